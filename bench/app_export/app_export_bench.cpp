@@ -54,10 +54,10 @@ app::AppState editor_state(const fs::path& clip, int clips, double clip_seconds,
         c.duration = clip_seconds;
         c.fps = 30;
         c.resolution = {1920, 1080};
-        s.timeline.clips.push_back(c);
+        s.document.timeline.clips.push_back(c);
     }
-    s.timeline_canvas.set_video_duration(clips * clip_seconds);
-    s.timeline_canvas.set_export_range(0, clips * clip_seconds);
+    s.editor.timeline_canvas.set_video_duration(clips * clip_seconds);
+    s.editor.timeline_canvas.set_export_range(0, clips * clip_seconds);
     preferences::LastExportSettings last;
     last.quality = project::ExportQuality::Medium1080p;
     last.hardware_acceleration = false;
@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
     {
         app::AppState s = editor_state(clip, 50, 288, dir);
         const auto track = long_ride(4 * 3600 * 10);
-        s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(
+        s.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(
             track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{}}));
-        s.telemetry_track = track;
+        s.document.telemetry_track = track;
         export_::service::ServiceOptions o;
         o.power = std::make_shared<NoPower>();
         o.runner = [](export_::ExportJob&, const auto&, const auto&, const auto&) { return export_::ExportResult{}; };
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
             app::handlers::export_::dialog::save_export_preferences(s, *s.export_session.dialog);
             std::printf("  of which saving the preferences: %.1f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - c).count());
             const auto d = Clock::now();
-            auto tracks = s.track_manager;
+            auto tracks = s.document.track_manager;
             std::printf("  of which copying the tracks: %.1f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - d).count());
         }
         std::printf("start_export, 4 h at 10 Hz (%zu points), 50 clips: best %.1f ms, mean %.1f ms\n",

@@ -16,7 +16,7 @@ using C = app::CameraMessage;
 app::AppState& busy_360_state() {
     static app::AppState& s = []() -> app::AppState& {
         app::AppState& st = bench::editor_bench_state();
-        auto& clip = st.timeline.clips.front();
+        auto& clip = st.document.timeline.clips.front();
         clip.reframe = timeline::ClipReframe{"/r/VID_1_00_1.insv", {}, true, std::nullopt, {}};
         for (int i = 0; i < 50; ++i) {
             timeline::CameraShot shot;
@@ -27,8 +27,8 @@ app::AppState& busy_360_state() {
             shot.view = {-90, 0, 0, 100, 0};
             clip.reframe->shots.push_back(shot);
         }
-        st.active_clip = clip.id;
-        st.timeline_canvas.set_clips(st.timeline.clips);
+        st.document.active_clip = clip.id;
+        st.editor.timeline_canvas.set_clips(st.document.timeline.clips);
         return st;
     }();
     return s;
@@ -82,13 +82,13 @@ BENCHMARK(BM_SteeringTick)->Unit(benchmark::kMicrosecond);
 void BM_PlaceMoveOn50Shots(benchmark::State& state) {
     app::AppState& s = busy_360_state();
     s.playback.state = app::PlaybackState::Paused;
-    const auto original = s.timeline.clips.front().reframe->shots;
+    const auto original = s.document.timeline.clips.front().reframe->shots;
     for (auto _ : state) {
         s.playhead_time = 255.5;  // replaces Shot 25: its snapshot, the new list and the lane
         send(s, C::ApplyMove{timeline::NamedMove::Glance});
         state.PauseTiming();
-        s.timeline.clips.front().reframe->shots = original;
-        s.undo_manager.clear();
+        s.document.timeline.clips.front().reframe->shots = original;
+        s.lifecycle.undo_manager.clear();
         state.ResumeTiming();
     }
 }

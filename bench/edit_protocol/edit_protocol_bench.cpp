@@ -30,8 +30,8 @@ BENCHMARK(BM_UnsavedMarkRefresh)->Unit(benchmark::kMicrosecond);
 // An edit that moves a clip and shifts the track, so both the timeline and the tracks come back.
 void edit(app::AppState& s, int i) {
     undo::push_undo_snapshot(s, "Move Clip");
-    s.timeline.clips.back().timeline_start += 1.0;
-    s.track_manager.entries[0].offset_seconds = 0.1 * (i % 50);
+    s.document.timeline.clips.back().timeline_start += 1.0;
+    s.document.track_manager.entries[0].offset_seconds = 0.1 * (i % 50);
 }
 
 void BM_Undo(benchmark::State& state) {

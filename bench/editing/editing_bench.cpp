@@ -20,10 +20,10 @@ namespace clips = app::handlers::timeline::clips;
 app::AppState& long_timeline() {
     static app::AppState& s = [] () -> app::AppState& {
         app::AppState& st = bench::editor_bench_state();
-        st.timeline.clips.clear();
+        st.document.timeline.clips.clear();
         for (int i = 0; i < 200; ++i)
-            timeline::operations::timeline_append(st.timeline, "clip.mp4", "clip.mp4", 1920, 1080, 30, 72, 0, false, false);
-        st.active_clip.reset();
+            timeline::operations::timeline_append(st.document.timeline, "clip.mp4", "clip.mp4", 1920, 1080, 30, 72, 0, false, false);
+        st.document.active_clip.reset();
         return st;
     }();
     return s;
@@ -31,7 +31,7 @@ app::AppState& long_timeline() {
 
 void BM_SplitClip(benchmark::State& state) {
     app::AppState& s = long_timeline();
-    const auto original = s.timeline;
+    const auto original = s.document.timeline;
     double t = 100.5;
     for (auto _ : state) {
         s.playhead_time = t;
@@ -39,7 +39,7 @@ void BM_SplitClip(benchmark::State& state) {
         if (t > 14000) t = 100.5;
         clips::split_clip_at_playhead(s);
         state.PauseTiming();
-        if (s.timeline.clips.size() > 260) s.timeline = original;
+        if (s.document.timeline.clips.size() > 260) s.document.timeline = original;
         state.ResumeTiming();
     }
 }
@@ -49,7 +49,7 @@ void BM_MoveClip(benchmark::State& state) {
     app::AppState& s = long_timeline();
     int i = 0;
     for (auto _ : state) {
-        const auto id = s.timeline.clips[static_cast<std::size_t>(i * 37 % 150)].id;
+        const auto id = s.document.timeline.clips[static_cast<std::size_t>(i * 37 % 150)].id;
         clips::move_clip(s, id, 1000.0 + (i * 911) % 12000);
         ++i;
     }
@@ -58,11 +58,11 @@ BENCHMARK(BM_MoveClip)->Unit(benchmark::kMillisecond);
 
 void BM_RemoveClip(benchmark::State& state) {
     app::AppState& s = long_timeline();
-    const auto original = s.timeline;
+    const auto original = s.document.timeline;
     for (auto _ : state) {
-        clips::remove_clip(s, s.timeline.clips[100].id);
+        clips::remove_clip(s, s.document.timeline.clips[100].id);
         state.PauseTiming();
-        s.timeline = original;  // an Undo would also rebuild the route: not part of the edit
+        s.document.timeline = original;  // an Undo would also rebuild the route: not part of the edit
         state.ResumeTiming();
     }
 }
@@ -75,15 +75,15 @@ void BM_UpdateListDrag(benchmark::State& state) {
     while (elements.size() < 60)
         elements.push_back(compositor::layout::OverlayElement::create(compositor::layout::OverlayType::Power));
     s.screen = app::Screen::Editor;
-    s.list_viewport = app::ListViewport{0, 100, 280, 600, 0, 60 * 38};
+    s.editor.list_viewport = app::ListViewport{0, 100, 280, 600, 0, 60 * 38};
     // Nothing left over from the other benchmarks: no expanded row, no running animation.
-    s.expanded_overlay_entry.reset();
-    s.list_drag.reset();
-    s.ui_animations = app::UiAnimations{};
+    s.editor.expanded_overlay_entry.reset();
+    s.editor.list_drag.reset();
+    s.editor.ui_animations = app::UiAnimations{};
     const auto rows = app::handlers::overlay_stacking::stacking_list(s);
     app::handlers::overlay_stacking::begin_list_drag(
         s, app::ListDragStart{rows[30], 50, 100 + 38 * 30 + 19, 0, 100 + 38 * 30, 280, 38, 0, 100, 280, 600});
-    if (!s.list_drag) {
+    if (!s.editor.list_drag) {
         state.SkipWithError("the drag did not start");
         return;
     }

@@ -25,19 +25,19 @@ app::AppState busy_project(app::views::RailTab tab) {
             std::move(track), telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{name, "fit"}});
         e.name = name;
         e.capabilities.has_speed = true;
-        s.expanded_track_ids.insert(e.id);
-        s.track_manager.add_track(std::move(e));
+        s.editor.expanded_track_ids.insert(e.id);
+        s.document.track_manager.add_track(std::move(e));
     }
-    s.track_manager.entries[0].capabilities.has_speed = true;
+    s.document.track_manager.entries[0].capabilities.has_speed = true;
     auto& elements = s.overlay_canvas.layout.elements;
     elements.clear();
     for (int i = 0; i < 60; ++i)
         elements.push_back(compositor::layout::OverlayElement::create(i % 2 ? compositor::layout::OverlayType::SpeedGauge
                                                                              : compositor::layout::OverlayType::SpeedGraph));
-    s.selected_overlay = elements[31].id;
-    s.animation_tracks.add_track();
-    s.animation_tracks.add_track();
-    s.left_panel = static_cast<std::uint8_t>(tab);
+    s.editor.selected_overlay = elements[31].id;
+    s.document.animation_tracks.add_track();
+    s.document.animation_tracks.add_track();
+    s.editor.left_panel = static_cast<std::uint8_t>(tab);
     return s;
 }
 
@@ -46,7 +46,7 @@ app::AppState dragging_project() {
     auto s = busy_project(app::views::RailTab::Overlays);
     app::views::sidebars_host::drag_overlay_row(s, 10, 2, -300);
     const auto ids = app::views::active_overlay_ids(s);
-    for (std::size_t i = 2; i < 10; ++i) s.ui_animations.ease_element_to(app::views::kOverlayListGlide, ids[i].bytes, 38, 0);
+    for (std::size_t i = 2; i < 10; ++i) s.editor.ui_animations.ease_element_to(app::views::kOverlayListGlide, ids[i].bytes, 38, 0);
     return s;
 }
 
@@ -81,12 +81,12 @@ app::AppState right_column_project(bool select_overlay) {
     e.position = {0.1f, 0.85f};
     e.size.width = 0.25f;
     elements.push_back(e);
-    s.selected_overlay.reset();
-    if (select_overlay) s.selected_overlay = e.id;
+    s.editor.selected_overlay.reset();
+    if (select_overlay) s.editor.selected_overlay = e.id;
     std::vector<compositor::font_discovery::FontFamilyEntry> families;
     for (int i = 0; i < 400; ++i)
         families.push_back({"Family " + std::to_string(i), compositor::font_discovery::font_weight_entries(std::vector<std::uint16_t>{400, 700})});
-    s.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(std::move(families));
+    s.shell.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(std::move(families));
     s.overlay_canvas.styles.custom_font_family = "Family 200";
     return s;
 }
@@ -124,7 +124,7 @@ app::AppState panel_project(compositor::layout::OverlayType kind) {
     for (std::uint8_t i = 0; i < 8; ++i) all.push_back(static_cast<telemetry::RiderBoardColumn>(i));
     e.style.rider_board_columns = all;
     s.overlay_canvas.layout.elements.push_back(e);
-    s.selected_overlay = e.id;
+    s.editor.selected_overlay = e.id;
     return s;
 }
 
@@ -175,12 +175,12 @@ app::AppState clip_360_project() {
         shot.stops = {{2, {-30, 0, 0, 90, 0}, std::nullopt}, {4, {120, 0, 0, 120, 0}, timeline::ShotCurve::Late}};
         clip.reframe->shots.push_back(shot);
     }
-    s.timeline.clips.push_back(clip);
-    s.active_clip = clip.id;
-    s.selected_overlay.reset();
-    s.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Video, clip.id};
-    s.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{clip.id, 11}, std::optional<std::size_t>(1)};
-    s.timeline_canvas.selected_key = timeline::ShotKey::Stop;
+    s.document.timeline.clips.push_back(clip);
+    s.document.active_clip = clip.id;
+    s.editor.selected_overlay.reset();
+    s.editor.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Video, clip.id};
+    s.editor.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{clip.id, 11}, std::optional<std::size_t>(1)};
+    s.editor.timeline_canvas.selected_key = timeline::ShotKey::Stop;
     // Sixteen rendered move pictures, as the preview renderer leaves them.
     for (auto kind : app::camera_moves::all_move_kinds())
         s.camera.move_pictures[app::camera_moves::MoveKey::builtin(kind)] =

@@ -126,8 +126,8 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
     auto application = testing::editor_application();
     application.boot = [play, settle, span, clip] {
         auto state = app::state::defaults::build_initial_state(false);
-        state.show_legal_dialog = false;
-        state.tour_manager.mark_completed("editor");
+        state.shell.show_legal_dialog = false;
+        state.editor.tour_manager.mark_completed("editor");
         std::vector<app::Task> steps;
         steps.push_back(app::Task::after(300ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip}}}));
         steps.push_back(app::Task::after(1500ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));
@@ -169,7 +169,7 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
     application.update = [window, shown, overlays, dual_fisheye, &out](app::AppState& state, app::Message message) {
         shown->state = &state;
         auto task = app::update_dispatch(state, std::move(message));
-        state.show_legal_dialog = false;
+        state.shell.show_legal_dialog = false;
         if (!overlays && !state.overlay_canvas.layout.elements.empty()) state.overlay_canvas.layout_mut().elements.clear();
         const auto now = Clock::now();
         // A recording's lenses are lined up once, in the background, after it opens: the measure

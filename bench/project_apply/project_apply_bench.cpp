@@ -81,7 +81,7 @@ void BM_ApplyProject(benchmark::State& state) {
         auto copy = f.project;
         state.ResumeTiming();
         app::project_io::apply_project(s, std::move(copy), services);
-        benchmark::DoNotOptimize(s.track_manager.entries.size());
+        benchmark::DoNotOptimize(s.document.track_manager.entries.size());
         state.PauseTiming();
         s = {};  // the old state goes outside the timing
         state.ResumeTiming();
@@ -137,7 +137,7 @@ void BM_SegmentTrackingTick(benchmark::State& state) {
         seg.elapsed_time = 90;
         seg.second_best_time = 95;
         seg.distance = 700;
-        s.segments.push_back(seg);
+        s.document.segments.push_back(seg);
     }
     double t = 0;
     for (auto _ : state) {

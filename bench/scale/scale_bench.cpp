@@ -72,11 +72,11 @@ Ride& ride_state(int hours) {
     const std::size_t before = heap_in_use();
     app::handlers::telemetry::load::import_telemetry_file(*r.state, gpx);
     // Held as a Strava ride, so a save stores its samples (a file's ride is stored by its path).
-    for (auto& e : r.state->track_manager.entries) e.source.kind = telemetry::ProjectTelemetryTrackSource::Strava{1, "Ride"};
+    for (auto& e : r.state->document.track_manager.entries) e.source.kind = telemetry::ProjectTelemetryTrackSource::Strava{1, "Ride"};
     app::project_io::mark_document_saved(*r.state);
     malloc_trim(0);
     r.bytes = heap_in_use() - before;
-    r.points = r.state->track_manager.entries.empty() ? 0 : r.state->track_manager.entries[0].track.points.size();
+    r.points = r.state->document.track_manager.entries.empty() ? 0 : r.state->document.track_manager.entries[0].track.points.size();
     if (r.points == 0) std::abort();
     return r;
 }
@@ -101,7 +101,7 @@ void BM_TrackEditUndoStep(benchmark::State& state) {
     for (auto _ : state) {
         const std::size_t before = heap_in_use();
         undo::push_undo_snapshot(s, "Nudge Track");
-        s.track_manager.entries[0].offset_seconds = 0.1 * (++i % 40 + 1);
+        s.document.track_manager.entries[0].offset_seconds = 0.1 * (++i % 40 + 1);
         undo::close_undo_gesture(s);
         grown += heap_in_use() - before;
     }
@@ -114,29 +114,29 @@ BENCHMARK(BM_TrackEditUndoStep)->Arg(1)->Arg(12)->Arg(24)->Iterations(40)->Unit(
 void BM_AutoSync200Clips(benchmark::State& state) {
     const int hours = static_cast<int>(state.range(0));
     app::AppState& s = *ride_state(hours).state;
-    const auto& points = s.track_manager.entries[0].track.points;
-    s.timeline.clips.clear();
-    s.clip_metadata.clear();
+    const auto& points = s.document.track_manager.entries[0].track.points;
+    s.document.timeline.clips.clear();
+    s.document.clip_metadata.clear();
     for (int i = 0; i < 200; ++i) {
         timeline::Clip c;
         c.id = static_cast<app::ClipId>(i + 1);
         c.path = "GX" + std::to_string(i) + ".MP4";
         c.duration = 10;
-        s.timeline.clips.push_back(c);
+        s.document.timeline.clips.push_back(c);
         const auto& p = points[points.size() * static_cast<std::size_t>(i) / 200];
-        s.clip_metadata[c.id].location = std::pair{*p.latitude + 1e-5, *p.longitude - 1e-5};
+        s.document.clip_metadata[c.id].location = std::pair{*p.latitude + 1e-5, *p.longitude - 1e-5};
     }
-    timeline::operations::recompute_positions(s.timeline);
+    timeline::operations::recompute_positions(s.document.timeline);
     std::uint32_t synced = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (auto& c : s.timeline.clips) c.telemetry_sync_time.reset();
+        for (auto& c : s.document.timeline.clips) c.telemetry_sync_time.reset();
         state.ResumeTiming();
         synced = app::handlers::sync::auto_sync_cascade(s, std::nullopt).synced;
     }
     state.counters["synced"] = synced;
-    s.timeline.clips.clear();
-    s.clip_metadata.clear();
+    s.document.timeline.clips.clear();
+    s.document.clip_metadata.clear();
 }
 BENCHMARK(BM_AutoSync200Clips)->Arg(1)->Arg(12)->Arg(24)->Iterations(5)->Unit(benchmark::kMillisecond);
 

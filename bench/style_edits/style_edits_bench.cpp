@@ -26,7 +26,7 @@ constexpr std::array<OverlayType, 12> kKinds = {
 app::AppState twelve_overlays() {
     app::testing::test_home();
     app::AppState s = app::state::defaults::build_initial_state_from({}, false);
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     auto& elements = s.overlay_canvas.layout.elements;
     elements.clear();
     for (std::size_t i = 0; i < kKinds.size(); ++i) {

@@ -34,7 +34,7 @@ app::AppState sync_state() {
     add_ride_track(s, ride(kStart, 36'000));
     for (int i = 0; i < 20; ++i) {
         const app::ClipId id = add_clip(s, "clip" + std::to_string(i) + ".mp4", 300);
-        auto& meta = s.clip_metadata[id];
+        auto& meta = s.document.clip_metadata[id];
         // Half the clips carry their recording time, the other half only a position.
         if (i % 2 == 0) meta.recording_time = kStart + std::chrono::seconds(1000 + i * 1500);
         else meta.location = std::pair{46.0 + (1000 + i * 1500) * 0.00009, 7.0001};
@@ -44,15 +44,15 @@ app::AppState sync_state() {
 
 void BM_AutoSyncOnImport(benchmark::State& state) {
     app::AppState s = sync_state();
-    const auto unsynced = s.timeline;
+    const auto unsynced = s.document.timeline;
     for (auto _ : state) {
         state.PauseTiming();
-        s.timeline = unsynced;
-        s.clip_sync_status.clear();
+        s.document.timeline = unsynced;
+        s.document.clip_sync_status.clear();
         s.playhead_time = 0;
         state.ResumeTiming();
         app::handlers::sync::auto_sync_on_import(s);
-        benchmark::DoNotOptimize(s.timeline.clips.front().timeline_start);
+        benchmark::DoNotOptimize(s.document.timeline.clips.front().timeline_start);
     }
 }
 BENCHMARK(BM_AutoSyncOnImport)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -65,7 +65,7 @@ app::AppState three_tracks(std::int64_t phase_ms) {
     for (int i = 0; i < 3; ++i) {
         const auto start = phase_ms == 0 ? std::chrono::milliseconds(i * 7000) : std::chrono::milliseconds(i * phase_ms);
         add_ride_track(s, ride(kStart + start, 36'000));
-        s.track_manager.entries.back().offset_seconds = static_cast<double>(i * phase_ms) / 1000.0;
+        s.document.track_manager.entries.back().offset_seconds = static_cast<double>(i * phase_ms) / 1000.0;
     }
     return s;
 }
@@ -73,18 +73,18 @@ app::AppState three_tracks(std::int64_t phase_ms) {
 // Argument: the phase of three_tracks.
 void BM_MergeThreeLongTracks(benchmark::State& state) {
     app::AppState fresh = three_tracks(state.range(0));
-    const auto unmerged = fresh.track_manager;
+    const auto unmerged = fresh.document.track_manager;
     for (auto _ : state) {
         state.PauseTiming();
-        fresh.track_manager = unmerged;
-        fresh.tracks_merged = false;
-        fresh.pre_merge_snapshot.reset();
+        fresh.document.track_manager = unmerged;
+        fresh.document.tracks_merged = false;
+        fresh.document.pre_merge_snapshot.reset();
         state.ResumeTiming();
         app::handlers::telemetry::tracks::merge_tracks(fresh, true);
-        benchmark::DoNotOptimize(fresh.track_manager.entries.size());
+        benchmark::DoNotOptimize(fresh.document.track_manager.entries.size());
     }
-    state.counters["merged_points"] = static_cast<double>(fresh.track_manager.entries.back().track.points.size());
-    state.counters["gaps"] = static_cast<double>(fresh.track_manager.entries.back().track.gaps.size());
+    state.counters["merged_points"] = static_cast<double>(fresh.document.track_manager.entries.back().track.points.size());
+    state.counters["gaps"] = static_cast<double>(fresh.document.track_manager.entries.back().track.gaps.size());
 }
 BENCHMARK(BM_MergeThreeLongTracks)->Arg(0)->Arg(333)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -102,12 +102,12 @@ void BM_MergeRefreshParts(benchmark::State& state) {
         auto t1 = Clock::now();
         app::handlers::refresh_all_derived_profiles(s);
         auto t2 = Clock::now();
-        s.undo_tracks_cache.reset();  // as after a merge: the rows need a fresh shared copy
+        s.lifecycle.undo_tracks_cache.reset();  // as after a merge: the rows need a fresh shared copy
         app::handlers::refresh_timeline_rows(s);
         auto t3 = Clock::now();
         app::segment_tracking::sync_segments_to_timeline(s);
         auto t4 = Clock::now();
-        auto track = s.track_manager.entries.front().track;
+        auto track = s.document.track_manager.entries.front().track;
         benchmark::DoNotOptimize(track.points.data());
         auto t5 = Clock::now();
         install += ms(t1 - t0), derived += ms(t2 - t1), rows += ms(t3 - t2), segments += ms(t4 - t3), copy += ms(t5 - t4);
@@ -118,7 +118,7 @@ void BM_MergeRefreshParts(benchmark::State& state) {
     state.counters["rows_ms"] = rows / n;
     state.counters["segments_ms"] = segments / n;
     state.counters["track_copy_ms"] = copy / n;
-    state.counters["merged_points"] = static_cast<double>(s.track_manager.entries.front().track.points.size());
+    state.counters["merged_points"] = static_cast<double>(s.document.track_manager.entries.front().track.points.size());
 }
 BENCHMARK(BM_MergeRefreshParts)->Arg(0)->Arg(333)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -151,7 +151,7 @@ BENCHMARK(BM_DerivedProfilesAfterMerge)->Arg(0)->Arg(333)->Unit(benchmark::kMill
 void BM_MergeCoreOnly(benchmark::State& state) {
     const app::AppState s = three_tracks(state.range(0));
     std::vector<telemetry::track::merge::MergeInput> inputs;
-    for (const auto& e : s.track_manager.entries) inputs.push_back({&e.track, e.offset_seconds});
+    for (const auto& e : s.document.track_manager.entries) inputs.push_back({&e.track, e.offset_seconds});
     for (auto _ : state) benchmark::DoNotOptimize(telemetry::track::merge::merge_tracks_with_offsets(inputs, 0.0));
 }
 BENCHMARK(BM_MergeCoreOnly)->Arg(0)->Arg(333)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -203,17 +203,17 @@ void BM_ApplyFiveHourStravaActivity(benchmark::State& state) {
     app::AppState s = app::editor_testing::editor_state();
     if (state.range(0) == 1) add_ride_track(s, ride(kStart, 5 * 3600));
     const auto fresh_canvas = s.overlay_canvas;
-    const auto before = s.track_manager;
+    const auto before = s.document.track_manager;
     for (auto _ : state) {
         state.PauseTiming();
-        s.track_manager = before;
+        s.document.track_manager = before;
         s.overlay_canvas = fresh_canvas;
-        s.undo_manager = app::UndoManager{};
+        s.lifecycle.undo_manager = app::UndoManager{};
         state.ResumeTiming();
         app::handlers::strava::import::activity_loaded(s, activity, streams);
-        benchmark::DoNotOptimize(s.track_manager.entries.size());
+        benchmark::DoNotOptimize(s.document.track_manager.entries.size());
     }
-    state.counters["points"] = static_cast<double>(s.track_manager.entries.front().track.points.size());
+    state.counters["points"] = static_cast<double>(s.document.track_manager.entries.front().track.points.size());
 }
 BENCHMARK(BM_ApplyFiveHourStravaActivity)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -5,8 +5,8 @@
 namespace corvanta::app {
 
 std::string window_title(const AppState& state) {
-    std::string title = state.project_path ? state.project_path->stem().string() : std::string("Untitled");
-    if (state.has_unsaved_changes) title += " \u2022";
+    std::string title = state.lifecycle.project_path ? state.lifecycle.project_path->stem().string() : std::string("Untitled");
+    if (state.lifecycle.has_unsaved_changes) title += " \u2022";
     if (state.active_video_path) title += " \u2014 " + state.active_video_path->filename().string();
     title += " \u2014 Corvanta";
     return title;

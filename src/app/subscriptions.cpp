@@ -41,7 +41,7 @@ bool strava_busy(const AppState& s) {
            (c.connected() && c.loading_activities);
 }
 
-bool has_telemetry(const AppState& s) { return !s.track_manager.entries.empty() || s.telemetry_track.has_value(); }
+bool has_telemetry(const AppState& s) { return !s.document.track_manager.entries.empty() || s.document.telemetry_track.has_value(); }
 
 void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
     // The active clip's recording first, and one job at a time: rigs before alignments.
@@ -63,8 +63,8 @@ void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
 
 void add_move_pictures_job(const AppState& s, std::vector<Subscription>& out) {
     constexpr std::uint8_t kMovesPanel = 5;
-    if (s.left_sidebar_collapsed || s.left_panel != kMovesPanel || s.is_playing() || !s.active_clip) return;
-    const auto* clip = s.find_clip(*s.active_clip);
+    if (s.editor.left_sidebar_collapsed || s.editor.left_panel != kMovesPanel || s.is_playing() || !s.document.active_clip) return;
+    const auto* clip = s.find_clip(*s.document.active_clip);
     if (!clip || !has_360(*clip)) return;
     const Path& path = clip->reframe->original;
     auto rig = s.camera.rigs.find(path);
@@ -128,10 +128,10 @@ const std::vector<ui::Accelerator>& menu_accelerators(const menu::NativeMenu& ba
 KeyContext key_context(const AppState& s) {
     KeyContext c;
     if (const menu::NativeMenu* bar = menu::installed_menu()) c.menu_keys = menu_accelerators(*bar);
-    c.selected_overlay = s.selected_overlay;
-    if (auto e = s.timeline_canvas.key_message(ui::KeyPressed{ui::keys::Delete, {}}))
+    c.selected_overlay = s.editor.selected_overlay;
+    if (auto e = s.editor.timeline_canvas.key_message(ui::KeyPressed{ui::keys::Delete, {}}))
         c.timeline_delete = Message::Timeline{views::to_timeline_message(std::move(*e))};
-    c.dragging = s.list_drag.has_value() || s.sidebar_resize.has_value() || s.camera.steer_take.has_value();
+    c.dragging = s.editor.list_drag.has_value() || s.editor.sidebar_resize.has_value() || s.camera.steer_take.has_value();
     c.steering = s.camera.steer_take.has_value() || s.camera.pending_steer_again.has_value();
     c.moving_move = s.camera.move_drag.has_value();
     c.editor_open = s.screen == Screen::Editor;
@@ -184,9 +184,9 @@ std::optional<Message> map_sidebar_resize_input(const ui::InputEvent& event) {
 }
 
 bool list_autoscroll_active(const AppState& s) {
-    if (!s.list_drag || !s.list_drag_x || !s.list_drag_y || !s.list_viewport) return false;
-    const ListViewport& vp = *s.list_viewport;
-    const float x = *s.list_drag_x, y = *s.list_drag_y;
+    if (!s.editor.list_drag || !s.editor.list_drag_x || !s.editor.list_drag_y || !s.editor.list_viewport) return false;
+    const ListViewport& vp = *s.editor.list_viewport;
+    const float x = *s.editor.list_drag_x, y = *s.editor.list_drag_y;
     const float top = vp.y, bottom = vp.y + vp.height;
     if (x < vp.x || x > vp.x + vp.width || y < top || y > bottom) return false;
     const float max_offset = vp.content_height - vp.height;
@@ -201,7 +201,7 @@ std::chrono::milliseconds player_poll_period(const AppState& s) {
     // A previewed Move loops on the wall clock: its picture changes while the player rests.
     if (paused && !s.camera.move_preview && !waiting_on_seek) return 100ms;
     if (s.video_width <= 2560) return 16ms;
-    const timeline::Clip* clip = s.active_clip ? s.find_clip(*s.active_clip) : nullptr;
+    const timeline::Clip* clip = s.document.active_clip ? s.find_clip(*s.document.active_clip) : nullptr;
     return clip && has_360(*clip) ? 16ms : 33ms;
 }
 
@@ -216,7 +216,7 @@ Subscription build_subscriptions(const AppState& s) {
     if (s.tile_map.requests_pending) subs.push_back(Subscription::every(50ms, Message::TileMapTick{}, "tile_poll"));
     if (s.sync_view.tile_requests_pending)
         subs.push_back(Subscription::every(50ms, Message::Sync{SyncMessage::TileTick{}}, "sync_tile_poll"));
-    if (updater_busy(s.update_status))
+    if (updater_busy(s.shell.update_status))
         subs.push_back(Subscription::every(100ms, Message::Updater{UpdaterMessage::Poll{}}, "updater_poll"));
     if (menu::menu_events_waiting()) {  // an always-on poll would wake the idle window ten times a second
         Subscription menu_poll = Subscription::every(100ms, Message::Noop{}, "menu_poll");
@@ -226,15 +226,15 @@ Subscription build_subscriptions(const AppState& s) {
 
     if (s.sync_view.open_transition.is_moving()) subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_open_transition"));
     if (s.sync_view.zoom_transition.is_moving()) subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_zoom_transition"));
-    if (s.tour_manager.is_animating(ui::Clock::now())) subs.push_back(Subscription::every(16ms, Message::RefreshTick{}, "tour_animation"));
-    if (s.ui_animations.is_running()) subs.push_back(Subscription::every(16ms, Message::AnimationTick{}, "ui_animations"));
+    if (s.editor.tour_manager.is_animating(ui::Clock::now())) subs.push_back(Subscription::every(16ms, Message::RefreshTick{}, "tour_animation"));
+    if (s.editor.ui_animations.is_running()) subs.push_back(Subscription::every(16ms, Message::AnimationTick{}, "ui_animations"));
     // The compass needle still swings towards its heading: keep drawing frames until it rests.
     if (s.overlay_canvas.compass_animation.redraw_requested)
         subs.push_back(Subscription::every(16ms, Message::RefreshTick{}, "compass_needle"));
 
     subs.push_back(Subscription::keyboard(
         [context = key_context(s)](const ui::KeyEvent& k) { return keyboard_message(k, context); }, "shortcuts"));
-    if (s.sidebar_resize) subs.push_back(Subscription::events(map_sidebar_resize_input, "sidebar_resize"));
+    if (s.editor.sidebar_resize) subs.push_back(Subscription::events(map_sidebar_resize_input, "sidebar_resize"));
     const bool steering = s.camera.steer_take.has_value() || s.camera.pending_steer_again.has_value();
     if (steering) {
         subs.push_back(Subscription::events(map_steering_input, "steering"));
@@ -243,21 +243,21 @@ Subscription build_subscriptions(const AppState& s) {
         }));
     }
     if (s.camera.move_drag) subs.push_back(Subscription::events(map_move_drag_input, "move_drag"));
-    if (s.list_drag) subs.push_back(Subscription::events(map_list_drag_input, "list_drag"));
+    if (s.editor.list_drag) subs.push_back(Subscription::events(map_list_drag_input, "list_drag"));
     if (list_autoscroll_active(s))
         subs.push_back(Subscription::every(16ms, Message::Sidebar{SidebarMessage::ListAutoscrollTick{}}, "list_autoscroll"));
     subs.push_back(Subscription::close_requests([](std::uint32_t id) -> Message { return Message::CloseRequested{id}; }));
     subs.push_back(Subscription::resizes([](float w, float h) -> Message { return Message::WindowResized{w, h}; }));
 
-    if (s.status_notice)
+    if (s.editor.status_notice)
         // Keyed by the notice's number: a new notice starts a fresh timer.
-        subs.push_back(Subscription::every(s.status_notice->action_message ? 8000ms : 3000ms, Message::NoticeExpired{},
-                                           fmt::format("notice#{}", s.status_notice->sequence)));
+        subs.push_back(Subscription::every(s.editor.status_notice->action_message ? 8000ms : 3000ms, Message::NoticeExpired{},
+                                           fmt::format("notice#{}", s.editor.status_notice->sequence)));
     if (!s.playback.player && s.is_playing() && has_telemetry(s))
         subs.push_back(Subscription::every(33ms, Message::Playback{PlaybackMessage::TelemetryPlaybackTick{}}, "telemetry_clock"));
     if (s.playback.player)
         subs.push_back(Subscription::every(player_poll_period(s), Message::Playback{PlaybackMessage::VideoFrameTick{}}, "player_poll"));
-    if (s.has_unsaved_changes && !export_in_progress(s))
+    if (s.lifecycle.has_unsaved_changes && !export_in_progress(s))
         subs.push_back(Subscription::every(30000ms, Message::Project{ProjectMessage::AutosaveTick{}}, "autosave"));
 
     return Subscription::batch(std::move(subs));

@@ -38,7 +38,7 @@ bool keeps_continuous_edit(const Message& message) { return keeps_edit(gesture_o
 bool leaves_undo_gesture_open(const Message& message) { return keeps_step_open(gesture_of_message(message)); }
 
 void run_one_time_setup(AppState& state) {
-    state.native_menu_installed = true;
+    state.shell.native_menu_installed = true;
 
     menu::NativeMenu bar = menu::install_native_menu();
     menu::store_menu_record(bar);
@@ -49,14 +49,14 @@ void run_one_time_setup(AppState& state) {
         log::warn(kTarget, "Could not find the main window - menu bar will not be visible");
 
     const auto& legal = state.preferences.legal;
-    if (!legal.accepted || legal.accepted_version != kLegalVersion) state.show_legal_dialog = true;
+    if (!legal.accepted || legal.accepted_version != kLegalVersion) state.shell.show_legal_dialog = true;
 
     if (state.strava.connection.connected()) handlers::strava::activities::load_activities_for_month(state);
 
-    if (state.updater && state.updater->has_update_manager()) {
-        state.update_check_user_initiated = false;
-        state.update_status = update_status::Checking{};
-        state.updater->start_check();
+    if (state.shell.updater && state.shell.updater->has_update_manager()) {
+        state.shell.update_check_user_initiated = false;
+        state.shell.update_status = update_status::Checking{};
+        state.shell.updater->start_check();
     }
 
     auto& seen = state.preferences.last_seen_version;
@@ -65,31 +65,31 @@ void run_one_time_setup(AppState& state) {
         if (auto saved = preferences::save_preferences(state.preferences); !saved)
             log::debug(kTarget, "could not record the version seen: {}", saved.error().display());
     } else if (*seen != kAppVersion) {
-        state.show_whats_new = true;
-        state.whats_new_version = std::string(kAppVersion);
+        state.shell.show_whats_new = true;
+        state.shell.whats_new_version = std::string(kAppVersion);
     }
 
-    if (!state.tour_manager.is_completed(std::string(kWelcomeTour)) && !state.show_legal_dialog)
-        (void)state.tour_manager.start(std::string(kWelcomeTour));
+    if (!state.editor.tour_manager.is_completed(std::string(kWelcomeTour)) && !state.shell.show_legal_dialog)
+        (void)state.editor.tour_manager.start(std::string(kWelcomeTour));
 
-    state.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(list_font_families());
+    state.shell.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(list_font_families());
 }
 
 Task common_ending(AppState& state) {
     // A target that is not on screen comes back as an empty rectangle: the card then sits centred
     // instead of the measurement being asked for again after every message.
-    return state.tour_manager.anchor_task<Message>([](std::optional<ui::Rect> r) -> Message {
+    return state.editor.tour_manager.anchor_task<Message>([](std::optional<ui::Rect> r) -> Message {
         if (!r) return Message::TourAnchorBounds{Rect{}};
         return Message::TourAnchorBounds{Rect{r->x, r->y, r->width, r->height}};
     });
 }
 
 Task update_dispatch(AppState& state, Message message) {
-    if (!state.native_menu_installed) run_one_time_setup(state);
-    if (!state.saved_document_taken) project_io::take_first_baseline(state);
+    if (!state.shell.native_menu_installed) run_one_time_setup(state);
+    if (!state.lifecycle.saved_document_taken) project_io::take_first_baseline(state);
 
     if (!keeps_continuous_edit(message)) {
-        state.continuous_edit_snapshot_taken = false;
+        state.lifecycle.continuous_edit_snapshot_taken = false;
         // A drag let go sends nothing: its step is kept or dropped here, before the next command
         // adds a step of its own that must stand or go by itself.
         handlers::undo::close_undo_gesture(state);
@@ -108,7 +108,7 @@ Task update_dispatch(AppState& state, Message message) {
             panic("a message without an alternative reached the dispatcher");
     }
     // A discrete step is never continued by the message after it.
-    if (closes_continuous_edit(message)) state.continuous_edit_snapshot_taken = false;
+    if (closes_continuous_edit(message)) state.lifecycle.continuous_edit_snapshot_taken = false;
     // One rule for every edit: a step stands only when its gesture changed the document, and the
     // unsaved mark is exactly "the document differs from the one saved or opened".
     if (!leaves_undo_gesture_open(message)) handlers::undo::close_undo_gesture(state);

@@ -15,8 +15,8 @@ TEST(Boot, SidebarWidthsAreClamped) {
     p.ui.left_sidebar_width = 100;
     p.ui.right_sidebar_width = 900;
     AppState s = state::defaults::build_initial_state_from(p, false);
-    EXPECT_EQ(s.left_sidebar_width, 200);
-    EXPECT_EQ(s.right_sidebar_width, 450);
+    EXPECT_EQ(s.editor.left_sidebar_width, 200);
+    EXPECT_EQ(s.editor.right_sidebar_width, 450);
 }
 
 TEST(Boot, ParseHexColor) {
@@ -50,11 +50,11 @@ TEST(Boot, CrashNoticeAndRecoveryPromptAreNeverBothSet) {
             std::ofstream(autosave) << "{}";
         }
         AppState s = state::defaults::build_initial_state_from({}, r.crashed);
-        EXPECT_EQ(s.show_recovery_prompt, r.recovery);
-        EXPECT_EQ(s.show_crash_notice, r.crash_notice);
+        EXPECT_EQ(s.lifecycle.show_recovery_prompt, r.recovery);
+        EXPECT_EQ(s.lifecycle.show_crash_notice, r.crash_notice);
         if (r.autosave) {
-            ASSERT_TRUE(s.pending_autosave_recovery);
-            EXPECT_EQ(s.pending_autosave_recovery->saved_text.rfind("Last saved: ", 0), 0u);
+            ASSERT_TRUE(s.lifecycle.pending_autosave_recovery);
+            EXPECT_EQ(s.lifecycle.pending_autosave_recovery->saved_text.rfind("Last saved: ", 0), 0u);
         }
     }
     std::filesystem::remove(autosave);
@@ -64,10 +64,10 @@ TEST(Boot, CompletedToursComeFromThePreferences) {
     preferences::AppPreferences p;
     p.ui.editor_tour_completed = true;
     AppState s = state::defaults::build_initial_state_from(p, false);
-    EXPECT_TRUE(s.tour_manager.is_completed("editor"));
-    EXPECT_FALSE(s.tour_manager.is_completed("welcome"));
+    EXPECT_TRUE(s.editor.tour_manager.is_completed("editor"));
+    EXPECT_FALSE(s.editor.tour_manager.is_completed("welcome"));
     start_editor_tour(s);
-    EXPECT_FALSE(s.tour_manager.active());
+    EXPECT_FALSE(s.editor.tour_manager.active());
 }
 
 TEST(Boot, SavedStravaSignInStartsConnectedOnTheCurrentMonth) {
@@ -92,8 +92,8 @@ TEST(Boot, SavedStravaSignInStartsConnectedOnTheCurrentMonth) {
 TEST(WindowTitle, UntitledSavedAndDirty) {
     AppState s;
     EXPECT_EQ(window_title(s), "Untitled \u2014 Corvanta");
-    s.project_path = "/rides/alps.cvproj";
-    s.has_unsaved_changes = true;
+    s.lifecycle.project_path = "/rides/alps.cvproj";
+    s.lifecycle.has_unsaved_changes = true;
     EXPECT_EQ(window_title(s), "alps \u2022 \u2014 Corvanta");
 }
 

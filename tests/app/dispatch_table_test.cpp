@@ -53,9 +53,9 @@ AppState fresh_state_with_waiting_tour() {
     p.legal.accepted_version = "1.0";
     p.labs.multi_track_telemetry = true;  // the comparison family is gated; its gate has its own test
     AppState s = state::defaults::build_initial_state_from(std::move(p), false);
-    s.native_menu_installed = true;
-    s.tour_manager.register_tour("t", {ui::TourStep{"Step", "text", std::string("anchor"), ui::TourPlacement::Right}});
-    (void)s.tour_manager.start("t");
+    s.shell.native_menu_installed = true;
+    s.editor.tour_manager.register_tour("t", {ui::TourStep{"Step", "text", std::string("anchor"), ui::TourPlacement::Right}});
+    (void)s.editor.tour_manager.start("t");
     return s;
 }
 
@@ -66,13 +66,13 @@ TEST(DispatchTable, EveryArmHasItsKindAndFollowsTheContinuousEditRule) {
         const std::string family = std::string(variant_name(m));
         const bool keeps = keeps_continuous_edit(m);
         AppState s = fresh_state_with_waiting_tour();
-        s.continuous_edit_snapshot_taken = true;
+        s.lifecycle.continuous_edit_snapshot_taken = true;
         Task t = update_dispatch(s, std::move(m));
 
         // A press that begins a bar or animation-clip gesture takes the gesture's one snapshot, so
         // the moves after it add none.
         const bool opens_gesture = kOpensGesture.count(name) > 0;
-        EXPECT_EQ(s.continuous_edit_snapshot_taken, keeps || opens_gesture) << name;
+        EXPECT_EQ(s.lifecycle.continuous_edit_snapshot_taken, keeps || opens_gesture) << name;
         if (kTourArms.count(name)) continue;
         const bool task_arm = kTaskArms.count(name) || kTaskArms.count(family);
         EXPECT_EQ(measures_anchor(t), !task_arm) << name << (task_arm ? " should return its own task" : " should end in the common ending");

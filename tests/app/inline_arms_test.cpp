@@ -28,7 +28,7 @@ AppState settled(bool compare_beta = false) {
     p.ui.welcome_tour_completed = true;  // keeps boot's tours out of the way
     p.labs.multi_track_telemetry = compare_beta;
     AppState s = state::defaults::build_initial_state_from(std::move(p), false);
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     return s;
 }
 
@@ -52,44 +52,44 @@ TEST(SegmentProjectArms, SportTypeMarksTheProjectDirtyOnlyWhenItChanges) {
     };
     for (const auto& r : rows) {
         AppState s = settled();
-        s.project_sport_type = r.before;
+        s.document.project_sport_type = r.before;
         s.overlay_canvas.activity_sport = sport_number(r.before);
         update_dispatch(s, Message::Project{ProjectMessage::SetSportType{r.sent}});
-        EXPECT_EQ(s.has_unsaved_changes, r.dirty) << r.name;
-        EXPECT_EQ(s.project_sport_type, r.sent) << r.name;
+        EXPECT_EQ(s.lifecycle.has_unsaved_changes, r.dirty) << r.name;
+        EXPECT_EQ(s.document.project_sport_type, r.sent) << r.name;
         EXPECT_EQ(s.overlay_canvas.activity_sport, sport_number(r.sent)) << r.name;
-        EXPECT_TRUE(s.undo_manager.undo_label() == std::nullopt) << r.name << ": no undo entry";
+        EXPECT_TRUE(s.lifecycle.undo_manager.undo_label() == std::nullopt) << r.name << ": no undo entry";
     }
 }
 
 TEST(SegmentProjectArms, CopyDiagnosticInfoWritesTheClipboardAndShowsTheNotice) {
     for (bool crash_notice : {true, false}) {
         AppState s = settled();
-        s.show_crash_notice = crash_notice;
+        s.lifecycle.show_crash_notice = crash_notice;
         Task t = update_dispatch(s, Message::Project{ProjectMessage::CopyDiagnosticInfo{}});
         ASSERT_EQ(t.actions().size(), 1u);
         EXPECT_EQ(t.actions()[0].kind, ui::detail::TaskAction::Kind::ClipboardWrite);
         EXPECT_EQ(t.actions()[0].text, logging::diagnostic_info_text());
-        EXPECT_FALSE(s.show_crash_notice);
-        ASSERT_TRUE(s.status_notice);
-        EXPECT_EQ(s.status_notice->text, "Diagnostic info copied to clipboard");
+        EXPECT_FALSE(s.lifecycle.show_crash_notice);
+        ASSERT_TRUE(s.editor.status_notice);
+        EXPECT_EQ(s.editor.status_notice->text, "Diagnostic info copied to clipboard");
     }
 }
 
 TEST(SegmentProjectArms, SegmentViewCrashNoticeAndCancelledOpenTouchOnlyTheirField) {
     test::LogCapture log;
     AppState s = settled();
-    s.show_crash_notice = true;
+    s.lifecycle.show_crash_notice = true;
     update_dispatch(s, Message::Segments{SegmentMessage::SetSegmentView{2}});
     update_dispatch(s, Message::Project{ProjectMessage::DismissCrashNotice{}});
     update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{std::nullopt}});
-    EXPECT_EQ(s.segment_view, 2);
-    EXPECT_FALSE(s.show_crash_notice);
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_EQ(s.editor.segment_view, 2);
+    EXPECT_FALSE(s.lifecycle.show_crash_notice);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_FALSE(handler_called(log, "app::handlers::project::load::load_project_from_path"));
     update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{Path("ride.cvproj")}});
-    ASSERT_TRUE(s.status_notice);  // the load ran and could not read the file
-    EXPECT_EQ(s.status_notice->text.rfind("Failed to open project: ", 0), 0u);
+    ASSERT_TRUE(s.editor.status_notice);  // the load ran and could not read the file
+    EXPECT_EQ(s.editor.status_notice->text.rfind("Failed to open project: ", 0), 0u);
 }
 
 // ---- sidebars ----
@@ -100,10 +100,10 @@ TEST(SidebarArms, ToggleBothSidebarsCollapsesBothUnlessBothAreCollapsed) {
     } rows[] = {{false, false, true}, {true, false, true}, {true, true, false}, {false, true, true}};
     for (const auto& r : rows) {
         AppState s = settled();
-        s.left_sidebar_collapsed = r.left, s.right_sidebar_collapsed = r.right;
+        s.editor.left_sidebar_collapsed = r.left, s.editor.right_sidebar_collapsed = r.right;
         update_dispatch(s, Message::Sidebar{SidebarMessage::ToggleBothSidebars{}});
-        EXPECT_EQ(s.left_sidebar_collapsed, r.expected) << r.left << r.right;
-        EXPECT_EQ(s.right_sidebar_collapsed, r.expected) << r.left << r.right;
+        EXPECT_EQ(s.editor.left_sidebar_collapsed, r.expected) << r.left << r.right;
+        EXPECT_EQ(s.editor.right_sidebar_collapsed, r.expected) << r.left << r.right;
     }
 }
 
@@ -114,12 +114,12 @@ TEST(SidebarArms, TheComparisonPanelNeedsTheBeta) {
     } rows[] = {{4, false, false}, {4, true, true}, {3, false, true}};
     for (const auto& r : rows) {
         AppState s = settled(r.beta);
-        s.left_panel = 1;
-        s.layout_editing = s.animation_editing = true;
+        s.editor.left_panel = 1;
+        s.editor.layout_editing = s.editor.animation_editing = true;
         update_dispatch(s, Message::Sidebar{SidebarMessage::SelectPanel{r.panel}});
-        EXPECT_EQ(s.left_panel, r.changes ? r.panel : 1) << int(r.panel) << r.beta;
-        EXPECT_EQ(s.layout_editing, !r.changes) << int(r.panel) << r.beta;
-        EXPECT_EQ(s.animation_editing, !r.changes) << int(r.panel) << r.beta;
+        EXPECT_EQ(s.editor.left_panel, r.changes ? r.panel : 1) << int(r.panel) << r.beta;
+        EXPECT_EQ(s.editor.layout_editing, !r.changes) << int(r.panel) << r.beta;
+        EXPECT_EQ(s.editor.animation_editing, !r.changes) << int(r.panel) << r.beta;
     }
 }
 
@@ -129,22 +129,22 @@ TEST(SidebarArms, ClosingTheAddOverlayDrawerAnimatesOnlyAnOpenOrClosingDrawer) {
     } rows[] = {{false, false, false}, {true, false, true}, {false, true, true}};
     for (const auto& r : rows) {
         AppState s = settled();
-        s.add_overlay_drawer_open = r.open, s.add_overlay_drawer_closing = r.closing;
+        s.editor.add_overlay_drawer_open = r.open, s.editor.add_overlay_drawer_closing = r.closing;
         update_dispatch(s, Message::Sidebar{SidebarMessage::CloseAddOverlayDrawer{}});
-        EXPECT_EQ(s.ui_animations.entry("drawer.add_overlay").has_value(), r.animates) << r.open << r.closing;
-        EXPECT_FALSE(s.add_overlay_drawer_open);
+        EXPECT_EQ(s.editor.ui_animations.entry("drawer.add_overlay").has_value(), r.animates) << r.open << r.closing;
+        EXPECT_FALSE(s.editor.add_overlay_drawer_open);
     }
 }
 
 TEST(SidebarArms, SidebarResizeStartsFromTheSidesWidth) {
     for (bool right : {false, true}) {
         AppState s = settled();
-        s.left_sidebar_width = 300, s.right_sidebar_width = 260;
+        s.editor.left_sidebar_width = 300, s.editor.right_sidebar_width = 260;
         update_dispatch(s, Message::Sidebar{SidebarMessage::BeginSidebarResize{right}});
-        ASSERT_TRUE(s.sidebar_resize);
-        EXPECT_EQ(s.sidebar_resize->side, right ? SidebarSide::Right : SidebarSide::Left);
-        EXPECT_EQ(s.sidebar_resize->start_width, right ? 260 : 300);
-        EXPECT_FALSE(s.sidebar_resize->start_x);
+        ASSERT_TRUE(s.editor.sidebar_resize);
+        EXPECT_EQ(s.editor.sidebar_resize->side, right ? SidebarSide::Right : SidebarSide::Left);
+        EXPECT_EQ(s.editor.sidebar_resize->start_width, right ? 260 : 300);
+        EXPECT_FALSE(s.editor.sidebar_resize->start_x);
     }
 }
 
@@ -152,9 +152,9 @@ TEST(SidebarArms, SidebarResizeStartsFromTheSidesWidth) {
 
 TEST(TrackArms, DiagnosticsFileNameFollowsTheMerge) {
     AppState s = settled();
-    s.tracks_merged = true;  // as merge_tracks leaves it
+    s.document.tracks_merged = true;  // as merge_tracks leaves it
     EXPECT_EQ(dispatch::diagnostics_dialog(s).dialog.default_name, "telemetry-diagnostics-merged.json");
-    s.tracks_merged = false;  // as adding or toggling a track leaves it
+    s.document.tracks_merged = false;  // as adding or toggling a track leaves it
     EXPECT_EQ(dispatch::diagnostics_dialog(s).dialog.default_name, "telemetry-diagnostics.json");
     Task t = update_dispatch(s, Message::Track{TrackMessage::ExportDiagnosticsDialog{}});
     ASSERT_EQ(t.actions().size(), 1u);
@@ -164,10 +164,10 @@ TEST(TrackArms, DiagnosticsFileNameFollowsTheMerge) {
 TEST(TrackArms, SelectedTrackAndCsvChoiceAreStored) {
     AppState s = settled();
     update_dispatch(s, Message::AnimationTracks{AnimationTrackMessage::SelectAnimationTrack{3}});
-    EXPECT_EQ(s.selected_animation_track, std::optional<std::uint64_t>(3));
+    EXPECT_EQ(s.editor.selected_animation_track, std::optional<std::uint64_t>(3));
     EXPECT_EQ(s.overlay_canvas.selected_animation_track, std::optional<std::uint64_t>(3));
     update_dispatch(s, Message::Track{TrackMessage::SetExportAsCsv{true}});
-    EXPECT_TRUE(s.telemetry_export_as_csv);
+    EXPECT_TRUE(s.editor.telemetry_export_as_csv);
 }
 
 // ---- panels, tours and imports ----
@@ -180,70 +180,70 @@ TEST(PanelArms, ComparisonMessagesAreDroppedWholeWhileTheBetaIsOff) {
                                         PathList{Path("a.fit"), Path("b.fit"), Path("c.gpx")}}});
         if (beta) {
             // The files do not exist: the handler ran and says so.
-            ASSERT_TRUE(s.status_notice);
-            EXPECT_EQ(s.status_notice->text, "Couldn't load 3 files");
+            ASSERT_TRUE(s.editor.status_notice);
+            EXPECT_EQ(s.editor.status_notice->text, "Couldn't load 3 files");
         } else {
             EXPECT_TRUE(t.is_none());
-            EXPECT_FALSE(s.status_notice);
+            EXPECT_FALSE(s.editor.status_notice);
         }
         update_dispatch(s, Message::Compare{CompareMessage::ToggleAthletesExpanded{}});
-        EXPECT_EQ(s.athletes_expanded, beta);
+        EXPECT_EQ(s.editor.athletes_expanded, beta);
     }
 }
 
 TEST(PanelArms, AthleteVisibilityFlipsTheEntryWithoutAnUndoEntry) {
     AppState s = settled(true);
-    s.track_manager.entries.push_back(telemetry::TelemetryTrackEntry::create({}, {}));
-    s.track_manager.entries.push_back(telemetry::TelemetryTrackEntry::create({}, {}));
-    const auto id = s.track_manager.entries[1].id;
+    s.document.track_manager.entries.push_back(telemetry::TelemetryTrackEntry::create({}, {}));
+    s.document.track_manager.entries.push_back(telemetry::TelemetryTrackEntry::create({}, {}));
+    const auto id = s.document.track_manager.entries[1].id;
     update_dispatch(s, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});
-    EXPECT_FALSE(s.track_manager.entries[1].enabled);
-    EXPECT_TRUE(s.track_manager.entries[0].enabled);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.document.track_manager.entries[1].enabled);
+    EXPECT_TRUE(s.document.track_manager.entries[0].enabled);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     update_dispatch(s, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});
-    EXPECT_TRUE(s.track_manager.entries[1].enabled);
-    EXPECT_FALSE(s.has_unsaved_changes);  // back as it was
-    EXPECT_FALSE(s.undo_manager.can_undo());
+    EXPECT_TRUE(s.document.track_manager.entries[1].enabled);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);  // back as it was
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
 
     AppState other = settled(true);
     update_dispatch(other, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});  // no such entry
-    EXPECT_FALSE(other.has_unsaved_changes);
+    EXPECT_FALSE(other.lifecycle.has_unsaved_changes);
 }
 
 TEST(PanelArms, ShowWelcomeTourRestartsFromTheFirstStep) {
     AppState s = settled();  // "welcome" completed at boot
     start_editor_tour(s);
-    ASSERT_EQ(s.tour_manager.active_tour(), "editor");
+    ASSERT_EQ(s.editor.tour_manager.active_tour(), "editor");
     for (int i = 0; i < 2; ++i) {
         update_dispatch(s, Message::ShowWelcomeTour{});
-        EXPECT_EQ(s.tour_manager.active_tour(), "welcome");
-        EXPECT_EQ(s.tour_manager.step_index(), 0u);
-        EXPECT_EQ(s.tour_manager.step_count(), 4u);
-        EXPECT_FALSE(s.tour_manager.is_completed("welcome"));
-        (void)s.tour_manager.apply(ui::TourAction::Next);
+        EXPECT_EQ(s.editor.tour_manager.active_tour(), "welcome");
+        EXPECT_EQ(s.editor.tour_manager.step_index(), 0u);
+        EXPECT_EQ(s.editor.tour_manager.step_count(), 4u);
+        EXPECT_FALSE(s.editor.tour_manager.is_completed("welcome"));
+        (void)s.editor.tour_manager.apply(ui::TourAction::Next);
     }
     EXPECT_TRUE(s.preferences.ui.welcome_tour_completed) << "forgetting the completion leaves the preferences alone";
 }
 
 TEST(PanelArms, ShowEditorTourRunsAgainAfterCompletion) {
     AppState s = settled();
-    s.tour_manager.mark_completed("editor");
+    s.editor.tour_manager.mark_completed("editor");
     start_editor_tour(s);
-    EXPECT_FALSE(s.tour_manager.active());
+    EXPECT_FALSE(s.editor.tour_manager.active());
     update_dispatch(s, Message::ShowEditorTour{});
-    EXPECT_EQ(s.tour_manager.active_tour(), "editor");
-    EXPECT_EQ(s.tour_manager.step_index(), 0u);
-    EXPECT_EQ(s.tour_manager.step_count(), 9u);
+    EXPECT_EQ(s.editor.tour_manager.active_tour(), "editor");
+    EXPECT_EQ(s.editor.tour_manager.step_index(), 0u);
+    EXPECT_EQ(s.editor.tour_manager.step_count(), 9u);
 }
 
 TEST(PanelArms, AnOffScreenTourTargetGetsACentredCardAndNoFurtherMeasurement) {
     AppState s = settled();
     update_dispatch(s, Message::TourAnchorBounds{Rect{1, 2, 3, 4}});  // no tour: nothing
-    s.tour_manager.register_tour("t", {ui::TourStep{"a", "b", std::string("missing"), ui::TourPlacement::Right}});
-    (void)s.tour_manager.start("t");
+    s.editor.tour_manager.register_tour("t", {ui::TourStep{"a", "b", std::string("missing"), ui::TourPlacement::Right}});
+    (void)s.editor.tour_manager.start("t");
     EXPECT_FALSE(update_dispatch(s, Message::Noop{}).is_none());  // asks for the anchor
     update_dispatch(s, Message::TourAnchorBounds{Rect{}});       // the measurement found nothing
-    EXPECT_FALSE(s.tour_manager.anchor());
+    EXPECT_FALSE(s.editor.tour_manager.anchor());
     EXPECT_TRUE(update_dispatch(s, Message::Noop{}).is_none());
 }
 
@@ -265,9 +265,9 @@ TEST(PanelArms, CameraMovePreviewsReplaceThePictureMap) {
 TEST(PanelArms, KeyboardShortcutsDialogFollowsTheHiddenFlag) {
     AppState s = settled();
     update_dispatch(s, Message::SetKeyboardShortcutsHidden{false});
-    EXPECT_TRUE(s.keyboard_shortcuts_visible);
+    EXPECT_TRUE(s.editor.keyboard_shortcuts_visible);
     update_dispatch(s, Message::SetKeyboardShortcutsHidden{true});
-    EXPECT_FALSE(s.keyboard_shortcuts_visible);
+    EXPECT_FALSE(s.editor.keyboard_shortcuts_visible);
 }
 
 // ---- style arms ----
@@ -310,49 +310,49 @@ TEST(StyleArms, PickedRowsDropACancelledChooser) {
         {
             AppState s = with_gauge();
             update_dispatch(s, r.without);
-            EXPECT_FALSE(s.undo_manager.can_undo()) << r.handler;
-            EXPECT_FALSE(s.has_unsaved_changes) << r.handler;
+            EXPECT_FALSE(s.lifecycle.undo_manager.can_undo()) << r.handler;
+            EXPECT_FALSE(s.lifecycle.has_unsaved_changes) << r.handler;
         }
         AppState s = with_gauge();
         update_dispatch(s, r.with);
-        EXPECT_TRUE(s.undo_manager.can_undo()) << r.handler;
-        EXPECT_TRUE(s.has_unsaved_changes) << r.handler;
+        EXPECT_TRUE(s.lifecycle.undo_manager.can_undo()) << r.handler;
+        EXPECT_TRUE(s.lifecycle.has_unsaved_changes) << r.handler;
     }
 }
 
 TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
     struct Row {
         Message cancel;
-        EntryField AppState::*field;
+        EntryField EditorViewState::*field;
     } rows[] = {
-        {StyleMessage::CancelFTPEdit{}, &AppState::ftp_input},
-        {StyleMessage::CancelRiderWeightEdit{}, &AppState::rider_weight_input},
-        {StyleMessage::CancelGaugeMaxEdit{}, &AppState::gauge_max_input},
-        {StyleMessage::CancelNPGaugeMaxEdit{}, &AppState::np_gauge_max_input},
-        {StyleMessage::CancelMaxSpeedEdit{}, &AppState::max_speed_input},
-        {StyleMessage::CancelMaxHREdit{}, &AppState::max_hr_input},
-        {StyleMessage::CancelRaceGoalTimeEdit{}, &AppState::race_goal_time_input},
+        {StyleMessage::CancelFTPEdit{}, &EditorViewState::ftp_input},
+        {StyleMessage::CancelRiderWeightEdit{}, &EditorViewState::rider_weight_input},
+        {StyleMessage::CancelGaugeMaxEdit{}, &EditorViewState::gauge_max_input},
+        {StyleMessage::CancelNPGaugeMaxEdit{}, &EditorViewState::np_gauge_max_input},
+        {StyleMessage::CancelMaxSpeedEdit{}, &EditorViewState::max_speed_input},
+        {StyleMessage::CancelMaxHREdit{}, &EditorViewState::max_hr_input},
+        {StyleMessage::CancelRaceGoalTimeEdit{}, &EditorViewState::race_goal_time_input},
     };
     for (auto& r : rows) {
         for (bool editing : {true, false}) {
             AppState s = settled();
-            (s.*r.field) = EntryField{"123", editing};
+            (s.editor.*r.field) = EntryField{"123", editing};
             const std::string name = describe(r.cancel);
             update_dispatch(s, Message(r.cancel));
-            EXPECT_FALSE((s.*r.field).editing) << name;
-            EXPECT_TRUE((s.*r.field).input.empty()) << name;
-            EXPECT_FALSE(s.has_unsaved_changes) << name;
-            EXPECT_FALSE(s.undo_manager.can_undo()) << name;
+            EXPECT_FALSE((s.editor.*r.field).editing) << name;
+            EXPECT_TRUE((s.editor.*r.field).input.empty()) << name;
+            EXPECT_FALSE(s.lifecycle.has_unsaved_changes) << name;
+            EXPECT_FALSE(s.lifecycle.undo_manager.can_undo()) << name;
         }
     }
-    for (auto [cancel, editor] : {std::pair{Message(StyleMessage::CancelGaugeNeonActivationSpeedEdit{}), &AppState::neon_speed_editor},
-                                  std::pair{Message(StyleMessage::CancelGaugePowerSurgeThresholdEdit{}), &AppState::power_surge_editor}}) {
+    for (auto [cancel, editor] : {std::pair{Message(StyleMessage::CancelGaugeNeonActivationSpeedEdit{}), &EditorViewState::neon_speed_editor},
+                                  std::pair{Message(StyleMessage::CancelGaugePowerSurgeThresholdEdit{}), &EditorViewState::power_surge_editor}}) {
         AppState s = settled();
-        (s.*editor) = InlineNumberEditor{true, ElementId{}, "42"};
+        (s.editor.*editor) = InlineNumberEditor{true, ElementId{}, "42"};
         update_dispatch(s, std::move(cancel));
-        EXPECT_FALSE((s.*editor).open);
-        EXPECT_TRUE((s.*editor).text.empty());
-        EXPECT_FALSE(s.has_unsaved_changes);
+        EXPECT_FALSE((s.editor.*editor).open);
+        EXPECT_TRUE((s.editor.*editor).text.empty());
+        EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     }
 }
 
@@ -361,39 +361,39 @@ TEST(StyleArms, ClearRaceGoalTimeIsAStepOnlyWhenAGoalIsSet) {
     for (std::optional<std::uint32_t> goal : {std::optional<std::uint32_t>(3600), std::optional<std::uint32_t>()}) {
         AppState s = settled();
         s.overlay_canvas.target_finish_seconds = goal;
-        s.race_goal_time_input = EntryField{"1:00:00", true};
+        s.editor.race_goal_time_input = EntryField{"1:00:00", true};
         update_dispatch(s, StyleMessage::ClearRaceGoalTime{});
-        EXPECT_EQ(s.undo_manager.undo_label(),
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_label(),
                   goal ? std::optional<std::string>("Set Race Goal Time") : std::nullopt);
         EXPECT_FALSE(s.overlay_canvas.target_finish_seconds);
-        EXPECT_FALSE(s.race_goal_time_input.editing);
-        EXPECT_TRUE(s.race_goal_time_input.input.empty());
-        EXPECT_EQ(s.has_unsaved_changes, goal.has_value());
+        EXPECT_FALSE(s.editor.race_goal_time_input.editing);
+        EXPECT_TRUE(s.editor.race_goal_time_input.input.empty());
+        EXPECT_EQ(s.lifecycle.has_unsaved_changes, goal.has_value());
     }
 }
 
 TEST(StyleArms, ACommitOnAClosedFieldDoesNothing) {
     struct Row {
         Message commit;
-        EntryField AppState::*field;
+        EntryField EditorViewState::*field;
         const char* text;  // accepted by the commit
     } rows[] = {
-        {StyleMessage::CommitFTPInput{}, &AppState::ftp_input, "250"},
-        {StyleMessage::CommitRiderWeightInput{}, &AppState::rider_weight_input, "150"},
-        {StyleMessage::SetGaugeMax{}, &AppState::gauge_max_input, "500"},
-        {StyleMessage::SetNPGaugeMax{}, &AppState::np_gauge_max_input, "300"},
-        {StyleMessage::SetMaxSpeed{}, &AppState::max_speed_input, "50"},
-        {StyleMessage::CommitMaxHRInput{}, &AppState::max_hr_input, "180"},
-        {StyleMessage::SetRaceGoalTime{}, &AppState::race_goal_time_input, "45:00"},
-        {StyleMessage::CommitRaceDistanceInput{}, &AppState::race_distance_input, "10"},
+        {StyleMessage::CommitFTPInput{}, &EditorViewState::ftp_input, "250"},
+        {StyleMessage::CommitRiderWeightInput{}, &EditorViewState::rider_weight_input, "150"},
+        {StyleMessage::SetGaugeMax{}, &EditorViewState::gauge_max_input, "500"},
+        {StyleMessage::SetNPGaugeMax{}, &EditorViewState::np_gauge_max_input, "300"},
+        {StyleMessage::SetMaxSpeed{}, &EditorViewState::max_speed_input, "50"},
+        {StyleMessage::CommitMaxHRInput{}, &EditorViewState::max_hr_input, "180"},
+        {StyleMessage::SetRaceGoalTime{}, &EditorViewState::race_goal_time_input, "45:00"},
+        {StyleMessage::CommitRaceDistanceInput{}, &EditorViewState::race_distance_input, "10"},
     };
     for (auto& r : rows) {
         for (bool editing : {false, true}) {
             AppState s = settled();
-            (s.*r.field) = EntryField{r.text, editing};
+            (s.editor.*r.field) = EntryField{r.text, editing};
             update_dispatch(s, Message(r.commit));
-            EXPECT_EQ(s.undo_manager.can_undo(), editing) << r.text << (editing ? " open" : " closed");
-            EXPECT_FALSE((s.*r.field).editing) << r.text;
+            EXPECT_EQ(s.lifecycle.undo_manager.can_undo(), editing) << r.text << (editing ? " open" : " closed");
+            EXPECT_FALSE((s.editor.*r.field).editing) << r.text;
         }
     }
 }
@@ -407,7 +407,7 @@ TEST(StyleArms, ModeTogglesPassTheNegatedKindWideValue) {
         update_dispatch(s, StyleMessage::ToggleDurationMode{});
         EXPECT_EQ(s.overlay_canvas.styles.distance_show_remaining, !remaining);
         EXPECT_EQ(s.overlay_canvas.styles.duration_show_remaining, remaining);
-        EXPECT_EQ(s.undo_manager.undo_depth(), 2u);
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 2u);
     }
 }
 
@@ -415,58 +415,58 @@ TEST(StyleArms, ModeTogglesPassTheNegatedKindWideValue) {
 
 TEST(LibraryWindowArms, LibraryOpensForATrackAndKeepsSearchAndCategoryWhenClosed) {
     AppState s = settled();
-    s.animation_library.search = "old";
+    s.editor.animation_library.search = "old";
     update_dispatch(s, Message::OpenAnimationLibraryForTrack{7});
-    EXPECT_TRUE(s.animation_library.open);
-    EXPECT_EQ(s.animation_library.target, (AnimationLibraryTarget{AnimationLibraryTarget::Kind::Track, 7}));
-    EXPECT_TRUE(s.animation_library.search.empty());
+    EXPECT_TRUE(s.editor.animation_library.open);
+    EXPECT_EQ(s.editor.animation_library.target, (AnimationLibraryTarget{AnimationLibraryTarget::Kind::Track, 7}));
+    EXPECT_TRUE(s.editor.animation_library.search.empty());
 
     update_dispatch(s, Message::SetAnimationLibraryCategory{3});
     update_dispatch(s, Message::AnimationLibrarySearchChanged{"fire"});
     update_dispatch(s, Message::AnimationLibraryHover{std::string("confetti")});
-    const auto started = s.animation_library.hover_started;
+    const auto started = s.editor.animation_library.hover_started;
     ASSERT_TRUE(started);
     update_dispatch(s, Message::AnimationLibraryHover{std::string("confetti")});
-    EXPECT_EQ(s.animation_library.hover_started, started) << "the same tile keeps its first hover";
-    s.animation_library.selected = "confetti";
+    EXPECT_EQ(s.editor.animation_library.hover_started, started) << "the same tile keeps its first hover";
+    s.editor.animation_library.selected = "confetti";
 
     update_dispatch(s, Message::CloseAnimationLibrary{});
-    EXPECT_FALSE(s.animation_library.open);
-    EXPECT_FALSE(s.animation_library.hovered);
-    EXPECT_FALSE(s.animation_library.hover_started);
-    EXPECT_FALSE(s.animation_library.selected);
-    EXPECT_EQ(s.animation_library.search, "fire");
-    EXPECT_EQ(s.animation_library.category, 3);
-    EXPECT_EQ(s.animation_library.target.track_id, 7u);
+    EXPECT_FALSE(s.editor.animation_library.open);
+    EXPECT_FALSE(s.editor.animation_library.hovered);
+    EXPECT_FALSE(s.editor.animation_library.hover_started);
+    EXPECT_FALSE(s.editor.animation_library.selected);
+    EXPECT_EQ(s.editor.animation_library.search, "fire");
+    EXPECT_EQ(s.editor.animation_library.category, 3);
+    EXPECT_EQ(s.editor.animation_library.target.track_id, 7u);
     update_dispatch(s, Message::AnimationLibraryHover{std::nullopt});
-    EXPECT_FALSE(s.animation_library.hover_started);
+    EXPECT_FALSE(s.editor.animation_library.hover_started);
 }
 
 TEST(LibraryWindowArms, EditingModesToggleTheStateAndTheCanvasTogether) {
     AppState s = settled();
     update_dispatch(s, Message::ToggleLayoutEditing{});
-    EXPECT_TRUE(s.layout_editing);
+    EXPECT_TRUE(s.editor.layout_editing);
     EXPECT_TRUE(s.overlay_canvas.overlay_edit_mode);
     update_dispatch(s, Message::ToggleLayoutEditing{});
-    EXPECT_FALSE(s.layout_editing);
+    EXPECT_FALSE(s.editor.layout_editing);
     EXPECT_FALSE(s.overlay_canvas.overlay_edit_mode);
     update_dispatch(s, Message::ToggleAnimationEditing{});
-    EXPECT_TRUE(s.animation_editing);
+    EXPECT_TRUE(s.editor.animation_editing);
     EXPECT_TRUE(s.overlay_canvas.animation_edit_mode);
 }
 
 TEST(LibraryWindowArms, NoticesAndHintsClear) {
     AppState s = settled();
     for (Message m : {Message(Message::DismissNotice{}), Message(Message::NoticeExpired{})}) {
-        s.status_notice = StatusNotice{"Saved", std::nullopt};
+        s.editor.status_notice = StatusNotice{"Saved", std::nullopt};
         update_dispatch(s, std::move(m));
-        EXPECT_FALSE(s.status_notice);
+        EXPECT_FALSE(s.editor.status_notice);
     }
-    s.show_auto_sync_hint = s.show_auto_sync_failure_hint = true;
+    s.editor.show_auto_sync_hint = s.editor.show_auto_sync_failure_hint = true;
     update_dispatch(s, Message::DismissAutoSyncHint{});
     update_dispatch(s, Message::DismissAutoSyncFailureHint{});
-    EXPECT_FALSE(s.show_auto_sync_hint);
-    EXPECT_FALSE(s.show_auto_sync_failure_hint);
+    EXPECT_FALSE(s.editor.show_auto_sync_hint);
+    EXPECT_FALSE(s.editor.show_auto_sync_failure_hint);
     EXPECT_FALSE(s.preferences.ui.auto_sync_hint_seen);
 }
 
@@ -476,9 +476,9 @@ TEST(LibraryWindowArms, NeverShowHintsWriteThePreferencesFile) {
     ASSERT_TRUE(path);
     std::filesystem::remove(*path);
     AppState s = settled();
-    s.show_auto_sync_hint = s.show_auto_sync_failure_hint = true;
+    s.editor.show_auto_sync_hint = s.editor.show_auto_sync_failure_hint = true;
     update_dispatch(s, Message::NeverShowAutoSyncHint{});
-    EXPECT_FALSE(s.show_auto_sync_hint);
+    EXPECT_FALSE(s.editor.show_auto_sync_hint);
     auto saved = preferences::load_preferences();
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->ui.auto_sync_hint_seen);
@@ -492,11 +492,11 @@ TEST(LibraryWindowArms, NeverShowHintsWriteThePreferencesFile) {
 TEST(LibraryWindowArms, WindowResizeMakesTheSameMessageMeasureTheAnchorAgain) {
     AppState s = settled();
     EXPECT_TRUE(update_dispatch(s, Message::WindowResized{1000, 700}).is_none());  // no tour: size only
-    EXPECT_EQ(s.window_width, 1000);
-    EXPECT_EQ(s.window_height, 700);
-    s.tour_manager.register_tour("t", {ui::TourStep{"a", "b", std::string("tour_timeline"), ui::TourPlacement::Above}});
-    (void)s.tour_manager.start("t");
-    s.tour_manager.set_anchor_bounds(ui::Rect{1, 2, 3, 4});
+    EXPECT_EQ(s.shell.window_width, 1000);
+    EXPECT_EQ(s.shell.window_height, 700);
+    s.editor.tour_manager.register_tour("t", {ui::TourStep{"a", "b", std::string("tour_timeline"), ui::TourPlacement::Above}});
+    (void)s.editor.tour_manager.start("t");
+    s.editor.tour_manager.set_anchor_bounds(ui::Rect{1, 2, 3, 4});
     Task t = update_dispatch(s, Message::WindowResized{1200, 800});
     ASSERT_EQ(t.actions().size(), 1u);
     EXPECT_EQ(t.actions()[0].kind, ui::detail::TaskAction::Kind::Measure);

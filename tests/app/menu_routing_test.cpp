@@ -79,7 +79,7 @@ TEST_F(MenuRouting, UndoKeyReachesTheMenuOnceAndNothingElse) {
     ASSERT_TRUE(corvanta::testing::run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && s.playback.player; }));
     d.key(ui::keys::Right);  // a skip forward, then the In point there: one undo step
     d.key('i');
-    ASSERT_TRUE(d.state().undo_manager.can_undo());
+    ASSERT_TRUE(d.state().lifecycle.undo_manager.can_undo());
     ASSERT_TRUE(menu::installed_menu()->undo.enabled);
 
     press(d, 'z', false);
@@ -90,7 +90,7 @@ TEST_F(MenuRouting, UndoKeyReachesTheMenuOnceAndNothingElse) {
 TEST_F(MenuRouting, QuitAndCloseWindowGoThroughTheCloseFlow) {
     for (const char* id : {"file.quit", "window.close"}) {
         AppState s = state::defaults::build_initial_state_from({}, false);
-        s.native_menu_installed = true;
+        s.shell.native_menu_installed = true;
         Task t = update_dispatch(s, Message::MenuEvent{id});
         ASSERT_EQ(t.actions().size(), 1u) << id;
         const auto* m = std::any_cast<Message>(&t.actions()[0].message);
@@ -101,16 +101,16 @@ TEST_F(MenuRouting, QuitAndCloseWindowGoThroughTheCloseFlow) {
 
 TEST_F(MenuRouting, AboutOpensAndClosesItsDialog) {
     AppState s = state::defaults::build_initial_state_from({}, false);
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     update_dispatch(s, Message::MenuEvent{"help.about"});
-    EXPECT_TRUE(s.show_about_dialog);
+    EXPECT_TRUE(s.editor.show_about_dialog);
     ui::testing::ViewHarness h(views::view_root(s));
     EXPECT_TRUE(h.exists("Corvanta"));
     EXPECT_TRUE(h.exists("Version 1.7.12"));
     auto sent = h.click<Message>("OK");
     ASSERT_EQ(sent.size(), 1u);
     update_dispatch(s, std::move(sent.front()));
-    EXPECT_FALSE(s.show_about_dialog);
+    EXPECT_FALSE(s.editor.show_about_dialog);
 }
 
 }  // namespace

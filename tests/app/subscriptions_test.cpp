@@ -70,13 +70,13 @@ TEST(Subscriptions, ConditionalSourcesTable) {
         bool present;
     };
     const Row rows[] = {
-        {"unsaved, no export", [](AppState& s) { s.has_unsaved_changes = true; }, "timer:autosave@30000", true},
+        {"unsaved, no export", [](AppState& s) { s.lifecycle.has_unsaved_changes = true; }, "timer:autosave@30000", true},
         {"unsaved, export running",
-         [](AppState& s) { s.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Running{}; }, "timer:autosave@30000", false},
+         [](AppState& s) { s.lifecycle.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Running{}; }, "timer:autosave@30000", false},
         {"unsaved, export paused",
-         [](AppState& s) { s.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Paused{}; }, "timer:autosave@30000", false},
+         [](AppState& s) { s.lifecycle.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Paused{}; }, "timer:autosave@30000", false},
         {"unsaved, export finished",
-         [](AppState& s) { s.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Completed{}; }, "timer:autosave@30000", true},
+         [](AppState& s) { s.lifecycle.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Completed{}; }, "timer:autosave@30000", true},
         {"export running", [](AppState& s) { s.export_session.status = ExportRunStatus::Running{}; }, "timer:export_poll@50", true},
         {"export paused", [](AppState& s) { s.export_session.status = ExportRunStatus::Paused{}; }, "timer:export_poll@50", true},
         {"export failed", [](AppState& s) { s.export_session.status = ExportRunStatus::Failed{"x"}; }, "timer:export_poll@50", false},
@@ -85,17 +85,17 @@ TEST(Subscriptions, ConditionalSourcesTable) {
         {"strava loading a month",
          [](AppState& s) { s.strava.connection.kind = StravaConnectionKind::LoadingActivity, s.strava.connection.loading_activities = true; },
          "timer:strava_poll@50", true},
-        {"updater checking", [](AppState& s) { s.update_status = update_status::Checking{}; }, "timer:updater_poll@100", true},
-        {"updater available", [](AppState& s) { s.update_status = update_status::Available{"1.8.0", {}}; }, "timer:updater_poll@100", false},
+        {"updater checking", [](AppState& s) { s.shell.update_status = update_status::Checking{}; }, "timer:updater_poll@100", true},
+        {"updater available", [](AppState& s) { s.shell.update_status = update_status::Available{"1.8.0", {}}; }, "timer:updater_poll@100", false},
         {"notice with an action",
          [](AppState& s) {
-             s.status_notice = StatusNotice{"Saved", "Undo", std::make_shared<const Message>(Message::Undo{}), {}, 4};
+             s.editor.status_notice = StatusNotice{"Saved", "Undo", std::make_shared<const Message>(Message::Undo{}), {}, 4};
          },
          "timer:notice#4@8000", true},
-        {"notice without action", [](AppState& s) { s.status_notice = StatusNotice{"Saved", {}, {}, {}, 5}; }, "timer:notice#5@3000", true},
-        {"animations running", [](AppState& s) { s.ui_animations.animate_to("drawer.add_overlay", 1, 0); }, "timer:ui_animations@16", true},
+        {"notice without action", [](AppState& s) { s.editor.status_notice = StatusNotice{"Saved", {}, {}, {}, 5}; }, "timer:notice#5@3000", true},
+        {"animations running", [](AppState& s) { s.editor.ui_animations.animate_to("drawer.add_overlay", 1, 0); }, "timer:ui_animations@16", true},
         {"playing telemetry only",
-         [](AppState& s) { s.playback.state = PlaybackState::Playing, s.telemetry_track = telemetry::TelemetryTrack{}; },
+         [](AppState& s) { s.playback.state = PlaybackState::Playing, s.document.telemetry_track = telemetry::TelemetryTrack{}; },
          "timer:telemetry_clock@33", true},
         {"playing with nothing to play", [](AppState& s) { s.playback.state = PlaybackState::Playing; }, "timer:telemetry_clock@33", false},
         {"paused player", [](AppState& s) { s.playback.player = testing::scripted_video_player(true, 1920, 1080); }, "timer:player_poll@100", true},
@@ -108,8 +108,8 @@ TEST(Subscriptions, ConditionalSourcesTable) {
         {"playing player, HD", [](AppState& s) { s.playback.player = testing::scripted_video_player(false, 1920, 1080); }, "timer:player_poll@16", true},
         {"playing player, 5.7K flat clip",
          [](AppState& s) { s.playback.player = testing::scripted_video_player(false, 5760, 2880), s.video_width = 5760; }, "timer:player_poll@33", true},
-        {"sidebar resize", [](AppState& s) { s.sidebar_resize = SidebarResize{}; }, "events:sidebar_resize", true},
-        {"list drag", [](AppState& s) { s.list_drag = OverlayListDrag{}; }, "events:list_drag", true},
+        {"sidebar resize", [](AppState& s) { s.editor.sidebar_resize = SidebarResize{}; }, "events:sidebar_resize", true},
+        {"list drag", [](AppState& s) { s.editor.list_drag = OverlayListDrag{}; }, "events:list_drag", true},
         {"steering take", [](AppState& s) { s.camera.steer_take = timeline::camera_steer::SteerTake{}; }, "frames", true},
     };
     for (const auto& r : rows) {
@@ -136,10 +136,10 @@ TEST(Subscriptions, ListAutoscrollNearTheEdgesOnly) {
     };
     for (const auto& r : rows) {
         AppState s = fresh();
-        s.list_drag = OverlayListDrag{};
-        s.list_drag_x = r.x;
-        s.list_drag_y = r.y;
-        s.list_viewport = ListViewport{0, 100, 240, 200, r.offset, 500};
+        s.editor.list_drag = OverlayListDrag{};
+        s.editor.list_drag_x = r.x;
+        s.editor.list_drag_y = r.y;
+        s.editor.list_viewport = ListViewport{0, 100, 240, 200, r.offset, 500};
         EXPECT_EQ(subscriptions::list_autoscroll_active(s), r.active) << r.name;
     }
 }
@@ -150,8 +150,8 @@ TEST(Subscriptions, RecordingJobsOneAtATime) {
     timeline::Clip a{.id = 2}, b{.id = 3};
     a.reframe = timeline::ClipReframe{.original = "/r/a.insv"};
     b.reframe = timeline::ClipReframe{.original = "/r/b.insv"};
-    s.timeline.clips = {flat, a, b};
-    s.active_clip = 3;
+    s.document.timeline.clips = {flat, a, b};
+    s.document.active_clip = 3;
     auto jobs = [&] {
         const auto set = describe_set(s);
         return std::count(set.begin(), set.end(), std::string("job"));
@@ -227,9 +227,9 @@ TEST(SubscriptionMaps, DeleteKeysReachTheTimelineSelection) {
         ui::timeline::OverlayBarRow bar;
         bar.element = 3;
         bar.selected = c.bar_selected;
-        s.timeline_canvas.set_overlay_bars({bar});
-        if (c.shot_selected) s.timeline_canvas.set_camera_selection(std::pair{ui::timeline::ShotRef{7, 1}, std::nullopt}, std::nullopt);
-        if (c.list_drag) s.list_drag = OverlayListDrag{};
+        s.editor.timeline_canvas.set_overlay_bars({bar});
+        if (c.shot_selected) s.editor.timeline_canvas.set_camera_selection(std::pair{ui::timeline::ShotRef{7, 1}, std::nullopt}, std::nullopt);
+        if (c.list_drag) s.editor.list_drag = OverlayListDrag{};
         const auto subs = subscriptions::build_subscriptions(s);
         const auto* keyboard = &*std::find_if(subs.recipes().begin(), subs.recipes().end(),
                                               [](const auto& r) { return r.kind == Kind::Keyboard; });

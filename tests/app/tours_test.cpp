@@ -107,10 +107,10 @@ TEST(Tours, BootMarksTheCompletedToursFromThePreferences) {
     for (int mask = 0; mask < 8; ++mask) {
         const bool w = mask & 1, e = mask & 2, s = mask & 4;
         AppState st = state::defaults::build_initial_state_from(prefs(true, w, e, s), false);
-        EXPECT_EQ(st.tour_manager.is_completed("welcome"), w) << mask;
-        EXPECT_EQ(st.tour_manager.is_completed("editor"), e) << mask;
-        EXPECT_EQ(st.tour_manager.is_completed("sync"), s) << mask;
-        EXPECT_FALSE(st.tour_manager.active()) << mask;
+        EXPECT_EQ(st.editor.tour_manager.is_completed("welcome"), w) << mask;
+        EXPECT_EQ(st.editor.tour_manager.is_completed("editor"), e) << mask;
+        EXPECT_EQ(st.editor.tour_manager.is_completed("sync"), s) << mask;
+        EXPECT_FALSE(st.editor.tour_manager.active()) << mask;
     }
 }
 
@@ -125,11 +125,11 @@ TEST(Tours, FirstMessageStartsTheWelcomeTourUnlessCompletedOrTermsPending) {
         menu::reset_menu_slots_for_test();
         AppState s = state::defaults::build_initial_state_from(prefs(c.legal, c.welcome_done, false, false), false);
         update_dispatch(s, Message::Noop{});
-        EXPECT_EQ(s.tour_manager.active_tour() == "welcome", c.starts) << c.name;
+        EXPECT_EQ(s.editor.tour_manager.active_tour() == "welcome", c.starts) << c.name;
         if (c.starts) {
-            EXPECT_EQ(s.tour_manager.step_count(), 4u);
-            EXPECT_EQ(s.tour_manager.current()->title, "Welcome to Corvanta");
-            EXPECT_EQ(s.tour_manager.current()->placement, TourPlacement::Centred);
+            EXPECT_EQ(s.editor.tour_manager.step_count(), 4u);
+            EXPECT_EQ(s.editor.tour_manager.current()->title, "Welcome to Corvanta");
+            EXPECT_EQ(s.editor.tour_manager.current()->placement, TourPlacement::Centred);
         }
     }
     menu::reset_menu_slots_for_test();
@@ -138,13 +138,13 @@ TEST(Tours, FirstMessageStartsTheWelcomeTourUnlessCompletedOrTermsPending) {
 TEST(Tours, StartEditorTourDoesNothingWhileEditorIsCompleted) {
     AppState s = state::defaults::build_initial_state_from(prefs(true, true, true, false), false);
     start_editor_tour(s);
-    EXPECT_FALSE(s.tour_manager.active());
-    EXPECT_TRUE(s.tour_manager.start("editor").empty()) << "no steps were registered";
+    EXPECT_FALSE(s.editor.tour_manager.active());
+    EXPECT_TRUE(s.editor.tour_manager.start("editor").empty()) << "no steps were registered";
 
     AppState fresh = state::defaults::build_initial_state_from(prefs(true, true, false, false), false);
     start_editor_tour(fresh);
-    EXPECT_EQ(fresh.tour_manager.active_tour(), "editor");
-    EXPECT_EQ(fresh.tour_manager.step_count(), 9u);
+    EXPECT_EQ(fresh.editor.tour_manager.active_tour(), "editor");
+    EXPECT_EQ(fresh.editor.tour_manager.step_count(), 9u);
 }
 
 }  // namespace

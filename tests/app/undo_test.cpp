@@ -87,10 +87,10 @@ protected:
 
 TEST_F(UndoHandlers, MenuLabelsFollowTheStacks) {
     AppState s;
-    s.native_menu_installed = true;  // no first-message set-up in this test
-    s.timeline.clips.push_back(timeline::Clip{.id = 1});
+    s.shell.native_menu_installed = true;  // no first-message set-up in this test
+    s.document.timeline.clips.push_back(timeline::Clip{.id = 1});
     handlers::undo::push_undo_snapshot(s, "Move Clip");
-    s.timeline.clips.front().timeline_start = 4;  // the edit the step records
+    s.document.timeline.clips.front().timeline_start = 4;  // the edit the step records
     EXPECT_EQ(bar().undo.text, "Undo Move Clip");
     EXPECT_TRUE(bar().undo.enabled);
     EXPECT_EQ(bar().redo.text, "Redo");
@@ -105,41 +105,41 @@ TEST_F(UndoHandlers, MenuLabelsFollowTheStacks) {
 
 TEST_F(UndoHandlers, UnsavedMarkFollowsTheDocumentThroughUndoAndRedo) {
     AppState s;
-    s.native_menu_installed = true;
-    s.timeline.clips.push_back(timeline::Clip{.id = 1});
+    s.shell.native_menu_installed = true;
+    s.document.timeline.clips.push_back(timeline::Clip{.id = 1});
     project_io::mark_document_saved(s);  // as opened
     handlers::undo::push_undo_snapshot(s, "Remove Clip");  // the state before the edit
-    s.timeline.clips.clear();
+    s.document.timeline.clips.clear();
     project_io::refresh_unsaved_mark(s);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
 
     update_dispatch(s, Message::Undo{});
-    EXPECT_EQ(s.timeline.clips.size(), 1u);
-    EXPECT_FALSE(s.has_unsaved_changes);  // back at the state the project was saved in
+    EXPECT_EQ(s.document.timeline.clips.size(), 1u);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);  // back at the state the project was saved in
 
     update_dispatch(s, Message::Redo{});
-    EXPECT_TRUE(s.timeline.clips.empty());
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.document.timeline.clips.empty());
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
 }
 
 // A drag sends nothing when let go: the command after it is a step of its own, kept only when it
 // changed something.
 TEST_F(UndoHandlers, ACommandAfterADragIsJudgedByItself) {
     AppState s;
-    s.native_menu_installed = true;
-    s.timeline.clips.push_back(timeline::Clip{.id = 1, .duration = 10});
-    s.timeline_canvas.set_video_duration(10);
-    s.timeline_canvas.set_export_range(0, 10);
+    s.shell.native_menu_installed = true;
+    s.document.timeline.clips.push_back(timeline::Clip{.id = 1, .duration = 10});
+    s.editor.timeline_canvas.set_video_duration(10);
+    s.editor.timeline_canvas.set_export_range(0, 10);
     project_io::mark_document_saved(s);
     update_dispatch(s, Message::Timeline{TimelineMessage{TimelineMessage::SetExportRange{0, 5}}});  // the Out bracket dragged in
     update_dispatch(s, Message::NudgeOffset{0.0});  // a nudge by nothing
-    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Trim Video");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Trim Video");
 }
 
 TEST_F(UndoHandlers, UndoWithNothingToUndoStillRefreshesAndReturnsNoTask) {
     AppState s;
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     menu::installed_menu()->undo.text = "stale";
     Task t = update_dispatch(s, Message::Undo{});
     EXPECT_TRUE(t.is_none());

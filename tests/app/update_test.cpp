@@ -17,7 +17,7 @@ namespace {
 // A state as boot makes it from `prefs`, with the first-message set-up already done.
 AppState settled_state(preferences::AppPreferences prefs = {}) {
     AppState s = state::defaults::build_initial_state_from(std::move(prefs), false);
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     return s;
 }
 
@@ -92,13 +92,13 @@ TEST(ContinuousEdit, KeepTableKeepsTheFlagEverythingElseClearsIt) {
 
 TEST(ContinuousEdit, UpdateClearsTheFlagOnlyForOtherMessages) {
     AppState s = settled_state();
-    s.continuous_edit_snapshot_taken = true;  // a slider pushed its one snapshot
+    s.lifecycle.continuous_edit_snapshot_taken = true;  // a slider pushed its one snapshot
     update_dispatch(s, Message::AnimationTick{});
     update_dispatch(s, Message::Noop{});
     update_dispatch(s, Message::Strava{StravaMessage::Tick{}});
-    EXPECT_TRUE(s.continuous_edit_snapshot_taken);
+    EXPECT_TRUE(s.lifecycle.continuous_edit_snapshot_taken);
     update_dispatch(s, StyleMessage::ToggleUnits{});  // a click on another control
-    EXPECT_FALSE(s.continuous_edit_snapshot_taken);
+    EXPECT_FALSE(s.lifecycle.continuous_edit_snapshot_taken);
 }
 
 class FirstMessage : public ::testing::Test {
@@ -125,20 +125,20 @@ preferences::AppPreferences accepted_prefs() {
 TEST_F(FirstMessage, RunsOnceWhateverTheMessageAndInstallsTheMenu) {
     AppState s = state::defaults::build_initial_state_from(accepted_prefs(), false);
     s.preferences.last_seen_version = "1.7.12";
-    s.continuous_edit_snapshot_taken = true;
+    s.lifecycle.continuous_edit_snapshot_taken = true;
     update_dispatch(s, Message::AnimationTick{});  // a timer tick first
-    EXPECT_TRUE(s.native_menu_installed);
-    EXPECT_TRUE(s.continuous_edit_snapshot_taken);
+    EXPECT_TRUE(s.shell.native_menu_installed);
+    EXPECT_TRUE(s.lifecycle.continuous_edit_snapshot_taken);
     ASSERT_NE(menu::menu_record(), nullptr);
     ASSERT_NE(menu::installed_menu(), nullptr);
-    EXPECT_NE(s.system_font_families, nullptr);
-    EXPECT_FALSE(s.show_legal_dialog);
-    EXPECT_FALSE(s.show_whats_new);
+    EXPECT_NE(s.shell.system_font_families, nullptr);
+    EXPECT_FALSE(s.shell.show_legal_dialog);
+    EXPECT_FALSE(s.shell.show_whats_new);
     EXPECT_FALSE(std::filesystem::exists(path_));
 
-    s.system_font_families.reset();
+    s.shell.system_font_families.reset();
     update_dispatch(s, Message::Noop{});
-    EXPECT_EQ(s.system_font_families, nullptr);  // not a second time
+    EXPECT_EQ(s.shell.system_font_families, nullptr);  // not a second time
 }
 
 TEST_F(FirstMessage, LegalAndVersionRows) {
@@ -165,9 +165,9 @@ TEST_F(FirstMessage, LegalAndVersionRows) {
         p.last_seen_version = r.last_seen;
         AppState s = state::defaults::build_initial_state_from(p, false);
         update_dispatch(s, Message::Noop{});
-        EXPECT_EQ(s.show_legal_dialog, r.legal_dialog) << r.name;
-        EXPECT_EQ(s.show_whats_new, r.whats_new) << r.name;
-        EXPECT_EQ(s.whats_new_version.has_value(), r.whats_new) << r.name;
+        EXPECT_EQ(s.shell.show_legal_dialog, r.legal_dialog) << r.name;
+        EXPECT_EQ(s.shell.show_whats_new, r.whats_new) << r.name;
+        EXPECT_EQ(s.shell.whats_new_version.has_value(), r.whats_new) << r.name;
         EXPECT_EQ(std::filesystem::exists(path_), r.file_written) << r.name;
         EXPECT_EQ(s.preferences.last_seen_version.value_or(""), r.last_seen.value_or("1.7.12")) << r.name;
         if (r.file_written) {
@@ -197,22 +197,22 @@ TEST_F(FirstMessage, WelcomeTourStartsOnlyWithoutLegalDialogAndWhenNotCompleted)
         p.last_seen_version = "1.7.12";
         AppState s = state::defaults::build_initial_state_from(p, false);
         // The welcome steps are registered by the onboarding work; one step is enough here.
-        s.tour_manager.register_tour("welcome", {ui::TourStep{"Welcome", "text", std::nullopt}});
+        s.editor.tour_manager.register_tour("welcome", {ui::TourStep{"Welcome", "text", std::nullopt}});
         update_dispatch(s, Message::Noop{});
-        EXPECT_EQ(s.tour_manager.active_tour() == "welcome", r.started) << r.name;
+        EXPECT_EQ(s.editor.tour_manager.active_tour() == "welcome", r.started) << r.name;
     }
 }
 
 TEST(CommonEnding, AnchorTaskWaitsForTheMeasurementAndUndoSkipsIt) {
     AppState s = settled_state();
-    s.tour_manager.register_tour("editor", {ui::TourStep{"Timeline", "text", std::string("tour_timeline")}});
-    s.tour_manager.start("editor");
+    s.editor.tour_manager.register_tour("editor", {ui::TourStep{"Timeline", "text", std::string("tour_timeline")}});
+    s.editor.tour_manager.start("editor");
     EXPECT_TRUE(update_dispatch(s, Message::Undo{}).is_none());
     EXPECT_FALSE(update_dispatch(s, Message::Noop{}).is_none());  // the anchor task
-    s.tour_manager.set_anchor_bounds(ui::Rect{1, 2, 3, 4});
+    s.editor.tour_manager.set_anchor_bounds(ui::Rect{1, 2, 3, 4});
     EXPECT_TRUE(update_dispatch(s, Message::Noop{}).is_none());
     update_dispatch(s, Message::WindowResized{1000, 700});  // forgets the measurement
-    EXPECT_EQ(s.window_width, 1000);
+    EXPECT_EQ(s.shell.window_width, 1000);
     EXPECT_FALSE(update_dispatch(s, Message::Noop{}).is_none());
 }
 
@@ -223,10 +223,10 @@ TEST(CloseRequest, ClosesWhenSavedAndAsksWhenNot) {
     ASSERT_EQ(t.actions().size(), 1u);
     EXPECT_EQ(t.actions().front().kind, ui::detail::TaskAction::Kind::CloseWindow);
 
-    s.has_unsaved_changes = true;
+    s.lifecycle.has_unsaved_changes = true;
     EXPECT_TRUE(update_dispatch(s, Message::CloseRequested{7}).is_none());
-    EXPECT_TRUE(s.show_unsaved_dialog);
-    EXPECT_EQ(s.pending_close_window, 7u);
+    EXPECT_TRUE(s.lifecycle.show_unsaved_dialog);
+    EXPECT_EQ(s.lifecycle.pending_close_window, 7u);
 }
 
 }  // namespace

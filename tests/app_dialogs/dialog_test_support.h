@@ -14,7 +14,7 @@ namespace corvanta::app::views::testing {
 
 inline AppState fresh_state() {
     AppState s = state::defaults::build_initial_state_from({}, false);
-    s.show_legal_dialog = false;
+    s.shell.show_legal_dialog = false;
     return s;
 }
 

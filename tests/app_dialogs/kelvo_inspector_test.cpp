@@ -34,7 +34,7 @@ protected:
         o.id = std::move(id);
         o.name = std::move(name);
         o.definition.metadata.name = "Doc Name";
-        s.kelvo_overlays.items.push_back(std::move(o));
+        s.document.kelvo_overlays.items.push_back(std::move(o));
         return s;
     }
 };

@@ -68,14 +68,14 @@ TEST(LegalPages, OnlyWebAddressesReachTheOpener) {
 
 TEST(LegalPages, EachButtonOpensItsOwnSetting) {
     AppState s = fresh_state();
-    s.legal_pages = {"https://example.test/eula", "https://example.test/privacy", "ftp://example.test/terms"};
+    s.shell.legal_pages = {"https://example.test/eula", "https://example.test/privacy", "ftp://example.test/terms"};
     auto eula = handlers::legal::handle_legal_action(s, LegalAction::OpenEula{});
     EXPECT_EQ(opened_url(eula), "https://example.test/eula");
     auto privacy = handlers::legal::handle_legal_action(s, LegalAction::OpenPrivacyPolicy{});
     EXPECT_EQ(opened_url(privacy), "https://example.test/privacy");
     auto terms = handlers::legal::handle_legal_action(s, LegalAction::OpenTerms{});
     EXPECT_TRUE(terms.is_none());  // not a web address: logged, nothing opens
-    EXPECT_TRUE(s.show_legal_dialog == false && s.preferences.legal.accepted == false);
+    EXPECT_TRUE(s.shell.show_legal_dialog == false && s.preferences.legal.accepted == false);
 }
 
 TEST(LegalPages, TheOpenerGetsTheAddressAsOneArgument) {
@@ -92,7 +92,7 @@ TEST(LegalPages, TheOpenerGetsTheAddressAsOneArgument) {
     ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
 
     AppState s = fresh_state();
-    s.legal_pages.terms = "https://example.test/terms?lang=en&v=1.0;$(touch${IFS}pwned)`id`";
+    s.shell.legal_pages.terms = "https://example.test/terms?lang=en&v=1.0;$(touch${IFS}pwned)`id`";
     auto task = handlers::legal::handle_legal_action(s, LegalAction::OpenTerms{});
     const auto url = opened_url(task);
     ASSERT_TRUE(url);
@@ -110,12 +110,12 @@ TEST(LegalPages, TheOpenerGetsTheAddressAsOneArgument) {
 TEST(LegalAnswers, AcceptRecordsTheVersionAndDeclineClosesInOrder) {
     scratch();
     AppState s = fresh_state();
-    s.show_legal_dialog = true;
+    s.shell.show_legal_dialog = true;
     auto analytics = std::make_shared<RecordingAnalytics>();
     s.export_session.analytics = analytics;
     auto accepted = handlers::legal::handle_legal_action(s, LegalAction::Accept{});
     EXPECT_TRUE(accepted.is_none());
-    EXPECT_FALSE(s.show_legal_dialog);
+    EXPECT_FALSE(s.shell.show_legal_dialog);
     EXPECT_TRUE(s.preferences.legal.accepted);
     EXPECT_EQ(s.preferences.legal.accepted_version, "1.0");
     ASSERT_EQ(analytics->events.size(), 1u);

@@ -23,7 +23,7 @@ std::size_t count_text(ui::Node& root, std::string_view text) {
 
 TEST(ShortcutsDialog, CardScrollsItsGroupsUnderAFixedHeader) {
     AppState s = fresh_state();
-    s.keyboard_shortcuts_visible = true;
+    s.editor.keyboard_shortcuts_visible = true;
     for (float window_height : {900.0f, 400.0f}) {
         SCOPED_TRACE(window_height);
         ViewHarness h(shortcuts_dialog(s), {1400, window_height});
@@ -41,7 +41,7 @@ TEST(ShortcutsDialog, CardScrollsItsGroupsUnderAFixedHeader) {
 
 TEST(ShortcutsDialog, ComposedKeyCapsAndTheFixedTable) {
     AppState s = fresh_state();
-    s.keyboard_shortcuts_visible = true;
+    s.editor.keyboard_shortcuts_visible = true;
     ViewHarness h(shortcuts_dialog(s), {1400, 900});
     for (auto cap : {"Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+]", "Ctrl+[", "Alt+Ctrl+]", "Alt+Ctrl+[", "Ctrl+1", "Ctrl+2", "Ctrl+\\",
                      "Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+/", "Space", "Escape", "Shift+\u2190", "Alt+\u2192"})
@@ -58,7 +58,7 @@ TEST(ShortcutsDialog, CloseButtonAndBackdropHideIt) {
     AppState s = fresh_state();
     ViewHarness closed(shortcuts_dialog(s), {1400, 900});
     EXPECT_EQ(closed.root().bounds.width, 0);
-    s.keyboard_shortcuts_visible = true;
+    s.editor.keyboard_shortcuts_visible = true;
     ViewHarness h(shortcuts_dialog(s), {1400, 900});
     for (const auto& sent : {clicked(h, "shortcuts.close"), backdrop_click(h)}) {
         ASSERT_EQ(sent.size(), 1u);
@@ -73,7 +73,7 @@ TEST(TermsDialog, CardTextsAndOnlyTheTwoAnswersLeave) {
     AppState s = fresh_state();
     ViewHarness hidden(terms_dialog(s), {1400, 900});
     EXPECT_EQ(hidden.root().bounds.height, 0);
-    s.show_legal_dialog = true;
+    s.shell.show_legal_dialog = true;
     ViewHarness h(terms_dialog(s), {1400, 900});
     EXPECT_EQ(h.find("terms.card")->bounds.width, 480);
     for (auto t : {"Terms & Conditions", "Version 1.0", "You must accept to use Corvanta", "Please review:"})
@@ -90,8 +90,8 @@ TEST(SavePresetDialog, EnterEqualsSaveAndTheBackdropCancels) {
     AppState s = fresh_state();
     ViewHarness hidden(save_preset_dialog(s), {1400, 900});
     EXPECT_EQ(hidden.root().bounds.width, 0);
-    s.presets.save_dialog_open = true;
-    s.presets.name_input = "   ";  // only spaces: the dialog still offers Save, the handler refuses it
+    s.editor.presets.save_dialog_open = true;
+    s.editor.presets.name_input = "   ";  // only spaces: the dialog still offers Save, the handler refuses it
     ViewHarness h(save_preset_dialog(s), {1400, 900});
     EXPECT_EQ(h.find("save_preset.card")->bounds.width, 420);
     const auto save = described(clicked(h, "save_preset.save"));
@@ -109,7 +109,7 @@ TEST(PresetLibrary, RowsAndTheirActions) {
     compositor::layout::LayoutPreset mine;
     mine.id = "u-1";
     mine.name = "My \"Fast\" Layout";
-    s.presets.user_presets = {mine};
+    s.editor.presets.user_presets = {mine};
     ViewHarness h(preset_library(s), {1400, 900});
     EXPECT_TRUE(h.exists("MY PRESETS"));
     EXPECT_TRUE(h.exists("CORVANTA PRESETS"));
@@ -137,7 +137,7 @@ TEST(PresetLibrary, RowsAndTheirActions) {
 
 TEST(PresetLibrary, PendingDeleteReplacesBothLists) {
     AppState s = fresh_state();
-    s.presets.pending_deletion = std::pair<std::string, std::string>{"u-1", "My \"Fast\" Layout"};
+    s.editor.presets.pending_deletion = std::pair<std::string, std::string>{"u-1", "My \"Fast\" Layout"};
     ViewHarness h(preset_library(s), {1400, 900});
     EXPECT_TRUE(h.exists("Delete Preset?"));
     EXPECT_TRUE(h.exists("\"My \"Fast\" Layout\" will be permanently deleted."));
@@ -164,10 +164,10 @@ TEST(ViewRootModals, DialogsTakeTheirRowsInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AppState s = fresh_state();
-        s.show_legal_dialog = c.terms;
-        s.settings_modal_open = c.settings;
-        s.keyboard_shortcuts_visible = c.shortcuts;
-        s.presets.save_dialog_open = c.save;
+        s.shell.show_legal_dialog = c.terms;
+        s.editor.settings_modal_open = c.settings;
+        s.editor.keyboard_shortcuts_visible = c.shortcuts;
+        s.editor.presets.save_dialog_open = c.save;
         ViewHarness h(view_root(s), {1400, 900});
         for (auto t : {"Terms & Conditions", "Keyboard Shortcuts", "Save Preset"})
             EXPECT_EQ(h.exists(t), std::string_view(t) == c.shown) << t;

@@ -34,7 +34,7 @@ TEST(SettingsDialog, CardSectionsAndExactlyOneSelectedChoicePerRow) {
                  {true, false, true, false, ExportGraphicsBackend::Dx12}};
     for (const auto& c : cases) {
         AppState s = fresh_state();
-        s.settings_modal_open = true;
+        s.editor.settings_modal_open = true;
         s.overlay_canvas.set_units(c.imperial ? 1 : 0);
         s.preferences.ui.show_playhead_centiseconds = c.centis;
         s.preferences.ui.auto_sync_on_import = c.auto_sync;
@@ -68,7 +68,7 @@ TEST(SettingsDialog, CardSectionsAndExactlyOneSelectedChoicePerRow) {
 
 TEST(SettingsDialog, ChoicesSendTheirValueEvenWhenSelected) {
     AppState s = fresh_state();
-    s.settings_modal_open = true;
+    s.editor.settings_modal_open = true;
     s.overlay_canvas.set_units(1);
     s.preferences.export_.graphics_backend = ExportGraphicsBackend::Vulkan;
     ViewHarness h(settings_modal(s), {1400, 900});
@@ -90,7 +90,7 @@ TEST(SettingsDialog, ChoicesSendTheirValueEvenWhenSelected) {
 TEST(SettingsDialog, ToggleCardsSendTheNegation) {
     for (bool on : {false, true}) {
         AppState s = fresh_state();
-        s.settings_modal_open = true;
+        s.editor.settings_modal_open = true;
         s.preferences.ui.auto_enable_strava_segments_on_import = on;
         s.preferences.ui.camera_keyframes = !on;
         ViewHarness h(settings_modal(s), {1400, 900});
@@ -106,7 +106,7 @@ TEST(SettingsDialog, ToggleCardsSendTheNegation) {
 
 TEST(SettingsDialog, BackdropSendsNothingAndBlocksTheEditor) {
     AppState s = fresh_state();
-    s.settings_modal_open = true;
+    s.editor.settings_modal_open = true;
     ViewHarness h(settings_modal(s), {1400, 900});
     EXPECT_TRUE(backdrop_click(h).empty());
 }

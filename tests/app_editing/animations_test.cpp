@@ -35,54 +35,54 @@ std::vector<std::string> matching(std::string_view search) {
 TEST(AnimationTracks, NamesColoursAndIds) {
     AppState s = editor_testing::editor_state();
     for (int i = 0; i < 9; ++i) send(s, A::AddTrack{});
-    const auto& t = s.animation_tracks.tracks;
+    const auto& t = s.document.animation_tracks.tracks;
     EXPECT_EQ(t[0].name, "Track 1");
     EXPECT_EQ(t[0].color, (project::TrackColor{0.2f, 0.6f, 1.0f}));
     EXPECT_EQ(t[1].color, (project::TrackColor{0.2f, 0.8f, 0.4f}));
     EXPECT_EQ(t[8].color, t[0].color);
-    EXPECT_EQ(s.timeline_canvas.animation_tracks.size(), 9u);
+    EXPECT_EQ(s.editor.timeline_canvas.animation_tracks.size(), 9u);
     EXPECT_EQ(s.overlay_canvas.animation_tracks.size(), 9u);
 
     AppState two = editor_testing::editor_state();
     send(two, A::AddTrack{});
     send(two, A::AddTrack{});
-    const auto first = two.animation_tracks.tracks[0].id, second = two.animation_tracks.tracks[1].id;
+    const auto first = two.document.animation_tracks.tracks[0].id, second = two.document.animation_tracks.tracks[1].id;
     send(two, A::RemoveTrack{first});
     send(two, A::AddTrack{});
-    EXPECT_EQ(two.animation_tracks.tracks.back().name, "Track 2");
-    EXPECT_NE(two.animation_tracks.tracks.back().id, first);
-    EXPECT_NE(two.animation_tracks.tracks.back().id, second);
+    EXPECT_EQ(two.document.animation_tracks.tracks.back().name, "Track 2");
+    EXPECT_NE(two.document.animation_tracks.tracks.back().id, first);
+    EXPECT_NE(two.document.animation_tracks.tracks.back().id, second);
     // Undo brings the removed track back (tracks and counters are part of the step).
     update_dispatch(two, Message::Undo{});
     update_dispatch(two, Message::Undo{});
-    EXPECT_EQ(two.animation_tracks.tracks.size(), 2u);
-    EXPECT_EQ(two.timeline_canvas.animation_tracks.size(), 2u);
+    EXPECT_EQ(two.document.animation_tracks.tracks.size(), 2u);
+    EXPECT_EQ(two.editor.timeline_canvas.animation_tracks.size(), 2u);
 }
 
 TEST(AnimationTracks, SelectionAndNoOpSteps) {
     AppState s = editor_testing::editor_state();
     send(s, A::AddTrack{});
-    const auto track = s.animation_tracks.tracks[0].id;
-    const auto clip = *s.animation_tracks.add_clip(track, "star", 1.0);
+    const auto track = s.document.animation_tracks.tracks[0].id;
+    const auto clip = *s.document.animation_tracks.add_clip(track, "star", 1.0);
     send(s, A::SelectAnimationClip{clip});
-    EXPECT_EQ(s.selected_animation_clip, (WordPair{track, clip}));
-    EXPECT_TRUE(s.timeline_canvas.animation_tracks[0].clips[0].selected);
-    EXPECT_EQ(s.timeline_canvas.animation_tracks[0].clips[0].name, "Star");
+    EXPECT_EQ(s.editor.selected_animation_clip, (WordPair{track, clip}));
+    EXPECT_TRUE(s.editor.timeline_canvas.animation_tracks[0].clips[0].selected);
+    EXPECT_EQ(s.editor.timeline_canvas.animation_tracks[0].clips[0].name, "Star");
     send(s, A::RemoveTrack{track});
-    EXPECT_FALSE(s.selected_animation_clip);
+    EXPECT_FALSE(s.editor.selected_animation_clip);
     EXPECT_FALSE(s.overlay_canvas.selected_animation_clip);
 
-    const auto depth = s.undo_manager.undo_depth();
+    const auto depth = s.lifecycle.undo_manager.undo_depth();
     send(s, A::RemoveTrack{track});  // gone already: changes nothing, leaves nothing
-    EXPECT_EQ(s.undo_manager.undo_depth(), depth);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth);
     send(s, A::AddTrack{});
-    const auto again = s.animation_tracks.tracks[0].id;
+    const auto again = s.document.animation_tracks.tracks[0].id;
     send(s, A::ToggleTrackLock{again});
     send(s, A::ToggleTrackLock{again});
-    EXPECT_FALSE(s.animation_tracks.tracks[0].locked);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Toggle Track Lock");
+    EXPECT_FALSE(s.document.animation_tracks.tracks[0].locked);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Toggle Track Lock");
     send(s, A::ToggleTrackCollapsed{again});
-    EXPECT_TRUE(s.collapsed_animation_tracks.contains(again));
+    EXPECT_TRUE(s.editor.collapsed_animation_tracks.contains(again));
 }
 
 TEST(AnimationLibrary, LookupIsByteForByte) {
@@ -109,10 +109,10 @@ TEST(AnimationLibrary, ChipCountsAndFilters) {
     const char* want[] = {"All (11)", "Celebrations (4)", "Achievements (2)", "Countdowns (3)", "Decorative (2)"};
     for (std::uint8_t i = 0; i < 5; ++i) EXPECT_EQ(views::library_chip_label(i), want[i]);
     AppState s = editor_testing::editor_state();
-    s.animation_library.category = 1;
+    s.editor.animation_library.category = 1;
     EXPECT_EQ(ids(views::library_entries_shown(s)), (std::vector<std::string>{"success", "confetti", "like", "finish_line"}));
-    s.animation_library.search = "confetti";
-    s.animation_library.category = 3;
+    s.editor.animation_library.search = "confetti";
+    s.editor.animation_library.category = 3;
     EXPECT_TRUE(views::library_entries_shown(s).empty());
 }
 
@@ -133,9 +133,9 @@ TEST(AnimationLibrary, EveryDocumentRendersItsMiddleFrame) {
 TEST(AnimationLibrary, TheGridFillsItsLastRowWithEmptyCells) {
     AppState s = editor_testing::editor_state();
     update_dispatch(s, Message::OpenAnimationLibrary{});
-    EXPECT_TRUE(s.animation_library.open);
-    EXPECT_EQ(s.animation_thumbnails.size(), 11u);
-    s.animation_library.search = "o";  // a handful of entries
+    EXPECT_TRUE(s.editor.animation_library.open);
+    EXPECT_EQ(s.editor.animation_thumbnails.size(), 11u);
+    s.editor.animation_library.search = "o";  // a handful of entries
     const auto shown = views::library_entries_shown(s);
     ui::testing::ViewHarness harness(views::animation_library(s), {1400, 900});
     for (const auto* e : shown) EXPECT_TRUE(harness.exists("animation_card." + std::string(e->id)));
@@ -168,25 +168,25 @@ TEST(Picker, AppliesToTheLottieOverlayOrATrackAndCloses) {
     ASSERT_TRUE(e.visibility_window);
     EXPECT_DOUBLE_EQ(e.visibility_window->start, 4);
     EXPECT_NEAR(e.visibility_window->end, 4 + 51.0 / 30.0, 1e-6);
-    EXPECT_FALSE(s.animation_library.open);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Change Animation");
+    EXPECT_FALSE(s.editor.animation_library.open);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Animation");
 
     update_dispatch(s, Message::SetLottiePlaybackMode{project::LottiePlaybackMode::PingPong});
-    EXPECT_EQ(s.undo_manager.undo_label(), "Set Playback Mode");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Set Playback Mode");
     s.playhead_time = 10;
     update_dispatch(s, Message::MoveAnimationToPlayhead{});
     EXPECT_DOUBLE_EQ(first_lottie(s).visibility_window->start, 10);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Align Animation");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Align Animation");
     // Each is its own step: undoing the alignment keeps the playback mode.
     update_dispatch(s, Message::Undo{});
     EXPECT_EQ(first_lottie(s).lottie_config->playback_mode, project::LottiePlaybackMode::PingPong);
 
     send(s, A::AddTrack{});
-    update_dispatch(s, Message::OpenAnimationLibraryForTrack{s.animation_tracks.tracks[0].id});
+    update_dispatch(s, Message::OpenAnimationLibraryForTrack{s.document.animation_tracks.tracks[0].id});
     update_dispatch(s, Message::ChangeCelebration{"nothing-like-it"});  // unknown: a 2 s clip
-    ASSERT_EQ(s.animation_tracks.tracks[0].clips.size(), 1u);
-    EXPECT_DOUBLE_EQ(s.animation_tracks.tracks[0].clips[0].duration, 2.0);
-    EXPECT_EQ(s.animation_tracks.tracks[0].clips[0].playback_mode, project::LottiePlaybackMode::PlayOnce);
+    ASSERT_EQ(s.document.animation_tracks.tracks[0].clips.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.document.animation_tracks.tracks[0].clips[0].duration, 2.0);
+    EXPECT_EQ(s.document.animation_tracks.tracks[0].clips[0].playback_mode, project::LottiePlaybackMode::PlayOnce);
 }
 
 TEST(SegmentResult, HoldPositionsAndTheCelebrationToggle) {
@@ -196,9 +196,9 @@ TEST(SegmentResult, HoldPositionsAndTheCelebrationToggle) {
         float seconds, position;
     };
     for (const auto& c : {Case{4, 0}, Case{7.5f, 1}, Case{7.6f, 2}, Case{3, 0}}) {
-        s.ui_animations = UiAnimations{};
+        s.editor.ui_animations = UiAnimations{};
         update_dispatch(s, StyleMessage::ChangeResultHoldDuration{c.seconds});
-        EXPECT_FLOAT_EQ(s.ui_animations.entry("segment_result.hold_duration").value_or(UiAnimation{}).target, c.position)
+        EXPECT_FLOAT_EQ(s.editor.ui_animations.entry("segment_result.hold_duration").value_or(UiAnimation{}).target, c.position)
             << c.seconds;
     }
     // Without segment state on the canvas the toggle always switches on.
@@ -210,7 +210,7 @@ TEST(SegmentResult, HoldPositionsAndTheCelebrationToggle) {
     EXPECT_EQ(mode.lottie->animation_id, "success");
     EXPECT_EQ(mode.lottie->position.kind, compositor::segment_overlay::CelebrationPosition::Kind::RightOfCard);
     // The celebration is no part of the saved project (its theme is not written): no step.
-    EXPECT_EQ(s.undo_manager.undo_label(), "Change Result Hold Duration");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Result Hold Duration");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct CameraJourney {
     editor_testing::FakeZenity zenity;
     editor_testing::JourneyDriver d{editor_testing::journey_editor(opener)};
 
-    const std::vector<CameraShot>& shots() { return d.state().timeline.clips.at(0).reframe->shots; }
+    const std::vector<CameraShot>& shots() { return d.state().document.timeline.clips.at(0).reframe->shots; }
     // Playback moving the media time on, a frame at a time, each frame shown by the window.
     void play_for(double seconds, const std::function<void(int)>& each_frame) {
         const int frames = static_cast<int>(seconds * 30);
@@ -51,7 +51,7 @@ struct CameraJourney {
         ui::Node* widget = d.find("timeline.widget");
         if (!widget) return std::nullopt;
         const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-        const auto& c = d.state().timeline_canvas;
+        const auto& c = d.state().editor.timeline_canvas;
         if (chain.empty() || c.camera_shots.empty()) return std::nullopt;
         const auto& row = c.camera_shots[0];
         std::vector<float> keys{c.x_of(row.t0), c.x_of(row.t1), c.x_of(row.t2), c.x_of(row.t3)};
@@ -78,14 +78,14 @@ TEST(CameraDriven, ATakeIsOneGlideShotAndSteerAgainWithATakeIsOneUndo) {
 
     *j.opener->log->media_time = 2;
     d.advance(std::chrono::milliseconds(120), std::chrono::milliseconds(10));
-    const std::size_t depth = d.state().undo_manager.undo_depth();
+    const std::size_t depth = d.state().lifecycle.undo_manager.undo_depth();
     d.key(ui::keys::Space);
     ASSERT_TRUE(d.state().is_playing());
     j.take(*picture, 2);
     ASSERT_EQ(j.shots().size(), 1u);
     EXPECT_EQ(j.shots()[0].style, timeline::ShotCurve::Glide);
     EXPECT_FALSE(j.shots()[0].stops.empty());
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 1);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth + 1);
     const auto first_take = j.shots();
 
     // Steer Again from the Shot's menu in the camera lane: the Shot makes way for the new take.
@@ -98,7 +98,7 @@ TEST(CameraDriven, ATakeIsOneGlideShotAndSteerAgainWithATakeIsOneUndo) {
     j.take({picture->x, picture->y + 40}, 1.5);
     ASSERT_EQ(j.shots().size(), 1u);
     EXPECT_NE(j.shots(), first_take);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 2);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth + 2);
     editor_testing::press(d, 'z', /*ctrl=*/true);
     EXPECT_EQ(j.shots(), first_take);
 }
@@ -155,14 +155,14 @@ TEST_F(Camera360, ThePreviewStitchesTheActiveClipOnceItsRigIsReady) {
         {"an unusable calibration", [&] { s.camera.rigs[recording] = lens_rig(false); }, 2000, 1000, false},
         {"a regular clip", [&] {
              s.camera.rigs[recording] = lens_rig(true);
-             s.timeline.clips[0].reframe.reset();
+             s.document.timeline.clips[0].reframe.reset();
          }, 2000, 1000, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        s.active_clip = id(0);
-        s.timeline.clips[0].source_in = 2;
+        s.document.active_clip = id(0);
+        s.document.timeline.clips[0].source_in = 2;
         shots(0) = {shot("Left", 5, 2)};
         playhead(4);
         c.arrange();

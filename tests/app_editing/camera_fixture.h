@@ -45,9 +45,9 @@ inline void camera(AppState& s, CameraMessage m) { update_dispatch(s, Message::C
 inline void lane(AppState& s, CameraLaneMessage m) { send(s, TimelineMessage::Camera{std::move(m)}); }
 inline void lane(AppState& s, ShotMenuMessage m) { send(s, TimelineMessage::ShotMenu{std::move(m)}); }
 
-inline std::string notice(const AppState& s) { return s.status_notice ? s.status_notice->text : std::string(); }
-inline std::size_t undo_depth(const AppState& s) { return s.undo_manager.undo_depth(); }
-inline std::string undo_label(const AppState& s) { return s.undo_manager.undo_label().value_or(""); }
+inline std::string notice(const AppState& s) { return s.editor.status_notice ? s.editor.status_notice->text : std::string(); }
+inline std::size_t undo_depth(const AppState& s) { return s.lifecycle.undo_manager.undo_depth(); }
+inline std::string undo_label(const AppState& s) { return s.lifecycle.undo_manager.undo_label().value_or(""); }
 
 // Three 10 s clips (at 0, 10 and 20 s) cut from one 360 recording; the first is active and paused.
 class Camera360 : public ThreeClips {
@@ -55,11 +55,11 @@ public:
     void SetUp() override {
         s = editor_state(opener);  // SetUp runs again for every row of a table
         ThreeClips::SetUp();
-        for (auto& c : s.timeline.clips) c.reframe = timeline::ClipReframe{recording, {}, true, std::nullopt, {}};
-        s.timeline_canvas.set_clips(s.timeline.clips);
+        for (auto& c : s.document.timeline.clips) c.reframe = timeline::ClipReframe{recording, {}, true, std::nullopt, {}};
+        s.editor.timeline_canvas.set_clips(s.document.timeline.clips);
         reframe::set_same_recording({});
     }
-    timeline::ClipReframe& reframe(std::size_t i) { return *s.timeline.clips.at(i).reframe; }
+    timeline::ClipReframe& reframe(std::size_t i) { return *s.document.timeline.clips.at(i).reframe; }
     std::vector<CameraShot>& shots(std::size_t i) { return reframe(i).shots; }
     void playhead(double t) { s.playhead_time = t; }
     void play() {

@@ -31,10 +31,10 @@ TEST_F(Camera360, TheSurfaceSaysWhileTheCameraDataIsPreparedOrCouldNotBeRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        s.active_clip = id(0);
+        s.document.active_clip = id(0);
         if (c.rig) s.camera.rigs[recording] = some_rig();
         if (c.failed) s.camera.failed_recordings.insert(recording);
-        if (c.plain) s.timeline.clips[0].reframe.reset();
+        if (c.plain) s.document.timeline.clips[0].reframe.reset();
         ui::testing::ViewHarness h(views::video::video_surface(s));
         EXPECT_EQ(h.exists(kPreparing), c.text && std::string(c.text) == kPreparing);
         EXPECT_EQ(h.exists(kUnreadable), c.text && std::string(c.text) == kUnreadable);
@@ -42,7 +42,7 @@ TEST_F(Camera360, TheSurfaceSaysWhileTheCameraDataIsPreparedOrCouldNotBeRead) {
 }
 
 TEST_F(Camera360, AnUnreadableRecordingTakesNoShot) {
-    s.active_clip = id(0);
+    s.document.active_clip = id(0);
     s.camera.failed_recordings.insert(recording);
     camera(s, C::PresetShot{ShotPresetKind::Left});
     lane(s, S::AddPresetShot{ShotPresetKind::Left, 1});
@@ -51,7 +51,7 @@ TEST_F(Camera360, AnUnreadableRecordingTakesNoShot) {
 }
 
 TEST_F(Camera360, ThePictureMenuIsDrawnWhereItWasOpenedAndItsItemsAct) {
-    s.active_clip = id(0);
+    s.document.active_clip = id(0);
     s.camera.steer_mode = true;
     s.camera.rigs[recording] = some_rig();
     reframe::set_picture_ray([](const auto&, const auto&, double, double, double, double) {

@@ -42,13 +42,13 @@ public:
 TEST_F(Recordings, AFailingRigShowsOneNoticeAndIsNeverRetried) {
     reframe::set_rig_loader([](const Path&) -> Recording360Outcome { return std::string("no calibration block"); });
     for (int i = 0; i < 2; ++i) {
-        s.status_notice.reset();
+        s.editor.status_notice.reset();
         run([&](auto send) { reframe::read_recording_job(recording, send, {}); });
         if (i == 0) {
             EXPECT_EQ(notice(s), "Couldn't read the 360 camera data in \"VID_20240601_101500_00_007.insv\"");
-            EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
+            EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
         } else {
-            EXPECT_FALSE(s.status_notice);
+            EXPECT_FALSE(s.editor.status_notice);
         }
     }
     EXPECT_FALSE(reframe::needs_rig(s, recording));
@@ -95,7 +95,7 @@ TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheReco
 
 TEST_F(Recordings, TheActiveClipsRecordingIsPreparedFirst) {
     reframe(2).original = "/rides/VID_20240601_120000_00_009.insv";
-    s.active_clip = id(2);
+    s.document.active_clip = id(2);
     const auto next = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s, p); });
     EXPECT_EQ(next, Path("/rides/VID_20240601_120000_00_009.insv"));
 }

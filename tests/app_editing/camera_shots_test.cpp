@@ -25,7 +25,7 @@ TEST_F(Camera360, NewShotsFitBetweenNeighboursOrAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        s.timeline.clips[0].source_in = c.source_in;
+        s.document.timeline.clips[0].source_in = c.source_in;
         shots(0) = c.existing;
         lane(s, S::AddPresetShot{ShotPresetKind::Left, c.time});
         if (!c.placed) {
@@ -45,15 +45,15 @@ TEST_F(Camera360, NewShotsFitBetweenNeighboursOrAreRefused) {
 }
 
 TEST_F(Camera360, AddShotNeedsA360ClipAndTellsWhereMeIsMissing) {
-    s.timeline.clips[2].reframe.reset();
+    s.document.timeline.clips[2].reframe.reset();
     lane(s, S::AddPresetShot{ShotPresetKind::Left, 25});
     EXPECT_EQ(notice(s), "Put the playhead on a 360 clip to add a Shot");
     lane(s, S::AddPresetShot{ShotPresetKind::Me, 1});
     EXPECT_EQ(notice(s), "Right-click yourself in the picture and choose \u201cThis Is Me\u201d to aim every Me Shot");
-    s.status_notice.reset();
+    s.editor.status_notice.reset();
     reframe(1).me = timeline::MeDirection{10, 0};
     lane(s, S::AddPresetShot{ShotPresetKind::Me, 11});
-    EXPECT_FALSE(s.status_notice);
+    EXPECT_FALSE(s.editor.status_notice);
     EXPECT_EQ(shots(1).size(), 1u);
 }
 
@@ -108,12 +108,12 @@ TEST_F(Camera360, ZoomLensAndTiltOfTheSelectedShot) {
 
 TEST_F(Camera360, SetMeReachesEveryClipOfTheRecordingOnly) {
     video_loading::handle_video_files_selected(s, PathList{make_clip("d.mp4", 1)});
-    auto& other = s.timeline.clips.at(3);
+    auto& other = s.document.timeline.clips.at(3);
     other.reframe = timeline::ClipReframe{"/rides/VID_20240601_113000_00_008.insv", {}, true, std::nullopt, {}};
     reframe(2).original = "/rides/LRV_20240601_101500_01_007.lrv";  // the proxy of the same recording
     lane(s, S::ThisIsMe{id(1), 40, -5});
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(reframe(i).me, (timeline::MeDirection{40, -5})) << i;
-    EXPECT_FALSE(s.timeline.clips.at(3).reframe->me);
+    EXPECT_FALSE(s.document.timeline.clips.at(3).reframe->me);
     EXPECT_EQ(notice(s), "Got you. Every \u201cMe\u201d Shot now looks there.");
     EXPECT_EQ(undo_label(s), "Set Me");
     handlers::undo::undo(s);

@@ -120,7 +120,7 @@ TEST_F(Camera360, HalfSpeedAppliesOnlyWhileSteeringA360Clip) {
     EXPECT_TRUE(opener->log->muted);
     EXPECT_EQ(notice(s), "Half speed, for steering. Your Shots still play at full speed. H to go back.");
 
-    s.timeline.clips[0].reframe.reset();  // an ordinary clip plays at full speed, with sound
+    s.document.timeline.clips[0].reframe.reset();  // an ordinary clip plays at full speed, with sound
     handlers::steer::set_playback_speed(s);
     EXPECT_DOUBLE_EQ(opener->log->speed, 1.0);
     EXPECT_FALSE(opener->log->muted);
@@ -152,7 +152,7 @@ TEST_F(Camera360, AMyMoveTurnsWithTheAheadOfTheClipItLandsOn) {
     lane(s, S::SaveAsMyMove{ShotRef{id(0), 0}});
     reframe(1).base.yaw_deg = -60;
     playhead(12);
-    s.active_clip = id(1);
+    s.document.active_clip = id(1);
     camera(s, C::AddMyMoveAtPlayhead{0});
     ASSERT_EQ(shots(1).size(), 1u);
     EXPECT_NEAR(shots(1)[0].view.yaw_deg, -40, 1e-9);  // 50 turned by -90
@@ -179,8 +179,8 @@ TEST_F(Camera360, AMoveOnAShotReplacesItFromItsWindowStart) {
 }
 
 TEST_F(Camera360, TransitionsNeedTwo360ClipsAndPickTheNearestCut) {
-    s.timeline.clips[1].reframe.reset();
-    s.timeline.clips[2].reframe.reset();
+    s.document.timeline.clips[1].reframe.reset();
+    s.document.timeline.clips[2].reframe.reset();
     playhead(15);
     camera(s, C::ApplyMove{timeline::NamedMove::Glance});  // an ordinary clip
     EXPECT_EQ(notice(s), "Put the playhead on a 360 clip to add a move");

@@ -35,15 +35,15 @@ TEST(ContextMenuPlace, TheMenuOpensAtThePointerOfTheRightClick) {
         d.runtime().set_window_size({w.width, w.height});
         d.pump();
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 2; }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
         d.advance(std::chrono::milliseconds(50));
         const auto widget = rect_of(d, "timeline.widget");
         ASSERT_TRUE(widget);
-        const auto& tc = d.state().timeline_canvas;
-        const ui::Point pointer{widget->x + tc.x_of(d.state().timeline.clips[1].timeline_start + 1), widget->y + 48};
+        const auto& tc = d.state().editor.timeline_canvas;
+        const ui::Point pointer{widget->x + tc.x_of(d.state().document.timeline.clips[1].timeline_start + 1), widget->y + 48};
 
         d.click(pointer, ui::MouseButton::Right);
-        ASSERT_TRUE(d.state().timeline_context_menu);
+        ASSERT_TRUE(d.state().editor.timeline_context_menu);
         const auto menu = rect_of(d, "timeline.context_menu");
         ASSERT_TRUE(menu);
         EXPECT_NEAR(menu->x, pointer.x, 1.0f) << w.width;

@@ -31,12 +31,12 @@ class DerivedProfiles : public ::testing::Test {
 public:
     AppState s = editor_state();
     void SetUp() override {
-        s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(steady_ride(), {}));
+        s.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(steady_ride(), {}));
         auto& c = s.overlay_canvas;
         c.ftp = 250;
         c.cp = 250;
         c.w_prime = 20000;
-        s.timeline_canvas.set_export_range(600, 3600);
+        s.editor.timeline_canvas.set_export_range(600, 3600);
         handlers::refresh_all_derived_profiles(s);
         handlers::refresh_overlay_canvas_at(s, 1800);
     }

@@ -15,7 +15,7 @@ inline void send(AppState& s, TimelineMessage m) { update_dispatch(s, Message::T
 // Clip ids in timeline order.
 inline std::vector<ClipId> clip_order(const AppState& s) {
     std::vector<ClipId> ids;
-    for (const auto& c : s.timeline.clips) ids.push_back(c.id);
+    for (const auto& c : s.document.timeline.clips) ids.push_back(c.id);
     return ids;
 }
 
@@ -27,10 +27,10 @@ public:
     void SetUp() override {
         video_loading::handle_video_files_selected(
             s, PathList{make_clip("a.mp4", 1), make_clip("b.mp4", 1), make_clip("c.mp4", 1)});
-        ASSERT_EQ(s.timeline.clips.size(), 3u);
-        ASSERT_DOUBLE_EQ(s.timeline.clips.back().end(), 30.0);
+        ASSERT_EQ(s.document.timeline.clips.size(), 3u);
+        ASSERT_DOUBLE_EQ(s.document.timeline.clips.back().end(), 30.0);
     }
-    ClipId id(std::size_t i) const { return s.timeline.clips.at(i).id; }
+    ClipId id(std::size_t i) const { return s.document.timeline.clips.at(i).id; }
 };
 
 }  // namespace corvanta::app::editing_testing

@@ -50,7 +50,7 @@ TEST(KelvoListFaults, AnEntryThatDoesNotParseIsKeptAsideAndTheRestOpens) {
         const std::string bad_clip = R"({"overlay_id": "good", "clip": )" + c.fault + "}";
 
         AppState s = editor_state();
-        s.show_legal_dialog = false;
+        s.shell.show_legal_dialog = false;
         video_loading::handle_video_files_selected(s, PathList{make_clip("kelvo_faults.mp4", 1)});
         const fs::path file = test_home() / "Kelvo Faults.cvproj";
         (void)corvanta::testing::finish_tasks(s, update_dispatch(s, Message::Project{ProjectMessage::SaveAsPathSelected{file}}));  // the write runs here
@@ -64,16 +64,16 @@ TEST(KelvoListFaults, AnEntryThatDoesNotParseIsKeptAsideAndTheRestOpens) {
 
         // Opened as the Open dialog's answer.
         AppState opened = editor_state();
-        opened.show_legal_dialog = false;
+        opened.shell.show_legal_dialog = false;
         (void)update_dispatch(opened, Message::Project{ProjectMessage::ProjectFileSelected{file}});
         ASSERT_EQ(opened.screen, Screen::Editor);
-        ASSERT_EQ(opened.timeline.clips.size(), 1u);
-        ASSERT_EQ(opened.kelvo_overlays.items.size(), 1u);
-        EXPECT_EQ(opened.kelvo_overlays.items[0].id, "good");
-        EXPECT_EQ(opened.kelvo_overlays.set_aside.size(), 1u);
-        ASSERT_EQ(opened.kelvo_timeline_clips.items.size(), 1u);
-        EXPECT_EQ(opened.kelvo_timeline_clips.items[0].clip.id, "c1");
-        EXPECT_EQ(opened.kelvo_timeline_clips.set_aside.size(), 1u);
+        ASSERT_EQ(opened.document.timeline.clips.size(), 1u);
+        ASSERT_EQ(opened.document.kelvo_overlays.items.size(), 1u);
+        EXPECT_EQ(opened.document.kelvo_overlays.items[0].id, "good");
+        EXPECT_EQ(opened.document.kelvo_overlays.set_aside.size(), 1u);
+        ASSERT_EQ(opened.document.kelvo_timeline_clips.items.size(), 1u);
+        EXPECT_EQ(opened.document.kelvo_timeline_clips.items[0].clip.id, "c1");
+        EXPECT_EQ(opened.document.kelvo_timeline_clips.set_aside.size(), 1u);
 
         // Saved again: both entries go back as they were read, and the file opens again.
         const fs::path again = test_home() / "Kelvo Faults Again.cvproj";
@@ -82,19 +82,19 @@ TEST(KelvoListFaults, AnEntryThatDoesNotParseIsKeptAsideAndTheRestOpens) {
         EXPECT_NE(saved.find(bad_overlay), std::string::npos);
         EXPECT_NE(saved.find(bad_clip), std::string::npos);
         AppState reopened = editor_state();
-        reopened.show_legal_dialog = false;
+        reopened.shell.show_legal_dialog = false;
         (void)update_dispatch(reopened, Message::Project{ProjectMessage::ProjectFileSelected{again}});
         ASSERT_EQ(reopened.screen, Screen::Editor);
-        EXPECT_EQ(reopened.kelvo_overlays.items.size(), 1u);
-        EXPECT_EQ(reopened.kelvo_overlays.set_aside.size(), 1u);
-        EXPECT_EQ(reopened.kelvo_timeline_clips.set_aside.size(), 1u);
+        EXPECT_EQ(reopened.document.kelvo_overlays.items.size(), 1u);
+        EXPECT_EQ(reopened.document.kelvo_overlays.set_aside.size(), 1u);
+        EXPECT_EQ(reopened.document.kelvo_timeline_clips.set_aside.size(), 1u);
     }
 }
 
 // A list whose own text is broken is still the project's fault: that is no entry to keep.
 TEST(KelvoListFaults, AListThatIsNotWellFormedStillFailsTheLoad) {
     AppState s = editor_state();
-    s.show_legal_dialog = false;
+    s.shell.show_legal_dialog = false;
     video_loading::handle_video_files_selected(s, PathList{make_clip("kelvo_broken.mp4", 1)});
     const fs::path file = test_home() / "Kelvo Broken.cvproj";
     (void)corvanta::testing::finish_tasks(s, update_dispatch(s, Message::Project{ProjectMessage::SaveAsPathSelected{file}}));  // the write runs here
@@ -103,7 +103,7 @@ TEST(KelvoListFaults, AListThatIsNotWellFormedStillFailsTheLoad) {
     text.insert(text.find(section) + section.size(), R"("kelvo_overlays": [{"id": "x" 1}],)");
     write_text(file, text);
     AppState opened = editor_state();
-    opened.show_legal_dialog = false;
+    opened.shell.show_legal_dialog = false;
     (void)update_dispatch(opened, Message::Project{ProjectMessage::ProjectFileSelected{file}});
     EXPECT_NE(opened.screen, Screen::Editor);
 }

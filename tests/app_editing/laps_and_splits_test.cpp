@@ -32,7 +32,7 @@ public:
     void SetUp() override {
         auto track = northward_ride();
         const auto start = track.start_time;
-        s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(std::move(track), {}));
+        s.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(std::move(track), {}));
         s.overlay_canvas.set_units(0);
         handlers::refresh_all_derived_profiles(s);
         // Four numbered laps of a minute each.
@@ -109,7 +109,7 @@ TEST_F(LapsAndSplits, RecentSplitsKeepFourWithOneInProgressElseFive) {
 }
 
 TEST_F(LapsAndSplits, TheCanvasReadsSplitsAtTheTracksOwnTime) {
-    s.track_manager.entries.front().offset_seconds = 50;  // the ride starts 50 s into the timeline
+    s.document.track_manager.entries.front().offset_seconds = 50;  // the ride starts 50 s into the timeline
     seek_to(400);
     ASSERT_TRUE(s.overlay_canvas.lap_time);
     EXPECT_DOUBLE_EQ(*s.overlay_canvas.lap_time, 350);  // where the laps, pace and grade are read

@@ -53,17 +53,17 @@ protected:
         zenity.answer_video(make_clip("merged.mp4", 1));
         zenity.answer_telemetry(make_gpx("merged.gpx", 120));
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.timeline.clips.empty(); }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.track_manager.entries.size() == 1; }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
         zenity.answer_telemetry(make_gpx("merged_second.gpx", 120, 2));
         ASSERT_TRUE(d.click("Add Telemetry"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.track_manager.entries.size() == 2; }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 2; }));
         // The second ride set two seconds later: made the primary ride in its panel row and nudged.
-        ASSERT_TRUE(click_files_row(d, d.state().track_manager.entries[1].name));
+        ASSERT_TRUE(click_files_row(d, d.state().document.track_manager.entries[1].name));
         for (int i = 0; i < 20; ++i) d.key(']');
-        ASSERT_TRUE(click_files_row(d, d.state().track_manager.entries[0].name));
-        const auto& entries = d.state().track_manager.entries;
+        ASSERT_TRUE(click_files_row(d, d.state().document.track_manager.entries[0].name));
+        const auto& entries = d.state().document.track_manager.entries;
         ASSERT_NEAR(entries[0].offset_seconds, 0.0, 1e-9);
         ASSERT_NEAR(entries[1].offset_seconds, 2.0, 1e-9);
     }
@@ -81,7 +81,7 @@ void drag_first_track_row(Driver& d, float pixels) {
     ASSERT_TRUE(widget);
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     ASSERT_FALSE(chain.empty());
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     ASSERT_FALSE(tc.telemetry_tracks.empty());
     const auto& row = tc.telemetry_tracks[0];
     const float mid = (tc.x_of(row.offset + row.trim_start) + tc.x_of(row.offset + row.trim_end)) / 2;
@@ -94,7 +94,7 @@ void drag_first_track_row(Driver& d, float pixels) {
 }
 
 double merged_offset(const AppState& s) {
-    for (const auto& e : s.track_manager.entries)
+    for (const auto& e : s.document.track_manager.entries)
         if (e.name == "Merged ride") return e.offset_seconds;
     ADD_FAILURE() << "no merged ride";
     return NAN;
@@ -104,18 +104,18 @@ TEST_F(MergedNudge, TheNudgedOffsetOfAMergedRideIsSavedAndReopened) {
     JourneyDriver d(application());
     import_clip_and_rides(d);
     ASSERT_TRUE(d.click("Merge Telemetry"));
-    ASSERT_TRUE(d.state().tracks_merged);
+    ASSERT_TRUE(d.state().document.tracks_merged);
     EXPECT_DOUBLE_EQ(merged_offset(d.state()), 0.0);  // the earlier ride's
 
     for (int i = 0; i < 3; ++i) d.key(']');
     EXPECT_NEAR(merged_offset(d.state()), 0.3, 1e-9);
 
     save_as_and_reopen(d, zenity, test_home() / "Merged Nudge.cvproj");
-    ASSERT_TRUE(d.state().tracks_merged);
+    ASSERT_TRUE(d.state().document.tracks_merged);
     EXPECT_NEAR(merged_offset(d.state()), 0.3, 1e-9);
     // The rides keep their distance: both moved with the merged one.
-    ASSERT_TRUE(d.state().pre_merge_snapshot);
-    const auto& before = d.state().pre_merge_snapshot->entries;
+    ASSERT_TRUE(d.state().document.pre_merge_snapshot);
+    const auto& before = d.state().document.pre_merge_snapshot->entries;
     ASSERT_EQ(before.size(), 2u);
     EXPECT_NEAR(before[0].offset_seconds, 0.3, 1e-9);
     EXPECT_NEAR(before[1].offset_seconds, 2.3, 1e-9);
@@ -127,11 +127,11 @@ TEST_F(MergedNudge, UndoRestoresTheTracksTheSaveWrites) {
     import_clip_and_rides(d);
     ASSERT_TRUE(d.click("Merge Telemetry"));
     d.key(']');
-    ASSERT_NEAR(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, 0.1, 1e-9);
+    ASSERT_NEAR(d.state().document.pre_merge_snapshot->entries.at(0).offset_seconds, 0.1, 1e-9);
     press(d, 'z', true);
     EXPECT_NEAR(merged_offset(d.state()), 0.0, 1e-9);
-    EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, 0.0);
-    EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(1).offset_seconds, 2.0);
+    EXPECT_DOUBLE_EQ(d.state().document.pre_merge_snapshot->entries.at(0).offset_seconds, 0.0);
+    EXPECT_DOUBLE_EQ(d.state().document.pre_merge_snapshot->entries.at(1).offset_seconds, 2.0);
 }
 
 // The row of the merged ride dragged along the timeline: the move is saved and reopened with the
@@ -140,29 +140,29 @@ TEST_F(MergedNudge, ADraggedMergedRowIsSavedAndReopened) {
     JourneyDriver d(application());
     import_clip_and_rides(d);
     ASSERT_TRUE(d.click("Merge Telemetry"));
-    ASSERT_TRUE(d.state().tracks_merged);
-    ASSERT_EQ(d.state().timeline_canvas.telemetry_tracks.size(), 1u);
-    const float pps = d.state().timeline_canvas.pixels_per_second;
+    ASSERT_TRUE(d.state().document.tracks_merged);
+    ASSERT_EQ(d.state().editor.timeline_canvas.telemetry_tracks.size(), 1u);
+    const float pps = d.state().editor.timeline_canvas.pixels_per_second;
     ASSERT_GT(pps, 0.0f);
 
     drag_first_track_row(d, 3 * pps);  // three seconds later
     const double moved = merged_offset(d.state());
     EXPECT_NEAR(moved, 3.0, 0.05);
-    ASSERT_TRUE(d.state().pre_merge_snapshot);
-    EXPECT_NEAR(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, moved, 1e-9);
-    EXPECT_NEAR(d.state().pre_merge_snapshot->entries.at(1).offset_seconds, moved + 2.0, 1e-9);
+    ASSERT_TRUE(d.state().document.pre_merge_snapshot);
+    EXPECT_NEAR(d.state().document.pre_merge_snapshot->entries.at(0).offset_seconds, moved, 1e-9);
+    EXPECT_NEAR(d.state().document.pre_merge_snapshot->entries.at(1).offset_seconds, moved + 2.0, 1e-9);
 
     press(d, 'z', true);
     EXPECT_DOUBLE_EQ(merged_offset(d.state()), 0.0);
-    EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, 0.0);
-    EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(1).offset_seconds, 2.0);
+    EXPECT_DOUBLE_EQ(d.state().document.pre_merge_snapshot->entries.at(0).offset_seconds, 0.0);
+    EXPECT_DOUBLE_EQ(d.state().document.pre_merge_snapshot->entries.at(1).offset_seconds, 2.0);
 
     press(d, 'z', true, true);
     ASSERT_NEAR(merged_offset(d.state()), moved, 1e-9);
     save_as_and_reopen(d, zenity, test_home() / "Merged Drag.cvproj");
-    ASSERT_TRUE(d.state().tracks_merged);
+    ASSERT_TRUE(d.state().document.tracks_merged);
     EXPECT_NEAR(merged_offset(d.state()), moved, 1e-9);
-    const auto& before = d.state().pre_merge_snapshot->entries;
+    const auto& before = d.state().document.pre_merge_snapshot->entries;
     ASSERT_EQ(before.size(), 2u);
     EXPECT_NEAR(before[0].offset_seconds, moved, 1e-9);
     EXPECT_NEAR(before[1].offset_seconds, moved + 2.0, 1e-9);

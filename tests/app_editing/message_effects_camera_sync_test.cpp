@@ -31,8 +31,8 @@ void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;
     const auto starts = [&](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
     if (starts("Camera(")) {
-        for (auto& c : s.timeline.clips) c.reframe = timeline::ClipReframe{"/rides/VID_20240601_113000_00_008.insv", {}, true, std::nullopt, {}};
-        s.active_clip = e.ids.clip;
+        for (auto& c : s.document.timeline.clips) c.reframe = timeline::ClipReframe{"/rides/VID_20240601_113000_00_008.insv", {}, true, std::nullopt, {}};
+        s.document.active_clip = e.ids.clip;
     }
     const auto camera = [&](auto m) { (void)update_dispatch(s, family_message<Message::Camera>(std::move(m))); };
     if (name == "Camera(PointerMoved)" || name == "Camera(PointerReleased)") camera(CameraMessage::PointerPressed{100, 100, 700, 400});

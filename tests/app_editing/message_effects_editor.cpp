@@ -15,9 +15,9 @@ namespace corvanta::app::message_effects {
 using namespace editor_testing;
 
 Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(opener)) {
-    s.show_legal_dialog = false;
-    s.tour_manager.mark_completed("editor");
-    s.tour_manager.mark_completed("welcome");
+    s.shell.show_legal_dialog = false;
+    s.editor.tour_manager.mark_completed("editor");
+    s.editor.tour_manager.mark_completed("welcome");
     video_loading::handle_video_files_selected(s, PathList{make_clip("effects_a.mp4", 1), make_clip("effects_b.mp4", 1)});
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("effects.gpx", 30));
     auto& elements = s.overlay_canvas.layout_mut().elements;
@@ -35,7 +35,7 @@ Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(op
     clip.duration = 2;
     clip.size = 0.2f;
     track.clips.push_back(clip);
-    s.animation_tracks.tracks.push_back(track);
+    s.document.animation_tracks.tracks.push_back(track);
     handlers::animation_tracks::rebuild_animation_rows(s);
 
     strava_types::StravaSegment segment;
@@ -43,14 +43,14 @@ Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(op
     segment.name = "Climb";
     segment.end_index = 20;
     segment.end_time_seconds = 20;
-    s.segments.push_back(segment);
+    s.document.segments.push_back(segment);
     segment_tracking::sync_segments_to_timeline(s);
 
-    s.timeline_canvas.viewport = ui::timeline::Viewport{0, 600, 1400, 200};
-    s.timeline_canvas.pixels_per_second = 200;  // zoomed in: there is room to scroll
-    s.has_unsaved_changes = false;
-    ids = Ids{s.timeline.clips[0].id, s.timeline.clips[1].id, 70, 7, s.track_manager.entries.at(0).id,
-              s.overlay_canvas.layout.elements[0].id, s.overlay_canvas.layout.elements[2].id, std::nullopt, s.timeline.clips[0].path};
+    s.editor.timeline_canvas.viewport = ui::timeline::Viewport{0, 600, 1400, 200};
+    s.editor.timeline_canvas.pixels_per_second = 200;  // zoomed in: there is room to scroll
+    s.lifecycle.has_unsaved_changes = false;
+    ids = Ids{s.document.timeline.clips[0].id, s.document.timeline.clips[1].id, 70, 7, s.document.track_manager.entries.at(0).id,
+              s.overlay_canvas.layout.elements[0].id, s.overlay_canvas.layout.elements[2].id, std::nullopt, s.document.timeline.clips[0].path};
 }
 
 Path test_file(const std::string& name) { return test_home() / name; }
@@ -62,7 +62,7 @@ void Editor::add_selected_overlay(compositor::layout::OverlayType kind) {
     ids.overlay = element.id;
     s.overlay_canvas.layout_mut().elements.push_back(std::move(element));
     handlers::rebuild_overlay_bars(s);
-    s.selected_overlay = ids.overlay;
+    s.editor.selected_overlay = ids.overlay;
 }
 
 }  // namespace corvanta::app::message_effects

@@ -24,10 +24,10 @@ std::vector<Message> messages(const Ids& ids) {
 // The arms that act on something the fixture does not have open.
 void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;
-    if (name == "Sidebar(ClosePresetLibrary)") s.preset_library_open = true;
+    if (name == "Sidebar(ClosePresetLibrary)") s.editor.preset_library_open = true;
     if (name == "Sidebar(CloseAddOverlayDrawer)" || name == "Sidebar(CloseDrawers)" || name == "Sidebar(CloseAllDrawers)" ||
         name == "Sidebar(EscapePressed)")
-        s.add_overlay_drawer_open = true;
+        s.editor.add_overlay_drawer_open = true;
     if (name == "Sidebar(UpdateListDrag)" || name == "Sidebar(DropListDrag)" || name == "Sidebar(CancelListDrag)" ||
         name == "Sidebar(ListAutoscrollTick)")
         (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::BeginListDrag{ListDragStart{e.ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}}));

@@ -48,23 +48,23 @@ void prepare(Editor& e, std::string_view name) {
     const auto starts = [&](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
     if (starts("Playback(")) {
         s.playhead_time = 15;  // room to go back to the start
-        s.timeline_canvas.set_playhead(15);
+        s.editor.timeline_canvas.set_playhead(15);
     }
     if (name == "Playback(SubmitTimecode)" || name == "Playback(CancelTimecodeEdit)") {
-        s.timecode_editing = true;
-        s.timecode_input = "00:05";
+        s.editor.timecode_editing = true;
+        s.editor.timecode_input = "00:05";
     }
     if (name == "Playback(TelemetryPlaybackTick)") s.playback.state = PlaybackState::Playing;
     if (starts("Export(")) handlers::export_::dialog::open_export_dialog(s);
     if (name == "Export(CancelOverwrite)") s.export_session.dialog->job_state = ExportJobState::FileExists{"Ride"};
     if (name == "Project(OpenRecentProject)") s.preferences.recent_projects.emplace_back().path = test_file("gone.cvproj");
-    if (name == "Project(DismissCrashNotice)") s.show_crash_notice = true;
+    if (name == "Project(DismissCrashNotice)") s.lifecycle.show_crash_notice = true;
     if (name == "Project(StopExportAndContinue)" || name == "Project(KeepExporting)")
-        s.export_stop_question = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
-    if (name == "Updater(DismissUpdateDialog)") s.show_update_dialog = true;
-    if (name == "Updater(OpenChangelog)") s.changelog_address = "https://example.invalid/changes";
-    if (starts("Legal(")) s.legal_pages = {"https://example.invalid/eula", "https://example.invalid/privacy", "https://example.invalid/terms"};
-    if (name == "Settings(CloseSettings)") s.settings_modal_open = true;
+        s.lifecycle.export_stop_question = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
+    if (name == "Updater(DismissUpdateDialog)") s.shell.show_update_dialog = true;
+    if (name == "Updater(OpenChangelog)") s.shell.changelog_address = "https://example.invalid/changes";
+    if (starts("Legal(")) s.shell.legal_pages = {"https://example.invalid/eula", "https://example.invalid/privacy", "https://example.invalid/terms"};
+    if (name == "Settings(CloseSettings)") s.editor.settings_modal_open = true;
     if (starts("Strava(") && name != "Strava(Connect)") {
         s.strava.connection.kind = StravaConnectionKind::Connected;
         s.strava.connection.year = 2024;

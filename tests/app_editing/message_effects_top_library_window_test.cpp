@@ -26,17 +26,17 @@ void prepare(Editor& e, std::string_view name) {
         s.playhead_time = 12;
     }
     if (name == "UnsavedDontSave" || name == "UnsavedSave" || name == "UnsavedCancel") {
-        s.has_unsaved_changes = true;
-        s.show_unsaved_dialog = true;
-        s.pending_unsaved_action = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
+        s.lifecycle.has_unsaved_changes = true;
+        s.lifecycle.show_unsaved_dialog = true;
+        s.lifecycle.pending_unsaved_action = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
     }
     if (name == "DismissNotice" || name == "NoticeExpired") {
         StatusNotice notice;
         notice.text = "Saved";
-        s.status_notice = std::move(notice);
+        s.editor.status_notice = std::move(notice);
     }
-    if (name == "DismissAutoSyncHint" || name == "NeverShowAutoSyncHint") s.show_auto_sync_hint = true;
-    if (name == "DismissAutoSyncFailureHint" || name == "NeverShowAutoSyncFailureHint") s.show_auto_sync_failure_hint = true;
+    if (name == "DismissAutoSyncHint" || name == "NeverShowAutoSyncHint") s.editor.show_auto_sync_hint = true;
+    if (name == "DismissAutoSyncFailureHint" || name == "NeverShowAutoSyncFailureHint") s.editor.show_auto_sync_failure_hint = true;
 }
 
 TEST(MessageEffectsTopLevel, LibraryModesMenuNoticesAndWindow) {

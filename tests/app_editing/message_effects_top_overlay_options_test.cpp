@@ -17,7 +17,7 @@ bool has(std::string_view name, std::string_view part) { return name.find(part) 
 // Each option is edited on the selected overlay; the gauge options need a gauge.
 void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;
-    s.selected_overlay = e.ids.overlay;
+    s.editor.selected_overlay = e.ids.overlay;
     if (has(name, "PowerSurge")) e.add_selected_overlay(OverlayType::Power);
     else if (has(name, "Gauge")) e.add_selected_overlay(OverlayType::SpeedGauge);
     // The gauge rows belong to the angular side gauge look.

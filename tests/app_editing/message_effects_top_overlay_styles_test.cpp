@@ -70,7 +70,7 @@ const std::map<std::string_view, OverlayType> kInspectedKind = {
 };
 
 void prepare(Editor& e, std::string_view name) {
-    e.s.selected_overlay = e.ids.overlay;
+    e.s.editor.selected_overlay = e.ids.overlay;
     if (const auto kind = kInspectedKind.find(name); kind != kInspectedKind.end()) e.add_selected_overlay(kind->second);
     if (name == "SetMiniMapRotation") (void)update_dispatch(e.s, StyleMessage::MiniMapRotationInputChanged{"45"});
 }

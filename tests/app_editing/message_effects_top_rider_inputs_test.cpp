@@ -59,7 +59,7 @@ bool listed(const std::vector<std::string_view>& names, std::string_view name) {
 
 void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;
-    s.selected_overlay = e.ids.overlay;
+    s.editor.selected_overlay = e.ids.overlay;
     if (const auto kind = kInspectedKind.find(name); kind != kInspectedKind.end()) e.add_selected_overlay(kind->second);
     for (const auto& flow : entry_flows()) {
         const bool typed = listed(flow.after_typing, name);

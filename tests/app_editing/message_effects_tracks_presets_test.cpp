@@ -31,10 +31,10 @@ std::vector<Message> messages(const Ids& ids) {
 
 // A second ride beside the fixture's, for the arms that choose between tracks.
 void add_second_track(Editor& e) {
-    auto second = e.s.track_manager.entries.at(0);
+    auto second = e.s.document.track_manager.entries.at(0);
     second.id = TelemetryTrackId::new_v4();
     second.name = "Second ride";
-    e.s.track_manager.entries.push_back(second);
+    e.s.document.track_manager.entries.push_back(second);
     e.ids.other_track = second.id;
 }
 
@@ -47,19 +47,19 @@ void prepare(Editor& e, std::string_view name) {
         add_second_track(e);
     if (starts("Compare(")) s.preferences.labs.multi_track_telemetry = true;
     if (name == "Compare(CommitAthleteRename)") {
-        s.athlete_rename = e.ids.track;
-        s.athlete_name_edit = "Ann";
+        s.editor.athlete_rename = e.ids.track;
+        s.editor.athlete_name_edit = "Ann";
     }
-    if (name == "Preset(CancelSave)") s.presets.save_dialog_open = true;
-    if (name == "Preset(HidePanel)") s.preset_follow_up = true;
-    if (name == "Preset(CloseOverflowMenu)") s.presets.open_menu = "a-preset";
-    if (name == "Preset(CancelDelete)") s.presets.pending_deletion = std::pair{std::string("a-preset"), std::string("A preset")};
+    if (name == "Preset(CancelSave)") s.editor.presets.save_dialog_open = true;
+    if (name == "Preset(HidePanel)") s.editor.preset_follow_up = true;
+    if (name == "Preset(CloseOverflowMenu)") s.editor.presets.open_menu = "a-preset";
+    if (name == "Preset(CancelDelete)") s.editor.presets.pending_deletion = std::pair{std::string("a-preset"), std::string("A preset")};
     if (starts("Kelvo(")) {
         project::overlay::ProjectKelvoOverlayConfig o;
         o.id = "k1";
         o.name = "My Overlay";
         o.definition = kelvo_test::document_value();
-        s.kelvo_overlays.items.push_back(std::move(o));
+        s.document.kelvo_overlays.items.push_back(std::move(o));
     }
     if (name == "Kelvo(ResetParameter)")
         (void)update_dispatch(s, family_message<Message::Kelvo>(KelvoMessage::SetParameter{"k1", "gain", KelvoParameterValue::number(5.0)}));

@@ -24,7 +24,7 @@ protected:
         for (const auto& folder : storage::default_preset_folders()) fs::remove_all(folder);
     }
     Task send(PresetMessage m) { return update_dispatch(s, Message::Preset{std::move(m)}); }
-    std::string notice() const { return s.status_notice ? s.status_notice->text : ""; }
+    std::string notice() const { return s.editor.status_notice ? s.editor.status_notice->text : ""; }
     void save_as(const std::string& name) {
         send(M::OpenSaveDialog{});
         send(M::NameChanged{name});
@@ -41,21 +41,21 @@ protected:
 TEST_F(Presets, SaveNamesAreTrimmedUniqueAndNeverEmpty) {
     save_as("   ");
     EXPECT_EQ(notice(), "Preset name cannot be empty");
-    EXPECT_TRUE(s.presets.save_dialog_open);
+    EXPECT_TRUE(s.editor.presets.save_dialog_open);
     save_as("Alps");
     EXPECT_EQ(notice(), "Saved preset \"Alps\"");
-    EXPECT_FALSE(s.presets.save_dialog_open);
+    EXPECT_FALSE(s.editor.presets.save_dialog_open);
     save_as("alps");
     save_as("  ALPS ");
     EXPECT_EQ(names(), (std::vector<std::string>{"ALPS 3", "Alps", "alps 2"}));  // sorted bytewise
-    EXPECT_EQ(s.presets.user_presets.size(), 3u);
+    EXPECT_EQ(s.editor.presets.user_presets.size(), 3u);
 }
 
 TEST_F(Presets, ApplyDuplicateAndDeleteRules) {
     // A built-in id without a preset: nothing, not even a notice. A user id without a file: error.
     send(M::Apply{"00000000-0000-0000-0000-000000000099"});
     EXPECT_EQ(notice(), "");
-    EXPECT_EQ(s.undo_manager.undo_depth(), 0u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
     send(M::Apply{"0b7a4c1e-1d2f-4a5b-8c9d-0e1f2a3b4c5d"});
     EXPECT_EQ(notice(), "Failed to load preset");
     // A path in place of an id never reaches a file.
@@ -63,11 +63,11 @@ TEST_F(Presets, ApplyDuplicateAndDeleteRules) {
     EXPECT_EQ(notice(), "Failed to delete preset");
 
     send(M::Apply{"00000000-0000-0000-0000-000000000001"});
-    EXPECT_EQ(s.undo_manager.undo_label(), "Apply Preset");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Apply Preset");
     const std::string builtin_name = notice().substr(std::string("Applied preset \"").size());
     send(M::Duplicate{"00000000-0000-0000-0000-000000000001"});
     send(M::Duplicate{"00000000-0000-0000-0000-000000000001"});
-    ASSERT_EQ(s.presets.user_presets.size(), 2u);
+    ASSERT_EQ(s.editor.presets.user_presets.size(), 2u);
     const auto first = storage::list_user_presets();
     std::string user_id;
     for (const auto& p : first)
@@ -78,10 +78,10 @@ TEST_F(Presets, ApplyDuplicateAndDeleteRules) {
     EXPECT_TRUE(has_copy);
 
     send(M::RequestDelete{user_id, "x"});
-    EXPECT_TRUE(s.presets.pending_deletion);
+    EXPECT_TRUE(s.editor.presets.pending_deletion);
     send(M::ConfirmDelete{user_id});
     EXPECT_EQ(notice(), "Preset deleted");
-    EXPECT_FALSE(s.presets.pending_deletion);
+    EXPECT_FALSE(s.editor.presets.pending_deletion);
     EXPECT_EQ(storage::list_user_presets().size(), 2u);
 }
 
@@ -103,7 +103,7 @@ TEST_F(Presets, ImportChecksTheExtensionFirstAndNamesEmptyPresets) {
 
 TEST_F(Presets, ExportAddsTheExtensionAndAsksAgainRatherThanReplace) {
     save_as("Ride");
-    const std::string id = s.presets.user_presets.front().id;
+    const std::string id = s.editor.presets.user_presets.front().id;
     const fs::path chosen = editor_testing::test_home() / "ride-export";
     fs::remove(chosen.string() + ".cvlayout");
     send(M::ExportPathChosen{id, chosen});
@@ -114,19 +114,19 @@ TEST_F(Presets, ExportAddsTheExtensionAndAsksAgainRatherThanReplace) {
     Task again = send(M::ExportPathChosen{id, chosen});
     EXPECT_FALSE(again.actions().empty());
     EXPECT_EQ(fs::last_write_time(chosen.string() + ".cvlayout"), before);
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning);
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning);
 }
 
 TEST_F(Presets, OverflowMenusAndTheMissingFont) {
     send(M::ToggleOverflowMenu{"a"});
     send(M::ToggleOverflowMenu{"b"});
-    EXPECT_EQ(s.presets.open_menu, "b");
-    EXPECT_EQ(s.presets.fading_menu, "b");
+    EXPECT_EQ(s.editor.presets.open_menu, "b");
+    EXPECT_EQ(s.editor.presets.fading_menu, "b");
     send(M::ToggleOverflowMenu{"b"});
-    EXPECT_FALSE(s.presets.open_menu);
-    EXPECT_EQ(s.presets.fading_menu, "b");
+    EXPECT_FALSE(s.editor.presets.open_menu);
+    EXPECT_EQ(s.editor.presets.fading_menu, "b");
 
-    s.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(
+    s.shell.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(
         std::vector<compositor::font_discovery::FontFamilyEntry>{{"Inter", {}, false, false}});
     EXPECT_FALSE(handlers::preset::apply_font_family_checked(s, std::string("Inter"), 700));
     EXPECT_TRUE(handlers::preset::apply_font_family_checked(s, std::string("Nowhere Sans"), 400));
@@ -154,7 +154,7 @@ TEST(Settings, EachSettingIsStoredAndSaved) {
     update_dispatch(s, Message::Settings{SettingsMessage::SetPlayheadCentiseconds{true}});
     update_dispatch(s, Message::Settings{SettingsMessage::SetUnitSystem{project::DisplayUnitSystem::Metric}});
     update_dispatch(s, Message::Settings{SettingsMessage::SetAutoSyncOnImport{true}});
-    EXPECT_TRUE(s.timeline_canvas.playhead_centiseconds);
+    EXPECT_TRUE(s.editor.timeline_canvas.playhead_centiseconds);
     EXPECT_EQ(s.overlay_canvas.unit_system, 0);
     const auto saved = preferences::load_preferences();
     ASSERT_TRUE(saved);
@@ -164,14 +164,14 @@ TEST(Settings, EachSettingIsStoredAndSaved) {
 
     // Switching the beta off while Compare is shown goes back to Files.
     s.preferences.labs.multi_track_telemetry = true;
-    s.left_panel = 4;
-    s.athletes_expanded = true;
+    s.editor.left_panel = 4;
+    s.editor.athletes_expanded = true;
     update_dispatch(s, Message::Settings{SettingsMessage::SetMultiAthleteBeta{false}});
-    EXPECT_EQ(s.left_panel, 0);
-    EXPECT_FALSE(s.athletes_expanded);
-    s.settings_modal_open = true;
+    EXPECT_EQ(s.editor.left_panel, 0);
+    EXPECT_FALSE(s.editor.athletes_expanded);
+    s.editor.settings_modal_open = true;
     update_dispatch(s, Message::Settings{SettingsMessage::CloseSettings{}});
-    EXPECT_FALSE(s.settings_modal_open);
+    EXPECT_FALSE(s.editor.settings_modal_open);
 }
 
 }  // namespace

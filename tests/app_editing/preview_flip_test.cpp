@@ -109,7 +109,7 @@ TEST(PreviewFlip, TheInspectorsFlipsMirrorThePicturePreviewShows) {
     d.click(*row);
     ASSERT_TRUE(d.find("Flip Horizontal"));
     ASSERT_TRUE(d.click("Flip Horizontal"));
-    ASSERT_TRUE(d.state().timeline.clips[0].flip_horizontal);
+    ASSERT_TRUE(d.state().document.timeline.clips[0].flip_horizontal);
     const auto mirrored = next_picture(d, d.state().playback.current_video_frame);
     ASSERT_TRUE(mirrored);
     EXPECT_LT(mirrored_difference(*mirrored, *plain, true, false), 4);
@@ -121,12 +121,12 @@ TEST(PreviewFlip, TheInspectorsFlipsMirrorThePicturePreviewShows) {
 
     // Undo takes the flips back out of the preview too, one at a time.
     press(d, 'z', /*ctrl=*/true);
-    ASSERT_FALSE(d.state().timeline.clips[0].flip_vertical);
+    ASSERT_FALSE(d.state().document.timeline.clips[0].flip_vertical);
     const auto undone = next_picture(d, d.state().playback.current_video_frame);
     ASSERT_TRUE(undone);
     EXPECT_LT(mirrored_difference(*undone, *plain, true, false), 4);
     press(d, 'z', /*ctrl=*/true);
-    ASSERT_FALSE(d.state().timeline.clips[0].flip_horizontal);
+    ASSERT_FALSE(d.state().document.timeline.clips[0].flip_horizontal);
     const auto back = next_picture(d, d.state().playback.current_video_frame);
     ASSERT_TRUE(back);
     EXPECT_LT(mirrored_difference(*back, *plain, false, false), 4);
@@ -224,14 +224,14 @@ TEST(PreviewFlip, AMirroredClipSavedAndReopenedShowsMirrored) {
         ASSERT_LT(mirrored_difference(*both, *plain, true, true), 4);
         zenity.answer_save(file);
         ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.project_path == file && !s.has_unsaved_changes; }, 10s));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }, 10s));
     }
 
     JourneyDriver d(program(), {1400, 900});
     zenity.answer_project(file);
     ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && s.playback.player.has_value(); }, 10s));
-    const auto& c = d.state().timeline.clips.at(0);
+    const auto& c = d.state().document.timeline.clips.at(0);
     EXPECT_TRUE(c.flip_horizontal && c.flip_vertical);
     const auto reopened = next_picture(d, nullptr);
     ASSERT_TRUE(reopened);

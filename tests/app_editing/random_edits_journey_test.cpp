@@ -223,7 +223,7 @@ protected:
         if (chain.empty()) return std::nullopt;
         return chain.back().rect;
     }
-    const tl::TimelineCanvas& canvas() { return state().timeline_canvas; }
+    const tl::TimelineCanvas& canvas() { return state().editor.timeline_canvas; }
     std::optional<ui::Point> on_timeline(float x, float y) {
         auto r = rect_of("timeline.widget");
         if (!r || x < tl::content_origin || x > r->width - 4) return std::nullopt;
@@ -306,7 +306,7 @@ protected:
         const std::size_t n = 1 + pick(3);
         for (std::size_t i = 0; i < n; ++i) chosen.push_back(media().clips[pick(media().clips.size())]);
         zenity.answer_videos(chosen);
-        const std::size_t before = state().timeline.clips.size();
+        const std::size_t before = state().document.timeline.clips.size();
         const char* button = state().screen == Screen::Welcome ? "Open Video" : before == 0 ? "+ Load Video" : "+ Add Clip";
         if (state().screen == Screen::Editor) {
             // A hidden sidebar comes back the way a user brings it back.
@@ -314,29 +314,29 @@ protected:
             d().click("rail_Files");
         }
         if (!d().click(button)) return fmt::format("import {} clip(s): no \"{}\" button", n, button);
-        run_until(d(), [&](const AppState& s) { return s.timeline.clips.size() >= before + n; }, 3s);
-        return fmt::format("import {} clip(s) with \"{}\" ({} -> {} clips)", n, button, before, state().timeline.clips.size());
+        run_until(d(), [&](const AppState& s) { return s.document.timeline.clips.size() >= before + n; }, 3s);
+        return fmt::format("import {} clip(s) with \"{}\" ({} -> {} clips)", n, button, before, state().document.timeline.clips.size());
     }
 
     std::string import_ride() {
         const std::size_t i = pick(media().rides.size());
         zenity.answer_telemetry(media().rides[i]);
-        const auto before = state().track_manager.entries;
+        const auto before = state().document.track_manager.entries;
         const bool welcome = state().screen == Screen::Welcome;
         if (welcome ? !d().click("Import Telemetry") : !click_menu(d(), "File", "Import Telemetry..."))
             return "import ride: no way to it";
         const std::size_t asked = zenity.calls().size();
         const bool done = run_until(d(), [&](const AppState& s) {
-            return !s.track_manager.entries.empty() &&
-                   (before.empty() || s.track_manager.entries.front().id != before.front().id ||
-                    s.track_manager.entries.size() != before.size());
+            return !s.document.track_manager.entries.empty() &&
+                   (before.empty() || s.document.track_manager.entries.front().id != before.front().id ||
+                    s.document.track_manager.entries.size() != before.size());
         }, 3s);
         return fmt::format("import ride {} ({}){}", i, welcome ? "welcome card" : "File menu",
                            done ? "" : zenity.calls().size() == asked ? " (no dialog)" : " (not imported)");
     }
 
     std::string click_clip(bool right) {
-        const auto& clips = state().timeline.clips;
+        const auto& clips = state().document.timeline.clips;
         if (clips.empty()) return "click clip: none";
         const std::size_t i = pick(clips.size());
         const double t = clips[i].timeline_start + clips[i].duration * uniform(0.2, 0.8);
@@ -345,13 +345,13 @@ protected:
         d().click(*p, right ? ui::MouseButton::Right : ui::MouseButton::Left);
         d().advance(50ms, 10ms);
         if (!right) return fmt::format("click clip {} at {:.2f} s", i, t);
-        if (!state().timeline_context_menu) return fmt::format("right-click clip {}: no menu", i);
+        if (!state().editor.timeline_context_menu) return fmt::format("right-click clip {}: no menu", i);
         const char* entries[] = {"Delete Clip", "Auto Sync This Clip", "Sync to Map"};
         const char* chosen = entries[chance(70) ? 0 : 1 + pick(2)];
         if (!d().click(chosen)) return fmt::format("right-click clip {}: no \"{}\"", i, chosen);
         d().advance(50ms, 10ms);
         std::string what = fmt::format("right-click clip {} > {}", i, chosen);
-        if (state().pending_clip_removal) {
+        if (state().editor.pending_clip_removal) {
             const char* answer = chance(80) ? "Remove" : "Cancel";
             if (!click_top(answer)) what += " (no answer shown)";
             what += fmt::format(" > {}", answer);
@@ -361,7 +361,7 @@ protected:
     }
 
     std::string drag_clip() {
-        const auto& clips = state().timeline.clips;
+        const auto& clips = state().document.timeline.clips;
         if (clips.empty()) return "drag clip: none";
         const std::size_t i = pick(clips.size());
         const double t = clips[i].timeline_start + clips[i].duration * 0.5;
@@ -384,7 +384,7 @@ protected:
     }
 
     std::string ruler_click() {
-        const double end = state().timeline.clips.empty() ? 10.0 : state().timeline.clips.back().end();
+        const double end = state().document.timeline.clips.empty() ? 10.0 : state().document.timeline.clips.back().end();
         const double t = uniform(0, end);
         auto p = on_timeline(canvas().x_of(t), 10);
         if (!p) return "ruler: off screen";
@@ -471,7 +471,7 @@ protected:
 
     std::string inspector_action() {
         const ui::Size w = d().runtime().window();
-        const float width = state().right_sidebar_width;
+        const float width = state().editor.right_sidebar_width;
         const ui::Rect area{w.width - width, 60, width, w.height - 60};
         static const char* const kLeaveAlone[] = {"Export", "Sync", "Strava", "Connect", "Replace", "Browse", "Open",
                                                   "Choose", "Learn", "Sign", "Upgrade", "Remove", "Delete", "Diagnostic"};
@@ -519,7 +519,7 @@ protected:
         const bool done = click_menu(d(), i.menu, i.item, i.submenu);
         // The menu's unit flip is no undo step, while every step gives back the units it was taken
         // with: with nothing to undo, the history starts from the flipped units.
-        if (done && std::string_view(i.item).starts_with("Toggle Units") && !state().undo_manager.can_undo())
+        if (done && std::string_view(i.item).starts_with("Toggle Units") && !state().lifecycle.undo_manager.can_undo())
             history_start.record.display.unit_system = document_now(state()).record.display.unit_system;
         return fmt::format("menu {} > {}{}", i.menu, i.item, done ? "" : " (not shown)");
     }
@@ -535,7 +535,7 @@ protected:
     std::string layout_editing() {
         if (!d().find("rail_Overlays")) click_menu(d(), "View", "Toggle Left Sidebar");
         d().click("rail_Overlays");
-        const bool on = state().layout_editing;
+        const bool on = state().editor.layout_editing;
         if (!d().click(on ? "Done editing" : "Edit layout")) return "layout editing: no row";
         return on ? "Done editing" : "Edit layout";
     }
@@ -600,7 +600,7 @@ protected:
         if (!history_complete) return "undo all: history incomplete, skipped";
         const Document before = document_now(state());
         int undone = 0;
-        while (state().undo_manager.can_undo() && undone < 80) press(d(), 'z', true), ++undone;
+        while (state().lifecycle.undo_manager.can_undo() && undone < 80) press(d(), 'z', true), ++undone;
         const Document start = document_now(state());
         const Document expected = with_what_undo_keeps(history_start, start);
         if (start != expected)
@@ -608,7 +608,7 @@ protected:
                                  diff_text(expected, start));
         int redone = 0;
         // As many as were undone: what was on the redo stack before stays there.
-        while (state().undo_manager.can_redo() && redone < undone) press(d(), 'z', true, true), ++redone;
+        while (state().lifecycle.undo_manager.can_redo() && redone < undone) press(d(), 'z', true, true), ++redone;
         const Document again = document_now(state());
         if (again != before)
             note("redo all", fmt::format("{} redos do not give back the edits:", redone) + diff_text(before, again));
@@ -621,7 +621,7 @@ protected:
         if (state().screen == Screen::Welcome) return chance(60) ? import_clips() : import_ride();
         const int r = static_cast<int>(pick(100));
         // A long clip list scrolls its button away: past a dozen clips the user removes one instead.
-        if (r < 6) return state().timeline.clips.size() < 12 ? import_clips() : click_clip(true);
+        if (r < 6) return state().document.timeline.clips.size() < 12 ? import_clips() : click_clip(true);
         if (r < 10) return import_ride();
         if (r < 20) return click_clip(false);
         if (r < 25) return click_clip(true);
@@ -652,13 +652,13 @@ protected:
         const Document now = document_now(state());
         const bool differs = now != baseline;
         const bool mark = window_title(state()).find("\u2022") != std::string::npos;
-        if (mark != state().has_unsaved_changes) note("title", "the title's mark is not has_unsaved_changes");
+        if (mark != state().lifecycle.has_unsaved_changes) note("title", "the title's mark is not has_unsaved_changes");
         if (mark != differs)
             note("unsaved mark", differs ? "off while the document differs from the last save or open:" + diff_text(baseline, now)
                                          : "on while the document is the last saved or opened one");
-        const auto& undo = state().undo_manager;
+        const auto& undo = state().lifecycle.undo_manager;
         // A drag let go sends nothing: its step stands or goes with the next message.
-        const bool gesture_open = state().open_undo_step.has_value();
+        const bool gesture_open = state().lifecycle.open_undo_step.has_value();
         if (!gesture_open && undo.undo_depth() > depth_before && now == before)
             note("empty undo step", fmt::format("\"{}\" recorded without a change", undo.undo_label().value_or("?")));
         const bool undid = undo.undo_depth() < depth_before && undo.redo_depth() > redo_before;
@@ -687,7 +687,7 @@ protected:
 TEST_P(RandomEditsJourney, EveryActionKeepsTheMarkTheUndoStepsAndTheSavedDocumentHonest) {
     for (int i = 0; i < kActions; ++i) {
         const Document before = document_now(state());
-        const std::size_t depth = state().undo_manager.undo_depth(), redo = state().undo_manager.redo_depth();
+        const std::size_t depth = state().lifecycle.undo_manager.undo_depth(), redo = state().lifecycle.undo_manager.redo_depth();
         const auto started = std::chrono::steady_clock::now();
         actions.push_back(act());
         const auto took = std::chrono::steady_clock::now() - started;

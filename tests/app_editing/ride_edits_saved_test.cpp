@@ -50,19 +50,19 @@ protected:
     void open_clip_and_rides(Driver& d) {
         zenity.answer_video(make_clip("rides.mp4", 1));
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
         zenity.answer_telemetry(make_gpx("rides.gpx", 120));
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.track_manager.entries.size() == 1; }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
         const std::pair<const char*, int> more[] = {{"second_ride.gpx", 2}, {"spare_ride.gpx", 2}};
         for (std::size_t i = 0; i < std::size(more); ++i) {
             zenity.answer_telemetry(make_gpx(more[i].first, 120, more[i].second));
             ASSERT_TRUE(d.click("Add Telemetry"));
-            ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.track_manager.entries.size() == i + 2; }));
+            ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.document.track_manager.entries.size() == i + 2; }));
         }
-        const auto spare = d.state().track_manager.entries.back().id;
+        const auto spare = d.state().document.track_manager.entries.back().id;
         ASSERT_TRUE(press_track_button<TrackMessage::ToggleTrack>(d, spare));
-        ASSERT_FALSE(d.state().track_manager.find(spare)->enabled);
+        ASSERT_FALSE(d.state().document.track_manager.find(spare)->enabled);
     }
 
     // Saves under `name` with File > Save As..., starts a new project and reopens the saved one
@@ -88,7 +88,7 @@ std::optional<project::ProjectTelemetryV2> saved_rides(const AppState& s) {
 }
 
 const telemetry::TelemetryTrackEntry& merged_ride(const AppState& s) {
-    for (const auto& e : s.track_manager.entries)
+    for (const auto& e : s.document.track_manager.entries)
         if (e.name == "Merged ride") return e;
     throw std::runtime_error("no merged ride");
 }
@@ -105,7 +105,7 @@ ui::Rect timeline_rect(Driver& d) {
 // Drags the start edge of `track`'s timeline row `seconds` later.
 void drag_row_start(Driver& d, const TelemetryTrackId& track, double seconds) {
     const ui::Rect r = timeline_rect(d);
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     const auto& rows = tc.telemetry_tracks;
     const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.id == track; });
     ASSERT_NE(it, rows.end());
@@ -121,18 +121,18 @@ void drag_row_start(Driver& d, const TelemetryTrackId& track, double seconds) {
 // A click on the body of `track`'s timeline row, which selects the ride.
 void click_row(Driver& d, const TelemetryTrackId& track) {
     const ui::Rect r = timeline_rect(d);
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     const auto& rows = tc.telemetry_tracks;
     const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.id == track; });
     ASSERT_NE(it, rows.end());
     d.click({r.x + tc.x_of(it->offset + it->trim_start) + 30, r.y + tc.bands().T + 40.0f * static_cast<float>(it - rows.begin()) + 20});
-    ASSERT_EQ(d.state().selected_telemetry_track, track);
+    ASSERT_EQ(d.state().editor.selected_telemetry_track, track);
 }
 
 // A click on the timeline's ruler at `seconds`.
 void click_ruler(Driver& d, double seconds) {
     const ui::Rect r = timeline_rect(d);
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     d.click({r.x + tc.x_of(seconds), r.y + 12});
 }
 
@@ -140,7 +140,7 @@ TEST_F(RideEdits, ATrimOfTheMergedRowIsSavedAndReopened) {
     JourneyDriver d(application());
     ASSERT_NO_FATAL_FAILURE(open_clip_and_rides(d));
     ASSERT_TRUE(d.click("Merge Telemetry"));
-    ASSERT_TRUE(d.state().tracks_merged);
+    ASSERT_TRUE(d.state().document.tracks_merged);
     const auto untouched = saved_rides(d.state());
 
     drag_row_start(d, merged_ride(d.state()).id, 10);
@@ -151,14 +151,14 @@ TEST_F(RideEdits, ATrimOfTheMergedRowIsSavedAndReopened) {
     EXPECT_NE(trimmed, untouched);  // the save sees the trim
 
     ASSERT_NO_FATAL_FAILURE(save_and_reopen(d, "Merged Trim"));
-    ASSERT_TRUE(d.state().tracks_merged);
-    ASSERT_EQ(d.state().pre_merge_snapshot->entries.size(), 3u);  // still the rides before the merge
+    ASSERT_TRUE(d.state().document.tracks_merged);
+    ASSERT_EQ(d.state().document.pre_merge_snapshot->entries.size(), 3u);  // still the rides before the merge
     ASSERT_TRUE(merged_ride(d.state()).trim);
     EXPECT_DOUBLE_EQ(merged_ride(d.state()).trim->start, trim->start);
-    ASSERT_EQ(d.state().timeline_canvas.telemetry_tracks.size(), 2u);
-    EXPECT_DOUBLE_EQ(d.state().timeline_canvas.telemetry_tracks.back().trim_start, trim->start);
+    ASSERT_EQ(d.state().editor.timeline_canvas.telemetry_tracks.size(), 2u);
+    EXPECT_DOUBLE_EQ(d.state().editor.timeline_canvas.telemetry_tracks.back().trim_start, trim->start);
     EXPECT_EQ(saved_rides(d.state()), trimmed);
-    EXPECT_FALSE(d.state().has_unsaved_changes);
+    EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
 }
 
 // The eye of the merged ride hides it and the merge stays: the save still holds both rides, and
@@ -170,11 +170,11 @@ TEST_F(RideEdits, HidingTheMergedRideKeepsBothRidesInTheSave) {
     const auto merged_points = merged_ride(d.state()).track.points.size();
     ASSERT_TRUE(press_track_button<TrackMessage::ToggleTrack>(d, merged_ride(d.state()).id));
     EXPECT_FALSE(merged_ride(d.state()).enabled);
-    ASSERT_TRUE(d.state().tracks_merged);
+    ASSERT_TRUE(d.state().document.tracks_merged);
     const auto hidden = saved_rides(d.state());
 
     ASSERT_NO_FATAL_FAILURE(save_and_reopen(d, "Merged Hidden"));
-    ASSERT_TRUE(d.state().tracks_merged);
+    ASSERT_TRUE(d.state().document.tracks_merged);
     EXPECT_FALSE(merged_ride(d.state()).enabled);
     EXPECT_EQ(merged_ride(d.state()).track.points.size(), merged_points);
     EXPECT_EQ(saved_rides(d.state()), hidden);
@@ -203,7 +203,7 @@ void mark_drift(Driver& d, const TelemetryTrackId& ride) {
     ASSERT_TRUE(d.click("Set Start Drift"));
     click_ruler(d, 40.0);
     ASSERT_TRUE(d.click("Set End Drift"));
-    ASSERT_TRUE(d.state().track_manager.find(ride)->drift_correction);
+    ASSERT_TRUE(d.state().document.track_manager.find(ride)->drift_correction);
 }
 // The speed gauge selected, and another ride than the one speed comes from chosen in its
 // inspector's SPEED FROM list.
@@ -216,17 +216,17 @@ void speed_from(Driver& d, const TelemetryTrackId&) {
     ASSERT_TRUE(d.click("overlay_row." + gauge->id.to_string()));
     const ui::Node* list = d.find("speed-source");
     ASSERT_TRUE(list);
-    const auto from = d.state().track_manager.resolved_speed_source_track_id();
+    const auto from = d.state().document.track_manager.resolved_speed_source_track_id();
     const auto options = list->options;
     for (const auto& option : options) {
         ASSERT_TRUE(choose(d, "speed-source", option));
-        if (d.state().track_manager.resolved_speed_source_track_id() != from) return;
+        if (d.state().document.track_manager.resolved_speed_source_track_id() != from) return;
     }
     FAIL() << "no other ride to take speed from";
 }
 // The spare ride switched on beside the merged one, so that there are two to take speed from.
 void show_spare(Driver& d) {
-    const auto& entries = d.state().track_manager.entries;
+    const auto& entries = d.state().document.track_manager.entries;
     ASSERT_FALSE(entries.front().enabled);
     ASSERT_TRUE(press_track_button<TrackMessage::ToggleTrack>(d, entries.front().id));
 }
@@ -239,9 +239,9 @@ TEST_P(RideEditCases, TheEditIsSavedAndReopenedAsItWas) {
     ASSERT_NO_FATAL_FAILURE(open_clip_and_rides(d));
     if (c.merge) {
         ASSERT_TRUE(d.click("Merge Telemetry"));
-        ASSERT_TRUE(d.state().tracks_merged);
+        ASSERT_TRUE(d.state().document.tracks_merged);
     }
-    const auto& entries = d.state().track_manager.entries;
+    const auto& entries = d.state().document.track_manager.entries;
     const TelemetryTrackId ride = !c.merge ? entries.at(1).id : c.beside ? entries.front().id : merged_ride(d.state()).id;
     if (c.prepare) { ASSERT_NO_FATAL_FAILURE(c.prepare(d)); }
     const auto before = saved_rides(d.state());
@@ -250,7 +250,7 @@ TEST_P(RideEditCases, TheEditIsSavedAndReopenedAsItWas) {
     EXPECT_NE(edited, before) << "the save does not see the edit";
 
     ASSERT_NO_FATAL_FAILURE(save_and_reopen(d, std::string("Ride edit ") + c.name));
-    EXPECT_EQ(d.state().tracks_merged, c.merge);
+    EXPECT_EQ(d.state().document.tracks_merged, c.merge);
     EXPECT_EQ(saved_rides(d.state()), edited);
 }
 
@@ -287,27 +287,27 @@ TEST(ActiveRiderSaved, TheActiveRiderOfAMergedAndAnUnmergedProjectIsReopened) {
         AppState s = editor_state(opener);
         video_loading::handle_video_files_selected(s, PathList{make_clip("rider.mp4", 1)});
         handlers::telemetry::load::import_telemetry_file(s, make_gpx("rider.gpx", 120));
-        auto second = s.track_manager.entries.at(0);
+        auto second = s.document.track_manager.entries.at(0);
         second.id = telemetry::TelemetryTrackId::new_v4();
         second.name = "Second ride";
         auto spare = second;
         spare.id = telemetry::TelemetryTrackId::new_v4();
         spare.name = "Spare ride";
-        s.track_manager.entries.push_back(std::move(second));
-        s.track_manager.entries.push_back(std::move(spare));
-        s.track_manager.entries.back().enabled = false;  // left beside a merge
+        s.document.track_manager.entries.push_back(std::move(second));
+        s.document.track_manager.entries.push_back(std::move(spare));
+        s.document.track_manager.entries.back().enabled = false;  // left beside a merge
         handlers::refresh_timeline_rows(s);
         if (merge) handlers::telemetry::tracks::merge_tracks(s, true);
-        ASSERT_EQ(s.tracks_merged, merge);
-        const auto other = s.track_manager.entries.at(merge ? 0 : 1).id;
-        ASSERT_NE(s.track_manager.active_entry()->id, other);
+        ASSERT_EQ(s.document.tracks_merged, merge);
+        const auto other = s.document.track_manager.entries.at(merge ? 0 : 1).id;
+        ASSERT_NE(s.document.track_manager.active_entry()->id, other);
         handlers::telemetry::tracks::set_active_rider(s, other);
 
         AppState reopened = editor_state(opener);
         project_io::apply_project(reopened, project_io::build_project(s));
-        EXPECT_EQ(reopened.tracks_merged, merge);
-        ASSERT_TRUE(reopened.track_manager.active_entry());
-        EXPECT_EQ(reopened.track_manager.active_entry()->id, other);
+        EXPECT_EQ(reopened.document.tracks_merged, merge);
+        ASSERT_TRUE(reopened.document.track_manager.active_entry());
+        EXPECT_EQ(reopened.document.track_manager.active_entry()->id, other);
         EXPECT_EQ(project_io::build_project(reopened).telemetry_v2, project_io::build_project(s).telemetry_v2);
     }
     restore_project_players();

@@ -64,7 +64,7 @@ std::optional<Ruler> open_coded_clip(Driver& d, FakeZenity& zenity, const fs::pa
     if (!widget) return std::nullopt;
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     if (chain.empty()) return std::nullopt;
-    return Ruler{chain.back().rect, &d.state().timeline_canvas};
+    return Ruler{chain.back().rect, &d.state().editor.timeline_canvas};
 }
 
 TEST(ScrubPreview, ThePictureFollowsTheDraggedPlayheadBeforeRelease) {
@@ -72,7 +72,7 @@ TEST(ScrubPreview, ThePictureFollowsTheDraggedPlayheadBeforeRelease) {
     JourneyDriver d(real_player_editor());
     const auto rig = open_coded_clip(d, zenity, test_home() / "coded_scrub.mp4");
     ASSERT_TRUE(rig);
-    ASSERT_GT(d.state().timeline_canvas.pixels_per_second, 0.0f);
+    ASSERT_GT(d.state().editor.timeline_canvas.pixels_per_second, 0.0f);
     const auto x_at = [&](double t) { return rig->x_at(t); };
     const float ruler = rig->y();
 
@@ -107,7 +107,7 @@ TEST(ScrubPreview, TheFrameUnderThePlayheadShowsWhileThePointerRestsStillPressed
     JourneyDriver d(real_player_editor());
     const auto rig = open_coded_clip(d, zenity, test_home() / "coded_rest.mp4");
     ASSERT_TRUE(rig);
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     const auto x_at = [&](double t) { return rig->x_at(t); };
     const float ruler = rig->y();
     // A frame spans pixels at this zoom, so the pointer can rest inside one.

@@ -61,7 +61,7 @@ TEST(ScrubSeeks, ADragIntoTheNextClipSeeksItsPlayer) {
     f.player().pos = 3.0;
     scrub::scrub_to(f.s, 14.0);  // second clip, 4 s in
     f.poll();
-    ASSERT_EQ(f.s.active_clip, f.s.timeline.clips[1].id);
+    ASSERT_EQ(f.s.document.active_clip, f.s.document.timeline.clips[1].id);
     EXPECT_DOUBLE_EQ(f.seeks().back(), 4.0);
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 14.0);
 }

@@ -25,8 +25,8 @@ AppState two_rides() {
     AppState s = editor_state();
     telemetry::ProjectTelemetryTrackSource strava;
     strava.kind = telemetry::ProjectTelemetryTrackSource::Strava{42, "Morning ride"};
-    s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(steady_ride(6), strava));
-    s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(steady_ride(9), video_source()));
+    s.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(steady_ride(6), strava));
+    s.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(steady_ride(9), video_source()));
     project_io::mark_document_saved(s);
     return s;
 }
@@ -53,23 +53,23 @@ TEST(SharedSamples, TrackSettingsEditsAndTheirUndoCopyNoSample) {
     };
     for (const auto& [name, edit] : edits) {
         AppState s = two_rides();
-        const telemetry::TrackManager before = s.track_manager;
+        const telemetry::TrackManager before = s.document.track_manager;
         undo::push_undo_snapshot(s, name);
-        edit(s.track_manager);
+        edit(s.document.track_manager);
         undo::close_undo_gesture(s);
-        EXPECT_TRUE(s.undo_manager.can_undo()) << name;
-        ASSERT_TRUE(s.undo_tracks_cache) << name;
-        EXPECT_TRUE(shares_all(*s.undo_tracks_cache, before)) << name;
-        EXPECT_TRUE(shares_all(s.track_manager, before)) << name;
+        EXPECT_TRUE(s.lifecycle.undo_manager.can_undo()) << name;
+        ASSERT_TRUE(s.lifecycle.undo_tracks_cache) << name;
+        EXPECT_TRUE(shares_all(*s.lifecycle.undo_tracks_cache, before)) << name;
+        EXPECT_TRUE(shares_all(s.document.track_manager, before)) << name;
 
         undo::undo(s);
-        EXPECT_TRUE(shares_all(s.track_manager, before)) << name;
-        EXPECT_EQ(s.track_manager.entries[0].offset_seconds, before.entries[0].offset_seconds) << name;
-        EXPECT_EQ(s.track_manager.entries[1].enabled, before.entries[1].enabled) << name;
-        EXPECT_EQ(s.track_manager.primary_track_id, before.primary_track_id) << name;
-        EXPECT_EQ(s.track_manager.speed_source_track_id, before.speed_source_track_id) << name;
+        EXPECT_TRUE(shares_all(s.document.track_manager, before)) << name;
+        EXPECT_EQ(s.document.track_manager.entries[0].offset_seconds, before.entries[0].offset_seconds) << name;
+        EXPECT_EQ(s.document.track_manager.entries[1].enabled, before.entries[1].enabled) << name;
+        EXPECT_EQ(s.document.track_manager.primary_track_id, before.primary_track_id) << name;
+        EXPECT_EQ(s.document.track_manager.speed_source_track_id, before.speed_source_track_id) << name;
         undo::redo(s);
-        EXPECT_TRUE(shares_all(s.track_manager, before)) << name;
+        EXPECT_TRUE(shares_all(s.document.track_manager, before)) << name;
     }
 }
 
@@ -123,31 +123,31 @@ TEST(SharedSamples, StepsShareTheLayoutAndTimelineTheyDidNotChange) {
 
 TEST(SharedSamples, ASampleChangedInPlaceIsAnEditThatUndoTakesBack) {
     AppState s = two_rides();
-    const telemetry::TrackManager before = s.track_manager;
+    const telemetry::TrackManager before = s.document.track_manager;
     undo::push_undo_snapshot(s, "Edit Power");
-    s.track_manager.entries[0].track.points.mut()[50].power_w = 900;  // the middle: not the ends
+    s.document.track_manager.entries[0].track.points.mut()[50].power_w = 900;  // the middle: not the ends
     undo::close_undo_gesture(s);
-    EXPECT_TRUE(s.undo_manager.can_undo());  // the document changed, so the step is kept
+    EXPECT_TRUE(s.lifecycle.undo_manager.can_undo());  // the document changed, so the step is kept
     project_io::refresh_unsaved_mark(s);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(before.entries[0].track.points[50].power_w, 200);  // the copies kept theirs
 
     undo::undo(s);
-    EXPECT_EQ(s.track_manager.entries[0].track.points[50].power_w, 200);
-    EXPECT_TRUE(shares_all(s.track_manager, before));
+    EXPECT_EQ(s.document.track_manager.entries[0].track.points[50].power_w, 200);
+    EXPECT_TRUE(shares_all(s.document.track_manager, before));
 }
 
 TEST(SharedSamples, EqualSamplesInABufferOfTheirOwnAreTheSavedDocument) {
     AppState s = two_rides();
-    s.track_manager.entries[1].track.points = s.track_manager.entries[1].track.points.vec();  // a copy
+    s.document.track_manager.entries[1].track.points = s.document.track_manager.entries[1].track.points.vec();  // a copy
     project_io::refresh_unsaved_mark(s);
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     // The saved document took the live buffers, so the next comparisons look at no sample.
-    EXPECT_TRUE(s.saved_document->shares_samples_with(project_io::document_of(s)));
+    EXPECT_TRUE(s.lifecycle.saved_document->shares_samples_with(project_io::document_of(s)));
 
-    s.track_manager.entries[1].track.points.mut()[40].heart_rate_bpm = 150;
+    s.document.track_manager.entries[1].track.points.mut()[40].heart_rate_bpm = 150;
     project_io::refresh_unsaved_mark(s);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
 }
 
 TEST(SharedSamples, ASaveWritesTheSamplesAsTheyWereWhenAsked) {
@@ -161,7 +161,7 @@ TEST(SharedSamples, ASaveWritesTheSamplesAsTheyWereWhenAsked) {
         EXPECT_TRUE(t.embedded_data->points.empty());  // the UI thread converted none
     }
     // Edited after the save was asked for: the file holds what was asked, the editor its edit.
-    s.track_manager.entries[0].track.points.mut()[10].power_w = 999;
+    s.document.track_manager.entries[0].track.points.mut()[10].power_w = 999;
     ASSERT_FALSE(project_io::write_save(job).has_value());
 
     const auto loaded = project::Project::load(file);
@@ -173,7 +173,7 @@ TEST(SharedSamples, ASaveWritesTheSamplesAsTheyWereWhenAsked) {
         ASSERT_TRUE(tracks[i].embedded_data && expected[i].embedded_data);
         EXPECT_EQ(tracks[i].embedded_data->points, expected[i].embedded_data->points) << i;
     }
-    EXPECT_EQ(s.track_manager.entries[0].track.points[10].power_w, 999);
+    EXPECT_EQ(s.document.track_manager.entries[0].track.points[10].power_w, 999);
 }
 
 }  // namespace

@@ -53,15 +53,15 @@ TEST(AddOverlay, ThreeTimesOnALayoutWithoutOne) {
     EXPECT_NE(e[2].id, e[1].id);
     // The third copies the first element again: it lies exactly on the second.
     EXPECT_EQ(e[3].position, e[2].position);
-    EXPECT_EQ(s.selected_overlay, e[3].id);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Add Overlay");
+    EXPECT_EQ(s.editor.selected_overlay, e[3].id);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Add Overlay");
 }
 
 TEST(AddOverlay, PlacementWidthsAndRefusals) {
     AppState s = with_layout({});
     send(s, SidebarMessage::AddOverlay{OverlayType::ClimbProfile});  // labs off: nothing
     EXPECT_TRUE(s.overlay_canvas.layout.elements.empty());
-    EXPECT_EQ(s.undo_manager.undo_depth(), 0u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
 
     s.preferences.labs.multi_track_telemetry = true;
     struct Case {
@@ -100,10 +100,10 @@ TEST(AddOverlay, AHiddenElementIsShownAgainAndCopiesStayInTheFrame) {
     EXPECT_TRUE(s.overlay_canvas.layout.elements.back().visible);
     EXPECT_FALSE(s.overlay_canvas.layout.elements[0].visible);
     // An unknown id pushes nothing.
-    const auto depth = s.undo_manager.undo_depth();
+    const auto depth = s.lifecycle.undo_manager.undo_depth();
     send(s, SidebarMessage::DuplicateOverlay{ElementId::new_v4()});
     send(s, SidebarMessage::RemoveOverlay{ElementId::new_v4()});
-    EXPECT_EQ(s.undo_manager.undo_depth(), depth);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth);
 }
 
 TEST(RemoveOverlay, TheSelectedElementGoesAndUndoPutsItBackInPlace) {
@@ -112,7 +112,7 @@ TEST(RemoveOverlay, TheSelectedElementGoesAndUndoPutsItBackInPlace) {
     send(s, SidebarMessage::SelectOverlay{cadence});
     send(s, SidebarMessage::RemoveOverlay{cadence});
     EXPECT_EQ(kinds(s), (std::vector{OverlayType::Power, OverlayType::HeartRate}));
-    EXPECT_FALSE(s.selected_overlay);
+    EXPECT_FALSE(s.editor.selected_overlay);
     update_dispatch(s, Message::Undo{});
     EXPECT_EQ(kinds(s), (std::vector{OverlayType::Power, OverlayType::Cadence, OverlayType::HeartRate}));
 }
@@ -126,7 +126,7 @@ TEST(ToggleVisibility, FlipsTheTargetOrCreatesAVisibleOne) {
     const auto& made = s.overlay_canvas.layout.elements[1];
     EXPECT_TRUE(made.visible);
     EXPECT_FLOAT_EQ(made.position.x, 0.5f);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Toggle Visibility");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Toggle Visibility");
 }
 
 TEST(Stacking, ArrangeCommandsGiveTheLayoutOrders) {
@@ -152,14 +152,14 @@ TEST(Stacking, ArrangeCommandsGiveTheLayoutOrders) {
         AppState s = with_layout({A, B, C});
         send(s, c.message(id_of(s, c.target)));
         EXPECT_EQ(kinds(s), c.want) << c.label;
-        EXPECT_EQ(s.undo_manager.undo_label(), c.label);
-        EXPECT_EQ(s.selected_overlay, id_of(s, c.target));
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), c.label);
+        EXPECT_EQ(s.editor.selected_overlay, id_of(s, c.target));
     }
     // The front-most row cannot come further forward, nor the last go further back: no step.
     AppState s = with_layout({A, B, C});
     send(s, SidebarMessage::BringOverlayToFront{id_of(s, C)});
     send(s, SidebarMessage::SendOverlayToBack{id_of(s, A)});
-    EXPECT_EQ(s.undo_manager.undo_depth(), 0u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
 }
 
 TEST(Stacking, AHiddenElementKeepsItsSlot) {
@@ -177,13 +177,13 @@ protected:
                               OverlayType::Gradient});
     void SetUp() override {
         s.screen = Screen::Editor;
-        s.left_panel = stacking::kOverlaysPanel;
+        s.editor.left_panel = stacking::kOverlaysPanel;
         send(s, SidebarMessage::ListViewportChanged{ListViewport{0, 100, 280, 300, 0, 190}});
     }
     std::vector<ElementId> rows() const { return stacking::stacking_list(s); }
     void begin(std::size_t row, float y_in_row = 19) {
         const float top = 100 + 38.0f * static_cast<float>(row);
-        const ListViewport vp = *s.list_viewport;
+        const ListViewport vp = *s.editor.list_viewport;
         send(s, SidebarMessage::BeginListDrag{
                     ListDragStart{rows()[row], 50, top + y_in_row, 0, top, 280, 38, vp.x, vp.y, vp.width, vp.height}});
     }
@@ -199,11 +199,11 @@ TEST_F(ListDrag, RowArithmeticRoundsHalvesAwayFromZero) {
         begin(2);
         // A sideways move leaves the start circle without changing the row.
         const float x = c.dy == 0 ? 56.0f : 50.0f;
-        send(s, SidebarMessage::UpdateListDrag{x, s.list_drag->pointer_start_y + c.dy});
-        ASSERT_TRUE(s.list_drag && s.list_drag->moved);
-        EXPECT_EQ(s.list_drag->target_index, c.target) << c.dy;
+        send(s, SidebarMessage::UpdateListDrag{x, s.editor.list_drag->pointer_start_y + c.dy});
+        ASSERT_TRUE(s.editor.list_drag && s.editor.list_drag->moved);
+        EXPECT_EQ(s.editor.list_drag->target_index, c.target) << c.dy;
         send(s, SidebarMessage::CancelListDrag{});
-        s.ui_animations = UiAnimations{};
+        s.editor.ui_animations = UiAnimations{};
     }
 }
 
@@ -211,35 +211,35 @@ TEST_F(ListDrag, AShortMoveIsAClickAndADropMovesTheRow) {
     const auto before = kinds(s);
     const auto third = rows()[2];
     begin(2);
-    send(s, SidebarMessage::UpdateListDrag{50, s.list_drag->pointer_start_y + 4});
+    send(s, SidebarMessage::UpdateListDrag{50, s.editor.list_drag->pointer_start_y + 4});
     send(s, SidebarMessage::DropListDrag{});
     EXPECT_EQ(kinds(s), before);
-    EXPECT_EQ(s.selected_overlay, third);
-    EXPECT_EQ(s.undo_manager.undo_depth(), 0u);
+    EXPECT_EQ(s.editor.selected_overlay, third);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
 
     begin(2);
-    send(s, SidebarMessage::UpdateListDrag{50, s.list_drag->pointer_start_y - 76});
+    send(s, SidebarMessage::UpdateListDrag{50, s.editor.list_drag->pointer_start_y - 76});
     send(s, SidebarMessage::DropListDrag{});
     EXPECT_EQ(rows().front(), third);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Reorder Overlay");
-    EXPECT_FALSE(s.list_drag);
-    EXPECT_FALSE(s.list_drag_x);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Reorder Overlay");
+    EXPECT_FALSE(s.editor.list_drag);
+    EXPECT_FALSE(s.editor.list_drag_x);
 }
 
 TEST_F(ListDrag, DroppingOutsideTheListAnimatesBackAndScrollingRetargets) {
     const auto before = kinds(s);
     begin(1);
-    send(s, SidebarMessage::UpdateListDrag{400, s.list_drag->pointer_start_y + 40});
+    send(s, SidebarMessage::UpdateListDrag{400, s.editor.list_drag->pointer_start_y + 40});
     send(s, SidebarMessage::DropListDrag{});
     EXPECT_EQ(kinds(s), before);
-    EXPECT_TRUE(s.ui_animations.is_running());
+    EXPECT_TRUE(s.editor.ui_animations.is_running());
 
-    s.ui_animations = UiAnimations{};
+    s.editor.ui_animations = UiAnimations{};
     begin(1);
-    send(s, SidebarMessage::UpdateListDrag{50, s.list_drag->pointer_start_y + 6});
-    EXPECT_EQ(s.list_drag->target_index, 1u);
+    send(s, SidebarMessage::UpdateListDrag{50, s.editor.list_drag->pointer_start_y + 6});
+    EXPECT_EQ(s.editor.list_drag->target_index, 1u);
     send(s, SidebarMessage::ListViewportChanged{ListViewport{0, 100, 280, 150, 38, 190}});
-    EXPECT_EQ(s.list_drag->target_index, 2u);
+    EXPECT_EQ(s.editor.list_drag->target_index, 2u);
 }
 
 TEST_F(ListDrag, AutoscrollStepsByClosenessToTheEdge) {
@@ -252,11 +252,11 @@ TEST_F(ListDrag, AutoscrollStepsByClosenessToTheEdge) {
     const Case cases[] = {{100 + 16, -5.0f}, {100, -8.0f}, {150, std::nullopt}, {200, 8.0f}};
     for (const auto& c : cases) {
         send(s, SidebarMessage::UpdateListDrag{50, c.y});
-        ASSERT_TRUE(s.list_drag && s.list_drag->moved);
+        ASSERT_TRUE(s.editor.list_drag && s.editor.list_drag->moved);
         EXPECT_EQ(stacking::autoscroll_step(s), c.step) << c.y;
     }
     // At scroll offset 0 nothing scrolls up.
-    s.list_viewport->offset = 0;
+    s.editor.list_viewport->offset = 0;
     send(s, SidebarMessage::UpdateListDrag{50, 100});
     EXPECT_FALSE(stacking::autoscroll_step(s));
 }
@@ -264,65 +264,65 @@ TEST_F(ListDrag, AutoscrollStepsByClosenessToTheEdge) {
 TEST_F(ListDrag, EscapeCancelsTheDragThenClosesADrawerThenDeselects) {
     send(s, SidebarMessage::OpenAddOverlayDrawer{});
     begin(1);
-    send(s, SidebarMessage::UpdateListDrag{50, s.list_drag->pointer_start_y + 40});
-    const auto selected = s.selected_overlay;
+    send(s, SidebarMessage::UpdateListDrag{50, s.editor.list_drag->pointer_start_y + 40});
+    const auto selected = s.editor.selected_overlay;
     send(s, SidebarMessage::EscapePressed{});
-    EXPECT_FALSE(s.list_drag);
-    EXPECT_TRUE(s.add_overlay_drawer_open);
+    EXPECT_FALSE(s.editor.list_drag);
+    EXPECT_TRUE(s.editor.add_overlay_drawer_open);
     send(s, SidebarMessage::EscapePressed{});
-    EXPECT_FALSE(s.add_overlay_drawer_open);
-    EXPECT_EQ(s.selected_overlay, selected);
+    EXPECT_FALSE(s.editor.add_overlay_drawer_open);
+    EXPECT_EQ(s.editor.selected_overlay, selected);
     send(s, SidebarMessage::EscapePressed{});
-    EXPECT_FALSE(s.selected_overlay);
+    EXPECT_FALSE(s.editor.selected_overlay);
 }
 
 TEST(Drawers, OpeningOneUnmountsTheOtherAtOnce) {
     AppState s = with_layout({OverlayType::Power});
     send(s, SidebarMessage::OpenAddOverlayDrawer{});
-    EXPECT_TRUE(s.add_overlay_drawer_open);
+    EXPECT_TRUE(s.editor.add_overlay_drawer_open);
     send(s, SidebarMessage::TogglePresetLibrary{});
-    EXPECT_TRUE(s.preset_library_open);
-    EXPECT_FALSE(s.add_overlay_drawer_open || s.add_overlay_drawer_closing);
+    EXPECT_TRUE(s.editor.preset_library_open);
+    EXPECT_FALSE(s.editor.add_overlay_drawer_open || s.editor.add_overlay_drawer_closing);
     send(s, SidebarMessage::TogglePresetLibrary{});
-    EXPECT_FALSE(s.preset_library_open);
-    EXPECT_TRUE(s.preset_library_closing);  // drawn while it fades
-    for (int i = 0; i < 200 && s.preset_library_closing; ++i) update_dispatch(s, Message::AnimationTick{});
-    EXPECT_FALSE(s.preset_library_closing);
+    EXPECT_FALSE(s.editor.preset_library_open);
+    EXPECT_TRUE(s.editor.preset_library_closing);  // drawn while it fades
+    for (int i = 0; i < 200 && s.editor.preset_library_closing; ++i) update_dispatch(s, Message::AnimationTick{});
+    EXPECT_FALSE(s.editor.preset_library_closing);
 }
 
 TEST(SidebarWidths, ClampedAndWrittenAtTheEnd) {
     AppState s = editor_testing::editor_state();
     send(s, SidebarMessage::BeginSidebarResize{true});
     send(s, SidebarMessage::SidebarResizeDrag{500});  // starts tracking, changes nothing
-    EXPECT_FLOAT_EQ(s.right_sidebar_width, 240);
+    EXPECT_FLOAT_EQ(s.editor.right_sidebar_width, 240);
     send(s, SidebarMessage::SidebarResizeDrag{450});
-    EXPECT_FLOAT_EQ(s.right_sidebar_width, 290);  // dragging the right edge left widens it
+    EXPECT_FLOAT_EQ(s.editor.right_sidebar_width, 290);  // dragging the right edge left widens it
     send(s, SidebarMessage::SidebarResizeDrag{-2000});
-    EXPECT_FLOAT_EQ(s.right_sidebar_width, 450);
+    EXPECT_FLOAT_EQ(s.editor.right_sidebar_width, 450);
     send(s, SidebarMessage::SidebarResizeDrag{3000});
-    EXPECT_FLOAT_EQ(s.right_sidebar_width, 200);
+    EXPECT_FLOAT_EQ(s.editor.right_sidebar_width, 200);
     send(s, SidebarMessage::SidebarResizeEnd{});
     EXPECT_FLOAT_EQ(s.preferences.ui.right_sidebar_width, 200);
-    EXPECT_TRUE(s.has_unsaved_changes);
-    EXPECT_FALSE(s.sidebar_resize);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
+    EXPECT_FALSE(s.editor.sidebar_resize);
 }
 
 TEST(OverlayListEntry, TogglingSelectsAndUnfoldsThenFolds) {
     AppState s = with_layout({OverlayType::Power, OverlayType::Cadence});
     const auto power = id_of(s, OverlayType::Power);
     handlers::toggle_overlay_list_entry(s, power);
-    EXPECT_EQ(s.expanded_overlay_entry, power);
-    EXPECT_EQ(s.selected_overlay, power);
+    EXPECT_EQ(s.editor.expanded_overlay_entry, power);
+    EXPECT_EQ(s.editor.selected_overlay, power);
     handlers::toggle_overlay_list_entry(s, power);
-    EXPECT_FALSE(s.expanded_overlay_entry);
-    EXPECT_EQ(s.selected_overlay, power);
+    EXPECT_FALSE(s.editor.expanded_overlay_entry);
+    EXPECT_EQ(s.editor.selected_overlay, power);
     // Selecting another overlay folds the entry; a hidden overlay's entry never unfolds.
     handlers::toggle_overlay_list_entry(s, power);
     handlers::sidebar::select_overlay(s, id_of(s, OverlayType::Cadence));
-    EXPECT_FALSE(s.expanded_overlay_entry);
+    EXPECT_FALSE(s.editor.expanded_overlay_entry);
     s.overlay_canvas.layout_mut().elements[0].visible = false;
     handlers::toggle_overlay_list_entry(s, power);
-    EXPECT_FALSE(s.expanded_overlay_entry);
+    EXPECT_FALSE(s.editor.expanded_overlay_entry);
 }
 
 }  // namespace

@@ -38,11 +38,11 @@ public:
             c.duration = 1;
             track.clips.push_back(c);
         }
-        s.animation_tracks.tracks.push_back(track);
+        s.document.animation_tracks.tracks.push_back(track);
         handlers::animation_tracks::rebuild_animation_rows(s);
     }
     const compositor::layout::OverlayElement& element(std::size_t i) const { return s.overlay_canvas.layout.elements.at(i); }
-    std::size_t depth() const { return s.undo_manager.undo_depth(); }
+    std::size_t depth() const { return s.lifecycle.undo_manager.undo_depth(); }
 };
 
 TEST_F(Bars, ABarMoveIsOneStepKeepingItsFadesAndAnUntimedOverlayGetsHalfSecondFades) {
@@ -51,12 +51,12 @@ TEST_F(Bars, ABarMoveIsOneStepKeepingItsFadesAndAnUntimedOverlayGetsHalfSecondFa
     for (int i = 1; i <= 20; ++i) send(s, T::OverlayBarDragged{1, 2.0 + 0.1 * i, 6.0 + 0.1 * i});
     send(s, T::SetOverlayTiming{1, 4.0, 8.0});
     EXPECT_EQ(depth(), before + 1);
-    EXPECT_EQ(s.selected_overlay, element(1).id);
+    EXPECT_EQ(s.editor.selected_overlay, element(1).id);
     ASSERT_TRUE(element(1).visibility_window);
     EXPECT_EQ(*element(1).visibility_window, (VisibilityWindow{4.0, 8.0, 1.0f, 2.0f}));
-    ASSERT_EQ(s.timeline_canvas.overlay_bars.size(), 1u);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.overlay_bars[0].start, 4.0);
-    EXPECT_TRUE(s.timeline_canvas.overlay_bars[0].selected);
+    ASSERT_EQ(s.editor.timeline_canvas.overlay_bars.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.overlay_bars[0].start, 4.0);
+    EXPECT_TRUE(s.editor.timeline_canvas.overlay_bars[0].selected);
 
     // A resize of an overlay that had no window: timed, with half-second fades.
     send(s, T::BeginOverlayBarResize{0, true});
@@ -66,7 +66,7 @@ TEST_F(Bars, ABarMoveIsOneStepKeepingItsFadesAndAnUntimedOverlayGetsHalfSecondFa
     EXPECT_EQ(element(0).visibility_mode, VisibilityMode::Timed);
     EXPECT_EQ(*element(0).visibility_window, (VisibilityWindow{1.0, 3.0, 0.5f, 0.5f}));
 
-    s.continuous_edit_snapshot_taken = false;
+    s.lifecycle.continuous_edit_snapshot_taken = false;
     handlers::undo::undo(s);
     EXPECT_FALSE(element(0).visibility_window);
     handlers::undo::undo(s);
@@ -75,12 +75,12 @@ TEST_F(Bars, ABarMoveIsOneStepKeepingItsFadesAndAnUntimedOverlayGetsHalfSecondFa
 
 TEST_F(Bars, DeletingATimingMakesTheOverlayAlwaysShownAndDeselectsIt) {
     send(s, T::SelectOverlayBar{1});
-    ASSERT_EQ(s.selected_overlay, element(1).id);
+    ASSERT_EQ(s.editor.selected_overlay, element(1).id);
     send(s, T::DeleteOverlayBar{1});
     EXPECT_EQ(element(1).visibility_mode, VisibilityMode::AlwaysOn);
     EXPECT_FALSE(element(1).visibility_window);
-    EXPECT_FALSE(s.selected_overlay);
-    EXPECT_TRUE(s.timeline_canvas.overlay_bars.empty());
+    EXPECT_FALSE(s.editor.selected_overlay);
+    EXPECT_TRUE(s.editor.timeline_canvas.overlay_bars.empty());
 
     // An index past the layout changes nothing and leaves no step.
     const auto before = depth();
@@ -91,25 +91,25 @@ TEST_F(Bars, DeletingATimingMakesTheOverlayAlwaysShownAndDeselectsIt) {
 TEST_F(Bars, MovingAnAnimationClipPastAnotherReordersItsTrackInOneStep) {
     const auto before = depth();
     send(s, T::BeginAnimationClipMove{51, 5});
-    EXPECT_EQ(s.selected_animation_clip, (WordPair{5, 51}));
+    EXPECT_EQ(s.editor.selected_animation_clip, (WordPair{5, 51}));
     for (int i = 1; i <= 10; ++i) send(s, T::AnimationClipDragged{51, 1.0 + i, false});
     send(s, T::MoveAnimationClip{51, 11.0});
     EXPECT_EQ(depth(), before + 1);
-    const auto& clips = s.animation_tracks.tracks[0].clips;
+    const auto& clips = s.document.animation_tracks.tracks[0].clips;
     ASSERT_EQ(clips.size(), 2u);
     EXPECT_EQ(clips[0].id, 52u);
     EXPECT_EQ(clips[1].id, 51u);
     EXPECT_DOUBLE_EQ(clips[1].start_time, 11.0);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
 }
 
 TEST_F(ThreeClips, AClipDragIsOneStepAndADropAloneIsOneToo) {
     send(s, T::FlipHorizontal{id(0)});
-    const auto before = s.undo_manager.undo_depth();
+    const auto before = s.lifecycle.undo_manager.undo_depth();
     send(s, T::SelectClip{id(2)});
     for (int i = 1; i <= 10; ++i) send(s, T::ClipDragged{false, 0, id(2), 20.0 + i, false});
     send(s, T::ClipDropped{false, 0, id(2), 30.0});
-    EXPECT_EQ(s.undo_manager.undo_depth(), before + 1);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), before + 1);
     EXPECT_DOUBLE_EQ(s.find_clip(id(2))->timeline_start, 30.0);
     handlers::undo::undo(s);
     EXPECT_DOUBLE_EQ(s.find_clip(id(2))->timeline_start, 20.0);
@@ -118,12 +118,12 @@ TEST_F(ThreeClips, AClipDragIsOneStepAndADropAloneIsOneToo) {
     const ClipId middle = id(1);
     send(s, T::SelectClip{middle});
     send(s, T::ClipDropped{true, 0, middle, 0});
-    EXPECT_EQ(s.undo_manager.undo_depth(), before + 1);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), before + 1);
     EXPECT_EQ(clip_order(s).front(), middle);
 }
 
 TEST_F(ThreeClips, TheViewStaysWithinItsLimits) {
-    auto& tc = s.timeline_canvas;
+    auto& tc = s.editor.timeline_canvas;
     // Before the first layout only the fixed limits hold, and Fit only asks for a fit.
     tc.viewport.reset();
     tc.fit_request_ = false;
@@ -155,17 +155,17 @@ TEST_F(ThreeClips, TheViewStaysWithinItsLimits) {
 }
 
 TEST_F(ThreeClips, TheContextMenuOpensAtTheWidgetsPointAndClosesForItsChoice) {
-    s.timeline_canvas.viewport = ui::timeline::Viewport{10, 600, 1200, 200};
-    send(s, T::ShowContextMenu{s.timeline_canvas.clip_menu(id(1)), 300, 40});
-    ASSERT_TRUE(s.timeline_context_menu);
-    EXPECT_FLOAT_EQ(s.timeline_context_menu->x, 310);
-    EXPECT_FLOAT_EQ(s.timeline_context_menu->y, 640);
-    EXPECT_EQ(s.timeline_context_menu->entries.size(), 4u);  // three clip entries and a separator
+    s.editor.timeline_canvas.viewport = ui::timeline::Viewport{10, 600, 1200, 200};
+    send(s, T::ShowContextMenu{s.editor.timeline_canvas.clip_menu(id(1)), 300, 40});
+    ASSERT_TRUE(s.editor.timeline_context_menu);
+    EXPECT_FLOAT_EQ(s.editor.timeline_context_menu->x, 310);
+    EXPECT_FLOAT_EQ(s.editor.timeline_context_menu->y, 640);
+    EXPECT_EQ(s.editor.timeline_context_menu->entries.size(), 4u);  // three clip entries and a separator
 
     send(s, T::AskRemoveClip{id(1)});
-    EXPECT_FALSE(s.timeline_context_menu);
-    ASSERT_TRUE(s.pending_clip_removal);
-    EXPECT_EQ(s.pending_clip_removal->clip, id(1));
+    EXPECT_FALSE(s.editor.timeline_context_menu);
+    ASSERT_TRUE(s.editor.pending_clip_removal);
+    EXPECT_EQ(s.editor.pending_clip_removal->clip, id(1));
 }
 
 TEST(ContextMenuPlacement, StaysInsideTheWindow) {

@@ -46,12 +46,12 @@ protected:
         zenity.answer_videos({a, b});
         d = std::make_unique<JourneyDriver>(editor_application(opener));
         ASSERT_TRUE(d->click("Open Video"));
-        ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.timeline.clips.size() == 2; }));
+        ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
         d->advance(std::chrono::milliseconds(50));
     }
 
     const AppState& state() const { return d->state(); }
-    const tl::TimelineCanvas& canvas() const { return state().timeline_canvas; }
+    const tl::TimelineCanvas& canvas() const { return state().editor.timeline_canvas; }
 
     // A point of the widget, in window coordinates, from its own local coordinates.
     ui::Point at(float x, float y) {
@@ -91,15 +91,15 @@ TEST_F(TimelineJourney, ClickingAClipOpensTheVideoClipInspectorWithItsFileName) 
     });
     ASSERT_TRUE(row);
     d->click(*row);
-    ASSERT_TRUE(state().selected_clip) << row->x << "," << row->y;
-    ASSERT_TRUE(state().selected_clip);
-    EXPECT_EQ(state().selected_clip->id, state().timeline.clips[0].id);
+    ASSERT_TRUE(state().editor.selected_clip) << row->x << "," << row->y;
+    ASSERT_TRUE(state().editor.selected_clip);
+    EXPECT_EQ(state().editor.selected_clip->id, state().document.timeline.clips[0].id);
     EXPECT_TRUE(shown("Video Clip"));
     EXPECT_FALSE(shown("No Selection"));
 
-    d->click(on_video_row(state().timeline.clips[1].timeline_start + 1));
-    ASSERT_TRUE(state().selected_clip);
-    EXPECT_EQ(state().selected_clip->id, state().timeline.clips[1].id);
+    d->click(on_video_row(state().document.timeline.clips[1].timeline_start + 1));
+    ASSERT_TRUE(state().editor.selected_clip);
+    EXPECT_EQ(state().editor.selected_clip->id, state().document.timeline.clips[1].id);
     EXPECT_TRUE(shown("Video Clip"));
     EXPECT_TRUE(shown("journey_b.mp4"));
     EXPECT_FALSE(shown("No Selection"));
@@ -107,57 +107,57 @@ TEST_F(TimelineJourney, ClickingAClipOpensTheVideoClipInspectorWithItsFileName) 
 }
 
 TEST_F(TimelineJourney, RightClickMenuDeletesAClipAndUndoBringsItBack) {
-    const ClipId second = state().timeline.clips[1].id;
-    d->click(on_video_row(state().timeline.clips[1].timeline_start + 1), ui::MouseButton::Right);
-    ASSERT_TRUE(state().timeline_context_menu);
+    const ClipId second = state().document.timeline.clips[1].id;
+    d->click(on_video_row(state().document.timeline.clips[1].timeline_start + 1), ui::MouseButton::Right);
+    ASSERT_TRUE(state().editor.timeline_context_menu);
     for (const char* entry : {"Auto Sync This Clip", "Sync to Map", "Delete Clip"}) EXPECT_TRUE(shown(entry)) << entry;
 
     ASSERT_TRUE(d->click("Delete Clip"));
-    EXPECT_FALSE(state().timeline_context_menu);
-    ASSERT_TRUE(state().pending_clip_removal);
+    EXPECT_FALSE(state().editor.timeline_context_menu);
+    ASSERT_TRUE(state().editor.pending_clip_removal);
     ASSERT_TRUE(d->click("Remove"));
-    ASSERT_EQ(state().timeline.clips.size(), 1u);
+    ASSERT_EQ(state().document.timeline.clips.size(), 1u);
     EXPECT_FALSE(state().find_clip(second));
 
     press(*d, 'z', true);
-    ASSERT_EQ(state().timeline.clips.size(), 2u);
+    ASSERT_EQ(state().document.timeline.clips.size(), 2u);
     EXPECT_TRUE(state().find_clip(second));
 }
 
 TEST_F(TimelineJourney, APressOutsideTheMenuClosesItAndChoosesNothing) {
     d->click(on_video_row(0.5), ui::MouseButton::Right);
-    ASSERT_TRUE(state().timeline_context_menu);
-    const auto depth = state().undo_manager.undo_depth();
+    ASSERT_TRUE(state().editor.timeline_context_menu);
+    const auto depth = state().lifecycle.undo_manager.undo_depth();
     d->click({20, 200});
-    EXPECT_FALSE(state().timeline_context_menu);
+    EXPECT_FALSE(state().editor.timeline_context_menu);
     EXPECT_FALSE(shown("Delete Clip"));
-    EXPECT_EQ(state().undo_manager.undo_depth(), depth);
-    EXPECT_EQ(state().timeline.clips.size(), 2u);
+    EXPECT_EQ(state().lifecycle.undo_manager.undo_depth(), depth);
+    EXPECT_EQ(state().document.timeline.clips.size(), 2u);
 }
 
 TEST_F(TimelineJourney, DraggingAClipIsOneUndoStepThatKeepsTheEditBeforeIt) {
     // An edit before the drag: the first clip flipped from its inspector.
     d->click(on_video_row(0.5));
     ASSERT_TRUE(d->click("Flip Horizontal"));
-    ASSERT_TRUE(state().timeline.clips[0].flip_horizontal);
-    const auto depth = state().undo_manager.undo_depth();
+    ASSERT_TRUE(state().document.timeline.clips[0].flip_horizontal);
+    const auto depth = state().lifecycle.undo_manager.undo_depth();
 
-    const ClipId second = state().timeline.clips[1].id;
-    const double start = state().timeline.clips[1].timeline_start;
+    const ClipId second = state().document.timeline.clips[1].id;
+    const double start = state().document.timeline.clips[1].timeline_start;
     drag(on_video_row(start + 1), on_video_row(start + 4), 12);
     const auto* moved = state().find_clip(second);
     ASSERT_TRUE(moved);
     EXPECT_GT(moved->timeline_start, start + 1.0);
-    EXPECT_EQ(state().undo_manager.undo_depth(), depth + 1);
+    EXPECT_EQ(state().lifecycle.undo_manager.undo_depth(), depth + 1);
 
     press(*d, 'z', true);
     EXPECT_DOUBLE_EQ(state().find_clip(second)->timeline_start, start);
-    EXPECT_TRUE(state().timeline.clips[0].flip_horizontal);  // the edit before the drag stays
+    EXPECT_TRUE(state().document.timeline.clips[0].flip_horizontal);  // the edit before the drag stays
 }
 
 TEST_F(TimelineJourney, DraggingAnOverlayBarsEndChangesItsTimingAndTheSavedProject) {
     ASSERT_EQ(canvas().overlay_bars.size(), 1u);
-    const auto depth = state().undo_manager.undo_depth();
+    const auto depth = state().lifecycle.undo_manager.undo_depth();
 
     // Find the bar's end edge through the widget's own hit test.
     const float x_end = canvas().x_of(6.0);
@@ -171,8 +171,8 @@ TEST_F(TimelineJourney, DraggingAnOverlayBarsEndChangesItsTimingAndTheSavedProje
     ASSERT_TRUE(e.visibility_window);
     EXPECT_NEAR(e.visibility_window->start, 2.0, 1e-9);
     EXPECT_NEAR(e.visibility_window->end, 9.0, 0.15);
-    EXPECT_EQ(state().undo_manager.undo_depth(), depth + 1);
-    EXPECT_TRUE(state().has_unsaved_changes);
+    EXPECT_EQ(state().lifecycle.undo_manager.undo_depth(), depth + 1);
+    EXPECT_TRUE(state().lifecycle.has_unsaved_changes);
 
     // What a save writes reads back with the new end.
     auto text = project::project_to_text(project_io::build_project(state()));
@@ -188,8 +188,8 @@ TEST_F(TimelineJourney, DraggingAnOverlayBarsEndChangesItsTimingAndTheSavedProje
 // a bar's body or edge, and a clip dragged away and back to where it was.
 TEST_F(TimelineJourney, GesturesThatEndWhereTheyStartedLeaveNoStep) {
     ASSERT_EQ(canvas().overlay_bars.size(), 1u);
-    const auto depth = state().undo_manager.undo_depth();
-    const bool unsaved = state().has_unsaved_changes;
+    const auto depth = state().lifecycle.undo_manager.undo_depth();
+    const bool unsaved = state().lifecycle.has_unsaved_changes;
     const float x_end = canvas().x_of(6.0), x_mid = canvas().x_of(4.0);
     std::optional<float> edge_y, body_y;
     for (float probe = 0; probe < 400 && !(edge_y && body_y); probe += 1) {
@@ -200,19 +200,19 @@ TEST_F(TimelineJourney, GesturesThatEndWhereTheyStartedLeaveNoStep) {
     ASSERT_TRUE(body_y);
     d->click(at(x_mid, *body_y));
     d->click(at(x_end, *edge_y));
-    const double start = state().timeline.clips[1].timeline_start;
+    const double start = state().document.timeline.clips[1].timeline_start;
     d->move(on_video_row(start + 1));
     d->input(ui::PointerPressed{on_video_row(start + 1), ui::MouseButton::Left});
     for (double t : {2.0, 3.0, 2.0, 1.0}) d->move(on_video_row(start + t));
     d->input(ui::PointerReleased{on_video_row(start + 1), ui::MouseButton::Left});
 
-    EXPECT_DOUBLE_EQ(state().timeline.clips[1].timeline_start, start);
+    EXPECT_DOUBLE_EQ(state().document.timeline.clips[1].timeline_start, start);
     const auto& e = state().overlay_canvas.layout.elements[0];
     ASSERT_TRUE(e.visibility_window);
     EXPECT_DOUBLE_EQ(e.visibility_window->start, 2.0);
     EXPECT_DOUBLE_EQ(e.visibility_window->end, 6.0);
-    EXPECT_EQ(state().undo_manager.undo_depth(), depth) << state().undo_manager.undo_label().value_or("");
-    EXPECT_EQ(state().has_unsaved_changes, unsaved);
+    EXPECT_EQ(state().lifecycle.undo_manager.undo_depth(), depth) << state().lifecycle.undo_manager.undo_label().value_or("");
+    EXPECT_EQ(state().lifecycle.has_unsaved_changes, unsaved);
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ protected:
         const std::string kept = later ? later : "";
         zenity_.answer_videos(clips);
         ASSERT_TRUE(d->click("Open Video"));
-        ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.timeline.clips.size() == clips.size(); }));
+        ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.document.timeline.clips.size() == clips.size(); }));
         ::setenv("CV_ZENITY_VIDEO", kept.c_str(), 1);
         d->advance(100ms, 10ms);
     }
 
     const AppState& state() const { return d->state(); }
-    const ui::timeline::TimelineCanvas& canvas() const { return state().timeline_canvas; }
+    const ui::timeline::TimelineCanvas& canvas() const { return state().editor.timeline_canvas; }
 
     // A point of the timeline widget, in window coordinates, from its own coordinates.
     ui::Point at(float x, float y) {
@@ -75,7 +75,7 @@ protected:
     }
     // Right click on the clip, "Delete Clip", then "Remove" in the confirmation.
     void delete_clip(std::size_t index) {
-        const auto& c = state().timeline.clips.at(index);
+        const auto& c = state().document.timeline.clips.at(index);
         d->click(on_video_row(c.timeline_start + c.duration / 2), ui::MouseButton::Right);
         ASSERT_TRUE(d->click("Delete Clip"));
         ASSERT_TRUE(d->click("Remove"));
@@ -96,11 +96,11 @@ protected:
 // What the preview must show after a restore: the clip under the playhead in a player opened on
 // that clip's file, playing exactly when playback was.
 void expect_preview_on_playhead(const AppState& s, bool playing, const std::string& at) {
-    const auto* under = timeline::clip_at_time(s.timeline, s.playhead_time);
+    const auto* under = timeline::clip_at_time(s.document.timeline, s.playhead_time);
     ASSERT_TRUE(under) << at;
     ASSERT_TRUE(s.playback.player) << at;
-    ASSERT_TRUE(s.active_clip) << at;
-    EXPECT_EQ(*s.active_clip, under->id) << at;
+    ASSERT_TRUE(s.document.active_clip) << at;
+    EXPECT_EQ(*s.document.active_clip, under->id) << at;
     ASSERT_TRUE(s.active_video_path) << at;
     EXPECT_EQ(*s.active_video_path, under->path) << at;
     EXPECT_EQ(s.is_playing(), playing) << at;
@@ -133,7 +133,7 @@ TEST_F(ClipJourney, UndoAndRedoOfClipEditsGiveThePreviewBackPausedAndPlaying) {
         open_editor(k.edit == Edit::DeleteOnlyClip ? std::vector<fs::path>{a} : std::vector<fs::path>{a, b});
         if (HasFatalFailure()) return;
         click_ruler(2.0);
-        const auto edited = state().timeline;
+        const auto edited = state().document.timeline;
         switch (k.edit) {
             case Edit::DeleteOnlyClip:
             case Edit::DeleteClipUnderPlayhead: delete_clip(0); break;
@@ -141,11 +141,11 @@ TEST_F(ClipJourney, UndoAndRedoOfClipEditsGiveThePreviewBackPausedAndPlaying) {
             case Edit::ReplaceClipUnderPlayhead:
                 d->click(on_video_row(5.0));
                 ASSERT_TRUE(d->click("Replace"));
-                ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.timeline.clips[0].path == c; }));
+                ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.document.timeline.clips[0].path == c; }));
                 break;
         }
         if (HasFatalFailure()) return;
-        ASSERT_NE(state().timeline, edited);
+        ASSERT_NE(state().document.timeline, edited);
         // Playback started after the edit, where there is still something to play.
         if (k.play && !state().is_playing()) press(*d, ' ');
         const bool playing = state().is_playing();
@@ -156,24 +156,24 @@ TEST_F(ClipJourney, UndoAndRedoOfClipEditsGiveThePreviewBackPausedAndPlaying) {
 
         press(*d, 'z', true);
         d->advance(100ms, 10ms);
-        if (state().timeline != edited) {
-            auto& t = state().timeline;
+        if (state().document.timeline != edited) {
+            auto& t = state().document.timeline;
             fprintf(stderr, "DBG next %llu %llu groups %zu %zu\n", (unsigned long long)t.next_clip_id, (unsigned long long)edited.next_clip_id, t.groups.size(), edited.groups.size());
             for (size_t i = 0; i < t.clips.size() && i < edited.clips.size(); ++i) {
                 auto& x = t.clips[i]; auto& y = edited.clips[i];
                 fprintf(stderr, "DBG %zu id %d/%d path %d fn %d res %d fps %g/%g dur %g/%g ts %d gap %d rot %d fl %d %d sync %d trk %d hdr %d in %d out %d rf %d\n", i, x.id==y.id, 1, x.path==y.path, x.filename==y.filename, x.resolution==y.resolution, x.fps, y.fps, x.duration, y.duration, x.timeline_start==y.timeline_start, x.gap_before==y.gap_before, x.rotation==y.rotation, x.flip_horizontal==y.flip_horizontal, x.flip_vertical==y.flip_vertical, x.telemetry_sync_time==y.telemetry_sync_time, x.telemetry_sync_track_id==y.telemetry_sync_track_id, x.is_hdr==y.is_hdr, x.source_in==y.source_in, x.source_out==y.source_out, x.reframe==y.reframe);
             }
         }
-        ASSERT_EQ(state().timeline, edited);
+        ASSERT_EQ(state().document.timeline, edited);
         expect_preview_on_playhead(state(), playing, "after undo");
         if (k.edit != Edit::DeleteOtherClip) {
             EXPECT_GE(opener->log->volume, 0) << "the reopened player has the sound";
         }
-        const auto edit_undone = state().timeline;
+        const auto edit_undone = state().document.timeline;
 
         press(*d, 'z', true, true);
         d->advance(100ms, 10ms);
-        ASSERT_NE(state().timeline, edit_undone);
+        ASSERT_NE(state().document.timeline, edit_undone);
         if (k.edit == Edit::DeleteOnlyClip) {
             EXPECT_FALSE(state().playback.player);
             EXPECT_FALSE(state().playback.current_video_frame);
@@ -263,7 +263,7 @@ TEST_F(ClipJourney, ARulerClickInAGapShowsOneInstant) {
     if (HasFatalFailure()) return;
     // The second clip dragged 6 s later: a gap from 10 s to 16 s.
     drag(on_video_row(12.0), on_video_row(18.0), 16);
-    const auto& second = state().timeline.clips.at(1);
+    const auto& second = state().document.timeline.clips.at(1);
     ASSERT_GT(second.gap_before, 4.0);
     const double start = second.timeline_start;
 
@@ -271,7 +271,7 @@ TEST_F(ClipJourney, ARulerClickInAGapShowsOneInstant) {
     EXPECT_DOUBLE_EQ(state().playhead_time, start);
     EXPECT_DOUBLE_EQ(canvas().position, start);
     EXPECT_DOUBLE_EQ(state().overlay_canvas.current_time, start);
-    EXPECT_EQ(state().active_clip, second.id);
+    EXPECT_EQ(state().document.active_clip, second.id);
     ASSERT_FALSE(opener->log->seeks.empty());
     EXPECT_DOUBLE_EQ(opener->log->seeks.back(), 0.0);  // the second clip's first frame
     d->advance(200ms, 10ms);
@@ -303,13 +303,13 @@ TEST_F(ClipJourney, ClipEditsKeepWhatTheyDoNotTouch) {
 
     click_ruler(5.0);
     press(*d, 'b');  // split the first clip at 5 s
-    ASSERT_EQ(state().timeline.clips.size(), 3u);
+    ASSERT_EQ(state().document.timeline.clips.size(), 3u);
     EXPECT_DOUBLE_EQ(canvas().export_start, 3.0);
     EXPECT_DOUBLE_EQ(canvas().export_end, 15.0);
 
     // The last clip dragged 2 s later: the range stays where the user put it.
     drag(on_video_row(14.0), on_video_row(16.0), 12);
-    ASSERT_GT(state().timeline.clips.back().gap_before, 1.0);
+    ASSERT_GT(state().document.timeline.clips.back().gap_before, 1.0);
     EXPECT_DOUBLE_EQ(canvas().export_start, 3.0);
     EXPECT_DOUBLE_EQ(canvas().export_end, 15.0);
     const auto saved = project_io::build_project(state());
@@ -320,10 +320,10 @@ TEST_F(ClipJourney, ClipEditsKeepWhatTheyDoNotTouch) {
     // A mirrored clip replaced by another file stays mirrored, in the timeline and in the player.
     d->click(on_video_row(1.0));
     ASSERT_TRUE(d->click("Flip Horizontal"));
-    ASSERT_TRUE(state().timeline.clips[0].flip_horizontal);
+    ASSERT_TRUE(state().document.timeline.clips[0].flip_horizontal);
     ASSERT_TRUE(d->click("Replace"));
-    ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.timeline.clips[0].path == c; }, 3s)) << zenity.calls() << " notice " << (state().status_notice ? state().status_notice->text : "");
-    EXPECT_TRUE(state().timeline.clips[0].flip_horizontal);
+    ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.document.timeline.clips[0].path == c; }, 3s)) << zenity.calls() << " notice " << (state().editor.status_notice ? state().editor.status_notice->text : "");
+    EXPECT_TRUE(state().document.timeline.clips[0].flip_horizontal);
     EXPECT_DOUBLE_EQ(canvas().export_start, 3.0);
 }
 
@@ -337,28 +337,28 @@ TEST_F(ClipJourney, TheSecondPieceOfASplitStillSyncsByItsRecordingTime) {
     if (HasFatalFailure()) return;
     zenity_.answer_telemetry(make_gpx("split_sync.gpx", 60));
     ASSERT_TRUE(click_menu(*d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(*d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
+    ASSERT_TRUE(run_until(*d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
     const auto auto_sync = [&](std::size_t index) {
-        const auto& c = state().timeline.clips.at(index);
+        const auto& c = state().document.timeline.clips.at(index);
         d->click(on_video_row(c.timeline_start + c.duration / 2), ui::MouseButton::Right);
         ASSERT_TRUE(d->click("Auto Sync This Clip"));
         d->advance(100ms, 10ms);
     };
     auto_sync(0);
-    ASSERT_EQ(state().timeline.clips[0].telemetry_sync_time, 10.0);
-    ASSERT_DOUBLE_EQ(state().timeline.clips[0].timeline_start, 10.0);
+    ASSERT_EQ(state().document.timeline.clips[0].telemetry_sync_time, 10.0);
+    ASSERT_DOUBLE_EQ(state().document.timeline.clips[0].timeline_start, 10.0);
 
     click_ruler(15.0);
     press(*d, 'b');
-    ASSERT_EQ(state().timeline.clips.size(), 2u);
-    const auto second = state().timeline.clips[1];
+    ASSERT_EQ(state().document.timeline.clips.size(), 2u);
+    const auto second = state().document.timeline.clips[1];
     const double into = *second.source_in;  // where the split fell, in the recording
     ASSERT_GT(into, 1.0);
 
     auto_sync(1);
     const auto* synced = state().find_clip(second.id);
     ASSERT_TRUE(synced);
-    EXPECT_NE(state().clip_sync_status.at(second.id), timeline::SyncConfidence::Unsynced);
+    EXPECT_NE(state().document.clip_sync_status.at(second.id), timeline::SyncConfidence::Unsynced);
     ASSERT_TRUE(synced->telemetry_sync_time);
     EXPECT_NEAR(*synced->telemetry_sync_time, 10.0 + into, 1e-6);
     EXPECT_NEAR(synced->timeline_start, 10.0 + into, 1e-6);
@@ -382,7 +382,7 @@ TEST_F(ClipJourney, TheRangesLengthIsOneNumber) {
     open_editor({a, b});
     if (HasFatalFailure()) return;
     drag(on_video_row(12.0), on_video_row(17.0), 16);  // a gap of about 5 s after the first clip
-    const auto& second = state().timeline.clips.at(1);
+    const auto& second = state().document.timeline.clips.at(1);
     ASSERT_GT(second.gap_before, 3.0);
     click_ruler(4.0);
     press(*d, 'i');
@@ -400,7 +400,7 @@ TEST_F(ClipJourney, TheRangesLengthIsOneNumber) {
     EXPECT_TRUE(d->find("0:10")) << "the dialog's duration";
     // What the export job is given lasts as long.
     double exported = 0;
-    for (const auto& c : handlers::export_::execution::export_clips(state().timeline, state().telemetry_offset, in, out))
+    for (const auto& c : handlers::export_::execution::export_clips(state().document.timeline, state().document.telemetry_offset, in, out))
         exported += c.source_end - c.source_start;
     EXPECT_NEAR(exported, video, 1e-9);
 }

@@ -27,13 +27,13 @@ struct ThreeClips {
         video_loading::handle_video_files_selected(
             s, PathList{make_clip("n1.mp4", 1), make_clip("n2.mp4", 1), make_clip("n3.mp4", 1)});
     }
-    timeline::ClipId id(std::size_t i) const { return s.timeline.clips[i].id; }
+    timeline::ClipId id(std::size_t i) const { return s.document.timeline.clips[i].id; }
 };
 
 TEST(NextClipPlayer, ImportKeepsThePlayerOfTheSecondClip) {
     ThreeClips f;
-    ASSERT_EQ(f.s.timeline.clips.size(), 3u);
-    EXPECT_EQ(f.s.active_clip, f.id(0));
+    ASSERT_EQ(f.s.document.timeline.clips.size(), 3u);
+    EXPECT_EQ(f.s.document.active_clip, f.id(0));
     EXPECT_EQ(f.s.playback.next_player_clip, f.id(1));
     EXPECT_TRUE(f.s.playback.next_player && f.s.playback.next_player->paused());
     EXPECT_EQ(f.opener->opened, 3);  // one open per imported file, none more for the preload
@@ -45,7 +45,7 @@ TEST(NextClipPlayer, CrossingIntoTheNextClipSwapsWithoutOpeningAFile) {
     const int opened = f.opener->opened;
     testing::scripted(*f.s.playback.player).pos = 10 - 0.01;
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
-    EXPECT_EQ(f.s.active_clip, f.id(1));
+    EXPECT_EQ(f.s.document.active_clip, f.id(1));
     EXPECT_EQ(f.opener->opened, opened);
     EXPECT_FALSE(f.s.playback.next_player);  // consumed; no file opens while playing
     EXPECT_TRUE(f.s.playback.retired_player);
@@ -62,7 +62,7 @@ TEST(NextClipPlayer, ScrubbingSelectsAndPreparesTheFollowingClip) {
         ThreeClips f;
         handlers::timeline_scrub::scrub_to(f.s, c.to);
         handlers::timeline_scrub::end_scrub(f.s, c.to);
-        EXPECT_EQ(f.s.active_clip, f.id(c.active)) << c.to;
+        EXPECT_EQ(f.s.document.active_clip, f.id(c.active)) << c.to;
         if (c.next) EXPECT_EQ(f.s.playback.next_player_clip, f.id(*c.next)) << c.to;
         else EXPECT_FALSE(f.s.playback.next_player || f.s.playback.next_player_clip) << c.to;  // the last clip has none
     }
@@ -72,7 +72,7 @@ TEST(NextClipPlayer, OpensPausedAtTheInPoint) {
     ThreeClips f;
     f.s.playback.next_player.reset();
     f.s.playback.next_player_clip.reset();
-    f.s.timeline.clips[1].source_in = 4.5;
+    f.s.document.timeline.clips[1].source_in = 4.5;
     f.opener->log->seeks.clear();
     f.opener->log->paused_calls.clear();
     overlay::preload_next_clip_player(f.s);
@@ -88,7 +88,7 @@ TEST(NextClipPlayer, FailureLeavesTheSlotAsItWas) {
     ThreeClips f;
     f.s.playback.next_player.reset();
     f.s.playback.next_player_clip.reset();
-    f.s.timeline.clips[1].path = "broken.mp4";
+    f.s.document.timeline.clips[1].path = "broken.mp4";
     overlay::preload_next_clip_player(f.s);
     EXPECT_FALSE(f.s.playback.next_player || f.s.playback.next_player_clip);
     EXPECT_EQ(f.s.playback.decode_error_stats.total, 1u);
@@ -134,7 +134,7 @@ TEST(NextClipPlayer, OpeningAProjectPreparesItsSecondClip) {
     handlers::project::load::load_project_from_path(f.s, file);
     project_io::apply_services() = project_io::ApplyServices::defaults();
 
-    ASSERT_EQ(f.s.timeline.clips.size(), 2u);
+    ASSERT_EQ(f.s.document.timeline.clips.size(), 2u);
     EXPECT_EQ(f.s.playback.next_player_clip, f.id(1));
     EXPECT_EQ(preview_opens, (std::vector<std::string>{m1.string(), m2.string()}));
     EXPECT_TRUE(f.s.playback.next_player && f.s.playback.next_player->paused());
@@ -154,11 +154,11 @@ TEST(HdrProbe, TransferDecides) {
 
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{sdr, hlg});
-    ASSERT_EQ(s.timeline.clips.size(), 2u);
+    ASSERT_EQ(s.document.timeline.clips.size(), 2u);
     // Neither file records when it was made, so they are placed by file name: hlg, then sdr709.
-    EXPECT_TRUE(s.timeline.clips[0].is_hdr);
-    EXPECT_EQ(s.timeline.clips[0].path, hlg);
-    EXPECT_FALSE(s.timeline.clips[1].is_hdr);
+    EXPECT_TRUE(s.document.timeline.clips[0].is_hdr);
+    EXPECT_EQ(s.document.timeline.clips[0].path, hlg);
+    EXPECT_FALSE(s.document.timeline.clips[1].is_hdr);
 }
 
 }  // namespace

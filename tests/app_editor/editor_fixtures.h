@@ -87,7 +87,7 @@ struct ScriptedOpener {
 inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>()) {
     test_home();
     AppState s = state::defaults::build_initial_state_from(preferences::AppPreferences{}, false);
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     s.playback.open_player = [opener](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
         if (r.path.find("broken") != std::string::npos) return fail("Invalid data found when processing input");
         ++opener->opened;

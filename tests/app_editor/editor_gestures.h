@@ -56,7 +56,7 @@ inline bool drag_overlay(Driver& d, const compositor::layout::ElementId& id, flo
 inline std::optional<ui::Point> ruler_point(Driver& d, double t) {
     const auto widget = placed(d, "timeline.widget");
     if (!widget) return std::nullopt;
-    return ui::Point{widget->x + d.state().timeline_canvas.x_of(t), widget->y + 10};
+    return ui::Point{widget->x + d.state().editor.timeline_canvas.x_of(t), widget->y + 10};
 }
 
 }  // namespace corvanta::app::editor_testing

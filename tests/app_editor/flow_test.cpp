@@ -34,9 +34,9 @@ protected:
         zenity.answer_video(clip);
         zenity.answer_telemetry(ride);
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
     }
 };
 
@@ -58,20 +58,20 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
     JourneyDriver d(application());
     zenity.answer_video(clip);
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.timeline.clips.empty(); }));
-    ASSERT_EQ(d.state().timeline.clips.size(), 1u);
-    EXPECT_EQ(d.state().active_clip, d.state().timeline.clips[0].id);
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
+    ASSERT_EQ(d.state().document.timeline.clips.size(), 1u);
+    EXPECT_EQ(d.state().document.active_clip, d.state().document.timeline.clips[0].id);
     EXPECT_EQ(d.state().screen, Screen::Editor);
     // The timeline shows the whole clip at once, before any pointer event reaches it.
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     EXPECT_FALSE(tc.fit_request_);
     EXPECT_GT(tc.pixels_per_second, 10.0f);  // not the 10 px/s it starts with
 
     zenity.answer_telemetry(make_gpx("flow.gpx", 90));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));  // parsed off the UI thread
-    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
-    EXPECT_TRUE(d.state().track_manager.primary_track_id);
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));  // parsed off the UI thread
+    ASSERT_EQ(d.state().document.track_manager.entries.size(), 1u);
+    EXPECT_TRUE(d.state().document.track_manager.primary_track_id);
 
     // Move one overlay so the saved layout differs from the default.
     ASSERT_TRUE(start_layout_editing(d));
@@ -87,28 +87,28 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
     fs::remove(file);
     zenity.answer_save(file);
     ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.has_unsaved_changes; }));  // written on a worker
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.lifecycle.has_unsaved_changes; }));  // written on a worker
     ASSERT_TRUE(fs::exists(file));
 
     ASSERT_TRUE(click_menu(d, "File", "New Project"));
     EXPECT_EQ(d.state().screen, Screen::Welcome);
-    EXPECT_TRUE(d.state().timeline.clips.empty());
-    EXPECT_TRUE(d.state().track_manager.entries.empty());
+    EXPECT_TRUE(d.state().document.timeline.clips.empty());
+    EXPECT_TRUE(d.state().document.track_manager.entries.empty());
     ASSERT_FALSE(d.state().preferences.recent_projects.empty());
     EXPECT_EQ(d.state().preferences.recent_projects.front().path, file);
 
     ASSERT_TRUE(d.click("Flow Ride"));  // the welcome screen's recent list
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
     const AppState& s = d.state();
-    ASSERT_EQ(s.timeline.clips.size(), 1u);
-    EXPECT_EQ(s.timeline.clips[0].path, clip);
-    EXPECT_EQ(s.active_clip, s.timeline.clips[0].id);
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    ASSERT_EQ(s.document.timeline.clips.size(), 1u);
+    EXPECT_EQ(s.document.timeline.clips[0].path, clip);
+    EXPECT_EQ(s.document.active_clip, s.document.timeline.clips[0].id);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     const auto* moved = element_by_id(s, *id);
     ASSERT_TRUE(moved);
     EXPECT_FLOAT_EQ(moved->position.x, moved_to.x);
     EXPECT_FLOAT_EQ(moved->position.y, moved_to.y);
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(window_title(s), "Flow Ride \u2014 flow.mp4 \u2014 Corvanta");
 }
 
@@ -123,11 +123,11 @@ TEST_F(EditorFlow, DraggingAnOverlayOnThePreviewMovesItAsOneUndoStep) {
     const auto start = element_by_id(d.state(), *id)->position;
     const auto grab = overlay_centre(d, *id);
     ASSERT_TRUE(grab);
-    const std::size_t depth = d.state().undo_manager.undo_depth();
+    const std::size_t depth = d.state().lifecycle.undo_manager.undo_depth();
 
     d.input(ui::PointerMoved{*grab});
     d.input(ui::PointerPressed{*grab, ui::MouseButton::Left});
-    EXPECT_EQ(d.state().selected_overlay, *id);
+    EXPECT_EQ(d.state().editor.selected_overlay, *id);
     d.input(ui::PointerMoved{{grab->x + 4, grab->y + 2}});
     const auto after_first = element_by_id(d.state(), *id)->position;
     for (int i = 2; i <= 30; ++i) d.input(ui::PointerMoved{{grab->x + 4.0f * i, grab->y + 2.0f * i}});
@@ -136,13 +136,13 @@ TEST_F(EditorFlow, DraggingAnOverlayOnThePreviewMovesItAsOneUndoStep) {
     const auto moved = element_by_id(d.state(), *id)->position;
     EXPECT_NE(moved, start);
     EXPECT_GT(moved.x, after_first.x);  // the last move is where it stays
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 1);
-    EXPECT_EQ(d.state().undo_manager.undo_label(), "Move Overlay");
-    EXPECT_TRUE(d.state().has_unsaved_changes);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth + 1);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Move Overlay");
+    EXPECT_TRUE(d.state().lifecycle.has_unsaved_changes);
 
     press(d, 'z', true);
     EXPECT_EQ(element_by_id(d.state(), *id)->position, start);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth);
 }
 
 // The whole loop in one run: open, import, play, pause, scrub, edit and undo, save, the close
@@ -200,7 +200,7 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
         ASSERT_TRUE(d.click("Done editing"));
         zenity.answer_save(file);
         ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.has_unsaved_changes; }));  // written on a worker
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.lifecycle.has_unsaved_changes; }));  // written on a worker
         ASSERT_TRUE(fs::exists(file));
 
         // Unsaved work makes the window's close button ask; Cancel keeps the window, Save writes and closes.
@@ -208,18 +208,18 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
         ASSERT_TRUE(drag_overlay(d, id, 30, 20));
         ASSERT_TRUE(d.click("Done editing"));
         kept = element_by_id(d.state(), id)->position;
-        ASSERT_TRUE(d.state().has_unsaved_changes);
+        ASSERT_TRUE(d.state().lifecycle.has_unsaved_changes);
         d.runtime().close_requested(1);
         d.pump();
-        EXPECT_TRUE(d.state().show_unsaved_dialog);
+        EXPECT_TRUE(d.state().lifecycle.show_unsaved_dialog);
         ASSERT_TRUE(d.click("unsaved.cancel"));
-        EXPECT_FALSE(d.state().show_unsaved_dialog);
+        EXPECT_FALSE(d.state().lifecycle.show_unsaved_dialog);
         EXPECT_FALSE(d.runtime().close_asked());
         d.runtime().close_requested(1);
         d.pump();
         ASSERT_TRUE(d.click("unsaved.save"));
         ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.runtime().close_asked(); }));  // once the worker wrote it
-        EXPECT_FALSE(d.state().has_unsaved_changes);
+        EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
         ASSERT_FALSE(events->events.empty());
         EXPECT_EQ(events->events.back().name, "app_closed");
         EXPECT_TRUE(events->events.back().properties.find("saved")->as_bool());
@@ -230,12 +230,12 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
     ASSERT_TRUE(d.click("Loop Ride"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
     const AppState& s = d.state();
-    ASSERT_EQ(s.timeline.clips.size(), 1u);
-    EXPECT_EQ(s.timeline.clips[0].path, clip);
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    ASSERT_EQ(s.document.timeline.clips.size(), 1u);
+    EXPECT_EQ(s.document.timeline.clips[0].path, clip);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     ASSERT_TRUE(element_by_id(s, id));
     EXPECT_EQ(element_by_id(s, id)->position, kept);
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(window_title(s), "Loop Ride \u2014 loop.mp4 \u2014 Corvanta");
 }
 

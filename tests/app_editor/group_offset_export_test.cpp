@@ -83,15 +83,15 @@ TEST_F(GroupOffsetExport, TheExportSamplesAGroupedClipAsThePreviewShowsIt) {
     fs::create_directories(test_home() / "grouped_exports");
 
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 2; }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
-    for (const auto& c : d.state().timeline.clips) ASSERT_FALSE(c.telemetry_sync_time) << "no sync time hides the group";
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    for (const auto& c : d.state().document.timeline.clips) ASSERT_FALSE(c.telemetry_sync_time) << "no sync time hides the group";
 
     // Both clips selected (a click, then Shift and a click), grouped from the clip menu.
-    const auto& canvas = d.state().timeline_canvas;
+    const auto& canvas = d.state().editor.timeline_canvas;
     const auto clip_point = [&](std::size_t i) {
-        const auto& c = d.state().timeline.clips.at(i);
+        const auto& c = d.state().document.timeline.clips.at(i);
         return on_timeline(d, canvas.x_of(c.timeline_start + c.duration / 2), 48);
     };
     ASSERT_TRUE(clip_point(0));
@@ -102,10 +102,10 @@ TEST_F(GroupOffsetExport, TheExportSamplesAGroupedClipAsThePreviewShowsIt) {
     }
     d.click(*clip_point(1), ui::MouseButton::Right);
     ASSERT_TRUE(d.click("Group Selected Clips"));
-    ASSERT_EQ(d.state().timeline.groups.size(), 1u);
+    ASSERT_EQ(d.state().document.timeline.groups.size(), 1u);
 
     // The group's badge, at the right end of its bar, dragged 2.5 s to the right.
-    const double group_end = d.state().timeline.clips.back().end();
+    const double group_end = d.state().document.timeline.clips.back().end();
     const float badge_x = canvas.x_of(group_end) - 8;
     const auto from = on_timeline(d, badge_x, 27);
     ASSERT_TRUE(from);
@@ -114,7 +114,7 @@ TEST_F(GroupOffsetExport, TheExportSamplesAGroupedClipAsThePreviewShowsIt) {
     d.input(ui::PointerPressed{*from, ui::MouseButton::Left});
     for (int i = 1; i <= 8; ++i) d.move({from->x + dx * static_cast<float>(i) / 8, from->y});
     d.input(ui::PointerReleased{{from->x + dx, from->y}, ui::MouseButton::Left});
-    const double offset = d.state().timeline.groups.at(0).telemetry_offset_seconds;
+    const double offset = d.state().document.timeline.groups.at(0).telemetry_offset_seconds;
     ASSERT_GT(offset, 1.0);
 
     // What the preview shows at three instants: one early in each clip, one late in the second.
@@ -131,7 +131,7 @@ TEST_F(GroupOffsetExport, TheExportSamplesAGroupedClipAsThePreviewShowsIt) {
         ASSERT_TRUE(s.current_sample) << t;
         shown.push_back({s.playhead_time, s.overlay_canvas.telemetry_time, s.current_sample});
         // The preview follows the group: its clock runs the offset behind the timeline.
-        EXPECT_NEAR(shown.back().telemetry_time, s.playhead_time - offset + s.telemetry_offset, 1e-9) << t;
+        EXPECT_NEAR(shown.back().telemetry_time, s.playhead_time - offset + s.document.telemetry_offset, 1e-9) << t;
     }
 
     press(d, 'e', true);

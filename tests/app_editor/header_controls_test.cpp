@@ -19,7 +19,7 @@ using telemetry::SportType;
 void open_clip(JourneyDriver& d, FakeZenity& zenity, const fs::path& clip) {
     zenity.answer_video(clip);
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
 }
 
 // File > Save As... answered with `file`, written on a worker.
@@ -27,7 +27,7 @@ void save_as(JourneyDriver& d, FakeZenity& zenity, const fs::path& file) {
     fs::remove(file);
     zenity.answer_save(file);
     ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.project_path == file && !s.has_unsaved_changes; }));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
 }
 
 ui::Application<AppState, Message> program_editor() {
@@ -43,19 +43,19 @@ TEST(HeaderAspect, ChoosingPortraitMasksThePreviewAsOneUndoStepAndIsSaved) {
     open_clip(d, zenity, clip);
     EXPECT_EQ(d.find("header.aspect")->value, "Original");
     EXPECT_FALSE(d.find("preview.aspect_mask"));
-    const auto undo_before = d.state().undo_manager.undo_label();
+    const auto undo_before = d.state().lifecycle.undo_manager.undo_label();
 
     ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
     EXPECT_EQ(d.state().overlay_canvas.aspect_ratio, 2);
     EXPECT_EQ(d.find("header.aspect")->value, "9:16 Portrait");
     EXPECT_TRUE(d.find("preview.aspect_mask"));  // the preview frames the 9:16 crop
-    EXPECT_EQ(d.state().undo_manager.undo_label(), "Change Aspect Ratio");
-    EXPECT_TRUE(d.state().has_unsaved_changes);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Change Aspect Ratio");
+    EXPECT_TRUE(d.state().lifecycle.has_unsaved_changes);
 
     // The same entry again is no change and no undo step.
-    const auto depth = d.state().undo_manager.undo_depth();
+    const auto depth = d.state().lifecycle.undo_manager.undo_depth();
     ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth);
 
     save_as(d, zenity, file);
     auto saved = project::Project::load(file);
@@ -65,7 +65,7 @@ TEST(HeaderAspect, ChoosingPortraitMasksThePreviewAsOneUndoStepAndIsSaved) {
     press(d, 'z', true);
     EXPECT_EQ(d.state().overlay_canvas.aspect_ratio, 0);
     EXPECT_FALSE(d.find("preview.aspect_mask"));
-    EXPECT_EQ(d.state().undo_manager.undo_label(), undo_before);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), undo_before);
 }
 
 TEST(HeaderSport, PickedSportFiltersTheCanvasAndIsSaved) {
@@ -75,22 +75,22 @@ TEST(HeaderSport, PickedSportFiltersTheCanvasAndIsSaved) {
     FakeZenity zenity;
     JourneyDriver d(program_editor());
     open_clip(d, zenity, clip);
-    EXPECT_FALSE(d.state().project_sport_type);
+    EXPECT_FALSE(d.state().document.project_sport_type);
     EXPECT_EQ(d.find("header.sport")->value, "Cycling");  // no sport yet reads as Cycling
 
     ASSERT_TRUE(choose(d, "header.sport", "Motorsport"));
-    EXPECT_EQ(d.state().project_sport_type, SportType::Motorsport);
+    EXPECT_EQ(d.state().document.project_sport_type, SportType::Motorsport);
     EXPECT_EQ(d.state().overlay_canvas.activity_sport, static_cast<std::uint8_t>(SportType::Motorsport));
-    EXPECT_TRUE(d.state().has_unsaved_changes);
+    EXPECT_TRUE(d.state().lifecycle.has_unsaved_changes);
     EXPECT_EQ(d.find("header.sport")->value, "Motorsport");
     EXPECT_EQ(d.find("header.sport_icon")->svg.id(),
               views::svg_icon(views::sport_icon_svg(SportType::Motorsport), 24, {0.95f, 0.95f, 0.96f, 1}).node().svg.id());
 
     save_as(d, zenity, file);
-    EXPECT_FALSE(d.state().has_unsaved_changes);
+    EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
     // Choosing the sport the project has changes nothing.
     ASSERT_TRUE(choose(d, "header.sport", "Motorsport"));
-    EXPECT_FALSE(d.state().has_unsaved_changes);
+    EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
     auto saved = project::Project::load(file);
     ASSERT_TRUE(saved) << saved.error().display();
     EXPECT_EQ(saved->project.sport, SportType::Motorsport);
@@ -110,7 +110,7 @@ TEST(HeaderSport, ListOffersFiveSportsAndShowsOneItDoesNotOffer) {
     };
     for (const auto& c : cases) {
         AppState s = editor_state();
-        s.project_sport_type = c.project;
+        s.document.project_sport_type = c.project;
         ui::testing::ViewHarness h(views::editor_header(s));
         const ui::Node* list = h.find("header.sport");
         ASSERT_TRUE(list);

@@ -26,8 +26,8 @@ ui::Application<AppState, Message> editor(Setup setup) {
     auto app = corvanta::testing::editor_application();
     app.boot = [setup] {
         AppState s = editor_state();
-        s.show_legal_dialog = false;
-        s.tour_manager.mark_completed("editor");
+        s.shell.show_legal_dialog = false;
+        s.editor.tour_manager.mark_completed("editor");
         setup(s);
         return std::pair{std::move(s), Task::none()};
     };
@@ -59,7 +59,7 @@ TEST(ImportReads, OpenVideoOpensThePlayersOnTheDialogsThreadAndTheImportUsesThem
     const auto ui_thread = std::this_thread::get_id();
 
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 2; }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
     EXPECT_TRUE(d.state().playback.player.has_value());
     std::lock_guard lock(opens->mutex);
     ASSERT_EQ(opens->threads.size(), 2u);  // each file opened once, none again on the UI thread
@@ -78,9 +78,9 @@ TEST(ImportReads, AFileThatCannotBeOpenedStillGivesItsNotice) {
     Driver d(editor([=](AppState& s) { script_opener_thread_log(s, opener, opens); }), {1400, 900});
 
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.status_notice.has_value(); }));
-    EXPECT_TRUE(d.state().timeline.clips.empty());
-    EXPECT_EQ(d.state().status_notice->text, "Failed to open video: Invalid data found when processing input");
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.editor.status_notice.has_value(); }));
+    EXPECT_TRUE(d.state().document.timeline.clips.empty());
+    EXPECT_EQ(d.state().editor.status_notice->text, "Failed to open video: Invalid data found when processing input");
     std::lock_guard lock(opens->mutex);
     EXPECT_EQ(opens->threads.size(), 1u);
 }
@@ -102,27 +102,27 @@ TEST(ImportReads, AddTelemetryParsesTheFileOnTheTaskPool) {
     app.update = [answers](AppState& s, Message m) {
         const auto* track = alternative_if<Message::Track>(m);
         const bool add = track && holds<TrackMessage::AddTelemetryTrack>(track->message);
-        const std::size_t before = s.track_manager.entries.size();
+        const std::size_t before = s.document.track_manager.entries.size();
         Task t = update_dispatch(s, std::move(m));
-        if (add) answers->push_back({before, s.track_manager.entries.size(), !t.actions().empty()});
+        if (add) answers->push_back({before, s.document.track_manager.entries.size(), !t.actions().empty()});
         return t;
     };
     Driver d(std::move(app), {1400, 900});
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
 
     // A file that is no ride still answers, with its reason.
     zenity.answer_telemetry(write_text("off_thread_broken.gpx", "<gpx><trk>"));
     ASSERT_TRUE(d.click("Add Telemetry"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.status_notice.has_value(); }));
-    EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
-    EXPECT_TRUE(d.state().track_manager.entries.empty());
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.editor.status_notice.has_value(); }));
+    EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Error);
+    EXPECT_TRUE(d.state().document.track_manager.entries.empty());
 
     zenity.answer_telemetry(make_gpx("off_thread_added.gpx", 60));
     answers->clear();
     ASSERT_TRUE(d.click("Add Telemetry"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
-    EXPECT_EQ(d.state().track_manager.entries.front().name, "off_thread_added.gpx");
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    EXPECT_EQ(d.state().document.track_manager.entries.front().name, "off_thread_added.gpx");
     // The dialog's answer only started the parse; the parse's own answer added the track.
     ASSERT_EQ(answers->size(), 2u);
     EXPECT_TRUE(answers->at(0).started_a_task);

@@ -22,44 +22,44 @@ TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
     ASSERT_FALSE(a.empty());
     video_loading::handle_video_files_selected(s, PathList{a, b});
 
-    ASSERT_EQ(s.timeline.clips.size(), 2u);
+    ASSERT_EQ(s.document.timeline.clips.size(), 2u);
     ASSERT_TRUE(s.playback.player);
-    EXPECT_EQ(s.active_clip, s.timeline.clips[0].id);
+    EXPECT_EQ(s.document.active_clip, s.document.timeline.clips[0].id);
     EXPECT_EQ(s.screen, Screen::Editor);
     EXPECT_EQ(s.playback.state, PlaybackState::Paused);
-    EXPECT_DOUBLE_EQ(s.timeline.clips[1].timeline_start, 10.0);
+    EXPECT_DOUBLE_EQ(s.document.timeline.clips[1].timeline_start, 10.0);
     EXPECT_DOUBLE_EQ(s.duration_seconds, 20.0);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 20.0);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, 20.0);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(window_title(s), "Untitled \u2022 \u2014 ride_a.mp4 \u2014 Corvanta");
 }
 
 TEST(VideoImport, FailuresLeaveANoticeAndTheBatchGoesOn) {
     AppState s = editor_state();
     const fs::path good = make_clip("ride_c.mp4", 1);
-    s.timeline_canvas.export_start = 1;
+    s.editor.timeline_canvas.export_start = 1;
     video_loading::handle_video_files_selected(s, PathList{test_home() / "broken.mp4", good});
     // The first file failed, so the second is the first clip and the preview.
-    ASSERT_EQ(s.timeline.clips.size(), 1u);
+    ASSERT_EQ(s.document.timeline.clips.size(), 1u);
     EXPECT_TRUE(s.playback.player);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Failed to open video: Invalid data found when processing input");
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 0.0);  // the whole timeline after a batch that added clips
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Failed to open video: Invalid data found when processing input");
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_start, 0.0);  // the whole timeline after a batch that added clips
 
     AppState untouched = editor_state();
     video_loading::handle_video_files_selected(untouched, std::nullopt);
     video_loading::handle_video_files_selected(untouched, PathList{test_home() / "broken.mp4"});
-    EXPECT_TRUE(untouched.timeline.clips.empty());
-    EXPECT_FALSE(untouched.has_unsaved_changes);
+    EXPECT_TRUE(untouched.document.timeline.clips.empty());
+    EXPECT_FALSE(untouched.lifecycle.has_unsaved_changes);
 }
 
 TEST(VideoImport, NonUtf8NamesAreRefused) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{test_home() / "ride\xff.mp4"});
-    EXPECT_TRUE(s.timeline.clips.empty());
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
+    EXPECT_TRUE(s.document.timeline.clips.empty());
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
 }
 
 // A few hundred bytes whose sample table declares 40 million samples: FFmpeg would build an
@@ -84,11 +84,11 @@ TEST(VideoImport, SampleCountsTheFileCannotHoldAreRefusedBeforeOpening) {
     auto opener = std::make_shared<ScriptedOpener>();
     AppState s = editor_state(opener);
     video_loading::handle_video_files_selected(s, PathList{crafted});
-    EXPECT_TRUE(s.timeline.clips.empty());
+    EXPECT_TRUE(s.document.timeline.clips.empty());
     EXPECT_EQ(opener->opened, 0);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_NE(s.status_notice->text.find("\"forty_million.mp4\" is not a video file the editor can read."), std::string::npos)
-        << s.status_notice->text;
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_NE(s.editor.status_notice->text.find("\"forty_million.mp4\" is not a video file the editor can read."), std::string::npos)
+        << s.editor.status_notice->text;
 }
 
 TEST(ClipProbe, RealClipAndUnreadableFile) {
@@ -144,9 +144,9 @@ TEST(RotationProbe, RotatedClipAndFilesWithoutVideo) {
 TEST(TelemetryImport, GpxFeedsTheCanvasWithTheSportsOverlays) {
     AppState s = editor_state();
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("ride.gpx", 120));
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    EXPECT_EQ(s.track_manager.primary_track_id, s.track_manager.entries[0].id);
-    EXPECT_EQ(s.primary_telemetry_name, "ride.gpx");
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    EXPECT_EQ(s.document.track_manager.primary_track_id, s.document.track_manager.entries[0].id);
+    EXPECT_EQ(s.document.primary_telemetry_name, "ride.gpx");
     EXPECT_EQ(s.screen, Screen::Editor);
     EXPECT_NEAR(s.duration_seconds, 119.0, 1e-6);  // no video: the ride's length
     ASSERT_TRUE(s.overlay_canvas.current_sample);
@@ -155,13 +155,13 @@ TEST(TelemetryImport, GpxFeedsTheCanvasWithTheSportsOverlays) {
     int visible = 0;
     for (const auto& e : s.overlay_canvas.layout.elements) visible += e.visible;
     EXPECT_GT(visible, 0);
-    EXPECT_FALSE(s.undo_manager.can_undo());  // nothing was replaced
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());  // nothing was replaced
 }
 
 TEST(TelemetryImport, BadFilesKeepTheTracks) {
     AppState s = editor_state();
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("kept.gpx", 30));
-    const auto kept = s.track_manager.entries[0].id;
+    const auto kept = s.document.track_manager.entries[0].id;
     const std::pair<fs::path, const char*> cases[] = {
         {test_home() / "gone.gpx", "Couldn't read this telemetry file. Check that it still exists and try again."},
         {write_text("ride.xyz", "x"),
@@ -169,22 +169,22 @@ TEST(TelemetryImport, BadFilesKeepTheTracks) {
     };
     for (const auto& [path, text] : cases) {
         handlers::telemetry::load::import_telemetry_file(s, path);
-        ASSERT_TRUE(s.status_notice) << path;
-        EXPECT_EQ(s.status_notice->text, text);
-        ASSERT_EQ(s.track_manager.entries.size(), 1u);
-        EXPECT_EQ(s.track_manager.entries[0].id, kept);
+        ASSERT_TRUE(s.editor.status_notice) << path;
+        EXPECT_EQ(s.editor.status_notice->text, text);
+        ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+        EXPECT_EQ(s.document.track_manager.entries[0].id, kept);
     }
 }
 
 TEST(TelemetryImport, ReplacingTracksCanBeUndone) {
     AppState s = editor_state();
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("first.gpx", 30));
-    const auto first = s.track_manager.entries[0].id;
+    const auto first = s.document.track_manager.entries[0].id;
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("second.gpx", 60));
-    EXPECT_EQ(s.undo_manager.undo_label(), "Import Telemetry");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Import Telemetry");
     handlers::undo::undo(s);
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    EXPECT_EQ(s.track_manager.entries[0].id, first);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    EXPECT_EQ(s.document.track_manager.entries[0].id, first);
 }
 
 TEST(TelemetryImport, OffsetNudgeIsUndoableAndRefusesNaN) {
@@ -192,12 +192,12 @@ TEST(TelemetryImport, OffsetNudgeIsUndoableAndRefusesNaN) {
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("nudge.gpx", 30));
     handlers::telemetry::nudge_offset(s, 0.1);
     handlers::telemetry::nudge_offset(s, std::nan(""));
-    EXPECT_DOUBLE_EQ(s.telemetry_offset, 0.1);
-    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.1);
-    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+    EXPECT_DOUBLE_EQ(s.document.telemetry_offset, 0.1);
+    EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 0.1);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
     handlers::undo::undo(s);
-    EXPECT_DOUBLE_EQ(s.telemetry_offset, 0.0);
-    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
+    EXPECT_DOUBLE_EQ(s.document.telemetry_offset, 0.0);
+    EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 0.0);
 }
 
 }  // namespace

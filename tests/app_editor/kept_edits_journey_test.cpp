@@ -26,21 +26,21 @@ TEST_F(KeptEdits, UndoAfterTheImportsKeepsTheWorkUnsaved) {
     EXPECT_FALSE(marked_unsaved(d.state()));
 
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
     EXPECT_TRUE(marked_unsaved(d.state()));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
 
     press(d, ']');  // a nudge of the ride: an edit to take back
-    ASSERT_TRUE(d.state().undo_manager.can_undo());
+    ASSERT_TRUE(d.state().lifecycle.undo_manager.can_undo());
     for (int i = 0; i < 3; ++i) press(d, 'z', true);  // more than there is to undo
-    EXPECT_FALSE(d.state().undo_manager.can_undo());
-    EXPECT_EQ(d.state().timeline.clips.size(), 1u);
-    EXPECT_FALSE(d.state().track_manager.entries.empty());
+    EXPECT_FALSE(d.state().lifecycle.undo_manager.can_undo());
+    EXPECT_EQ(d.state().document.timeline.clips.size(), 1u);
+    EXPECT_FALSE(d.state().document.track_manager.entries.empty());
     EXPECT_TRUE(marked_unsaved(d.state()));
 
     press(d, 'n', true);
-    EXPECT_TRUE(d.state().show_unsaved_dialog) << "New Project would drop the clip and the ride without asking";
+    EXPECT_TRUE(d.state().lifecycle.show_unsaved_dialog) << "New Project would drop the clip and the ride without asking";
 }
 
 }  // namespace

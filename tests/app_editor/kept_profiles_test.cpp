@@ -131,7 +131,7 @@ AppState ride_state(const telemetry::TelemetryTrack& track) {
     s.overlay_canvas.ftp = 250;
     s.overlay_canvas.cp = 240;
     s.overlay_canvas.w_prime = 20000;
-    s.track_manager.add_track(TelemetryTrackEntry::create(track, file_source("ride.gpx")));
+    s.document.track_manager.add_track(TelemetryTrackEntry::create(track, file_source("ride.gpx")));
     handlers::refresh_all_derived_profiles(s);
     return s;
 }
@@ -144,16 +144,16 @@ TEST(KeptProfiles, ReusedOnlyWhileTheirInputsAreUnchanged) {
         Expect expect;
     };
     const auto point = [](std::function<void(telemetry::TelemetryPoint&)> f) {
-        return [f](AppState& s) { f(s.track_manager.entries[0].track.points.mut()[50]); };
+        return [f](AppState& s) { f(s.document.track_manager.entries[0].track.points.mut()[50]); };
     };
     const Case cases[] = {
-        {"track offset", [](AppState& s) { s.track_manager.entries[0].offset_seconds = 12.5; }, Expect::Reused},
-        {"export range start", [](AppState& s) { s.timeline_canvas.set_export_range(10, 60); }, Expect::Reused},
+        {"track offset", [](AppState& s) { s.document.track_manager.entries[0].offset_seconds = 12.5; }, Expect::Reused},
+        {"export range start", [](AppState& s) { s.editor.timeline_canvas.set_export_range(10, 60); }, Expect::Reused},
         {"nothing", [](AppState&) {}, Expect::Reused},
         {"one point's power", point([](auto& p) { p.power_w = 900; }), Expect::Rebuilt},
         {"one point's lean angle", point([](auto& p) { p.motorsport->lean_angle = 80.0; }), Expect::Rebuilt},
         {"one point's time", point([](auto& p) { *p.timestamp += std::chrono::milliseconds(1); }), Expect::Rebuilt},
-        {"the track's sport", [](AppState& s) { s.track_manager.entries[0].track.sport = telemetry::SportType::Running; },
+        {"the track's sport", [](AppState& s) { s.document.track_manager.entries[0].track.sport = telemetry::SportType::Running; },
          Expect::Rebuilt},
         {"FTP", [](AppState& s) { s.overlay_canvas.ftp = 300; }, Expect::ZonesOnly},
     };
@@ -181,7 +181,7 @@ TEST(KeptProfiles, ReusedOnlyWhileTheirInputsAreUnchanged) {
         fresh.overlay_canvas.ftp = s.overlay_canvas.ftp;
         fresh.overlay_canvas.cp = s.overlay_canvas.cp;
         fresh.overlay_canvas.w_prime = s.overlay_canvas.w_prime;
-        fresh.track_manager = s.track_manager;
+        fresh.document.track_manager = s.document.track_manager;
         handlers::refresh_all_derived_profiles(fresh);
         EXPECT_EQ(readings(s), readings(fresh)) << c.name;
     }
@@ -193,18 +193,18 @@ TEST(KeptProfiles, UndoOfAnOffsetEditReusesThemAndOfAPointEditRestoresThem) {
     const Readings original_readings = readings(s);
 
     handlers::undo::push_undo_snapshot(s, "Move Clip");
-    s.track_manager.entries[0].offset_seconds = 3.0;
+    s.document.track_manager.entries[0].offset_seconds = 3.0;
     handlers::refresh_all_derived_profiles(s);
     handlers::undo::undo(s);
-    EXPECT_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
+    EXPECT_EQ(s.document.track_manager.entries[0].offset_seconds, 0.0);
     EXPECT_EQ(kept_of(s).athlete, original.athlete);
     EXPECT_EQ(kept_of(s).zones, original.zones);
 
     // A power edit rebuilds; undoing it shows the first ride's values again.
     handlers::undo::push_undo_snapshot(s, "Edit Power");
-    auto edited = s.track_manager.entries[0].track.clone();
+    auto edited = s.document.track_manager.entries[0].track.clone();
     for (auto& p : edited.points.mut()) p.power_w = 400;
-    s.track_manager.entries[0].track = std::move(edited);
+    s.document.track_manager.entries[0].track = std::move(edited);
     handlers::refresh_all_derived_profiles(s);
     EXPECT_NE(readings(s), original_readings);
     handlers::undo::undo(s);

@@ -38,9 +38,9 @@ TEST(VideoImportBatch, PickedFilesArePlacedInRecordingOrderAndTheFirstReportsIts
 
     (void)update_dispatch(s, Message::VideoFilesSelected{PathList{b, a, c, z}});
     std::vector<std::string> order;
-    for (const auto& clip : s.timeline.clips) order.push_back(clip.path.filename().string());
+    for (const auto& clip : s.document.timeline.clips) order.push_back(clip.path.filename().string());
     EXPECT_EQ(order, (std::vector<std::string>{"order_Z.mp4", "order_c.mp4", "order_b.mp4", "order_a.mp4"}));
-    EXPECT_EQ(s.active_clip, s.timeline.clips.front().id);  // the earliest recording is the preview
+    EXPECT_EQ(s.document.active_clip, s.document.timeline.clips.front().id);  // the earliest recording is the preview
 
     std::vector<json::Value> started;
     for (const auto& e : events->events)
@@ -60,25 +60,25 @@ TEST(TelemetryImportTask, TheFileIsParsedOffTheUiThreadAndAppliedWhenItArrives) 
     AppState s = editor_state();
     Task t = update_dispatch(s, Message::TelemetryFileSelected{gpx});
     EXPECT_FALSE(t.actions().empty());  // the parse is a task
-    EXPECT_TRUE(s.track_manager.entries.empty());
+    EXPECT_TRUE(s.document.track_manager.entries.empty());
 
     // In the window: the welcome screen's Import Telemetry, answered by the stand-in dialog.
     FakeZenity zenity;
     zenity.answer_telemetry(gpx);
     JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>()));
     ASSERT_TRUE(d.click("Import Telemetry"));
-    ASSERT_TRUE(run_until(d, [](const AppState& st) { return !st.track_manager.entries.empty(); }));
-    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
+    ASSERT_TRUE(run_until(d, [](const AppState& st) { return !st.document.track_manager.entries.empty(); }));
+    ASSERT_EQ(d.state().document.track_manager.entries.size(), 1u);
     EXPECT_EQ(d.state().screen, Screen::Editor);
-    EXPECT_EQ(d.state().primary_telemetry_name, "async_ride.gpx");
+    EXPECT_EQ(d.state().document.primary_telemetry_name, "async_ride.gpx");
 
     // A file that cannot be read still answers, with its reason.
     zenity.answer_telemetry(write_text("async_broken.gpx", "<gpx><trk>"));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    run_until(d, [](const AppState& st) { return st.status_notice.has_value(); });
-    ASSERT_TRUE(d.state().status_notice);
-    EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
-    EXPECT_EQ(d.state().track_manager.entries.size(), 1u);  // the ride already in stays
+    run_until(d, [](const AppState& st) { return st.editor.status_notice.has_value(); });
+    ASSERT_TRUE(d.state().editor.status_notice);
+    EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(d.state().document.track_manager.entries.size(), 1u);  // the ride already in stays
 }
 
 // A FIT ride whose zones record a maximum heart rate of 185.
@@ -115,10 +115,10 @@ TEST(TelemetryImportFile, RecordedMaximumHeartRateReplacesOnlyAFileOrUnsetValue)
         s.overlay_canvas.max_hr = c.before;
         s.overlay_canvas.max_hr_source = c.source;
         handlers::telemetry::load::import_telemetry_file(s, fit);
-        ASSERT_EQ(s.track_manager.entries.size(), 1u);
+        ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
         EXPECT_EQ(s.overlay_canvas.max_hr, c.after) << int(c.source.value_or(9));
         EXPECT_EQ(s.overlay_canvas.max_hr_source, c.source_after) << int(c.source.value_or(9));
-        EXPECT_TRUE(s.has_unsaved_changes);
+        EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     }
 }
 
@@ -141,10 +141,10 @@ TEST(TelemetryImportFile, AMotorsportRideWithoutLapsSaysItsLapOverlaysStayBlank)
                                          *telemetry::export_::write_gpx(track));
         AppState s = editor_state();
         handlers::telemetry::load::import_telemetry_file(s, file);
-        ASSERT_EQ(s.project_sport_type, sport);
-        const bool warned = s.status_notice && s.status_notice->text == warning;
+        ASSERT_EQ(s.document.project_sport_type, sport);
+        const bool warned = s.editor.status_notice && s.editor.status_notice->text == warning;
         EXPECT_EQ(warned, sport == telemetry::SportType::Motorsport);
-        if (warned) { EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning); }
+        if (warned) { EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning); }
     }
 }
 

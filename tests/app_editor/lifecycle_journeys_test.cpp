@@ -71,7 +71,7 @@ TEST_F(LifecycleJourney, ReopenedFromTheRecentListPlaysFromItsSavedPlayhead) {
     {
         JourneyDriver d(editor(opener), {1400, 900});
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
+        ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
         EXPECT_EQ(shown(d, "header.duration"), "0:30");
         EXPECT_TRUE(subscriptions::key_context(d.state()).editor_open);  // Ctrl+S acts here
 
@@ -80,9 +80,9 @@ TEST_F(LifecycleJourney, ReopenedFromTheRecentListPlaysFromItsSavedPlayhead) {
         EXPECT_DOUBLE_EQ(d.state().playhead_time, 10.0);
 
         d.key('s', ui::Modifiers{.ctrl = true});  // untitled: Save As, answered by the dialog
-        ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.state().project_path.has_value(); }));
+        ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.state().lifecycle.project_path.has_value(); }));
         EXPECT_TRUE(fs::exists(file));
-        EXPECT_FALSE(d.state().has_unsaved_changes);
+        EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
 
         d.runtime().close_requested(1);
         d.pump();
@@ -99,7 +99,7 @@ TEST_F(LifecycleJourney, ReopenedFromTheRecentListPlaysFromItsSavedPlayhead) {
     EXPECT_DOUBLE_EQ(opener->log->seeks.back(), 10.0);  // sought before the first tick
     d.advance(500ms);
     EXPECT_DOUBLE_EQ(d.state().playhead_time, 10.0);  // the ticks keep it there
-    EXPECT_FALSE(d.state().has_unsaved_changes);
+    EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
 
     ASSERT_TRUE(d.click("transport.forward"));
     d.advance(300ms);
@@ -130,12 +130,12 @@ TEST_F(LifecycleJourney, CtrlSSavesOnAWorkerAndTheFileLoadsBackEqual) {
     DialogAnswers answers(clip, file);
     JourneyDriver d(editor(opener), {1400, 900});
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
-    ASSERT_TRUE(d.state().has_unsaved_changes);
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
+    ASSERT_TRUE(d.state().lifecycle.has_unsaved_changes);
 
     d.key('s', ui::Modifiers{.ctrl = true});
-    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().has_unsaved_changes; }));
-    EXPECT_EQ(d.state().project_path, file);
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().lifecycle.has_unsaved_changes; }));
+    EXPECT_EQ(d.state().lifecycle.project_path, file);
     EXPECT_FALSE(project_io::save_queue().busy_for(&d.state()));
     auto loaded = project::Project::load(file);
     ASSERT_TRUE(loaded) << loaded.error().display();
@@ -144,9 +144,9 @@ TEST_F(LifecycleJourney, CtrlSSavesOnAWorkerAndTheFileLoadsBackEqual) {
     ASSERT_TRUE(d.click("transport.forward"));
     d.advance(300ms);
     ASSERT_TRUE(choose(d, "header.sport", "Running"));
-    ASSERT_TRUE(d.state().has_unsaved_changes);
+    ASSERT_TRUE(d.state().lifecycle.has_unsaved_changes);
     d.key('s', ui::Modifiers{.ctrl = true});
-    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().has_unsaved_changes; }));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().lifecycle.has_unsaved_changes; }));
     loaded = project::Project::load(file);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->project.sport, telemetry::SportType::Running);
@@ -166,14 +166,14 @@ TEST_F(LifecycleJourney, ASaveIntoAMissingFolderShowsTheWriteError) {
 
     JourneyDriver d(editor(opener), {1400, 900});
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
     d.key('s', ui::Modifiers{.ctrl = true});
-    ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.state().status_notice && d.state().status_notice->text == expected; }))
-        << (d.state().status_notice ? d.state().status_notice->text : std::string("no notice"));
-    EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.state().editor.status_notice && d.state().editor.status_notice->text == expected; }))
+        << (d.state().editor.status_notice ? d.state().editor.status_notice->text : std::string("no notice"));
+    EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Error);
     EXPECT_TRUE(d.find(expected));
-    EXPECT_TRUE(d.state().has_unsaved_changes);
-    EXPECT_FALSE(d.state().project_path);
+    EXPECT_TRUE(d.state().lifecycle.has_unsaved_changes);
+    EXPECT_FALSE(d.state().lifecycle.project_path);
     EXPECT_FALSE(project_io::save_queue().busy_for(&d.state()));
 }
 
@@ -193,10 +193,10 @@ TEST(CrashRecoveryChild, EditsUntilKilled) {
     crash::write_crash_lock();  // as the program does at start; only a clean close removes it
     JourneyDriver d(editor(opener, crashed), {1400, 900});
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
-    ASSERT_TRUE(d.state().has_unsaved_changes);
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
+    ASSERT_TRUE(d.state().lifecycle.has_unsaved_changes);
     d.advance(31s, 500ms);  // the autosave timer
-    while (!d.state().last_autosave && d.settle()) {}  // written on a worker
+    while (!d.state().lifecycle.last_autosave && d.settle()) {}  // written on a worker
     std::ofstream(ready) << "ready";
     std::this_thread::sleep_for(120s);  // until the parent kills it
 }
@@ -247,16 +247,16 @@ TEST(CrashRecovery, KilledEditorOffersItsWorkAtTheNextStart) {
     {
         JourneyDriver d(editor(opener, crashed), {1400, 900});
         EXPECT_EQ(d.state().screen, Screen::Welcome);
-        EXPECT_FALSE(d.state().show_crash_notice);  // the recovery offer speaks for the crash
+        EXPECT_FALSE(d.state().lifecycle.show_crash_notice);  // the recovery offer speaks for the crash
         ASSERT_TRUE(d.find("Recover Unsaved Work"));
         ASSERT_TRUE(d.click("Recover Unsaved Work"));
         const AppState& s = d.state();
         EXPECT_EQ(s.screen, Screen::Editor);
-        ASSERT_EQ(s.timeline.clips.size(), 1u);
-        EXPECT_EQ(s.timeline.clips[0].path, clip);
+        ASSERT_EQ(s.document.timeline.clips.size(), 1u);
+        EXPECT_EQ(s.document.timeline.clips[0].path, clip);
         EXPECT_DOUBLE_EQ(s.duration_seconds, 30.0);
-        EXPECT_TRUE(s.has_unsaved_changes);
-        EXPECT_FALSE(s.project_path);
+        EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
+        EXPECT_FALSE(s.lifecycle.project_path);
         EXPECT_FALSE(d.find("Recover Unsaved Work"));
     }
     crash::remove_crash_lock();

@@ -50,24 +50,24 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
     const fs::path file = test_home() / "My Ride.cvproj";
     (void)finish_tasks(s, project_io::save_project_to_path(s, std::optional<Path>(file)));
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(window_title(s), "My Ride \u2014 life.mp4 \u2014 Corvanta");
 
     project::load::new_project(s);
     EXPECT_EQ(s.screen, Screen::Welcome);
-    EXPECT_TRUE(s.timeline.clips.empty());
-    EXPECT_TRUE(s.track_manager.entries.empty());
+    EXPECT_TRUE(s.document.timeline.clips.empty());
+    EXPECT_TRUE(s.document.track_manager.entries.empty());
     EXPECT_EQ(window_title(s), "Untitled \u2014 Corvanta");
     ASSERT_FALSE(s.preferences.recent_projects.empty());
     EXPECT_EQ(s.preferences.recent_projects.front().path, file);
-    EXPECT_TRUE(s.existing_recent_projects.contains(file));
+    EXPECT_TRUE(s.shell.existing_recent_projects.contains(file));
 
     project::load::open_recent_project(s, file);
     EXPECT_EQ(s.screen, Screen::Editor);
-    ASSERT_EQ(s.timeline.clips.size(), 1u);
+    ASSERT_EQ(s.document.timeline.clips.size(), 1u);
     EXPECT_TRUE(s.playback.player);
-    EXPECT_EQ(s.active_clip, s.timeline.clips[0].id);
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    EXPECT_EQ(s.document.active_clip, s.document.timeline.clips[0].id);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     const auto* moved = [&]() -> const compositor::layout::OverlayElement* {
         for (const auto& e : s.overlay_canvas.layout.elements)
             if (e.id == id) return &e;
@@ -75,7 +75,7 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
     }();
     ASSERT_TRUE(moved);
     EXPECT_FLOAT_EQ(moved->position.x, 0.31f);
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(window_title(s), "My Ride \u2014 life.mp4 \u2014 Corvanta");
 }
 
@@ -83,10 +83,10 @@ TEST(ProjectLifecycle, DamagedProjectLeavesTheCurrentOneAlone) {
     EditedProject p;
     const fs::path bad = write_text("broken.cvproj", "{ not json");
     project::load::load_project_from_path(p.s, bad);
-    ASSERT_TRUE(p.s.status_notice);
-    EXPECT_EQ(p.s.status_notice->text.rfind("Failed to open project: ", 0), 0u);
-    EXPECT_EQ(p.s.timeline.clips.size(), 1u);
-    EXPECT_TRUE(p.s.has_unsaved_changes);
+    ASSERT_TRUE(p.s.editor.status_notice);
+    EXPECT_EQ(p.s.editor.status_notice->text.rfind("Failed to open project: ", 0), 0u);
+    EXPECT_EQ(p.s.document.timeline.clips.size(), 1u);
+    EXPECT_TRUE(p.s.lifecycle.has_unsaved_changes);
 }
 
 TEST(ProjectLifecycle, OpeningAskesAboutADirtyProjectFirst) {
@@ -97,11 +97,11 @@ TEST(ProjectLifecycle, OpeningAskesAboutADirtyProjectFirst) {
         (void)finish_tasks(q.s, project_io::save_project_to_path(q.s, std::optional<Path>(other)));
     }
     project::load::project_file_selected(p.s, other);
-    EXPECT_TRUE(p.s.show_unsaved_dialog);
-    EXPECT_EQ(p.s.project_path, std::nullopt);  // nothing loaded yet
+    EXPECT_TRUE(p.s.lifecycle.show_unsaved_dialog);
+    EXPECT_EQ(p.s.lifecycle.project_path, std::nullopt);  // nothing loaded yet
     project::unsaved_dialog_dont_save(p.s);
-    EXPECT_EQ(p.s.project_path, other);
-    EXPECT_FALSE(p.s.show_unsaved_dialog);
+    EXPECT_EQ(p.s.lifecycle.project_path, other);
+    EXPECT_FALSE(p.s.lifecycle.show_unsaved_dialog);
 }
 
 // The update of Save only takes the snapshot: the file is written by the task it returns, and
@@ -112,21 +112,21 @@ TEST(SaveWorker, TheUpdateWritesNothingAndASecondSaveWaits) {
     AppState& s = p.s;
     const fs::path file = test_home() / "worker.cvproj";
     fs::remove(file);
-    s.project_path = file;
+    s.lifecycle.project_path = file;
     Task first = update_dispatch(s, Message::Project{ProjectMessage::SaveProject{}});
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     ASSERT_TRUE(project_io::save_queue().running);
 
-    s.project_sport_type = telemetry::SportType::Walking;  // an edit after the first snapshot
-    s.has_unsaved_changes = true;
+    s.document.project_sport_type = telemetry::SportType::Walking;  // an edit after the first snapshot
+    s.lifecycle.has_unsaved_changes = true;
     Task second = update_dispatch(s, Message::Project{ProjectMessage::SaveProject{}});
     EXPECT_EQ(project_io::save_queue().waiting.size(), 1u);
     for (const auto& a : second.actions()) EXPECT_NE(a.kind, ui::detail::TaskAction::Kind::Future);
 
     (void)finish_tasks(s, std::move(first));  // the first answer starts the waiting save
     EXPECT_FALSE(project_io::save_queue().busy_for(&s));
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     const auto loaded = corvanta::project::Project::load(file);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->project.sport, telemetry::SportType::Walking);
@@ -136,12 +136,12 @@ TEST(SaveWorker, TheUpdateWritesNothingAndASecondSaveWaits) {
 TEST(SaveWorker, AnEditDuringTheWriteKeepsTheMark) {
     EditedProject p;
     AppState& s = p.s;
-    s.project_path = test_home() / "edited_meanwhile.cvproj";
+    s.lifecycle.project_path = test_home() / "edited_meanwhile.cvproj";
     Task save = update_dispatch(s, Message::Project{ProjectMessage::SaveProject{}});
     handlers::overlay::handle_canvas_message(s, CanvasMessage::MoveOverlay{s.overlay_canvas.layout.elements.front().id, 0.2f, 0.3f});
     (void)finish_tasks(s, std::move(save));
-    EXPECT_EQ(s.project_path, test_home() / "edited_meanwhile.cvproj");
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_EQ(s.lifecycle.project_path, test_home() / "edited_meanwhile.cvproj");
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(window_title(s).find("Untitled"), std::string::npos);
 }
 
@@ -149,16 +149,16 @@ TEST(CloseFlow, DirtyUntitledProjectAsksAndOnlyDontSaveCloses) {
     EditedProject p;
     AppState& s = p.s;
     EXPECT_FALSE(closes_window(project::handle_close_requested(s, 7)));
-    EXPECT_TRUE(s.show_unsaved_dialog);
+    EXPECT_TRUE(s.lifecycle.show_unsaved_dialog);
     EXPECT_EQ(project::unsaved_project_name(s), "Untitled");
 
     // Save on an untitled project asks where; cancelling that keeps the window and the work.
     Task save_as = project::unsaved_dialog_save(s);
     EXPECT_FALSE(save_as.is_none());
-    EXPECT_TRUE(s.continue_after_save_as);
+    EXPECT_TRUE(s.lifecycle.continue_after_save_as);
     EXPECT_FALSE(closes_window(finish_tasks(s, project_io::save_project_to_path(s, std::optional<Path>{}))));
-    EXPECT_TRUE(s.has_unsaved_changes);
-    EXPECT_FALSE(s.pending_close_window);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.pending_close_window);
 
     EXPECT_FALSE(closes_window(project::handle_close_requested(s, 7)));
     EXPECT_TRUE(closes_window(project::unsaved_dialog_dont_save(s)));
@@ -175,22 +175,22 @@ TEST(CloseFlow, SaveAsFromTheQuestionClosesAfterWriting) {
 
 TEST(CloseFlow, FailedSaveKeepsTheWindowAndTheWork) {
     EditedProject p;
-    p.s.project_path = test_home() / "no_such_folder" / "x.cvproj";
+    p.s.lifecycle.project_path = test_home() / "no_such_folder" / "x.cvproj";
     (void)project::handle_close_requested(p.s, 3);
     EXPECT_FALSE(closes_window(finish_tasks(p.s, project::unsaved_dialog_save(p.s))));
-    ASSERT_TRUE(p.s.status_notice);
-    EXPECT_EQ(p.s.status_notice->text.rfind("Failed to save project: ", 0), 0u);
-    EXPECT_TRUE(p.s.has_unsaved_changes);
-    EXPECT_FALSE(p.s.pending_close_window);
-    EXPECT_FALSE(p.s.pending_unsaved_action);
+    ASSERT_TRUE(p.s.editor.status_notice);
+    EXPECT_EQ(p.s.editor.status_notice->text.rfind("Failed to save project: ", 0), 0u);
+    EXPECT_TRUE(p.s.lifecycle.has_unsaved_changes);
+    EXPECT_FALSE(p.s.lifecycle.pending_close_window);
+    EXPECT_FALSE(p.s.lifecycle.pending_unsaved_action);
 }
 
 TEST(CloseFlow, CancelAndCleanClose) {
     EditedProject p;
     (void)project::handle_close_requested(p.s, 3);
     project::unsaved_dialog_cancel(p.s);
-    EXPECT_FALSE(p.s.show_unsaved_dialog);
-    EXPECT_FALSE(p.s.pending_close_window);
+    EXPECT_FALSE(p.s.lifecycle.show_unsaved_dialog);
+    EXPECT_FALSE(p.s.lifecycle.pending_close_window);
     AppState clean = editor_state();
     EXPECT_TRUE(closes_window(project::handle_close_requested(clean, 1)));
 }
@@ -212,7 +212,7 @@ TEST(Autosave, FirstTickWritesAndNotAgainWithin120s) {
     (void)finish_tasks(p.s, project::autosave_tick(p.s));
     EXPECT_TRUE(fs::exists(file));
     (void)first;
-    EXPECT_TRUE(p.s.has_unsaved_changes);  // an autosave is not a save
+    EXPECT_TRUE(p.s.lifecycle.has_unsaved_changes);  // an autosave is not a save
 }
 
 TEST(Autosave, RecoveredWorkKeepsItsFileUntilSaved) {
@@ -222,11 +222,11 @@ TEST(Autosave, RecoveredWorkKeepsItsFileUntilSaved) {
     ASSERT_TRUE(fs::exists(file));
 
     AppState s = editor_state();
-    s.pending_autosave_recovery = AutosaveRecovery{file, "Last saved: now"};
+    s.lifecycle.pending_autosave_recovery = AutosaveRecovery{file, "Last saved: now"};
     project::recover_autosave(s);
-    EXPECT_EQ(s.timeline.clips.size(), 1u);
-    EXPECT_TRUE(s.has_unsaved_changes);
-    EXPECT_FALSE(s.project_path);
+    EXPECT_EQ(s.document.timeline.clips.size(), 1u);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.project_path);
     EXPECT_TRUE(fs::exists(file));  // a crash now must not lose the work
     (void)finish_tasks(s, project_io::save_project_to_path(s, std::optional<Path>(test_home() / "recovered.cvproj")));
     EXPECT_FALSE(fs::exists(file));
@@ -263,17 +263,17 @@ TEST(ExportRunningQuestion, AsksBeforeNewProjectOrCloseAndStopsTheExportOnlyWhen
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AppState s = editor_state();
-        s.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
+        s.editor.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
         video_loading::handle_video_files_selected(s, PathList{make_clip("exporting.mp4", 1)});
-        s.has_unsaved_changes = c.dirty;
+        s.lifecycle.has_unsaved_changes = c.dirty;
         if (c.paused) s.export_session.status = ExportRunStatus::Paused{};
         else s.export_session.status = ExportRunStatus::Running{std::nullopt, 10, 300};
 
         Task asked = c.ask == Ask::NewProject ? update_dispatch(s, Message::Project{ProjectMessage::NewProject{}})
                                               : update_dispatch(s, Message::CloseRequested{7});
         EXPECT_FALSE(closes_window(asked));
-        ASSERT_TRUE(s.export_stop_question);
-        EXPECT_FALSE(s.show_unsaved_dialog);  // one question at a time, the export's first
+        ASSERT_TRUE(s.lifecycle.export_stop_question);
+        EXPECT_FALSE(s.lifecycle.show_unsaved_dialog);  // one question at a time, the export's first
         EXPECT_EQ(s.screen, Screen::Editor);
         EXPECT_TRUE(s.export_session.status.in_progress());
 
@@ -285,23 +285,23 @@ TEST(ExportRunningQuestion, AsksBeforeNewProjectOrCloseAndStopsTheExportOnlyWhen
         ASSERT_EQ(answer.size(), 1u);
         Task after = update_dispatch(s, answer[0]);
 
-        EXPECT_FALSE(s.export_stop_question);
+        EXPECT_FALSE(s.lifecycle.export_stop_question);
         EXPECT_EQ(s.export_session.status.in_progress(), !c.stop);
         EXPECT_EQ(closes_window(after), c.closes);
         EXPECT_EQ(s.screen == Screen::Welcome, c.welcome);
-        EXPECT_EQ(s.show_unsaved_dialog, c.unsaved_question);
-        if (!c.stop) { EXPECT_FALSE(s.pending_close_window); }
+        EXPECT_EQ(s.lifecycle.show_unsaved_dialog, c.unsaved_question);
+        if (!c.stop) { EXPECT_FALSE(s.lifecycle.pending_close_window); }
     }
 }
 
 TEST(ExportRunningQuestion, NoExportNoQuestionAndNewProjectEndsAFinishedExport) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("done.mp4", 1)});
-    s.has_unsaved_changes = false;
+    s.lifecycle.has_unsaved_changes = false;
     s.export_session.status = ExportRunStatus::Failed{};
     s.export_session.perf.peak_rss_bytes = 1234;
     update_dispatch(s, Message::Project{ProjectMessage::NewProject{}});
-    EXPECT_FALSE(s.export_stop_question);
+    EXPECT_FALSE(s.lifecycle.export_stop_question);
     EXPECT_EQ(s.screen, Screen::Welcome);
     EXPECT_TRUE(s.export_session.status.is<ExportRunStatus::Idle>());
     EXPECT_FALSE(s.export_session.perf.peak_rss_bytes);

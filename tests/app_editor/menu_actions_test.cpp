@@ -49,7 +49,7 @@ AppState editor_with_three_overlays() {
 
 std::size_t stack_place(const AppState& s) {
     const auto rows = handlers::overlay_stacking::stacking_list(s);
-    return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), *s.selected_overlay) - rows.begin());
+    return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), *s.editor.selected_overlay) - rows.begin());
 }
 
 bool has_action(const Task& t, Kind kind) {
@@ -67,7 +67,7 @@ bool emits_close_request(const Task& t) {
 
 void one_undo_step(AppState& s) {
     handlers::undo::push_undo_snapshot(s, "Add Clip");
-    s.timeline.clips.push_back(timeline::Clip{.id = 42});
+    s.document.timeline.clips.push_back(timeline::Clip{.id = 42});
 }
 
 struct Expectation {
@@ -90,8 +90,8 @@ TEST_F(MenuActions, EveryItemOfTheBarReachesItsAction) {
     const std::map<std::string, Expectation> expected = {
         {"New Project", {none, [](const AppState& s, const Task&) { return s.screen == Screen::Welcome; }}},
         {"New Project (unsaved work)",
-         {[](AppState& s) { s.has_unsaved_changes = true; },
-          [](const AppState& s, const Task&) { return s.show_unsaved_dialog && s.screen == Screen::Editor; }}},
+         {[](AppState& s) { s.lifecycle.has_unsaved_changes = true; },
+          [](const AppState& s, const Task&) { return s.lifecycle.show_unsaved_dialog && s.screen == Screen::Editor; }}},
         {"Open Project...", {none, [](const AppState&, const Task& t) { return has_action(t, Kind::Future); }}},
         // An untitled project asks where to save.
         {"Save", {none, [](const AppState&, const Task& t) { return has_action(t, Kind::Future); }}},
@@ -99,23 +99,23 @@ TEST_F(MenuActions, EveryItemOfTheBarReachesItsAction) {
         {"Import Telemetry...", {none, [](const AppState&, const Task& t) { return has_action(t, Kind::Future); }}},
         {"Export Video...", {none, [](const AppState& s, const Task&) { return s.export_session.dialog.has_value(); }}},
         {"Quit", {none, [](const AppState&, const Task& t) { return emits_close_request(t); }}},
-        {"Undo", {one_undo_step, [](const AppState& s, const Task&) { return s.timeline.clips.empty(); }}},
+        {"Undo", {one_undo_step, [](const AppState& s, const Task&) { return s.document.timeline.clips.empty(); }}},
         {"Redo",
          {[](AppState& s) {
               one_undo_step(s);
               handlers::undo::undo(s);
           },
-          [](const AppState& s, const Task&) { return s.timeline.clips.size() == 1; }}},
+          [](const AppState& s, const Task&) { return s.document.timeline.clips.size() == 1; }}},
         {"Bring Forward", {none, [](const AppState& s, const Task&) { return stack_place(s) == 0; }}},
         {"Send Backward", {none, [](const AppState& s, const Task&) { return stack_place(s) == 2; }}},
         {"Bring to Front",
-         {[](AppState& s) { s.selected_overlay = handlers::overlay_stacking::stacking_list(s).back(); },
+         {[](AppState& s) { s.editor.selected_overlay = handlers::overlay_stacking::stacking_list(s).back(); },
           [](const AppState& s, const Task&) { return stack_place(s) == 0; }}},
         {"Send to Back",
-         {[](AppState& s) { s.selected_overlay = handlers::overlay_stacking::stacking_list(s).front(); },
+         {[](AppState& s) { s.editor.selected_overlay = handlers::overlay_stacking::stacking_list(s).front(); },
           [](const AppState& s, const Task&) { return stack_place(s) == 2; }}},
-        {"Toggle Left Sidebar", {none, [](const AppState& s, const Task&) { return s.left_sidebar_collapsed; }}},
-        {"Toggle Right Sidebar", {none, [](const AppState& s, const Task&) { return s.right_sidebar_collapsed; }}},
+        {"Toggle Left Sidebar", {none, [](const AppState& s, const Task&) { return s.editor.left_sidebar_collapsed; }}},
+        {"Toggle Right Sidebar", {none, [](const AppState& s, const Task&) { return s.editor.right_sidebar_collapsed; }}},
         {"Toggle Units (Metric/Imperial)",
          {[](AppState& s) { s.overlay_canvas.set_units(0); },
           [](const AppState& s, const Task&) { return s.overlay_canvas.unit_system == 1; }}},
@@ -124,21 +124,21 @@ TEST_F(MenuActions, EveryItemOfTheBarReachesItsAction) {
         {"Minimize", {none, [](const AppState&, const Task&) { return true; }}},
         {"Maximize", {none, [](const AppState&, const Task&) { return true; }}},
         {"Close Window", {none, [](const AppState&, const Task& t) { return emits_close_request(t); }}},
-        {"Settings...", {none, [](const AppState& s, const Task&) { return s.settings_modal_open; }}},
-        {"Check for Updates...", {none, [](const AppState& s, const Task&) { return s.show_update_dialog; }}},
+        {"Settings...", {none, [](const AppState& s, const Task&) { return s.editor.settings_modal_open; }}},
+        {"Check for Updates...", {none, [](const AppState& s, const Task&) { return s.shell.show_update_dialog; }}},
         {"What's New...",
-         {none, [](const AppState& s, const Task&) { return s.show_whats_new && s.whats_new_version == "1.7.12"; }}},
-        {"Keyboard Shortcuts...", {none, [](const AppState& s, const Task&) { return s.keyboard_shortcuts_visible; }}},
+         {none, [](const AppState& s, const Task&) { return s.shell.show_whats_new && s.shell.whats_new_version == "1.7.12"; }}},
+        {"Keyboard Shortcuts...", {none, [](const AppState& s, const Task&) { return s.editor.keyboard_shortcuts_visible; }}},
         // The editor tour was finished: Show Tour runs it again.
-        {"Show Tour", {none, [](const AppState& s, const Task&) { return s.tour_manager.active_tour() == "editor"; }}},
+        {"Show Tour", {none, [](const AppState& s, const Task&) { return s.editor.tour_manager.active_tour() == "editor"; }}},
         {"Copy Diagnostic Info",
          {none,
           [](const AppState& s, const Task& t) {
-              return has_action(t, Kind::ClipboardWrite) && s.status_notice &&
-                     s.status_notice->text == "Diagnostic info copied to clipboard";
+              return has_action(t, Kind::ClipboardWrite) && s.editor.status_notice &&
+                     s.editor.status_notice->text == "Diagnostic info copied to clipboard";
           }}},
         {"Open Source Licenses...", {none, [](const AppState&, const Task& t) { return has_action(t, Kind::OpenUrl); }}},
-        {"About Corvanta", {none, [](const AppState& s, const Task&) { return s.show_about_dialog; }}},
+        {"About Corvanta", {none, [](const AppState& s, const Task&) { return s.editor.show_about_dialog; }}},
     };
 
     test::LogCapture log;
@@ -178,9 +178,9 @@ TEST_F(MenuActions, ArrangeItemsFollowTheSelectedOverlaysPlaceInTheStack) {
     };
     const Case cases[] = {
         {"middle", [](AppState&) {}, true, true},
-        {"top", [](AppState& s) { s.selected_overlay = s.overlay_canvas.layout.elements.back().id; }, false, true},
-        {"bottom", [](AppState& s) { s.selected_overlay = s.overlay_canvas.layout.elements.front().id; }, true, false},
-        {"nothing selected", [](AppState& s) { s.selected_overlay.reset(); }, false, false},
+        {"top", [](AppState& s) { s.editor.selected_overlay = s.overlay_canvas.layout.elements.back().id; }, false, true},
+        {"bottom", [](AppState& s) { s.editor.selected_overlay = s.overlay_canvas.layout.elements.front().id; }, true, false},
+        {"nothing selected", [](AppState& s) { s.editor.selected_overlay.reset(); }, false, false},
         {"hidden selected", [](AppState& s) { s.overlay_canvas.layout_mut().elements[1].visible = false; }, false, false},
         {"welcome screen", [](AppState& s) { s.screen = Screen::Welcome; }, false, false},
         // The top element is a segment banner: it does not count while there are no segments.
@@ -188,7 +188,7 @@ TEST_F(MenuActions, ArrangeItemsFollowTheSelectedOverlaysPlaceInTheStack) {
          [](AppState& s) {
              auto& e = s.overlay_canvas.layout_mut().elements;
              e.push_back(OverlayElement::create(OverlayType::SegmentBanner));
-             s.selected_overlay = e[2].id;
+             s.editor.selected_overlay = e[2].id;
          },
          false, true},
     };

@@ -132,9 +132,9 @@ TEST_F(MenuExportJourney, FileMenuAndCtrlEExportTheClipWithTheRidesValues) {
     fs::create_directories(test_home() / "exports");
 
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
 
     ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
     const fs::path first = export_from_dialog(d);

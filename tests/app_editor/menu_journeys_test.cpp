@@ -42,7 +42,7 @@ TEST_F(MenuJourney, ShortcutsWaitForTheEditorAndSaveFollowsItsItem) {
     press(d, ' ');
     press(d, 's', true);
     press(d, 's', true, true);
-    EXPECT_FALSE(d.state().undo_manager.can_undo());
+    EXPECT_FALSE(d.state().lifecycle.undo_manager.can_undo());
     EXPECT_EQ(d.state().playback.state, PlaybackState::Stopped);
 
     ASSERT_TRUE(d.click("Open Video"));
@@ -56,8 +56,8 @@ TEST_F(MenuJourney, ShortcutsWaitForTheEditorAndSaveFollowsItsItem) {
     // In the editor the same keys act: an In point away from the start is one undo step the menu names.
     press(d, ui::keys::Right);
     press(d, 'i');
-    ASSERT_TRUE(d.state().undo_manager.undo_label());
-    EXPECT_EQ(shown_text(d, "edit.undo"), "Undo " + *d.state().undo_manager.undo_label());
+    ASSERT_TRUE(d.state().lifecycle.undo_manager.undo_label());
+    EXPECT_EQ(shown_text(d, "edit.undo"), "Undo " + *d.state().lifecycle.undo_manager.undo_label());
     EXPECT_TRUE(enabled(d, shown_text(d, "edit.undo")));
     // Ctrl+S reaches Save, which asks where an untitled project goes.
     press(d, 's', true);
@@ -78,7 +78,7 @@ TEST_F(MenuJourney, TelemetryAloneEnablesTheProjectItems) {
 
 std::size_t place(const AppState& s) {
     const auto rows = handlers::overlay_stacking::stacking_list(s);  // front first
-    return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), *s.selected_overlay) - rows.begin());
+    return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), *s.editor.selected_overlay) - rows.begin());
 }
 
 TEST_F(MenuJourney, ArrangeItemsAndTheirKeysOnAThreeOverlayStack) {
@@ -104,11 +104,11 @@ TEST_F(MenuJourney, ArrangeItemsAndTheirKeysOnAThreeOverlayStack) {
         {"Bring to Front", item("Bring to Front"), 0, "Undo Bring Overlay to Front"},
         {"Send Backward", item("Send Backward"), 1, "Undo Send Overlay Backward"},
     };
-    std::size_t depth = d.state().undo_manager.undo_depth();
+    std::size_t depth = d.state().lifecycle.undo_manager.undo_depth();
     for (const auto& s : steps) {
         s.act();
         EXPECT_EQ(place(d.state()), s.place) << s.what;
-        EXPECT_EQ(d.state().undo_manager.undo_depth(), ++depth) << s.what << ": one undo step";
+        EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), ++depth) << s.what << ": one undo step";
         EXPECT_EQ(shown_text(d, "edit.undo"), s.undo_text) << s.what;
         EXPECT_EQ(enabled(d, "Bring Forward"), s.place > 0) << s.what;
         EXPECT_EQ(enabled(d, "Bring to Front"), s.place > 0) << s.what;
@@ -119,17 +119,17 @@ TEST_F(MenuJourney, ArrangeItemsAndTheirKeysOnAThreeOverlayStack) {
     // On top, the grey items and their keys leave the stack alone.
     click_menu(d, "Edit", "Bring to Front", "Arrange");
     ASSERT_EQ(place(d.state()), 0u);
-    depth = d.state().undo_manager.undo_depth();
+    depth = d.state().lifecycle.undo_manager.undo_depth();
     click_menu(d, "Edit", "Bring Forward", "Arrange");
     press(d, ']', true);
     press(d, ']', true, false, true);
     EXPECT_EQ(place(d.state()), 0u);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth);
 
     // Ctrl+Z through the menu undoes one step.
     press(d, 'z', true);
     EXPECT_EQ(place(d.state()), 1u);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth - 1);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth - 1);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ std::optional<ui::Point> on_video_row(Driver& d, double t) {
     if (!widget) return std::nullopt;
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     if (chain.empty()) return std::nullopt;
-    return ui::Point{chain.back().rect.x + d.state().timeline_canvas.x_of(t), chain.back().rect.y + 48};
+    return ui::Point{chain.back().rect.x + d.state().editor.timeline_canvas.x_of(t), chain.back().rect.y + 48};
 }
 
 struct Key {
@@ -58,15 +58,15 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
     zenity.answer_video(make_clip("modal_keys.mp4", 20));
     Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
     ASSERT_TRUE(menu_bar_node(d));
 
     // One edit to undo: the Out point at the start.
-    const double full = d.state().timeline_canvas.export_end;
+    const double full = d.state().editor.timeline_canvas.export_end;
     press(d, 'o');
-    const double out = d.state().timeline_canvas.export_end;
+    const double out = d.state().editor.timeline_canvas.export_end;
     ASSERT_LT(out, full);
-    const auto depth = d.state().undo_manager.undo_depth();
+    const auto depth = d.state().lifecycle.undo_manager.undo_depth();
     ASSERT_GE(depth, 1u);
 
     const Dialog dialogs[] = {
@@ -77,32 +77,32 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
              d.click(*p, ui::MouseButton::Right);
              ASSERT_TRUE(d.click("Delete Clip"));
          },
-         [](const AppState& s) { return s.pending_clip_removal.has_value(); }, false, "Cancel"},
+         [](const AppState& s) { return s.editor.pending_clip_removal.has_value(); }, false, "Cancel"},
         {"Settings", [](Driver& d) { ASSERT_TRUE(click_menu(d, "Help", "Settings...")); },
-         [](const AppState& s) { return s.settings_modal_open; }, true, nullptr},
+         [](const AppState& s) { return s.editor.settings_modal_open; }, true, nullptr},
         {"Export", [](Driver& d) { press(d, 'e', true); }, [](const AppState& s) { return s.export_session.dialog.has_value(); },
          true, nullptr},
         {"Keyboard Shortcuts", [](Driver& d) { press(d, '/', true); },
-         [](const AppState& s) { return s.keyboard_shortcuts_visible; }, true, nullptr},
+         [](const AppState& s) { return s.editor.keyboard_shortcuts_visible; }, true, nullptr},
         {"What's New", [](Driver& d) { ASSERT_TRUE(click_menu(d, "Help", "What's New...")); },
-         [](const AppState& s) { return s.show_whats_new; }, false, "whats_new.got_it"},
+         [](const AppState& s) { return s.shell.show_whats_new; }, false, "whats_new.got_it"},
     };
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(dialog.name);
         dialog.open(d);
         ASSERT_TRUE(dialog.shown(d.state()));
-        const bool left_collapsed = d.state().left_sidebar_collapsed;
+        const bool left_collapsed = d.state().editor.left_sidebar_collapsed;
         const PlaybackState playback = d.state().playback.state;
         for (const auto& k : kEditorKeys) {
             press(d, k.key, k.ctrl, k.shift, k.alt);
             const AppState& s = d.state();
             EXPECT_TRUE(dialog.shown(s)) << k.name;
-            EXPECT_EQ(s.undo_manager.undo_depth(), depth) << k.name;
-            EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, out) << k.name;
+            EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth) << k.name;
+            EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, out) << k.name;
             EXPECT_EQ(s.playback.state, playback) << k.name;
-            EXPECT_EQ(s.left_sidebar_collapsed, left_collapsed) << k.name;
-            EXPECT_FALSE(s.show_unsaved_dialog) << k.name;
-            EXPECT_EQ(s.timeline.clips.size(), 1u) << k.name;
+            EXPECT_EQ(s.editor.left_sidebar_collapsed, left_collapsed) << k.name;
+            EXPECT_FALSE(s.lifecycle.show_unsaved_dialog) << k.name;
+            EXPECT_EQ(s.document.timeline.clips.size(), 1u) << k.name;
         }
         EXPECT_EQ(zenity.calls().find("--save"), std::string::npos) << zenity.calls();
 
@@ -117,9 +117,9 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
 
     // With every dialog closed the keys act again: Ctrl+Z takes the Out point back.
     press(d, 'z', true);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth - 1);
-    EXPECT_DOUBLE_EQ(d.state().timeline_canvas.export_end, full);
-    EXPECT_EQ(d.state().timeline.clips.size(), 1u);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth - 1);
+    EXPECT_DOUBLE_EQ(d.state().editor.timeline_canvas.export_end, full);
+    EXPECT_EQ(d.state().document.timeline.clips.size(), 1u);
 }
 
 }  // namespace

@@ -59,11 +59,11 @@ TEST_F(NotAVideoJourney, TheImportSaysWhyTheFileCannotBeAClip) {
     const auto refused = [&](const NotAVideo& c, const std::string& prefix, std::size_t clips) {
         SCOPED_TRACE(c.file.filename().string());
         const std::string want = prefix + c.reason;
-        run_until(d, [&](const AppState& s) { return s.status_notice && s.status_notice->text == want; }, 5s);
-        ASSERT_TRUE(d.state().status_notice);
-        EXPECT_EQ(d.state().status_notice->text, want);
-        EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
-        EXPECT_EQ(d.state().timeline.clips.size(), clips);
+        run_until(d, [&](const AppState& s) { return s.editor.status_notice && s.editor.status_notice->text == want; }, 5s);
+        ASSERT_TRUE(d.state().editor.status_notice);
+        EXPECT_EQ(d.state().editor.status_notice->text, want);
+        EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Error);
+        EXPECT_EQ(d.state().document.timeline.clips.size(), clips);
     };
     // As the first clip: the welcome screen's Open Video.
     for (const auto& c : cases) {
@@ -84,7 +84,7 @@ TEST_F(NotAVideoJourney, TheImportSaysWhyTheFileCannotBeAClip) {
     opener->duration = 10;
     zenity.answer_video(good);
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
     // As a further clip: the Files tab's Add Clip.
     for (const auto& c : cases) {
         zenity.answer_video(c.file);

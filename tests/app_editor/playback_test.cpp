@@ -42,11 +42,11 @@ TEST(PlaybackTick, PlayerClockMovesThePlayheadAndHandsOverToTheNextClip) {
     f.player().pos = 4.25;
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 4.25);
-    EXPECT_DOUBLE_EQ(f.s.timeline_canvas.position, 4.25);
+    EXPECT_DOUBLE_EQ(f.s.editor.timeline_canvas.position, 4.25);
 
     f.player().pos = 10 - 0.04;  // within the 30 fps threshold of the end
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
-    EXPECT_EQ(f.s.active_clip, f.s.timeline.clips[1].id);
+    EXPECT_EQ(f.s.document.active_clip, f.s.document.timeline.clips[1].id);
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 10.0);
     EXPECT_EQ(f.s.playback.state, PlaybackState::Playing);
     EXPECT_TRUE(f.s.playback.retired_player);
@@ -121,10 +121,10 @@ TEST(PlaybackMessages, TypedTimecodes) {
         TwoClips f;
         f.s.playhead_time = 2;
         handle_playback_message(f.s, PlaybackMessage::StartTimecodeEdit{});
-        EXPECT_EQ(f.s.timecode_input, "0:02");
+        EXPECT_EQ(f.s.editor.timecode_input, "0:02");
         handle_playback_message(f.s, PlaybackMessage::TimecodeInputChanged{c.text});
         handle_playback_message(f.s, PlaybackMessage::SubmitTimecode{});
-        EXPECT_FALSE(f.s.timecode_editing);
+        EXPECT_FALSE(f.s.editor.timecode_editing);
         EXPECT_DOUBLE_EQ(f.s.playhead_time, c.playhead.value_or(2)) << c.text;
     }
 }
@@ -158,9 +158,9 @@ TEST(PlaybackMessages, InAndOutPoints) {
             f.s.playhead_time = playhead;
             handle_playback_message(f.s, message);
         }
-        EXPECT_NEAR(f.s.timeline_canvas.export_start, c.in, 1e-9) << c.label;
-        EXPECT_NEAR(f.s.timeline_canvas.export_end, c.out, 1e-9) << c.label;
-        EXPECT_EQ(f.s.undo_manager.undo_label(), c.label);
+        EXPECT_NEAR(f.s.editor.timeline_canvas.export_start, c.in, 1e-9) << c.label;
+        EXPECT_NEAR(f.s.editor.timeline_canvas.export_end, c.out, 1e-9) << c.label;
+        EXPECT_EQ(f.s.lifecycle.undo_manager.undo_label(), c.label);
     }
 }
 
@@ -168,14 +168,14 @@ TEST(PlaybackMessages, SkipsAndJumpsSeekTheActiveClip) {
     TwoClips f;
     handle_playback_message(f.s, PlaybackMessage::SkipForward{});
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 10);
-    EXPECT_EQ(f.s.active_clip, f.s.timeline.clips[1].id);  // the clip under the playhead plays
+    EXPECT_EQ(f.s.document.active_clip, f.s.document.timeline.clips[1].id);  // the clip under the playhead plays
     handle_playback_message(f.s, PlaybackMessage::SkipForward{});
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 19.99);
     handle_playback_message(f.s, PlaybackMessage::SkipBackward{});
     handle_playback_message(f.s, PlaybackMessage::SkipBackward{});
     handle_playback_message(f.s, PlaybackMessage::SkipBackward{});
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 0);
-    EXPECT_EQ(f.s.active_clip, f.s.timeline.clips[0].id);
+    EXPECT_EQ(f.s.document.active_clip, f.s.document.timeline.clips[0].id);
     EXPECT_EQ(f.player().pos, 0.0);
 }
 
@@ -189,25 +189,25 @@ TEST(ActiveClip, ClipUnderThePlayhead) {
     const Case cases[] = {{12, 15, 2}, {25, 19.99, 2}, {3, 3, 0}, {10, 15, 2}, {15, 15, 2}};
     for (const auto& c : cases) {
         TwoClips f;
-        f.s.timeline.clips.insert(f.s.timeline.clips.begin() + 1, timeline::Clip{.id = 77, .path = "zero.mp4", .duration = 0,
+        f.s.document.timeline.clips.insert(f.s.document.timeline.clips.begin() + 1, timeline::Clip{.id = 77, .path = "zero.mp4", .duration = 0,
                                                                .timeline_start = 10});
-        f.s.timeline.clips[2].gap_before = 5;
-        f.s.timeline.clips[2].timeline_start = 15;
-        f.s.timeline.clips[2].duration = 5;
+        f.s.document.timeline.clips[2].gap_before = 5;
+        f.s.document.timeline.clips[2].timeline_start = 15;
+        f.s.document.timeline.clips[2].duration = 5;
         f.s.playhead_time = c.playhead;
         handlers::overlay::select_clip_at_playhead(f.s);
         EXPECT_NEAR(f.s.playhead_time, c.moved_to, 1e-9) << c.playhead;
-        EXPECT_EQ(f.s.active_clip, f.s.timeline.clips[c.active].id) << c.playhead;
+        EXPECT_EQ(f.s.document.active_clip, f.s.document.timeline.clips[c.active].id) << c.playhead;
     }
 }
 
 TEST(ActiveClip, OnlyClipsOfNoLengthNeverBecomeActive) {
     AppState s = editor_state();
-    s.timeline.clips.push_back(timeline::Clip{.id = 1, .path = "a.mp4", .duration = 0, .timeline_start = 0});
-    s.timeline.clips.push_back(timeline::Clip{.id = 2, .path = "b.mp4", .duration = 0, .timeline_start = 0});
+    s.document.timeline.clips.push_back(timeline::Clip{.id = 1, .path = "a.mp4", .duration = 0, .timeline_start = 0});
+    s.document.timeline.clips.push_back(timeline::Clip{.id = 2, .path = "b.mp4", .duration = 0, .timeline_start = 0});
     s.playhead_time = 4;
     handlers::overlay::select_clip_at_playhead(s);  // must come back
-    EXPECT_FALSE(s.active_clip);
+    EXPECT_FALSE(s.document.active_clip);
 }
 
 TEST(PlaybackWithoutVideo, TelemetryClockPlaysAndStopsAtTheEnd) {
@@ -235,7 +235,7 @@ TEST(PlaybackWithoutVideo, NothingToPlayIsANoOp) {
 
 TEST(Seek, NonFiniteMediaTimesAreSkipped) {
     TwoClips f;
-    f.s.timeline.clips[0].source_in = std::numeric_limits<double>::infinity();
+    f.s.document.timeline.clips[0].source_in = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(controls::seek_active_clip(f.s, 1, false, true));
     EXPECT_TRUE(f.opener->log->seeks.empty());
     EXPECT_TRUE(f.s.playback.seek.coarse);

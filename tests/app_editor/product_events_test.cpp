@@ -127,13 +127,13 @@ TEST(ProductEvents, ProjectLifecycleAndClosing) {
     // A failed save keeps the window open and sends nothing.
     (void)finish_tasks(r.s, project_io::save_project_to_path(r.s, std::optional<Path>(file)));
     project_io::mark_document_unsaved(r.s);  // work no file holds
-    r.s.project_path = test_home() / "no_such_folder" / "x.cvproj";
+    r.s.lifecycle.project_path = test_home() / "no_such_folder" / "x.cvproj";
     (void)project::handle_close_requested(r.s, 2);
     (void)finish_tasks(r.s, project::unsaved_dialog_save(r.s));
     EXPECT_EQ(r.count("app_closed"), 0u);
 
     // Save in the question for a project with a path closes with "saved" true.
-    r.s.project_path = file;
+    r.s.lifecycle.project_path = file;
     (void)project::handle_close_requested(r.s, 2);
     (void)finish_tasks(r.s, project::unsaved_dialog_save(r.s));
     ASSERT_EQ(r.count("app_closed"), 1u);

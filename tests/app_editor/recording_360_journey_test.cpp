@@ -41,9 +41,9 @@ TEST(Recording360Journey, ARecordingWithoutSidecarsIsReadFromItsOwnTrailer) {
             return d.state().camera.rigs.count(recording) || d.state().camera.failed_recordings.count(recording);
         };
         ASSERT_TRUE(run_until(d, [&](const AppState&) { return settled(); }));
-        ASSERT_EQ(d.state().timeline.clips.size(), 1u);
-        ASSERT_TRUE(d.state().timeline.clips[0].reframe);  // shown as a 360 clip either way
-        const auto& notice = d.state().status_notice;
+        ASSERT_EQ(d.state().document.timeline.clips.size(), 1u);
+        ASSERT_TRUE(d.state().document.timeline.clips[0].reframe);  // shown as a 360 clip either way
+        const auto& notice = d.state().editor.status_notice;
         if (c.with_trailer) {
             const auto& rig = d.state().camera.rigs.at(recording);
             EXPECT_EQ(rig->meta.dst_width, 480);

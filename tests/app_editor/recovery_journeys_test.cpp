@@ -33,14 +33,14 @@ std::string names(const std::vector<fs::path>& files) {
 // The autosave timer comes due and its write, done on a worker, is applied.
 void autosave(Driver& d) {
     d.advance(31s, 500ms);
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.last_autosave.has_value(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.lifecycle.last_autosave.has_value(); }));
     ASSERT_FALSE(autosave_files().empty());
 }
 
 void save_with_ctrl_s(Driver& d) {
     press(d, 's', true);
     ASSERT_TRUE(run_until(d, [](const AppState& s) {
-        return s.project_path && !s.has_unsaved_changes && !project_io::save_queue().busy_for(&s);
+        return s.lifecycle.project_path && !s.lifecycle.has_unsaved_changes && !project_io::save_queue().busy_for(&s);
     }));
 }
 
@@ -70,14 +70,14 @@ TEST_F(RecoveryJourney, WorkLeftWithoutACrashIsNotOfferedBack) {
         {"Quit, then Don't Save",
          [](Driver& d) {
              press(d, 'q', true);
-             ASSERT_TRUE(d.state().show_unsaved_dialog);
+             ASSERT_TRUE(d.state().lifecycle.show_unsaved_dialog);
              ASSERT_TRUE(d.click("unsaved.dont_save"));
          },
          true},
         {"New Project, then Don't Save",
          [](Driver& d) {
              press(d, 'n', true);
-             ASSERT_TRUE(d.state().show_unsaved_dialog);
+             ASSERT_TRUE(d.state().lifecycle.show_unsaved_dialog);
              ASSERT_TRUE(d.click("unsaved.dont_save"));
              ASSERT_EQ(d.state().screen, Screen::Welcome);
          },
@@ -87,12 +87,12 @@ TEST_F(RecoveryJourney, WorkLeftWithoutACrashIsNotOfferedBack) {
              save_with_ctrl_s(d);
              ASSERT_TRUE(autosave_files().empty());
              press(d, 'x');  // the Out point goes back to the end
-             ASSERT_TRUE(d.state().has_unsaved_changes);
+             ASSERT_TRUE(d.state().lifecycle.has_unsaved_changes);
              autosave(d);
              press(d, 'z', true);
-             ASSERT_FALSE(d.state().has_unsaved_changes);
+             ASSERT_FALSE(d.state().lifecycle.has_unsaved_changes);
              press(d, 'q', true);  // nothing to ask
-             ASSERT_FALSE(d.state().show_unsaved_dialog);
+             ASSERT_FALSE(d.state().lifecycle.show_unsaved_dialog);
          },
          true},
     };
@@ -103,7 +103,7 @@ TEST_F(RecoveryJourney, WorkLeftWithoutACrashIsNotOfferedBack) {
         {
             JourneyDriver d(menu_application(opener, [](AppState&) {}));
             ASSERT_TRUE(d.click("Open Video"));
-            ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+            ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
             press(d, 'o');  // an Out point at the start: work worth a crash copy
             autosave(d);
             c.leave(d);
@@ -126,7 +126,7 @@ TEST_F(RecoveryJourney, AnOfferNotTakenUpStaysForTheNextStart) {
     {
         JourneyDriver killed(menu_application(opener, [](AppState&) {}));
         ASSERT_TRUE(killed.click("Open Video"));
-        ASSERT_TRUE(run_until(killed, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+        ASSERT_TRUE(run_until(killed, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
         autosave(killed);
     }  // gone without closing, as after a kill
     const auto left = autosave_files();

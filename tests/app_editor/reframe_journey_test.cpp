@@ -41,7 +41,7 @@ struct ReframeJourney {
         }));
         d.advance(100ms, 10ms);
     }
-    const std::vector<timeline::CameraShot>& shots() { return d.state().timeline.clips.at(0).reframe->shots; }
+    const std::vector<timeline::CameraShot>& shots() { return d.state().document.timeline.clips.at(0).reframe->shots; }
     ui::Point picture() {
         const auto c = d.centre("preview.reframe");
         EXPECT_TRUE(c);

@@ -59,7 +59,7 @@ inline telemetry::TelemetryTrackId add_rider(AppState& s, const std::string& nam
     auto e = telemetry::TelemetryTrackEntry::create(steady_ride(speed), std::move(source));
     e.name = name;
     e.offset_seconds = offset;
-    return s.track_manager.add_track(std::move(e));
+    return s.document.track_manager.add_track(std::move(e));
 }
 
 }  // namespace corvanta::app::refresher_testing

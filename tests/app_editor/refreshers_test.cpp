@@ -49,10 +49,10 @@ TEST(AthleteEntries, ThresholdsComeFromTheRiderElseTheGlobalSettings) {
         AppState s = editor_state();
         s.overlay_canvas.ftp = c.global_ftp;
         const auto id = add_rider(s, "A", 5, 0, file_source("a.gpx"));
-        auto& entry = s.track_manager.entries.back();
+        auto& entry = s.document.track_manager.entries.back();
         if (c.own) {
             entry.rider_id = telemetry::RiderId::new_v4();
-            s.rider_metadata[*entry.rider_id] = *c.own;
+            s.document.rider_metadata[*entry.rider_id] = *c.own;
         }
         const auto t = handlers::athlete_thresholds(s, entry);
         EXPECT_EQ(t.ftp, c.ftp) << c.name;
@@ -74,7 +74,7 @@ TEST(AthleteEntries, OnePerTrackAfterEveryFullRefresh) {
     handlers::refresh_all_derived_profiles(s);
     EXPECT_EQ(s.derived_profiles.athletes.size(), 2u);
     EXPECT_TRUE(s.derived_profiles.athletes.contains(a) && s.derived_profiles.athletes.contains(b));
-    s.track_manager.clear();
+    s.document.track_manager.clear();
     handlers::refresh_all_derived_profiles(s);
     EXPECT_TRUE(s.derived_profiles.athletes.empty());
 }
@@ -102,7 +102,7 @@ TEST(KelvoParameterValues, EveryBuiltOverlayGetsItsValueTexts) {
     corvanta::project::overlay::ProjectKelvoOverlayConfig good, broken;
     good.id = "gauge";
     broken.id = "broken";
-    s.kelvo_overlays.items = {good, broken};
+    s.document.kelvo_overlays.items = {good, broken};
     s.kelvo.parameter_drafts[kelvo::draft_key("gone", "glow")] = "9";  // an overlay since removed
 
     handlers::refresh_kelvo_parameter_values(s);
@@ -131,7 +131,7 @@ TEST(SpeedSummary, TheSpeedGraphScalesWithTheRidesTopSpeed) {
         p.speed_mps = 0.2 * i;
         points.push_back(p);
     }
-    s.track_manager.add_track(TelemetryTrackEntry::create(telemetry::TelemetryTrack::from_points(std::move(points)),
+    s.document.track_manager.add_track(TelemetryTrackEntry::create(telemetry::TelemetryTrack::from_points(std::move(points)),
                                                           file_source("ramp.gpx")));
     handlers::refresh_speed_summary(s);
     const auto& series = s.overlay_canvas.speed_series;
@@ -153,21 +153,21 @@ TEST(SpeedSummary, TheSpeedGraphScalesWithTheRidesTopSpeed) {
     EXPECT_TRUE(has_text(f, fmt::format("{:.1f} km/h", shown))) << fmt::format("{:.1f}", shown);
     EXPECT_TRUE(has_text(f, "Avg 35.6 km/h"));
 
-    s.track_manager.clear();
+    s.document.track_manager.clear();
     handlers::refresh_speed_summary(s);
     EXPECT_FALSE(s.overlay_canvas.speed_series);
 }
 
 TEST(TimelineRows, ASummaryIsKeptOnlyForTheSameTrackCopy) {
     AppState s = editor_state();
-    s.track_manager.add_track(TelemetryTrackEntry::create(steady_ride(5), file_source("a.gpx")));
+    s.document.track_manager.add_track(TelemetryTrackEntry::create(steady_ride(5), file_source("a.gpx")));
     handlers::refresh_timeline_rows(s);
-    const auto& rows = s.timeline_canvas.telemetry_tracks;
+    const auto& rows = s.editor.timeline_canvas.telemetry_tracks;
     ASSERT_EQ(rows.size(), 1u);
     ASSERT_TRUE(rows[0].summary);
     EXPECT_TRUE(rows[0].summary->has_power);
 
-    s.track_manager.entries[0].offset_seconds = 4;  // same points, a new copy for the rows
+    s.document.track_manager.entries[0].offset_seconds = 4;  // same points, a new copy for the rows
     handlers::refresh_timeline_rows(s);
     ASSERT_TRUE(rows[0].summary);
     EXPECT_TRUE(rows[0].summary->has_power);
@@ -176,7 +176,7 @@ TEST(TimelineRows, ASummaryIsKeptOnlyForTheSameTrackCopy) {
     auto without_power = steady_ride(5);
     for (auto& p : without_power.points.mut()) p.power_w.reset();
     without_power.points.mut().pop_back();
-    s.track_manager.entries[0].track = std::move(without_power);
+    s.document.track_manager.entries[0].track = std::move(without_power);
     handlers::refresh_timeline_rows(s);
     ASSERT_TRUE(rows[0].summary);
     EXPECT_FALSE(rows[0].summary->has_power);

@@ -56,7 +56,7 @@ float ruler_x(Driver& d, double t) {
     if (!widget) return -1;
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     if (chain.empty()) return -1;
-    return chain.back().rect.x + d.state().timeline_canvas.x_of(t);
+    return chain.back().rect.x + d.state().editor.timeline_canvas.x_of(t);
 }
 float ruler_y(Driver& d) {
     ui::Node* widget = d.find("timeline.widget");
@@ -78,22 +78,22 @@ TEST(ReopenAtThePlayhead, TheClipUnderTheSavedPlayheadShowsAndPlays) {
     {
         JourneyDriver d(program_editor());
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(wait_for(d, [&] { return d.state().timeline.clips.size() == 2u; }));
+        ASSERT_TRUE(wait_for(d, [&] { return d.state().document.timeline.clips.size() == 2u; }));
         ASSERT_TRUE(wait_for(d, [&] { return shown_frame(d).has_value(); }));
         d.click({ruler_x(d, 4.5), ruler_y(d)});
         ASSERT_TRUE(wait_for(d, [&] { return shown_frame(d) == 1045 || shown_frame(d) == 1044; }));
         press(d, 's', true);  // untitled: Save As, answered by the stand-in
-        ASSERT_TRUE(wait_for(d, [&] { return fs::exists(file) && !d.state().has_unsaved_changes; }));
+        ASSERT_TRUE(wait_for(d, [&] { return fs::exists(file) && !d.state().lifecycle.has_unsaved_changes; }));
     }
 
     JourneyDriver d(program_editor());
     press(d, 'o', true);  // Open Project..., answered by the stand-in
-    ASSERT_TRUE(wait_for(d, [&] { return d.state().timeline.clips.size() == 2 && d.state().screen == Screen::Editor; }));
+    ASSERT_TRUE(wait_for(d, [&] { return d.state().document.timeline.clips.size() == 2 && d.state().screen == Screen::Editor; }));
     const auto& s = d.state();
-    const ClipId second = s.timeline.clips[1].id;
-    EXPECT_EQ(s.active_clip, second);
+    const ClipId second = s.document.timeline.clips[1].id;
+    EXPECT_EQ(s.document.active_clip, second);
     EXPECT_NEAR(s.playhead_time, 4.5, 1e-6);
-    EXPECT_NEAR(s.timeline_canvas.position, 4.5, 1e-6);
+    EXPECT_NEAR(s.editor.timeline_canvas.position, 4.5, 1e-6);
     // The picture is the second clip's frame under the playhead, and the seek there settles.
     ASSERT_TRUE(wait_for(d, [&] { return shown_frame(d) == 1045 || shown_frame(d) == 1044; })) << shown_frame(d).value_or(-1);
     ASSERT_TRUE(wait_for(d, [&] { return !s.playback.seek.in_flight; }));
@@ -109,7 +109,7 @@ TEST(ReopenAtThePlayhead, TheClipUnderTheSavedPlayheadShowsAndPlays) {
     // A ruler click in the first clip shows that clip.
     d.click({ruler_x(d, 1.0), ruler_y(d)});
     ASSERT_TRUE(wait_for(d, [&] { return shown_frame(d) == 30 || shown_frame(d) == 29; })) << shown_frame(d).value_or(-1);
-    EXPECT_EQ(s.active_clip, s.timeline.clips[0].id);
+    EXPECT_EQ(s.document.active_clip, s.document.timeline.clips[0].id);
     EXPECT_NEAR(s.playhead_time, 1.0, 0.05);
 }
 

@@ -70,12 +70,12 @@ TEST(RiderSamples, WithoutMultiRiderModeOnlyBoundRidersAreSampled) {
         {"second rider from a video",
          [](TwoRiders& t) {
              add_element(t.s, OverlayType::RiderBoard);
-             t.s.track_manager.entries[1].source = video_source();
+             t.s.document.track_manager.entries[1].source = video_source();
          }},
         {"second rider switched off",
          [](TwoRiders& t) {
              add_element(t.s, OverlayType::RiderBoard);
-             t.s.track_manager.entries[1].enabled = false;
+             t.s.document.track_manager.entries[1].enabled = false;
          }},
     };
     for (const auto& c : cases) {

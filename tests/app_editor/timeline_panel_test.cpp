@@ -46,7 +46,7 @@ timeline::Clip clip_at(ClipId id, double start, double duration, std::optional<d
 void open_clip(Driver& d, FakeZenity& zenity, const fs::path& clip) {
     zenity.answer_video(clip);
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
 }
 
 TEST(TimelineSplit, ButtonSplitsTheClipUnderThePlayheadAsOneUndoStep) {
@@ -55,8 +55,8 @@ TEST(TimelineSplit, ButtonSplitsTheClipUnderThePlayheadAsOneUndoStep) {
     FakeZenity zenity;
     JourneyDriver d(menu_application(std::make_shared<ScriptedOpener>(), [](AppState&) {}));
     open_clip(d, zenity, clip);
-    ASSERT_EQ(d.state().timeline.clips.size(), 1u);
-    const double length = d.state().timeline.clips[0].duration;
+    ASSERT_EQ(d.state().document.timeline.clips.size(), 1u);
+    const double length = d.state().document.timeline.clips[0].duration;
     ASSERT_GT(length, 3.0);
 
     // Type 0:02 into the header's time readout.
@@ -66,18 +66,18 @@ TEST(TimelineSplit, ButtonSplitsTheClipUnderThePlayheadAsOneUndoStep) {
     d.key(ui::keys::Return);
     ASSERT_NEAR(d.state().playhead_time, 2.0, 1e-9);
     ASSERT_TRUE(d.find("timeline.split")->on_press);
-    const auto depth = d.state().undo_manager.undo_depth();
+    const auto depth = d.state().lifecycle.undo_manager.undo_depth();
 
     ASSERT_TRUE(d.click("timeline.split"));
-    ASSERT_EQ(d.state().timeline.clips.size(), 2u);
-    EXPECT_NEAR(d.state().timeline.clips[0].duration, 2.0, 1e-6);
-    EXPECT_NEAR(d.state().timeline.clips[1].timeline_start, 2.0, 1e-6);
-    EXPECT_EQ(d.state().undo_manager.undo_label(), "Split Clip");
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 1);
+    ASSERT_EQ(d.state().document.timeline.clips.size(), 2u);
+    EXPECT_NEAR(d.state().document.timeline.clips[0].duration, 2.0, 1e-6);
+    EXPECT_NEAR(d.state().document.timeline.clips[1].timeline_start, 2.0, 1e-6);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Split Clip");
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth + 1);
     press(d, 'z', true);
-    ASSERT_EQ(d.state().timeline.clips.size(), 1u);
-    EXPECT_NEAR(d.state().timeline.clips[0].duration, length, 1e-6);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
+    ASSERT_EQ(d.state().document.timeline.clips.size(), 1u);
+    EXPECT_NEAR(d.state().document.timeline.clips[0].duration, length, 1e-6);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth);
 }
 
 TEST(TimelineSplit, EnabledOnlyInsideAClip) {
@@ -87,7 +87,7 @@ TEST(TimelineSplit, EnabledOnlyInsideAClip) {
     } cases[] = {{0.0, true}, {3.999, true}, {4.0, false}, {5.0, false}, {6.0, true}, {-1.0, false}};
     for (const auto& c : cases) {
         AppState s = editor_state();
-        s.timeline.clips = {clip_at(1, 0, 4), clip_at(2, 6, 2)};
+        s.document.timeline.clips = {clip_at(1, 0, 4), clip_at(2, 6, 2)};
         s.playhead_time = c.playhead;
         ViewHarness h(views::timeline_panel(s));
         const auto sent = h.click<Message>("timeline.split");
@@ -115,7 +115,7 @@ TEST(TimelineZoomStrip, LabelThumbAndButtonsFollowTheView) {
     };
     for (const auto& c : cases) {
         AppState s = editor_state();
-        auto& tc = s.timeline_canvas;
+        auto& tc = s.editor.timeline_canvas;
         tc.set_video_duration(100);
         tc.pixels_per_second = c.zoom;
         tc.scroll_offset = c.scroll;
@@ -151,7 +151,7 @@ TEST(TimelineZoomStrip, LabelThumbAndButtonsFollowTheView) {
 
 TEST(TimelineZoomStrip, ScrollbarPressCentresTheThumbUnderThePointer) {
     AppState s = editor_state();
-    auto& tc = s.timeline_canvas;
+    auto& tc = s.editor.timeline_canvas;
     tc.set_video_duration(100);
     tc.pixels_per_second = 30;  // a quarter of the fit span visible: thumb 80 of 320 px
     tc.scroll_offset = 20;      // thumb start 0.225, at 72..152 px
@@ -179,8 +179,8 @@ TEST(TimelineSyncOffset, ValueSignSizeAndColour) {
     };
     for (const auto& c : cases) {
         AppState s = editor_state();
-        s.track_manager.add_track(telemetry::TelemetryTrackEntry{});
-        s.telemetry_offset = c.offset;
+        s.document.track_manager.add_track(telemetry::TelemetryTrackEntry{});
+        s.document.telemetry_offset = c.offset;
         ViewHarness h(views::timeline_panel(s));
         const ui::Node* value = h.find("timeline.offset");
         ASSERT_TRUE(value) << c.offset;
@@ -204,15 +204,15 @@ TEST(TimelineSyncOffset, ShownWhileSomeClipFollowsTheSharedOffsetAndEachNudgeSen
     };
     for (const auto& c : cases) {
         AppState s = editor_state();
-        if (c.track) s.track_manager.add_track(telemetry::TelemetryTrackEntry{});
-        s.timeline.clips = c.clips;
+        if (c.track) s.document.track_manager.add_track(telemetry::TelemetryTrackEntry{});
+        s.document.timeline.clips = c.clips;
         ViewHarness h(views::timeline_panel(s));
         EXPECT_EQ(h.exists("Sync Offset:"), c.shown) << c.name;
         EXPECT_EQ(h.exists("timeline.offset"), c.shown) << c.name;
     }
 
     AppState s = editor_state();
-    s.track_manager.add_track(telemetry::TelemetryTrackEntry{});
+    s.document.track_manager.add_track(telemetry::TelemetryTrackEntry{});
     ViewHarness h(views::timeline_panel(s));
     struct Nudge {
         const char* id;
@@ -250,21 +250,21 @@ TEST(TimelineCameraMode, SwitchShowsWithTheCameraLaneAndStoresTheChoice) {
     zenity.answer_video(recording);
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.camera.rigs.count(recording) > 0; }));
-    ASSERT_TRUE(d.state().timeline_canvas.has_camera_lane);
+    ASSERT_TRUE(d.state().editor.timeline_canvas.has_camera_lane);
     ASSERT_TRUE(d.find("Shots"));
 
     ASSERT_TRUE(d.click("Keyframes"));
     EXPECT_TRUE(d.state().preferences.ui.camera_keyframes);
-    EXPECT_TRUE(d.state().timeline_canvas.camera_keyframes);
+    EXPECT_TRUE(d.state().editor.timeline_canvas.camera_keyframes);
     ASSERT_TRUE(d.click("Shots"));
     EXPECT_FALSE(d.state().preferences.ui.camera_keyframes);
-    EXPECT_FALSE(d.state().timeline_canvas.camera_keyframes);
+    EXPECT_FALSE(d.state().editor.timeline_canvas.camera_keyframes);
 }
 
 TEST(TimelineHintCards, BothCardsStackAboveTheToolbar) {
     AppState s = editor_state();
-    s.show_auto_sync_hint = true;
-    s.show_auto_sync_failure_hint = true;
+    s.editor.show_auto_sync_hint = true;
+    s.editor.show_auto_sync_failure_hint = true;
     ViewHarness h(views::timeline_panel(s));
     const auto success = h.rect("timeline.sync_hint");
     const auto failure = h.rect("timeline.sync_failure_hint");
@@ -292,7 +292,7 @@ TEST(TimelineHintCards, ImportRaisesTheCardAndItsButtonsDismissIt) {
         const fs::path ride = make_gpx(name, 300);
         zenity.answer_telemetry(ride);
         if (!click_menu(d, "File", "Import Telemetry...")) return false;
-        return run_until(d, [&](const AppState& s) { return s.primary_telemetry_file == ride; });
+        return run_until(d, [&](const AppState& s) { return s.document.primary_telemetry_file == ride; });
     };
     {
         const fs::path plain = make_clip("panel_plain.mp4", 1);

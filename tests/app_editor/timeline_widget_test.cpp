@@ -20,18 +20,18 @@ using namespace editor_testing;
 TEST(TimelineWidget, ImportsAndUndoFeedTheRows) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("w1.mp4", 1), make_clip("w2.mp4", 1)});
-    const auto& tc = s.timeline_canvas;
+    const auto& tc = s.editor.timeline_canvas;
     ASSERT_EQ(tc.clip_rows.size(), 2u);
-    EXPECT_EQ(tc.clip_rows[1].id, s.timeline.clips[1].id);
-    EXPECT_EQ(tc.active_clip, s.active_clip);
+    EXPECT_EQ(tc.clip_rows[1].id, s.document.timeline.clips[1].id);
+    EXPECT_EQ(tc.active_clip, s.document.active_clip);
     EXPECT_DOUBLE_EQ(tc.video_duration, 20.0);
     EXPECT_TRUE(tc.telemetry_tracks.empty());
 
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("w.gpx", 30));
     ASSERT_EQ(tc.telemetry_tracks.size(), 1u);
-    EXPECT_EQ(tc.telemetry_tracks[0].id, s.track_manager.entries[0].id);
+    EXPECT_EQ(tc.telemetry_tracks[0].id, s.document.track_manager.entries[0].id);
     ASSERT_TRUE(tc.telemetry_tracks[0].track);
-    EXPECT_EQ(tc.telemetry_tracks[0].track->points.size(), s.track_manager.entries[0].track.points.size());
+    EXPECT_EQ(tc.telemetry_tracks[0].track->points.size(), s.document.track_manager.entries[0].track.points.size());
     EXPECT_NEAR(tc.total_duration(), 30.0, 1.0);  // the telemetry outlasts the clips
 
     // A nudge moves the row; its undo moves it back. The row's track stays readable after the
@@ -41,15 +41,15 @@ TEST(TimelineWidget, ImportsAndUndoFeedTheRows) {
     const auto kept = tc.telemetry_tracks[0].track;
     handlers::undo::undo(s);
     EXPECT_DOUBLE_EQ(tc.telemetry_tracks[0].offset, 0.0);
-    EXPECT_EQ(kept->points.size(), s.track_manager.entries[0].track.points.size());
+    EXPECT_EQ(kept->points.size(), s.document.track_manager.entries[0].track.points.size());
 }
 
 TEST(TimelineWidget, PanelPressOnTheRulerScrubsThePlayhead) {
     AppState s = editor_state();
-    s.tour_manager.mark_completed("editor");
+    s.editor.tour_manager.mark_completed("editor");
     video_loading::handle_video_files_selected(s, PathList{make_clip("p1.mp4", 1)});
-    s.timeline_canvas.fit_request_ = false;  // a known zoom: 10 px per second from the header's edge
-    s.timeline_canvas.set_zoom_and_scroll(0, 10);
+    s.editor.timeline_canvas.fit_request_ = false;  // a known zoom: 10 px per second from the header's edge
+    s.editor.timeline_canvas.set_zoom_and_scroll(0, 10);
 
     ui::testing::ViewHarness h(views::view_root(s));
     EXPECT_FALSE(h.exists("timeline.scrub"));
@@ -68,7 +68,7 @@ TEST(TimelineWidget, PanelPressOnTheRulerScrubsThePlayhead) {
 
     (void)handlers::timeline::handle_timeline_message(s, *scrub);
     EXPECT_NEAR(s.playhead_time, 4.0, 0.05);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.position, s.playhead_time);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.position, s.playhead_time);
 }
 
 }  // namespace

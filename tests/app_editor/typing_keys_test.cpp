@@ -28,7 +28,7 @@ TEST(TypingKeys, SpaceInAFocusedFieldTypesABlankAndOtherwiseToggles) {
     zenity.answer_video(clip);
     JourneyDriver d(menu_application(std::make_shared<ScriptedOpener>(), [](AppState&) {}));
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
     ASSERT_FALSE(d.state().is_playing());
     // The playhead away from the start, where `i` would set the In point.
     const auto at = ruler_point(d, 3.0);
@@ -36,33 +36,33 @@ TEST(TypingKeys, SpaceInAFocusedFieldTypesABlankAndOtherwiseToggles) {
     d.click(*at);
     d.advance(50ms, 10ms);
     ASSERT_DOUBLE_EQ(d.state().playhead_time, 3.0);
-    const double in_point = d.state().timeline_canvas.export_start;
-    const auto depth = d.state().undo_manager.undo_depth();
+    const double in_point = d.state().editor.timeline_canvas.export_start;
+    const auto depth = d.state().lifecycle.undo_manager.undo_depth();
 
     // Overlays > Presets > Save Layout opens the name card.
     ASSERT_TRUE(d.click("rail_Overlays"));
     ASSERT_TRUE(d.click("Presets"));
     ASSERT_TRUE(d.click("Save Layout"));
-    ASSERT_TRUE(d.state().presets.save_dialog_open);
+    ASSERT_TRUE(d.state().editor.presets.save_dialog_open);
     ASSERT_TRUE(d.click("save_preset.name"));
     press(d, 'a', true);  // over the suggested name
     // r, i, Space and 1 are shortcuts outside the field; in it they are text.
     type_keys(d, "ride 1");
-    EXPECT_EQ(d.state().presets.name_input, "ride 1");
+    EXPECT_EQ(d.state().editor.presets.name_input, "ride 1");
     EXPECT_FALSE(d.state().is_playing());
     EXPECT_FALSE(d.state().camera.steer_mode);
-    EXPECT_DOUBLE_EQ(d.state().timeline_canvas.export_start, in_point);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
+    EXPECT_DOUBLE_EQ(d.state().editor.timeline_canvas.export_start, in_point);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth);
 
     // Without a focused field the same key is the shortcut; Ctrl+/ opens the shortcuts card.
     ASSERT_TRUE(d.click("Cancel"));
-    ASSERT_FALSE(d.state().presets.save_dialog_open);
+    ASSERT_FALSE(d.state().editor.presets.save_dialog_open);
     press(d, 'i');
-    EXPECT_DOUBLE_EQ(d.state().timeline_canvas.export_start, 3.0);
+    EXPECT_DOUBLE_EQ(d.state().editor.timeline_canvas.export_start, 3.0);
     press(d, ui::keys::Space);
     EXPECT_TRUE(d.state().is_playing());
     press(d, '/', true);
-    EXPECT_TRUE(d.state().keyboard_shortcuts_visible);
+    EXPECT_TRUE(d.state().editor.keyboard_shortcuts_visible);
     EXPECT_TRUE(d.find("Keyboard Shortcuts"));
 }
 

@@ -23,11 +23,11 @@ TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
     update_dispatch(s, Message::ToggleLayoutEditing{});
     const auto id = s.overlay_canvas.layout.elements.front().id;
     const auto start = s.overlay_canvas.layout.elements.front().position;
-    const std::size_t before = s.undo_manager.undo_depth();
+    const std::size_t before = s.lifecycle.undo_manager.undo_depth();
     for (int i = 0; i < 30; ++i)
         update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.01f * i, 0.5f}});
-    EXPECT_EQ(s.undo_manager.undo_depth(), before + 1);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Move Overlay");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), before + 1);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Move Overlay");
     update_dispatch(s, Message::Undo{});
     EXPECT_EQ(s.overlay_canvas.layout.elements.front().position, start);
     // A new gesture after another message is a step of its own.
@@ -36,44 +36,44 @@ TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
     update_dispatch(s, Message::Playback{PlaybackMessage::SetInPoint{}});
     // The In point already stands at the playhead: that command is no step, and the move before
     // it keeps its own.
-    EXPECT_EQ(s.undo_manager.undo_depth(), before + 1);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), before + 1);
     update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.3f, 0.3f}});
-    EXPECT_EQ(s.undo_manager.undo_label(), "Move Overlay");
-    EXPECT_EQ(s.undo_manager.undo_depth(), before + 2);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Move Overlay");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), before + 2);
 }
 
 TEST(UndoEdits, UndoKeepsTheUsersRangeWithinTheRestoredTimeline) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("u1.mp4", 1), make_clip("u2.mp4", 1)});
-    s.timeline_canvas.export_start = 4;
-    s.timeline_canvas.export_end = 16;
+    s.editor.timeline_canvas.export_start = 4;
+    s.editor.timeline_canvas.export_end = 16;
     handlers::undo::push_undo_snapshot(s, "Move Clip");
-    s.timeline.clips.pop_back();  // the edit shortens the timeline to 10 s
+    s.document.timeline.clips.pop_back();  // the edit shortens the timeline to 10 s
     handlers::undo::undo(s);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 4);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 16);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_start, 4);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, 16);
     handlers::undo::redo(s);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 4);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 10);  // limited to what the timeline still covers
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_start, 4);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, 10);  // limited to what the timeline still covers
 }
 
 TEST(UndoEdits, SnapshotsShareUnchangedTracks) {
     AppState s = editor_state();
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("share.gpx", 600));
     for (int i = 0; i < 51; ++i) handlers::undo::push_undo_snapshot(s, i == 50 ? "Change Style" : "Edit");
-    EXPECT_EQ(s.undo_manager.undo_depth(), 50u);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Change Style");
-    const auto shared = s.undo_tracks_cache;
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 50u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Style");
+    const auto shared = s.lifecycle.undo_tracks_cache;
     ASSERT_TRUE(shared);
     handlers::undo::push_undo_snapshot(s, "Edit");
-    EXPECT_EQ(s.undo_tracks_cache, shared);  // unchanged tracks: one copy for every snapshot
+    EXPECT_EQ(s.lifecycle.undo_tracks_cache, shared);  // unchanged tracks: one copy for every snapshot
     handlers::telemetry::nudge_offset(s, 1.0);
     handlers::undo::push_undo_snapshot(s, "Edit");
-    EXPECT_NE(s.undo_tracks_cache, shared);  // changed tracks get a copy of their own
+    EXPECT_NE(s.lifecycle.undo_tracks_cache, shared);  // changed tracks get a copy of their own
     handlers::undo::undo(s);
-    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 1.0);
+    EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 1.0);
     handlers::undo::undo(s);
-    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
+    EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 0.0);
 }
 
 // Undo and Redo copy the tracks back only when they differ, reuse released copies, and redraw the
@@ -83,36 +83,36 @@ TEST(UndoEdits, RestoresTracksExactlyAndRebuildsTheRouteOnlyForAnotherTrack) {
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("route_a.gpx", 300));
     ASSERT_TRUE(s.overlay_canvas.route_series);
     const auto route_points = s.overlay_canvas.route_series->points.size();
-    const auto points = s.track_manager.entries[0].track.points;
+    const auto points = s.document.track_manager.entries[0].track.points;
     for (int round = 0; round < 3; ++round) {  // later rounds copy into released copies
         SCOPED_TRACE(round);
         handlers::telemetry::nudge_offset(s, 2.0);  // records its own undo step
         const auto drawn = s.overlay_canvas.route_series;
         handlers::undo::undo(s);
-        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * round);
+        EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 2.0 * round);
         EXPECT_EQ(s.overlay_canvas.route_series, drawn);  // an offset does not move the route
         handlers::undo::redo(s);
-        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * (round + 1));
-        EXPECT_EQ(s.track_manager.entries[0].track.points, points);
+        EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 2.0 * (round + 1));
+        EXPECT_EQ(s.document.track_manager.entries[0].track.points, points);
     }
     // Walking the whole history back and forth: the live tracks move onto the other stack at
     // every step, so each restored state must still hold every point.
     for (int back = 3; back-- > 0;) {
         handlers::undo::undo(s);
-        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * back);
-        EXPECT_EQ(s.track_manager.entries[0].track.points, points);
+        EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 2.0 * back);
+        EXPECT_EQ(s.document.track_manager.entries[0].track.points, points);
     }
     for (int forward = 1; forward <= 3; ++forward) {
         handlers::undo::redo(s);
-        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * forward);
-        EXPECT_EQ(s.track_manager.entries[0].track.points, points);
+        EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 2.0 * forward);
+        EXPECT_EQ(s.document.track_manager.entries[0].track.points, points);
     }
 
     // An import that replaced the track comes back with its own route.
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("route_b.gpx", 120));
     const auto route_b = s.overlay_canvas.route_series;
     handlers::undo::undo(s);
-    EXPECT_EQ(s.track_manager.entries[0].track.points.size(), 300u);
+    EXPECT_EQ(s.document.track_manager.entries[0].track.points.size(), 300u);
     ASSERT_TRUE(s.overlay_canvas.route_series);
     EXPECT_NE(s.overlay_canvas.route_series, route_b);
     EXPECT_EQ(s.overlay_canvas.route_series->points.size(), route_points);
@@ -132,10 +132,10 @@ TEST(Views, WelcomeScreenWithoutRecentProjects) {
 
 TEST(Views, EditorReadoutsQuestionAndToast) {
     AppState s = editor_state();
-    s.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
+    s.editor.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
     video_loading::handle_video_files_selected(s, PathList{make_clip("v1.mp4", 1)});
     s.playhead_time = 65.5;
-    s.show_unsaved_dialog = true;
+    s.lifecycle.show_unsaved_dialog = true;
     handlers::notices::set_notice(s, "Saved", NoticeKind::Success);
     ui::testing::ViewHarness h(views::view_root(s));
     EXPECT_TRUE(h.exists("1:05"));

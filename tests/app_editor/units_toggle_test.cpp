@@ -27,7 +27,7 @@ std::optional<ui::Point> on_ride_row(Driver& d, double t) {
     if (!widget) return std::nullopt;
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     if (chain.empty()) return std::nullopt;
-    const auto& c = d.state().timeline_canvas;
+    const auto& c = d.state().editor.timeline_canvas;
     return ui::Point{chain.back().rect.x + c.x_of(t), chain.back().rect.y + c.bands().T + 12};
 }
 
@@ -48,7 +48,7 @@ TEST_F(UnitsToggle, TheMenuItemFlipsThePreviewAndTheInspectorRowsButNotThePrefer
     auto row = on_ride_row(d, 30);
     ASSERT_TRUE(row);
     d.click(*row);
-    ASSERT_TRUE(d.state().selected_clip);
+    ASSERT_TRUE(d.state().editor.selected_clip);
     ASSERT_TRUE(d.find("RIDE SUMMARY"));
 
     const auto preference = d.state().preferences.ui.unit_system;

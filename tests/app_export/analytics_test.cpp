@@ -101,7 +101,7 @@ TEST(SourceVideoProperties, OnlyWhatTheDiagnosticsHold) {
 
 AppState finished_state(bool dialog_open) {
     AppState s = base_state();
-    s.timeline.clips.push_back(clip_at(0, 60));
+    s.document.timeline.clips.push_back(clip_at(0, 60));
     set_timeline(s, 60);
     if (dialog_open) s.export_session.dialog = ExportDialogState{};
     s.export_session.perf.fps_samples = {10, 20, 30, 40};

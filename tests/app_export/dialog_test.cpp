@@ -29,8 +29,8 @@ TEST(ExportDialogDefaults, NameFromProjectStemAndDateInTheDefaultFolder) {
     };
     for (const auto& c : cases) {
         AppState s = base_state();
-        s.project_path = c.project;
-        s.timeline.clips.push_back(clip_at(0, 10));
+        s.lifecycle.project_path = c.project;
+        s.document.timeline.clips.push_back(clip_at(0, 10));
         open_export_dialog(s, fixed_env(videos));
         ASSERT_TRUE(s.export_session.dialog);
         EXPECT_EQ(s.export_session.dialog->file_name, c.name);
@@ -41,7 +41,7 @@ TEST(ExportDialogDefaults, NameFromProjectStemAndDateInTheDefaultFolder) {
 
 TEST(ExportDialogDefaults, WithoutAnyFolderThereIsNoOutputPath) {
     AppState s = base_state();
-    s.timeline.clips.push_back(clip_at(0, 10));
+    s.document.timeline.clips.push_back(clip_at(0, 10));
     open_export_dialog(s, fixed_env(std::nullopt));
     EXPECT_FALSE(s.export_session.dialog->output_path);
 }
@@ -106,7 +106,7 @@ TEST(ExportDialogOpen, RememberedSettingsAndTimelineRules) {
     for (const auto& c : cases) {
         AppState s = base_state();
         s.preferences.export_.last_settings = c.last;
-        s.timeline.clips = c.clips;
+        s.document.timeline.clips = c.clips;
         open_export_dialog(s, fixed_env(fs::path("/v")));
         EXPECT_EQ(s.export_session.dialog->format, c.format) << c.what;
         EXPECT_EQ(s.export_session.dialog->quality, c.quality) << c.what;
@@ -117,12 +117,12 @@ TEST(ExportDialogOpen, RememberedSettingsAndTimelineRules) {
 
 TEST(ExportDialogOpen, NothingRememberedOpensAtUltraAndAudioComesFromTheRememberedSettings) {
     AppState s = base_state();
-    s.timeline.clips.push_back(clip_at(0, 10));
+    s.document.timeline.clips.push_back(clip_at(0, 10));
     open_export_dialog(s, fixed_env(fs::path("/v")));
     EXPECT_EQ(s.export_session.dialog->quality, ExportQuality::Ultra4K);
 
     AppState r = base_state();
-    r.timeline.clips.push_back(clip_at(0, 10));
+    r.document.timeline.clips.push_back(clip_at(0, 10));
     preferences::LastExportSettings last;
     last.audio_volume = 1.7f;
     last.audio_muted = true;
@@ -142,7 +142,7 @@ TEST(ExportDialogOpen, InOutPointsPreselectTheRangeBeyondATolerance) {
     } cases[] = {{0.005, 60, false}, {0.02, 60, true}, {0, 59.995, false}, {0, 50, true}};
     for (const auto& c : cases) {
         AppState s = base_state();
-        s.timeline.clips.push_back(clip_at(0, 60));
+        s.document.timeline.clips.push_back(clip_at(0, 60));
         set_timeline(s, 60, c.in, c.out);
         open_export_dialog(s, fixed_env(fs::path("/v")));
         EXPECT_EQ(s.export_session.dialog->use_trim_points, c.use) << c.in << " " << c.out;
@@ -161,7 +161,7 @@ TEST(ExportDialogOpen, PausesPlaybackAndKeepsAPreviewCopy) {
 
 TEST(ExportTimeRange, NarrowsToTheCoveredClipsForVideoFormats) {
     AppState s = base_state();
-    s.timeline.clips = {clip_at(0, 8), clip_at(12, 8)};
+    s.document.timeline.clips = {clip_at(0, 8), clip_at(12, 8)};
     set_timeline(s, 20, 5, 15);
     const auto r = export_time_range(s, true, ExportFormat::Mp4H264);
     EXPECT_DOUBLE_EQ(r.start, 5);
@@ -272,9 +272,9 @@ TEST(ChangeAspectRatio, UndoableAndMarksTheProjectChanged) {
     AppState s = testing::base_state();
     handlers::export_::dialog::change_aspect_ratio(s, project::AspectPreset::Portrait9x16);
     EXPECT_EQ(s.overlay_canvas.aspect_ratio, 2);
-    EXPECT_TRUE(s.has_unsaved_changes);
-    ASSERT_TRUE(s.undo_manager.undo_label());
-    EXPECT_EQ(*s.undo_manager.undo_label(), "Change Aspect Ratio");
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
+    ASSERT_TRUE(s.lifecycle.undo_manager.undo_label());
+    EXPECT_EQ(*s.lifecycle.undo_manager.undo_label(), "Change Aspect Ratio");
 }
 
 }  // namespace

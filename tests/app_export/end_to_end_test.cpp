@@ -47,7 +47,7 @@ std::unique_ptr<Driver> editor_with_clip(const fs::path& clip, double clip_secon
         AppState s = base_state();
         auto c = clip_at(0, clip_seconds, clip);
         c.resolution = {640, 360};
-        s.timeline.clips.push_back(c);
+        s.document.timeline.clips.push_back(c);
         set_timeline(s, clip_seconds, in, out);
         preferences::LastExportSettings last;
         last.quality = ExportQuality::Low720p;

@@ -56,9 +56,9 @@ inline timeline::Clip clip_at(double start, double duration, fs::path path = "/n
 }
 
 inline void set_timeline(AppState& s, double duration, double in = 0, std::optional<double> out = std::nullopt) {
-    s.timeline_canvas.video_duration = duration;
-    s.timeline_canvas.export_start = in;
-    s.timeline_canvas.export_end = out.value_or(duration);
+    s.editor.timeline_canvas.video_duration = duration;
+    s.editor.timeline_canvas.export_start = in;
+    s.editor.timeline_canvas.export_end = out.value_or(duration);
 }
 
 inline handlers::export_::dialog::DialogEnvironment fixed_env(std::optional<fs::path> folder) {

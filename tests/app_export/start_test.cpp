@@ -122,7 +122,7 @@ TEST(ExportJobMapping, ClipsCarryTheirSyncTimeOrTheirGroupsOffset) {
 
 TEST(ExportJobMapping, SpeedMutesAndHdrForcesHevc) {
     AppState s = base_state();
-    s.timeline.clips.push_back(clip_at(0, 10));
+    s.document.timeline.clips.push_back(clip_at(0, 10));
     ExportDialogState d;
     d.speed = 1;
     d.preserve_hdr = true;
@@ -174,7 +174,7 @@ TEST(ExportJobMapping, AnimationSourcesAreTheCatalogueDocumentsInUseEachOnce) {
 
 TEST(ExportJobMapping, RidersClimbLeanAndRangeRouteGoToTheDrawing) {
     AppState s = base_state();
-    s.timeline.clips.push_back(clip_at(0, 10));
+    s.document.timeline.clips.push_back(clip_at(0, 10));
     auto& c = s.overlay_canvas;
     compositor::overlay::AthleteRow a;
     a.name = "Anna";
@@ -231,7 +231,7 @@ TEST(ExportStart, FailuresLeaveTheDialogWithItsSettingsAndTheSettingsSaved) {
     };
     for (const auto& c : cases) {
         AppState s = dialog_state(dir);
-        s.timeline.clips = c.clips;
+        s.document.timeline.clips = c.clips;
         set_timeline(s, 20, c.in, c.out);
         s.export_session.dialog->use_trim_points = true;
         s.export_session.dialog->quality = ExportQuality::Low720p;
@@ -254,7 +254,7 @@ TEST(ExportStart, A360RecordingWhoseCameraDataCouldNotBeReadIsRefusedAtOnceByNam
     AppState s = dialog_state(dir);
     auto clip = clip_at(0, 5, recording);
     clip.reframe = timeline::ClipReframe{recording, {}, true, std::nullopt, {}};
-    s.timeline.clips = {clip};
+    s.document.timeline.clips = {clip};
     set_timeline(s, 5, 0, 5);
     s.camera.failed_recordings.insert(recording);
     s.camera.recording_failures[recording] = "EOF while parsing a list at line 1 column 27";

@@ -45,7 +45,7 @@ std::vector<ExportMessage> export_messages(const std::vector<Message>& ms) {
 
 AppState one_clip_state(const fs::path& folder) {
     AppState s = base_state();
-    s.timeline.clips.push_back(clip_at(0, 60));
+    s.document.timeline.clips.push_back(clip_at(0, 60));
     set_timeline(s, 60);
     preferences::LastExportSettings last;
     last.quality = ExportQuality::Low720p;
@@ -115,11 +115,11 @@ TEST(ExportDialogView, OptionsFollowTheSettings) {
          [](AppState& s) { std::ofstream(*s.export_session.dialog->output_path) << "x"; },
          {"File already exists and will be overwritten"}, {}},
         {"360 note", [](AppState& s) {
-             s.timeline.clips[0].reframe = timeline::ClipReframe{};
+             s.document.timeline.clips[0].reframe = timeline::ClipReframe{};
              s.export_session.dialog->quality = ExportQuality::Ultra4K;
          },
          {"360\u00b0 clips are sharpest at 1080p. Higher settings make bigger files, not sharper video."}, {}},
-        {"HDR row only with an HDR clip", [](AppState& s) { s.timeline.clips[0].is_hdr = true; }, {"Preserve HDR"}, {}},
+        {"HDR row only with an HDR clip", [](AppState& s) { s.document.timeline.clips[0].is_hdr = true; }, {"Preserve HDR"}, {}},
         {"collapsed advanced options", [](AppState& s) { s.export_session.dialog->advanced_options_expanded = false; }, {"\u25b6"},
          {"Hardware acceleration"}},
         {"trim points hint", [](AppState& s) { s.export_session.dialog->use_trim_points = true; },

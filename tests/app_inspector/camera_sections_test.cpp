@@ -42,7 +42,7 @@ timeline::Clip clip_360(ClipId id, std::vector<CameraShot> shots = {}) {
 
 AppState state_with(std::vector<timeline::Clip> clips) {
     AppState s;
-    s.timeline.clips = std::move(clips);
+    s.document.timeline.clips = std::move(clips);
     return s;
 }
 
@@ -110,7 +110,7 @@ TEST(AheadSection, ApplyButtonsFollowTheClipsAndShots) {
     EXPECT_TRUE(h.exists("Done Reframing"));
     timeline::Clip plain;
     plain.id = 3;
-    s.timeline.clips.push_back(plain);
+    s.document.timeline.clips.push_back(plain);
     auto ordinary = harness(video_clip_inspector(s, 3));
     EXPECT_FALSE(ordinary.exists("AHEAD \xC2\xB7 WHOLE CLIP"));
 }
@@ -131,8 +131,8 @@ TEST(ShotSection, LooksTextsForShotsStopsAndTheRider) {
 
 TEST(ShotSection, SelectedStopShowsItsTitleAndDeletesTheStop) {
     auto s = state_with({clip_360(1, {shot_with_stops(3)})});
-    s.timeline.clips[0].reframe->shots[0].stops[1].after = 2.5;
-    s.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>(1)};
+    s.document.timeline.clips[0].reframe->shots[0].stops[1].after = 2.5;
+    s.editor.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>(1)};
     auto h = harness(video_clip_inspector(s, 1));
     EXPECT_TRUE(h.exists("SHOT"));
     EXPECT_TRUE(h.exists("Stop 2 of 3 \xC2\xB7 2.5 s in"));
@@ -145,14 +145,14 @@ TEST(ShotSection, SelectedStopShowsItsTitleAndDeletesTheStop) {
 
 TEST(ShotSection, OutOfRangeSelectionsBuildNoSection) {
     auto s = state_with({clip_360(1, {shot_with_stops(1)})});
-    s.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 5}, std::optional<std::size_t>{}};
-    s.timeline_canvas.selected_key = ShotKey::At;
+    s.editor.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 5}, std::optional<std::size_t>{}};
+    s.editor.timeline_canvas.selected_key = ShotKey::At;
     auto h = harness(video_clip_inspector(s, 1));
     EXPECT_FALSE(h.exists("SHOT"));
     EXPECT_FALSE(h.exists("KEYFRAME"));
     // A Stop index beyond the Stops: the Shot's own view, no Stop row.
-    s.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>(4)};
-    s.timeline_canvas.selected_key.reset();
+    s.editor.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>(4)};
+    s.editor.timeline_canvas.selected_key.reset();
     auto shot = harness(video_clip_inspector(s, 1));
     EXPECT_TRUE(shot.exists("SHOT"));
     EXPECT_FALSE(shot.exists("Back to the Shot"));
@@ -178,8 +178,8 @@ TEST(KeyframeSection, TitlesAndLeavingCurves) {
         auto shot = shot_with_stops(c.stops);
         shot.style = c.style;
         auto s = state_with({clip_360(1, {shot})});
-        s.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>(c.stop)};
-        s.timeline_canvas.selected_key = c.key;
+        s.editor.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>(c.stop)};
+        s.editor.timeline_canvas.selected_key = c.key;
         auto h = harness(video_clip_inspector(s, 1));
         EXPECT_TRUE(h.exists("KEYFRAME")) << c.title;
         EXPECT_TRUE(h.exists(c.title)) << c.title;
@@ -192,14 +192,14 @@ TEST(KeyframeSection, AtRowUsesTimelineTimeAndLookOfTheKey) {
     clip.timeline_start = 3600;
     clip.source_in = 5;
     auto s = state_with({clip});
-    s.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>{}};
-    s.timeline_canvas.selected_key = ShotKey::At;
+    s.editor.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>{}};
+    s.editor.timeline_canvas.selected_key = ShotKey::At;
     auto h = harness(video_clip_inspector(s, 1));
     EXPECT_TRUE(h.exists("1:00:05"));  // source 10 - in 5 + start 3600
     EXPECT_TRUE(h.exists("Right \xC2\xB7 90\xC2\xB0"));
     EXPECT_TRUE(h.exists("100\xC2\xB0"));
     // A missing key selection builds no KEYFRAME section, the Shot's stays.
-    s.timeline_canvas.selected_key = ShotKey::Stop;
+    s.editor.timeline_canvas.selected_key = ShotKey::Stop;
     auto none = harness(video_clip_inspector(s, 1));
     EXPECT_FALSE(none.exists("KEYFRAME"));
     EXPECT_TRUE(none.exists("SHOT"));

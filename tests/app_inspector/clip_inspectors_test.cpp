@@ -33,8 +33,8 @@ timeline::Clip video(ClipId id, std::string name = "ride.mp4") {
 
 AppState with_clips(std::vector<timeline::Clip> clips) {
     AppState s;
-    s.timeline.clips = std::move(clips);
-    s.selected_clip = SelectedClip{SelectedClip::Kind::Video, s.timeline.clips.front().id};
+    s.document.timeline.clips = std::move(clips);
+    s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Video, s.document.timeline.clips.front().id};
     return s;
 }
 
@@ -61,7 +61,7 @@ bool switch_on(ui::testing::ViewHarness& h, std::string_view row_label) {
 
 TEST(VideoClipInspector, ClipSyncModeShowsThePositionAndNudgesIt) {
     auto s = with_clips({video(1)});
-    s.timeline.clips[0].telemetry_sync_time = 59.96;
+    s.document.timeline.clips[0].telemetry_sync_time = 59.96;
     auto h = harness(video_clip_inspector(s, 1));
     EXPECT_TRUE(h.exists("ride.mp4"));
     EXPECT_TRUE(h.exists("SYNC"));
@@ -78,7 +78,7 @@ TEST(VideoClipInspector, ClipSyncModeShowsThePositionAndNudgesIt) {
 
 TEST(VideoClipInspector, OffsetModeSendsAbsoluteOffsetsAsSeparateSteps) {
     auto s = with_clips({video(1)});
-    s.telemetry_offset = 2.0;
+    s.document.telemetry_offset = 2.0;
     auto h = harness(video_clip_inspector(s, 1));
     EXPECT_TRUE(h.exists("Telemetry Offset"));
     EXPECT_TRUE(h.exists("+2.0s"));
@@ -113,9 +113,9 @@ TEST(VideoClipInspector, TimingMediaAndPathTexts) {
     EXPECT_TRUE(h.exists("30.00 fps"));
     EXPECT_TRUE(h.exists("/v/" + std::string(29, 'a') + "..."));
 
-    s.timeline.clips[0].path = "/v/" + std::string(28, 'a') + ".mp4";  // 35: whole
+    s.document.timeline.clips[0].path = "/v/" + std::string(28, 'a') + ".mp4";  // 35: whole
     auto whole = harness(video_clip_inspector(s, 1));
-    EXPECT_TRUE(whole.exists(s.timeline.clips[0].path.native()));
+    EXPECT_TRUE(whole.exists(s.document.timeline.clips[0].path.native()));
 }
 
 TEST(VideoClipInspector, BrokenPathAndNameAreShownLossyAndCut) {
@@ -140,7 +140,7 @@ TEST(VideoClipInspector, FlipAllBlockOnlyWithTwoClipsAndOffUnlessAllMirrored) {
     EXPECT_FALSE(switch_on(h, "Flip All Horizontal"));
     EXPECT_TRUE(timeline_sent<TimelineMessage::FlipAllHorizontal>(h.click<Message>("Flip All Horizontal")));
 
-    s.timeline.clips[0].flip_horizontal = true;
+    s.document.timeline.clips[0].flip_horizontal = true;
     auto all = harness(video_clip_inspector(s, 2));
     EXPECT_TRUE(switch_on(all, "Flip All Horizontal"));
     EXPECT_TRUE(switch_on(all, "Flip Horizontal"));
@@ -156,7 +156,7 @@ TEST(VideoClipInspector, ActionsAndSyncToMap) {
     // Without telemetry "Sync to Map" sends nothing.
     EXPECT_TRUE(h.click<Message>("Sync to Map").empty());
 
-    s.track_manager.entries.push_back(telemetry::TelemetryTrackEntry::create(
+    s.document.track_manager.entries.push_back(telemetry::TelemetryTrackEntry::create(
         {}, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"a.gpx", "gpx"}}));
     auto with_track = harness(video_clip_inspector(s, 7));
     const auto sent = first<Message::Sync>(with_track.click<Message>("Sync to Map"));
@@ -189,9 +189,9 @@ telemetry::TelemetryTrack ride_track(bool with_positions) {
 
 AppState telemetry_state(bool with_positions = true) {
     AppState s;
-    s.inspector_open_sections = state::default_inspector_section_sets();
-    s.telemetry_track = ride_track(with_positions);
-    s.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
+    s.editor.inspector_open_sections = state::default_inspector_section_sets();
+    s.document.telemetry_track = ride_track(with_positions);
+    s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
     return s;
 }
 
@@ -212,7 +212,7 @@ TEST(TelemetryClipInspector, FileSourceHasNoSegmentsAndExports) {
     ASSERT_TRUE(sent);
     EXPECT_TRUE(holds_alternative<TrackMessage::ExportTelemetry>(sent->message));
 
-    s.telemetry_source.strava_activity_id = 42;
+    s.document.telemetry_source.strava_activity_id = 42;
     auto strava = harness(telemetry_clip_inspector(s));
     EXPECT_TRUE(strava.exists("Telemetry \xE2\x80\xA2 Strava Activity"));
     EXPECT_TRUE(strava.exists("SEGMENTS"));
@@ -266,9 +266,9 @@ TEST(TelemetryClipInspector, SectionHeaderTogglesItsKeyAndNewProjectDefaultsHold
     auto collapsed = harness(telemetry_clip_inspector(s));
     EXPECT_TRUE(collapsed.exists("RIDE SUMMARY"));
     EXPECT_FALSE(collapsed.exists("Duration"));
-    EXPECT_TRUE(s.inspector_open_sections.video_clip.contains("sync"));  // the other set is untouched
+    EXPECT_TRUE(s.editor.inspector_open_sections.video_clip.contains("sync"));  // the other set is untouched
     handlers::sidebar::toggle_inspector_section(s, 1, "summary");
-    EXPECT_TRUE(s.inspector_open_sections.telemetry_clip.contains("summary"));
+    EXPECT_TRUE(s.editor.inspector_open_sections.telemetry_clip.contains("summary"));
 }
 
 // ---- drift ------------------------------------------------------------------------------
@@ -322,10 +322,10 @@ TEST(DriftSection, ShownOnlyForASelectedTrackThatExists) {
     auto s = telemetry_state();
     auto entry = telemetry::TelemetryTrackEntry::create(
         {}, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"a.gpx", "gpx"}});
-    s.selected_telemetry_track = entry.id;
+    s.editor.selected_telemetry_track = entry.id;
     auto gone = harness(telemetry_clip_inspector(s));
     EXPECT_FALSE(gone.exists("DRIFT CORRECTION"));
-    s.track_manager.entries.push_back(entry);
+    s.document.track_manager.entries.push_back(entry);
     auto h = harness(telemetry_clip_inspector(s));
     EXPECT_TRUE(h.exists("DRIFT CORRECTION"));
     EXPECT_FALSE(h.exists("Set Start Drift"));  // collapsed at first
@@ -335,7 +335,7 @@ TEST(ClipInspectors, RightSidebarShowsThemForTheSelection) {
     auto s = with_clips({video(3, "ride.mp4")});
     ui::testing::ViewHarness h(right_sidebar(s));
     EXPECT_TRUE(h.exists("MEDIA INFO"));
-    s.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
+    s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
     ui::testing::ViewHarness t(right_sidebar(s));
     EXPECT_TRUE(t.exists("No telemetry loaded"));
 }

@@ -32,7 +32,7 @@ std::vector<Message> button_messages(ui::Node& root) {
     return out;
 }
 
-ui::testing::ViewHarness panel(const AppState& s) { return testing::harness(overlay_inspector(s, *s.selected_overlay)); }
+ui::testing::ViewHarness panel(const AppState& s) { return testing::harness(overlay_inspector(s, *s.editor.selected_overlay)); }
 
 TEST(ElevationGraphPanel, ScaleStepsStayInRangeAndClampAStoredValue) {
     struct Case {
@@ -209,7 +209,7 @@ TEST(RouteMapPanel, StepsAndRowsOfTheRouteAndTrackMaps) {
 
 TEST(RouteMapPanel, TheRouteMapOffersTheRangeAndRotatesByFortyFiveDegrees) {
     auto s = state_with({element(OverlayType::MiniMap)});
-    s.mini_map_rotation_input.clear();
+    s.editor.mini_map_rotation_input.clear();
     auto h = panel(s);
     EXPECT_TRUE(h.exists("Full Route"));
     const auto range = first<StyleMessage::SetRouteRange>(h.click<Message>("Full Route"));

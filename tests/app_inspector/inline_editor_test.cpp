@@ -28,7 +28,7 @@ TEST(InlineEditor, ClosedWithValueShowsTheRowOpenShowsTheFormAndHint) {
     EXPECT_TRUE(row.exists("Max HR"));
     EXPECT_FALSE(row.exists("Configure Max HR"));
 
-    s.rider_weight_input = {"72", true};
+    s.editor.rider_weight_input = {"72", true};
     auto form = testing::harness(inline_editor(s, inline_editor_spec(InlineSetting::RiderWeight), std::string("72.5")));
     EXPECT_TRUE(form.exists("Rider Weight"));
     EXPECT_TRUE(form.exists("kg"));
@@ -36,7 +36,7 @@ TEST(InlineEditor, ClosedWithValueShowsTheRowOpenShowsTheFormAndHint) {
     EXPECT_TRUE(first<StyleMessage::CancelRiderWeightEdit>(form.click<Message>("Cancel")));
 
     s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
-    s.ftp_input = {"", true};
+    s.editor.ftp_input = {"", true};
     auto ftp = testing::harness(inline_editor(s, inline_editor_spec(InlineSetting::Ftp), std::nullopt));
     EXPECT_TRUE(ftp.exists("Valid range: 50-500 W"));
     auto imperial = testing::harness(inline_editor(s, inline_editor_spec(InlineSetting::RiderWeight), std::nullopt));

@@ -17,7 +17,7 @@ using testing::state_with;
 
 TEST(OverlayInspector, ElevationGainPanelShowsTheSkeletonAndSendsItsMessages) {
     auto s = state_with({element(OverlayType::ElevationGain, 0.125f, 0.5f, 0.3333f)});
-    const auto id = *s.selected_overlay;
+    const auto id = *s.editor.selected_overlay;
     auto h = testing::harness(overlay_inspector(s, id));
     for (const char* t : {"INSPECTOR", "Elevation Gain", "POSITION & SIZE", "12.5%", "50.0%", "33.3%", "Snap to Grid", "VISIBILITY",
                           "Always On", "Timed", "STYLE", "Modern", "Race Broadcast", "DISPLAY", "Bold Labels", "Icon Labels"})
@@ -46,14 +46,14 @@ TEST(OverlayInspector, TheRightColumnHostsThePanel) {
     auto s = state_with({element(OverlayType::FlightAltitude, 0.1f, 0.85f, 0.25f), element(OverlayType::ElevationGain)});
     auto generic = testing::harness(right_sidebar(s));
     EXPECT_TRUE(generic.exists("X: 10.0%  Y: 85.0%"));
-    s.selected_overlay = s.overlay_canvas.layout.elements[1].id;
+    s.editor.selected_overlay = s.overlay_canvas.layout.elements[1].id;
     auto skeleton = testing::harness(right_sidebar(s));
     EXPECT_TRUE(skeleton.exists("POSITION & SIZE"));
 }
 
 TEST(OverlayInspector, CloseDeselects) {
     auto s = state_with({element(OverlayType::ElevationGainLoss)});
-    auto h = testing::harness(overlay_inspector(s, *s.selected_overlay));
+    auto h = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
     ui::Node* close = nullptr;
     ui::visit(h.root(), [&](ui::Node& n) {
         if (n.kind == ui::Kind::Button && !close && n.on_press) {
@@ -72,7 +72,7 @@ TEST(OverlayInspector, CloseDeselects) {
 TEST(OverlayInspector, EveryKindShowsItsHeaderAndAMissingIdShowsNoSelection) {
     for (const auto& info : kind_table()) {
         auto s = state_with({element(info.kind, 0.1f, 0.2f, 0.3f)});
-        auto h = testing::harness(overlay_inspector(s, *s.selected_overlay));
+        auto h = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
         EXPECT_TRUE(h.exists(compositor::layout::display_name(info.kind))) << compositor::layout::stored_name(info.kind);
         EXPECT_FALSE(h.exists("No Selection")) << compositor::layout::stored_name(info.kind);
     }
@@ -82,7 +82,7 @@ TEST(OverlayInspector, EveryKindShowsItsHeaderAndAMissingIdShowsNoSelection) {
                                                         {OverlayType::ElevationGainLoss, "Elevation Gain / Loss"}};
     for (auto [kind, name] : names) {
         auto s = state_with({element(kind)});
-        auto h = testing::harness(overlay_inspector(s, *s.selected_overlay));
+        auto h = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
         EXPECT_TRUE(h.exists(name)) << name;
     }
     auto s = state_with({element(OverlayType::Power)});
@@ -125,7 +125,7 @@ TEST(KindTable, StylePredicates) {
         {"heart_rate Cyberpunk, nothing selected", OverlayType::HeartRate,
          [](AppState& s) {
              s.overlay_canvas.styles.hr_style = MetricStyle::Cyberpunk;
-             s.selected_overlay.reset();
+             s.editor.selected_overlay.reset();
          },
          true, false},
         {"selected heart_rate with its own Minimal", OverlayType::HeartRate,
@@ -177,7 +177,7 @@ TEST(DisplayToggles, LabelFlagsShowTheFirstSetLevel) {
     };
     for (const auto& c : cases) {
         auto s = state_with({element(OverlayType::Temperature), element(OverlayType::Temperature)}, false);
-        s.selected_overlay = s.overlay_canvas.layout.elements[1].id;
+        s.editor.selected_overlay = s.overlay_canvas.layout.elements[1].id;
         s.overlay_canvas.layout.elements[0].bold_labels = c.first_own;
         s.overlay_canvas.layout.elements[1].bold_labels = c.selected_own;
         s.overlay_canvas.styles.overlay_bold_labels = c.global;
@@ -210,7 +210,7 @@ TEST(OverlayInspector, HiddenElementShowsAlwaysOnWithoutTiming) {
 
 TEST(OverlayInspector, TileMapHasItsOwnPanelWithoutTypography) {
     auto s = state_with({element(OverlayType::TileMap, 0.5f, 0.5f, 0.2f)});
-    auto h = testing::harness(overlay_inspector(s, *s.selected_overlay));
+    auto h = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
     EXPECT_TRUE(h.exists("Map"));
     EXPECT_TRUE(h.exists("POSITION & SIZE"));
     EXPECT_TRUE(h.exists("STYLE"));

@@ -70,9 +70,9 @@ TEST(FtpSection, StatesLinkHintEditorStravaAndStatus) {
         EXPECT_TRUE(h.exists("Required to show power zones."));
         EXPECT_FALSE(h.exists("Sync from Strava"));
     }
-    s.ftp_input = {"250", true};
+    s.editor.ftp_input = {"250", true};
     s.strava.connection.kind = StravaConnectionKind::Connected;
-    s.ftp_sync_status = "FTP set to 250W";
+    s.editor.ftp_sync_status = "FTP set to 250W";
     {
         auto h = testing::harness(ftp_section(s, "Required to show power zones."));
         EXPECT_TRUE(h.exists("Valid range: 50-500 W"));
@@ -87,7 +87,7 @@ TEST(FtpSection, StatesLinkHintEditorStravaAndStatus) {
     EXPECT_EQ(ftp_status_colour("Syncing from Strava..."), button_style::TEXT_DISABLED);
     EXPECT_EQ(ftp_status_colour("No FTP set in Strava profile"), button_style::TEXT_DISABLED);
 
-    s.ftp_input = {};
+    s.editor.ftp_input = {};
     s.overlay_canvas.ftp = 250;
     auto set = testing::harness(ftp_section(s, "x"));
     EXPECT_TRUE(set.exists("250 W"));
@@ -138,7 +138,7 @@ TEST(NormalizedPowerPanel, GaugeMaxAutoTextsAndCustom) {
     s.overlay_canvas.layout.elements[0].style.normalized_power_gauge_max = 600;
     auto custom = testing::harness(normalized_power_panel(s));
     EXPECT_TRUE(custom.exists("600 W"));
-    s.np_gauge_max_input = {"6", true};
+    s.editor.np_gauge_max_input = {"6", true};
     auto editing = testing::harness(normalized_power_panel(s));
     EXPECT_TRUE(editing.exists("Custom range: 100-1000 W"));
 }
@@ -196,7 +196,7 @@ TEST(PowerToWeightPanel, RiderWeightInKilogramsOrPounds) {
     EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("159.8 lb"));
     s.overlay_canvas.set_units(0);  // metric: the units the editor draws with
     EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("72.5 kg"));
-    s.rider_weight_input = {"", true};
+    s.editor.rider_weight_input = {"", true};
     auto form = testing::harness(power_to_weight_panel(s));
     EXPECT_EQ(testing::placeholders(form.root()), std::vector<std::string>{"e.g. 72.5"});
     EXPECT_TRUE(first<StyleMessage::CommitRiderWeightInput>(form.click<Message>("Save")));

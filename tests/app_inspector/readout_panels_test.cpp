@@ -91,13 +91,13 @@ TEST(MaxHrSection, ShownValueSourceAndUnsetLink) {
     auto h = testing::harness(max_hr_section(unset));
     EXPECT_TRUE(h.exists("Required for HR zone coloring"));
     EXPECT_TRUE(first<StyleMessage::EditMaxHR>(h.click<Message>("Configure Max HR")));
-    unset.max_hr_input = {"19", true};
+    unset.editor.max_hr_input = {"19", true};
     EXPECT_TRUE(testing::harness(max_hr_section(unset)).exists("Valid range: 100-230 bpm"));
 }
 
 TEST(ReadoutPanels, DistanceModesAndUnits) {
     auto s = state_with({element(OverlayType::DistanceLeft)});
-    const auto id = *s.selected_overlay;
+    const auto id = *s.editor.selected_overlay;
     auto h = testing::harness(readout_panel(s, OverlayType::DistanceLeft));
     EXPECT_TRUE(testing::all_of(h, {"Remaining", "Traveled", "UNITS", "Auto", "Metric", "Imperial"}).empty());
     const auto mode = first<StyleMessage::SetDistanceMode>(h.click<Message>("Traveled"));
@@ -164,7 +164,7 @@ TEST(RaceGoal, PresetsGoalTimesAndTargetPace) {
     s.overlay_canvas.total_distance.reset();
     EXPECT_FALSE(target_pace_text(s));
 
-    s.race_goal_time_input = {"1:60:00", true};
+    s.editor.race_goal_time_input = {"1:60:00", true};
     auto editing = testing::harness(race_goal_section(s));
     EXPECT_TRUE(editing.exists("H:MM:SS, MM:SS, or MM"));
     EXPECT_TRUE(first<StyleMessage::SetRaceGoalTime>(editing.click<Message>("Save")));

@@ -71,7 +71,7 @@ TEST(SelectionViews, MultipleSelectionCountsAllAndListsTheClipsStillThere) {
         timeline::Clip c;
         c.id = id;
         c.filename = id == 1 ? "a.mp4" : "c.mp4";
-        s.timeline.clips.push_back(c);
+        s.document.timeline.clips.push_back(c);
     }
     const std::vector<ClipId> ids{1, 2, 3};
     {
@@ -88,7 +88,7 @@ TEST(SelectionViews, MultipleSelectionCountsAllAndListsTheClipsStillThere) {
     }
     timeline::ClipGroup g;
     g.clip_ids = {3, 7};
-    s.timeline.groups.push_back(g);
+    s.document.timeline.groups.push_back(g);
     auto h = testing::harness(multi_selection_view(s, ids));
     EXPECT_TRUE(h.exists("Some clips are already grouped. Ungroup them first."));
     EXPECT_TRUE(h.click<Message>("Group Selected").empty());
@@ -96,8 +96,8 @@ TEST(SelectionViews, MultipleSelectionCountsAllAndListsTheClipsStillThere) {
 
 TEST(SelectionViews, AnimationClip) {
     AppState s;
-    auto& track = s.animation_tracks.add_track();
-    const auto id = *s.animation_tracks.add_clip(track.id, "confetti", 1.0);
+    auto& track = s.document.animation_tracks.add_track();
+    const auto id = *s.document.animation_tracks.add_clip(track.id, "confetti", 1.0);
     {
         auto h = testing::harness(animation_clip_inspector(s, id, {}));
         EXPECT_TRUE(h.exists("Unknown Animation"));
@@ -109,7 +109,7 @@ TEST(SelectionViews, AnimationClip) {
         EXPECT_EQ(r->clip_key, id);
     }
     // The close button's message clears the selection.
-    s.selected_animation_clip = WordPair{track.id, id};
+    s.editor.selected_animation_clip = WordPair{track.id, id};
     ui::Node* close = nullptr;
     auto h = testing::harness(animation_clip_inspector(s, id, {}));
     ui::visit(h.root(), [&](ui::Node& n) {
@@ -119,7 +119,7 @@ TEST(SelectionViews, AnimationClip) {
     });
     ASSERT_NE(close, nullptr);
     update_dispatch(s, std::any_cast<Message>(*close->on_press));
-    EXPECT_FALSE(s.selected_animation_clip.has_value());
+    EXPECT_FALSE(s.editor.selected_animation_clip.has_value());
 
     const LibraryAnimationName library[] = {{"confetti", "Confetti {0} Burst"}};
     auto named = testing::harness(animation_clip_inspector(s, id, library));
@@ -191,7 +191,7 @@ TEST(AllOverlays, FontPickerBeforeAndAfterDiscovery) {
     auto loading = testing::harness(all_overlays_view(s));
     EXPECT_TRUE(loading.exists("Loading fonts..."));
     using compositor::font_discovery::FontFamilyEntry;
-    s.system_font_families = std::make_shared<const std::vector<FontFamilyEntry>>(
+    s.shell.system_font_families = std::make_shared<const std::vector<FontFamilyEntry>>(
         std::vector<FontFamilyEntry>{{"Alpha Sans", {{"Regular", 400}, {"Bold", 700}}}, {"Beta Serif", {{"Regular", 400}}}});
     auto h = testing::harness(all_overlays_view(s));
     ui::Node* pick = nullptr;

@@ -21,7 +21,7 @@ using testing::element;
 using testing::first;
 using testing::state_with;
 
-ui::testing::ViewHarness panel(const AppState& s) { return testing::harness(overlay_inspector(s, *s.selected_overlay)); }
+ui::testing::ViewHarness panel(const AppState& s) { return testing::harness(overlay_inspector(s, *s.editor.selected_overlay)); }
 
 std::vector<std::string> selected_labels(const std::vector<StyleOptionItem>& items) {
     std::vector<std::string> out;
@@ -65,7 +65,7 @@ TEST(SegmentPanels, ResultAndProgressSections) {
 
 TEST(SegmentPanels, ThemeComesFromTheFirstElementAndIsDisabledWithoutOne) {
     auto s = state_with({element(OverlayType::SegmentBanner), element(OverlayType::SegmentBanner)}, false);
-    s.selected_overlay = s.overlay_canvas.layout.elements[1].id;
+    s.editor.selected_overlay = s.overlay_canvas.layout.elements[1].id;
     s.overlay_canvas.layout.elements[1].style_override = StyleOverride{ThemeType::Cyberpunk};  // the selected one does not count
     s.overlay_canvas.layout.elements[0].style_override = StyleOverride{ThemeType::LED};
     EXPECT_EQ(selected_labels(member_options(s, "segment_banner.theme")), std::vector<std::string>{"LED"});

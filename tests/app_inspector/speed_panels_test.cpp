@@ -53,7 +53,7 @@ TEST(SpeedGaugePanel, MaxSpeedShowsAutoTheConvertedValueOrTheEditor) {
         EXPECT_TRUE(first<StyleMessage::EditMaxSpeed>(h.click<Message>("Custom")));
         EXPECT_TRUE(first<StyleMessage::ResetMaxSpeed>(h.click<Message>("Auto")));
     }
-    s.max_speed_input = {"", true};
+    s.editor.max_speed_input = {"", true};
     {
         auto h = testing::harness(max_speed_section(s, &e));
         EXPECT_EQ(testing::picked(h.root(), {"Auto", "Custom"}), std::vector<std::string>{"Custom"});
@@ -61,7 +61,7 @@ TEST(SpeedGaugePanel, MaxSpeedShowsAutoTheConvertedValueOrTheEditor) {
         EXPECT_TRUE(h.exists("mph"));
         EXPECT_TRUE(first<StyleMessage::SetMaxSpeed>(h.click<Message>("Save")));
     }
-    s.max_speed_input = {};
+    s.editor.max_speed_input = {};
     e.style.speed_unit = SpeedUnit::Kmh;
     e.style.speed_gauge_max_mps = 33.333;
     auto h = testing::harness(max_speed_section(s, &e));
@@ -92,7 +92,7 @@ TEST(SpeedGaugePanel, MaximumTextPerUnitKeepsMachReadable) {
 
 TEST(SpeedGaugePanel, AngularElementShowsItsSectionsWithDefaults) {
     auto s = state_with({angular(OverlayType::SpeedGauge)});
-    const auto id = *s.selected_overlay;
+    const auto id = *s.editor.selected_overlay;
     auto h = testing::harness(overlay_inspector(s, id));
     EXPECT_TRUE(testing::all_of(h, {"SIDE", "VARIANT", "FILL", "REACTIVE EFFECTS", "Fill Opacity", "Effect Intensity", "Set"}).empty());
     EXPECT_EQ(testing::picked(h.root(), {"Angular Side Gauge", "Modern"}), std::vector<std::string>{"Angular Side Gauge"});
@@ -179,7 +179,7 @@ TEST(SpeedGaugePanel, UnitPickerNamesAutoByTheUnitSystem) {
 
 TEST(SpeedGraphOptions, GenericPanelShowsUnitsAndGraphForAnElement) {
     auto s = state_with({element(OverlayType::SpeedGraph)});
-    auto h = testing::harness(overlay_inspector(s, *s.selected_overlay));
+    auto h = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
     EXPECT_TRUE(testing::all_of(h, {"UNITS", "GRAPH", "Line Color", "Dot Color", "Line Thickness"}).empty());
     EXPECT_FALSE(h.exists("Use Default"));
     EXPECT_EQ(testing::picked(h.root(), {"Thin", "Medium", "Thick", "X-Thick"}), std::vector<std::string>{"Medium"});
@@ -188,13 +188,13 @@ TEST(SpeedGraphOptions, GenericPanelShowsUnitsAndGraphForAnElement) {
     EXPECT_EQ(thick->choice, 3);
 
     s.overlay_canvas.layout.elements[0].style.speed_graph_dot_color = "#112233";
-    auto stored = testing::harness(overlay_inspector(s, *s.selected_overlay));
+    auto stored = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
     const auto reset = first<StyleMessage::ChangeSpeedGraphColor>(stored.click<Message>("Use Default"));
     ASSERT_TRUE(reset);
     EXPECT_EQ(reset->target, 1);
     EXPECT_FALSE(reset->color.has_value());
 
-    s.selected_overlay.reset();
+    s.editor.selected_overlay.reset();
     s.overlay_canvas.layout.elements.clear();
     EXPECT_FALSE(testing::harness(generic_panel(s, OverlayType::SpeedGraph)).exists("GRAPH"));
 }

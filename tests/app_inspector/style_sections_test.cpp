@@ -119,7 +119,7 @@ TEST(TextStyles, PerKindTitleFollowsTheLook) {
 TEST(Typography, TextFontsForTextLooksThemeFontOtherwise) {
     using compositor::font_discovery::FontFamilyEntry;
     auto s = state_with({element(OverlayType::Temperature)});
-    s.system_font_families = std::make_shared<const std::vector<FontFamilyEntry>>();
+    s.shell.system_font_families = std::make_shared<const std::vector<FontFamilyEntry>>();
     auto modern = testing::harness(typography_section(s, OverlayType::Temperature));
     EXPECT_TRUE(modern.exists("FONT"));
     s.overlay_canvas.styles.temperature_style = MetricStyle::Minimal;

@@ -68,18 +68,18 @@ TEST_F(KelvoHandlers, TypedTextMakesARoundTripAndEnterSaves) {
 
 TEST_F(KelvoHandlers, TheDialogsRowInTheWindowsModals) {
     send(KelvoMessage::BeginSavePreset{"k1"});
-    state.presets.save_dialog_open = true;  // ranked below the Kelvo dialog
+    state.editor.presets.save_dialog_open = true;  // ranked below the Kelvo dialog
     {
         ViewHarness h(views::view_root(state), {1400, 900});
         EXPECT_TRUE(h.exists("save_kelvo_preset.card"));
         EXPECT_FALSE(h.exists("save_preset.card"));
     }
-    state.settings_modal_open = true;  // ranked above it
+    state.editor.settings_modal_open = true;  // ranked above it
     {
         ViewHarness h(views::view_root(state), {1400, 900});
         EXPECT_FALSE(h.exists("save_kelvo_preset.card"));
     }
-    state.settings_modal_open = false;
+    state.editor.settings_modal_open = false;
     send(KelvoMessage::CancelSavePreset{});
     ViewHarness h(views::view_root(state), {1400, 900});
     EXPECT_FALSE(h.exists("save_kelvo_preset.card"));

@@ -30,9 +30,9 @@ TEST_F(KelvoHandlers, TheProposedNameFollowsThePresetTheOverlayCameFrom) {
     EXPECT_EQ(handlers::kelvo_inspector::proposed_preset_name(overlay()), "My Overlay Variant");
     project::overlay::KelvoPresetRecord preset{"user:sunset", "Sunset", document_value(), "h", "user", "sunset.yaml",
                                                project::overlay::ProjectKelvoPresetSourceKind::User, 1};
-    state.kelvo_overlays.items.push_back(
+    state.document.kelvo_overlays.items.push_back(
         project::overlay::kelvo_overlay_from_preset("k2", preset, project::overlay::ProjectKelvoOverlayPresetMode::CopiedSnapshot, {}));
-    state.kelvo_overlays.items.back().name = "Renamed";
+    state.document.kelvo_overlays.items.back().name = "Renamed";
     send(M::BeginSavePreset{"k2"});
     EXPECT_EQ(state.kelvo.preset_save, "k2");
     EXPECT_EQ(state.kelvo.preset_name_input, "Sunset Variant");
@@ -46,7 +46,7 @@ TEST_F(KelvoHandlers, TheProposedNameFollowsThePresetTheOverlayCameFrom) {
     send(M::BeginSavePreset{"nope"});
     EXPECT_FALSE(state.kelvo.preset_save);
     EXPECT_EQ(notice(), "Kelvo overlay not found");
-    EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(state.editor.status_notice->kind, NoticeKind::Error);
 }
 
 TEST_F(KelvoHandlers, ABlankNameKeepsTheFormAndWritesNothing) {
@@ -55,19 +55,19 @@ TEST_F(KelvoHandlers, ABlankNameKeepsTheFormAndWritesNothing) {
     send(M::PresetDescriptionChanged{"kept"});
     send(M::SavePreset{});
     EXPECT_EQ(notice(), "Preset name cannot be empty");
-    EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(state.editor.status_notice->kind, NoticeKind::Error);
     EXPECT_EQ(state.kelvo.preset_save, "k1");
     EXPECT_EQ(state.kelvo.preset_name_input, "  \t\u3000");
     EXPECT_EQ(state.kelvo.preset_description_input, "kept");
     EXPECT_EQ(files_in(preset_folder()), 0u);
-    EXPECT_FALSE(state.has_unsaved_changes);
+    EXPECT_FALSE(state.lifecycle.has_unsaved_changes);
 }
 
 TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPreset) {
     send(M::ToggleEnabled{"k1"});
     send(M::SetParameter{"k1", "gain", dsl::ParameterValue{5.5}});
     EXPECT_EQ(draft(state, "gain"), "5.5");
-    state.has_unsaved_changes = false;
+    state.lifecycle.has_unsaved_changes = false;
 
     send(M::BeginSavePreset{"k1"});
     send(M::PresetNameChanged{"  My Ride "});
@@ -75,11 +75,11 @@ TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPre
     send(M::SavePreset{});
 
     EXPECT_EQ(notice(), "Saved Kelvo preset \"My Ride\"");
-    EXPECT_EQ(state.status_notice->kind, NoticeKind::Success);
+    EXPECT_EQ(state.editor.status_notice->kind, NoticeKind::Success);
     EXPECT_FALSE(state.kelvo.preset_save);
     EXPECT_EQ(state.kelvo.preset_name_input, "");
-    EXPECT_TRUE(state.has_unsaved_changes);
-    EXPECT_FALSE(state.undo_manager.can_undo());
+    EXPECT_TRUE(state.lifecycle.has_unsaved_changes);
+    EXPECT_FALSE(state.lifecycle.undo_manager.can_undo());
     const auto& o = overlay();
     EXPECT_EQ(o.id, "k1");
     EXPECT_FALSE(o.enabled);  // kept
@@ -130,16 +130,16 @@ TEST_F(KelvoHandlers, AnOverlayReferringToALibraryPresetIsSavedFromThatPresetsDo
 TEST_F(KelvoHandlers, WithoutADocumentsFolderTheSaveFailsAtItsStage) {
     corvanta::test::LogCapture logs;
     std::filesystem::remove_all(home.path() / "Documents");
-    state.has_unsaved_changes = false;
+    state.lifecycle.has_unsaved_changes = false;
     const auto before = overlay();
     send(M::BeginSavePreset{"k1"});
     send(M::SavePreset{});
     EXPECT_EQ(notice(), "Could not determine documents directory");
-    EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(state.editor.status_notice->kind, NoticeKind::Error);
     EXPECT_EQ(state.kelvo.preset_save, "k1");
     EXPECT_EQ(state.kelvo.preset_name_input, "My Overlay Variant");
     EXPECT_EQ(overlay(), before);
-    EXPECT_FALSE(state.has_unsaved_changes);
+    EXPECT_FALSE(state.lifecycle.has_unsaved_changes);
     EXPECT_FALSE(std::filesystem::exists(home.path() / "Documents"));  // never made here
     const auto failed = logs.with_message("Kelvo preset save failed");
     ASSERT_EQ(failed.size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(KelvoHandlers, ADocumentThatCannotBeResolvedFailsAtTheWriteStage) {
     send(M::BeginSavePreset{"k1"});
     send(M::SavePreset{});
     EXPECT_EQ(state.kelvo.preset_save, "k1");
-    EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(state.editor.status_notice->kind, NoticeKind::Error);
     EXPECT_FALSE(notice().empty());
     ASSERT_EQ(logs.with_message("Kelvo preset save failed").size(), 1u);
     EXPECT_EQ(logs.with_message("Kelvo preset save failed")[0].field("stage"), "write_file");
@@ -177,14 +177,14 @@ TEST_F(KelvoHandlers, ParameterEditsMarkTheProjectOnlyWhenSomethingChanged) {
         {M::ToggleEnabled{"k1"}, true, "2"},
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
-        state.has_unsaved_changes = false;
+        state.lifecycle.has_unsaved_changes = false;
         send(steps[i].message);
-        EXPECT_EQ(state.has_unsaved_changes, steps[i].unsaved) << "step " << i;
+        EXPECT_EQ(state.lifecycle.has_unsaved_changes, steps[i].unsaved) << "step " << i;
         EXPECT_EQ(draft(state, "gain"), steps[i].gain_text) << "step " << i;
     }
     EXPECT_FALSE(overlay().enabled);
     EXPECT_TRUE(overlay().parameter_overrides.empty());
-    EXPECT_FALSE(state.undo_manager.can_undo());
+    EXPECT_FALSE(state.lifecycle.undo_manager.can_undo());
 }
 
 TEST_F(KelvoHandlers, TheListingTaskReadsTheUserPresetsOffTheUiThread) {

@@ -42,12 +42,12 @@ protected:
         ::setenv("HOME", home.path().c_str(), 1);
         std::filesystem::create_directories(home.path() / "Documents");
         handlers::kelvo_inspector::install_runtime_config_builder();
-        state.show_legal_dialog = false;
+        state.shell.show_legal_dialog = false;
         project::overlay::ProjectKelvoOverlayConfig o;
         o.id = "k1";
         o.name = "My Overlay";
         o.definition = document_value();
-        state.kelvo_overlays.items.push_back(std::move(o));
+        state.document.kelvo_overlays.items.push_back(std::move(o));
     }
     void TearDown() override {
         ::setenv("HOME", old_home.c_str(), 1);
@@ -56,8 +56,8 @@ protected:
 
     std::filesystem::path preset_folder() const { return home.path() / "Documents" / "Corvanta" / "Kelvo Presets"; }
     void send(KelvoMessage m) { handlers::kelvo_inspector::handle_kelvo_message(state, std::move(m)); }
-    project::overlay::ProjectKelvoOverlayConfig& overlay() { return state.kelvo_overlays.items.front(); }
-    std::string notice() const { return state.status_notice ? state.status_notice->text : std::string(); }
+    project::overlay::ProjectKelvoOverlayConfig& overlay() { return state.document.kelvo_overlays.items.front(); }
+    std::string notice() const { return state.editor.status_notice ? state.editor.status_notice->text : std::string(); }
 };
 
 }  // namespace corvanta::app::kelvo_test

@@ -25,7 +25,7 @@ TEST_F(KelvoHandlers, OpeningAProjectRebuildsItsOverlaysAndKeepsTheOnesThatDoNot
     test::LogCapture logs;
     project_io::apply_project(state, std::move(p));
 
-    ASSERT_EQ(state.kelvo_overlays.items.size(), 2u);
+    ASSERT_EQ(state.document.kelvo_overlays.items.size(), 2u);
     const std::unordered_map<std::string, std::string> expected{
         {kelvo::draft_key("sunset", "gain"), "4.5"},
         {kelvo::draft_key("sunset", "tint"), "#FF8800"},

@@ -35,12 +35,12 @@ ui::Application<AppState, Message> crashed_app() {
 TEST(CrashNotice, CopyPutsTheDiagnosticTextOnTheClipboardAndShowsTheToast) {
     ui::testing::AppDriver<AppState, Message> d(crashed_app(), {1400, 900});
     d.pump();
-    ASSERT_TRUE(d.state().show_crash_notice);
+    ASSERT_TRUE(d.state().lifecycle.show_crash_notice);
     ASSERT_TRUE(d.find("Corvanta Quit Unexpectedly"));
     ASSERT_TRUE(d.click("Copy Diagnostic Info"));
     EXPECT_EQ(d.clipboard(), logging::diagnostic_info_text());
     EXPECT_NE(d.clipboard()->find("Log directory: " + logging::log_directory().string()), std::string::npos);
-    EXPECT_FALSE(d.state().show_crash_notice);
+    EXPECT_FALSE(d.state().lifecycle.show_crash_notice);
     EXPECT_FALSE(d.find("Corvanta Quit Unexpectedly"));
     EXPECT_TRUE(d.find("Diagnostic info copied to clipboard"));
     menu::reset_menu_slots_for_test();
@@ -50,10 +50,10 @@ TEST(CrashNotice, DismissClosesItAndTheBackdropDoesNothing) {
     ui::testing::AppDriver<AppState, Message> d(crashed_app(), {1400, 900});
     d.pump();
     d.click(ui::Point{10, 450});  // the dark area left of the card
-    EXPECT_TRUE(d.state().show_crash_notice);
+    EXPECT_TRUE(d.state().lifecycle.show_crash_notice);
     ASSERT_TRUE(d.click("Dismiss"));
-    EXPECT_FALSE(d.state().show_crash_notice);
-    EXPECT_FALSE(d.state().status_notice);
+    EXPECT_FALSE(d.state().lifecycle.show_crash_notice);
+    EXPECT_FALSE(d.state().editor.status_notice);
     EXPECT_FALSE(d.clipboard());
     menu::reset_menu_slots_for_test();
 }

@@ -87,7 +87,7 @@ TEST(DecodeErrors, DontSaveOnCloseSendsTheSummary) {
     AppState s = fresh_state();
     auto analytics = std::make_shared<RecordingAnalytics>();
     s.export_session.analytics = analytics;
-    s.has_unsaved_changes = true;
+    s.lifecycle.has_unsaved_changes = true;
     project::record_decode_error(s, "Permission denied", "clip.mp4");
     (void)project::handle_close_requested(s, 1);
     EXPECT_TRUE(analytics->events.empty());  // the question comes first

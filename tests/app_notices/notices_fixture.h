@@ -55,8 +55,8 @@ struct FakeUpdateManager final : updater::UpdateManager {
 
 // Gives the state an updater with the fake manager (or none) on a fresh channel.
 inline void install_updater(AppState& s, std::shared_ptr<updater::UpdateManager> manager) {
-    s.updater_events = std::make_shared<updater::EventChannel>();
-    s.updater = std::make_unique<updater::Updater>(s.updater_events, std::move(manager));
+    s.shell.updater_events = std::make_shared<updater::EventChannel>();
+    s.shell.updater = std::make_unique<updater::Updater>(s.shell.updater_events, std::move(manager));
 }
 
 using ::corvanta::testing::RecordingAnalytics;

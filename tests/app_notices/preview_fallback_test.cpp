@@ -96,8 +96,8 @@ struct Preview {
         clip.timeline_start = 10;
         clip.duration = 8;
         clip.source_in = 3;
-        s.timeline.clips.push_back(clip);
-        if (with_clip) s.active_clip = clip.id;
+        s.document.timeline.clips.push_back(clip);
+        if (with_clip) s.document.active_clip = clip.id;
         s.playback.player = VideoPlayer(std::make_unique<PipelinePlayer>(pipes, false, false));
         s.playhead_time = 12;
         s.duration_seconds = 18;
@@ -109,7 +109,7 @@ struct Preview {
 
 void tick(AppState& s) { handlers::playback::platforms::handle_playback_message(s, PlaybackMessage::VideoFrameTick{}); }
 
-std::string notice(const AppState& s) { return s.status_notice ? s.status_notice->text : ""; }
+std::string notice(const AppState& s) { return s.editor.status_notice ? s.editor.status_notice->text : ""; }
 
 const json::Value* event_props(const RecordingAnalytics& a, const std::string& name) {
     for (const auto& e : a.events)
@@ -134,15 +134,15 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
     app.boot = [&f] {
         menu::reset_menu_slots_for_test();
         AppState s = f.state();
-        s.show_legal_dialog = false;
+        s.shell.show_legal_dialog = false;
         s.preferences.last_seen_version = "1.7.12";
-        s.tour_manager.mark_completed("welcome");
-        s.tour_manager.mark_completed("editor");
+        s.editor.tour_manager.mark_completed("welcome");
+        s.editor.tour_manager.mark_completed("editor");
         return std::pair{std::move(s), Task::done(Message::Noop{})};
     };
     ui::testing::AppDriver<AppState, Message> d(std::move(app), {1400, 900});
     d.pump();
-    ASSERT_TRUE(d.state().native_menu_installed);
+    ASSERT_TRUE(d.state().shell.native_menu_installed);
     // Runs the window a millisecond at a time until the player was asked for its next frame.
     auto frame_tick = [&] {
         const int renders = f.pipes->renders;
@@ -176,10 +176,10 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
     frame_tick();  // nothing is left after the software renderer
     EXPECT_EQ(notice(d.state()), "Video preview failed. Try updating your VM graphics tools or disabling 3D acceleration.");
     const auto renders = f.pipes->renders;
-    const auto sequence = d.state().status_notice->sequence;
+    const auto sequence = d.state().editor.status_notice->sequence;
     d.advance(std::chrono::seconds(1));  // the poll's ticks of a second
     EXPECT_EQ(f.pipes->renders, renders) << "a player that failed for good is not asked again";
-    EXPECT_EQ(d.state().status_notice->sequence, sequence) << "one notice, not one per tick";
+    EXPECT_EQ(d.state().editor.status_notice->sequence, sequence) << "one notice, not one per tick";
     EXPECT_EQ(logs.with_message("Windows video render failed and compatibility fallback was unavailable").size(), 1u);
     EXPECT_EQ(f.pipes->opened.size(), 2u);
     EXPECT_TRUE(d.find("Video preview failed. Try updating your VM graphics tools or disabling 3D acceleration."));
@@ -211,10 +211,10 @@ TEST(PreviewFallback, DecisionByErrorClassAndPipeline) {
             EXPECT_EQ(f.pipes->opened[0].software_renderer, c.reopen == 2) << c.name;
             EXPECT_TRUE(f.pipes->opened[0].software_decode) << c.name;
             EXPECT_EQ(f.pipes->paused.back(), true) << c.name << ": paused stays paused";
-            EXPECT_EQ(s.active_clip, std::optional<ClipId>(7)) << c.name;
+            EXPECT_EQ(s.document.active_clip, std::optional<ClipId>(7)) << c.name;
             EXPECT_TRUE(s.playback.retired_player) << c.name;
             EXPECT_EQ(s.playback.software_decode, c.reopen == 1) << c.name;
-            EXPECT_FALSE(s.status_notice) << c.name;
+            EXPECT_FALSE(s.editor.status_notice) << c.name;
         } else {
             EXPECT_EQ(notice(s),
                       "Video preview failed. Try updating your VM graphics tools or disabling 3D acceleration.")
@@ -233,8 +233,8 @@ TEST(PreviewFallback, BothReopensKeepTheClipsMirroring) {
         f.pipes->hardware_gl = kMpvFailure;
         f.pipes->software_gl = kMpvFailure;
         AppState s = f.state();
-        s.timeline.clips[0].flip_horizontal = c.h;
-        s.timeline.clips[0].flip_vertical = c.v;
+        s.document.timeline.clips[0].flip_horizontal = c.h;
+        s.document.timeline.clips[0].flip_vertical = c.v;
         tick(s);  // to software decoding
         tick(s);  // to the software renderer
         ASSERT_EQ(f.pipes->opened.size(), 2u);

@@ -19,10 +19,10 @@ constexpr auto kSkip = static_cast<std::uint8_t>(ui::TourAction::Skip);
 
 AppState with_tour(const std::string& id) {
     AppState s = fresh_state();
-    if (id == "editor") s.tour_manager.register_tour(id, tour::editor_tour_steps());
-    (void)s.tour_manager.start(id);
-    EXPECT_TRUE(s.tour_manager.active()) << id;
-    s.left_panel = 5;  // Moves: none of the tour's panels
+    if (id == "editor") s.editor.tour_manager.register_tour(id, tour::editor_tour_steps());
+    (void)s.editor.tour_manager.start(id);
+    EXPECT_TRUE(s.editor.tour_manager.active()) << id;
+    s.editor.left_panel = 5;  // Moves: none of the tour's panels
     return s;
 }
 
@@ -33,16 +33,16 @@ TEST(TourHandler, EditorStepsShowThePanelTheirTextNames) {
     AppState s = with_tour("editor");
     for (const auto& [title, panel] : expected) {
         handle_tour_action(s, kNext);
-        ASSERT_TRUE(s.tour_manager.current());
-        ASSERT_EQ(s.tour_manager.current()->title, title);
-        EXPECT_EQ(s.left_panel, panel) << title;
+        ASSERT_TRUE(s.editor.tour_manager.current());
+        ASSERT_EQ(s.editor.tour_manager.current()->title, title);
+        EXPECT_EQ(s.editor.left_panel, panel) << title;
     }
     handle_tour_action(s, kNext);  // "Inspector": the rail stays where it was
-    EXPECT_EQ(s.tour_manager.current()->title, "Inspector");
-    EXPECT_EQ(s.left_panel, 3);
+    EXPECT_EQ(s.editor.tour_manager.current()->title, "Inspector");
+    EXPECT_EQ(s.editor.left_panel, 3);
     handle_tour_action(s, kBack);
     handle_tour_action(s, kBack);
-    EXPECT_EQ(s.left_panel, 2);
+    EXPECT_EQ(s.editor.left_panel, 2);
 
     const std::pair<std::size_t, std::optional<std::uint8_t>> table[] = {
         {0, std::nullopt}, {1, 0}, {4, 3}, {5, std::nullopt}, {9, std::nullopt}};
@@ -54,7 +54,7 @@ TEST(TourHandler, OtherToursLeaveTheRailAlone) {
         AppState s = with_tour(id);
         handle_tour_action(s, kNext);
         handle_tour_action(s, kNext);
-        EXPECT_EQ(s.left_panel, 5) << id;
+        EXPECT_EQ(s.editor.left_panel, 5) << id;
     }
 }
 
@@ -73,7 +73,7 @@ TEST(TourHandler, FinishingOrSkippingMarksTheTourAndSaves) {
         AppState s = with_tour(c.tour);
         if (c.skip) handle_tour_action(s, kSkip);
         else
-            while (s.tour_manager.active()) handle_tour_action(s, kNext);
+            while (s.editor.tour_manager.active()) handle_tour_action(s, kNext);
         EXPECT_TRUE(s.preferences.ui.*(c.flag)) << c.tour;
         auto saved = preferences::load_preferences();
         ASSERT_TRUE(saved) << c.tour;
@@ -85,7 +85,7 @@ TEST(TourHandler, EndingTheEditorTourAgainSavesAgain) {
     AppState s = with_tour("editor");
     handle_tour_action(s, kSkip);
     std::filesystem::remove_all(test_home() / "config");
-    (void)s.tour_manager.start("editor");
+    (void)s.editor.tour_manager.start("editor");
     handle_tour_action(s, kSkip);
     EXPECT_TRUE(s.preferences.ui.editor_tour_completed);
     auto saved = preferences::load_preferences();
@@ -96,8 +96,8 @@ TEST(TourHandler, EndingTheEditorTourAgainSavesAgain) {
 TEST(TourHandler, AnUnknownButtonChangesNothing) {
     AppState s = with_tour("editor");
     handle_tour_action(s, 7);
-    EXPECT_EQ(s.tour_manager.step_index(), 0u);
-    EXPECT_TRUE(s.tour_manager.active());
+    EXPECT_EQ(s.editor.tour_manager.step_index(), 0u);
+    EXPECT_TRUE(s.editor.tour_manager.active());
 }
 
 }  // namespace

@@ -80,13 +80,13 @@ TEST(Updater, CheckResultsByWhoAsked) {
         install_updater(s, manager);
         if (c.user) handle_updater_message(s, UpdaterMessage::CheckForUpdates{});
         else boot(s);
-        EXPECT_EQ(describe(s.update_status), "Checking") << c.name;
-        EXPECT_EQ(s.show_update_dialog, c.user) << c.name;
+        EXPECT_EQ(describe(s.shell.update_status), "Checking") << c.name;
+        EXPECT_EQ(s.shell.show_update_dialog, c.user) << c.name;
         settle(s);
-        EXPECT_EQ(describe(s.update_status), c.status) << c.name;
-        EXPECT_EQ(s.show_update_dialog, c.dialog) << c.name;
+        EXPECT_EQ(describe(s.shell.update_status), c.status) << c.name;
+        EXPECT_EQ(s.shell.show_update_dialog, c.dialog) << c.name;
         const bool found = c.found && c.found->has_value();
-        EXPECT_EQ(s.updater->pending_release().has_value(), found) << c.name;
+        EXPECT_EQ(s.shell.updater->pending_release().has_value(), found) << c.name;
     }
 }
 
@@ -94,21 +94,21 @@ TEST(Updater, RefusalsWithoutAManager) {
     AppState s = fresh_state();
     install_updater(s, nullptr);
     handle_updater_message(s, UpdaterMessage::CheckForUpdates{});
-    EXPECT_EQ(describe(s.update_status), "Error Updates not available in development mode");
-    EXPECT_TRUE(s.show_update_dialog);
+    EXPECT_EQ(describe(s.shell.update_status), "Error Updates not available in development mode");
+    EXPECT_TRUE(s.shell.show_update_dialog);
 
     // The program's own updater on this platform: the start-up check never runs.
     AppState booted = fresh_state();
-    ASSERT_TRUE(booted.updater);
-    EXPECT_FALSE(booted.updater->has_update_manager());
+    ASSERT_TRUE(booted.shell.updater);
+    EXPECT_FALSE(booted.shell.updater->has_update_manager());
     boot(booted);
-    EXPECT_EQ(describe(booted.update_status), "Idle");
-    EXPECT_FALSE(booted.show_update_dialog);
+    EXPECT_EQ(describe(booted.shell.update_status), "Idle");
+    EXPECT_FALSE(booted.shell.show_update_dialog);
 
     AppState none = fresh_state();
-    none.updater.reset();
+    none.shell.updater.reset();
     handle_updater_message(none, UpdaterMessage::CheckForUpdates{});
-    EXPECT_EQ(describe(none.update_status), "Error Updates not available");
+    EXPECT_EQ(describe(none.shell.update_status), "Error Updates not available");
 }
 
 TEST(Updater, WithoutAManagerEveryRequestIsRefusedOnTheChannelAndNoThreadStarts) {
@@ -136,10 +136,10 @@ TEST(Updater, DownloadWithoutAFoundReleaseIsRefused) {
     handle_updater_message(s, UpdaterMessage::CheckForUpdates{});
     settle(s);
     handle_updater_message(s, UpdaterMessage::DownloadUpdate{});
-    EXPECT_EQ(describe(s.update_status), "Downloading 0");
+    EXPECT_EQ(describe(s.shell.update_status), "Downloading 0");
     settle(s);
-    EXPECT_EQ(describe(s.update_status), "Error No update available to download");
-    EXPECT_TRUE(s.show_update_dialog);
+    EXPECT_EQ(describe(s.shell.update_status), "Error No update available to download");
+    EXPECT_TRUE(s.shell.show_update_dialog);
 }
 
 TEST(Updater, DownloadReportsClampedProgressThenReady) {
@@ -155,19 +155,19 @@ TEST(Updater, DownloadReportsClampedProgressThenReady) {
 
     // Every progress value arrives before the end of the download, in order.
     std::vector<std::string> seen;
-    while (auto e = s.updater_events->try_recv()) {
+    while (auto e = s.shell.updater_events->try_recv()) {
         if (auto* p = std::get_if<updater::event::DownloadProgress>(&*e)) seen.push_back(std::to_string(p->percent));
         else if (auto* d = std::get_if<updater::event::Downloaded>(&*e)) seen.push_back("downloaded " + d->version);
         else seen.push_back("other");
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"0", "40", "100", "downloaded 1.8.0"}));
 
-    s.updater_events->try_send(updater::event::DownloadProgress{40});
+    s.shell.updater_events->try_send(updater::event::DownloadProgress{40});
     handle_updater_message(s, UpdaterMessage::Poll{});
-    EXPECT_EQ(describe(s.update_status), "Downloading 40");
-    s.updater_events->try_send(updater::event::Downloaded{"1.8.0"});
+    EXPECT_EQ(describe(s.shell.update_status), "Downloading 40");
+    s.shell.updater_events->try_send(updater::event::Downloaded{"1.8.0"});
     handle_updater_message(s, UpdaterMessage::Poll{});
-    EXPECT_EQ(describe(s.update_status), "Ready 1.8.0");
+    EXPECT_EQ(describe(s.shell.update_status), "Ready 1.8.0");
 }
 
 TEST(Updater, DownloadFailureAndApplyFailureShowTheirTexts) {
@@ -181,21 +181,21 @@ TEST(Updater, DownloadFailureAndApplyFailureShowTheirTexts) {
     settle(s);
     handle_updater_message(s, UpdaterMessage::DownloadUpdate{});
     settle(s);
-    EXPECT_EQ(describe(s.update_status), "Error Download failed: disk full");
+    EXPECT_EQ(describe(s.shell.update_status), "Error Download failed: disk full");
 
     handle_updater_message(s, UpdaterMessage::RestartToUpdate{});
     EXPECT_EQ(manager->applied, std::vector<std::string>{"1.8.0"});
-    EXPECT_EQ(describe(s.update_status), "Error Failed to apply update: signature mismatch");
+    EXPECT_EQ(describe(s.shell.update_status), "Error Failed to apply update: signature mismatch");
 }
 
 TEST(Updater, RestartWithoutAReleaseDoesNothing) {
     AppState s = fresh_state();
     auto manager = std::make_shared<FakeUpdateManager>();
     install_updater(s, manager);
-    s.update_status = st::UpToDate{};
+    s.shell.update_status = st::UpToDate{};
     handle_updater_message(s, UpdaterMessage::RestartToUpdate{});
     EXPECT_TRUE(manager->applied.empty());
-    EXPECT_EQ(describe(s.update_status), "UpToDate");
+    EXPECT_EQ(describe(s.shell.update_status), "UpToDate");
 }
 
 TEST(Updater, EventsOfTwoChecksApplyInArrivalOrderAndClosingKeepsTheStatus) {
@@ -207,11 +207,11 @@ TEST(Updater, EventsOfTwoChecksApplyInArrivalOrderAndClosingKeepsTheStatus) {
     manager->check_result = std::optional(release("1.9.0"));
     handle_updater_message(s, UpdaterMessage::CheckForUpdates{});
     settle(s);  // UpToDate, then Available
-    EXPECT_EQ(describe(s.update_status), "Available 1.9.0 notes=-");
+    EXPECT_EQ(describe(s.shell.update_status), "Available 1.9.0 notes=-");
 
     handle_updater_message(s, UpdaterMessage::DismissUpdateDialog{});
-    EXPECT_FALSE(s.show_update_dialog);
-    EXPECT_EQ(describe(s.update_status), "Available 1.9.0 notes=-");
+    EXPECT_FALSE(s.shell.show_update_dialog);
+    EXPECT_EQ(describe(s.shell.update_status), "Available 1.9.0 notes=-");
 }
 
 TEST(Updater, ThePollTimerRunsOnlyWhileTheUpdaterWorks) {
@@ -226,14 +226,14 @@ TEST(Updater, HelpMenuItems) {
     AppState s = fresh_state();  // the program's own updater: no manager on this platform
     // The items act once the first message has installed the menu, as in the running program.
     (void)update_dispatch(s, Message::MenuEvent{"help.check_for_updates"});
-    EXPECT_TRUE(s.show_update_dialog);
-    EXPECT_TRUE(s.update_check_user_initiated);
-    EXPECT_EQ(describe(s.update_status), "Error Updates not available in development mode");
+    EXPECT_TRUE(s.shell.show_update_dialog);
+    EXPECT_TRUE(s.shell.update_check_user_initiated);
+    EXPECT_EQ(describe(s.shell.update_status), "Error Updates not available in development mode");
 
-    s.show_whats_new = false;
+    s.shell.show_whats_new = false;
     (void)update_dispatch(s, Message::MenuEvent{"help.whats_new"});
-    EXPECT_TRUE(s.show_whats_new);
-    EXPECT_EQ(s.whats_new_version, std::optional<std::string>("1.7.12"));
+    EXPECT_TRUE(s.shell.show_whats_new);
+    EXPECT_EQ(s.shell.whats_new_version, std::optional<std::string>("1.7.12"));
 }
 
 TEST(UpdaterThreads, ShutdownLeavesAWorkerThatOutlivesTheLimit) {
@@ -258,12 +258,12 @@ TEST(UpdaterThreads, ShutdownLeavesAWorkerThatOutlivesTheLimit) {
 
 TEST(WhatsNewBookkeeping, DismissRecordsTheVersionAndTheNextStartShowsNothing) {
     AppState s = fresh_state();
-    s.show_whats_new = true;
-    s.whats_new_version = "1.7.12";
+    s.shell.show_whats_new = true;
+    s.shell.whats_new_version = "1.7.12";
     s.preferences.last_seen_version = "1.7.11";
     for (int i = 0; i < 2; ++i) {
         handle_updater_message(s, UpdaterMessage::DismissWhatsNew{});
-        EXPECT_FALSE(s.show_whats_new);
+        EXPECT_FALSE(s.shell.show_whats_new);
         auto reread = preferences::load_preferences();
         ASSERT_TRUE(reread);
         EXPECT_EQ(reread->last_seen_version, "1.7.12");
@@ -271,10 +271,10 @@ TEST(WhatsNewBookkeeping, DismissRecordsTheVersionAndTheNextStartShowsNothing) {
 
     AppState next = fresh_state(*preferences::load_preferences());
     boot(next);
-    EXPECT_FALSE(next.show_whats_new);
+    EXPECT_FALSE(next.shell.show_whats_new);
 
     // Without a version the running build's is recorded.
-    s.whats_new_version.reset();
+    s.shell.whats_new_version.reset();
     s.preferences.last_seen_version = "1.0.0";
     handle_updater_message(s, UpdaterMessage::DismissWhatsNew{});
     EXPECT_EQ(s.preferences.last_seen_version, "1.7.12");
@@ -291,10 +291,10 @@ TEST(WhatsNewBookkeeping, OnlyAnHttpsChangelogAddressIsOpened) {
     };
     for (const auto& [address, opened] : cases) {
         AppState s = fresh_state();
-        s.show_whats_new = true;
-        s.changelog_address = address;
+        s.shell.show_whats_new = true;
+        s.shell.changelog_address = address;
         Task t = handle_updater_message(s, UpdaterMessage::OpenChangelog{});
-        EXPECT_TRUE(s.show_whats_new) << address;
+        EXPECT_TRUE(s.shell.show_whats_new) << address;
         if (!opened) {
             EXPECT_TRUE(t.is_none()) << address;
             continue;

@@ -26,8 +26,8 @@ bool sends(ViewHarness& h, std::string_view what, UpdaterMessage expected) {
 
 ui::Element dialog_of(UpdateStatus status) {
     AppState s = fresh_state();
-    s.show_update_dialog = true;
-    s.update_status = std::move(status);
+    s.shell.show_update_dialog = true;
+    s.shell.update_status = std::move(status);
     auto layer = views::update_dialog(s);
     EXPECT_TRUE(layer);
     return layer ? *layer : ui::text("");
@@ -67,10 +67,10 @@ TEST(UpdateDialog, EachStateShowsItsTitleBodyAndButtons) {
 
 TEST(UpdateDialog, HiddenWhileIdleOrClosed) {
     AppState s = fresh_state();
-    s.show_update_dialog = true;
+    s.shell.show_update_dialog = true;
     EXPECT_FALSE(views::update_dialog(s));
-    s.update_status = st::UpToDate{};
-    s.show_update_dialog = false;
+    s.shell.update_status = st::UpToDate{};
+    s.shell.show_update_dialog = false;
     EXPECT_FALSE(views::update_dialog(s));
 }
 
@@ -102,8 +102,8 @@ TEST(UpdateDialog, ProgressTextShowsTheStoredPercent) {
 
 ui::Element whats_new_of(std::optional<std::string> version) {
     AppState s = fresh_state();
-    s.show_whats_new = true;
-    s.whats_new_version = std::move(version);
+    s.shell.show_whats_new = true;
+    s.shell.whats_new_version = std::move(version);
     auto layer = views::whats_new(s);
     EXPECT_TRUE(layer);
     return layer ? *layer : ui::text("");
@@ -156,7 +156,7 @@ TEST(WhatsNew, ButtonsAndBackdrop) {
 
 TEST(CrashNotice, ShownOverTheWelcomeScreenWithTheLogFolder) {
     AppState s = fresh_state();
-    s.show_crash_notice = true;
+    s.lifecycle.show_crash_notice = true;
     ViewHarness h(views::view_root(s));
     EXPECT_TRUE(h.exists("Corvanta Quit Unexpectedly"));
     auto card = h.rect("crash_notice.card");
@@ -183,7 +183,7 @@ TEST(CrashNotice, ShownOverTheWelcomeScreenWithTheLogFolder) {
     for (const auto& m : ui::testing::messages_of<Message>(h.input_any(ui::PointerPressed{{5, 500}, ui::MouseButton::Left})))
         EXPECT_TRUE(holds<Message::Noop>(m));
 
-    s.support_email = "help@corvanta.example";
+    s.shell.support_email = "help@corvanta.example";
     ViewHarness with_email(views::view_root(s));
     EXPECT_TRUE(with_email.exists("Email: help@corvanta.example"));
 }

@@ -57,12 +57,12 @@ TEST(ApplyAnimation, EmptyListClearsTheStoreAndTheCanvas) {
     p.animation_tracks = {track};
     AppState s = fresh_state();
     project_io::apply_project(s, p, fake_services());
-    EXPECT_EQ(s.animation_tracks.next_track_id, 5u);
-    EXPECT_EQ(s.animation_tracks.next_clip_id, 10u);
+    EXPECT_EQ(s.document.animation_tracks.next_track_id, 5u);
+    EXPECT_EQ(s.document.animation_tracks.next_clip_id, 10u);
     EXPECT_EQ(s.overlay_canvas.animation_tracks.size(), 1u);
     project_io::apply_project(s, project::Project::create(), fake_services());
-    EXPECT_TRUE(s.animation_tracks.tracks.empty());
-    EXPECT_EQ(s.animation_tracks.next_track_id, 1u);
+    EXPECT_TRUE(s.document.animation_tracks.tracks.empty());
+    EXPECT_EQ(s.document.animation_tracks.next_track_id, 1u);
     EXPECT_TRUE(s.overlay_canvas.animation_tracks.empty());
 }
 

@@ -22,8 +22,8 @@ TEST(ApplySettings, SidebarWidthsAreClampedAndNaNKeepsTheEditorsWidth) {
         preferences::AppPreferences prefs;
         prefs.ui.left_sidebar_width = 280;
         const auto s = applied(std::move(p), fake_services(), prefs);
-        EXPECT_EQ(s.left_sidebar_width, r.want_left);
-        EXPECT_EQ(s.right_sidebar_width, r.want_right);
+        EXPECT_EQ(s.editor.left_sidebar_width, r.want_left);
+        EXPECT_EQ(s.editor.right_sidebar_width, r.want_right);
     }
 }
 
@@ -79,7 +79,7 @@ TEST(ApplySettings, MinimapRotationText) {
     for (const auto& r : rows) {
         EXPECT_EQ(project_io::rotation_input_text(r.degrees), r.text) << r.degrees;
         const auto s = applied(with_styles([&](auto& st) { st.minimap_rotation = r.degrees; }));
-        EXPECT_EQ(s.mini_map_rotation_input, r.text);
+        EXPECT_EQ(s.editor.mini_map_rotation_input, r.text);
     }
 }
 

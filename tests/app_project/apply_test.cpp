@@ -38,11 +38,11 @@ TEST(ApplyClips, StartsComeFromDurationsAndGaps) {
     p.add("b.mp4", 10, 50);
     p.add("c.mp4", 10, 200, 5);
     const auto s = applied(std::move(p.project));
-    ASSERT_EQ(s.timeline.clips.size(), 3u);
-    EXPECT_EQ(s.timeline.clips[0].timeline_start, 0);
-    EXPECT_EQ(s.timeline.clips[1].timeline_start, 10);
-    EXPECT_EQ(s.timeline.clips[2].timeline_start, 25);  // after the 5 s gap
-    EXPECT_EQ(s.timeline_canvas.video_duration, 35);
+    ASSERT_EQ(s.document.timeline.clips.size(), 3u);
+    EXPECT_EQ(s.document.timeline.clips[0].timeline_start, 0);
+    EXPECT_EQ(s.document.timeline.clips[1].timeline_start, 10);
+    EXPECT_EQ(s.document.timeline.clips[2].timeline_start, 25);  // after the 5 s gap
+    EXPECT_EQ(s.editor.timeline_canvas.video_duration, 35);
 }
 
 TEST(ApplyClips, AllMissingPlacesNothingAndKeepsEveryRecord) {
@@ -52,12 +52,12 @@ TEST(ApplyClips, AllMissingPlacesNothingAndKeepsEveryRecord) {
     p.add("missing3.mp4", 10);
     const auto records = p.project.timeline.clips;
     const auto s = applied(std::move(p.project));
-    EXPECT_TRUE(s.timeline.clips.empty());
-    EXPECT_FALSE(s.active_clip);
+    EXPECT_TRUE(s.document.timeline.clips.empty());
+    EXPECT_FALSE(s.document.active_clip);
     EXPECT_FALSE(s.playback.player);
-    EXPECT_EQ(s.kept_missing_clips, records);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text.rfind("Couldn't find 3 clips (\u201cmissing1.mp4\u201d and 2 more)", 0), 0u);
+    EXPECT_EQ(s.document.kept_missing_clips, records);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text.rfind("Couldn't find 3 clips (\u201cmissing1.mp4\u201d and 2 more)", 0), 0u);
     EXPECT_EQ(s.screen, Screen::Welcome);
 }
 
@@ -78,9 +78,9 @@ TEST(ApplyClips, ClipsThatDoNotOpenAreKept) {
     };
     test::LogCapture logs;
     const auto s = applied(std::move(p.project), services);
-    ASSERT_EQ(s.timeline.clips.size(), 1u);
+    ASSERT_EQ(s.document.timeline.clips.size(), 1u);
     std::vector<std::string> kept;
-    for (const auto& c : s.kept_missing_clips) kept.push_back(c.filename);
+    for (const auto& c : s.document.kept_missing_clips) kept.push_back(c.filename);
     EXPECT_EQ(kept, (std::vector<std::string>{"broken.mp4", "rel.mp4", "dir.mp4"}));
     EXPECT_EQ(logs.starting_with("create_video FAILED").size(), 2u);
 }
@@ -92,8 +92,8 @@ TEST(ApplyClips, FirstOpenedClipIsActiveAndPaused) {
     p.add("b.mp4", 10);
     p.project.timeline.active_clip_id = 102;  // not used: the first clip that opens is active
     const auto s = applied(std::move(p.project));
-    ASSERT_TRUE(s.active_clip);
-    EXPECT_EQ(s.find_clip(*s.active_clip)->filename, "a.mp4");
+    ASSERT_TRUE(s.document.active_clip);
+    EXPECT_EQ(s.find_clip(*s.document.active_clip)->filename, "a.mp4");
     ASSERT_TRUE(s.playback.player);
     EXPECT_TRUE(s.playback.player->paused());
     EXPECT_EQ(s.screen, Screen::Editor);

@@ -22,8 +22,8 @@ TEST(ApplyTimeline, VideoTrimIsClampedToTheTimeline) {
         p.add("a.mp4", 60);
         p.project.timeline.video_trim = project::VideoTrim{r.in, r.out};
         const auto s = applied(std::move(p.project));
-        EXPECT_EQ(s.timeline_canvas.export_start, r.want_in) << r.in;
-        EXPECT_EQ(s.timeline_canvas.export_end, r.want_out) << r.in;
+        EXPECT_EQ(s.editor.timeline_canvas.export_start, r.want_in) << r.in;
+        EXPECT_EQ(s.editor.timeline_canvas.export_end, r.want_out) << r.in;
     }
 }
 
@@ -37,10 +37,10 @@ TEST(ApplyTimeline, VideoTrimOfAProjectOfRidesWithoutClipsIsKept) {
     const project::VideoTrim trim{0.5, 3.0};
     p.timeline.video_trim = trim;
     const auto s = applied(std::move(p));
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    EXPECT_EQ(s.timeline_canvas.video_duration, 4.0);
-    EXPECT_EQ(s.timeline_canvas.export_start, 0.5);
-    EXPECT_EQ(s.timeline_canvas.export_end, 3.0);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    EXPECT_EQ(s.editor.timeline_canvas.video_duration, 4.0);
+    EXPECT_EQ(s.editor.timeline_canvas.export_start, 0.5);
+    EXPECT_EQ(s.editor.timeline_canvas.export_end, 3.0);
     EXPECT_EQ(project_io::build_project(s).timeline.video_trim, trim);
 }
 
@@ -52,9 +52,9 @@ TEST(ApplyTimeline, GroupWithAMissingClipIsSkipped) {
     p.add("c.mp4", 10);
     p.project.timeline.groups = {{1, "Half", std::nullopt, 0, {100, 101}}, {2, "Whole", std::nullopt, 0, {102, 103}}};
     const auto s = applied(std::move(p.project));
-    ASSERT_EQ(s.timeline.groups.size(), 1u);
-    EXPECT_EQ(s.timeline.groups[0].name, "Whole");
-    EXPECT_EQ(s.timeline.groups[0].clip_ids, (std::vector<ClipId>{1, 2}));  // the timeline's ids
+    ASSERT_EQ(s.document.timeline.groups.size(), 1u);
+    EXPECT_EQ(s.document.timeline.groups[0].name, "Whole");
+    EXPECT_EQ(s.document.timeline.groups[0].clip_ids, (std::vector<ClipId>{1, 2}));  // the timeline's ids
 }
 
 }  // namespace
@@ -88,16 +88,16 @@ TEST(ApplyBadInput, NothingLoadsYetNothingIsLost) {
 
     AppState s = fresh_state();
     project_io::apply_project(s, p, fake_services());
-    EXPECT_TRUE(s.timeline.clips.empty());
-    EXPECT_TRUE(s.track_manager.entries.empty());
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_NE(s.status_notice->text.find("\u201ca.mp4\u201d and \u201crelative.mp4\u201d"), std::string::npos);
-    EXPECT_NE(s.status_notice->text.find("\u201clost.fit\u201d"), std::string::npos);
+    EXPECT_TRUE(s.document.timeline.clips.empty());
+    EXPECT_TRUE(s.document.track_manager.entries.empty());
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_NE(s.editor.status_notice->text.find("\u201ca.mp4\u201d and \u201crelative.mp4\u201d"), std::string::npos);
+    EXPECT_NE(s.editor.status_notice->text.find("\u201clost.fit\u201d"), std::string::npos);
     EXPECT_EQ(s.overlay_canvas.accent_color, compositor::overlay::kDefaultAccent);
     EXPECT_TRUE(s.overlay_canvas.overlay_gradient_accent_overrides.empty());
-    EXPECT_EQ(s.right_sidebar_width, 450);
-    EXPECT_FALSE(std::isnan(s.left_sidebar_width));
-    EXPECT_EQ(s.segments.size(), 1u);
+    EXPECT_EQ(s.editor.right_sidebar_width, 450);
+    EXPECT_FALSE(std::isnan(s.editor.left_sidebar_width));
+    EXPECT_EQ(s.document.segments.size(), 1u);
 
     const auto rebuilt = project_io::build_project(s);
     EXPECT_EQ(rebuilt.timeline.clips.size(), 2u);

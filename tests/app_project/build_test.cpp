@@ -23,7 +23,7 @@ TEST(BuildProject, NameFromTheProjectFile) {
                 {Path("/p/"), "Untitled Project"}};
     for (const auto& r : rows) {
         AppState s = fresh_state();
-        s.project_path = r.path;
+        s.lifecycle.project_path = r.path;
         EXPECT_EQ(project_io::build_project(s).name, r.name);
     }
 }
@@ -47,13 +47,13 @@ TEST(BuildProject, TrimsCoveringEverythingAreNotWritten) {
     } rows[] = {{0, 60, false}, {2, 60, true}, {0, 59, true}};
     for (const auto& r : rows) {
         AppState s = fresh_state();
-        s.timeline_canvas.video_duration = 60;
-        s.timeline_canvas.export_start = r.in;
-        s.timeline_canvas.export_end = r.out;
-        s.telemetry_track = strava_track();
-        s.telemetry_source.file_path = "/t/ride.gpx";
-        s.telemetry_duration = 60;
-        s.telemetry_trim = {r.in, r.out};
+        s.editor.timeline_canvas.video_duration = 60;
+        s.editor.timeline_canvas.export_start = r.in;
+        s.editor.timeline_canvas.export_end = r.out;
+        s.document.telemetry_track = strava_track();
+        s.document.telemetry_source.file_path = "/t/ride.gpx";
+        s.document.telemetry_duration = 60;
+        s.document.telemetry_trim = {r.in, r.out};
         const auto p = project_io::build_project(s);
         EXPECT_EQ(p.timeline.video_trim.has_value(), r.written) << r.in << " " << r.out;
         EXPECT_EQ(p.telemetry->trim.has_value(), r.written) << r.in << " " << r.out;
@@ -63,10 +63,10 @@ TEST(BuildProject, TrimsCoveringEverythingAreNotWritten) {
 TEST(BuildProject, CurrentTelemetryInTheSingleTrackForm) {
     AppState s = fresh_state();
     EXPECT_FALSE(project_io::build_project(s).telemetry);
-    s.telemetry_track = strava_track();
+    s.document.telemetry_track = strava_track();
     EXPECT_FALSE(project_io::build_project(s).telemetry);  // neither a file nor Strava
-    s.telemetry_source.strava_activity_id = 123;
-    s.telemetry_offset = 2.5;
+    s.document.telemetry_source.strava_activity_id = 123;
+    s.document.telemetry_offset = 2.5;
     const auto p = project_io::build_project(s);
     ASSERT_TRUE(p.telemetry && p.telemetry->embedded_data);
     EXPECT_EQ(p.telemetry->source, project::ProjectTelemetrySource::Strava);
@@ -88,17 +88,17 @@ TEST(BuildProject, ResultHoldWrittenOnlyAwayFromFiveSeconds) {
 
 TEST(BuildProject, KeptClipsAreRenumberedAfterThePlacedOnes) {
     AppState s = fresh_state();
-    s.timeline.clips = {timeline::Clip{.id = 3, .path = "/v/a.mp4"}, timeline::Clip{.id = 7, .path = "/v/b.mp4"}};
+    s.document.timeline.clips = {timeline::Clip{.id = 3, .path = "/v/a.mp4"}, timeline::Clip{.id = 7, .path = "/v/b.mp4"}};
     auto same = clip_record(40, "/v/./a.mp4", 5, 0);
     auto other = clip_record(41, "/v/c.mp4", 5, 0);
     same.path = "/v/a.mp4";
-    s.kept_missing_clips = {same, other};
+    s.document.kept_missing_clips = {same, other};
     const auto clips = project_io::build_project(s).timeline.clips;
     ASSERT_EQ(clips.size(), 3u);
     EXPECT_EQ(clips[2].path, "/v/c.mp4");
     EXPECT_EQ(clips[2].id, 8u);
 
-    s.timeline.clips.clear();
+    s.document.timeline.clips.clear();
     const auto only_kept = project_io::build_project(s).timeline.clips;
     ASSERT_EQ(only_kept.size(), 2u);
     EXPECT_EQ(only_kept[0].id, 0u);
@@ -110,16 +110,16 @@ TEST(BuildProject, AutoMergedTracksAreWrittenAsBeforeTheMerge) {
     telemetry::TrackManager before;
     before.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{1, "A"}}));
     before.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{2, "B"}}));
-    s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{3, "Merged"}}));
-    s.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>(before);
-    s.tracks_merged = true;
+    s.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{3, "Merged"}}));
+    s.document.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>(before);
+    s.document.tracks_merged = true;
     auto v2 = project_io::build_project(s).telemetry_v2;
     ASSERT_TRUE(v2);
     EXPECT_TRUE(v2->telemetry_auto_merged);
     ASSERT_EQ(v2->tracks.size(), 2u);
     EXPECT_EQ(v2->tracks[1].name, "B");
 
-    s.tracks_merged = false;
+    s.document.tracks_merged = false;
     v2 = project_io::build_project(s).telemetry_v2;
     EXPECT_FALSE(v2->telemetry_auto_merged);
     ASSERT_EQ(v2->tracks.size(), 1u);
@@ -138,23 +138,23 @@ TEST(BuildProject, TrackSectionEqualsTheManagersConversion) {
         entry.color = telemetry::TrackColor{0.5f, 0.25f, 1.0f, 1.0f};
         entry.offset_seconds = i * 1.5;
         entry.rider_id = telemetry::Uuid::new_v4();
-        s.track_manager.add_track(std::move(entry));
+        s.document.track_manager.add_track(std::move(entry));
     }
-    s.track_manager.speed_source_track_id = s.track_manager.entries[2].id;
-    s.rider_metadata[*s.track_manager.entries[1].rider_id] = project::RiderMetadata{.ftp = 250};
+    s.document.track_manager.speed_source_track_id = s.document.track_manager.entries[2].id;
+    s.document.rider_metadata[*s.document.track_manager.entries[1].rider_id] = project::RiderMetadata{.ftp = 250};
     EXPECT_EQ(project_io::build_project(s).telemetry_v2,
-              project::conversions::build_telemetry_v2(s.track_manager, s.rider_metadata));
+              project::conversions::build_telemetry_v2(s.document.track_manager, s.document.rider_metadata));
 }
 
 TEST(SaveProject, AFailedWriteReturnsTheErrorText) {
     AppState s = fresh_state();
-    s.has_unsaved_changes = true;
+    s.lifecycle.has_unsaved_changes = true;
     const auto job = project_io::make_save_job(s, project_io::SaveKind::Project, "/nonexistent-folder/x/ride.cvproj", false);
     const auto error = project_io::write_save(job);
     ASSERT_TRUE(error);
     EXPECT_FALSE(error->empty());
-    EXPECT_TRUE(s.has_unsaved_changes);
-    EXPECT_FALSE(s.project_path);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.project_path);
 }
 
 // The snapshot is what gets written, and the mark clears only when nothing changed after it.
@@ -162,17 +162,17 @@ TEST(SaveProject, ASaveRecordsThePathAndClearsTheMarkUnlessEditedMeanwhile) {
     home_for_test();
     for (const bool edited_meanwhile : {false, true}) {
         AppState s = fresh_state();
-        s.has_unsaved_changes = true;
-        s.last_autosave = MonoClock::now();
-        s.project_sport_type = telemetry::SportType::Running;
+        s.lifecycle.has_unsaved_changes = true;
+        s.lifecycle.last_autosave = MonoClock::now();
+        s.document.project_sport_type = telemetry::SportType::Running;
         const auto path = temp_folder("save") / "trip.cvproj";
         const auto job = project_io::make_save_job(s, project_io::SaveKind::Project, path, false);
-        if (edited_meanwhile) s.project_sport_type = telemetry::SportType::Cycling;  // not in this save
+        if (edited_meanwhile) s.document.project_sport_type = telemetry::SportType::Cycling;  // not in this save
         ASSERT_FALSE(project_io::write_save(job));
         project_io::apply_project_saved(s, job);
-        EXPECT_EQ(s.project_path, path);
-        EXPECT_EQ(bool(s.has_unsaved_changes), edited_meanwhile);
-        EXPECT_FALSE(s.last_autosave);
+        EXPECT_EQ(s.lifecycle.project_path, path);
+        EXPECT_EQ(bool(s.lifecycle.has_unsaved_changes), edited_meanwhile);
+        EXPECT_FALSE(s.lifecycle.last_autosave);
         ASSERT_FALSE(s.preferences.recent_projects.empty());
         const auto loaded = project::Project::load(path);
         ASSERT_TRUE(loaded);

@@ -30,9 +30,9 @@ protected:
     // An editor as the program starts it, given a clip and a ride through the file dialogs.
     void import_clip_and_ride(Driver& d) {
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
     }
 
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
@@ -94,7 +94,7 @@ TEST_F(DeletedOverlays, StayDeletedInRecoveredWork) {
         ASSERT_TRUE(deleted);
         elements = d.state().overlay_canvas.layout.elements.size();
         d.advance(31s, 500ms);  // the autosave timer
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.last_autosave.has_value(); }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.lifecycle.last_autosave.has_value(); }));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return !project_io::save_queue().busy_for(&s); }));
     }  // gone without a clean quit
 

@@ -17,10 +17,10 @@ using namespace testing;
 // opened again; each comes back as the file's default.
 TEST(ProjectNonFinite, SaveAndAutosaveOfNonFiniteEditorValuesOpenAgain) {
     AppState state = fresh_state();
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     state.playback.audio_volume = std::numeric_limits<float>::quiet_NaN();
-    state.left_sidebar_width = std::numeric_limits<float>::infinity();
-    state.right_sidebar_width = -std::numeric_limits<float>::infinity();
+    state.editor.left_sidebar_width = std::numeric_limits<float>::infinity();
+    state.editor.right_sidebar_width = -std::numeric_limits<float>::infinity();
 
     const auto check = [](const fs::path& file) {
         auto loaded = project::Project::load(file);

@@ -50,9 +50,9 @@ TEST(ApplyPlayhead, DurationAndSavedPositionReachThePlayer) {
         const std::string at = "last_position " + std::to_string(c.last_position);
         EXPECT_DOUBLE_EQ(s.duration_seconds, 30.0) << at;
         EXPECT_NEAR(s.playhead_time, c.playhead, 1e-9) << at;
-        EXPECT_NEAR(s.timeline_canvas.position, c.playhead, 1e-9) << at;
-        ASSERT_TRUE(s.active_clip) << at;
-        EXPECT_EQ(*s.active_clip, s.timeline.clips[c.active].id) << at;
+        EXPECT_NEAR(s.editor.timeline_canvas.position, c.playhead, 1e-9) << at;
+        ASSERT_TRUE(s.document.active_clip) << at;
+        EXPECT_EQ(*s.document.active_clip, s.document.timeline.clips[c.active].id) << at;
         ASSERT_TRUE(s.playback.player) << at;
         EXPECT_NEAR(s.playback.player->position(), c.seek, 1e-9) << at;
         EXPECT_TRUE(s.playback.seek.in_flight) << at;  // the tick waits for the player to get there
@@ -71,10 +71,10 @@ TEST(ApplyPlayhead, APlayheadSavedInAGapReopensOnTheClipAfterIt) {
     p.timeline.last_position = 12.5;
     AppState s = fresh_state();
     project_io::apply_project(s, std::move(p), fake_services());
-    ASSERT_EQ(s.timeline.clips.size(), 2u);
+    ASSERT_EQ(s.document.timeline.clips.size(), 2u);
     EXPECT_DOUBLE_EQ(s.playhead_time, 15.0);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.position, 15.0);
-    EXPECT_EQ(s.active_clip, s.timeline.clips[1].id);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.position, 15.0);
+    EXPECT_EQ(s.document.active_clip, s.document.timeline.clips[1].id);
     ASSERT_TRUE(s.playback.seek.in_flight_target);
     EXPECT_DOUBLE_EQ(*s.playback.seek.in_flight_target, 15.0);
 }

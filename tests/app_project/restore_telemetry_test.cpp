@@ -41,15 +41,15 @@ TEST(RestoreTelemetry, UnloadablePrimaryFallsBackWhileTheActiveIdIsKept) {
     project_io::apply_project(s, p, fake_services());
 
     const auto b = *telemetry::parse_uuid(kB);
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    EXPECT_EQ(s.track_manager.primary_track_id, b);
-    EXPECT_EQ(s.track_manager.active_track_id, telemetry::parse_uuid(kA));
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    EXPECT_EQ(s.document.track_manager.primary_track_id, b);
+    EXPECT_EQ(s.document.track_manager.active_track_id, telemetry::parse_uuid(kA));
     // The current telemetry is the first track that loaded.
-    ASSERT_TRUE(s.telemetry_track);
-    EXPECT_EQ(s.telemetry_source.strava_activity_id, 5);
+    ASSERT_TRUE(s.document.telemetry_track);
+    EXPECT_EQ(s.document.telemetry_source.strava_activity_id, 5);
     // The failed track is named and written back.
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_NE(s.status_notice->text.find("\u201cgone.gpx\u201d"), std::string::npos);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_NE(s.editor.status_notice->text.find("\u201cgone.gpx\u201d"), std::string::npos);
     const auto rebuilt = project_io::build_project(s);
     ASSERT_TRUE(rebuilt.telemetry_v2);
     ASSERT_EQ(rebuilt.telemetry_v2->tracks.size(), 2u);
@@ -67,14 +67,14 @@ TEST(RestoreTelemetry, EveryTrackFailingFallsBackToTheLegacyFile) {
     p.telemetry->offset_seconds = 4;
     AppState s = fresh_state();
     project_io::apply_project(s, p, fake_services());
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    const auto& entry = s.track_manager.entries[0];
-    EXPECT_EQ(s.track_manager.active_track_id, entry.id);
-    EXPECT_EQ(s.track_manager.primary_track_id, entry.id);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    const auto& entry = s.document.track_manager.entries[0];
+    EXPECT_EQ(s.document.track_manager.active_track_id, entry.id);
+    EXPECT_EQ(s.document.track_manager.primary_track_id, entry.id);
     EXPECT_EQ(entry.offset_seconds, 4);
     EXPECT_EQ(std::get<Source::File>(entry.source.kind).format, "gpx");
-    EXPECT_EQ(s.telemetry_source.display_name, "old.gpx");
-    EXPECT_EQ(s.telemetry_offset, 4);
+    EXPECT_EQ(s.document.telemetry_source.display_name, "old.gpx");
+    EXPECT_EQ(s.document.telemetry_offset, 4);
 }
 
 TEST(RestoreTelemetry, SwitchPointsAreSortedStably) {
@@ -85,7 +85,7 @@ TEST(RestoreTelemetry, SwitchPointsAreSortedStably) {
     AppState s = fresh_state();
     project_io::apply_project(s, p, fake_services());
     const auto a = *telemetry::parse_uuid(kA), b = *telemetry::parse_uuid(kB);
-    EXPECT_EQ(s.rider_switchpoints,
+    EXPECT_EQ(s.document.rider_switchpoints,
               (std::vector<project_io::RiderSwitchPoint>{{10, b}, {10, a}, {30, a}}));
 }
 
@@ -99,16 +99,16 @@ TEST(RestoreTelemetry, EmbeddedDataWithoutActivityFillsOnlyTheCurrentTelemetry) 
     p.telemetry->embedded_data = data;
     AppState s = fresh_state();
     project_io::apply_project(s, p, fake_services());
-    EXPECT_TRUE(s.telemetry_track);
-    EXPECT_EQ(s.telemetry_source.display_name, "Imported");
-    EXPECT_TRUE(s.track_manager.entries.empty());
-    EXPECT_EQ(s.telemetry_duration, 3.0);
+    EXPECT_TRUE(s.document.telemetry_track);
+    EXPECT_EQ(s.document.telemetry_source.display_name, "Imported");
+    EXPECT_TRUE(s.document.track_manager.entries.empty());
+    EXPECT_EQ(s.document.telemetry_duration, 3.0);
 
     // With an activity id a managed Strava track is made as well.
     p.telemetry->embedded_data->strava_activity_id = 77;
     project_io::apply_project(s, p, fake_services());
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    EXPECT_EQ(std::get<Source::Strava>(s.track_manager.entries[0].source.kind).activity_id, 77);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    EXPECT_EQ(std::get<Source::Strava>(s.document.track_manager.entries[0].source.kind).activity_id, 77);
 }
 
 project::Project with_segments(std::vector<strava::ProjectSegment> segments) {
@@ -149,9 +149,9 @@ TEST(RestoreTelemetry, EnrichmentOnlyWhenSomethingIsMissingAndStravaIsConnected)
         EXPECT_EQ(logs.starting_with("[PROJECT LOAD]").size(), r.requested ? 1u : 0u);
         EXPECT_EQ(s.strava.loading, r.requested);
         if (r.requested) { EXPECT_EQ(activity, 9); } // the current telemetry's activity
-        ASSERT_EQ(s.segments.size(), 1u);
+        ASSERT_EQ(s.document.segments.size(), 1u);
         // The enrichment's answers count the segments as sent: the list as it stands.
-        EXPECT_EQ(s.segments[0].load_index, r.requested ? std::optional<std::size_t>(0) : std::nullopt);
+        EXPECT_EQ(s.document.segments[0].load_index, r.requested ? std::optional<std::size_t>(0) : std::nullopt);
     }
 }
 
@@ -172,7 +172,7 @@ TEST(RestoreTelemetry, LaterClipsEmbeddedTrackBecomesTheTelemetry) {
     test::LogCapture logs;
     AppState s = fresh_state();
     project_io::apply_project(s, p, services);
-    EXPECT_EQ(s.embedded_gps_tracks.size(), 1u);
+    EXPECT_EQ(s.document.embedded_gps_tracks.size(), 1u);
     const auto events = logs.with_message("telemetry taken from a clip's embedded GPS");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].field("filename"), "b.mp4");
@@ -227,9 +227,9 @@ TEST(RestoreTelemetry, ADjiClipsMetadataTrackBecomesItsTrack) {
     p.timeline.clips[0].has_embedded_gps = true;
     AppState s = fresh_state();
     project_io::apply_project(s, p, fake_services());
-    ASSERT_EQ(s.embedded_gps_tracks.size(), 1u);
-    EXPECT_EQ(s.embedded_gps_tracks.begin()->second.points.size(), 5u);
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    ASSERT_EQ(s.document.embedded_gps_tracks.size(), 1u);
+    EXPECT_EQ(s.document.embedded_gps_tracks.begin()->second.points.size(), 5u);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
 }
 
 }  // namespace

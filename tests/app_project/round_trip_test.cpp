@@ -38,18 +38,18 @@ TEST(ProjectRoundTrip, OpenThenSaveKeepsTheProject) {
 
     AppState state = fresh_state();
     project_io::apply_project(state, std::move(loaded->project), fake_services());
-    state.project_path = fixture.file;
+    state.lifecycle.project_path = fixture.file;
 
     // The first clip is in the player, paused at the saved position.
     ASSERT_TRUE(state.playback.player);
     EXPECT_TRUE(state.playback.player->paused());
-    ASSERT_TRUE(state.active_clip);
-    EXPECT_EQ(state.timeline.clips.front().id, *state.active_clip);
+    ASSERT_TRUE(state.document.active_clip);
+    EXPECT_EQ(state.document.timeline.clips.front().id, *state.document.active_clip);
     EXPECT_EQ(state.playhead_time, 7.5);
     EXPECT_EQ(state.playback.state, PlaybackState::Paused);
-    ASSERT_EQ(state.kept_missing_clips.size(), 1u);
-    ASSERT_TRUE(state.status_notice);
-    EXPECT_NE(state.status_notice->text.find("\u201cc.mp4\u201d"), std::string::npos);
+    ASSERT_EQ(state.document.kept_missing_clips.size(), 1u);
+    ASSERT_TRUE(state.editor.status_notice);
+    EXPECT_NE(state.editor.status_notice->text.find("\u201cc.mp4\u201d"), std::string::npos);
 
     auto rebuilt = project_io::build_project(state);
     const auto resaved_path = fixture.folder / "resaved.cvproj";

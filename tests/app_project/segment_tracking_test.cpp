@@ -26,8 +26,8 @@ struct Tracking {
         seg.end_time_seconds = 20;
         seg.elapsed_time = 10;
         seg.distance = 400;
-        s.segments.push_back(seg);
-        s.telemetry_offset = 5;
+        s.document.segments.push_back(seg);
+        s.document.telemetry_offset = 5;
     }
     void at(double playhead) {
         s.playhead_time = playhead;
@@ -56,7 +56,7 @@ TEST(SegmentTracking, BoundsAreInclusive) {
 TEST(SegmentTracking, HidingWhileInsideFinishesOnTheNextPass) {
     Tracking t;
     t.at(18);
-    t.s.segments[0].visible = false;
+    t.s.document.segments[0].visible = false;
     t.at(18.1);
     EXPECT_TRUE(t.s.segment_overlay.active.empty());
     EXPECT_EQ(t.s.segment_overlay.completed.size(), 1u);
@@ -75,16 +75,16 @@ TEST(SegmentTracking, DisconnectingClearsWithoutAnExit) {
 
 TEST(SegmentTracking, SourceTrackMustBePresentAndEnabled) {
     Tracking t;
-    const auto id = t.s.track_manager.add_track(
+    const auto id = t.s.document.track_manager.add_track(
         telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{1, ""}}));
-    t.s.segments[0].source_track_id = telemetry::Uuid::new_v4();  // a track that is gone
+    t.s.document.segments[0].source_track_id = telemetry::Uuid::new_v4();  // a track that is gone
     t.at(18);
     EXPECT_TRUE(t.s.active_segment_indices.empty());
-    t.s.segments[0].source_track_id = id;
-    t.s.track_manager.entries[0].enabled = false;
+    t.s.document.segments[0].source_track_id = id;
+    t.s.document.track_manager.entries[0].enabled = false;
     t.at(18.1);
     EXPECT_TRUE(t.s.active_segment_indices.empty());
-    t.s.track_manager.entries[0].enabled = true;
+    t.s.document.track_manager.entries[0].enabled = true;
     t.at(18.2);
     EXPECT_EQ(t.s.active_segment_indices.size(), 1u);
 }
@@ -97,10 +97,10 @@ TEST(SegmentTracking, RemovingATrackOnlyDropsItsSegments) {
     EXPECT_EQ(t.count("Removed segments for track"), 0u);
     EXPECT_EQ(t.s.segment_overlay.active.size(), 1u);
 
-    t.s.segments.push_back(t.s.segments[0]);
-    t.s.segments[1].source_track_id = track;
+    t.s.document.segments.push_back(t.s.document.segments[0]);
+    t.s.document.segments[1].source_track_id = track;
     segment_tracking::remove_segments_for_track(t.s, track);
-    EXPECT_EQ(t.s.segments.size(), 1u);
+    EXPECT_EQ(t.s.document.segments.size(), 1u);
     EXPECT_TRUE(t.s.segment_overlay.active.empty());
     const auto removed = t.logs.with_message("Removed segments for track");
     ASSERT_EQ(removed.size(), 1u);
@@ -169,9 +169,9 @@ TEST(SegmentTracking, SummaryNeedsAFigureOnBothSides) {
     EXPECT_FALSE(segment_tracking::segment_result_summary(s));
 
     Tracking t;
-    t.s.segments[0].previous_pr_stats = hr_only;
-    t.s.segments[0].current_effort_stats = strava::ProjectCurrentEffortStats{};
-    t.s.segments[0].pr_elapsed_time = 12;
+    t.s.document.segments[0].previous_pr_stats = hr_only;
+    t.s.document.segments[0].current_effort_stats = strava::ProjectCurrentEffortStats{};
+    t.s.document.segments[0].pr_elapsed_time = 12;
     t.at(18);
     t.at(30);
     const auto& result = t.s.segment_overlay.completed.at(0).completed()->result;
@@ -187,16 +187,16 @@ TEST(SegmentTracking, MonthDayInEnglishWhateverTheLocale) {
 
 TEST(SegmentMarkers, TimelineSpansAndFlags) {
     Tracking t;
-    const auto id = t.s.track_manager.add_track(
+    const auto id = t.s.document.track_manager.add_track(
         telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{1, ""}}));
-    t.s.segments[0].is_kom = false;
-    t.s.segments.push_back(t.s.segments[0]);
-    t.s.segments[1].source_track_id = id;
-    t.s.segments[1].is_pr = true;
-    t.s.track_manager.entries[0].enabled = false;
-    t.s.segments_collapsed = true;
+    t.s.document.segments[0].is_kom = false;
+    t.s.document.segments.push_back(t.s.document.segments[0]);
+    t.s.document.segments[1].source_track_id = id;
+    t.s.document.segments[1].is_pr = true;
+    t.s.document.track_manager.entries[0].enabled = false;
+    t.s.document.segments_collapsed = true;
     segment_tracking::sync_segments_to_timeline(t.s);
-    const auto& m = t.s.timeline_canvas.segments;
+    const auto& m = t.s.editor.timeline_canvas.segments;
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0].name, "Col");
     EXPECT_EQ(std::pair(m[0].start, m[0].end), std::pair(15.0, 25.0));
@@ -205,11 +205,11 @@ TEST(SegmentMarkers, TimelineSpansAndFlags) {
     EXPECT_EQ(m[0].climb_category, 0);
     EXPECT_FALSE(m[1].track_enabled);
     EXPECT_TRUE(m[1].is_pr);
-    EXPECT_TRUE(t.s.timeline_canvas.segments_collapsed);
+    EXPECT_TRUE(t.s.editor.timeline_canvas.segments_collapsed);
 
     t.s.strava.connection.kind = StravaConnectionKind::Disconnected;
     segment_tracking::sync_segments_to_timeline(t.s);
-    EXPECT_FALSE(t.s.timeline_canvas.segments[0].enabled);
+    EXPECT_FALSE(t.s.editor.timeline_canvas.segments[0].enabled);
 }
 
 // A project's segments reach the timeline when it is applied.
@@ -218,8 +218,8 @@ TEST(SegmentMarkers, AppliedProjectPutsItsSegmentsOnTheTimeline) {
     auto loaded = project::Project::load(fixture.file);
     AppState s = fresh_state();
     project_io::apply_project(s, std::move(loaded->project), fake_services());
-    ASSERT_EQ(s.timeline_canvas.segments.size(), 1u);
-    EXPECT_EQ(s.timeline_canvas.segments[0].name, "Col");
+    ASSERT_EQ(s.editor.timeline_canvas.segments.size(), 1u);
+    EXPECT_EQ(s.editor.timeline_canvas.segments[0].name, "Col");
     EXPECT_TRUE(s.overlay_canvas.has_segments);
 }
 

@@ -34,11 +34,11 @@ TEST(AnimationsPanel, TracksShowTheirCountsAndControlsSendTheirTrack) {
         EXPECT_TRUE(none.exists(t)) << t;
 
     AppState s;
-    const auto first = s.animation_tracks.add_track().id;
-    s.animation_tracks.add_track();
-    s.animation_tracks.tracks[0].clips.emplace_back();
-    s.collapsed_animation_tracks.insert(s.animation_tracks.tracks[1].id);
-    s.animation_editing = true;
+    const auto first = s.document.animation_tracks.add_track().id;
+    s.document.animation_tracks.add_track();
+    s.document.animation_tracks.tracks[0].clips.emplace_back();
+    s.editor.collapsed_animation_tracks.insert(s.document.animation_tracks.tracks[1].id);
+    s.editor.animation_editing = true;
     ViewHarness h(animations_panel(s));
     EXPECT_TRUE(h.exists("Drag animations on video to reposition"));
     EXPECT_TRUE(h.exists("1 animation"));
@@ -65,7 +65,7 @@ AppState with_athletes(std::vector<double> offsets) {
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         auto e = testing::file_track("rider" + std::to_string(i + 1) + ".fit");
         e.offset_seconds = offsets[i];
-        s.track_manager.add_track(std::move(e));
+        s.document.track_manager.add_track(std::move(e));
     }
     return s;
 }
@@ -77,7 +77,7 @@ TEST(ComparePanel, AthleteCardsHintsAndTheMainAthlete) {
     EXPECT_FALSE(none.exists("compare.advanced"));
 
     AppState one = with_athletes({3.0});
-    one.athletes_expanded = true;
+    one.editor.athletes_expanded = true;
     ViewHarness h1(compare_panel(one));
     EXPECT_FALSE(h1.exists("Add at least two activity files to build a comparison."));
     EXPECT_FALSE(h1.exists("Drag athlete tracks on the timeline to set their offsets manually."));
@@ -86,9 +86,9 @@ TEST(ComparePanel, AthleteCardsHintsAndTheMainAthlete) {
 
     // The first track is active (added first); the others show their manual offsets.
     AppState three = with_athletes({7.0, 2.5, -12.0});
-    three.track_manager.entries.push_back(testing::file_track("camera"));
-    three.track_manager.entries.back().source.kind = telemetry::ProjectTelemetryTrackSource::EmbeddedVideo{};
-    three.track_manager.entries.back().offset_seconds = 0.04;
+    three.document.track_manager.entries.push_back(testing::file_track("camera"));
+    three.document.track_manager.entries.back().source.kind = telemetry::ProjectTelemetryTrackSource::EmbeddedVideo{};
+    three.document.track_manager.entries.back().offset_seconds = 0.04;
     ViewHarness h3(compare_panel(three));
     EXPECT_TRUE(h3.exists("Drag athlete tracks on the timeline to set their offsets manually."));
     EXPECT_TRUE(h3.exists("Manual offset +2.5s"));
@@ -98,10 +98,10 @@ TEST(ComparePanel, AthleteCardsHintsAndTheMainAthlete) {
     EXPECT_EQ(compare_athletes(three).size(), 3u);
 
     // An active track that is not an athlete leaves the first athlete as the main one.
-    three.track_manager.active_track_id = three.track_manager.entries.back().id;
-    EXPECT_EQ(main_athlete(three), &three.track_manager.entries[0]);
-    three.track_manager.active_track_id = three.track_manager.entries[2].id;
-    EXPECT_EQ(main_athlete(three), &three.track_manager.entries[2]);
+    three.document.track_manager.active_track_id = three.document.track_manager.entries.back().id;
+    EXPECT_EQ(main_athlete(three), &three.document.track_manager.entries[0]);
+    three.document.track_manager.active_track_id = three.document.track_manager.entries[2].id;
+    EXPECT_EQ(main_athlete(three), &three.document.track_manager.entries[2]);
     ViewHarness moved(compare_panel(three));
     EXPECT_TRUE(moved.exists("Manual offset +7.0s"));
 }

@@ -16,8 +16,8 @@ using ui::testing::ViewHarness;
 
 AppState project_with_two_clips() {
     AppState s;
-    s.timeline.clips = {clip(1, "first.mp4", 0, 100), clip(2, "second.mp4", 100, 87.5)};
-    s.track_manager.add_track(testing::file_track("ride.gpx"));
+    s.document.timeline.clips = {clip(1, "first.mp4", 0, 100), clip(2, "second.mp4", 100, 87.5)};
+    s.document.track_manager.add_track(testing::file_track("ride.gpx"));
     return s;
 }
 
@@ -32,7 +32,7 @@ TEST(LeftRail, TabsShownByThreeSixtyClipAndBeta) {
     };
     for (const auto& c : cases) {
         AppState s = project_with_two_clips();
-        if (c.with_360) s.timeline.clips[1].reframe.emplace();
+        if (c.with_360) s.document.timeline.clips[1].reframe.emplace();
         s.preferences.labs.multi_track_telemetry = c.beta;
         EXPECT_EQ(visible_rail_tabs(s), c.tabs);
 
@@ -52,7 +52,7 @@ TEST(LeftRail, TabsShownByThreeSixtyClipAndBeta) {
 
 TEST(LeftRail, PressingATabSendsItsByteAlsoWhenSelected) {
     AppState s = project_with_two_clips();
-    s.left_panel = static_cast<std::uint8_t>(RailTab::Animations);
+    s.editor.left_panel = static_cast<std::uint8_t>(RailTab::Animations);
     ViewHarness h(left_sidebar(s));
     for (RailTab tab : {RailTab::Strava, RailTab::Animations}) {
         const auto sent = sidebar_sent<SidebarMessage::SelectPanel>(h.click<Message>("rail_" + std::string(rail_label(tab))));
@@ -63,7 +63,7 @@ TEST(LeftRail, PressingATabSendsItsByteAlsoWhenSelected) {
 
 TEST(LeftSidebar, OpenFrameFollowsTheWidthAndShowsTheTabsPanel) {
     AppState s = project_with_two_clips();
-    s.left_sidebar_width = 333;
+    s.editor.left_sidebar_width = 333;
     ViewHarness h(left_sidebar(s));
     EXPECT_EQ(h.root().width.value, 333);
     ASSERT_TRUE(h.exists("FILES"));
@@ -74,8 +74,8 @@ TEST(LeftSidebar, OpenFrameFollowsTheWidthAndShowsTheTabsPanel) {
 
 TEST(LeftSidebar, CollapsedIsTheRailAndTheExpandChevronIn44Pixels) {
     AppState s = project_with_two_clips();
-    s.left_sidebar_collapsed = true;
-    s.left_panel = static_cast<std::uint8_t>(RailTab::Overlays);
+    s.editor.left_sidebar_collapsed = true;
+    s.editor.left_panel = static_cast<std::uint8_t>(RailTab::Overlays);
     ViewHarness h(left_sidebar(s));
     EXPECT_EQ(h.root().width.value, kCollapsedSidebarWidth);
     EXPECT_FALSE(h.exists("OVERLAYS"));
@@ -133,7 +133,7 @@ TEST(FilesPanel, TotalIsTheEndOfTheLastClip) {
 
 TEST(FilesPanel, HostileClipNameShownCutAndLiteral) {
     AppState s;
-    s.timeline.clips = {clip(1, std::string(300, 'x') + "{}\xFF", 0, 10)};
+    s.document.timeline.clips = {clip(1, std::string(300, 'x') + "{}\xFF", 0, 10)};
     ViewHarness h(files_panel(s));
     EXPECT_TRUE(h.exists(std::string(27, 'x') + "\xE2\x80\xA6"));
 }

@@ -19,8 +19,8 @@ AppState with_360_clip() {
     c.id = 1;
     c.duration = 30;
     c.reframe = timeline::ClipReframe{};
-    s.timeline.clips.push_back(c);
-    s.active_clip = 1;
+    s.document.timeline.clips.push_back(c);
+    s.document.active_clip = 1;
     return s;
 }
 

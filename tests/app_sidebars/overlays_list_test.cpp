@@ -62,7 +62,7 @@ TEST(ActiveOverlaysList, LabelsNumberRepeatsFromTheTopAndSegmentsWaitForSegments
     EXPECT_FALSE(h.exists(row_id(els[0].id)));  // no segments loaded
     EXPECT_FALSE(h.exists(row_id(els[3].id)));  // hidden
 
-    s.segments.emplace_back();
+    s.document.segments.emplace_back();
     ViewHarness with_segments(overlays_tab(s));
     EXPECT_TRUE(with_segments.exists(row_id(els[0].id)));
     // The banner row has the stacking and delete buttons but no duplicate.
@@ -86,7 +86,7 @@ TEST(ActiveOverlaysList, StackingMenuOffersOnlyRealMovesAndFoldingShowsTheCount)
     for (const auto& c : cases) {
         AppState s = with_elements({element(OverlayType::SpeedGauge), element(OverlayType::HeartRate),
                                     element(OverlayType::Power)});
-        s.expanded_overlay_entry = s.overlay_canvas.layout.elements[c.open].id;
+        s.editor.expanded_overlay_entry = s.overlay_canvas.layout.elements[c.open].id;
         ViewHarness h(overlays_tab(s));
         for (const char* item : {"Bring Forward", "Bring to Front"})
             EXPECT_EQ(!h.click<Message>(item).empty(), c.forward) << item << " of " << c.open;
@@ -94,7 +94,7 @@ TEST(ActiveOverlaysList, StackingMenuOffersOnlyRealMovesAndFoldingShowsTheCount)
             EXPECT_EQ(!h.click<Message>(item).empty(), c.backward) << item << " of " << c.open;
     }
     AppState folded = with_elements({element(OverlayType::SpeedGauge), element(OverlayType::HeartRate)});
-    folded.collapsed_categories.insert(0);
+    folded.editor.collapsed_categories.insert(0);
     ViewHarness h(overlays_tab(folded));
     EXPECT_TRUE(h.exists("2"));
     EXPECT_FALSE(h.exists(row_id(folded.overlay_canvas.layout.elements[0].id)));
@@ -138,8 +138,8 @@ TEST(ActiveOverlaysList, LeftPressOnARowStartsADragInsteadOfSelecting) {
         SCOPED_TRACE(gliding ? "gliding" : "dragging");
         AppState busy = five_rows();
         const auto busy_ids = active_overlay_ids(busy);
-        if (gliding) busy.ui_animations.ease_element_to(kOverlayListGlide, busy_ids[0].bytes, 0, 38);
-        else busy.list_drag = OverlayListDrag{};
+        if (gliding) busy.editor.ui_animations.ease_element_to(kOverlayListGlide, busy_ids[0].bytes, 0, 38);
+        else busy.editor.list_drag = OverlayListDrag{};
         ViewHarness b(overlays_tab(busy));
         auto r = b.rect(row_id(busy_ids[2]));
         ASSERT_TRUE(r);
@@ -168,7 +168,7 @@ TEST(ActiveOverlaysList, AMovedDragFloatsTheRowAndMakesRoom) {
     drag.pointer_start_y = 300;
     drag.pointer_y = 224;  // two rows up
     drag.moved = true;
-    s.list_drag = drag;
+    s.editor.list_drag = drag;
     ViewHarness h(overlays_tab(s));
     for (std::size_t i : {0u, 1u}) EXPECT_FLOAT_EQ(h.rect(row_id(ids[i]))->y, at_rest[i].y + 38) << i;
     for (std::size_t i : {3u, 4u}) EXPECT_FLOAT_EQ(h.rect(row_id(ids[i]))->y, at_rest[i].y) << i;
@@ -185,7 +185,7 @@ TEST(ActiveOverlaysList, AMovedDragFloatsTheRowAndMakesRoom) {
     EXPECT_NEAR(line->y, at_rest[2].y - 77, 1e-3);
 
     // Before the pointer travelled far enough nothing moves.
-    s.list_drag->moved = false;
+    s.editor.list_drag->moved = false;
     ViewHarness still(overlays_tab(s));
     for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_FLOAT_EQ(still.rect(row_id(ids[i]))->y, at_rest[i].y);
     EXPECT_FALSE(still.exists("overlay_list.drop_indicator"));

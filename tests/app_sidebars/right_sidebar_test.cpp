@@ -31,7 +31,7 @@ AppState with_overlay(OverlayType kind) {
     AppState s;
     s.overlay_canvas.layout.elements.clear();
     auto e = OverlayElement::create(kind);
-    s.selected_overlay = e.id;
+    s.editor.selected_overlay = e.id;
     s.overlay_canvas.layout.elements.push_back(e);
     return s;
 }
@@ -44,32 +44,32 @@ TEST(RightSidebar, SelectionPicksTheInspectorInOrder) {
         const char* title;
     } cases[] = {
         {"animation clip wins", [](AppState& s) {
-             s.selected_animation_clip.emplace();
-             s.selected_clips = {1, 2};
-             s.selected_overlay = ElementId{};
+             s.editor.selected_animation_clip.emplace();
+             s.editor.selected_clips = {1, 2};
+             s.editor.selected_overlay = ElementId{};
          }, InspectorChoice::AnimationClip, "Clip not found"},
         {"two clips", [](AppState& s) {
-             s.selected_clips = {2, 1};
-             s.selected_clip = SelectedClip{SelectedClip::Kind::Video, 1};
+             s.editor.selected_clips = {2, 1};
+             s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Video, 1};
          }, InspectorChoice::MultipleClips, "Multiple Selection"},
         {"one member is a single clip", [](AppState& s) {
-             s.selected_clips = {1};
-             s.selected_clip = SelectedClip{SelectedClip::Kind::Video, 1};
+             s.editor.selected_clips = {1};
+             s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Video, 1};
          }, InspectorChoice::VideoClip, "Video Clip"},
         {"telemetry clip", [](AppState& s) {
-             s.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
-             s.selected_overlay = ElementId{};
+             s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
+             s.editor.selected_overlay = ElementId{};
          }, InspectorChoice::TelemetryClip, "No telemetry loaded"},
-        {"missing overlay id", [](AppState& s) { s.selected_overlay = ElementId{}; }, InspectorChoice::Overlay, "No Selection"},
-        {"overlays tab", [](AppState& s) { s.left_panel = static_cast<std::uint8_t>(RailTab::Overlays); },
+        {"missing overlay id", [](AppState& s) { s.editor.selected_overlay = ElementId{}; }, InspectorChoice::Overlay, "No Selection"},
+        {"overlays tab", [](AppState& s) { s.editor.left_panel = static_cast<std::uint8_t>(RailTab::Overlays); },
          InspectorChoice::AllOverlays, "All Overlays"},
         {"files tab", [](AppState&) {}, InspectorChoice::NoSelection, "No Selection"},
-        {"animations tab", [](AppState& s) { s.left_panel = static_cast<std::uint8_t>(RailTab::Animations); },
+        {"animations tab", [](AppState& s) { s.editor.left_panel = static_cast<std::uint8_t>(RailTab::Animations); },
          InspectorChoice::NoSelection, "No Selection"},
     };
     for (const auto& c : cases) {
         AppState s;
-        s.timeline.clips = {clip(1, "a.mp4", 0, 10), clip(2, "b.mp4", 10, 10)};
+        s.document.timeline.clips = {clip(1, "a.mp4", 0, 10), clip(2, "b.mp4", 10, 10)};
         c.setup(s);
         EXPECT_EQ(inspector_choice(s), c.choice) << c.name;
         ViewHarness h(right_sidebar(s));
@@ -80,8 +80,8 @@ TEST(RightSidebar, SelectionPicksTheInspectorInOrder) {
 
 TEST(RightSidebar, MultipleSelectionListedInTheOrderPicked) {
     AppState s;
-    s.timeline.clips = {clip(1, "a.mp4", 0, 10), clip(2, "b.mp4", 10, 10), clip(3, "c.mp4", 20, 10)};
-    s.selected_clips = {3, 1};
+    s.document.timeline.clips = {clip(1, "a.mp4", 0, 10), clip(2, "b.mp4", 10, 10), clip(3, "c.mp4", 20, 10)};
+    s.editor.selected_clips = {3, 1};
     ViewHarness h(right_sidebar(s));
     const auto c = h.rect("c.mp4"), a = h.rect("a.mp4");
     ASSERT_TRUE(c && a);
@@ -91,10 +91,10 @@ TEST(RightSidebar, MultipleSelectionListedInTheOrderPicked) {
 
 TEST(RightSidebar, SpeedFromListsSpeedTracksAndSendsTheChosenId) {
     AppState s = with_overlay(OverlayType::SpeedGauge);
-    s.track_manager.add_track(speed_track("ride.gpx", false));
-    s.track_manager.add_track(speed_track("bike.fit", true));
-    s.track_manager.add_track(file_track("hr.csv"));  // no speed
-    const auto options = speed_source_options(s.track_manager);
+    s.document.track_manager.add_track(speed_track("ride.gpx", false));
+    s.document.track_manager.add_track(speed_track("bike.fit", true));
+    s.document.track_manager.add_track(file_track("hr.csv"));  // no speed
+    const auto options = speed_source_options(s.document.track_manager);
     ASSERT_EQ(options.size(), 2u);
     EXPECT_EQ(options[0].label, "GPS \xC2\xB7 ride.gpx");
     EXPECT_EQ(options[1].label, "Wheel sensor \xC2\xB7 bike.fit");
@@ -103,13 +103,13 @@ TEST(RightSidebar, SpeedFromListsSpeedTracksAndSendsTheChosenId) {
     EXPECT_TRUE(h.exists("SPEED FROM"));
     const auto sent = track_sent<TrackMessage::ChangeSpeedSource>(h.select<Message>("speed-source", 1));
     ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->track_id, s.track_manager.entries[1].id);
+    EXPECT_EQ(sent->track_id, s.document.track_manager.entries[1].id);
 
     // Shown selection: the speed source track when it is an option, else none.
-    s.track_manager.speed_source_track_id = s.track_manager.entries[1].id;
+    s.document.track_manager.speed_source_track_id = s.document.track_manager.entries[1].id;
     ViewHarness chosen(right_sidebar(s));
     EXPECT_EQ(chosen.find("speed-source")->value, "Wheel sensor \xC2\xB7 bike.fit");
-    s.track_manager.speed_source_track_id = s.track_manager.entries[2].id;
+    s.document.track_manager.speed_source_track_id = s.document.track_manager.entries[2].id;
     ViewHarness other(right_sidebar(s));
     EXPECT_EQ(other.find("speed-source")->value, "");
 }
@@ -135,22 +135,22 @@ TEST(RightSidebar, SpeedSourceOptionsFollowTheActiveRiderAndEnabledTracks) {
 
 TEST(RightSidebar, OneSpeedTrackOrAnotherKindShowsNoSpeedBlock) {
     AppState one = with_overlay(OverlayType::SpeedGauge);
-    one.track_manager.add_track(speed_track("ride.gpx", false));
+    one.document.track_manager.add_track(speed_track("ride.gpx", false));
     EXPECT_FALSE(ViewHarness(right_sidebar(one)).exists("SPEED FROM"));
 
     AppState other = with_overlay(OverlayType::HeartRateZone);
-    other.track_manager.add_track(speed_track("ride.gpx", false));
-    other.track_manager.add_track(speed_track("bike.fit", true));
+    other.document.track_manager.add_track(speed_track("ride.gpx", false));
+    other.document.track_manager.add_track(speed_track("bike.fit", true));
     EXPECT_FALSE(ViewHarness(right_sidebar(other)).exists("SPEED FROM"));
 }
 
 TEST(RightSidebar, AthleteChoicesWithTheBetaAndTwoAthletes) {
     AppState s = with_overlay(OverlayType::SpeedGauge);
-    s.track_manager.add_track(file_track("anna.gpx"));
-    s.track_manager.add_track(file_track("ben.gpx"));
+    s.document.track_manager.add_track(file_track("anna.gpx"));
+    s.document.track_manager.add_track(file_track("ben.gpx"));
     auto video = file_track("clip.mp4");
     video.source = ProjectTelemetryTrackSource{ProjectTelemetryTrackSource::EmbeddedVideo{"clip.mp4", "gopro_gpmf"}};
-    s.track_manager.add_track(video);
+    s.document.track_manager.add_track(video);
     EXPECT_FALSE(ViewHarness(right_sidebar(s)).exists("ATHLETE"));
 
     s.preferences.labs.multi_track_telemetry = true;
@@ -163,11 +163,11 @@ TEST(RightSidebar, AthleteChoicesWithTheBetaAndTwoAthletes) {
     ASSERT_EQ(sent.size(), 1u);
     const auto* rider = alternative_if<StyleMessage::ChangeOverlayRider>(sent[0]);
     ASSERT_NE(rider, nullptr);
-    EXPECT_EQ(rider->id, *s.selected_overlay);
-    EXPECT_EQ(rider->rider, s.track_manager.entries[1].id);
+    EXPECT_EQ(rider->id, *s.editor.selected_overlay);
+    EXPECT_EQ(rider->rider, s.document.track_manager.entries[1].id);
 
     // Bound to ben: his choice is the selected one.
-    s.overlay_canvas.layout.elements[0].style.telemetry_track_id = s.track_manager.entries[1].id;
+    s.overlay_canvas.layout.elements[0].style.telemetry_track_id = s.document.track_manager.entries[1].id;
     ViewHarness bound(right_sidebar(s));
     expect_colour(bound.find("ben.gpx")->text.color.value(), bs::ACCENT);
     expect_colour(bound.find("Main athlete")->text.color.value(), bs::TEXT);
@@ -175,13 +175,13 @@ TEST(RightSidebar, AthleteChoicesWithTheBetaAndTwoAthletes) {
 
 TEST(RightSidebar, CollapsedIsA44PixelStripThatExpands) {
     AppState s;
-    s.right_sidebar_collapsed = true;
+    s.editor.right_sidebar_collapsed = true;
     ViewHarness h(right_sidebar(s));
     EXPECT_EQ(h.root().width.value, 44);
     EXPECT_FALSE(h.exists("INSPECTOR"));
     EXPECT_FALSE(h.exists("No Selection"));
     AppState open;
-    open.right_sidebar_width = 310;
+    open.editor.right_sidebar_width = 310;
     EXPECT_EQ(ViewHarness(right_sidebar(open)).root().width.value, 310);
 }
 

@@ -51,9 +51,9 @@ TEST(SegmentsPanel, IconRule) {
 TEST(SegmentsPanel, CountsAndDisabledTrackRowStillToggles) {
     AppState s;
     s.strava.connection.kind = StravaConnectionKind::Connected;
-    s.telemetry_source.strava_activity_id = 7;
-    for (int i = 0; i < 12; ++i) s.segments.push_back(segment(100 + i, "Climb " + std::to_string(i), i < 3));
-    s.segments[4].source_track_id = telemetry::TelemetryTrackId{};  // a track that is gone
+    s.document.telemetry_source.strava_activity_id = 7;
+    for (int i = 0; i < 12; ++i) s.document.segments.push_back(segment(100 + i, "Climb " + std::to_string(i), i < 3));
+    s.document.segments[4].source_track_id = telemetry::TelemetryTrackId{};  // a track that is gone
     ViewHarness h(strava_segments_panel(s), {320, 4000});
     EXPECT_TRUE(h.exists("3 of 12 visible"));
     EXPECT_TRUE(h.exists("Connected"));
@@ -68,14 +68,14 @@ TEST(SegmentsPanel, CountsAndDisabledTrackRowStillToggles) {
 
 TEST(SegmentsPanel, CachedAndEmptyStates) {
     AppState s;
-    s.telemetry_source.strava_activity_id = 7;
+    s.document.telemetry_source.strava_activity_id = 7;
     ViewHarness prompt(strava_segments_panel(s));
     EXPECT_TRUE(prompt.exists("Connect to Strava to view segments for this activity"));
     s.strava.connection.kind = StravaConnectionKind::Connected;
     ViewHarness empty(strava_segments_panel(s));
     EXPECT_FALSE(empty.exists("SEGMENTS"));
     s.strava.connection.kind = StravaConnectionKind::Disconnected;
-    s.segments = {segment(1, "A")};
+    s.document.segments = {segment(1, "A")};
     s.strava.loading = true;
     ViewHarness cached(strava_segments_panel(s));
     EXPECT_TRUE(cached.exists("Cached"));
@@ -118,8 +118,8 @@ TEST(SegmentsPanel, TheLoadingBlockShowsTheCountBarAndSpinnerOfTheFetchedSegment
     AppState s;
     s.strava.connection.kind = StravaConnectionKind::Connected;
     for (std::size_t i = 0; i < 4; ++i) {
-        s.segments.push_back(segment(static_cast<std::int64_t>(i), "Climb " + std::to_string(i)));
-        s.segments.back().load_index = 3 - i;
+        s.document.segments.push_back(segment(static_cast<std::int64_t>(i), "Climb " + std::to_string(i)));
+        s.document.segments.back().load_index = 3 - i;
     }
     s.strava.loading = true;
     s.strava.segment_total = 4;
@@ -146,14 +146,14 @@ TEST(SegmentsPanel, TheLoadingBlockShowsTheCountBarAndSpinnerOfTheFetchedSegment
 
 TEST(SegmentsPanel, ToggleDropsAClickBuiltForAnotherList) {
     AppState s;
-    s.segments = {segment(1, "A", false), segment(2, "B", false)};
+    s.document.segments = {segment(1, "A", false), segment(2, "B", false)};
     handlers::segments::toggle_segment(s, 1, 1);  // the row was built when segment 1 sat at index 1
-    EXPECT_FALSE(s.segments[1].visible);
-    EXPECT_FALSE(s.undo_manager.can_undo());
+    EXPECT_FALSE(s.document.segments[1].visible);
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
     handlers::segments::toggle_segment(s, 1, 2);
-    EXPECT_TRUE(s.segments[1].visible);
+    EXPECT_TRUE(s.document.segments[1].visible);
     handlers::segments::toggle_segment(s, 9, std::nullopt);  // out of range: nothing, no undo step
-    EXPECT_TRUE(s.segments[1].visible);
+    EXPECT_TRUE(s.document.segments[1].visible);
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ TEST(TracksPanel, NoteActionsAndAddButtonBySourcesCountAndBeta) {
     };
     for (const auto& c : cases) {
         AppState s;
-        s.track_manager.add_track(c.dji ? dji_track() : file_track("ride.gpx"));
-        if (c.second) s.track_manager.add_track(file_track("bike.fit"));
+        s.document.track_manager.add_track(c.dji ? dji_track() : file_track("ride.gpx"));
+        if (c.second) s.document.track_manager.add_track(file_track("bike.fit"));
         s.preferences.labs.multi_track_telemetry = c.beta;
         ViewHarness h(telemetry_tracks_panel(s));
         EXPECT_EQ(h.exists(kEmbeddedNote), c.note) << c.name;
@@ -82,11 +82,11 @@ TEST(TracksPanel, NoteActionsAndAddButtonBySourcesCountAndBeta) {
 
 TEST(TracksPanel, ActiveFallsBackToTheFirstTrackAndSelectionShowsWhite) {
     AppState s;
-    s.track_manager.add_track(file_track("ride.gpx"));
-    s.track_manager.add_track(file_track("bike.fit"));
-    s.track_manager.entries[1].color = telemetry::TrackColor{0.2f, 0.4f, 0.6f, 1};
-    s.track_manager.active_track_id = telemetry::TelemetryTrackId{};  // names no listed track
-    s.selected_telemetry_track = s.track_manager.entries[1].id;
+    s.document.track_manager.add_track(file_track("ride.gpx"));
+    s.document.track_manager.add_track(file_track("bike.fit"));
+    s.document.track_manager.entries[1].color = telemetry::TrackColor{0.2f, 0.4f, 0.6f, 1};
+    s.document.track_manager.active_track_id = telemetry::TelemetryTrackId{};  // names no listed track
+    s.editor.selected_telemetry_track = s.document.track_manager.entries[1].id;
     ViewHarness h(telemetry_tracks_panel(s));
     ASSERT_NE(row_frame(h, "ride.gpx"), nullptr);
     EXPECT_EQ(row_frame(h, "bike.fit"), nullptr);
@@ -94,7 +94,7 @@ TEST(TracksPanel, ActiveFallsBackToTheFirstTrackAndSelectionShowsWhite) {
     expect_colour(h.find("bike.fit")->text.color.value(), bs::TEXT);
 
     // Made active, the selected track takes its own colour and the frame.
-    s.track_manager.active_track_id = s.track_manager.entries[1].id;
+    s.document.track_manager.active_track_id = s.document.track_manager.entries[1].id;
     ViewHarness h2(telemetry_tracks_panel(s));
     ASSERT_NE(row_frame(h2, "bike.fit"), nullptr);
     expect_colour(row_frame(h2, "bike.fit")->container.background.value(), {0.2f, 0.4f, 0.6f, 0.08f});
@@ -125,12 +125,12 @@ TEST(TracksPanel, DetailsShowCountDurationAndRoundedOffset) {
     };
     for (const auto& c : cases) {
         AppState s;
-        s.track_manager.add_track(file_track("ride.gpx", c.points));
-        s.track_manager.entries[0].offset_seconds = c.offset;
+        s.document.track_manager.add_track(file_track("ride.gpx", c.points));
+        s.document.track_manager.entries[0].offset_seconds = c.offset;
         ViewHarness closed(telemetry_tracks_panel(s));
         EXPECT_FALSE(closed.exists(c.count));
 
-        s.expanded_track_ids.insert(s.track_manager.entries[0].id);
+        s.editor.expanded_track_ids.insert(s.document.track_manager.entries[0].id);
         ViewHarness h(telemetry_tracks_panel(s));
         EXPECT_TRUE(h.exists(c.count)) << c.count;
         EXPECT_TRUE(h.exists(c.offset_text)) << c.offset_text;
@@ -141,8 +141,8 @@ TEST(TracksPanel, DetailsShowCountDurationAndRoundedOffset) {
 
 TEST(TracksPanel, RowControlsCarryTheTracksId) {
     AppState s;
-    s.track_manager.add_track(file_track("ride.gpx"));
-    const auto id = s.track_manager.entries[0].id;
+    s.document.track_manager.add_track(file_track("ride.gpx"));
+    const auto id = s.document.track_manager.entries[0].id;
     ViewHarness h(telemetry_tracks_panel(s));
     const auto primary = track_sent<TrackMessage::SetPrimaryTrack>(h.click<Message>("ride.gpx"));
     ASSERT_TRUE(primary);

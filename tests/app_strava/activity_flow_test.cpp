@@ -10,7 +10,7 @@ using namespace strava_testing;
 
 TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) {
     AppState start = connected_with(real_service());
-    start.track_manager.add_track(telemetry::TelemetryTrackEntry::create(
+    start.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(
         small_track(), Source{Source::File{"/rides/old.gpx", "gpx"}}));
     start.preferences.ui.auto_enable_strava_segments_on_import = true;
     JourneyDriver d(application(std::move(start)));
@@ -26,31 +26,31 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
 
     const auto& s = d.state();
     EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Connected);
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    const auto* source = std::get_if<Source::Strava>(&s.track_manager.entries[0].source.kind);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    const auto* source = std::get_if<Source::Strava>(&s.document.track_manager.entries[0].source.kind);
     ASSERT_TRUE(source);
     EXPECT_EQ(source->activity_id, 100);
     EXPECT_EQ(source->activity_name, "Morning Ride");
-    EXPECT_EQ(s.primary_telemetry_name, "Strava: Morning Ride");
+    EXPECT_EQ(s.document.primary_telemetry_name, "Strava: Morning Ride");
     EXPECT_EQ(s.strava.last_activity_id, 100u);
     EXPECT_NEAR(s.duration_seconds, 99.0, 1e-9);  // no video: the timeline takes the ride's length
     EXPECT_TRUE(s.overlay_canvas.route_series);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Load Strava Activity");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Load Strava Activity");
 
-    ASSERT_EQ(s.segments.size(), 2u);
-    EXPECT_EQ(s.segments[0].name, "Early Sprint");
-    EXPECT_EQ(s.segments[1].name, "Late Climb");
-    EXPECT_DOUBLE_EQ(s.segments[0].start_time_seconds, 10.0);
-    EXPECT_EQ(s.segments[0].source_track_id, s.track_manager.entries[0].id);
-    EXPECT_TRUE(s.segments[1].visible);  // a categorised climb shows by default
-    EXPECT_TRUE(s.segments[0].gradient_profile);
+    ASSERT_EQ(s.document.segments.size(), 2u);
+    EXPECT_EQ(s.document.segments[0].name, "Early Sprint");
+    EXPECT_EQ(s.document.segments[1].name, "Late Climb");
+    EXPECT_DOUBLE_EQ(s.document.segments[0].start_time_seconds, 10.0);
+    EXPECT_EQ(s.document.segments[0].source_track_id, s.document.track_manager.entries[0].id);
+    EXPECT_TRUE(s.document.segments[1].visible);  // a categorised climb shows by default
+    EXPECT_TRUE(s.document.segments[0].gradient_profile);
     EXPECT_FALSE(s.pending_segment_visibility);
     EXPECT_FALSE(s.strava.segment_progress);
 
     // Taking it back brings the file track again.
     editor_testing::press(d, 'z', /*ctrl=*/true);
-    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
-    EXPECT_TRUE(std::holds_alternative<Source::File>(d.state().track_manager.entries[0].source.kind));
+    ASSERT_EQ(d.state().document.track_manager.entries.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Source::File>(d.state().document.track_manager.entries[0].source.kind));
 }
 
 // Failed page requests end the loading state, bring the page number back and leave the list.
@@ -101,18 +101,18 @@ TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
         return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty();
     }));
     ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.segments.size() == 2; }));
-    const auto track = d.state().track_manager.entries.at(0).id;
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
+    const auto track = d.state().document.track_manager.entries.at(0).id;
     // A click on the ride's row in the timeline opens its inspector, with its segments.
     ui::Node* widget = d.find("timeline.widget");
     ASSERT_TRUE(widget);
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     ASSERT_FALSE(chain.empty());
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     ASSERT_EQ(tc.telemetry_tracks.size(), 1u);
     const auto& row = tc.telemetry_tracks[0];
     d.click({chain.back().rect.x + tc.x_of(row.offset + row.trim_start) + 30, chain.back().rect.y + tc.bands().T + 20});
-    ASSERT_EQ(d.state().selected_telemetry_track, track);
+    ASSERT_EQ(d.state().editor.selected_telemetry_track, track);
     ASSERT_TRUE(d.find("SEGMENTS"));
 
     detail_delay = 300ms;
@@ -124,23 +124,23 @@ TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
     EXPECT_FALSE(d.state().strava.segment_progress);
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava.connection.kind == StravaConnectionKind::Connected; }));
     d.advance(500ms, 50ms);  // what the service had under way has come in
-    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
-    EXPECT_EQ(d.state().track_manager.entries[0].id, track);
-    ASSERT_EQ(d.state().segments.size(), 2u);
-    EXPECT_EQ(d.state().segments[0].name, "Early Sprint");
+    ASSERT_EQ(d.state().document.track_manager.entries.size(), 1u);
+    EXPECT_EQ(d.state().document.track_manager.entries[0].id, track);
+    ASSERT_EQ(d.state().document.segments.size(), 2u);
+    EXPECT_EQ(d.state().document.segments[0].name, "Early Sprint");
 }
 
 TEST_F(StravaFlow, DisconnectForgetsTheSignInButKeepsTheLoadedSegments) {
     ASSERT_TRUE(cs::token_store::save_tokens(tokens()));
     AppState start = connected_with(nullptr);
-    start.segments.emplace_back().name = "Kept";
+    start.document.segments.emplace_back().name = "Kept";
     start.strava.last_activity_id = 100;
     JourneyDriver d(application(std::move(start)));
     ASSERT_TRUE(click_in_strava_tab(d, "Log out"));
     EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Disconnected);
     EXPECT_FALSE(d.state().strava.connection.tokens);
     EXPECT_FALSE(cs::token_store::load_tokens().value_or(std::nullopt));
-    ASSERT_EQ(d.state().segments.size(), 1u);
+    ASSERT_EQ(d.state().document.segments.size(), 1u);
     EXPECT_EQ(d.state().strava.last_activity_id, 100u);  // fetched again after the next sign-in
 }
 

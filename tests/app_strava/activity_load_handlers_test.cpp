@@ -16,8 +16,8 @@ TEST_F(StravaHandlers, AnActivityWithoutTimesChangesNothingButTheLoadingState) {
     streams.distance = std::vector<double>{0.0};
     handle(ev::ActivityLoaded{cs::ActivityResponse{100, "Empty", "Ride", {}, 0, 0, 0}, streams});
     EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Connected);
-    EXPECT_TRUE(s.track_manager.entries.empty());
-    EXPECT_FALSE(s.primary_telemetry_name);
+    EXPECT_TRUE(s.document.track_manager.entries.empty());
+    EXPECT_FALSE(s.document.primary_telemetry_name);
     EXPECT_FALSE(s.keep_project_layout);
     EXPECT_FALSE(s.pending_segment_visibility);
 }
@@ -42,10 +42,10 @@ TEST_F(StravaHandlers, EndsOfALoadLowerTheBusyFlag) {
 }
 
 TEST_F(StravaHandlers, TheFaultNoticeOnlyPromisesWhatIsSetUp) {
-    s.support_email = "";
+    s.shell.support_email = "";
     EXPECT_EQ(hs::import::activity_fault_notice(s),
               "Couldn't load this activity's telemetry. Please try a different activity.");
-    s.support_email = "help@example.invalid";
+    s.shell.support_email = "help@example.invalid";
     EXPECT_EQ(hs::import::activity_fault_notice(s),
               "Couldn't load this activity's telemetry. Please try a different activity or email help@example.invalid.");
 }

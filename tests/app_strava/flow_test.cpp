@@ -38,11 +38,11 @@ TEST_F(StravaFlow, ConnectSignsInListsTheMonthAndTakesTheMaximumHeartRate) {
 
 TEST_F(StravaFlow, ImportFromStravaOpensTheStravaTabAndSignsInOrLists) {
     AppState start = state_with(real_service());
-    start.left_panel = 0;
+    start.editor.left_panel = 0;
     JourneyDriver d(application(std::move(start), Screen::Welcome));
     ASSERT_TRUE(d.click("Import from Strava"));
     EXPECT_EQ(d.state().screen, Screen::Editor);
-    EXPECT_EQ(d.state().left_panel, 3);
+    EXPECT_EQ(d.state().editor.left_panel, 3);
     EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Connecting);
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava.connection.connected() && !s.strava.zones_pending; }));
     // Signed in, back on the welcome screen, it lists the month again.

@@ -91,7 +91,7 @@ TEST_F(StravaHandlers, AFullCommandQueueLeavesNoRequestHanging) {
     EXPECT_FALSE(s.strava.connection.loading_activities);
 
     hs::sync::sync_ftp_from_strava(s);
-    EXPECT_EQ(s.ftp_sync_status, "Failed to sync from Strava");
+    EXPECT_EQ(s.editor.ftp_sync_status, "Failed to sync from Strava");
 
     hs::activities::load_activity(s, 100);
     EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Error);
@@ -215,27 +215,27 @@ TEST_F(StravaHandlers, FailureReportsCarryTheStatusAndTheNetworkFlag) {
 TEST_F(StravaHandlers, TheAthleteProfileSetsFtpAndOnlyAMissingWeight) {
     s.strava.connection = StravaConnection{};
     hs::sync::sync_ftp_from_strava(s);
-    EXPECT_EQ(s.ftp_sync_status, "Not connected to Strava");
+    EXPECT_EQ(s.editor.ftp_sync_status, "Not connected to Strava");
     EXPECT_TRUE(fake.commands().empty());
 
     s.overlay_canvas.rider_weight_kg = 70.0f;
     handle(ev::AthleteFtpLoaded{61.5f, 250});
-    EXPECT_EQ(s.ftp_sync_status, "FTP set to 250W");
+    EXPECT_EQ(s.editor.ftp_sync_status, "FTP set to 250W");
     EXPECT_EQ(s.overlay_canvas.ftp, 250);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Set FTP");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Set FTP");
     EXPECT_EQ(s.overlay_canvas.rider_weight_kg, 70.0f);
 
     s.overlay_canvas.rider_weight_kg.reset();
     handle(ev::AthleteFtpLoaded{61.5f, std::nullopt});
-    EXPECT_EQ(s.ftp_sync_status, "No FTP set in Strava profile");
+    EXPECT_EQ(s.editor.ftp_sync_status, "No FTP set in Strava profile");
     EXPECT_EQ(s.overlay_canvas.rider_weight_kg, 61.5f);
 
-    s.ftp_sync_status = "FTP set to 240W";
+    s.editor.ftp_sync_status = "FTP set to 240W";
     handle(ev::AthleteFtpFailed{"API error (500)"});
-    EXPECT_EQ(s.ftp_sync_status, "FTP set to 240W");
-    s.ftp_sync_status = "Syncing from Strava...";
+    EXPECT_EQ(s.editor.ftp_sync_status, "FTP set to 240W");
+    s.editor.ftp_sync_status = "Syncing from Strava...";
     handle(ev::AthleteFtpFailed{"API error (500)"});
-    EXPECT_EQ(s.ftp_sync_status, "Failed to fetch from Strava");
+    EXPECT_EQ(s.editor.ftp_sync_status, "Failed to fetch from Strava");
 }
 
 TEST_F(StravaHandlers, AStravaMaximumHeartRateNeverReplacesAManualOne) {

@@ -29,17 +29,17 @@ ev::SegmentsFound found(std::vector<cs::activities::EffortResponse> efforts) {
 
 TEST_F(StravaHandlers, SegmentListsSortStablyAndFoldFromNine) {
     for (const auto& [count, folded] : {std::pair{8u, false}, std::pair{9u, true}}) {
-        s.segments_collapsed = false;
+        s.document.segments_collapsed = false;
         std::vector<cs::activities::EffortResponse> efforts;
         for (std::uint32_t i = 0; i < count; ++i) efforts.push_back(effort(i + 1, i < 2 ? 50 : 10 * i));
         handle(found(efforts));
-        ASSERT_EQ(s.segments.size(), count);
-        EXPECT_EQ(s.segments_collapsed, folded);
+        ASSERT_EQ(s.document.segments.size(), count);
+        EXPECT_EQ(s.document.segments_collapsed, folded);
         EXPECT_EQ(s.strava.segment_total, count);
     }
     // Ids 1 and 2 both start at 50 s: they keep the order they were sent in.
     std::vector<std::int64_t> order;
-    for (const auto& seg : s.segments) order.push_back(seg.segment_id);
+    for (const auto& seg : s.document.segments) order.push_back(seg.segment_id);
     EXPECT_LT(std::find(order.begin(), order.end(), 1) - order.begin(), std::find(order.begin(), order.end(), 2) - order.begin());
 }
 
@@ -47,20 +47,20 @@ TEST_F(StravaHandlers, SegmentVisibilityFollowsTheImportChoiceOrWhatTheUserChose
     const std::vector efforts{effort(1, 10, 2), effort(2, 30)};
     s.pending_segment_visibility = false;
     handle(found(efforts));
-    EXPECT_FALSE(s.segments[0].visible);
-    EXPECT_FALSE(s.segments[1].visible);
+    EXPECT_FALSE(s.document.segments[0].visible);
+    EXPECT_FALSE(s.document.segments[1].visible);
 
     s.pending_segment_visibility = true;
     handle(found(efforts));
-    EXPECT_TRUE(s.segments[0].visible);  // the categorised climb shows by default
-    EXPECT_FALSE(s.segments[1].visible);
+    EXPECT_TRUE(s.document.segments[0].visible);  // the categorised climb shows by default
+    EXPECT_FALSE(s.document.segments[1].visible);
 
     // A reload without a choice keeps what the user set.
-    s.segments[0].visible = false;
-    s.segments[1].visible = true;
+    s.document.segments[0].visible = false;
+    s.document.segments[1].visible = true;
     handle(found(efforts));
-    EXPECT_FALSE(s.segments[0].visible);
-    EXPECT_TRUE(s.segments[1].visible);
+    EXPECT_FALSE(s.document.segments[0].visible);
+    EXPECT_TRUE(s.document.segments[1].visible);
 }
 
 TEST_F(StravaHandlers, PerSegmentResultsFillTheirSegmentAndDropOutOfRangeIndices) {
@@ -70,42 +70,42 @@ TEST_F(StravaHandlers, PerSegmentResultsFillTheirSegmentAndDropOutOfRangeIndices
     efforts.summary.pr_elapsed_time = 290;
     efforts.summary.current = cs::CurrentEffortFigures{240.0f, std::nullopt, std::nullopt, std::nullopt};
     handle(efforts);
-    EXPECT_EQ(s.segments[1].pr_elapsed_time, 290u);
-    EXPECT_EQ(s.segments[1].current_effort_stats->average_watts, 240.0f);
+    EXPECT_EQ(s.document.segments[1].pr_elapsed_time, 290u);
+    EXPECT_EQ(s.document.segments[1].current_effort_stats->average_watts, 240.0f);
     efforts.index = 7;
     handle(efforts);  // dropped
 
     handle(ev::SegmentGradientLoaded{{1.0f, 2.0f}, 2});
-    EXPECT_EQ(s.segments[2].gradient_profile, (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_EQ(s.document.segments[2].gradient_profile, (std::vector<float>{1.0f, 2.0f}));
     handle(ev::SegmentGradientLoaded{{3.0f}, 5});  // no segment 5; the overlay state still hears of it
-    EXPECT_EQ(s.segments.size(), 3u);
+    EXPECT_EQ(s.document.segments.size(), 3u);
 
     cs::GhostTrack ghost;
     ghost.points = {{0.0f, 0.0f}, {100.0f, 10.0f}};
     ghost.total_time = 10.0f;
     ghost.total_distance = 100.0f;
     handle(ev::SegmentGhostLoaded{ghost, 0, 1});
-    ASSERT_TRUE(s.segments[0].ghost_track);
-    EXPECT_EQ(s.segments[0].ghost_track->points[1].elapsed_s, 10.0f);
-    EXPECT_EQ(s.segments[0].ghost_track->points[1].distance_m, 100.0f);
+    ASSERT_TRUE(s.document.segments[0].ghost_track);
+    EXPECT_EQ(s.document.segments[0].ghost_track->points[1].elapsed_s, 10.0f);
+    EXPECT_EQ(s.document.segments[0].ghost_track->points[1].distance_m, 100.0f);
 }
 
 // Results count in the order the efforts were sent; the list is sorted by time.
 TEST_F(StravaHandlers, ResultsNamingTheirSegmentReachItAfterTheSort) {
     handle(found({effort(7001, 60), effort(7002, 10)}));
-    ASSERT_EQ(s.segments[0].segment_id, 7002);
+    ASSERT_EQ(s.document.segments[0].segment_id, 7002);
     ev::SegmentEffortsLoaded efforts;
     efforts.index = 0;  // the first effort sent: 7001
     efforts.segment_id = 7001;
     efforts.summary.pr_elapsed_time = 42;
     handle(efforts);
-    EXPECT_EQ(s.segments[1].pr_elapsed_time, 42u);
-    EXPECT_FALSE(s.segments[0].pr_elapsed_time);
+    EXPECT_EQ(s.document.segments[1].pr_elapsed_time, 42u);
+    EXPECT_FALSE(s.document.segments[0].pr_elapsed_time);
     cs::GhostTrack ghost;
     ghost.total_time = 7.0f;
     handle(ev::SegmentGhostLoaded{ghost, 1, 7002});
-    ASSERT_TRUE(s.segments[0].ghost_track);
-    EXPECT_EQ(s.segments[0].ghost_track->total_time, 7.0f);
+    ASSERT_TRUE(s.document.segments[0].ghost_track);
+    EXPECT_EQ(s.document.segments[0].ghost_track->total_time, 7.0f);
 }
 
 // A result names the effort by the place the service sent it in. The list is sorted by time and
@@ -114,7 +114,7 @@ TEST_F(StravaHandlers, ResultsNamingTheirSegmentReachItAfterTheSort) {
 TEST_F(StravaHandlers, ResultsFindTheirEffortByThePlaceItWasSentIn) {
     // Sent: 7001 at 60 s, 7002 at 10 s, 7001 again at 120 s. Listed: 7002, 7001, 7001.
     handle(found({effort(7001, 60), effort(7002, 10), effort(7001, 120)}));
-    ASSERT_EQ(s.segments[0].segment_id, 7002);
+    ASSERT_EQ(s.document.segments[0].segment_id, 7002);
     compositor::segment_overlay::state::SegmentOverlayEntry on_screen;  // the first 7001 effort
     on_screen.segment_index = 1;
     s.segment_overlay.start_segment(on_screen, 0.0);
@@ -131,7 +131,7 @@ TEST_F(StravaHandlers, ResultsFindTheirEffortByThePlaceItWasSentIn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "index " << c.index << ", segment " << c.segment_id);
-        for (auto& seg : s.segments) {
+        for (auto& seg : s.document.segments) {
             seg.gradient_profile.reset();
             seg.ghost_track.reset();
             seg.pr_elapsed_time.reset();
@@ -146,8 +146,8 @@ TEST_F(StravaHandlers, ResultsFindTheirEffortByThePlaceItWasSentIn) {
         handle(efforts);
         handle(ev::SegmentGradientLoaded{profile, c.index, c.segment_id});
         handle(ev::SegmentGhostLoaded{cs::GhostTrack{}, c.index, c.segment_id});
-        for (std::size_t i = 0; i < s.segments.size(); ++i) {
-            const auto& seg = s.segments[i];
+        for (std::size_t i = 0; i < s.document.segments.size(); ++i) {
+            const auto& seg = s.document.segments[i];
             const bool hit = c.listed == i;
             EXPECT_EQ(seg.efforts_loaded, hit) << i;
             EXPECT_EQ(seg.pr_elapsed_time.has_value(), hit) << i;
@@ -160,10 +160,10 @@ TEST_F(StravaHandlers, ResultsFindTheirEffortByThePlaceItWasSentIn) {
     }
 
     // Once the load has ended, a late answer finds no segment.
-    s.segments[1].gradient_profile.reset();
+    s.document.segments[1].gradient_profile.reset();
     handle(ev::SegmentsComplete{100, 3});
     handle(ev::SegmentGradientLoaded{{9.0f}, 0, 7001});
-    EXPECT_FALSE(s.segments[1].gradient_profile);
+    EXPECT_FALSE(s.document.segments[1].gradient_profile);
 }
 
 }  // namespace

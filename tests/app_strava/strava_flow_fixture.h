@@ -40,7 +40,7 @@ protected:
             AppState s = std::move(*shared);
             editor_testing::as_at_a_real_start(s);
             s.screen = screen;
-            s.show_legal_dialog = false;
+            s.shell.show_legal_dialog = false;
             return std::pair{std::move(s), Task::done(Message::Noop{})};
         };
         return app;

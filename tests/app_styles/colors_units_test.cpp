@@ -47,7 +47,7 @@ TEST(AccentColors, PickedColourSetsBothCustomAndCurrentCancelChangesNothing) {
     send(s, StyleMessage::GradientAccentColorPicked{std::nullopt});
     send(s, StyleMessage::OverlayGradientAccentPicked{std::nullopt, OverlayType::Power});
     EXPECT_EQ(undo_depth(s), 0u);
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_FALSE(s.preferences.ui.custom_accent_color_hex);
 
     send(s, StyleMessage::GradientAccentColorPicked{Color{0, 0.5f, 1, 1}});
@@ -103,13 +103,13 @@ TEST(Units, ToggleTwiceReturnsAndTheSecondSpringStartsWhereTheFirstIs) {
     s.overlay_canvas.set_units(0);  // the drawn units disagree with the flag: the drawn ones flip
     s.preferences.ui.unit_system = project::DisplayUnitSystem::Imperial;
     const auto first_units = s.overlay_canvas.unit_system;
-    s.neon_speed_editor = InlineNumberEditor{true, ElementId{}, "40"};
+    s.editor.neon_speed_editor = InlineNumberEditor{true, ElementId{}, "40"};
     send(s, StyleMessage::ToggleUnits{});
     EXPECT_NE(s.overlay_canvas.unit_system, first_units);
     EXPECT_EQ(s.preferences.ui.unit_system == project::DisplayUnitSystem::Imperial, s.overlay_canvas.unit_system == 1);
-    EXPECT_FALSE(s.neon_speed_editor.open);
-    EXPECT_TRUE(s.neon_speed_editor.text.empty());
-    for (int i = 0; i < 3; ++i) s.ui_animations.tick();
+    EXPECT_FALSE(s.editor.neon_speed_editor.open);
+    EXPECT_TRUE(s.editor.neon_speed_editor.text.empty());
+    for (int i = 0; i < 3; ++i) s.editor.ui_animations.tick();
     const auto mid = running(s, "global.units");
     ASSERT_TRUE(mid);
     send(s, StyleMessage::ToggleUnits{});

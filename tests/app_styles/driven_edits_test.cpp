@@ -27,7 +27,7 @@ struct Chooser {
 
     void install(AppState& s) const {
         s.now = [c = clock] { return *c; };
-        s.style_edit.color_chooser = [asked = asked, answer = answer](const std::string& title, const std::string& hex) {
+        s.editor.style_edit.color_chooser = [asked = asked, answer = answer](const std::string& title, const std::string& hex) {
             asked->emplace_back(title, hex);
             return answer;
         };
@@ -118,7 +118,7 @@ struct StyleJourney : Chooser {
         const auto row = scroll_to(d, kDrawer, name);
         ASSERT_TRUE(row) << name;
         d.click(ui::Point{720, row->y});  // the row's Add
-        ASSERT_TRUE(d.state().selected_overlay) << name;
+        ASSERT_TRUE(d.state().editor.selected_overlay) << name;
     }
     // Presses what the inspector shows as `what`, scrolled into view.
     void press_in_inspector(std::string_view what) {
@@ -153,10 +153,10 @@ TEST(SliderGestures, MovesWithin350msAreOneStepALaterMoveIsAnother) {
     Driver& d = j.open();
     j.add_overlay("Speed Gauge");
     j.press_in_inspector("Angular Side Gauge");
-    const ElementId second = *d.state().selected_overlay;
+    const ElementId second = *d.state().editor.selected_overlay;
     j.add_overlay("Power");
     j.press_in_inspector("Angular Side Gauge");
-    const ElementId first = *d.state().selected_overlay;
+    const ElementId first = *d.state().editor.selected_overlay;
     j.advance(1s);
     const std::size_t depth = undo_depth(d.state());
 
@@ -180,7 +180,7 @@ TEST(SliderGestures, MovesWithin350msAreOneStepALaterMoveIsAnother) {
     const auto gauge = scroll_to(d, {150, 400}, "Speed Gauge");
     ASSERT_TRUE(gauge);
     d.click(*gauge);
-    ASSERT_EQ(d.state().selected_overlay, second);
+    ASSERT_EQ(d.state().editor.selected_overlay, second);
     d.click(j.opacity_at(0.5));
     EXPECT_EQ(undo_depth(d.state()), depth + 3);
     // Another edit inside the window ends the gesture: the gauge brought forward (Ctrl+]).
@@ -200,7 +200,7 @@ TEST(ColorChooser, AnsweredColourIsStoredCancelStoresNothing) {
         Driver& d = j.open();
         j.add_overlay("Speed Gauge");
         j.press_in_inspector("Angular Side Gauge");
-        const ElementId gauge = *d.state().selected_overlay;
+        const ElementId gauge = *d.state().editor.selected_overlay;
         // A gradient fill has an end colour.
         ASSERT_TRUE(scroll_to(d, kInspector, "FILL", 150, 400));
         const auto gradient = text_below(d, "FILL", "Gradient");

@@ -66,7 +66,7 @@ TEST(MinimalText, ColoursEqualToWhatTheyInheritAreNotStored) {
 
 TEST(MinimalText, PerOverlayTargetIsTheSelectedElementOrTheKindEntry) {
     AppState s = styled_state({OverlayType::Power, OverlayType::Cadence});
-    s.selected_overlay = id_of(s, 0);
+    s.editor.selected_overlay = id_of(s, 0);
     send(s, StyleMessage::ToggleMinimalBold{0, OverlayType::Power});
     ASSERT_TRUE(element(s, 0).style.minimal_text);
     EXPECT_EQ(element(s, 0).style.minimal_text->number_bold, false);  // classic_white: number bold
@@ -74,11 +74,11 @@ TEST(MinimalText, PerOverlayTargetIsTheSelectedElementOrTheKindEntry) {
     EXPECT_FALSE(element(s, 0).style.minimal_text);
     EXPECT_TRUE(theme(s).overlay_styles.empty());
 
-    s.selected_overlay = id_of(s, 1);
+    s.editor.selected_overlay = id_of(s, 1);
     send(s, StyleMessage::ToggleMinimalBold{0, OverlayType::Power});
     EXPECT_EQ(theme(s).overlay_styles.at(OverlayType::Power).number_bold, false);
 
-    s.selected_overlay = id_of(s, 0);
+    s.editor.selected_overlay = id_of(s, 0);
     send(s, StyleMessage::ToggleMinimalItalic{1, OverlayType::Power});
     send(s, StyleMessage::ResetMinimalOverlay{OverlayType::Power});
     EXPECT_FALSE(element(s, 0).style.minimal_text);

@@ -40,7 +40,7 @@ AppState picker_state() {
     styles.power_graph_style = st::PowerGraphStyle::Editorial;                   // 5
     styles.hr_graph_style = st::HrGraphStyle::Minimal;                           // 4
     element(s, 5).style.minimap_style = st::MiniMapStyle::Led;                   // 2, the selected track map
-    s.selected_overlay = id_of(s, 5);
+    s.editor.selected_overlay = id_of(s, 5);
     styles.tilemap_style = st::TileMapStyle::Dark;  // 3
     element(s, 7).style_override = st::StyleOverride{ThemeType::RetroPixel};  // 5 for the independent row
     element(s, 9).visibility_mode = VisibilityMode::Hidden;                   // the second clock

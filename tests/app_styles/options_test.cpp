@@ -16,14 +16,14 @@ TEST(ReadoutModes, SelectedOverlayOrLayoutWide) {
     send(s, StyleMessage::ToggleClockFormat{});
     EXPECT_TRUE(styles.use_24h_clock);
     styles.use_24h_clock = false;
-    s.selected_overlay = id_of(s, 0);
+    s.editor.selected_overlay = id_of(s, 0);
     send(s, StyleMessage::ToggleClockFormat{});
     EXPECT_EQ(element(s, 0).style.use_24h_clock, true);
     EXPECT_FALSE(styles.use_24h_clock);
     send(s, StyleMessage::ToggleClockFormat{});
     EXPECT_FALSE(element(s, 0).style.use_24h_clock);  // back to following the layout
 
-    s.selected_overlay = id_of(s, 1);
+    s.editor.selected_overlay = id_of(s, 1);
     styles.distance_show_remaining = false;
     element(s, 1).style.distance_show_remaining = true;
     const auto depth = undo_depth(s);
@@ -32,7 +32,7 @@ TEST(ReadoutModes, SelectedOverlayOrLayoutWide) {
     send(s, StyleMessage::SetDistanceMode{false});
     EXPECT_FALSE(element(s, 1).style.distance_show_remaining);
 
-    s.selected_overlay = id_of(s, 2);
+    s.editor.selected_overlay = id_of(s, 2);
     styles.normalized_power_scope = st::CumulativeScope::WholeRide;
     send(s, StyleMessage::SetNPScope{1});
     EXPECT_EQ(element(s, 2).style.normalized_power_scope, st::CumulativeScope::ExportedRange);
@@ -45,13 +45,13 @@ TEST(ReadoutModes, SelectedOverlayOrLayoutWide) {
 
 TEST(ReadoutModes, SwitchesWithoutATargetAndLabels) {
     AppState s = styled_state({OverlayType::SectionAvgSpeed, OverlayType::Power, OverlayType::Power});
-    s.selected_overlay = id_of(s, 0);
+    s.editor.selected_overlay = id_of(s, 0);
     const bool bar = s.overlay_canvas.styles.avg_speed_show_bar;
     send(s, StyleMessage::ToggleAvgSpeedBar{});  // a section average speed is selected: nothing at all
     EXPECT_EQ(s.overlay_canvas.styles.avg_speed_show_bar, bar);
     EXPECT_EQ(undo_depth(s), 0u);
 
-    s.selected_overlay.reset();
+    s.editor.selected_overlay.reset();
     s.overlay_canvas.styles.overlay_bold_labels = false;
     send(s, StyleMessage::ToggleBoldLabels{OverlayType::Power});
     EXPECT_EQ(element(s, 1).bold_labels, true);  // the first power element only
@@ -74,7 +74,7 @@ TEST(MapOptions, RotationWrapsAndTheTextFollows) {
     s.overlay_canvas.styles.minimap_rotation = 300;
     send(s, StyleMessage::RotateMiniMap{90});
     EXPECT_FLOAT_EQ(s.overlay_canvas.styles.minimap_rotation, 30);
-    EXPECT_EQ(s.mini_map_rotation_input, "30");
+    EXPECT_EQ(s.editor.mini_map_rotation_input, "30");
     send(s, StyleMessage::RotateMiniMap{-75});
     EXPECT_FLOAT_EQ(s.overlay_canvas.styles.minimap_rotation, 315);
 
@@ -84,19 +84,19 @@ TEST(MapOptions, RotationWrapsAndTheTextFollows) {
     };
     for (auto [typed, kept] : {Typed{"1-2.5.3x", "12.53"}, Typed{"-15", "-15"}}) {
         send(s, StyleMessage::MiniMapRotationInputChanged{typed});
-        EXPECT_EQ(s.mini_map_rotation_input, kept);
+        EXPECT_EQ(s.editor.mini_map_rotation_input, kept);
     }
     send(s, StyleMessage::MiniMapRotationInputChanged{"12.345"});
     send(s, StyleMessage::SetMiniMapRotation{});
     EXPECT_NEAR(s.overlay_canvas.styles.minimap_rotation, 12.345, 1e-4);
-    EXPECT_EQ(s.mini_map_rotation_input, "12.3");
+    EXPECT_EQ(s.editor.mini_map_rotation_input, "12.3");
     const auto depth = undo_depth(s);
     send(s, StyleMessage::MiniMapRotationInputChanged{"-"});
     send(s, StyleMessage::SetMiniMapRotation{});
     EXPECT_EQ(undo_depth(s), depth);
-    EXPECT_EQ(s.mini_map_rotation_input, "12.3");
+    EXPECT_EQ(s.editor.mini_map_rotation_input, "12.3");
 
-    s.selected_overlay = id_of(s, 0);
+    s.editor.selected_overlay = id_of(s, 0);
     send(s, StyleMessage::RotateMiniMap{10});
     EXPECT_NEAR(*element(s, 0).style.minimap_rotation, 22.345, 1e-4);
     send(s, StyleMessage::RotateMiniMap{-10});  // back to the layout-wide angle: the own value goes
@@ -117,7 +117,7 @@ TEST(MapOptions, TileMapLimitsAndColours) {
     s.overlay_canvas.set_route_map_dot_color(compositor::drawing::Rgba{1, 0, 0, 1});
     send(s, StyleMessage::ChangeRouteMapDotColor{std::nullopt});
     EXPECT_FALSE(s.overlay_canvas.minimap_dot_color);  // back to the default
-    s.selected_overlay = id_of(s, 1);
+    s.editor.selected_overlay = id_of(s, 1);
     send(s, StyleMessage::ChangeRouteMapDotColor{Color{0, 1, 0, 1}});
     EXPECT_EQ(element(s, 1).style.minimap_dot_color, "#00FF00");
     send(s, StyleMessage::ChangeRouteMapDotColor{std::nullopt});
@@ -164,9 +164,9 @@ TEST(Effects, StoredFormsAndNoOps) {
     EXPECT_EQ(undo_depth(s), 3u);
 
     send(s, StyleMessage::ChangeThreeDDigitalFlamePeak{40, id});
-    EXPECT_EQ(s.style_edit.flame_peak_text, "40");
+    EXPECT_EQ(s.editor.style_edit.flame_peak_text, "40");
     send(s, StyleMessage::ChangeThreeDDigitalFlamePeak{std::nullopt, id});
-    EXPECT_TRUE(s.style_edit.flame_peak_text.empty());
+    EXPECT_TRUE(s.editor.style_edit.flame_peak_text.empty());
     EXPECT_FALSE(element(s, 0).style.voxel_luxe_flame_peak_value);
 
     send(s, StyleMessage::ChangeThreeDDigitalColor{Color{1.2f, 0.5f, -0.1f, 1}, id, 0});
@@ -205,12 +205,12 @@ TEST(StoredChanges, EveryStoredChangeClearsTheDrawingCaches) {
     const std::pair<const char*, std::function<void(AppState&)>> rows[] = {
         {"race goal time",
          [](AppState& s) {
-             s.race_goal_time_input = EntryField{"45:00", true};
+             s.editor.race_goal_time_input = EntryField{"45:00", true};
              send(s, StyleMessage::SetRaceGoalTime{});
          }},
         {"race distance",
          [](AppState& s) {
-             s.race_distance_input = EntryField{"10", true};
+             s.editor.race_distance_input = EntryField{"10", true};
              send(s, StyleMessage::CommitRaceDistanceInput{});
          }},
         {"visibility mode", [](AppState& s) { send(s, StyleMessage::ChangeVisibility{VisibilityMode::Timed, OverlayType::Clock}); }},
@@ -226,7 +226,7 @@ TEST(StoredChanges, EveryStoredChangeClearsTheDrawingCaches) {
         AppState s = styled_state({OverlayType::Clock});
         (void)s.overlay_canvas.caches.run_cache(0, 1);
         edit(s);
-        EXPECT_TRUE(s.undo_manager.can_undo()) << name;
+        EXPECT_TRUE(s.lifecycle.undo_manager.can_undo()) << name;
         EXPECT_TRUE(s.overlay_canvas.caches.element_caches.empty()) << name;
     }
 }

@@ -26,15 +26,15 @@ TEST(RiderSettings, FtpTextsAreFilteredAndRangeChecked) {
         AppState s = styled_state();
         s.overlay_canvas.ftp = 200;
         send(s, StyleMessage::EditFTP{});
-        EXPECT_EQ(s.ftp_input.input, "200");
+        EXPECT_EQ(s.editor.ftp_input.input, "200");
         // The typing filter drops "+"; the commit still reads a text that holds one.
         if (c.text[0] == '+')
-            s.ftp_input.input = c.text;
+            s.editor.ftp_input.input = c.text;
         else
             send(s, StyleMessage::FTPInputChanged{c.text});
         send(s, StyleMessage::CommitFTPInput{});
         EXPECT_EQ(s.overlay_canvas.ftp, c.ftp) << c.text;
-        EXPECT_EQ(s.ftp_input.editing, !c.accepted) << c.text;
+        EXPECT_EQ(s.editor.ftp_input.editing, !c.accepted) << c.text;
         EXPECT_EQ(undo_depth(s), c.accepted ? 1u : 0u) << c.text;
         if (c.accepted) { EXPECT_EQ(s.preferences.ui.ftp, c.ftp) << c.text; }
     }
@@ -61,16 +61,16 @@ TEST(RiderSettings, WeightMaxHrAndGaugeScales) {
     EXPECT_NEAR(*s.overlay_canvas.rider_weight_kg, 165.3 / 2.20462, 1e-4);
     s.overlay_canvas.set_units(0);
     type_and_commit(s, StyleMessage::EditRiderWeight{}, StyleMessage::RiderWeightInputChanged{"20"}, StyleMessage::CommitRiderWeightInput{});
-    EXPECT_TRUE(s.rider_weight_input.editing);  // 20 kg is refused, the text stays
-    EXPECT_EQ(s.rider_weight_input.input, "20");
+    EXPECT_TRUE(s.editor.rider_weight_input.editing);  // 20 kg is refused, the text stays
+    EXPECT_EQ(s.editor.rider_weight_input.input, "20");
 
     s.overlay_canvas.max_hr = 190;
     s.overlay_canvas.max_hr_offset = 5;
     send(s, StyleMessage::EditMaxHR{});
-    EXPECT_EQ(s.max_hr_input.input, "195");
+    EXPECT_EQ(s.editor.max_hr_input.input, "195");
     s.overlay_canvas.max_hr_offset = 50;
     send(s, StyleMessage::EditMaxHR{});
-    EXPECT_EQ(s.max_hr_input.input, "230");
+    EXPECT_EQ(s.editor.max_hr_input.input, "230");
     send(s, StyleMessage::MaxHRInputChanged{"231"});
     send(s, StyleMessage::CommitMaxHRInput{});
     EXPECT_EQ(s.overlay_canvas.max_hr, 190);
@@ -95,7 +95,7 @@ TEST(RiderSettings, WeightMaxHrAndGaugeScales) {
 TEST(RiderSettings, SelectedOverlayScalesFollowTheGlobalValue) {
     AppState s = styled_state({OverlayType::NormalizedPower});
     s.overlay_canvas.styles.normalized_power_gauge_max = 400;
-    s.selected_overlay = id_of(s, 0);
+    s.editor.selected_overlay = id_of(s, 0);
     element(s, 0).style.normalized_power_gauge_max = 600;
     type_and_commit(s, StyleMessage::EditNPGaugeMax{}, StyleMessage::NPGaugeMaxInputChanged{"400"}, StyleMessage::SetNPGaugeMax{});
     EXPECT_FALSE(element(s, 0).style.normalized_power_gauge_max);  // equal to the global: the override goes
@@ -113,13 +113,13 @@ TEST(RiderSettings, RaceGoalTimeTexts) {
         AppState s = styled_state();
         type_and_commit(s, StyleMessage::EditRaceGoalTime{}, StyleMessage::RaceGoalTimeInputChanged{c.text}, StyleMessage::SetRaceGoalTime{});
         EXPECT_EQ(s.overlay_canvas.target_finish_seconds, c.seconds) << c.text;
-        EXPECT_EQ(s.race_goal_time_input.editing, !c.seconds) << c.text;
+        EXPECT_EQ(s.editor.race_goal_time_input.editing, !c.seconds) << c.text;
         EXPECT_EQ(undo_depth(s), c.seconds ? 1u : 0u) << c.text;
     }
     AppState s = styled_state();
     s.overlay_canvas.target_finish_seconds = 3725;
     send(s, StyleMessage::EditRaceGoalTime{});
-    EXPECT_EQ(s.race_goal_time_input.input, "1:02:05");
+    EXPECT_EQ(s.editor.race_goal_time_input.input, "1:02:05");
 }
 
 TEST(RiderSettings, RaceDistancePositionsAndStrayCommits) {
@@ -128,7 +128,7 @@ TEST(RiderSettings, RaceDistancePositionsAndStrayCommits) {
     type_and_commit(s, StyleMessage::EditRaceDistance{}, StyleMessage::RaceDistanceInputChanged{"21.0975"}, StyleMessage::CommitRaceDistanceInput{});
     EXPECT_DOUBLE_EQ(*s.overlay_canvas.target_distance_m, 21097.5);
     EXPECT_EQ(target(s, "race_goal.distance"), 2.0f);
-    EXPECT_FALSE(s.race_distance_input.editing);
+    EXPECT_FALSE(s.editor.race_distance_input.editing);
 
     // Commits that arrive while their editor is closed must not clear anything.
     s.overlay_canvas.ftp = 250;

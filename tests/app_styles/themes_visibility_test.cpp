@@ -17,7 +17,7 @@ TEST(OverlayStyles, LayoutWideRechoiceRecordsNothingAndDoesNotAnimate) {
     send(s, StyleMessage::ChangeCompassStyle{s.overlay_canvas.styles.compass_style});
     send(s, StyleMessage::ChangeElevationGraphStyle{s.overlay_canvas.styles.elevation_graph_style});
     EXPECT_EQ(undo_depth(s), 0u);  // the styles already chosen: no step
-    EXPECT_FALSE(s.ui_animations.is_running());
+    EXPECT_FALSE(s.editor.ui_animations.is_running());
 
     send(s, StyleMessage::ChangeCadenceStyle{MS::Cyberpunk});
     EXPECT_EQ(s.overlay_canvas.styles.cadence_style, MS::Cyberpunk);
@@ -31,7 +31,7 @@ TEST(OverlayStyles, LayoutWideRechoiceRecordsNothingAndDoesNotAnimate) {
 TEST(OverlayStyles, SelectedOverlayTakesItsOwnStyle) {
     AppState s = styled_state({OverlayType::HeartRate, OverlayType::PowerGraph});
     s.overlay_canvas.styles.hr_style = MS::Modern;
-    s.selected_overlay = id_of(s, 0);
+    s.editor.selected_overlay = id_of(s, 0);
     send(s, StyleMessage::ChangeHeartRateStyle{MS::Cyberpunk});
     ASSERT_TRUE(element(s, 0).style_override);
     EXPECT_EQ(element(s, 0).style_override->payload, st::StyleOverride::Payload{MS::Cyberpunk});
@@ -41,7 +41,7 @@ TEST(OverlayStyles, SelectedOverlayTakesItsOwnStyle) {
     send(s, StyleMessage::ChangeHeartRateStyle{MS::Modern});  // unchanged: nothing
     EXPECT_EQ(undo_depth(s), 2u);
 
-    s.selected_overlay = id_of(s, 1);
+    s.editor.selected_overlay = id_of(s, 1);
     send(s, StyleMessage::ChangeHeartRateGraphStyle{st::HrGraphStyle::Cyberpunk});  // the selection is another kind
     EXPECT_EQ(s.overlay_canvas.styles.hr_graph_style, st::HrGraphStyle::Cyberpunk);
     send(s, StyleMessage::ChangePowerGraphStyle{st::PowerGraphStyle::Minimal});
@@ -70,21 +70,21 @@ TEST(OverlayThemes, ThemeRowsAndTheThemeAlreadyInPlace) {
 
     AppState again = styled_state();
     send(again, StyleMessage::ChangeOverlayTheme{SpeedometerStyle::Cyberpunk});
-    while (again.ui_animations.is_running()) again.ui_animations.tick();
+    while (again.editor.ui_animations.is_running()) again.editor.ui_animations.tick();
     send(again, StyleMessage::ChangeOverlayTheme{SpeedometerStyle::Cyberpunk});
     EXPECT_EQ(undo_depth(again), 1u);  // the theme already in place: no second step
     EXPECT_EQ(last_label(again), "Change Overlay Theme");
-    EXPECT_FALSE(again.ui_animations.is_running());
+    EXPECT_FALSE(again.editor.ui_animations.is_running());
 }
 
 TEST(DisplayAveraging, SelectedPowerOverlayKeepsItsOwnWindow) {
     AppState s = styled_state({OverlayType::Power});
-    s.selected_overlay = id_of(s, 0);
+    s.editor.selected_overlay = id_of(s, 0);
     send(s, StyleMessage::ChangePowerAveraging{DisplayAveragingWindow::Seconds10});
     EXPECT_EQ(element(s, 0).style.power_display_average_window, DisplayAveragingWindow::Seconds10);
     EXPECT_EQ(s.overlay_canvas.styles.power_display_average_window, DisplayAveragingWindow::Instant);
     EXPECT_EQ(target(s, "power.averaging"), 2.0f);
-    s.selected_overlay.reset();
+    s.editor.selected_overlay.reset();
     send(s, StyleMessage::ChangeHeartRateAveragingScope{DisplayAveragingScope::ExportLength});
     EXPECT_EQ(s.overlay_canvas.styles.heart_rate_display_average_scope, DisplayAveragingScope::ExportLength);
     EXPECT_EQ(last_label(s), "Change Heart Rate Averaging Scope");
@@ -163,7 +163,7 @@ TEST(Visibility, WindowsFromThePlayhead) {
         const auto& w = *element(s, 0).visibility_window;
         EXPECT_DOUBLE_EQ(w.start, c.expected.start) << c.name;
         EXPECT_DOUBLE_EQ(w.end, c.expected.end) << c.name;
-        EXPECT_TRUE(s.has_unsaved_changes) << c.name;
+        EXPECT_TRUE(s.lifecycle.has_unsaved_changes) << c.name;
     }
 }
 
@@ -204,18 +204,18 @@ TEST(Visibility, FadesPickTheNearestPresetAndTiesKeepTheShorter) {
 
 TEST(ThemeBackground, SelectedOverlayThenKindWide) {
     AppState s = styled_state({OverlayType::Power});
-    s.selected_overlay = id_of(s, 0);
+    s.editor.selected_overlay = id_of(s, 0);
     send(s, StyleMessage::ToggleThemeBackground{OverlayType::Power});
     EXPECT_EQ(element(s, 0).style.theme_bg_visible, false);
     EXPECT_TRUE(s.overlay_canvas.styles.theme_bg_visible.empty());
     send(s, StyleMessage::ToggleThemeBackground{OverlayType::Power});
     EXPECT_FALSE(element(s, 0).style.theme_bg_visible);  // back to following the kind
 
-    s.selected_overlay.reset();
-    while (s.ui_animations.is_running()) s.ui_animations.tick();
+    s.editor.selected_overlay.reset();
+    while (s.editor.ui_animations.is_running()) s.editor.ui_animations.tick();
     send(s, StyleMessage::ToggleThemeBackground{OverlayType::TileMap});
     EXPECT_EQ(s.overlay_canvas.styles.theme_bg_visible.at(OverlayType::TileMap), false);
-    EXPECT_FALSE(s.ui_animations.is_running());
+    EXPECT_FALSE(s.editor.ui_animations.is_running());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ AppState ride_state(int ride_seconds = 601) {
     return s;
 }
 
-void set_recording(AppState& s, ClipId clip, UtcTime t) { s.clip_metadata[clip].recording_time = t; }
+void set_recording(AppState& s, ClipId clip, UtcTime t) { s.document.clip_metadata[clip].recording_time = t; }
 
 TEST(AutoSyncCascade, CrossCorrelationScoreThresholds) {
     MatcherGuard guard;
@@ -47,17 +47,17 @@ TEST(AutoSyncCascade, CrossCorrelationScoreThresholds) {
         };
         AppState s = ride_state();
         const ClipId clip = add_clip(s, "a.mp4", 30);
-        s.embedded_gps_tracks[clip] = ride(kRideStart, 60);
+        s.document.embedded_gps_tracks[clip] = ride(kRideStart, 60);
         const AutoSyncCounts counts = handlers::sync::auto_sync_cascade(s, std::nullopt);
         const timeline::Clip* placed = s.find_clip(clip);
         if (c.want) {
             EXPECT_EQ(counts, (AutoSyncCounts{1, 0, 0})) << c.score;
-            EXPECT_EQ(s.clip_sync_status[clip], *c.want) << c.score;
+            EXPECT_EQ(s.document.clip_sync_status[clip], *c.want) << c.score;
             EXPECT_DOUBLE_EQ(placed->telemetry_sync_time.value_or(-1), 42.0);
             EXPECT_DOUBLE_EQ(placed->timeline_start, 42.0);
         } else {
             EXPECT_EQ(counts, (AutoSyncCounts{0, 1, 0})) << c.score;
-            EXPECT_EQ(s.clip_sync_status[clip], SyncConfidence::Unsynced);
+            EXPECT_EQ(s.document.clip_sync_status[clip], SyncConfidence::Unsynced);
             EXPECT_FALSE(placed->telemetry_sync_time);
         }
     }
@@ -70,11 +70,11 @@ TEST(AutoSyncCascade, SpeedAlignmentGivesTheRideTimeAtTheClipsFirstFrame) {
     const ClipId clip = add_clip(s, "a.mp4", 300);
     auto video = telemetry::TelemetryTrack::from_points(ride_points(kRideStart, 300, 90));
     video.recording_start = kRideStart + std::chrono::seconds(86);
-    s.embedded_gps_tracks[clip] = video;
+    s.document.embedded_gps_tracks[clip] = video;
     handlers::sync::auto_sync_cascade(s, std::nullopt);
     ASSERT_TRUE(s.find_clip(clip)->telemetry_sync_time);
     EXPECT_NEAR(*s.find_clip(clip)->telemetry_sync_time, 86.0, 0.2);
-    EXPECT_NE(s.clip_sync_status[clip], SyncConfidence::Unsynced);
+    EXPECT_NE(s.document.clip_sync_status[clip], SyncConfidence::Unsynced);
 }
 
 TEST(AutoSyncCascade, TimestampAndAnchorCases) {
@@ -103,7 +103,7 @@ TEST(AutoSyncCascade, TimestampAndAnchorCases) {
             const auto ms = static_cast<std::int64_t>(std::llround(c.recorded_after_start[i] * 1000));
             set_recording(s, clips.back(), kRideStart + std::chrono::milliseconds(ms));
         }
-        if (c.anchor_sync) timeline::find_clip(s.timeline, clips[0])->telemetry_sync_time = *c.anchor_sync;
+        if (c.anchor_sync) timeline::find_clip(s.document.timeline, clips[0])->telemetry_sync_time = *c.anchor_sync;
         handlers::sync::auto_sync_cascade(s, std::nullopt);
         for (std::size_t i = 0; i < clips.size(); ++i) {
             const auto got = s.find_clip(clips[i])->telemetry_sync_time;
@@ -112,7 +112,7 @@ TEST(AutoSyncCascade, TimestampAndAnchorCases) {
                 EXPECT_NEAR(*got, *c.want[i], 1e-9) << c.name << " clip " << i;
             } else {
                 EXPECT_FALSE(got) << c.name << " clip " << i;
-                EXPECT_EQ(s.clip_sync_status[clips[i]], SyncConfidence::Unsynced) << c.name;
+                EXPECT_EQ(s.document.clip_sync_status[clips[i]], SyncConfidence::Unsynced) << c.name;
             }
         }
     }
@@ -122,10 +122,10 @@ TEST(AutoSyncCascade, FarAwayPositionStillSyncsAtTheNearestPoint) {
     AppState s = ride_state(601);
     const ClipId clip = add_clip(s, "a.mp4", 5);
     // Nearest to the fix of second 200, but 770 m to the east.
-    s.clip_metadata[clip].location = std::pair{46.0 + 200 * 0.00009, 7.01};
+    s.document.clip_metadata[clip].location = std::pair{46.0 + 200 * 0.00009, 7.01};
     handlers::sync::auto_sync_cascade(s, std::nullopt);
     EXPECT_DOUBLE_EQ(s.find_clip(clip)->telemetry_sync_time.value_or(-1), 200.0);
-    EXPECT_EQ(s.clip_sync_status[clip], SyncConfidence::High);
+    EXPECT_EQ(s.document.clip_sync_status[clip], SyncConfidence::High);
 }
 
 TEST(AutoSyncCascade, RepositionMovesInRideOrderAndResetsInAndOut) {
@@ -134,16 +134,16 @@ TEST(AutoSyncCascade, RepositionMovesInRideOrderAndResetsInAndOut) {
     std::vector<ClipId> clips;
     for (double t : times) {
         clips.push_back(add_clip(s, "c" + std::to_string(clips.size()) + ".mp4", 20));
-        timeline::find_clip(s.timeline, clips.back())->telemetry_sync_time = t;
+        timeline::find_clip(s.document.timeline, clips.back())->telemetry_sync_time = t;
     }
     handlers::sync::reposition_synced_clips(s);
-    ASSERT_EQ(s.timeline.clips.size(), 3u);
-    EXPECT_EQ(s.timeline.clips[0].id, clips[1]);
-    EXPECT_EQ(s.timeline.clips[1].id, clips[2]);
-    EXPECT_EQ(s.timeline.clips[2].id, clips[0]);
+    ASSERT_EQ(s.document.timeline.clips.size(), 3u);
+    EXPECT_EQ(s.document.timeline.clips[0].id, clips[1]);
+    EXPECT_EQ(s.document.timeline.clips[1].id, clips[2]);
+    EXPECT_EQ(s.document.timeline.clips[2].id, clips[0]);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(s.find_clip(clips[i])->timeline_start, times[i]);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 0.0);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 320.0);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_start, 0.0);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, 320.0);
     EXPECT_DOUBLE_EQ(s.duration_seconds, 320.0);
 }
 
@@ -169,11 +169,11 @@ TEST(AutoSyncOnImport, NoticesAndHints) {
                 set_recording(s, id, kRideStart + std::chrono::seconds(static_cast<int>(*c.recorded_after_start[i])));
         }
         handlers::sync::auto_sync_on_import(s);
-        ASSERT_TRUE(s.status_notice) << c.text;
-        EXPECT_EQ(s.status_notice->text, c.text);
-        EXPECT_EQ(s.status_notice->kind, c.kind);
-        EXPECT_EQ(s.show_auto_sync_hint, c.hint) << c.text;
-        EXPECT_EQ(s.show_auto_sync_failure_hint, c.failure_hint) << c.text;
+        ASSERT_TRUE(s.editor.status_notice) << c.text;
+        EXPECT_EQ(s.editor.status_notice->text, c.text);
+        EXPECT_EQ(s.editor.status_notice->kind, c.kind);
+        EXPECT_EQ(s.editor.show_auto_sync_hint, c.hint) << c.text;
+        EXPECT_EQ(s.editor.show_auto_sync_failure_hint, c.failure_hint) << c.text;
     }
 }
 
@@ -186,15 +186,15 @@ TEST(AutoSyncOnImport, PlacementsAreOneUndoStep) {
     set_recording(s, near, kRideStart + std::chrono::seconds(100));
     set_recording(s, far, kRideStart + std::chrono::seconds(144'346'468));
     const double far_start = s.find_clip(far)->timeline_start;
-    const std::size_t depth = s.undo_manager.undo_depth();
+    const std::size_t depth = s.lifecycle.undo_manager.undo_depth();
     handlers::sync::auto_sync_on_import(s);
     EXPECT_DOUBLE_EQ(s.find_clip(near)->telemetry_sync_time.value_or(-1), 100.0);
     EXPECT_FALSE(s.find_clip(far)->telemetry_sync_time);
-    EXPECT_EQ(s.clip_sync_status[far], SyncConfidence::Unsynced);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "1 of 2 clips synced \u2014 use Sync to Map for the rest");
-    EXPECT_EQ(s.undo_manager.undo_depth(), depth + 1);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Auto sync");
+    EXPECT_EQ(s.document.clip_sync_status[far], SyncConfidence::Unsynced);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "1 of 2 clips synced \u2014 use Sync to Map for the rest");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth + 1);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Auto sync");
     handlers::undo::undo(s);
     EXPECT_FALSE(s.find_clip(near)->telemetry_sync_time);
     EXPECT_DOUBLE_EQ(s.find_clip(far)->timeline_start, far_start);
@@ -204,8 +204,8 @@ TEST(AutoSyncOnImport, PlacementsAreOneUndoStep) {
     none.preferences.ui.auto_sync_on_import = true;
     set_recording(none, add_clip(none, "far.mp4", 10), kRideStart + std::chrono::hours(24 * 400));
     handlers::sync::auto_sync_on_import(none);
-    EXPECT_EQ(none.undo_manager.undo_depth(), 0u);
-    EXPECT_EQ(none.status_notice->text, "Could not auto-sync \u2014 use Sync to Map");
+    EXPECT_EQ(none.lifecycle.undo_manager.undo_depth(), 0u);
+    EXPECT_EQ(none.editor.status_notice->text, "Could not auto-sync \u2014 use Sync to Map");
 }
 
 TEST(AutoSyncOnImport, QuietWhenOffDroneOrEverythingSynced) {
@@ -216,21 +216,21 @@ TEST(AutoSyncOnImport, QuietWhenOffDroneOrEverythingSynced) {
         handlers::sync::auto_sync_on_import(s);  // the setting is off
         EXPECT_FALSE(s.find_clip(id)->telemetry_sync_time);
         s.preferences.ui.auto_sync_on_import = true;
-        s.project_sport_type = telemetry::SportType::Drone;
+        s.document.project_sport_type = telemetry::SportType::Drone;
         handlers::sync::auto_sync_on_import(s);
         EXPECT_FALSE(s.find_clip(id)->telemetry_sync_time);
-        s.project_sport_type.reset();
-        timeline::find_clip(s.timeline, id)->telemetry_sync_time = 3.0;
+        s.document.project_sport_type.reset();
+        timeline::find_clip(s.document.timeline, id)->telemetry_sync_time = 3.0;
         handlers::sync::auto_sync_on_import(s);
-        EXPECT_FALSE(s.status_notice);
-        EXPECT_FALSE(s.show_auto_sync_hint);
+        EXPECT_FALSE(s.editor.status_notice);
+        EXPECT_FALSE(s.editor.show_auto_sync_hint);
     }
     {
         AppState s = editor_state();  // no track at all
         s.preferences.ui.auto_sync_on_import = true;
         add_clip(s, "a.mp4", 10);
         handlers::sync::auto_sync_on_import(s);
-        EXPECT_FALSE(s.status_notice);
+        EXPECT_FALSE(s.editor.status_notice);
     }
 }
 
@@ -238,18 +238,18 @@ TEST(AutoSyncClip, SyncsOneClipAgainAndIsUndoable) {
     AppState s = ride_state(601);
     const ClipId id = add_clip(s, "a.mp4", 10);
     set_recording(s, id, kRideStart + std::chrono::seconds(120));
-    timeline::find_clip(s.timeline, id)->telemetry_sync_time = 5.0;
+    timeline::find_clip(s.document.timeline, id)->telemetry_sync_time = 5.0;
     handlers::sync::auto_sync_clip(s, id);
     EXPECT_DOUBLE_EQ(s.find_clip(id)->telemetry_sync_time.value_or(-1), 120.0);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Auto sync clip");
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Auto-synced via timestamps \u2014 nudge with [ ] if needed");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Auto sync clip");
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Auto-synced via timestamps \u2014 nudge with [ ] if needed");
 
-    s.clip_metadata.clear();
+    s.document.clip_metadata.clear();
     handlers::sync::auto_sync_clip(s, id);
-    EXPECT_EQ(s.status_notice->text, "Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment");
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning);
-    EXPECT_EQ(s.undo_manager.undo_depth(), 2u);  // the failed attempt's step stays
+    EXPECT_EQ(s.editor.status_notice->text, "Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment");
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 2u);  // the failed attempt's step stays
 }
 
 // A 360 recording split into parts: syncing one part by its turns brings the unsynced parts of
@@ -274,7 +274,7 @@ TEST(AutoSyncClip, OtherPartsOfA360RecordingFollow) {
         AppState s = ride_state(3600);
         auto add_360 = [&](const std::string& name, double recorded_after_first) {
             const ClipId id = add_clip(s, name, 300);
-            auto* clip = timeline::find_clip(s.timeline, id);
+            auto* clip = timeline::find_clip(s.document.timeline, id);
             clip->reframe.emplace();
             s.camera.rigs[clip->path] = nullptr;
             set_recording(s, id, kRideStart + std::chrono::seconds(1000 + static_cast<int>(recorded_after_first)));
@@ -286,7 +286,7 @@ TEST(AutoSyncClip, OtherPartsOfA360RecordingFollow) {
             parts.push_back(add_360("VID_20240101_120000_00_00" + std::to_string(i + 2) + ".insv", 300.0 * (i + 1)));
         const ClipId other_recording = add_360("VID_20240101_130000_00_001.insv", 900);
         const ClipId already = add_360("VID_20240101_120000_00_009.insv", 1500);
-        timeline::find_clip(s.timeline, already)->telemetry_sync_time = 7.0;
+        timeline::find_clip(s.document.timeline, already)->telemetry_sync_time = 7.0;
 
         handlers::sync::auto_sync_clip(s, first);
         EXPECT_DOUBLE_EQ(s.find_clip(first)->telemetry_sync_time.value_or(-1), 50.0) << c.siblings;
@@ -295,13 +295,13 @@ TEST(AutoSyncClip, OtherPartsOfA360RecordingFollow) {
             EXPECT_DOUBLE_EQ(part->telemetry_sync_time.value_or(-1), 50.0 + 300.0 * (i + 1)) << c.siblings;
             EXPECT_DOUBLE_EQ(part->timeline_start, 50.0 + 300.0 * (i + 1)) << c.siblings;
             EXPECT_EQ(part->telemetry_sync_track_id, s.find_clip(first)->telemetry_sync_track_id);
-            EXPECT_EQ(s.clip_sync_status[parts[i]], SyncConfidence::High);
+            EXPECT_EQ(s.document.clip_sync_status[parts[i]], SyncConfidence::High);
         }
         EXPECT_FALSE(s.find_clip(other_recording)->telemetry_sync_time) << c.siblings;
         EXPECT_DOUBLE_EQ(s.find_clip(already)->telemetry_sync_time.value_or(-1), 7.0) << c.siblings;
-        ASSERT_TRUE(s.status_notice);
-        EXPECT_EQ(s.status_notice->text, c.text);
-        EXPECT_EQ(s.status_notice->kind, NoticeKind::Success);
+        ASSERT_TRUE(s.editor.status_notice);
+        EXPECT_EQ(s.editor.status_notice->text, c.text);
+        EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Success);
     }
 }
 
@@ -309,9 +309,9 @@ TEST(AutoSyncClip, WithoutTelemetryOnlyExplains) {
     AppState s = editor_state();
     const ClipId id = add_clip(s, "a.mp4", 10);
     handlers::sync::auto_sync_clip(s, id);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Import a GPX or FIT file first to enable auto sync");
-    EXPECT_FALSE(s.undo_manager.can_undo());
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Import a GPX or FIT file first to enable auto sync");
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
 }
 
 TEST(PlacePlayheadInClip, KeepsTheSameMomentOfTheClip) {

@@ -54,16 +54,16 @@ TEST(AddRiderFiles, Notices) {
     for (const auto& c : cases) {
         AppState s = editor_state();
         for (const auto& batch : c.batches) compare::add_rider_files(s, batch);
-        ASSERT_TRUE(s.status_notice) << c.text;
-        EXPECT_EQ(s.status_notice->text, c.text);
-        EXPECT_EQ(s.status_notice->kind, c.kind) << c.text;
-        EXPECT_EQ(s.track_manager.entries.size(), c.tracks) << c.text;
-        EXPECT_EQ(s.has_unsaved_changes, c.tracks > 0) << c.text;
+        ASSERT_TRUE(s.editor.status_notice) << c.text;
+        EXPECT_EQ(s.editor.status_notice->text, c.text);
+        EXPECT_EQ(s.editor.status_notice->kind, c.kind) << c.text;
+        EXPECT_EQ(s.document.track_manager.entries.size(), c.tracks) << c.text;
+        EXPECT_EQ(s.lifecycle.has_unsaved_changes, c.tracks > 0) << c.text;
     }
     AppState untouched = editor_state();
     compare::add_rider_files(untouched, std::nullopt);
     compare::add_rider_files(untouched, PathList{});
-    EXPECT_FALSE(untouched.status_notice);
+    EXPECT_FALSE(untouched.editor.status_notice);
 }
 
 TEST(AddRiderFiles, FirstAthleteColourResetAndVideoGpsNeverCounts) {
@@ -74,53 +74,53 @@ TEST(AddRiderFiles, FirstAthleteColourResetAndVideoGpsNeverCounts) {
     embedded_telemetry::handle_embedded_gps_result(s, clip, s.find_clip(clip)->path, std::move(gps));
 
     compare::add_rider_files(s, PathList{make_gpx("rider_c.gpx", 30)});
-    ASSERT_EQ(s.track_manager.entries.size(), 2u);
-    const auto& athlete = s.track_manager.entries[1];
+    ASSERT_EQ(s.document.track_manager.entries.size(), 2u);
+    const auto& athlete = s.document.track_manager.entries[1];
     EXPECT_EQ(athlete.color, compare::athlete_color(0));
     EXPECT_TRUE(athlete.rider_id);
     // The rider file takes over from the video's GPS as the primary track.
-    EXPECT_EQ(s.track_manager.primary_track_id, athlete.id);
+    EXPECT_EQ(s.document.track_manager.primary_track_id, athlete.id);
 
     compare::reset_athlete_color(s, athlete.id);
-    EXPECT_EQ(s.track_manager.entries[1].color, compare::athlete_color(1));
+    EXPECT_EQ(s.document.track_manager.entries[1].color, compare::athlete_color(1));
 
     // The video's GPS cannot be the main athlete.
-    const auto depth = s.undo_manager.undo_depth();
-    compare::select_primary_athlete(s, s.track_manager.entries[0].id);
+    const auto depth = s.lifecycle.undo_manager.undo_depth();
+    compare::select_primary_athlete(s, s.document.track_manager.entries[0].id);
     compare::select_primary_athlete(s, athlete.id);  // already the main athlete
-    EXPECT_EQ(s.undo_manager.undo_depth(), depth);
-    EXPECT_EQ(s.track_manager.primary_track_id, athlete.id);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth);
+    EXPECT_EQ(s.document.track_manager.primary_track_id, athlete.id);
 }
 
 TEST(Athletes, RenameSelectAndRemove) {
     AppState s = editor_state();
     compare::add_rider_files(s, PathList{make_gpx("rider_d.gpx", 30), make_gpx("rider_e.gpx", 30)});
-    ASSERT_EQ(s.track_manager.entries.size(), 2u);
-    const auto a = s.track_manager.entries[0].id, b = s.track_manager.entries[1].id;
+    ASSERT_EQ(s.document.track_manager.entries.size(), 2u);
+    const auto a = s.document.track_manager.entries[0].id, b = s.document.track_manager.entries[1].id;
 
     compare::begin_rename_athlete(s, a);
-    EXPECT_EQ(s.athlete_name_edit, "rider_d.gpx");
+    EXPECT_EQ(s.editor.athlete_name_edit, "rider_d.gpx");
     compare::edit_athlete_name(s, "   ");
     compare::commit_athlete_rename(s);
-    EXPECT_EQ(s.track_manager.entries[0].name, "rider_d.gpx");
-    EXPECT_FALSE(s.athlete_rename);
+    EXPECT_EQ(s.document.track_manager.entries[0].name, "rider_d.gpx");
+    EXPECT_FALSE(s.editor.athlete_rename);
     compare::begin_rename_athlete(s, a);
     compare::edit_athlete_name(s, "  Anna ");
     compare::commit_athlete_rename(s);
-    EXPECT_EQ(s.track_manager.entries[0].name, "Anna");
-    EXPECT_TRUE(s.athlete_name_edit.empty());
+    EXPECT_EQ(s.document.track_manager.entries[0].name, "Anna");
+    EXPECT_TRUE(s.editor.athlete_name_edit.empty());
 
     compare::select_primary_athlete(s, b);
-    EXPECT_EQ(s.track_manager.primary_track_id, b);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Set Primary Track");
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Main athlete updated \u00b7 manual offsets unchanged");
+    EXPECT_EQ(s.document.track_manager.primary_track_id, b);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Set Primary Track");
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Main athlete updated \u00b7 manual offsets unchanged");
 
     compare::remove_athlete(s, b);
-    EXPECT_EQ(s.track_manager.primary_track_id, a);
+    EXPECT_EQ(s.document.track_manager.primary_track_id, a);
     compare::remove_athlete(s, a);
-    EXPECT_FALSE(s.track_manager.primary_track_id);
-    EXPECT_FALSE(s.track_manager.active_track_id);
+    EXPECT_FALSE(s.document.track_manager.primary_track_id);
+    EXPECT_FALSE(s.document.track_manager.active_track_id);
 }
 
 }  // namespace

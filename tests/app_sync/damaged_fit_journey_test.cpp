@@ -82,14 +82,14 @@ TEST_F(DamagedFitJourney, TheReadersWarningIsTheImportsNotice) {
         JourneyDriver d(menu_application(opener, [](AppState&) {}), {1400, 900});
         ASSERT_TRUE(d.click("Import Telemetry"));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }));
-        ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
-        EXPECT_EQ(d.state().track_manager.entries[0].track.points.size(), c.points);
+        ASSERT_EQ(d.state().document.track_manager.entries.size(), 1u);
+        EXPECT_EQ(d.state().document.track_manager.entries[0].track.points.size(), c.points);
         if (c.notice.empty()) {
-            EXPECT_FALSE(d.state().status_notice && d.state().status_notice->kind == NoticeKind::Warning);
+            EXPECT_FALSE(d.state().editor.status_notice && d.state().editor.status_notice->kind == NoticeKind::Warning);
             continue;
         }
-        EXPECT_TRUE(toast_shows(d, c.notice)) << (d.state().status_notice ? d.state().status_notice->text : "no notice");
-        EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Warning);
+        EXPECT_TRUE(toast_shows(d, c.notice)) << (d.state().editor.status_notice ? d.state().editor.status_notice->text : "no notice");
+        EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Warning);
         // Once per import: dismissed, it does not come back while the editor runs on.
         ASSERT_TRUE(d.click("toast.close"));
         run_until(d, [](const AppState&) { return false; }, 300ms);

@@ -44,7 +44,7 @@ TEST(TelemetryDiagnostics, SamplesEdgesAndPrimaryFallback) {
     auto track = telemetry::TelemetryTrack::from_points(std::move(points));
     track.gaps = {0, 5, 900};
     const auto id = add_ride_track(s, std::move(track));
-    s.track_manager.primary_track_id = telemetry::TelemetryTrackId::new_v4();  // gone from the list
+    s.document.track_manager.primary_track_id = telemetry::TelemetryTrackId::new_v4();  // gone from the list
     const json::Value doc = tracks::telemetry_diagnostics_document(s);
     EXPECT_EQ(doc.find("primary_track")->as_string(), id.to_string());
 
@@ -68,11 +68,11 @@ TEST(TelemetryDiagnostics, WrittenTextAndOutcomes) {
     AppState s = editor_state();
     add_ride_track(s, ride(utc(1'700'000'000), 10));
     tracks::write_telemetry_diagnostics(s, std::nullopt);
-    EXPECT_FALSE(s.status_notice);
+    EXPECT_FALSE(s.editor.status_notice);
     const auto out = test_home() / "diag.json";
     tracks::write_telemetry_diagnostics(s, out);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Exported telemetry diagnostics to " + out.string());
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Exported telemetry diagnostics to " + out.string());
     std::stringstream text;
     text << std::ifstream(out).rdbuf();
     ASSERT_FALSE(text.str().empty());
@@ -81,8 +81,8 @@ TEST(TelemetryDiagnostics, WrittenTextAndOutcomes) {
 
     const auto bad = test_home() / "no-such-folder" / "diag.json";
     tracks::write_telemetry_diagnostics(s, bad);
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
-    EXPECT_EQ(s.status_notice->text.rfind("Failed to export telemetry diagnostics: ", 0), 0u);
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(s.editor.status_notice->text.rfind("Failed to export telemetry diagnostics: ", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(bad));
 }
 

@@ -17,7 +17,7 @@ struct DriftFixture {
     AppState s = editor_state();
     telemetry::TelemetryTrackId id;
     DriftFixture() { id = add_ride_track(s, ride(utc(1'700'000'000), 900)); }
-    std::optional<Correction> correction() const { return s.track_manager.find(id)->drift_correction; }
+    std::optional<Correction> correction() const { return s.document.track_manager.find(id)->drift_correction; }
 };
 
 TEST(DriftHandlers, MarkersAdjustmentsAndLabels) {
@@ -52,9 +52,9 @@ TEST(DriftHandlers, MarkersAdjustmentsAndLabels) {
             EXPECT_DOUBLE_EQ(got->end_timeline_seconds, c.want->end_timeline_seconds) << c.name;
             EXPECT_NEAR(got->end_adjustment_seconds, c.want->end_adjustment_seconds, 1e-12) << c.name;
         }
-        EXPECT_EQ(f.s.undo_manager.undo_label(), c.last_label) << c.name;
-        EXPECT_EQ(f.s.undo_manager.undo_depth(), c.steps.size()) << c.name;
-        EXPECT_TRUE(f.s.has_unsaved_changes);
+        EXPECT_EQ(f.s.lifecycle.undo_manager.undo_label(), c.last_label) << c.name;
+        EXPECT_EQ(f.s.lifecycle.undo_manager.undo_depth(), c.steps.size()) << c.name;
+        EXPECT_TRUE(f.s.lifecycle.has_unsaved_changes);
     }
 }
 
@@ -62,7 +62,7 @@ TEST(DriftHandlers, UnknownTrackChangesNothing) {
     DriftFixture f;
     drift::set_start_drift(f.s, telemetry::TelemetryTrackId::new_v4());
     drift::remove_drift_correction(f.s, telemetry::TelemetryTrackId::new_v4());
-    EXPECT_FALSE(f.s.undo_manager.can_undo());
+    EXPECT_FALSE(f.s.lifecycle.undo_manager.can_undo());
     EXPECT_FALSE(f.correction());
 }
 
@@ -70,7 +70,7 @@ TEST(DriftHandlers, UnknownTrackChangesNothing) {
 TEST(DriftHandlers, MarkersAreInTelemetryTime) {
     DriftFixture f;
     const ClipId clip = add_clip(f.s, "a.mp4", 60);
-    timeline::find_clip(f.s.timeline, clip)->telemetry_sync_time = 105.0;
+    timeline::find_clip(f.s.document.timeline, clip)->telemetry_sync_time = 105.0;
     f.s.playhead_time = 20.0;
     drift::set_start_drift(f.s, f.id);
     EXPECT_DOUBLE_EQ(f.correction()->start_timeline_seconds, 125.0);

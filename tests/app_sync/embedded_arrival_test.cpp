@@ -26,14 +26,14 @@ TEST(EmbeddedArrival, GoproTrackIsNamedColouredAndPrimary) {
     const Path path = s.find_clip(clip)->path;
     auto task = embedded_telemetry::handle_embedded_gps_result(s, clip, path, gopro_gps(utc(1'700'000'000), 0));
     EXPECT_TRUE(task.is_none());
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    const auto& e = s.track_manager.entries[0];
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    const auto& e = s.document.track_manager.entries[0];
     EXPECT_EQ(e.name, "GoPro embedded telemetry from GX010123.MP4");
     EXPECT_EQ(e.color, (telemetry::TrackColor{0.95F, 0.55F, 0.25F, 1.0F}));
-    EXPECT_EQ(s.track_manager.primary_track_id, e.id);
-    EXPECT_EQ(s.track_manager.active_track_id, e.id);
-    EXPECT_EQ(s.primary_telemetry_name, e.name);
-    EXPECT_TRUE(s.embedded_gps_tracks.contains(clip));
+    EXPECT_EQ(s.document.track_manager.primary_track_id, e.id);
+    EXPECT_EQ(s.document.track_manager.active_track_id, e.id);
+    EXPECT_EQ(s.document.primary_telemetry_name, e.name);
+    EXPECT_TRUE(s.document.embedded_gps_tracks.contains(clip));
     EXPECT_NE(e.track.sport, telemetry::SportType::Drone);
 }
 
@@ -52,8 +52,8 @@ TEST(EmbeddedArrival, OffsetIsClipStartPlusTheWaitForTheFirstFix) {
         const auto start = utc(1'700'000'000);
         auto gps = gopro_gps(start, c.first_fix_after, c.seconds);
         embedded_telemetry::handle_embedded_gps_result(s, clip, s.find_clip(clip)->path, std::move(gps));
-        ASSERT_EQ(s.track_manager.entries.size(), 1u);
-        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, c.want) << c.first_fix_after;
+        ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+        EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, c.want) << c.first_fix_after;
     }
 }
 
@@ -64,8 +64,8 @@ TEST(EmbeddedArrival, ResultsForGoneOrReplacedClipsAreDropped) {
     embedded_telemetry::handle_embedded_gps_result(s, clip + 99, "/v/a.mp4", gopro_gps(utc(1'700'000'000), 0));
     embedded_telemetry::handle_embedded_gps_result(s, clip, "/v/other.mp4", gopro_gps(utc(1'700'000'000), 0));
     embedded_telemetry::handle_dji_mp4_probe_result(s, clip + 99, "/v/a.mp4", DjiMetadata{});
-    EXPECT_TRUE(s.track_manager.entries.empty());
-    EXPECT_FALSE(s.status_notice);
+    EXPECT_TRUE(s.document.track_manager.entries.empty());
+    EXPECT_FALSE(s.editor.status_notice);
     const auto gone = log.with_message("Embedded GPS result dropped: clip no longer in timeline");
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_EQ(gone[0].field("path"), "a.mp4");
@@ -81,7 +81,7 @@ TEST(EmbeddedArrival, NoGpsStartsTheDjiProbeForACurrentClip) {
     const ClipId clip = add_clip(s, "a.mp4", 20);
     auto task = embedded_telemetry::handle_embedded_gps_result(s, clip, s.find_clip(clip)->path, std::nullopt);
     EXPECT_FALSE(task.is_none());
-    EXPECT_TRUE(s.track_manager.entries.empty());
+    EXPECT_TRUE(s.document.track_manager.entries.empty());
 }
 
 TEST(EmbeddedArrival, DroneRecordingsGetTheDroneSportAndOsmoOnesDoNot) {
@@ -91,14 +91,14 @@ TEST(EmbeddedArrival, DroneRecordingsGetTheDroneSportAndOsmoOnesDoNot) {
         DecodedEmbeddedTelemetry d;
         d.points = ride_points(utc(1'700'000'000), 30);
         d.source = telemetry::EmbeddedTelemetrySource::DjiSrt;
-        s.has_unsaved_changes = false;
+        s.lifecycle.has_unsaved_changes = false;
         embedded_telemetry::handle_embedded_gps_result(s, clip, s.find_clip(clip)->path, std::move(d));
-        ASSERT_EQ(s.track_manager.entries.size(), 1u);
-        const auto& e = s.track_manager.entries[0];
+        ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+        const auto& e = s.document.track_manager.entries[0];
         EXPECT_EQ(e.name, "DJI embedded telemetry from DJI_0001.MP4");
         EXPECT_EQ(e.track.sport, telemetry::SportType::Drone);
-        EXPECT_EQ(s.project_sport_type, telemetry::SportType::Drone);
-        EXPECT_TRUE(s.has_unsaved_changes);  // the drone preset was merged in
+        EXPECT_EQ(s.document.project_sport_type, telemetry::SportType::Drone);
+        EXPECT_TRUE(s.lifecycle.has_unsaved_changes);  // the drone preset was merged in
     }
     for (const bool osmo : {false, true}) {
         AppState s = editor_state();
@@ -108,8 +108,8 @@ TEST(EmbeddedArrival, DroneRecordingsGetTheDroneSportAndOsmoOnesDoNot) {
         route.points = ride_points(utc(1'700'000'000), 30);
         route.is_osmo = osmo;
         embedded_telemetry::handle_dji_mp4_probe_result(s, clip, s.find_clip(clip)->path, route);
-        ASSERT_EQ(s.track_manager.entries.size(), 1u);
-        const auto& e = s.track_manager.entries[0];
+        ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+        const auto& e = s.document.track_manager.entries[0];
         EXPECT_EQ(e.name, "DJI MP4 metadata from DJI_0002.MP4");
         EXPECT_DOUBLE_EQ(e.offset_seconds, 12.5);
         EXPECT_EQ(e.track.sport == telemetry::SportType::Drone, !osmo);
@@ -125,20 +125,20 @@ TEST(EmbeddedArrival, SubtitleDatesThatWereOverlookedAreTheImportsNotice) {
     d.source = telemetry::EmbeddedTelemetrySource::DjiSrt;
     d.warnings = {"20 subtitle dates could not be read"};
     embedded_telemetry::handle_embedded_gps_result(s, clip, s.find_clip(clip)->path, std::move(d));
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning);
-    EXPECT_EQ(s.status_notice->text, "Telemetry imported with a warning: 20 subtitle dates could not be read");
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning);
+    EXPECT_EQ(s.editor.status_notice->text, "Telemetry imported with a warning: 20 subtitle dates could not be read");
 }
 
 TEST(EmbeddedArrival, MetadataWithoutRouteWarnsAndAddsNothing) {
     AppState s = editor_state();
     const ClipId clip = add_clip(s, "DJI_0003.MP4", 60);
     embedded_telemetry::handle_dji_mp4_probe_result(s, clip, s.find_clip(clip)->path, DjiMetadata{});
-    EXPECT_TRUE(s.track_manager.entries.empty());
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning);
-    EXPECT_EQ(s.status_notice->text,
+    EXPECT_TRUE(s.document.track_manager.entries.empty());
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning);
+    EXPECT_EQ(s.editor.status_notice->text,
               "DJI MP4 metadata streams were present, but no supported GPS or altitude route fields were decoded. "
               "Import a matching GPX file or GPS-bearing DJI SRT for drone overlays.");
 }
@@ -149,21 +149,21 @@ TEST(EmbeddedArrival, SevenTracksTakeThePaletteInTurnAndOnlyTheFirstIsPrimary) {
     for (int i = 0; i < 7; ++i) clips.push_back(add_clip(s, "c" + std::to_string(i) + ".mp4", 10));
     for (const ClipId c : clips)
         embedded_telemetry::handle_embedded_gps_result(s, c, s.find_clip(c)->path, gopro_gps(utc(1'700'000'000), 0));
-    ASSERT_EQ(s.track_manager.entries.size(), 7u);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i)
-        EXPECT_EQ(s.track_manager.entries[i].color, embedded_telemetry::palette_color(i % 6)) << i;
-    EXPECT_EQ(s.track_manager.entries[6].color, s.track_manager.entries[0].color);
-    EXPECT_EQ(s.track_manager.primary_track_id, s.track_manager.entries[0].id);
+        EXPECT_EQ(s.document.track_manager.entries[i].color, embedded_telemetry::palette_color(i % 6)) << i;
+    EXPECT_EQ(s.document.track_manager.entries[6].color, s.document.track_manager.entries[0].color);
+    EXPECT_EQ(s.document.track_manager.primary_track_id, s.document.track_manager.entries[0].id);
 }
 
 TEST(EmbeddedArrival, InstallingAbandonsAMerge) {
     AppState s = editor_state();
     const ClipId clip = add_clip(s, "a.mp4", 20);
-    s.tracks_merged = true;
-    s.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>();
+    s.document.tracks_merged = true;
+    s.document.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>();
     embedded_telemetry::handle_embedded_gps_result(s, clip, s.find_clip(clip)->path, gopro_gps(utc(1'700'000'000), 0));
-    EXPECT_FALSE(s.tracks_merged);
-    EXPECT_FALSE(s.pre_merge_snapshot);
+    EXPECT_FALSE(s.document.tracks_merged);
+    EXPECT_FALSE(s.document.pre_merge_snapshot);
 }
 
 }  // namespace

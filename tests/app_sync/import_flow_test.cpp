@@ -23,17 +23,17 @@ TEST(ImportFlow, ClipsWithRecordingTimesLandOnTheirRideTimes) {
     AppState s = editor_state();
     s.preferences.ui.auto_sync_on_import = true;
     video_loading::handle_video_files_selected(s, PathList{late, early});
-    ASSERT_EQ(s.timeline.clips.size(), 2u);
+    ASSERT_EQ(s.document.timeline.clips.size(), 2u);
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("flow_ride.gpx", 600));
 
-    ASSERT_EQ(s.timeline.clips.size(), 2u);
-    EXPECT_EQ(s.timeline.clips[0].filename, "rec_early.mp4");
-    EXPECT_NEAR(s.timeline.clips[0].timeline_start, 40.0, 1e-6);
-    EXPECT_EQ(s.timeline.clips[1].filename, "rec_late.mp4");
-    EXPECT_NEAR(s.timeline.clips[1].timeline_start, 100.0, 1e-6);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Synced to telemetry \u2014 nudge with [ ] if needed");
-    EXPECT_TRUE(s.show_auto_sync_hint);
+    ASSERT_EQ(s.document.timeline.clips.size(), 2u);
+    EXPECT_EQ(s.document.timeline.clips[0].filename, "rec_early.mp4");
+    EXPECT_NEAR(s.document.timeline.clips[0].timeline_start, 40.0, 1e-6);
+    EXPECT_EQ(s.document.timeline.clips[1].filename, "rec_late.mp4");
+    EXPECT_NEAR(s.document.timeline.clips[1].timeline_start, 100.0, 1e-6);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Synced to telemetry \u2014 nudge with [ ] if needed");
+    EXPECT_TRUE(s.editor.show_auto_sync_hint);
 }
 
 }  // namespace

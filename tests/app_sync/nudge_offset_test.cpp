@@ -41,7 +41,7 @@ void go_to(Driver& d, double t) {
     ASSERT_TRUE(widget);
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     ASSERT_FALSE(chain.empty());
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     const ui::Point at{chain.back().rect.x + ui::timeline::content_origin +
                            static_cast<float>((t - tc.scroll_offset) * tc.pixels_per_second),
                        chain.back().rect.y + 10};
@@ -64,35 +64,35 @@ TEST_F(OffsetNudges, BracketKeysShiftTheRideUnderThePlayheadAndTheShiftIsSavedAn
     zenity.answer_telemetry(make_gpx("nudge.gpx", 120));
     JourneyDriver d(journey_editor(opener));
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
-    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
-    ASSERT_DOUBLE_EQ(d.state().track_manager.entries[0].offset_seconds, 0.0);
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    ASSERT_EQ(d.state().document.track_manager.entries.size(), 1u);
+    ASSERT_DOUBLE_EQ(d.state().document.track_manager.entries[0].offset_seconds, 0.0);
 
     go_to(d, 20);
     const double at = d.state().playhead_time;
     ASSERT_NEAR(at, 20.0, 0.5);
     const double before = elevation_shown(d);
     EXPECT_NEAR(before, 500.0 + at, 1e-6);
-    const std::size_t depth = d.state().undo_manager.undo_depth();
+    const std::size_t depth = d.state().lifecycle.undo_manager.undo_depth();
 
     for (int i = 0; i < 5; ++i) d.key(']');
-    EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.5, 1e-9);
+    EXPECT_NEAR(d.state().document.track_manager.entries[0].offset_seconds, 0.5, 1e-9);
     // At 20 s the preview now shows the ride half a second earlier.
     EXPECT_NEAR(elevation_shown(d), before - 0.5, 1e-6);
     EXPECT_EQ(text_of(d, "timeline.offset"), "+0.5s");
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 5);  // one step per press
-    EXPECT_EQ(d.state().undo_manager.undo_label(), "Nudge Offset");
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth + 5);  // one step per press
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Nudge Offset");
 
     d.key('[');
-    EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.4, 1e-9);
+    EXPECT_NEAR(d.state().document.track_manager.entries[0].offset_seconds, 0.4, 1e-9);
     press(d, 'z', true);
-    EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.5, 1e-9);
+    EXPECT_NEAR(d.state().document.track_manager.entries[0].offset_seconds, 0.5, 1e-9);
 
     save_as_and_reopen(d, zenity, test_home() / "Nudged Ride.cvproj");
-    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
-    EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.5, 1e-9);
+    ASSERT_EQ(d.state().document.track_manager.entries.size(), 1u);
+    EXPECT_NEAR(d.state().document.track_manager.entries[0].offset_seconds, 0.5, 1e-9);
 
     go_to(d, 20);
     EXPECT_NEAR(elevation_shown(d), 500.0 + d.state().playhead_time - 0.5, 1e-6);
@@ -117,22 +117,22 @@ TEST(OffsetNudgeTarget, SelectedThenPrimaryThenFirstTrack) {
         auto s = editor_state();
         video_loading::handle_video_files_selected(s, PathList{make_clip("two.mp4", 1)});
         handlers::telemetry::load::import_telemetry_file(s, make_gpx("two_a.gpx", 60));
-        auto copy = s.track_manager.entries.at(0);
+        auto copy = s.document.track_manager.entries.at(0);
         copy.id = telemetry::TelemetryTrackId::new_v4();
-        s.track_manager.entries.push_back(std::move(copy));
+        s.document.track_manager.entries.push_back(std::move(copy));
         const auto id_of = [&](Pick p) -> std::optional<telemetry::TelemetryTrackId> {
-            if (p == First) return s.track_manager.entries[0].id;
-            if (p == Second) return s.track_manager.entries[1].id;
+            if (p == First) return s.document.track_manager.entries[0].id;
+            if (p == Second) return s.document.track_manager.entries[1].id;
             if (p == Gone) return telemetry::TelemetryTrackId::new_v4();
             return std::nullopt;
         };
-        s.selected_telemetry_track = id_of(c.selected);
-        s.track_manager.primary_track_id = id_of(c.primary);
+        s.editor.selected_telemetry_track = id_of(c.selected);
+        s.document.track_manager.primary_track_id = id_of(c.primary);
         handlers::telemetry::nudge_offset(s, 0.1);
-        const double a = s.track_manager.entries[0].offset_seconds, b = s.track_manager.entries[1].offset_seconds;
+        const double a = s.document.track_manager.entries[0].offset_seconds, b = s.document.track_manager.entries[1].offset_seconds;
         EXPECT_NEAR(c.moves_first ? a : b, 0.1, 1e-12) << c.name;
         EXPECT_DOUBLE_EQ(c.moves_first ? b : a, 0.0) << c.name;
-        EXPECT_NEAR(s.telemetry_offset, c.moves_project_offset ? 0.1 : 0.0, 1e-12) << c.name;
+        EXPECT_NEAR(s.document.telemetry_offset, c.moves_project_offset ? 0.1 : 0.0, 1e-12) << c.name;
     }
 }
 
@@ -142,23 +142,23 @@ TEST(OffsetNudgeTarget, AddsToTheTracksOwnOffset) {
     auto s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("own.mp4", 1)});
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("own.gpx", 60));
-    s.track_manager.entries[0].offset_seconds = 3.0;
-    s.telemetry_offset = 0.0;
+    s.document.track_manager.entries[0].offset_seconds = 3.0;
+    s.document.telemetry_offset = 0.0;
     handlers::telemetry::nudge_offset(s, -1.0);
-    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0);
-    EXPECT_DOUBLE_EQ(s.telemetry_offset, 2.0);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_tracks.at(0).offset, 2.0);
+    EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 2.0);
+    EXPECT_DOUBLE_EQ(s.document.telemetry_offset, 2.0);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.telemetry_tracks.at(0).offset, 2.0);
     handlers::telemetry::nudge_offset(s, NAN);  // never stored
-    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0);
+    EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 2.0);
 }
 
 TEST(OffsetNudgeInspector, WithTracksTheButtonsNudgeTheTrackOffset) {
     auto s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("insp.mp4", 1)});
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("insp.gpx", 60));
-    s.track_manager.entries[0].offset_seconds = 1.5;
-    s.telemetry_offset = 0.0;  // stale project offset: not what the row shows
-    ui::testing::ViewHarness h(views::inspector::video_clip_inspector(s, s.timeline.clips[0].id), {320, 1600});
+    s.document.track_manager.entries[0].offset_seconds = 1.5;
+    s.document.telemetry_offset = 0.0;  // stale project offset: not what the row shows
+    ui::testing::ViewHarness h(views::inspector::video_clip_inspector(s, s.document.timeline.clips[0].id), {320, 1600});
     EXPECT_TRUE(h.exists("Telemetry Offset"));
     EXPECT_TRUE(h.exists("+1.5s"));
     const std::pair<const char*, double> buttons[] = {{"-1s", -1.0}, {"-0.1s", -0.1}, {"+0.1s", 0.1}, {"+1s", 1.0}, {"Reset to 0", -1.5}};
@@ -179,24 +179,24 @@ TEST(ReplacedRide, KeepsNothingOfTheRideBeforeAndUndoBringsThatRideBack) {
     const fs::path first = make_gpx("replaced_a.gpx", 60), second = make_gpx("replaced_b.gpx", 90);
     handlers::telemetry::load::import_telemetry_file(s, first);
     handlers::telemetry::nudge_offset(s, -1.0);
-    ASSERT_DOUBLE_EQ(s.telemetry_offset, -1.0);
+    ASSERT_DOUBLE_EQ(s.document.telemetry_offset, -1.0);
 
     handlers::telemetry::load::import_telemetry_file(s, second);
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
-    EXPECT_DOUBLE_EQ(s.telemetry_offset, 0.0);  // the preview's and the export's offset
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_offset, 0.0);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 0.0);
+    EXPECT_DOUBLE_EQ(s.document.telemetry_offset, 0.0);  // the preview's and the export's offset
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.telemetry_offset, 0.0);
     auto saved = project_io::build_project(s);
     ASSERT_TRUE(saved.telemetry);
     EXPECT_EQ(saved.telemetry->file_path, second);
     EXPECT_DOUBLE_EQ(saved.telemetry->offset_seconds, 0.0);
 
     handlers::undo::undo(s);
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, -1.0);
-    EXPECT_DOUBLE_EQ(s.telemetry_offset, -1.0);
-    ASSERT_TRUE(s.telemetry_track);
-    EXPECT_EQ(s.telemetry_track->points.size(), 60u);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, -1.0);
+    EXPECT_DOUBLE_EQ(s.document.telemetry_offset, -1.0);
+    ASSERT_TRUE(s.document.telemetry_track);
+    EXPECT_EQ(s.document.telemetry_track->points.size(), 60u);
     saved = project_io::build_project(s);
     ASSERT_TRUE(saved.telemetry);
     EXPECT_EQ(saved.telemetry->file_path, first);
@@ -207,18 +207,18 @@ TEST(OffsetNudgeClipSync, MovesTheSelectedSyncedClipNotTheTrack) {
     auto s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("sync.mp4", 1)});
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("sync.gpx", 60));
-    auto& clip = s.timeline.clips[0];
+    auto& clip = s.document.timeline.clips[0];
     clip.telemetry_sync_time = 0.05;
-    s.selected_clip = SelectedClip{SelectedClip::Kind::Video, clip.id};
+    s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Video, clip.id};
     handlers::telemetry::nudge_offset(s, 1.0);
-    EXPECT_DOUBLE_EQ(*s.timeline.clips[0].telemetry_sync_time, 1.05);
-    EXPECT_DOUBLE_EQ(s.timeline.clips[0].timeline_start, 1.05);
-    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Nudge clip sync");
+    EXPECT_DOUBLE_EQ(*s.document.timeline.clips[0].telemetry_sync_time, 1.05);
+    EXPECT_DOUBLE_EQ(s.document.timeline.clips[0].timeline_start, 1.05);
+    EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 0.0);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Nudge clip sync");
     handlers::telemetry::nudge_offset(s, -5.0);  // not before the ride's start
-    EXPECT_DOUBLE_EQ(*s.timeline.clips[0].telemetry_sync_time, 0.0);
+    EXPECT_DOUBLE_EQ(*s.document.timeline.clips[0].telemetry_sync_time, 0.0);
     handlers::undo::undo(s);
-    EXPECT_DOUBLE_EQ(*s.timeline.clips[0].telemetry_sync_time, 1.05);
+    EXPECT_DOUBLE_EQ(*s.document.timeline.clips[0].telemetry_sync_time, 1.05);
 }
 
 }  // namespace

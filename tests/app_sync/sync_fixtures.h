@@ -40,7 +40,7 @@ inline telemetry::TelemetryTrack ride(UtcTime start, int seconds) {
 }
 
 inline ClipId add_clip(AppState& s, const std::string& name, double duration) {
-    const ClipId id = timeline::operations::timeline_append(s.timeline, editor_testing::test_home() / name, name, 1920,
+    const ClipId id = timeline::operations::timeline_append(s.document.timeline, editor_testing::test_home() / name, name, 1920,
                                                             1080, 30.0, duration, 0, false, false);
     return id;
 }
@@ -49,7 +49,7 @@ inline ClipId add_clip(AppState& s, const std::string& name, double duration) {
 inline telemetry::TelemetryTrackId add_ride_track(AppState& s, telemetry::TelemetryTrack track) {
     using Source = telemetry::ProjectTelemetryTrackSource;
     auto entry = telemetry::TelemetryTrackEntry::create(std::move(track), Source{Source::File{"/rides/r.gpx", "gpx"}});
-    return s.track_manager.add_track(std::move(entry));
+    return s.document.track_manager.add_track(std::move(entry));
 }
 
 }  // namespace corvanta::app::sync_testing

@@ -61,15 +61,15 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     zenity.answer_telemetry(make_gpx("sync_flow_ride.gpx", 600));
     JourneyDriver d(journey_editor(opener));
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));  // parsed off the UI thread
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));  // parsed off the UI thread
 
     // The clip's menu on the timeline.
     auto widget = rect_of(d, "timeline.widget");
     ASSERT_TRUE(widget);
-    const auto& clip_on_timeline = d.state().timeline.clips[0];
-    const float x = d.state().timeline_canvas.x_of(clip_on_timeline.timeline_start + clip_on_timeline.duration / 2);
+    const auto& clip_on_timeline = d.state().document.timeline.clips[0];
+    const float x = d.state().editor.timeline_canvas.x_of(clip_on_timeline.timeline_start + clip_on_timeline.duration / 2);
     d.click(ui::Point{widget->x + x, widget->y + 48}, ui::MouseButton::Right);
     ASSERT_TRUE(d.click("Sync to Map"));
     ASSERT_TRUE(d.state().sync_view.modal_open);
@@ -95,7 +95,7 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     EXPECT_NEAR(ride, 125.0, 2.0);
     EXPECT_NEAR(video, 20.0, 0.5);
     ASSERT_TRUE(d.click("sync_modal.sync"));
-    const timeline::Clip& placed = d.state().timeline.clips[0];
+    const timeline::Clip& placed = d.state().document.timeline.clips[0];
     EXPECT_DOUBLE_EQ(placed.telemetry_sync_time.value_or(-1), ride - video);
     EXPECT_DOUBLE_EQ(placed.timeline_start, ride - video);
     EXPECT_FALSE(d.state().sync_view.modal_open);

@@ -42,14 +42,14 @@ bool click_in(Driver& d, std::string_view region, std::string_view text) {
 std::optional<ui::Point> on_video_row(Driver& d, double t) {
     const auto widget = rect_of(d, d.find("timeline.widget"));
     if (!widget) return std::nullopt;
-    return ui::Point{widget->x + d.state().timeline_canvas.x_of(t), widget->y + 48};
+    return ui::Point{widget->x + d.state().editor.timeline_canvas.x_of(t), widget->y + 48};
 }
 
 // A click on the timeline's ruler, as a user puts the playhead somewhere.
 void go_to(Driver& d, double t) {
     const auto widget = rect_of(d, d.find("timeline.widget"));
     ASSERT_TRUE(widget);
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     d.click({widget->x + ui::timeline::content_origin + static_cast<float>((t - tc.scroll_offset) * tc.pixels_per_second),
              widget->y + 10});
 }
@@ -58,13 +58,13 @@ bool open_sync_to_map(Driver& d, double at) {
     const auto p = on_video_row(d, at);
     if (!p) return false;
     d.click(*p, ui::MouseButton::Right);
-    return d.state().timeline_context_menu && d.click("Sync to Map") && d.state().sync_view.modal_open;
+    return d.state().editor.timeline_context_menu && d.click("Sync to Map") && d.state().sync_view.modal_open;
 }
 
 // Where the route's point `index` is drawn on the tile-less map.
 std::optional<ui::Point> route_point(Driver& d, std::size_t index) {
     const auto map = rect_of(d, d.find("sync_modal.map"));
-    const auto* entry = d.state().track_manager.active_entry();
+    const auto* entry = d.state().document.track_manager.active_entry();
     if (!map || !entry) return std::nullopt;
     std::vector<std::pair<double, double>> route;
     for (const auto& p : entry->track.points) route.emplace_back(*p.latitude, *p.longitude);
@@ -100,10 +100,10 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     zenity.answer_telemetry(make_gpx("sync_journey_ride.gpx", 900));
     JourneyDriver d(journey_editor(opener));
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 2; }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
-    const timeline::Clip second = d.state().timeline.clips[1];
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    const timeline::Clip second = d.state().document.timeline.clips[1];
     ASSERT_DOUBLE_EQ(second.timeline_start, 120.0);
     ASSERT_FALSE(second.telemetry_sync_time);
 
@@ -157,10 +157,10 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     const double sync = 500.0 - landmark;  // the ride time of the clip's first frame
     EXPECT_NEAR(placed->telemetry_sync_time.value_or(-1), sync, 1e-9);
     EXPECT_NEAR(placed->timeline_start, sync, 1e-9);
-    EXPECT_EQ(d.state().clip_sync_status.at(second.id), timeline::SyncConfidence::Manual);
+    EXPECT_EQ(d.state().document.clip_sync_status.at(second.id), timeline::SyncConfidence::Manual);
     // The first clip has no ride time yet: the modal goes on with it.
     ASSERT_TRUE(d.state().sync_view.modal_open);
-    EXPECT_EQ(d.state().sync_view.clip, d.state().timeline.clips[0].id);
+    EXPECT_EQ(d.state().sync_view.clip, d.state().document.timeline.clips[0].id);
     ASSERT_TRUE(d.click("sync_modal.cancel"));
     EXPECT_FALSE(d.state().sync_view.modal_open);
 
@@ -198,10 +198,10 @@ TEST_F(SyncMapJourney, PlayingTheClipInTheModalMovesItsVideoTime) {
     };
     JourneyDriver d(journey_editor(opener, start));
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 2; }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
-    const ClipId second = d.state().timeline.clips[1].id;
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    const ClipId second = d.state().document.timeline.clips[1].id;
     ASSERT_TRUE(open_sync_to_map(d, 130.0));
     EXPECT_NEAR(d.state().sync_view.video_time, 0.0, 1e-6);
 

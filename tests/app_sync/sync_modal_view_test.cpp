@@ -29,7 +29,7 @@ AppState modal_state(bool with_track = true) {
             points[i].distance_m = 10.0 * static_cast<double>(i);  // the sparklines run over distance
         }
         add_ride_track(s, telemetry::TelemetryTrack::from_points(std::move(points)));
-        s.track_manager.entries.front().name = "ride";
+        s.document.track_manager.entries.front().name = "ride";
         handlers::telemetry::tracks::install_primary_copies(s);
     }
     const ClipId clip = add_clip(s, "clip.mp4", 90);
@@ -137,7 +137,7 @@ TEST(SyncModalView, RideChartUnitsFollowTheUnitSystem) {
         s.sync_view.graph_metric = c.metric;
         s.sync_view.ride_time = 299.5;
         const auto chart = sm::ride_chart(s);
-        const auto& track = s.track_manager.entries.front().track;
+        const auto& track = s.document.track_manager.entries.front().track;
         const double max = c.metric == SyncGraphMetric::Elevation ? track.elevation_sparkline()->max_value
                            : c.metric == SyncGraphMetric::Speed   ? track.speed_sparkline()->max_value
                                                                   : track.power_sparkline(std::nullopt)->max_value;

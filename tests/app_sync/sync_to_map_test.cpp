@@ -35,7 +35,7 @@ AppState ride_state(FakeClock& clock) {
     AppState s = editor_state();
     clock.install(s);
     add_ride_track(s, ride(kRideStart, 600));
-    s.track_manager.entries.front().name = "ride";
+    s.document.track_manager.entries.front().name = "ride";
     handlers::telemetry::tracks::install_primary_copies(s);
     return s;
 }
@@ -304,10 +304,10 @@ TEST(SyncToMap, ConfirmGivesTheRideTimeOfTheFirstFrameAndMovesOn) {
     const timeline::Clip* a = s.find_clip(first);
     EXPECT_DOUBLE_EQ(a->telemetry_sync_time.value_or(-1), 105.0);
     EXPECT_DOUBLE_EQ(a->timeline_start, 105.0);
-    EXPECT_EQ(s.clip_sync_status[first], SyncConfidence::Manual);
-    EXPECT_EQ(a->telemetry_sync_track_id, timeline::TelemetryTrackId{s.track_manager.entries.front().id.bytes});
-    EXPECT_EQ(s.undo_manager.undo_label(), "Sync clip to telemetry");
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_EQ(s.document.clip_sync_status[first], SyncConfidence::Manual);
+    EXPECT_EQ(a->telemetry_sync_track_id, timeline::TelemetryTrackId{s.document.track_manager.entries.front().id.bytes});
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Sync clip to telemetry");
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     // Another clip has no ride time: the modal goes on with it, times kept.
     EXPECT_TRUE(s.sync_view.modal_open);
     EXPECT_EQ(s.sync_view.clip, second);
@@ -360,9 +360,9 @@ TEST(SyncToMap, TheSlidersStartOnTheClipsOwnFrameAndItsSyncPoint) {
         AppState s = ride_state(clock);
         add_clip(s, "a.mp4", 120);
         const ClipId clip = add_clip(s, "b.mp4", 120);
-        timeline::find_clip(s.timeline, clip)->telemetry_sync_time = c.sync;
+        timeline::find_clip(s.document.timeline, clip)->telemetry_sync_time = c.sync;
         ASSERT_DOUBLE_EQ(s.find_clip(clip)->timeline_start, 120.0);
-        s.timeline_canvas.video_duration = 240;  // the ruler's length, as the import sets it
+        s.editor.timeline_canvas.video_duration = 240;  // the ruler's length, as the import sets it
         s.playhead_time = c.playhead;
         send(s, SyncMessage::EnterSyncMode{clip});
         EXPECT_DOUBLE_EQ(s.sync_view.video_time, c.video);
@@ -433,7 +433,7 @@ TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
         const ClipId clip = add_clip(s, "clip.mp4", 60);
         s.playhead_time = 30.0;
         send(s, SyncMessage::EnterSyncMode{clip});
-        EXPECT_TRUE(s.tour_manager.active());
+        EXPECT_TRUE(s.editor.tour_manager.active());
         deliver_all_tiles(s, tiles);
         ASSERT_TRUE(s.sync_view.overview_image);
         send(s, SyncMessage::SelectClip{clip});
@@ -451,9 +451,9 @@ TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
         EXPECT_FALSE(s.sync_view.clip);
         EXPECT_DOUBLE_EQ(s.sync_view.ride_time, 0.0);
         EXPECT_FALSE(s.find_clip(clip)->telemetry_sync_time);
-        EXPECT_FALSE(s.undo_manager.can_undo());
+        EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
         // The sync tour ends with the modal and is remembered.
-        EXPECT_FALSE(s.tour_manager.active());
+        EXPECT_FALSE(s.editor.tour_manager.active());
         EXPECT_TRUE(s.preferences.ui.sync_tour_completed);
     }
 }

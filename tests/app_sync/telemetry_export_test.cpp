@@ -33,18 +33,18 @@ TEST(TelemetryExport, SuggestedBaseNames) {
 TEST(TelemetryExport, WritesThePrimaryTrackOrExplains) {
     AppState s = editor_state();
     tracks::finish_telemetry_export(s, std::nullopt);
-    EXPECT_FALSE(s.status_notice);
+    EXPECT_FALSE(s.editor.status_notice);
     tracks::finish_telemetry_export(s, test_home() / "none.gpx");
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "No telemetry track to export");
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "No telemetry track to export");
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
 
-    s.telemetry_track = ride(utc(1'700'000'000), 60);
+    s.document.telemetry_track = ride(utc(1'700'000'000), 60);
     for (const bool csv : {true, false}) {
-        s.telemetry_export_as_csv = csv;
+        s.editor.telemetry_export_as_csv = csv;
         const auto out = test_home() / (csv ? "out.csv" : "out.gpx");
         tracks::finish_telemetry_export(s, out);
-        EXPECT_EQ(s.status_notice->text, "Exported telemetry to " + out.string());
+        EXPECT_EQ(s.editor.status_notice->text, "Exported telemetry to " + out.string());
         std::ifstream in(out);
         std::string first;
         std::getline(in, first);
@@ -54,12 +54,12 @@ TEST(TelemetryExport, WritesThePrimaryTrackOrExplains) {
 
 TEST(TelemetryExport, UnwritablePathLeavesNoFile) {
     AppState s = editor_state();
-    s.telemetry_track = ride(utc(1'700'000'000), 60);
+    s.document.telemetry_track = ride(utc(1'700'000'000), 60);
     const auto out = test_home() / "missing-folder" / "ride.gpx";
     tracks::finish_telemetry_export(s, out);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
-    EXPECT_EQ(s.status_notice->text.rfind("Failed to export telemetry: ", 0), 0u);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(s.editor.status_notice->text.rfind("Failed to export telemetry: ", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 

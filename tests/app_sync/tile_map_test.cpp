@@ -31,7 +31,7 @@ OverlayElement tile_map(float width, std::optional<float> height = std::nullopt)
 // The rider at playhead t: the ride's sample there (heading north at 10 m/s).
 void move_rider_to(AppState& s, double t) {
     s.playhead_time = t;
-    s.current_sample = s.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s, t));
+    s.current_sample = s.document.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s, t));
     s.current_sample->speed_mps = 5.0;
 }
 
@@ -112,7 +112,7 @@ TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
     }
     // The map is centred where the rider will be 3 s on.
     const double ahead_t = handlers::playback::telemetry::telemetry_time_at(s, 103.0);
-    const auto ahead = s.track_manager.merged_point_at(ahead_t);
+    const auto ahead = s.document.track_manager.merged_point_at(ahead_t);
     ASSERT_TRUE(s.tile_map.requested_view);
     EXPECT_DOUBLE_EQ(std::get<0>(*s.tile_map.requested_view), *ahead->longitude);
     EXPECT_DOUBLE_EQ(std::get<1>(*s.tile_map.requested_view), *ahead->latitude);
@@ -145,7 +145,7 @@ TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
     request_tiles(s);
     EXPECT_FALSE(tiles.drain().requests.empty());
     EXPECT_TRUE(s.tile_map.requests_pending);
-    const auto next = s.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s, 143.0));
+    const auto next = s.document.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s, 143.0));
     EXPECT_DOUBLE_EQ(std::get<1>(*s.tile_map.requested_view), *next->latitude);
 }
 

@@ -31,8 +31,8 @@ void set_move_stitcher_source(MoveStitcherSource source) {
 }
 
 std::vector<camera_moves::MovePreviewRequest> camera_moves_for(const AppState& state) {
-    if (!state.active_clip) return {};
-    const auto* clip = state.find_clip(*state.active_clip);
+    if (!state.document.active_clip) return {};
+    const auto* clip = state.find_clip(*state.document.active_clip);
     if (!clip || !clip->reframe) return {};
     return camera_moves::builtin_move_requests(clip->reframe->base, clip->reframe->me);
 }

@@ -25,13 +25,13 @@ ArmResult arm_FTPInputChanged(AppState& state, StyleMessage::FTPInputChanged&& m
 }
 
 ArmResult arm_CommitFTPInput(AppState& state, StyleMessage::CommitFTPInput&&) {
-    if (!state.ftp_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    if (!state.editor.ftp_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::commit_ftp_input(state);
     return ArmResult::ending();
 }
 
 ArmResult arm_CancelFTPEdit(AppState& state, StyleMessage::CancelFTPEdit&&) {
-    cancel_entry(state.ftp_input);
+    cancel_entry(state.editor.ftp_input);
     return ArmResult::ending();
 }
 
@@ -61,13 +61,13 @@ ArmResult arm_RiderWeightInputChanged(AppState& state, StyleMessage::RiderWeight
 }
 
 ArmResult arm_CommitRiderWeightInput(AppState& state, StyleMessage::CommitRiderWeightInput&&) {
-    if (!state.rider_weight_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    if (!state.editor.rider_weight_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::commit_rider_weight_input(state);
     return ArmResult::ending();
 }
 
 ArmResult arm_CancelRiderWeightEdit(AppState& state, StyleMessage::CancelRiderWeightEdit&&) {
-    cancel_entry(state.rider_weight_input);
+    cancel_entry(state.editor.rider_weight_input);
     return ArmResult::ending();
 }
 
@@ -87,13 +87,13 @@ ArmResult arm_GaugeMaxInputChanged(AppState& state, StyleMessage::GaugeMaxInputC
 }
 
 ArmResult arm_SetGaugeMax(AppState& state, StyleMessage::SetGaugeMax&&) {
-    if (!state.gauge_max_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    if (!state.editor.gauge_max_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::set_gauge_max(state);
     return ArmResult::ending();
 }
 
 ArmResult arm_CancelGaugeMaxEdit(AppState& state, StyleMessage::CancelGaugeMaxEdit&&) {
-    cancel_entry(state.gauge_max_input);
+    cancel_entry(state.editor.gauge_max_input);
     return ArmResult::ending();
 }
 
@@ -113,13 +113,13 @@ ArmResult arm_NPGaugeMaxInputChanged(AppState& state, StyleMessage::NPGaugeMaxIn
 }
 
 ArmResult arm_SetNPGaugeMax(AppState& state, StyleMessage::SetNPGaugeMax&&) {
-    if (!state.np_gauge_max_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    if (!state.editor.np_gauge_max_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::set_np_gauge_max(state);
     return ArmResult::ending();
 }
 
 ArmResult arm_CancelNPGaugeMaxEdit(AppState& state, StyleMessage::CancelNPGaugeMaxEdit&&) {
-    cancel_entry(state.np_gauge_max_input);
+    cancel_entry(state.editor.np_gauge_max_input);
     return ArmResult::ending();
 }
 
@@ -139,13 +139,13 @@ ArmResult arm_MaxSpeedInputChanged(AppState& state, StyleMessage::MaxSpeedInputC
 }
 
 ArmResult arm_SetMaxSpeed(AppState& state, StyleMessage::SetMaxSpeed&&) {
-    if (!state.max_speed_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    if (!state.editor.max_speed_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::set_max_speed(state);
     return ArmResult::ending();
 }
 
 ArmResult arm_CancelMaxSpeedEdit(AppState& state, StyleMessage::CancelMaxSpeedEdit&&) {
-    cancel_entry(state.max_speed_input);
+    cancel_entry(state.editor.max_speed_input);
     return ArmResult::ending();
 }
 
@@ -160,13 +160,13 @@ ArmResult arm_MaxHRInputChanged(AppState& state, StyleMessage::MaxHRInputChanged
 }
 
 ArmResult arm_CommitMaxHRInput(AppState& state, StyleMessage::CommitMaxHRInput&&) {
-    if (!state.max_hr_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    if (!state.editor.max_hr_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::commit_max_hr_input(state);
     return ArmResult::ending();
 }
 
 ArmResult arm_CancelMaxHREdit(AppState& state, StyleMessage::CancelMaxHREdit&&) {
-    cancel_entry(state.max_hr_input);
+    cancel_entry(state.editor.max_hr_input);
     return ArmResult::ending();
 }
 
@@ -191,13 +191,13 @@ ArmResult arm_RaceGoalTimeInputChanged(AppState& state, StyleMessage::RaceGoalTi
 }
 
 ArmResult arm_SetRaceGoalTime(AppState& state, StyleMessage::SetRaceGoalTime&&) {
-    if (!state.race_goal_time_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    if (!state.editor.race_goal_time_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::set_race_goal_time(state);
     return ArmResult::ending();
 }
 
 ArmResult arm_CancelRaceGoalTimeEdit(AppState& state, StyleMessage::CancelRaceGoalTimeEdit&&) {
-    cancel_entry(state.race_goal_time_input);
+    cancel_entry(state.editor.race_goal_time_input);
     return ArmResult::ending();
 }
 
@@ -205,8 +205,8 @@ ArmResult arm_ClearRaceGoalTime(AppState& state, StyleMessage::ClearRaceGoalTime
     handlers::undo::push_undo_snapshot(state, "Set Race Goal Time");
     state.overlay_canvas.target_finish_seconds.reset();  // the goal the readouts draw
     state.overlay_canvas.caches.clear_all();
-    cancel_entry(state.race_goal_time_input);
-    state.has_unsaved_changes = true;
+    cancel_entry(state.editor.race_goal_time_input);
+    state.lifecycle.has_unsaved_changes = true;
     return ArmResult::ending();
 }
 

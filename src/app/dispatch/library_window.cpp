@@ -30,8 +30,8 @@ Task run_standard_item(AppState& state, menu::StandardItem item) {
             return Task::done(Message::CloseRequested{menu::main_window_id().value_or(0)});
         case StandardItem::Minimize: menu::minimize_main_window(); break;
         case StandardItem::Maximize: menu::maximize_main_window(); break;
-        case StandardItem::About: state.show_about_dialog = true; break;
-        case StandardItem::CloseAbout: state.show_about_dialog = false; break;
+        case StandardItem::About: state.editor.show_about_dialog = true; break;
+        case StandardItem::CloseAbout: state.editor.show_about_dialog = false; break;
     }
     return Task::none();
 }
@@ -43,28 +43,28 @@ ArmResult arm_OpenAnimationLibrary(AppState& state, Message::OpenAnimationLibrar
 }
 
 ArmResult arm_OpenAnimationLibraryForTrack(AppState& state, Message::OpenAnimationLibraryForTrack&& m) {
-    state.animation_library.open_for_track(m.track_id);
+    state.editor.animation_library.open_for_track(m.track_id);
     handlers::ui::styles::ensure_animation_thumbnails(state);
     return ArmResult::ending();
 }
 
 ArmResult arm_CloseAnimationLibrary(AppState& state, Message::CloseAnimationLibrary&&) {
-    state.animation_library.close();
+    state.editor.animation_library.close();
     return ArmResult::ending();
 }
 
 ArmResult arm_SetAnimationLibraryCategory(AppState& state, Message::SetAnimationLibraryCategory&& m) {
-    state.animation_library.category = m.category;
+    state.editor.animation_library.category = m.category;
     return ArmResult::ending();
 }
 
 ArmResult arm_AnimationLibrarySearchChanged(AppState& state, Message::AnimationLibrarySearchChanged&& m) {
-    state.animation_library.set_search(std::move(m.text));
+    state.editor.animation_library.set_search(std::move(m.text));
     return ArmResult::ending();
 }
 
 ArmResult arm_AnimationLibraryHover(AppState& state, Message::AnimationLibraryHover&& m) {
-    state.animation_library.set_hovered(std::move(m.animation_id));
+    state.editor.animation_library.set_hovered(std::move(m.animation_id));
     return ArmResult::ending();
 }
 
@@ -94,14 +94,14 @@ ArmResult arm_ChangeAspectRatio(AppState& state, Message::ChangeAspectRatio&& m)
 }
 
 ArmResult arm_ToggleLayoutEditing(AppState& state, Message::ToggleLayoutEditing&&) {
-    state.layout_editing = !state.layout_editing;
-    state.overlay_canvas.set_overlay_edit_mode(state.layout_editing);
+    state.editor.layout_editing = !state.editor.layout_editing;
+    state.overlay_canvas.set_overlay_edit_mode(state.editor.layout_editing);
     return ArmResult::ending();
 }
 
 ArmResult arm_ToggleAnimationEditing(AppState& state, Message::ToggleAnimationEditing&&) {
-    state.animation_editing = !state.animation_editing;
-    state.overlay_canvas.set_animation_edit_mode(state.animation_editing);
+    state.editor.animation_editing = !state.editor.animation_editing;
+    state.overlay_canvas.set_animation_edit_mode(state.editor.animation_editing);
     return ArmResult::ending();
 }
 
@@ -133,43 +133,43 @@ ArmResult arm_UnsavedCancel(AppState& state, Message::UnsavedCancel&&) {
 }
 
 ArmResult arm_DismissNotice(AppState& state, Message::DismissNotice&&) {
-    state.status_notice.reset();
+    state.editor.status_notice.reset();
     return ArmResult::ending();
 }
 
 ArmResult arm_NoticeExpired(AppState& state, Message::NoticeExpired&&) {
-    state.status_notice.reset();
+    state.editor.status_notice.reset();
     return ArmResult::ending();
 }
 
 ArmResult arm_DismissAutoSyncHint(AppState& state, Message::DismissAutoSyncHint&&) {
-    state.show_auto_sync_hint = false;
+    state.editor.show_auto_sync_hint = false;
     return ArmResult::ending();
 }
 
 ArmResult arm_NeverShowAutoSyncHint(AppState& state, Message::NeverShowAutoSyncHint&&) {
-    state.show_auto_sync_hint = false;
+    state.editor.show_auto_sync_hint = false;
     state.preferences.ui.auto_sync_hint_seen = true;
     save_preferences_quietly(state);
     return ArmResult::ending();
 }
 
 ArmResult arm_DismissAutoSyncFailureHint(AppState& state, Message::DismissAutoSyncFailureHint&&) {
-    state.show_auto_sync_failure_hint = false;
+    state.editor.show_auto_sync_failure_hint = false;
     return ArmResult::ending();
 }
 
 ArmResult arm_NeverShowAutoSyncFailureHint(AppState& state, Message::NeverShowAutoSyncFailureHint&&) {
-    state.show_auto_sync_failure_hint = false;
+    state.editor.show_auto_sync_failure_hint = false;
     state.preferences.ui.auto_sync_failure_hint_seen = true;
     save_preferences_quietly(state);
     return ArmResult::ending();
 }
 
 ArmResult arm_WindowResized(AppState& state, Message::WindowResized&& m) {
-    state.window_width = m.width;
-    state.window_height = m.height;
-    state.tour_manager.clear_anchor();  // the highlight follows the new layout
+    state.shell.window_width = m.width;
+    state.shell.window_height = m.height;
+    state.editor.tour_manager.clear_anchor();  // the highlight follows the new layout
     return ArmResult::ending();
 }
 

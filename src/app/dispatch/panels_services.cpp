@@ -44,10 +44,10 @@ ArmResult on(AppState& state, CompareMessage::RemoveAthlete&& m) {
 }
 
 ArmResult on(AppState& state, CompareMessage::ToggleAthleteVisibility&& m) {
-    for (auto& entry : state.track_manager.entries) {
+    for (auto& entry : state.document.track_manager.entries) {
         if (entry.id != m.track_id) continue;
         entry.enabled = !entry.enabled;
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
         break;
     }
     return ArmResult::ending();
@@ -74,7 +74,7 @@ ArmResult on(AppState& state, CompareMessage::ResetAthleteColor&& m) {
 }
 
 ArmResult on(AppState& state, CompareMessage::ToggleAthletesExpanded&&) {
-    state.athletes_expanded = !state.athletes_expanded;
+    state.editor.athletes_expanded = !state.editor.athletes_expanded;
     return ArmResult::ending();
 }
 
@@ -180,7 +180,7 @@ ArmResult arm_Legal(AppState& state, Message::Legal&& m) {
 }
 
 ArmResult arm_SetKeyboardShortcutsHidden(AppState& state, Message::SetKeyboardShortcutsHidden&& m) {
-    state.keyboard_shortcuts_visible = !m.hidden;
+    state.editor.keyboard_shortcuts_visible = !m.hidden;
     return ArmResult::ending();
 }
 
@@ -202,26 +202,26 @@ ArmResult arm_TourAction(AppState& state, Message::TourAction&& m) {
 }
 
 ArmResult arm_TourAnchorBounds(AppState& state, Message::TourAnchorBounds&& m) {
-    if (!state.tour_manager.active()) return ArmResult::ending();
+    if (!state.editor.tour_manager.active()) return ArmResult::ending();
     const Rect& b = m.bounds;
     if (b.width <= 0 && b.height <= 0)
-        state.tour_manager.set_anchor_bounds(std::nullopt);  // the target is not on screen: centred card
+        state.editor.tour_manager.set_anchor_bounds(std::nullopt);  // the target is not on screen: centred card
     else
-        state.tour_manager.set_anchor_bounds(ui::Rect{b.x, b.y, b.width, b.height});
+        state.editor.tour_manager.set_anchor_bounds(ui::Rect{b.x, b.y, b.width, b.height});
     return ArmResult::ending();
 }
 
 ArmResult arm_RefreshTick(AppState&, Message::RefreshTick&&) { return ArmResult::ending(); }
 
 ArmResult arm_AnimationTick(AppState& state, Message::AnimationTick&&) {
-    state.ui_animations.tick();
+    state.editor.ui_animations.tick();
     handlers::preset::close_overflow_menu_when_faded(state);
     handlers::sidebar::drawer_animation_tick(state);
     return ArmResult::ending();
 }
 
 ArmResult arm_ShowWelcomeTour(AppState& state, Message::ShowWelcomeTour&&) {
-    auto& tours = state.tour_manager;
+    auto& tours = state.editor.tour_manager;
     tours.forget_completion(std::string(tour::kWelcomeTourId));
     tours.register_tour(std::string(tour::kWelcomeTourId), tour::welcome_tour_steps());
     (void)tours.start(std::string(tour::kWelcomeTourId));
@@ -229,7 +229,7 @@ ArmResult arm_ShowWelcomeTour(AppState& state, Message::ShowWelcomeTour&&) {
 }
 
 ArmResult arm_ShowEditorTour(AppState& state, Message::ShowEditorTour&&) {
-    state.tour_manager.forget_completion(std::string(tour::kEditorTourId));
+    state.editor.tour_manager.forget_completion(std::string(tour::kEditorTourId));
     start_editor_tour(state);
     return ArmResult::ending();
 }

@@ -20,12 +20,12 @@ ArmResult on(AppState& state, SegmentMessage::ToggleAllSegments&& m) {
 }
 
 ArmResult on(AppState& state, SegmentMessage::SetSegmentView&& m) {
-    state.segment_view = m.view;
+    state.editor.segment_view = m.view;
     return ArmResult::ending();
 }
 
 ArmResult on(AppState& state, SegmentMessage::SetSegmentFilter&& m) {
-    state.segment_filter = m.filter;  // a display choice: no undo step, visibility unchanged
+    state.document.segment_filter = m.filter;  // a display choice: no undo step, visibility unchanged
     return ArmResult::ending();
 }
 
@@ -71,11 +71,11 @@ ArmResult on(AppState& state, ProjectMessage::LoadDemoProject&&) {
 }
 
 ArmResult on(AppState& state, ProjectMessage::SetSportType&& m) {
-    if (m.sport == state.project_sport_type) return ArmResult::ending();
-    state.project_sport_type = m.sport;
+    if (m.sport == state.document.project_sport_type) return ArmResult::ending();
+    state.document.project_sport_type = m.sport;
     state.overlay_canvas.activity_sport = m.sport ? static_cast<std::uint8_t>(*m.sport) : std::uint8_t{7};
     state.overlay_canvas.invalidate();
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     return ArmResult::ending();
 }
 
@@ -90,7 +90,7 @@ ArmResult on(AppState& state, ProjectMessage::RecoverProject&&) {
 }
 
 ArmResult on(AppState& state, ProjectMessage::DismissCrashNotice&&) {
-    state.show_crash_notice = false;
+    state.lifecycle.show_crash_notice = false;
     return ArmResult::ending();
 }
 

@@ -11,20 +11,20 @@ constexpr std::uint8_t kComparePanel = 4;
 
 ArmResult on(AppState& state, SidebarMessage::ToggleLeftSidebar&&) {
     handlers::overlay_stacking::cancel_list_drag(state);
-    state.left_sidebar_collapsed = !state.left_sidebar_collapsed;
+    state.editor.left_sidebar_collapsed = !state.editor.left_sidebar_collapsed;
     return ArmResult::ending();
 }
 
 ArmResult on(AppState& state, SidebarMessage::ToggleRightSidebar&&) {
-    state.right_sidebar_collapsed = !state.right_sidebar_collapsed;
+    state.editor.right_sidebar_collapsed = !state.editor.right_sidebar_collapsed;
     return ArmResult::ending();
 }
 
 ArmResult on(AppState& state, SidebarMessage::ToggleBothSidebars&&) {
     handlers::overlay_stacking::cancel_list_drag(state);
     // Both collapse unless both already are; then both open.
-    const bool collapse = state.left_sidebar_collapsed ? !state.right_sidebar_collapsed : true;
-    state.left_sidebar_collapsed = state.right_sidebar_collapsed = collapse;
+    const bool collapse = state.editor.left_sidebar_collapsed ? !state.editor.right_sidebar_collapsed : true;
+    state.editor.left_sidebar_collapsed = state.editor.right_sidebar_collapsed = collapse;
     return ArmResult::ending();
 }
 
@@ -150,15 +150,15 @@ ArmResult on(AppState& state, SidebarMessage::ToggleCategoryCollapsed&& m) {
 ArmResult on(AppState& state, SidebarMessage::SelectPanel&& m) {
     if (m.panel == kComparePanel && !state.preferences.labs.multi_track_telemetry) return ArmResult::ending();
     handlers::overlay_stacking::cancel_list_drag(state);
-    state.layout_editing = false;
-    state.animation_editing = false;
-    state.left_panel = m.panel;
+    state.editor.layout_editing = false;
+    state.editor.animation_editing = false;
+    state.editor.left_panel = m.panel;
     return ArmResult::ending();
 }
 
 ArmResult on(AppState& state, SidebarMessage::BeginSidebarResize&& m) {
-    state.sidebar_resize = m.right ? SidebarResize{SidebarSide::Right, state.right_sidebar_width, std::nullopt}
-                                   : SidebarResize{SidebarSide::Left, state.left_sidebar_width, std::nullopt};
+    state.editor.sidebar_resize = m.right ? SidebarResize{SidebarSide::Right, state.editor.right_sidebar_width, std::nullopt}
+                                   : SidebarResize{SidebarSide::Left, state.editor.left_sidebar_width, std::nullopt};
     return ArmResult::ending();
 }
 
@@ -183,7 +183,7 @@ ArmResult on(AppState& state, SidebarMessage::ToggleInspectorSection&& m) {
 }
 
 ArmResult on(AppState& state, SidebarMessage::FlipSidebarFlag&&) {
-    state.sidebar_option_flag = !state.sidebar_option_flag;
+    state.editor.sidebar_option_flag = !state.editor.sidebar_option_flag;
     return ArmResult::ending();
 }
 

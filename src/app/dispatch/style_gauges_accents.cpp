@@ -190,7 +190,7 @@ ArmResult arm_SetGaugeNeonActivationSpeed(AppState& state, StyleMessage::SetGaug
 }
 
 ArmResult arm_CancelGaugeNeonActivationSpeedEdit(AppState& state, StyleMessage::CancelGaugeNeonActivationSpeedEdit&&) {
-    close_editor(state.neon_speed_editor);
+    close_editor(state.editor.neon_speed_editor);
     return ArmResult::ending();
 }
 
@@ -215,7 +215,7 @@ ArmResult arm_SetGaugePowerSurgeThreshold(AppState& state, StyleMessage::SetGaug
 }
 
 ArmResult arm_CancelGaugePowerSurgeThresholdEdit(AppState& state, StyleMessage::CancelGaugePowerSurgeThresholdEdit&&) {
-    close_editor(state.power_surge_editor);
+    close_editor(state.editor.power_surge_editor);
     return ArmResult::ending();
 }
 

@@ -17,7 +17,7 @@ ArmResult arm_RaceDistanceInputChanged(AppState& state, StyleMessage::RaceDistan
 }
 
 ArmResult arm_CommitRaceDistanceInput(AppState& state, StyleMessage::CommitRaceDistanceInput&&) {
-    if (!state.race_distance_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    if (!state.editor.race_distance_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::commit_race_distance_input(state);
     return ArmResult::ending();
 }

@@ -9,7 +9,7 @@
 namespace corvanta::app::dispatch {
 
 tasks::DialogSpec diagnostics_dialog(const AppState& state) {
-    return tasks::export_telemetry_diagnostics_dialog(state.tracks_merged);
+    return tasks::export_telemetry_diagnostics_dialog(state.document.tracks_merged);
 }
 
 namespace {
@@ -40,7 +40,7 @@ ArmResult on(AppState& state, AnimationTrackMessage::ToggleTrackLock&& m) {
 }
 
 ArmResult on(AppState& state, AnimationTrackMessage::SelectAnimationTrack&& m) {
-    state.selected_animation_track = m.track_id;
+    state.editor.selected_animation_track = m.track_id;
     state.overlay_canvas.set_selected_animation_track(m.track_id);
     return ArmResult::ending();
 }
@@ -98,7 +98,7 @@ ArmResult on(AppState& state, TrackMessage::ExportTelemetryDiagnostics&& m) {
 }
 
 ArmResult on(AppState& state, TrackMessage::SetExportAsCsv&& m) {
-    state.telemetry_export_as_csv = m.as_csv;
+    state.editor.telemetry_export_as_csv = m.as_csv;
     return ArmResult::ending();
 }
 

@@ -55,23 +55,23 @@ bool wants_drone_layout(const telemetry::TelemetryTrackEntry& entry) {
 // The single-track state follows the first track of a project.
 void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& entry) {
     const bool drone_layout = wants_drone_layout(entry);
-    state.track_manager.primary_track_id = entry.id;
-    state.track_manager.active_track_id = entry.id;
-    state.telemetry_track = entry.track;
+    state.document.track_manager.primary_track_id = entry.id;
+    state.document.track_manager.active_track_id = entry.id;
+    state.document.telemetry_track = entry.track;
     const auto* file = std::get_if<Source::File>(&entry.source.kind);
     const auto* strava = std::get_if<Source::Strava>(&entry.source.kind);
-    state.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;
-    state.telemetry_source = {entry.name, state.primary_telemetry_file,
+    state.document.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;
+    state.document.telemetry_source = {entry.name, state.document.primary_telemetry_file,
                               strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
-    state.telemetry_offset = entry.offset_seconds;
-    state.timeline_canvas.telemetry_offset = entry.offset_seconds;
-    state.primary_telemetry_name = entry.name;
-    if (entry.track.sport) state.project_sport_type = entry.track.sport;
+    state.document.telemetry_offset = entry.offset_seconds;
+    state.editor.timeline_canvas.telemetry_offset = entry.offset_seconds;
+    state.document.primary_telemetry_name = entry.name;
+    if (entry.track.sport) state.document.project_sport_type = entry.track.sport;
     auto& canvas = state.overlay_canvas;
     if (entry.track.sport) canvas.activity_sport = static_cast<std::uint8_t>(*entry.track.sport);
     canvas.track_sport = entry.track.sport ? static_cast<std::uint8_t>(*entry.track.sport) : 7;
 
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.telemetry_duration = entry.track.duration_seconds();
     tc.set_telemetry_trim(0.0, tc.telemetry_duration.value_or(0.0));
     tc.clear_cache();
@@ -79,11 +79,11 @@ void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& 
 
     namespace ol = compositor::layout::overlay_layout;
     if (state.keep_project_layout) ol::fill_project_layout(canvas.layout_mut());
-    else ol::enable_telemetry_overlays(canvas.layout_mut(), state.project_sport_type);
+    else ol::enable_telemetry_overlays(canvas.layout_mut(), state.document.project_sport_type);
     if (drone_layout) {
         if (auto preset = compositor::layout::preset::builtin::builtin_preset_by_id(kDronePresetId)) {
             canvas.apply_layout_preset(*preset);
-            state.has_unsaved_changes = true;
+            state.lifecycle.has_unsaved_changes = true;
         } else {
             log::warn(kTarget, "Built-in drone telemetry preset was not found");
         }
@@ -122,7 +122,7 @@ Task handle_embedded_gps_result(AppState& state, ClipId clip_id, const Path& pat
                            decoded->source == EmbeddedTelemetrySource::DjiSrt
                                ? project::conversions::EmbeddedGps::Source::DjiSrt
                                : project::conversions::EmbeddedGps::Source::GoproGpmf);
-    if (!state.track_manager.entries.empty()) handlers::sync::auto_sync_on_import(state);
+    if (!state.document.track_manager.entries.empty()) handlers::sync::auto_sync_on_import(state);
     // Dates that could not be read or that jumped: the points stand on the cue clock, and the
     // user is told what was overlooked.
     if (const auto notice = handlers::telemetry::partial_file_notice(decoded->warnings)) {
@@ -136,7 +136,7 @@ void add_embedded_gps_track(AppState& state, ClipId clip_id, const Path& path, t
                             project::conversions::EmbeddedGps::Source project_source) {
     const EmbeddedTelemetrySource source = from_project_source(project_source);
     if (source == EmbeddedTelemetrySource::DjiSrt) mark_as_drone(track);
-    state.embedded_gps_tracks.insert_or_assign(clip_id, track);
+    state.document.embedded_gps_tracks.insert_or_assign(clip_id, track);
     auto entry = make_embedded_track_entry(std::move(track), path, source);
     const timeline::Clip* clip = state.find_clip(clip_id);
     entry.offset_seconds = telemetry::add_leading_gap(entry.track, clip ? clip->timeline_start : 0.0);
@@ -172,7 +172,7 @@ void handle_dji_mp4_probe_result(AppState& state, ClipId clip_id, const Path& pa
                 {"streams", streams_text(route.streams)},
                 {"path", file_name(path)}});
     if (!route.is_osmo) mark_as_drone(track);
-    state.embedded_gps_tracks.insert_or_assign(clip_id, track);
+    state.document.embedded_gps_tracks.insert_or_assign(clip_id, track);
     auto entry = make_dji_mp4_track_entry(std::move(track), path);
     // The metadata is frame-synchronous: the track starts with the clip.
     entry.offset_seconds = clip->timeline_start;
@@ -180,20 +180,20 @@ void handle_dji_mp4_probe_result(AppState& state, ClipId clip_id, const Path& pa
 }
 
 void install_embedded_track(AppState& state, telemetry::TelemetryTrackEntry entry) {
-    state.tracks_merged = false;
-    state.pre_merge_snapshot.reset();
-    const std::size_t n = state.track_manager.entries.size();
+    state.document.tracks_merged = false;
+    state.document.pre_merge_snapshot.reset();
+    const std::size_t n = state.document.track_manager.entries.size();
     entry.color = palette_color(n);
     if (n == 0) {
-        state.track_manager.entries.push_back(std::move(entry));
-        install_first_track(state, state.track_manager.entries.back());
+        state.document.track_manager.entries.push_back(std::move(entry));
+        install_first_track(state, state.document.track_manager.entries.back());
     } else {
-        state.track_manager.entries.push_back(std::move(entry));
+        state.document.track_manager.entries.push_back(std::move(entry));
     }
     handlers::refresh_timeline_rows(state);
     handlers::refresh_display_averaging(state);
     if (n == 0) handlers::refresh_all_derived_profiles(state);
-    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    state.current_sample = state.document.track_manager.merged_point_at(state.playhead_time);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
 }
 

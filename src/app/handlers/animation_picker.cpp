@@ -53,7 +53,7 @@ void ensure_loaded(AppState& state, const std::string& id) {
 }
 
 void close_picker(AppState& state) {
-    auto& picker = state.animation_library;
+    auto& picker = state.editor.animation_library;
     picker.open = false;
     picker.hovered.reset();
     picker.hover_started.reset();
@@ -68,8 +68,8 @@ void toggle_ghost_bar(AppState& state) {
     const bool was = progress.show_ghost_bar;
     progress.show_ghost_bar = !was;
     state.overlay_canvas.set_ghost_bar(!was);
-    state.ui_animations.ease_to("segment_progress.ghost_bar", was ? 0.0f : 1.0f, was ? 1.0f : 0.0f);
-    state.has_unsaved_changes = true;
+    state.editor.ui_animations.ease_to("segment_progress.ghost_bar", was ? 0.0f : 1.0f, was ? 1.0f : 0.0f);
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void change_result_hold_duration(AppState& state, float value) {
@@ -78,8 +78,8 @@ void change_result_hold_duration(AppState& state, float value) {
     const float old = result.duration_hold;
     result.duration_hold = value;
     state.overlay_canvas.set_result_hold_duration(value);
-    state.ui_animations.spring_to("segment_result.hold_duration", hold_position(value), hold_position(old));
-    state.has_unsaved_changes = true;
+    state.editor.ui_animations.spring_to("segment_result.hold_duration", hold_position(value), hold_position(old));
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void toggle_celebration(AppState& state) {
@@ -89,7 +89,7 @@ void toggle_celebration(AppState& state) {
     if (canvas.segment_state && has_celebration(canvas.segment_state->theme.result.celebration)) {
         canvas.disable_result_celebration();
         app_theme = so::CelebrationMode{};
-        state.ui_animations.ease_to("segment_result.celebration", 0.0f, 1.0f);
+        state.editor.ui_animations.ease_to("segment_result.celebration", 0.0f, 1.0f);
     } else {
         const auto* entry = lib::find(lib::catalogue(), kCelebrationId);
         const so::CelebrationPosition right{so::CelebrationPosition::Kind::RightOfCard};
@@ -97,20 +97,20 @@ void toggle_celebration(AppState& state) {
                                                                       right, 1.0f);
         if (loaded) app_theme = lottie_mode({std::string(kCelebrationId), right, 1.0f});
         const bool on = has_celebration(app_theme);
-        state.ui_animations.ease_to("segment_result.celebration", on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
+        state.editor.ui_animations.ease_to("segment_result.celebration", on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
     }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void ensure_animation_thumbnails(AppState& state) {
-    if (!state.animation_thumbnails.empty()) return;
+    if (!state.editor.animation_thumbnails.empty()) return;
     for (const auto& entry : lib::catalogue())
         if (auto thumb = lib::render_thumbnail(entry))
-            state.animation_thumbnails[std::string(entry.id)] = PreviewImage{thumb->width, thumb->height, std::move(thumb->rgba)};
+            state.editor.animation_thumbnails[std::string(entry.id)] = PreviewImage{thumb->width, thumb->height, std::move(thumb->rgba)};
 }
 
 void open_animation_library(AppState& state) {
-    auto& picker = state.animation_library;
+    auto& picker = state.editor.animation_library;
     picker.open = true;
     picker.target = AnimationLibraryTarget{AnimationLibraryTarget::Kind::LottieOverlay, 0};
     picker.search.clear();
@@ -120,13 +120,13 @@ void open_animation_library(AppState& state) {
 }
 
 void select_animation_in_library(AppState& state, std::string animation_id) {
-    state.animation_library.selected = std::move(animation_id);
+    state.editor.animation_library.selected = std::move(animation_id);
 }
 
 void apply_library_animation(AppState& state, std::string id) {
     ensure_loaded(state, id);
     auto& canvas = state.overlay_canvas;
-    const auto target = state.animation_library.target;
+    const auto target = state.editor.animation_library.target;
     using Kind = AnimationLibraryTarget::Kind;
     if (target.kind == Kind::Celebration) {
         const auto& current = state.segment_overlay.theme.result.celebration;
@@ -138,7 +138,7 @@ void apply_library_animation(AppState& state, std::string id) {
             canvas.segment_state->theme.result.celebration = lottie_mode(config);
             canvas.caches.clear_all();
         }
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     } else if (target.kind == Kind::LottieOverlay) {
         if (first_lottie(state)) {
             const double d = canvas.lottie_duration(id).value_or(3.0);
@@ -151,20 +151,20 @@ void apply_library_animation(AppState& state, std::string id) {
             e.visible = true;
             e.visibility_mode = compositor::layout::VisibilityMode::Timed;
             e.visibility_window = compositor::layout::VisibilityWindow{state.playhead_time, state.playhead_time + d, 0.3f, 0.3f};
-            state.has_unsaved_changes = true;
+            state.lifecycle.has_unsaved_changes = true;
         }
         rebuild_overlay_bars(state);
     } else {
         const double d = canvas.lottie_duration(id).value_or(2.0);
         undo::push_undo_snapshot(state, "Change Animation");
-        if (const auto clip_id = state.animation_tracks.add_clip(target.track_id, id, state.playhead_time)) {
-            for (auto& t : state.animation_tracks.tracks)
+        if (const auto clip_id = state.document.animation_tracks.add_clip(target.track_id, id, state.playhead_time)) {
+            for (auto& t : state.document.animation_tracks.tracks)
                 for (auto& c : t.clips)
                     if (c.id == *clip_id) {
                         c.duration = d;
                         c.playback_mode = project::LottiePlaybackMode::PlayOnce;
                     }
-            state.has_unsaved_changes = true;
+            state.lifecycle.has_unsaved_changes = true;
             animation_tracks::rebuild_animation_rows(state);
         }
     }
@@ -176,7 +176,7 @@ void set_lottie_playback_mode(AppState& state, LottiePlaybackMode mode) {
     if (e && e->lottie_config) {
         undo::push_undo_snapshot(state, "Set Playback Mode");
         first_lottie(state)->lottie_config->playback_mode = mode;
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     }
     state.overlay_canvas.caches.clear_all();
 }
@@ -190,7 +190,7 @@ void move_animation_to_playhead(AppState& state) {
         w.start = state.playhead_time;
         w.end = state.playhead_time + length;
         state.overlay_canvas.caches.clear_all();
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     }
     rebuild_overlay_bars(state);
 }

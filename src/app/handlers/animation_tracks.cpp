@@ -13,18 +13,18 @@ namespace corvanta::app::handlers::animation_tracks {
 namespace {
 
 project::AnimationTrack* find_track(AppState& state, std::uint64_t id) {
-    for (auto& t : state.animation_tracks.tracks)
+    for (auto& t : state.document.animation_tracks.tracks)
         if (t.id == id) return &t;
     return nullptr;
 }
 
 std::optional<std::uint64_t> selected_clip_id(const AppState& state) {
-    if (!state.selected_animation_clip) return std::nullopt;
-    return state.selected_animation_clip->second;
+    if (!state.editor.selected_animation_clip) return std::nullopt;
+    return state.editor.selected_animation_clip->second;
 }
 
 void changed(AppState& state) {
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     rebuild_animation_rows(state);
 }
 
@@ -40,7 +40,7 @@ void edit_track(AppState& state, std::uint64_t id, const char* label, F edit) {
 void rebuild_animation_rows(AppState& state) {
     const auto selected = selected_clip_id(state);
     std::vector<ui::timeline::AnimationTrackRow> rows;
-    for (const auto& t : state.animation_tracks.tracks) {
+    for (const auto& t : state.document.animation_tracks.tracks) {
         ui::timeline::AnimationTrackRow row;
         row.name = t.name;
         row.id = t.id;
@@ -60,31 +60,31 @@ void rebuild_animation_rows(AppState& state) {
         }
         rows.push_back(std::move(row));
     }
-    state.timeline_canvas.set_animation_tracks(std::move(rows));
-    state.overlay_canvas.set_animation_tracks(state.animation_tracks.tracks);
+    state.editor.timeline_canvas.set_animation_tracks(std::move(rows));
+    state.overlay_canvas.set_animation_tracks(state.document.animation_tracks.tracks);
 }
 
 void add_animation_track(AppState& state) {
     undo::push_undo_snapshot(state, "Add Animation Track");
-    (void)state.animation_tracks.add_track();
+    (void)state.document.animation_tracks.add_track();
     changed(state);
 }
 
 void remove_animation_track(AppState& state, std::uint64_t track_id) {
     undo::push_undo_snapshot(state, "Remove Animation Track");
-    auto& tracks = state.animation_tracks.tracks;
+    auto& tracks = state.document.animation_tracks.tracks;
     const auto it = std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t.id == track_id; });
     if (it == tracks.end()) return;
     const auto selected = selected_clip_id(state);
     const bool held_selected =
         selected && std::any_of(it->clips.begin(), it->clips.end(), [&](const auto& c) { return c.id == *selected; });
     tracks.erase(it);
-    if (state.selected_animation_track == track_id) {
-        state.selected_animation_track.reset();
+    if (state.editor.selected_animation_track == track_id) {
+        state.editor.selected_animation_track.reset();
         state.overlay_canvas.set_selected_animation_track(std::nullopt);
     }
     if (held_selected) {
-        state.selected_animation_clip.reset();
+        state.editor.selected_animation_clip.reset();
         state.overlay_canvas.set_selected_animation_clip(std::nullopt);
     }
     changed(state);
@@ -103,18 +103,18 @@ void toggle_track_lock(AppState& state, std::uint64_t track_id) {
 }
 
 void toggle_track_collapsed(AppState& state, std::uint64_t track_id) {
-    auto& set = state.collapsed_animation_tracks;
+    auto& set = state.editor.collapsed_animation_tracks;
     if (!set.erase(track_id)) set.insert(track_id);
 }
 
 void remove_animation_clip(AppState& state, std::uint64_t clip_id) {
     undo::push_undo_snapshot(state, "Remove Animation Clip");
-    for (auto& t : state.animation_tracks.tracks) {
+    for (auto& t : state.document.animation_tracks.tracks) {
         const auto it = std::find_if(t.clips.begin(), t.clips.end(), [&](const auto& c) { return c.id == clip_id; });
         if (it == t.clips.end()) continue;
         t.clips.erase(it);
         if (selected_clip_id(state) == clip_id) {
-            state.selected_animation_clip.reset();
+            state.editor.selected_animation_clip.reset();
             state.overlay_canvas.set_selected_animation_clip(std::nullopt);
         }
         break;

@@ -33,9 +33,9 @@ bool finite(std::initializer_list<double> values) {
 }
 
 void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.continuous_edit_snapshot_taken) return;
+    if (state.lifecycle.continuous_edit_snapshot_taken) return;
     undo::push_undo_snapshot(state, label);
-    state.continuous_edit_snapshot_taken = true;
+    state.lifecycle.continuous_edit_snapshot_taken = true;
 }
 
 void pause_if_playing(AppState& state) {
@@ -87,7 +87,7 @@ void pointer_pressed(AppState& state, const CameraMessage::PointerPressed& m) {
     picture.height = m.height;
     picture.last = std::pair{m.x, m.y};
     picture.pointer_down = true;
-    state.continuous_edit_snapshot_taken = true;  // the drag records its own step below
+    state.lifecycle.continuous_edit_snapshot_taken = true;  // the drag records its own step below
     if (const auto under = shot_under_playhead(state)) {
         undo::push_undo_snapshot(state, "Aim Shot");
         select_key_at_playhead(state, under->first, under->second);
@@ -122,7 +122,7 @@ void pointer_moved(AppState& state, const CameraMessage::PointerMoved& m) {
             const double k = degrees_per_pixel(view->hfov_deg, picture.width, picture.height);
             view->yaw_deg -= (m.x - picture.last->first) * k;
             if (!is_planet_view(*view)) view->pitch_deg = std::clamp(view->pitch_deg + (m.y - picture.last->second) * k, -89.0, 89.0);
-            state.timeline_canvas.set_clips(state.timeline.clips);
+            state.editor.timeline_canvas.set_clips(state.document.timeline.clips);
         }
     }
     picture.last = std::pair{m.x, m.y};
@@ -187,7 +187,7 @@ void jump_to_shot(AppState& state, bool next) {
         std::size_t shot;
     };
     std::vector<Entry> entries;
-    for (const auto& c : state.timeline.clips) {
+    for (const auto& c : state.document.timeline.clips) {
         if (!c.reframe) continue;
         for (std::size_t i = 0; i < c.reframe->shots.size(); ++i) {
             const double t = c.timeline_start + c.reframe->shots[i].at - c.source_in_or_zero();
@@ -458,7 +458,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
             } else if constexpr (std::is_same_v<T, C::ApplyCameraToAll360Clips>) {
                 undo::push_undo_snapshot(state, "Apply camera to all 360 clips");
                 const auto from = *active_360_clip(state)->reframe;
-                for (auto& c : state.timeline.clips)
+                for (auto& c : state.document.timeline.clips)
                     if (c.reframe) {
                         c.reframe->base = from.base;
                         c.reframe->level_horizon = from.level_horizon;
@@ -473,7 +473,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
     // A view change shows at once: the lane's graphs and the preview read the clips.
     const bool passing = holds<C::SteeringTick>(message) || holds<C::PointerMoved>(message) ||
                          holds<C::PreviewMove>(message) || holds<C::MoveDragMoved>(message);
-    if (!passing) state.timeline_canvas.set_clips(state.timeline.clips);
+    if (!passing) state.editor.timeline_canvas.set_clips(state.document.timeline.clips);
     return Task::none();
 }
 

@@ -50,7 +50,7 @@ const Clip* find_clip_360(const AppState& state, ClipId id) {
 }
 
 const Clip* clip_360_holding(const AppState& state, double time) {
-    for (const auto& c : state.timeline.clips)
+    for (const auto& c : state.document.timeline.clips)
         if (takes_moves(state, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
     return nullptr;
 }
@@ -82,7 +82,7 @@ std::string move_name(const AppState& state, const MoveKey& move) {
 MovePlacement transition_placement(const AppState& state, const MoveKey& move, double time) {
     const auto kind = static_cast<NamedMove>(move.number);
     const std::string name(::corvanta::timeline::named_move_label(kind));
-    const auto& clips = state.timeline.clips;
+    const auto& clips = state.document.timeline.clips;
     std::optional<std::size_t> pair;
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i + 1 < clips.size(); ++i) {
@@ -150,7 +150,7 @@ std::optional<ui::timeline::PendingShotPreview> ghost_of(const MovePlacement& pl
 void save_my_moves(AppState& state) {
     std::vector<std::string> names;
     for (const auto& m : state.preferences.my_shots) names.push_back(m.name);
-    state.timeline_canvas.set_saved_move_names(std::move(names));
+    state.editor.timeline_canvas.set_saved_move_names(std::move(names));
     if (auto saved = preferences::save_preferences(state.preferences); !saved)
         log::warn("corvanta::app::handlers::camera", "Failed to save preferences: {}", saved.error().display());
 }
@@ -274,7 +274,7 @@ void apply_move_placement(AppState& state, MovePlacement placement) {
 void clear_move_preview(AppState& state) {
     state.camera.move_preview.reset();
     state.camera.previewed_move.reset();
-    state.timeline_canvas.set_pending_shot(std::nullopt);
+    state.editor.timeline_canvas.set_pending_shot(std::nullopt);
 }
 
 void preview_move(AppState& state, const MoveKey& move, bool show) {
@@ -284,7 +284,7 @@ void preview_move(AppState& state, const MoveKey& move, bool show) {
         return;
     }
     const auto placement = build_move_placement(state, move, state.playhead_time, shot_under_playhead(state));
-    state.timeline_canvas.set_pending_shot(ghost_of(placement));
+    state.editor.timeline_canvas.set_pending_shot(ghost_of(placement));
     const Clip* clip = clip_360_holding(state, state.playhead_time);
     if (!clip) {
         state.camera.move_preview.reset();
@@ -319,7 +319,7 @@ void update_move_drag(AppState& state) {
     std::optional<double> time;
     std::optional<std::pair<ClipId, std::size_t>> target;
     if (drag->last)
-        if (auto lane = state.timeline_canvas.camera_lane_target_at({drag->last->first, drag->last->second})) {
+        if (auto lane = state.editor.timeline_canvas.camera_lane_target_at({drag->last->first, drag->last->second})) {
             time = lane->time;
             if (lane->shot) target = std::pair{lane->shot->clip, lane->shot->index};
         }
@@ -329,11 +329,11 @@ void update_move_drag(AppState& state) {
     }
     if (!time) {
         drag->placement.reset();
-        state.timeline_canvas.set_pending_shot(std::nullopt);
+        state.editor.timeline_canvas.set_pending_shot(std::nullopt);
         return;
     }
     auto placement = build_move_placement(state, drag->move, *time, target);
-    state.timeline_canvas.set_pending_shot(ghost_of(placement));
+    state.editor.timeline_canvas.set_pending_shot(ghost_of(placement));
     drag->placement = std::move(placement);
 }
 

@@ -114,28 +114,28 @@ double clamp_hfov(double hfov, double lens) {
 bool editable_360(const AppState& state, const Clip& c) { return c.reframe && !state.camera.failed_recordings.count(c.reframe->original); }
 
 Clip* find_360_clip(AppState& state, ClipId clip) {
-    for (auto& c : state.timeline.clips)
+    for (auto& c : state.document.timeline.clips)
         if (c.id == clip) return editable_360(state, c) ? &c : nullptr;
     return nullptr;
 }
 
 Clip* clip_360_at(AppState& state, double time) {
-    for (auto& c : state.timeline.clips)
+    for (auto& c : state.document.timeline.clips)
         if (editable_360(state, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
     return nullptr;
 }
 
 double active_clip_source_time(const AppState& state) {
-    if (!state.active_clip) return 0;
-    const auto* clip = state.find_clip(*state.active_clip);
+    if (!state.document.active_clip) return 0;
+    const auto* clip = state.find_clip(*state.document.active_clip);
     return clip ? tc::source_time_at(*clip, state.playhead_time) : 0;
 }
 
-Clip* active_360_clip(AppState& state) { return state.active_clip ? find_360_clip(state, *state.active_clip) : nullptr; }
+Clip* active_360_clip(AppState& state) { return state.document.active_clip ? find_360_clip(state, *state.document.active_clip) : nullptr; }
 
 std::optional<std::pair<ClipId, std::size_t>> shot_under_playhead(const AppState& state) {
-    if (!state.active_clip) return std::nullopt;
-    const auto* clip = state.find_clip(*state.active_clip);
+    if (!state.document.active_clip) return std::nullopt;
+    const auto* clip = state.find_clip(*state.document.active_clip);
     if (!clip || !clip->reframe) return std::nullopt;
     const double s = tc::source_time_at(*clip, state.playhead_time);
     const auto& shots = clip->reframe->shots;
@@ -148,9 +148,9 @@ std::optional<std::pair<ClipId, std::size_t>> shot_under_playhead(const AppState
 
 void seek_playhead(AppState& state, double time) {
     if (!std::isfinite(time)) return;
-    const double t = std::clamp(time, 0.0, std::fmax(state.timeline_canvas.video_duration, 0.0));
+    const double t = std::clamp(time, 0.0, std::fmax(state.editor.timeline_canvas.video_duration, 0.0));
     state.playhead_time = t;
-    state.timeline_canvas.set_playhead(t);
+    state.editor.timeline_canvas.set_playhead(t);
     state.segment_overlay.clear();
     refresh_overlay_canvas_at(state, t);
     // Makes the clip under the playhead active, seeks its player and resumes a running playback.
@@ -213,10 +213,10 @@ void refresh_camera_lane(AppState& state) {
     const auto& sel = state.camera.selection;
     if (sel.kind != CameraSelectionKind::None) {
         const SelectedClip wanted{SelectedClip::Kind::Video, sel.clip};
-        if (state.selected_clip != wanted) sidebar::select_video_clip(state, sel.clip);
+        if (state.editor.selected_clip != wanted) sidebar::select_video_clip(state, sel.clip);
     }
-    auto& canvas = state.timeline_canvas;
-    canvas.set_clips(state.timeline.clips);
+    auto& canvas = state.editor.timeline_canvas;
+    canvas.set_clips(state.document.timeline.clips);
     if (sel.kind == CameraSelectionKind::None) {
         canvas.set_camera_selection(std::nullopt, std::nullopt);
     } else {
@@ -493,7 +493,7 @@ void for_same_recording(AppState& state, ClipId clip, F edit) {
     const auto* chosen = find_360_clip(state, clip);
     if (!chosen) return;
     const Path original = chosen->reframe->original;
-    for (auto& c : state.timeline.clips)
+    for (auto& c : state.document.timeline.clips)
         if (c.reframe && app::reframe::same_recording(c.reframe->original, original)) edit(*c.reframe);
 }
 

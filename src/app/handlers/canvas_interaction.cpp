@@ -23,17 +23,17 @@ compositor::layout::OverlayElement* find_element(AppState& state, const ElementI
 
 // The selected element when it has the kind, else the first of that kind.
 compositor::layout::OverlayElement* target_of_kind(AppState& state, OverlayType kind) {
-    if (state.selected_overlay)
-        if (auto* e = find_element(state, *state.selected_overlay); e && e->overlay_type == kind) return e;
+    if (state.editor.selected_overlay)
+        if (auto* e = find_element(state, *state.editor.selected_overlay); e && e->overlay_type == kind) return e;
     for (auto& e : state.overlay_canvas.layout.elements)
         if (e.overlay_type == kind) return &e;
     return nullptr;
 }
 
 void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.continuous_edit_snapshot_taken) return;
+    if (state.lifecycle.continuous_edit_snapshot_taken) return;
     undo::push_undo_snapshot(state, label);
-    state.continuous_edit_snapshot_taken = true;
+    state.lifecycle.continuous_edit_snapshot_taken = true;
 }
 
 // The kind as analytics names it: "speed_gauge" -> "SpeedGauge".
@@ -57,7 +57,7 @@ void toggle_kind(AppState& state, OverlayType kind, const char* label, F flip) {
     if (auto* e = target_of_kind(state, kind)) {
         flip(*e);
         state.overlay_canvas.invalidate();
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     }
 }
 
@@ -65,13 +65,13 @@ void toggle_kind(AppState& state, OverlayType kind, const char* label, F flip) {
 // changes nothing.
 template <class F>
 void edit_clip(AppState& state, std::uint64_t clip_id, F edit) {
-    for (auto& track : state.animation_tracks.tracks)
+    for (auto& track : state.document.animation_tracks.tracks)
         for (auto& clip : track.clips)
             if (clip.id == clip_id) {
                 edit(clip);
                 state.overlay_canvas.lottie_cache.invalidate_cached_frame(clip.animation_id);
-                state.overlay_canvas.set_animation_tracks(state.animation_tracks.tracks);
-                state.has_unsaved_changes = true;
+                state.overlay_canvas.set_animation_tracks(state.document.animation_tracks.tracks);
+                state.lifecycle.has_unsaved_changes = true;
                 return;
             }
 }
@@ -84,7 +84,7 @@ struct CanvasRouter {
         push_once_per_gesture(state, "Move Overlay");
         // The dragged element moves on the interaction layer; the cached runs are cleared once.
         (void)state.overlay_canvas.move_overlay_during_drag(m.id, m.x, m.y);
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     }
     void operator()(CanvasMessage::ResizeOverlay& r) {
         push_once_per_gesture(state, "Resize Overlay");
@@ -93,7 +93,7 @@ struct CanvasRouter {
             e->size.height = r.height;
             state.overlay_canvas.invalidate();
         }
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
         state.overlay_canvas.fit_lap_times_element_height();
     }
     void operator()(CanvasMessage::ToggleOverlayVisibility& v) {
@@ -121,8 +121,8 @@ struct CanvasRouter {
         // The end of a canvas or slider gesture: a dragged element goes back into the cached runs,
         // and the next slider change is a step of its own.
         state.overlay_canvas.drop_lifted_overlay();
-        state.style_edit.fill_opacity_window = {};
-        state.style_edit.effect_intensity_window = {};
+        state.editor.style_edit.fill_opacity_window = {};
+        state.editor.style_edit.effect_intensity_window = {};
     }
     void operator()(CanvasMessage::SelectAnimationClip& sc) {
         sidebar::select_animation_clip(state, sc.clip_id);

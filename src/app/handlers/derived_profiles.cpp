@@ -32,7 +32,7 @@ std::shared_ptr<const T> shared(T value) {
 template <class Profile>
 std::shared_ptr<const Profile> built_from_active(const AppState& state, TrackPrints& prints,
                                                  KeptProfile<TrackPrint, Profile>& kept) {
-    const auto* e = state.track_manager.active_entry();
+    const auto* e = state.document.track_manager.active_entry();
     if (!e) return nullptr;
     return kept.get(prints.of(e->track), [&] { return shared(Profile::build(e->track)); });
 }
@@ -72,7 +72,7 @@ bool export_scope_in_use(const AppState& state) {
 std::optional<tm::TrainingStressParams> export_scope_params(const AppState& state, double range_start, bool ftp_known,
                                                             float ftp, bool zeros_in_average, bool zeros_in_np) {
     if (!export_scope_in_use(state)) return std::nullopt;
-    const auto* e = state.track_manager.active_entry();
+    const auto* e = state.document.track_manager.active_entry();
     if (!e || !e->track.start_time) return std::nullopt;
     const double x = e->drift_correction
                          ? e->track_time(playback::telemetry::telemetry_time_at(state, range_start))
@@ -87,7 +87,7 @@ std::optional<tm::TrainingStressParams> export_scope_params(const AppState& stat
 void zones_from(AppState& state, TrackPrints& prints) {
     auto& slot = state.derived_profiles.zones;
     slot.reset();
-    const auto* e = state.track_manager.active_entry();
+    const auto* e = state.document.track_manager.active_entry();
     if (const auto ftp = ftp_of(state); ftp && e)
         slot = state.derived_profiles.memo.zones.get({prints.of(e->track), *ftp}, [&]() -> std::shared_ptr<const tm::ZoneProfile> {
             auto profile = tm::ZoneProfile::build(e->track, *ftp);
@@ -99,7 +99,7 @@ void wbal_from(AppState& state, TrackPrints& prints) {
     auto& slot = state.derived_profiles.wbal;
     slot.reset();
     const auto& c = state.overlay_canvas;
-    const auto* e = state.track_manager.active_entry();
+    const auto* e = state.document.track_manager.active_entry();
     if (e && c.cp && *c.cp != 0 && c.w_prime && *c.w_prime != 0) {
         const auto w_prime = static_cast<float>(*c.w_prime);
         const auto cp = static_cast<float>(*c.cp);
@@ -111,13 +111,13 @@ void wbal_from(AppState& state, TrackPrints& prints) {
 void training_stress_from(AppState& state, TrackPrints& prints) {
     auto& slots = state.derived_profiles.training;
     for (auto& s : slots) s.reset();
-    const auto* e = state.track_manager.active_entry();
+    const auto* e = state.document.track_manager.active_entry();
     if (!e) return;
     const auto ftp = ftp_of(state);
     const bool known = ftp.has_value();
     const float f = ftp.value_or(0.0f);
     const bool zeros = state.overlay_canvas.styles.average_power_include_zeros;
-    const double start = state.timeline_canvas.export_start;
+    const double start = state.editor.timeline_canvas.export_start;
     const TrackPrint print = prints.of(e->track);
     auto& kept = state.derived_profiles.memo.training;
     const auto build = [&](std::size_t slot, const std::optional<tm::TrainingStressParams>& p) {
@@ -139,7 +139,7 @@ void training_stress_from(AppState& state, TrackPrints& prints) {
 void power_sparkline_from(AppState& state, TrackPrints& prints) {
     auto& c = state.overlay_canvas;
     c.power_series.reset();
-    if (const auto* e = state.track_manager.active_entry()) {
+    if (const auto* e = state.document.track_manager.active_entry()) {
         const auto reference = c.ftp && *c.ftp != 0 ? c.ftp : std::nullopt;
         c.power_series = state.derived_profiles.memo.power_series.get(
             {prints.of(e->track), reference}, [&]() -> std::shared_ptr<const tm::PowerSparkline> {
@@ -153,7 +153,7 @@ void power_sparkline_from(AppState& state, TrackPrints& prints) {
 void heart_rate_sparkline_from(AppState& state, TrackPrints& prints) {
     auto& c = state.overlay_canvas;
     c.heart_rate_series.reset();
-    if (const auto* e = state.track_manager.active_entry()) {
+    if (const auto* e = state.document.track_manager.active_entry()) {
         std::optional<std::uint8_t> threshold;
         if (c.max_hr) {
             const int t = static_cast<int>(*c.max_hr) + (c.max_hr_offset ? *c.max_hr_offset : 0);
@@ -171,7 +171,7 @@ void heart_rate_sparkline_from(AppState& state, TrackPrints& prints) {
 void speed_summary_from(AppState& state, TrackPrints& prints) {
     auto& c = state.overlay_canvas;
     c.speed_series.reset();
-    if (const auto speed_track = state.track_manager.active_track_with_speed_override()) {
+    if (const auto speed_track = state.document.track_manager.active_track_with_speed_override()) {
         const auto& track = speed_track->get();
         // A rebuilt track lives only here: its address says nothing about its content.
         const TrackPrint print = speed_track->is_borrowed() ? prints.of(track) : track_fingerprint(track);
@@ -199,7 +199,7 @@ void laps_from(AppState& state, TrackPrints& prints) {
     auto& c = state.overlay_canvas;
     d.laps.reset();
     d.max_lean_angle.reset();
-    if (const auto* e = state.track_manager.active_entry()) {
+    if (const auto* e = state.document.track_manager.active_entry()) {
         std::tie(d.laps, d.max_lean_angle) = d.memo.laps.get(prints.of(e->track), [&] {
             std::optional<double> lean;
             for (const auto& p : e->track.points)
@@ -216,7 +216,7 @@ void laps_from(AppState& state, TrackPrints& prints) {
 
 }  // namespace
 
-const tm::TelemetryTrackEntry* active_track_entry(const AppState& state) { return state.track_manager.active_entry(); }
+const tm::TelemetryTrackEntry* active_track_entry(const AppState& state) { return state.document.track_manager.active_entry(); }
 
 double active_track_time(const AppState& state, double u) {
     const auto* e = active_track_entry(state);
@@ -232,7 +232,7 @@ compositor::overlay::AveragedValues averaged_value_at(const AppState& state, dou
     const auto& series = state.derived_profiles.averaging;
     if (!series) return {};
     const auto& st = state.overlay_canvas.styles;
-    const double start = playback::telemetry::telemetry_time_at(state, state.timeline_canvas.export_start);
+    const double start = playback::telemetry::telemetry_time_at(state, state.editor.timeline_canvas.export_start);
     const auto clamp = [](tm::DisplayAveragingWindow w, tm::DisplayAveragingScope s) {
         return w != tm::DisplayAveragingWindow::Instant && s == tm::DisplayAveragingScope::ExportLength;
     };
@@ -247,8 +247,8 @@ compositor::overlay::AveragedValues averaged_value_at(const AppState& state, dou
 void refresh_display_averaging(AppState& state) {
     auto& slot = state.derived_profiles.averaging;
     slot.reset();
-    if (!state.track_manager.entries.empty()) {
-        auto series = da::build_per_second_samples(state.track_manager);
+    if (!state.document.track_manager.entries.empty()) {
+        auto series = da::build_per_second_samples(state.document.track_manager);
         if (!series.samples.empty()) slot = shared(std::move(series));
     }
     state.overlay_canvas.display_averaging = slot;
@@ -271,7 +271,7 @@ std::shared_ptr<const tm::TrainingStressProfile> build_export_scope_training_str
                                                                                     bool zeros_in_np) {
     const auto params = export_scope_params(state, range_start, ftp_known, ftp, zeros_in_average, zeros_in_np);
     if (!params) return nullptr;
-    return shared(tm::TrainingStressProfile::build(state.track_manager.active_entry()->track, *params));
+    return shared(tm::TrainingStressProfile::build(state.document.track_manager.active_entry()->track, *params));
 }
 
 void refresh_training_stress_profile(AppState& state) {

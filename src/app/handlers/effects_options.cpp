@@ -30,7 +30,7 @@ void effect_switch(AppState& state, const ElementId& id, bool on, Own<bool> fiel
     if (!e) return;
     const bool was = (e->style.*field).value_or(false);
     if (store_own(state, id, field, on ? std::optional<bool>(true) : std::nullopt, label))
-        state.ui_animations.ease_to(key, on ? 1.0f : 0.0f, was ? 1.0f : 0.0f);
+        state.editor.ui_animations.ease_to(key, on ? 1.0f : 0.0f, was ? 1.0f : 0.0f);
 }
 
 void effect_number(AppState& state, const ElementId& id, std::optional<std::uint32_t> value, Own<std::uint32_t> field,
@@ -98,7 +98,7 @@ void toggle_three_d_digital_energy_flame(AppState& state, bool on, ElementId id)
 
 void change_three_d_digital_flame_peak(AppState& state, std::optional<std::uint32_t> value, ElementId id) {
     effect_number(state, id, value, &st::InstanceStyle::voxel_luxe_flame_peak_value, "Change 3D Digital Flame Peak",
-                  state.style_edit.flame_peak_text);
+                  state.editor.style_edit.flame_peak_text);
 }
 
 void change_three_d_digital_flame_color(AppState& state, std::optional<std::string> color, ElementId id) {
@@ -112,7 +112,7 @@ void toggle_three_d_digital_wind_streaks(AppState& state, bool on, ElementId id)
 
 void change_three_d_digital_wind_peak(AppState& state, std::optional<std::uint32_t> value, ElementId id) {
     effect_number(state, id, value, &st::InstanceStyle::voxel_luxe_wind_peak_value, "Change 3D Digital Wind Peak",
-                  state.style_edit.wind_peak_text);
+                  state.editor.style_edit.wind_peak_text);
 }
 
 void change_three_d_digital_wind_color(AppState& state, std::optional<std::string> color, ElementId id) {
@@ -126,12 +126,12 @@ void toggle_retro_pixel_shooting_stars(AppState& state, bool on, ElementId id) {
 
 void change_retro_pixel_stars_minimum(AppState& state, std::optional<std::uint32_t> value, ElementId id) {
     effect_number(state, id, value, &st::InstanceStyle::voxel_luxe_stars_min_value, "Change Retro Pixel Stars Minimum",
-                  state.style_edit.stars_min_text);
+                  state.editor.style_edit.stars_min_text);
 }
 
 void change_retro_pixel_stars_peak(AppState& state, std::optional<std::uint32_t> value, ElementId id) {
     effect_number(state, id, value, &st::InstanceStyle::voxel_luxe_stars_peak_value, "Change Retro Pixel Stars Peak",
-                  state.style_edit.stars_peak_text);
+                  state.editor.style_edit.stars_peak_text);
 }
 
 void change_retro_pixel_stars_color(AppState& state, std::optional<std::string> color, ElementId id) {
@@ -152,12 +152,12 @@ void toggle_retro_pixel_fire(AppState& state, bool on, ElementId id) {
 
 void change_retro_pixel_fire_minimum(AppState& state, std::optional<std::uint32_t> value, ElementId id) {
     effect_number(state, id, value, &st::InstanceStyle::voxel_luxe_pixel_fire_min_value, "Change Retro Pixel Fire Minimum",
-                  state.style_edit.pixel_fire_min_text);
+                  state.editor.style_edit.pixel_fire_min_text);
 }
 
 void change_retro_pixel_fire_peak(AppState& state, std::optional<std::uint32_t> value, ElementId id) {
     effect_number(state, id, value, &st::InstanceStyle::voxel_luxe_pixel_fire_peak_value, "Change Retro Pixel Fire Peak",
-                  state.style_edit.pixel_fire_peak_text);
+                  state.editor.style_edit.pixel_fire_peak_text);
 }
 
 void change_retro_pixel_fire_color(AppState& state, std::optional<std::string> color, ElementId id) {

@@ -14,23 +14,23 @@ namespace corvanta::app::handlers::export_::execution {
 
 ExportAnalyticsContext export_analytics_context(const AppState& state) {
     ExportAnalyticsContext c;
-    if (!state.timeline.clips.empty()) {
-        const auto& first = state.timeline.clips.front();
+    if (!state.document.timeline.clips.empty()) {
+        const auto& first = state.document.timeline.clips.front();
         c.first_clip_fps = first.fps;
         c.source_resolution = fmt::format("{}x{}", first.resolution.width, first.resolution.height);
     }
     if (state.export_session.dialog) {
-        const auto& tl = state.timeline_canvas;
+        const auto& tl = state.editor.timeline_canvas;
         c.range_length = state.export_session.dialog->use_trim_points ? tl.export_end - tl.export_start : tl.video_duration;
         c.has_map = state.export_session.dialog->include_map;
     }
     c.range_length_present = c.range_length > 0;
     c.aspect_ratio_name = std::string(aspect_ratio_name(canvas_aspect_ratio(state)));
-    c.clip_count = state.timeline.clips.size();
+    c.clip_count = state.document.timeline.clips.size();
     const auto& elements = export_layout_elements(state);
     c.overlay_count = static_cast<std::uint64_t>(
         std::count_if(elements.begin(), elements.end(), [](const auto& e) { return e.visible; }));
-    const auto& entries = state.track_manager.entries;
+    const auto& entries = state.document.track_manager.entries;
     c.telemetry_track_count = entries.size();
     c.has_telemetry = std::any_of(entries.begin(), entries.end(), [](const auto& e) { return !e.track.points.empty(); });
     c.has_segments = state.overlay_canvas.has_segments;
@@ -56,7 +56,7 @@ json::Value opt_or_null(const std::optional<T>& v) {
 double dialog_output_fps(const AppState& state) {
     if (!state.export_session.dialog) return 0;
     if (is_overlay_only(state.export_session.dialog->format)) return overlay_fps_value(state.export_session.dialog->overlay_fps);
-    return state.timeline.clips.empty() ? 0.0 : state.timeline.clips.front().fps;
+    return state.document.timeline.clips.empty() ? 0.0 : state.document.timeline.clips.front().fps;
 }
 
 // The project facts every export event shares, from "source_resolution" to "telemetry_track_count".
@@ -161,7 +161,7 @@ json::Value export_started_properties(const AppState& state, const ExportDialogS
     p.set("format_name", std::string(format_label(dialog.format)));
     p.set("quality", std::string(quality_name(dialog.quality)));
     p.set("overlay_only", is_overlay_only(dialog.format));
-    p.set("has_video", !state.timeline.clips.empty());
+    p.set("has_video", !state.document.timeline.clips.empty());
     p.set("export_graphics_backend_preference", std::string(backend_preference(state)));
     context_facts(p, c);
     const double fps = is_overlay_only(dialog.format) ? overlay_fps_value(dialog.overlay_fps) : c.first_clip_fps.value_or(0);

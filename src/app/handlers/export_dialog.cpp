@@ -27,7 +27,7 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::export::dialog";
 
 bool any_clip(const AppState& s, bool (*pred)(const timeline::Clip&)) {
-    return std::any_of(s.timeline.clips.begin(), s.timeline.clips.end(), pred);
+    return std::any_of(s.document.timeline.clips.begin(), s.document.timeline.clips.end(), pred);
 }
 bool is_360(const timeline::Clip& c) { return c.reframe.has_value(); }
 bool is_hdr(const timeline::Clip& c) { return c.is_hdr; }
@@ -76,8 +76,8 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
 
     // 2. Base name from the project file.
     std::optional<std::string> base;
-    if (state.project_path) {
-        std::string stem = state.project_path->stem().string();
+    if (state.lifecycle.project_path) {
+        std::string stem = state.lifecycle.project_path->stem().string();
         if (!stem.empty() && valid_utf8(stem)) base = std::move(stem);
     }
     ExportDialogState d = default_export_dialog_state(base, env);
@@ -91,7 +91,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     }
 
     // 4. Remembered settings.
-    const bool has_clips = !state.timeline.clips.empty();
+    const bool has_clips = !state.document.timeline.clips.empty();
     if (!prefs.last_settings) {
         d.quality = ExportQuality::Ultra4K;
     } else {
@@ -120,7 +120,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     if (!has_clips && !is_overlay_only(d.format)) d.set_format(ExportFormat::OverlayOnlyProRes4444);
 
     // 7. A set In/Out range preselects it.
-    const auto& tl = state.timeline_canvas;
+    const auto& tl = state.editor.timeline_canvas;
     d.use_trim_points = tl.video_duration > 0 && (tl.export_start > 0.01 || std::fabs(tl.export_end - tl.video_duration) > 0.01);
 
     // 8. Widgets scoped to the export length show the In/Out range, in the editor and the copy.
@@ -167,13 +167,13 @@ void save_export_preferences(AppState& state, const ExportDialogState& dialog) {
 }
 
 ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, ExportFormat format) {
-    const auto& tl = state.timeline_canvas;
+    const auto& tl = state.editor.timeline_canvas;
     const double a = use_trim_points ? tl.export_start : 0.0;
     const double b = use_trim_points ? tl.export_end : tl.video_duration;
     if (is_overlay_only(format)) return {a, b, b - a};
     ExportTimeRange r{a, b, 0};
     bool any = false;
-    for (const auto& c : state.timeline.clips) {
+    for (const auto& c : state.document.timeline.clips) {
         if (!(c.timeline_start < b && c.end() > a)) continue;
         const double s = std::fmax(a, c.timeline_start);
         const double e = std::fmin(b, c.end());
@@ -182,7 +182,7 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
         any = true;
     }
     // The same length the header and the ruler show.
-    if (any) r.covered = corvanta::timeline::range_length(state.timeline.clips, a, b);
+    if (any) r.covered = corvanta::timeline::range_length(state.document.timeline.clips, a, b);
     return r;
 }
 
@@ -202,7 +202,7 @@ void change_aspect_ratio(AppState& state, corvanta::project::AspectPreset aspect
     // The canvas keeps the choice as its byte (0 as recorded .. 4 for 4:5); a change re-lays out.
     state.overlay_canvas.aspect_ratio = static_cast<std::uint8_t>(aspect);
     state.overlay_canvas.invalidate();
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 }  // namespace corvanta::app::handlers::export_::dialog

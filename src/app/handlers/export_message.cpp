@@ -55,22 +55,22 @@ void cancel_export(AppState& s) {
     if (s.export_session.dialog) s.export_session.dialog->job_state = ExportJobState::Cancelled{percent};
 }
 
-void pause_export(AppState& s) {
-    if (s.export_session.service) s.export_session.service->set_paused(true);
+void pause_export(ExportSessionState& run) {
+    if (run.service) run.service->set_paused(true);
     ExportJobState::Running r{};
-    if (s.export_session.dialog)
-        if (const auto* cur = s.export_session.dialog->job_state.get_if<ExportJobState::Running>()) r = *cur;
-    s.export_session.status = ExportRunStatus::Paused{r.frames_done, r.total_frames};
-    if (s.export_session.dialog) s.export_session.dialog->job_state = ExportJobState::Paused{r.frames_done, r.total_frames, r.fps};
+    if (run.dialog)
+        if (const auto* cur = run.dialog->job_state.get_if<ExportJobState::Running>()) r = *cur;
+    run.status = ExportRunStatus::Paused{r.frames_done, r.total_frames};
+    if (run.dialog) run.dialog->job_state = ExportJobState::Paused{r.frames_done, r.total_frames, r.fps};
 }
 
-void resume_export(AppState& s) {
-    if (s.export_session.service) s.export_session.service->set_paused(false);
+void resume_export(ExportSessionState& run) {
+    if (run.service) run.service->set_paused(false);
     ExportJobState::Paused p{};
-    if (s.export_session.dialog)
-        if (const auto* cur = s.export_session.dialog->job_state.get_if<ExportJobState::Paused>()) p = *cur;
-    s.export_session.status = ExportRunStatus::Running{std::nullopt, p.frames_done, p.total_frames};
-    if (s.export_session.dialog) s.export_session.dialog->job_state = ExportJobState::Running{std::nullopt, p.frames_done, p.total_frames, p.fps};
+    if (run.dialog)
+        if (const auto* cur = run.dialog->job_state.get_if<ExportJobState::Paused>()) p = *cur;
+    run.status = ExportRunStatus::Running{std::nullopt, p.frames_done, p.total_frames};
+    if (run.dialog) run.dialog->job_state = ExportJobState::Running{std::nullopt, p.frames_done, p.total_frames, p.fps};
 }
 
 void request_start(AppState& s) {
@@ -168,9 +168,9 @@ Task handle_export_message(AppState& s, ExportMessage message) {
             } else if constexpr (std::is_same_v<T, M::CancelExport>) {
                 cancel_export(s);
             } else if constexpr (std::is_same_v<T, M::PauseExport>) {
-                pause_export(s);
+                pause_export(s.export_session);
             } else if constexpr (std::is_same_v<T, M::ResumeExport>) {
-                resume_export(s);
+                resume_export(s.export_session);
             } else if constexpr (std::is_same_v<T, M::RevealInExplorer>) {
                 if (!d) return Task::none();
                 if (const auto* c = d->job_state.get_if<ExportJobState::Completed>()) return reveal_task(c->output_path);

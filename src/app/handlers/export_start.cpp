@@ -215,7 +215,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.format = d.preserve_hdr ? ExportFormat::Mp4H265 : d.format;
     job.overlay_only = is_overlay_only(d.format);
     if (job.overlay_only) job.overlay_fps = overlay_fps_value(d.overlay_fps);
-    const bool has_360 = std::any_of(state.timeline.clips.begin(), state.timeline.clips.end(), [](const auto& c) { return c.reframe.has_value(); });
+    const bool has_360 = std::any_of(state.document.timeline.clips.begin(), state.document.timeline.clips.end(), [](const auto& c) { return c.reframe.has_value(); });
     const EncodingChoice enc = encoding_choice(d, has_360);
     job.resolution = enc.resolution;
     job.quality_tier = enc.quality_tier;
@@ -235,12 +235,12 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.graphics_backend = state.preferences.export_.graphics_backend;
     job.include_map = d.include_map;
     job.time_range = ex::TimeRange{a, b};
-    job.clips = export_clips(state.timeline, state.telemetry_offset, a, b, state.camera.rigs);
-    job.segments = export_segments(state.segments);
+    job.clips = export_clips(state.document.timeline, state.document.telemetry_offset, a, b, state.camera.rigs);
+    job.segments = export_segments(state.document.segments);
     job.segment_theme = state.segment_overlay.theme;
-    job.tracks = state.track_manager;
-    job.telemetry_track = state.telemetry_track;
-    job.telemetry_offset = state.telemetry_offset;
+    job.tracks = state.document.track_manager;
+    job.telemetry_track = state.document.telemetry_track;
+    job.telemetry_offset = state.document.telemetry_offset;
     job.overlay_elements = elements;
     job.animation_tracks = canvas.animation_tracks;
     job.animation_sources = export_animation_sources(job.animation_tracks, job.segment_theme.result.celebration);
@@ -340,7 +340,7 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
                                                 progress::redact_free_text(dialog.output_path->string())));
 
     // 6-8. Range and clips.
-    const auto& tl = state.timeline_canvas;
+    const auto& tl = state.editor.timeline_canvas;
     const double a = dialog.use_trim_points ? tl.export_start : 0.0;
     const double b = dialog.use_trim_points ? tl.export_end : tl.video_duration;
     // 11. Profiles fresh for the copy.

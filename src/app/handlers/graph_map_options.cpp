@@ -22,7 +22,7 @@ template <class T>
 using Global = T st::OverlayStyles::*;
 
 void ease_switch(AppState& state, std::string_view key, bool old, bool now) {
-    state.ui_animations.ease_to(key, now ? 1.0f : 0.0f, old ? 1.0f : 0.0f);
+    state.editor.ui_animations.ease_to(key, now ? 1.0f : 0.0f, old ? 1.0f : 0.0f);
 }
 
 // ---- graph options --------------------------------------------------------------------------------
@@ -253,7 +253,7 @@ void set_elevation_range(AppState& state, ElementId id, bool on) {
     record(state, "Set Elevation Range");
     element_mut(state, id)->style.elevation_trim_to_clip = on ? std::optional<bool>(true) : std::nullopt;
     stored(state);
-    state.ui_animations.spring_element_to("elevation_graph.export_length", item_id(id), on ? 1.0f : 0.0f, old ? 1.0f : 0.0f);
+    state.editor.ui_animations.spring_element_to("elevation_graph.export_length", item_id(id), on ? 1.0f : 0.0f, old ? 1.0f : 0.0f);
 }
 
 // ---- maps -------------------------------------------------------------------------------------------
@@ -287,8 +287,8 @@ void set_minimap_rotation(AppState& state, float degrees) {
         canvas.set_route_map_rotation(angle);
     }
     refit(state);
-    state.mini_map_rotation_input = rotation_text(angle);
-    state.has_unsaved_changes = true;
+    state.editor.mini_map_rotation_input = rotation_text(angle);
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void rotate_mini_map(AppState& state, float delta) {
@@ -309,15 +309,15 @@ void mini_map_rotation_input_changed(AppState& state, std::string text) {
             dot = true;
         }
     }
-    state.mini_map_rotation_input = std::move(out);
+    state.editor.mini_map_rotation_input = std::move(out);
 }
 
 void set_mini_map_rotation(AppState& state) {
-    const std::string& text = state.mini_map_rotation_input;
+    const std::string& text = state.editor.mini_map_rotation_input;
     float v = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(v)) {
-        state.mini_map_rotation_input = rotation_text(current_rotation(state));
+        state.editor.mini_map_rotation_input = rotation_text(current_rotation(state));
         return;
     }
     record(state, "Set Mini Map Rotation");
@@ -336,7 +336,7 @@ void store_trim(AppState& state, bool old, bool now) {
     }
     refit(state);
     stored(state);
-    state.ui_animations.spring_to("route_map.trim_to_clip", now ? 1.0f : 0.0f, old ? 1.0f : 0.0f);
+    state.editor.ui_animations.spring_to("route_map.trim_to_clip", now ? 1.0f : 0.0f, old ? 1.0f : 0.0f);
 }
 
 bool current_trim(AppState& state) {
@@ -478,10 +478,10 @@ void tile_continuous(AppState& state, float value, Own<float> own, Global<float>
 }  // namespace
 
 void change_marker_size(AppState& state, float scale) {
-    const auto before = state.undo_manager.undo_depth();
+    const auto before = state.lifecycle.undo_manager.undo_depth();
     tile_continuous(state, scale, &st::InstanceStyle::tilemap_marker_scale, &st::OverlayStyles::tilemap_marker_scale, 0.2f,
                     1.5f, 0.01f, &OverlayCanvas::set_tile_map_marker_size, "Change Marker Size");
-    if (state.undo_manager.undo_depth() != before) pop(state, "tile_map.marker_size");
+    if (state.lifecycle.undo_manager.undo_depth() != before) pop(state, "tile_map.marker_size");
 }
 
 void change_map_opacity(AppState& state, float opacity) {

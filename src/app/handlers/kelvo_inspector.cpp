@@ -24,20 +24,20 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::kelvo_inspector";
 constexpr std::string_view kNotFound = "Kelvo overlay not found";
 
 ProjectKelvoOverlayConfig* find_overlay(AppState& state, std::string_view id) {
-    auto& items = state.kelvo_overlays.items;
+    auto& items = state.document.kelvo_overlays.items;
     const auto it = std::find_if(items.begin(), items.end(), [&](const ProjectKelvoOverlayConfig& o) { return o.id == id; });
     return it == items.end() ? nullptr : &*it;
 }
 
 void changed(AppState& state) {
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     state.overlay_canvas.invalidate();
 }
 
-void close_form(AppState& state) {
-    state.kelvo.preset_save.reset();
-    state.kelvo.preset_name_input.clear();
-    state.kelvo.preset_description_input.clear();
+void close_form(KelvoState& kelvo) {
+    kelvo.preset_save.reset();
+    kelvo.preset_name_input.clear();
+    kelvo.preset_description_input.clear();
 }
 
 void save_failed(AppState& state, std::string_view stage, const std::string& error) {
@@ -101,7 +101,7 @@ void save(AppState& state) {
     overlay->enabled = enabled;
     refresh_kelvo_parameter_values(state);
     changed(state);
-    close_form(state);
+    close_form(state.kelvo);
     notices::set_notice(state, "Saved Kelvo preset \"" + record.name + "\"", NoticeKind::Success);
 }
 
@@ -154,7 +154,7 @@ void handle_kelvo_message(AppState& state, KelvoMessage message) {
             if constexpr (std::is_same_v<M, KelvoMessage::BeginSavePreset>) {
                 begin_save(state, m.overlay_id);
             } else if constexpr (std::is_same_v<M, KelvoMessage::CancelSavePreset>) {
-                close_form(state);
+                close_form(state.kelvo);
             } else if constexpr (std::is_same_v<M, KelvoMessage::PresetNameChanged>) {
                 state.kelvo.preset_name_input = std::move(m.text);
             } else if constexpr (std::is_same_v<M, KelvoMessage::PresetDescriptionChanged>) {

@@ -14,7 +14,7 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::kelvo";
 void rebuild_kelvo_overlays(AppState& state) {
     state.kelvo.parameter_drafts.clear();
     std::size_t built = 0;
-    for (const auto& overlay : state.kelvo_overlays.items) {
+    for (const auto& overlay : state.document.kelvo_overlays.items) {
         const auto config = kelvo::build_runtime_config(overlay);
         if (config) {
             ++built;
@@ -30,7 +30,7 @@ void rebuild_kelvo_overlays(AppState& state) {
     refresh_kelvo_parameter_values(state);
     state.overlay_canvas.invalidate();
     log::event(log::Level::Info, kTarget, "Kelvo overlays rebuilt",
-               {{"overlays", state.kelvo_overlays.items.size()}, {"built", built}});
+               {{"overlays", state.document.kelvo_overlays.items.size()}, {"built", built}});
 }
 
 }  // namespace corvanta::app::handlers

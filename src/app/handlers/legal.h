@@ -18,6 +18,6 @@ Task handle_legal_action(AppState& state, LegalAction action);
 [[nodiscard]] std::optional<std::string> legal_page_address(std::string_view setting);
 // The three page addresses from the settings CORVANTA_EULA_URL, CORVANTA_PRIVACY_URL and
 // CORVANTA_TERMS_URL (empty when unset).
-[[nodiscard]] AppState::LegalPages legal_pages_from_environment();
+[[nodiscard]] AppShellState::LegalPages legal_pages_from_environment();
 
 }  // namespace corvanta::app::handlers::legal

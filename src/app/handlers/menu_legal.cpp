@@ -39,7 +39,7 @@ Task none_after(void (*f)(AppState&), AppState& s) {
 }
 
 Task arrange_selected(AppState& s, std::uint8_t command) {
-    if (s.selected_overlay) overlay_stacking::arrange_overlay(s, *s.selected_overlay, command);
+    if (s.editor.selected_overlay) overlay_stacking::arrange_overlay(s, *s.editor.selected_overlay, command);
     return Task::none();
 }
 
@@ -48,12 +48,12 @@ Task show_tour(AppState& s) {
     const std::string id(s.sync_view.modal_open       ? tour::kSyncTourId
                          : s.screen == Screen::Editor ? tour::kEditorTourId
                                                       : tour::kWelcomeTourId);
-    s.tour_manager.forget_completion(id);
+    s.editor.tour_manager.forget_completion(id);
     if (id == tour::kEditorTourId) {
         start_editor_tour(s);
     } else {
-        if (id == tour::kWelcomeTourId) s.tour_manager.register_tour(id, tour::welcome_tour_steps());
-        (void)s.tour_manager.start(id);
+        if (id == tour::kWelcomeTourId) s.editor.tour_manager.register_tour(id, tour::welcome_tour_steps());
+        (void)s.editor.tour_manager.start(id);
     }
     // The new step's highlighted widget is measured like after any other message.
     return common_ending(s);
@@ -120,8 +120,8 @@ const MenuAction kMenuActions[] = {
     {&menu::NativeMenu::send_backward, [](AppState& s) { return arrange_selected(s, 1); }},
     {&menu::NativeMenu::bring_to_front, [](AppState& s) { return arrange_selected(s, 2); }},
     {&menu::NativeMenu::send_to_back, [](AppState& s) { return arrange_selected(s, 3); }},
-    {&menu::NativeMenu::toggle_left_sidebar, [](AppState& s) { return toggle_flag(s.left_sidebar_collapsed); }},
-    {&menu::NativeMenu::toggle_right_sidebar, [](AppState& s) { return toggle_flag(s.right_sidebar_collapsed); }},
+    {&menu::NativeMenu::toggle_left_sidebar, [](AppState& s) { return toggle_flag(s.editor.left_sidebar_collapsed); }},
+    {&menu::NativeMenu::toggle_right_sidebar, [](AppState& s) { return toggle_flag(s.editor.right_sidebar_collapsed); }},
     // Only the drawing units flip: the preference stays as it is and nothing animates.
     {&menu::NativeMenu::toggle_units,
      [](AppState& s) {
@@ -131,19 +131,19 @@ const MenuAction kMenuActions[] = {
     {&menu::NativeMenu::settings,
      [](AppState& s) {
          log::info("corvanta::app::handlers::settings", "Opening settings modal");
-         s.settings_modal_open = true;
+         s.editor.settings_modal_open = true;
          return Task::none();
      }},
     {&menu::NativeMenu::check_for_updates, [](AppState& s) { return none_after(updater::check_for_updates, s); }},
     {&menu::NativeMenu::whats_new,
      [](AppState& s) {
-         s.show_whats_new = true;
-         s.whats_new_version = std::string(kAppVersion);
+         s.shell.show_whats_new = true;
+         s.shell.whats_new_version = std::string(kAppVersion);
          return Task::none();
      }},
     {&menu::NativeMenu::keyboard_shortcuts,
      [](AppState& s) {
-         s.keyboard_shortcuts_visible = true;
+         s.editor.keyboard_shortcuts_visible = true;
          return Task::none();
      }},
     {&menu::NativeMenu::show_tour, show_tour},
@@ -158,9 +158,9 @@ struct ArrangeReach {
 };
 
 ArrangeReach arrange_reach(const AppState& state) {
-    if (state.screen != Screen::Editor || !state.selected_overlay) return {};
+    if (state.screen != Screen::Editor || !state.editor.selected_overlay) return {};
     const auto rows = overlay_stacking::stacking_list(state);  // front first
-    const auto it = std::find(rows.begin(), rows.end(), *state.selected_overlay);
+    const auto it = std::find(rows.begin(), rows.end(), *state.editor.selected_overlay);
     if (it == rows.end()) return {};
     return {it != rows.begin(), it + 1 != rows.end()};
 }
@@ -244,13 +244,13 @@ std::optional<std::string> legal_page_address(std::string_view setting) {
     return std::string(setting);
 }
 
-AppState::LegalPages legal_pages_from_environment() {
+AppShellState::LegalPages legal_pages_from_environment() {
     return {environment_setting("CORVANTA_EULA_URL"), environment_setting("CORVANTA_PRIVACY_URL"),
             environment_setting("CORVANTA_TERMS_URL")};
 }
 
 Task handle_legal_action(AppState& state, LegalAction action) {
-    const auto& pages = state.legal_pages;
+    const auto& pages = state.shell.legal_pages;
     using L = LegalAction;
     return visit(
         [&](const auto& a) -> Task {
@@ -269,7 +269,7 @@ Task handle_legal_action(AppState& state, LegalAction action) {
                 return Task::close_window();
             } else if constexpr (std::is_same_v<T, L::Accept>) {
                 preferences::accept_terms(state.preferences.legal);
-                state.show_legal_dialog = false;
+                state.shell.show_legal_dialog = false;
                 (void)preferences::save_preferences(state.preferences);
                 json::Value props = json::Value::object();
                 props.set("version", std::string(preferences::kLegalVersion));

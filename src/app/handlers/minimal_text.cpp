@@ -248,7 +248,7 @@ void toggle_minimal_global_label(AppState& state) {
         toggle(g.show_label, old, false);
         return true;
     });
-    state.ui_animations.ease_to("minimal_text.global.show_label", old ? 0.0f : 1.0f, old ? 1.0f : 0.0f);
+    state.editor.ui_animations.ease_to("minimal_text.global.show_label", old ? 0.0f : 1.0f, old ? 1.0f : 0.0f);
 }
 
 void change_minimal_global_text_color(AppState& state, std::optional<Color> color, std::uint8_t part) {
@@ -295,7 +295,7 @@ void toggle_minimal_global_outline(AppState& state) {
                        palette.outline_width);
         return true;
     });
-    state.ui_animations.ease_to("minimal_text.global.outline", old ? 0.0f : 1.0f, old ? 1.0f : 0.0f);
+    state.editor.ui_animations.ease_to("minimal_text.global.outline", old ? 0.0f : 1.0f, old ? 1.0f : 0.0f);
 }
 
 void change_minimal_global_outline_color(AppState& state, std::optional<Color> color) {
@@ -364,7 +364,7 @@ void toggle_minimal_label(AppState& state, OverlayType kind) {
                      old = current.show_label;
                      toggle(s.show_label, old, inherited);
                  });
-    state.ui_animations.ease_to("minimal_text.show_label", old ? 0.0f : 1.0f, old ? 1.0f : 0.0f);
+    state.editor.ui_animations.ease_to("minimal_text.show_label", old ? 0.0f : 1.0f, old ? 1.0f : 0.0f);
 }
 
 void change_minimal_text_color(AppState& state, std::optional<Color> color, std::uint8_t part, OverlayType kind) {
@@ -449,7 +449,7 @@ void toggle_minimal_elevation_graph_outline(AppState& state) {
                        graph.outline_width.value_or(text.outline_width));
         return true;
     });
-    state.ui_animations.ease_to("elevation_graph.minimal.outline", old ? 0.0f : 1.0f, old ? 1.0f : 0.0f);
+    state.editor.ui_animations.ease_to("elevation_graph.minimal.outline", old ? 0.0f : 1.0f, old ? 1.0f : 0.0f);
 }
 
 void change_minimal_elevation_graph_outline_color(AppState& state, std::optional<Color> color) {

@@ -7,17 +7,17 @@ void set_notice(AppState& state, std::string text, NoticeKind kind) {
     notice.text = std::move(text);
     notice.kind = kind;
     notice.sequence = ++state.notice_sequence;
-    state.status_notice = std::move(notice);
+    state.editor.status_notice = std::move(notice);
 }
 
 void set_notice_with_action(AppState& state, std::string text, NoticeKind kind, std::string label, Message action) {
     set_notice(state, std::move(text), kind);
-    state.status_notice->action_label = std::move(label);
-    state.status_notice->action_message = std::make_shared<const Message>(std::move(action));
+    state.editor.status_notice->action_label = std::move(label);
+    state.editor.status_notice->action_message = std::make_shared<const Message>(std::move(action));
 }
 
-void dismiss_notice(AppState& state) { state.status_notice.reset(); }
+void dismiss_notice(AppState& state) { state.editor.status_notice.reset(); }
 
-void notice_expired(AppState& state) { state.status_notice.reset(); }
+void notice_expired(AppState& state) { state.editor.status_notice.reset(); }
 
 }  // namespace corvanta::app::handlers::notices

@@ -18,16 +18,16 @@ using corvanta::telemetry::TelemetryTrackEntry;
 
 TelemetryTrackEntry* entry_with(AppState& state, const std::optional<TelemetryTrackId>& id) {
     if (!id) return nullptr;
-    for (auto& e : state.track_manager.entries)
+    for (auto& e : state.document.track_manager.entries)
         if (e.id == *id) return &e;
     return nullptr;
 }
 
 // The clip the inspector shows when it is synced to the ride by a time of its own.
 timeline::Clip* synced_selected_clip(AppState& state) {
-    const auto& sel = state.selected_clip;
+    const auto& sel = state.editor.selected_clip;
     if (!sel || sel->kind != SelectedClip::Kind::Video) return nullptr;
-    for (auto& c : state.timeline.clips)
+    for (auto& c : state.document.timeline.clips)
         if (c.id == sel->id) return c.telemetry_sync_time ? &c : nullptr;
     return nullptr;
 }
@@ -44,10 +44,10 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
     undo::push_undo_snapshot(state, "Nudge clip sync");
     const ClipId id = clip.id;
     clip.telemetry_sync_time = sync;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     const double in0 = tc.export_start, out0 = tc.export_end, duration0 = state.duration_seconds;
     const double old_start = clip.timeline_start;
-    const double old_first = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.front().timeline_start;
+    const double old_first = state.document.timeline.clips.empty() ? 0.0 : state.document.timeline.clips.front().timeline_start;
 
     sync::reposition_synced_clips(state);
 
@@ -56,7 +56,7 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
     const auto limit = [](double v, double lo, double hi) { return std::fmin(std::fmax(v, lo), std::fmax(hi, lo)); };
     double in = 0, out = 0;
     if (std::fabs(out0 - duration0) < 0.001 && (in0 <= 0.001 || std::fabs(in0 - old_first) < 0.001)) {
-        in = limit(state.timeline.clips.empty() ? 0.0 : state.timeline.clips.front().timeline_start, 0, content);
+        in = limit(state.document.timeline.clips.empty() ? 0.0 : state.document.timeline.clips.front().timeline_start, 0, content);
         out = limit(state.duration_seconds, in, content);
     } else {
         in = limit(in0, 0, content);
@@ -64,7 +64,7 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
     }
     tc.set_export_range(in, out);
     refresh_after(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 
     // The playhead moves with the clip.
     const auto* moved = state.find_clip(id);
@@ -82,20 +82,20 @@ void nudge_track_offset(AppState& state, double seconds) {
     const auto* target = offset_nudge_target(state);
     auto* entry = target ? entry_with(state, target->id) : nullptr;
     if (!entry) {
-        state.telemetry_offset += seconds;
-        state.timeline_canvas.set_legacy_telemetry_offset(state.telemetry_offset);
+        state.document.telemetry_offset += seconds;
+        state.editor.timeline_canvas.set_legacy_telemetry_offset(state.document.telemetry_offset);
     } else {
         // The entry's offset is what the preview, the export and the saved project read; the
         // project offset mirrors the primary track's, as a dragged track row does.
         entry->offset_seconds += seconds;
         move_pre_merge_tracks(state, entry->id, seconds);
         if (entry == effective_primary_entry(state)) {
-            state.telemetry_offset = entry->offset_seconds;
-            state.timeline_canvas.set_legacy_telemetry_offset(state.telemetry_offset);
+            state.document.telemetry_offset = entry->offset_seconds;
+            state.editor.timeline_canvas.set_legacy_telemetry_offset(state.document.telemetry_offset);
         }
     }
     refresh_timeline_rows(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     refresh_display_averaging(state);
     refresh_after(state);
 }
@@ -103,14 +103,14 @@ void nudge_track_offset(AppState& state, double seconds) {
 }  // namespace
 
 const TelemetryTrackEntry* offset_nudge_target(const AppState& state) {
-    if (const auto& id = state.selected_telemetry_track)
-        if (const auto* e = state.track_manager.find(*id)) return e;
+    if (const auto& id = state.editor.selected_telemetry_track)
+        if (const auto* e = state.document.track_manager.find(*id)) return e;
     return effective_primary_entry(state);
 }
 
 double nudged_offset(const AppState& state) {
     const auto* e = offset_nudge_target(state);
-    return e ? e->offset_seconds : state.telemetry_offset;
+    return e ? e->offset_seconds : state.document.telemetry_offset;
 }
 
 void nudge_offset(AppState& state, double seconds) {
@@ -121,13 +121,13 @@ void nudge_offset(AppState& state, double seconds) {
 
 // The shared pre-merge set is never edited in place (undo steps hold it): a copy replaces it.
 void move_pre_merge_tracks(AppState& state, const TelemetryTrackId& id, double seconds) {
-    if (!state.tracks_merged || !state.pre_merge_snapshot || seconds == 0 || !std::isfinite(seconds)) return;
-    auto tracks = std::make_shared<corvanta::telemetry::TrackManager>(*state.pre_merge_snapshot);
+    if (!state.document.tracks_merged || !state.document.pre_merge_snapshot || seconds == 0 || !std::isfinite(seconds)) return;
+    auto tracks = std::make_shared<corvanta::telemetry::TrackManager>(*state.document.pre_merge_snapshot);
     const bool outside_merge = std::any_of(tracks->entries.begin(), tracks->entries.end(),
                                            [&](const TelemetryTrackEntry& e) { return e.id == id; });
     for (auto& e : tracks->entries)
         if (outside_merge ? e.id == id : e.enabled) e.offset_seconds += seconds;
-    state.pre_merge_snapshot = std::move(tracks);
+    state.document.pre_merge_snapshot = std::move(tracks);
 }
 
 }  // namespace corvanta::app::handlers::telemetry

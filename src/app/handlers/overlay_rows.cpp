@@ -40,11 +40,11 @@ void rebuild_overlay_bars(AppState& state) {
         row.end = e.visibility_window->end;
         row.fade_in = e.visibility_window->fade_in;
         row.fade_out = e.visibility_window->fade_out;
-        row.selected = state.selected_overlay == e.id;
+        row.selected = state.editor.selected_overlay == e.id;
         rows.push_back(std::move(row));
     }
-    state.timeline_canvas.set_overlay_bars(std::move(rows));
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.set_overlay_bars(std::move(rows));
+    state.editor.timeline_canvas.clear_cache();
 }
 
 }  // namespace corvanta::app::handlers

@@ -34,7 +34,7 @@ std::optional<std::size_t> index_in(const std::vector<ElementId>& ids, const Ele
     return static_cast<std::size_t>(it - ids.begin());
 }
 
-float scroll_now(const AppState& state) { return state.list_viewport ? state.list_viewport->offset : 0.0f; }
+float scroll_now(const AppState& state) { return state.editor.list_viewport ? state.editor.list_viewport->offset : 0.0f; }
 
 // Rows between origin and target make room for the dragged row.
 float displacement(const OverlayListDrag& d, std::size_t p) {
@@ -51,7 +51,7 @@ float dragged_offset(const AppState& state, const OverlayListDrag& d) {
 void retarget(AppState& state, const OverlayListDrag& d) {
     for (std::size_t p = 0; p < d.snapshot.size(); ++p) {
         if (d.snapshot[p] == d.start.id) continue;
-        state.ui_animations.ease_element_to(kReorderKey, d.snapshot[p].bytes, displacement(d, p), 0.0f);
+        state.editor.ui_animations.ease_element_to(kReorderKey, d.snapshot[p].bytes, displacement(d, p), 0.0f);
     }
 }
 
@@ -64,9 +64,9 @@ std::size_t target_row(const AppState& state, const OverlayListDrag& d) {
 }
 
 void end_drag(AppState& state) {
-    state.list_drag.reset();
-    state.list_drag_x.reset();
-    state.list_drag_y.reset();
+    state.editor.list_drag.reset();
+    state.editor.list_drag_x.reset();
+    state.editor.list_drag_y.reset();
 }
 
 // Top of row 0 in window coordinates while the list stands at scroll offset s.
@@ -78,7 +78,7 @@ float list_top_at(const OverlayListDrag& d, float s) {
 
 std::vector<ElementId> stacking_list(const AppState& state) {
     std::vector<ElementId> ids;
-    const bool segments = !state.segments.empty();
+    const bool segments = !state.document.segments.empty();
     const auto& elements = state.overlay_canvas.layout.elements;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
         if (it->visible && (segments || !is_segment_kind(it->overlay_type))) ids.push_back(it->id);
@@ -105,8 +105,8 @@ bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, 
         std::swap(layout[slots[k]], layout[slots[next]]);
         k = next;
     }
-    state.has_unsaved_changes = true;
-    state.expanded_overlay_entry.reset();
+    state.lifecycle.has_unsaved_changes = true;
+    state.editor.expanded_overlay_entry.reset();
     sidebar::select_overlay(state, id);
     return true;
 }
@@ -132,9 +132,9 @@ void arrange_overlay(AppState& state, ElementId id, std::uint8_t command) {
 }
 
 void begin_list_drag(AppState& state, ListDragStart start) {
-    if (state.list_drag) return;
+    if (state.editor.list_drag) return;
     // Rows still gliding home from the last drag take no new one.
-    if (state.ui_animations.running_under(kReorderKey)) return;
+    if (state.editor.ui_animations.running_under(kReorderKey)) return;
     const auto rows = stacking_list(state);
     if (has_duplicates(rows)) {
         end_drag(state);
@@ -142,14 +142,14 @@ void begin_list_drag(AppState& state, ListDragStart start) {
     }
     const auto i = index_in(rows, start.id);
     if (!i) return;
-    const bool was_expanded = state.expanded_overlay_entry.has_value();
+    const bool was_expanded = state.editor.expanded_overlay_entry.has_value();
     sidebar::select_overlay(state, start.id);
-    state.expanded_overlay_entry.reset();
+    state.editor.expanded_overlay_entry.reset();
     if (was_expanded || rows.size() == 1) return;  // a plain selection click
     if (start.viewport_width > 0) {
-        ListViewport vp = state.list_viewport.value_or(ListViewport{});
+        ListViewport vp = state.editor.list_viewport.value_or(ListViewport{});
         vp.x = start.viewport_x, vp.y = start.viewport_y, vp.width = start.viewport_width, vp.height = start.viewport_height;
-        state.list_viewport = vp;
+        state.editor.list_viewport = vp;
     }
     OverlayListDrag d;
     d.start = start;
@@ -157,21 +157,21 @@ void begin_list_drag(AppState& state, ListDragStart start) {
     d.source_index = d.target_index = *i;
     d.pointer_start_y = d.pointer_y = start.pointer_y;
     d.scroll_start = scroll_now(state);
-    state.list_drag = std::move(d);
-    state.list_drag_x = start.pointer_x;
-    state.list_drag_y = start.pointer_y;
+    state.editor.list_drag = std::move(d);
+    state.editor.list_drag_x = start.pointer_x;
+    state.editor.list_drag_y = start.pointer_y;
 }
 
 void update_list_drag(AppState& state, float x, float y) {
-    if (!state.list_drag) return;
-    if (stacking_list(state) != state.list_drag->snapshot) {
+    if (!state.editor.list_drag) return;
+    if (stacking_list(state) != state.editor.list_drag->snapshot) {
         cancel_list_drag(state);
         return;
     }
-    auto& d = *state.list_drag;
+    auto& d = *state.editor.list_drag;
     d.pointer_y = y;
-    state.list_drag_x = x;
-    state.list_drag_y = y;
+    state.editor.list_drag_x = x;
+    state.editor.list_drag_y = y;
     bool just_moved = false;
     if (!d.moved) {
         const float dx = x - d.start.pointer_x, dy = y - d.pointer_start_y;
@@ -190,25 +190,25 @@ void animate_reorder(AppState& state, const OverlayListDrag& d) {
         const auto& id = d.snapshot[p].bytes;
         const float from = d.snapshot[p] == d.start.id
                                ? dragged_offset(state, d)
-                               : state.ui_animations.element_value_or(kReorderKey, id, displacement(d, p));
-        state.ui_animations.ease_element_to(kReorderKey, id, 0.0f, from);
+                               : state.editor.ui_animations.element_value_or(kReorderKey, id, displacement(d, p));
+        state.editor.ui_animations.ease_element_to(kReorderKey, id, 0.0f, from);
     }
 }
 
 void drop_list_drag(AppState& state) {
-    if (!state.list_drag) return;
-    const OverlayListDrag d = std::move(*state.list_drag);
-    const float x = state.list_drag_x.value_or(d.start.pointer_x);
+    if (!state.editor.list_drag) return;
+    const OverlayListDrag d = std::move(*state.editor.list_drag);
+    const float x = state.editor.list_drag_x.value_or(d.start.pointer_x);
     end_drag(state);
     if (!d.moved) return;
     const float s = scroll_now(state);
     const float n = static_cast<float>(d.snapshot.size());
     const float top = list_top_at(d, s);
-    const auto& vp = state.list_viewport;
+    const auto& vp = state.editor.list_viewport;
     const bool inside = vp && x >= vp->x && x <= vp->x + vp->width && d.pointer_y >= std::fmax(top, vp->y) &&
                         d.pointer_y <= std::fmin(top + n * kRow, vp->y + vp->height);
-    const bool accepted = state.screen == Screen::Editor && state.left_panel == kOverlaysPanel &&
-                          !state.left_sidebar_collapsed && stacking_list(state) == d.snapshot && inside &&
+    const bool accepted = state.screen == Screen::Editor && state.editor.left_panel == kOverlaysPanel &&
+                          !state.editor.left_sidebar_collapsed && stacking_list(state) == d.snapshot && inside &&
                           d.target_index != d.source_index;
     if (!accepted) {
         animate_reorder(state, d);
@@ -222,7 +222,7 @@ void drop_list_drag(AppState& state) {
     for (std::size_t j = 0; j < d.snapshot.size(); ++j) {
         const auto& id = d.snapshot[j];
         const float seen = id == d.start.id ? dragged_offset(state, d)
-                                            : state.ui_animations.element_value_or(kReorderKey, id.bytes, displacement(d, j));
+                                            : state.editor.ui_animations.element_value_or(kReorderKey, id.bytes, displacement(d, j));
         const auto k = index_in(order, id);
         if (!k) panic("drag snapshot ids remain unique");
         starts[j] = seen + (static_cast<float>(j) - static_cast<float>(*k)) * kRow;
@@ -232,15 +232,15 @@ void drop_list_drag(AppState& state) {
         return;
     }
     for (std::size_t j = 0; j < d.snapshot.size(); ++j)
-        state.ui_animations.ease_element_to(kReorderKey, d.snapshot[j].bytes, 0.0f, starts[j]);
+        state.editor.ui_animations.ease_element_to(kReorderKey, d.snapshot[j].bytes, 0.0f, starts[j]);
 }
 
 void cancel_list_drag(AppState& state) {
-    if (!state.list_drag) {
+    if (!state.editor.list_drag) {
         end_drag(state);
         return;
     }
-    const OverlayListDrag d = std::move(*state.list_drag);
+    const OverlayListDrag d = std::move(*state.editor.list_drag);
     end_drag(state);
     if (d.moved) animate_reorder(state, d);
 }
@@ -249,9 +249,9 @@ void list_viewport_changed(AppState& state, ListViewport viewport) {
     const float m = viewport.content_height - viewport.height;
     const float largest = std::isfinite(m) ? std::fmax(m, 0.0f) : 0.0f;
     viewport.offset = std::isfinite(viewport.offset) ? std::fmin(std::fmax(viewport.offset, 0.0f), largest) : 0.0f;
-    state.list_viewport = viewport;
-    if (!state.list_drag || !state.list_drag->moved) return;
-    auto& d = *state.list_drag;
+    state.editor.list_viewport = viewport;
+    if (!state.editor.list_drag || !state.editor.list_drag->moved) return;
+    auto& d = *state.editor.list_drag;
     const std::size_t target = target_row(state, d);
     if (target != d.target_index) {
         d.target_index = target;
@@ -260,10 +260,10 @@ void list_viewport_changed(AppState& state, ListViewport viewport) {
 }
 
 std::optional<float> autoscroll_step(const AppState& state) {
-    const auto& d = state.list_drag;
-    const auto& vp = state.list_viewport;
+    const auto& d = state.editor.list_drag;
+    const auto& vp = state.editor.list_viewport;
     if (!d || !d->moved || !vp) return std::nullopt;
-    const float x = state.list_drag_x.value_or(d->start.pointer_x);
+    const float x = state.editor.list_drag_x.value_or(d->start.pointer_x);
     if (x < vp->x || x > vp->x + vp->width) return std::nullopt;
     const float y = d->pointer_y, s = vp->offset;
     const float m = std::fmax(vp->content_height - vp->height, 0.0f);

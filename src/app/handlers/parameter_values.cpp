@@ -8,7 +8,7 @@ namespace corvanta::app::handlers {
 void refresh_kelvo_parameter_values(AppState& state) {
     auto& texts = state.kelvo.parameter_drafts;
     texts.clear();
-    for (const auto& overlay : state.kelvo_overlays.items) {
+    for (const auto& overlay : state.document.kelvo_overlays.items) {
         // An overlay whose configuration does not build has no values to show.
         const auto config = kelvo::build_runtime_config(overlay);
         if (!config) continue;

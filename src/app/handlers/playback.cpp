@@ -20,8 +20,8 @@ void seek_sequence(AppState& state, double t) {
     overlay::select_clip_at_playhead(state);
     t = state.playhead_time;
     (void)controls::seek_active_clip(state, t, false, false);
-    state.timeline_canvas.set_playhead(t);
-    if (!state.playback.player && !state.track_manager.entries.empty()) controls::refresh_playhead_state(state, t);
+    state.editor.timeline_canvas.set_playhead(t);
+    if (!state.playback.player && !state.document.track_manager.entries.empty()) controls::refresh_playhead_state(state, t);
 }
 
 // min/max that take the other value when one is not a number.
@@ -29,7 +29,7 @@ double clamp_range(double v, double lo, double hi) { return std::fmax(lo, std::f
 
 void set_in_out(AppState& state, const PlaybackMessage& message, const char* label) {
     undo::push_undo_snapshot(state, label);
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     const double d = tc.video_duration, p = state.playhead_time, in0 = tc.export_start, out0 = tc.export_end;
     const double full = state.duration_seconds;
     double in = in0, out = out0;
@@ -65,10 +65,10 @@ void telemetry_tick(AppState& state) {
         state.playback.state = PlaybackState::Paused;
     }
     state.playhead_time = t;
-    state.timeline_canvas.set_playhead(t);
+    state.editor.timeline_canvas.set_playhead(t);
     const auto now = state.now();
     if (now < state.playback.last_overlay_refresh || now - state.playback.last_overlay_refresh < controls::kOverlayRefreshInterval ||
-        state.track_manager.entries.empty())
+        state.document.track_manager.entries.empty())
         return;
     state.playback.last_overlay_refresh = now;
     controls::refresh_playhead_state(state, t);
@@ -132,24 +132,24 @@ struct PlaybackRouter {
     Task operator()(const P::JumpToStart&) { return seek_sequence(state, 0), Task::none(); }
     Task operator()(const P::JumpToEnd&) { return seek_sequence(state, state.duration_seconds), Task::none(); }
     Task operator()(const P::StartTimecodeEdit&) {
-        state.timecode_editing = true;
-        state.timecode_input = timecode_text(state.playhead_time);
+        state.editor.timecode_editing = true;
+        state.editor.timecode_input = timecode_text(state.playhead_time);
         return Task::none();
     }
     Task operator()(const P::TimecodeInputChanged& m) {
-        state.timecode_input = m.text;
+        state.editor.timecode_input = m.text;
         return Task::none();
     }
     Task operator()(const P::SubmitTimecode&) {
-        const auto value = parse_timecode(state.timecode_input);
-        state.timecode_editing = false;
-        state.timecode_input.clear();
+        const auto value = parse_timecode(state.editor.timecode_input);
+        state.editor.timecode_editing = false;
+        state.editor.timecode_input.clear();
         if (value) seek_sequence(state, clamp_range(*value, 0, state.duration_seconds));
         return Task::none();
     }
     Task operator()(const P::CancelTimecodeEdit&) {
-        state.timecode_editing = false;
-        state.timecode_input.clear();
+        state.editor.timecode_editing = false;
+        state.editor.timecode_input.clear();
         return Task::none();
     }
     Task operator()(const P::ClipEnded&) { return controls::advance_to_next_clip(state), Task::none(); }

@@ -22,12 +22,12 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::playback";
 
 const timeline::Clip* clip_under(const AppState& state, double x) {
-    for (const auto& c : state.timeline.clips)
+    for (const auto& c : state.document.timeline.clips)
         if (c.timeline_start <= x && x < c.end()) return &c;
     return nullptr;
 }
 
-bool has_telemetry(const AppState& state) { return !state.track_manager.entries.empty() || state.telemetry_track; }
+bool has_telemetry(const AppState& state) { return !state.document.track_manager.entries.empty() || state.document.telemetry_track; }
 
 void replace_active_player(AppState& state, VideoPlayer player) {
     release_player_in_background(state.playback.player);
@@ -76,11 +76,11 @@ namespace corvanta::app::handlers::playback::telemetry {
 
 // The export maps its clips through the same anchors.
 double telemetry_time_at(const AppState& state, double x) {
-    return timeline::telemetry_time_at(state.timeline, x, state.telemetry_offset);
+    return timeline::telemetry_time_at(state.document.timeline, x, state.document.telemetry_offset);
 }
 
 std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const AppState& state, double x) {
-    const auto& tm = state.track_manager;
+    const auto& tm = state.document.track_manager;
     if (const auto* clip = clip_under(state, x); clip && clip->telemetry_sync_time && clip->telemetry_sync_track_id) {
         if (const auto* entry = tm.find(corvanta::telemetry::TelemetryTrackId{clip->telemetry_sync_track_id->bytes})) {
             const double t = *clip->telemetry_sync_time + std::fmax(0.0, x - clip->timeline_start) + entry->offset_seconds;
@@ -88,7 +88,7 @@ std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const App
         }
     }
     if (!tm.entries.empty()) return tm.merged_point_at(telemetry_time_at(state, x));
-    if (state.telemetry_track) return state.telemetry_track->sample_at(telemetry_time_at(state, x) - state.telemetry_offset);
+    if (state.document.telemetry_track) return state.document.telemetry_track->sample_at(telemetry_time_at(state, x) - state.document.telemetry_offset);
     return std::nullopt;
 }
 
@@ -115,8 +115,8 @@ std::optional<VideoPlayer> open_clip_player(AppState& state, const timeline::Cli
 }
 
 void apply_active_clip_video_info(AppState& state) {
-    if (!state.active_clip || !state.playback.player) return;
-    auto* clip = const_cast<timeline::Clip*>(state.find_clip(*state.active_clip));
+    if (!state.document.active_clip || !state.playback.player) return;
+    auto* clip = const_cast<timeline::Clip*>(state.find_clip(*state.document.active_clip));
     if (!clip) return;
     clip->resolution = {state.playback.player->width(), state.playback.player->height()};
     state.active_video_path = clip->path;
@@ -126,7 +126,7 @@ void apply_active_clip_video_info(AppState& state) {
 
 
 void select_clip_at_playhead(AppState& state) {
-    if (state.timeline.clips.empty()) return;
+    if (state.document.timeline.clips.empty()) return;
     const timeline::Clip* clip = nullptr;
     // At most two moves: out of a gap, then onto the clip found there. A clip of no length can
     // never hold the playhead, so it is never made active.
@@ -134,18 +134,18 @@ void select_clip_at_playhead(AppState& state) {
         clip = playback::clip_under(state, state.playhead_time);
         if (clip || attempt == 2) break;
         const timeline::Clip* later = nullptr;
-        for (const auto& c : state.timeline.clips)
+        for (const auto& c : state.document.timeline.clips)
             if (c.timeline_start > state.playhead_time && c.duration > 0) {
                 later = &c;
                 break;
             }
         if (later) state.playhead_time = later->timeline_start;
-        else if (state.playhead_time > 0 && state.timeline.clips.back().duration > 0)
-            state.playhead_time = state.timeline.clips.back().end() - 0.01;
+        else if (state.playhead_time > 0 && state.document.timeline.clips.back().duration > 0)
+            state.playhead_time = state.document.timeline.clips.back().end() - 0.01;
         else return;
     }
     if (!clip || clip->duration <= 0) return;
-    if (state.active_clip == clip->id) return;
+    if (state.document.active_clip == clip->id) return;
     const double media = std::fmax(state.playhead_time - clip->timeline_start, 0.0) + clip->source_in_or_zero();
     if (state.playback.next_player && state.playback.next_player_clip == clip->id) {
         VideoPlayer p = std::move(*state.playback.next_player);
@@ -159,17 +159,17 @@ void select_clip_at_playhead(AppState& state) {
         if (!opened) return;
         playback::replace_active_player(state, std::move(*opened));
     }
-    state.active_clip = clip->id;
+    state.document.active_clip = clip->id;
     (void)state.playback.player->seek(media);
     overlay::apply_active_clip_video_info(state);
-    state.timeline_canvas.set_active_clip(state.active_clip);
+    state.editor.timeline_canvas.set_active_clip(state.document.active_clip);
 }
 
 std::optional<corvanta::timeline::ClipId> clip_after_active(const AppState& state) {
-    if (!state.active_clip) return std::nullopt;
-    const auto& clips = state.timeline.clips;
+    if (!state.document.active_clip) return std::nullopt;
+    const auto& clips = state.document.timeline.clips;
     for (std::size_t i = 0; i + 1 < clips.size(); ++i)
-        if (clips[i].id == *state.active_clip) return clips[i + 1].id;
+        if (clips[i].id == *state.document.active_clip) return clips[i + 1].id;
     return std::nullopt;
 }
 
@@ -207,9 +207,9 @@ void toggle_playback(AppState& state) {
 
 void toggle_playback_only(AppState& state) {
     if (!state.playback.player && state.duration_seconds < 0.01) {
-        double candidate = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.back().end();
+        double candidate = state.document.timeline.clips.empty() ? 0.0 : state.document.timeline.clips.back().end();
         if (candidate < 0.01) {
-            for (const auto& e : state.track_manager.entries)
+            for (const auto& e : state.document.track_manager.entries)
                 if (auto d = e.track.duration_seconds()) {
                     const double v = *d + std::fmax(e.offset_seconds, 0.0);
                     if (std::isfinite(v) && (v > candidate || std::isnan(candidate))) candidate = v;
@@ -218,13 +218,13 @@ void toggle_playback_only(AppState& state) {
         if (candidate > state.duration_seconds) {
             log::info("play_debug", "repaired zero playback duration from timeline content before play");
             state.duration_seconds = candidate;
-            state.timeline_canvas.set_video_duration(candidate);
-            state.timeline_canvas.set_export_range(0, candidate);
+            state.editor.timeline_canvas.set_video_duration(candidate);
+            state.editor.timeline_canvas.set_export_range(0, candidate);
         }
     }
     if (!state.playback.player) {
         if (!has_telemetry(state)) {
-            log::warn("play_debug", "TogglePlayback NO-OP: no video AND no telemetry. clip_count={}", state.timeline.clips.size());
+            log::warn("play_debug", "TogglePlayback NO-OP: no video AND no telemetry. clip_count={}", state.document.timeline.clips.size());
             return;
         }
         if (state.playback.state == PlaybackState::Playing) {
@@ -233,8 +233,8 @@ void toggle_playback_only(AppState& state) {
         }
         if (state.playhead_time >= state.duration_seconds - 0.1) {
             state.playhead_time = 0;
-            state.timeline_canvas.set_playhead(0);
-            if (!state.track_manager.entries.empty()) refresh_playhead_state(state, 0);
+            state.editor.timeline_canvas.set_playhead(0);
+            if (!state.document.track_manager.entries.empty()) refresh_playhead_state(state, 0);
         }
         state.playback.state = PlaybackState::Playing;
         return;
@@ -255,15 +255,15 @@ double media_time_at(const corvanta::timeline::Clip& clip, double position) {
 }
 
 bool same_picture(const AppState& state, double a, double b) {
-    const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
+    const auto* clip = state.document.active_clip ? state.find_clip(*state.document.active_clip) : nullptr;
     if (!clip) return false;
     const auto inside = [&](double t) { return t >= clip->timeline_start && t < clip->end(); };
     return inside(a) && inside(b) && media_time_at(*clip, a) == media_time_at(*clip, b);
 }
 
 std::optional<std::string> seek_active_clip(AppState& state, double position, bool pause, bool coarse) {
-    if (!state.active_clip || !state.playback.player) return std::nullopt;
-    const auto* clip = state.find_clip(*state.active_clip);
+    if (!state.document.active_clip || !state.playback.player) return std::nullopt;
+    const auto* clip = state.find_clip(*state.document.active_clip);
     if (!clip) return std::nullopt;
     if (pause) state.playback.player->set_paused(true);
     const double media = media_time_at(*clip, position);
@@ -278,11 +278,11 @@ std::optional<std::string> seek_active_clip(AppState& state, double position, bo
 }
 
 void advance_to_next_clip(AppState& state) {
-    const timeline::Clip* active = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
+    const timeline::Clip* active = state.document.active_clip ? state.find_clip(*state.document.active_clip) : nullptr;
     const timeline::Clip* next = nullptr;
     if (active) {
-        for (std::size_t i = 0; i + 1 < state.timeline.clips.size(); ++i)
-            if (state.timeline.clips[i].id == active->id) next = &state.timeline.clips[i + 1];
+        for (std::size_t i = 0; i + 1 < state.document.timeline.clips.size(); ++i)
+            if (state.document.timeline.clips[i].id == active->id) next = &state.document.timeline.clips[i + 1];
     }
     auto stop_at = [&](PlaybackState s) {
         state.playback.state = s;
@@ -315,13 +315,13 @@ void advance_to_next_clip(AppState& state) {
     state.playback.retired_player = std::move(state.playback.player);
     state.playback.player = std::move(incoming);
     audio::apply_audio_to_player(state);
-    state.active_clip = next->id;
+    state.document.active_clip = next->id;
     state.playhead_time = next->timeline_start;
     if (next->source_in_or_zero() > 0 && std::fabs(state.playback.player->position() - next->source_in_or_zero()) > 0.1)
         (void)state.playback.player->seek(next->source_in_or_zero());
     overlay::apply_active_clip_video_info(state);
     if (state.playback.state == PlaybackState::Playing) state.playback.player->set_paused(false);
-    state.timeline_canvas.set_active_clip(next->id);
+    state.editor.timeline_canvas.set_active_clip(next->id);
 }
 
 void refresh_playhead_state(AppState& state, double position) { refresh_overlay_canvas_at(state, position); }
@@ -331,7 +331,7 @@ void mirror_open_players(AppState& state) {
         if (!player || !id) return;
         if (const auto* clip = state.find_clip(*id)) player->set_flip(clip->flip_horizontal, clip->flip_vertical);
     };
-    apply(state.playback.player, state.active_clip);
+    apply(state.playback.player, state.document.active_clip);
     apply(state.playback.next_player, state.playback.next_player_clip);
 }
 
@@ -365,7 +365,7 @@ void land_at_readable_end(AppState& state, const timeline::Clip& clip, double ex
         log::warn(kTarget, "the data of {} ends at {:.3f} s: the seek to {:.3f} s lands there", clip.path.string(), *end,
                   expected);
         state.playhead_time = t;
-        state.timeline_canvas.set_playhead(t);
+        state.editor.timeline_canvas.set_playhead(t);
         seek.in_flight_target = t;
         if (auto r = state.playback.player->seek(*end); r) return;
     }
@@ -379,7 +379,7 @@ bool settle_arrived_seek(AppState& state) {
     if (!seek.in_flight || !state.playback.player || !seek.in_flight_target) return true;
     // A player that knows its seek has not produced the picture yet holds the next one back.
     if (state.playback.player->seeking()) return true;
-    const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
+    const auto* clip = state.document.active_clip ? state.find_clip(*state.document.active_clip) : nullptr;
     if (!clip) {
         // No clip to arrive in: waiting would hold every later seek back for good.
         timeline_scrub::settle_scrub_seek(state);
@@ -413,26 +413,26 @@ void reconcile_open_players(AppState& state) {
     const bool playing = state.is_playing();
     // The clip that now holds the playhead is the one to show; in a gap the active clip stays.
     const auto* under = playback::clip_under(state, state.playhead_time);
-    const bool shows_playhead = !under || (state.active_clip && under->id == *state.active_clip);
+    const bool shows_playhead = !under || (state.document.active_clip && under->id == *state.document.active_clip);
     if (state.playback.player &&
-        (!shows_playhead || !names_its_clip(state.playback.player, state.active_clip, state.active_video_path))) {
+        (!shows_playhead || !names_its_clip(state.playback.player, state.document.active_clip, state.active_video_path))) {
         state.playback.player->set_paused(true);
         release_player_in_background(state.playback.player);
-        state.active_clip.reset();
+        state.document.active_clip.reset();
         state.active_video_path.reset();
         state.playback.seek = {};
     }
     mirror_open_players(state);
     if (state.playback.player) return;
     state.playback.current_video_frame.reset();  // never a picture of a clip that is gone
-    if (state.timeline.clips.empty()) {
+    if (state.document.timeline.clips.empty()) {
         state.playback.state = PlaybackState::Stopped;
         return;
     }
     // The clip under the playhead plays, where the playhead is, as playback did before.
-    state.active_clip.reset();
+    state.document.active_clip.reset();
     overlay::select_clip_at_playhead(state);
-    state.timeline_canvas.set_playhead(state.playhead_time);
+    state.editor.timeline_canvas.set_playhead(state.playhead_time);
     if (!state.playback.player) {
         state.playback.state = PlaybackState::Stopped;
         return;
@@ -452,33 +452,33 @@ Task playback_tick(AppState& state) {
 
     auto& seek = state.playback.seek;
     if (!settle_arrived_seek(state)) return Task::none();
-    if (!state.playback.is_scrubbing && state.playback.player && state.active_clip) {
-        if (const auto* clip = state.find_clip(*state.active_clip)) {
+    if (!state.playback.is_scrubbing && state.playback.player && state.document.active_clip) {
+        if (const auto* clip = state.find_clip(*state.document.active_clip)) {
             state.playhead_time =
                 clip->timeline_start + std::fmax(0.0, state.playback.player->position() - clip->source_in_or_zero());
-            state.timeline_canvas.set_playhead(state.playhead_time);
+            state.editor.timeline_canvas.set_playhead(state.playhead_time);
         }
     }
     if (seek.in_flight) {
         if (!seek.in_flight_target) return Task::none();
-        if (state.track_manager.entries.empty()) state.overlay_canvas.set_current_time(*seek.in_flight_target);
+        if (state.document.track_manager.entries.empty()) state.overlay_canvas.set_current_time(*seek.in_flight_target);
         else refresh_playhead_state(state, *seek.in_flight_target);
         return Task::none();
     }
-    if (state.playback.is_scrubbing || !state.playback.player || !state.active_clip) return Task::none();
-    if (const auto* clip = state.find_clip(*state.active_clip)) {
+    if (state.playback.is_scrubbing || !state.playback.player || !state.document.active_clip) return Task::none();
+    if (const auto* clip = state.find_clip(*state.document.active_clip)) {
         const double local =
             std::fmin(clip->duration, std::fmax(0.0, state.playback.player->position() - clip->source_in_or_zero()));
         state.playhead_time = clip->timeline_start + local;
         if (local >= clip->duration - end_of_clip_threshold(clip->fps)) advance_to_next_clip(state);
     }
-    state.timeline_canvas.set_playhead(state.playhead_time);
+    state.editor.timeline_canvas.set_playhead(state.playhead_time);
 
     const auto now = state.now();
     if (now < state.playback.last_overlay_refresh || now - state.playback.last_overlay_refresh < kOverlayRefreshInterval)
         return Task::none();
     state.playback.last_overlay_refresh = now;
-    if (state.track_manager.entries.empty()) {
+    if (state.document.track_manager.entries.empty()) {
         state.overlay_canvas.set_current_time(state.playhead_time);
         return Task::none();
     }

@@ -40,11 +40,11 @@ void info(AppState& state, std::string text) { notices::set_notice(state, std::m
 void error(AppState& state, std::string text) { notices::set_notice(state, std::move(text), NoticeKind::Error); }
 
 void clear_menus(AppState& state) {
-    state.presets.open_menu.reset();
-    state.presets.fading_menu.reset();
+    state.editor.presets.open_menu.reset();
+    state.editor.presets.fading_menu.reset();
 }
 
-void relist(AppState& state) { state.presets.user_presets = storage::list_user_presets(); }
+void relist(AppState& state) { state.editor.presets.user_presets = storage::list_user_presets(); }
 
 // A built-in id that names no preset is "nothing"; a user id without its file is an error.
 enum class Lookup { Found, NoBuiltIn, NotFound };
@@ -61,15 +61,15 @@ std::pair<Lookup, std::optional<LayoutPreset>> find_preset(std::string_view id) 
 }
 
 void close_library_drawer(AppState& state) {
-    if (state.preset_library_open || state.preset_library_closing) {
-        state.ui_animations.ease_to(kLibraryKey, 0.0f, 1.0f);
-        state.preset_library_closing = state.preset_library_open || state.preset_library_closing;
+    if (state.editor.preset_library_open || state.editor.preset_library_closing) {
+        state.editor.ui_animations.ease_to(kLibraryKey, 0.0f, 1.0f);
+        state.editor.preset_library_closing = state.editor.preset_library_open || state.editor.preset_library_closing;
     }
-    state.preset_library_open = false;
+    state.editor.preset_library_open = false;
 }
 
 void confirm_save(AppState& state) {
-    auto& p = state.presets;
+    auto& p = state.editor.presets;
     const std::string name = trim(p.name_input);
     if (name.empty()) {
         error(state, "Preset name cannot be empty");
@@ -107,14 +107,14 @@ void apply_preset(AppState& state, const std::string& id) {
         font_warning = apply_font_family_checked(state, preset->styles->custom_font_family,
                                                  preset->styles->custom_font_weight);
     }
-    state.has_unsaved_changes = true;
-    state.expanded_overlay_entry.reset();
+    state.lifecycle.has_unsaved_changes = true;
+    state.editor.expanded_overlay_entry.reset();
     rebuild_overlay_bars(state);
     refresh_arrange_menu(state);
-    state.preset_follow_up = false;
+    state.editor.preset_follow_up = false;
     close_library_drawer(state);
     clear_menus(state);
-    state.presets.pending_deletion.reset();
+    state.editor.presets.pending_deletion.reset();
     if (!font_warning) info(state, quoted("Applied preset ", preset->name));
 }
 
@@ -156,7 +156,7 @@ void import_file(AppState& state, const Path& path) {
         return;
     }
     relist(state);
-    state.presets.pending_deletion.reset();
+    state.editor.presets.pending_deletion.reset();
     clear_menus(state);
     info(state, quoted("Imported preset ", unique));
 }
@@ -204,14 +204,14 @@ Task export_to(AppState& state, const std::string& id, Path path) {
 }
 
 void toggle_menu(AppState& state, const std::string& id) {
-    auto& p = state.presets;
+    auto& p = state.editor.presets;
     if (p.open_menu == id) {
-        state.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
+        state.editor.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
         p.open_menu.reset();
         return;
     }
     p.open_menu = p.fading_menu = id;
-    state.ui_animations.ease_to(kMenuKey, 1.0f, 0.0f);
+    state.editor.ui_animations.ease_to(kMenuKey, 1.0f, 0.0f);
 }
 
 }  // namespace
@@ -234,7 +234,7 @@ bool apply_font_family_checked(AppState& state, std::optional<std::string> famil
         state.overlay_canvas.invalidate();
         return false;
     }
-    const auto& known = state.system_font_families;
+    const auto& known = state.shell.system_font_families;
     const bool installed = known && std::any_of(known->begin(), known->end(), [&](const auto& f) { return f.name == *family; });
     if (installed) {
         styles.custom_font_family = family;
@@ -256,22 +256,22 @@ void apply_font_family(AppState& state, std::optional<std::string> family, std::
 }
 
 void clear_edit_state(AppState& state) {
-    state.presets.name_input.clear();
-    state.presets.description_input.clear();
-    state.presets.save_dialog_open = false;
+    state.editor.presets.name_input.clear();
+    state.editor.presets.description_input.clear();
+    state.editor.presets.save_dialog_open = false;
     clear_menus(state);
-    state.presets.pending_deletion.reset();
+    state.editor.presets.pending_deletion.reset();
 }
 
 void reload_user_presets(AppState& state) { relist(state); }
 
 void close_overflow_menu_when_faded(AppState& state) {
-    auto& p = state.presets;
-    if (!p.open_menu && p.fading_menu && state.ui_animations.value_or(kMenuKey, 0.0f) <= 0.01f) p.fading_menu.reset();
+    auto& p = state.editor.presets;
+    if (!p.open_menu && p.fading_menu && state.editor.ui_animations.value_or(kMenuKey, 0.0f) <= 0.01f) p.fading_menu.reset();
 }
 
 Task handle_preset_message(AppState& state, PresetMessage message) {
-    auto& p = state.presets;
+    auto& p = state.editor.presets;
     return visit(
         [&](auto& m) -> Task {
             using T = std::decay_t<decltype(m)>;
@@ -300,12 +300,12 @@ Task handle_preset_message(AppState& state, PresetMessage message) {
                 apply_preset(state, a->preset_id);
             } else if constexpr (std::is_same_v<T, M::ShowPanel>) {
                 relist(state);
-                state.preset_follow_up = true;
+                state.editor.preset_follow_up = true;
                 close_library_drawer(state);
                 clear_menus(state);
                 p.pending_deletion.reset();
             } else if constexpr (std::is_same_v<T, M::HidePanel>) {
-                state.preset_follow_up = false;
+                state.editor.preset_follow_up = false;
                 clear_menus(state);
                 p.pending_deletion.reset();
             } else if constexpr (std::is_same_v<T, M::ToggleOverflowMenu>) {
@@ -313,7 +313,7 @@ Task handle_preset_message(AppState& state, PresetMessage message) {
                 toggle_menu(state, t->preset_id);
             } else if constexpr (std::is_same_v<T, M::CloseOverflowMenu>) {
                 if (p.open_menu) {
-                    state.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
+                    state.editor.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
                     p.open_menu.reset();
                 }
             } else if constexpr (std::is_same_v<T, M::RequestDelete>) {

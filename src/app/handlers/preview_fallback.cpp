@@ -60,7 +60,7 @@ void handle_preview_render_failure(AppState& state, std::string error) {
     const auto decision = video::mpv::preview_fallback_decision(state.playback.player->software_decode(),
                                                                 was_software_renderer, error);
     const timeline::Clip* found =
-        decision != PreviewFallback::Keep && state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
+        decision != PreviewFallback::Keep && state.document.active_clip ? state.find_clip(*state.document.active_clip) : nullptr;
     if (!found || !state.playback.open_player) {
         unavailable(state, error);
         return;
@@ -94,10 +94,10 @@ void handle_preview_render_failure(AppState& state, std::string error) {
     if (!to_software_renderer) state.playback.software_decode = true;
 
     audio::apply_audio_to_player(state);
-    state.active_clip = clip.id;
+    state.document.active_clip = clip.id;
     overlay::apply_active_clip_video_info(state);
-    state.timeline_canvas.set_active_clip(clip.id);
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.set_active_clip(clip.id);
+    state.editor.timeline_canvas.clear_cache();
 
     video_loading::report_video_preview_started(state, clip.path, true, "software", clip.is_hdr);
     if (to_software_renderer)

@@ -55,10 +55,10 @@ void remember_recent(AppState& state, const Path& path) {
 
 // A restored autosave stays on disk until the restored work is safely written somewhere.
 void drop_recovered_autosave(AppState& state) {
-    if (!state.recovered_autosave) return;
+    if (!state.lifecycle.recovered_autosave) return;
     std::error_code ec;
-    std::filesystem::remove(*state.recovered_autosave, ec);
-    state.recovered_autosave.reset();
+    std::filesystem::remove(*state.lifecycle.recovered_autosave, ec);
+    state.lifecycle.recovered_autosave.reset();
 }
 
 }  // namespace
@@ -75,20 +75,20 @@ void discard_autosaves(AppState& state) {
     }
     remove_autosave_file(state);
     drop_recovered_autosave(state);
-    state.last_autosave.reset();
+    state.lifecycle.last_autosave.reset();
 }
 
 Task save_project_as_impl(AppState& state);
 Task save_as_path_selected(AppState& state, std::optional<Path> path);
 
 std::string unsaved_project_name(const AppState& state) {
-    return state.project_path ? corvanta::project::paths::display_text(state.project_path->stem()) : std::string("Untitled");
+    return state.lifecycle.project_path ? corvanta::project::paths::display_text(state.lifecycle.project_path->stem()) : std::string("Untitled");
 }
 
 void refresh_recent_existence(AppState& state) {
-    state.existing_recent_projects.clear();
+    state.shell.existing_recent_projects.clear();
     for (const auto& r : state.preferences.recent_projects)
-        if (corvanta::project::paths::file_exists(r.path)) state.existing_recent_projects.insert(r.path);
+        if (corvanta::project::paths::file_exists(r.path)) state.shell.existing_recent_projects.insert(r.path);
 }
 
 namespace {
@@ -96,22 +96,22 @@ namespace {
 // A running or paused export would block the project's teardown, or be lost without a word.
 bool ask_about_running_export(AppState& state, UnsavedChangesAction action) {
     if (!state.export_session.status.in_progress()) return false;
-    state.export_stop_question = std::move(action);
+    state.lifecycle.export_stop_question = std::move(action);
     return true;
 }
 
 }  // namespace
 
 Task stop_export_and_continue(AppState& state) {
-    auto action = std::move(state.export_stop_question);
-    state.export_stop_question.reset();
+    auto action = std::move(state.lifecycle.export_stop_question);
+    state.lifecycle.export_stop_question.reset();
     if (!action) return Task::none();
     log::info(kTarget, "export stopped by the user before {}",
               action->kind == UnsavedChangesAction::Kind::CloseWindow ? "closing" : "a new project");
     export_::execution::stop_export_service(state);
     if (action->kind == UnsavedChangesAction::Kind::CloseWindow) {
-        const auto window = state.pending_close_window.value_or(0);
-        state.pending_close_window.reset();
+        const auto window = state.lifecycle.pending_close_window.value_or(0);
+        state.lifecycle.pending_close_window.reset();
         return handle_close_requested(state, window);
     }
     request_new_project(state);
@@ -119,13 +119,13 @@ Task stop_export_and_continue(AppState& state) {
 }
 
 void keep_exporting(AppState& state) {
-    state.export_stop_question.reset();
-    state.pending_close_window.reset();
+    state.lifecycle.export_stop_question.reset();
+    state.lifecycle.pending_close_window.reset();
 }
 
 void request_new_project(AppState& state) {
     if (ask_about_running_export(state, {UnsavedChangesAction::Kind::NewProject, {}})) return;
-    if (state.has_unsaved_changes) {
+    if (state.lifecycle.has_unsaved_changes) {
         show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::NewProject, {}});
         return;
     }
@@ -133,13 +133,13 @@ void request_new_project(AppState& state) {
 }
 
 void show_unsaved_changes_dialog(AppState& state, UnsavedChangesAction action) {
-    state.show_unsaved_dialog = true;
-    state.pending_unsaved_action = std::move(action);
+    state.lifecycle.show_unsaved_dialog = true;
+    state.lifecycle.pending_unsaved_action = std::move(action);
 }
 
 Task continue_pending_action(AppState& state, bool saved) {
-    auto action = std::move(state.pending_unsaved_action);
-    state.pending_unsaved_action.reset();
+    auto action = std::move(state.lifecycle.pending_unsaved_action);
+    state.lifecycle.pending_unsaved_action.reset();
     if (!action) return Task::none();
     switch (action->kind) {
         case UnsavedChangesAction::Kind::NewProject: load::new_project(state); return Task::none();
@@ -151,8 +151,8 @@ Task continue_pending_action(AppState& state, bool saved) {
             report_decode_errors(state);
             send_app_closed(state, saved);
             startup::remove_crash_lock();
-            auto window = state.pending_close_window;
-            state.pending_close_window.reset();
+            auto window = state.lifecycle.pending_close_window;
+            state.lifecycle.pending_close_window.reset();
             return window ? Task::close_window() : Task::none();
         }
     }
@@ -219,7 +219,7 @@ Task start_next_save(AppState& state) {
         // The work was saved meanwhile, or saved under another name: its autosave would only be
         // offered back for nothing.
         if (job.kind == project_io::SaveKind::Autosave && job.owner == &state &&
-            (!state.has_unsaved_changes || job.path != corvanta::project::autosave_file_path(state.project_path)))
+            (!state.lifecycle.has_unsaved_changes || job.path != corvanta::project::autosave_file_path(state.lifecycle.project_path)))
             continue;
         return queue_save(state, std::move(job));
     }
@@ -232,8 +232,8 @@ Task project_written(AppState& state, const project_io::SaveJob& job, const std:
         notices::set_notice(state, "Failed to save project: " + *error, NoticeKind::Error);
         if (job.continues && !job.detached) {
             // The work is not safe: nothing that would lose it goes ahead.
-            state.pending_unsaved_action.reset();
-            state.pending_close_window.reset();
+            state.lifecycle.pending_unsaved_action.reset();
+            state.lifecycle.pending_close_window.reset();
         }
         return Task::none();
     }
@@ -260,16 +260,16 @@ void autosave_written(AppState& state, const project_io::SaveJob& job, const std
         std::filesystem::remove(job.path, ec);
         return;
     }
-    if (job.path != corvanta::project::autosave_file_path(state.project_path)) {
+    if (job.path != corvanta::project::autosave_file_path(state.lifecycle.project_path)) {
         // Written under the name the project had before a Save As: the project lives on under its
         // new name, with its own autosave.
         std::error_code ec;
         std::filesystem::remove(job.path, ec);
         return;
     }
-    state.last_autosave = job.requested;
+    state.lifecycle.last_autosave = job.requested;
     // The restored work now has a newer autosave of its own.
-    if (state.recovered_autosave && *state.recovered_autosave != job.path) drop_recovered_autosave(state);
+    if (state.lifecycle.recovered_autosave && *state.lifecycle.recovered_autosave != job.path) drop_recovered_autosave(state);
 }
 
 }  // namespace
@@ -317,7 +317,7 @@ void detach_saves(AppState& state) {
 Task save_project_as_impl(AppState& state) {
     video_loading::pause_for_dialog(state);
     std::optional<Path> name_from;
-    if (state.project_path) name_from = state.project_path;
+    if (state.lifecycle.project_path) name_from = state.lifecycle.project_path;
     else if (state.active_video_path) name_from = *state.active_video_path;
     return tasks::dialog_task<Message>(tasks::save_project_as_dialog(name_from), [](std::optional<Path> path) {
         return Message::Project{ProjectMessage::SaveAsPathSelected{std::move(path)}};
@@ -325,19 +325,19 @@ Task save_project_as_impl(AppState& state) {
 }
 
 Task save_project(AppState& state) {
-    if (!state.project_path) return save_project_as_impl(state);
-    return queue_project_save(state, *state.project_path, false);
+    if (!state.lifecycle.project_path) return save_project_as_impl(state);
+    return queue_project_save(state, *state.lifecycle.project_path, false);
 }
 
 Task save_as_path_selected(AppState& state, std::optional<Path> path) {
-    const bool continuing = state.continue_after_save_as;
-    state.continue_after_save_as = false;
+    const bool continuing = state.lifecycle.continue_after_save_as;
+    state.lifecycle.continue_after_save_as = false;
     if (path && path->extension() != ".cvproj") path->replace_extension(".cvproj");
     if (!path) {
         // Nothing is saved: whatever waited on the save does not happen.
         if (continuing) {
-            state.pending_unsaved_action.reset();
-            state.pending_close_window.reset();
+            state.lifecycle.pending_unsaved_action.reset();
+            state.lifecycle.pending_close_window.reset();
         }
         return Task::none();
     }
@@ -345,10 +345,10 @@ Task save_as_path_selected(AppState& state, std::optional<Path> path) {
 }
 
 void remove_autosave_file(AppState& state) {
-    auto file = corvanta::project::autosave_file_path(state.project_path);
+    auto file = corvanta::project::autosave_file_path(state.lifecycle.project_path);
     if (!file) return;
     // The crashed session's work that the start offers back is not this session's to remove.
-    if (state.pending_autosave_recovery && state.pending_autosave_recovery->path == *file) return;
+    if (state.lifecycle.pending_autosave_recovery && state.lifecycle.pending_autosave_recovery->path == *file) return;
     std::error_code ec;
     std::filesystem::remove(*file, ec);
 }
@@ -356,21 +356,21 @@ void remove_autosave_file(AppState& state) {
 Task autosave_tick(AppState& state) {
     // A tick that brings a finished save only applies it; the autosave waits for the next one.
     if (auto finished = collect_finished_save(state)) return std::move(*finished);
-    if (!state.has_unsaved_changes) return Task::none();
+    if (!state.lifecycle.has_unsaved_changes) return Task::none();
     const auto now = state.now();
-    if (state.last_autosave && now >= *state.last_autosave && now - *state.last_autosave < kAutosaveInterval)
+    if (state.lifecycle.last_autosave && now >= *state.lifecycle.last_autosave && now - *state.lifecycle.last_autosave < kAutosaveInterval)
         return Task::none();
     // The last one is still being written.
     if (project_io::save_queue().has_autosave_of(&state)) return Task::none();
-    auto file = corvanta::project::autosave_file_path(state.project_path);
+    auto file = corvanta::project::autosave_file_path(state.lifecycle.project_path);
     if (!file) return Task::none();
     return queue_save(state, project_io::make_save_job(state, project_io::SaveKind::Autosave, *file, false));
 }
 
 void recover_autosave(AppState& state) {
-    auto recovery = std::move(state.pending_autosave_recovery);
-    state.pending_autosave_recovery.reset();
-    state.show_recovery_prompt = false;
+    auto recovery = std::move(state.lifecycle.pending_autosave_recovery);
+    state.lifecycle.pending_autosave_recovery.reset();
+    state.lifecycle.show_recovery_prompt = false;
     if (!recovery) return;
     auto loaded = corvanta::project::Project::load(recovery->path);
     if (!loaded) {
@@ -380,40 +380,40 @@ void recover_autosave(AppState& state) {
     const auto missing = loaded->missing_files.size();
     detach_saves(state);
     project_io::apply_project(state, std::move(loaded->project));
-    state.project_path.reset();
+    state.lifecycle.project_path.reset();
     project_io::mark_document_unsaved(state);  // no file holds the recovered work
-    state.recovered_autosave = recovery->path;
+    state.lifecycle.recovered_autosave = recovery->path;
     if (missing > 0) notices::set_notice(state, corvanta::project::recovered_missing_text(missing), NoticeKind::Warning);
 }
 
 Task unsaved_dialog_dont_save(AppState& state) {
-    state.show_unsaved_dialog = false;
+    state.lifecycle.show_unsaved_dialog = false;
     discard_autosaves(state);  // the user let the work go: it is not offered back at the next start
     return continue_pending_action(state, false);
 }
 
 Task unsaved_dialog_save(AppState& state) {
-    state.show_unsaved_dialog = false;
-    if (!state.project_path) {
-        state.continue_after_save_as = true;
+    state.lifecycle.show_unsaved_dialog = false;
+    if (!state.lifecycle.project_path) {
+        state.lifecycle.continue_after_save_as = true;
         return save_project_as_impl(state);
     }
-    return queue_project_save(state, *state.project_path, true);
+    return queue_project_save(state, *state.lifecycle.project_path, true);
 }
 
 void unsaved_dialog_cancel(AppState& state) {
-    state.show_unsaved_dialog = false;
-    state.pending_close_window.reset();
-    state.pending_unsaved_action.reset();
+    state.lifecycle.show_unsaved_dialog = false;
+    state.lifecycle.pending_close_window.reset();
+    state.lifecycle.pending_unsaved_action.reset();
 }
 
 Task handle_close_requested(AppState& state, std::uint64_t window_id) {
     if (ask_about_running_export(state, {UnsavedChangesAction::Kind::CloseWindow, {}})) {
-        state.pending_close_window = window_id;
+        state.lifecycle.pending_close_window = window_id;
         return Task::none();
     }
-    if (state.has_unsaved_changes) {
-        state.pending_close_window = window_id;
+    if (state.lifecycle.has_unsaved_changes) {
+        state.lifecycle.pending_close_window = window_id;
         show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::CloseWindow, {}});
         return Task::none();
     }
@@ -442,13 +442,13 @@ namespace corvanta::app::handlers {
 void load_demo_project(AppState& state) {
     state.active_video_path = Path("demo_ride.mp4");
     state.video_width = 1920;
-    state.primary_telemetry_name = "demo_ride.gpx";
+    state.document.primary_telemetry_name = "demo_ride.gpx";
     state.duration_seconds = 1200.0;
     state.screen = Screen::Editor;
 }
 
 void show_diagnostics_copied_notice(AppState& state) {
-    state.show_crash_notice = false;
+    state.lifecycle.show_crash_notice = false;
     notices::set_notice(state, "Diagnostic info copied to clipboard", NoticeKind::Success);
 }
 
@@ -468,17 +468,17 @@ void new_project(AppState& state) {
     state.playback.current_video_frame.reset();
     state.video_width = 1920;
 
-    state.telemetry_track.reset();
-    state.primary_telemetry_name.reset();
-    state.primary_telemetry_file.reset();
-    state.telemetry_offset = 0;
+    state.document.telemetry_track.reset();
+    state.document.primary_telemetry_name.reset();
+    state.document.primary_telemetry_file.reset();
+    state.document.telemetry_offset = 0;
     state.current_sample.reset();
-    state.track_manager.clear();
-    state.undo_tracks_cache.reset();
+    state.document.track_manager.clear();
+    state.lifecycle.undo_tracks_cache.reset();
     state.derived_profiles = {};  // the old ride's profiles and athlete entries
 
-    timeline::operations::clear_timeline(state.timeline);
-    state.active_clip.reset();
+    timeline::operations::clear_timeline(state.document.timeline);
+    state.document.active_clip.reset();
     state.playback.state = PlaybackState::Stopped;
     state.playhead_time = 0;
     state.duration_seconds = 0;
@@ -493,31 +493,31 @@ void new_project(AppState& state) {
     state.export_session.preview_canvas.reset();
     state.export_session.perf.reset();
 
-    state.segments.clear();
+    state.document.segments.clear();
     state.segment_overlay = compositor::segment_overlay::state::make_state(
         compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern));
     state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);
-    state.project_sport_type.reset();
-    state.selected_overlay.reset();
-    state.selected_animation_clip.reset();
-    state.inspector_open_sections = state::default_inspector_section_sets();
-    state.timeline_canvas.set_video_duration(0);
-    state.timeline_canvas.set_export_range(0, 0);
-    state.timeline_canvas.set_playhead(0);
-    state.timeline_canvas.telemetry_duration.reset();
-    state.timeline_canvas.set_segments({});
+    state.document.project_sport_type.reset();
+    state.editor.selected_overlay.reset();
+    state.editor.selected_animation_clip.reset();
+    state.editor.inspector_open_sections = state::default_inspector_section_sets();
+    state.editor.timeline_canvas.set_video_duration(0);
+    state.editor.timeline_canvas.set_export_range(0, 0);
+    state.editor.timeline_canvas.set_playhead(0);
+    state.editor.timeline_canvas.telemetry_duration.reset();
+    state.editor.timeline_canvas.set_segments({});
     refresh_timeline_rows(state);
     rebuild_overlay_bars(state);  // the old project's timed overlays leave with it
 
     detach_saves(state);
     discard_autosaves(state);  // the old project's, before its path is forgotten
-    state.project_path.reset();
-    state.continue_after_save_as = false;
-    state.pending_unsaved_action.reset();
-    state.show_unsaved_dialog = false;
-    state.last_autosave.reset();
+    state.lifecycle.project_path.reset();
+    state.lifecycle.continue_after_save_as = false;
+    state.lifecycle.pending_unsaved_action.reset();
+    state.lifecycle.show_unsaved_dialog = false;
+    state.lifecycle.last_autosave.reset();
 
-    state.undo_manager.clear();
+    state.lifecycle.undo_manager.clear();
     project_io::mark_document_saved(state);  // an empty project holds nothing to lose
     refresh_undo_redo_menu(state);
     state.screen = Screen::Welcome;
@@ -534,7 +534,7 @@ Task request_open_project_dialog(AppState& state) {
 
 void project_file_selected(AppState& state, std::optional<Path> path) {
     if (!path) return;
-    if (state.has_unsaved_changes) {
+    if (state.lifecycle.has_unsaved_changes) {
         show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::OpenProject, *path});
         return;
     }
@@ -565,8 +565,8 @@ void load_project_from_path(AppState& state, Path path) {
     detach_saves(state);
     discard_autosaves(state);  // the project left behind had nothing unsaved, or the user let it go
     project_io::apply_project(state, std::move(loaded->project));
-    state.project_path = path;
-    state.undo_manager.clear();
+    state.lifecycle.project_path = path;
+    state.lifecycle.undo_manager.clear();
     project_io::mark_document_saved(state);
     refresh_undo_redo_menu(state);
     if (state.export_session.analytics) state.export_session.analytics->track("project_opened", json::Value::object());

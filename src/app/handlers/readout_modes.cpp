@@ -36,7 +36,7 @@ bool toggle_row(AppState& state, OverlayType kind, Global<bool> global, Own<bool
         styles.*global = !current;
     }
     stored(state);  // every stored change is drawn again
-    if (!key.empty()) state.ui_animations.ease_to(key, current ? 0.0f : 1.0f, current ? 1.0f : 0.0f);
+    if (!key.empty()) state.editor.ui_animations.ease_to(key, current ? 0.0f : 1.0f, current ? 1.0f : 0.0f);
     return !current;
 }
 
@@ -75,7 +75,7 @@ void scope_row(AppState& state, OverlayType kind, Global<CumulativeScope> global
     refresh_all_derived_profiles(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
     stored(state);
-    state.ui_animations.spring_to(key, static_cast<float>(*value), static_cast<float>(*old));
+    state.editor.ui_animations.spring_to(key, static_cast<float>(*value), static_cast<float>(*old));
 }
 
 // Label switches animate for these kinds only.
@@ -115,7 +115,7 @@ void label_row(AppState& state, OverlayType kind, std::optional<bool> OverlayEle
     }
     if (has_label_key(kind))
         if (auto key = kind_key(kind, property))
-            state.ui_animations.ease_to(*key, current ? 0.0f : 1.0f, current ? 1.0f : 0.0f);
+            state.editor.ui_animations.ease_to(*key, current ? 0.0f : 1.0f, current ? 1.0f : 0.0f);
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ void set_distance_mode(AppState& state, bool on) {
                                 &st::InstanceStyle::distance_show_remaining, on, "Toggle Distance Mode");
     if (!old) return;
     stored(state);
-    state.ui_animations.spring_to("distance.mode", on ? 0.0f : 1.0f, *old ? 0.0f : 1.0f);
+    state.editor.ui_animations.spring_to("distance.mode", on ? 0.0f : 1.0f, *old ? 0.0f : 1.0f);
 }
 
 void set_duration_mode(AppState& state, bool on) {
@@ -138,7 +138,7 @@ void set_duration_mode(AppState& state, bool on) {
                                 &st::InstanceStyle::duration_show_remaining, on, "Toggle Duration Mode");
     if (!old) return;
     stored(state);
-    state.ui_animations.spring_to("timer.mode", on ? 1.0f : 0.0f, *old ? 1.0f : 0.0f);
+    state.editor.ui_animations.spring_to("timer.mode", on ? 1.0f : 0.0f, *old ? 1.0f : 0.0f);
 }
 
 void toggle_duration_milliseconds(AppState& state) {
@@ -217,7 +217,7 @@ void set_avg_speed_scope(AppState& state, std::uint8_t choice) {
     refresh_export_range(state);  // the route range of the In-Out span
     rebuild_route_map_paths(state);
     stored(state);
-    state.ui_animations.spring_to("avg_speed.scope", static_cast<float>(*value), static_cast<float>(*old));
+    state.editor.ui_animations.spring_to("avg_speed.scope", static_cast<float>(*value), static_cast<float>(*old));
 }
 
 void set_section_window(AppState& state, std::uint8_t choice) {
@@ -230,7 +230,7 @@ void set_section_window(AppState& state, std::uint8_t choice) {
     styles.section_window_unit = value;
     refresh_overlay_canvas_at(state, state.playhead_time);
     stored(state);
-    state.ui_animations.spring_to("avg_speed.scope", static_cast<float>(choice), static_cast<float>(old));
+    state.editor.ui_animations.spring_to("avg_speed.scope", static_cast<float>(choice), static_cast<float>(old));
 }
 
 void toggle_speed_decimal(AppState& state) {
@@ -240,7 +240,7 @@ void toggle_speed_decimal(AppState& state) {
     stored(state);
     const bool on = styles.speed_show_decimal;
     for (std::string_view key : {"speed_gauge.decimal", "avg_speed.decimal"})
-        state.ui_animations.ease_to(key, on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
+        state.editor.ui_animations.ease_to(key, on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
 }
 
 void toggle_speed_dual_units(AppState& state) {
@@ -249,7 +249,7 @@ void toggle_speed_dual_units(AppState& state) {
     styles.speed_show_dual_units = !styles.speed_show_dual_units;
     stored(state);
     const bool on = styles.speed_show_dual_units;
-    state.ui_animations.ease_to("speed_gauge.dual_units", on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
+    state.editor.ui_animations.ease_to("speed_gauge.dual_units", on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
 }
 
 void toggle_bold_labels(AppState& state, OverlayType kind) {

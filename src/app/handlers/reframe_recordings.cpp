@@ -120,8 +120,8 @@ void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send
 }
 
 std::optional<timeline::CameraView> preview_view(const AppState& state, double source_time) {
-    if (!state.active_clip) return std::nullopt;
-    const auto* clip = state.find_clip(*state.active_clip);
+    if (!state.document.active_clip) return std::nullopt;
+    const auto* clip = state.find_clip(*state.document.active_clip);
     if (!clip || !clip->reframe) return std::nullopt;
     const auto& r = *clip->reframe;
     if (state.camera.steer_take && state.camera.steer_take->clip_id == clip->id) return state.camera.steer_take->follower.current;
@@ -137,8 +137,8 @@ std::optional<timeline::CameraView> preview_view(const AppState& state, double s
 
 std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppState& state, std::uint32_t frame_width,
                                                                     std::uint32_t frame_height) {
-    if (!state.active_clip) return std::nullopt;
-    const auto* clip = state.find_clip(*state.active_clip);
+    if (!state.document.active_clip) return std::nullopt;
+    const auto* clip = state.find_clip(*state.document.active_clip);
     if (!clip || !clip->reframe) return std::nullopt;
     // Anything but two square lenses side by side (a regular clip's frame still on screen while the
     // recording opens) would be stitched into nonsense.
@@ -176,10 +176,10 @@ std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppSt
 }
 
 std::optional<Path> next_360_recording(const AppState& state, const std::function<bool(const Path&)>& accept) {
-    if (state.active_clip)
-        if (const auto* c = state.find_clip(*state.active_clip); c && c->reframe && accept(c->reframe->original))
+    if (state.document.active_clip)
+        if (const auto* c = state.find_clip(*state.document.active_clip); c && c->reframe && accept(c->reframe->original))
             return c->reframe->original;
-    for (const auto& c : state.timeline.clips)
+    for (const auto& c : state.document.timeline.clips)
         if (c.reframe && accept(c.reframe->original)) return c.reframe->original;
     return std::nullopt;
 }
@@ -213,7 +213,7 @@ Task handle_recording_read(AppState& state, Path path, Recording360Outcome outco
         constexpr std::int64_t kLimit = 253402300799999;  // 9999-12-31T23:59:59.999Z
         if (ms >= -62135596800000 && ms <= kLimit) {
             const std::chrono::sys_time<Ms> when{Ms{ms}};
-            for (const auto& c : state.timeline.clips)
+            for (const auto& c : state.document.timeline.clips)
                 if (c.reframe && c.reframe->original == path) state.camera.recording_times[c.id] = when;
         }
     }

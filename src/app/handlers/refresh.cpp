@@ -16,7 +16,7 @@ void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t h
 }
 
 const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const AppState& state) {
-    const auto& tm = state.track_manager;
+    const auto& tm = state.document.track_manager;
     if (tm.primary_track_id)
         if (const auto* e = tm.find(*tm.primary_track_id)) return e;
     return tm.entries.empty() ? nullptr : &tm.entries.front();
@@ -35,20 +35,20 @@ RouteRange route_range_for_span(const AppState& state, double in_point, double o
 }
 
 void refresh_export_range(AppState& state) {
-    const auto range = route_range_for_span(state, state.timeline_canvas.export_start, state.timeline_canvas.export_end);
+    const auto range = route_range_for_span(state, state.editor.timeline_canvas.export_start, state.editor.timeline_canvas.export_end);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
 }
 
 void refresh_timeline_rows(AppState& state) {
-    auto& tc = state.timeline_canvas;
-    tc.set_clips(state.timeline.clips, &state.clip_sync_status);
-    tc.set_groups(state.timeline.groups);
-    tc.set_active_clip(state.active_clip);
+    auto& tc = state.editor.timeline_canvas;
+    tc.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
+    tc.set_groups(state.document.timeline.groups);
+    tc.set_active_clip(state.document.active_clip);
     // Rows share the undo copy of the tracks: it is immutable, so the widget's pointers stay
     // valid whatever the live manager does next.
     std::vector<ui::timeline::TelemetryTrackRow> rows;
     std::optional<double> telemetry_end;
-    if (!state.track_manager.entries.empty()) {
+    if (!state.document.track_manager.entries.empty()) {
         const auto shared = undo::shared_tracks(state);
         for (std::size_t i = 0; i < shared->entries.size(); ++i) {
             const auto& e = shared->entries[i];
@@ -78,7 +78,7 @@ void refresh_timeline_rows(AppState& state) {
         }
         // The widget's telemetry span reaches the end of the last track.
         tc.telemetry_duration = telemetry_end;
-    } else if (!state.telemetry_track) {
+    } else if (!state.document.telemetry_track) {
         tc.telemetry_duration.reset();
     }
     tc.set_telemetry_tracks(std::move(rows));
@@ -112,7 +112,7 @@ namespace {
 
 void refresh_canvas(AppState& state, double t, bool playing) {
     auto& canvas = state.overlay_canvas;
-    if (state.track_manager.entries.empty() && !state.telemetry_track) {
+    if (state.document.track_manager.entries.empty() && !state.document.telemetry_track) {
         canvas.set_current_time(t);
         refresh_overlay_rider_samples(state, t);  // drops what the removed tracks left
         return;
@@ -130,7 +130,7 @@ void refresh_canvas(AppState& state, double t, bool playing) {
     batch.heading = primary ? primary->heading_at(tt, 2.0) : canvas.heading;
     batch.averaged_values = averaged_value_at(state, tt);
     batch.in_point_telemetry_time = std::optional<double>(
-        playback::telemetry::telemetry_time_at(state, state.timeline_canvas.export_start));
+        playback::telemetry::telemetry_time_at(state, state.editor.timeline_canvas.export_start));
     refresh_overlay_rider_samples(state, tt);
 
     // The derived profiles at the playhead: track time for the distance-like ones, the

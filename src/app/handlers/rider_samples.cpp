@@ -73,7 +73,7 @@ compare::AthleteThresholds athlete_thresholds(const AppState& state, const tm::T
     const auto& c = state.overlay_canvas;
     const corvanta::project::RiderMetadata* own = nullptr;
     if (entry.rider_id)
-        if (const auto it = state.rider_metadata.find(*entry.rider_id); it != state.rider_metadata.end()) own = &it->second;
+        if (const auto it = state.document.rider_metadata.find(*entry.rider_id); it != state.document.rider_metadata.end()) own = &it->second;
     compare::AthleteThresholds t;
     t.ftp = own_or_global(own ? own->ftp : std::nullopt, c.ftp);
     t.cp = own_or_global(own ? own->cp : std::nullopt, c.cp);
@@ -95,8 +95,8 @@ void refresh_athlete_entries(AppState& state, TrackPrints& prints) {
     auto& athletes = state.derived_profiles.athletes;
     auto& kept = state.derived_profiles.memo.athletes;
     athletes.clear();
-    std::erase_if(kept, [&](const auto& item) { return !state.track_manager.find(item.first); });
-    for (const auto& e : state.track_manager.entries) {
+    std::erase_if(kept, [&](const auto& item) { return !state.document.track_manager.find(item.first); });
+    for (const auto& e : state.document.track_manager.entries) {
         const auto t = athlete_thresholds(state, e);
         const auto& o = t.stress_options;
         const AthleteKey key{prints.of(e.track), t.w_prime, t.ftp, t.cp,
@@ -109,7 +109,7 @@ void refresh_athlete_entries(AppState& state, TrackPrints& prints) {
 
 void refresh_overlay_rider_samples(AppState& state, double u) {
     auto& c = state.overlay_canvas;
-    const auto& entries = state.track_manager.entries;
+    const auto& entries = state.document.track_manager.entries;
     std::set<tm::TelemetryTrackId> ids;
     for (const auto& e : c.layout.elements)
         if (e.style.telemetry_track_id) ids.insert(*e.style.telemetry_track_id);
@@ -128,7 +128,7 @@ void refresh_overlay_rider_samples(AppState& state, double u) {
 
     std::map<tm::TelemetryTrackId, tm::TelemetryPoint> samples;
     for (const auto& id : ids) {
-        const auto* e = state.track_manager.find(id);
+        const auto* e = state.document.track_manager.find(id);
         if (!e || !e->covers_time(u)) continue;
         if (auto p = e->sample_at_timeline(u)) samples.emplace(id, std::move(*p));
     }
@@ -145,7 +145,7 @@ void refresh_overlay_rider_samples(AppState& state, double u) {
         if (!is_rider_track(e) || !c.rider_samples.contains(e.id)) continue;
         std::optional<float> weight;
         if (e.rider_id)
-            if (const auto it = state.rider_metadata.find(*e.rider_id); it != state.rider_metadata.end())
+            if (const auto it = state.document.rider_metadata.find(*e.rider_id); it != state.document.rider_metadata.end())
                 weight = it->second.rider_weight_kg;
         const ui::Color colour = views::track_display_colour(e, i);
         rows.push_back({e.name, weight, e.id, {colour.r, colour.g, colour.b, colour.a}});

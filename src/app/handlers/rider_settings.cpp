@@ -142,7 +142,7 @@ void set_ftp(AppState& state, std::optional<std::uint16_t> ftp) {
     c.ftp = ftp;
     if (ftp && !c.cp) c.cp = saturating_cast<std::uint16_t>(std::clamp(std::round(0.96 * *ftp), 0.0, 65535.0));
     if (ftp && !c.w_prime) c.w_prime = 20000;
-    close_editor(state.ftp_input);
+    close_editor(state.editor.ftp_input);
     stored(state);
     refresh_at_playhead(state);
     if (ftp) show_first(state, OverlayType::PowerZones);
@@ -159,7 +159,7 @@ void set_cp(AppState& state, std::optional<std::uint16_t> cp) {
     state.preferences.ui.cp = cp;
     save_preferences(state);
     if (cp) show_first(state, OverlayType::WbalGauge);
-    state.ui_animations.spring_to("wbal.cp", cp_position(cp), from);
+    state.editor.ui_animations.spring_to("wbal.cp", cp_position(cp), from);
 }
 
 void set_w_prime(AppState& state, std::optional<std::uint32_t> w_prime) {
@@ -171,19 +171,19 @@ void set_w_prime(AppState& state, std::optional<std::uint32_t> w_prime) {
     refresh_at_playhead(state);
     state.preferences.ui.w_prime = w_prime;
     save_preferences(state);
-    state.ui_animations.spring_to("wbal.w_prime", w_prime_position(w_prime), from);
+    state.editor.ui_animations.spring_to("wbal.w_prime", w_prime_position(w_prime), from);
 }
 
 void edit_ftp(AppState& state) {
     const auto ftp = state.overlay_canvas.ftp;
-    open_editor(state.ftp_input, ftp ? std::to_string(*ftp) : std::string());
+    open_editor(state.editor.ftp_input, ftp ? std::to_string(*ftp) : std::string());
 }
 
-void ftp_input_changed(AppState& state, std::string text) { state.ftp_input.input = filtered(text, false); }
+void ftp_input_changed(AppState& state, std::string text) { state.editor.ftp_input.input = filtered(text, false); }
 
 void commit_ftp_input(AppState& state) {
-    if (!state.ftp_input.editing) return;
-    const auto text = trimmed(state.ftp_input.input);
+    if (!state.editor.ftp_input.editing) return;
+    const auto text = trimmed(state.editor.ftp_input.input);
     if (text.empty()) return set_ftp(state, std::nullopt);
     const auto v = parse_whole<std::uint16_t>(text);
     if (!v || *v < 50 || *v > 500) return;
@@ -196,7 +196,7 @@ void set_rider_weight(AppState& state, std::optional<float> kg) {
     if (kg && !std::isfinite(*kg)) return;
     record(state, "Set Rider Weight");
     state.overlay_canvas.rider_weight_kg = kg;
-    close_editor(state.rider_weight_input);
+    close_editor(state.editor.rider_weight_input);
     stored(state);
     if (kg) show_first(state, OverlayType::PowerToWeight);
     state.preferences.ui.rider_weight_kg = kg;
@@ -207,16 +207,16 @@ void edit_rider_weight(AppState& state) {
     const auto kg = state.overlay_canvas.rider_weight_kg;
     std::string text;
     if (kg) text = fmt::format("{:.1f}", imperial_units(state) ? *kg * kPoundsPerKg : *kg);
-    open_editor(state.rider_weight_input, std::move(text));
+    open_editor(state.editor.rider_weight_input, std::move(text));
 }
 
 void rider_weight_input_changed(AppState& state, std::string text) {
-    state.rider_weight_input.input = filtered(text, true);
+    state.editor.rider_weight_input.input = filtered(text, true);
 }
 
 void commit_rider_weight_input(AppState& state) {
-    if (!state.rider_weight_input.editing) return;
-    const auto text = trimmed(state.rider_weight_input.input);
+    if (!state.editor.rider_weight_input.editing) return;
+    const auto text = trimmed(state.editor.rider_weight_input.input);
     if (text.empty()) return set_rider_weight(state, std::nullopt);
     const auto v = parse_decimal(text);
     if (!v) return;
@@ -233,7 +233,7 @@ void set_max_hr(AppState& state, std::optional<std::uint8_t> bpm) {
     c.max_hr = bpm;
     c.max_hr_source = bpm ? std::optional<std::uint8_t>(2) : std::nullopt;  // manual
     c.max_hr_offset.reset();
-    close_editor(state.max_hr_input);
+    close_editor(state.editor.max_hr_input);
     stored(state);
     refresh_at_playhead(state);
     save_rider(state);
@@ -252,14 +252,14 @@ void edit_max_hr(AppState& state) {
     const auto& c = state.overlay_canvas;
     std::string text;
     if (c.max_hr) text = std::to_string(std::clamp(int(*c.max_hr) + int(c.max_hr_offset.value_or(0)), 100, 230));
-    open_editor(state.max_hr_input, std::move(text));
+    open_editor(state.editor.max_hr_input, std::move(text));
 }
 
-void max_hr_input_changed(AppState& state, std::string text) { state.max_hr_input.input = filtered(text, false); }
+void max_hr_input_changed(AppState& state, std::string text) { state.editor.max_hr_input.input = filtered(text, false); }
 
 void commit_max_hr_input(AppState& state) {
-    if (!state.max_hr_input.editing) return;
-    const auto text = trimmed(state.max_hr_input.input);
+    if (!state.editor.max_hr_input.editing) return;
+    const auto text = trimmed(state.editor.max_hr_input.input);
     if (text.empty()) return set_max_hr(state, std::nullopt);
     const auto v = parse_whole<std::uint8_t>(text);
     if (!v || *v < 100 || *v > 230) return;
@@ -271,14 +271,14 @@ void commit_max_hr_input(AppState& state) {
 void edit_gauge_max(AppState& state) {
     const OverlayElement* e = target_of(state, OverlayType::Power);
     const auto max = e && e->style.power_gauge_max ? *e->style.power_gauge_max : state.overlay_canvas.styles.max_power_display;
-    open_editor(state.gauge_max_input, std::to_string(max));
+    open_editor(state.editor.gauge_max_input, std::to_string(max));
 }
 
-void gauge_max_input_changed(AppState& state, std::string text) { state.gauge_max_input.input = filtered(text, false); }
+void gauge_max_input_changed(AppState& state, std::string text) { state.editor.gauge_max_input.input = filtered(text, false); }
 
 void set_gauge_max(AppState& state) {
-    if (!state.gauge_max_input.editing) return;
-    const auto text = trimmed(state.gauge_max_input.input);
+    if (!state.editor.gauge_max_input.editing) return;
+    const auto text = trimmed(state.editor.gauge_max_input.input);
     if (text.empty()) return;
     const auto v = parse_whole<std::uint32_t>(text);
     if (!v) return;
@@ -290,7 +290,7 @@ void set_gauge_max(AppState& state) {
         state.overlay_canvas.set_power_gauge_max(d);
     }
     stored(state);
-    close_editor(state.gauge_max_input);
+    close_editor(state.editor.gauge_max_input);
 }
 
 // ---- normalized power gauge maximum ---------------------------------------------------------------
@@ -304,17 +304,17 @@ void edit_np_gauge_max(AppState& state) {
         text = std::to_string(*value);
     else
         text = std::to_string(state.overlay_canvas.ftp && *state.overlay_canvas.ftp != 0 ? *state.overlay_canvas.ftp : 400);
-    open_editor(state.np_gauge_max_input, std::move(text));
-    state.ui_animations.spring_to("normalized_power.gauge_scale", 1.0f, value ? 1.0f : 0.0f);
+    open_editor(state.editor.np_gauge_max_input, std::move(text));
+    state.editor.ui_animations.spring_to("normalized_power.gauge_scale", 1.0f, value ? 1.0f : 0.0f);
 }
 
 void np_gauge_max_input_changed(AppState& state, std::string text) {
-    state.np_gauge_max_input.input = filtered(text, false);
+    state.editor.np_gauge_max_input.input = filtered(text, false);
 }
 
 void set_np_gauge_max(AppState& state) {
-    if (!state.np_gauge_max_input.editing) return;
-    const auto text = trimmed(state.np_gauge_max_input.input);
+    if (!state.editor.np_gauge_max_input.editing) return;
+    const auto text = trimmed(state.editor.np_gauge_max_input.input);
     if (text.empty()) return;
     const auto v = parse_whole<std::uint32_t>(text);
     if (!v) return;
@@ -329,7 +329,7 @@ void set_np_gauge_max(AppState& state) {
             const ElementId id = e->id;
             record(state, "Set NP Gauge Max");
             element_mut(state, id)->style.normalized_power_gauge_max = next;
-            state.has_unsaved_changes = true;
+            state.lifecycle.has_unsaved_changes = true;
         }
         state.overlay_canvas.caches.clear_all();
     } else if (!m) {
@@ -337,29 +337,29 @@ void set_np_gauge_max(AppState& state) {
         state.overlay_canvas.set_np_gauge_scale(l);
         stored(state);
     }
-    close_editor(state.np_gauge_max_input);
-    state.ui_animations.spring_to("normalized_power.gauge_scale", 1.0f, had_value ? 1.0f : 0.0f);
+    close_editor(state.editor.np_gauge_max_input);
+    state.editor.ui_animations.spring_to("normalized_power.gauge_scale", 1.0f, had_value ? 1.0f : 0.0f);
 }
 
 void reset_np_gauge_max(AppState& state) {
-    float from = state.np_gauge_max_input.editing ? 1.0f : 0.0f;
+    float from = state.editor.np_gauge_max_input.editing ? 1.0f : 0.0f;
     if (OverlayElement* e = selected_of(state, {OverlayType::NormalizedPower})) {
         if (e->style.normalized_power_gauge_max) {
             const ElementId id = e->id;
             record(state, "Set NP Gauge Max");
             element_mut(state, id)->style.normalized_power_gauge_max.reset();
-            state.has_unsaved_changes = true;
+            state.lifecycle.has_unsaved_changes = true;
             from = 1.0f;
         }
     } else if (state.overlay_canvas.styles.normalized_power_gauge_max) {
         record(state, "Set NP Gauge Max");
         state.overlay_canvas.set_np_gauge_scale(std::nullopt);
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
         from = 1.0f;
     }
-    close_editor(state.np_gauge_max_input);
+    close_editor(state.editor.np_gauge_max_input);
     state.overlay_canvas.caches.clear_all();
-    state.ui_animations.spring_to("normalized_power.gauge_scale", 0.0f, from);
+    state.editor.ui_animations.spring_to("normalized_power.gauge_scale", 0.0f, from);
 }
 
 // ---- speed gauge maximum --------------------------------------------------------------------------
@@ -387,14 +387,14 @@ void edit_max_speed(AppState& state) {
                                                    : state.overlay_canvas.styles.speed_gauge_max_mps;
     std::string text;
     if (value) text = fmt::format("{:.0f}", std::round(*value * shown_per_mps(unit, imperial_units(state))));
-    open_editor(state.max_speed_input, std::move(text));
+    open_editor(state.editor.max_speed_input, std::move(text));
 }
 
-void max_speed_input_changed(AppState& state, std::string text) { state.max_speed_input.input = filtered(text, true); }
+void max_speed_input_changed(AppState& state, std::string text) { state.editor.max_speed_input.input = filtered(text, true); }
 
 void set_max_speed(AppState& state) {
-    if (!state.max_speed_input.editing) return;
-    const auto v = parse_decimal(trimmed(state.max_speed_input.input));
+    if (!state.editor.max_speed_input.editing) return;
+    const auto v = parse_decimal(trimmed(state.editor.max_speed_input.input));
     if (!v) return;
     const OverlayElement* inspected = inspected_speed_overlay(state);
     const SpeedUnit unit = inspected ? inspected->style.speed_unit.value_or(SpeedUnit::Auto) : SpeedUnit::Auto;
@@ -404,15 +404,15 @@ void set_max_speed(AppState& state) {
     const auto global = state.overlay_canvas.styles.speed_gauge_max_mps;
     const bool f = global && *global == b;
     OverlayElement* e = nullptr;
-    if (state.selected_overlay)
-        if (OverlayElement* s = element_mut(state, *state.selected_overlay); s && is_speed_kind(s->overlay_type)) e = s;
+    if (state.editor.selected_overlay)
+        if (OverlayElement* s = element_mut(state, *state.editor.selected_overlay); s && is_speed_kind(s->overlay_type)) e = s;
     if (e) {
         const std::optional<double> next = f ? std::nullopt : std::optional(b);
         if (e->style.speed_gauge_max_mps != next) {
             const ElementId id = e->id;
             record(state, "Set Max Speed");
             element_mut(state, id)->style.speed_gauge_max_mps = next;
-            state.has_unsaved_changes = true;
+            state.lifecycle.has_unsaved_changes = true;
         }
         state.overlay_canvas.caches.clear_all();
     } else if (!f) {
@@ -422,13 +422,13 @@ void set_max_speed(AppState& state) {
     } else {
         state.overlay_canvas.caches.clear_all();
     }
-    close_editor(state.max_speed_input);
+    close_editor(state.editor.max_speed_input);
 }
 
 void reset_max_speed(AppState& state) {
     OverlayElement* e = nullptr;
-    if (state.selected_overlay)
-        if (OverlayElement* s = element_mut(state, *state.selected_overlay); s && is_speed_kind(s->overlay_type)) e = s;
+    if (state.editor.selected_overlay)
+        if (OverlayElement* s = element_mut(state, *state.editor.selected_overlay); s && is_speed_kind(s->overlay_type)) e = s;
     if (e && e->style.speed_gauge_max_mps) {
         const ElementId id = e->id;
         record(state, "Set Max Speed");
@@ -441,7 +441,7 @@ void reset_max_speed(AppState& state) {
     } else {
         state.overlay_canvas.caches.clear_all();
     }
-    close_editor(state.max_speed_input);
+    close_editor(state.editor.max_speed_input);
 }
 
 // ---- race goal ------------------------------------------------------------------------------------
@@ -484,16 +484,16 @@ std::string goal_time_text(std::uint32_t s) {
 
 void edit_race_goal_time(AppState& state) {
     const auto goal = state.overlay_canvas.target_finish_seconds;
-    open_editor(state.race_goal_time_input, goal ? goal_time_text(*goal) : std::string());
+    open_editor(state.editor.race_goal_time_input, goal ? goal_time_text(*goal) : std::string());
 }
 
 void race_goal_time_input_changed(AppState& state, std::string text) {
-    state.race_goal_time_input.input = filtered(text, false, false, true);
+    state.editor.race_goal_time_input.input = filtered(text, false, false, true);
 }
 
 void set_race_goal_time(AppState& state) {
-    if (!state.race_goal_time_input.editing) return;
-    const auto text = trimmed(state.race_goal_time_input.input);
+    if (!state.editor.race_goal_time_input.editing) return;
+    const auto text = trimmed(state.editor.race_goal_time_input.input);
     std::optional<std::uint32_t> goal;
     if (!text.empty()) {
         goal = parse_goal_time(text);
@@ -501,7 +501,7 @@ void set_race_goal_time(AppState& state) {
     }
     record(state, "Set Race Goal Time");
     state.overlay_canvas.target_finish_seconds = goal;
-    close_editor(state.race_goal_time_input);
+    close_editor(state.editor.race_goal_time_input);
     stored(state);  // the goal is drawn: the caches go too
 }
 
@@ -511,33 +511,33 @@ void set_race_distance(AppState& state, std::optional<double> metres) {
     const float from = distance_position(c.target_distance_m);
     record(state, "Set Race Distance");
     c.target_distance_m = metres;
-    close_editor(state.race_distance_input);
+    close_editor(state.editor.race_distance_input);
     stored(state);
-    state.ui_animations.spring_to("race_goal.distance", distance_position(metres), from);
+    state.editor.ui_animations.spring_to("race_goal.distance", distance_position(metres), from);
 }
 
 void edit_race_distance(AppState& state) {
     const auto metres = state.overlay_canvas.target_distance_m;
     std::string text;
     if (metres) text = fmt::format("{:.3f}", *metres / (imperial_units(state) ? kMetresPerMile : 1000.0));
-    open_editor(state.race_distance_input, std::move(text));
-    state.ui_animations.spring_to("race_goal.distance", 4.0f, distance_position(metres));
+    open_editor(state.editor.race_distance_input, std::move(text));
+    state.editor.ui_animations.spring_to("race_goal.distance", 4.0f, distance_position(metres));
 }
 
 void race_distance_input_changed(AppState& state, std::string text) {
-    state.race_distance_input.input = filtered(text, true, true);
+    state.editor.race_distance_input.input = filtered(text, true, true);
 }
 
 void commit_race_distance_input(AppState& state) {
-    if (!state.race_distance_input.editing) return;
-    const auto text = trimmed(state.race_distance_input.input);
+    if (!state.editor.race_distance_input.editing) return;
+    const auto text = trimmed(state.editor.race_distance_input.input);
     if (text.empty()) {
         const float from = distance_position(state.overlay_canvas.target_distance_m);
         record(state, "Set Race Distance");
         state.overlay_canvas.target_distance_m.reset();
-        close_editor(state.race_distance_input);
+        close_editor(state.editor.race_distance_input);
         stored(state);
-        state.ui_animations.spring_to("race_goal.distance", 4.0f, from);
+        state.editor.ui_animations.spring_to("race_goal.distance", 4.0f, from);
         return;
     }
     const auto v = parse_decimal(text);
@@ -548,8 +548,8 @@ void commit_race_distance_input(AppState& state) {
 }
 
 void cancel_race_distance_input(AppState& state) {
-    close_editor(state.race_distance_input);
-    state.ui_animations.spring_to("race_goal.distance", distance_position(state.overlay_canvas.target_distance_m), 4.0f);
+    close_editor(state.editor.race_distance_input);
+    state.editor.ui_animations.spring_to("race_goal.distance", distance_position(state.overlay_canvas.target_distance_m), 4.0f);
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

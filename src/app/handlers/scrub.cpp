@@ -11,7 +11,7 @@ namespace {
 
 double limit(const AppState& state, double t) {
     if (std::isnan(t)) return 0.0;
-    return std::fmax(0.0, std::fmin(t, state.timeline_canvas.video_duration));
+    return std::fmax(0.0, std::fmin(t, state.editor.timeline_canvas.video_duration));
 }
 
 // Makes the clip under the playhead active; out of a gap that moves the playhead onto the clip
@@ -20,7 +20,7 @@ void select_clip_under_playhead(AppState& state) {
     const double before = state.playhead_time;
     overlay::select_clip_at_playhead(state);
     if (state.playhead_time == before) return;
-    state.timeline_canvas.set_playhead(state.playhead_time);
+    state.editor.timeline_canvas.set_playhead(state.playhead_time);
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
@@ -42,7 +42,7 @@ void scrub_to(AppState& state, double t) {
     t = limit(state, t);
     state.playback.seek.pending_target = t;
     state.playhead_time = t;
-    state.timeline_canvas.set_playhead(t);
+    state.editor.timeline_canvas.set_playhead(t);
     refresh_overlay_canvas_at(state, t);
     if (!state.playback.seek.in_flight) {
         state.playback.seek.pending_target.reset();
@@ -73,7 +73,7 @@ void end_scrub(AppState& state, std::optional<double> t) {
     const double target = limit(state, *t);
     if (std::fabs(target - state.playhead_time) > 0.001) {
         state.playhead_time = target;
-        state.timeline_canvas.set_playhead(target);
+        state.editor.timeline_canvas.set_playhead(target);
     }
     state.playback.seek.pending_target.reset();
     select_clip_under_playhead(state);

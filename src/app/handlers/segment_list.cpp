@@ -15,23 +15,23 @@ bool smart_visible(const strava_types::StravaSegment& s) {
 }  // namespace
 
 void toggle_segment(AppState& state, std::uint64_t index, std::optional<std::int64_t> segment_id) {
-    if (index >= state.segments.size()) return;
+    if (index >= state.document.segments.size()) return;
     // A row built before the list changed names another segment now: the click is dropped.
-    if (segment_id && state.segments[index].segment_id != *segment_id) return;
+    if (segment_id && state.document.segments[index].segment_id != *segment_id) return;
     undo::push_undo_snapshot(state, "Toggle Segment");
-    state.segments[index].visible = !state.segments[index].visible;
+    state.document.segments[index].visible = !state.document.segments[index].visible;
     segment_tracking::sync_segments_to_timeline(state);
 }
 
 void toggle_all_segments(AppState& state, bool shown) {
     undo::push_undo_snapshot(state, "Toggle All Segments");
-    for (auto& s : state.segments) s.visible = shown;
+    for (auto& s : state.document.segments) s.visible = shown;
     segment_tracking::sync_segments_to_timeline(state);
 }
 
 void apply_smart_filter(AppState& state) {
     undo::push_undo_snapshot(state, "Apply Smart Filter");
-    for (auto& s : state.segments) s.visible = smart_visible(s);
+    for (auto& s : state.document.segments) s.visible = smart_visible(s);
     segment_tracking::sync_segments_to_timeline(state);
 }
 

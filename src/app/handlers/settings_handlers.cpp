@@ -35,7 +35,7 @@ std::string_view backend_text(ExportGraphicsBackend b) {
 
 void close_settings_modal(AppState& state) {
     log::info(kTarget, "Closing settings modal");
-    state.settings_modal_open = false;
+    state.editor.settings_modal_open = false;
 }
 
 void set_unit_system(AppState& state, corvanta::project::DisplayUnitSystem units) {
@@ -44,21 +44,21 @@ void set_unit_system(AppState& state, corvanta::project::DisplayUnitSystem units
     const bool imperial = units == corvanta::project::DisplayUnitSystem::Imperial;
     ui.unit_system = units;
     state.overlay_canvas.set_units(imperial ? 1 : 0);
-    state.ui_animations.ease_to("global.units", imperial ? 1.0f : 0.0f, was_imperial ? 1.0f : 0.0f);
+    state.editor.ui_animations.ease_to("global.units", imperial ? 1.0f : 0.0f, was_imperial ? 1.0f : 0.0f);
     log::event(log::Level::Info, kTarget, "Set default unit system", {{"units", imperial ? "imperial" : "metric"}});
     save(state);
 }
 
 void set_camera_keyframes(AppState& state, bool on) {
     state.preferences.ui.camera_keyframes = on;
-    state.timeline_canvas.camera_keyframes = on;
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.camera_keyframes = on;
+    state.editor.timeline_canvas.clear_cache();
     save(state);
 }
 
 void set_playhead_centiseconds(AppState& state, bool on) {
     state.preferences.ui.show_playhead_centiseconds = on;
-    state.timeline_canvas.set_playhead_centiseconds(on);
+    state.editor.timeline_canvas.set_playhead_centiseconds(on);
     log::event(log::Level::Info, kTarget, "Set playhead centisecond precision", {{"enabled", on}});
     save(state);
 }
@@ -77,17 +77,17 @@ void set_strava_segments_on_import(AppState& state, bool on) {
 
 void set_multi_athlete_beta(AppState& state, bool on) {
     state.preferences.labs.multi_track_telemetry = on;
-    if (!on && state.left_panel == kComparePanel) {
+    if (!on && state.editor.left_panel == kComparePanel) {
         overlay_stacking::cancel_list_drag(state);
-        state.layout_editing = false;
-        state.animation_editing = false;
-        state.left_panel = kFilesPanel;
+        state.editor.layout_editing = false;
+        state.editor.animation_editing = false;
+        state.editor.left_panel = kFilesPanel;
     }
     if (!on) {
         // The Compare panel's Advanced section folds and a rename in progress ends.
-        state.athletes_expanded = false;
-        state.athlete_rename.reset();
-        state.athlete_name_edit.clear();
+        state.editor.athletes_expanded = false;
+        state.editor.athlete_rename.reset();
+        state.editor.athlete_name_edit.clear();
     }
     log::event(log::Level::Info, kTarget, "Set multi-athlete comparison beta", {{"enabled", on}});
     save(state);
@@ -108,7 +108,7 @@ constexpr float kMinWidth = 200.0f, kMaxWidth = 450.0f;
 }
 
 void drag_sidebar_width(AppState& state, float x) {
-    auto& drag = state.sidebar_resize;
+    auto& drag = state.editor.sidebar_resize;
     if (!drag) return;
     // The first move only records where tracking begins.
     if (!drag->start_x) {
@@ -118,28 +118,28 @@ void drag_sidebar_width(AppState& state, float x) {
     const float delta = x - *drag->start_x;
     const float wanted = drag->side == SidebarSide::Left ? drag->start_width + delta : drag->start_width - delta;
     const float width = std::isfinite(wanted) ? std::fmin(std::fmax(wanted, kMinWidth), kMaxWidth) : drag->start_width;
-    (drag->side == SidebarSide::Left ? state.left_sidebar_width : state.right_sidebar_width) = width;
+    (drag->side == SidebarSide::Left ? state.editor.left_sidebar_width : state.editor.right_sidebar_width) = width;
 }
 
 void finish_sidebar_resize(AppState& state) {
-    if (state.sidebar_resize) {
-        state.preferences.ui.left_sidebar_width = state.left_sidebar_width;
-        state.preferences.ui.right_sidebar_width = state.right_sidebar_width;
+    if (state.editor.sidebar_resize) {
+        state.preferences.ui.left_sidebar_width = state.editor.left_sidebar_width;
+        state.preferences.ui.right_sidebar_width = state.editor.right_sidebar_width;
         (void)preferences::save_preferences(state.preferences);
         // The project file stores the widths too.
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     }
-    state.sidebar_resize.reset();
+    state.editor.sidebar_resize.reset();
 }
 
 void select_overlay(AppState& state, std::optional<ElementId> id) {
-    if (state.expanded_overlay_entry != id) state.expanded_overlay_entry.reset();
-    const auto expanded = state.expanded_overlay_entry;
+    if (state.editor.expanded_overlay_entry != id) state.editor.expanded_overlay_entry.reset();
+    const auto expanded = state.editor.expanded_overlay_entry;
     timeline::selection::clear_other_selections(state);
-    state.timeline_canvas.selection.clear();
-    state.selected_clips.clear();
-    state.expanded_overlay_entry = expanded;
-    state.selected_overlay = id;
+    state.editor.timeline_canvas.selection.clear();
+    state.editor.selected_clips.clear();
+    state.editor.expanded_overlay_entry = expanded;
+    state.editor.selected_overlay = id;
     state.overlay_canvas.set_selected_overlay(id);
     rebuild_overlay_bars(state);
     refresh_arrange_menu(state);
@@ -149,20 +149,20 @@ void select_animation_clip(AppState& state, std::optional<std::uint64_t> clip_id
     if (clip_id) {
         deselect_overlay(state);
         timeline::selection::clear_other_selections(state);
-        state.timeline_canvas.selection.clear();
-        state.selected_clips.clear();
-        state.timeline_canvas.clear_cache();
+        state.editor.timeline_canvas.selection.clear();
+        state.editor.selected_clips.clear();
+        state.editor.timeline_canvas.clear_cache();
     }
     std::optional<WordPair> pair;
     if (clip_id)
-        for (const auto& t : state.animation_tracks.tracks)
+        for (const auto& t : state.document.animation_tracks.tracks)
             for (const auto& c : t.clips)
                 if (c.id == *clip_id && !pair) pair = WordPair{t.id, c.id};
-    if (clip_id && !pair) pair = WordPair{state.selected_animation_track.value_or(0), *clip_id};
-    state.selected_animation_clip = pair;
+    if (clip_id && !pair) pair = WordPair{state.editor.selected_animation_track.value_or(0), *clip_id};
+    state.editor.selected_animation_clip = pair;
     state.overlay_canvas.set_selected_animation_clip(clip_id);
     if (pair) {
-        state.selected_animation_track = pair->first;
+        state.editor.selected_animation_track = pair->first;
         state.overlay_canvas.set_selected_animation_track(pair->first);
     }
 }
@@ -172,14 +172,14 @@ void select_animation_clip(AppState& state, std::optional<std::uint64_t> clip_id
 namespace corvanta::app::handlers {
 
 void toggle_overlay_list_entry(AppState& state, ElementId id) {
-    if (state.expanded_overlay_entry == id) {
-        state.expanded_overlay_entry.reset();
+    if (state.editor.expanded_overlay_entry == id) {
+        state.editor.expanded_overlay_entry.reset();
         return;
     }
     const auto rows = overlay_stacking::stacking_list(state);
     if (std::find(rows.begin(), rows.end(), id) == rows.end()) return;
     sidebar::select_overlay(state, id);
-    state.expanded_overlay_entry = id;
+    state.editor.expanded_overlay_entry = id;
 }
 
 }  // namespace corvanta::app::handlers

@@ -76,21 +76,21 @@ OverlayElement new_element(OverlayType kind, std::pair<float, float> at) {
 void clear_preset_edit(AppState& state) { preset::clear_edit_state(state); }
 
 void close_add_overlay_now(AppState& state) {
-    state.add_overlay_drawer_open = false;
-    state.add_overlay_drawer_closing = false;
-    state.ui_animations.ease_to(kAddOverlayKey, 0.0f, state.ui_animations.value_or(kAddOverlayKey, 1.0f));
+    state.editor.add_overlay_drawer_open = false;
+    state.editor.add_overlay_drawer_closing = false;
+    state.editor.ui_animations.ease_to(kAddOverlayKey, 0.0f, state.editor.ui_animations.value_or(kAddOverlayKey, 1.0f));
 }
 
 void close_preset_library_now(AppState& state) {
-    state.preset_library_open = false;
-    state.preset_library_closing = false;
-    state.ui_animations.ease_to(kPresetLibraryKey, 0.0f, state.ui_animations.value_or(kPresetLibraryKey, 1.0f));
+    state.editor.preset_library_open = false;
+    state.editor.preset_library_closing = false;
+    state.editor.ui_animations.ease_to(kPresetLibraryKey, 0.0f, state.editor.ui_animations.value_or(kPresetLibraryKey, 1.0f));
 }
 
 // Open or still drawn: the drawer fades out and unmounts on a later tick.
 void start_closing(AppState& state, bool& open, bool& closing, std::string_view key) {
     if (!open && !closing) return;
-    state.ui_animations.ease_to(key, 0.0f, 1.0f);
+    state.editor.ui_animations.ease_to(key, 0.0f, 1.0f);
     open = false;
     closing = true;
 }
@@ -102,42 +102,42 @@ void deselect_overlay(AppState& state) { select_overlay(state, std::nullopt); }
 void open_preset_library(AppState& state) {
     deselect_overlay(state);
     preset::reload_user_presets(state);
-    state.preset_follow_up = false;
+    state.editor.preset_follow_up = false;
     clear_preset_edit(state);
     close_add_overlay_now(state);
-    state.preset_library_open = true;
-    state.preset_library_closing = false;
-    state.ui_animations.ease_to(kPresetLibraryKey, 1.0f, 0.0f);
+    state.editor.preset_library_open = true;
+    state.editor.preset_library_closing = false;
+    state.editor.ui_animations.ease_to(kPresetLibraryKey, 1.0f, 0.0f);
 }
 
 void close_preset_library(AppState& state) {
-    start_closing(state, state.preset_library_open, state.preset_library_closing, kPresetLibraryKey);
+    start_closing(state, state.editor.preset_library_open, state.editor.preset_library_closing, kPresetLibraryKey);
     clear_preset_edit(state);
 }
 
 void toggle_preset_library(AppState& state) {
-    if (state.preset_library_open) close_preset_library(state);
+    if (state.editor.preset_library_open) close_preset_library(state);
     else open_preset_library(state);
 }
 
 void open_drawer(AppState& state) {
     deselect_overlay(state);
-    state.preset_follow_up = false;
+    state.editor.preset_follow_up = false;
     close_preset_library_now(state);
     clear_preset_edit(state);
-    state.add_overlay_drawer_open = true;
-    state.add_overlay_drawer_closing = false;
-    state.ui_animations.ease_to(kAddOverlayKey, 1.0f, 0.0f);
+    state.editor.add_overlay_drawer_open = true;
+    state.editor.add_overlay_drawer_closing = false;
+    state.editor.ui_animations.ease_to(kAddOverlayKey, 1.0f, 0.0f);
 }
 
 void close_add_overlay_drawer(AppState& state) {
-    start_closing(state, state.add_overlay_drawer_open, state.add_overlay_drawer_closing, kAddOverlayKey);
+    start_closing(state, state.editor.add_overlay_drawer_open, state.editor.add_overlay_drawer_closing, kAddOverlayKey);
 }
 
 void close_drawers(AppState& state) {
-    state.preset_follow_up = false;
-    start_closing(state, state.preset_library_open, state.preset_library_closing, kPresetLibraryKey);
-    start_closing(state, state.add_overlay_drawer_open, state.add_overlay_drawer_closing, kAddOverlayKey);
+    state.editor.preset_follow_up = false;
+    start_closing(state, state.editor.preset_library_open, state.editor.preset_library_closing, kPresetLibraryKey);
+    start_closing(state, state.editor.add_overlay_drawer_open, state.editor.add_overlay_drawer_closing, kAddOverlayKey);
     clear_preset_edit(state);
 }
 
@@ -148,10 +148,10 @@ void close_all_drawers(AppState& state) {
 
 void drawer_animation_tick(AppState& state) {
     // A settled animation has no entry left: it rests at its target, 0 for a closing drawer.
-    if (state.add_overlay_drawer_closing && state.ui_animations.value_or(kAddOverlayKey, 0.0f) <= 0.01f)
-        state.add_overlay_drawer_closing = false;
-    if (state.preset_library_closing && state.ui_animations.value_or(kPresetLibraryKey, 0.0f) <= 0.01f)
-        state.preset_library_closing = false;
+    if (state.editor.add_overlay_drawer_closing && state.editor.ui_animations.value_or(kAddOverlayKey, 0.0f) <= 0.01f)
+        state.editor.add_overlay_drawer_closing = false;
+    if (state.editor.preset_library_closing && state.editor.ui_animations.value_or(kPresetLibraryKey, 0.0f) <= 0.01f)
+        state.editor.preset_library_closing = false;
 }
 
 void add_overlay(AppState& state, OverlayType kind) {
@@ -173,7 +173,7 @@ void add_overlay(AppState& state, OverlayType kind) {
         elements.push_back(new_element(kind, default_position(kind)));
         chosen = elements.back().id;
     }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     select_overlay(state, chosen);
 }
 
@@ -183,7 +183,7 @@ void duplicate_overlay(AppState& state, ElementId id) {
     const OverlayElement copy = offset_copy(*source);
     undo::push_undo_snapshot(state, "Duplicate Overlay");
     state.overlay_canvas.layout_mut().elements.push_back(copy);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     select_overlay(state, copy.id);
 }
 
@@ -191,9 +191,9 @@ void remove_overlay(AppState& state, ElementId id) {
     if (!find_element(state, id)) return;
     undo::push_undo_snapshot(state, "Remove Overlay");
     std::erase_if(state.overlay_canvas.layout_mut().elements, [&](const OverlayElement& e) { return e.id == id; });
-    if (state.selected_overlay == id) select_overlay(state, std::nullopt);
-    if (state.expanded_overlay_entry == id) state.expanded_overlay_entry.reset();
-    state.has_unsaved_changes = true;
+    if (state.editor.selected_overlay == id) select_overlay(state, std::nullopt);
+    if (state.editor.expanded_overlay_entry == id) state.editor.expanded_overlay_entry.reset();
+    state.lifecycle.has_unsaved_changes = true;
     rebuild_overlay_bars(state);
     refresh_arrange_menu(state);
 }
@@ -201,8 +201,8 @@ void remove_overlay(AppState& state, ElementId id) {
 void toggle_overlay_visibility(AppState& state, OverlayType kind) {
     undo::push_undo_snapshot(state, "Toggle Visibility");
     OverlayElement* target = nullptr;
-    if (state.selected_overlay)
-        if (auto* e = find_element(state, *state.selected_overlay); e && e->overlay_type == kind) target = e;
+    if (state.editor.selected_overlay)
+        if (auto* e = find_element(state, *state.editor.selected_overlay); e && e->overlay_type == kind) target = e;
     if (!target)
         for (auto& e : state.overlay_canvas.layout.elements)
             if (e.overlay_type == kind) {
@@ -222,9 +222,9 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
                   "has_visibility_window={}",
                   compositor::layout::display_name(kind), was_visible, e.visible, e.opacity,
                   static_cast<int>(e.visibility_mode), e.visibility_window.has_value());
-        if (was_visible && state.selected_overlay == id) select_overlay(state, std::nullopt);
+        if (was_visible && state.editor.selected_overlay == id) select_overlay(state, std::nullopt);
     }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     refresh_arrange_menu(state);
 }
 
@@ -233,57 +233,57 @@ void escape_pressed(AppState& state) {
     if (state.camera.steer_take || state.camera.pending_steer_again) {
         steer::commit_steer_take(state, false);
         steer::stop_steering(state, true);
-    } else if (state.list_drag) {
+    } else if (state.editor.list_drag) {
         overlay_stacking::cancel_list_drag(state);
     } else if (state.sync_view.modal_open) {
         sync::pause_and_complete_sync_tour(state);
-    } else if (state.timecode_editing) {
-        state.timecode_editing = false;
-        state.timecode_input.clear();
-    } else if (state.keyboard_shortcuts_visible) {
-        state.keyboard_shortcuts_visible = false;
-    } else if (state.settings_modal_open) {
-        state.settings_modal_open = false;
-    } else if (state.preset_library_open) {
+    } else if (state.editor.timecode_editing) {
+        state.editor.timecode_editing = false;
+        state.editor.timecode_input.clear();
+    } else if (state.editor.keyboard_shortcuts_visible) {
+        state.editor.keyboard_shortcuts_visible = false;
+    } else if (state.editor.settings_modal_open) {
+        state.editor.settings_modal_open = false;
+    } else if (state.editor.preset_library_open) {
         close_preset_library(state);
-    } else if (state.add_overlay_drawer_open) {
+    } else if (state.editor.add_overlay_drawer_open) {
         close_add_overlay_drawer(state);
     } else if (state.export_session.dialog) {
         state.export_session.dialog.reset();
-    } else if (state.expanded_overlay_entry) {
-        state.expanded_overlay_entry.reset();
+    } else if (state.editor.expanded_overlay_entry) {
+        state.editor.expanded_overlay_entry.reset();
     } else {
         deselect_overlay(state);
     }
 }
 
 void toggle_category_collapsed(AppState& state, std::uint8_t category) {
-    auto& set = state.collapsed_categories;
+    auto& set = state.editor.collapsed_categories;
     if (!set.erase(category)) set.insert(category);
 }
 
 void toggle_inspector_section(AppState& state, std::uint8_t set_selector, std::string key) {
     // Selector 0 is the video clip inspector's set, any other the telemetry clip inspector's.
-    auto& open = set_selector == 0 ? state.inspector_open_sections.video_clip : state.inspector_open_sections.telemetry_clip;
+    auto& open = set_selector == 0 ? state.editor.inspector_open_sections.video_clip : state.editor.inspector_open_sections.telemetry_clip;
     if (!open.erase(key)) open.insert(std::move(key));
 }
 
 void select_video_clip(AppState& state, ClipId clip) {
     timeline::selection::clear_other_selections(state);
-    state.expanded_overlay_entry.reset();
-    auto& tc = state.timeline_canvas;
+    state.editor.expanded_overlay_entry.reset();
+    auto& tc = state.editor.timeline_canvas;
     tc.selection.clips = {clip};
     tc.selection.anchor = clip;
     tc.clear_cache();
-    state.selected_clips = {clip};
-    state.selected_clip = SelectedClip{SelectedClip::Kind::Video, clip};
+    state.editor.selected_clips = {clip};
+    state.editor.selected_clip = SelectedClip{SelectedClip::Kind::Video, clip};
 }
 
 void clear_selection(AppState& state) {
     timeline::selection::clear_other_selections(state);
-    state.expanded_overlay_entry.reset();
-    state.timeline_canvas.selection.clear();
-    state.selected_clips.clear();
+    state.editor.expanded_overlay_entry.reset();
+    state.editor.timeline_canvas.selection.clear();
+    state.editor.selected_clips.clear();
 }
 
 }  // namespace corvanta::app::handlers::sidebar

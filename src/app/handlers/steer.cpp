@@ -24,13 +24,13 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::steer";
 
 double to_timeline(const ::corvanta::timeline::Clip& clip, double source) { return clip.timeline_start + source - clip.source_in_or_zero(); }
 
-void remove_ghost(AppState& state) { state.timeline_canvas.set_pending_shot(std::nullopt); }
+void remove_ghost(AppState& state) { state.editor.timeline_canvas.set_pending_shot(std::nullopt); }
 
 }  // namespace
 
 bool half_speed_applies(const AppState& state) {
-    if (!state.camera.half_speed || !state.camera.steer_mode || !state.active_clip) return false;
-    const auto* clip = state.find_clip(*state.active_clip);
+    if (!state.camera.half_speed || !state.camera.steer_mode || !state.document.active_clip) return false;
+    const auto* clip = state.find_clip(*state.document.active_clip);
     return clip && clip->reframe;
 }
 
@@ -72,7 +72,7 @@ void zoom_steering(AppState& state, double steps) {
 
 void steering_tick(AppState& state) {
     if (state.camera.steer_take) {
-        const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
+        const auto* clip = state.document.active_clip ? state.find_clip(*state.document.active_clip) : nullptr;
         if (!state.is_playing() || !clip || clip->id != state.camera.steer_take->clip_id) {
             commit_steer_take(state, true);
             return;
@@ -147,7 +147,7 @@ void steer_again(AppState& state, ClipId clip_id, std::size_t shot_index) {
     auto& shots = clip->reframe->shots;
     ::corvanta::timeline::CameraShot shot = shots[shot_index];
     shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(shot_index));
-    state.timeline_canvas.set_pending_shot(ui::timeline::PendingShotPreview{
+    state.editor.timeline_canvas.set_pending_shot(ui::timeline::PendingShotPreview{
         shot.name + " \u00b7 steering again", {}, to_timeline(*clip, shot.start()), to_timeline(*clip, shot.at),
         to_timeline(*clip, shot.hold_end()), to_timeline(*clip, shot.end())});
     notices::set_notice(state, "Drag the picture to steer. Your take replaces \u201c" + shot.name + "\u201d; Esc keeps it.",

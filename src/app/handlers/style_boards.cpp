@@ -126,7 +126,7 @@ void change_speed_unit(AppState& state, ElementId id, SpeedUnit unit) {
     record(state, "Change Speed Unit");
     element_mut(state, id)->style.speed_unit = value;
     stored(state);
-    if (state.neon_speed_editor.element == id) close_editor(state.neon_speed_editor);
+    if (state.editor.neon_speed_editor.element == id) close_editor(state.editor.neon_speed_editor);
 }
 
 void change_rider_board_metrics(AppState& state, ElementId id, std::uint8_t metric, bool add) {

@@ -168,12 +168,12 @@ void toggle_units(AppState& state) {
     const bool was_imperial = state.overlay_canvas.unit_system == 1;
     state.preferences.ui.unit_system = was_imperial ? DisplayUnitSystem::Metric : DisplayUnitSystem::Imperial;
     state.overlay_canvas.set_units(was_imperial ? 0 : 1);
-    for (InlineNumberEditor* editor : {&state.neon_speed_editor, &state.power_surge_editor}) {
+    for (InlineNumberEditor* editor : {&state.editor.neon_speed_editor, &state.editor.power_surge_editor}) {
         editor->open = false;
         editor->text.clear();
     }
     stored(state);
-    state.ui_animations.spring_to("global.units", was_imperial ? 0.0f : 1.0f, was_imperial ? 1.0f : 0.0f);
+    state.editor.ui_animations.spring_to("global.units", was_imperial ? 0.0f : 1.0f, was_imperial ? 1.0f : 0.0f);
 }
 
 void toggle_sync_styles(AppState& state) {

@@ -20,8 +20,8 @@ OverlayElement* element_mut(AppState& state, const ElementId& id) {
 }
 
 OverlayElement* selected_of(AppState& state, std::initializer_list<OverlayType> kinds) {
-    if (!state.selected_overlay) return nullptr;
-    OverlayElement* e = element_mut(state, *state.selected_overlay);
+    if (!state.editor.selected_overlay) return nullptr;
+    OverlayElement* e = element_mut(state, *state.editor.selected_overlay);
     if (!e || std::find(kinds.begin(), kinds.end(), e->overlay_type) == kinds.end()) return nullptr;
     return e;
 }
@@ -41,10 +41,10 @@ void record(AppState& state, std::string_view label) { undo::push_undo_snapshot(
 
 void stored(AppState& state) {
     state.overlay_canvas.caches.clear_all();
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
-void pop(AppState& state, std::string_view key) { state.ui_animations.spring_to(key, 1.0f, 0.35f); }
+void pop(AppState& state, std::string_view key) { state.editor.ui_animations.spring_to(key, 1.0f, 0.35f); }
 
 std::optional<std::string> kind_key(OverlayType kind, std::string_view property) {
     const auto& info = views::inspector::kind_info(kind);

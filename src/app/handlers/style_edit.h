@@ -60,7 +60,7 @@ namespace corvanta::app::handlers::ui::styles {
 template <class F>
 Task color_chooser_task(AppState& state, std::string title, std::string initial_hex, F wrap) {
     pause_for_chooser(state);
-    auto chooser = state.style_edit.color_chooser ? state.style_edit.color_chooser : tasks::zenity_color_chooser();
+    auto chooser = state.editor.style_edit.color_chooser ? state.editor.style_edit.color_chooser : tasks::zenity_color_chooser();
     return tasks::color_task<Message>(
         std::move(title), std::move(initial_hex),
         [wrap = std::move(wrap)](std::optional<corvanta::ui::Color> c) {

@@ -62,7 +62,7 @@ void toggle_speed_gauge_switch(AppState& state, const ElementId& id, bool on, st
     const bool was = (config.*field).value_or(false);
     config.*field = on;
     apply_gauge_config(state, id, config, label);
-    state.ui_animations.ease_element_to(key, item_id(id), on ? 1.0f : 0.0f, was ? 1.0f : 0.0f);
+    state.editor.ui_animations.ease_element_to(key, item_id(id), on ? 1.0f : 0.0f, was ? 1.0f : 0.0f);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ bool apply_element_style(AppState& state, OverlayType kind, MetricStyle style, M
     else
         e->style_override = st::StyleOverride{style};
     stored(state);
-    for (InlineNumberEditor* editor : {&state.neon_speed_editor, &state.power_surge_editor})
+    for (InlineNumberEditor* editor : {&state.editor.neon_speed_editor, &state.editor.power_surge_editor})
         if (editor->open && editor->element == id) close_editor(*editor);
     if (!key.empty()) pop(state, key);
     return true;
@@ -159,7 +159,7 @@ void change_gauge_side(AppState& state, ElementId id, std::uint8_t choice) {
     const bool was_right = config.handedness == st::GaugeHandedness::Right;
     config.handedness = side;
     apply_gauge_config(state, id, config, "Change Gauge Side");
-    state.ui_animations.spring_element_to("angular_side_gauge.side", item_id(id), choice == 1 ? 1.0f : 0.0f,
+    state.editor.ui_animations.spring_element_to("angular_side_gauge.side", item_id(id), choice == 1 ? 1.0f : 0.0f,
                                           was_right ? 1.0f : 0.0f);
 }
 
@@ -180,7 +180,7 @@ void change_gauge_fill(AppState& state, ElementId id, std::uint8_t choice) {
     if (choice >= 1 && !config.fill_start_color) config.fill_start_color = std::string(kStartDefault);
     if (choice == 2 && !config.fill_end_color) config.fill_end_color = std::string(kEndDefault);
     apply_gauge_config(state, id, config, "Change Gauge Fill");
-    state.ui_animations.spring_element_to("angular_side_gauge.fill_mode", item_id(id), static_cast<float>(choice), old_index);
+    state.editor.ui_animations.spring_element_to("angular_side_gauge.fill_mode", item_id(id), static_cast<float>(choice), old_index);
 }
 
 void change_gauge_fill_color(AppState& state, ElementId id, Color color, std::uint8_t target) {
@@ -214,7 +214,7 @@ void change_gauge_gradient_direction(AppState& state, ElementId id, std::uint8_t
     const bool was_across = config.fill_direction == st::GaugeFillDirection::AcrossGauge;
     config.fill_direction = static_cast<st::GaugeFillDirection>(choice);
     apply_gauge_config(state, id, config, "Change Gauge Gradient Direction");
-    state.ui_animations.spring_element_to("angular_side_gauge.fill_direction", item_id(id), choice == 1 ? 1.0f : 0.0f,
+    state.editor.ui_animations.spring_element_to("angular_side_gauge.fill_direction", item_id(id), choice == 1 ? 1.0f : 0.0f,
                                           was_across ? 1.0f : 0.0f);
 }
 
@@ -226,11 +226,11 @@ Task change_gauge_fill_opacity(AppState& state, ElementId id, float level) {
     auto config = gauge_config_for(*e);
     if ((!config.fill_opacity && full) || (config.fill_opacity && *config.fill_opacity == v && !full)) return Task::none();
     config.fill_opacity = full ? std::nullopt : std::optional<float>(v);
-    return slider_step<StyleMessage::GaugeFillOpacitySettled>(state, id, state.style_edit.fill_opacity_window,
+    return slider_step<StyleMessage::GaugeFillOpacitySettled>(state, id, state.editor.style_edit.fill_opacity_window,
                                                          "Change Gauge Fill Opacity", config);
 }
 
-void end_gauge_fill_opacity_edit(AppState& state) { state.style_edit.fill_opacity_window.settled(state.now()); }
+void end_gauge_fill_opacity_edit(AppState& state) { state.editor.style_edit.fill_opacity_window.settled(state.now()); }
 
 void reset_gauge_fill(AppState& state, ElementId id) {
     OverlayElement* e = gauge_element(state, id);
@@ -266,11 +266,11 @@ Task change_gauge_effect_intensity(AppState& state, ElementId id, float level) {
     auto config = gauge_config_for(*e);
     if (config.reaction_intensity == v) return Task::none();
     config.reaction_intensity = v;
-    return slider_step<StyleMessage::GaugeEffectIntensitySettled>(state, id, state.style_edit.effect_intensity_window,
+    return slider_step<StyleMessage::GaugeEffectIntensitySettled>(state, id, state.editor.style_edit.effect_intensity_window,
                                                              "Change Gauge Effect Intensity", config);
 }
 
-void end_gauge_effect_intensity_edit(AppState& state) { state.style_edit.effect_intensity_window.settled(state.now()); }
+void end_gauge_effect_intensity_edit(AppState& state) { state.editor.style_edit.effect_intensity_window.settled(state.now()); }
 
 void toggle_gauge_continuous_neon(AppState& state, bool on, ElementId id) {
     OverlayElement* e = gauge_element(state, id, OverlayType::SpeedGauge);
@@ -284,14 +284,14 @@ void toggle_gauge_continuous_neon(AppState& state, bool on, ElementId id) {
         const auto top = e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps
                                                       : state.overlay_canvas.styles.speed_gauge_max_mps;
         const auto max = gauge_max_speed_mps(top, e->style.speed_unit.value_or(SpeedUnit::Auto), imperial_units(state),
-                                             state.project_sport_type, playhead_altitude(state));
+                                             state.document.project_sport_type, playhead_altitude(state));
         config.continuous_neon_threshold_mps.reset();
         if (max && std::isfinite(0.75 * *max)) config.continuous_neon_threshold_mps = 0.75 * *max;
     }
     const bool was = stored_on.value_or(false);
     config.continuous_neon_enabled = on;
     apply_gauge_config(state, id, config, "Toggle Gauge Continuous Neon");
-    state.ui_animations.ease_element_to("angular_side_gauge.continuous_neon", item_id(id), on ? 1.0f : 0.0f,
+    state.editor.ui_animations.ease_element_to("angular_side_gauge.continuous_neon", item_id(id), on ? 1.0f : 0.0f,
                                         was ? 1.0f : 0.0f);
 }
 
@@ -299,11 +299,11 @@ void edit_gauge_neon_activation_speed(AppState& state, ElementId id) {
     OverlayElement* e = gauge_element(state, id, OverlayType::SpeedGauge);
     if (!e || !on_angular_side_gauge(*e)) return;
     const auto config = gauge_config_for(*e);
-    state.neon_speed_editor.open = true;
-    state.neon_speed_editor.element = id;
-    state.neon_speed_editor.text.clear();
+    state.editor.neon_speed_editor.open = true;
+    state.editor.neon_speed_editor.element = id;
+    state.editor.neon_speed_editor.text.clear();
     if (valid_threshold(config.continuous_neon_threshold_mps))
-        state.neon_speed_editor.text =
+        state.editor.neon_speed_editor.text =
             compositor::drawing::speed_unit_label(e->style.speed_unit.value_or(SpeedUnit::Auto),
                                                   *config.continuous_neon_threshold_mps, playhead_altitude(state),
                                                   imperial_units(state), false)
@@ -338,11 +338,11 @@ std::optional<double> parse_number(std::string_view text) {
 }  // namespace
 
 void gauge_neon_activation_speed_input(AppState& state, std::string text) {
-    state.neon_speed_editor.text = number_filter(text, true);
+    state.editor.neon_speed_editor.text = number_filter(text, true);
 }
 
 void set_gauge_neon_activation_speed(AppState& state) {
-    auto& editor = state.neon_speed_editor;
+    auto& editor = state.editor.neon_speed_editor;
     if (!editor.open || !editor.element) return;
     const ElementId id = *editor.element;
     OverlayElement* e = gauge_element(state, id, OverlayType::SpeedGauge);
@@ -376,24 +376,24 @@ void toggle_gauge_power_surge(AppState& state, bool on, ElementId id) {
     const bool was = stored_on.value_or(false);
     config.power_surge_enabled = on;
     apply_gauge_config(state, id, config, "Toggle Gauge Power Surge");
-    state.ui_animations.ease_element_to("angular_side_gauge.power_surge", item_id(id), on ? 1.0f : 0.0f, was ? 1.0f : 0.0f);
+    state.editor.ui_animations.ease_element_to("angular_side_gauge.power_surge", item_id(id), on ? 1.0f : 0.0f, was ? 1.0f : 0.0f);
 }
 
 void edit_gauge_power_surge_threshold(AppState& state, ElementId id) {
     OverlayElement* e = gauge_element(state, id, OverlayType::Power);
     if (!e || !on_angular_side_gauge(*e)) return;
     const auto t = gauge_config_for(*e).power_surge_threshold_watts;
-    state.power_surge_editor.open = true;
-    state.power_surge_editor.element = id;
-    state.power_surge_editor.text = t && std::isfinite(*t) && *t > 0 ? fmt::format("{:.0f}", std::round(*t)) : "";
+    state.editor.power_surge_editor.open = true;
+    state.editor.power_surge_editor.element = id;
+    state.editor.power_surge_editor.text = t && std::isfinite(*t) && *t > 0 ? fmt::format("{:.0f}", std::round(*t)) : "";
 }
 
 void gauge_power_surge_threshold_input(AppState& state, std::string text) {
-    state.power_surge_editor.text = number_filter(text, false);
+    state.editor.power_surge_editor.text = number_filter(text, false);
 }
 
 void set_gauge_power_surge_threshold(AppState& state) {
-    auto& editor = state.power_surge_editor;
+    auto& editor = state.editor.power_surge_editor;
     if (!editor.open || !editor.element) return;
     const ElementId id = *editor.element;
     OverlayElement* e = gauge_element(state, id, OverlayType::Power);

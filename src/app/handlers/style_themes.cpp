@@ -74,7 +74,7 @@ void averaging_row(AppState& state, OverlayType kind, T st::OverlayStyles::*glob
         stored(state);
         recompute_averages(state);
     }
-    state.ui_animations.spring_to(key, static_cast<float>(value), static_cast<float>(old));
+    state.editor.ui_animations.spring_to(key, static_cast<float>(value), static_cast<float>(old));
 }
 
 st::SplitsStyle element_splits_style(const OverlayElement& e, st::SplitsStyle global) {

@@ -28,7 +28,7 @@ std::string malformed_file_notice(const AppState& state) {
     // Only say it was reported when a report can actually be sent.
     if (crash::current_client()) text += " The issue has been reported \u2014 please try a different file";
     else text += " Please try a different file";
-    if (!state.support_email.empty()) text += " or email " + state.support_email;
+    if (!state.shell.support_email.empty()) text += " or email " + state.shell.support_email;
     return text + ".";
 }
 
@@ -85,7 +85,7 @@ void take_max_heart_rate(AppState& state, const corvanta::telemetry::TelemetryTr
     if (!track.max_heart_rate || (canvas.max_hr_source && *canvas.max_hr_source != kFitFile)) return;
     canvas.max_hr = track.max_heart_rate;
     canvas.max_hr_source = kFitFile;
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 ParsedFiles& parsed_files() {
@@ -133,45 +133,45 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
 
     // Replacing the tracks of a project that has some is an edit the user can take back; the
     // first ride fills what no snapshot holds, so the history starts after it.
-    if (!state.track_manager.entries.empty())
+    if (!state.document.track_manager.entries.empty())
         handlers::undo::push_undo_snapshot(state, "Import Telemetry");
     else
         handlers::undo::start_history_after_import(state);
 
-    state.primary_telemetry_name = path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : "Unknown";
-    state.timeline_canvas.telemetry_duration = summary_duration;
-    state.timeline_canvas.clear_cache();
-    state.project_sport_type = track.sport;
+    state.document.primary_telemetry_name = path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : "Unknown";
+    state.editor.timeline_canvas.telemetry_duration = summary_duration;
+    state.editor.timeline_canvas.clear_cache();
+    state.document.project_sport_type = track.sport;
     state.overlay_canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
     state.overlay_canvas.activity_sport = state.overlay_canvas.track_sport;
     take_max_heart_rate(state, track);
-    state.telemetry_track = track;
-    state.primary_telemetry_file = path;
+    state.document.telemetry_track = track;
+    state.document.primary_telemetry_file = path;
 
-    state.track_manager.clear();
+    state.document.track_manager.clear();
     corvanta::telemetry::ProjectTelemetryTrackSource source;
     source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::File{
         corvanta::project::paths::display_text(path), corvanta::telemetry::telemetry_extension(path).value_or("gpx")};
-    state.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
+    state.document.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
     // The new ride starts unshifted and names itself: the previous ride's offset and source would
     // shift the preview and the export, and a reopen reads them from the new track.
-    state.telemetry_source = {*state.primary_telemetry_name, path, std::nullopt};
-    state.telemetry_offset = 0.0;
-    state.timeline_canvas.set_legacy_telemetry_offset(0.0);
-    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    state.document.telemetry_source = {*state.document.primary_telemetry_name, path, std::nullopt};
+    state.document.telemetry_offset = 0.0;
+    state.editor.timeline_canvas.set_legacy_telemetry_offset(0.0);
+    state.current_sample = state.document.track_manager.merged_point_at(state.playhead_time);
 
     bool set_up = guarded(state, [&] {
         refresh_timeline_rows(state);
-        state.timeline_canvas.request_fit();
+        state.editor.timeline_canvas.request_fit();
         refresh_export_range(state);
         rebuild_route_map_paths(state);
         refresh_all_derived_profiles(state);
         compositor::layout::overlay_layout::enable_telemetry_overlays(state.overlay_canvas.layout_mut(),
-                                                                      state.project_sport_type);
+                                                                      state.document.project_sport_type);
         refresh_overlay_canvas_at(state, state.playhead_time);
     });
 
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     if (state.export_session.analytics) {
         json::Value p = json::Value::object();
         p.set("source", analytics_source(path));
@@ -182,13 +182,13 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     if (!state.playback.player) {
         if (summary_duration) state.duration_seconds = std::fmax(state.duration_seconds, *summary_duration);
         else if (state.duration_seconds < 0) state.duration_seconds = 0;
-        state.timeline_canvas.set_video_duration(state.duration_seconds);
-        state.timeline_canvas.set_export_range(0, state.duration_seconds);
+        state.editor.timeline_canvas.set_video_duration(state.duration_seconds);
+        state.editor.timeline_canvas.set_export_range(0, state.duration_seconds);
     }
     state.screen = Screen::Editor;
     if (set_up) set_up = guarded(state, [&] { handlers::sync::auto_sync_on_import(state); });
     // After auto-sync, whose notice this replaces.
-    if (set_up && state.project_sport_type == SportType::Motorsport && !state.derived_profiles.laps)
+    if (set_up && state.document.project_sport_type == SportType::Motorsport && !state.derived_profiles.laps)
         handlers::notices::set_notice(state, std::string(kNoLapTimes), NoticeKind::Warning);
     // Part of the file was left out: that outweighs how the clips synced or a missing lap list,
     // though not a set-up that failed.
@@ -213,8 +213,8 @@ void rebuild_route_profile(AppState& state, const corvanta::telemetry::Telemetry
     canvas.ride_clock_unknown = track.start_time_unknown;
     canvas.ride_duration = track.duration_seconds();
     canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
-    if (!state.project_sport_type) {
-        state.project_sport_type = track.sport;
+    if (!state.document.project_sport_type) {
+        state.document.project_sport_type = track.sport;
         canvas.activity_sport = canvas.track_sport;
     }
     canvas.invalidate();

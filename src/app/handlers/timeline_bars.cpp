@@ -17,9 +17,9 @@ namespace {
 
 // One snapshot for the whole gesture: the first message pushes it, the ones after it see the flag.
 void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.continuous_edit_snapshot_taken) return;
+    if (state.lifecycle.continuous_edit_snapshot_taken) return;
     undo::push_undo_snapshot(state, label);
-    state.continuous_edit_snapshot_taken = true;
+    state.lifecycle.continuous_edit_snapshot_taken = true;
 }
 
 compositor::layout::OverlayElement* element_at(AppState& state, std::size_t index) {
@@ -34,12 +34,12 @@ namespace overlay_timing {
 void begin_move_overlay_timing(AppState& state, std::size_t element) {
     push_once_per_gesture(state, "Move Overlay Timing");
     if (const auto* e = element_at(state, element)) sidebar::select_overlay(state, e->id);
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.clear_cache();
 }
 
 void begin_resize_overlay_timing(AppState& state) {
     push_once_per_gesture(state, "Resize Overlay Timing");
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.clear_cache();
 }
 
 void set_overlay_timing(AppState& state, std::size_t element, double start, double end) {
@@ -54,7 +54,7 @@ void set_overlay_timing(AppState& state, std::size_t element, double start, doub
     e->visibility_mode = compositor::layout::VisibilityMode::Timed;
     state.overlay_canvas.invalidate();
     rebuild_overlay_bars(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void delete_overlay_timing(AppState& state, std::size_t element) {
@@ -65,7 +65,7 @@ void delete_overlay_timing(AppState& state, std::size_t element) {
     e->visibility_window.reset();
     state.overlay_canvas.invalidate();
     sidebar::select_overlay(state, std::nullopt);  // rebuilds the bars too
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void select_overlay_bar(AppState& state, std::size_t element) {
@@ -79,25 +79,25 @@ namespace animation_clips {
 void begin_move_animation_clip(AppState& state, std::uint64_t clip, std::uint64_t track) {
     push_once_per_gesture(state, "Move Animation Clip");
     selection::clear_other_selections(state);
-    state.timeline_canvas.selection.clear();
-    state.selected_clips.clear();
-    state.selected_animation_clip = WordPair{track, clip};
-    state.selected_animation_track = track;
+    state.editor.timeline_canvas.selection.clear();
+    state.editor.selected_clips.clear();
+    state.editor.selected_animation_clip = WordPair{track, clip};
+    state.editor.selected_animation_track = track;
     state.overlay_canvas.set_selected_animation_clip(clip);
     state.overlay_canvas.set_selected_animation_track(track);
     animation_tracks::rebuild_animation_rows(state);
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.clear_cache();
 }
 
 void move_animation_clip(AppState& state, std::uint64_t clip, double start) {
-    for (auto& track : state.animation_tracks.tracks) {
+    for (auto& track : state.document.animation_tracks.tracks) {
         auto it = std::find_if(track.clips.begin(), track.clips.end(), [&](const auto& c) { return c.id == clip; });
         if (it == track.clips.end()) continue;
         it->start_time = start;
         std::stable_sort(track.clips.begin(), track.clips.end(),
                          [](const auto& a, const auto& b) { return a.start_time < b.start_time; });
         animation_tracks::rebuild_animation_rows(state);
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
         return;
     }
 }
@@ -137,21 +137,21 @@ double limited_scroll(const TimelineCanvas& tc, double s) {
 }  // namespace
 
 void set_zoom(AppState& state, float pixels_per_second) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.pixels_per_second = limited_zoom(tc, pixels_per_second);
     if (usable_width(tc)) tc.scroll_offset = limited_scroll(tc, tc.scroll_offset);
     tc.clear_cache();
 }
 
 void set_zoom_and_scroll(AppState& state, float pixels_per_second, double scroll) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.pixels_per_second = limited_zoom(tc, pixels_per_second);
     tc.scroll_offset = limited_scroll(tc, scroll);
     tc.clear_cache();
 }
 
 void zoom_to_fit(AppState& state) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     const auto w = usable_width(tc);
     const double total = tc.total_duration();
     if (!w) tc.request_fit();  // fitted once the widget learns its width
@@ -164,13 +164,13 @@ void zoom_to_fit(AppState& state) {
 }
 
 void set_scroll(AppState& state, double scroll) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.scroll_offset = limited_scroll(tc, scroll);
     tc.clear_cache();
 }
 
 void scroll_to_fraction(AppState& state, float fraction) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     if (const auto w = usable_width(tc)) {
         const double f = std::fmin(std::fmax(static_cast<double>(fraction), 0.0), 1.0);
         tc.scroll_offset = tc.max_scroll(*w, tc.pixels_per_second) * f;
@@ -183,17 +183,17 @@ void scroll_to_fraction(AppState& state, float fraction) {
 namespace context_menu {
 
 void show(AppState& state, std::vector<TimelineMenuEntry> entries, float x, float y) {
-    const auto& vp = state.timeline_canvas.viewport;
+    const auto& vp = state.editor.timeline_canvas.viewport;
     TimelineContextMenu menu;
     menu.entries = std::move(entries);
     menu.x = x + (vp ? vp->x : 0.0f);
     menu.y = y + (vp ? vp->y : 0.0f);
-    state.timeline_context_menu = std::move(menu);
+    state.editor.timeline_context_menu = std::move(menu);
 }
 
 // The picture's menu closes the same way: a press beside it.
 void close(AppState& state) {
-    state.timeline_context_menu.reset();
+    state.editor.timeline_context_menu.reset();
     state.camera.picture_menu = {};
 }
 
@@ -202,14 +202,14 @@ void close(AppState& state) {
 namespace segments {
 
 void toggle_segment_shown(AppState& state, std::size_t index) {
-    if (index >= state.segments.size()) return;
-    state.segments[index].visible = !state.segments[index].visible;
-    state.has_unsaved_changes = true;
+    if (index >= state.document.segments.size()) return;
+    state.document.segments[index].visible = !state.document.segments[index].visible;
+    state.lifecycle.has_unsaved_changes = true;
     segment_tracking::sync_segments_to_timeline(state);
 }
 
 void toggle_segments_collapsed(AppState& state) {
-    state.segments_collapsed = !state.segments_collapsed;
+    state.document.segments_collapsed = !state.document.segments_collapsed;
     segment_tracking::sync_segments_to_timeline(state);
 }
 

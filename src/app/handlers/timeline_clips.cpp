@@ -26,7 +26,7 @@ constexpr double kMinimumRange = 0.1;
 
 void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     state.duration_seconds = duration;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     // A range that spanned the whole timeline spans the new one; the user's own In/Out stays,
     // limited to what the timeline still covers (and whole again once nothing of it is left).
     const bool whole = !(tc.export_start > 0.0) && !(tc.export_end < tc.video_duration);
@@ -35,9 +35,9 @@ void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     tc.set_video_duration(duration);
     if (whole || !(out - in >= kMinimumRange)) tc.set_export_range(0.0, duration);
     else tc.set_export_range(in, out);
-    tc.set_clips(state.timeline.clips);
-    tc.set_groups(state.timeline.groups);
-    tc.set_active_clip(state.active_clip);
+    tc.set_clips(state.document.timeline.clips);
+    tc.set_groups(state.document.timeline.groups);
+    tc.set_active_clip(state.document.active_clip);
     if (move_playhead) tc.set_playhead(state.playhead_time);
     tc.clear_cache();
     refresh_export_range(state);
@@ -56,12 +56,12 @@ namespace corvanta::app::handlers::timeline::clips {
 
 namespace {
 
-void refresh(AppState& state) { refresh_clip_list(state, corvanta::timeline::video_duration(state.timeline)); }
+void refresh(AppState& state) { refresh_clip_list(state, corvanta::timeline::video_duration(state.document.timeline)); }
 
 // Keeps the preview frame where it was after the active clip moved on the timeline.
 void follow_playhead(AppState& state) {
-    if (!state.active_clip || !state.playback.player) return;
-    const auto* clip = state.find_clip(*state.active_clip);
+    if (!state.document.active_clip || !state.playback.player) return;
+    const auto* clip = state.find_clip(*state.document.active_clip);
     if (!clip) return;
     state.playhead_time = clip->timeline_start + std::fmax(0.0, state.playback.player->position() - clip->source_in_or_zero());
 }
@@ -73,7 +73,7 @@ void close_all_players(AppState& state) {
     }
     state.playback.next_player_clip.reset();
     state.playback.state = PlaybackState::Paused;
-    state.active_clip.reset();
+    state.document.active_clip.reset();
     state.active_video_path.reset();
     state.playback.current_video_frame.reset();
     state.playback.is_scrubbing = false;
@@ -81,33 +81,33 @@ void close_all_players(AppState& state) {
 }
 
 void ease_flip(AppState& state, std::string_view key, bool on) {
-    state.ui_animations.ease_to(key, on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
+    state.editor.ui_animations.ease_to(key, on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
 }
 
 template <class Member>
 void flip_one(AppState& state, ClipId id, const char* label, std::string_view key, Member member) {
     undo::push_undo_snapshot(state, label);
-    auto* clip = corvanta::timeline::find_clip(state.timeline, id);
+    auto* clip = corvanta::timeline::find_clip(state.document.timeline, id);
     if (!clip) return;
     clip->*member = !(clip->*member);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     ease_flip(state, key, clip->*member);
-    state.timeline_canvas.set_clips(state.timeline.clips);
+    state.editor.timeline_canvas.set_clips(state.document.timeline.clips);
     // The preview shows the clip as it will export.
     playback::controls::mirror_open_players(state);
 }
 
 template <class Member>
 void flip_all(AppState& state, const char* label, std::string_view key, Member member) {
-    auto& clips = state.timeline.clips;
+    auto& clips = state.document.timeline.clips;
     if (clips.empty()) return;
     undo::push_undo_snapshot(state, label);
     bool all_on = true;
     for (const auto& c : clips) all_on = all_on && c.*member;
     for (auto& c : clips) c.*member = !all_on;
     ease_flip(state, key, !all_on);
-    state.has_unsaved_changes = true;
-    state.timeline_canvas.set_clips(clips);
+    state.lifecycle.has_unsaved_changes = true;
+    state.editor.timeline_canvas.set_clips(clips);
     // The preview shows the clip as it will export.
     playback::controls::mirror_open_players(state);
 }
@@ -116,13 +116,13 @@ void flip_all(AppState& state, const char* label, std::string_view key, Member m
 // first frame) and how the clip synced. The recorded place is where the first piece begins, so it
 // stays with that piece only.
 void give_second_piece_its_records(AppState& state, ClipId first) {
-    const auto& clips = state.timeline.clips;
+    const auto& clips = state.document.timeline.clips;
     std::size_t i = 0;
     while (i < clips.size() && clips[i].id != first) ++i;
     if (i + 1 >= clips.size()) return;
     const auto& a = clips[i];
     const auto& b = clips[i + 1];
-    if (const auto meta = state.clip_metadata.find(first); meta != state.clip_metadata.end()) {
+    if (const auto meta = state.document.clip_metadata.find(first); meta != state.document.clip_metadata.end()) {
         project_io::ClipMetadata copy;
         copy.stored_has_embedded_gps = meta->second.stored_has_embedded_gps;
         if (meta->second.recording_time) {
@@ -130,53 +130,53 @@ void give_second_piece_its_records(AppState& state, ClipId first) {
             copy.recording_time = *meta->second.recording_time +
                                   std::chrono::duration_cast<json::DateTime::duration>(std::chrono::duration<double>(later));
         }
-        state.clip_metadata[b.id] = copy;
+        state.document.clip_metadata[b.id] = copy;
     }
-    if (const auto sync = state.clip_sync_status.find(first); sync != state.clip_sync_status.end())
-        state.clip_sync_status[b.id] = sync->second;
+    if (const auto sync = state.document.clip_sync_status.find(first); sync != state.document.clip_sync_status.end())
+        state.document.clip_sync_status[b.id] = sync->second;
 }
 
 }  // namespace
 
 void reorder_clip(AppState& state, ClipId clip, std::size_t index) {
     undo::push_undo_snapshot(state, "Reorder Clips");
-    corvanta::timeline::operations::move_clip_to_index(state.timeline, clip, index);
+    corvanta::timeline::operations::move_clip_to_index(state.document.timeline, clip, index);
     follow_playhead(state);
     refresh(state);
 }
 
 void move_clip(AppState& state, ClipId clip, double time) {
     undo::push_undo_snapshot(state, "Move Clip");
-    corvanta::timeline::operations::move_clip_to_time(state.timeline, clip, time);
+    corvanta::timeline::operations::move_clip_to_time(state.document.timeline, clip, time);
     follow_playhead(state);
     refresh(state);
 }
 
 void begin_clip_drag(AppState& state) {
-    if (!state.continuous_edit_snapshot_taken) {
+    if (!state.lifecycle.continuous_edit_snapshot_taken) {
         undo::push_undo_snapshot(state, "Move Clip");
-        state.continuous_edit_snapshot_taken = true;
+        state.lifecycle.continuous_edit_snapshot_taken = true;
     }
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.clear_cache();
 }
 
 void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, double time) {
-    if (reorder) corvanta::timeline::operations::move_clip_to_index(state.timeline, clip, index);
-    else corvanta::timeline::operations::move_clip_to_time(state.timeline, clip, time);
+    if (reorder) corvanta::timeline::operations::move_clip_to_index(state.document.timeline, clip, index);
+    else corvanta::timeline::operations::move_clip_to_time(state.document.timeline, clip, time);
     follow_playhead(state);
     refresh(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void split_clip_at_playhead(AppState& state) {
-    const auto* clip = corvanta::timeline::clip_at_time(state.timeline, state.playhead_time);
+    const auto* clip = corvanta::timeline::clip_at_time(state.document.timeline, state.playhead_time);
     if (!clip) return;
     const ClipId first = clip->id;
     undo::push_undo_snapshot(state, "Split Clip");
-    if (!corvanta::timeline::operations::split_clip(state.timeline, first, state.playhead_time)) return;
+    if (!corvanta::timeline::operations::split_clip(state.document.timeline, first, state.playhead_time)) return;
     give_second_piece_its_records(state, first);
     refresh(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     notices::set_notice(state, "Clip split", NoticeKind::Success);
 }
 
@@ -188,7 +188,7 @@ Task request_replace_clip(AppState& state, ClipId clip) {
 }
 
 void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id) {
-    const auto* current = path ? corvanta::timeline::find_clip(state.timeline, id) : nullptr;
+    const auto* current = path ? corvanta::timeline::find_clip(state.document.timeline, id) : nullptr;
     if (!current) return;
     // The clip as it will be: the new file, with its rotation and mirroring as the user left them.
     corvanta::timeline::Clip replaced = *current;
@@ -201,7 +201,7 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
     }
     // The step is taken when the file answers: a cancelled dialog leaves nothing to undo.
     undo::push_undo_snapshot(state, "Replace Clip");
-    auto* clip = corvanta::timeline::find_clip(state.timeline, id);
+    auto* clip = corvanta::timeline::find_clip(state.document.timeline, id);
     clip->path = *path;
     clip->filename = path->has_filename() ? path->filename().string() : "Unknown";
     clip->resolution = {player->width(), player->height()};
@@ -211,12 +211,12 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
     if (clip->source_in && !(*clip->source_in < length)) clip->source_in.reset();
     clip->duration = std::fmax(length - clip->source_in_or_zero(), 0.0);
     if (clip->source_out && *clip->source_out > length) clip->source_out = length;
-    corvanta::timeline::operations::recompute_positions(state.timeline);
+    corvanta::timeline::operations::recompute_positions(state.document.timeline);
     if (state.playback.next_player_clip == id) {  // opened on the old file
         release_player_in_background(state.playback.next_player);
         state.playback.next_player_clip.reset();
     }
-    if (state.active_clip == id) {
+    if (state.document.active_clip == id) {
         release_player_in_background(state.playback.player);
         state.playback.player = std::move(*player);
         (void)state.playback.player->seek(std::fmax(state.playhead_time - clip->timeline_start, 0.0) + clip->source_in_or_zero());
@@ -225,22 +225,22 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
     } else {
         release_player_in_background(player);
     }
-    refresh_clip_list(state, corvanta::timeline::video_duration(state.timeline), false);
-    state.has_unsaved_changes = true;
+    refresh_clip_list(state, corvanta::timeline::video_duration(state.document.timeline), false);
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void request_remove_clip(AppState& state, ClipId id) {
-    if (const auto* clip = state.find_clip(id)) state.pending_clip_removal = PendingClipRemoval{clip->filename, id};
+    if (const auto* clip = state.find_clip(id)) state.editor.pending_clip_removal = PendingClipRemoval{clip->filename, id};
 }
 
-void cancel_remove_clip(AppState& state) { state.pending_clip_removal.reset(); }
+void cancel_remove_clip(AppState& state) { state.editor.pending_clip_removal.reset(); }
 
 void remove_clip(AppState& state, ClipId id) {
     undo::push_undo_snapshot(state, "Remove Clip");
-    state.pending_clip_removal.reset();
-    if (!corvanta::timeline::operations::remove_clip(state.timeline, id)) return;
-    auto& clips = state.timeline.clips;
-    if (state.active_clip == id || clips.empty()) {
+    state.editor.pending_clip_removal.reset();
+    if (!corvanta::timeline::operations::remove_clip(state.document.timeline, id)) return;
+    auto& clips = state.document.timeline.clips;
+    if (state.document.active_clip == id || clips.empty()) {
         close_all_players(state);
         if (!clips.empty()) {
             const auto& first = clips.front();
@@ -248,7 +248,7 @@ void remove_clip(AppState& state, ClipId id) {
             if (auto player = overlay::open_clip_player(state, first)) {
                 state.playback.player = std::move(*player);
                 state.playback.player->set_paused(true);
-                state.active_clip = first.id;
+                state.document.active_clip = first.id;
                 (void)state.playback.player->seek(first.source_in_or_zero());
                 audio::apply_audio_to_player(state);
                 overlay::apply_active_clip_video_info(state);
@@ -258,17 +258,17 @@ void remove_clip(AppState& state, ClipId id) {
             state.playhead_time = 0;
         }
     }
-    double duration = corvanta::timeline::video_duration(state.timeline);
-    const bool has_telemetry = !state.track_manager.entries.empty() || state.telemetry_track;
+    double duration = corvanta::timeline::video_duration(state.document.timeline);
+    const bool has_telemetry = !state.document.track_manager.entries.empty() || state.document.telemetry_track;
     // Without video the timeline stays as long as the telemetry.
     if (duration < 0.01 && has_telemetry) {
-        double telemetry = state.track_manager.combined_duration_seconds().value_or(0.0);
-        if (state.track_manager.entries.empty() && state.telemetry_track)
-            telemetry = state.telemetry_track->duration_seconds().value_or(0.0);
+        double telemetry = state.document.track_manager.combined_duration_seconds().value_or(0.0);
+        if (state.document.track_manager.entries.empty() && state.document.telemetry_track)
+            telemetry = state.document.telemetry_track->duration_seconds().value_or(0.0);
         if (std::isfinite(telemetry)) duration = std::fmax(duration, telemetry);
     }
     refresh_clip_list(state, duration);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void flip_horizontal(AppState& state, ClipId clip) {

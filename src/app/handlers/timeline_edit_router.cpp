@@ -15,15 +15,15 @@ namespace {
 using T = TimelineMessage;
 
 bool track_enabled(const AppState& state, const TelemetryTrackId& id) {
-    if (const auto* e = state.track_manager.find(id)) return e->enabled;
-    for (const auto& r : state.timeline_canvas.telemetry_tracks)
+    if (const auto* e = state.document.track_manager.find(id)) return e->enabled;
+    for (const auto& r : state.editor.timeline_canvas.telemetry_tracks)
         if (r.id == id) return r.enabled;
     return true;
 }
 
 // The widget draws a gesture in progress itself; the application only redraws it.
 Task redraw(AppState& state) {
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.clear_cache();
     return Task::none();
 }
 
@@ -101,7 +101,7 @@ struct Router {
     Task operator()(T::ScrubEnded& m) { return timeline_scrub::end_scrub(s, m.time), Task::none(); }
     Task operator()(T::SetZoom& m) { return view::set_zoom(s, m.zoom), Task::none(); }
     Task operator()(T::SetZoomAndScroll& m) { return view::set_zoom_and_scroll(s, m.zoom, m.scroll), Task::none(); }
-    Task operator()(T::FitToWidth& m) { return s.timeline_canvas.fit_to_width(m.width), Task::none(); }
+    Task operator()(T::FitToWidth& m) { return s.editor.timeline_canvas.fit_to_width(m.width), Task::none(); }
     Task operator()(T::FitZoom&) { return view::zoom_to_fit(s), Task::none(); }
     Task operator()(T::SetScroll& m) { return view::set_scroll(s, m.scroll), Task::none(); }
     Task operator()(T::ScrollToFraction& m) { return view::scroll_to_fraction(s, m.fraction), Task::none(); }
@@ -115,7 +115,7 @@ struct Router {
     Task operator()(T::SelectTelemetryTrack& m) { return telemetry_tracks::select_track(s, m.track_id), Task::none(); }
     Task operator()(T::SetTrackOffset& m) {
         // A dragged row of a merged ride moves the tracks the save writes as well.
-        const auto* entry = s.track_manager.find(m.track_id);
+        const auto* entry = s.document.track_manager.find(m.track_id);
         const double before = entry ? entry->offset_seconds : m.offset;
         telemetry_tracks::change_track_offset(s, m.track_id, m.offset);
         if (entry) handlers::telemetry::move_pre_merge_tracks(s, m.track_id, m.offset - before);

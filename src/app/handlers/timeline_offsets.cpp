@@ -16,9 +16,9 @@ namespace {
 constexpr std::string_view kDebug = "timeline_debug";
 
 void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.continuous_edit_snapshot_taken) return;
+    if (state.lifecycle.continuous_edit_snapshot_taken) return;
     undo::push_undo_snapshot(state, label);
-    state.continuous_edit_snapshot_taken = true;
+    state.lifecycle.continuous_edit_snapshot_taken = true;
 }
 
 // (s, e) limited to 0..d with the end never before the start.
@@ -30,20 +30,20 @@ std::pair<double, double> clamp_range(double s, double e, double d) {
 
 // The telemetry bar of a single-track project, with its length.
 std::optional<double> bar_duration(const AppState& state) {
-    const auto& tc = state.timeline_canvas;
+    const auto& tc = state.editor.timeline_canvas;
     if (!tc.legacy_telemetry) return std::nullopt;
     return tc.telemetry_duration.value_or(0.0);
 }
 
 std::string entry_offsets(const AppState& state) {
     std::string out;
-    for (const auto& e : state.track_manager.entries)
+    for (const auto& e : state.document.track_manager.entries)
         out += fmt::format("{}{}={}", out.empty() ? "" : ",", e.id.to_string(), e.offset_seconds);
     return out;
 }
 
 std::string primary_text(const AppState& state) {
-    const auto& id = state.track_manager.primary_track_id;
+    const auto& id = state.document.track_manager.primary_track_id;
     return id ? id->to_string() : "none";
 }
 
@@ -52,31 +52,31 @@ std::string primary_text(const AppState& state) {
 namespace offset_and_trim {
 
 void change_offset(AppState& state, double seconds) {
-    const auto& tc = state.timeline_canvas;
+    const auto& tc = state.editor.timeline_canvas;
     log::debug(kDebug,
                "legacy timeline telemetry offset change previous_app_offset={} previous_canvas_offset={} new_offset={} "
                "active_id={} manager_offsets_before=[{}] position_seconds={} timeline_duration={} "
                "canvas_total_duration={} canvas_scroll_offset={} canvas_pixels_per_second={}",
-               state.telemetry_offset, tc.telemetry_offset, seconds, primary_text(state), entry_offsets(state),
-               state.playhead_time, corvanta::timeline::video_duration(state.timeline), tc.total_duration(),
+               state.document.telemetry_offset, tc.telemetry_offset, seconds, primary_text(state), entry_offsets(state),
+               state.playhead_time, corvanta::timeline::video_duration(state.document.timeline), tc.total_duration(),
                tc.scroll_offset, tc.pixels_per_second);
     push_once_per_gesture(state, "Change Offset");
-    state.telemetry_offset = seconds;
-    state.timeline_canvas.set_legacy_telemetry_offset(seconds);
-    if (!state.track_manager.entries.empty()) refresh_overlay_canvas_at(state, state.playhead_time);
+    state.document.telemetry_offset = seconds;
+    state.editor.timeline_canvas.set_legacy_telemetry_offset(seconds);
+    if (!state.document.track_manager.entries.empty()) refresh_overlay_canvas_at(state, state.playhead_time);
     segment_tracking::sync_segments_to_timeline(state);
     refresh_export_range(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     log::debug(kDebug,
                "legacy timeline telemetry offset change applied app_telemetry_offset={} canvas_telemetry_offset={} "
                "manager_offsets_after=[{}] position_seconds={} canvas_total_duration={}",
-               state.telemetry_offset, tc.telemetry_offset, entry_offsets(state), state.playhead_time,
+               state.document.telemetry_offset, tc.telemetry_offset, entry_offsets(state), state.playhead_time,
                tc.total_duration());
 }
 
 void trim_video(AppState& state, double start, double end) {
     push_once_per_gesture(state, "Trim Video");
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     const auto [s, e] = clamp_range(start, end, tc.total_duration());
     tc.set_export_range(s, e);
     refresh_export_range(state);
@@ -86,10 +86,10 @@ void trim_telemetry(AppState& state, double start, double end) {
     push_once_per_gesture(state, "Trim Telemetry");
     if (const auto d = bar_duration(state)) {
         const auto [s, e] = clamp_range(start, end, *d);
-        state.timeline_canvas.set_telemetry_trim(s, e);
+        state.editor.timeline_canvas.set_telemetry_trim(s, e);
         // The project keeps the trim so that it is saved.
-        state.telemetry_trim = {s, e};
-        state.has_unsaved_changes = true;
+        state.document.telemetry_trim = {s, e};
+        state.lifecycle.has_unsaved_changes = true;
     }
     refresh_export_range(state);
 }
@@ -101,53 +101,53 @@ namespace telemetry_tracks {
 namespace {
 
 corvanta::telemetry::TelemetryTrackEntry* entry_mut(AppState& state, const TelemetryTrackId& id) {
-    for (auto& e : state.track_manager.entries)
+    for (auto& e : state.document.track_manager.entries)
         if (e.id == id) return &e;
     return nullptr;
 }
 
 ui::timeline::TelemetryTrackRow* find_row(AppState& state, const TelemetryTrackId& id) {
-    for (auto& r : state.timeline_canvas.telemetry_tracks)
+    for (auto& r : state.editor.timeline_canvas.telemetry_tracks)
         if (r.id == id) return &r;
     return nullptr;
 }
 
 std::string row_offsets(const AppState& state) {
     std::string out;
-    for (const auto& r : state.timeline_canvas.telemetry_tracks)
+    for (const auto& r : state.editor.timeline_canvas.telemetry_tracks)
         out += fmt::format("{}{}={}", out.empty() ? "" : ",", r.id.to_string(), r.offset);
     return out;
 }
 
 bool is_primary(const AppState& state, const TelemetryTrackId& id) {
-    return state.track_manager.primary_track_id == id;
+    return state.document.track_manager.primary_track_id == id;
 }
 
 }  // namespace
 
 void select_track(AppState& state, TelemetryTrackId track) {
-    state.track_manager.primary_track_id = track;
-    for (auto& r : state.timeline_canvas.telemetry_tracks) r.selected = r.id == track;
-    auto& tc = state.timeline_canvas;
+    state.document.track_manager.primary_track_id = track;
+    for (auto& r : state.editor.timeline_canvas.telemetry_tracks) r.selected = r.id == track;
+    auto& tc = state.editor.timeline_canvas;
     tc.clear_cache();
     selection::clear_overlay_and_animation_selection(state);
     tc.selection.clear();
-    state.selected_clips.clear();
-    state.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
-    state.selected_telemetry_track = track;
+    state.editor.selected_clips.clear();
+    state.editor.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
+    state.editor.selected_telemetry_track = track;
 }
 
 void change_track_offset(AppState& state, TelemetryTrackId track, double seconds) {
-    auto& tc = state.timeline_canvas;
-    const auto* entry = state.track_manager.find(track);
+    auto& tc = state.editor.timeline_canvas;
+    const auto* entry = state.document.track_manager.find(track);
     const auto* row = find_row(state, track);
     log::debug(kDebug,
                "telemetry track offset change track_id={} previous_entry_offset={} previous_canvas_offset={} new_offset={} "
                "active_id={} app_telemetry_offset={} canvas_telemetry_offset={} position_seconds={} "
                "timeline_duration={} canvas_total_duration={}",
                track.to_string(), entry ? entry->offset_seconds : 0.0, row ? row->offset : 0.0, seconds,
-               primary_text(state), state.telemetry_offset, tc.telemetry_offset, state.playhead_time,
-               corvanta::timeline::video_duration(state.timeline), tc.total_duration());
+               primary_text(state), state.document.telemetry_offset, tc.telemetry_offset, state.playhead_time,
+               corvanta::timeline::video_duration(state.document.timeline), tc.total_duration());
     push_once_per_gesture(state, "Change Track Offset");
     if (auto* e = entry_mut(state, track)) e->offset_seconds = seconds;
     if (auto* r = find_row(state, track)) r->offset = seconds;
@@ -155,20 +155,20 @@ void change_track_offset(AppState& state, TelemetryTrackId track, double seconds
     refresh_overlay_canvas_at(state, state.playhead_time);
     state.overlay_canvas.caches.clear_all();
     if (is_primary(state, track)) {
-        state.telemetry_offset = seconds;
+        state.document.telemetry_offset = seconds;
         tc.set_legacy_telemetry_offset(seconds);
     }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     log::debug(kDebug,
                "telemetry track offset change applied track_id={} new_offset={} app_telemetry_offset={} "
                "canvas_telemetry_offset={} manager_offsets=[{}] canvas_track_offsets=[{}] canvas_total_duration={}",
-               track.to_string(), seconds, state.telemetry_offset, tc.telemetry_offset, entry_offsets(state),
+               track.to_string(), seconds, state.document.telemetry_offset, tc.telemetry_offset, entry_offsets(state),
                row_offsets(state), tc.total_duration());
 }
 
 void trim_track(AppState& state, TelemetryTrackId track, double start, double end) {
     push_once_per_gesture(state, "Trim Track");
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     auto* row = find_row(state, track);
     if (row) {
         const auto [s, e] = clamp_range(start, end, row->duration);
@@ -183,7 +183,7 @@ void trim_track(AppState& state, TelemetryTrackId track, double start, double en
             const auto [s, e] = clamp_range(start, end, *d);
             tc.set_telemetry_trim(s, e);
         }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void toggle_track(AppState& state, TelemetryTrackId track, bool enabled) {
@@ -191,9 +191,9 @@ void toggle_track(AppState& state, TelemetryTrackId track, bool enabled) {
     if (auto* e = entry_mut(state, track)) e->enabled = enabled;
     if (auto* r = find_row(state, track)) {
         r->enabled = enabled;
-        state.timeline_canvas.clear_cache();
+        state.editor.timeline_canvas.clear_cache();
     }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 }  // namespace telemetry_tracks

@@ -90,7 +90,7 @@ struct DerivedInputs {
 DerivedInputs derived_inputs(const AppState& state) {
     DerivedInputs d;
     d.route = route_inputs(state);
-    const auto& tm = state.track_manager;
+    const auto& tm = state.document.track_manager;
     if (const auto* a = tm.active_entry()) d.active = a->id;
     for (const auto& e : tm.entries) {
         d.placements.emplace_back(e.offset_seconds, e.enabled);
@@ -107,29 +107,29 @@ DerivedInputs derived_inputs(const AppState& state) {
     for (const auto& e : c.layout.elements)
         d.scopes.insert(d.scopes.end(), {e.style.average_power_scope, e.style.normalized_power_scope, e.style.tss_scope,
                                          e.style.kilojoules_scope, e.style.variability_index_scope});
-    d.range_start = state.timeline_canvas.export_start;
+    d.range_start = state.editor.timeline_canvas.export_start;
     return d;
 }
 
 double timeline_duration(const AppState& state) {
-    if (!state.timeline.clips.empty() && state.timeline.clips.back().end() >= 0.01) return state.timeline.clips.back().end();
+    if (!state.document.timeline.clips.empty() && state.document.timeline.clips.back().end() >= 0.01) return state.document.timeline.clips.back().end();
     double best = 0;
-    for (const auto& e : state.track_manager.entries)
+    for (const auto& e : state.document.track_manager.entries)
         if (auto d = e.track.duration_seconds()) {
             const double v = std::fmax(e.offset_seconds, 0.0) + *d;
             if (std::isfinite(v)) best = std::fmax(best, v);
         }
-    if (state.track_manager.entries.empty() && state.telemetry_track)
-        if (auto d = state.telemetry_track->duration_seconds()) best = *d + std::fmax(state.telemetry_offset, 0.0);
+    if (state.document.track_manager.entries.empty() && state.document.telemetry_track)
+        if (auto d = state.document.telemetry_track->duration_seconds()) best = *d + std::fmax(state.document.telemetry_offset, 0.0);
     return best;
 }
 
 }  // namespace
 
 std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState& state) {
-    if (!state.undo_tracks_cache || !cache_matches(*state.undo_tracks_cache, state.track_manager))
-        state.undo_tracks_cache = tracks_copy(state.track_manager);
-    return state.undo_tracks_cache;
+    if (!state.lifecycle.undo_tracks_cache || !cache_matches(*state.lifecycle.undo_tracks_cache, state.document.track_manager))
+        state.lifecycle.undo_tracks_cache = tracks_copy(state.document.track_manager);
+    return state.lifecycle.undo_tracks_cache;
 }
 
 namespace {
@@ -153,28 +153,28 @@ UndoSnapshot capture_with_tracks(AppState& state, std::string label,
     s.unit_system = c.unit_system;
     s.rider = {c.ftp, c.cp, c.w_prime, c.rider_weight_kg, c.max_hr, c.max_hr_source, c.max_hr_offset,
                c.target_finish_seconds, c.target_distance_m};
-    s.timeline = shared_unchanged(state, state.timeline, &UndoSnapshot::timeline);
+    s.timeline = shared_unchanged(state, state.document.timeline, &UndoSnapshot::timeline);
     s.tracks = std::move(tracks);
-    s.tracks_merged = state.tracks_merged;
-    s.pre_merge = state.pre_merge_snapshot;  // immutable once made: shared, never copied
-    s.telemetry_offset = state.telemetry_offset;
-    s.segments = state.segments;
+    s.tracks_merged = state.document.tracks_merged;
+    s.pre_merge = state.document.pre_merge_snapshot;  // immutable once made: shared, never copied
+    s.telemetry_offset = state.document.telemetry_offset;
+    s.segments = state.document.segments;
     s.segment_theme = state.segment_overlay.theme;
-    s.animation_tracks = state.animation_tracks;
-    s.in_point = state.timeline_canvas.export_start;
-    s.out_point = state.timeline_canvas.export_end;
+    s.animation_tracks = state.document.animation_tracks;
+    s.in_point = state.editor.timeline_canvas.export_start;
+    s.out_point = state.editor.timeline_canvas.export_end;
     return s;
 }
 
 void push(AppState& state, UndoSnapshot snapshot) {
     log::debug(kTarget, "push undo snapshot");
-    if (!state.open_undo_step)
-        state.open_undo_step = AppState::OpenUndoStep{std::make_shared<const project_io::Document>(project_io::document_of(state)), 0};
-    ++state.open_undo_step->pushes;
-    state.undo_manager.push(std::move(snapshot));
+    if (!state.lifecycle.open_undo_step)
+        state.lifecycle.open_undo_step = ProjectLifecycleState::OpenUndoStep{std::make_shared<const project_io::Document>(project_io::document_of(state)), 0};
+    ++state.lifecycle.open_undo_step->pushes;
+    state.lifecycle.undo_manager.push(std::move(snapshot));
     // Any other edit ends a slider gesture: its next move is a step of its own.
-    state.style_edit.fill_opacity_window = {};
-    state.style_edit.effect_intensity_window = {};
+    state.editor.style_edit.fill_opacity_window = {};
+    state.editor.style_edit.effect_intensity_window = {};
     refresh_undo_redo_menu(state);
 }
 
@@ -211,31 +211,31 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
     c.max_hr_offset = s.rider.max_hr_offset;
     c.target_finish_seconds = s.rider.target_finish_seconds;
     c.target_distance_m = s.rider.target_distance_m;
-    if (s.timeline) state.timeline = *s.timeline;
+    if (s.timeline) state.document.timeline = *s.timeline;
     playback::controls::reconcile_open_players(state);  // the preview plays the restored clips
     const auto* primary_before = effective_primary_entry(state);
     const auto primary_id_before = primary_before ? std::optional(primary_before->id) : std::nullopt;
     if (s.tracks) {
         // Live tracks that still match the very copy being restored need no copying back.
         const bool unchanged =
-            s.tracks == state.undo_tracks_cache && cache_matches(*s.tracks, state.track_manager);
-        if (!unchanged) state.track_manager = *s.tracks;  // shares the samples; the snapshot stays immutable
-        state.undo_tracks_cache = s.tracks;
+            s.tracks == state.lifecycle.undo_tracks_cache && cache_matches(*s.tracks, state.document.track_manager);
+        if (!unchanged) state.document.track_manager = *s.tracks;  // shares the samples; the snapshot stays immutable
+        state.lifecycle.undo_tracks_cache = s.tracks;
     }
-    state.tracks_merged = s.tracks_merged;
-    state.pre_merge_snapshot = std::move(s.pre_merge);
+    state.document.tracks_merged = s.tracks_merged;
+    state.document.pre_merge_snapshot = std::move(s.pre_merge);
     // Another ride came back (an import undone): the single-track copies follow it, as a reopen
     // would fill them.
     const auto* primary_after = effective_primary_entry(state);
     if ((primary_after ? std::optional(primary_after->id) : std::nullopt) != primary_id_before)
         telemetry::tracks::install_primary_copies(state);
-    state.telemetry_offset = s.telemetry_offset;
-    state.segments = std::move(s.segments);
+    state.document.telemetry_offset = s.telemetry_offset;
+    state.document.segments = std::move(s.segments);
     state.segment_overlay.theme = std::move(s.segment_theme);
     if (c.segment_state) c.segment_state->theme = state.segment_overlay.theme;
-    state.animation_tracks = std::move(s.animation_tracks);
+    state.document.animation_tracks = std::move(s.animation_tracks);
     animation_tracks::rebuild_animation_rows(state);
-    c.set_has_segments(!state.segments.empty());
+    c.set_has_segments(!state.document.segments.empty());
 
     // Rebuilding the route and sparklines of a long ride is the dearest part of an undo: only when
     // what they are drawn from changed.
@@ -247,7 +247,7 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
     // The user's range survives the undo, limited to what the restored timeline still covers.
     const double duration = timeline_duration(state);
     state.duration_seconds = duration;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(duration);
     const double in = std::fmax(0.0, std::fmin(s.in_point, duration));
     tc.set_export_range(in, std::fmax(in, std::fmin(s.out_point, duration)));
@@ -258,9 +258,9 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
 // The tracks of the snapshot taken just before an undo or redo replaces the live state: the cached
 // copy when it still stands for them, else a copy (sharing the samples).
 std::shared_ptr<const corvanta::telemetry::TrackManager> tracks_for_swap(AppState& state) {
-    if (state.undo_tracks_cache && cache_matches(*state.undo_tracks_cache, state.track_manager))
-        return state.undo_tracks_cache;
-    return tracks_copy(state.track_manager);
+    if (state.lifecycle.undo_tracks_cache && cache_matches(*state.lifecycle.undo_tracks_cache, state.document.track_manager))
+        return state.lifecycle.undo_tracks_cache;
+    return tracks_copy(state.document.track_manager);
 }
 
 // Undo and Redo: the live state goes onto the other stack and the popped snapshot comes back.
@@ -284,42 +284,42 @@ void push_undo_snapshot_of_tracks(AppState& state, std::string label,
 }
 
 void close_undo_gesture(AppState& state) {
-    auto open = std::move(state.open_undo_step);
-    state.open_undo_step.reset();
+    auto open = std::move(state.lifecycle.open_undo_step);
+    state.lifecycle.open_undo_step.reset();
     if (!open) return;
     if (!(*open->before == project_io::document_of(state))) {
-        state.undo_manager.confirm();
+        state.lifecycle.undo_manager.confirm();
         return;
     }
     log::debug(kTarget, "dropping {} undo step(s) that changed nothing", open->pushes);
-    state.undo_manager.discard_last(open->pushes);
+    state.lifecycle.undo_manager.discard_last(open->pushes);
     // The gesture's next move, if it goes on, is a step again.
-    state.continuous_edit_snapshot_taken = false;
-    state.style_edit.fill_opacity_window = {};
-    state.style_edit.effect_intensity_window = {};
+    state.lifecycle.continuous_edit_snapshot_taken = false;
+    state.editor.style_edit.fill_opacity_window = {};
+    state.editor.style_edit.effect_intensity_window = {};
     refresh_undo_redo_menu(state);
 }
 
 void start_history_after_import(AppState& state) {
-    state.open_undo_step.reset();
-    state.undo_manager.clear();
+    state.lifecycle.open_undo_step.reset();
+    state.lifecycle.undo_manager.clear();
     refresh_undo_redo_menu(state);
 }
 
 void undo(AppState& state) {
     close_undo_gesture(state);
     log::debug("timeline_debug", "undo requested");
-    if (!state.undo_manager.can_undo()) return;
+    if (!state.lifecycle.undo_manager.can_undo()) return;
     log::debug(kTarget, "Undo");
-    step(state, *state.undo_manager.undo_label(), [&](UndoSnapshot live) { return state.undo_manager.undo(std::move(live)); });
+    step(state, *state.lifecycle.undo_manager.undo_label(), [&](UndoSnapshot live) { return state.lifecycle.undo_manager.undo(std::move(live)); });
 }
 
 void redo(AppState& state) {
     close_undo_gesture(state);
     log::debug("timeline_debug", "redo requested");
-    if (!state.undo_manager.can_redo()) return;
+    if (!state.lifecycle.undo_manager.can_redo()) return;
     log::debug(kTarget, "Redo");
-    step(state, *state.undo_manager.redo_label(), [&](UndoSnapshot live) { return state.undo_manager.redo(std::move(live)); });
+    step(state, *state.lifecycle.undo_manager.redo_label(), [&](UndoSnapshot live) { return state.lifecycle.undo_manager.redo(std::move(live)); });
 }
 
 }  // namespace corvanta::app::handlers::undo
@@ -329,7 +329,7 @@ namespace corvanta::app {
 void refresh_undo_redo_menu(AppState& state) {
     menu::NativeMenu* bar = menu::installed_menu();
     if (!bar) return;
-    const auto& u = state.undo_manager;
+    const auto& u = state.lifecycle.undo_manager;
     menu::set_undo_redo_items(*bar, u.can_undo(), u.can_redo(), u.undo_label(), u.redo_label());
 }
 

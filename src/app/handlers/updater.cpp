@@ -22,37 +22,37 @@ void apply_event(AppState& state, app::updater::UpdaterEvent& event) {
         [&](auto& e) {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, ev::UpToDate>) {
-                state.update_status = st::UpToDate{};
-                if (state.update_check_user_initiated) state.show_update_dialog = true;
+                state.shell.update_status = st::UpToDate{};
+                if (state.shell.update_check_user_initiated) state.shell.show_update_dialog = true;
             } else if constexpr (std::is_same_v<E, ev::Available>) {
-                state.update_status = st::Available{std::move(e.version), std::move(e.release_notes)};
-                state.show_update_dialog = true;
+                state.shell.update_status = st::Available{std::move(e.version), std::move(e.release_notes)};
+                state.shell.show_update_dialog = true;
             } else if constexpr (std::is_same_v<E, ev::UpdateFound>) {
-                if (state.updater) state.updater->set_pending_release(std::move(e.release));
+                if (state.shell.updater) state.shell.updater->set_pending_release(std::move(e.release));
             } else if constexpr (std::is_same_v<E, ev::DownloadProgress>) {
-                state.update_status = st::Downloading{e.percent};
+                state.shell.update_status = st::Downloading{e.percent};
             } else if constexpr (std::is_same_v<E, ev::Downloaded>) {
-                state.update_status = st::Ready{std::move(e.version)};
-                state.show_update_dialog = true;
+                state.shell.update_status = st::Ready{std::move(e.version)};
+                state.shell.show_update_dialog = true;
             } else if constexpr (std::is_same_v<E, ev::Failed>) {
-                state.update_status = st::Error{std::move(e.message)};
-                if (state.update_check_user_initiated) state.show_update_dialog = true;
+                state.shell.update_status = st::Error{std::move(e.message)};
+                if (state.shell.update_check_user_initiated) state.shell.show_update_dialog = true;
             }
         },
         event);
 }
 
 void dismiss_whats_new(AppState& state) {
-    state.show_whats_new = false;
-    state.preferences.last_seen_version = state.whats_new_version.value_or(std::string(kAppVersion));
+    state.shell.show_whats_new = false;
+    state.preferences.last_seen_version = state.shell.whats_new_version.value_or(std::string(kAppVersion));
     if (auto saved = preferences::save_preferences(state.preferences); !saved)
         log::debug(kTarget, "could not record the version seen: {}", saved.error().display());
 }
 
 Task open_changelog(const AppState& state) {
     // Only a configured https address goes to the browser.
-    if (state.changelog_address.starts_with("https://"))
-        if (auto url = legal::legal_page_address(state.changelog_address)) return Task::open_url(*url);
+    if (state.shell.changelog_address.starts_with("https://"))
+        if (auto url = legal::legal_page_address(state.shell.changelog_address)) return Task::open_url(*url);
     log::debug(kTarget, "no https changelog address is set; nothing opened");
     return Task::none();
 }
@@ -60,24 +60,24 @@ Task open_changelog(const AppState& state) {
 }  // namespace
 
 void check_for_updates(AppState& state) {
-    state.update_check_user_initiated = true;
-    state.update_status = st::Checking{};
-    state.show_update_dialog = true;
-    if (!state.updater) {
-        state.update_status = st::Error{"Updates not available"};
+    state.shell.update_check_user_initiated = true;
+    state.shell.update_status = st::Checking{};
+    state.shell.show_update_dialog = true;
+    if (!state.shell.updater) {
+        state.shell.update_status = st::Error{"Updates not available"};
         return;
     }
-    if (!state.updater->has_update_manager()) {
-        state.update_status = st::Error{"Updates not available in development mode"};
+    if (!state.shell.updater->has_update_manager()) {
+        state.shell.update_status = st::Error{"Updates not available in development mode"};
         return;
     }
-    state.updater->start_check();
+    state.shell.updater->start_check();
 }
 
 void poll_updater(AppState& state) {
-    if (!state.updater_events) return;
+    if (!state.shell.updater_events) return;
     std::vector<app::updater::UpdaterEvent> events;
-    while (auto e = state.updater_events->try_recv()) events.push_back(std::move(*e));
+    while (auto e = state.shell.updater_events->try_recv()) events.push_back(std::move(*e));
     for (auto& e : events) apply_event(state, e);
 }
 
@@ -89,16 +89,16 @@ Task handle_updater_message(AppState& state, UpdaterMessage message) {
             if constexpr (std::is_same_v<T, U::CheckForUpdates>) {
                 check_for_updates(state);
             } else if constexpr (std::is_same_v<T, U::DownloadUpdate>) {
-                state.update_status = st::Downloading{0};
-                if (state.updater) state.updater->start_download();
+                state.shell.update_status = st::Downloading{0};
+                if (state.shell.updater) state.shell.updater->start_download();
             } else if constexpr (std::is_same_v<T, U::RestartToUpdate>) {
                 // A failed apply reports on the channel; no poll runs in the Ready state, so drain now.
-                if (state.updater) {
-                    state.updater->apply_update_and_restart();
+                if (state.shell.updater) {
+                    state.shell.updater->apply_update_and_restart();
                     poll_updater(state);
                 }
             } else if constexpr (std::is_same_v<T, U::DismissUpdateDialog>) {
-                state.show_update_dialog = false;
+                state.shell.show_update_dialog = false;
             } else if constexpr (std::is_same_v<T, U::Poll>) {
                 poll_updater(state);
             } else if constexpr (std::is_same_v<T, U::DismissWhatsNew>) {

@@ -30,9 +30,9 @@
 namespace corvanta::app::handlers {
 
 void reset_range_to_timeline(AppState& state) {
-    const double end = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.back().end();
+    const double end = state.document.timeline.clips.empty() ? 0.0 : state.document.timeline.clips.back().end();
     state.duration_seconds = end;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(end);
     tc.set_export_range(0, end);
 }
@@ -71,7 +71,7 @@ std::string failure_notice(bool first_clip, const std::string& reason) {
 }
 
 timeline::ClipId register_clip(AppState& state, const Path& path, const VideoPlayer& player, std::int32_t rotation) {
-    const auto id = timeline::operations::timeline_append(state.timeline, path, clip_name(path), player.width(), player.height(),
+    const auto id = timeline::operations::timeline_append(state.document.timeline, path, clip_name(path), player.width(), player.height(),
                                                           valid_fps_or_30(player.fps()), player.duration(), rotation,
                                                           false, false);
     return id;
@@ -85,14 +85,14 @@ void make_preview(AppState& state, timeline::ClipId id, const Path& picked, Vide
     player.set_paused(true);
     state.playback.player = std::move(player);
     handlers::audio::apply_audio_to_player(state);
-    state.active_clip = id;
+    state.document.active_clip = id;
     state.playhead_time = 0;
     state.playback.state = PlaybackState::Paused;
     state.screen = Screen::Editor;
     start_editor_tour(state);
     report_video_preview_started(state, picked, false, state.playback.software_decode ? "software" : "hardware",
                                  clip->is_hdr);
-    state.timeline_canvas.set_active_clip(id);
+    state.editor.timeline_canvas.set_active_clip(id);
 }
 
 }  // namespace
@@ -180,16 +180,16 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
         const auto id = register_clip(state, path, *opened, rotation);
         // Where and when the camera recorded: what auto-sync matches against the ride.
         if (const auto& meta = video.metadata; meta.location || meta.creation_time) {
-            auto& stored = state.clip_metadata[id];
+            auto& stored = state.document.clip_metadata[id];
             stored.location = meta.location;
             stored.recording_time = meta.creation_time;
         }
         if (video.hdr) {
-            if (auto* clip = timeline::find_clip(state.timeline, id)) clip->is_hdr = true;
+            if (auto* clip = timeline::find_clip(state.document.timeline, id)) clip->is_hdr = true;
         }
         if (tasks::path_has_extension(path, "insv"))
-            timeline::reframe::prepare_360_clip(state.timeline.clips, id, path, app::reframe::same_recording);
-        if (first_clip && state.timeline.clips.size() == 1) make_preview(state, id, path, std::move(*opened));
+            timeline::reframe::prepare_360_clip(state.document.timeline.clips, id, path, app::reframe::same_recording);
+        if (first_clip && state.document.timeline.clips.size() == 1) make_preview(state, id, path, std::move(*opened));
         else if (!state.playback.next_player && request.software_decode == state.playback.software_decode &&
                  handlers::overlay::clip_after_active(state) == id) {
             // Already open, at its start and decoding as the preview does: the next clip's player.
@@ -207,14 +207,14 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     if (!added) return Task::none();
     handlers::reset_range_to_timeline(state);
     handlers::refresh_timeline_rows(state);
-    state.timeline_canvas.request_fit();  // the whole timeline in view after an import
+    state.editor.timeline_canvas.request_fit();  // the whole timeline in view after an import
     handlers::refresh_export_range(state);
     handlers::refresh_training_stress_profile(state);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     if (!state.is_playing()) handlers::overlay::preload_next_clip_player(state);
     // The clips' players and readers are no snapshot's: the history starts after the import.
     handlers::undo::start_history_after_import(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     if (state.export_session.analytics) {
         json::Value p = json::Value::object();
         p.set("batch_size", static_cast<std::uint64_t>(batch_size));  // failed files count too

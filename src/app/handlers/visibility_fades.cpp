@@ -72,7 +72,7 @@ void set_fade(AppState& state, float seconds, OverlayType kind) {
     (FadeIn ? e->visibility_window->fade_in : e->visibility_window->fade_out) = v;
     window_changed(state);
     if (auto key = kind_key(kind, FadeIn ? "fade_in" : "fade_out"))
-        state.ui_animations.spring_to(*key, fade_position(v), fade_position(old));
+        state.editor.ui_animations.spring_to(*key, fade_position(v), fade_position(old));
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ void toggle_theme_background(AppState& state, OverlayType kind) {
         stored(state);
         if (animates_element_background(kind))
             if (auto key = kind_key(kind, "theme_background"))
-                state.ui_animations.ease_to(*key, next ? 1.0f : 0.0f, next ? 0.0f : 1.0f);
+                state.editor.ui_animations.ease_to(*key, next ? 1.0f : 0.0f, next ? 0.0f : 1.0f);
         return;
     }
     record(state, "Toggle Theme Background");
@@ -144,7 +144,7 @@ void toggle_theme_background(AppState& state, OverlayType kind) {
     stored(state);
     if (animates_kind_background(kind))
         if (auto key = kind_key(kind, "theme_background"))
-            state.ui_animations.ease_to(*key, next ? 1.0f : 0.0f, next ? 0.0f : 1.0f);
+            state.editor.ui_animations.ease_to(*key, next ? 1.0f : 0.0f, next ? 0.0f : 1.0f);
 }
 
 void change_visibility(AppState& state, VisibilityMode mode, OverlayType kind) {
@@ -158,7 +158,7 @@ void change_visibility(AppState& state, VisibilityMode mode, OverlayType kind) {
     window_changed(state);
     if (mode != old)
         if (auto key = kind_key(kind, "visibility_mode"))
-            state.ui_animations.spring_to(*key, mode == VisibilityMode::Timed ? 1.0f : 0.0f,
+            state.editor.ui_animations.spring_to(*key, mode == VisibilityMode::Timed ? 1.0f : 0.0f,
                                           old == VisibilityMode::Timed ? 1.0f : 0.0f);
 }
 

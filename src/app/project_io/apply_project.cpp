@@ -157,30 +157,30 @@ void reset_project_state(AppState& state) {
     release_player_in_background(state.playback.next_player);
     release_player_in_background(state.playback.retired_player);
     state.playback.next_player_clip.reset();
-    state.active_clip.reset();
-    timeline::operations::clear_timeline(state.timeline);
-    state.clip_metadata.clear();
-    state.embedded_gps_tracks.clear();
-    state.segments.clear();
+    state.document.active_clip.reset();
+    timeline::operations::clear_timeline(state.document.timeline);
+    state.document.clip_metadata.clear();
+    state.document.embedded_gps_tracks.clear();
+    state.document.segments.clear();
     state.active_segment_indices.clear();
     state.segment_overlay.clear();
-    state.telemetry_track.reset();
-    state.telemetry_source = {};
-    state.telemetry_offset = 0.0;
+    state.document.telemetry_track.reset();
+    state.document.telemetry_source = {};
+    state.document.telemetry_offset = 0.0;
     state.pending_segment_visibility.reset();
-    state.track_manager.clear();
-    state.tracks_merged = false;
-    state.pre_merge_snapshot.reset();
-    state.rider_metadata.clear();
-    state.rider_switchpoints.clear();
-    state.kelvo_overlays = {};
-    state.kelvo_timeline_clips = {};
-    state.project_carry_over = {};
+    state.document.track_manager.clear();
+    state.document.tracks_merged = false;
+    state.document.pre_merge_snapshot.reset();
+    state.document.rider_metadata.clear();
+    state.document.rider_switchpoints.clear();
+    state.document.kelvo_overlays = {};
+    state.document.kelvo_timeline_clips = {};
+    state.document.project_carry_over = {};
     state.strava.loading = false;
 }
 
 // The clip could not be used: keep it so that a save writes it back.
-void keep_missing(AppState& state, const project::ProjectClip& clip) { state.kept_missing_clips.push_back(clip); }
+void keep_missing(AppState& state, const project::ProjectClip& clip) { state.document.kept_missing_clips.push_back(clip); }
 
 bool project_has_telemetry(const project::Project& p) {
     return p.telemetry || (p.telemetry_v2 && !p.telemetry_v2->tracks.empty());
@@ -190,14 +190,14 @@ bool project_has_telemetry(const project::Project& p) {
 void place_clip(AppState& state, const project::ProjectClip& clip, const project::Project& project,
                 const ApplyServices& services, std::map<std::uint64_t, ClipId>& id_map) {
     const double fps = video::fps::valid_fps_or_fallback(clip.fps, "project_clip").fps;
-    const ClipId id = timeline::operations::timeline_append(state.timeline, clip.path, clip.filename,
+    const ClipId id = timeline::operations::timeline_append(state.document.timeline, clip.path, clip.filename,
                                                             clip.resolution.first, clip.resolution.second, fps,
                                                             clip.duration, clip.rotation, clip.flip_horizontal,
                                                             clip.flip_vertical);
-    timeline::Clip* placed = timeline::find_clip(state.timeline, id);
+    timeline::Clip* placed = timeline::find_clip(state.document.timeline, id);
     if (clip.gap_before > 0.0) {
         placed->gap_before = clip.gap_before;
-        timeline::operations::recompute_positions(state.timeline);
+        timeline::operations::recompute_positions(state.document.timeline);
     }
     if (clip.telemetry_sync_time) {
         placed->telemetry_sync_time = clip.telemetry_sync_time;
@@ -216,12 +216,12 @@ void place_clip(AppState& state, const project::ProjectClip& clip, const project
         if (clip.recording_time_utc)
             if (auto t = json::parse_rfc3339(*clip.recording_time_utc)) meta.recording_time = *t;
         meta.stored_has_embedded_gps = clip.has_embedded_gps;
-        state.clip_metadata[id] = meta;
+        state.document.clip_metadata[id] = meta;
     }
     if (clip.has_embedded_gps == true) {
         if (auto gps = services.extract_embedded_gps(clip.path); gps && !gps->points.empty()) {
             auto track = telemetry::TelemetryTrack::from_points(gps->points);
-            state.embedded_gps_tracks[id] = track;
+            state.document.embedded_gps_tracks[id] = track;
             if (!project_has_telemetry(project))
                 embedded_telemetry::add_embedded_gps_track(state, id, clip.path, std::move(track), gps->source);
         } else if (!project_has_telemetry(project) && services.probe_dji_mp4) {
@@ -239,7 +239,7 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
                 std::map<std::uint64_t, ClipId>& id_map) {
     log::event(log::Level::Info, kPlayDebug, "apply_project_load_clips: starting",
                {{"clip_count", project.timeline.clips.size()}});
-    state.kept_missing_clips.clear();
+    state.document.kept_missing_clips.clear();
     for (const auto& clip : project.timeline.clips) {
         std::error_code ec;
         if (!std::filesystem::exists(clip.path, ec) || ec) {
@@ -277,49 +277,49 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
         place_clip(state, clip, project, services, id_map);
     }
     log::event(log::Level::Info, kPlayDebug, "apply_project_load_clips: finished",
-               {{"timeline_clip_count", state.timeline.clips.size()}});
+               {{"timeline_clip_count", state.document.timeline.clips.size()}});
 }
 
 // The timeline's length is also the playback duration: the header, Skip Forward, Jump to End and
 // typed times all clamp to it.
 void set_video_duration(AppState& state, double duration) {
     state.duration_seconds = duration;
-    state.timeline_canvas.set_video_duration(duration);
-    state.timeline_canvas.set_export_range(0.0, duration);
+    state.editor.timeline_canvas.set_video_duration(duration);
+    state.editor.timeline_canvas.set_export_range(0.0, duration);
 }
 
 // Step 7: duration, groups and the video trim.
 void place_timeline(AppState& state, const project::Project& project, const std::map<std::uint64_t, ClipId>& id_map) {
-    set_video_duration(state, timeline::video_duration(state.timeline));
+    set_video_duration(state, timeline::video_duration(state.document.timeline));
     for (const auto& stored : project.timeline.groups) {
         timeline::ClipGroup group{stored.name, {}, stored.color, stored.id, stored.telemetry_offset_seconds};
         for (const auto old_id : stored.clip_ids)
             if (const auto it = id_map.find(old_id); it != id_map.end()) group.clip_ids.push_back(it->second);
-        timeline::groups::restore_group(state.timeline, std::move(group));
+        timeline::groups::restore_group(state.document.timeline, std::move(group));
     }
 }
 
 // After the duration is settled: a project of rides without clips takes its length from them.
 void restore_video_trim(AppState& state, const project::Project& project) {
     if (const auto& trim = project.timeline.video_trim) {
-        const double duration = state.timeline_canvas.video_duration;
+        const double duration = state.editor.timeline_canvas.video_duration;
         double in = clamp_to(trim->in_point, 0.0, duration);
         if (std::isnan(in)) in = 0.0;
         const double out = clamp_to(trim->out_point, in, duration);
-        state.timeline_canvas.set_export_range(in, std::isnan(out) ? duration : out);
+        state.editor.timeline_canvas.set_export_range(in, std::isnan(out) ? duration : out);
     }
 }
 
 bool has_any_telemetry(const AppState& state) {
-    return !state.track_manager.entries.empty() || state.telemetry_track.has_value();
+    return !state.document.track_manager.entries.empty() || state.document.telemetry_track.has_value();
 }
 
 // Step 9: the Strava project-load flag and a duration for a project without clips.
 void settle_duration(AppState& state) {
     if (!state.strava.loading) state.strava.project_load = false;
-    if (state.timeline_canvas.video_duration >= 0.01 || !has_any_telemetry(state)) return;
-    const double telemetry_duration = state.track_manager.combined_duration_seconds().value_or(0.0);
-    if (telemetry_duration > state.timeline_canvas.video_duration) {
+    if (state.editor.timeline_canvas.video_duration >= 0.01 || !has_any_telemetry(state)) return;
+    const double telemetry_duration = state.document.track_manager.combined_duration_seconds().value_or(0.0);
+    if (telemetry_duration > state.editor.timeline_canvas.video_duration) {
         set_video_duration(state, telemetry_duration);
         log::event(log::Level::Info, kPlayDebug, "apply_project: no clips, restored duration from telemetry",
                    {{"telemetry_duration", telemetry_duration}});
@@ -334,7 +334,7 @@ void seek_to_saved_position(AppState& state, double last_position) {
     t = std::fmax(0.0, std::fmin(t, std::fmax(state.duration_seconds, 0.0)));
     state.playhead_time = t;
     handlers::overlay::select_clip_at_playhead(state);
-    state.timeline_canvas.set_playhead(state.playhead_time);
+    state.editor.timeline_canvas.set_playhead(state.playhead_time);
     if (!state.playback.player) return;
     state.playback.seek = {};
     state.playback.seek.in_flight = true;
@@ -347,22 +347,22 @@ void seek_to_saved_position(AppState& state, double last_position) {
 // Step 10: segment list state, playhead, telemetry trim, segment markers.
 void restore_position(AppState& state, const project::Project& project) {
     if (project.strava) {
-        state.segment_filter = project.strava->segment_filter;
-        state.segments_collapsed = project.strava->segments_collapsed;
+        state.document.segment_filter = project.strava->segment_filter;
+        state.document.segments_collapsed = project.strava->segments_collapsed;
     }
     state.playback.state = PlaybackState::Paused;
     seek_to_saved_position(state, project.timeline.last_position);
-    if (project.telemetry && project.telemetry->trim && state.telemetry_duration > 0.0) {
-        const double in = clamp_to(project.telemetry->trim->in_point, 0.0, state.telemetry_duration);
-        const double out = clamp_to(project.telemetry->trim->out_point, in, state.telemetry_duration);
-        state.telemetry_trim = {std::isnan(in) ? 0.0 : in, std::isnan(out) ? state.telemetry_duration : out};
+    if (project.telemetry && project.telemetry->trim && state.document.telemetry_duration > 0.0) {
+        const double in = clamp_to(project.telemetry->trim->in_point, 0.0, state.document.telemetry_duration);
+        const double out = clamp_to(project.telemetry->trim->out_point, in, state.document.telemetry_duration);
+        state.document.telemetry_trim = {std::isnan(in) ? 0.0 : in, std::isnan(out) ? state.document.telemetry_duration : out};
     }
-    if (!state.segments.empty()) segment_tracking::sync_segments_to_timeline(state);
+    if (!state.document.segments.empty()) segment_tracking::sync_segments_to_timeline(state);
 }
 
 // Step 11: animation tracks, audio and the derived views.
 void restore_animation_and_views(AppState& state, const project::Project& project) {
-    auto& store = state.animation_tracks;
+    auto& store = state.document.animation_tracks;
     store.tracks = project.animation_tracks;
     store.next_track_id = 1;
     store.next_clip_id = 1;
@@ -373,7 +373,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
     // Also when empty, so that the canvas drops the previous project's tracks.
     state.overlay_canvas.set_animation_tracks(store.tracks);
 
-    const auto range = handlers::route_range_for_span(state, state.timeline_canvas.export_start, state.timeline_canvas.export_end);
+    const auto range = handlers::route_range_for_span(state, state.editor.timeline_canvas.export_start, state.editor.timeline_canvas.export_end);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
     handlers::rebuild_route_map_paths(state);
     handlers::refresh_all_derived_profiles(state);
@@ -385,9 +385,9 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
 
 // Step 12: the editor opens when there is something to show.
 void open_editor(AppState& state) {
-    if (!state.playback.player && !state.telemetry_track) return;
+    if (!state.playback.player && !state.document.telemetry_track) return;
     state.screen = Screen::Editor;
-    if (state.native_menu_installed) menu::set_project_items_enabled(true);
+    if (state.shell.native_menu_installed) menu::set_project_items_enabled(true);
     handlers::refresh_arrange_menu(state);
     if (!state.preferences.ui.editor_tour_completed) start_editor_tour(state);
 }
@@ -402,9 +402,9 @@ std::string failed_tracks_notice(const std::vector<project::ProjectTelemetryTrac
 
 void show_missing_notice(AppState& state) {
     std::vector<std::string> names;
-    for (const auto& clip : state.kept_missing_clips) names.push_back(clip.filename);
+    for (const auto& clip : state.document.kept_missing_clips) names.push_back(clip.filename);
     std::string text = missing_clips_notice(names);
-    const std::string tracks = failed_tracks_notice(state.project_carry_over.failed_tracks);
+    const std::string tracks = failed_tracks_notice(state.document.project_carry_over.failed_tracks);
     if (!tracks.empty()) text = text.empty() ? tracks : text + " " + tracks;
     if (!text.empty()) handlers::notices::set_notice(state, std::move(text), NoticeKind::Warning);
 }
@@ -425,7 +425,7 @@ void apply_project(AppState& state, project::Project project) {
 
 void apply_project(AppState& state, project::Project project, const ApplyServices& services) {
     reset_project_state(state);
-    state.project_carry_over.created_at = project.created_at;
+    state.document.project_carry_over.created_at = project.created_at;
     steps::restore_settings(state, project);
     // The project's audio before the first player opens, so that it plays at the project's volume.
     state.playback.audio_volume = project.audio.volume;
@@ -444,7 +444,7 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     restore_position(state, project);
     restore_animation_and_views(state, project);
     handlers::refresh_timeline_rows(state);
-    state.timeline_canvas.request_fit();
+    state.editor.timeline_canvas.request_fit();
     open_editor(state);
     // The clip after the first one is ready before the first play or scrub reaches it.
     handlers::overlay::preload_next_clip_player(state);

@@ -17,8 +17,8 @@ namespace {
 
 // "Untitled Project", or the file name without its last extension.
 std::string project_name(const AppState& state) {
-    if (!state.project_path || state.project_path->filename().empty()) return "Untitled Project";
-    return utf8_lossy(state.project_path->stem().native());
+    if (!state.lifecycle.project_path || state.lifecycle.project_path->filename().empty()) return "Untitled Project";
+    return utf8_lossy(state.lifecycle.project_path->stem().native());
 }
 
 bool same_path(const Path& a, const Path& b) {
@@ -28,9 +28,9 @@ bool same_path(const Path& a, const Path& b) {
 project::ProjectTimeline build_timeline(const AppState& state) {
     project::ProjectTimeline t;
     std::uint64_t next_id = 0;
-    for (const auto& clip : state.timeline.clips) {
+    for (const auto& clip : state.document.timeline.clips) {
         auto record = clip_project_record(clip);
-        if (const auto it = state.clip_metadata.find(clip.id); it != state.clip_metadata.end()) {
+        if (const auto it = state.document.clip_metadata.find(clip.id); it != state.document.clip_metadata.end()) {
             if (it->second.location) {
                 record.gps_latitude = it->second.location->first;
                 record.gps_longitude = it->second.location->second;
@@ -38,20 +38,20 @@ project::ProjectTimeline build_timeline(const AppState& state) {
             if (it->second.recording_time) record.recording_time_utc = json::format_rfc3339(*it->second.recording_time);
             record.has_embedded_gps = it->second.stored_has_embedded_gps;
         }
-        if (state.embedded_gps_tracks.contains(clip.id)) record.has_embedded_gps = true;
+        if (state.document.embedded_gps_tracks.contains(clip.id)) record.has_embedded_gps = true;
         next_id = std::max(next_id, clip.id + 1);
         t.clips.push_back(std::move(record));
     }
     std::size_t unplaced = 0;
-    for (const auto& kept : state.kept_missing_clips) {
-        const bool placed = std::any_of(state.timeline.clips.begin(), state.timeline.clips.end(),
+    for (const auto& kept : state.document.kept_missing_clips) {
+        const bool placed = std::any_of(state.document.timeline.clips.begin(), state.document.timeline.clips.end(),
                                         [&](const timeline::Clip& c) { return same_path(c.path, kept.path); });
         if (placed) continue;
         t.clips.push_back(project::timeline::unplaced_clip_record(kept, next_id, unplaced++));
     }
-    for (const auto& group : state.timeline.groups) t.groups.push_back(project::conversions::clip_group_to_project(group));
-    t.active_clip_id = state.active_clip;
-    const auto& view = state.timeline_canvas;
+    for (const auto& group : state.document.timeline.groups) t.groups.push_back(project::conversions::clip_group_to_project(group));
+    t.active_clip_id = state.document.active_clip;
+    const auto& view = state.editor.timeline_canvas;
     if (view.export_start > 0.0 || view.export_end < view.video_duration)
         t.video_trim = project::VideoTrim{view.export_start, view.export_end};
     t.last_position = state.playhead_time;
@@ -78,20 +78,20 @@ telemetry::TrackManager without_points(const telemetry::TrackManager& manager) {
 // The multi-track section, without the stored points (fill_samples adds them).
 std::optional<project::ProjectTelemetryV2> telemetry_section(const telemetry::TrackManager& manager,
                                                              const AppState& state) {
-    return project::conversions::build_telemetry_v2(without_points(manager), state.rider_metadata,
-                                                    state.project_carry_over.failed_tracks);
+    return project::conversions::build_telemetry_v2(without_points(manager), state.document.rider_metadata,
+                                                    state.document.project_carry_over.failed_tracks);
 }
 
 const telemetry::TrackManager& stored_manager(const AppState& state) {
-    const bool merged = state.tracks_merged && state.pre_merge_snapshot;
-    return merged ? *state.pre_merge_snapshot : state.track_manager;
+    const bool merged = state.document.tracks_merged && state.document.pre_merge_snapshot;
+    return merged ? *state.document.pre_merge_snapshot : state.document.track_manager;
 }
 
 // The tracks as they are shown after a merge, without samples: what the load puts over the
 // merge it repeats, so that every edit made since the merge is kept.
 project::ProjectMergedTracks merged_tracks(const AppState& state) {
     project::ProjectMergedTracks out;
-    const auto shown = project::conversions::build_telemetry_v2(without_points(state.track_manager), {}, {});
+    const auto shown = project::conversions::build_telemetry_v2(without_points(state.document.track_manager), {}, {});
     if (!shown) return out;
     out.tracks = shown->tracks;
     for (auto& t : out.tracks) t.embedded_data.reset();
@@ -102,25 +102,25 @@ project::ProjectMergedTracks merged_tracks(const AppState& state) {
 }
 
 std::optional<project::ProjectTelemetryV2> build_tracks(const AppState& state) {
-    const bool merged = state.tracks_merged && state.pre_merge_snapshot;
+    const bool merged = state.document.tracks_merged && state.document.pre_merge_snapshot;
     const auto& manager = stored_manager(state);
-    if (manager.entries.empty() && state.project_carry_over.failed_tracks.empty()) return std::nullopt;
+    if (manager.entries.empty() && state.document.project_carry_over.failed_tracks.empty()) return std::nullopt;
     auto v2 = telemetry_section(manager, state);
     if (!v2) return std::nullopt;
     v2->telemetry_auto_merged = merged;
     if (merged) v2->merged_tracks = merged_tracks(state);
     v2->rider_switchpoints.clear();
-    v2->rider_switchpoints = switchpoints_to_project(state.rider_switchpoints);
+    v2->rider_switchpoints = switchpoints_to_project(state.document.rider_switchpoints);
     return v2;
 }
 
 std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
-    if (!state.telemetry_track) return std::nullopt;
-    const auto& source = state.telemetry_source;
+    if (!state.document.telemetry_track) return std::nullopt;
+    const auto& source = state.document.telemetry_source;
     project::ProjectTelemetry t;
-    t.offset_seconds = state.telemetry_offset;
-    if (state.telemetry_trim.in_point > 0.0 || state.telemetry_trim.out_point < state.telemetry_duration)
-        t.trim = project::TelemetryTrim{state.telemetry_trim.in_point, state.telemetry_trim.out_point};
+    t.offset_seconds = state.document.telemetry_offset;
+    if (state.document.telemetry_trim.in_point > 0.0 || state.document.telemetry_trim.out_point < state.document.telemetry_duration)
+        t.trim = project::TelemetryTrim{state.document.telemetry_trim.in_point, state.document.telemetry_trim.out_point};
     if (source.file_path) {
         t.file_path = source.file_path;
         t.source = project::ProjectTelemetrySource::File;
@@ -132,7 +132,7 @@ std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
     data.name = source.display_name.empty() ? fmt::format("Strava Activity {}", *source.strava_activity_id)
                                             : source.display_name;
     data.strava_activity_id = source.strava_activity_id;
-    const auto& track = *state.telemetry_track;
+    const auto& track = *state.document.telemetry_track;
     if (track.start_time) data.recording_start = json::format_rfc3339(*track.start_time, json::TimeForm::UtcOffset);
     t.embedded_data = std::move(data);
     return t;
@@ -143,21 +143,21 @@ project::overlay::ProjectOverlay build_overlay(const AppState& state) {
     project::overlay::ProjectOverlay o;
     o.layout = canvas.layout;
     o.active_aspect = static_cast<project::AspectRatio>(std::min<std::uint8_t>(canvas.aspect_ratio, 4));
-    o.aspect_layouts = state.project_carry_over.aspect_layouts;
-    o.kelvo_overlays = state.kelvo_overlays;
-    o.kelvo_timeline_clips = state.kelvo_timeline_clips;
+    o.aspect_layouts = state.document.project_carry_over.aspect_layouts;
+    o.kelvo_overlays = state.document.kelvo_overlays;
+    o.kelvo_timeline_clips = state.document.kelvo_timeline_clips;
     o.styles = canvas.capture_styles();
     return o;
 }
 
 std::optional<strava::ProjectStrava> build_strava(const AppState& state) {
-    if (!state.telemetry_source.strava_activity_id && state.segments.empty()) return std::nullopt;
+    if (!state.document.telemetry_source.strava_activity_id && state.document.segments.empty()) return std::nullopt;
     strava::ProjectStrava s;
-    s.activity_id = state.telemetry_source.strava_activity_id;
-    s.athlete = state.project_carry_over.strava_athlete;
-    for (const auto& segment : state.segments) s.segments.push_back(strava_types::segment_to_project(segment));
-    s.segment_filter = state.segment_filter;
-    s.segments_collapsed = state.segments_collapsed;
+    s.activity_id = state.document.telemetry_source.strava_activity_id;
+    s.athlete = state.document.project_carry_over.strava_athlete;
+    for (const auto& segment : state.document.segments) s.segments.push_back(strava_types::segment_to_project(segment));
+    s.segment_filter = state.document.segment_filter;
+    s.segments_collapsed = state.document.segments_collapsed;
     return s;
 }
 
@@ -174,7 +174,7 @@ compositor::segment_overlay::ProjectSegmentOverlay build_segment_overlay(const A
 
 project::Project build_project(const AppState& state, Samples samples) {
     project::Project p = project::Project::create();
-    if (state.project_carry_over.created_at) p.created_at = *state.project_carry_over.created_at;
+    if (state.document.project_carry_over.created_at) p.created_at = *state.document.project_carry_over.created_at;
     p.name = project_name(state);
     p.timeline = build_timeline(state);
     p.telemetry = build_legacy(state);
@@ -184,7 +184,7 @@ project::Project build_project(const AppState& state, Samples samples) {
     const auto& canvas = state.overlay_canvas;
     auto& d = p.display;
     d.unit_system = canvas.unit_system == 0 ? project::DisplayUnitSystem::Metric : project::DisplayUnitSystem::Imperial;
-    d.sidebar_widths = {state.left_sidebar_width, state.right_sidebar_width};
+    d.sidebar_widths = {state.editor.left_sidebar_width, state.editor.right_sidebar_width};
     d.ftp = canvas.ftp;
     d.cp = canvas.cp;
     d.w_prime = canvas.w_prime;
@@ -198,10 +198,10 @@ project::Project build_project(const AppState& state, Samples samples) {
 
     p.strava = build_strava(state);
     p.segment_overlay = build_segment_overlay(state);
-    p.animation_tracks = state.animation_tracks.tracks;
+    p.animation_tracks = state.document.animation_tracks.tracks;
     p.audio = {state.playback.audio_volume, state.playback.audio_muted};
-    p.sport = state.project_sport_type;
-    p.project_path = state.project_path;
+    p.sport = state.document.project_sport_type;
+    p.project_path = state.lifecycle.project_path;
     if (samples == Samples::Stored) fill_samples(p, save_samples_of(state));
     return p;
 }
@@ -209,7 +209,7 @@ project::Project build_project(const AppState& state, Samples samples) {
 SaveSamples save_samples_of(const AppState& state) {
     SaveSamples out;
     for (const auto& e : stored_manager(state).entries) out.tracks.push_back(e.track.points);
-    if (state.telemetry_track) out.legacy = state.telemetry_track->points;
+    if (state.document.telemetry_track) out.legacy = state.document.telemetry_track->points;
     return out;
 }
 

@@ -15,10 +15,10 @@ void add_summaries(std::vector<DocumentSamples>& out, const telemetry::TrackMana
 // Equal samples in other buffers: the saved document takes the live ones, so the next
 // comparisons are by identity again.
 void adopt_equal_samples(AppState& state, const Document& live) {
-    if (!state.saved_document || state.saved_document->shares_samples_with(live)) return;
-    auto adopted = std::make_shared<Document>(*state.saved_document);
+    if (!state.lifecycle.saved_document || state.lifecycle.saved_document->shares_samples_with(live)) return;
+    auto adopted = std::make_shared<Document>(*state.lifecycle.saved_document);
     adopted->points = live.points;
-    state.saved_document = std::move(adopted);
+    state.lifecycle.saved_document = std::move(adopted);
 }
 
 }  // namespace
@@ -52,48 +52,48 @@ Document document_of(const AppState& state, project::Project record) {
     r.name.clear();
     r.timeline.last_position = 0.0;
     r.timeline.active_clip_id.reset();
-    add_summaries(d.points, state.track_manager);
-    if (state.pre_merge_snapshot) add_summaries(d.points, *state.pre_merge_snapshot);
-    if (state.telemetry_track) d.points.push_back(summary_of(*state.telemetry_track));
+    add_summaries(d.points, state.document.track_manager);
+    if (state.document.pre_merge_snapshot) add_summaries(d.points, *state.document.pre_merge_snapshot);
+    if (state.document.telemetry_track) d.points.push_back(summary_of(*state.document.telemetry_track));
     return d;
 }
 
 void mark_document_saved(AppState& state) {
-    state.saved_document = std::make_shared<const Document>(document_of(state));
-    state.saved_document_taken = true;
-    state.has_unsaved_changes = false;
+    state.lifecycle.saved_document = std::make_shared<const Document>(document_of(state));
+    state.lifecycle.saved_document_taken = true;
+    state.lifecycle.has_unsaved_changes = false;
 }
 
 void mark_document_saved(AppState& state, std::shared_ptr<const Document> saved) {
-    state.saved_document = std::move(saved);
-    state.saved_document_taken = true;
+    state.lifecycle.saved_document = std::move(saved);
+    state.lifecycle.saved_document_taken = true;
     const Document live = document_of(state);
-    state.has_unsaved_changes = !(*state.saved_document == live);
-    if (!state.has_unsaved_changes) adopt_equal_samples(state, live);
+    state.lifecycle.has_unsaved_changes = !(*state.lifecycle.saved_document == live);
+    if (!state.lifecycle.has_unsaved_changes) adopt_equal_samples(state, live);
 }
 
 void mark_document_unsaved(AppState& state) {
-    state.saved_document.reset();
-    state.saved_document_taken = true;
-    state.has_unsaved_changes = true;
+    state.lifecycle.saved_document.reset();
+    state.lifecycle.saved_document_taken = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void take_first_baseline(AppState& state) {
-    if (state.has_unsaved_changes)
+    if (state.lifecycle.has_unsaved_changes)
         mark_document_unsaved(state);
     else
         mark_document_saved(state);
 }
 
 void refresh_unsaved_mark(AppState& state) {
-    if (!state.saved_document_taken) take_first_baseline(state);
-    if (!state.saved_document) {
-        state.has_unsaved_changes = true;
+    if (!state.lifecycle.saved_document_taken) take_first_baseline(state);
+    if (!state.lifecycle.saved_document) {
+        state.lifecycle.has_unsaved_changes = true;
         return;
     }
     const Document live = document_of(state);
-    state.has_unsaved_changes = !(*state.saved_document == live);
-    if (!state.has_unsaved_changes) adopt_equal_samples(state, live);
+    state.lifecycle.has_unsaved_changes = !(*state.lifecycle.saved_document == live);
+    if (!state.lifecycle.has_unsaved_changes) adopt_equal_samples(state, live);
 }
 
 }  // namespace corvanta::app::project_io

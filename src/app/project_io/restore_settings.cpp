@@ -38,11 +38,11 @@ void restore_display(AppState& state, const project::Project& project) {
     const auto& display = project.display;
     const auto& prefs = state.preferences.ui;
 
-    state.project_sport_type = project.sport;
+    state.document.project_sport_type = project.sport;
     canvas.activity_sport = project.sport ? static_cast<std::uint8_t>(*project.sport) : std::uint8_t{7};
     canvas.set_units(static_cast<std::uint8_t>(display.unit_system));
-    state.left_sidebar_width = sidebar_width(display.sidebar_widths.left, state.left_sidebar_width);
-    state.right_sidebar_width = sidebar_width(display.sidebar_widths.right, state.right_sidebar_width);
+    state.editor.left_sidebar_width = sidebar_width(display.sidebar_widths.left, state.editor.left_sidebar_width);
+    state.editor.right_sidebar_width = sidebar_width(display.sidebar_widths.right, state.editor.right_sidebar_width);
 
     canvas.ftp = display.ftp ? display.ftp : prefs.ftp;
     canvas.cp = display.cp ? display.cp : prefs.cp;
@@ -62,15 +62,15 @@ void restore_styles(AppState& state, const project::overlay::ProjectOverlay& ove
     const auto& styles = overlay.styles;
     const auto& prefs = state.preferences.ui;
 
-    state.kelvo_overlays = overlay.kelvo_overlays;
-    state.kelvo_timeline_clips = overlay.kelvo_timeline_clips;
+    state.document.kelvo_overlays = overlay.kelvo_overlays;
+    state.document.kelvo_timeline_clips = overlay.kelvo_timeline_clips;
     handlers::rebuild_kelvo_overlays(state);
 
     // Every style member, the minimap colours and the per-kind accents; the snap threshold too,
     // so that a save writes back what was read.
     canvas.apply_styles(styles);
     canvas.styles.snap_config.threshold = styles.snap_config.threshold;
-    state.mini_map_rotation_input = rotation_input_text(styles.minimap_rotation);
+    state.editor.mini_map_rotation_input = rotation_input_text(styles.minimap_rotation);
     handlers::preset::apply_font_family(state, styles.custom_font_family, styles.custom_font_weight);
 
     canvas.set_accent_color(resolve_colour(styles.accent_color, prefs.accent_color_hex)
@@ -91,7 +91,7 @@ void restore_layout(AppState& state, const project::overlay::ProjectOverlay& ove
     canvas.aspect_ratio = static_cast<std::uint8_t>(overlay.active_aspect);
     canvas.caches.clear_all();
     handlers::rebuild_overlay_bars(state);  // the timed overlays' lanes
-    state.project_carry_over.aspect_layouts = overlay.aspect_layouts;
+    state.document.project_carry_over.aspect_layouts = overlay.aspect_layouts;
 
     for (const auto& e : canvas.layout.elements) {
         const bool renders = e.visible && e.opacity > 0.0f && e.visibility_mode != project::VisibilityMode::Hidden;

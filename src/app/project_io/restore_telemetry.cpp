@@ -17,26 +17,26 @@ namespace {
 using Source = telemetry::ProjectTelemetryTrackSource;
 
 void set_telemetry_duration(AppState& state, double duration) {
-    state.telemetry_duration = duration;
-    state.telemetry_trim = {0.0, duration};
+    state.document.telemetry_duration = duration;
+    state.document.telemetry_trim = {0.0, duration};
 }
 
 // The current telemetry from the first managed track that loads.
 void fill_slot_from_entry(AppState& state, const telemetry::TelemetryTrackEntry& entry) {
-    state.telemetry_track = entry.track;
-    state.telemetry_source.display_name = entry.name;
-    state.telemetry_source.file_path.reset();
-    state.telemetry_source.strava_activity_id.reset();
-    if (const auto* file = std::get_if<Source::File>(&entry.source.kind)) state.telemetry_source.file_path = Path(file->path);
+    state.document.telemetry_track = entry.track;
+    state.document.telemetry_source.display_name = entry.name;
+    state.document.telemetry_source.file_path.reset();
+    state.document.telemetry_source.strava_activity_id.reset();
+    if (const auto* file = std::get_if<Source::File>(&entry.source.kind)) state.document.telemetry_source.file_path = Path(file->path);
     if (const auto* strava = std::get_if<Source::Strava>(&entry.source.kind))
-        state.telemetry_source.strava_activity_id = strava->activity_id;
-    state.telemetry_offset = entry.offset_seconds;
+        state.document.telemetry_source.strava_activity_id = strava->activity_id;
+    state.document.telemetry_offset = entry.offset_seconds;
     set_telemetry_duration(state, entry.track.summary().duration_seconds.value_or(0.0));
     handlers::telemetry::load::rebuild_route_profile(state, entry.track);
 }
 
 void restore_ids(AppState& state, const project::ProjectTelemetryV2& v2) {
-    auto& manager = state.track_manager;
+    auto& manager = state.document.track_manager;
     if (v2.active_track_id)
         if (auto id = telemetry::parse_uuid(*v2.active_track_id)) manager.active_track_id = id;
     if (v2.primary_track_id)
@@ -50,7 +50,7 @@ void restore_switchpoints(AppState& state, const project::ProjectTelemetryV2& v2
     for (const auto& p : v2.rider_switchpoints)
         if (auto id = telemetry::parse_uuid(p.track_id)) points.push_back({p.time, *id});
     std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
-    state.rider_switchpoints = std::move(points);
+    state.document.rider_switchpoints = std::move(points);
 }
 
 struct MissingCounts {
@@ -68,17 +68,17 @@ MissingCounts count_missing(const std::vector<strava_types::StravaSegment>& segm
 }
 
 void request_enrichment(AppState& state, const ApplyServices& services) {
-    const auto missing = count_missing(state.segments);
+    const auto missing = count_missing(state.document.segments);
     if (missing.gradients + missing.second_best == 0 && missing.ghost_tracks == 0) return;
     if (!state.strava.connection.connected() || !services.enrich_segments) return;
-    const auto sent = services.enrich_segments(state.segments, state.telemetry_source.strava_activity_id.value_or(0));
+    const auto sent = services.enrich_segments(state.document.segments, state.document.telemetry_source.strava_activity_id.value_or(0));
     if (!sent) {
         log::event(log::Level::Warn, kTarget, "[PROJECT LOAD] Failed to start segment enrichment",
                    {{"error", sent.error().message}});
         return;
     }
     // The results count the segments in the order they were sent: the list as it stands.
-    for (std::size_t i = 0; i < state.segments.size(); ++i) state.segments[i].load_index = i;
+    for (std::size_t i = 0; i < state.document.segments.size(); ++i) state.document.segments[i].load_index = i;
     state.strava.loading = true;
     log::event(log::Level::Info, kTarget, "[PROJECT LOAD] Started async segment enrichment",
                {{"missing_gradients", missing.gradients},
@@ -90,8 +90,8 @@ void request_enrichment(AppState& state, const ApplyServices& services) {
 // entry takes its edits back (the merged ride is the one entry the merge made, and takes its saved
 // id too), in the saved order, with the saved ids.
 void restore_merged_view(AppState& state, const project::ProjectMergedTracks& view) {
-    auto& entries = state.track_manager.entries;
-    const auto& before = state.pre_merge_snapshot->entries;
+    auto& entries = state.document.track_manager.entries;
+    const auto& before = state.document.pre_merge_snapshot->entries;
     const auto made_by_merge = [&](const telemetry::TelemetryTrackId& id) {
         return std::none_of(before.begin(), before.end(), [&](const auto& e) { return e.id == id; });
     };
@@ -106,7 +106,7 @@ void restore_merged_view(AppState& state, const project::ProjectMergedTracks& vi
         if (it == entries.end()) continue;
         auto entry = std::move(*it);
         entries.erase(it);
-        if (state.selected_telemetry_track == entry.id) state.selected_telemetry_track = *id;
+        if (state.editor.selected_telemetry_track == entry.id) state.editor.selected_telemetry_track = *id;
         entry.id = *id;
         entry.name = stored.name;
         entry.enabled = stored.enabled;
@@ -122,14 +122,14 @@ void restore_merged_view(AppState& state, const project::ProjectMergedTracks& vi
     // Entries the view does not name (a track that failed to load when saved) keep their place after.
     for (auto& e : entries) ordered.push_back(std::move(e));
     entries = std::move(ordered);
-    auto& manager = state.track_manager;
+    auto& manager = state.document.track_manager;
     const auto id_of = [](const std::optional<std::string>& text) {
         return text ? telemetry::parse_uuid(*text) : std::nullopt;
     };
     manager.active_track_id = id_of(view.active_track_id);
     manager.primary_track_id = id_of(view.primary_track_id);
     manager.speed_source_track_id = id_of(view.speed_source_track_id);
-    if (const auto* primary = handlers::effective_primary_entry(state)) state.telemetry_offset = primary->offset_seconds;
+    if (const auto* primary = handlers::effective_primary_entry(state)) state.document.telemetry_offset = primary->offset_seconds;
     handlers::telemetry::tracks::refresh_after_primary_change(state);
 }
 
@@ -147,33 +147,33 @@ bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
             const auto& stored = v2.tracks[i];
             log::event(log::Level::Warn, kTarget, "Telemetry track could not be restored; kept in the project",
                        {{"track_id", stored.id}, {"name", stored.name}, {"source", project::source_tag(stored.source)}});
-            state.project_carry_over.failed_tracks.push_back(stored);
+            state.document.project_carry_over.failed_tracks.push_back(stored);
             continue;
         }
-        if (!state.telemetry_track) fill_slot_from_entry(state, *loaded[i]);
-        state.track_manager.add_track(std::move(*loaded[i]));
+        if (!state.document.telemetry_track) fill_slot_from_entry(state, *loaded[i]);
+        state.document.track_manager.add_track(std::move(*loaded[i]));
         appended = true;
     }
     restore_ids(state, v2);
     for (const auto& [key, meta] : v2.rider_metadata)
-        if (auto id = telemetry::parse_uuid(key)) state.rider_metadata[*id] = meta;
+        if (auto id = telemetry::parse_uuid(key)) state.document.rider_metadata[*id] = meta;
     restore_switchpoints(state, v2);
 
     if (v2.telemetry_auto_merged) {
         // The snapshot first: the merge keeps it, and the save writes the tracks as they were.
-        state.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>(state.track_manager);
-        state.tracks_merged = true;
+        state.document.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>(state.document.track_manager);
+        state.document.tracks_merged = true;
         handlers::telemetry::tracks::merge_tracks(state, false);
-        if (v2.merged_tracks && state.tracks_merged) restore_merged_view(state, *v2.merged_tracks);
-        state.has_unsaved_changes = false;
+        if (v2.merged_tracks && state.document.tracks_merged) restore_merged_view(state, *v2.merged_tracks);
+        state.lifecycle.has_unsaved_changes = false;
     } else {
-        state.tracks_merged = false;
-        state.pre_merge_snapshot.reset();
+        state.document.tracks_merged = false;
+        state.document.pre_merge_snapshot.reset();
     }
 
     if (strava) {
         restore_segments(state, *strava);
-        if (!state.telemetry_source.strava_activity_id) state.telemetry_source.strava_activity_id = strava->activity_id;
+        if (!state.document.telemetry_source.strava_activity_id) state.document.telemetry_source.strava_activity_id = strava->activity_id;
         request_enrichment(state, services);
     }
     return appended;
@@ -196,7 +196,7 @@ std::string format_text(const Path& path) {
 void add_managed(AppState& state, telemetry::TelemetryTrack track, Source source, double offset) {
     auto entry = telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source));
     entry.offset_seconds = offset;
-    state.track_manager.add_track(std::move(entry));
+    state.document.track_manager.add_track(std::move(entry));
 }
 
 // Sub-step 7: the legacy single-track form.
@@ -206,8 +206,8 @@ void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy,
     if (legacy.embedded_data && legacy.embedded_data->strava_activity_id) activity_id = legacy.embedded_data->strava_activity_id;
     else if (strava) activity_id = strava->activity_id;
     if (activity_id && state.strava.connection.connected()) {
-        state.telemetry_source.strava_activity_id = activity_id;
-        state.telemetry_offset = legacy.offset_seconds;
+        state.document.telemetry_source.strava_activity_id = activity_id;
+        state.document.telemetry_offset = legacy.offset_seconds;
         if (services.load_activity) {
             if (const auto sent = services.load_activity(*activity_id)) {
                 state.strava.loading = true;
@@ -225,12 +225,12 @@ void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy,
         const auto& data = *legacy.embedded_data;
         auto track = data.to_track();
         if (track.points.empty()) return;
-        state.telemetry_source.display_name = data.name;
+        state.document.telemetry_source.display_name = data.name;
         set_telemetry_duration(state, track.summary().duration_seconds.value_or(0.0));
         handlers::telemetry::load::rebuild_route_profile(state, track);
-        state.telemetry_track = track;
-        state.telemetry_source.strava_activity_id = data.strava_activity_id;
-        state.telemetry_offset = legacy.offset_seconds;
+        state.document.telemetry_track = track;
+        state.document.telemetry_source.strava_activity_id = data.strava_activity_id;
+        state.document.telemetry_offset = legacy.offset_seconds;
         if (data.strava_activity_id)
             add_managed(state, std::move(track), Source{Source::Strava{*data.strava_activity_id, data.name}},
                         legacy.offset_seconds);
@@ -242,12 +242,12 @@ void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy,
     auto parsed = services.track_services.parse_file(*legacy.file_path);
     if (!parsed) return;
     const auto name = legacy.file_path->filename();
-    state.telemetry_source.display_name = name.empty() ? std::string("Unknown") : file_name_text(name);
+    state.document.telemetry_source.display_name = name.empty() ? std::string("Unknown") : file_name_text(name);
     set_telemetry_duration(state, parsed->duration_seconds().value_or(0.0));
     handlers::telemetry::load::rebuild_route_profile(state, *parsed);
-    state.telemetry_source.file_path = legacy.file_path;
-    state.telemetry_track = *parsed;
-    state.telemetry_offset = legacy.offset_seconds;
+    state.document.telemetry_source.file_path = legacy.file_path;
+    state.document.telemetry_track = *parsed;
+    state.document.telemetry_offset = legacy.offset_seconds;
     add_managed(state, std::move(*parsed), Source{Source::File{legacy.file_path->string(), format_text(*legacy.file_path)}},
                 legacy.offset_seconds);
 }
@@ -263,10 +263,10 @@ bool has_srt_beside(const Path& video) {
 
 // Sub-step 8: without any track, the first clip with embedded GPS gives the telemetry.
 void restore_from_embedded_gps(AppState& state) {
-    if (!state.track_manager.entries.empty() || state.timeline.clips.empty() || state.embedded_gps_tracks.empty()) return;
-    for (const auto& clip : state.timeline.clips) {
-        const auto it = state.embedded_gps_tracks.find(clip.id);
-        if (it == state.embedded_gps_tracks.end()) continue;
+    if (!state.document.track_manager.entries.empty() || state.document.timeline.clips.empty() || state.document.embedded_gps_tracks.empty()) return;
+    for (const auto& clip : state.document.timeline.clips) {
+        const auto it = state.document.embedded_gps_tracks.find(clip.id);
+        if (it == state.document.embedded_gps_tracks.end()) continue;
         const bool dji = has_srt_beside(clip.path);
         auto entry = telemetry::TelemetryTrackEntry::create(
             it->second, Source{Source::EmbeddedVideo{clip.path.string(), dji ? "dji_srt" : "unknown"}});
@@ -282,16 +282,16 @@ void restore_from_embedded_gps(AppState& state) {
 }  // namespace
 
 void restore_segments(AppState& state, const strava::ProjectStrava& section) {
-    state.segments.clear();
-    for (const auto& stored : section.segments) state.segments.push_back(strava_types::segment_from_project(stored));
+    state.document.segments.clear();
+    for (const auto& stored : section.segments) state.document.segments.push_back(strava_types::segment_from_project(stored));
     state.active_segment_indices.clear();
-    state.project_carry_over.strava_athlete = section.athlete;
+    state.document.project_carry_over.strava_athlete = section.athlete;
 }
 
 void restore_telemetry(AppState& state, const project::Project& project, const ApplyServices& services) {
     const std::optional<strava::ProjectStrava>& strava = project.strava;
     // The athlete stays with the project whatever form its telemetry takes.
-    if (strava) state.project_carry_over.strava_athlete = strava->athlete;
+    if (strava) state.document.project_carry_over.strava_athlete = strava->athlete;
     bool appended = false;
     if (project.telemetry_v2 && !project.telemetry_v2->tracks.empty())
         appended = restore_multi_track(state, *project.telemetry_v2, strava, services);

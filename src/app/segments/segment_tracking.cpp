@@ -25,10 +25,10 @@ bool is_segment_kind(compositor::layout::OverlayType kind) {
 
 std::vector<ui::timeline::SegmentRow> segment_markers(const AppState& state) {
     std::vector<ui::timeline::SegmentRow> markers;
-    markers.reserve(state.segments.size());
+    markers.reserve(state.document.segments.size());
     const bool linked = state.strava.connection.connected();
-    for (const auto& s : state.segments)
-        markers.push_back(timeline_segment_marker(s, state.telemetry_offset, state.track_manager, linked));
+    for (const auto& s : state.document.segments)
+        markers.push_back(timeline_segment_marker(s, state.document.telemetry_offset, state.document.track_manager, linked));
     return markers;
 }
 
@@ -50,20 +50,20 @@ void sync_segments_to_timeline(AppState& state) {
     auto markers = segment_markers(state);
     const auto visible = std::count_if(markers.begin(), markers.end(), [](const ui::timeline::SegmentRow& m) { return m.visible; });
     log::event(log::Level::Debug, kTarget, "Syncing segments to timeline", {{"total", markers.size()}, {"visible", visible}});
-    auto& view = state.timeline_canvas;
+    auto& view = state.editor.timeline_canvas;
     view.set_segments(std::move(markers));
-    if (view.segments_collapsed != state.segments_collapsed) view.set_segments_collapsed(state.segments_collapsed);
+    if (view.segments_collapsed != state.document.segments_collapsed) view.set_segments_collapsed(state.document.segments_collapsed);
     log::event(log::Level::Debug, kTarget, "Timeline segments updated", {{"has_visible", visible > 0}});
 }
 
 void after_segments_changed(AppState& state) {
-    state.overlay_canvas.set_has_segments(!state.segments.empty());
-    if (!state.segments.empty() || !state.selected_overlay) return;
+    state.overlay_canvas.set_has_segments(!state.document.segments.empty());
+    if (!state.document.segments.empty() || !state.editor.selected_overlay) return;
     const auto& elements = state.overlay_canvas.layout.elements;
     const auto it = std::find_if(elements.begin(), elements.end(),
-                                 [&](const auto& e) { return e.id == *state.selected_overlay; });
+                                 [&](const auto& e) { return e.id == *state.editor.selected_overlay; });
     if (it == elements.end() || !is_segment_kind(it->overlay_type)) return;
-    state.selected_overlay.reset();
+    state.editor.selected_overlay.reset();
     state.overlay_canvas.set_selected_overlay(std::nullopt);
     handlers::refresh_arrange_menu(state);
 }
@@ -75,7 +75,7 @@ using namespace compositor::segment_overlay::state;
 bool is_active_at(const AppState& state, const strava_types::StravaSegment& s, double t) {
     if (!s.visible) return false;
     if (s.source_track_id) {
-        const auto* entry = state.track_manager.find(*s.source_track_id);
+        const auto* entry = state.document.track_manager.find(*s.source_track_id);
         if (!entry || !entry->enabled) return false;
     }
     return s.start_time_seconds <= t && t <= s.end_time_seconds;
@@ -88,7 +88,7 @@ bool contains(const std::vector<std::size_t>& list, std::size_t i) {
 }
 
 void enter_segment(AppState& state, std::size_t index) {
-    const auto& s = state.segments[index];
+    const auto& s = state.document.segments[index];
     log::event(log::Level::Info, kTarget, "Entered segment",
                {{"segment", s.name},
                 {"strava_pr_rank", optional_text(s.pr_rank)},
@@ -113,8 +113,8 @@ void enter_segment(AppState& state, std::size_t index) {
     entry.gradient_profile = s.gradient_profile;
     entry.pr_time_seconds = static_cast<float>(s.second_best_time.value_or(s.elapsed_time));
     entry.segment_index = index;
-    entry.start_time = state.telemetry_offset + s.start_time_seconds;
-    entry.end_time = state.telemetry_offset + s.end_time_seconds;
+    entry.start_time = state.document.telemetry_offset + s.start_time_seconds;
+    entry.end_time = state.document.telemetry_offset + s.end_time_seconds;
     entry.start_distance = s.start_distance_meters;
     entry.end_distance = s.end_distance_meters;
     entry.distance = s.distance;
@@ -129,8 +129,8 @@ void enter_segment(AppState& state, std::size_t index) {
 }
 
 void exit_segment(AppState& state, std::size_t index) {
-    if (index >= state.segments.size()) return;
-    const auto& s = state.segments[index];
+    if (index >= state.document.segments.size()) return;
+    const auto& s = state.document.segments[index];
     auto summary = segment_result_summary(s);
     if (s.pr_elapsed_time) {
         const auto delta = static_cast<std::int64_t>(s.elapsed_time) - static_cast<std::int64_t>(*s.pr_elapsed_time);
@@ -197,10 +197,10 @@ void update_segment_tracking(AppState& state) {
         }
         return;
     }
-    const double t = state.playhead_time - state.telemetry_offset;
+    const double t = state.playhead_time - state.document.telemetry_offset;
     std::vector<std::size_t> now_active;
-    for (std::size_t i = 0; i < state.segments.size(); ++i)
-        if (is_active_at(state, state.segments[i], t)) now_active.push_back(i);
+    for (std::size_t i = 0; i < state.document.segments.size(); ++i)
+        if (is_active_at(state, state.document.segments[i], t)) now_active.push_back(i);
 
     // Entries first: a jump from one segment into another starts the new one, then ends the old.
     for (const auto i : now_active)
@@ -213,16 +213,16 @@ void update_segment_tracking(AppState& state) {
 }
 
 void remove_segments_for_track(AppState& state, const telemetry::TelemetryTrackId& track_id) {
-    const auto before = state.segments.size();
-    std::erase_if(state.segments, [&](const auto& s) { return s.source_track_id == track_id; });
-    const auto removed = before - state.segments.size();
+    const auto before = state.document.segments.size();
+    std::erase_if(state.document.segments, [&](const auto& s) { return s.source_track_id == track_id; });
+    const auto removed = before - state.document.segments.size();
     if (removed == 0) return;
     state.active_segment_indices.clear();
     state.segment_overlay.clear();
     sync_segments_to_timeline(state);
     after_segments_changed(state);
     log::event(log::Level::Info, kTarget, "Removed segments for track",
-               {{"removed", removed}, {"remaining", state.segments.size()}});
+               {{"removed", removed}, {"remaining", state.document.segments.size()}});
 }
 
 }  // namespace corvanta::app::segment_tracking

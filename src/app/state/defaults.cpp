@@ -111,28 +111,28 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     AppState s;
     const auto& ui = prefs.ui;
 
-    s.left_sidebar_width = std::min(450.0f, std::max(200.0f, ui.left_sidebar_width));
-    s.right_sidebar_width = std::min(450.0f, std::max(200.0f, ui.right_sidebar_width));
+    s.editor.left_sidebar_width = std::min(450.0f, std::max(200.0f, ui.left_sidebar_width));
+    s.editor.right_sidebar_width = std::min(450.0f, std::max(200.0f, ui.right_sidebar_width));
 
     s.overlay_canvas = fresh_overlay_canvas(prefs);
 
-    s.pending_autosave_recovery = project_io::find_autosave();
-    s.show_recovery_prompt = s.pending_autosave_recovery.has_value();
-    s.show_crash_notice = crashed && !s.pending_autosave_recovery;
+    s.lifecycle.pending_autosave_recovery = project_io::find_autosave();
+    s.lifecycle.show_recovery_prompt = s.lifecycle.pending_autosave_recovery.has_value();
+    s.lifecycle.show_crash_notice = crashed && !s.lifecycle.pending_autosave_recovery;
 
-    s.legal_pages = handlers::legal::legal_pages_from_environment();
+    s.shell.legal_pages = handlers::legal::legal_pages_from_environment();
 
     s.export_session.analytics = start_analytics();
 
-    s.timeline_canvas.set_playhead_centiseconds(ui.show_playhead_centiseconds);
-    s.timeline_canvas.camera_keyframes = ui.camera_keyframes;
+    s.editor.timeline_canvas.set_playhead_centiseconds(ui.show_playhead_centiseconds);
+    s.editor.timeline_canvas.camera_keyframes = ui.camera_keyframes;
     std::vector<std::string> move_names;
     for (const auto& shot : prefs.my_shots) move_names.push_back(shot.name);
-    s.timeline_canvas.set_saved_move_names(std::move(move_names));
+    s.editor.timeline_canvas.set_saved_move_names(std::move(move_names));
 
-    s.updater_events = std::make_shared<updater::EventChannel>();
-    s.updater = std::make_unique<updater::Updater>(s.updater_events);
-    if (s.updater->has_update_manager())
+    s.shell.updater_events = std::make_shared<updater::EventChannel>();
+    s.shell.updater = std::make_unique<updater::Updater>(s.shell.updater_events);
+    if (s.shell.updater->has_update_manager())
         log::info(kTarget, "Application updater initialized");
     else
         log::debug(kTarget, "Updater not available in development mode");
@@ -145,13 +145,13 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.strava.connection = StravaConnection{};
     s.segment_overlay.theme = compositor::overlay::segment_theme_preset(compositor::segment_overlay::ThemeType::Modern);
 
-    s.inspector_open_sections = state::default_inspector_section_sets();
-    s.tour_manager.register_tour("welcome", tour::welcome_tour_steps());
-    s.tour_manager.register_tour("editor", {});  // its steps come with its first start
-    s.tour_manager.register_tour("sync", tour::sync_tour_steps());
-    if (ui.welcome_tour_completed) s.tour_manager.mark_completed("welcome");
-    if (ui.editor_tour_completed) s.tour_manager.mark_completed("editor");
-    if (ui.sync_tour_completed) s.tour_manager.mark_completed("sync");
+    s.editor.inspector_open_sections = state::default_inspector_section_sets();
+    s.editor.tour_manager.register_tour("welcome", tour::welcome_tour_steps());
+    s.editor.tour_manager.register_tour("editor", {});  // its steps come with its first start
+    s.editor.tour_manager.register_tour("sync", tour::sync_tour_steps());
+    if (ui.welcome_tour_completed) s.editor.tour_manager.mark_completed("welcome");
+    if (ui.editor_tour_completed) s.editor.tour_manager.mark_completed("editor");
+    if (ui.sync_tour_completed) s.editor.tour_manager.mark_completed("sync");
 
     s.preferences = std::move(prefs);
     s.overlay_canvas.set_has_segments(false);
@@ -164,13 +164,13 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
 namespace corvanta::app {
 
 void start_editor_tour(AppState& state) {
-    if (state.tour_manager.is_completed("editor")) return;
-    state.tour_manager.register_tour("editor", tour::editor_tour_steps());
-    (void)state.tour_manager.start("editor");
+    if (state.editor.tour_manager.is_completed("editor")) return;
+    state.editor.tour_manager.register_tour("editor", tour::editor_tour_steps());
+    (void)state.editor.tour_manager.start("editor");
 }
 
 const timeline::Clip* AppState::find_clip(ClipId id) const {
-    for (const auto& c : timeline.clips)
+    for (const auto& c : document.timeline.clips)
         if (c.id == id) return &c;
     return nullptr;
 }

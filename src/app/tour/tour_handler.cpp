@@ -32,11 +32,11 @@ std::optional<std::uint8_t> editor_tour_panel(std::size_t step_index) {
 
 Task handle_tour_action(AppState& state, std::uint8_t action) {
     if (action > static_cast<std::uint8_t>(ui::TourAction::Skip)) return Task::none();
-    for (const auto& e : state.tour_manager.apply(static_cast<ui::TourAction>(action))) {
+    for (const auto& e : state.editor.tour_manager.apply(static_cast<ui::TourAction>(action))) {
         switch (e.kind) {
             case ui::TourEvent::Kind::StepChanged:
                 if (e.tour == kEditorTourId)
-                    if (auto panel = editor_tour_panel(e.step)) state.left_panel = *panel;
+                    if (auto panel = editor_tour_panel(e.step)) state.editor.left_panel = *panel;
                 break;
             case ui::TourEvent::Kind::Finished:
             case ui::TourEvent::Kind::Skipped: mark_completed(state, e.tour); break;

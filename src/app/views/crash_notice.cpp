@@ -49,9 +49,9 @@ ui::Element crash_notice(const AppState& state) {
             .wrap(true),
         vgap(16), log_lines};
     // The support address is a setting; without one the line is left out.
-    if (!state.support_email.empty()) {
+    if (!state.shell.support_email.empty()) {
         items.push_back(vgap(8));
-        items.push_back(text("Email: " + state.support_email, 12, look::kMuted));
+        items.push_back(text("Email: " + state.shell.support_email, 12, look::kMuted));
     }
     items.push_back(vgap(32));
     items.push_back(ui::row({copy, hgap(16), dismiss}));

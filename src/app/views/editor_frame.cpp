@@ -17,7 +17,7 @@ ui::Element side_slot(ui::Element column, std::string id) {
 }
 
 ui::Element splitter(const AppState& state, SidebarSide side) {
-    const bool dragging = state.sidebar_resize && state.sidebar_resize->side == side;
+    const bool dragging = state.editor.sidebar_resize && state.editor.sidebar_resize->side == side;
     auto bar = ui::container(ui::space(ui::Length::fixed(4), ui::Length::fill()));
     bar.height(ui::Length::fill()).background(dragging ? look::kAccent : look::kHairline);
     auto area = ui::mouse_area(bar);

@@ -63,7 +63,7 @@ ui::Element aspect_group(const AppState& state) {
 
 ui::Element sport_group(const AppState& state) {
     const std::vector<SportType> options(std::begin(kOfferedSports), std::end(kOfferedSports));
-    const SportType shown = state.project_sport_type.value_or(SportType::Cycling);
+    const SportType shown = state.document.project_sport_type.value_or(SportType::Cycling);
     auto picker = dark_pick_list(ui::pick_list_of(options, std::optional<SportType>(shown), sport_label, [](SportType s) {
         return Message{Message::Project{ProjectMessage::SetSportType{s}}};
     }));
@@ -87,8 +87,8 @@ ui::Element transport_button(Icon which, float size, PlaybackMessage message, st
 
 ui::Element time_group(const AppState& state) {
     ui::Element now;
-    if (state.timecode_editing) {
-        now = ui::text_input("00:00:00", state.timecode_input);
+    if (state.editor.timecode_editing) {
+        now = ui::text_input("00:00:00", state.editor.timecode_input);
         now.width(80).padding(ui::Padding(2, 4)).size(13);
         now.on_input([](const std::string& t) { return Message{Message::Playback{PlaybackMessage::TimecodeInputChanged{t}}}; });
         now.on_submit(Message{Message::Playback{PlaybackMessage::SubmitTimecode{}}});
@@ -106,9 +106,9 @@ ui::Element time_group(const AppState& state) {
 }
 
 ui::Element range_group(const AppState& state) {
-    const auto& tc = state.timeline_canvas;
+    const auto& tc = state.editor.timeline_canvas;
     if (!(tc.export_start > 0 || tc.export_end < tc.video_duration - 0.1)) return hgap(0);
-    const double length = corvanta::timeline::range_length(state.timeline.clips, tc.export_start, tc.export_end);
+    const double length = corvanta::timeline::range_length(state.document.timeline.clips, tc.export_start, tc.export_end);
     auto row = ui::row({hgap(24), look::label("|", 13, look::kMuted), hgap(8), look::label("IN:", 12, look::kMuted),
                         look::label(time_text(tc.export_start), 12, look::kAccent), hgap(4),
                         look::label("OUT:", 12, look::kMuted), look::label(time_text(tc.export_end), 12, look::kAccent),

@@ -35,8 +35,8 @@ ui::Element dialog_button(const char* text, Message message, bool primary, std::
 }  // namespace
 
 std::optional<ui::Element> toast(const AppState& state) {
-    if (!state.status_notice) return std::nullopt;
-    const auto& n = *state.status_notice;
+    if (!state.editor.status_notice) return std::nullopt;
+    const auto& n = *state.editor.status_notice;
     const ui::Color colour = kind_colour(n.kind);
     std::vector<ui::Element> items{look::icon(kind_icon(n.kind), 16, colour), hgap(8), look::label(n.text, 12, look::kBright),
                                    hgap(16)};
@@ -99,8 +99,8 @@ ui::Element pending_confirmation_dialog(const AppState& state) {
 }
 
 ui::Element export_running_question(const AppState& state) {
-    const bool closing = state.export_stop_question &&
-                         state.export_stop_question->kind == UnsavedChangesAction::Kind::CloseWindow;
+    const bool closing = state.lifecycle.export_stop_question &&
+                         state.lifecycle.export_stop_question->kind == UnsavedChangesAction::Kind::CloseWindow;
     auto buttons = ui::row({ui::horizontal_space(),
                             dialog_button("Keep Exporting", Message::Project{ProjectMessage::KeepExporting{}}, false,
                                           "export_running.keep"),

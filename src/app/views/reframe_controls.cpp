@@ -39,8 +39,8 @@ constexpr std::string_view kRecordIcon =
 Message camera(CameraMessage m) { return Message{Message::Camera{std::move(m)}}; }
 
 const timeline::Clip* active_360(const AppState& state) {
-    if (!state.active_clip) return nullptr;
-    const auto* clip = state.find_clip(*state.active_clip);
+    if (!state.document.active_clip) return nullptr;
+    const auto* clip = state.find_clip(*state.document.active_clip);
     return clip && clip->reframe ? clip : nullptr;
 }
 

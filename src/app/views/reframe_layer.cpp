@@ -137,8 +137,8 @@ void ReframeInputLayer::draw(const std::any& any_state, ui::PixelBuffer& f, ui::
 }
 
 std::optional<ui::Element> reframe_layer(const AppState& state) {
-    if (!state.active_clip) return std::nullopt;
-    const auto* clip = state.find_clip(*state.active_clip);
+    if (!state.document.active_clip) return std::nullopt;
+    const auto* clip = state.find_clip(*state.document.active_clip);
     if (!clip || !clip->reframe) return std::nullopt;
     auto layer = std::make_shared<ReframeInputLayer>();
     layer->interactive = state.camera.steer_mode;

@@ -22,13 +22,13 @@ ui::Element menu_bar_row(const AppState& state) {
 }
 
 ui::Element tour_layer(const AppState& state) {
-    return state.tour_manager.view<Message>(
+    return state.editor.tour_manager.view<Message>(
         [](ui::TourAction a) { return Message::TourAction{static_cast<std::uint8_t>(a)}; },
-        ui::Size{state.window_width, state.window_height});
+        ui::Size{state.shell.window_width, state.shell.window_height});
 }
 
 ui::Element about_dialog(const AppState& state) {
-    if (!state.show_about_dialog) return ui::space(ui::Length::shrink(), ui::Length::shrink());
+    if (!state.editor.show_about_dialog) return ui::space(ui::Length::shrink(), ui::Length::shrink());
     const menu::AboutInfo info = menu::about_info();
     std::vector<ui::Element> lines{ui::text(info.name).size(22).weight(700),
                                    ui::text("Version " + info.version).size(14)};

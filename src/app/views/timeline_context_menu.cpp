@@ -34,8 +34,8 @@ ui::Element rule() {
 // The widget reports the pointer in its own coordinates. The timeline panel puts the widget at
 // the window's bottom edge, across the whole width, as tall as its content asks (96 px at least).
 ui::Point timeline_widget_origin(const AppState& state) {
-    const float height = std::fmax(state.timeline_canvas.content_height().first, 96.0f);
-    return {0, state.window_height - height};
+    const float height = std::fmax(state.editor.timeline_canvas.content_height().first, 96.0f);
+    return {0, state.shell.window_height - height};
 }
 
 }  // namespace
@@ -51,12 +51,12 @@ ContextMenuPlacement place_context_menu(const TimelineContextMenu& menu, float w
 }
 
 std::optional<ui::Element> timeline_context_menu(const AppState& state) {
-    if (!state.timeline_context_menu) return std::nullopt;
-    TimelineContextMenu menu = *state.timeline_context_menu;
+    if (!state.editor.timeline_context_menu) return std::nullopt;
+    TimelineContextMenu menu = *state.editor.timeline_context_menu;
     const ui::Point origin = timeline_widget_origin(state);
     menu.x += origin.x;
     menu.y += origin.y;
-    const auto at = place_context_menu(menu, state.window_width, state.window_height);
+    const auto at = place_context_menu(menu, state.shell.window_width, state.shell.window_height);
 
     std::vector<ui::Element> items;
     for (const auto& e : menu.entries) items.push_back(is_separator(e) ? rule() : entry_button(e));

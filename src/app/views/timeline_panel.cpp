@@ -38,16 +38,16 @@ ui::Element nudge(const char* text, double seconds) {
 }
 
 bool shows_sync_offset(const AppState& state) {
-    if (state.track_manager.entries.empty()) return false;
-    if (state.timeline.clips.empty()) return true;
-    for (const auto& c : state.timeline.clips)
+    if (state.document.track_manager.entries.empty()) return false;
+    if (state.document.timeline.clips.empty()) return true;
+    for (const auto& c : state.document.timeline.clips)
         if (!c.telemetry_sync_time) return true;
     return false;
 }
 
 bool can_split(const AppState& state) {
     const double t = state.playhead_time;
-    for (const auto& c : state.timeline.clips)
+    for (const auto& c : state.document.timeline.clips)
         if (c.timeline_start <= t && t < c.timeline_start + c.duration) return true;
     return false;
 }
@@ -62,7 +62,7 @@ ui::Element split_button(const AppState& state) {
 }
 
 ui::Element camera_mode_switch(const AppState& state) {
-    if (!state.timeline_canvas.has_camera_lane) return hgap(0);
+    if (!state.editor.timeline_canvas.has_camera_lane) return hgap(0);
     const SegmentedOption options[] = {
         {"Shots", Message{Message::Settings{SettingsMessage::SetCameraKeyframes{false}}}},
         {"Keyframes", Message{Message::Settings{SettingsMessage::SetCameraKeyframes{true}}}},
@@ -74,7 +74,7 @@ ui::Element camera_mode_switch(const AppState& state) {
 }
 
 ui::Element zoom_strip(const AppState& state) {
-    const ZoomStripValues z = zoom_strip_values(state.timeline_canvas);
+    const ZoomStripValues z = zoom_strip_values(state.editor.timeline_canvas);
     auto strip = timeline_zoom_control(z.label, z.thumb_start, z.thumb_width, z.zoom_out, z.zoom_in,
                                        tl_message(TimelineMessage::FitZoom{}),
                                        [](float f) { return tl_message(TimelineMessage::ScrollToFraction{f}); });
@@ -85,7 +85,7 @@ ui::Element zoom_strip(const AppState& state) {
 }
 
 ui::Element sync_offset_row(const AppState& state) {
-    const double offset = state.telemetry_offset;
+    const double offset = state.document.telemetry_offset;
     auto value = look::label(fmt::format("{:+.1f}s", offset), 12,
                              std::fabs(offset) < 0.05 ? look::kSecondary : look::kAccent);
     value.id("timeline.offset");
@@ -145,7 +145,7 @@ ui::Element hint_card(const HintCard& card) {
 // The timeline widget over the application's TimelineCanvas; its events arrive as timeline
 // messages through the adapter.
 ui::Element timeline_area(const AppState& state) {
-    const auto& tc = state.timeline_canvas;
+    const auto& tc = state.editor.timeline_canvas;
     auto program = std::make_shared<ui::timeline::TimelineProgram>(tc, [](ui::timeline::TimelineEvent e) {
         return std::any(Message(Message::Timeline{to_timeline_message(std::move(e))}));
     });
@@ -195,11 +195,11 @@ ZoomStripValues zoom_strip_values(const ui::timeline::TimelineCanvas& tc) {
 
 ui::Element timeline_panel(const AppState& state) {
     std::vector<ui::Element> rows;
-    if (state.show_auto_sync_hint)
+    if (state.editor.show_auto_sync_hint)
         rows.push_back(hint_card({"timeline.sync_hint", "Auto-synced to telemetry data",
                                   "Nudge with [ ] keys (0.1s) or Alt+Arrow (1s). Use Sync to Map for precision.",
                                   Message{Message::DismissAutoSyncHint{}}, Message{Message::NeverShowAutoSyncHint{}}}));
-    if (state.show_auto_sync_failure_hint)
+    if (state.editor.show_auto_sync_failure_hint)
         rows.push_back(hint_card({"timeline.sync_failure_hint", "Couldn't auto-sync to telemetry",
                                   "Your clips don't have matching GPS or timestamp data. Right-click any clip to Auto "
                                   "Sync This Clip or Sync to Map for manual alignment.",

@@ -115,8 +115,8 @@ ui::Element update_dialog_card(ui::Element content) {
 }
 
 std::optional<ui::Element> update_dialog(const AppState& state) {
-    if (!state.show_update_dialog || std::holds_alternative<st::Idle>(state.update_status)) return std::nullopt;
-    return update_dialog_card(ui::column(content(state.update_status)));
+    if (!state.shell.show_update_dialog || std::holds_alternative<st::Idle>(state.shell.update_status)) return std::nullopt;
+    return update_dialog_card(ui::column(content(state.shell.update_status)));
 }
 
 }  // namespace corvanta::app::views

@@ -79,7 +79,7 @@ ui::Element video_surface(const AppState& state) {
         return c;
     }
     // A 360 recording is shown stitched or not at all: its two raw lenses are no picture to edit.
-    if (const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
+    if (const auto* clip = state.document.active_clip ? state.find_clip(*state.document.active_clip) : nullptr;
         clip && clip->reframe && !state.camera.rigs.count(clip->reframe->original)) {
         const bool failed = state.camera.failed_recordings.count(clip->reframe->original) > 0;
         auto c = filled(look::label(failed ? "Couldn't read the 360 data in this recording" : "Preparing 360\xC2\xB0\xE2\x80\xA6", 0,
@@ -126,7 +126,7 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
         mask.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.aspect_mask");
         layers.push_back(mask);
     }
-    if (state.layout_editing || state.animation_editing) {
+    if (state.editor.layout_editing || state.editor.animation_editing) {
         auto interaction = ui::canvas(std::make_shared<ui::overlay_canvas::InteractionLayer>(canvas));
         interaction.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.interaction");
         layers.push_back(ui::map<overlay::CanvasMessageValue>(std::move(interaction), canvas_message));
@@ -135,7 +135,7 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
 }
 
 ui::Element video_preview(const AppState& state) {
-    const bool telemetry = !state.track_manager.entries.empty() || state.telemetry_track;
+    const bool telemetry = !state.document.track_manager.entries.empty() || state.document.telemetry_track;
     std::vector<ui::Element> layers;
     if (!state.playback.player && !telemetry) {
         layers.push_back(empty_state());

@@ -28,19 +28,19 @@ struct ModalRow {
 
 // Precedence, highest first.
 const ModalRow kModalRows[] = {
-    {[](const AppState& s) { return s.show_legal_dialog; }, terms_dialog},
-    {[](const AppState& s) { return s.show_crash_notice; }, crash_notice},
-    {[](const AppState& s) { return s.settings_modal_open; }, settings_modal, true},
-    {[](const AppState& s) { return s.keyboard_shortcuts_visible; }, shortcuts_dialog, true},
+    {[](const AppState& s) { return s.shell.show_legal_dialog; }, terms_dialog},
+    {[](const AppState& s) { return s.lifecycle.show_crash_notice; }, crash_notice},
+    {[](const AppState& s) { return s.editor.settings_modal_open; }, settings_modal, true},
+    {[](const AppState& s) { return s.editor.keyboard_shortcuts_visible; }, shortcuts_dialog, true},
     {[](const AppState& s) { return s.kelvo.preset_save.has_value(); }, save_kelvo_preset_dialog},
-    {[](const AppState& s) { return s.presets.save_dialog_open; }, save_preset_dialog},
+    {[](const AppState& s) { return s.editor.presets.save_dialog_open; }, save_preset_dialog},
     {[](const AppState& s) { return s.sync_view.modal_open; }, sync_modal::view, true},
     {[](const AppState& s) { return export_::export_modal_layer(s).has_value(); },
      [](const AppState& s) { return *export_::export_modal_layer(s); }, true},
-    {[](const AppState& s) { return s.export_stop_question.has_value(); }, export_running_question},
-    {[](const AppState& s) { return s.show_unsaved_dialog; }, pending_confirmation_dialog},
-    {[](const AppState& s) { return s.pending_clip_removal.has_value(); }, remove_clip_dialog},
-    {[](const AppState& s) { return s.animation_library.open; }, animation_library},
+    {[](const AppState& s) { return s.lifecycle.export_stop_question.has_value(); }, export_running_question},
+    {[](const AppState& s) { return s.lifecycle.show_unsaved_dialog; }, pending_confirmation_dialog},
+    {[](const AppState& s) { return s.editor.pending_clip_removal.has_value(); }, remove_clip_dialog},
+    {[](const AppState& s) { return s.editor.animation_library.open; }, animation_library},
 };
 
 const ModalRow* shown_modal_row(const AppState& state) {
@@ -59,7 +59,7 @@ std::optional<ui::Element> modal_layer(const AppState& state) {
 std::optional<ModalKeys> modal_keys(const AppState& state) {
     // The dialogs stacked above the modal rows come first: About, What's New, the update dialog.
     // None of them has a step in the Escape cascade.
-    if (state.show_about_dialog || state.show_whats_new || (state.show_update_dialog && update_dialog(state)))
+    if (state.editor.show_about_dialog || state.shell.show_whats_new || (state.shell.show_update_dialog && update_dialog(state)))
         return ModalKeys{};
     if (const ModalRow* row = shown_modal_row(state)) return ModalKeys{row->escape_closes};
     return std::nullopt;

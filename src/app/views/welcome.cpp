@@ -100,9 +100,9 @@ ui::Element cards(const AppState& state) {
                      false),
                 "tour_strava"),
     };
-    if (state.show_recovery_prompt && state.pending_autosave_recovery) {
+    if (state.lifecycle.show_recovery_prompt && state.lifecycle.pending_autosave_recovery) {
         items.push_back(vgap(16));
-        const auto& text = state.pending_autosave_recovery->saved_text;
+        const auto& text = state.lifecycle.pending_autosave_recovery->saved_text;
         items.push_back(card(Icon::Recover, "Recover Unsaved Work", text.empty() ? "From a previous session" : text,
                              Message::Project{ProjectMessage::RecoverProject{}}, false));
     }
@@ -114,7 +114,7 @@ ui::Element cards(const AppState& state) {
 ui::Element recent_block(const AppState& state) {
     std::vector<ui::Element> rows;
     for (const auto& r : state.preferences.recent_projects)
-        if (state.existing_recent_projects.contains(r.path)) rows.push_back(recent_project_row(r));
+        if (state.shell.existing_recent_projects.contains(r.path)) rows.push_back(recent_project_row(r));
     ui::Element body;
     if (rows.empty()) {
         body = look::label("No recent projects", 13, look::kSecondary);

@@ -3,7 +3,7 @@
 // TimelineCanvas (which outlives every view) and a function that wraps the widget's events
 // into application messages:
 //
-//   ui::canvas(std::make_shared<ui::timeline::TimelineProgram>(state.timeline_canvas,
+//   ui::canvas(std::make_shared<ui::timeline::TimelineProgram>(state.editor.timeline_canvas,
 //              [](ui::timeline::TimelineEvent e) { return std::any(to_message(std::move(e))); }))
 #include <any>
 #include <cstdint>

@@ -18,13 +18,13 @@ namespace {
 // One Kelvo overlay with a hand-built configuration: a slider, a switch, a colour and a vector.
 void show_kelvo(app::AppState& s) {
     namespace k = app::kelvo;
-    s.left_panel = 1;  // the Overlays tab: the inspector shows All Overlays
-    s.right_sidebar_width = 360;
+    s.editor.left_panel = 1;  // the Overlays tab: the inspector shows All Overlays
+    s.editor.right_sidebar_width = 360;
     project::overlay::ProjectKelvoOverlayConfig o;
     o.id = "speed-ribbon";
     o.name = "Speed Ribbon";
     o.definition.schema_version = 1;
-    s.kelvo_overlays.items.push_back(o);
+    s.document.kelvo_overlays.items.push_back(o);
     s.kelvo.parameter_drafts[k::draft_key(o.id, "tint")] = "#ff6b35";
     k::set_runtime_config_builder([](const project::overlay::ProjectKelvoOverlayConfig&) -> k::RuntimeConfigResult {
         k::OverlayRuntimeConfig c;
@@ -68,22 +68,22 @@ int main(int argc, char** argv) {
     application.boot = [which] {
         auto s = app::state::defaults::build_initial_state(false);
         if (which != "terms") s.preferences.legal = {true, std::nullopt, std::string(preferences::kLegalVersion)};
-        s.tour_manager.mark_completed("welcome");
-        s.tour_manager.mark_completed("editor");
+        s.editor.tour_manager.mark_completed("welcome");
+        s.editor.tour_manager.mark_completed("editor");
         s.screen = app::Screen::Editor;
-        s.settings_modal_open = which == "settings";
-        s.keyboard_shortcuts_visible = which == "shortcuts";
+        s.editor.settings_modal_open = which == "settings";
+        s.editor.keyboard_shortcuts_visible = which == "shortcuts";
         if (which == "save") {
-            s.presets.save_dialog_open = true;
-            s.presets.name_input = "Morning loop";
+            s.editor.presets.save_dialog_open = true;
+            s.editor.presets.name_input = "Morning loop";
         }
         if (which == "library" || which == "delete") {
-            s.preset_library_open = true;
+            s.editor.preset_library_open = true;
             compositor::layout::LayoutPreset mine;
             mine.id = "u-1";
             mine.name = "Race day";
-            s.presets.user_presets = {mine};
-            if (which == "delete") s.presets.pending_deletion = std::pair<std::string, std::string>{"u-1", "Race day"};
+            s.editor.presets.user_presets = {mine};
+            if (which == "delete") s.editor.presets.pending_deletion = std::pair<std::string, std::string>{"u-1", "Race day"};
         }
         if (which == "kelvo") show_kelvo(s);
         return std::pair{std::move(s), app::Task::none()};

@@ -71,11 +71,11 @@ int main(int argc, char** argv) {
     auto application = testing::editor_application();
     application.boot = [clip, gpx, view, stitch] {
         auto state = app::state::defaults::build_initial_state(false);
-        state.show_legal_dialog = false;
+        state.shell.show_legal_dialog = false;
         state.preferences.legal.accepted = true;
         state.preferences.legal.accepted_version = std::string(app::kLegalVersion);
-        state.tour_manager.mark_completed("editor");
-        state.tour_manager.mark_completed("welcome");
+        state.editor.tour_manager.mark_completed("editor");
+        state.editor.tour_manager.mark_completed("welcome");
         std::vector<app::Task> steps;
         const app::PathList clips = view == "camera" || stitch ? app::PathList{clip} : app::PathList{clip, clip, clip};
         steps.push_back(app::Task::after(500ms, app::Message{app::Message::VideoFilesSelected{clips}}));
@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
         application.update = [](app::AppState& state, app::Message message) {
             if (auto* t = app::alternative_if<app::Message::Timeline>(message))
                 if (auto* menu = app::alternative_if<app::TimelineMessage::ShowContextMenu>(t->message);
-                    menu && menu->entries.empty() && state.timeline.clips.size() >= 2)
-                    menu->entries = state.timeline_canvas.clip_menu(state.timeline.clips[1].id);
+                    menu && menu->entries.empty() && state.document.timeline.clips.size() >= 2)
+                    menu->entries = state.editor.timeline_canvas.clip_menu(state.document.timeline.clips[1].id);
             return app::update_dispatch(state, std::move(message));
         };
     }
@@ -123,12 +123,12 @@ int main(int argc, char** argv) {
         application.update = [](app::AppState& state, app::Message message) {
             const bool import = app::holds<app::Message::VideoFilesSelected>(message);
             auto task = app::update_dispatch(state, std::move(message));
-            if (import && !state.timeline.clips.empty() && !state.timeline.clips.front().reframe) {
-                auto& clip = state.timeline.clips.front();
-                timeline::reframe::prepare_360_clip(state.timeline.clips, clip.id,
+            if (import && !state.document.timeline.clips.empty() && !state.document.timeline.clips.front().reframe) {
+                auto& clip = state.document.timeline.clips.front();
+                timeline::reframe::prepare_360_clip(state.document.timeline.clips, clip.id,
                                                     clip.path.parent_path() / "VID_20240601_101500_00_007.insv",
                                                     app::reframe::same_recording);
-                state.timeline_canvas.set_clips(state.timeline.clips);
+                state.editor.timeline_canvas.set_clips(state.document.timeline.clips);
             }
             return task;
         };

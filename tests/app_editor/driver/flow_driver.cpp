@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
     auto application = testing::editor_application();
     application.boot = [clip, gpx, export_running, gpu_looks, voxel_luxe, instruments] {
         auto state = app::state::defaults::build_initial_state(false);
-        state.show_legal_dialog = false;
-        if (gpu_looks || voxel_luxe || instruments) state.tour_manager.mark_completed("editor");  // keep the preview in sight
+        state.shell.show_legal_dialog = false;
+        if (gpu_looks || voxel_luxe || instruments) state.editor.tour_manager.mark_completed("editor");  // keep the preview in sight
         if (export_running) {
             state.export_session.status = app::ExportRunStatus::Running{std::nullopt, 120, 600};
-            state.tour_manager.mark_completed("editor");  // the tour card would sit above the question
+            state.editor.tour_manager.mark_completed("editor");  // the tour card would sit above the question
         }
         std::vector<app::Task> steps;
         steps.push_back(app::Task::after(1500ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip}}}));
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     if (gpu_looks) {
         application.update = [added = false](app::AppState& state, app::Message message) mutable {
             auto task = app::update_dispatch(state, std::move(message));
-            state.show_legal_dialog = false;
+            state.shell.show_legal_dialog = false;
             if (!added && state.overlay_canvas.current_sample) {
                 namespace layout = compositor::layout;
                 auto gauge = layout::OverlayElement::create(layout::OverlayType::Power);
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     if (voxel_luxe) {
         application.update = [added = false](app::AppState& state, app::Message message) mutable {
             auto task = app::update_dispatch(state, std::move(message));
-            state.show_legal_dialog = false;
+            state.shell.show_legal_dialog = false;
             if (!added && state.overlay_canvas.current_sample) {
                 namespace layout = compositor::layout;
                 auto speed = layout::OverlayElement::create(layout::OverlayType::SpeedGauge);
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     if (instruments) {
         application.update = [added = false](app::AppState& state, app::Message message) mutable {
             auto task = app::update_dispatch(state, std::move(message));
-            state.show_legal_dialog = false;
+            state.shell.show_legal_dialog = false;
             if (!added && state.overlay_canvas.current_sample) {
                 namespace layout = compositor::layout;
                 namespace style = compositor::style;

@@ -45,12 +45,12 @@ TEST(SlowFrames, AJourneyThroughTheViewsHasNoSlowFrame) {
     // import on.
     JourneyDriver d(journey_editor(opener));
     d.advance(300ms, 50ms);
-    ASSERT_TRUE(d.state().native_menu_installed);
+    ASSERT_TRUE(d.state().shell.native_menu_installed);
     test::LogCapture log;
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
     // The ride's import lays out the sport's overlays; the map is added to them from the drawer,
     // as a user does (a map placed before the import is replaced with the rest of the layout).
     ASSERT_TRUE(d.click("rail_Overlays"));
@@ -103,9 +103,9 @@ TEST(SlowFrames, AJourneyThroughTheViewsHasNoSlowFrame) {
     d.advance(300ms, 10ms);
 
     ASSERT_TRUE(choose(d, "header.sport", "Running"));  // something to save
-    ASSERT_EQ(d.state().project_sport_type, telemetry::SportType::Running);
+    ASSERT_EQ(d.state().document.project_sport_type, telemetry::SportType::Running);
     ASSERT_TRUE(click_menu(d, "File", "Save"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.has_unsaved_changes; }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.lifecycle.has_unsaved_changes; }));
     EXPECT_TRUE(fs::exists(file));
 
     ASSERT_TRUE(d.click("transport.play"));

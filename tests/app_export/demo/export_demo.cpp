@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         c.duration = 60;
         c.fps = 30;
         c.resolution = {1280, 720};
-        s.timeline.clips.push_back(c);
+        s.document.timeline.clips.push_back(c);
         s.overlay_canvas.layout = corvanta::compositor::layout::overlay_layout::cycling_default_layout();
         corvanta::telemetry::TelemetryPoint sample;
         sample.speed_mps = 9.7;
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         sample.latitude = 45.0;
         sample.longitude = 8.0;
         s.overlay_canvas.set_current_sample(sample);
-        s.timeline_canvas.video_duration = s.timeline_canvas.export_end = 60;
+        s.editor.timeline_canvas.video_duration = s.editor.timeline_canvas.export_end = 60;
         corvanta::preferences::LastExportSettings last;
         last.quality = corvanta::project::ExportQuality::Low720p;
         last.quality_level = corvanta::project::ExportQualityLevel::Smallest;

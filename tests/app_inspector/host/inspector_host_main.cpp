@@ -39,8 +39,8 @@ void add_clips(app::AppState& s, std::string_view what) {
     second.timeline_start = clip.duration;
     second.flip_horizontal = true;
     if (what == "video") {
-        s.timeline.clips = {clip, second};
-        s.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Video, 1};
+        s.document.timeline.clips = {clip, second};
+        s.editor.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Video, 1};
     }
     if (what == "360") {
         clip.filename = "ride.insv";
@@ -54,12 +54,12 @@ void add_clips(app::AppState& s, std::string_view what) {
         shot.stops = {{2.5, {-45, 0, 0, 90, 0}, std::nullopt}, {5, {150, 5, 0, 110, 0}, timeline::ShotCurve::Linear}};
         shot.made_from = timeline::MadeFrom{timeline::NamedMove::TakeInTheView, timeline::MoveSide::Right, timeline::MovePace::Normal};
         clip.reframe->shots = {shot};
-        s.timeline.clips = {clip};
-        s.active_clip = 1;
-        s.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Video, 1};
-        s.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>(0)};
-        s.timeline_canvas.selected_key = timeline::ShotKey::Stop;
-        s.left_panel = static_cast<std::uint8_t>(app::views::RailTab::Moves);
+        s.document.timeline.clips = {clip};
+        s.document.active_clip = 1;
+        s.editor.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Video, 1};
+        s.editor.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>(0)};
+        s.editor.timeline_canvas.selected_key = timeline::ShotKey::Stop;
+        s.editor.left_panel = static_cast<std::uint8_t>(app::views::RailTab::Moves);
         for (auto kind : app::camera_moves::all_move_kinds()) {
             std::vector<std::uint8_t> rgba(144 * 80 * 4);
             for (std::size_t i = 0; i < rgba.size(); i += 4) {
@@ -77,16 +77,16 @@ void add_clips(app::AppState& s, std::string_view what) {
             points[i].speed_mps = 8.0, points[i].elevation_m = 200.0 + static_cast<double>(i % 50);
             points[i].heart_rate_bpm = 140;
         }
-        s.telemetry_track = telemetry::TelemetryTrack::from_points(std::move(points));
-        s.telemetry_track->source_name = "Morning ride.fit";
+        s.document.telemetry_track = telemetry::TelemetryTrack::from_points(std::move(points));
+        s.document.telemetry_track->source_name = "Morning ride.fit";
         auto entry = telemetry::TelemetryTrackEntry::create(
-            *s.telemetry_track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"ride.fit", "fit"}});
+            *s.document.telemetry_track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"ride.fit", "fit"}});
         entry.drift_correction = telemetry::TelemetryDriftCorrection{100, 700, 3.1};
-        s.selected_telemetry_track = entry.id;
-        s.track_manager.entries.push_back(entry);
-        s.inspector_open_sections = app::state::default_inspector_section_sets();
-        s.inspector_open_sections.telemetry_clip.insert("drift");
-        s.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Telemetry, 0};
+        s.editor.selected_telemetry_track = entry.id;
+        s.document.track_manager.entries.push_back(entry);
+        s.editor.inspector_open_sections = app::state::default_inspector_section_sets();
+        s.editor.inspector_open_sections.telemetry_clip.insert("drift");
+        s.editor.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Telemetry, 0};
     }
 }
 
@@ -111,16 +111,16 @@ app::AppState fixture(std::string_view what) {
     auto banner = OverlayElement::create(OverlayType::SegmentBanner);
     auto board = OverlayElement::create(OverlayType::RiderBoard);
     elements = {generic, gain, speed, zones, route, banner, board};
-    s.right_sidebar_width = 320;
-    s.left_panel = static_cast<std::uint8_t>(app::views::RailTab::Overlays);
-    if (what == "generic") s.selected_overlay = generic.id;
-    if (what == "elevation") s.selected_overlay = gain.id;
-    if (what == "speed3d") s.selected_overlay = speed.id;
-    if (what == "powerzone") s.selected_overlay = zones.id;
-    if (what == "route_map") s.selected_overlay = route.id;
-    if (what == "segment_banner") s.selected_overlay = banner.id;
-    if (what == "rider_board") s.selected_overlay = board.id;
-    s.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>();
+    s.editor.right_sidebar_width = 320;
+    s.editor.left_panel = static_cast<std::uint8_t>(app::views::RailTab::Overlays);
+    if (what == "generic") s.editor.selected_overlay = generic.id;
+    if (what == "elevation") s.editor.selected_overlay = gain.id;
+    if (what == "speed3d") s.editor.selected_overlay = speed.id;
+    if (what == "powerzone") s.editor.selected_overlay = zones.id;
+    if (what == "route_map") s.editor.selected_overlay = route.id;
+    if (what == "segment_banner") s.editor.selected_overlay = banner.id;
+    if (what == "rider_board") s.editor.selected_overlay = board.id;
+    s.shell.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>();
     add_clips(s, what);
     return s;
 }
@@ -132,11 +132,11 @@ int main(int argc, char** argv) {
     ui::Application<app::AppState, Message> host;
     host.boot = [what] { return std::pair{fixture(what), ui::Task<Message>::none()}; };
     host.update = [](app::AppState& s, Message m) {
-        auto* e = s.selected_overlay ? &s.overlay_canvas.layout.elements[0] : nullptr;
+        auto* e = s.editor.selected_overlay ? &s.overlay_canvas.layout.elements[0] : nullptr;
         for (auto& el : s.overlay_canvas.layout.elements)
-            if (s.selected_overlay && el.id == *s.selected_overlay) e = &el;
+            if (s.editor.selected_overlay && el.id == *s.editor.selected_overlay) e = &el;
         if (const auto* side = m.get_if<Message::Sidebar>())
-            if (holds_alternative<app::SidebarMessage::SelectOverlay>(side->message)) s.selected_overlay.reset();
+            if (holds_alternative<app::SidebarMessage::SelectOverlay>(side->message)) s.editor.selected_overlay.reset();
         if (const auto* v = app::alternative_if<app::StyleMessage::ChangeVisibility>(m); v && e) e->visibility_mode = v->mode;
         if (m.get_if<Message::Canvas>() && e) e->snap_disabled = !e->snap_disabled;
         return ui::Task<Message>::none();
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
             middle = ui::container(app::views::titled_section(
                 "3D DIGITAL", app::views::inspector::voxel_luxe_section(s, s.overlay_canvas.layout.elements[2])));
         middle.width(ui::Length::fill()).height(ui::Length::fill()).padding(ui::Padding(24, 24));
-        auto r = s.selected_clip && s.left_panel == static_cast<std::uint8_t>(app::views::RailTab::Moves)
+        auto r = s.editor.selected_clip && s.editor.left_panel == static_cast<std::uint8_t>(app::views::RailTab::Moves)
                      ? ui::row({app::views::left_sidebar(s), middle, app::views::right_sidebar(s)})
                      : ui::row({middle, app::views::right_sidebar(s)});
         r.width(ui::Length::fill()).height(ui::Length::fill());

@@ -43,17 +43,17 @@ int main(int argc, char** argv) {
     application.boot = [which] {
         auto s = app::state::defaults::build_initial_state(false);
         s.preferences.legal = {true, std::nullopt, std::string(preferences::kLegalVersion)};
-        s.show_legal_dialog = false;
-        s.tour_manager.mark_completed("welcome");
-        s.tour_manager.mark_completed("editor");
+        s.shell.show_legal_dialog = false;
+        s.editor.tour_manager.mark_completed("welcome");
+        s.editor.tour_manager.mark_completed("editor");
         s.screen = app::Screen::Editor;
-        s.left_panel = 1;  // the Overlays tab: the inspector lists the Kelvo overlays
-        s.right_sidebar_width = 360;
+        s.editor.left_panel = 1;  // the Overlays tab: the inspector lists the Kelvo overlays
+        s.editor.right_sidebar_width = 360;
         project::overlay::ProjectKelvoOverlayConfig o;
         o.id = "speed-ribbon";
         o.name = "Speed Ribbon";
         o.definition = *::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::OverlayDslDocument>(*json::parse(kDocument));
-        s.kelvo_overlays.items.push_back(std::move(o));
+        s.document.kelvo_overlays.items.push_back(std::move(o));
         send(s, app::KelvoMessage::SetParameter{"speed-ribbon", "size", app::KelvoParameterValue{4.0}});
         send(s, app::KelvoMessage::BeginSavePreset{"speed-ribbon"});  // the card's "Save as preset"
         send(s, app::KelvoMessage::PresetNameChanged{"Evening Ribbon"});

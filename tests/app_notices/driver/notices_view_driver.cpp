@@ -52,15 +52,15 @@ int main(int argc, char** argv) {
     application.boot = [view] {
         // "copied": the crash notice of an unclean end, then its copy button.
         auto state = app::state::defaults::build_initial_state(view == "copied");
-        state.show_legal_dialog = false;
-        state.tour_manager.mark_completed("welcome");
+        state.shell.show_legal_dialog = false;
+        state.editor.tour_manager.mark_completed("welcome");
         state.preferences.legal.accepted = true;
         state.preferences.legal.accepted_version = "1.0";
         state.preferences.last_seen_version = view == "whatsnew" ? "1.7.11" : "1.7.12";
         auto manager = std::make_shared<ScriptedManager>();
         manager->hold_check = view == "checking";
-        state.updater_events = std::make_shared<app::updater::EventChannel>();
-        state.updater = std::make_unique<app::updater::Updater>(state.updater_events, manager);
+        state.shell.updater_events = std::make_shared<app::updater::EventChannel>();
+        state.shell.updater = std::make_unique<app::updater::Updater>(state.shell.updater_events, manager);
         // The first message installs the menu bar and decides about What's New.
         std::vector<app::Task> steps{app::Task::done(app::Message::Noop{})};
         if (view == "copied")

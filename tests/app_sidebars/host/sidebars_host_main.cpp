@@ -18,9 +18,9 @@ using namespace corvanta;
 void start_as(app::AppState& s, std::string_view mode) {
     using compositor::layout::OverlayElement;
     using compositor::layout::OverlayType;
-    s.left_sidebar_collapsed = mode == "collapsed";
+    s.editor.left_sidebar_collapsed = mode == "collapsed";
     if (mode == "overlays" || mode == "drag") {
-        s.left_panel = 1;
+        s.editor.left_panel = 1;
         auto& els = s.overlay_canvas.layout.elements;
         els.clear();
         for (auto kind : {OverlayType::Elevation, OverlayType::Power, OverlayType::HeartRate, OverlayType::SpeedGauge,
@@ -28,23 +28,23 @@ void start_as(app::AppState& s, std::string_view mode) {
             els.push_back(OverlayElement::create(kind));
         els[2].style.speed_unit = compositor::style::SpeedUnit::Kmh;
         els[2].overlay_type = OverlayType::SpeedGauge;
-        s.selected_overlay = els[4].id;
-        s.expanded_overlay_entry = els[4].id;
+        s.editor.selected_overlay = els[4].id;
+        s.editor.expanded_overlay_entry = els[4].id;
     }
     if (mode == "drag") {
-        s.expanded_overlay_entry.reset();
+        s.editor.expanded_overlay_entry.reset();
         app::views::sidebars_host::drag_overlay_row(s, 2, 0, -60);
     }
     if (mode == "animations") {
-        s.left_panel = 2;
-        s.animation_tracks.add_track().clips.emplace_back();
-        s.animation_tracks.add_track();
-        s.selected_animation_track = s.animation_tracks.tracks[0].id;
+        s.editor.left_panel = 2;
+        s.document.animation_tracks.add_track().clips.emplace_back();
+        s.document.animation_tracks.add_track();
+        s.editor.selected_animation_track = s.document.animation_tracks.tracks[0].id;
     }
     if (mode == "compare") {
-        s.left_panel = 4;
+        s.editor.left_panel = 4;
         s.preferences.labs.multi_track_telemetry = true;
-        s.athletes_expanded = true;
+        s.editor.athletes_expanded = true;
         for (double offset : {-12.0, 0.04}) {
             telemetry::TelemetryTrack track;
             track.points.mut().resize(100);
@@ -52,7 +52,7 @@ void start_as(app::AppState& s, std::string_view mode) {
                 std::move(track), telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"b.fit", "fit"}});
             e.name = offset < 0 ? "Second rider" : "Third rider";
             e.offset_seconds = offset;
-            s.track_manager.add_track(std::move(e));
+            s.document.track_manager.add_track(std::move(e));
         }
     }
 }
@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
     };
     host.update = [](app::AppState& s, Message m) {
         if (const auto* side = m.get_if<Message::Sidebar>()) {
-            if (const auto* tab = get_if<SidebarMessage::SelectPanel>(&side->message)) s.left_panel = tab->panel;
+            if (const auto* tab = get_if<SidebarMessage::SelectPanel>(&side->message)) s.editor.left_panel = tab->panel;
             if (holds_alternative<SidebarMessage::ToggleLeftSidebar>(side->message))
-                s.left_sidebar_collapsed = !s.left_sidebar_collapsed;
+                s.editor.left_sidebar_collapsed = !s.editor.left_sidebar_collapsed;
         }
         return ui::Task<Message>::none();
     };

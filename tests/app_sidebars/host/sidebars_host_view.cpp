@@ -12,8 +12,8 @@ AppState fixture_project() {
     timeline::Clip a, b;
     a.id = 1, a.filename = "GX010042.MP4", a.timeline_start = 0, a.duration = 120;
     b.id = 2, b.filename = "GX010043.MP4", b.timeline_start = 120, b.duration = 67.5;
-    s.timeline.clips = {a, b};
-    s.active_clip = 1;
+    s.document.timeline.clips = {a, b};
+    s.document.active_clip = 1;
     telemetry::TelemetryTrack track;
     track.points.mut().resize(1234);
     auto entry = telemetry::TelemetryTrackEntry::create(
@@ -21,8 +21,8 @@ AppState fixture_project() {
     entry.name = "ride.gpx";
     entry.offset_seconds = 2.5;
     entry.capabilities.has_gps = true;
-    s.expanded_track_ids.insert(entry.id);
-    s.track_manager.add_track(std::move(entry));
+    s.editor.expanded_track_ids.insert(entry.id);
+    s.document.track_manager.add_track(std::move(entry));
     return s;
 }
 
@@ -36,7 +36,7 @@ void drag_overlay_row(AppState& s, std::size_t source, std::size_t target, float
     drag.pointer_start_y = 400;
     drag.pointer_y = 400 + travel;
     drag.moved = true;
-    s.list_drag = drag;
+    s.editor.list_drag = drag;
 }
 
 ui::Element host_view(const AppState& state) {

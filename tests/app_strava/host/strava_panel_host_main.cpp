@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
     host.boot = [mode] {
         auto s = app::state::defaults::build_initial_state_from(preferences::AppPreferences{}, false);
         s.screen = app::Screen::Editor;
-        s.left_panel = 3;
-        s.show_legal_dialog = false;
-        s.native_menu_installed = true;
+        s.editor.left_panel = 3;
+        s.shell.show_legal_dialog = false;
+        s.shell.native_menu_installed = true;
         if (mode == "connect") return std::pair{std::move(s), ui::Task<Message>::none()};
         if (mode == "segments") {
             s.strava.connection.kind = app::StravaConnectionKind::Connected;
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
                 seg.elapsed_time = 247 + 30 * i;
                 seg.visible = true;
                 seg.load_index = static_cast<std::size_t>(3 - i);
-                s.segments.push_back(std::move(seg));
+                s.document.segments.push_back(std::move(seg));
             }
             s.strava.loading = true;
             s.strava.segment_total = 4;

@@ -27,7 +27,7 @@ namespace st = compositor::style;
 app::AppState base_state(std::initializer_list<OverlayType> kinds) {
     app::testing::test_home();
     app::AppState s = app::state::defaults::build_initial_state_from({}, false);
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     s.overlay_canvas.layout.elements.clear();
     for (OverlayType k : kinds) s.overlay_canvas.layout.elements.push_back(OverlayElement::create(k));
     return s;
@@ -45,7 +45,7 @@ app::AppState picker_state() {
     styles.power_graph_style = st::PowerGraphStyle::Editorial;
     styles.hr_graph_style = st::HrGraphStyle::Minimal;
     e[2].style.minimap_style = st::MiniMapStyle::Led;
-    s.selected_overlay = e[2].id;
+    s.editor.selected_overlay = e[2].id;
     styles.tilemap_style = st::TileMapStyle::Dark;
     e[3].style_override = st::StyleOverride{app::ThemeType::RetroPixel};
     e[4].visibility_mode = app::VisibilityMode::Timed;

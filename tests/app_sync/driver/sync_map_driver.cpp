@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
     auto application = testing::editor_application();
     application.boot = [clip, gpx] {
         auto state = app::state::defaults::build_initial_state(false);
-        state.show_legal_dialog = false;
-        state.tour_manager.mark_completed("editor");
-        state.tour_manager.mark_completed("sync");
+        state.shell.show_legal_dialog = false;
+        state.editor.tour_manager.mark_completed("editor");
+        state.editor.tour_manager.mark_completed("sync");
         std::vector<app::Task> steps;
         steps.push_back(app::Task::after(1000ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip}}}));
         steps.push_back(app::Task::after(2000ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));
@@ -79,12 +79,12 @@ int main(int argc, char** argv) {
     };
     application.update = [opened = false](app::AppState& state, app::Message message) mutable {
         auto task = app::update_dispatch(state, std::move(message));
-        state.show_legal_dialog = false;  // the terms card would sit above the modal
-        if (!opened && !state.timeline.clips.empty() && !state.track_manager.entries.empty()) {
+        state.shell.show_legal_dialog = false;  // the terms card would sit above the modal
+        if (!opened && !state.document.timeline.clips.empty() && !state.document.track_manager.entries.empty()) {
             opened = true;
-            state.track_manager.entries.front().name = "ride";
+            state.document.track_manager.entries.front().name = "ride";
             state.sync_view.graph_metric = app::SyncGraphMetric::Elevation;
-            auto open = app::handlers::sync::enter_sync_mode(state, state.timeline.clips.front().id);
+            auto open = app::handlers::sync::enter_sync_mode(state, state.document.timeline.clips.front().id);
             state.sync_view.ride_time = 200.0;  // a landmark picked on the ride
             return app::Task::batch({std::move(task), std::move(open)});
         }

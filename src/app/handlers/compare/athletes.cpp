@@ -25,14 +25,14 @@ using Entry = corvanta::telemetry::TelemetryTrackEntry;
 using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
 
 std::size_t eligible_count(const AppState& state) {
-    return static_cast<std::size_t>(std::count_if(state.track_manager.entries.begin(), state.track_manager.entries.end(),
+    return static_cast<std::size_t>(std::count_if(state.document.track_manager.entries.begin(), state.document.track_manager.entries.end(),
                                                   [](const Entry& e) { return is_eligible_athlete(e); }));
 }
 
 const Entry* effective_primary_athlete(const AppState& state) {
     const Entry* primary = effective_primary_entry(state);
     if (primary && is_eligible_athlete(*primary)) return primary;
-    for (const auto& e : state.track_manager.entries)
+    for (const auto& e : state.document.track_manager.entries)
         if (is_eligible_athlete(e)) return &e;
     return nullptr;
 }
@@ -46,10 +46,10 @@ void athlete_refresh(AppState& state) {
 void ensure_primary_athlete(AppState& state) {
     const Entry* primary = effective_primary_entry(state);
     if (!primary || is_eligible_athlete(*primary)) return;
-    const auto& entries = state.track_manager.entries;
+    const auto& entries = state.document.track_manager.entries;
     const auto first = std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return is_eligible_athlete(e); });
     if (first == entries.end()) return;
-    state.track_manager.primary_track_id = first->id;
+    state.document.track_manager.primary_track_id = first->id;
     telemetry::tracks::refresh_after_primary_change(state);
 }
 
@@ -82,7 +82,7 @@ Task request_rider_files_dialog(AppState& state) {
 void add_rider_files(AppState& state, std::optional<PathList> paths) {
     if (!paths || paths->empty()) return;
     std::size_t added = 0, failed = 0;
-    auto& tm = state.track_manager;
+    auto& tm = state.document.track_manager;
     for (const Path& path : *paths) {
         auto parsed = corvanta::telemetry::parse_telemetry_file(path);
         if (!parsed) {
@@ -108,7 +108,7 @@ void add_rider_files(AppState& state, std::optional<PathList> paths) {
     }
     ensure_primary_athlete(state);
     athlete_refresh(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     const char* athletes = plural(added, "athlete", "athletes");
     if (failed > 0)
         notices::set_notice(state,
@@ -126,7 +126,7 @@ void add_rider_files(AppState& state, std::optional<PathList> paths) {
 void remove_athlete(AppState& state, TelemetryTrackId id) {
     const Entry* before = effective_primary_athlete(state);
     const bool was_main = before && before->id == id;
-    auto& tm = state.track_manager;
+    auto& tm = state.document.track_manager;
     const auto it = std::find_if(tm.entries.begin(), tm.entries.end(), [&](const Entry& e) { return e.id == id; });
     if (it != tm.entries.end()) {
         tm.entries.erase(it);
@@ -136,40 +136,40 @@ void remove_athlete(AppState& state, TelemetryTrackId id) {
     }
     if (was_main) ensure_primary_athlete(state);
     athlete_refresh(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void begin_rename_athlete(AppState& state, TelemetryTrackId id) {
-    state.athlete_rename = id;
-    const Entry* e = state.track_manager.find(id);
-    state.athlete_name_edit = e ? e->name : std::string();
+    state.editor.athlete_rename = id;
+    const Entry* e = state.document.track_manager.find(id);
+    state.editor.athlete_name_edit = e ? e->name : std::string();
 }
 
-void edit_athlete_name(AppState& state, std::string name) { state.athlete_name_edit = std::move(name); }
+void edit_athlete_name(AppState& state, std::string name) { state.editor.athlete_name_edit = std::move(name); }
 
 void commit_athlete_rename(AppState& state) {
-    const auto id = std::exchange(state.athlete_rename, std::nullopt);
-    std::string draft = std::exchange(state.athlete_name_edit, std::string());
+    const auto id = std::exchange(state.editor.athlete_rename, std::nullopt);
+    std::string draft = std::exchange(state.editor.athlete_name_edit, std::string());
     if (!id) return;
     const auto first = draft.find_first_not_of(" \t\r\n\v\f");
     if (first == std::string::npos) return;
     draft = draft.substr(first, draft.find_last_not_of(" \t\r\n\v\f") - first + 1);
-    auto& entries = state.track_manager.entries;
+    auto& entries = state.document.track_manager.entries;
     const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == *id; });
     if (it == entries.end()) return;
     it->name = std::move(draft);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     athlete_refresh(state);
 }
 
 void reset_athlete_color(AppState& state, TelemetryTrackId id) {
     std::size_t count = 0;
-    for (auto& e : state.track_manager.entries) {
+    for (auto& e : state.document.track_manager.entries) {
         if (!is_eligible_athlete(e)) continue;
         ++count;
         if (e.id != id) continue;
         e.color = athlete_color(count);
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
         athlete_refresh(state);
         return;
     }
@@ -178,7 +178,7 @@ void reset_athlete_color(AppState& state, TelemetryTrackId id) {
 void select_primary_athlete(AppState& state, TelemetryTrackId id) {
     const Entry* main = effective_primary_athlete(state);
     if (main && main->id == id) return;
-    const Entry* target = state.track_manager.find(id);
+    const Entry* target = state.document.track_manager.find(id);
     if (!target || !is_eligible_athlete(*target)) return;
     telemetry::tracks::set_primary_track(state, id);
     athlete_refresh(state);

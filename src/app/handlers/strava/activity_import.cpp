@@ -60,7 +60,7 @@ void set_up_overlays(AppState& state, bool keep_layout) {
     refresh_all_derived_profiles(state);
     auto& layout = state.overlay_canvas.layout_mut();
     if (keep_layout) ol::fill_project_layout(layout);
-    else ol::enable_telemetry_overlays(layout, state.project_sport_type);
+    else ol::enable_telemetry_overlays(layout, state.document.project_sport_type);
     refresh_overlay_canvas_at(state, state.playhead_time);
     handlers::sync::auto_sync_on_import(state);
 }
@@ -78,7 +78,7 @@ strava_types::GhostTrack ghost_of(const cs::GhostTrack& rider) {
 // list is sorted by time, the service counts in the order it sent). A result naming a segment
 // must name that segment's; nothing else is guessed, so a result never lands on a neighbour.
 std::optional<std::size_t> segment_for(const AppState& state, std::size_t index, std::int64_t segment_id) {
-    const auto& list = state.segments;
+    const auto& list = state.document.segments;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].load_index != index) continue;
         if (segment_id != 0 && list[i].segment_id != segment_id) return std::nullopt;
@@ -94,7 +94,7 @@ std::string activity_fault_notice(const AppState& state) {
     // Only say it was reported when a report can actually be sent.
     if (crash::current_client()) text += " The issue has been reported \u2014 please try a different activity";
     else text += " Please try a different activity";
-    if (!state.support_email.empty()) text += " or email " + state.support_email;
+    if (!state.shell.support_email.empty()) text += " or email " + state.shell.support_email;
     return text + ".";
 }
 
@@ -105,20 +105,20 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     const bool keep_layout = state.keep_project_layout || state.strava.project_load;
 
     // The activity replaces every track, file tracks included: the user can take that back.
-    if (!state.track_manager.entries.empty())
+    if (!state.document.track_manager.entries.empty())
         handlers::undo::push_undo_snapshot(state, "Load Strava Activity");
     else
         handlers::undo::start_history_after_import(state);
 
     const auto duration = track.duration_seconds();
-    state.primary_telemetry_name = "Strava: " + activity.name;
+    state.document.primary_telemetry_name = "Strava: " + activity.name;
     if (!state.playback.player) {
         state.duration_seconds = std::fmax(state.duration_seconds, duration.value_or(0.0));
-        state.timeline_canvas.set_video_duration(state.duration_seconds);
-        state.timeline_canvas.set_export_range(0, state.duration_seconds);
+        state.editor.timeline_canvas.set_video_duration(state.duration_seconds);
+        state.editor.timeline_canvas.set_export_range(0, state.duration_seconds);
     }
-    state.timeline_canvas.telemetry_duration = duration;
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.telemetry_duration = duration;
+    state.editor.timeline_canvas.clear_cache();
 
     auto& canvas = state.overlay_canvas;
     canvas.power_series.reset();
@@ -140,20 +140,20 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     canvas.ride_duration = duration;
     canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
     canvas.activity_sport = canvas.track_sport;
-    state.project_sport_type = track.sport;
+    state.document.project_sport_type = track.sport;
 
-    state.telemetry_track = track;
+    state.document.telemetry_track = track;
     state.strava.last_activity_id = static_cast<std::uint64_t>(activity.id);
-    state.telemetry_source.strava_activity_id = activity.id;
-    state.primary_telemetry_file.reset();
+    state.document.telemetry_source.strava_activity_id = activity.id;
+    state.document.primary_telemetry_file.reset();
 
-    state.track_manager.clear();
+    state.document.track_manager.clear();
     corvanta::telemetry::ProjectTelemetryTrackSource source;
     source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::Strava{activity.id, activity.name};
-    state.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
-    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    state.document.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
+    state.current_sample = state.document.track_manager.merged_point_at(state.playhead_time);
     refresh_timeline_rows(state);
-    state.timeline_canvas.request_fit();
+    state.editor.timeline_canvas.request_fit();
 
     if (state.strava.connection.kind == StravaConnectionKind::LoadingActivity)
         state.strava.connection.kind = StravaConnectionKind::Connected;
@@ -167,19 +167,19 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
                    "Panic while setting up telemetry overlays for Strava activity \u2014 activity data may be malformed",
                    {{"error", e.what()}, {"activity_id", activity.id}});
         state.keep_project_layout = false;
-        state.status_notice = StatusNotice{activity_fault_notice(state), std::nullopt, nullptr, NoticeKind::Error,
+        state.editor.status_notice = StatusNotice{activity_fault_notice(state), std::nullopt, nullptr, NoticeKind::Error,
                                            ++state.notice_sequence};
     }
     state.keep_project_layout = false;
     state.strava.project_load = false;
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     state.screen = Screen::Editor;
 }
 
 void segments_loaded(AppState& state, const cs::event::SegmentsFound& found) {
     std::optional<TelemetryTrackId> source_track;
     if (const auto id = state.strava.last_activity_id)
-        for (const auto& e : state.track_manager.entries)
+        for (const auto& e : state.document.track_manager.entries)
             if (const auto* s = std::get_if<corvanta::telemetry::ProjectTelemetryTrackSource::Strava>(&e.source.kind);
                 s && static_cast<std::uint64_t>(s->activity_id) == *id) {
                 source_track = e.id;
@@ -189,22 +189,22 @@ void segments_loaded(AppState& state, const cs::event::SegmentsFound& found) {
     const auto pending = std::exchange(state.pending_segment_visibility, std::nullopt);
     auto list = progress::build_segments_from_efforts(
         found.efforts, found.time, found.distance, source_track, pending,
-        pending ? std::map<strava_types::SegmentKey, bool>{} : progress::visibility_by_key(state.segments));
+        pending ? std::map<strava_types::SegmentKey, bool>{} : progress::visibility_by_key(state.document.segments));
     for (std::size_t i = 0; i < list.size(); ++i) list[i].load_index = i;
-    state.segments = std::move(list);
+    state.document.segments = std::move(list);
     state.active_segment_indices.clear();
     state.segment_overlay.clear();
-    if (state.segments.size() > 1)
-        std::stable_sort(state.segments.begin(), state.segments.end(),
+    if (state.document.segments.size() > 1)
+        std::stable_sort(state.document.segments.begin(), state.document.segments.end(),
                          [](const auto& a, const auto& b) { return a.start_time_seconds < b.start_time_seconds; });
-    if (state.segments.size() >= kCollapseAt) state.segments_collapsed = true;
+    if (state.document.segments.size() >= kCollapseAt) state.document.segments_collapsed = true;
 
     segment_tracking::update_segment_tracking(state);
     segment_tracking::sync_segments_to_timeline(state);
     clear_segment_selection(state);
     if (state.export_session.analytics) {
         json::Value props = json::Value::object();
-        props.set("segment_count", static_cast<std::uint64_t>(state.segments.size()));
+        props.set("segment_count", static_cast<std::uint64_t>(state.document.segments.size()));
         state.export_session.analytics->track("segments_loaded", std::move(props));
     }
 }
@@ -212,7 +212,7 @@ void segments_loaded(AppState& state, const cs::event::SegmentsFound& found) {
 void segment_efforts_loaded(AppState& state, const cs::event::SegmentEffortsLoaded& loaded) {
     const auto at = segment_for(state, loaded.index, loaded.segment_id);
     if (!at) return;
-    auto& s = state.segments[*at];
+    auto& s = state.document.segments[*at];
     const auto& sum = loaded.summary;
     if (const auto& prev = sum.previous_record) {
         cs::ProjectPreviousPrStats p;
@@ -238,16 +238,16 @@ void segment_efforts_loaded(AppState& state, const cs::event::SegmentEffortsLoad
 void segment_gradient_loaded(AppState& state, const cs::event::SegmentGradientLoaded& loaded) {
     const auto at = segment_for(state, loaded.index, loaded.segment_id);
     if (!at) return;
-    state.segments[*at].gradient_profile = loaded.profile;
-    state.segments[*at].gradient_loaded = true;
+    state.document.segments[*at].gradient_profile = loaded.profile;
+    state.document.segments[*at].gradient_loaded = true;
     state.segment_overlay.update_gradient_profile(*at, loaded.profile);
 }
 
 void segment_ghost_loaded(AppState& state, const cs::event::SegmentGhostLoaded& loaded) {
     const auto at = segment_for(state, loaded.index, loaded.segment_id);
     if (!at) return;
-    state.segments[*at].ghost_track = ghost_of(loaded.ghost);
-    state.segments[*at].ghost_loaded = true;
+    state.document.segments[*at].ghost_track = ghost_of(loaded.ghost);
+    state.document.segments[*at].ghost_loaded = true;
 }
 
 }  // namespace corvanta::app::handlers::strava::import

@@ -118,9 +118,9 @@ StravaConnection connected_panel(const cs::TokenResponse& tokens) {
 }
 
 void clear_segment_selection(AppState& state) {
-    const bool had = state.selected_overlay.has_value();
+    const bool had = state.editor.selected_overlay.has_value();
     segment_tracking::after_segments_changed(state);
-    if (had && !state.selected_overlay) state.expanded_overlay_entry.reset();
+    if (had && !state.editor.selected_overlay) state.editor.expanded_overlay_entry.reset();
 }
 
 // ---- sign-in ----------------------------------------------------------------------------------
@@ -300,18 +300,18 @@ void cancel_strava_operation(AppState& state) {
 namespace sync {
 
 void sync_ftp_from_strava(AppState& state) {
-    state.ftp_sync_status.reset();
+    state.editor.ftp_sync_status.reset();
     const auto& c = state.strava.connection;
     if (!c.connected() || !c.tokens) {
-        state.ftp_sync_status = "Not connected to Strava";
+        state.editor.ftp_sync_status = "Not connected to Strava";
         return;
     }
-    state.ftp_sync_status = "Syncing from Strava...";
+    state.editor.ftp_sync_status = "Syncing from Strava...";
     if (!ensure_service(state)) return;
     if (auto sent = state.strava.service->send(cs::command::SyncAthleteFtp{*c.tokens}); !sent) {
         log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start FTP sync",
                    {{"error", std::string(kSendPrefix) + channel_error(sent.error())}});
-        state.ftp_sync_status = "Failed to sync from Strava";
+        state.editor.ftp_sync_status = "Failed to sync from Strava";
     }
 }
 
@@ -368,8 +368,8 @@ Status enrich_project_segments(AppState& state, std::span<const strava_types::St
 
 void import_from_strava(AppState& state) {
     state.screen = Screen::Editor;
-    state.left_panel = 3;  // the rail's Strava tab
-    state.left_sidebar_collapsed = false;
+    state.editor.left_panel = 3;  // the rail's Strava tab
+    state.editor.left_sidebar_collapsed = false;
     refresh_project_menu(state);
     start_editor_tour(state);
     if (state.strava.connection.connected()) activities::load_activities_for_month(state);

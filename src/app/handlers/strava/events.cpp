@@ -28,7 +28,7 @@ bool shown_month(const StravaConnection& c, std::int32_t year, std::uint32_t mon
 
 void end_activity_load(AppState& state) {
     // No result of the ended load may arrive after it: later answers find no segment.
-    for (auto& s : state.segments) s.load_index.reset();
+    for (auto& s : state.document.segments) s.load_index.reset();
     state.strava.loading = false;
     state.strava.segment_progress.reset();
     state.pending_segment_visibility.reset();
@@ -126,9 +126,9 @@ void on_page_failed(AppState& state, const ev::ActivitiesLoadFailed& e) {
 void on_profile(AppState& state, const ev::AthleteFtpLoaded& e) {
     if (e.ftp) {
         handlers::ui::styles::set_ftp(state, *e.ftp);
-        state.ftp_sync_status = fmt::format("FTP set to {}W", *e.ftp);
+        state.editor.ftp_sync_status = fmt::format("FTP set to {}W", *e.ftp);
     } else {
-        state.ftp_sync_status = "No FTP set in Strava profile";
+        state.editor.ftp_sync_status = "No FTP set in Strava profile";
     }
     if (!state.overlay_canvas.rider_weight_kg && e.weight_kg && std::isfinite(*e.weight_kg)) {
         log::event(log::Level::Info, kTarget, "Auto-populated rider weight from Strava athlete profile",
@@ -143,7 +143,7 @@ void on_zones(AppState& state, const ev::MaxHeartRateLoaded& e) {
     if (!e.max_hr || canvas.max_hr_source == kMaxHrManual) return;
     canvas.max_hr = *e.max_hr;
     canvas.max_hr_source = kMaxHrFromStrava;
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     refresh_heart_rate_sparkline(state);  // its zone threshold follows max_hr
     refresh_speed_summary(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
@@ -188,7 +188,7 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::SegmentsComplete>) {
                 end_activity_load(state);
                 segment_tracking::sync_segments_to_timeline(state);
-                state.has_unsaved_changes = true;
+                state.lifecycle.has_unsaved_changes = true;
             } else if constexpr (std::is_same_v<E, ev::SegmentWarning>) {
                 on_segment_warning(state, e);
             } else if constexpr (std::is_same_v<E, ev::ActivityLoadFailed>) {
@@ -217,7 +217,7 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::AthleteFtpFailed>) {
                 log::event(log::Level::Error, kTarget, "[STRAVA] Athlete FTP load failed", {{"error", e.message}});
                 report_api_error(state, StravaEndpoint::Athlete, e.message);
-                if (state.ftp_sync_status == "Syncing from Strava...") state.ftp_sync_status = "Failed to fetch from Strava";
+                if (state.editor.ftp_sync_status == "Syncing from Strava...") state.editor.ftp_sync_status = "Failed to fetch from Strava";
             }
         },
         event);

@@ -75,11 +75,11 @@ std::string metadata_text(const project_io::ClipMetadata* m) {
 }
 
 const corvanta::telemetry::TelemetryTrackEntry* active_entry(const AppState& state) {
-    return state.track_manager.active_entry();
+    return state.document.track_manager.active_entry();
 }
 
 std::optional<double> clip_offset_under_playhead(const AppState& state, ClipId* clip) {
-    for (const auto& c : state.timeline.clips)
+    for (const auto& c : state.document.timeline.clips)
         if (c.timeline_start <= state.playhead_time && state.playhead_time < c.timeline_start + c.duration) {
             *clip = c.id;
             return state.playhead_time - c.timeline_start;
@@ -90,23 +90,23 @@ std::optional<double> clip_offset_under_playhead(const AppState& state, ClipId* 
 // The other parts of a 360 recording follow a clip that was just synced, by their recording times.
 // Returns how many got a ride time.
 std::uint32_t sync_other_parts_of_recording(AppState& state, const timeline::Clip& clip) {
-    if (!clip.reframe || !clip.telemetry_sync_time || state.clip_metadata.empty()) return 0;
-    const auto own = state.clip_metadata.find(clip.id);
-    if (own == state.clip_metadata.end() || !own->second.recording_time) return 0;
+    if (!clip.reframe || !clip.telemetry_sync_time || state.document.clip_metadata.empty()) return 0;
+    const auto own = state.document.clip_metadata.find(clip.id);
+    if (own == state.document.clip_metadata.end() || !own->second.recording_time) return 0;
     const double t0 = *clip.telemetry_sync_time;
     const UtcTime r0 = *own->second.recording_time;
     const auto track = clip.telemetry_sync_track_id;
     const std::filesystem::path path = clip.path;
     const ClipId id = clip.id;
     std::uint32_t n = 0;
-    for (auto& other : state.timeline.clips) {
+    for (auto& other : state.document.timeline.clips) {
         if (other.id == id || !other.reframe || other.telemetry_sync_time) continue;
         if (!panoweld::insv::same_recording(path, other.path)) continue;
-        const auto meta = state.clip_metadata.find(other.id);
-        if (meta == state.clip_metadata.end() || !meta->second.recording_time) continue;
+        const auto meta = state.document.clip_metadata.find(other.id);
+        if (meta == state.document.clip_metadata.end() || !meta->second.recording_time) continue;
         other.telemetry_sync_time = t0 + seconds_between(r0, *meta->second.recording_time);
         other.telemetry_sync_track_id = track;
-        state.clip_sync_status[other.id] = SyncConfidence::High;
+        state.document.clip_sync_status[other.id] = SyncConfidence::High;
         ++n;
     }
     if (n > 0) reposition_synced_clips(state);
@@ -124,7 +124,7 @@ bool placement_within_ride(double sync_time, double ride_duration) {
 
 bool is_drone_track(const AppState& state) {
     using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
-    if (state.project_sport_type == corvanta::telemetry::SportType::Drone) return true;
+    if (state.document.project_sport_type == corvanta::telemetry::SportType::Drone) return true;
     const auto* e = active_entry(state);
     if (!e) return false;
     if (e->track.sport == corvanta::telemetry::SportType::Drone) return true;
@@ -168,9 +168,9 @@ AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_cli
     const std::optional<double> duration = track.duration_seconds();
 
     std::vector<Candidate> candidates;
-    for (const auto& c : state.timeline.clips) {
+    for (const auto& c : state.document.timeline.clips) {
         Candidate cand;
-        if (auto it = state.clip_metadata.find(c.id); it != state.clip_metadata.end()) cand.metadata = &it->second;
+        if (auto it = state.document.clip_metadata.find(c.id); it != state.document.clip_metadata.end()) cand.metadata = &it->second;
         cand.clip = c.id;
         cand.already_synced = c.telemetry_sync_time.has_value() && !(only_clip && *only_clip == c.id);
         cand.sync_time = c.telemetry_sync_time.value_or(0.0);
@@ -216,7 +216,7 @@ AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_cli
         }
         // b. the speed of the clip's own GPS against the ride's
         if (!found)
-            if (auto it = state.embedded_gps_tracks.find(cand.clip); it != state.embedded_gps_tracks.end())
+            if (auto it = state.document.embedded_gps_tracks.find(cand.clip); it != state.document.embedded_gps_tracks.end())
                 if (auto alignment = matchers.align_speed(it->second, track, 120.0)) {
                     const double t = sync_time_from_alignment(it->second, alignment->offset);
                     if (alignment->confidence > 5.0) {
@@ -284,14 +284,14 @@ AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_cli
         }
         if (!found) {
             log::info(kTarget, "  Clip {}: \u2717 no sync method succeeded \u2192 Unsynced", cand.clip);
-            state.clip_sync_status[cand.clip] = SyncConfidence::Unsynced;
+            state.document.clip_sync_status[cand.clip] = SyncConfidence::Unsynced;
             ++counts.unsynced;
             continue;
         }
-        auto* target = timeline::find_clip(state.timeline, cand.clip);
+        auto* target = timeline::find_clip(state.document.timeline, cand.clip);
         target->telemetry_sync_time = found->first;
         target->telemetry_sync_track_id = timeline::TelemetryTrackId{track_id.bytes};
-        state.clip_sync_status[cand.clip] = found->second;
+        state.document.clip_sync_status[cand.clip] = found->second;
         ++counts.synced;
         moved = true;
         if (!anchor && recording) anchor = Anchor{*recording, found->first};
@@ -304,39 +304,39 @@ AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_cli
 
 void reposition_synced_clips(AppState& state) {
     std::vector<std::pair<ClipId, double>> synced;
-    for (const auto& c : state.timeline.clips)
+    for (const auto& c : state.document.timeline.clips)
         if (c.telemetry_sync_time) synced.emplace_back(c.id, *c.telemetry_sync_time);
     std::stable_sort(synced.begin(), synced.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [id, t] : synced) {
         log::info(kTarget, "[SYNC REPOSITION] clip {}: placing at timeline_start={}s (ride time)", id, t);
-        timeline::operations::move_clip_to_time(state.timeline, id, t);
+        timeline::operations::move_clip_to_time(state.document.timeline, id, t);
     }
     // Gaps are kept relative to the clip in front, so a later move can shift a clip placed
     // before it: settle every synced clip on its ride time in one last pass.
     double end = 0.0;
-    for (auto& c : state.timeline.clips) {
+    for (auto& c : state.document.timeline.clips) {
         if (c.telemetry_sync_time) c.gap_before = std::fmax(0.0, *c.telemetry_sync_time - end);
         end += c.gap_before + c.duration;
     }
-    timeline::operations::recompute_positions(state.timeline);
-    for (const auto& c : state.timeline.clips)
+    timeline::operations::recompute_positions(state.document.timeline);
+    for (const auto& c : state.document.timeline.clips)
         log::info(kTarget, "[SYNC RESULT] clip {}: timeline_start={}s, duration={}s, sync_time={}", c.id,
                   c.timeline_start, c.duration, opt_text(c.telemetry_sync_time));
 
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.telemetry_offset = 0.0;
     for (auto& row : tc.telemetry_tracks)
-        if (state.track_manager.find(row.id)) row.offset = 0.0;
+        if (state.document.track_manager.find(row.id)) row.offset = 0.0;
     tc.clear_cache();
     log::info(kTarget, "[SYNC REPOSITION] telemetry bar anchored at 0.00s on timeline");
 
-    end = state.timeline.clips.empty()
+    end = state.document.timeline.clips.empty()
               ? 0.0
-              : state.timeline.clips.back().timeline_start + state.timeline.clips.back().duration;
+              : state.document.timeline.clips.back().timeline_start + state.document.timeline.clips.back().duration;
     state.duration_seconds = end;
     tc.set_video_duration(end);
     tc.set_export_range(0.0, end);
-    tc.set_clips(state.timeline.clips, &state.clip_sync_status);
+    tc.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
     refresh_export_range(state);
     rebuild_route_map_paths(state);
     refresh_training_stress_profile(state);
@@ -348,7 +348,7 @@ void auto_sync_on_import(AppState& state) {
         log::debug(kTarget, "Auto-sync on import disabled in settings \u2014 skipping cascade");
         return;
     }
-    if (state.timeline.clips.empty()) return;
+    if (state.document.timeline.clips.empty()) return;
     if (is_drone_track(state)) {
         log::debug(kTarget,
                    "Auto-sync on import skipped for drone project \u2014 embedded DJI telemetry is already placed on "
@@ -358,23 +358,23 @@ void auto_sync_on_import(AppState& state) {
     ClipId under = 0;
     const std::optional<double> offset = clip_offset_under_playhead(state, &under);
     // The placements are one undo step: the snapshot must hold the timeline as it was before them.
-    timeline::Timeline before = state.timeline;
-    double in_point = state.timeline_canvas.export_start, out_point = state.timeline_canvas.export_end;
+    timeline::Timeline before = state.document.timeline;
+    double in_point = state.editor.timeline_canvas.export_start, out_point = state.editor.timeline_canvas.export_end;
     const AutoSyncCounts counts = auto_sync_cascade(state, std::nullopt);
     if (counts.synced > 0) {
-        std::swap(state.timeline, before);
-        std::swap(state.timeline_canvas.export_start, in_point);
-        std::swap(state.timeline_canvas.export_end, out_point);
+        std::swap(state.document.timeline, before);
+        std::swap(state.editor.timeline_canvas.export_start, in_point);
+        std::swap(state.editor.timeline_canvas.export_end, out_point);
         undo::push_undo_snapshot(state, "Auto sync");
-        std::swap(state.timeline, before);
-        std::swap(state.timeline_canvas.export_start, in_point);
-        std::swap(state.timeline_canvas.export_end, out_point);
+        std::swap(state.document.timeline, before);
+        std::swap(state.editor.timeline_canvas.export_start, in_point);
+        std::swap(state.editor.timeline_canvas.export_end, out_point);
     }
     if (offset)
-        if (auto it = state.clip_sync_status.find(under);
-            it != state.clip_sync_status.end() && it->second != SyncConfidence::Unsynced)
+        if (auto it = state.document.clip_sync_status.find(under);
+            it != state.document.clip_sync_status.end() && it->second != SyncConfidence::Unsynced)
             place_playhead_in_clip(state, under, *offset);
-    state.timeline_canvas.set_clips(state.timeline.clips, &state.clip_sync_status);
+    state.editor.timeline_canvas.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
     const std::uint32_t total = counts.synced + counts.unsynced;
     if (total == 0) return;
     if (counts.unsynced == 0)
@@ -385,25 +385,25 @@ void auto_sync_on_import(AppState& state) {
                             NoticeKind::Warning);
     else
         notices::set_notice(state, "Could not auto-sync \u2014 use Sync to Map", NoticeKind::Warning);
-    if (counts.synced > 0 && !state.preferences.ui.auto_sync_hint_seen) state.show_auto_sync_hint = true;
-    if (counts.synced == 0 && !state.preferences.ui.auto_sync_failure_hint_seen) state.show_auto_sync_failure_hint = true;
+    if (counts.synced > 0 && !state.preferences.ui.auto_sync_hint_seen) state.editor.show_auto_sync_hint = true;
+    if (counts.synced == 0 && !state.preferences.ui.auto_sync_failure_hint_seen) state.editor.show_auto_sync_failure_hint = true;
 }
 
 void auto_sync_clip(AppState& state, ClipId clip_id) {
-    if (state.track_manager.entries.empty()) {
+    if (state.document.track_manager.entries.empty()) {
         notices::set_notice(state, "Import a GPX or FIT file first to enable auto sync", NoticeKind::Warning);
         return;
     }
     if (!state.find_clip(clip_id)) return;
     undo::push_undo_snapshot(state, "Auto sync clip");
-    state.clip_sync_status.erase(clip_id);
+    state.document.clip_sync_status.erase(clip_id);
     ClipId under = 0;
     const std::optional<double> under_offset = clip_offset_under_playhead(state, &under);
     const double offset = under_offset && under == clip_id ? *under_offset : 0.0;
     const AutoSyncCounts counts = auto_sync_cascade(state, clip_id);
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     if (counts.synced != 1) {
-        tc.set_clips(state.timeline.clips, &state.clip_sync_status);
+        tc.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
         notices::set_notice(state, "Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment",
                             NoticeKind::Warning);
         return;
@@ -412,19 +412,19 @@ void auto_sync_clip(AppState& state, ClipId clip_id) {
     const bool is_360 = clip->reframe.has_value();
     const std::uint32_t parts = sync_other_parts_of_recording(state, *clip);
     clip = state.find_clip(clip_id);  // repositioning may have reordered the clips
-    tc.set_clips(state.timeline.clips, &state.clip_sync_status);
-    state.has_unsaved_changes = true;
+    tc.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
+    state.lifecycle.has_unsaved_changes = true;
     place_playhead_in_clip(state, clip_id, offset);
-    const auto status = state.clip_sync_status.find(clip_id);
+    const auto status = state.document.clip_sync_status.find(clip_id);
     std::string text = "Auto-synced \u2014 nudge with [ ] if needed";
-    if (status != state.clip_sync_status.end() && status->second == SyncConfidence::High)
+    if (status != state.document.clip_sync_status.end() && status->second == SyncConfidence::High)
         text = !is_360      ? "Auto-synced via GPS \u2014 nudge with [ ] if needed"
                : parts == 1 ? "Synced by matching the camera's turns to your ride, with the recording's other part"
                : parts > 1  ? fmt::format("Synced by matching the camera's turns to your ride, with the recording's "
                                            "other {} parts",
                                            parts)
                             : "Synced by matching the camera's turns to your ride";
-    else if (status != state.clip_sync_status.end() && status->second == SyncConfidence::Medium)
+    else if (status != state.document.clip_sync_status.end() && status->second == SyncConfidence::Medium)
         text = "Auto-synced via timestamps \u2014 nudge with [ ] if needed";
     notices::set_notice(state, std::move(text), NoticeKind::Success);
 }
@@ -434,7 +434,7 @@ void place_playhead_in_clip(AppState& state, ClipId clip_id, double offset) {
     if (!clip) return;
     const double p = clip->timeline_start + std::fmin(clip->duration, std::fmax(0.0, offset));
     state.playhead_time = p;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.set_playhead(p);
     if (tc.viewport && tc.pixels_per_second > 0) {
         const double visible = std::fmax(0.0, tc.viewport->width - 112.0) / tc.pixels_per_second;

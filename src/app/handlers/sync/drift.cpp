@@ -18,10 +18,10 @@ using Correction = corvanta::telemetry::TelemetryDriftCorrection;
 template <class Change>
 void edit(AppState& state, const TelemetryTrackId& id, const char* label, Change change) {
     auto find = [&] {
-        auto& entries = state.track_manager.entries;
+        auto& entries = state.document.track_manager.entries;
         return std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == id; });
     };
-    if (find() == state.track_manager.entries.end()) return;
+    if (find() == state.document.track_manager.entries.end()) return;
     const double here = playback::telemetry::telemetry_time_at(state, state.playhead_time);
     undo::push_undo_snapshot(state, label);
     change(*find(), here);
@@ -57,13 +57,13 @@ void remove_drift_correction(AppState& state, TelemetryTrackId id) {
 }
 
 void refresh_after_drift_change(AppState& state) {
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     refresh_timeline_rows(state);
     refresh_display_averaging(state);
     refresh_speed_summary(state);
-    if (state.track_manager.entries.empty()) return;
+    if (state.document.track_manager.entries.empty()) return;
     state.current_sample =
-        state.track_manager.merged_point_at(playback::telemetry::telemetry_time_at(state, state.playhead_time));
+        state.document.track_manager.merged_point_at(playback::telemetry::telemetry_time_at(state, state.playhead_time));
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 

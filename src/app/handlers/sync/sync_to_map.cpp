@@ -36,11 +36,11 @@ constexpr auto kPrefetchInterval = std::chrono::milliseconds(300);
 constexpr auto kZoomDebounce = std::chrono::milliseconds(80);
 
 const corvanta::telemetry::TelemetryTrackEntry* active_entry(const AppState& state) {
-    return state.track_manager.active_entry();
+    return state.document.track_manager.active_entry();
 }
 
 void sample_ride_at(AppState& state, double t) {
-    if (!state.track_manager.entries.empty()) state.current_sample = state.track_manager.merged_point_at(t);
+    if (!state.document.track_manager.entries.empty()) state.current_sample = state.document.track_manager.merged_point_at(t);
 }
 
 void send(const maps::RasterTileService& service, bool prefetch, const RasterTileKey& key) {
@@ -66,11 +66,11 @@ void start_zoom_transition(AppState& state, float anchor_x, float anchor_y) {
 
 // Takes the pending view, whose tiles are all at hand, out of the state and composes it on a
 // worker; its message swaps the image in.
-Task compose_pending_view(AppState& state) {
-    PendingMapComposition pending = std::move(*state.sync_view.pending_composer);
-    state.sync_view.pending_composer.reset();
-    state.sync_view.tile_requests_pending = false;
-    const bool point = state.sync_view.point_view;
+Task compose_pending_view(SyncViewState& view) {
+    PendingMapComposition pending = std::move(*view.pending_composer);
+    view.pending_composer.reset();
+    view.tile_requests_pending = false;
+    const bool point = view.point_view;
     const std::uint64_t generation = pending.generation;
     return Task::perform([pending = std::make_shared<PendingMapComposition>(std::move(pending)), point,
                           generation]() -> Message {
@@ -140,7 +140,7 @@ Task tile_poll(AppState& state) {
         if (!pending->tiles.contains(xy))
             if (auto bytes = service.cached_tile(pending->view.zoom, xy.first, xy.second, pending->view.style, true))
                 pending->tiles.emplace(xy, std::move(bytes));
-    if (pending->complete()) return compose_pending_view(state);
+    if (pending->complete()) return compose_pending_view(state.sync_view);
     // A service whose thread has ended (it found no map key) answers nothing, ever.
     if (service.commands->is_closed()) {
         drop_pending_view(state);
@@ -234,19 +234,19 @@ Task confirm(AppState& state) {
     log::info(kTarget, "[SYNC CONFIRM] ride_time={}s - video_time={}s = sync_offset={}s (clip {})",
               state.sync_view.ride_time, state.sync_view.video_time, offset, id);
     undo::push_undo_snapshot(state, "Sync clip to telemetry");
-    if (auto* clip = timeline::find_clip(state.timeline, id)) {
+    if (auto* clip = timeline::find_clip(state.document.timeline, id)) {
         clip->telemetry_sync_time = offset;
         if (const auto* entry = active_entry(state)) clip->telemetry_sync_track_id = timeline::TelemetryTrackId{entry->id.bytes};
         else clip->telemetry_sync_track_id.reset();
     }
     reposition_synced_clips(state);
-    state.clip_sync_status[id] = SyncConfidence::Manual;
-    state.has_unsaved_changes = true;
+    state.document.clip_sync_status[id] = SyncConfidence::Manual;
+    state.lifecycle.has_unsaved_changes = true;
     state.sync_view.picked_point.reset();
     // Clips still without a ride time may now be placed from this one by the camera's clock.
     (void)auto_sync_cascade(state, std::nullopt);
-    state.timeline_canvas.set_clips(state.timeline.clips, &state.clip_sync_status);
-    for (const auto& c : state.timeline.clips)
+    state.editor.timeline_canvas.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
+    for (const auto& c : state.document.timeline.clips)
         if (!c.telemetry_sync_time) {
             state.sync_view.clip = c.id;
             return Task::none();
@@ -322,7 +322,7 @@ std::uint8_t overview_zoom(double min_lon, double max_lon, double min_lat, doubl
 }
 
 Task enter_sync_mode(AppState& state, ClipId clip) {
-    if (state.track_manager.entries.empty()) {
+    if (state.document.track_manager.entries.empty()) {
         log::debug(kTarget, "Cannot enter sync mode: no telemetry loaded");
         return Task::none();
     }
@@ -342,10 +342,10 @@ Task enter_sync_mode(AppState& state, ClipId clip) {
         if (!(state.playhead_time >= c->timeline_start && state.playhead_time < c->end())) show_clip_start(state, *c);
         seed_times(state, *c);
     }
-    state.current_sample = state.track_manager.merged_point_at(state.sync_view.ride_time > 0 ? state.sync_view.ride_time : state.playhead_time);
+    state.current_sample = state.document.track_manager.merged_point_at(state.sync_view.ride_time > 0 ? state.sync_view.ride_time : state.playhead_time);
     Task fetch = fetch_overview_map(state);
-    if (!state.tour_manager.is_completed(std::string(tour::kSyncTourId)))
-        (void)state.tour_manager.start(std::string(tour::kSyncTourId));
+    if (!state.editor.tour_manager.is_completed(std::string(tour::kSyncTourId)))
+        (void)state.editor.tour_manager.start(std::string(tour::kSyncTourId));
     return fetch;
 }
 
@@ -354,8 +354,8 @@ void pause_and_complete_sync_tour(AppState& state) {
         if (state.playback.player) state.playback.player->set_paused(true);
         state.playback.state = PlaybackState::Paused;
     }
-    if (state.tour_manager.active() && state.tour_manager.active_tour() == tour::kSyncTourId) {
-        (void)state.tour_manager.apply(::corvanta::ui::TourAction::Skip);
+    if (state.editor.tour_manager.active() && state.editor.tour_manager.active_tour() == tour::kSyncTourId) {
+        (void)state.editor.tour_manager.apply(::corvanta::ui::TourAction::Skip);
         state.preferences.ui.sync_tour_completed = true;
         if (auto saved = preferences::save_preferences(state.preferences); !saved)
             log::debug(kTarget, "could not save the sync tour's completion: {}", saved.error().display());
@@ -373,7 +373,7 @@ void pause_and_complete_sync_tour(AppState& state) {
     state.sync_view.tile_requests_pending = false;
     state.sync_view.tile_service.reset();  // joins the service thread
     state.playhead_time = state.sync_view.saved_playhead;
-    state.timeline_canvas.set_playhead(state.playhead_time);
+    state.editor.timeline_canvas.set_playhead(state.playhead_time);
     overlay::select_clip_at_playhead(state);
 }
 
@@ -392,7 +392,7 @@ Task fetch_overview_map(AppState& state) {
 }
 
 void follow_playback(AppState& state) {
-    if (!state.sync_view.modal_open || !state.is_playing() || !state.sync_view.clip || state.active_clip != state.sync_view.clip) return;
+    if (!state.sync_view.modal_open || !state.is_playing() || !state.sync_view.clip || state.document.active_clip != state.sync_view.clip) return;
     const timeline::Clip* clip = state.find_clip(*state.sync_view.clip);
     if (!clip) return;
     const double t = state.playhead_time - clip->timeline_start;
@@ -443,7 +443,7 @@ Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
 
     state.sync_view.pending_composer = std::move(pending);
     state.sync_view.map_loading = true;
-    if (state.sync_view.pending_composer->complete()) return compose_pending_view(state);
+    if (state.sync_view.pending_composer->complete()) return compose_pending_view(state.sync_view);
     state.sync_view.tile_requests_pending = true;
     return Task::none();
 }
@@ -483,7 +483,7 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
                 state.sync_view.video_time = m.t;
                 // The video time counts from the clip's first shown frame; the player's from the file's.
                 const timeline::Clip* c = state.sync_view.clip ? state.find_clip(*state.sync_view.clip) : nullptr;
-                if (c && state.active_clip != c->id) {
+                if (c && state.document.active_clip != c->id) {
                     // The player holds another clip (playback ran on): the clip is loaded at t.
                     const double t = c->timeline_start + std::fmax(0.0, m.t);
                     timeline_scrub::scrub_to(state, t);

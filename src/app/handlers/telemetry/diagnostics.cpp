@@ -150,19 +150,19 @@ json::Value track_manager_diagnostics(const corvanta::telemetry::TrackManager& m
 json::Value telemetry_diagnostics_document(const AppState& state) {
     json::Value v = json::Value::object();
     v.set("schema", "corvanta.telemetry-diagnostics.v1");
-    v.set("telemetry_auto_merged", state.tracks_merged);
+    v.set("telemetry_auto_merged", state.document.tracks_merged);
     v.set("position_seconds", number(state.playhead_time));
     v.set("duration_seconds", number(state.duration_seconds));
-    v.set("selected_telemetry_track", id_or_null(state.selected_telemetry_track));
-    const Entry* primary = effective_primary(state.track_manager);
+    v.set("selected_telemetry_track", id_or_null(state.editor.selected_telemetry_track));
+    const Entry* primary = effective_primary(state.document.track_manager);
     v.set("primary_track", primary ? json::Value(primary->id.to_string()) : json::Value(nullptr));
-    v.set("active_track", id_or_null(state.track_manager.active_track_id));
+    v.set("active_track", id_or_null(state.document.track_manager.active_track_id));
     json::Value clips = json::Value::array();
-    for (const auto& c : state.timeline.clips) clips.as_array().push_back(clip_diagnostics_entry(c));
+    for (const auto& c : state.document.timeline.clips) clips.as_array().push_back(clip_diagnostics_entry(c));
     v.set("timeline_clips", std::move(clips));
-    v.set("runtime_tracks", track_manager_diagnostics(state.track_manager));
+    v.set("runtime_tracks", track_manager_diagnostics(state.document.track_manager));
     v.set("pre_merge_tracks",
-          state.pre_merge_snapshot ? track_manager_diagnostics(*state.pre_merge_snapshot) : json::Value(nullptr));
+          state.document.pre_merge_snapshot ? track_manager_diagnostics(*state.document.pre_merge_snapshot) : json::Value(nullptr));
     return v;
 }
 

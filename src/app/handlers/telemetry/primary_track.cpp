@@ -9,24 +9,24 @@ namespace corvanta::app::handlers::telemetry::tracks {
 
 void install_primary_copies(AppState& state) {
     using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     const auto* entry = effective_primary_entry(state);
     if (!entry) {
-        state.telemetry_track.reset();
-        state.primary_telemetry_file.reset();
-        state.primary_telemetry_name.reset();
-        state.telemetry_source = {};
+        state.document.telemetry_track.reset();
+        state.document.primary_telemetry_file.reset();
+        state.document.primary_telemetry_name.reset();
+        state.document.telemetry_source = {};
         tc.telemetry_duration.reset();
         tc.set_telemetry_trim(0.0, 0.0);
         tc.clear_cache();
         return;
     }
-    state.telemetry_track = entry->track;
+    state.document.telemetry_track = entry->track;
     const auto* file = std::get_if<Source::File>(&entry->source.kind);
     const auto* strava = std::get_if<Source::Strava>(&entry->source.kind);
-    state.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;
-    state.primary_telemetry_name = entry->name;
-    state.telemetry_source = {entry->name, state.primary_telemetry_file,
+    state.document.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;
+    state.document.primary_telemetry_name = entry->name;
+    state.document.telemetry_source = {entry->name, state.document.primary_telemetry_file,
                               strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
     load::rebuild_route_profile(state, entry->track);
     tc.telemetry_duration = entry->track.duration_seconds();
@@ -39,12 +39,12 @@ void refresh_after_primary_change(AppState& state) {
     refresh_all_derived_profiles(state);
     refresh_timeline_rows(state);
     segment_tracking::sync_segments_to_timeline(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void abandon_merge(AppState& state) {
-    state.tracks_merged = false;
-    state.pre_merge_snapshot.reset();
+    state.document.tracks_merged = false;
+    state.document.pre_merge_snapshot.reset();
 }
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

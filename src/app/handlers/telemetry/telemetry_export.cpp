@@ -64,12 +64,12 @@ std::string telemetry_export_base_name(std::string_view name) {
 }
 
 Task request_export_track_dialog(AppState& state) {
-    const bool csv = state.telemetry_export_as_csv;
+    const bool csv = state.editor.telemetry_export_as_csv;
     std::string name = "telemetry";
-    if (state.telemetry_track) {
-        if (state.telemetry_track->name && !state.telemetry_track->name->empty()) name = *state.telemetry_track->name;
-        else if (state.telemetry_track->source_name && !state.telemetry_track->source_name->empty())
-            name = *state.telemetry_track->source_name;
+    if (state.document.telemetry_track) {
+        if (state.document.telemetry_track->name && !state.document.telemetry_track->name->empty()) name = *state.document.telemetry_track->name;
+        else if (state.document.telemetry_track->source_name && !state.document.telemetry_track->source_name->empty())
+            name = *state.document.telemetry_track->source_name;
     }
     auto spec = tasks::export_telemetry_track_dialog(csv, std::nullopt, std::nullopt);
     spec.dialog.default_name = telemetry_export_base_name(name) + (csv ? ".csv" : ".gpx");
@@ -80,15 +80,15 @@ Task request_export_track_dialog(AppState& state) {
 
 void finish_telemetry_export(AppState& state, std::optional<Path> path) {
     if (!path) return;
-    if (!state.telemetry_track) {
+    if (!state.document.telemetry_track) {
         notices::set_notice(state, "No telemetry track to export", NoticeKind::Error);
         return;
     }
     std::string text;
-    if (state.telemetry_export_as_csv) {
-        text = corvanta::telemetry::export_::write_csv(*state.telemetry_track);
+    if (state.editor.telemetry_export_as_csv) {
+        text = corvanta::telemetry::export_::write_csv(*state.document.telemetry_track);
     } else {
-        auto gpx = corvanta::telemetry::export_::write_gpx(*state.telemetry_track);
+        auto gpx = corvanta::telemetry::export_::write_gpx(*state.document.telemetry_track);
         if (!gpx) {
             notices::set_notice(state, "Failed to export telemetry: " + gpx.error(), NoticeKind::Error);
             return;

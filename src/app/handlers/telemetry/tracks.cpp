@@ -43,7 +43,7 @@ bool came_with_video(const Entry& e) {
 }
 
 std::vector<Entry>::iterator find_entry(AppState& state, const TelemetryTrackId& id) {
-    auto& entries = state.track_manager.entries;
+    auto& entries = state.document.track_manager.entries;
     return std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
 }
 
@@ -56,7 +56,7 @@ void refresh_averaged_readouts(AppState& state) {
 // Everything that was read from telemetry goes when the last track goes.
 void clear_telemetry_readouts(AppState& state) {
     install_primary_copies(state);
-    state.telemetry_offset = 0.0;
+    state.document.telemetry_offset = 0.0;
     state.current_sample.reset();
     auto& canvas = state.overlay_canvas;
     canvas.elevation_series.reset();
@@ -64,7 +64,7 @@ void clear_telemetry_readouts(AppState& state) {
     canvas.set_current_sample(corvanta::telemetry::TelemetryPoint{});
     canvas.set_ride_progress(0.0F);
     canvas.track_sport = 7;
-    state.timeline_canvas.telemetry_offset = 0.0;
+    state.editor.timeline_canvas.telemetry_offset = 0.0;
     refresh_all_derived_profiles(state);
     compositor::layout::overlay_layout::disable_telemetry_overlays(canvas.layout_mut());
     canvas.invalidate();
@@ -76,7 +76,7 @@ const timeline::Clip* linked_clip(const AppState& state, const Entry& e) {
     if (const auto* v = std::get_if<Source::EmbeddedVideo>(&e.source.kind)) video = v->path;
     else if (const auto* d = std::get_if<Source::DjiMp4Metadata>(&e.source.kind)) video = d->path;
     else return nullptr;
-    for (const auto& c : state.timeline.clips)
+    for (const auto& c : state.document.timeline.clips)
         if (corvanta::project::paths::display_text(c.path) == video) return &c;
     return nullptr;
 }
@@ -128,7 +128,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
         return;
     }
     abandon_merge(state);
-    auto& tm = state.track_manager;
+    auto& tm = state.document.track_manager;
     const Entry* previous_primary = effective_primary_entry(state);
     const std::optional<TelemetryTrackId> previous_id =
         previous_primary ? std::optional(previous_primary->id) : std::nullopt;
@@ -143,7 +143,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
                                                    corvanta::telemetry::telemetry_extension(file).value_or("gpx")}});
     entry.color = embedded_telemetry::palette_color(tm.entries.size());
     double earliest = std::numeric_limits<double>::infinity();
-    for (const auto& c : state.timeline.clips)
+    for (const auto& c : state.document.timeline.clips)
         if (c.timeline_start < earliest) earliest = c.timeline_start;  // a NaN start never wins
     if (std::isfinite(earliest)) entry.offset_seconds = earliest;
     const TelemetryTrackId id = tm.add_track(std::move(entry));
@@ -158,9 +158,9 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
     const bool is_primary = only_track || take_over;
     if (is_primary) {
         install_primary_copies(state);
-        state.primary_telemetry_name = name;
+        state.document.primary_telemetry_name = name;
         const auto& track = tm.entries.back().track;
-        state.project_sport_type = track.sport;
+        state.document.project_sport_type = track.sport;
         state.overlay_canvas.activity_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
         state.overlay_canvas.track_sport = state.overlay_canvas.activity_sport;
     }
@@ -170,16 +170,16 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
         if (is_primary) refresh_all_derived_profiles(state);
         if (only_track)
             compositor::layout::overlay_layout::enable_telemetry_overlays(state.overlay_canvas.layout_mut(),
-                                                                          state.project_sport_type);
+                                                                          state.document.project_sport_type);
         sync::auto_sync_on_import(state);
         // Part of the file was left out: that outweighs how the clips synced.
         if (partial_notice) notices::set_notice(state, *partial_notice, NoticeKind::Warning);
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     } catch (const std::exception& e) {
         log::event(log::Level::Error, kTarget, "Panic while adding telemetry track \u2014 file may be malformed",
                    {{"error", e.what()}});
         notices::set_notice(state, malformed_file_notice(state), NoticeKind::Error);
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     }
 }
 
@@ -188,21 +188,21 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
 void refresh_after_track_change(AppState& state, TelemetryTrackId) { refresh_after_primary_change(state); }
 
 void remove_track(AppState& state, TelemetryTrackId id) {
-    if (find_entry(state, id) == state.track_manager.entries.end()) return;
-    const bool had_segments = std::any_of(state.segments.begin(), state.segments.end(), [&](const auto& s) {
+    if (find_entry(state, id) == state.document.track_manager.entries.end()) return;
+    const bool had_segments = std::any_of(state.document.segments.begin(), state.document.segments.end(), [&](const auto& s) {
         return s.source_track_id == id;
     });
     // Other riders' files are not kept anywhere else: removing one can be taken back.
     undo::push_undo_snapshot(state, "Remove Track");
-    auto& tm = state.track_manager;
+    auto& tm = state.document.track_manager;
     tm.entries.erase(find_entry(state, id));
     const auto first = tm.entries.empty() ? std::nullopt : std::optional(tm.entries.front().id);
     if (tm.primary_track_id == id) tm.primary_track_id = first;
     if (tm.active_track_id == id) tm.active_track_id = first;
     abandon_merge(state);
     if (had_segments) segment_tracking::remove_segments_for_track(state, id);
-    if (state.selected_telemetry_track == id) state.selected_telemetry_track.reset();
-    state.expanded_track_ids.erase(id);
+    if (state.editor.selected_telemetry_track == id) state.editor.selected_telemetry_track.reset();
+    state.editor.expanded_track_ids.erase(id);
     if (tm.entries.empty()) {
         clear_telemetry_readouts(state);
     } else {
@@ -211,24 +211,24 @@ void remove_track(AppState& state, TelemetryTrackId id) {
         refresh_averaged_readouts(state);
     }
     refresh_timeline_rows(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void toggle_track(AppState& state, TelemetryTrackId id) {
     undo::push_undo_snapshot(state, "Toggle Track");
     auto it = find_entry(state, id);
-    if (it == state.track_manager.entries.end()) return;
+    if (it == state.document.track_manager.entries.end()) return;
     it->enabled = !it->enabled;
     // The merge stays: the saved merge view keeps the switch, while a merged ride outside a merge
     // would be saved by its first ride's file alone.
     refresh_averaged_readouts(state);
     refresh_timeline_rows(state);
     segment_tracking::sync_segments_to_timeline(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void merge_tracks(AppState& state, bool with_undo) {
-    auto& tm = state.track_manager;
+    auto& tm = state.document.track_manager;
     const auto enabled = std::count_if(tm.entries.begin(), tm.entries.end(), [](const Entry& e) { return e.enabled; });
     if (enabled < 2) return;
     // The tracks as they were become the pre-merge set and the undo step's tracks as they are (no
@@ -252,7 +252,7 @@ void merge_tracks(AppState& state, bool with_undo) {
     if (!std::isfinite(base)) base = 0.0;
     auto merged = corvanta::telemetry::track::merge::merge_tracks_with_offsets(inputs, base);
     merged.name = "Merged ride";
-    for (const Entry* e : eligible) state.expanded_track_ids.erase(e->id);
+    for (const Entry* e : eligible) state.editor.expanded_track_ids.erase(e->id);
 
     auto entry = Entry::create(std::move(merged), eligible.front()->source);
     entry.name = "Merged ride";
@@ -262,63 +262,63 @@ void merge_tracks(AppState& state, bool with_undo) {
     tm.entries.push_back(std::move(entry));
     tm.primary_track_id = id;
     tm.active_track_id = id;
-    state.selected_telemetry_track = id;
-    state.tracks_merged = true;
-    state.pre_merge_snapshot = std::move(snapshot);
+    state.editor.selected_telemetry_track = id;
+    state.document.tracks_merged = true;
+    state.document.pre_merge_snapshot = std::move(snapshot);
     refresh_after_primary_change(state);
 }
 
 void set_primary_track(AppState& state, TelemetryTrackId id) {
     const Entry* primary = effective_primary_entry(state);
     if (primary && primary->id == id) {
-        state.selected_telemetry_track = id;
+        state.editor.selected_telemetry_track = id;
         sidebar::clear_selection(state);
-        state.selected_telemetry_track = id;
+        state.editor.selected_telemetry_track = id;
         return;
     }
     undo::push_undo_snapshot(state, "Set Primary Track");
-    if (state.track_manager.find(id)) state.track_manager.primary_track_id = id;
+    if (state.document.track_manager.find(id)) state.document.track_manager.primary_track_id = id;
     sidebar::clear_selection(state);
-    state.selected_telemetry_track = id;
+    state.editor.selected_telemetry_track = id;
     refresh_after_primary_change(state);
 }
 
 void undo_set_primary_track(AppState& state, std::optional<TelemetryTrackId> id) {
     undo::push_undo_snapshot(state, "Undo Set Primary Track");
-    if (!id || state.track_manager.find(*id)) state.track_manager.primary_track_id = id;
+    if (!id || state.document.track_manager.find(*id)) state.document.track_manager.primary_track_id = id;
     refresh_after_primary_change(state);
-    state.status_notice.reset();
+    state.editor.status_notice.reset();
 }
 
 void change_speed_source(AppState& state, TelemetryTrackId id) {
-    if (state.track_manager.resolved_speed_source_track_id() == id) return;
+    if (state.document.track_manager.resolved_speed_source_track_id() == id) return;
     undo::push_undo_snapshot(state, "Change Speed Source");
-    state.track_manager.speed_source_track_id = id;
+    state.document.track_manager.speed_source_track_id = id;
     refresh_speed_summary(state);
     refresh_display_averaging(state);
-    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    state.current_sample = state.document.track_manager.merged_point_at(state.playhead_time);
     state.overlay_canvas.invalidate();
     refresh_overlay_canvas_at(state, state.playhead_time);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void set_active_rider(AppState& state, std::optional<TelemetryTrackId> id) {
-    (void)state.track_manager.set_active_track_id(id);
+    (void)state.document.track_manager.set_active_track_id(id);
     refresh_all_derived_profiles(state);
     refresh_timeline_rows(state);
-    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    state.current_sample = state.document.track_manager.merged_point_at(state.playhead_time);
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
 void toggle_track_id_in_set(AppState& state, TelemetryTrackId id) {
-    if (!state.expanded_track_ids.erase(id)) state.expanded_track_ids.insert(id);
+    if (!state.editor.expanded_track_ids.erase(id)) state.editor.expanded_track_ids.insert(id);
 }
 
 void auto_sort_by_time(AppState& state) {
-    auto& clips = state.timeline.clips;
+    auto& clips = state.document.timeline.clips;
     if (clips.size() < 2) return;
-    const bool merged = state.tracks_merged && state.pre_merge_snapshot;
-    const std::vector<Entry>& list = merged ? state.pre_merge_snapshot->entries : state.track_manager.entries;
+    const bool merged = state.document.tracks_merged && state.document.pre_merge_snapshot;
+    const std::vector<Entry>& list = merged ? state.document.pre_merge_snapshot->entries : state.document.track_manager.entries;
 
     std::map<ClipId, corvanta::telemetry::UtcTime> clip_time;
     for (const auto& e : list) {
@@ -361,7 +361,7 @@ void auto_sort_by_time(AppState& state) {
     if (same) return;
 
     undo::push_undo_snapshot(state, "Auto-Sort by Time");
-    for (std::size_t i = 0; i < order.size(); ++i) timeline::operations::move_clip_to_index(state.timeline, order[i], i);
+    for (std::size_t i = 0; i < order.size(); ++i) timeline::operations::move_clip_to_index(state.document.timeline, order[i], i);
 
     auto reorder = [&](std::vector<Entry>& entries) {
         std::vector<Entry> sorted;
@@ -376,20 +376,20 @@ void auto_sort_by_time(AppState& state) {
     };
     if (merged) {
         // The shared pre-merge set is never edited in place: reorder a copy.
-        state.track_manager = *state.pre_merge_snapshot;
-        reorder(state.track_manager.entries);
+        state.document.track_manager = *state.document.pre_merge_snapshot;
+        reorder(state.document.track_manager.entries);
         merge_tracks(state, false);
     } else {
-        reorder(state.track_manager.entries);
+        reorder(state.document.track_manager.entries);
         refresh_after_primary_change(state);
     }
-    if (state.active_clip && state.playback.player)
-        if (const timeline::Clip* clip = state.find_clip(*state.active_clip))
+    if (state.document.active_clip && state.playback.player)
+        if (const timeline::Clip* clip = state.find_clip(*state.document.active_clip))
             state.playhead_time = clip->timeline_start +
                                   std::fmax(0.0, state.playback.player->position() - clip->source_in.value_or(0.0));
     const double end = clips.empty() ? 0.0 : clips.back().end();
     state.duration_seconds = end;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(end);
     tc.set_export_range(0.0, end);
     tc.set_playhead(state.playhead_time);
@@ -398,7 +398,7 @@ void auto_sort_by_time(AppState& state) {
     rebuild_route_map_paths(state);
     refresh_training_stress_profile(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

@@ -46,12 +46,12 @@ bool composed(const PendingMapComposition& pending) {
            pending.composing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-void update_poll_flags(AppState& state) {
-    if (state.tile_map.pending.empty()) {
-        state.tile_map.requests_pending = false;
-        state.tile_map.current_key.reset();
+void update_poll_flags(TileMapState& maps) {
+    if (maps.pending.empty()) {
+        maps.requests_pending = false;
+        maps.current_key.reset();
     } else {
-        state.tile_map.requests_pending = true;
+        maps.requests_pending = true;
     }
 }
 }  // namespace
@@ -103,7 +103,7 @@ void request_tiles(AppState& state) {
 
     double lon_c = lon0, lat_c = lat0;
     const double ahead = playback::telemetry::telemetry_time_at(state, state.playhead_time + kLookAheadSeconds);
-    if (auto p = state.track_manager.merged_point_at(ahead); p && p->latitude && p->longitude) {
+    if (auto p = state.document.track_manager.merged_point_at(ahead); p && p->latitude && p->longitude) {
         lon_c = *p->longitude;
         lat_c = *p->latitude;
     }
@@ -219,7 +219,7 @@ void handle_tile_result(AppState& state) {
         else log::error(kTarget, "compose_to_tilemap returned None despite complete set");
         it = state.tile_map.pending.erase(it);
     }
-    update_poll_flags(state);
+    update_poll_flags(state.tile_map);
 }
 
 }  // namespace corvanta::app::handlers::tilemap

@@ -38,7 +38,7 @@ ui::Element rows_column(std::vector<ui::Element> rows) {
 
 ui::Element sections(const AppState& state) {
     std::vector<ui::Element> user;
-    for (const auto& p : state.presets.user_presets)
+    for (const auto& p : state.editor.presets.user_presets)
         user.push_back(preset_row(p.name, preset(PresetMessage::Apply{p.id}), preset(PresetMessage::Duplicate{p.id}),
                                   preset(PresetMessage::Export{p.id}), preset(PresetMessage::RequestDelete{p.id, p.name})));
     std::vector<ui::Element> builtin;
@@ -89,7 +89,7 @@ ui::Element preset_library(const AppState& state) {
                            drawer_header_button(icons::bookmark(), "Save Layout", preset(PresetMessage::OpenSaveDialog{}))});
     header.spacing(4);
     ui::Element content;
-    if (const auto& pending = state.presets.pending_deletion) {
+    if (const auto& pending = state.editor.presets.pending_deletion) {
         content = confirm_dialog("Delete Preset?", "\"" + pending->second + "\" will be permanently deleted.", std::nullopt,
                                  "Cancel", "Delete", preset(PresetMessage::CancelDelete{}),
                                  preset(PresetMessage::ConfirmDelete{pending->first}));

@@ -19,8 +19,8 @@ Message preset(PresetMessage m) { return Message::Preset{std::move(m)}; }
 }  // namespace
 
 ui::Element save_preset_dialog(const AppState& state) {
-    if (!state.presets.save_dialog_open) return hidden_dialog();
-    auto name = ui::text_input("Enter preset name...", state.presets.name_input);
+    if (!state.editor.presets.save_dialog_open) return hidden_dialog();
+    auto name = ui::text_input("Enter preset name...", state.editor.presets.name_input);
     name.on_input([](const std::string& t) { return preset(PresetMessage::NameChanged{t}); })
         .on_submit(preset(PresetMessage::ConfirmSave{}))
         .size(14)

@@ -151,7 +151,7 @@ ui::Element settings_dialog(const AppState& state) {
 }
 
 ui::Element settings_modal(const AppState& state) {
-    if (!state.settings_modal_open) return hidden_dialog();
+    if (!state.editor.settings_modal_open) return hidden_dialog();
     // The backdrop takes every press away from the editor and answers none of them.
     auto layer = ui::modal(settings_dialog(state));
     layer.backdrop({0, 0, 0, 0.6f}).id("settings.modal");

@@ -106,7 +106,7 @@ ui::Element shortcut_group(std::string_view title, std::span<const ShortcutEntry
 }
 
 ui::Element shortcuts_dialog(const AppState& state) {
-    if (!state.keyboard_shortcuts_visible) return hidden_dialog();
+    if (!state.editor.keyboard_shortcuts_visible) return hidden_dialog();
     auto close = ui::button(svg_icon(icons::close(), 16, bs::TEXT_DISABLED));
     close.padding(4).style(ui::ButtonStyleFn(bs::icon)).on_press(close_message()).id("shortcuts.close");
     auto header = ui::row({svg_icon(dialog_icons::keyboard(), 20, bs::ACCENT), ui::space(Length::fixed(8), Length::shrink()),

@@ -37,7 +37,7 @@ ui::Element document_button(std::string_view icon, std::string name, LegalAction
 }  // namespace
 
 ui::Element terms_dialog(const AppState& state) {
-    if (!state.show_legal_dialog) return hidden_dialog();
+    if (!state.shell.show_legal_dialog) return hidden_dialog();
     const std::string version(preferences::kLegalVersion);
     auto title = ui::row({svg_icon(icons::document(), 24, bs::ACCENT), hgap(8), text("Terms & Conditions", 20, bs::TEXT)});
     title.align_y(ui::Align::Center);

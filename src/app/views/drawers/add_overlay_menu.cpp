@@ -37,7 +37,7 @@ const std::vector<OverlayType>& every_kind() {
 
 // Comparisons need the beta and at least two riders to compare.
 bool comparison_possible(const AppState& state) {
-    return state.preferences.labs.multi_track_telemetry && state.track_manager.entries.size() >= 2;
+    return state.preferences.labs.multi_track_telemetry && state.document.track_manager.entries.size() >= 2;
 }
 
 Message sidebar(SidebarMessage m) { return Message{Message::Sidebar{std::move(m)}}; }
@@ -49,7 +49,7 @@ std::vector<AddOverlaySection> add_overlay_sections(const AppState& state) {
     const auto& elements = state.overlay_canvas.layout.elements;
     for (const auto& c : kCategories) {
         if (c.category == OverlayCategory::Comparison && !comparison_possible(state)) continue;
-        auto kinds = add_overlay::addable_kinds(every_kind(), c.category, state.project_sport_type, elements);
+        auto kinds = add_overlay::addable_kinds(every_kind(), c.category, state.document.project_sport_type, elements);
         if (kinds.empty()) continue;
         std::stable_sort(kinds.begin(), kinds.end(), [](OverlayType a, OverlayType b) {
             return compositor::layout::display_name(a) < compositor::layout::display_name(b);
@@ -82,12 +82,12 @@ ui::Element add_overlay_menu(const AppState& state) {
 }
 
 std::optional<ui::Element> side_drawer(const AppState& state) {
-    if (state.preset_library_open || state.preset_library_closing) {
+    if (state.editor.preset_library_open || state.editor.preset_library_closing) {
         auto drawer = ui::container(preset_library(state));
         drawer.height(ui::Length::fill()).padding(ui::Padding(8)).id("preset_library_drawer");
         return drawer;
     }
-    if (!state.add_overlay_drawer_open && !state.add_overlay_drawer_closing) return std::nullopt;
+    if (!state.editor.add_overlay_drawer_open && !state.editor.add_overlay_drawer_closing) return std::nullopt;
     auto drawer = ui::container(add_overlay_menu(state));
     drawer.height(ui::Length::fill()).padding(ui::Padding(8)).id("add_overlay_drawer");
     return drawer;

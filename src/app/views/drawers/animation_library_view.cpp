@@ -52,10 +52,10 @@ ui::Element chip(std::uint8_t category, bool active) {
 
 ui::Element card(const AppState& state, const lib::AnimationLibraryEntry& e) {
     const std::string id(e.id);
-    const auto& picker = state.animation_library;
+    const auto& picker = state.editor.animation_library;
     const bool hovered = picker.hovered == id, selected = picker.selected == id;
     ui::Element picture = ui::text(e.name.empty() ? std::string("?") : std::string(e.name.substr(0, 1))).size(32).color(kMuted);
-    if (const auto it = state.animation_thumbnails.find(id); it != state.animation_thumbnails.end()) {
+    if (const auto it = state.editor.animation_thumbnails.find(id); it != state.editor.animation_thumbnails.end()) {
         picture = ui::image(thumbnail_handle(id, it->second));
         picture.width(64).height(64);
     }
@@ -97,7 +97,7 @@ ui::Element grid(const AppState& state, const std::vector<const lib::AnimationLi
 ui::Element empty_message(const AppState& state) {
     auto col = ui::column({ui::text("No animations found").size(14).color(kPrimary),
                            ui::space(Length::shrink(), Length::fixed(8)),
-                           ui::text(state.animation_library.search.empty() ? "No animations available."
+                           ui::text(state.editor.animation_library.search.empty() ? "No animations available."
                                                                            : "No animations match your search.")
                                .size(12)
                                .color(kMuted)});
@@ -110,7 +110,7 @@ ui::Element empty_message(const AppState& state) {
 ui::Element footer(const AppState& state) {
     auto cancel = ui::button(ui::text("Cancel").size(12).color(kSecondary));
     cancel.padding(ui::Padding(8, 24)).style(ui::ButtonStyleFn(bs::secondary)).on_press(Message{Message::CloseAnimationLibrary{}});
-    const auto& selected = state.animation_library.selected;
+    const auto& selected = state.editor.animation_library.selected;
     auto apply = ui::button(ui::text("Apply").size(12).color(selected ? bs::WHITE : kMuted));
     apply.padding(ui::Padding(8, 24)).style(ui::ButtonStyleFn(selected ? bs::primary : bs::secondary));
     if (selected) apply.on_press(Message{Message::ChangeCelebration{*selected}});
@@ -122,10 +122,10 @@ ui::Element footer(const AppState& state) {
 }  // namespace
 
 std::vector<const lib::AnimationLibraryEntry*> library_entries_shown(const AppState& state) {
-    const auto category = static_cast<lib::AnimationCategory>(state.animation_library.category);
+    const auto category = static_cast<lib::AnimationCategory>(state.editor.animation_library.category);
     std::vector<const lib::AnimationLibraryEntry*> shown;
     for (const auto& e : lib::catalogue())
-        if (e.in_category(category) && e.matches_search(state.animation_library.search)) shown.push_back(&e);
+        if (e.in_category(category) && e.matches_search(state.editor.animation_library.search)) shown.push_back(&e);
     return shown;
 }
 
@@ -143,11 +143,11 @@ ui::Element animation_library(const AppState& state) {
     header.align_y(ui::Align::Center).width(Length::fill());
 
     std::vector<ui::Element> chips;
-    for (std::uint8_t i = 0; i < lib::kCategoryLabels.size(); ++i) chips.push_back(chip(i, state.animation_library.category == i));
+    for (std::uint8_t i = 0; i < lib::kCategoryLabels.size(); ++i) chips.push_back(chip(i, state.editor.animation_library.category == i));
     auto chip_row = ui::row(std::move(chips));
     chip_row.spacing(4);
 
-    auto search = ui::text_input("Search animations...", state.animation_library.search);
+    auto search = ui::text_input("Search animations...", state.editor.animation_library.search);
     search.padding(ui::Padding(8, 16)).size(12).id("animation_library.search").on_input([](const std::string& text) {
         return Message{Message::AnimationLibrarySearchChanged{text}};
     });

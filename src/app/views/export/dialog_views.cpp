@@ -24,10 +24,10 @@ using handlers::export_::dialog::export_time_range;
 namespace {
 
 bool any_360(const AppState& s) {
-    return std::any_of(s.timeline.clips.begin(), s.timeline.clips.end(), [](const auto& c) { return c.reframe.has_value(); });
+    return std::any_of(s.document.timeline.clips.begin(), s.document.timeline.clips.end(), [](const auto& c) { return c.reframe.has_value(); });
 }
 bool any_hdr(const AppState& s) {
-    return std::any_of(s.timeline.clips.begin(), s.timeline.clips.end(), [](const auto& c) { return c.is_hdr; });
+    return std::any_of(s.document.timeline.clips.begin(), s.document.timeline.clips.end(), [](const auto& c) { return c.is_hdr; });
 }
 
 Element column_of(std::vector<Element> items) {
@@ -58,7 +58,7 @@ Element checkbox_row(Element text, bool on, ExportMessage m, std::string id) {
 Element format_section(const AppState& s, const ExportDialogState& d) {
     std::vector<ExportFormat> options;
     for (ExportFormat f : kExportFormats)
-        if (!s.timeline.clips.empty() || is_overlay_only(f)) options.push_back(f);
+        if (!s.document.timeline.clips.empty() || is_overlay_only(f)) options.push_back(f);
     return column_of({caption("FORMAT"), gap_v(4),
                       styled_pick_list(options, d.format, format_label,
                                        [](ExportFormat f) { return ExportMessage::SetFormat{f}; }, "export_format")});

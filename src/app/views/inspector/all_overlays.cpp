@@ -53,7 +53,7 @@ ui::Element units(const AppState& state) {
     const bool imperial = state.overlay_canvas.unit_system == 1;  // the units the editor draws with
     const auto message = [](DisplayUnitSystem u) { return Message{Message::Settings{SettingsMessage{SettingsMessage::SetUnitSystem{u}}}}; };
     const SegmentedOption options[] = {{"Metric", message(DisplayUnitSystem::Metric)}, {"Imperial", message(DisplayUnitSystem::Imperial)}};
-    const float position = state.ui_animations.value_or("global.units", imperial ? 1.0f : 0.0f);
+    const float position = state.editor.ui_animations.value_or("global.units", imperial ? 1.0f : 0.0f);
     return titled_section("UNITS", segmented_control(options, imperial ? 1 : 0, position));
 }
 
@@ -65,7 +65,7 @@ ui::Element theme_picker(const AppState& state) {
         items.push_back({Message{StyleMessage::ChangeOverlayTheme{theme}}, speed_gauge_style_label(i), std::nullopt, std::nullopt,
                          theme == current});
     }
-    return titled_section("THEME", style_picker(std::move(items), state.ui_animations.value("global.overlay_theme")));
+    return titled_section("THEME", style_picker(std::move(items), state.editor.ui_animations.value("global.overlay_theme")));
 }
 
 std::size_t gradient_overrides(const AppState& state) {

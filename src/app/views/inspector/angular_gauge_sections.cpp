@@ -29,7 +29,7 @@ constexpr std::string_view kDefaultStart = "#00D8FF";
 constexpr std::string_view kDefaultEnd = "#6757FF";
 
 float element_position(const AppState& state, std::string_view key, const OverlayElement& e, std::size_t selected) {
-    return state.ui_animations.element_value_or(key, e.id.bytes, static_cast<float>(selected));
+    return state.editor.ui_animations.element_value_or(key, e.id.bytes, static_cast<float>(selected));
 }
 
 ui::Color fill_colour(const AngularSideGaugeConfig& c, bool end) {

@@ -58,7 +58,7 @@ struct ShotSelection {
 };
 
 std::optional<ShotSelection> selected_shot(const AppState& state, const timeline::Clip& clip) {
-    const auto& sel = state.timeline_canvas.selected_shot;
+    const auto& sel = state.editor.timeline_canvas.selected_shot;
     if (!sel || sel->first.clip != clip.id || !clip.reframe) return std::nullopt;
     const auto& shots = clip.reframe->shots;
     if (sel->first.index >= shots.size()) return std::nullopt;
@@ -72,7 +72,7 @@ ui::Element ahead_section(const AppState& state, const timeline::Clip& clip) {
     const auto range = zoom_range(reframe.base);
     std::vector<ui::Element> reframing{wide_button(state.camera.steer_mode ? "Done Reframing" : "Reframe  R",
                                                    camera_message(CM{CM::ToggleSteerMode{}}))};
-    const auto with_reframe = std::count_if(state.timeline.clips.begin(), state.timeline.clips.end(),
+    const auto with_reframe = std::count_if(state.document.timeline.clips.begin(), state.document.timeline.clips.end(),
                                             [](const timeline::Clip& c) { return c.reframe.has_value(); });
     if (with_reframe >= 2) reframing.push_back(wide_button("Apply to All 360 Clips", camera_message(CM{CM::ApplyCameraToAll360Clips{}})));
 
@@ -168,10 +168,10 @@ std::string key_title(const CameraShot& shot, ShotKey key, std::size_t stop) {
 }
 
 std::optional<ui::Element> keyframe_section(const AppState& state, const timeline::Clip& clip, const ShotSelection& sel) {
-    const auto key = state.timeline_canvas.selected_key;
+    const auto key = state.editor.timeline_canvas.selected_key;
     if (!key) return std::nullopt;
     const CameraShot& shot = *sel.shot;
-    const std::size_t stop = state.timeline_canvas.selected_shot->second.value_or(0);
+    const std::size_t stop = state.editor.timeline_canvas.selected_shot->second.value_or(0);
     const auto keys = timeline::camera::shot_key_times(shot);
     const auto found = std::find_if(keys.begin(), keys.end(), [&](const timeline::camera::KeyTime& k) {
         return k.key == *key && (k.key != ShotKey::Stop || k.stop_index == stop);

@@ -84,7 +84,7 @@ ui::Element threshold_row(const AppState& state, const OverlayElement& e, Thresh
 ui::Element effect_group(const AppState& state, std::string_view name, std::string_view key, bool on, Message toggle,
                          std::vector<ui::Element> rows_when_on) {
     std::vector<ui::Element> items;
-    items.push_back(toggle_row(name, std::nullopt, state.ui_animations.switch_value(key, on), std::move(toggle), 10, 0));
+    items.push_back(toggle_row(name, std::nullopt, state.editor.ui_animations.switch_value(key, on), std::move(toggle), 10, 0));
     if (on)
         for (auto& r : rows_when_on) items.push_back(std::move(r));
     return column(std::move(items), 8);

@@ -130,7 +130,7 @@ std::vector<ui::Element> shared_body(const AppState& s, TextLevel level, Overlay
     items.push_back(text_style_row(s, level, kind, TextRole::Number, "Number"));
     items.push_back(font_family_picker(s, level, kind, TextRole::Number, global ? "NUMBER FONT" : "Number Font"));
     const std::string_view label_key = global ? "minimal_text.global.show_label" : "minimal_text.show_label";
-    items.push_back(toggle_row("Show Label", std::nullopt, s.ui_animations.switch_value(label_key, v.show_label),
+    items.push_back(toggle_row("Show Label", std::nullopt, s.editor.ui_animations.switch_value(label_key, v.show_label),
                                global ? Message{StyleMessage::ToggleMinimalGlobalLabel{}} : Message{StyleMessage::ToggleMinimalLabel{kind}},
                                10, 12, 12));
     if (v.show_label) {
@@ -149,7 +149,7 @@ std::vector<ui::Element> shared_body(const AppState& s, TextLevel level, Overlay
         items.push_back(r);
     }
     const std::string_view outline_key = global ? "minimal_text.global.outline" : "minimal_text.outline";
-    auto outline_toggle = toggle_row("Outline", std::nullopt, s.ui_animations.switch_value(outline_key, v.outline),
+    auto outline_toggle = toggle_row("Outline", std::nullopt, s.editor.ui_animations.switch_value(outline_key, v.outline),
                                      global ? Message{StyleMessage::ToggleMinimalGlobalOutline{}} : Message{StyleMessage::ToggleMinimalOutline{kind}},
                                      10, 12, 12);
     auto width_row = ui::row({label("Outline Width", 12, bs::TEXT_DISABLED), ui::horizontal_space(),
@@ -180,7 +180,7 @@ std::uint8_t title_style_index(const AppState& s, OverlayType kind) {
 }  // namespace
 
 ui::Element font_weight_picker(const AppState& state) {
-    const auto& catalogue = state.system_font_families;
+    const auto& catalogue = state.shell.system_font_families;
     if (!catalogue) return loading();
     const auto& styles = state.overlay_canvas.styles;
     std::vector<ui::Element> items{caption("FONT"), gap(4),
@@ -300,7 +300,7 @@ ui::Element text_style_row(const AppState& s, TextLevel level, OverlayType kind,
 }
 
 ui::Element font_family_picker(const AppState& s, TextLevel level, OverlayType kind, TextRole role, std::string_view caption_text) {
-    const auto& catalogue = s.system_font_families;
+    const auto& catalogue = s.shell.system_font_families;
     if (!catalogue) return loading();
     const auto& t = theme(s);
     const bool number = role == TextRole::Number;

@@ -46,7 +46,7 @@ ui::Element profile_section(const PanelContext& ctx) {
         const ElementId id = ctx.element->id;
         const SegmentedOption options[] = {{"Full Ride", Message{StyleMessage::SetElevationRange{id, false}}},
                                            {"Clip Range", Message{StyleMessage::SetElevationRange{id, true}}}};
-        const float position = ctx.state.ui_animations.element_value_or("elevation_graph.export_length", id.bytes, clip ? 1.0f : 0.0f);
+        const float position = ctx.state.editor.ui_animations.element_value_or("elevation_graph.export_length", id.bytes, clip ? 1.0f : 0.0f);
         items.push_back(segmented_control(options, clip ? 1 : 0, position));
     }
     items.push_back(stepper("Scale", elevation_scale_step(ctx.state)));
@@ -61,7 +61,7 @@ ui::Element minimal_graph_section(const AppState& state) {
     std::vector<ui::Element> items;
     items.push_back(minimal_graph_colour_list(state, false));
     items.push_back(toggle_row("Outline", std::nullopt,
-                               state.ui_animations.switch_value("elevation_graph.minimal.outline", resolved.outline_enabled),
+                               state.editor.ui_animations.switch_value("elevation_graph.minimal.outline", resolved.outline_enabled),
                                Message{StyleMessage::ToggleMinimalElevationGraphOutline{}}, 10, 0, 12));
     if (resolved.outline_enabled) {
         const float width = std::fmax(resolved.outline_width, 0.0f);

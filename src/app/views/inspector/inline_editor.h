@@ -24,7 +24,7 @@ struct InlineEditorSpec {
     std::string_view imperial_unit;
     std::string_view configure;  // "Configure FTP"; empty: a "Not set" row with "Set" instead
     std::string_view editor_hint;
-    EntryField AppState::*field;
+    EntryField EditorViewState::*field;
     Message (*edit)();
     Message (*input)(const std::string&);
     Message (*save)();

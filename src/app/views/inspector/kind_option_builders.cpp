@@ -170,10 +170,10 @@ ui::Element np_gauge_max(const AppState& state) {
     const auto* e = of_kind(state, K::NormalizedPower);
     const auto own = e ? e->style.normalized_power_gauge_max : std::nullopt;
     const auto custom = own ? own : state.overlay_canvas.styles.normalized_power_gauge_max;
-    const bool open = state.np_gauge_max_input.editing;
+    const bool open = state.editor.np_gauge_max_input.editing;
     const bool custom_shown = open || custom.has_value();
     const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetNPGaugeMax{}}}, {"Custom", Message{StyleMessage::EditNPGaugeMax{}}}};
-    const float position = state.ui_animations.value_or("normalized_power.gauge_scale", custom_shown ? 1.0f : 0.0f);
+    const float position = state.editor.ui_animations.value_or("normalized_power.gauge_scale", custom_shown ? 1.0f : 0.0f);
     InlineEditorSpec spec = inline_editor_spec(InlineSetting::NpGaugeMax);
     spec.clear = nullptr;
     std::string value;
@@ -391,7 +391,7 @@ ui::Element power_to_weight_options(const AppState& state, bool synced) {
     items.push_back(gap(4));
     items.push_back(inline_editor(state, inline_editor_spec(InlineSetting::RiderWeight),
                                   weight ? std::optional(weight_text(*weight, imperial_units(state))) : std::nullopt));
-    if (!state.rider_weight_input.editing) {
+    if (!state.editor.rider_weight_input.editing) {
         if (connected)
             items.push_back(strava_sync_button());
         else if (!weight)

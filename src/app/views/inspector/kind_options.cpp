@@ -165,7 +165,7 @@ ui::Element clock_options(const AppState& state) {
     auto items = style_options<MetricStyle>(first_values<MetricStyle>(9), current,
                                             [](MetricStyle m) { return Message{StyleMessage::ChangeClockStyle{m}}; },
                                             IconSet::clock_looks(views::icons::clapperboard()));
-    return style_picker(std::move(items), state.ui_animations.value("clock.style"));
+    return style_picker(std::move(items), state.editor.ui_animations.value("clock.style"));
 }
 
 ui::Element distance_mode_options(const AppState& state, OverlayType kind, bool synced) {

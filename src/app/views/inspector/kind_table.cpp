@@ -165,8 +165,8 @@ const OverlayElement* first_of_kind(const AppState& state, OverlayType kind) {
 }
 
 const OverlayElement* selected_of_kind(const AppState& state, OverlayType kind) {
-    if (!state.selected_overlay) return nullptr;
-    const auto* e = find_element(state, *state.selected_overlay);
+    if (!state.editor.selected_overlay) return nullptr;
+    const auto* e = find_element(state, *state.editor.selected_overlay);
     return e && e->overlay_type == kind ? e : nullptr;
 }
 
@@ -175,8 +175,8 @@ const OverlayElement* inspected_element(const AppState& state, OverlayType kind,
         case E::SelectedOnly: return selected_of_kind(state, kind);
         case E::FirstOfKind: return first_of_kind(state, kind);
         case E::RouteMap: {
-            if (state.selected_overlay)
-                if (const auto* e = find_element(state, *state.selected_overlay); e && is_route_map(e->overlay_type)) return e;
+            if (state.editor.selected_overlay)
+                if (const auto* e = find_element(state, *state.editor.selected_overlay); e && is_route_map(e->overlay_type)) return e;
             return first_of_kind(state, K::MiniMap);
         }
         case E::LapChain:

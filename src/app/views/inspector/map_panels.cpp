@@ -36,7 +36,7 @@ ui::Element route_section(const AppState& state, OverlayType kind) {
         const SegmentedOption options[] = {{"Full Route", Message{StyleMessage::SetRouteRange{false}}},
                                            {"Clip Range", Message{StyleMessage::SetRouteRange{true}}}};
         items.push_back(segmented_control(options, clip ? 1 : 0,
-                                          state.ui_animations.value_or("route_map.trim_to_clip", clip ? 1.0f : 0.0f)));
+                                          state.editor.ui_animations.value_or("route_map.trim_to_clip", clip ? 1.0f : 0.0f)));
     }
     items.push_back(rotation_row(state));
     items.push_back(stepper("Dot Size", route_dot_size_step(state)));

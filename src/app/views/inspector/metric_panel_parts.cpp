@@ -25,7 +25,7 @@ ui::Element style_section(const PanelContext& ctx, const std::function<Message(M
 
 ui::Element option_toggle(const PanelContext& ctx, std::string_view name, std::string_view option, bool on, Message m,
                           std::optional<std::string_view> about) {
-    const float t = ctx.state.ui_animations.switch_value(option_key(ctx.kind, option), on);
+    const float t = ctx.state.editor.ui_animations.switch_value(option_key(ctx.kind, option), on);
     return toggle_row(name, about, t, std::move(m), 10, 12, 12);
 }
 
@@ -48,7 +48,7 @@ ui::Element display_section(std::vector<ui::Element> rows) { return titled_secti
 
 ui::Element animated_choice(const AppState& state, std::span<const SegmentedOption> options, std::size_t selected,
                             std::string_view key) {
-    return segmented_control(options, selected, state.ui_animations.value_or(key, static_cast<float>(selected)));
+    return segmented_control(options, selected, state.editor.ui_animations.value_or(key, static_cast<float>(selected)));
 }
 
 ui::Element range_section(const PanelContext& ctx, CumulativeScope scope, const std::function<Message(std::uint8_t)>& make) {

@@ -27,7 +27,7 @@ namespace {
 
 ui::Element snap_row(const PanelContext& ctx, std::optional<Message> snap) {
     const bool on = !ctx.element->snap_disabled;
-    const float t = ctx.state.ui_animations.switch_value(option_key(ctx.kind, "snap_to_grid"), on);
+    const float t = ctx.state.editor.ui_animations.switch_value(option_key(ctx.kind, "snap_to_grid"), on);
     return toggle_row("Snap to Grid", std::nullopt, t,
                       snap ? std::move(*snap) : Message{Message::Canvas{CanvasMessage{CanvasMessage::ToggleOverlaySnap{ctx.kind}}}},
                       10, 12, 12);
@@ -39,12 +39,12 @@ ui::Element visibility_control(const PanelContext& ctx) {
         {"Always On", Message{StyleMessage::ChangeVisibility{VisibilityMode::AlwaysOn, ctx.kind}}},
         {"Timed", Message{StyleMessage::ChangeVisibility{VisibilityMode::Timed, ctx.kind}}},
     };
-    const float position = ctx.state.ui_animations.value_or(option_key(ctx.kind, "visibility_mode"), timed ? 1.0f : 0.0f);
+    const float position = ctx.state.editor.ui_animations.value_or(option_key(ctx.kind, "visibility_mode"), timed ? 1.0f : 0.0f);
     return titled_section("VISIBILITY", segmented_control(options, timed ? 1 : 0, position));
 }
 
 ui::Element toggle(const PanelContext& ctx, std::string_view name, std::string_view option, bool on, Message m) {
-    const float t = ctx.state.ui_animations.switch_value(option_key(ctx.kind, option), on);
+    const float t = ctx.state.editor.ui_animations.switch_value(option_key(ctx.kind, option), on);
     return toggle_row(name, std::nullopt, t, std::move(m), 10, 12, 12);
 }
 
@@ -109,7 +109,7 @@ ui::Element metric_style_picker(const PanelContext& ctx, const std::function<Mes
     std::optional<MetricStyle> current = metric_override(ctx.element);
     if (!current) current = static_cast<MetricStyle>(overlay_style_index(ctx.state.overlay_canvas.styles, ctx.kind));
     auto items = style_options<MetricStyle>(offered, current, make, IconSet::looks(modern_icon));
-    return style_picker(std::move(items), ctx.state.ui_animations.value(option_key(ctx.kind, "style")));
+    return style_picker(std::move(items), ctx.state.editor.ui_animations.value(option_key(ctx.kind, "style")));
 }
 
 ui::Element metric_panel(const AppState& state, OverlayType kind, const MetricPanelSpec& spec) {

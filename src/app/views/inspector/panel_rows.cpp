@@ -21,7 +21,7 @@ using K = OverlayType;
 ui::Element stepper(std::string_view label, const Stepped& s) { return stepper_row(label, s.text, s.minus, s.plus); }
 
 StyleContext style_context(const AppState& state) {
-    return StyleContext{state.overlay_canvas.layout, state.overlay_canvas.styles, state.selected_overlay,
+    return StyleContext{state.overlay_canvas.layout, state.overlay_canvas.styles, state.editor.selected_overlay,
                         imperial_units(state) ? st::UnitSystem::Imperial : st::UnitSystem::Metric,
                         state.segment_overlay.theme.theme_type};
 }
@@ -33,12 +33,12 @@ std::vector<StyleOptionItem> member_options(const AppState& state, std::string_v
 }
 
 ui::Element member_picker(const AppState& state, std::string_view key) {
-    return style_picker(member_options(state, key), state.ui_animations.value(key));
+    return style_picker(member_options(state, key), state.editor.ui_animations.value(key));
 }
 
 ui::Element panel_toggle(const AppState& state, std::string_view label, std::string_view key, bool on, Message message,
                          std::optional<std::string_view> description) {
-    return toggle_row(label, description, state.ui_animations.switch_value(key, on), std::move(message), 10, 12, 12);
+    return toggle_row(label, description, state.editor.ui_animations.switch_value(key, on), std::move(message), 10, 12, 12);
 }
 
 // ---- elevation profile ------------------------------------------------------------------------
@@ -149,7 +149,7 @@ Stepped route_dot_size_step(const AppState& state) {
 
 ui::Element rotation_row(const AppState& state) {
     return numeric_input_stepper(
-        "Rotation", "0", state.mini_map_rotation_input, "deg",
+        "Rotation", "0", state.editor.mini_map_rotation_input, "deg",
         [](const std::string& text) { return Message{StyleMessage::MiniMapRotationInputChanged{text}}; },
         Message{StyleMessage::SetMiniMapRotation{}}, Message{StyleMessage::RotateMiniMap{-45.0f}}, Message{StyleMessage::RotateMiniMap{45.0f}});
 }
@@ -200,7 +200,7 @@ ui::Element segment_theme_picker(const AppState& state, OverlayType kind) {
     // The theme is kept on the first element of the kind: with none there is nowhere to store it.
     if (!first_of_kind(state, kind))
         for (auto& item : items) item.enabled = false;
-    return style_picker(std::move(items), state.ui_animations.value(key));
+    return style_picker(std::move(items), state.editor.ui_animations.value(key));
 }
 
 }  // namespace corvanta::app::views::inspector

@@ -50,7 +50,7 @@ ui::Element power_style(const PanelContext& ctx, bool angular) {
     if (ctx.element)
         items.push_back(StyleOptionItem{Message{StyleMessage::SelectAngularSideGauge{ctx.element->id}}, "Angular Side Gauge", std::nullopt,
                                         views::icons::gauge(), angular});
-    return titled_section("STYLE", style_picker(std::move(items), ctx.state.ui_animations.value("power.style")));
+    return titled_section("STYLE", style_picker(std::move(items), ctx.state.editor.ui_animations.value("power.style")));
 }
 
 ui::Element power_reactive_effects(const AppState& state, const OverlayElement& e) {
@@ -60,9 +60,9 @@ ui::Element power_reactive_effects(const AppState& state, const OverlayElement& 
     const bool surge = c.power_surge_enabled.value_or(false) && valid;
     std::vector<ui::Element> items;
     items.push_back(toggle_row("Power Surge", "Discharges every 50 W above activation",
-                               state.ui_animations.element_value_or("angular_side_gauge.power_surge", e.id.bytes, surge ? 1.0f : 0.0f),
+                               state.editor.ui_animations.element_value_or("angular_side_gauge.power_surge", e.id.bytes, surge ? 1.0f : 0.0f),
                                Message{StyleMessage::ToggleGaugePowerSurge{!surge, e.id}}, 10, 12, 12));
-    const auto& editor = state.power_surge_editor;
+    const auto& editor = state.editor.power_surge_editor;
     if (editor.open && editor.element == e.id)
         items.push_back(inline_edit_form("Activation Power", "250", editor.text, "W",
                                          [](const std::string& text) { return Message{StyleMessage::GaugePowerSurgeThresholdInput{text}}; },
@@ -101,7 +101,7 @@ ui::Element preset_block(const AppState& state, std::string_view name, std::stri
                          std::optional<std::pair<std::string_view, Message>> reset) {
     auto head = ui::row({label(name, 12, bs::TEXT), ui::horizontal_space(), label(value, 12, value_colour)});
     head.align_y(ui::Align::Center).width(ui::Length::fill());
-    std::vector<ui::Element> items{head, compact_segmented_control(presets, selected, state.ui_animations.value_or(key, static_cast<float>(selected)))};
+    std::vector<ui::Element> items{head, compact_segmented_control(presets, selected, state.editor.ui_animations.value_or(key, static_cast<float>(selected)))};
     if (reset)
         items.push_back(padded_button(label(reset->first, 12, bs::TEXT), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
                                       std::move(reset->second)));
@@ -182,7 +182,7 @@ ui::Element normalized_power_panel(const AppState& state) {
     sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeNormalizedPowerStyle>(), views::icons::lightning()));
 
     const auto maximum = e && e->style.normalized_power_gauge_max ? e->style.normalized_power_gauge_max : styles.normalized_power_gauge_max;
-    const bool editing = state.np_gauge_max_input.editing;
+    const bool editing = state.editor.np_gauge_max_input.editing;
     const std::size_t selected = maximum || editing ? 1 : 0;
     const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetNPGaugeMax{}}}, {"Custom", Message{StyleMessage::EditNPGaugeMax{}}}};
     auto spec = inline_editor_spec(InlineSetting::NpGaugeMax);
@@ -219,7 +219,7 @@ ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
             const auto* tss = inspected_element(state, K::TrainingStress, ElementPolicy::SelectedOrFirst);
             const bool if_bar = tss && tss->style.show_if_bar ? *tss->style.show_if_bar : styles.show_if_bar;
             auto rows = label_rows(ctx);
-            rows.push_back(toggle_row("Show IF Bar", std::nullopt, state.ui_animations.switch_value("tss.if_bar", if_bar),
+            rows.push_back(toggle_row("Show IF Bar", std::nullopt, state.editor.ui_animations.switch_value("tss.if_bar", if_bar),
                                       Message{StyleMessage::ToggleIFBar{}}, 10, 12, 12));
             if (supports_theme_background(state, kind)) rows.push_back(dark_background_toggle(ctx));
             sections.push_back(display_section(std::move(rows)));

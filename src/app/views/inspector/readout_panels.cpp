@@ -177,7 +177,7 @@ std::optional<std::string> target_pace_text(const AppState& state) {
 ui::Element race_goal_section(const AppState& state) {
     const auto& c = state.overlay_canvas;
     const bool imperial = imperial_units(state);
-    const bool editing_distance = state.race_distance_input.editing;
+    const bool editing_distance = state.editor.race_distance_input.editing;
     const std::size_t preset = editing_distance ? 4 : race_distance_preset(c.target_distance_m);
     const SegmentedOption options[] = {{"5K", Message{StyleMessage::SetRaceDistance{kPresets[0]}}},
                                        {"10K", Message{StyleMessage::SetRaceDistance{kPresets[1]}}},
@@ -199,7 +199,7 @@ ui::Element race_goal_section(const AppState& state) {
     std::vector<ui::Element> goal;
     const auto& time_spec = inline_editor_spec(InlineSetting::RaceGoalTime);
     const auto& seconds = c.target_finish_seconds;
-    if (seconds && !state.race_goal_time_input.editing) {
+    if (seconds && !state.editor.race_goal_time_input.editing) {
         goal.push_back(inline_editor(state, time_spec, strava::format_elapsed_seconds(*seconds)));
         goal.push_back(clear_button(Message{StyleMessage::ClearRaceGoalTime{}}));
     } else {

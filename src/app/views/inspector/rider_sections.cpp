@@ -39,7 +39,7 @@ std::string_view max_hr_unit(const AppState& state) {
 ui::Element max_hr_section(const AppState& state) {
     auto spec = inline_editor_spec(InlineSetting::MaxHr);
     const auto shown = shown_max_hr(state);
-    if (!shown || state.max_hr_input.editing) return inline_editor(state, spec, std::nullopt, "Required for HR zone coloring");
+    if (!shown || state.editor.max_hr_input.editing) return inline_editor(state, spec, std::nullopt, "Required for HR zone coloring");
     spec.unit = spec.imperial_unit = max_hr_unit(state);
     return column({inline_editor(state, spec, std::to_string(*shown)),
                    hint("Used for HR zones and graph coloring. Clear re-enables auto-detection.")},
@@ -72,8 +72,8 @@ ui::Element ftp_section(const AppState& state, std::string_view missing_hint) {
     if (state.strava.connection.connected())
         items.push_back(padded_button(label("Sync from Strava", 12, bs::TEXT), ui::Padding(8, 16), ui::ButtonStyleFn(bs::secondary),
                                       Message{Message::Strava{StravaMessage{StravaMessage::SyncFtp{}}}}));
-    if (state.ftp_sync_status)
-        items.push_back(label(display_text(*state.ftp_sync_status), 10, ftp_status_colour(*state.ftp_sync_status)));
+    if (state.editor.ftp_sync_status)
+        items.push_back(label(display_text(*state.editor.ftp_sync_status), 10, ftp_status_colour(*state.editor.ftp_sync_status)));
     return titled_section("FTP", column(std::move(items), 4));
 }
 

@@ -127,7 +127,7 @@ ui::Element segment_result_panel(const AppState& state) {
                                      {"10s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[2]}}}};
     const bool celebration = result.celebration.kind != compositor::segment_overlay::CelebrationMode::Kind::None;
     auto display = column(
-        {segmented_control(holds, selected, state.ui_animations.value_or("segment_result.hold_duration", static_cast<float>(selected))),
+        {segmented_control(holds, selected, state.editor.ui_animations.value_or("segment_result.hold_duration", static_cast<float>(selected))),
          panel_toggle(state, "Celebration Animation", "segment_result.celebration", celebration, Message{StyleMessage::ToggleCelebration{}},
                       "Uses the built-in success animation for PR/KOM results.")},
         8);

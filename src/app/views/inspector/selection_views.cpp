@@ -33,7 +33,7 @@ ui::Element title_row(std::string_view icon, float icon_size, std::string title,
 }
 
 bool any_grouped(const AppState& state, std::span<const ClipId> ids) {
-    for (const auto& g : state.timeline.groups)
+    for (const auto& g : state.document.timeline.groups)
         for (ClipId id : ids)
             if (std::find(g.clip_ids.begin(), g.clip_ids.end(), id) != g.clip_ids.end()) return true;
     return false;
@@ -64,7 +64,7 @@ ui::Element no_selection_view() {
 ui::Element animation_clip_inspector(const AppState& state, std::uint64_t clip_id,
                                      std::span<const LibraryAnimationName> library) {
     const project::AnimationClip* clip = nullptr;
-    for (const auto& track : state.animation_tracks.tracks)
+    for (const auto& track : state.document.animation_tracks.tracks)
         for (const auto& c : track.clips)
             if (!clip && c.id == clip_id) clip = &c;
     if (!clip) return label("Clip not found", 12, bs::TEXT_DISABLED);

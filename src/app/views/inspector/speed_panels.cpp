@@ -50,7 +50,7 @@ S shown_style(const AppState& state, const OverlayElement* e) {
 // A toggle row of a per-element flag: by id with an element, else the kind-wide message.
 ui::Element flag_row(const AppState& state, std::string_view name, std::string_view key, bool on, const OverlayElement* e,
                      T option, Message kind_wide) {
-    return toggle_row(name, std::nullopt, state.ui_animations.switch_value(key, on),
+    return toggle_row(name, std::nullopt, state.editor.ui_animations.switch_value(key, on),
                       e ? Message{StyleMessage::ToggleOverlayOption{e->id, option}} : std::move(kind_wide), 10, 12, 12);
 }
 
@@ -58,7 +58,7 @@ ui::Element hint(std::string_view text) { return label(text, 10, bs::TEXT_DISABL
 
 ui::Element reactive_effects(const AppState& state, const OverlayElement& e) {
     const auto c = gauge_config_for(e);
-    const auto& anim = state.ui_animations;
+    const auto& anim = state.editor.ui_animations;
     const auto row = [&](std::string_view name, std::optional<std::string_view> about, std::string_view key, bool on, Message m) {
         return toggle_row(name, about, anim.element_switch_value(key, e.id.bytes, on), std::move(m), 10, 12, 12);
     };
@@ -80,7 +80,7 @@ ui::Element reactive_effects(const AppState& state, const OverlayElement& e) {
     const auto unit = unit_of(&e);
     const bool imperial = imperial_units(state);
     const std::string_view unit_name = compositor::drawing::speed_unit_text(unit, imperial);
-    const auto& editor = state.neon_speed_editor;
+    const auto& editor = state.editor.neon_speed_editor;
     ui::Element activation = ui::space(ui::Length::shrink(), ui::Length::shrink());
     if (editor.open && editor.element == e.id) {
         activation = inline_edit_form("Activation Speed", unit == SpeedUnit::Mach ? "0.0300" : "30", editor.text, unit_name,
@@ -128,7 +128,7 @@ ui::Element speed_gauge_display(const AppState& state, const OverlayElement* e, 
 }
 
 ui::Element style_list(const AppState& state, std::vector<StyleOptionItem> items, std::string_view key) {
-    return style_picker(std::move(items), state.ui_animations.value(key));
+    return style_picker(std::move(items), state.editor.ui_animations.value(key));
 }
 
 // The eleven speedometer looks: by id with an element, else kind-wide.
@@ -201,7 +201,7 @@ ui::Element speed_graph_section(const AppState& state, const OverlayElement& e) 
 ui::Element max_speed_section(const AppState& state, const OverlayElement* e) {
     std::optional<double> maximum = e ? e->style.speed_gauge_max_mps : std::nullopt;
     if (!maximum) maximum = state.overlay_canvas.styles.speed_gauge_max_mps;
-    const bool editing = state.max_speed_input.editing;
+    const bool editing = state.editor.max_speed_input.editing;
     const std::size_t selected = editing || maximum ? 1 : 0;
     const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetMaxSpeed{}}}, {"Custom", Message{StyleMessage::EditMaxSpeed{}}}};
     auto spec = inline_editor_spec(InlineSetting::MaxSpeed);
@@ -235,7 +235,7 @@ ui::Element section_window_selector(const AppState& state) {
                                        {"0.1 km", Message{StyleMessage::SetSectionWindow{1}}},
                                        {"0.1 mi", Message{StyleMessage::SetSectionWindow{2}}}};
     const auto selected = static_cast<std::size_t>(state.overlay_canvas.styles.section_window_unit);
-    return segmented_control(options, selected, state.ui_animations.value_or("avg_speed.scope", static_cast<float>(selected)));
+    return segmented_control(options, selected, state.editor.ui_animations.value_or("avg_speed.scope", static_cast<float>(selected)));
 }
 
 ui::Element speed_gauge_panel(const AppState& state) {
@@ -276,7 +276,7 @@ ui::Element avg_speed_panel(const AppState& state, OverlayType kind) {
         const SegmentedOption options[] = {{"Whole Ride", Message{StyleMessage::SetAvgSpeedScope{0}}},
                                            {"Clip Range", Message{StyleMessage::SetAvgSpeedScope{1}}}};
         items.push_back(titled_section(
-            "RANGE", segmented_control(options, selected, state.ui_animations.value_or("avg_speed.scope", static_cast<float>(selected)))));
+            "RANGE", segmented_control(options, selected, state.editor.ui_animations.value_or("avg_speed.scope", static_cast<float>(selected)))));
     }
     std::vector<ui::Element> rows;
     const bool decimal = e && e->style.show_decimal ? *e->style.show_decimal : styles.speed_show_decimal;
@@ -284,9 +284,9 @@ ui::Element avg_speed_panel(const AppState& state, OverlayType kind) {
     if (!section) {
         const bool bar = e && e->style.avg_speed_show_bar ? *e->style.avg_speed_show_bar : styles.avg_speed_show_bar;
         const bool delta = e && e->style.avg_speed_show_delta ? *e->style.avg_speed_show_delta : styles.avg_speed_show_delta;
-        rows.push_back(toggle_row("Progress Bar", std::nullopt, state.ui_animations.switch_value("avg_speed.progress_bar", bar),
+        rows.push_back(toggle_row("Progress Bar", std::nullopt, state.editor.ui_animations.switch_value("avg_speed.progress_bar", bar),
                                   Message{StyleMessage::ToggleAvgSpeedBar{}}, 10, 12, 12));
-        rows.push_back(toggle_row("Speed Delta", std::nullopt, state.ui_animations.switch_value("avg_speed.delta", delta),
+        rows.push_back(toggle_row("Speed Delta", std::nullopt, state.editor.ui_animations.switch_value("avg_speed.delta", delta),
                                   Message{StyleMessage::ToggleAvgSpeedDelta{}}, 10, 12, 12));
     }
     const S s = shown_style(state, e);

@@ -25,8 +25,8 @@ constexpr double kMilesPerKm = 0.621371;
 constexpr double kFeetPerMetre = 3.28084;
 
 const telemetry::TelemetryTrack* loaded_track(const AppState& state) {
-    if (state.telemetry_track) return &*state.telemetry_track;
-    if (const auto* entry = state.track_manager.active_entry()) return &entry->track;
+    if (state.document.telemetry_track) return &*state.document.telemetry_track;
+    if (const auto* entry = state.document.track_manager.active_entry()) return &entry->track;
     return nullptr;
 }
 
@@ -34,7 +34,7 @@ Message track_message(TrackMessage m) { return Message{Message::Track{std::move(
 
 ui::Element header(const AppState& state, const telemetry::TelemetryTrack& track) {
     const std::string title = track.source_name ? display_text(*track.source_name) : std::string("Unknown");
-    const bool strava = state.telemetry_source.strava_activity_id.has_value();
+    const bool strava = state.document.telemetry_source.strava_activity_id.has_value();
     auto row = centred_row({svg_icon(icons::line_chart(), 20, bs::ACCENT), hgap(8), label(title, 14, bs::TEXT)});
     return column({row, gap(4), caption(strava ? "Telemetry \xE2\x80\xA2 Strava Activity" : "Telemetry \xE2\x80\xA2 File")}, 0);
 }
@@ -46,7 +46,7 @@ struct FormatChoice {
 
 ui::Element export_row(const AppState& state) {
     const std::vector<FormatChoice> options{{false}, {true}};
-    auto pick = ui::pick_list_of(options, std::optional<FormatChoice>(FormatChoice{state.telemetry_export_as_csv}),
+    auto pick = ui::pick_list_of(options, std::optional<FormatChoice>(FormatChoice{state.editor.telemetry_export_as_csv}),
                                  [](const FormatChoice& f) { return std::string(f.csv ? "CSV" : "GPX"); },
                                  [](const FormatChoice& f) { return track_message(TrackMessage{TrackMessage::SetExportAsCsv{f.csv}}); });
     pick.id("telemetry-export-format").size(12).padding(ui::Padding(8, 16)).style(ui::PickListStyleFn(bs::pick_list));
@@ -56,9 +56,9 @@ ui::Element export_row(const AppState& state) {
 }
 
 const telemetry::TelemetryTrackEntry* selected_entry(const AppState& state) {
-    const auto& id = state.selected_telemetry_track;
+    const auto& id = state.editor.selected_telemetry_track;
     if (!id) return nullptr;
-    const auto& entries = state.track_manager.entries;
+    const auto& entries = state.document.track_manager.entries;
     const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == *id; });
     return it == entries.end() ? nullptr : &*it;
 }
@@ -97,7 +97,7 @@ ui::Element telemetry_clip_inspector(const AppState& state) {
     const auto* track = loaded_track(state);
     if (!track) return column({label("No telemetry loaded", 12, bs::TEXT_DISABLED)}, 0);
 
-    const auto& open = state.inspector_open_sections.telemetry_clip;
+    const auto& open = state.editor.inspector_open_sections.telemetry_clip;
     const auto section = [&](std::string_view key, std::string_view title, ui::Element content) {
         return collapsible_section(key, title, open.contains(std::string(key)), SectionSet::TelemetryClip, std::move(content));
     };
@@ -113,7 +113,7 @@ ui::Element telemetry_clip_inspector(const AppState& state) {
         items.push_back(gap(8));
     }
     items.push_back(section("metrics", "AVAILABLE METRICS", metrics(summary)));
-    if (state.telemetry_source.strava_activity_id) {
+    if (state.document.telemetry_source.strava_activity_id) {
         items.push_back(gap(8));
         items.push_back(section("segments", "SEGMENTS", strava_segments_panel(state)));
     }

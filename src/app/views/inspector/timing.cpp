@@ -85,7 +85,7 @@ ui::Element fade_row(const AppState& state, OverlayType kind, bool fade_in, floa
     for (std::size_t i = 0; i < kFadePresets.size(); ++i)
         options.push_back({kFadeLabels[i], fade_message(kind, fade_in, kFadePresets[i])});
     float position = static_cast<float>(selected);
-    if (const auto key = fade_animation_key(kind, fade_in)) position = state.ui_animations.value_or(*key, position);
+    if (const auto key = fade_animation_key(kind, fade_in)) position = state.editor.ui_animations.value_or(*key, position);
     return column({header_row(fade_in ? "Fade In" : "Fade Out", fade_value_text(current)),
                    compact_segmented_control(options, selected, position)},
                   4);

@@ -48,7 +48,7 @@ ui::Element sync_to_map_button(const AppState& state, ClipId id) {
     auto inner = ui::container(content);
     inner.width(Length::fill()).align_x(ui::Align::Center);
     std::optional<Message> message;
-    if (state.track_manager.active_entry()) message = Message{Message::Sync{SyncMessage{SyncMessage::EnterSyncMode{id}}}};
+    if (state.document.track_manager.active_entry()) message = Message{Message::Sync{SyncMessage{SyncMessage::EnterSyncMode{id}}}};
     auto b = padded_button(inner, ui::Padding(8, 16), ui::ButtonStyleFn(bs::primary), std::move(message));
     b.width(Length::fill());
     return b;
@@ -67,7 +67,7 @@ ui::Element sync_section(const AppState& state, const timeline::Clip& clip) {
         value = text_format::format_clip_time(t);
         for (double step : kSteps) nudges.push_back(Message{Message::NudgeOffset{step}});
         reset = Message{Message::NudgeOffset{-t}};
-    } else if (!state.track_manager.entries.empty()) {
+    } else if (!state.document.track_manager.entries.empty()) {
         // With telemetry tracks the nudges move the track the preview and the export read.
         const double offset = handlers::telemetry::nudged_offset(state);
         name = "Telemetry Offset";
@@ -76,7 +76,7 @@ ui::Element sync_section(const AppState& state, const timeline::Clip& clip) {
         for (double step : kSteps) nudges.push_back(Message{Message::NudgeOffset{step}});
         reset = Message{Message::NudgeOffset{-offset}};
     } else {
-        const double offset = state.telemetry_offset;
+        const double offset = state.document.telemetry_offset;
         name = "Telemetry Offset";
         hint = "Negative = telemetry starts before video";
         value = format_offset_seconds(offset);
@@ -98,7 +98,7 @@ ui::Element timing_section(const timeline::Clip& clip) {
 }
 
 ui::Element flip_row(std::string_view name, std::string_view key, bool on, const AppState& state, Message message) {
-    return toggle_row(name, std::nullopt, state.ui_animations.switch_value(key, on), std::move(message), 8, 0);
+    return toggle_row(name, std::nullopt, state.editor.ui_animations.switch_value(key, on), std::move(message), 8, 0);
 }
 
 ui::Element transform_section(const AppState& state, const timeline::Clip& clip) {
@@ -108,7 +108,7 @@ ui::Element transform_section(const AppState& state, const timeline::Clip& clip)
                  timeline_message(T{T::FlipHorizontal{clip.id}})),
         flip_row("Flip Vertical", "video.flip_vertical", clip.flip_vertical, state, timeline_message(T{T::FlipVertical{clip.id}})),
         gap(8), caption("Correct upside-down or mirrored video")};
-    const auto& clips = state.timeline.clips;
+    const auto& clips = state.document.timeline.clips;
     if (clips.size() >= 2) {
         const bool all_h = std::all_of(clips.begin(), clips.end(), [](const auto& c) { return c.flip_horizontal; });
         const bool all_v = std::all_of(clips.begin(), clips.end(), [](const auto& c) { return c.flip_vertical; });

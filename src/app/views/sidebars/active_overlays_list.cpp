@@ -30,7 +30,7 @@ bool is_segment_kind(OverlayType t) {
 }
 
 bool listed(const AppState& s, const OverlayElement& e) {
-    return e.visible && (!is_segment_kind(e.overlay_type) || !s.segments.empty());
+    return e.visible && (!is_segment_kind(e.overlay_type) || !s.document.segments.empty());
 }
 
 const OverlayElement* element_of(const AppState& s, const ElementId& id) {
@@ -134,7 +134,7 @@ struct DragView {
 // The row's vertical shift: the dragged row follows the pointer, the rows between its place and
 // the target make room, and every row glides back to 0 after a drop.
 float row_offset(const AppState& s, const DragView& d, const ElementId& id) {
-    if (!d.drag) return s.ui_animations.element_value_or(kOverlayListGlide, id.bytes, 0.0f);
+    if (!d.drag) return s.editor.ui_animations.element_value_or(kOverlayListGlide, id.bytes, 0.0f);
     const auto& g = *d.drag;
     if (!g.moved) return 0;
     if (id == g.start.id) return (g.pointer_y - g.pointer_start_y) + (d.scroll - g.scroll_start);
@@ -145,13 +145,13 @@ float row_offset(const AppState& s, const DragView& d, const ElementId& id) {
     float target = 0;
     if (b < a && b <= i && i < a) target = kOverlayListRowHeight;
     else if (a < b && a < i && i <= b) target = -kOverlayListRowHeight;
-    return s.ui_animations.element_value_or(kOverlayListGlide, id.bytes, target);
+    return s.editor.ui_animations.element_value_or(kOverlayListGlide, id.bytes, target);
 }
 
 ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::string& label, const DragView& d,
                         bool drag_possible) {
-    const bool selected = s.selected_overlay == e.id;
-    const bool menu_open = s.expanded_overlay_entry == e.id;
+    const bool selected = s.editor.selected_overlay == e.id;
+    const bool menu_open = s.editor.expanded_overlay_entry == e.id;
     const bool dragged = d.drag && d.drag->moved && d.drag->start.id == e.id;
 
     auto text = panel_text(label, 12, selected ? bs::TEXT : bs::TEXT_MUTED);
@@ -249,7 +249,7 @@ ui::Element list_drag_handle(ui::Element row, ElementId id) {
 }
 
 ui::Element active_overlays_list(const AppState& state, const std::vector<ElementId>& ids) {
-    const bool folded = state.collapsed_categories.contains(0);
+    const bool folded = state.editor.collapsed_categories.contains(0);
     if (folded) {
         auto r = ui::row({section_caption(true), ui::horizontal_space(),
                           panel_text(std::to_string(ids.size()), 10, bs::TEXT_DISABLED)});
@@ -262,10 +262,10 @@ ui::Element active_overlays_list(const AppState& state, const std::vector<Elemen
         none.padding(ui::Padding(8, 16));
         out.push_back(none);
     } else {
-        const DragView d{state.list_drag ? &*state.list_drag : nullptr,
-                         state.list_viewport ? state.list_viewport->offset : 0.0f};
+        const DragView d{state.editor.list_drag ? &*state.editor.list_drag : nullptr,
+                         state.editor.list_viewport ? state.editor.list_viewport->offset : 0.0f};
         // No new drag while one runs or rows are still gliding into place.
-        const bool drag_possible = !d.drag && !state.ui_animations.running_under(kOverlayListGlide);
+        const bool drag_possible = !d.drag && !state.editor.ui_animations.running_under(kOverlayListGlide);
         std::vector<std::pair<std::string, ui::Element>> rows;
         for (const auto& [e, label] : numbered_rows(state, ids))
             rows.emplace_back(e->id.to_string(), overlay_row(state, *e, label, d, drag_possible));

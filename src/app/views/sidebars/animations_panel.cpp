@@ -43,7 +43,7 @@ ui::Element wide_button(std::string_view svg, ui::Color icon_colour, float icon_
 }
 
 ui::Element track_header(const AppState& s, const project::AnimationTrack& t, bool expanded) {
-    const bool selected = s.selected_animation_track == t.id;
+    const bool selected = s.editor.selected_animation_track == t.id;
     auto chevron = icon_action(svg_icon(expanded ? icons::chevron_down() : icons::chevron_right(), 12, bs::TEXT_DISABLED),
                                tracks_message(AnimationTrackMessage::ToggleTrackCollapsed{t.id}));
     auto name = ui::button(panel_text(t.name, 12, selected ? bs::TEXT : bs::TEXT_MUTED));
@@ -104,7 +104,7 @@ std::string animation_count_text(std::size_t clips) {
 }
 
 ui::Element animations_panel(const AppState& state) {
-    const bool editing = state.animation_editing;
+    const bool editing = state.editor.animation_editing;
     auto edit = wide_button(editing ? icons::check() : sidebar_icons::pencil(), editing ? bs::GREEN : bs::TEXT_MUTED, 14,
                             "Edit Animations", 12, editing ? bs::TEXT : bs::TEXT_MUTED, 8,
                             ui::ButtonStyleFn(editing ? bs::ghost_selected : bs::ghost),
@@ -119,9 +119,9 @@ ui::Element animations_panel(const AppState& state) {
         panel_text(editing ? "Drag animations on video to reposition" : "Enable to position animations on video", 10,
               bs::TEXT_DISABLED),
         panel_gap_y(16), add, panel_gap_y(16)};
-    const auto& tracks = state.animation_tracks.tracks;
+    const auto& tracks = state.document.animation_tracks.tracks;
     for (const auto& t : tracks) {
-        const bool expanded = !state.collapsed_animation_tracks.contains(t.id);
+        const bool expanded = !state.editor.collapsed_animation_tracks.contains(t.id);
         items.push_back(track_header(state, t, expanded));
         if (expanded) items.push_back(track_body(t));
         items.push_back(panel_gap_y(8));

@@ -59,8 +59,8 @@ ui::Element athlete_card(const AppState& s, const TelemetryTrackEntry& e, bool m
     swatch.padding(ui::Padding(0)).style(ui::ButtonStyleFn(bs::icon)).on_press(compare(CompareMessage::ResetAthleteColor{e.id}));
 
     ui::Element name;
-    if (s.athlete_rename == e.id) {
-        name = ui::text_input("Athlete name", s.athlete_name_edit);
+    if (s.editor.athlete_rename == e.id) {
+        name = ui::text_input("Athlete name", s.editor.athlete_name_edit);
         name.size(12).max_length(kFieldMaxChars).width(Length::fill()).id("compare.rename");
         name.on_input([](const std::string& t) { return compare(CompareMessage::AthleteNameChanged{t}); });
         name.on_submit(compare(CompareMessage::CommitAthleteRename{}));
@@ -113,7 +113,7 @@ ui::Element main_athlete_box(const std::vector<const TelemetryTrackEntry*>& athl
 
 std::vector<const TelemetryTrackEntry*> compare_athletes(const AppState& state) {
     std::vector<const TelemetryTrackEntry*> out;
-    for (const auto& e : state.track_manager.entries)
+    for (const auto& e : state.document.track_manager.entries)
         if (std::holds_alternative<ProjectTelemetryTrackSource::File>(e.source.kind) ||
             std::holds_alternative<ProjectTelemetryTrackSource::Strava>(e.source.kind))
             out.push_back(&e);
@@ -123,7 +123,7 @@ std::vector<const TelemetryTrackEntry*> compare_athletes(const AppState& state) 
 const TelemetryTrackEntry* main_athlete(const AppState& state) {
     const auto athletes = compare_athletes(state);
     if (athletes.empty()) return nullptr;
-    if (const auto& active = state.track_manager.active_track_id)
+    if (const auto& active = state.document.track_manager.active_track_id)
         for (const auto* a : athletes)
             if (a->id == *active) return a;
     return athletes.front();
@@ -148,7 +148,7 @@ ui::Element compare_panel(const AppState& state) {
     items.push_back(add);
 
     if (!athletes.empty()) {
-        const bool open = state.athletes_expanded;
+        const bool open = state.editor.athletes_expanded;
         auto header_content = ui::row({panel_text("Advanced", 10, bs::TEXT_DISABLED), ui::horizontal_space(),
                                        svg_icon(open ? icons::chevron_down() : icons::chevron_right(), 12, bs::TEXT_DISABLED)});
         header_content.align_y(ui::Align::Center).width(Length::fill());

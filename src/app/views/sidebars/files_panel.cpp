@@ -24,7 +24,7 @@ ui::Element accent_label_button(std::string_view label, ui::Padding padding, Mes
 }
 
 ui::Element video_content(const AppState& state) {
-    const auto& clips = state.timeline.clips;
+    const auto& clips = state.document.timeline.clips;
     if (clips.empty()) return accent_label_button("+ Load Video", ui::Padding(8, 16), Message{Message::OpenVideoDialog{}});
 
     std::vector<std::string> names;
@@ -36,12 +36,12 @@ ui::Element video_content(const AppState& state) {
 
     // The clip the inspector shows is drawn as the selected row.
     std::optional<ClipId> inspected;
-    if (state.selected_clip && state.selected_clip->kind == SelectedClip::Kind::Video) inspected = state.selected_clip->id;
-    std::vector<ui::Element> children = clip_rows(labels, state.active_clip, inspected);
+    if (state.editor.selected_clip && state.editor.selected_clip->kind == SelectedClip::Kind::Video) inspected = state.editor.selected_clip->id;
+    std::vector<ui::Element> children = clip_rows(labels, state.document.active_clip, inspected);
     children.push_back(ui::space(Length::shrink(), Length::fixed(8)));
     children.push_back(accent_label_button("+ Add Clip", ui::Padding(4, 8), Message{Message::AddClipDialog{}}));
     children.push_back(ui::space(Length::shrink(), Length::fixed(4)));
-    children.push_back(ui::text(clips_total_text(state.timeline)).size(10).color(bs::TEXT_DISABLED));
+    children.push_back(ui::text(clips_total_text(state.document.timeline)).size(10).color(bs::TEXT_DISABLED));
     auto col = ui::column(std::move(children));
     col.spacing(4).width(Length::fill());
     return col;

@@ -97,7 +97,7 @@ std::string_view panel_title(RailTab tab) {
 }
 
 std::vector<RailTab> visible_rail_tabs(const AppState& state) {
-    const auto& clips = state.timeline.clips;
+    const auto& clips = state.document.timeline.clips;
     const bool has_360 = std::any_of(clips.begin(), clips.end(), [](const auto& c) { return c.reframe.has_value(); });
     std::vector<RailTab> tabs;
     for (RailTab tab : kRailOrder) {
@@ -111,7 +111,7 @@ std::vector<RailTab> visible_rail_tabs(const AppState& state) {
 ui::Element left_rail(const AppState& state, float width) {
     std::vector<ui::Element> items;
     for (RailTab tab : visible_rail_tabs(state)) {
-        const bool selected = state.left_panel == static_cast<std::uint8_t>(tab);
+        const bool selected = state.editor.left_panel == static_cast<std::uint8_t>(tab);
         const std::string label(rail_label(tab));
         auto icon_box = ui::container(svg_icon(rail_icon(tab), 22, selected ? bs::ACCENT : bs::TEXT_DISABLED));
         icon_box.id("rail_" + label).width(Length::fill()).height(Length::fill()).center();
@@ -134,7 +134,7 @@ ui::Element left_rail(const AppState& state, float width) {
 }
 
 ui::Element left_sidebar(const AppState& state) {
-    if (state.left_sidebar_collapsed) {
+    if (state.editor.left_sidebar_collapsed) {
         // The collapsed column keeps its 44-px width, so the rail narrows to fit inside it.
         // The rail's own filler keeps its tabs at the top and the chevron at the bottom (a second
         // filler here would split the height with it).
@@ -145,7 +145,7 @@ ui::Element left_sidebar(const AppState& state) {
         return outer_frame(col, Length::fixed(kCollapsedSidebarWidth));
     }
 
-    const auto tab = static_cast<RailTab>(state.left_panel <= 5 ? state.left_panel : 0);
+    const auto tab = static_cast<RailTab>(state.editor.left_panel <= 5 ? state.editor.left_panel : 0);
     auto header = ui::row({ui::text(std::string(panel_title(tab))).size(10).color(bs::TEXT_DISABLED), ui::horizontal_space(),
                            chevron_button(sidebar_icons::chevron_left(), ui::Padding(4, 8))});
     header.align_y(ui::Align::Center).width(Length::fill());
@@ -169,7 +169,7 @@ ui::Element left_sidebar(const AppState& state) {
 
     auto r = ui::row({left_rail(state), panel});
     r.width(Length::fill()).height(Length::fill());
-    return outer_frame(r, Length::fixed(state.left_sidebar_width));
+    return outer_frame(r, Length::fixed(state.editor.left_sidebar_width));
 }
 
 }  // namespace corvanta::app::views

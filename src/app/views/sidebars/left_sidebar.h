@@ -10,7 +10,7 @@
 
 namespace corvanta::app::views {
 
-// The rail's tabs; the value is the byte kept in AppState::left_panel.
+// The rail's tabs; the value is the byte kept in EditorViewState::left_panel.
 enum class RailTab : std::uint8_t { Files = 0, Overlays = 1, Animations = 2, Strava = 3, Compare = 4, Moves = 5 };
 
 inline constexpr float kRailWidth = 48;

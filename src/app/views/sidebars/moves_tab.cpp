@@ -118,7 +118,7 @@ ui::Element saved_moves(const AppState& state) {
 }  // namespace
 
 ui::Element moves_panel(const AppState& state) {
-    const auto& clips = state.timeline.clips;
+    const auto& clips = state.document.timeline.clips;
     if (std::none_of(clips.begin(), clips.end(), [](const timeline::Clip& c) { return c.reframe.has_value(); }))
         return label("Add a 360 clip to use Moves.", 12, bs::TEXT_DISABLED);
 

@@ -19,18 +19,18 @@ Message sidebar_message(SidebarMessage m) { return Message{Message::Sidebar{std:
 }  // namespace
 
 ui::Element overlays_tab(const AppState& state) {
-    auto edit = state.layout_editing
+    auto edit = state.editor.layout_editing
                     ? sidebar_nav_row(icons::check(), "Done editing", true, false, Message{Message::ToggleLayoutEditing{}})
                     : sidebar_nav_row(icons::dashed_frame(), "Edit layout", false, false,
                                       Message{Message::ToggleLayoutEditing{}});
-    const bool nothing_selected = !state.selected_overlay && !state.selected_animation_clip;
-    const bool presets_active = state.preset_library_open || (state.preset_follow_up && !state.selected_overlay);
-    const bool all_active = nothing_selected && !state.preset_follow_up && !state.preset_library_open &&
-                            !state.add_overlay_drawer_open;
+    const bool nothing_selected = !state.editor.selected_overlay && !state.editor.selected_animation_clip;
+    const bool presets_active = state.editor.preset_library_open || (state.editor.preset_follow_up && !state.editor.selected_overlay);
+    const bool all_active = nothing_selected && !state.editor.preset_follow_up && !state.editor.preset_library_open &&
+                            !state.editor.add_overlay_drawer_open;
     auto entries = ui::column({
         sidebar_nav_row(sidebar_icons::grid(), "Presets", presets_active, true,
                         sidebar_message(SidebarMessage::TogglePresetLibrary{})),
-        sidebar_nav_row(sidebar_icons::plus_square(), "Add Overlay", state.add_overlay_drawer_open, true,
+        sidebar_nav_row(sidebar_icons::plus_square(), "Add Overlay", state.editor.add_overlay_drawer_open, true,
                         sidebar_message(SidebarMessage::OpenAddOverlayDrawer{})),
         all_overlays_row(all_active, sidebar_message(SidebarMessage::CloseAllDrawers{})),
     });

@@ -52,7 +52,7 @@ ui::Element caption(std::string_view text) { return ui::text(std::string(text)).
 
 ui::Element speed_source_block(const AppState& state, std::vector<SpeedSourceOption> options) {
     std::optional<SpeedSourceOption> selected;
-    if (const auto& id = state.track_manager.speed_source_track_id)
+    if (const auto& id = state.document.track_manager.speed_source_track_id)
         for (const auto& o : options)
             if (o.track_id == *id) selected = o;
     auto pick = ui::pick_list_of(options, selected, [](const SpeedSourceOption& o) { return o.label; },
@@ -87,11 +87,11 @@ ui::Element overlay_block(const AppState& state, const ElementId& id) {
     const OverlayElement* element = find_element(state, id);
     ui::Element content = inspector::overlay_inspector(state, id);
     if (element && shows_speed(element->overlay_type)) {
-        auto options = speed_source_options(state.track_manager);
+        auto options = speed_source_options(state.document.track_manager);
         if (options.size() >= 2) content = with_block_above(speed_source_block(state, std::move(options)), std::move(content));
     }
     if (state.preferences.labs.multi_track_telemetry) {
-        const auto athletes = athlete_tracks(state.track_manager);
+        const auto athletes = athlete_tracks(state.document.track_manager);
         if (athletes.size() >= 2) content = with_block_above(athlete_block(id, element, athletes), std::move(content));
     }
     return content;
@@ -110,11 +110,11 @@ const std::vector<inspector::LibraryAnimationName>& library_names() {
 ui::Element selection_content(const AppState& state) {
     switch (inspector_choice(state)) {
         case InspectorChoice::AnimationClip:
-            return inspector::animation_clip_inspector(state, state.selected_animation_clip->second, library_names());
-        case InspectorChoice::MultipleClips: return inspector::multi_selection_view(state, state.selected_clips);
-        case InspectorChoice::VideoClip: return inspector::video_clip_inspector(state, state.selected_clip->id);
+            return inspector::animation_clip_inspector(state, state.editor.selected_animation_clip->second, library_names());
+        case InspectorChoice::MultipleClips: return inspector::multi_selection_view(state, state.editor.selected_clips);
+        case InspectorChoice::VideoClip: return inspector::video_clip_inspector(state, state.editor.selected_clip->id);
         case InspectorChoice::TelemetryClip: return inspector::telemetry_clip_inspector(state);
-        case InspectorChoice::Overlay: return overlay_block(state, *state.selected_overlay);
+        case InspectorChoice::Overlay: return overlay_block(state, *state.editor.selected_overlay);
         case InspectorChoice::AllOverlays: return inspector::all_overlays_view(state);
         case InspectorChoice::NoSelection: break;
     }
@@ -124,12 +124,12 @@ ui::Element selection_content(const AppState& state) {
 }  // namespace
 
 InspectorChoice inspector_choice(const AppState& state) {
-    if (state.selected_animation_clip) return InspectorChoice::AnimationClip;
-    if (state.selected_clips.size() >= 2) return InspectorChoice::MultipleClips;
-    if (state.selected_clip)
-        return state.selected_clip->kind == SelectedClip::Kind::Video ? InspectorChoice::VideoClip : InspectorChoice::TelemetryClip;
-    if (state.selected_overlay) return InspectorChoice::Overlay;
-    if (state.left_panel == static_cast<std::uint8_t>(RailTab::Overlays)) return InspectorChoice::AllOverlays;
+    if (state.editor.selected_animation_clip) return InspectorChoice::AnimationClip;
+    if (state.editor.selected_clips.size() >= 2) return InspectorChoice::MultipleClips;
+    if (state.editor.selected_clip)
+        return state.editor.selected_clip->kind == SelectedClip::Kind::Video ? InspectorChoice::VideoClip : InspectorChoice::TelemetryClip;
+    if (state.editor.selected_overlay) return InspectorChoice::Overlay;
+    if (state.editor.left_panel == static_cast<std::uint8_t>(RailTab::Overlays)) return InspectorChoice::AllOverlays;
     return InspectorChoice::NoSelection;
 }
 
@@ -156,7 +156,7 @@ std::vector<const TelemetryTrackEntry*> athlete_tracks(const telemetry::TrackMan
 }
 
 ui::Element right_sidebar(const AppState& state) {
-    if (state.right_sidebar_collapsed) {
+    if (state.editor.right_sidebar_collapsed) {
         auto col = ui::column({ghost_icon_button(sidebar_icons::chevron_left(), 12), ui::space(Length::shrink(), Length::fixed(8)),
                                ghost_icon_button(sidebar_icons::info(), 16)});
         col.padding(ui::Padding(4)).align_x(ui::Align::Center).width(Length::fill());
@@ -179,7 +179,7 @@ ui::Element right_sidebar(const AppState& state) {
     auto col = ui::column({title, ui::space(Length::shrink(), Length::fixed(8)), scroll});
     col.padding(ui::Padding(12)).width(Length::fill()).height(Length::fill());
     auto frame = ui::container(col);
-    frame.width(state.right_sidebar_width).height(Length::fill()).style(bs::sidebar_panel());
+    frame.width(state.editor.right_sidebar_width).height(Length::fill()).style(bs::sidebar_panel());
     return frame;
 }
 

@@ -145,15 +145,15 @@ ui::Element row_icon(const strava_types::StravaSegment& s, bool enabled) {
 }
 
 ui::Element segment_row(const AppState& state, std::size_t index) {
-    const auto& s = state.segments[index];
+    const auto& s = state.document.segments[index];
     const telemetry::TelemetryTrackEntry* track = nullptr;
     if (s.source_track_id) {
-        const auto& entries = state.track_manager.entries;
+        const auto& entries = state.document.track_manager.entries;
         const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == *s.source_track_id; });
         if (it != entries.end()) track = &*it;
     }
     const bool enabled = !s.source_track_id || (track && track->enabled);
-    const bool named_track = track && state.track_manager.entries.size() >= 2;
+    const bool named_track = track && state.document.track_manager.entries.size() >= 2;
 
     // The progress names the effort by the service's count, which the segment keeps as it sorts.
     const auto& progress = state.strava.segment_progress;
@@ -217,16 +217,16 @@ SegmentIcon segment_icon(const strava_types::StravaSegment& s) {
 
 ui::Element strava_segments_panel(const AppState& state) {
     const bool connected = state.strava.connection.connected();
-    if (state.segments.empty()) {
-        if (connected || !state.telemetry_source.strava_activity_id) return column({}, 0);
+    if (state.document.segments.empty()) {
+        if (connected || !state.document.telemetry_source.strava_activity_id) return column({}, 0);
         return column({caption("SEGMENTS"), gap(8), label("Connect to Strava to view segments for this activity", 12, bs::TEXT_MUTED).wrap(true),
                        gap(8), connect_image()},
                       0);
     }
-    const auto shown = std::count_if(state.segments.begin(), state.segments.end(), [](const auto& s) { return s.visible; });
+    const auto shown = std::count_if(state.document.segments.begin(), state.document.segments.end(), [](const auto& s) { return s.visible; });
     auto head = centred_row({caption("SEGMENTS"), ui::horizontal_space(), connection_badge(connected)});
     head.width(Length::fill());
-    std::vector<ui::Element> items{column({head, gap(4), caption(fmt::format("{} of {} visible", shown, state.segments.size()))}, 0),
+    std::vector<ui::Element> items{column({head, gap(4), caption(fmt::format("{} of {} visible", shown, state.document.segments.size()))}, 0),
                                    gap(8)};
     if (state.strava.loading) {
         items.push_back(loading_block(state));
@@ -236,7 +236,7 @@ ui::Element strava_segments_panel(const AppState& state) {
         items.push_back(column({caption("Viewing cached segments from last sync"), gap(4), connect_image()}, 0));
         items.push_back(gap(8));
     }
-    const auto filter = state.segment_filter;
+    const auto filter = state.document.segment_filter;
     auto filters = ui::row({chip("All", filter == project::SegmentFilter::All,
                                  segments_message(SegmentMessage{SegmentMessage::SetSegmentFilter{project::SegmentFilter::All}})),
                             chip("Smart", filter == project::SegmentFilter::Smart, segments_message(SegmentMessage{SegmentMessage::ApplySmartFilter{}}))});
@@ -251,7 +251,7 @@ ui::Element strava_segments_panel(const AppState& state) {
     items.push_back(show_hide);
     items.push_back(gap(8));
     std::vector<ui::Element> rows;
-    for (std::size_t i = 0; i < state.segments.size(); ++i) rows.push_back(segment_row(state, i));
+    for (std::size_t i = 0; i < state.document.segments.size(); ++i) rows.push_back(segment_row(state, i));
     items.push_back(column(std::move(rows), 4));
     return column(std::move(items), 0);
 }

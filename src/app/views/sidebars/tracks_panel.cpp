@@ -116,7 +116,7 @@ ui::Element empty_state(const AppState& state) {
     texts.align_x(ui::Align::Center);
     auto box = ui::container(texts);
     box.width(Length::fill()).padding(ui::Padding(16)).align_x(ui::Align::Center);
-    auto col = ui::column({box, ui::space(Length::shrink(), Length::fixed(8)), add_telemetry_button(state.track_manager.entries)});
+    auto col = ui::column({box, ui::space(Length::shrink(), Length::fixed(8)), add_telemetry_button(state.document.track_manager.entries)});
     col.width(Length::fill());
     return col;
 }
@@ -134,17 +134,17 @@ bool from_video(const TelemetryTrackEntry& entry) {
 }
 
 ui::Element telemetry_tracks_panel(const AppState& state) {
-    const auto& entries = state.track_manager.entries;
+    const auto& entries = state.document.track_manager.entries;
     if (entries.empty()) return empty_state(state);
 
     // The active track falls back to the first when the stored id names no listed track.
-    const TelemetryTrackEntry* active = state.track_manager.active_entry();
+    const TelemetryTrackEntry* active = state.document.track_manager.active_entry();
     std::vector<ui::Element> col;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];
-        const bool expanded = state.expanded_track_ids.contains(e.id);
+        const bool expanded = state.editor.expanded_track_ids.contains(e.id);
         col.push_back(track_row(e, track_display_colour(e, i), active && active->id == e.id,
-                                state.selected_telemetry_track == e.id, expanded));
+                                state.editor.selected_telemetry_track == e.id, expanded));
         if (expanded) col.push_back(track_details(e));
         col.push_back(ui::space(Length::shrink(), Length::fixed(8)));
     }

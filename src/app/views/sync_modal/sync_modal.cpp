@@ -50,7 +50,7 @@ private:
 };
 
 const corvanta::telemetry::TelemetryTrackEntry* active_entry(const AppState& state) {
-    return state.track_manager.active_entry();
+    return state.document.track_manager.active_entry();
 }
 
 ui::Element text(std::string content, float size, ui::Color colour) { return look::label(std::move(content), size, colour); }
@@ -151,7 +151,7 @@ ui::Element map_canvas(const AppState& state) {
     if (const auto* image = shown_image(state)) map->map = image->image;
     if (auto scale = map_scale(state))
         map->zoom_animation = ZoomAnimation{scale->first, scale->second.first, scale->second.second};
-    map->tracks = &state.track_manager;
+    map->tracks = &state.document.track_manager;
     map->loading = state.sync_view.map_loading;
     map->route_alone = !map->map && state.sync_view.map_unavailable.has_value();
     auto c = ui::canvas(map);

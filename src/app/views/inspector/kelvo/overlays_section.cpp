@@ -61,7 +61,7 @@ ui::Element kelvo_overlay_card(const AppState& state, const project::overlay::Pr
 }
 
 std::optional<ui::Element> kelvo_overlays_section(const AppState& state) {
-    const auto& overlays = state.kelvo_overlays.items;
+    const auto& overlays = state.document.kelvo_overlays.items;
     if (overlays.empty()) return std::nullopt;
     std::vector<ui::Element> cards;
     for (const auto& o : overlays) cards.push_back(kelvo_overlay_card(state, o));

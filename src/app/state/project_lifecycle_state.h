@@ -1,0 +1,66 @@
+#pragma once
+// The project's life in the editor: where it is saved, the document last saved or opened and the
+// unsaved mark, the undo history and the step under way, the autosave and its recovery, and the
+// questions a close or a new project waits on.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/undo/undo_manager.h"
+#include "telemetry/track_manager.h"
+
+namespace corvanta::app::project_io {
+struct Document;
+}
+
+namespace corvanta::app {
+
+// The autosave found at start: its path and a text that begins "Last saved: ".
+struct AutosaveRecovery {
+    std::filesystem::path path;
+    std::string saved_text;
+};
+
+// What the unsaved-changes question continues with once it is answered.
+struct UnsavedChangesAction {
+    enum class Kind : std::uint8_t { NewProject, CloseWindow, OpenProject };
+    Kind kind = Kind::NewProject;
+    std::optional<std::filesystem::path> project;  // OpenProject: the project to open
+};
+
+struct ProjectLifecycleState {
+    std::optional<std::filesystem::path> project_path;
+    bool has_unsaved_changes = false;
+    // The document last saved or opened, taken at the first message; null after that for work no
+    // file holds (a recovered autosave).
+    std::shared_ptr<const project_io::Document> saved_document;
+    bool saved_document_taken = false;
+    UndoManager undo_manager;
+    // The undo steps of the gesture or command under way, and the document before the first.
+    struct OpenUndoStep {
+        std::shared_ptr<const project_io::Document> before;
+        std::size_t pushes = 0;
+    };
+    std::optional<OpenUndoStep> open_undo_step;
+    bool continuous_edit_snapshot_taken = false;
+    // The tracks the newest undo snapshot shares; reused while the live tracks still match it.
+    std::shared_ptr<const telemetry::TrackManager> undo_tracks_cache;
+    std::optional<AutosaveRecovery> pending_autosave_recovery;
+    bool show_recovery_prompt = false;
+    bool show_crash_notice = false;
+    std::optional<std::filesystem::path> recovered_autosave;  // removed after the first save of the restored work
+    std::optional<std::chrono::steady_clock::time_point> last_autosave;  // of the last successful autosave
+    // Close flow: the unsaved-changes dialog and the window waiting for it.
+    bool show_unsaved_dialog = false;
+    std::optional<std::uint64_t> pending_close_window;
+    std::optional<UnsavedChangesAction> pending_unsaved_action;
+    bool continue_after_save_as = false;
+    // New Project or a close that waits for the answer to "An export is running".
+    std::optional<UnsavedChangesAction> export_stop_question;
+};
+
+}  // namespace corvanta::app

@@ -78,46 +78,46 @@ TEST(SharedSamples, TrackSettingsEditsAndTheirUndoCopyNoSample) {
 TEST(SharedSamples, StepsShareTheLayoutAndTimelineTheyDidNotChange) {
     AppState s = two_rides();
     s.overlay_canvas.layout = compositor::layout::overlay_layout::cycling_default_layout();
-    s.timeline.clips.push_back(timeline::Clip{});
-    s.timeline.clips.back().id = 7;
-    s.timeline.clips.back().duration = 20;
+    s.document.timeline.clips.push_back(timeline::Clip{});
+    s.document.timeline.clips.back().id = 7;
+    s.document.timeline.clips.back().duration = 20;
     const auto layout_before = s.overlay_canvas.layout;
-    const auto timeline_before = s.timeline;
+    const auto timeline_before = s.document.timeline;
 
     undo::push_undo_snapshot(s, "Nudge Track");
-    s.track_manager.entries[0].offset_seconds += 0.5;
+    s.document.track_manager.entries[0].offset_seconds += 0.5;
     undo::close_undo_gesture(s);
-    const UndoSnapshot* first = s.undo_manager.newest();
+    const UndoSnapshot* first = s.lifecycle.undo_manager.newest();
     ASSERT_TRUE(first && first->layout && first->timeline);
     const auto first_layout = first->layout;
     const auto first_timeline = first->timeline;
 
     undo::push_undo_snapshot(s, "Nudge Track");
-    s.track_manager.entries[0].offset_seconds += 0.5;
+    s.document.track_manager.entries[0].offset_seconds += 0.5;
     undo::close_undo_gesture(s);
-    EXPECT_EQ(s.undo_manager.newest()->layout, first_layout);  // the very same copy
-    EXPECT_EQ(s.undo_manager.newest()->timeline, first_timeline);
+    EXPECT_EQ(s.lifecycle.undo_manager.newest()->layout, first_layout);  // the very same copy
+    EXPECT_EQ(s.lifecycle.undo_manager.newest()->timeline, first_timeline);
 
     undo::push_undo_snapshot(s, "Move Element");
     s.overlay_canvas.layout.elements.front().position.x += 0.25f;
     undo::close_undo_gesture(s);
     undo::push_undo_snapshot(s, "Trim Clip");
-    s.timeline.clips.back().duration = 10;
+    s.document.timeline.clips.back().duration = 10;
     undo::close_undo_gesture(s);
-    const UndoSnapshot* last = s.undo_manager.newest();
+    const UndoSnapshot* last = s.lifecycle.undo_manager.newest();
     EXPECT_NE(last->layout, first_layout);
     EXPECT_EQ(last->timeline, first_timeline);  // the trim came after this snapshot
     EXPECT_NE(*last->layout, layout_before);
 
     undo::undo(s);
-    ASSERT_EQ(s.timeline.clips.size(), timeline_before.clips.size());
-    EXPECT_EQ(s.timeline.clips.back().duration, 20);
+    ASSERT_EQ(s.document.timeline.clips.size(), timeline_before.clips.size());
+    EXPECT_EQ(s.document.timeline.clips.back().duration, 20);
     EXPECT_NE(s.overlay_canvas.layout, layout_before);
     undo::undo(s);
     EXPECT_EQ(s.overlay_canvas.layout, layout_before);
     undo::redo(s);
     undo::redo(s);
-    EXPECT_EQ(s.timeline.clips.back().duration, 10);
+    EXPECT_EQ(s.document.timeline.clips.back().duration, 10);
     EXPECT_NE(s.overlay_canvas.layout, layout_before);
 }
 

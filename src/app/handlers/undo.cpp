@@ -137,7 +137,7 @@ namespace {
 // The newest snapshot's copy when the live value still equals it, else a copy of its own.
 template <typename T, typename Field>
 std::shared_ptr<const T> shared_unchanged(const AppState& state, const T& live, Field field) {
-    if (const UndoSnapshot* newest = state.undo_manager.newest())
+    if (const UndoSnapshot* newest = state.lifecycle.undo_manager.newest())
         if (const auto& held = newest->*field; held && *held == live) return held;
     return std::make_shared<const T>(live);
 }

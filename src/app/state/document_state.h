@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/message/payload_types.h"
-#include "app/project_io/project_state.h"
+#include "app/steps/project_state.h"
 #include "app/segments/strava_segment.h"
 #include "compositor/overlay_records/kelvo_lists.h"
 #include "project/animation_tracks.h"

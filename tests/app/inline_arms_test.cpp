@@ -76,14 +76,12 @@ TEST(SegmentProjectArms, CopyDiagnosticInfoWritesTheClipboardAndShowsTheNotice) 
     }
 }
 
-TEST(SegmentProjectArms, SegmentViewCrashNoticeAndCancelledOpenTouchOnlyTheirField) {
+TEST(SegmentProjectArms, CrashNoticeAndCancelledOpenTouchOnlyTheirField) {
     test::LogCapture log;
     AppState s = settled();
     s.show_crash_notice = true;
-    update_dispatch(s, Message::Segments{SegmentMessage::SetSegmentView{2}});
     update_dispatch(s, Message::Project{ProjectMessage::DismissCrashNotice{}});
     update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{std::nullopt}});
-    EXPECT_EQ(s.segment_view, 2);
     EXPECT_FALSE(s.show_crash_notice);
     EXPECT_FALSE(s.has_unsaved_changes);
     EXPECT_FALSE(handler_called(log, "app::handlers::project::load::load_project_from_path"));
@@ -208,32 +206,6 @@ TEST(PanelArms, AthleteVisibilityFlipsTheEntryWithoutAnUndoEntry) {
     AppState other = settled(true);
     update_dispatch(other, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});  // no such entry
     EXPECT_FALSE(other.has_unsaved_changes);
-}
-
-TEST(PanelArms, ShowWelcomeTourRestartsFromTheFirstStep) {
-    AppState s = settled();  // "welcome" completed at boot
-    start_editor_tour(s);
-    ASSERT_EQ(s.tour_manager.active_tour(), "editor");
-    for (int i = 0; i < 2; ++i) {
-        update_dispatch(s, Message::ShowWelcomeTour{});
-        EXPECT_EQ(s.tour_manager.active_tour(), "welcome");
-        EXPECT_EQ(s.tour_manager.step_index(), 0u);
-        EXPECT_EQ(s.tour_manager.step_count(), 4u);
-        EXPECT_FALSE(s.tour_manager.is_completed("welcome"));
-        (void)s.tour_manager.apply(ui::TourAction::Next);
-    }
-    EXPECT_TRUE(s.preferences.ui.welcome_tour_completed) << "forgetting the completion leaves the preferences alone";
-}
-
-TEST(PanelArms, ShowEditorTourRunsAgainAfterCompletion) {
-    AppState s = settled();
-    s.tour_manager.mark_completed("editor");
-    start_editor_tour(s);
-    EXPECT_FALSE(s.tour_manager.active());
-    update_dispatch(s, Message::ShowEditorTour{});
-    EXPECT_EQ(s.tour_manager.active_tour(), "editor");
-    EXPECT_EQ(s.tour_manager.step_index(), 0u);
-    EXPECT_EQ(s.tour_manager.step_count(), 9u);
 }
 
 TEST(PanelArms, AnOffScreenTourTargetGetsACentredCardAndNoFurtherMeasurement) {

@@ -48,15 +48,15 @@ std::string sync(const AppState& s) {
 std::string panels(const AppState& s) {
     const auto& p = s.presets;
     return fmt::format(
-        "presets {} {} {} {} {} {} {} {} {}|sidebar {} {} {} {} {} {} {} {} {} {} {} {} {} {}|athletes {} {} {}|segments {} {}|kelvo {} "
+        "presets {} {} {} {} {} {} {} {} {}|sidebar {} {} {} {} {} {} {} {} {} {} {} {} {}|athletes {} {} {}|segments {}|kelvo {} "
         "{} {} {} {}",
         p.name_input, p.description_input, p.save_dialog_open, p.user_presets.size(), opt(p.open_menu), opt(p.fading_menu),
         p.pending_deletion.has_value(), s.preset_follow_up, s.preset_library_closing, s.left_sidebar_width, s.right_sidebar_width,
         s.sidebar_resize.has_value(), s.list_drag.has_value(), opt(s.list_drag_x), opt(s.list_drag_y), s.list_viewport.has_value(),
         s.expanded_overlay_entry.has_value(), s.collapsed_categories.size(),
-        s.inspector_open_sections.video_clip.size() + s.inspector_open_sections.telemetry_clip.size(), s.sidebar_option_flag,
+        s.inspector_open_sections.video_clip.size() + s.inspector_open_sections.telemetry_clip.size(),
         opt(s.selected_animation_track), s.collapsed_animation_tracks.size(), s.expanded_track_ids.size(), s.athletes_expanded,
-        s.athlete_rename.has_value(), s.athlete_name_edit, s.segment_view, static_cast<int>(s.segment_filter), opt(s.kelvo_preset_save),
+        s.athlete_rename.has_value(), s.athlete_name_edit, static_cast<int>(s.segment_filter), opt(s.kelvo_preset_save),
         s.kelvo_preset_name_input, s.kelvo_preset_description_input, s.kelvo_parameter_drafts.size(), s.kelvo_preset_library.size());
 }
 

@@ -70,11 +70,6 @@ ArmResult on(AppState& state, TrackMessage::AddTelemetryTrack&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, TrackMessage::RefreshAfterTrackChange&& m) {
-    handlers::telemetry::tracks::refresh_after_track_change(state, m.track_id);
-    return ArmResult::ending();
-}
-
 ArmResult on(AppState& state, TrackMessage::MergeTelemetry&&) {
     handlers::telemetry::tracks::merge_tracks(state, true);
     return ArmResult::ending();
@@ -153,11 +148,6 @@ ArmResult on(AppState& state, TrackMessage::ResetDrift&& m) {
 
 ArmResult on(AppState& state, TrackMessage::RemoveDriftCorrection&& m) {
     handlers::sync::drift::remove_drift_correction(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::SetActiveRider&& m) {
-    handlers::telemetry::tracks::set_active_rider(state, m.track_id);
     return ArmResult::ending();
 }
 

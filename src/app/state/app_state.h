@@ -241,7 +241,6 @@ struct AppState {
     bool segments_collapsed = false;
     UndoManager undo_manager;
     std::optional<SportType> project_sport_type;
-    std::uint8_t segment_view = 0;
     std::uint32_t video_width = 1920, video_height = 1080;
     bool tracks_merged = false;
 
@@ -283,7 +282,6 @@ struct AppState {
     bool keyboard_shortcuts_visible = false;
     bool show_about_dialog = false;
     bool athletes_expanded = false;
-    bool sidebar_option_flag = false;
     // The angular side gauge's two inline number editors.
     InlineNumberEditor neon_speed_editor, power_surge_editor;
     StyleEditState style_edit;

@@ -5,20 +5,6 @@
 #include "core/text_helpers.h"
 #include "telemetry/time_math.h"
 
-namespace corvanta::app::handlers {
-
-bool in_lap_window(std::optional<corvanta::telemetry::UtcTime> track_start, LapWindow window,
-                   const corvanta::telemetry::TelemetryPoint& point) {
-    if (!point.timestamp || !track_start) return false;
-    const auto ms = corvanta::telemetry::diff_ms(*track_start, *point.timestamp);
-    // A difference too large for 64-bit milliseconds lies far outside any lap.
-    if (!ms) return false;
-    const double t = static_cast<double>(*ms < 0 ? 0 : *ms) / 1000.0;
-    return window.start <= t && t <= window.end;
-}
-
-}  // namespace corvanta::app::handlers
-
 namespace corvanta::app::handlers::telemetry::tracks {
 
 namespace {
@@ -61,45 +47,3 @@ json::Value clip_diagnostics_entry(const timeline::Clip& clip) {
 }
 
 }  // namespace corvanta::app::handlers::telemetry::tracks
-
-namespace corvanta::app {
-
-telemetry::TrackColor default_athlete_color(std::size_t position) {
-    static constexpr telemetry::TrackColor kColors[] = {
-        {0.95F, 0.55F, 0.25F, 1.0F}, {0.25F, 0.75F, 0.95F, 1.0F}, {0.75F, 0.35F, 0.95F, 1.0F},
-        {0.35F, 0.85F, 0.55F, 1.0F}, {0.95F, 0.45F, 0.55F, 1.0F}, {0.95F, 0.85F, 0.35F, 1.0F},
-    };
-    return kColors[position % 6];
-}
-
-std::vector<AthleteRow> athlete_rows_from_tracks(std::span<const telemetry::TelemetryTrackEntry> entries,
-                                                 std::size_t first_position,
-                                                 std::optional<telemetry::TelemetryTrackId> primary,
-                                                 std::optional<telemetry::TelemetryTrackId> active_rider) {
-    std::vector<AthleteRow> rows;
-    rows.reserve(entries.size());
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const telemetry::TelemetryTrackEntry& e = entries[k];
-        const telemetry::TrackSummary summary = e.track.summary();
-        AthleteRow row;
-        row.drift_correction = e.drift_correction;
-        row.track = e.track;
-        row.name = e.name;
-        row.id = e.id;
-        row.duration_seconds = e.track.duration_seconds().value_or(0.0);
-        row.offset_seconds = e.offset_seconds;
-        row.color = e.color ? *e.color : default_athlete_color(first_position + k);
-        row.color.a = 1.0F;
-        row.shown_range = {0.0, row.duration_seconds};
-        row.enabled = e.enabled;
-        row.highlighted = (primary && e.id == *primary) || (active_rider && e.id == *active_rider);
-        row.has_gps = e.capabilities.has_gps;
-        row.has_heart_rate = summary.has_heart_rate;
-        row.has_power = summary.has_power;
-        row.has_cadence = summary.has_cadence;
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-}  // namespace corvanta::app

@@ -32,7 +32,7 @@ const std::set<std::string> kTaskArms{
     "UnsavedDontSave", "UnsavedSave",
     "Project(OpenProjectDialog)", "Project(SaveProject)", "Project(SaveProjectAs)", "Project(SaveAsPathSelected)",
     "Project(CopyDiagnosticInfo)", "Project(StopExportAndContinue)", "Sidebar(ListAutoscrollTick)", "Track(AddTrackDialog)",
-    "Track(ExportDiagnosticsDialog)", "Track(ExportTelemetry)", "Compare(AddRiderFiles)",
+    "Track(ExportTelemetry)", "Compare(AddRiderFiles)",
 };
 // Inline arms that move the tour themselves, so the anchor test cannot see their ending; their
 // own tests cover them. ImportFromStrava starts the editor tour.

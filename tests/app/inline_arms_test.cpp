@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/dispatch/track_dialogs.h"
 #include "app/state/defaults.h"
 #include "app/update.h"
 #include "common/log_capture.h"
@@ -147,17 +146,6 @@ TEST(SidebarArms, SidebarResizeStartsFromTheSidesWidth) {
 }
 
 // ---- tracks ----
-
-TEST(TrackArms, DiagnosticsFileNameFollowsTheMerge) {
-    AppState s = settled();
-    s.tracks_merged = true;  // as merge_tracks leaves it
-    EXPECT_EQ(dispatch::diagnostics_dialog(s).dialog.default_name, "telemetry-diagnostics-merged.json");
-    s.tracks_merged = false;  // as adding or toggling a track leaves it
-    EXPECT_EQ(dispatch::diagnostics_dialog(s).dialog.default_name, "telemetry-diagnostics.json");
-    Task t = update_dispatch(s, Message::Track{TrackMessage::ExportDiagnosticsDialog{}});
-    ASSERT_EQ(t.actions().size(), 1u);
-    EXPECT_EQ(t.actions()[0].kind, ui::detail::TaskAction::Kind::Future);
-}
 
 TEST(TrackArms, SelectedTrackAndCsvChoiceAreStored) {
     AppState s = settled();

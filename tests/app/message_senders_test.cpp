@@ -61,7 +61,6 @@ const std::map<std::string, std::string> kNoSender = {
     {"StyleMessage::SetMaxHROffset", "handled, but no view sends it yet"},
     {"StyleMessage::ToggleThreeDDigitalEnergyFlame", "handled, but no view sends it yet"},
     {"StyleMessage::ToggleUnits", "handled, but no view sends it yet"},
-    {"TrackMessage::ExportDiagnosticsDialog", "handled, but no view sends it yet"},
 };
 
 bool space(char c) { return c == ' ' || c == '\n'; }

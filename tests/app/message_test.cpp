@@ -25,7 +25,7 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         {"ProjectMessage", variant_count<ProjectMessage>, 14},  // with the running-export answers
         {"SidebarMessage", variant_count<SidebarMessage>, 31},
         {"AnimationTrackMessage", variant_count<AnimationTrackMessage>, 9},
-        {"TrackMessage", variant_count<TrackMessage>, 20},  // with RemoveTelemetryTrack
+        {"TrackMessage", variant_count<TrackMessage>, 18},  // with RemoveTelemetryTrack
         {"CompareMessage", variant_count<CompareMessage>, 10},
         {"SettingsMessage", variant_count<SettingsMessage>, 8},
         {"PresetMessage", variant_count<PresetMessage>, 13},

@@ -8,6 +8,7 @@
 #include "app/handlers/playback.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
+#include "common/editor_window.h"
 #include "common/log_capture.h"
 #include "menu/native_menu.h"
 #include "notices_fixture.h"
@@ -81,9 +82,9 @@ struct Preview {
 
     AppState state(PlaybackState playback = PlaybackState::Playing, bool with_clip = true) const {
         AppState s = fresh_state();
-        s.analytics = analytics;
+        s.export_session.analytics = analytics;
         auto p = pipes;
-        s.open_player = [p](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
+        s.playback.open_player = [p](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
             p->opened.push_back(r);
             if (p->open_error) return fail(*p->open_error);
             return VideoPlayer(std::make_unique<PipelinePlayer>(p, r.software_renderer, r.software_decode));
@@ -97,10 +98,10 @@ struct Preview {
         clip.source_in = 3;
         s.timeline.clips.push_back(clip);
         if (with_clip) s.active_clip = clip.id;
-        s.video_player = VideoPlayer(std::make_unique<PipelinePlayer>(pipes, false, false));
+        s.playback.player = VideoPlayer(std::make_unique<PipelinePlayer>(pipes, false, false));
         s.playhead_time = 12;
         s.duration_seconds = 18;
-        s.playback_state = playback;
+        s.playback.state = playback;
         s.screen = Screen::Editor;
         return s;
     }
@@ -127,7 +128,9 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
     f.pipes->software_gl = kMpvFailure;
     f.pipes->software_renderer = "software render failed";
 
-    ui::Application<AppState, Message> app;
+    // The editor's own window, booted as the program boots it, from the project above; the
+    // player's poll while it plays delivers the frames.
+    auto app = corvanta::testing::editor_application();
     app.boot = [&f] {
         menu::reset_menu_slots_for_test();
         AppState s = f.state();
@@ -135,12 +138,16 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
         s.preferences.last_seen_version = "1.7.12";
         s.tour_manager.mark_completed("welcome");
         s.tour_manager.mark_completed("editor");
-        return std::pair{std::move(s), Task::none()};
+        return std::pair{std::move(s), Task::done(Message::Noop{})};
     };
-    app.update = update_dispatch;
-    app.view = views::view_root;
-    ui::testing::AppDriver<AppState, Message> d(std::move(app));
-    auto frame_tick = [&] { d.send(Message{Message::Playback{PlaybackMessage::VideoFrameTick{}}}); };
+    ui::testing::AppDriver<AppState, Message> d(std::move(app), {1400, 900});
+    d.pump();
+    ASSERT_TRUE(d.state().native_menu_installed);
+    // Runs the window a millisecond at a time until the player was asked for its next frame.
+    auto frame_tick = [&] {
+        const int renders = f.pipes->renders;
+        for (int ms = 0; ms < 200 && f.pipes->renders == renders; ++ms) d.advance(std::chrono::milliseconds(1));
+    };
 
     frame_tick();
     ASSERT_EQ(f.pipes->opened.size(), 1u);
@@ -148,8 +155,8 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
     EXPECT_FALSE(f.pipes->opened[0].software_renderer);
     EXPECT_EQ(f.pipes->seeks, std::vector<double>{5.0}) << "trim-in 3 + (playhead 12 - start 10)";
     EXPECT_EQ(f.pipes->paused.back(), false) << "playing stays playing";
-    EXPECT_TRUE(d.state().preview_software_decode);
-    EXPECT_TRUE(d.state().video_player->software_decode());
+    EXPECT_TRUE(d.state().playback.software_decode);
+    EXPECT_TRUE(d.state().playback.player->software_decode());
     EXPECT_EQ(f.analytics->names(), (std::vector<std::string>{"video_preview_started", "video_preview_decode_fallback"}));
     const json::Value* decode = event_props(*f.analytics, "video_preview_decode_fallback");
     EXPECT_EQ(prop(decode, "reason_kind"), "mpv_render_failed");
@@ -170,7 +177,7 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
     EXPECT_EQ(notice(d.state()), "Video preview failed. Try updating your VM graphics tools or disabling 3D acceleration.");
     const auto renders = f.pipes->renders;
     const auto sequence = d.state().status_notice->sequence;
-    for (int i = 0; i < 5; ++i) frame_tick();
+    d.advance(std::chrono::seconds(1));  // the poll's ticks of a second
     EXPECT_EQ(f.pipes->renders, renders) << "a player that failed for good is not asked again";
     EXPECT_EQ(d.state().status_notice->sequence, sequence) << "one notice, not one per tick";
     EXPECT_EQ(logs.with_message("Windows video render failed and compatibility fallback was unavailable").size(), 1u);
@@ -197,7 +204,7 @@ TEST(PreviewFallback, DecisionByErrorClassAndPipeline) {
         Preview f;
         (c.start_software_decode ? f.pipes->software_gl : f.pipes->hardware_gl) = c.error;
         AppState s = f.state(PlaybackState::Paused);
-        s.video_player = VideoPlayer(std::make_unique<PipelinePlayer>(f.pipes, false, c.start_software_decode));
+        s.playback.player = VideoPlayer(std::make_unique<PipelinePlayer>(f.pipes, false, c.start_software_decode));
         tick(s);
         ASSERT_EQ(f.pipes->opened.size(), c.reopen ? 1u : 0u) << c.name;
         if (c.reopen) {
@@ -205,8 +212,8 @@ TEST(PreviewFallback, DecisionByErrorClassAndPipeline) {
             EXPECT_TRUE(f.pipes->opened[0].software_decode) << c.name;
             EXPECT_EQ(f.pipes->paused.back(), true) << c.name << ": paused stays paused";
             EXPECT_EQ(s.active_clip, std::optional<ClipId>(7)) << c.name;
-            EXPECT_TRUE(s.retired_player) << c.name;
-            EXPECT_EQ(s.preview_software_decode, c.reopen == 1) << c.name;
+            EXPECT_TRUE(s.playback.retired_player) << c.name;
+            EXPECT_EQ(s.playback.software_decode, c.reopen == 1) << c.name;
             EXPECT_FALSE(s.status_notice) << c.name;
         } else {
             EXPECT_EQ(notice(s),
@@ -266,8 +273,8 @@ TEST(PreviewFallback, AFailingReopenIsReportedOnceWithBothErrorClasses) {
     EXPECT_EQ(prop(failed, "render_backend"), "software");
     EXPECT_EQ(prop(failed, "decode_mode"), "software");
     EXPECT_EQ(logs.with_message("Windows video compatibility fallback failed").size(), 1u);
-    EXPECT_TRUE(s.video_player) << "the failing player stays";
-    EXPECT_EQ(s.video_player->render_failure(), std::optional<std::string>(kGlFailure));
+    EXPECT_TRUE(s.playback.player) << "the failing player stays";
+    EXPECT_EQ(s.playback.player->render_failure(), std::optional<std::string>(kGlFailure));
 }
 
 }  // namespace

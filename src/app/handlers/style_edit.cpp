@@ -73,8 +73,8 @@ std::optional<std::string> hex_text(const Color& c) {
 }
 
 void pause_for_chooser(AppState& state) {
-    if (state.video_player) state.video_player->set_paused(true);
-    state.playback_state = PlaybackState::Paused;
+    if (state.playback.player) state.playback.player->set_paused(true);
+    state.playback.state = PlaybackState::Paused;
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

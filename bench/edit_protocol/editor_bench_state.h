@@ -12,6 +12,7 @@
 #include "app/handlers/telemetry.h"
 #include "app/handlers/video_loading.h"
 #include "app_editor/editor_fixtures.h"
+#include "common/import_ride.h"
 #include "compositor/layout/overlay_layout.h"
 
 namespace corvanta::bench {
@@ -72,7 +73,7 @@ inline app::AppState& editor_bench_state() {
             clips.push_back(copy);
         }
         app::video_loading::handle_video_files_selected(s, clips);
-        app::handlers::telemetry::load::import_telemetry_file(s, ride_gpx());
+        corvanta::testing::import_ride(s, ride_gpx());
         // The import keeps the layout the state started with; the benchmarks want the full one.
         s.overlay_canvas.layout = compositor::layout::overlay_layout::cycling_default_layout();
         if (s.screen != app::Screen::Editor || s.document.timeline.clips.size() != kClips || s.document.track_manager.entries.empty() ||

@@ -50,7 +50,10 @@ void BM_MoveClip(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const auto id = s.document.timeline.clips[static_cast<std::size_t>(i * 37 % 150)].id;
-        clips::move_clip(s, id, 1000.0 + (i * 911) % 12000);
+        // A drop without the reorder key, as the widget's drag ends.
+        s.lifecycle.continuous_edit_snapshot_taken = false;
+        clips::begin_clip_drag(s);
+        clips::drag_clip(s, id, false, 0, 1000.0 + (i * 911) % 12000);
         ++i;
     }
 }

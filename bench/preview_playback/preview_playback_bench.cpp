@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 app::VideoPlayer open_player() {
     static const std::string clip = test::generated_clip(1920, 1080, 20).string();
-    auto player = app::player::open_mpv_player({clip, 0, true, true});
+    auto player = app::player::open_preview_player({clip, 0, true, true});
     if (!player) std::abort();
     return std::move(*player);
 }

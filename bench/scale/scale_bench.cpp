@@ -17,6 +17,7 @@
 #include "app/project_io/document.h"
 #include "app/project_io/save_project.h"
 #include "app_editor/editor_fixtures.h"
+#include "common/import_ride.h"
 #include "telemetry/importers/export.h"
 #include "timeline/operations.h"
 
@@ -70,7 +71,7 @@ Ride& ride_state(int hours) {
     r.state = std::make_unique<app::AppState>(app::editor_testing::editor_state());
     malloc_trim(0);
     const std::size_t before = heap_in_use();
-    app::handlers::telemetry::load::import_telemetry_file(*r.state, gpx);
+    corvanta::testing::import_ride(*r.state, gpx);
     // Held as a Strava ride, so a save stores its samples (a file's ride is stored by its path).
     for (auto& e : r.state->document.track_manager.entries) e.source.kind = telemetry::ProjectTelemetryTrackSource::Strava{1, "Ride"};
     app::project_io::mark_document_saved(*r.state);

@@ -122,31 +122,6 @@ void BM_MergeRefreshParts(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeRefreshParts)->Arg(0)->Arg(333)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Each derived profile on its own over the merged ride (ms per run).
-void BM_DerivedProfilesAfterMerge(benchmark::State& state) {
-    app::AppState s = three_tracks(state.range(0));
-    app::handlers::telemetry::tracks::merge_tracks(s, true);
-    using Clock = std::chrono::steady_clock;
-    namespace h = app::handlers;
-    const std::pair<const char*, void (*)(app::AppState&)> parts[] = {
-        {"averaging", h::refresh_display_averaging}, {"zones", h::refresh_zone_profile},
-        {"wbal", h::refresh_wbal_profile},           {"stress", h::refresh_training_stress_profile},
-        {"power_spark", h::refresh_power_sparkline}, {"hr_spark", h::refresh_heart_rate_sparkline},
-        {"speed", h::refresh_speed_summary},         {"pace", h::refresh_pace_profile},
-        {"splits", h::refresh_splits_profile},       {"sections", h::refresh_section_stats_profile},
-        {"laps", h::refresh_lap_profile},            {"grade", h::refresh_grade_profile},
-        {"elevation", h::refresh_elevation_summary}};
-    std::map<std::string, double> total;
-    for (auto _ : state)
-        for (const auto& [name, f] : parts) {
-            const auto t0 = Clock::now();
-            f(s);
-            total[name] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        }
-    for (const auto& [name, ms] : total) state.counters[name] = ms / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_DerivedProfilesAfterMerge)->Arg(0)->Arg(333)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 // The track model's own merge, for comparison with the handler above (argument: the phase).
 void BM_MergeCoreOnly(benchmark::State& state) {
     const app::AppState s = three_tracks(state.range(0));

@@ -19,7 +19,7 @@ namespace {
 // Arms that return their own task and skip the common ending. A family name stands for every
 // value of the family.
 const std::set<std::string> kTaskArms{
-    "Undo", "Redo", "Legal(Decline)", "Playback", "Export", "Preset", "Camera", "Sync", "TourAction", "ShowWelcomeTour", "Canvas",
+    "Undo", "Redo", "Legal(Decline)", "Playback", "Export", "Preset", "Camera", "Sync", "TourAction", "Canvas",
     "Timeline", "OpenVideoDialog", "ImportTelemetryDialog", "VideoFilesSelected", "Recording360Read",
     "EmbeddedGpsDecoded", "AddClipDialog", "ChooseSpeedGraphColor", "ChooseGaugeFillColor", "ChangeGaugeFillOpacity",
     "ChangeGaugeEffectIntensity", "ChooseThreeDDigitalColor", "ChooseThreeDDigitalFlameColor",
@@ -32,11 +32,11 @@ const std::set<std::string> kTaskArms{
     "UnsavedDontSave", "UnsavedSave",
     "Project(OpenProjectDialog)", "Project(SaveProject)", "Project(SaveProjectAs)", "Project(SaveAsPathSelected)",
     "Project(CopyDiagnosticInfo)", "Project(StopExportAndContinue)", "Sidebar(ListAutoscrollTick)", "Track(AddTrackDialog)",
-    "Track(ExportDiagnosticsDialog)", "Track(ExportTelemetry)", "Compare(AddRiderFiles)",
+    "Track(ExportTelemetry)", "Compare(AddRiderFiles)",
 };
 // Inline arms that move the tour themselves, so the anchor test cannot see their ending; their
 // own tests cover them. ImportFromStrava starts the editor tour.
-const std::set<std::string> kTourArms{"ShowEditorTour", "TourAnchorBounds", "ImportFromStrava"};
+const std::set<std::string> kTourArms{"TourAnchorBounds", "ImportFromStrava"};
 
 bool measures_anchor(const Task& t) {
     for (const auto& a : t.actions())

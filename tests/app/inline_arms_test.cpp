@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/dispatch/track_dialogs.h"
 #include "app/state/defaults.h"
 #include "app/update.h"
 #include "common/log_capture.h"
@@ -76,14 +75,12 @@ TEST(SegmentProjectArms, CopyDiagnosticInfoWritesTheClipboardAndShowsTheNotice) 
     }
 }
 
-TEST(SegmentProjectArms, SegmentViewCrashNoticeAndCancelledOpenTouchOnlyTheirField) {
+TEST(SegmentProjectArms, CrashNoticeAndCancelledOpenTouchOnlyTheirField) {
     test::LogCapture log;
     AppState s = settled();
     s.lifecycle.show_crash_notice = true;
-    update_dispatch(s, Message::Segments{SegmentMessage::SetSegmentView{2}});
     update_dispatch(s, Message::Project{ProjectMessage::DismissCrashNotice{}});
     update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{std::nullopt}});
-    EXPECT_EQ(s.editor.segment_view, 2);
     EXPECT_FALSE(s.lifecycle.show_crash_notice);
     EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_FALSE(handler_called(log, "app::handlers::project::load::load_project_from_path"));
@@ -150,17 +147,6 @@ TEST(SidebarArms, SidebarResizeStartsFromTheSidesWidth) {
 
 // ---- tracks ----
 
-TEST(TrackArms, DiagnosticsFileNameFollowsTheMerge) {
-    AppState s = settled();
-    s.document.tracks_merged = true;  // as merge_tracks leaves it
-    EXPECT_EQ(dispatch::diagnostics_dialog(s).dialog.default_name, "telemetry-diagnostics-merged.json");
-    s.document.tracks_merged = false;  // as adding or toggling a track leaves it
-    EXPECT_EQ(dispatch::diagnostics_dialog(s).dialog.default_name, "telemetry-diagnostics.json");
-    Task t = update_dispatch(s, Message::Track{TrackMessage::ExportDiagnosticsDialog{}});
-    ASSERT_EQ(t.actions().size(), 1u);
-    EXPECT_EQ(t.actions()[0].kind, ui::detail::TaskAction::Kind::Future);
-}
-
 TEST(TrackArms, SelectedTrackAndCsvChoiceAreStored) {
     AppState s = settled();
     update_dispatch(s, Message::AnimationTracks{AnimationTrackMessage::SelectAnimationTrack{3}});
@@ -208,32 +194,6 @@ TEST(PanelArms, AthleteVisibilityFlipsTheEntryWithoutAnUndoEntry) {
     AppState other = settled(true);
     update_dispatch(other, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});  // no such entry
     EXPECT_FALSE(other.lifecycle.has_unsaved_changes);
-}
-
-TEST(PanelArms, ShowWelcomeTourRestartsFromTheFirstStep) {
-    AppState s = settled();  // "welcome" completed at boot
-    start_editor_tour(s);
-    ASSERT_EQ(s.editor.tour_manager.active_tour(), "editor");
-    for (int i = 0; i < 2; ++i) {
-        update_dispatch(s, Message::ShowWelcomeTour{});
-        EXPECT_EQ(s.editor.tour_manager.active_tour(), "welcome");
-        EXPECT_EQ(s.editor.tour_manager.step_index(), 0u);
-        EXPECT_EQ(s.editor.tour_manager.step_count(), 4u);
-        EXPECT_FALSE(s.editor.tour_manager.is_completed("welcome"));
-        (void)s.editor.tour_manager.apply(ui::TourAction::Next);
-    }
-    EXPECT_TRUE(s.preferences.ui.welcome_tour_completed) << "forgetting the completion leaves the preferences alone";
-}
-
-TEST(PanelArms, ShowEditorTourRunsAgainAfterCompletion) {
-    AppState s = settled();
-    s.editor.tour_manager.mark_completed("editor");
-    start_editor_tour(s);
-    EXPECT_FALSE(s.editor.tour_manager.active());
-    update_dispatch(s, Message::ShowEditorTour{});
-    EXPECT_EQ(s.editor.tour_manager.active_tour(), "editor");
-    EXPECT_EQ(s.editor.tour_manager.step_index(), 0u);
-    EXPECT_EQ(s.editor.tour_manager.step_count(), 9u);
 }
 
 TEST(PanelArms, AnOffScreenTourTargetGetsACentredCardAndNoFurtherMeasurement) {

@@ -16,28 +16,28 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         std::size_t count, expected;
     };
     const Row rows[] = {
-        {"Message", variant_count<Message>, 68},  // 67 plus ImportFromStrava
+        {"Message", variant_count<Message>, 66},
         {"StyleMessage", variant_count<StyleMessage>, 291},
-        {"PlaybackMessage", variant_count<PlaybackMessage>, 19},
+        {"PlaybackMessage", variant_count<PlaybackMessage>, 17},
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
-        {"SegmentMessage", variant_count<SegmentMessage>, 5},  // 4 plus SetSegmentFilter
-        {"ProjectMessage", variant_count<ProjectMessage>, 15},  // 13 plus the running-export answers
-        {"SidebarMessage", variant_count<SidebarMessage>, 34},
+        {"SegmentMessage", variant_count<SegmentMessage>, 4},
+        {"ProjectMessage", variant_count<ProjectMessage>, 14},  // with the running-export answers
+        {"SidebarMessage", variant_count<SidebarMessage>, 31},
         {"AnimationTrackMessage", variant_count<AnimationTrackMessage>, 9},
-        {"TrackMessage", variant_count<TrackMessage>, 22},  // 21 plus RemoveTelemetryTrack
+        {"TrackMessage", variant_count<TrackMessage>, 18},  // with RemoveTelemetryTrack
         {"CompareMessage", variant_count<CompareMessage>, 10},
         {"SettingsMessage", variant_count<SettingsMessage>, 8},
-        {"PresetMessage", variant_count<PresetMessage>, 18},
+        {"PresetMessage", variant_count<PresetMessage>, 13},
         {"UpdaterMessage", variant_count<UpdaterMessage>, 7},
         {"LegalAction", variant_count<LegalAction>, 5},
-        {"AudioMessage", variant_count<AudioMessage>, 3},
-        {"CameraMessage", variant_count<CameraMessage>, 31},  // 30 plus the preview double-click
+        {"AudioMessage", variant_count<AudioMessage>, 1},
+        {"CameraMessage", variant_count<CameraMessage>, 30},  // with the preview double-click
         {"ShotEdit", variant_count<ShotEdit>, 17},
-        {"SyncMessage", variant_count<SyncMessage>, 20},
+        {"SyncMessage", variant_count<SyncMessage>, 17},
         {"KelvoMessage", variant_count<KelvoMessage>, 9},  // 8 plus the preset listing's answer
-        {"CanvasMessage", variant_count<CanvasMessage>, 10},
-        {"TimelineMessage", variant_count<TimelineMessage>, 64},
+        {"CanvasMessage", variant_count<CanvasMessage>, 8},
+        {"TimelineMessage", variant_count<TimelineMessage>, 58},
         {"ShotMenuMessage", variant_count<ShotMenuMessage>, 16},
         {"CameraLaneMessage", variant_count<CameraLaneMessage>, 8},
     };
@@ -48,23 +48,23 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
 TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
     EXPECT_EQ((position_of<Message, Message::Noop>), 0u);
     EXPECT_EQ((position_of<Message, Message::Strava>), 5u);
-    EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 30u);
+    EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 28u);
     EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 74u);
-    EXPECT_EQ((position_of<Message, Message::WindowResized>), 66u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 10u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 16u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 18u);
+    EXPECT_EQ((position_of<Message, Message::WindowResized>), 64u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 8u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 14u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 16u);
     EXPECT_EQ((position_of<ExportMessage, ExportMessage::PollProgress>), 23u);
     EXPECT_EQ((position_of<UpdaterMessage, UpdaterMessage::Poll>), 4u);
     EXPECT_EQ((position_of<CameraMessage, CameraMessage::PointerMoved>), 2u);
     EXPECT_EQ((position_of<CameraMessage, CameraMessage::Wheel>), 4u);
-    EXPECT_EQ((position_of<CameraMessage, CameraMessage::SetBaseZoom>), 24u);
-    EXPECT_EQ((position_of<CameraMessage, CameraMessage::EditSelectedShot>), 26u);
-    EXPECT_EQ((position_of<CanvasMessage, CanvasMessage::ResizeAnimationClip>), 9u);
+    EXPECT_EQ((position_of<CameraMessage, CameraMessage::SetBaseZoom>), 23u);
+    EXPECT_EQ((position_of<CameraMessage, CameraMessage::EditSelectedShot>), 25u);
+    EXPECT_EQ((position_of<CanvasMessage, CanvasMessage::ResizeAnimationClip>), 7u);
     EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::SetLegacyTelemetryOffset>), 4u);
-    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::AnimationClipDragged>), 31u);
-    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::TrimTrack>), 44u);
-    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::FlipAllVertical>), 62u);
+    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::AnimationClipDragged>), 28u);
+    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::TrimTrack>), 40u);
+    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::FlipAllVertical>), 56u);
     EXPECT_EQ(Message::variant_names[(position_of<Message, Message::MenuEvent>)], "MenuEvent");
 }
 

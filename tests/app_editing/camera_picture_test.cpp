@@ -77,18 +77,6 @@ TEST_F(Camera360, WheelZoomsByATenthPerNotchInOneStep) {
     }
 }
 
-TEST_F(Camera360, ResetViewDeletesTheShotUnderThePlayheadOrResetsTheBase) {
-    reframe(0).base = {30, 10, 5, 140, 1};
-    shots(0) = {shot("Left", 5, 2)};
-    playhead(5.5);
-    camera(s, C::ResetView{});
-    EXPECT_TRUE(shots(0).empty());
-    EXPECT_EQ(undo_label(s), "Delete Shot");
-    camera(s, C::ResetView{});
-    EXPECT_EQ(reframe(0).base, (CameraView{0, 0, 0, 100, 0}));
-    EXPECT_EQ(undo_label(s), "Reset view");
-}
-
 TEST_F(Camera360, BaseViewEditsKeepTheirLabelsAndLeaveShotsAlone) {
     struct Case {
         CameraMessage message;

@@ -1,6 +1,7 @@
 // Clip edits on the timeline: each is one undo step and keeps the user's In/Out range.
 #include <fmt/format.h>
 
+#include "common/import_ride.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
@@ -23,11 +24,11 @@ TEST_F(ClipEdits, EveryClipEditKeepsTheUsersInOut) {
         std::pair<double, double> range, kept;
     };
     const auto split = [](ClipEdits& t) { t.s.playhead_time = 15; send(t.s, T::SplitAtPlayhead{}); };
-    const auto move_later = [](ClipEdits& t) { send(t.s, T::MoveClipToTime{t.id(2), 40}); };
+    const auto move_later = [](ClipEdits& t) { send(t.s, T::ClipDropped{false, 0, t.id(2), 40}); };
     const auto remove_middle = [](ClipEdits& t) { send(t.s, T::RemoveClip{t.id(1)}); };
     const std::vector<Case> cases = {
         {"Split Clip", split, 30, {5, 8}, {5, 8}},
-        {"Reorder Clips", [](ClipEdits& t) { send(t.s, T::ReorderClip{t.id(0), 2}); }, 30, {5, 8}, {5, 8}},
+        {"Move Clip", [](ClipEdits& t) { send(t.s, T::ClipDropped{true, 2, t.id(0), 0}); }, 30, {5, 8}, {5, 8}},
         {"Move Clip", move_later, 50, {5, 8}, {5, 8}},
         {"Remove Clip", remove_middle, 20, {5, 8}, {5, 8}},
         // A range over the whole timeline spans the new one.
@@ -79,7 +80,7 @@ TEST_F(ClipEdits, SplitAtAClipStartOrPastTheEndSplitsNothingAndLeavesNoStep) {
 TEST_F(ClipEdits, AWholeClipDragIsOneMoveClipStep) {
     s.lifecycle.undo_manager.clear();
     const ClipId a = id(0);
-    send(s, T::BeginClipDrag{a});
+    send(s, T::ClipDragged{false, 0, a, 30.0, false});
     for (int i = 0; i < 5; ++i) send(s, T::ClipDropped{false, 0, a, 30.0 + i});
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Move Clip");
@@ -94,7 +95,7 @@ TEST_F(ClipEdits, ReorderKeepsThePreviewFrameWhereItWas) {
     // The active clip is the first; its player stands 4 s in.
     ASSERT_EQ(s.document.active_clip, id(0));
     (void)s.playback.player->seek(4);
-    send(s, T::ReorderClip{id(0), 2});
+    send(s, T::ClipDropped{true, 2, id(0), 0});
     EXPECT_DOUBLE_EQ(s.document.timeline.clips.back().timeline_start, 20);
     EXPECT_DOUBLE_EQ(s.playhead_time, 24);
 }
@@ -145,7 +146,7 @@ TEST_F(ClipEdits, RemovingTheActiveClipOpensTheFirstRemaining) {
 }
 
 TEST_F(ClipEdits, RemovingEveryClipKeepsATimelineAsLongAsTheTelemetry) {
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("remove.gpx", 90));
+    corvanta::testing::import_ride(s, make_gpx("remove.gpx", 90));
     for (int i = 0; i < 3; ++i) send(s, T::RemoveClip{id(0)});
     EXPECT_TRUE(s.document.timeline.clips.empty());
     EXPECT_FALSE(s.document.active_clip);

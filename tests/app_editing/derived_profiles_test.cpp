@@ -100,7 +100,7 @@ TEST_F(DerivedProfiles, WholeRideScopesNeedNoExportSeries) {
 TEST_F(DerivedProfiles, UndoOfAThresholdRebuildsTheProfiles) {
     handlers::undo::push_undo_snapshot(s, "Change FTP");
     s.overlay_canvas.ftp = 0;
-    handlers::refresh_zone_profile(s);
+    handlers::refresh_all_derived_profiles(s);
     ASSERT_FALSE(s.derived_profiles.zones);
     handlers::undo::undo(s);
     EXPECT_EQ(s.overlay_canvas.ftp, 250);

@@ -1,4 +1,5 @@
 // Clip groups, the clip selection, telemetry offsets and trims on the timeline.
+#include "common/import_ride.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
@@ -109,7 +110,7 @@ class Offsets : public ThreeClips {
 protected:
     void SetUp() override {
         ThreeClips::SetUp();
-        handlers::telemetry::load::import_telemetry_file(s, make_gpx("offsets.gpx", 61));
+        corvanta::testing::import_ride(s, make_gpx("offsets.gpx", 61));
         ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
         // A second track beside the primary one.
         auto second = telemetry::TelemetryTrackEntry::create(s.document.track_manager.entries[0].track,
@@ -201,16 +202,6 @@ TEST_F(Offsets, ATrackTrimIsKeptByUndoAndSaving) {
     ASSERT_TRUE(stored.trim);
     EXPECT_DOUBLE_EQ(stored.trim->in_point, 10);
     EXPECT_DOUBLE_EQ(stored.trim->out_point, 40);
-}
-
-TEST_F(Offsets, ToggleTrackFlipsTheEntryAndTheRowEveryTime) {
-    send(s, T::ToggleTrack{other()});
-    EXPECT_FALSE(s.document.track_manager.entries[1].enabled);
-    EXPECT_FALSE(s.editor.timeline_canvas.telemetry_tracks[1].enabled);
-    send(s, T::ToggleTrack{other()});
-    EXPECT_TRUE(s.document.track_manager.entries[1].enabled);
-    send(s, T::ToggleTrack{TelemetryTrackId{}});  // no such track: no step
-    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 2u);
 }
 
 TEST_F(Offsets, SelectingATrackRowMakesItPrimaryAndTheInspectorsTarget) {

@@ -5,6 +5,7 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/refresh.h"
 #include "app_editor/editor_fixtures.h"
+#include "compositor/renders/motorsport_renders.h"
 
 namespace corvanta::app {
 namespace {
@@ -93,19 +94,18 @@ TEST_F(LapsAndSplits, RecentSplitsKeepFourWithOneInProgressElseFive) {
         std::optional<std::uint32_t> current;
     };
     const Case cases[] = {{350, {1, 2, 3}, 4}, {750, {4, 5, 6, 7}, 8}, {5000, {8, 9, 10, 11, 12}, std::nullopt}};
+    // The widgets read the rows from the splits profile the import built.
+    ASSERT_TRUE(s.derived_profiles.splits);
+    const auto& splits = *s.derived_profiles.splits;
     for (const auto& c : cases) {
-        const auto rows = handlers::recent_split_rows(s, c.track_time);
-        ASSERT_TRUE(rows) << c.track_time;
+        const auto rows = compositor::renders::recent_splits_at(splits, c.track_time, false);
         std::vector<std::uint32_t> numbers;
-        for (const auto& split : rows->recent) numbers.push_back(split.number);
+        for (const auto& split : rows.recent) numbers.push_back(split.number);
         EXPECT_EQ(numbers, c.recent) << c.track_time;
-        EXPECT_EQ(rows->current ? std::optional(rows->current->number) : std::nullopt, c.current) << c.track_time;
-        EXPECT_EQ(rows->unit_label, "KM");
+        EXPECT_EQ(rows.current ? std::optional(rows.current->number) : std::nullopt, c.current) << c.track_time;
+        EXPECT_EQ(rows.unit_label, "KM");
     }
-    s.overlay_canvas.set_units(1);
-    EXPECT_EQ(handlers::recent_split_rows(s, 350)->unit_label, "MI");
-    s.derived_profiles.splits.reset();
-    EXPECT_FALSE(handlers::recent_split_rows(s, 350));
+    EXPECT_EQ(compositor::renders::recent_splits_at(splits, 350, true).unit_label, "MI");
 }
 
 TEST_F(LapsAndSplits, TheCanvasReadsSplitsAtTheTracksOwnTime) {

@@ -65,7 +65,6 @@ TEST(MessageEffects, CameraAndSync) {
     Rules rules;
     rules.no_ops = {
         {"Camera(Wheel)", "a wheel of no steps over no picture turns nothing"},
-        {"Camera(ResetView)", "the view is the base view already"},
         {"Camera(SetBaseLens)", "the value already in place: nothing changes"},
         {"Camera(ApplyMoveToOtherShots)", "no other Shot to apply the Move to"},
         {"Camera(ApplyCameraToAll360Clips)", "no other 360 clip to apply the camera to"},
@@ -73,7 +72,6 @@ TEST(MessageEffects, CameraAndSync) {
         {"Camera(PreviewDoubleClicked)", "no camera edit belongs to a double-click on the picture; its first press aimed"},
         {"Sync(OverviewMapReady)", "a map composed for no request in flight is dropped"},
         {"Sync(PointMapReady)", "a map composed for no request in flight is dropped"},
-        {"Sync(ShowOverview)", "the overview is shown already and no map tile service runs here"},
         {"Sync(ZoomSettled)", "no zoom is settling"},
     };
     rules.payloads = {

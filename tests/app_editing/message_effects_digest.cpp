@@ -48,15 +48,15 @@ std::string sync(const AppState& s) {
 std::string panels(const AppState& s) {
     const auto& p = s.editor.presets;
     return fmt::format(
-        "presets {} {} {} {} {} {} {} {} {}|sidebar {} {} {} {} {} {} {} {} {} {} {} {} {} {}|athletes {} {} {}|segments {} {}|kelvo {} "
+        "presets {} {} {} {} {} {} {} {} {}|sidebar {} {} {} {} {} {} {} {} {} {} {} {} {}|athletes {} {} {}|segments {}|kelvo {} "
         "{} {} {} {}",
         p.name_input, p.description_input, p.save_dialog_open, p.user_presets.size(), opt(p.open_menu), opt(p.fading_menu),
         p.pending_deletion.has_value(), s.editor.preset_follow_up, s.editor.preset_library_closing, s.editor.left_sidebar_width, s.editor.right_sidebar_width,
         s.editor.sidebar_resize.has_value(), s.editor.list_drag.has_value(), opt(s.editor.list_drag_x), opt(s.editor.list_drag_y), s.editor.list_viewport.has_value(),
         s.editor.expanded_overlay_entry.has_value(), s.editor.collapsed_categories.size(),
-        s.editor.inspector_open_sections.video_clip.size() + s.editor.inspector_open_sections.telemetry_clip.size(), s.editor.sidebar_option_flag,
+        s.editor.inspector_open_sections.video_clip.size() + s.editor.inspector_open_sections.telemetry_clip.size(),
         opt(s.editor.selected_animation_track), s.editor.collapsed_animation_tracks.size(), s.editor.expanded_track_ids.size(), s.editor.athletes_expanded,
-        s.editor.athlete_rename.has_value(), s.editor.athlete_name_edit, s.editor.segment_view, static_cast<int>(s.document.segment_filter), opt(s.kelvo.preset_save),
+        s.editor.athlete_rename.has_value(), s.editor.athlete_name_edit, static_cast<int>(s.document.segment_filter), opt(s.kelvo.preset_save),
         s.kelvo.preset_name_input, s.kelvo.preset_description_input, s.kelvo.parameter_drafts.size(), s.kelvo.preset_library.size());
 }
 

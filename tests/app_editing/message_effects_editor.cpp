@@ -1,4 +1,5 @@
 // The editor the table tests dispatch on, and its files.
+#include "common/import_ride.h"
 #include "app_editing/message_effects.h"
 
 #include "app/handlers/animation_tracks.h"
@@ -19,7 +20,7 @@ Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(op
     s.editor.tour_manager.mark_completed("editor");
     s.editor.tour_manager.mark_completed("welcome");
     video_loading::handle_video_files_selected(s, PathList{make_clip("effects_a.mp4", 1), make_clip("effects_b.mp4", 1)});
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("effects.gpx", 30));
+    corvanta::testing::import_ride(s, make_gpx("effects.gpx", 30));
     auto& elements = s.overlay_canvas.layout_mut().elements;
     while (elements.size() < 3) elements.push_back(compositor::layout::OverlayElement::create(compositor::layout::OverlayType::Clock));
     elements.resize(3);

@@ -25,7 +25,7 @@ std::vector<Message> messages(const Ids& ids) {
 void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;
     if (name == "Sidebar(ClosePresetLibrary)") s.editor.preset_library_open = true;
-    if (name == "Sidebar(CloseAddOverlayDrawer)" || name == "Sidebar(CloseDrawers)" || name == "Sidebar(CloseAllDrawers)" ||
+    if (name == "Sidebar(CloseAddOverlayDrawer)" || name == "Sidebar(CloseAllDrawers)" ||
         name == "Sidebar(EscapePressed)")
         s.editor.add_overlay_drawer_open = true;
     if (name == "Sidebar(UpdateListDrag)" || name == "Sidebar(DropListDrag)" || name == "Sidebar(CancelListDrag)" ||

@@ -50,7 +50,7 @@ void prepare(Editor& e, std::string_view name) {
         s.playhead_time = 15;  // room to go back to the start
         s.editor.timeline_canvas.set_playhead(15);
     }
-    if (name == "Playback(SubmitTimecode)" || name == "Playback(CancelTimecodeEdit)") {
+    if (name == "Playback(SubmitTimecode)") {
         s.editor.timecode_editing = true;
         s.editor.timecode_input = "00:05";
     }
@@ -101,7 +101,6 @@ TEST(MessageEffects, PlaybackExportProjectAndServices) {
         {"Playback(TimecodeInputChanged)", [](const Ids&) -> Message { return family_message<Message::Playback>(PlaybackMessage::TimecodeInputChanged{"00:07"}); }},
         {"Project(OpenRecentProject)",
          [](const Ids&) -> Message { return family_message<Message::Project>(ProjectMessage::OpenRecentProject{test_file("gone.cvproj")}); }},
-        {"Audio(SetAudioMuted)", [](const Ids&) -> Message { return family_message<Message::Audio>(AudioMessage::SetAudioMuted{true}); }},
         {"Settings(SetPlayheadCentiseconds)", [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetPlayheadCentiseconds{true}); }},
         {"Settings(SetCameraKeyframes)", [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetCameraKeyframes{true}); }},
         {"Settings(SetAutoSyncOnImport)", [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetAutoSyncOnImport{true}); }},
@@ -109,7 +108,6 @@ TEST(MessageEffects, PlaybackExportProjectAndServices) {
         {"Settings(SetExportGraphicsBackend)",
          [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetExportGraphicsBackend{ExportGraphicsBackend::Vulkan}); }},
         {"Strava(LoadActivity)", [](const Ids&) -> Message { return family_message<Message::Strava>(StravaMessage::LoadActivity{42}); }},
-        {"Segments(SetSegmentView)", [](const Ids&) -> Message { return family_message<Message::Segments>(SegmentMessage::SetSegmentView{1}); }},
         {"Segments(SetSegmentFilter)", [](const Ids&) -> Message { return family_message<Message::Segments>(SegmentMessage::SetSegmentFilter{project::SegmentFilter::PrOnly}); }},
         {"Export(SetFormat)", [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::SetFormat{ExportFormat::Mp4H265}); }},
         {"Export(SetFileName)", [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::SetFileName{"Ride"}); }},

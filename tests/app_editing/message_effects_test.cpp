@@ -24,14 +24,10 @@ std::vector<Message> messages(const Ids& ids) {
 TEST(MessageEffects, EveryAlternativeActsOrIsADeclaredNoOp) {
     Rules rules;
     rules.no_ops = {
-        {"Canvas(ToggleOverlayVisibility)", "no element of the message's kind on this editor: nothing changes"},
-        {"Canvas(ToggleOverlayLock)", "no element of the message's kind on this editor: nothing changes"},
         {"Canvas(ToggleOverlaySnap)", "no element of the message's kind on this editor: nothing changes"},
         {"Canvas(ResizeAnimationClip)", "no such animation clip"},
         {"Timeline(SplitAtPlayhead)", "the playhead is at a clip's start: nothing to split"},
         {"Timeline(SetTelemetryTrim)", "no ride of an older project on this editor: the trim is no part of its document"},
-        {"Timeline(ReorderClip)", "the clip is at that place already"},
-        {"Timeline(BeginClipDrag)", "a press without a move changes nothing"},
         {"Timeline(Camera)", "the lane's first gesture is a click at 0 s, where the playhead already is"},
         {"Timeline(ClipDragged)", "a drag to where the clip is changes nothing"},
         {"Timeline(BeginOverlayBarResize)", "a press without a move changes nothing"},
@@ -50,7 +46,6 @@ TEST(MessageEffects, EveryAlternativeActsOrIsADeclaredNoOp) {
         {"Timeline(CloseContextMenu)", "no menu is open here"},
         {"Timeline(CancelRemoveClip)", "no removal is waiting for an answer here"},
         {"Timeline(SelectGroup)", "selects a group's clips; this editor has no group"},
-        {"Timeline(ClearClipSelection)", "nothing is selected here"},
         {"Canvas(SliderReleased)", "no slider gesture is open here; it only closes the coalescing windows"},
     };
     expect_each_acts_or_is_declared(messages, rules);

@@ -2,6 +2,7 @@
 // the import tasks) acts on the editor or is a declared no-op (see message_effects.h).
 #include <gtest/gtest.h>
 
+#include "app/state/defaults.h"
 #include "app/update.h"
 #include "app_editing/message_effects.h"
 
@@ -15,7 +16,10 @@ void prepare(Editor& e, std::string_view name) {
     if (name == "Undo" || name == "Redo")
         (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::AddOverlay{compositor::layout::OverlayType::Clock}));
     if (name == "Redo") (void)update_dispatch(s, Message::Undo{});
-    if (name == "TourAction" || name == "TourAnchorBounds") (void)update_dispatch(s, Message::ShowEditorTour{});
+    if (name == "TourAction" || name == "TourAnchorBounds") {
+        s.editor.tour_manager.forget_completion("editor");
+        start_editor_tour(s);
+    }
 }
 
 TEST(MessageEffectsTopLevel, UndoToursTicksAndImports) {

@@ -42,7 +42,7 @@ void add_second_track(Editor& e) {
 void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;
     const auto starts = [&](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
-    if (name == "Track(MergeTelemetry)" || name == "Track(ChangeSpeedSource)" || name == "Track(SetActiveRider)" ||
+    if (name == "Track(MergeTelemetry)" || name == "Track(ChangeSpeedSource)" ||
         name == "Compare(SelectAthlete)")
         add_second_track(e);
     if (starts("Compare(")) s.preferences.labs.multi_track_telemetry = true;
@@ -51,8 +51,6 @@ void prepare(Editor& e, std::string_view name) {
         s.editor.athlete_name_edit = "Ann";
     }
     if (name == "Preset(CancelSave)") s.editor.presets.save_dialog_open = true;
-    if (name == "Preset(HidePanel)") s.editor.preset_follow_up = true;
-    if (name == "Preset(CloseOverflowMenu)") s.editor.presets.open_menu = "a-preset";
     if (name == "Preset(CancelDelete)") s.editor.presets.pending_deletion = std::pair{std::string("a-preset"), std::string("A preset")};
     if (starts("Kelvo(")) {
         project::overlay::ProjectKelvoOverlayConfig o;
@@ -72,10 +70,8 @@ TEST(MessageEffects, TracksCompareAndPresets) {
     rules.no_ops = {
         {"Track(RemoveDriftCorrection)", "the track has no drift correction to remove"},
         {"Track(AddTelemetryTrack)", "no file chosen: the dialog was cancelled"},
-        {"Track(ExportTelemetryDiagnostics)", "no file chosen: the dialog was cancelled"},
         {"Track(TelemetryExportPathSelected)", "no file chosen: the dialog was cancelled"},
         {"Track(AutoSortByTime)", "the one track is linked to no clip: nothing to sort"},
-        {"Track(RefreshAfterTrackChange)", "the import already made the one track's copies: nothing to refresh"},
         {"Track(UndoSetPrimaryTrack)", "the one track is already the primary one, its copies made by the import"},
         {"Compare(RiderFilesSelected)", "no files chosen: the dialog was cancelled"},
         {"Preset(Duplicate)", "names no stored preset: there is nothing to copy"},
@@ -86,11 +82,9 @@ TEST(MessageEffects, TracksCompareAndPresets) {
     rules.payloads = {
         {"Track(SetExportAsCsv)", [](const Ids&) -> Message { return family_message<Message::Track>(TrackMessage::SetExportAsCsv{true}); }},
         {"Track(ChangeSpeedSource)", [](const Ids& ids) -> Message { return family_message<Message::Track>(TrackMessage::ChangeSpeedSource{*ids.other_track}); }},
-        {"Track(SetActiveRider)", [](const Ids& ids) -> Message { return family_message<Message::Track>(TrackMessage::SetActiveRider{ids.other_track}); }},
         {"Compare(SelectAthlete)", [](const Ids& ids) -> Message { return family_message<Message::Compare>(CompareMessage::SelectAthlete{*ids.other_track}); }},
         {"Compare(AthleteNameChanged)", [](const Ids&) -> Message { return family_message<Message::Compare>(CompareMessage::AthleteNameChanged{"Ann"}); }},
         {"Preset(NameChanged)", [](const Ids&) -> Message { return family_message<Message::Preset>(PresetMessage::NameChanged{"Mine"}); }},
-        {"Preset(DescriptionChanged)", [](const Ids&) -> Message { return family_message<Message::Preset>(PresetMessage::DescriptionChanged{"for climbs"}); }},
         {"Kelvo(BeginSavePreset)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::BeginSavePreset{"k1"}); }},
         {"Kelvo(PresetNameChanged)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::PresetNameChanged{"Warm"}); }},
         {"Kelvo(PresetDescriptionChanged)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::PresetDescriptionChanged{"sunset"}); }},

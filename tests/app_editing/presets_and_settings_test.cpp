@@ -117,15 +117,7 @@ TEST_F(Presets, ExportAddsTheExtensionAndAsksAgainRatherThanReplace) {
     EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning);
 }
 
-TEST_F(Presets, OverflowMenusAndTheMissingFont) {
-    send(M::ToggleOverflowMenu{"a"});
-    send(M::ToggleOverflowMenu{"b"});
-    EXPECT_EQ(s.editor.presets.open_menu, "b");
-    EXPECT_EQ(s.editor.presets.fading_menu, "b");
-    send(M::ToggleOverflowMenu{"b"});
-    EXPECT_FALSE(s.editor.presets.open_menu);
-    EXPECT_EQ(s.editor.presets.fading_menu, "b");
-
+TEST_F(Presets, AMissingFontFallsBackToTheThemeWithANotice) {
     s.shell.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(
         std::vector<compositor::font_discovery::FontFamilyEntry>{{"Inter", {}, false, false}});
     EXPECT_FALSE(handlers::preset::apply_font_family_checked(s, std::string("Inter"), 700));

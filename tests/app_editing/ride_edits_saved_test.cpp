@@ -3,6 +3,7 @@
 // made again on load, so the edits made on the merged ride since must come back over it.
 #include <gtest/gtest.h>
 
+#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry.h"
@@ -286,7 +287,7 @@ TEST(ActiveRiderSaved, TheActiveRiderOfAMergedAndAnUnmergedProjectIsReopened) {
         SCOPED_TRACE(merge ? "merged" : "unmerged");
         AppState s = editor_state(opener);
         video_loading::handle_video_files_selected(s, PathList{make_clip("rider.mp4", 1)});
-        handlers::telemetry::load::import_telemetry_file(s, make_gpx("rider.gpx", 120));
+        corvanta::testing::import_ride(s, make_gpx("rider.gpx", 120));
         auto second = s.document.track_manager.entries.at(0);
         second.id = telemetry::TelemetryTrackId::new_v4();
         second.name = "Second ride";
@@ -301,7 +302,7 @@ TEST(ActiveRiderSaved, TheActiveRiderOfAMergedAndAnUnmergedProjectIsReopened) {
         ASSERT_EQ(s.document.tracks_merged, merge);
         const auto other = s.document.track_manager.entries.at(merge ? 0 : 1).id;
         ASSERT_NE(s.document.track_manager.active_entry()->id, other);
-        handlers::telemetry::tracks::set_active_rider(s, other);
+        (void)s.document.track_manager.set_active_track_id(other);
 
         AppState reopened = editor_state(opener);
         project_io::apply_project(reopened, project_io::build_project(s));

@@ -104,7 +104,7 @@ TEST(NextClipPlayer, ClipEditsKeepOnlyAPlayerThatStillFits) {
     EXPECT_EQ(f.s.playback.next_player_clip, f.id(1));
     // Moving the third clip in front of the second: the player for the new follower opens.
     const auto third = f.id(2);
-    handlers::timeline::clips::reorder_clip(f.s, third, 1);
+    handlers::timeline::clips::drag_clip(f.s, third, true, 1, 0);
     EXPECT_EQ(f.s.playback.next_player_clip, third);
     EXPECT_EQ(f.opener->opened, opened + 1);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/video_import.h"
@@ -21,7 +22,7 @@ std::vector<std::string> layer_ids(const AppState& s) {
 TEST(PreviewGpuLayers, GaugeAndTrailSitInDrawOrderWithOnePrune) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("gpu.mp4", 1)});
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("gpu.gpx", 60));
+    corvanta::testing::import_ride(s, make_gpx("gpu.gpx", 60));
     if (!s.overlay_canvas.current_sample) s.overlay_canvas.current_sample.emplace();
     s.overlay_canvas.current_sample->speed_mps = 8.0;  // the trail needs a speed at the playhead
     auto& elements = s.overlay_canvas.layout_mut().elements;
@@ -51,7 +52,7 @@ TEST(PreviewGpuLayers, GaugeAndTrailSitInDrawOrderWithOnePrune) {
 TEST(PreviewGpuLayers, SpeedGaugeInTheVoxelLuxeLookGetsItsOwnLayer) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("voxel.mp4", 1)});
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("voxel.gpx", 60));
+    corvanta::testing::import_ride(s, make_gpx("voxel.gpx", 60));
     auto speed = compositor::layout::OverlayElement::create(compositor::layout::OverlayType::SpeedGauge);
     speed.style_override = compositor::style::StyleOverride{compositor::style::SpeedometerStyle::VoxelLuxe};
     auto plain = compositor::layout::OverlayElement::create(compositor::layout::OverlayType::SpeedGauge);
@@ -69,7 +70,7 @@ TEST(PreviewGpuLayers, SectionAverageAndMetricReadoutsInTheVoxelLooksGetLayers) 
     namespace style = compositor::style;
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("voxel_metrics.mp4", 1)});
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("voxel_metrics.gpx", 60));
+    corvanta::testing::import_ride(s, make_gpx("voxel_metrics.gpx", 60));
     if (!s.overlay_canvas.current_sample) s.overlay_canvas.current_sample.emplace();
     s.overlay_canvas.current_sample->elevation_m = 120.0;
     const auto with = [](OverlayType kind, style::StyleOverride::Payload look) {
@@ -104,7 +105,7 @@ TEST(PreviewGpuLayers, InstrumentsSplitsElevationAndSegmentPanelsInDrawOrder) {
     namespace so = compositor::segment_overlay::state;
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("instruments.mp4", 1)});
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("instruments.gpx", 60));
+    corvanta::testing::import_ride(s, make_gpx("instruments.gpx", 60));
     auto& canvas = s.overlay_canvas;
     if (!canvas.current_sample) canvas.current_sample.emplace();
     canvas.current_sample->power_w = 240;

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/undo.h"
@@ -143,7 +144,7 @@ TEST(RotationProbe, RotatedClipAndFilesWithoutVideo) {
 
 TEST(TelemetryImport, GpxFeedsTheCanvasWithTheSportsOverlays) {
     AppState s = editor_state();
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("ride.gpx", 120));
+    corvanta::testing::import_ride(s, make_gpx("ride.gpx", 120));
     ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     EXPECT_EQ(s.document.track_manager.primary_track_id, s.document.track_manager.entries[0].id);
     EXPECT_EQ(s.document.primary_telemetry_name, "ride.gpx");
@@ -160,7 +161,7 @@ TEST(TelemetryImport, GpxFeedsTheCanvasWithTheSportsOverlays) {
 
 TEST(TelemetryImport, BadFilesKeepTheTracks) {
     AppState s = editor_state();
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("kept.gpx", 30));
+    corvanta::testing::import_ride(s, make_gpx("kept.gpx", 30));
     const auto kept = s.document.track_manager.entries[0].id;
     const std::pair<fs::path, const char*> cases[] = {
         {test_home() / "gone.gpx", "Couldn't read this telemetry file. Check that it still exists and try again."},
@@ -168,7 +169,7 @@ TEST(TelemetryImport, BadFilesKeepTheTracks) {
          "This telemetry file type is not supported. Import a GPX, FIT, or GPS-bearing DJI SRT file."},
     };
     for (const auto& [path, text] : cases) {
-        handlers::telemetry::load::import_telemetry_file(s, path);
+        corvanta::testing::import_ride(s, path);
         ASSERT_TRUE(s.editor.status_notice) << path;
         EXPECT_EQ(s.editor.status_notice->text, text);
         ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
@@ -178,9 +179,9 @@ TEST(TelemetryImport, BadFilesKeepTheTracks) {
 
 TEST(TelemetryImport, ReplacingTracksCanBeUndone) {
     AppState s = editor_state();
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("first.gpx", 30));
+    corvanta::testing::import_ride(s, make_gpx("first.gpx", 30));
     const auto first = s.document.track_manager.entries[0].id;
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("second.gpx", 60));
+    corvanta::testing::import_ride(s, make_gpx("second.gpx", 60));
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Import Telemetry");
     handlers::undo::undo(s);
     ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
@@ -189,7 +190,7 @@ TEST(TelemetryImport, ReplacingTracksCanBeUndone) {
 
 TEST(TelemetryImport, OffsetNudgeIsUndoableAndRefusesNaN) {
     AppState s = editor_state();
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("nudge.gpx", 30));
+    corvanta::testing::import_ride(s, make_gpx("nudge.gpx", 30));
     handlers::telemetry::nudge_offset(s, 0.1);
     handlers::telemetry::nudge_offset(s, std::nan(""));
     EXPECT_DOUBLE_EQ(s.document.telemetry_offset, 0.1);
@@ -215,7 +216,7 @@ TEST(PreviewLayers, DefaultOverlaysOfTheRideDraw) {
     compositor::renders::register_readout_renders();
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("layers.mp4", 1)});
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("layers.gpx", 60));
+    corvanta::testing::import_ride(s, make_gpx("layers.gpx", 60));
     const auto layers = views::video::preview_layers(s);
     ASSERT_FALSE(layers.empty());
     std::vector<std::uint8_t> px(640 * 360 * 4);

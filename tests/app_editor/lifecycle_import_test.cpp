@@ -3,6 +3,7 @@
 // recorded maximum heart rate, and a lap-less Motorsport ride says why its lap overlays are blank.
 #include <gtest/gtest.h>
 
+#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/update.h"
@@ -114,7 +115,7 @@ TEST(TelemetryImportFile, RecordedMaximumHeartRateReplacesOnlyAFileOrUnsetValue)
         AppState s = editor_state();
         s.overlay_canvas.max_hr = c.before;
         s.overlay_canvas.max_hr_source = c.source;
-        handlers::telemetry::load::import_telemetry_file(s, fit);
+        corvanta::testing::import_ride(s, fit);
         ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
         EXPECT_EQ(s.overlay_canvas.max_hr, c.after) << int(c.source.value_or(9));
         EXPECT_EQ(s.overlay_canvas.max_hr_source, c.source_after) << int(c.source.value_or(9));
@@ -140,7 +141,7 @@ TEST(TelemetryImportFile, AMotorsportRideWithoutLapsSaysItsLapOverlaysStayBlank)
         const fs::path file = write_text(sport == telemetry::SportType::Motorsport ? "track_day.gpx" : "ride_day.gpx",
                                          *telemetry::export_::write_gpx(track));
         AppState s = editor_state();
-        handlers::telemetry::load::import_telemetry_file(s, file);
+        corvanta::testing::import_ride(s, file);
         ASSERT_EQ(s.document.project_sport_type, sport);
         const bool warned = s.editor.status_notice && s.editor.status_notice->text == warning;
         EXPECT_EQ(warned, sport == telemetry::SportType::Motorsport);

@@ -2,6 +2,7 @@
 // question guards every way work could be lost; autosave writes on its own clock.
 #include <gtest/gtest.h>
 
+#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/canvas_interaction.h"
 #include "app/handlers/project_lifecycle.h"
@@ -35,7 +36,7 @@ struct EditedProject {
     EditedProject() {
         script_project_players(opener);
         video_loading::handle_video_files_selected(s, PathList{make_clip("life.mp4", 1)});
-        handlers::telemetry::load::import_telemetry_file(s, make_gpx("life.gpx", 90));
+        corvanta::testing::import_ride(s, make_gpx("life.gpx", 90));
     }
     ~EditedProject() { restore_project_players(); }
 };

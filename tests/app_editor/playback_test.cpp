@@ -2,6 +2,7 @@
 // overlays at most every 66 ms; scrubbing seeks once per completed seek; times typed and In/Out.
 #include <gtest/gtest.h>
 
+#include "common/import_ride.h"
 #include "app/handlers/playback.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/scrub.h"
@@ -60,7 +61,7 @@ TEST(PlaybackTick, PlayerClockMovesThePlayheadAndHandsOverToTheNextClip) {
 
 TEST(PlaybackTick, OverlaysRefreshAtMostEvery66ms) {
     TwoClips f;
-    handlers::telemetry::load::import_telemetry_file(f.s, make_gpx("tick.gpx", 60));
+    corvanta::testing::import_ride(f.s, make_gpx("tick.gpx", 60));
     handle_playback_message(f.s, PlaybackMessage::TogglePlayback{});
     struct Step {
         int advance_ms;
@@ -214,7 +215,7 @@ TEST(PlaybackWithoutVideo, TelemetryClockPlaysAndStopsAtTheEnd) {
     AppState s = editor_state();
     MonoClock::time_point clock = MonoClock::now() + std::chrono::seconds(1);
     s.now = [&] { return clock; };
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("clock.gpx", 3));
+    corvanta::testing::import_ride(s, make_gpx("clock.gpx", 3));
     s.playhead_time = 1.95;  // within 0.1 s of the 2 s end: play starts over
     handle_playback_message(s, PlaybackMessage::TogglePlayback{});
     EXPECT_EQ(s.playback.state, PlaybackState::Playing);

@@ -2,6 +2,7 @@
 // is on, never for work that did not happen, and nothing breaks with analytics off.
 #include <gtest/gtest.h>
 
+#include "common/import_ride.h"
 #include "app/project_io/document.h"
 
 #include <algorithm>
@@ -64,41 +65,14 @@ TEST(ProductEvents, ImportsReportTheirBatchAndTheRidesChannels) {
     EXPECT_EQ(r.count("video_imported"), 1u);
     EXPECT_EQ(r.last("video_imported").find("batch_size")->as_uint(), 3u);  // the failed file counts
 
-    handlers::telemetry::load::import_telemetry_file(r.s, write_text("ev_bad.gpx", "<gpx><trk>"));
+    corvanta::testing::import_ride(r.s, write_text("ev_bad.gpx", "<gpx><trk>"));
     EXPECT_EQ(r.count("telemetry_imported"), 0u);
-    handlers::telemetry::load::import_telemetry_file(r.s, make_gpx("ev_ride.GPX", 30));
+    corvanta::testing::import_ride(r.s, make_gpx("ev_ride.GPX", 30));
     const auto& ride = r.last("telemetry_imported");
     EXPECT_EQ(keys(ride), (std::vector<std::string>{"source", "has_power", "has_heart_rate"}));
     EXPECT_EQ(ride.find("source")->as_string(), "GPX");  // as written
     EXPECT_FALSE(ride.find("has_power")->as_bool());
     EXPECT_TRUE(ride.find("has_heart_rate")->as_bool());
-}
-
-TEST(ProductEvents, OverlayVisibilityNamesTheKindAndTheNewState) {
-    struct Case {
-        OverlayType kind;
-        const char* name;
-    };
-    const Case cases[] = {{OverlayType::SpeedGauge, "SpeedGauge"},
-                          {OverlayType::MiniMap, "MiniMap"},
-                          {OverlayType::TimeInZones, "TimeInZones"},
-                          {OverlayType::GForce, "GForce"}};
-    for (const auto& c : cases) {
-        Recorded r;
-        auto& elements = r.s.overlay_canvas.layout_mut().elements;
-        elements.clear();
-        elements.push_back(OverlayElement::create(c.kind));
-        const bool was_visible = elements.back().visible;
-        handlers::overlay::handle_canvas_message(r.s, CanvasMessage::ToggleOverlayVisibility{c.kind});
-        ASSERT_EQ(r.count("overlay_toggled"), 1u) << c.name;
-        const auto& p = r.last("overlay_toggled");
-        EXPECT_EQ(p.find("overlay_type")->as_string(), c.name);
-        EXPECT_EQ(p.find("visible")->as_bool(), !was_visible) << c.name;
-    }
-    Recorded none;
-    none.s.overlay_canvas.layout_mut().elements.clear();
-    handlers::overlay::handle_canvas_message(none.s, CanvasMessage::ToggleOverlayVisibility{OverlayType::Compass});
-    EXPECT_EQ(none.count("overlay_toggled"), 0u);  // no element of the kind: nothing toggled
 }
 
 TEST(ProductEvents, ProjectLifecycleAndClosing) {

@@ -2,6 +2,7 @@
 // playhead through the timeline messages.
 #include <gtest/gtest.h>
 
+#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/telemetry_import.h"
@@ -27,7 +28,7 @@ TEST(TimelineWidget, ImportsAndUndoFeedTheRows) {
     EXPECT_DOUBLE_EQ(tc.video_duration, 20.0);
     EXPECT_TRUE(tc.telemetry_tracks.empty());
 
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("w.gpx", 30));
+    corvanta::testing::import_ride(s, make_gpx("w.gpx", 30));
     ASSERT_EQ(tc.telemetry_tracks.size(), 1u);
     EXPECT_EQ(tc.telemetry_tracks[0].id, s.document.track_manager.entries[0].id);
     ASSERT_TRUE(tc.telemetry_tracks[0].track);

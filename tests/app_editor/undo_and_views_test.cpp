@@ -1,6 +1,7 @@
 // One drag is one undo step; undo keeps the user's range; the window's layers and readouts.
 #include <gtest/gtest.h>
 
+#include "common/import_ride.h"
 #include "app/handlers/canvas_interaction.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/notices.h"
@@ -19,7 +20,7 @@ using namespace editor_testing;
 
 TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
     AppState s = editor_state();
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("drag.gpx", 30));
+    corvanta::testing::import_ride(s, make_gpx("drag.gpx", 30));
     update_dispatch(s, Message::ToggleLayoutEditing{});
     const auto id = s.overlay_canvas.layout.elements.front().id;
     const auto start = s.overlay_canvas.layout.elements.front().position;
@@ -59,7 +60,7 @@ TEST(UndoEdits, UndoKeepsTheUsersRangeWithinTheRestoredTimeline) {
 
 TEST(UndoEdits, SnapshotsShareUnchangedTracks) {
     AppState s = editor_state();
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("share.gpx", 600));
+    corvanta::testing::import_ride(s, make_gpx("share.gpx", 600));
     for (int i = 0; i < 51; ++i) handlers::undo::push_undo_snapshot(s, i == 50 ? "Change Style" : "Edit");
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 50u);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Style");
@@ -80,7 +81,7 @@ TEST(UndoEdits, SnapshotsShareUnchangedTracks) {
 // route only when the track it is drawn from changed.
 TEST(UndoEdits, RestoresTracksExactlyAndRebuildsTheRouteOnlyForAnotherTrack) {
     AppState s = editor_state();
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("route_a.gpx", 300));
+    corvanta::testing::import_ride(s, make_gpx("route_a.gpx", 300));
     ASSERT_TRUE(s.overlay_canvas.route_series);
     const auto route_points = s.overlay_canvas.route_series->points.size();
     const auto points = s.document.track_manager.entries[0].track.points;
@@ -109,7 +110,7 @@ TEST(UndoEdits, RestoresTracksExactlyAndRebuildsTheRouteOnlyForAnotherTrack) {
     }
 
     // An import that replaced the track comes back with its own route.
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("route_b.gpx", 120));
+    corvanta::testing::import_ride(s, make_gpx("route_b.gpx", 120));
     const auto route_b = s.overlay_canvas.route_series;
     handlers::undo::undo(s);
     EXPECT_EQ(s.document.track_manager.entries[0].track.points.size(), 300u);

@@ -233,16 +233,3 @@ TEST(KindOptions, DisplayModesAndNotice) {
 
 }  // namespace
 }  // namespace corvanta::app::views::inspector
-
-namespace corvanta::app::views::inspector {
-namespace {
-
-TEST(ColorsSection, ChooserSeedIsAlwaysAReformattedColour) {
-    const Color fallback{1.0f, 0.42f, 0.208f, 1};
-    const std::pair<std::optional<std::string>, const char*> cases[] = {
-        {"#00beff", "#00BEFF"}, {"##00BEFF", "#00BEFF"}, {"\"; rm -rf ~", "#FF6B35"}, {std::nullopt, "#FF6B35"}, {"#12", "#FF6B35"}};
-    for (const auto& [stored, seed] : cases) EXPECT_EQ(chooser_seed(stored, fallback), seed);
-}
-
-}  // namespace
-}  // namespace corvanta::app::views::inspector

@@ -34,11 +34,14 @@ TEST(RealPreviewPlayer, EveryPipelineOfTheChainOpensAndDraws) {
     const Case cases[] = {{"OpenGL, hardware decoding", false, false},
                           {"OpenGL, software decoding", true, false},
                           {"software renderer", true, true}};
+    // Over a software OpenGL driver the opener takes the software renderer whatever was asked.
+    const bool software_gl = video::mpv::software_preview_required();
     for (const auto& c : cases) {
-        auto player = player::open_mpv_player({clip().string(), 0, c.software_decode, c.software_renderer});
+        auto player = player::open_preview_player({clip().string(), 0, c.software_decode, c.software_renderer});
         ASSERT_TRUE(player) << c.name << ": " << player.error().message;
-        EXPECT_EQ(player->software_renderer(), c.software_renderer) << c.name;
-        EXPECT_EQ(player->software_decode(), c.software_decode || c.software_renderer) << c.name;
+        const bool renderer = c.software_renderer || software_gl;
+        EXPECT_EQ(player->software_renderer(), renderer) << c.name;
+        EXPECT_EQ(player->software_decode(), c.software_decode || renderer) << c.name;
         ASSERT_TRUE(player->seek(1.0)) << c.name;
         std::optional<SharedVideoFrame> frame;
         for (int i = 0; i < 200 && !frame; ++i) {

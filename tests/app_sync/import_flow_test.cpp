@@ -2,6 +2,7 @@
 // ride times.
 #include <gtest/gtest.h>
 
+#include "common/import_ride.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/video_import.h"
 #include "sync_fixtures.h"
@@ -24,7 +25,7 @@ TEST(ImportFlow, ClipsWithRecordingTimesLandOnTheirRideTimes) {
     s.preferences.ui.auto_sync_on_import = true;
     video_loading::handle_video_files_selected(s, PathList{late, early});
     ASSERT_EQ(s.document.timeline.clips.size(), 2u);
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("flow_ride.gpx", 600));
+    corvanta::testing::import_ride(s, make_gpx("flow_ride.gpx", 600));
 
     ASSERT_EQ(s.document.timeline.clips.size(), 2u);
     EXPECT_EQ(s.document.timeline.clips[0].filename, "rec_early.mp4");

@@ -2,6 +2,7 @@
 // project read: the [ ] keys of the running editor, the inspector's buttons, undo and a reopen.
 #include <gtest/gtest.h>
 
+#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/offset_nudge.h"
 #include "app/handlers/telemetry_import.h"
@@ -116,7 +117,7 @@ TEST(OffsetNudgeTarget, SelectedThenPrimaryThenFirstTrack) {
     for (const auto& c : cases) {
         auto s = editor_state();
         video_loading::handle_video_files_selected(s, PathList{make_clip("two.mp4", 1)});
-        handlers::telemetry::load::import_telemetry_file(s, make_gpx("two_a.gpx", 60));
+        corvanta::testing::import_ride(s, make_gpx("two_a.gpx", 60));
         auto copy = s.document.track_manager.entries.at(0);
         copy.id = telemetry::TelemetryTrackId::new_v4();
         s.document.track_manager.entries.push_back(std::move(copy));
@@ -141,7 +142,7 @@ TEST(OffsetNudgeTarget, SelectedThenPrimaryThenFirstTrack) {
 TEST(OffsetNudgeTarget, AddsToTheTracksOwnOffset) {
     auto s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("own.mp4", 1)});
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("own.gpx", 60));
+    corvanta::testing::import_ride(s, make_gpx("own.gpx", 60));
     s.document.track_manager.entries[0].offset_seconds = 3.0;
     s.document.telemetry_offset = 0.0;
     handlers::telemetry::nudge_offset(s, -1.0);
@@ -155,7 +156,7 @@ TEST(OffsetNudgeTarget, AddsToTheTracksOwnOffset) {
 TEST(OffsetNudgeInspector, WithTracksTheButtonsNudgeTheTrackOffset) {
     auto s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("insp.mp4", 1)});
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("insp.gpx", 60));
+    corvanta::testing::import_ride(s, make_gpx("insp.gpx", 60));
     s.document.track_manager.entries[0].offset_seconds = 1.5;
     s.document.telemetry_offset = 0.0;  // stale project offset: not what the row shows
     ui::testing::ViewHarness h(views::inspector::video_clip_inspector(s, s.document.timeline.clips[0].id), {320, 1600});
@@ -177,11 +178,11 @@ TEST(ReplacedRide, KeepsNothingOfTheRideBeforeAndUndoBringsThatRideBack) {
     auto s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("replaced.mp4", 1)});
     const fs::path first = make_gpx("replaced_a.gpx", 60), second = make_gpx("replaced_b.gpx", 90);
-    handlers::telemetry::load::import_telemetry_file(s, first);
+    corvanta::testing::import_ride(s, first);
     handlers::telemetry::nudge_offset(s, -1.0);
     ASSERT_DOUBLE_EQ(s.document.telemetry_offset, -1.0);
 
-    handlers::telemetry::load::import_telemetry_file(s, second);
+    corvanta::testing::import_ride(s, second);
     ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 0.0);
     EXPECT_DOUBLE_EQ(s.document.telemetry_offset, 0.0);  // the preview's and the export's offset
@@ -206,7 +207,7 @@ TEST(ReplacedRide, KeepsNothingOfTheRideBeforeAndUndoBringsThatRideBack) {
 TEST(OffsetNudgeClipSync, MovesTheSelectedSyncedClipNotTheTrack) {
     auto s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("sync.mp4", 1)});
-    handlers::telemetry::load::import_telemetry_file(s, make_gpx("sync.gpx", 60));
+    corvanta::testing::import_ride(s, make_gpx("sync.gpx", 60));
     auto& clip = s.document.timeline.clips[0];
     clip.telemetry_sync_time = 0.05;
     s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Video, clip.id};

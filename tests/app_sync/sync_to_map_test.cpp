@@ -245,7 +245,7 @@ TEST(SyncToMap, ZoomLimitsWheelFractionsAndTheDebounce) {
     EXPECT_EQ(sent.requests.front().zoom, 15);
 }
 
-TEST(SyncToMap, ZoomAtKeepsThePlaceUnderThePointer) {
+TEST(SyncToMap, AWholeWheelStepKeepsThePlaceUnderThePointer) {
     FakeTileService tiles;
     FakeClock clock;
     AppState s = ride_state(clock);
@@ -253,7 +253,8 @@ TEST(SyncToMap, ZoomAtKeepsThePlaceUnderThePointer) {
     send(s, SyncMessage::EnterSyncMode{clip});
     s.sync_view.map_zoom = 14;
     const double lon = 7.003, lat = 46.01, fx = 0.2, fy = 0.8;
-    send(s, SyncMessage::ZoomInAt{lon, lat, fx, fy});
+    s.sync_view.map_zoom_fraction = 0;
+    send(s, SyncMessage::WheelZoom{1.0f, lon, lat, fx, fy});
     ASSERT_EQ(s.sync_view.map_zoom, 15);
     const auto& [clon, clat] = *s.sync_view.map_center;
     using handlers::sync::mercator_x;
@@ -261,7 +262,7 @@ TEST(SyncToMap, ZoomAtKeepsThePlaceUnderThePointer) {
     // The place lies (fx - 0.5, fy - 0.5) of the 500 px view from the centre, in 512 px tiles.
     EXPECT_NEAR(mercator_x(lon, 15) - mercator_x(clon, 15), (fx - 0.5) * 500.0 / 512.0, 1e-9);
     EXPECT_NEAR(mercator_y(lat, 15) - mercator_y(clat, 15), (fy - 0.5) * 500.0 / 512.0, 1e-9);
-    EXPECT_FLOAT_EQ(s.sync_view.zoom_transition.anchor_x, 0.2f);
+    EXPECT_FLOAT_EQ(s.sync_view.map_zoom_anchor_x, 0.2f);
     tiles.drain();
 }
 

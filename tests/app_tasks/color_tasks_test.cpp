@@ -92,8 +92,6 @@ TEST(ColorTasks, SlotTitles) {
     EXPECT_EQ(gauge_fill_color_title(0), "Choose Gauge Fill Start Color");
     EXPECT_EQ(gauge_fill_color_title(1), "Choose Gauge Fill End Color");
     EXPECT_EQ(gauge_fill_color_title(2), std::nullopt);
-    EXPECT_EQ(gauge_fill_default_color(0), "#00D8FF");
-    EXPECT_EQ(gauge_fill_default_color(1), "#6757FF");
     EXPECT_EQ(three_d_digital_color_title(4, false), "Choose Elevation Label Color");
     EXPECT_EQ(three_d_digital_color_title(3, true), "Rim/glow color");
     EXPECT_EQ(three_d_digital_splits_color_title(5), "Choose 3D Digital Splits Active Color");

@@ -115,21 +115,6 @@ TEST(ClipRows, ListRowHighlightsAndButtons) {
     EXPECT_EQ(alternative_if<TimelineMessage::SelectClip>(t->message)->clip, 9u);
 }
 
-TEST(LookPresets, DigitsWrapAndOnlyAnExactNameSelects) {
-    std::vector<LookPresetItem> items;
-    const std::string names_[] = {"Me", "Ahead", "Planet", "d", "e", "f", "g", "h", "i", "Tenth"};
-    for (const auto& n : names_) items.push_back({n, Message{Message::Noop{}}});
-    std::vector<ui::Element> out;
-    look_preset_buttons(items, std::string_view("planet"), out);
-    ViewHarness h(ui::row(out), {1400, 100});
-    EXPECT_TRUE(h.exists("Me  1"));
-    EXPECT_TRUE(h.exists("Tenth  0"));
-    for (auto* b : buttons_of(h.root())) EXPECT_EQ(testing::style_of(*b, ui::Status::Active).border.width, 0);
-    out.clear();
-    look_preset_buttons(items, std::string_view("Planet"), out);
-    EXPECT_EQ(out[2].node().button_style(ui::Theme{}, ui::Status::Active).border.width, 1);
-}
-
 TEST(Drawer, HeaderExtraSitsBeforeTheCloseButton) {
     ViewHarness plain(drawer_panel("Preset Library", Message{Message::Noop{}}, std::nullopt, ui::text("body")), {800, 600});
     EXPECT_EQ(plain.root().bounds.width, 480);

@@ -123,18 +123,8 @@ ArmResult on(AppState& state, SettingsMessage::SetExportGraphicsBackend&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, AudioMessage::SetAudioVolume&& m) {
-    handlers::audio::set_volume(state, m.volume);
-    return ArmResult::ending();
-}
-
 ArmResult on(AppState& state, AudioMessage::ToggleAudioMute&&) {
     handlers::audio::toggle_mute(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, AudioMessage::SetAudioMuted&& m) {
-    handlers::audio::set_muted(state, m.muted);
     return ArmResult::ending();
 }
 
@@ -217,20 +207,6 @@ ArmResult arm_AnimationTick(AppState& state, Message::AnimationTick&&) {
     state.editor.ui_animations.tick();
     handlers::preset::close_overflow_menu_when_faded(state);
     handlers::sidebar::drawer_animation_tick(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ShowWelcomeTour(AppState& state, Message::ShowWelcomeTour&&) {
-    auto& tours = state.editor.tour_manager;
-    tours.forget_completion(std::string(tour::kWelcomeTourId));
-    tours.register_tour(std::string(tour::kWelcomeTourId), tour::welcome_tour_steps());
-    (void)tours.start(std::string(tour::kWelcomeTourId));
-    return ArmResult::returns(common_ending(state));
-}
-
-ArmResult arm_ShowEditorTour(AppState& state, Message::ShowEditorTour&&) {
-    state.editor.tour_manager.forget_completion(std::string(tour::kEditorTourId));
-    start_editor_tour(state);
     return ArmResult::ending();
 }
 

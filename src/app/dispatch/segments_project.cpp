@@ -19,11 +19,6 @@ ArmResult on(AppState& state, SegmentMessage::ToggleAllSegments&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SegmentMessage::SetSegmentView&& m) {
-    state.editor.segment_view = m.view;
-    return ArmResult::ending();
-}
-
 ArmResult on(AppState& state, SegmentMessage::SetSegmentFilter&& m) {
     state.document.segment_filter = m.filter;  // a display choice: no undo step, visibility unchanged
     return ArmResult::ending();
@@ -63,11 +58,6 @@ ArmResult on(AppState& state, ProjectMessage::ProjectFileSelected&& m) {
 
 ArmResult on(AppState& state, ProjectMessage::SaveAsPathSelected&& m) {
     return ArmResult::returns(app::project_io::save_project_to_path(state, std::move(m.path)));
-}
-
-ArmResult on(AppState& state, ProjectMessage::LoadDemoProject&&) {
-    handlers::load_demo_project(state);
-    return ArmResult::ending();
 }
 
 ArmResult on(AppState& state, ProjectMessage::SetSportType&& m) {

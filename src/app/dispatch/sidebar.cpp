@@ -122,11 +122,6 @@ ArmResult on(AppState& state, SidebarMessage::ListAutoscrollTick&&) {
     return ArmResult::returns(handlers::overlay_stacking::autoscroll_list(state));
 }
 
-ArmResult on(AppState& state, SidebarMessage::CloseDrawers&&) {
-    handlers::sidebar::close_drawers(state);
-    return ArmResult::ending();
-}
-
 ArmResult on(AppState& state, SidebarMessage::CloseAllDrawers&&) {
     handlers::sidebar::close_all_drawers(state);
     return ArmResult::ending();
@@ -172,18 +167,8 @@ ArmResult on(AppState& state, SidebarMessage::SidebarResizeEnd&&) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::SelectVideoClip&& m) {
-    handlers::sidebar::select_video_clip(state, m.clip);
-    return ArmResult::ending();
-}
-
 ArmResult on(AppState& state, SidebarMessage::ToggleInspectorSection&& m) {
     handlers::sidebar::toggle_inspector_section(state, m.set, std::move(m.key));
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, SidebarMessage::FlipSidebarFlag&&) {
-    state.editor.sidebar_option_flag = !state.editor.sidebar_option_flag;
     return ArmResult::ending();
 }
 

@@ -1,16 +1,11 @@
 // Arms of the timeline's animation tracks and the project's telemetry tracks.
 #include "app/dispatch/arms.h"
-#include "app/dispatch/track_dialogs.h"
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/telemetry.h"
 #include "app/tasks/file_dialogs.h"
 
 namespace corvanta::app::dispatch {
-
-tasks::DialogSpec diagnostics_dialog(const AppState& state) {
-    return tasks::export_telemetry_diagnostics_dialog(state.document.tracks_merged);
-}
 
 namespace {
 
@@ -70,11 +65,6 @@ ArmResult on(AppState& state, TrackMessage::AddTelemetryTrack&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, TrackMessage::RefreshAfterTrackChange&& m) {
-    handlers::telemetry::tracks::refresh_after_track_change(state, m.track_id);
-    return ArmResult::ending();
-}
-
 ArmResult on(AppState& state, TrackMessage::MergeTelemetry&&) {
     handlers::telemetry::tracks::merge_tracks(state, true);
     return ArmResult::ending();
@@ -82,18 +72,6 @@ ArmResult on(AppState& state, TrackMessage::MergeTelemetry&&) {
 
 ArmResult on(AppState& state, TrackMessage::AutoSortByTime&&) {
     handlers::telemetry::tracks::auto_sort_by_time(state);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::ExportDiagnosticsDialog&&) {
-    return ArmResult::returns(tasks::dialog_task<Message>(
-        diagnostics_dialog(state), [](std::optional<Path> path) {
-            return Message::Track{TrackMessage::ExportTelemetryDiagnostics{std::move(path)}};
-        }));
-}
-
-ArmResult on(AppState& state, TrackMessage::ExportTelemetryDiagnostics&& m) {
-    handlers::telemetry::tracks::write_telemetry_diagnostics(state, std::move(m.path));
     return ArmResult::ending();
 }
 
@@ -153,11 +131,6 @@ ArmResult on(AppState& state, TrackMessage::ResetDrift&& m) {
 
 ArmResult on(AppState& state, TrackMessage::RemoveDriftCorrection&& m) {
     handlers::sync::drift::remove_drift_correction(state, m.track_id);
-    return ArmResult::ending();
-}
-
-ArmResult on(AppState& state, TrackMessage::SetActiveRider&& m) {
-    handlers::telemetry::tracks::set_active_rider(state, m.track_id);
     return ArmResult::ending();
 }
 

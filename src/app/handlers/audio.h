@@ -10,9 +10,7 @@
 
 namespace corvanta::app::handlers::audio {
 
-void set_volume(AppState& state, float volume);
 void toggle_mute(AppState& state);
-void set_muted(AppState& state, bool muted);
 // The project's volume (percent, rounded) and mute go to the preview player, when there is one.
 void apply_audio_to_player(AppState& state);
 

@@ -255,25 +255,6 @@ void refresh_display_averaging(AppState& state) {
     state.overlay_canvas.invalidate();
 }
 
-void refresh_zone_profile(AppState& state) {
-    TrackPrints prints;
-    zones_from(state, prints);
-}
-
-void refresh_wbal_profile(AppState& state) {
-    TrackPrints prints;
-    wbal_from(state, prints);
-}
-
-std::shared_ptr<const tm::TrainingStressProfile> build_export_scope_training_stress(const AppState& state,
-                                                                                    double range_start, bool ftp_known,
-                                                                                    float ftp, bool zeros_in_average,
-                                                                                    bool zeros_in_np) {
-    const auto params = export_scope_params(state, range_start, ftp_known, ftp, zeros_in_average, zeros_in_np);
-    if (!params) return nullptr;
-    return shared(tm::TrainingStressProfile::build(state.document.track_manager.active_entry()->track, *params));
-}
-
 void refresh_training_stress_profile(AppState& state) {
     TrackPrints prints;
     training_stress_from(state, prints);
@@ -292,43 +273,6 @@ void refresh_heart_rate_sparkline(AppState& state) {
 void refresh_speed_summary(AppState& state) {
     TrackPrints prints;
     speed_summary_from(state, prints);
-}
-
-void refresh_pace_profile(AppState& state) {
-    TrackPrints prints;
-    state.derived_profiles.pace = built_from_active(state, prints, state.derived_profiles.memo.pace);
-}
-
-void refresh_section_stats_profile(AppState& state) {
-    TrackPrints prints;
-    state.derived_profiles.section_stats = built_from_active(state, prints, state.derived_profiles.memo.section_stats);
-}
-
-void refresh_grade_profile(AppState& state) {
-    TrackPrints prints;
-    state.derived_profiles.grade = built_from_active(state, prints, state.derived_profiles.memo.grade);
-}
-
-void refresh_elevation_summary(AppState& state) {
-    TrackPrints prints;
-    state.derived_profiles.elevation_summary =
-        built_from_active(state, prints, state.derived_profiles.memo.elevation_summary);
-}
-
-void refresh_splits_profile(AppState& state) {
-    TrackPrints prints;
-    splits_from(state, prints);
-}
-
-void refresh_lap_profile(AppState& state) {
-    TrackPrints prints;
-    laps_from(state, prints);
-}
-
-std::optional<compositor::drawing::SplitsView> recent_split_rows(const AppState& state, double track_time) {
-    const auto& splits = state.derived_profiles.splits;
-    if (!splits) return std::nullopt;
-    return compositor::renders::recent_splits_at(*splits, track_time, state.overlay_canvas.unit_system == 1);
 }
 
 LapSample lap_sample_of(const tm::LapState& lap, double track_time) {

@@ -26,23 +26,10 @@ class TrackPrints;
 [[nodiscard]] compositor::overlay::AveragedValues averaged_value_at(const AppState& state, double telemetry_time);
 
 void refresh_display_averaging(AppState& state);
-void refresh_zone_profile(AppState& state);
-void refresh_wbal_profile(AppState& state);
 void refresh_training_stress_profile(AppState& state);
-// A training-stress series starting at the export range start; none while no power readout
-// counts from the export range, without an active track or without a track start time.
-[[nodiscard]] std::shared_ptr<const corvanta::telemetry::TrainingStressProfile> build_export_scope_training_stress(
-    const AppState& state, double range_start, bool ftp_known, float ftp, bool include_zeros_in_average,
-    bool include_zeros_in_np);
 void refresh_power_sparkline(AppState& state);
 void refresh_heart_rate_sparkline(AppState& state);
 void refresh_speed_summary(AppState& state);
-void refresh_pace_profile(AppState& state);
-void refresh_section_stats_profile(AppState& state);
-void refresh_grade_profile(AppState& state);
-void refresh_elevation_summary(AppState& state);
-void refresh_splits_profile(AppState& state);
-void refresh_lap_profile(AppState& state);
 // One profile set per track with the athlete's own thresholds, else the global ones; with an FTP a
 // missing W' is 20000 J and a missing CP 96 % of the FTP.
 void refresh_athlete_entries(AppState& state);
@@ -57,8 +44,6 @@ void refresh_athlete_entries(AppState& state, TrackPrints& prints);
 // part and the canvas gets the rider rows, their routes and the climb line; otherwise those go.
 void refresh_overlay_rider_samples(AppState& state, double telemetry_time);
 
-// The splits widgets' rows at a track time in the canvas's units; none without a splits profile.
-[[nodiscard]] std::optional<compositor::drawing::SplitsView> recent_split_rows(const AppState& state, double track_time);
 // The lap sample of a lap state at the track time it was taken.
 [[nodiscard]] LapSample lap_sample_of(const corvanta::telemetry::LapState& lap, double track_time);
 // Compares a sample taken while playing with the remembered one and raises the lap-completed event

@@ -16,8 +16,4 @@ void set_notice_with_action(AppState& state, std::string text, NoticeKind kind, 
     state.editor.status_notice->action_message = std::make_shared<const Message>(std::move(action));
 }
 
-void dismiss_notice(AppState& state) { state.editor.status_notice.reset(); }
-
-void notice_expired(AppState& state) { state.editor.status_notice.reset(); }
-
 }  // namespace corvanta::app::handlers::notices

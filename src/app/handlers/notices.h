@@ -1,5 +1,5 @@
 #pragma once
-// The editor's one transient notice: set, dismissed and expired.
+// The editor's one transient notice.
 #include <string>
 
 #include "app/message/message.h"
@@ -10,9 +10,5 @@ namespace corvanta::app::handlers::notices {
 // Replaces the pending notice; each new notice gets the next sequence number.
 void set_notice(AppState& state, std::string text, NoticeKind kind);
 void set_notice_with_action(AppState& state, std::string text, NoticeKind kind, std::string label, Message action);
-
-void dismiss_notice(AppState& state);
-// The expiry timer of notice `sequence` fired; a newer notice stays.
-void notice_expired(AppState& state);
 
 }  // namespace corvanta::app::handlers::notices

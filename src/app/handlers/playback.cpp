@@ -147,12 +147,6 @@ struct PlaybackRouter {
         if (value) seek_sequence(state, clamp_range(*value, 0, state.duration_seconds));
         return Task::none();
     }
-    Task operator()(const P::CancelTimecodeEdit&) {
-        state.editor.timecode_editing = false;
-        state.editor.timecode_input.clear();
-        return Task::none();
-    }
-    Task operator()(const P::ClipEnded&) { return controls::advance_to_next_clip(state), Task::none(); }
     Task operator()(const P::PlaybackTick&) { return controls::playback_tick(state); }
     Task operator()(const P::SetInPoint&) { return set_in_out(state, message, "Set In Point"), Task::none(); }
     Task operator()(const P::SetOutPoint&) { return set_in_out(state, message, "Set Out Point"), Task::none(); }

@@ -203,17 +203,6 @@ Task export_to(AppState& state, const std::string& id, Path path) {
     return Task::none();
 }
 
-void toggle_menu(AppState& state, const std::string& id) {
-    auto& p = state.editor.presets;
-    if (p.open_menu == id) {
-        state.editor.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
-        p.open_menu.reset();
-        return;
-    }
-    p.open_menu = p.fading_menu = id;
-    state.editor.ui_animations.ease_to(kMenuKey, 1.0f, 0.0f);
-}
-
 }  // namespace
 
 std::string default_preset_name(const std::tm& t) {
@@ -290,32 +279,11 @@ Task handle_preset_message(AppState& state, PresetMessage message) {
             } else if constexpr (std::is_same_v<T, M::NameChanged>) {
                 auto* n = &m;
                 p.name_input = std::move(n->text);
-            } else if constexpr (std::is_same_v<T, M::DescriptionChanged>) {
-                auto* d = &m;
-                p.description_input = std::move(d->text);
             } else if constexpr (std::is_same_v<T, M::ConfirmSave>) {
                 confirm_save(state);
             } else if constexpr (std::is_same_v<T, M::Apply>) {
                 auto* a = &m;
                 apply_preset(state, a->preset_id);
-            } else if constexpr (std::is_same_v<T, M::ShowPanel>) {
-                relist(state);
-                state.editor.preset_follow_up = true;
-                close_library_drawer(state);
-                clear_menus(state);
-                p.pending_deletion.reset();
-            } else if constexpr (std::is_same_v<T, M::HidePanel>) {
-                state.editor.preset_follow_up = false;
-                clear_menus(state);
-                p.pending_deletion.reset();
-            } else if constexpr (std::is_same_v<T, M::ToggleOverflowMenu>) {
-                auto* t = &m;
-                toggle_menu(state, t->preset_id);
-            } else if constexpr (std::is_same_v<T, M::CloseOverflowMenu>) {
-                if (p.open_menu) {
-                    state.editor.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
-                    p.open_menu.reset();
-                }
             } else if constexpr (std::is_same_v<T, M::RequestDelete>) {
                 auto* r = &m;
                 p.pending_deletion = std::make_pair(r->preset_id, r->preset_name);

@@ -41,7 +41,6 @@ Task save_project_to_path(AppState& state, std::optional<Path> path);
 
 namespace corvanta::app::handlers {
 
-void load_demo_project(AppState& state);
 // Hides the crash notice and shows "Diagnostic info copied to clipboard".
 void show_diagnostics_copied_notice(AppState& state);
 

@@ -439,14 +439,6 @@ Task save_project_to_path(AppState& state, std::optional<Path> path) {
 
 namespace corvanta::app::handlers {
 
-void load_demo_project(AppState& state) {
-    state.active_video_path = Path("demo_ride.mp4");
-    state.video_width = 1920;
-    state.document.primary_telemetry_name = "demo_ride.gpx";
-    state.duration_seconds = 1200.0;
-    state.screen = Screen::Editor;
-}
-
 void show_diagnostics_copied_notice(AppState& state) {
     state.lifecycle.show_crash_notice = false;
     notices::set_notice(state, "Diagnostic info copied to clipboard", NoticeKind::Success);

@@ -72,12 +72,6 @@ std::optional<std::string> hex_text(const Color& c) {
     return compositor::overlay::canvas::styles_state::format_hex_color(drawing_colour(c));
 }
 
-Color from_hex(std::string_view hex, Color fallback) {
-    auto parsed = compositor::overlay::canvas::styles_state::parse_hex_color(hex);
-    if (!parsed) return fallback;
-    return Color{parsed->r, parsed->g, parsed->b, 1.0f};
-}
-
 void pause_for_chooser(AppState& state) {
     if (state.playback.player) state.playback.player->set_paused(true);
     state.playback.state = PlaybackState::Paused;

@@ -42,7 +42,6 @@ void save_preferences(AppState& state);
 [[nodiscard]] std::optional<std::string> hex_text(const Color& color);
 [[nodiscard]] bool is_finite(const Color& color);
 [[nodiscard]] compositor::drawing::Rgba drawing_colour(const Color& color);
-[[nodiscard]] Color from_hex(std::string_view hex, Color fallback);
 
 // Pauses playback and returns the chooser task: `wrap(std::optional<Color>)` builds the answer;
 // a cancel answers without a colour.

@@ -14,17 +14,14 @@ Task request_add_track_dialog(AppState& state);
 // The picked file is parsed on the task pool, which answers with the same message; the parsed
 // track is then added here. A task while the parse runs, none once it is applied or refused.
 std::optional<Task> add_track_from_file(AppState& state, std::optional<Path> path);
-void refresh_after_track_change(AppState& state, TelemetryTrackId track_id);
 void merge_tracks(AppState& state, bool with_undo);
 void auto_sort_by_time(AppState& state);
-void write_telemetry_diagnostics(AppState& state, std::optional<Path> path);
 Task request_export_track_dialog(AppState& state);
 void finish_telemetry_export(AppState& state, std::optional<Path> path);
 void set_primary_track(AppState& state, TelemetryTrackId track_id);
 void undo_set_primary_track(AppState& state, std::optional<TelemetryTrackId> track_id);
 void change_speed_source(AppState& state, TelemetryTrackId track_id);
 void toggle_track(AppState& state, TelemetryTrackId track_id);
-void set_active_rider(AppState& state, std::optional<TelemetryTrackId> track_id);
 void toggle_track_id_in_set(AppState& state, TelemetryTrackId track_id);
 void remove_track(AppState& state, TelemetryTrackId track_id);
 
@@ -33,7 +30,6 @@ void remove_track(AppState& state, TelemetryTrackId track_id);
 namespace corvanta::app::handlers::telemetry::load {
 
 Task request_import_dialog(AppState& state);
-void import_telemetry_file(AppState& state, std::optional<Path> path);
 
 }  // namespace corvanta::app::handlers::telemetry::load
 

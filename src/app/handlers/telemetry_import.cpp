@@ -112,15 +112,6 @@ Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path) {
     });
 }
 
-void import_telemetry_file(AppState& state, std::optional<Path> path) {
-    if (!path) return;
-    if (auto usable = corvanta::project::paths::check_importable_path(*path); !usable) {
-        handlers::notices::set_notice(state, usable.error().message, NoticeKind::Error);
-        return;
-    }
-    apply_telemetry_file(state, *path, parse_guarded(*path));
-}
-
 void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse parsed) {
     if (!parsed) {
         handlers::notices::set_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);

@@ -14,13 +14,6 @@ namespace {
 
 using T = TimelineMessage;
 
-bool track_enabled(const AppState& state, const TelemetryTrackId& id) {
-    if (const auto* e = state.document.track_manager.find(id)) return e->enabled;
-    for (const auto& r : state.editor.timeline_canvas.telemetry_tracks)
-        if (r.id == id) return r.enabled;
-    return true;
-}
-
 // The widget draws a gesture in progress itself; the application only redraws it.
 Task redraw(AppState& state) {
     state.editor.timeline_canvas.clear_cache();
@@ -35,9 +28,6 @@ struct Router {
 
     // ---- clips ----
     Task operator()(T::SplitAtPlayhead&) { return clips::split_clip_at_playhead(s), Task::none(); }
-    Task operator()(T::ReorderClip& m) { return clips::reorder_clip(s, m.clip, m.index), Task::none(); }
-    Task operator()(T::MoveClipToTime& m) { return clips::move_clip(s, m.clip, m.time), Task::none(); }
-    Task operator()(T::BeginClipDrag&) { return clips::begin_clip_drag(s), Task::none(); }
     // The drag's first move records the step; the drop applies it, as its own step when no move
     // came before it.
     Task operator()(T::ClipDragged&) { return clips::begin_clip_drag(s), Task::none(); }
@@ -73,7 +63,6 @@ struct Router {
     Task operator()(T::SetGroupOffset& m) { return groups::set_group_offset(s, m.group, m.offset), Task::none(); }
     Task operator()(T::SelectGroup& m) { return closing_menu(s), selection::select_group_clips(s, m.group), Task::none(); }
     Task operator()(T::SelectClip& m) { return sidebar::select_video_clip(s, m.clip), Task::none(); }
-    Task operator()(T::ClearClipSelection&) { return sidebar::clear_selection(s), Task::none(); }
     Task operator()(T::ToggleClipSelection& m) { return selection::toggle_clip_selection(s, m.clip), Task::none(); }
     Task operator()(T::SelectClipRange& m) { return selection::extend_clip_selection(s, m.clip), Task::none(); }
 
@@ -85,7 +74,6 @@ struct Router {
         closing_menu(s);
         return sync::enter_sync_mode(s, m.clip);
     }
-    Task operator()(T::EnterSyncMode& m) { return sync::enter_sync_mode(s, m.clip); }
     Task operator()(T::ShotMenu& m) {
         closing_menu(s);
         camera::handle_shot_menu_action(s, std::move(m.message));
@@ -122,10 +110,6 @@ struct Router {
         return Task::none();
     }
     Task operator()(T::TrimTrack& m) { return telemetry_tracks::trim_track(s, m.track_id, m.start, m.end), Task::none(); }
-    Task operator()(T::ToggleTrack& m) {
-        telemetry_tracks::toggle_track(s, m.track_id, !track_enabled(s, m.track_id));
-        return Task::none();
-    }
 
     // ---- segment rows ----
     Task operator()(T::ToggleSegment& m) { return segments::toggle_segment_shown(s, m.marker), Task::none(); }

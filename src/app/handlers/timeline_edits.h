@@ -20,8 +20,6 @@ void refresh_clip_list(AppState& state, double duration, bool move_playhead = tr
 
 namespace corvanta::app::handlers::timeline::clips {
 
-void reorder_clip(AppState& state, ClipId clip, std::size_t index);
-void move_clip(AppState& state, ClipId clip, double time);
 void begin_clip_drag(AppState& state);
 void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, double time);
 void split_clip_at_playhead(AppState& state);
@@ -74,7 +72,6 @@ namespace corvanta::app::handlers::timeline::telemetry_tracks {
 void select_track(AppState& state, TelemetryTrackId track);
 void change_track_offset(AppState& state, TelemetryTrackId track, double seconds);
 void trim_track(AppState& state, TelemetryTrackId track, double start, double end);
-void toggle_track(AppState& state, TelemetryTrackId track, bool enabled);
 
 }  // namespace corvanta::app::handlers::timeline::telemetry_tracks
 

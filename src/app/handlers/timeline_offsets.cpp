@@ -186,16 +186,6 @@ void trim_track(AppState& state, TelemetryTrackId track, double start, double en
     state.lifecycle.has_unsaved_changes = true;
 }
 
-void toggle_track(AppState& state, TelemetryTrackId track, bool enabled) {
-    undo::push_undo_snapshot(state, "Toggle Track");
-    if (auto* e = entry_mut(state, track)) e->enabled = enabled;
-    if (auto* r = find_row(state, track)) {
-        r->enabled = enabled;
-        state.editor.timeline_canvas.clear_cache();
-    }
-    state.lifecycle.has_unsaved_changes = true;
-}
-
 }  // namespace telemetry_tracks
 
 }  // namespace corvanta::app::handlers::timeline

@@ -174,60 +174,6 @@ Result<ClipProbe> probe_clip(const std::filesystem::path& path) {
     return probe;
 }
 
-namespace {
-
-class ClockedPlayer final : public PlayerBackend {
-public:
-    explicit ClockedPlayer(ClipProbe probe, std::int32_t rotation) : probe_(probe) {
-        if (rotation % 180 != 0) std::swap(probe_.width, probe_.height);
-    }
-    void set_paused(bool paused) override {
-        base_ = position();
-        paused_ = paused;
-        started_ = Clock::now();
-    }
-    Status seek(double seconds) override {
-        base_ = std::fmax(0.0, std::fmin(seconds, probe_.duration));
-        started_ = Clock::now();
-        return ok();
-    }
-    double position() const override {
-        if (paused_) return base_;
-        const double run = std::chrono::duration<double>(Clock::now() - started_).count();
-        return std::fmin(base_ + run, probe_.duration);
-    }
-    double duration() const override { return probe_.duration; }
-    std::uint32_t width() const override { return probe_.width; }
-    std::uint32_t height() const override { return probe_.height; }
-    double fps() const override { return probe_.fps; }
-    Result<std::optional<SharedVideoFrame>> render_frame() override { return std::optional<SharedVideoFrame>{}; }
-    std::vector<PlayerEvent> poll_events() override {
-        if (!paused_ && !eof_sent_ && position() >= probe_.duration) {
-            eof_sent_ = true;
-            return {PlayerEvent::EndOfFile};
-        }
-        if (position() < probe_.duration) eof_sent_ = false;
-        return {};
-    }
-    void set_volume(double) override {}
-    void set_mute(bool) override {}
-
-private:
-    using Clock = std::chrono::steady_clock;
-    ClipProbe probe_;
-    bool paused_ = true, eof_sent_ = false;
-    double base_ = 0;
-    Clock::time_point started_ = Clock::now();
-};
-
-}  // namespace
-
-Result<VideoPlayer> open_clocked_player(const PlayerOpenRequest& request) {
-    auto probe = probe_clip(request.path);
-    if (!probe) return fail(probe.error().message);
-    return VideoPlayer(std::make_unique<ClockedPlayer>(*probe, request.rotation));
-}
-
 std::optional<double> readable_media_end(const std::filesystem::path& path) {
     std::error_code ec;
     const auto file_bytes = std::filesystem::file_size(path, ec);

@@ -38,8 +38,4 @@ struct ClipProbe {
 // A recording cut short keeps the index of its whole length.
 [[nodiscard]] std::optional<double> readable_media_end(const std::filesystem::path& path);
 
-// A preview player that knows the clip's length and size and keeps its own clock; it draws no
-// pictures. Stands in wherever the libmpv player is not available.
-[[nodiscard]] Result<VideoPlayer> open_clocked_player(const PlayerOpenRequest& request);
-
 }  // namespace corvanta::app::player

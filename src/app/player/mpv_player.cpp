@@ -78,34 +78,6 @@ private:
 
 }  // namespace
 
-std::string file_url(const std::string& path) {
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') url += static_cast<char>(c);
-        else url += fmt::format("%{:02X}", c);
-    }
-    return url;
-}
-
-Result<VideoPlayer> open_mpv_player(const PlayerOpenRequest& request) {
-    const std::string url = file_url(request.path);
-    auto video = request.software_renderer ? MpvVideo::create_software(url, true, request.rotation)
-                                           : MpvVideo::create(url, request.software_decode, request.rotation);
-    if (!video && !request.software_renderer) {
-        // No OpenGL preview here at all: the software renderer still shows the clip.
-        log::warn("corvanta::app::player", "OpenGL preview could not open; using the software renderer: {}",
-                  video.error().message);
-        video = MpvVideo::create_software(url, true, request.rotation);
-    }
-    if (!video) return fail(video.error().message);
-    // The clip's mirroring, as the export draws it; a clip without flips keeps libmpv's filters.
-    if (request.flip_horizontal || request.flip_vertical)
-        (*video)->set_flip(request.flip_horizontal, request.flip_vertical);
-    // Previews wider than 2560 pixels cost more than they show.
-    (*video)->set_output_size(2560);
-    return VideoPlayer(std::make_unique<MpvBackend>(std::move(*video), request.flip_horizontal, request.flip_vertical));
-}
-
 Result<VideoPlayer> open_preview_player(PlayerOpenRequest request) {
     // MpvVideo's clip openers choose the renderer (a software OpenGL such as llvmpipe is several
     // times slower than libmpv's own software renderer), mirror the picture and cap its width.

@@ -58,9 +58,4 @@ void apply_project_saved(AppState& state, const SaveJob& job) {
     state.lifecycle.last_autosave.reset();
 }
 
-std::string save_as_default_stem(const AppState& state) {
-    if (!state.active_video_path || state.active_video_path->filename().empty()) return "project";
-    return utf8_lossy(state.active_video_path->stem().native());
-}
-
 }  // namespace corvanta::app::project_io

@@ -20,7 +20,4 @@ namespace corvanta::app::project_io {
 // autosave goes. What was written becomes the saved document, so work done meanwhile stays unsaved.
 void apply_project_saved(AppState& state, const SaveJob& job);
 
-// The file name the Save As dialog proposes: the active video's stem, else "project".
-[[nodiscard]] std::string save_as_default_stem(const AppState& state);
-
 }  // namespace corvanta::app::project_io

@@ -46,7 +46,6 @@ std::optional<std::string_view> gauge_fill_color_title(std::uint8_t slot) {
     return pick(k, slot);
 }
 
-std::string_view gauge_fill_default_color(std::uint8_t slot) { return slot == 0 ? "#00D8FF" : "#6757FF"; }
 
 std::optional<std::string_view> three_d_digital_color_title(std::uint8_t slot, bool elevation_graph) {
     static constexpr std::array<std::string_view, 5> digital{

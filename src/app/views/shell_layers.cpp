@@ -42,12 +42,4 @@ ui::Element about_dialog(const AppState& state) {
     return ui::modal(card);
 }
 
-ui::Element with_shell_layers(const AppState& state, ui::Element page) {
-    auto body = ui::column({menu_bar_row(state), std::move(page)});
-    body.width(ui::Length::fill()).height(ui::Length::fill());
-    auto layers = ui::stack({body, tour_layer(state), about_dialog(state)});
-    layers.width(ui::Length::fill()).height(ui::Length::fill());
-    return layers;
-}
-
 }  // namespace corvanta::app::views

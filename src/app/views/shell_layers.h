@@ -14,7 +14,4 @@ ui::Element tour_layer(const AppState& state);
 // The About dialog while it is open; nothing otherwise.
 ui::Element about_dialog(const AppState& state);
 
-// `page` under the menu bar, with the tour and About layers above it.
-ui::Element with_shell_layers(const AppState& state, ui::Element page);
-
 }  // namespace corvanta::app::views

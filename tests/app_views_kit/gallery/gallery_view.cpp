@@ -13,6 +13,7 @@
 #include "app/views/kit/rows.h"
 #include "app/views/kit/steppers.h"
 #include "app/views/kit/style_members.h"
+#include "app/views/kit/style_picker.h"
 #include "app/views/kit/swatches.h"
 #include "app/views/kit/zoom_control.h"
 
@@ -76,7 +77,8 @@ ui::Element picker_column(int pickers) {
     for (int i = 0; i < pickers; ++i) {
         const std::string_view key = kKeys[i % 4] == "compact" ? "tile_map.style" : kKeys[i % 4];
         const StyleMember* m = style_member(key, i % 4 == 3 ? "UNITS" : "");
-        children.push_back(style_member_picker(*m, ctx, i == 0 ? 0.6f : 1.0f));
+        auto picker = style_picker(m->options(ctx), i == 0 ? 0.6f : 1.0f);
+        children.push_back(m->section.empty() ? std::move(picker) : titled_section(m->section, std::move(picker)));
     }
     return column_of(std::move(children), 320);
 }
@@ -88,9 +90,6 @@ ui::Element button_column() {
     const ClipLabel clips[] = {{1, "Morning climb.mp4"}, {2, "Descent.mp4"}};
     const ClipId selected[] = {1, 2};
     std::uint32_t counter = 0;
-    std::vector<ui::Element> looks;
-    const LookPresetItem items[] = {{"Me", noop()}, {"Ahead", noop()}, {"Planet", noop()}};
-    look_preset_buttons(items, std::string_view("Ahead"), looks);
     auto clip_list = clip_rows(clips, ClipId{1}, ClipId{2});
     auto picked = selected_clip_rows(selected, clips, counter);
     clip_list.insert(clip_list.end(), picked.begin(), picked.end());
@@ -106,10 +105,8 @@ ui::Element button_column() {
     toggles.spacing(8).align_y(ui::Align::Center);
     auto swatch_line = ui::row(std::move(swatch_row));
     swatch_line.spacing(6);
-    auto look_line = ui::row(std::move(looks));
-    look_line.spacing(4);
     return column_of({buttons, full_width_button("Apply to All 360 Clips", noop(), bs::secondary, bs::TEXT), toggles,
-                      swatch_line, ui::column(std::move(clip_list)), look_line},
+                      swatch_line, ui::column(std::move(clip_list))},
                      360);
 }
 

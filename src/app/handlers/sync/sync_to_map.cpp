@@ -461,10 +461,7 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
             else if constexpr (std::is_same_v<T, S::SelectClip>) select_clip(state, m.clip);
             else if constexpr (std::is_same_v<T, S::OverviewMapReady>) take_composed(state, std::move(m.map), false);
             else if constexpr (std::is_same_v<T, S::PointMapReady>) take_composed(state, std::move(m.map), true);
-            else if constexpr (std::is_same_v<T, S::ShowOverview>) {
-                state.sync_view.point_view = false;
-                if (!state.sync_view.overview_image) return fetch_overview_map(state);
-            } else if constexpr (std::is_same_v<T, S::SetMapStyle>) {
+            else if constexpr (std::is_same_v<T, S::SetMapStyle>) {
                 state.sync_view.map_style = m.style;
                 state.sync_view.point_view = false;
                 if (state.sync_view.map_center)
@@ -472,10 +469,6 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
                                           state.sync_view.map_zoom);
             } else if constexpr (std::is_same_v<T, S::ZoomIn>) return zoom_by_step(state, 1, std::nullopt, 0.5, 0.5);
             else if constexpr (std::is_same_v<T, S::ZoomOut>) return zoom_by_step(state, -1, std::nullopt, 0.5, 0.5);
-            else if constexpr (std::is_same_v<T, S::ZoomInAt>)
-                return zoom_by_step(state, 1, std::pair{m.lon, m.lat}, m.px, m.py);
-            else if constexpr (std::is_same_v<T, S::ZoomOutAt>)
-                return zoom_by_step(state, -1, std::pair{m.lon, m.lat}, m.px, m.py);
             else if constexpr (std::is_same_v<T, S::WheelZoom>) return wheel_zoom(state, m.delta, m.lon, m.lat, m.px, m.py);
             else if constexpr (std::is_same_v<T, S::TileTick>) return tile_poll(state);
             else if constexpr (std::is_same_v<T, S::ZoomSettled>) return zoom_settled(state);

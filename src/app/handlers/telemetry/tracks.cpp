@@ -185,8 +185,6 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
 
 }  // namespace
 
-void refresh_after_track_change(AppState& state, TelemetryTrackId) { refresh_after_primary_change(state); }
-
 void remove_track(AppState& state, TelemetryTrackId id) {
     if (find_entry(state, id) == state.document.track_manager.entries.end()) return;
     const bool had_segments = std::any_of(state.document.segments.begin(), state.document.segments.end(), [&](const auto& s) {
@@ -300,14 +298,6 @@ void change_speed_source(AppState& state, TelemetryTrackId id) {
     state.overlay_canvas.invalidate();
     refresh_overlay_canvas_at(state, state.playhead_time);
     state.lifecycle.has_unsaved_changes = true;
-}
-
-void set_active_rider(AppState& state, std::optional<TelemetryTrackId> id) {
-    (void)state.document.track_manager.set_active_track_id(id);
-    refresh_all_derived_profiles(state);
-    refresh_timeline_rows(state);
-    state.current_sample = state.document.track_manager.merged_point_at(state.playhead_time);
-    refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
 void toggle_track_id_in_set(AppState& state, TelemetryTrackId id) {

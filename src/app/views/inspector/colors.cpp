@@ -179,10 +179,6 @@ std::optional<Color> stored_colour(const std::optional<std::string>& text) {
 
 std::string colour_text(Color colour) { return styles_state::format_hex_color({colour.r, colour.g, colour.b, colour.a}); }
 
-std::string chooser_seed(const std::optional<std::string>& stored, Color fallback) {
-    return colour_text(stored_colour(stored).value_or(fallback));
-}
-
 ui::Element accent_swatch_button(Color displayed, float side, const ElementId& element, Color preset) {
     const bool marked = same_swatch_colour(displayed, preset);
     auto box = ui::container(ui::space(Length::shrink(), Length::shrink()));

@@ -23,10 +23,6 @@ struct PresetColour {
 // The colour re-formatted as "#RRGGBB" (channels clamped, times 255, truncated).
 [[nodiscard]] std::string colour_text(Color colour);
 
-// The colour a colour chooser opens on: the stored text parsed and written again as "#RRGGBB",
-// or the fallback when it does not parse; a stored text never reaches the chooser as is.
-[[nodiscard]] std::string chooser_seed(const std::optional<std::string>& stored, Color fallback);
-
 ui::Element colors_section(const AppState& state, OverlayType kind);
 // A swatch of the accent list: marked within 0.01 of `displayed`, sends the element's accent.
 ui::Element accent_swatch_button(Color displayed, float side, const ElementId& element, Color preset);

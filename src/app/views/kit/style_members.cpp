@@ -340,8 +340,6 @@ std::size_t offered_metric_looks(OverlayType kind) {
     }
 }
 
-const OverlayElement* focused_overlay(const StyleContext& ctx, OverlayType kind) { return focused_among(ctx, {kind}); }
-
 std::span<const StyleMember> style_members() {
     static const std::vector<StyleMember> members = build_members();
     return members;
@@ -351,11 +349,6 @@ const StyleMember* style_member(std::string_view key, std::string_view section) 
     for (const auto& m : style_members())
         if (m.key == key && (section.empty() || m.section == section)) return &m;
     return nullptr;
-}
-
-ui::Element style_member_picker(const StyleMember& member, const StyleContext& ctx, float progress) {
-    auto picker = style_picker(member.options(ctx), progress);
-    return member.section.empty() ? picker : titled_section(member.section, picker);
 }
 
 }  // namespace corvanta::app::views

@@ -36,14 +36,7 @@ struct StyleMember {
 // The member of a key (and section, for the two members under "speed_gauge.style"), or nullptr.
 [[nodiscard]] const StyleMember* style_member(std::string_view key, std::string_view section = {});
 
-// The overlay a panel of `kind` shows: the selected one when of that kind, else the first of
-// the kind in layout order.
-[[nodiscard]] const compositor::layout::OverlayElement* focused_overlay(const StyleContext& ctx,
-                                                                        compositor::layout::OverlayType kind);
 // How many metric looks a kind offers (7, 9 or 11).
 [[nodiscard]] std::size_t offered_metric_looks(compositor::layout::OverlayType kind);
-
-// The picker of a member with its progress, in its section when it has one.
-ui::Element style_member_picker(const StyleMember& member, const StyleContext& ctx, float progress);
 
 }  // namespace corvanta::app::views

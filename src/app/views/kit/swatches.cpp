@@ -144,18 +144,6 @@ std::vector<ui::Element> clip_rows(std::span<const ClipLabel> clips, std::option
     return rows;
 }
 
-void look_preset_buttons(std::span<const LookPresetItem> items, std::optional<std::string_view> current,
-                         std::vector<ui::Element>& out) {
-    for (std::size_t p = 0; p < items.size(); ++p) {
-        const auto& item = items[p];
-        auto b = ui::button(ui::text(std::string(item.name) + "  " + std::to_string((p + 1) % 10)).size(12));
-        b.padding(ui::Padding(4, 8));
-        b.style(current && *current == item.name ? ui::ButtonStyleFn(bs::nav_selected) : ui::ButtonStyleFn(bs::nav));
-        b.on_press(item.message);
-        out.push_back(b);
-    }
-}
-
 Message text_parameter_message(std::string_view overlay_id, std::string_view parameter_id, std::string_view text) {
     return Message{Message::Kelvo{KelvoMessage{KelvoMessage::SetParameter{
         std::string(overlay_id), std::string(parameter_id), KelvoParameterValue::text(std::string(text))}}}};

@@ -54,14 +54,6 @@ std::vector<ui::Element> selected_clip_rows(std::span<const ClipId> selected, st
 std::vector<ui::Element> clip_rows(std::span<const ClipLabel> clips, std::optional<ClipId> current,
                                    std::optional<ClipId> selected);
 
-struct LookPresetItem {
-    std::string_view name;
-    Message message;
-};
-// "Name  N" buttons (digits 1..9, then 0), the current look in the selected style; appended.
-void look_preset_buttons(std::span<const LookPresetItem> items, std::optional<std::string_view> current,
-                         std::vector<ui::Element>& out);
-
 // The Kelvo inspector's text field callback: a parameter change carrying the typed text.
 [[nodiscard]] Message text_parameter_message(std::string_view overlay_id, std::string_view parameter_id,
                                              std::string_view text);

@@ -1,0 +1,17 @@
+#pragma once
+// Imports a ride as File > Import Telemetry... does once the dialog answers: the picked path goes
+// through the update, the file is parsed on the program's own task, and the parsed ride comes back
+// through the update.
+#include <optional>
+#include <utility>
+
+#include "app/message/message.h"
+#include "common/finish_tasks.h"
+
+namespace corvanta::testing {
+
+inline void import_ride(app::AppState& s, std::optional<app::Path> path) {
+    (void)finish_tasks(s, app::update_dispatch(s, app::Message{app::Message::TelemetryFileSelected{std::move(path)}}));
+}
+
+}  // namespace corvanta::testing

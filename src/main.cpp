@@ -10,7 +10,7 @@
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "app/project_io/apply_project.h"
-#include "app/project_io/player_disposal.h"
+#include "app/player/player_disposal.h"
 #include "app/updater/worker_threads.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"

@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/project_io/player_disposal.h"
+#include "app/player/player_disposal.h"
 #include "app/state/defaults.h"
 #include "common/editor_window.h"
 #include "common/insv_trailer_writer.h"

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "app/project_io/player_disposal.h"
+#include "app/player/player_disposal.h"
 #include "common/log_capture.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "fixture.h"

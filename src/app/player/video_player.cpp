@@ -1,6 +1,6 @@
 #include "app/player/video_player.h"
 
-#include "app/project_io/player_disposal.h"
+#include "app/player/player_disposal.h"
 
 namespace corvanta::app {
 

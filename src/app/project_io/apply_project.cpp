@@ -17,7 +17,7 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/strava.h"
 #include "app/project_io/handler_calls.h"
-#include "app/project_io/player_disposal.h"
+#include "app/player/player_disposal.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/defaults.h"
 #include "core/log.h"

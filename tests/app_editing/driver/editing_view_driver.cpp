@@ -14,7 +14,7 @@
 #include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
 #include "timeline/reframe_setup.h"
-#include "app/project_io/player_disposal.h"
+#include "app/player/player_disposal.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"

@@ -12,7 +12,7 @@
 #include "app/app.h"
 #include "app/player/mpv_player.h"
 #include "app/project_io/apply_project.h"
-#include "app/project_io/player_disposal.h"
+#include "app/player/player_disposal.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"

@@ -9,7 +9,7 @@
 
 #include "app/app.h"
 #include "app/handlers/sync.h"
-#include "app/project_io/player_disposal.h"
+#include "app/player/player_disposal.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"

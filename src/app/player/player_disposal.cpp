@@ -1,4 +1,4 @@
-#include "app/project_io/player_disposal.h"
+#include "app/player/player_disposal.h"
 
 #include <condition_variable>
 #include <list>

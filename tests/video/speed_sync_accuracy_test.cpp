@@ -21,12 +21,12 @@ struct Bounds {
     bool accepted;      // every clip of 120 s and more scores above the threshold
 };
 
-// By error case, in the order of sr::kErrorCases. Clean, correlated-and-scaled 1 Hz and dropout
-// clips at 18 Hz meet the goals for long clips; 1 Hz clips with 0.2 m/s of noise and 18 Hz clips
-// with correlated error and a scale error miss them by a few hundredths, 1-minute clips with
-// correlated error at 1 Hz and 1 Hz clips with dropouts by more.
+// By error case, in the order of sr::kErrorCases. Long clips meet the goal in every case but
+// 1 Hz clips with 0.2 m/s of white noise, which miss it by a few hundredths on one clip whose speed
+// changes little (there about two of its own timing spreads off). 1-minute clips at 1 Hz with
+// correlated error miss their goal.
 const Bounds kBounds[] = {
-    {0.2, 0.5, true}, {0.25, 0.5, false}, {0.25, 0.5, false}, {0.2, 0.8, false}, {0.2, 0.5, true}, {1.2, 1.3, false},
+    {0.2, 0.5, true}, {0.25, 0.5, false}, {0.2, 0.5, false}, {0.2, 0.8, false}, {0.2, 0.5, true}, {0.2, 0.9, false},
 };
 
 const auto kAlign = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {

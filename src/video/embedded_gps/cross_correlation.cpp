@@ -212,10 +212,8 @@ constexpr double kMinScale = 0.95, kMaxScale = 1.05;
 constexpr double kMaxDrift = 0.75;  // m/s
 // Seconds of the smoothing both recordings are read through.
 constexpr double kReadSigma = 0.5;
-// The last reading, on the camera's own samples: the stretch over which its drift is taken as
-// constant, the seconds it searches either side of the smoothed match, and the longest gap
-// between two bike samples it reads across.
-constexpr double kRawDriftStretch = 45.0;
+// The last reading, on the camera's own samples: the seconds it searches either side of the
+// smoothed match, and the longest gap between two samples it reads across.
 constexpr double kRawReach = 1.0;
 constexpr double kMaxBikeGap = 2.5;
 
@@ -238,20 +236,18 @@ public:
         for (const SpeedPair& p : *sparse_) sparse_values_.push_back(smoothed_at(*sparse_, cursor, p.time, sigma_));
     }
 
-    // Mean squared difference between the video's speed and the bike's read at video time +
-    // lead, once the video is allowed its scale and, per stretch of kDriftStretch, its drift.
-    // NaN when they share less than `min_overlap` seconds.
-    // The same difference on the camera's own samples, each against the straight line between
-    // the two bike samples around it: no smoothing flattens the quick changes that time a match.
-    [[nodiscard]] FineMatch raw_at(double lead, double min_overlap) const {
+    struct Paired {
+        double t = 0, u = 0, w = 0;  // video time, video speed, bike speed read at t + lead
+    };
+    // The camera's own samples, each with the straight line between the two bike samples around
+    // it; bike gaps over kMaxBikeGap give nothing.
+    [[nodiscard]] std::vector<Paired> paired_at(double lead) const {
         const std::vector<SpeedPair>& video = *video_;
         const std::vector<SpeedPair>& bike = *bike_;
         const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
-        const double origin = video.front().time;
         auto g = std::lower_bound(bike.begin(), bike.end(), video.front().time + lead, by_time);
-        double first = 0, last = 0;
-        std::size_t count = 0;
-        std::vector<PairSums> stretches;
+        std::vector<Paired> out;
+        out.reserve(video.size());
         for (const SpeedPair& p : video) {
             const double t = p.time + lead;
             while (g != bike.end() && g->time < t) ++g;
@@ -262,19 +258,87 @@ public:
             const double span = b.time - a.time;
             if (!(span > 1e-9) || span > kMaxBikeGap) continue;
             const double w = plausible(a.speed) + (plausible(b.speed) - plausible(a.speed)) * (t - a.time) / span;
-            if (count == 0) first = p.time;
-            last = p.time;
-            const auto k = static_cast<std::size_t>((p.time - origin) / kRawDriftStretch);
-            if (k >= stretches.size()) stretches.resize(k + 1);
-            stretches[k].add(plausible(p.speed), w);
-            ++count;
+            out.push_back({p.time, plausible(p.speed), w});
         }
-        return finish(stretches, count, first, last, min_overlap);
+        return out;
     }
 
-    // With `raw`, the reading of raw_at.
-    [[nodiscard]] FineMatch at(double lead, double min_overlap, bool raw = false) const {
-        if (raw) return raw_at(lead, min_overlap);
+    struct NoiseModel {
+        double memory = 0;      // per second, of the wandering part
+        double wandering = 0;   // its variance, (m/s)^2
+        double white = 1;       // the variance of the part new at every sample
+    };
+    // The residual at `lead` split, from its autocovariances at one and two samples, into a
+    // wandering part (AR(1)) and a part new at every sample.
+    [[nodiscard]] NoiseModel noise_at(double lead) const {
+        const auto p = paired_at(lead);
+        NoiseModel out;
+        if (p.size() < 4) return out;
+        double n = 0, su = 0, sw = 0, suw = 0, sww = 0;
+        for (const Paired& q : p) n += 1, su += q.u, sw += q.w, suw += q.u * q.w, sww += q.w * q.w;
+        const double cww = sww - sw * sw / n;
+        const double scale = cww > 1e-12 ? std::clamp((suw - su * sw / n) / cww, kMinScale, kMaxScale) : 1.0;
+        const double mean = (su - scale * sw) / n;
+        const auto r = [&](std::size_t i) { return p[i].u - scale * p[i].w - mean; };
+        double g0 = 0, g1 = 0, g2 = 0, n1 = 0, n2 = 0, dt = 0;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            g0 += r(i) * r(i);
+            if (i >= 1 && p[i].t - p[i - 1].t <= kMaxBikeGap) g1 += r(i) * r(i - 1), n1 += 1, dt += p[i].t - p[i - 1].t;
+            if (i >= 2 && p[i].t - p[i - 2].t <= 2 * kMaxBikeGap) g2 += r(i) * r(i - 2), n2 += 1;
+        }
+        g0 /= n;
+        if (n1 == 0 || n2 == 0 || !(g0 > 0)) return out;
+        g1 /= n1, g2 /= n2;
+        out.white = g0;
+        if (!(g1 > 0) || !(g2 > 0)) return out;
+        const double rho = std::clamp(g2 / g1, 0.0, 0.999);
+        out.wandering = std::fmin(g1 / rho, 0.98 * g0);
+        out.white = g0 - out.wandering;
+        out.memory = std::pow(rho, n1 / dt);
+        return out;
+    }
+
+    // The difference as the likelihood of that noise sees it: the camera's speed, the bike's and
+    // a constant each passed through the filter that turns the residual's noise white (a Kalman
+    // filter's normalized innovations), the scale and constant then fitted by least squares. A
+    // dropout lets the wandering part forget rather than being filled in.
+    [[nodiscard]] FineMatch gls_at(double lead, const NoiseModel& noise, double min_overlap) const {
+        FineMatch out;
+        const auto p = paired_at(lead);
+        if (p.size() < 3 || p.back().t - p.front().t < min_overlap) return out;
+        // The filter's predictions of the wandering part of u, w and the constant.
+        double pu = 0, pw = 0, pc = 0, var = noise.wandering;
+        double n = 0, sxx = 0, syy = 0, scc = 0, sxy = 0, sxc = 0, syc = 0;
+        PairSums all;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            all.add(p[i].u, p[i].w);
+            if (i > 0) {
+                const double phi = std::pow(noise.memory, p[i].t - p[i - 1].t);
+                pu *= phi, pw *= phi, pc *= phi;
+                var = phi * phi * var + noise.wandering * (1 - phi * phi);
+            }
+            const double s = var + noise.white, k = var / s, root = std::sqrt(s);
+            const double eu = p[i].u - pu, ew = p[i].w - pw, ec = 1.0 - pc;
+            pu += k * eu, pw += k * ew, pc += k * ec;
+            var *= 1 - k;
+            const double y = eu / root, x = ew / root, c = ec / root;
+            n += 1, sxx += x * x, syy += y * y, scc += c * c, sxy += x * y, sxc += x * c, syc += y * c;
+        }
+        // y = scale x + d c, least squares with the scale held to a camera's.
+        const double det = sxx * scc - sxc * sxc;
+        double scale = det > 1e-12 ? (sxy * scc - syc * sxc) / det : 1.0;
+        scale = std::clamp(scale, kMinScale, kMaxScale);
+        const double d = scc > 1e-12 ? (syc - scale * sxc) / scc : 0.0;
+        const double rss = syy + scale * scale * sxx + d * d * scc - 2 * scale * sxy - 2 * d * syc + 2 * scale * d * sxc;
+        out.msd = std::fmax(0.0, rss) / n;
+        out.variance = std::fmax(0.0, std::fmin(all.cuu(), all.cww()) / all.n);
+        return out;
+    }
+
+    // Mean squared difference between the video's speed and the bike's read at video time +
+    // lead, once the video is allowed its scale and, per stretch of kDriftStretch, its drift.
+    // NaN when they share less than `min_overlap` seconds.
+    [[nodiscard]] FineMatch at(double lead, double min_overlap) const {
         const std::vector<SpeedPair>& sparse = *sparse_;
         const std::vector<SpeedPair>& dense = *dense_;
         const double shift = video_dense_ ? -lead : lead;  // dense time = sparse time + shift
@@ -343,13 +407,13 @@ private:
 
 // The best of `count` lags `centre` + (i - count / 2) * step, with the parabola through it and
 // its neighbours; none when no lag gives a difference.
-std::optional<FineMatch> best_of_steps(const FineReader& reader, double base, double centre, double step, int half_count,
-                                       double min_overlap, bool raw = false) {
+template <typename Cost>
+std::optional<FineMatch> best_of_steps(const Cost& cost, double base, double centre, double step, int half_count) {
     std::vector<FineMatch> e;
     std::optional<std::size_t> best;
     for (int i = -half_count; i <= half_count; ++i) {
         // Lag m pairs video time t with bike time t + base - m.
-        e.push_back(reader.at(base - (centre + i * step), min_overlap, raw));
+        e.push_back(cost(base - (centre + i * step)));
         if (std::isfinite(e.back().msd) && (!best || e.back().msd < e[*best].msd)) best = e.size() - 1;
     }
     if (!best) return std::nullopt;
@@ -367,10 +431,11 @@ std::optional<FineMatch> best_of_steps(const FineReader& reader, double base, do
 // The lag near `coarse` at which the recorded samples agree best: every quarter second within a
 // second and a half of it, then every 50 ms around the best of those, interpolated between steps.
 FineMatch refine_lag(const FineReader& reader, double base, double coarse, double min_overlap) {
-    const auto rough = best_of_steps(reader, base, coarse, 0.25, 6, min_overlap);
+    const auto smoothed = [&](double lead) { return reader.at(lead, min_overlap); };
+    const auto rough = best_of_steps(smoothed, base, coarse, 0.25, 6);
     if (!rough) return {};
     const double centre = std::round((rough->lag - coarse) / 0.05) * 0.05 + coarse;
-    const auto fine = best_of_steps(reader, base, centre, 0.05, 6, min_overlap);
+    const auto fine = best_of_steps(smoothed, base, centre, 0.05, 6);
     return fine ? *fine : *rough;
 }
 
@@ -517,9 +582,22 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // The smoothed reading finds the place and says how sure it is (its difference curve has no
     // ripple at the samples' phases); the camera's own samples then time it within the place.
     double lag = matches[chosen].lag;
-    if (const auto raw = best_of_steps(reader, bp.front().time - vp.front().time, lag, 0.05,
-                                       static_cast<int>(std::lround(kRawReach / 0.05)), fine_overlap, true))
-        lag = raw->lag;
+    // The timing weighs the residual as its noise has it, so that a camera's slowly wandering
+    // error does not pull the lag along with it: first as if the residual were white, then with
+    // the noise read at that timing.
+    const double base = bp.front().time - vp.front().time;
+    FineReader::NoiseModel noise;  // white
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            noise = reader.noise_at(base - lag);
+            // A wandering part smaller than the white one is not told from what a slightly wrong
+            // lag leaves behind (a ramp read a little early looks like a slow drift).
+            if (!(noise.wandering > noise.white)) break;
+        }
+        const auto likelihood = [&](double lead) { return reader.gls_at(lead, noise, fine_overlap); };
+        if (const auto timed = best_of_steps(likelihood, base, lag, 0.05, static_cast<int>(std::lround(kRawReach / 0.05))))
+            lag = timed->lag;
+    }
 
     // Video sample q + lag matches bike sample q: the video's first pair falls at the bike's first
     // pair minus the lag; each series starts at its first speed pair, not at its track's start.

@@ -42,7 +42,9 @@ struct Alignment {
 // curves are compared by value (both are speeds in m/s), per lag over its own overlap, first on a
 // 1 Hz grid by FFT and then, at the best few places, on the recorded samples to 50 ms, both read
 // through the same smoothing and the video allowed a small scale error and a slow drift; the
-// chosen place is timed once more on the camera's own samples against the bike's between its own.
+// chosen place is timed once more on the camera's own samples against the bike's between its own,
+// weighing the residual by the noise fitted to it (a slowly wandering part and a part new at every
+// sample).
 [[nodiscard]] std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video,
                                                    const telemetry::TelemetryTrack& bike, double max_lag_seconds);
 

@@ -215,7 +215,8 @@ void BM_ExportFrame(benchmark::State& state) {
     // Both values of the back-and-forth are drawn once before the timing.
     for (int n : {1, 0}) {
         d.content = MetricContent{value(fresh ? 0 : n), {UnitLabelKind::Kmh, {}}};
-        export_frame(*exporter, d, rect, *framebuffer, scene);
+        exporter->draw(d, rect, *framebuffer, scene);
+        glFinish();
     }
     const auto renders_before = exporter->pipeline().renders();
     const auto reuses_before = exporter->pipeline().reuses();

@@ -3,12 +3,13 @@
 // 1920 x 1080, the procedural readout rendered at 1200 x 600, a steady frame of each instrument
 // pack (0 chronograph, 1 Apex power, 2 flight corridor, 3 anime heart rate), and one export frame
 // of 1920 x 1080 (B, G, R, A bytes, as the export's overlay) with a 600 x 300 readout over the
-// video picture.
+// video picture, its value new on every change or going back and forth between two.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <epoxy/gl.h>
 
 #include "compositor/voxel_luxe/export_frame.h"
@@ -178,9 +179,21 @@ void BM_DedicatedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DedicatedFrame)->ArgName("pack")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One export frame: the look drawn into the overlay and finished. Kept out of line so an
+// instruction count can be taken of it alone (callgrind --toggle-collect, with LP_NUM_THREADS=0
+// so the software rasteriser runs on this thread).
+[[gnu::noinline]] void export_frame(ExportVoxelLuxe& exporter, const VoxelLuxePrimitiveData& d,
+                                    const corvanta::compositor::drawing::RectF& rect, const cgpu::Framebuffer& framebuffer,
+                                    const CapturedScene& scene) {
+    exporter.draw(d, rect, framebuffer, scene);
+    glFinish();
+}
+
 // The export's pipeline drawing a 600 x 300 readout (grown to 816 x 390) whose frame time moves
 // every iteration into a 1920 x 1080 overlay, with the video picture bound for the reflections.
-// The value changes `changes` times a second of a 30 fps export (0: never, 30: on every frame).
+// The value changes `changes` times a second of a 30 fps export (0: never, 30: on every frame);
+// with `fresh` each change shows a value not shown before (every change is drawn), without it the
+// value goes back and forth between two (after the first two, each is a kept picture).
 void BM_ExportFrame(benchmark::State& state) {
     context();
     auto exporter = ExportVoxelLuxe::create(kelvo::gl_host_capabilities(cgpu::query_adapter()), cgpu::Format::Bgra8Unorm);
@@ -191,27 +204,40 @@ void BM_ExportFrame(benchmark::State& state) {
     if (!framebuffer) std::abort();
     auto scene_texture = std::make_shared<cgpu::Texture>(std::move(*picture));
     const CapturedScene scene{scene_texture, 1920, 1080, cgpu::TextureFormat::Rgba8};
+    const bool fresh = state.range(1) != 0;
+    auto value = [&](int n) { return fresh ? fmt::format("{:.1f}", 36.0 + 0.1 * n) : std::string(n % 2 ? "36.1" : "36.0"); };
     VoxelLuxePrimitiveData d;
     d.overlay_id = corvanta::telemetry::Uuid::new_v4();
-    d.content = MetricContent{"36.0", {UnitLabelKind::Kmh, {}}};
     d.content_height_fraction = 0.7692308f;
     d.content_width_fraction = 0.7352941f;
     const corvanta::compositor::drawing::RectF rect{600.0f - 108.0f, 600.0f, 816.0f, 390.0f};
     double t = 1.0;
-    exporter->draw(d, rect, *framebuffer, scene);
-    glFinish();
-    const auto renders_before = exporter->pipeline().renders();
-    const int every = state.range(0) > 0 ? std::max<int>(1, 30 / static_cast<int>(state.range(0))) : 1 << 30;
-    int frame = 0;
-    for (auto _ : state) {
-        d.frame.time_seconds = (t += 1.0 / 30.0);
-        if (++frame % every == 0) d.content = MetricContent{frame % (2 * every) == 0 ? "36.0" : "36.1", {UnitLabelKind::Kmh, {}}};
+    // Both values of the back-and-forth are drawn once before the timing.
+    for (int n : {1, 0}) {
+        d.content = MetricContent{value(fresh ? 0 : n), {UnitLabelKind::Kmh, {}}};
         exporter->draw(d, rect, *framebuffer, scene);
         glFinish();
     }
-    state.counters["renders_per_frame"] =
-        static_cast<double>(exporter->pipeline().renders() - renders_before) / static_cast<double>(state.iterations());
+    const auto renders_before = exporter->pipeline().renders();
+    const auto reuses_before = exporter->pipeline().reuses();
+    const int every = state.range(0) > 0 ? std::max<int>(1, 30 / static_cast<int>(state.range(0))) : 1 << 30;
+    int frame = 0, change = 0;
+    for (auto _ : state) {
+        d.frame.time_seconds = (t += 1.0 / 30.0);
+        if (++frame % every == 0) d.content = MetricContent{value(++change), {UnitLabelKind::Kmh, {}}};
+        export_frame(*exporter, d, rect, *framebuffer, scene);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["renders_per_frame"] = static_cast<double>(exporter->pipeline().renders() - renders_before) / n;
+    state.counters["reuses_per_frame"] = static_cast<double>(exporter->pipeline().reuses() - reuses_before) / n;
 }
-BENCHMARK(BM_ExportFrame)->ArgName("changes")->Arg(0)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportFrame)
+    ->ArgNames({"changes", "fresh"})
+    ->Args({0, 0})
+    ->Args({3, 1})
+    ->Args({30, 1})
+    ->Args({30, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -145,6 +145,7 @@ Status VoxelLuxeEffect::resize(Size2 s) {
     resolve = std::move(*q);
     velocity = std::move(*v);
     glyphs = std::move(*g);
+    still_frames.clear();
     if (bloom) {
         if (auto st = bloom->resize(s.width, s.height); !st) return st;
     }

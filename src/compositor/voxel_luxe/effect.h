@@ -9,7 +9,9 @@
 
 #include "compositor/voxel_luxe/content.h"
 #include "compositor/voxel_luxe/passes.h"
+#include "compositor/voxel_luxe/render_key.h"
 #include "compositor/voxel_luxe/sizing.h"
+#include "compositor/voxel_luxe/still_frames.h"
 #include "compositor/voxel_luxe/support.h"
 #include "kelvo/capabilities/capabilities.h"
 #include "kelvo/environment/environment_map.h"
@@ -44,26 +46,6 @@ struct EffectTarget {
     gpu::Framebuffer framebuffer;
 };
 
-// What one render drew from; an equal key renders nothing.
-struct RenderKey {
-    VoxelLuxeContent content;
-    VoxelLuxeControls controls;
-    Size2 size;
-    bool scene = false;
-    std::array<float, 4> intensities{};
-    double time_seconds = 0.0;
-    float dt_seconds = 0.0f;
-    std::uint64_t frame_index = 0;
-    bool operator==(const RenderKey&) const = default;
-};
-struct LayoutKey {
-    VoxelLuxeContent content;
-    VoxelLuxeControls controls;
-    Size2 size;
-    bool scene = false;
-    bool operator==(const LayoutKey&) const = default;
-};
-
 struct VoxelLuxeEffect {
     VoxelLuxeEffect();
     ~VoxelLuxeEffect();
@@ -77,6 +59,8 @@ struct VoxelLuxeEffect {
     bool temporal = true;  // the temporal-resolve flag; also the blit reads the resolve target
     bool good_frame = false;
     std::optional<RenderKey> render_key;
+    // The still look's recent pictures (the blit source after FXAA), by what they show.
+    StillFrames still_frames;
     // A GLB look with nothing moving: drawn once per change with FXAA rather than the temporal
     // resolve, whose history would keep a trace of the previous value in a picture kept as it is.
     bool still = false;

@@ -56,6 +56,8 @@ public:
     [[nodiscard]] std::optional<Size2> target_size(const telemetry::Uuid& id) const;
     [[nodiscard]] std::optional<BlitUniforms> uniforms(const telemetry::Uuid& id) const;
     [[nodiscard]] std::uint64_t renders() const { return renders_; }
+    // Frames of a still look shown again from a kept picture rather than drawn.
+    [[nodiscard]] std::uint64_t reuses() const { return reuses_; }
     // Whether the overlay's next frame may read the scene anywhere: the procedural readout's
     // reflections sample all of it (and an overlay not built yet may draw that way). Otherwise
     // only the blit reads it, under the overlay's rectangle.
@@ -93,6 +95,7 @@ private:
     std::optional<std::uint8_t> debug_override_;
     std::map<telemetry::Uuid, Binding> bindings_;
     std::uint64_t renders_ = 0;
+    std::uint64_t reuses_ = 0;
     std::uint64_t builds_ = 0;
 
     mutable std::mutex effects_mutex_;

@@ -208,6 +208,39 @@ TEST_F(VoxelLuxePipelineTest, UnchangedInputRendersNothing) {
     EXPECT_EQ(p->builds(), 1u);
 }
 
+// A value shown again is copied from its kept picture, which is what drawing it gives: the same
+// bytes as the first drawing and as a fresh pipeline that draws it after the other value.
+TEST_F(VoxelLuxePipelineTest, ValueShownAgainIsItsDrawnPicture) {
+    auto blit = [&](VoxelLuxePipeline& p) {
+        auto target = Rgba8Target::make(kW, kH);
+        target.bind();
+        EXPECT_TRUE(p.render_blit(id_));
+        return target.pixels();
+    };
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    p->prepare(metric("42"));
+    const auto first = blit(*p);
+    p->prepare(metric("43"));
+    const auto other = blit(*p);
+    p->prepare(metric("42"));
+    EXPECT_EQ(p->renders(), 2u);
+    EXPECT_EQ(p->reuses(), 1u);
+    const auto again = blit(*p);
+    EXPECT_NE(again, other);
+    EXPECT_EQ(again, first);
+    auto fresh = pipeline(host_);
+    ASSERT_TRUE(fresh);
+    fresh->prepare(metric("43"));
+    fresh->prepare(metric("42"));
+    EXPECT_EQ(fresh->reuses(), 0u);
+    EXPECT_EQ(blit(*fresh), again);
+    // Another look on the same overlay draws again.
+    p->prepare(metric("42", {VoxelLuxeAssetPack::Kind::PixelGlow, 0}));
+    EXPECT_EQ(p->renders(), 3u);
+    EXPECT_EQ(p->reuses(), 1u);
+}
+
 TEST_F(VoxelLuxePipelineTest, NeverPreparedOverlayRecordsNoBlit) {
     auto p = pipeline(host_);
     ASSERT_TRUE(p);

@@ -1,0 +1,64 @@
+// The kept still pictures: a key's picture comes back byte for byte, the least recently used go
+// past the budget, and a picture that does not fit the budget or the target is not used.
+#include <gtest/gtest.h>
+
+#include "compositor/voxel_luxe/still_frames.h"
+#include "gl_fixture.h"
+
+namespace corvanta::compositor::voxel_luxe {
+namespace {
+
+using namespace testing;
+
+class StillFramesTest : public corvanta::testing::HeadlessGlTest {};
+
+RenderKey key_of(const char* value) {
+    RenderKey k;
+    k.content = MetricContent{value, {UnitLabelKind::Kmh, {}}};
+    k.size = {4, 2};
+    return k;
+}
+
+// A 4 x 2 half-float picture whose texels all hold `v`.
+gpu::Texture picture(float v) { return half_texture(4, 2, std::vector<std::array<float, 4>>(8, {v, v / 2, 0.25f, 1.0f})); }
+
+TEST_F(StillFramesTest, KeepsTheMostRecentlyUsedWithinTheBudget) {
+    constexpr std::size_t kFrame = 4 * 2 * 8;
+    StillFrames kept(2 * kFrame);
+    kept.keep(key_of("1"), picture(0.1f));
+    kept.keep(key_of("2"), picture(0.2f));
+    auto target = picture(0.0f);
+    // Restoring "1" makes it the most recent: "2" goes when "3" comes.
+    ASSERT_TRUE(kept.restore(key_of("1"), target));
+    kept.keep(key_of("3"), picture(0.3f));
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept.bytes(), 2 * kFrame);
+    EXPECT_FALSE(kept.restore(key_of("2"), target));
+    struct Case {
+        const char* value;
+        float first;
+    };
+    for (const auto& c : {Case{"1", 0.1f}, Case{"3", 0.3f}}) {
+        ASSERT_TRUE(kept.restore(key_of(c.value), target)) << c.value;
+        EXPECT_EQ(read_halves(target), read_halves(picture(c.first))) << c.value;
+    }
+    // Keeping a key again replaces its picture.
+    kept.keep(key_of("3"), picture(0.5f));
+    EXPECT_EQ(kept.size(), 2u);
+    ASSERT_TRUE(kept.restore(key_of("3"), target));
+    EXPECT_EQ(read_halves(target), read_halves(picture(0.5f)));
+}
+
+TEST_F(StillFramesTest, PicturesThatDoNotFitAreNotUsed) {
+    StillFrames kept(4 * 2 * 8 - 1);
+    kept.keep(key_of("1"), picture(0.1f));
+    EXPECT_EQ(kept.size(), 0u);
+    StillFrames roomy;
+    roomy.keep(key_of("1"), picture(0.1f));
+    auto larger = half_texture(8, 2, std::vector<std::array<float, 4>>(16, {0, 0, 0, 0}));
+    EXPECT_FALSE(roomy.restore(key_of("1"), larger));
+    EXPECT_EQ(read_halves(larger), std::vector<float>(64, 0.0f));
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::voxel_luxe

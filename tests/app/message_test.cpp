@@ -16,12 +16,14 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         std::size_t count, expected;
     };
     const Row rows[] = {
-        {"Message", variant_count<Message>, 68},  // 67 plus ImportFromStrava
-        {"StyleMessage", variant_count<StyleMessage>, 291},
+        {"Message", variant_count<Message>, 68},             // 67 plus ImportFromStrava
+        {"StyleMessage", variant_count<StyleMessage>, 234},  // 232 edits of their own plus the generic toggle and choice
+        {"StyleToggle rows", kStyleToggleRows, 21},
+        {"StyleChoice rows", kStyleChoiceRows, 33},
         {"PlaybackMessage", variant_count<PlaybackMessage>, 19},
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
-        {"SegmentMessage", variant_count<SegmentMessage>, 5},  // 4 plus SetSegmentFilter
+        {"SegmentMessage", variant_count<SegmentMessage>, 5},   // 4 plus SetSegmentFilter
         {"ProjectMessage", variant_count<ProjectMessage>, 15},  // 13 plus the running-export answers
         {"SidebarMessage", variant_count<SidebarMessage>, 34},
         {"AnimationTrackMessage", variant_count<AnimationTrackMessage>, 9},
@@ -49,7 +51,7 @@ TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
     EXPECT_EQ((position_of<Message, Message::Noop>), 0u);
     EXPECT_EQ((position_of<Message, Message::Strava>), 5u);
     EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 30u);
-    EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 74u);
+    EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 52u);
     EXPECT_EQ((position_of<Message, Message::WindowResized>), 66u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 10u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 16u);
@@ -71,7 +73,13 @@ TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
 TEST(MessageDescribe, NamesTheNestedVariant) {
     EXPECT_EQ(describe(Message::Playback{PlaybackMessage::VideoFrameTick{}}), "Playback(VideoFrameTick)");
     EXPECT_EQ(describe(Message::Legal{LegalAction::Decline{}}), "Legal(Decline)");
-    EXPECT_EQ(describe(StyleMessage::ToggleUnits{}), "ToggleUnits");
+    EXPECT_EQ(describe(StyleMessage::ToggleAvgSpeedBar{}), "ToggleAvgSpeedBar");
+    // A generic edit goes by its row: the name logs and the old edit used.
+    EXPECT_EQ(describe(StyleMessage::Toggle{StyleToggle::ToggleClockFormat}), "ToggleClockFormat");
+    EXPECT_EQ(describe(StyleMessage::Toggle{StyleToggle::ToggleAvgSpeedDelta, true, {}}), "ToggleAvgSpeedDelta");
+    EXPECT_EQ(describe(StyleMessage::Toggle{static_cast<StyleToggle>(kStyleToggleRows)}), "Toggle");
+    EXPECT_EQ(describe(style_choice(StyleChoice::ChangeClockStyle, compositor::style::MetricStyle::Minimal)), "ChangeClockStyle");
+    EXPECT_EQ(describe(StyleMessage::Choose{static_cast<StyleChoice>(kStyleChoiceRows)}), "Choose");
     EXPECT_EQ(describe(Message::Undo{}), "Undo");
 }
 

@@ -16,6 +16,7 @@ using compositor::style::SpeedUnit;
 using compositor::style::StyleOverride;
 using testing::element;
 using testing::first;
+using testing::first_row;
 using testing::state_with;
 
 OverlayElement gauge(SpeedometerStyle look) {
@@ -33,7 +34,7 @@ TEST(EffectsSection, SpeedGaugeIn3DDigitalShowsColoursAmountsAndWindStreaks) {
     EXPECT_EQ(testing::pick_list_values(h.root()), (std::vector<std::string>{"Balanced", "Balanced"}));
     EXPECT_FALSE(h.exists("Font"));
     EXPECT_FALSE(h.exists("Full wind at"));  // the group opens only while on
-    const auto toggle = first<StyleMessage::ToggleThreeDDigitalWindStreaks>(h.click<Message>("Wind Streaks"));
+    const auto toggle = first_row<StyleToggle::ToggleThreeDDigitalWindStreaks>(h.click<Message>("Wind Streaks"));
     ASSERT_TRUE(toggle);
     EXPECT_TRUE(toggle->on);
 

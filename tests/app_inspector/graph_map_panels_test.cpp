@@ -12,6 +12,7 @@ namespace {
 namespace st = compositor::style;
 using testing::element;
 using testing::first;
+using testing::first_row;
 using testing::state_with;
 
 template <class V>
@@ -162,7 +163,7 @@ TEST(GraphPanels, ValueDisplayRowsFollowTheToggles) {
     auto hr = state_with({element(OverlayType::HeartRateGraph)});
     auto h = panel(hr);
     for (const char* t : {"BPM", "BPM Position", "MAX HEART RATE", "Zone Label"}) EXPECT_TRUE(h.exists(t)) << t;
-    EXPECT_TRUE(first<StyleMessage::ToggleHRGraphBPM>(h.click<Message>("BPM")));
+    EXPECT_TRUE(first_row<StyleToggle::ToggleHRGraphBPM>(h.click<Message>("BPM")));
 }
 
 TEST(RouteMapPanel, StepsAndRowsOfTheRouteAndTrackMaps) {

@@ -53,17 +53,17 @@ TEST(BoardColumns, ListsStayOrderedAndKeepTheirLastColumn) {
 TEST(BoardColumns, DecimalsCapAtTwoAndUnitsFollowTheChoice) {
     AppState s = styled_state({OverlayType::RiderBoard, OverlayType::DistanceLeft});
     const ElementId board = id_of(s, 0);
-    send(s, StyleMessage::ChangeRiderBoardDecimals{board, 5});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeRiderBoardDecimals, board, 5});
     EXPECT_EQ(element(s, 0).style.rider_board_decimals, 2);
-    send(s, StyleMessage::ChangeRiderBoardDecimals{board, 9});  // still 2: nothing
-    send(s, StyleMessage::ChangeRiderBoardDecimals{ElementId::new_v4(), 1});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeRiderBoardDecimals, board, 9});  // still 2: nothing
+    send(s, StyleMessage::Choose{StyleChoice::ChangeRiderBoardDecimals, ElementId::new_v4(), 1});
     EXPECT_EQ(undo_depth(s), 1u);
 
-    send(s, StyleMessage::ChangeRiderBoardUnits{board, 2});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeRiderBoardUnits, board, 2});
     EXPECT_EQ(element(s, 0).style.rider_board_unit_system, st::UnitSystem::Imperial);
-    send(s, StyleMessage::ChangeRiderBoardUnits{board, 0});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeRiderBoardUnits, board, 0});
     EXPECT_FALSE(element(s, 0).style.rider_board_unit_system);
-    send(s, StyleMessage::ChangeDistanceUnits{id_of(s, 1), 1});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, id_of(s, 1), 1});
     EXPECT_EQ(element(s, 1).style.distance_unit_system, st::UnitSystem::Metric);
     EXPECT_EQ(last_label(s), "Change Distance Units");
 }

@@ -59,7 +59,7 @@ TEST(SliderGestures, MovesWithin350msAreOneStepALaterMoveIsAnother) {
     d.send(StyleMessage::ChangeGaugeFillOpacity{second, 0.5f});  // another element: a step of its own
     EXPECT_EQ(undo_depth(d.state()), 3u);
     rig.advance(d, 100ms);
-    d.send(StyleMessage::ToggleUnits{});  // another edit inside the window ends the gesture
+    d.send(StyleMessage::Toggle{StyleToggle::ToggleClockFormat});  // another edit inside the window ends the gesture
     d.send(StyleMessage::ChangeGaugeFillOpacity{second, 0.4f});
     EXPECT_EQ(undo_depth(d.state()), 5u);
     d.send(StyleMessage::ChangeGaugeFillOpacity{second, 1.0f});
@@ -113,18 +113,17 @@ TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
     Driver d(rig.application({OverlayType::SpeedGauge, OverlayType::ElevationGraph}));
     const ElementId gauge = d.state().overlay_canvas.layout.elements[0].id;
     const ElementId graph = d.state().overlay_canvas.layout.elements[1].id;
-    d.send(StyleMessage::ChooseThreeDDigitalFlameColor{gauge});
+    d.send(StyleMessage::ChooseThreeDDigitalWindColor{gauge});
     d.settle(std::chrono::milliseconds(300));  // a cancelled text chooser answers with no message at all
     d.send(StyleMessage::ChooseThreeDDigitalColor{1, graph});
     ASSERT_TRUE(d.settle());
     d.send(StyleMessage::ChooseRouteMapBaseColor{});
     ASSERT_TRUE(d.settle());
-    const std::vector<std::pair<std::string, std::string>> expected{
-        {"Choose 3D Digital Flame Color", "#33B2FF"},
-        {"Completed segment color", "#FF2D28"},
-        {"Choose Route Map Base Color", "#FFFFFF"}};
+    const std::vector<std::pair<std::string, std::string>> expected{{"Choose 3D Digital Wind Color", "#59BFF2"},
+                                                                    {"Completed segment color", "#FF2D28"},
+                                                                    {"Choose Route Map Base Color", "#FFFFFF"}};
     EXPECT_EQ(*rig.asked, expected);
-    EXPECT_FALSE(d.state().overlay_canvas.layout.elements[0].style.voxel_luxe_flame_color);
+    EXPECT_FALSE(d.state().overlay_canvas.layout.elements[0].style.voxel_luxe_wind_color);
     EXPECT_EQ(undo_depth(d.state()), 0u);
 }
 

@@ -32,11 +32,6 @@ ArmResult arm_ClearRaceDistance(AppState& state, StyleMessage::ClearRaceDistance
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleClockFormat(AppState& state, StyleMessage::ToggleClockFormat&&) {
-    handlers::ui::styles::toggle_clock_format(state);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ToggleDistanceMode(AppState& state, StyleMessage::ToggleDistanceMode&&) {
     handlers::ui::styles::set_distance_mode(state, !state.overlay_canvas.styles.distance_show_remaining);
     return ArmResult::ending();
@@ -54,31 +49,6 @@ ArmResult arm_ToggleDurationMode(AppState& state, StyleMessage::ToggleDurationMo
 
 ArmResult arm_SetDurationMode(AppState& state, StyleMessage::SetDurationMode&& m) {
     handlers::ui::styles::set_duration_mode(state, m.on);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleDurationMilliseconds(AppState& state, StyleMessage::ToggleDurationMilliseconds&&) {
-    handlers::ui::styles::toggle_duration_milliseconds(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleAvgPowerIncludeZeros(AppState& state, StyleMessage::ToggleAvgPowerIncludeZeros&&) {
-    handlers::ui::styles::toggle_avg_power_include_zeros(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleNPIncludeZeros(AppState& state, StyleMessage::ToggleNPIncludeZeros&&) {
-    handlers::ui::styles::toggle_np_include_zeros(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleNPAverage(AppState& state, StyleMessage::ToggleNPAverage&&) {
-    handlers::ui::styles::toggle_np_average(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleIFBar(AppState& state, StyleMessage::ToggleIFBar&&) {
-    handlers::ui::styles::toggle_if_bar(state);
     return ArmResult::ending();
 }
 
@@ -139,11 +109,6 @@ ArmResult arm_ToggleIconLabels(AppState& state, StyleMessage::ToggleIconLabels&&
 
 ArmResult arm_ToggleAvgSpeedBar(AppState& state, StyleMessage::ToggleAvgSpeedBar&&) {
     handlers::ui::styles::toggle_avg_speed_bar(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleAvgSpeedDelta(AppState& state, StyleMessage::ToggleAvgSpeedDelta&&) {
-    handlers::ui::styles::toggle_avg_speed_delta(state);
     return ArmResult::ending();
 }
 

@@ -99,11 +99,6 @@ Task choose_three_d_digital_splits_color(AppState& state, std::uint8_t target, E
     });
 }
 
-Task choose_three_d_digital_flame_color(AppState& state, ElementId id) {
-    return element_text_chooser(state, id, &st::InstanceStyle::voxel_luxe_flame_color, "Choose 3D Digital Flame Color",
-                                "#33B2FF", [id](std::string t) { return StyleMessage::ChangeThreeDDigitalFlameColor{t, id}; });
-}
-
 Task choose_three_d_digital_wind_color(AppState& state, ElementId id) {
     return element_text_chooser(state, id, &st::InstanceStyle::voxel_luxe_wind_color, "Choose 3D Digital Wind Color",
                                 "#59BFF2", [id](std::string t) { return StyleMessage::ChangeThreeDDigitalWindColor{t, id}; });

@@ -4,14 +4,14 @@
 
 #include <charconv>
 #include <cmath>
-
 #include <fmt/format.h>
 
+#include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
+#include "app/message/style_message.h"
 #include "app/tasks/settle_timer.h"
 #include "compositor/widgets/gauge_top_speed.h"
 #include "compositor/widgets/speed_format.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -52,10 +52,12 @@ Task slider_step(AppState& state, const ElementId& id, tasks::SettleWindow<Eleme
 
 float slider_value(float level) { return std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 1.0f; }
 
+}  // namespace
+
 // Flips one optional switch of a speed gauge on the angular side gauge.
-void toggle_speed_gauge_switch(AppState& state, const ElementId& id, bool on, std::optional<bool> AngularSideGaugeConfig::*field,
-                               std::string_view label, std::string_view key) {
-    OverlayElement* e = gauge_element(state, id, OverlayType::SpeedGauge);
+void toggle_gauge_switch(AppState& state, OverlayType kind, const ElementId& id, bool on,
+                         std::optional<bool> AngularSideGaugeConfig::*field, std::string_view label, std::string_view key) {
+    OverlayElement* e = gauge_element(state, id, kind);
     if (!e || !on_angular_side_gauge(*e)) return;
     auto config = gauge_config_for(*e);
     if (config.*field == on) return;
@@ -64,8 +66,6 @@ void toggle_speed_gauge_switch(AppState& state, const ElementId& id, bool on, st
     apply_gauge_config(state, id, config, label);
     state.ui_animations.ease_element_to(key, item_id(id), on ? 1.0f : 0.0f, was ? 1.0f : 0.0f);
 }
-
-}  // namespace
 
 // ---- shared steps ---------------------------------------------------------------------------------
 
@@ -242,21 +242,6 @@ void reset_gauge_fill(AppState& state, ElementId id) {
     config.fill_end_color.reset();
     config.fill_opacity.reset();
     apply_gauge_config(state, id, config, "Reset Gauge Fill");
-}
-
-void toggle_gauge_reactive_effects(AppState& state, bool on, ElementId id) {
-    toggle_speed_gauge_switch(state, id, on, &AngularSideGaugeConfig::reaction_enabled, "Toggle Gauge Reactive Effects",
-                              "angular_side_gauge.reactions");
-}
-
-void toggle_gauge_sparks(AppState& state, bool on, ElementId id) {
-    toggle_speed_gauge_switch(state, id, on, &AngularSideGaugeConfig::sparks_enabled, "Toggle Gauge Sparks",
-                              "angular_side_gauge.sparks");
-}
-
-void toggle_gauge_border_flash(AppState& state, bool on, ElementId id) {
-    toggle_speed_gauge_switch(state, id, on, &AngularSideGaugeConfig::border_flash_enabled, "Toggle Gauge Border Flash",
-                              "angular_side_gauge.border_flash");
 }
 
 Task change_gauge_effect_intensity(AppState& state, ElementId id, float level) {

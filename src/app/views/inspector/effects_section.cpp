@@ -194,7 +194,8 @@ ui::Element voxel_luxe_section(const AppState& state, const OverlayElement& e) {
                                                 Message{StyleMessage::ChooseRetroPixelStarsColor{e.id}},
                                                 Message{StyleMessage::ChangeRetroPixelStarsColor{std::nullopt, e.id}}));
             rows.push_back(effect_group(state, "Shooting Stars", "voxel_luxe.stars", stars,
-                                        Message{StyleMessage::ToggleRetroPixelShootingStars{!stars, e.id}}, std::move(star_rows)));
+                                        Message{StyleMessage::Toggle{StyleToggle::ToggleRetroPixelShootingStars, !stars, e.id}},
+                                        std::move(star_rows)));
             const bool fire = s.voxel_luxe_pixel_fire_enabled.value_or(false);
             std::vector<ui::Element> fire_rows;
             fire_rows.push_back(threshold_row(state, e, ThresholdField::FireMinimum, s.voxel_luxe_pixel_fire_min_value));
@@ -203,7 +204,8 @@ ui::Element voxel_luxe_section(const AppState& state, const OverlayElement& e) {
                                                 Message{StyleMessage::ChooseRetroPixelFireColor{e.id}},
                                                 Message{StyleMessage::ChangeRetroPixelFireColor{std::nullopt, e.id}}));
             rows.push_back(effect_group(state, "Pixel Fire", "voxel_luxe.pixel_fire", fire,
-                                        Message{StyleMessage::ToggleRetroPixelFire{!fire, e.id}}, std::move(fire_rows)));
+                                        Message{StyleMessage::Toggle{StyleToggle::ToggleRetroPixelFire, !fire, e.id}},
+                                        std::move(fire_rows)));
         } else {
             const bool wind = s.voxel_luxe_wind_enabled.value_or(false);
             std::vector<ui::Element> wind_rows;
@@ -212,7 +214,8 @@ ui::Element voxel_luxe_section(const AppState& state, const OverlayElement& e) {
                                                 Message{StyleMessage::ChooseThreeDDigitalWindColor{e.id}},
                                                 Message{StyleMessage::ChangeThreeDDigitalWindColor{std::nullopt, e.id}}));
             rows.push_back(effect_group(state, "Wind Streaks", "voxel_luxe.wind", wind,
-                                        Message{StyleMessage::ToggleThreeDDigitalWindStreaks{!wind, e.id}}, std::move(wind_rows)));
+                                        Message{StyleMessage::Toggle{StyleToggle::ToggleThreeDDigitalWindStreaks, !wind, e.id}},
+                                        std::move(wind_rows)));
         }
     } else if (metric_look_is_retro(state, e)) {
         retro_pixel_font_rows(rows, e, true);

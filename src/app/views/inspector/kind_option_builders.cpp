@@ -318,12 +318,12 @@ ui::Element normalized_power_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(panel_toggle(state, "Show Avg Power", "normalized_power.show_average",
                                  effective(state, K::NormalizedPower, &st::InstanceStyle::show_np_average, s.show_np_average),
-                                 Message{StyleMessage::ToggleNPAverage{}}));
+                                 Message{StyleMessage::Toggle{StyleToggle::ToggleNPAverage}}));
     items.push_back(gap(16));
     items.push_back(behaviour("Include Coasting (0 W)",
                               effective(state, K::NormalizedPower, &st::InstanceStyle::normalized_power_include_zeros,
                                         s.normalized_power_include_zeros),
-                              Message{StyleMessage::ToggleNPIncludeZeros{}}));
+                              Message{StyleMessage::Toggle{StyleToggle::ToggleNPIncludeZeros}}));
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::NormalizedPower, &st::InstanceStyle::normalized_power_scope, s.normalized_power_scope) ==
                                   st::CumulativeScope::ExportedRange,
@@ -339,9 +339,10 @@ ui::Element average_power_options(const AppState& state, bool synced) {
     const auto& s = state.overlay_canvas.styles;
     auto items = metric_head(state, K::AveragePower, synced, 9, 8);
     items.push_back(gap(16));
-    items.push_back(behaviour("Include Coasting (0 W)",
-                              effective(state, K::AveragePower, &st::InstanceStyle::average_power_include_zeros, s.average_power_include_zeros),
-                              Message{StyleMessage::ToggleAvgPowerIncludeZeros{}}));
+    items.push_back(behaviour(
+        "Include Coasting (0 W)",
+        effective(state, K::AveragePower, &st::InstanceStyle::average_power_include_zeros, s.average_power_include_zeros),
+        Message{StyleMessage::Toggle{StyleToggle::ToggleAvgPowerIncludeZeros}}));
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::AveragePower, &st::InstanceStyle::average_power_scope, s.average_power_scope) ==
                                   st::CumulativeScope::ExportedRange,
@@ -410,7 +411,7 @@ ui::Element training_stress_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(panel_toggle(state, "Show IF Bar", "tss.if_bar",
                                  effective(state, K::TrainingStress, &st::InstanceStyle::show_if_bar, s.show_if_bar),
-                                 Message{StyleMessage::ToggleIFBar{}}));
+                                 Message{StyleMessage::Toggle{StyleToggle::ToggleIFBar}}));
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::TrainingStress, &st::InstanceStyle::tss_scope, s.tss_scope) ==
                                   st::CumulativeScope::ExportedRange,

@@ -121,10 +121,12 @@ GraphReadout graph_readout(const AppState& state, GraphKind graph) {
 }
 
 Message graph_value_toggle(GraphKind g) {
-    return g == GraphKind::Power ? Message{StyleMessage::TogglePowerGraphWatts{}} : Message{StyleMessage::ToggleHRGraphBPM{}};
+    return g == GraphKind::Power ? Message{StyleMessage::Toggle{StyleToggle::TogglePowerGraphWatts}}
+                                 : Message{StyleMessage::Toggle{StyleToggle::ToggleHRGraphBPM}};
 }
 Message graph_zone_toggle(GraphKind g) {
-    return g == GraphKind::Power ? Message{StyleMessage::TogglePowerGraphZone{}} : Message{StyleMessage::ToggleHRGraphZone{}};
+    return g == GraphKind::Power ? Message{StyleMessage::Toggle{StyleToggle::TogglePowerGraphZone}}
+                                 : Message{StyleMessage::Toggle{StyleToggle::ToggleHRGraphZone}};
 }
 Message graph_position_toggle(GraphKind g) {
     return g == GraphKind::Power ? Message{StyleMessage::ChangeWattsPosition{}} : Message{StyleMessage::ChangeBPMPosition{}};

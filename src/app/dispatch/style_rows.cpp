@@ -1,0 +1,18 @@
+// Arms of the generic style edits: the row they carry says what changes.
+#include "app/handlers/style_rows.h"
+
+#include "app/dispatch/style_arms.h"
+
+namespace corvanta::app::dispatch {
+
+ArmResult arm_Toggle(AppState& state, StyleMessage::Toggle&& m) {
+    handlers::ui::styles::apply_toggle(state, m);
+    return ArmResult::ending();
+}
+
+ArmResult arm_Choose(AppState& state, StyleMessage::Choose&& m) {
+    handlers::ui::styles::apply_choice(state, m);
+    return ArmResult::ending();
+}
+
+}  // namespace corvanta::app::dispatch

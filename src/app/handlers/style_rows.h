@@ -1,0 +1,12 @@
+#pragma once
+// The generic style edits: each applies the row of style_rows.inc it carries.
+#include "app/message/style_message.h"
+#include "app/state/app_state.h"
+
+namespace corvanta::app::handlers::ui::styles {
+
+// A row out of range changes nothing.
+void apply_toggle(AppState& state, const StyleMessage::Toggle& edit);
+void apply_choice(AppState& state, const StyleMessage::Choose& edit);
+
+}  // namespace corvanta::app::handlers::ui::styles

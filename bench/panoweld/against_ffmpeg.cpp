@@ -1,18 +1,20 @@
 // 360 stitching against ffmpeg's v360 on the scene generator's dual-fisheye recording (2880-pixel
-// lenses, 5 s at 30 fps), 1920 x 1080 out, 100-degree flat view ahead; rounds alternate:
-//   stitch: our export's stitcher on the side-by-side NV12 frame (a still view, and a view moving
-//     every frame) against `v360=dfisheye:flat` on the same frame, repeated by the loop filter;
+// lenses, 5 s at 30 fps), 100-degree flat view ahead; rounds alternate:
+//   stitch, at 1920 x 1080 and 3840 x 2160 out: our export's stitcher on the side-by-side NV12
+//     frame (a still view, and a view moving every frame) against `v360=dfisheye:flat` on the same
+//     frame, repeated by the loop filter;
 //     ffmpeg's time per frame is that of N + 1 frames less that of 1 (start-up and map left out),
 //     with a still view and with the view moving as ours does (a sendcmd turning v360's yaw every
 //     frame, which rebuilds its map);
-//   export: our 360 export of the recording (still view, and the camera turning) against ffmpeg's
-//     `hstack,v360=dfisheye:flat` with our libx264 options.
+//   export, at 1920 x 1080: our 360 export of the recording (still view, and the camera turning)
+//     against ffmpeg's `hstack,v360=dfisheye:flat` with our libx264 options.
 // Each figure with its CPU time (user + system, ffmpeg's from its process), since the machine may
 // be busy.
 // Usage: bench_panoweld_ffmpeg [rounds=3] [work folder] [all|stitch|export]
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +39,12 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t L = 2880, W = 1920, H = 1080;
+
+// An output size of the stitch rounds.
+struct Size {
+    std::uint32_t w, h;
+};
+constexpr std::array<Size, 2> kStitchSizes{{{1920, 1080}, {3840, 2160}}};
 constexpr int kSeconds = 5, kFps = 30, kStitchFrames = 150;
 constexpr double kFov = 100;
 
@@ -67,10 +75,12 @@ double timed_run(const std::vector<std::string>& argv) {
     return s;
 }
 
-// The flat view's vertical field for the same horizontal one at W x H.
-double v_fov() { return 2 * std::atan(std::tan(kFov / 2 * M_PI / 180) * H / W) * 180 / M_PI; }
+// The flat view's vertical field for the same horizontal one at w x h.
+double v_fov(Size s) { return 2 * std::atan(std::tan(kFov / 2 * M_PI / 180) * s.h / s.w) * 180 / M_PI; }
 
-std::string v360() { return fmt::format("v360=input=dfisheye:output=flat:w={}:h={}:h_fov={}:v_fov={:.4f}", W, H, kFov, v_fov()); }
+std::string v360(Size s = {W, H}) {
+    return fmt::format("v360=input=dfisheye:output=flat:w={}:h={}:h_fov={}:v_fov={:.4f}", s.w, s.h, kFov, v_fov(s));
+}
 
 std::vector<std::uint8_t> read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -88,14 +98,14 @@ fs::path write_turning_commands(const fs::path& dir, int frames) {
     return path;
 }
 
-Timed ffmpeg_stitch_frame_ms(const fs::path& sbs, bool moving) {
+Timed ffmpeg_stitch_frame_ms(const fs::path& sbs, Size size, bool moving) {
     auto run = [&](int frames) {
         std::string chain = fmt::format("format=yuv420p,loop=loop={}:size=1:start=0", frames - 1);
         if (moving) {
             const auto commands = write_turning_commands(sbs.parent_path(), frames);
             chain += fmt::format(",setpts=N/{}/TB,sendcmd=f='{}'", kFps, commands.string());
         }
-        chain += "," + v360();
+        chain += "," + v360(size);
         return timed_run({"ffmpeg", "-nostdin", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12", "-s", fmt::format("{}x{}", 2 * L, L),
                           "-i", sbs.string(), "-vf", chain, "-f", "null", "-"});
     };
@@ -110,7 +120,8 @@ Timed ffmpeg_stitch_frame_ms(const fs::path& sbs, bool moving) {
 
 // Our stitcher as the export chooses it, on the side-by-side frame; `moving` turns the view by a
 // little every frame.
-Timed our_stitch_frame_ms(const std::vector<std::uint8_t>& sbs, const panoweld::rig::Rig& rig, bool moving) {
+Timed our_stitch_frame_ms(const std::vector<std::uint8_t>& sbs, const panoweld::rig::Rig& rig, Size size, bool moving) {
+    const std::uint32_t W = size.w, H = size.h;
     auto params = [&](int i) { return rig.stitch_params(1, L, 0, false, {moving ? moving_yaw(i) : 0.0, 0, 0, kFov, 0}); };
     const auto choice = panoweld::nv12::choose_stitcher(L, W, H, params);
     std::vector<std::uint8_t> y(std::size_t(W) * H), uv(std::size_t(W) * H / 2);
@@ -263,26 +274,36 @@ int main(int argc, char** argv) {
 
     const std::string which = argc > 3 ? argv[3] : "all";
     const bool stitch = which == "all" || which == "stitch", exports = which == "all" || which == "export";
-    std::vector<Timed> ff_stitch, ff_moving, still, moving, ff_export, ours_still, ours_turning;
-    std::vector<double> still_pairs, moving_pairs;
+    // Per stitch size: ffmpeg still, ours still, ffmpeg moving, ours moving.
+    struct StitchRounds {
+        std::vector<Timed> ff_still, ff_moving, still, moving;
+        std::vector<double> still_pairs, moving_pairs, moving_to_still;
+    };
+    std::array<StitchRounds, kStitchSizes.size()> st;
+    std::vector<Timed> ff_export, ours_still, ours_turning;
     const auto still_job = job_360(recording, dir / "ours_still.mp4", false);
     const auto turning_job = job_360(recording, dir / "ours_turning.mp4", true);
     for (int r = 0; r < rounds; ++r) {
         std::printf("round %d (load %s)\n", r + 1, load().c_str());
-        if (stitch) {
+        for (std::size_t n = 0; stitch && n < kStitchSizes.size(); ++n) {
+            const Size size = kStitchSizes[n];
+            auto& s = st[n];
             // Two pairs, each ffmpeg then ours back to back.
-            ff_stitch.push_back(ffmpeg_stitch_frame_ms(sbs_path, false));
-            still.push_back(our_stitch_frame_ms(sbs, rig, false));
-            ff_moving.push_back(ffmpeg_stitch_frame_ms(sbs_path, true));
-            moving.push_back(our_stitch_frame_ms(sbs, rig, true));
-            still_pairs.push_back(ff_stitch.back().wall / still.back().wall);
-            moving_pairs.push_back(ff_moving.back().wall / moving.back().wall);
-            std::printf("  stitch ms a frame (CPU ms), still view: ffmpeg v360 %.2f (%.1f), ours %.2f (%.1f), pair ratio %.2f\n",
-                        ff_stitch.back().wall, ff_stitch.back().cpu, still.back().wall, still.back().cpu, still_pairs.back());
-            std::printf("  stitch ms a frame (CPU ms), moving view: ffmpeg v360 + sendcmd %.2f (%.1f), ours %.2f (%.1f), pair ratio %.2f;"
-                        " ours moving against ffmpeg still %.2f\n",
-                        ff_moving.back().wall, ff_moving.back().cpu, moving.back().wall, moving.back().cpu, moving_pairs.back(),
-                        ff_stitch.back().wall / moving.back().wall);
+            s.ff_still.push_back(ffmpeg_stitch_frame_ms(sbs_path, size, false));
+            s.still.push_back(our_stitch_frame_ms(sbs, rig, size, false));
+            s.ff_moving.push_back(ffmpeg_stitch_frame_ms(sbs_path, size, true));
+            s.moving.push_back(our_stitch_frame_ms(sbs, rig, size, true));
+            s.still_pairs.push_back(s.ff_still.back().wall / s.still.back().wall);
+            s.moving_pairs.push_back(s.ff_moving.back().wall / s.moving.back().wall);
+            s.moving_to_still.push_back(s.ff_still.back().wall / s.moving.back().wall);
+            std::printf("  %ux%u stitch ms a frame (CPU ms), still view: ffmpeg v360 %.2f (%.1f), ours %.2f (%.1f), pair ratio %.2f"
+                        " (load %s)\n",
+                        size.w, size.h, s.ff_still.back().wall, s.ff_still.back().cpu, s.still.back().wall, s.still.back().cpu,
+                        s.still_pairs.back(), load().c_str());
+            std::printf("  %ux%u stitch ms a frame (CPU ms), moving view: ffmpeg v360 + sendcmd %.2f (%.1f), ours %.2f (%.1f), pair ratio "
+                        "%.2f; ours moving against ffmpeg still %.2f (load %s)\n",
+                        size.w, size.h, s.ff_moving.back().wall, s.ff_moving.back().cpu, s.moving.back().wall, s.moving.back().cpu,
+                        s.moving_pairs.back(), s.moving_to_still.back(), load().c_str());
         }
         if (exports) {
             ff_export.push_back(ffmpeg_export_seconds(ffmpeg_export_args(still_job, recording, dir / "ffmpeg_360.mp4")));
@@ -297,31 +318,35 @@ int main(int argc, char** argv) {
     std::printf("\nbest of %d rounds, load now %s\n", rounds, load().c_str());
     std::printf("| case | ffmpeg fps | ours fps | ratio | ffmpeg CPU ms a frame | ours CPU ms a frame |\n|---|---|---|---|---|---|\n");
     bool failed = false;
-    auto row = [&](const char* name, const Timed& ff, const Timed& ours, double per_frame) {
+    auto row = [&](const std::string& name, const Timed& ff, const Timed& ours, double per_frame) {
         if (ff.wall < 0 || ours.wall < 0) {
             failed = true;
             return;
         }
-        std::printf("| %s | %.1f | %.1f | %.2f | %.1f | %.1f |\n", name, per_frame / ff.wall, per_frame / ours.wall, ff.wall / ours.wall,
-                    ff.cpu * 1000.0 / per_frame, ours.cpu * 1000.0 / per_frame);
+        std::printf("| %s | %.1f | %.1f | %.2f | %.1f | %.1f |\n", name.c_str(), per_frame / ff.wall, per_frame / ours.wall,
+                    ff.wall / ours.wall, ff.cpu * 1000.0 / per_frame, ours.cpu * 1000.0 / per_frame);
     };
-    if (stitch) {
+    for (std::size_t n = 0; stitch && n < kStitchSizes.size(); ++n) {
         // Stitch figures are per frame in ms already.
-        row("stitch, still view", best(ff_stitch), best(still), 1000.0);
-        row("stitch, view moving every frame (ffmpeg still)", best(ff_stitch), best(moving), 1000.0);
-        row("stitch, view moving every frame (ffmpeg moving too)", best(ff_moving), best(moving), 1000.0);
+        const auto& s = st[n];
+        const std::string at = fmt::format("{}x{} ", kStitchSizes[n].w, kStitchSizes[n].h);
+        row(at + "stitch, still view", best(s.ff_still), best(s.still), 1000.0);
+        row(at + "stitch, view moving every frame (ffmpeg still)", best(s.ff_still), best(s.moving), 1000.0);
+        row(at + "stitch, view moving every frame (ffmpeg moving too)", best(s.ff_moving), best(s.moving), 1000.0);
     }
     if (exports) {
         row("360 export, still view", best(ff_export), best(ours_still), frames);
         row("360 export, camera turning", best(ff_export), best(ours_turning), frames);
     }
-    if (stitch) {
-        const auto med = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-        };
-        std::printf("\nstitch ratio to ffmpeg, median of %zu back-to-back pairs: still view %.2f, moving view %.2f\n",
-                    still_pairs.size(), med(still_pairs), med(moving_pairs));
-    }
+    const auto med = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    };
+    for (std::size_t n = 0; stitch && n < kStitchSizes.size(); ++n)
+        std::printf("\n%ux%u stitch ratio to ffmpeg, median of %zu back-to-back pairs: still view %.2f, moving view %.2f, "
+                    "ours moving against ffmpeg still %.2f",
+                    kStitchSizes[n].w, kStitchSizes[n].h, st[n].still_pairs.size(), med(st[n].still_pairs), med(st[n].moving_pairs),
+                    med(st[n].moving_to_still));
+    std::puts("");
     return failed ? 1 : 0;
 }

@@ -1,6 +1,10 @@
 // Saving and loading a large project: 10 tracks of 36,000 embedded points (ten hours at 1 Hz)
-// and 50 clips. Goal: each under 150 ms.
+// and 50 clips, 166 MB of text. Goals: opening it in the editor (the load, then the tracks
+// restored) within 1.5x of reading its bytes (BM_RawRead), a save within 1.1x of writing the same
+// bytes through a temporary, fsync and rename (BM_RawWriteReplace).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +90,53 @@ void BM_ProjectLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond);
+
+// Opening the project as the editor does: the file loaded, then its tracks restored.
+void BM_ProjectOpen(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) {
+        auto r = project::Project::load(f.file);
+        if (!r) {
+            state.SkipWithError(r.error().display().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(project::conversions::restore_telemetry_tracks(*r->project.telemetry_v2));
+    }
+}
+BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);
+
+// The floors: the file's bytes read into a buffer kept between reads, and the same bytes written
+// to a temporary beside the file, flushed to disk and renamed over it.
+void BM_RawRead(benchmark::State& state) {
+    auto& f = fixture();
+    std::string buffer(fs::file_size(f.file), '\0');
+    for (auto _ : state) {
+        const int fd = ::open(f.file.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t got = 0;
+        for (ssize_t n = 1; n > 0 && got < buffer.size(); got += static_cast<std::size_t>(n))
+            n = ::read(fd, buffer.data() + got, buffer.size() - got);
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+
+void BM_RawWriteReplace(benchmark::State& state) {
+    auto& f = fixture();
+    const std::string text = *project::project_to_text(f.project);
+    const fs::path tmp = f.folder / "raw.tmp";
+    const fs::path target = f.folder / "raw.cvproj";
+    for (auto _ : state) {
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::size_t done = 0;
+        for (ssize_t n = 1; n > 0 && done < text.size(); done += static_cast<std::size_t>(n))
+            n = ::write(fd, text.data() + done, text.size() - done);
+        ::fsync(fd);
+        ::close(fd);
+        fs::rename(tmp, target);
+    }
+}
+BENCHMARK(BM_RawWriteReplace)->Unit(benchmark::kMillisecond);
 
 // The parts: writing the text in memory, and parsing it.
 void BM_ProjectToText(benchmark::State& state) {

@@ -189,14 +189,12 @@ vec4 raymarch(vec2 uv) {
     float base_height = max(extent.y / (1.0 + headroom), 1e-5);
     float glyph_top = bmax.y - max(extent.y - base_height, 1e-5);
     float band = max(0.10 * base_height, 4.0 * softness);
-    // The box's headroom reaches far above the view, so only the plume's broad base would show,
-    // cut at the edge: the plume rises from where it blends in above the digits and tapers to its
-    // tip a little below the view's top (the looks' cameras are orthographic: any depth gives it).
-    float view_top = unproject(vec2(0.5, 1.0), 0.5).y;
-    float view_bottom = unproject(vec2(0.5, 0.0), 0.5).y;
-    float plume_base = glyph_top - band;
-    float plume_top = min(bmax.y, view_top - 0.06 * (view_top - view_bottom));
-    float plume_height = max(plume_top - plume_base, 1e-5);
+    // The bake leaves headroom of 1.55 times the digits' grid above it, far past the top of the
+    // view the looks frame the digits in: over the whole of it only the plume's dense base would
+    // show, cut straight at the view's edge. The plume keeps its shape and ends at the view's top
+    // instead (the looks' cameras are orthographic, so any depth gives that height).
+    float plume_top = min(bmax.y, unproject(vec2(0.5, 1.0), 0.5).y);
+    float plume_height = max(plume_top - glyph_top, 1e-5);
     float thickness = max(2.0 * softness, flame.volume_params.y * base_height);
     float gain = max(flame.volume_params.x, 0.0);
     float rise = max(flame.volume_params.z, 0.0);
@@ -249,9 +247,7 @@ vec4 raymarch(vec2 uv) {
 
         // The plume's skips, taken before any noise: they depend on height and radius only (the
         // pooling relief narrows the radius by at most 0.82, so the widest radius decides).
-        // Eased so the dense lower part of the plume, which the full box would spread over its
-        // whole headroom, keeps most of the shorter height.
-        float h = pow(clamp((p.y - plume_base) / plume_height, 0.0, 1.0), 1.6);
+        float h = clamp((p.y - glyph_top) / plume_height, 0.0, 1.0);
         float blend = sstep(glyph_top - band, glyph_top + band, p.y);
         float radial = length((uvw.xz - 0.5) * vec2(0.92, 1.65));
         float gate = 1.0 - sstep(height_response, min(1.0, height_response + max(0.035, 0.16 * (1.0 - intensity))), h);
@@ -280,18 +276,7 @@ vec4 raymarch(vec2 uv) {
         float radius = widest * mix(1.0, 0.82, relief);
         if (blend > 0.05 && radial > 1.10 * radius) continue;
 
-        // The box is the whole value plus its margin, so the radius alone makes one plume as wide as
-        // the box: the plume also keeps to the digits' own outline seen from above (the nearest
-        // distance to a digit over a few heights of the glyph part), a little wider at its base.
-        float footprint = 1.0;
-        if (blend > 0.05) {
-            float base_top = (glyph_top - bmin.y) / extent.y;
-            float d = 1e9;
-            for (int k = 0; k < 4; ++k) d = min(d, texture(sdf_volume, vec3(uvw.x, base_top * (0.30 + 0.14 * float(k)), uvw.z)).r);
-            footprint = 1.0 - sstep(0.0, 0.5 * thickness * (1.0 - 0.6 * sh), d);
-            if (footprint <= 0.001) continue;
-        }
-        float radial_mask = (1.0 - sstep(0.58 * radius, radius, radial)) * footprint;
+        float radial_mask = 1.0 - sstep(0.58 * radius, radius, radial);
         float envelope = max(pow(max(1.0 - sh, 0.0), taper), 0.10 * (1.0 - sh)) * mix(1.0, gate, blend);
         float column = mix(0.44, 1.42, stroke) * mix(0.82, 1.18, detach);
         float mask = mix(shape, max(shape, radial_mask * envelope * column), blend);
@@ -357,14 +342,9 @@ vec4 raymarch(vec2 uv) {
     }
     float opacity = clamp(flame.bounds_max_opacity.w, 0.0, 1.0);
     float alpha = (1.0 - T) * opacity;
-    // The curve on the brightest channel, the others scaled with it: the plume keeps the ramp's
-    // blue and cyan instead of every channel clipping to white.
-    float peak = max(max(C.r, C.g), max(C.b, 1e-6));
-    vec3 mapped = C * ((1.0 + peak / 36.0) / (1.0 + peak));
-    // The plume ends inside the view; this only keeps whatever reaches an edge from ending in a cut.
-    vec2 edge = min(uv, 1.0 - uv);
-    float fade = smoothstep(0.0, 0.05, edge.y) * smoothstep(0.0, 0.04, edge.x);
-    return vec4(mapped * opacity, alpha) * fade;
+    // Extended Reinhard with white point 6, per channel.
+    vec3 mapped = C * (1.0 + C / 36.0) / (1.0 + C);
+    return vec4(mapped * opacity, alpha);
 }
 void main() { o_color = raymarch(v_uv); }
 #endif

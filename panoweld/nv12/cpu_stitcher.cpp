@@ -369,9 +369,11 @@ void stitch_with_grid(const StitchGrid& grid, bool full_range, const std::array<
         Tap* ls = lf + 2 * std::size_t(W);
         Tap* cf = ls + 2 * std::size_t(W);
         Tap* cs = cf + W / 2;
+        constexpr auto seconds = StitchGrid::Seconds::WhereRead;
         for (std::uint32_t row = 0; row < 2; ++row)
-            if (2 * by + row < grid.height) grid.luma_row(2 * by + row, lf + row * std::size_t(W), ls + row * std::size_t(W), vectors);
-        grid.chroma_row(by, cf, cs, vectors);
+            if (2 * by + row < grid.height)
+                grid.luma_row(2 * by + row, lf + row * std::size_t(W), ls + row * std::size_t(W), vectors, seconds);
+        grid.chroma_row(by, cf, cs, vectors, seconds);
         return BlockReads{lf, ls, cf, cs};
     });
 }
@@ -398,7 +400,7 @@ void CpuNv12Stitcher::stitch_frame(const rig::StitchParams& params, bool full_ra
         stitch_with_map(map_, full_range, lenses, luma, chroma, scratch_);
         return;
     }
-    grid_ = StitchGrid::build(params, W_, H_, kGridStep, kGridTolerance, &grid_);
+    grid_ = StitchGrid::build(params, W_, H_, grid_step_for(W_), kGridTolerance, &grid_);
     last_params_ = params;
     ++grid_builds_;
     stitch_with_grid(grid_, full_range, lenses, luma, chroma, scratch_);

@@ -2,6 +2,7 @@
 // Stitches a view of two 8-bit 4:2:0 lens pictures into a video-range NV12 picture on the CPU: a
 // view that holds still through its exact map of lens reads, kept until the view changes; a moving
 // one through a grid of exact points built each frame, its reads made row by row.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,10 @@ void stitch_with_grid(const StitchGrid& grid, bool full_range, const std::array<
 // of the values off by more than 1, none by more than 8).
 inline constexpr std::uint32_t kGridStep = 32;
 inline constexpr double kGridTolerance = 0.15;
+// A wider picture of the same view spaces its exact points as many more pixels apart, so that its
+// cells span the angles (and lens pixels) a 1920-wide picture's do: the same reads in lens pixels
+// for a quarter of the points and half the runs a row.
+inline std::uint32_t grid_step_for(std::uint32_t width) { return kGridStep * std::max(1u, width / 1920); }
 
 class CpuNv12Stitcher {
 public:

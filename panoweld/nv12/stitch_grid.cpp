@@ -156,8 +156,10 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
 }
 
 // Whole groups of eight samples; returns where the scalar code takes over.
+// `all_seconds` false leaves a second read alone where the first has the whole weight (nothing
+// reads it there).
 [[gnu::target("avx2")]] std::uint32_t run_avx2(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::uint32_t k_end, Tap* first,
-                                               Tap* second) {
+                                               Tap* second, bool all_seconds) {
     const __m256 low = _mm256_set1_ps(0.5f), high = _mm256_set1_ps(pl.side + 0.5f), zero = _mm256_setzero_ps();
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -182,7 +184,7 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
             __m256i off, fxy;
             taps8(px, py, pl, _mm256_set1_epi32(lens), off, fxy);
             store_taps(first + k, _mm256_and_si256(off, in), _mm256_blendv_epi8(none_meta, _mm256_or_si256(fxy, meta_of_lens), in));
-            store_taps(second + k, _mm256_setzero_si256(), none_meta);
+            if (all_seconds) store_taps(second + k, _mm256_setzero_si256(), none_meta);
         }
         return k;
     }
@@ -253,6 +255,7 @@ struct RowContext {
     std::array<double, 2> max_angle;
     double band;
     bool simd;
+    bool all_seconds;
 };
 
 // Samples k_begin ... k_end - 1 of a row (positions x_first + k * x_step on row position y) inside
@@ -302,7 +305,7 @@ void quad_run(const RowContext& c, const Quad& q, double y, double x_first, doub
     }
     // The run counts its samples from 0.
     const std::uint32_t n = k_end - k_begin;
-    const std::uint32_t done = c.simd ? run_avx2(r, c.pl, 0, n, first + k_begin, second + k_begin) : 0;
+    const std::uint32_t done = c.simd ? run_avx2(r, c.pl, 0, n, first + k_begin, second + k_begin, c.all_seconds) : 0;
     run_scalar(r, c.pl, done, n, first + k_begin, second + k_begin);
 }
 
@@ -330,7 +333,7 @@ void split_run(const RowContext& c, const std::vector<StitchGrid::Quarters>& ban
 
 // One row of samples at pixel-index positions x_first + k * x_step on row position y, cell by cell.
 void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std::uint32_t count, const detail::TapMaker& maker,
-              Tap* first, Tap* second, bool vectors) {
+              Tap* first, Tap* second, bool vectors, bool all_seconds) {
     const auto [j, ty] = locate(g.y_nodes, g.step, y);
     const std::size_t nx = g.x_nodes.size(), cx = nx - 1;
     const RowContext c{g,
@@ -339,7 +342,8 @@ void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std:
                              std::int32_t(padded_plane(maker.side))},
                        max_angles(g.params),
                        g.params.c2[3],
-                       vectors && has_avx2()};
+                       vectors && has_avx2(),
+                       all_seconds};
     const double y0 = g.y_nodes[j], y1 = g.y_nodes[j + 1];
     std::uint32_t k = 0;
     for (std::size_t i = 0; i < cx && k < count; ++i) {
@@ -636,14 +640,14 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
     return g;
 }
 
-void StitchGrid::luma_row(std::uint32_t y, Tap* first, Tap* second, bool vectors) const {
+void StitchGrid::luma_row(std::uint32_t y, Tap* first, Tap* second, bool vectors, Seconds seconds) const {
     const detail::TapMaker maker{1.0, lens_size, 0, {nullptr, nullptr}};
-    grid_row(*this, y, 0, 1, width, maker, first, second, vectors);
+    grid_row(*this, y, 0, 1, width, maker, first, second, vectors, seconds == Seconds::All);
 }
 
-void StitchGrid::chroma_row(std::uint32_t by, Tap* first, Tap* second, bool vectors) const {
+void StitchGrid::chroma_row(std::uint32_t by, Tap* first, Tap* second, bool vectors, Seconds seconds) const {
     const detail::TapMaker maker{0.5, lens_size / 2, 0, {nullptr, nullptr}};
-    grid_row(*this, 2.0 * by + 0.5, 0.5, 2, width / 2, maker, first, second, vectors);
+    grid_row(*this, 2.0 * by + 0.5, 0.5, 2, width / 2, maker, first, second, vectors, seconds == Seconds::All);
 }
 
 }  // namespace panoweld::nv12

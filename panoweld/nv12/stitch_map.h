@@ -83,9 +83,12 @@ struct StitchGrid {
     static StitchGrid build(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height, std::uint32_t step = 16,
                             double tolerance = 0.25, StitchGrid* reuse = nullptr);
     // The reads of output row y (`width` of each) and of chroma block row `by` (`width / 2`), as a
-    // map holds them. `vectors` false keeps to the scalar code (the same taps).
-    void luma_row(std::uint32_t y, Tap* first, Tap* second, bool vectors = true) const;
-    void chroma_row(std::uint32_t by, Tap* first, Tap* second, bool vectors = true) const;
+    // map holds them. `vectors` false keeps to the scalar code (the same taps). `Seconds::WhereRead`
+    // may leave a second read as it was where the first has the whole weight (the stitch never reads
+    // it there).
+    enum class Seconds : std::uint8_t { All, WhereRead };
+    void luma_row(std::uint32_t y, Tap* first, Tap* second, bool vectors = true, Seconds seconds = Seconds::All) const;
+    void chroma_row(std::uint32_t by, Tap* first, Tap* second, bool vectors = true, Seconds seconds = Seconds::All) const;
 };
 
 struct StitchMap {

@@ -214,7 +214,7 @@ Subscription build_subscriptions(const AppState& s) {
     if (export_in_progress(s)) subs.push_back(Subscription::every(50ms, Message::Export{ExportMessage::PollProgress{}}, "export_poll"));
     if (strava_busy(s)) subs.push_back(Subscription::every(50ms, Message::Strava{StravaMessage::Tick{}}, "strava_poll"));
     if (s.tile_requests_pending) subs.push_back(Subscription::every(50ms, Message::TileMapTick{}, "tile_poll"));
-    if (s.sync_tile_requests_pending)
+    if (s.sync_view.tile_requests_pending)
         subs.push_back(Subscription::every(50ms, Message::Sync{SyncMessage::TileTick{}}, "sync_tile_poll"));
     if (updater_busy(s.update_status))
         subs.push_back(Subscription::every(100ms, Message::Updater{UpdaterMessage::Poll{}}, "updater_poll"));
@@ -224,8 +224,8 @@ Subscription build_subscriptions(const AppState& s) {
         subs.push_back(std::move(menu_poll));
     }
 
-    if (s.sync_open_transition.is_moving()) subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_open_transition"));
-    if (s.sync_zoom_transition.is_moving()) subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_zoom_transition"));
+    if (s.sync_view.open_transition.is_moving()) subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_open_transition"));
+    if (s.sync_view.zoom_transition.is_moving()) subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_zoom_transition"));
     if (s.tour_manager.is_animating(ui::Clock::now())) subs.push_back(Subscription::every(16ms, Message::RefreshTick{}, "tour_animation"));
     if (s.ui_animations.is_running()) subs.push_back(Subscription::every(16ms, Message::AnimationTick{}, "ui_animations"));
     // The compass needle still swings towards its heading: keep drawing frames until it rests.

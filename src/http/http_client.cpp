@@ -106,6 +106,7 @@ struct Client::Pool {
     std::mutex locks[CURL_LOCK_DATA_LAST];
 
     Pool() {
+        global_init();  // before any other libcurl call, the share's included
         share = curl_share_init();
         if (!share) return;
         curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Pool::lock);
@@ -172,7 +173,7 @@ std::optional<std::string> Response::header(std::string_view name) const {
     return found;
 }
 
-Client::Client(ClientOptions options) : options_(options), pool_(std::make_unique<Pool>()) { global_init(); }
+Client::Client(ClientOptions options) : options_(options), pool_(std::make_unique<Pool>()) {}
 Client::~Client() = default;
 
 Result<Response> Client::perform(const Request& request) const {

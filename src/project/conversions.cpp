@@ -82,10 +82,14 @@ TelemetryPoint StoredTelemetryPoint::to_point() const {
 }
 
 TelemetryTrack EmbeddedTelemetry::to_track() const {
-    std::vector<TelemetryPoint> converted;
-    converted.reserve(points.size());
-    for (const auto& s : points) converted.push_back(s.to_point());
-    TelemetryTrack track = TelemetryTrack::from_points(std::move(converted));
+    // The points are as from_points leaves them: only the ends are read.
+    TelemetryTrack track;
+    if (!points.empty()) {
+        track.start_time = points.front().timestamp;
+        track.end_time = points.back().timestamp;
+        track.total_distance_m = points.back().distance_m;
+    }
+    track.points = points;
     if (recording_start) {
         if (auto t = json::parse_rfc3339(*recording_start)) track.recording_start = *t;
     }
@@ -232,8 +236,7 @@ ProjectTelemetryTrack project_track_from_entry(const telemetry::TelemetryTrackEn
         if (entry.track.recording_start) {
             data.recording_start = json::format_rfc3339(*entry.track.recording_start, json::TimeForm::UtcOffset);
         }
-        data.points.reserve(entry.track.points.size());
-        for (const auto& p : entry.track.points) data.points.push_back(StoredTelemetryPoint::from_point(p));
+        data.points = entry.track.points;
         t.embedded_data = std::move(data);
     }
     t.sport_type = entry.track.sport;

@@ -13,6 +13,7 @@
 #include "core/nothrow_movable.h"
 #include "core/thread_setup.h"
 #include "platform/files.h"
+#include "project/mapped_text.h"
 #include "project/paths.h"
 #include "telemetry/importers/file_read.h"
 
@@ -244,10 +245,15 @@ tl::expected<void, ProjectError> Project::save(const fs::path& target, json::Dat
 
 tl::expected<LoadedProject, ProjectError> Project::load(const fs::path& source) {
     platform::remove_stale_temporaries(project_temp_path(platform::write_destination(source)));
-    auto bytes = telemetry::read_file_bytes(source, true, kMaxProjectFileBytes);
+    auto bytes = MappedText::open(source, kMaxProjectFileBytes);
     if (!bytes) return tl::unexpected(ProjectError::io(bytes.error()));
-    auto parsed = project_from_text(*bytes);
-    if (!parsed) return tl::unexpected(parsed.error());
+    // The reader checks the UTF-8 of every string it passes, and any other byte past ASCII is no
+    // JSON: only a text that does not read is looked at again, to name what is wrong with it.
+    auto parsed = project_from_text(bytes->text());
+    if (!parsed) {
+        if (!json::is_valid_utf8(bytes->text())) return tl::unexpected(ProjectError::io(telemetry::kNotUtf8));
+        return tl::unexpected(parsed.error());
+    }
 
     LoadedProject out{std::move(*parsed), {}};
     Project& p = out.project;

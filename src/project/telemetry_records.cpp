@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "core/thread_setup.h"
+#include "telemetry/track.h"
 #include "project/track_list_read.h"
 
 namespace corvanta::telemetry {
@@ -93,6 +94,164 @@ const json::RecordSpec<StoredTelemetryPoint>& record_spec(const StoredTelemetryP
     return spec;
 }
 
+namespace {
+
+using telemetry::TelemetryPoint;
+
+// A point's time as RFC 3339 text; text that does not read as one is an absent time, null too.
+struct StoredTimeCodec {
+    static bool read(json::Reader& r, std::optional<telemetry::UtcTime>& out) {
+        json::Scalar s;
+        if (!r.read_scalar(s)) return false;
+        if (s.kind == json::Scalar::Kind::Null) {
+            out.reset();
+            return true;
+        }
+        if (s.kind != json::Scalar::Kind::String) return r.fail_at(s.end, json::invalid_type(s.describe(), "a string"));
+        out.reset();
+        if (auto t = json::parse_rfc3339(s.s)) out = *t;
+        return true;
+    }
+    static bool read_tree(json::TreeReader& t, const json::Value& v, std::optional<telemetry::UtcTime>& out) {
+        out.reset();
+        if (v.is_null()) return true;
+        if (!v.is_string()) return t.fail_type(v, "a string");
+        if (auto time = json::parse_rfc3339(v.as_string())) out = *time;
+        return true;
+    }
+    static void write(json::Writer& w, const std::optional<telemetry::UtcTime>& v) {
+        if (v) w.string(json::format_rfc3339(*v, json::TimeForm::UtcOffset));
+        else w.null();
+    }
+};
+
+// A point's rare channel block, read and written as its stored record.
+template <typename Live, typename Stored>
+struct StoredBlockCodec {
+    static Live to_live(const Stored& s) {
+        Live l;
+        if constexpr (std::is_same_v<Live, telemetry::DroneTelemetry>) {
+            l = Live{s.horizontal_speed,       s.aircraft_pitch,         s.aircraft_roll,
+                     s.aircraft_yaw,           s.gimbal_pitch,           s.gimbal_roll,
+                     s.gimbal_yaw,             s.aircraft_forward_speed, s.aircraft_lateral_speed,
+                     s.camera_forward_speed,   s.camera_lateral_speed};
+        } else {
+            l = Live{s.lap_number, s.g_force_lateral, s.g_force_longitudinal, s.lean_angle, s.gyro_x, s.gyro_y, s.gyro_z};
+        }
+        return l;
+    }
+    static Stored to_stored(const Live& l) {
+        if constexpr (std::is_same_v<Live, telemetry::DroneTelemetry>) {
+            return Stored{l.horizontal_speed,       l.aircraft_pitch,         l.aircraft_roll,
+                          l.aircraft_yaw,           l.gimbal_pitch,           l.gimbal_roll,
+                          l.gimbal_yaw,             l.aircraft_forward_speed, l.aircraft_lateral_speed,
+                          l.camera_forward_speed,   l.camera_lateral_speed};
+        } else {
+            return Stored{l.lap_number, l.g_force_lateral, l.g_force_longitudinal, l.lean_angle, l.gyro_x, l.gyro_y, l.gyro_z};
+        }
+    }
+    static bool read(json::Reader& r, telemetry::Boxed<Live>& out) {
+        std::optional<Stored> s;
+        if (!json::Codec<std::optional<Stored>>::read(r, s)) return false;
+        out.reset();
+        if (s) out = to_live(*s);
+        return true;
+    }
+    static bool read_tree(json::TreeReader& t, const json::Value& v, telemetry::Boxed<Live>& out) {
+        std::optional<Stored> s;
+        if (!json::Codec<std::optional<Stored>>::read_tree(t, v, s)) return false;
+        out.reset();
+        if (s) out = to_live(*s);
+        return true;
+    }
+    static void write(json::Writer& w, const telemetry::Boxed<Live>& v) {
+        if (v) json::Codec<Stored>::write(w, to_stored(*v));
+        else w.null();
+    }
+};
+
+using DroneCodec = StoredBlockCodec<telemetry::DroneTelemetry, StoredDroneTelemetry>;
+using MotorsportCodec = StoredBlockCodec<telemetry::MotorsportTelemetry, StoredMotorsportTelemetry>;
+
+// The compact stored form of StoredTelemetryPoint, read into and written from the live point (the
+// motion pass's accumulators are not stored).
+const json::RecordSpec<TelemetryPoint>& stored_point_spec() {
+    using P = TelemetryPoint;
+    static const json::RecordSpec<P> spec = [] {
+        auto drone = field<&P::drone, DroneCodec>("drone", defaulted, omit_when_absent);
+        drone.omit = [](const P& p, json::Written) { return !p.drone; };
+        auto motorsport = field<&P::motorsport, MotorsportCodec>("motorsport", defaulted, omit_when_absent);
+        motorsport.omit = [](const P& p, json::Written) { return !p.motorsport; };
+        return json::RecordSpec<P>{"StoredTelemetryPoint",
+                                   {
+                                       field<&P::timestamp, StoredTimeCodec>("timestamp", defaulted, omit_when_absent),
+                                       field<&P::latitude>("lat", defaulted, omit_when_absent),
+                                       field<&P::longitude>("lon", defaulted, omit_when_absent),
+                                       field<&P::elevation_m>("ele", defaulted, omit_when_absent),
+                                       field<&P::speed_mps>("speed", defaulted, omit_when_absent),
+                                       field<&P::heading_deg>("heading", defaulted, omit_when_absent),
+                                       field<&P::vertical_speed_mps>("vertical_speed", defaulted, omit_when_absent),
+                                       field<&P::heart_rate_bpm>("hr", defaulted, omit_when_absent),
+                                       field<&P::cadence_rpm>("cad", defaulted, omit_when_absent),
+                                       field<&P::power_w>("power", defaulted, omit_when_absent),
+                                       field<&P::temperature_c>("temp", defaulted, omit_when_absent),
+                                       field<&P::distance_m>("dist", defaulted, omit_when_absent),
+                                       field<&P::distance_home_m>("dist_home", defaulted, omit_when_absent),
+                                       field<&P::gradient_pct>("grade", defaulted, omit_when_absent),
+                                       drone,
+                                       motorsport,
+                                   }};
+    }();
+    return spec;
+}
+
+// The list of stored points, put in time order with the motion pass done once read.
+struct StoredPointsCodec {
+    static bool read(json::Reader& r, telemetry::PointBuffer& out) {
+        if (r.peek_ws() != '[') {
+            json::Scalar s;
+            if (!r.read_scalar(s)) return false;
+            return r.fail_at(s.end, json::invalid_type(s.describe(), "a sequence"));
+        }
+        if (!r.enter()) return false;
+        std::vector<TelemetryPoint> points;
+        const auto& spec = stored_point_spec();
+        bool first = true;
+        for (;;) {
+            const int k = r.next_element(first);
+            if (k < 0) return false;
+            if (k == 0) break;
+            points.emplace_back();
+            if (!json::read_record(r, spec, points.back())) return false;
+        }
+        r.leave();
+        out = telemetry::TelemetryTrack::from_points(std::move(points)).points;
+        return true;
+    }
+    static bool read_tree(json::TreeReader& t, const json::Value& v, telemetry::PointBuffer& out) {
+        if (!v.is_array()) return t.fail_type(v, "a sequence");
+        if (!t.enter()) return false;
+        std::vector<TelemetryPoint> points;
+        points.reserve(v.as_array().size());
+        const auto& spec = stored_point_spec();
+        for (const auto& e : v.as_array()) {
+            points.emplace_back();
+            if (!json::read_record_tree(t, e, spec, points.back())) return false;
+        }
+        t.leave();
+        out = telemetry::TelemetryTrack::from_points(std::move(points)).points;
+        return true;
+    }
+    static void write(json::Writer& w, const telemetry::PointBuffer& v) {
+        const auto& spec = stored_point_spec();
+        w.begin_array();
+        for (const auto& p : v) json::write_record(w, spec, p);
+        w.end_array();
+    }
+};
+
+}  // namespace
+
 const json::RecordSpec<EmbeddedTelemetry>& record_spec(const EmbeddedTelemetry*) {
     using E = EmbeddedTelemetry;
     static const json::RecordSpec<E> spec{"EmbeddedTelemetry",
@@ -100,7 +259,7 @@ const json::RecordSpec<EmbeddedTelemetry>& record_spec(const EmbeddedTelemetry*)
                                               field<&E::name>("name"),
                                               field<&E::strava_activity_id>("strava_activity_id", defaulted, omit_when_absent),
                                               field<&E::recording_start>("recording_start", defaulted, omit_when_absent),
-                                              field<&E::points>("points"),
+                                              field<&E::points, StoredPointsCodec>("points"),
                                           }};
     return spec;
 }

@@ -13,6 +13,7 @@
 #include "project/project_enums.h"
 #include "project/small_records.h"
 #include "telemetry/capabilities.h"
+#include "telemetry/point_buffer.h"
 #include "telemetry/track_manager.h"
 #include "telemetry/track_source.h"
 #include "telemetry/vocabulary.h"
@@ -82,15 +83,19 @@ struct StoredTelemetryPoint {
     bool operator==(const StoredTelemetryPoint&) const = default;
 };
 
-// A recording kept inside the project.
+// A recording kept inside the project. Its points are stored in the compact form of
+// StoredTelemetryPoint but held as a track holds them: in time order with the motion pass done
+// (the reader puts them so, as TelemetryTrack::from_points does), and shared, not copied, with the
+// tracks made from them and the tracks they were made from. A timestamp that does not read as
+// RFC 3339 is absent.
 struct EmbeddedTelemetry {
     std::string name;
     std::optional<std::int64_t> strava_activity_id;
     std::optional<std::string> recording_start;  // RFC 3339 text with "+00:00", not checked while reading
-    std::vector<StoredTelemetryPoint> points;
+    telemetry::PointBuffer points;
 
-    // The points in stored order through TelemetryTrack::from_points, with the recording start
-    // when it reads as RFC 3339 (conversions.cpp).
+    // A track sharing the points, with the recording start when it reads as RFC 3339
+    // (conversions.cpp).
     [[nodiscard]] telemetry::TelemetryTrack to_track() const;
 
     bool operator==(const EmbeddedTelemetry&) const = default;

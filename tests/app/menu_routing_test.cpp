@@ -7,10 +7,11 @@
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "common/log_capture.h"
+#include "common/run_until.h"
+#include "common/stand_in_zenity.h"
 #include "menu/native_menu.h"
 #include "test_env.h"
 #include "ui/testing/harness.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app {
 namespace {
@@ -25,7 +26,9 @@ ui::Application<AppState, Message> application() {
         p.legal.accepted_version = "1.0";
         p.last_seen_version = "1.7.12";
         p.ui.welcome_tour_completed = true;
-        return std::pair{state::defaults::build_initial_state_from(std::move(p), false), Task::none()};
+        p.ui.editor_tour_completed = true;
+        // As the program's boot: the first message installs the menu bar.
+        return std::pair{state::defaults::build_initial_state_from(std::move(p), false), Task::done(Message::Noop{})};
     };
     app.update = update_dispatch;
     app.view = views::view_root;
@@ -57,7 +60,7 @@ protected:
 
 TEST_F(MenuRouting, SaveAsBeforeAProjectSendsNothing) {
     ui::testing::AppDriver<AppState, Message> d(application(), {1400, 900});
-    d.send(Message::Noop{});  // the first message installs the menu
+    d.pump();  // the window's first frame
     ASSERT_TRUE(menu::installed_menu());
     press(d, 's', true);
     EXPECT_TRUE(queued_menu_events().empty());
@@ -65,9 +68,17 @@ TEST_F(MenuRouting, SaveAsBeforeAProjectSendsNothing) {
 
 TEST_F(MenuRouting, UndoKeyReachesTheMenuOnceAndNothingElse) {
     test::LogCapture log;
+    const auto clip = testing::test_home() / "menu_routing.mp4";
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=30 -t 2 -c:v libx264 "
+                           "-preset ultrafast -pix_fmt yuv420p '" + clip.string() + "'").c_str()), 0);
+    corvanta::testing::StandInZenity zenity(testing::test_home() / "zenity");
+    zenity.answer_video(clip);
     ui::testing::AppDriver<AppState, Message> d(application(), {1400, 900});
-    d.send(Message::Noop{});
-    d.send(StyleMessage::ChangeResultHoldDuration{10.0f});  // one undo step
+    d.pump();
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(corvanta::testing::run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && s.video_player; }));
+    d.key(ui::keys::Right);  // a skip forward, then the In point there: one undo step
+    d.key('i');
     ASSERT_TRUE(d.state().undo_manager.can_undo());
     ASSERT_TRUE(menu::installed_menu()->undo.enabled);
 

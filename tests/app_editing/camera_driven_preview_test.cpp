@@ -1,5 +1,11 @@
 // 360 camera editing: the camera through the running program and its stitched preview.
+#include <algorithm>
+
+#include "app_editor/camera_recording.h"
+#include "app_editor/journey_editor.h"
+#include "app_editor/menu_driving.h"
 #include "camera_fixture.h"
+#include "ui/tree_query.h"
 
 namespace corvanta::app::editing_testing {
 namespace {
@@ -8,54 +14,93 @@ using namespace camera_testing;
 
 // ---- through the running program ----
 
-ui::Application<AppState, Message> camera_app() {
-    ui::Application<AppState, Message> app;
-    app.boot = [] {
-        AppState s = editor_state(std::make_shared<ScriptedOpener>());
-        video_loading::handle_video_files_selected(s, PathList{make_clip("a.mp4", 1)});
-        s.timeline.clips.at(0).reframe = timeline::ClipReframe{"/rides/VID_1_00_1.insv", {}, true, std::nullopt, {}};
-        return std::pair{std::move(s), Task::none()};
-    };
-    app.update = update_dispatch;
-    app.view = [](const AppState&) { return ui::text("camera"); };
-    return app;
-}
+// A camera recording opened through Open Video in the editor as the program boots it; the preview
+// player is scripted and its media time is moved by the test as playback would move it.
+struct CameraJourney {
+    std::shared_ptr<ScriptedOpener> opener = [] {
+        auto o = std::make_shared<ScriptedOpener>();
+        o->duration = 12;
+        o->log->media_time = 0.0;
+        return o;
+    }();
+    editor_testing::FakeZenity zenity;
+    editor_testing::JourneyDriver d{editor_testing::journey_editor(opener)};
+
+    const std::vector<CameraShot>& shots() { return d.state().timeline.clips.at(0).reframe->shots; }
+    // Playback moving the media time on, a frame at a time, each frame shown by the window.
+    void play_for(double seconds, const std::function<void(int)>& each_frame) {
+        const int frames = static_cast<int>(seconds * 30);
+        for (int i = 0; i < frames; ++i) {
+            *opener->log->media_time += 1.0 / 30;
+            each_frame(i);
+            d.advance(std::chrono::milliseconds(34), std::chrono::milliseconds(17));
+            d.runtime().frame_presented(ui::Clock::now());
+            d.pump();
+        }
+    }
+    // A press on the picture, a drag to the right while it plays, and letting go.
+    void take(ui::Point at, double seconds) {
+        d.input(ui::PointerMoved{at});
+        d.input(ui::PointerPressed{at, ui::MouseButton::Left});
+        ASSERT_TRUE(d.state().steer_take);
+        play_for(seconds, [&](int i) { d.input(ui::PointerMoved{{at.x + 6.0f * static_cast<float>(i), at.y}}); });
+        d.input(ui::PointerReleased{{at.x + 6.0f * static_cast<float>(seconds * 30), at.y}, ui::MouseButton::Left});
+    }
+    // A point on the body of the first Shot in the camera lane, away from its keys.
+    std::optional<ui::Point> shot_body() {
+        ui::Node* widget = d.find("timeline.widget");
+        if (!widget) return std::nullopt;
+        const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        const auto& c = d.state().timeline_canvas;
+        if (chain.empty() || c.camera_shots.empty()) return std::nullopt;
+        const auto& row = c.camera_shots[0];
+        std::vector<float> keys{c.x_of(row.t0), c.x_of(row.t1), c.x_of(row.t2), c.x_of(row.t3)};
+        for (double t : row.stop_times) keys.push_back(c.x_of(t));
+        for (float x = c.x_of(row.t0) + 1; x < c.x_of(row.t3); x += 1) {
+            if (std::all_of(keys.begin(), keys.end(), [&](float k) { return std::fabs(x - k) > 12; }))
+                return ui::Point{chain.back().rect.x + x, chain.back().rect.y + 103};
+        }
+        return std::nullopt;
+    }
+};
 
 TEST(CameraDriven, ATakeIsOneGlideShotAndSteerAgainWithATakeIsOneUndo) {
-    ui::testing::AppDriver<AppState, Message> d(camera_app());
-    auto camera = [&](CameraMessage m) { d.send(Message::Camera{std::move(m)}); };
-    auto scrub = [&](double t) { d.send(Message::Timeline{TimelineMessage::ScrubTo{t}}); };
-    auto take = [&](double from, double seconds) {
-        camera(C::PointerPressed{0, 0, 1920, 1080});
-        camera(C::PointerMoved{600, 40});
-        for (int i = 1; i <= static_cast<int>(seconds * 10); ++i) {
-            scrub(from + 0.1 * i);
-            camera(C::SteeringTick{});
-        }
-        camera(C::PointerReleased{});
-    };
-    const auto& shots = [&]() -> const std::vector<CameraShot>& { return d.state().timeline.clips.at(0).reframe->shots; };
-    scrub(2);
-    d.send(Message::Playback{PlaybackMessage::TogglePlayback{}});
-    ASSERT_TRUE(d.state().is_playing());
-    take(2, 2);
-    ASSERT_EQ(shots().size(), 1u);
-    EXPECT_EQ(shots()[0].style, timeline::ShotCurve::Glide);
-    EXPECT_FALSE(shots()[0].stops.empty());
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), 1u);
-    const auto first_take = shots();
+    CameraJourney j;
+    auto& d = j.d;
+    const fs::path recording = editor_testing::camera_recording("VID_20240603_080000_00_021.insv", true, 12);
+    j.zenity.answer_video(recording);
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(editor_testing::run_until(d, [&](const AppState& s) { return s.recording_rigs.count(recording) > 0; }));
+    d.advance(std::chrono::milliseconds(100), std::chrono::milliseconds(10));
+    d.key('r');
+    const auto picture = d.centre("preview.reframe");
+    ASSERT_TRUE(picture);
 
-    const ClipId clip = d.state().timeline.clips.at(0).id;
-    d.send(Message::Timeline{TimelineMessage::ShotMenu{S::SteerAgain{ShotRef{clip, 0}}}});
-    EXPECT_TRUE(shots().empty());
-    const double from = d.state().playhead_time;
-    camera(C::PointerMoved{0, 0});
-    take(from, 1.5);
-    ASSERT_EQ(shots().size(), 1u);
-    EXPECT_NE(shots(), first_take);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), 2u);
-    d.send(Message::Undo{});
-    EXPECT_EQ(shots(), first_take);
+    *j.opener->log->media_time = 2;
+    d.advance(std::chrono::milliseconds(120), std::chrono::milliseconds(10));
+    const std::size_t depth = d.state().undo_manager.undo_depth();
+    d.key(ui::keys::Space);
+    ASSERT_TRUE(d.state().is_playing());
+    j.take(*picture, 2);
+    ASSERT_EQ(j.shots().size(), 1u);
+    EXPECT_EQ(j.shots()[0].style, timeline::ShotCurve::Glide);
+    EXPECT_FALSE(j.shots()[0].stops.empty());
+    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 1);
+    const auto first_take = j.shots();
+
+    // Steer Again from the Shot's menu in the camera lane: the Shot makes way for the new take.
+    const auto body = j.shot_body();
+    ASSERT_TRUE(body);
+    d.click(*body, ui::MouseButton::Right);
+    ASSERT_TRUE(d.click("Steer Again\u2026"));
+    EXPECT_TRUE(j.shots().empty());
+    EXPECT_TRUE(d.state().is_playing());
+    j.take({picture->x, picture->y + 40}, 1.5);
+    ASSERT_EQ(j.shots().size(), 1u);
+    EXPECT_NE(j.shots(), first_take);
+    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 2);
+    editor_testing::press(d, 'z', /*ctrl=*/true);
+    EXPECT_EQ(j.shots(), first_take);
 }
 
 TEST_F(Camera360, ThePreviewFollowsTheTakeThenTheLoopingMoveThenTheShots) {

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app_editor/editor_fixtures.h"
+#include "app_editor/journey_editor.h"
 #include "common/editor_window.h"
 #include "ui/testing/harness.h"
 #include "ui/tree_query.h"
@@ -25,20 +26,16 @@ std::optional<ui::Rect> rect_of(Driver& d, std::string_view id) {
 }
 
 TEST(ContextMenuPlace, TheMenuOpensAtThePointerOfTheRightClick) {
-    auto opener = std::make_shared<ScriptedOpener>();
-    auto app = corvanta::testing::editor_application();
-    app.boot = [opener] {
-        AppState s = editor_state(opener);
-        s.show_legal_dialog = false;
-        s.tour_manager.mark_completed("editor");
-        return std::pair{std::move(s), Task::none()};
-    };
+    FakeZenity zenity;
+    zenity.answer_videos({make_clip("menu_a.mp4", 1), make_clip("menu_b.mp4", 1)});
     struct Window { float width, height; };
     for (const Window w : {Window{1400, 900}, Window{1200, 1000}}) {
-        Driver d(app, {w.width, w.height});
-        d.send(Message::WindowResized{w.width, w.height});  // what the window reports when it opens
-        d.send(Message::VideoFilesSelected{PathList{make_clip("menu_a.mp4", 1), make_clip("menu_b.mp4", 1)}});
-        ASSERT_EQ(d.state().timeline.clips.size(), 2u);
+        // The window opens at the program's starting size; the user then gives it this one.
+        JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>()));
+        d.runtime().set_window_size({w.width, w.height});
+        d.pump();
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 2; }));
         d.advance(std::chrono::milliseconds(50));
         const auto widget = rect_of(d, "timeline.widget");
         ASSERT_TRUE(widget);

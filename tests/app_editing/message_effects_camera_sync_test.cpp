@@ -56,8 +56,8 @@ void prepare(Editor& e, std::string_view name) {
     if (starts("Sync(") && name != "Sync(EnterSyncMode)") (void)update_dispatch(s, family_message<Message::Sync>(SyncMessage::EnterSyncMode{e.ids.clip}));
     // The map's tiles are asked for on entering; the tick meets the tile service once its thread
     // has ended (no map key here), so it reports the missing map every time.
-    if (name == "Sync(TileTick)" && s.sync_tile_service)
-        for (int i = 0; i < 400 && !s.sync_tile_service->commands->is_closed(); ++i)
+    if (name == "Sync(TileTick)" && s.sync_view.tile_service)
+        for (int i = 0; i < 400 && !s.sync_view.tile_service->commands->is_closed(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 

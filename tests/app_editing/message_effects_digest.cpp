@@ -39,10 +39,10 @@ std::string camera(const AppState& s) {
 }
 
 std::string sync(const AppState& s) {
-    return fmt::format("{} {} {} {} {} {} {} {} {} {}", s.sync_video_time, s.sync_ride_time, static_cast<int>(s.sync_map_style),
-                       s.sync_map_center ? fmt::format("{},{}", s.sync_map_center->first, s.sync_map_center->second) : "-",
-                       s.sync_point_view, static_cast<int>(s.sync_graph_metric), s.sync_map_zoom, s.sync_map_loading,
-                       s.sync_picked_point.has_value(), s.sync_overview_image.has_value() || s.sync_point_image.has_value());
+    return fmt::format("{} {} {} {} {} {} {} {} {} {}", s.sync_view.video_time, s.sync_view.ride_time, static_cast<int>(s.sync_view.map_style),
+                       s.sync_view.map_center ? fmt::format("{},{}", s.sync_view.map_center->first, s.sync_view.map_center->second) : "-",
+                       s.sync_view.point_view, static_cast<int>(s.sync_view.graph_metric), s.sync_view.map_zoom, s.sync_view.map_loading,
+                       s.sync_view.picked_point.has_value(), s.sync_view.overview_image.has_value() || s.sync_view.point_image.has_value());
 }
 
 std::string panels(const AppState& s) {
@@ -109,7 +109,7 @@ std::string observable(const AppState& s) {
         opt(s.selected_telemetry_track), s.selected_clips.size(), s.timeline_context_menu ? s.timeline_context_menu->entries.size() : 0,
         s.pending_clip_removal ? fmt::format("{}", s.pending_clip_removal->clip) : "-", tc.pixels_per_second, tc.scroll_offset, tc.fit_request_,
         s.playhead_time, s.is_scrubbing, tc.selection.clips.size(), tc.overlay_bars.size(), tc.segments.size(),
-        tc.segments_collapsed, tc.animation_tracks.size(), s.sync_modal_open, s.status_notice ? s.status_notice->text : "-",
+        tc.segments_collapsed, tc.animation_tracks.size(), s.sync_view.modal_open, s.status_notice ? s.status_notice->text : "-",
         opt(s.track_manager.primary_track_id), s.settings_modal_open, s.keyboard_shortcuts_visible, s.show_about_dialog,
         s.animation_library.open, s.presets.save_dialog_open, s.show_unsaved_dialog, s.left_sidebar_collapsed,
         s.right_sidebar_collapsed, s.left_panel, s.add_overlay_drawer_open, s.preset_library_open, s.layout_editing,

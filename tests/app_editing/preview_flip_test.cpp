@@ -85,9 +85,11 @@ std::optional<Picture> next_picture(Driver& d, SharedVideoFrame previous) {
 TEST(PreviewFlip, TheInspectorsFlipsMirrorThePicturePreviewShows) {
     const fs::path clip = lopsided_clip();
     ASSERT_FALSE(clip.empty());
-    Driver d(real_player_editor(), {1400, 900});
-    d.send(Message::VideoFilesSelected{PathList{clip}});
-    ASSERT_TRUE(d.state().video_player);
+    FakeZenity zenity;
+    JourneyDriver d(real_player_editor());
+    zenity.answer_video(clip);
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.video_player.has_value(); }, 10s));
     const auto plain = next_picture(d, nullptr);
     ASSERT_TRUE(plain);
     ASSERT_EQ(plain->width, std::uint32_t(kWidth));
@@ -118,12 +120,12 @@ TEST(PreviewFlip, TheInspectorsFlipsMirrorThePicturePreviewShows) {
     EXPECT_LT(mirrored_difference(*both, *plain, true, true), 4);
 
     // Undo takes the flips back out of the preview too, one at a time.
-    d.key('z', ui::Modifiers{.ctrl = true});
+    press(d, 'z', /*ctrl=*/true);
     ASSERT_FALSE(d.state().timeline.clips[0].flip_vertical);
     const auto undone = next_picture(d, d.state().current_video_frame);
     ASSERT_TRUE(undone);
     EXPECT_LT(mirrored_difference(*undone, *plain, true, false), 4);
-    d.key('z', ui::Modifiers{.ctrl = true});
+    press(d, 'z', /*ctrl=*/true);
     ASSERT_FALSE(d.state().timeline.clips[0].flip_horizontal);
     const auto back = next_picture(d, d.state().current_video_frame);
     ASSERT_TRUE(back);

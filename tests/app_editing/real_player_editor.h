@@ -1,23 +1,15 @@
 #pragma once
-// The editor window with the real preview player, past the legal dialog and the tour: for tests
-// that read back the pictures the preview shows.
+// The editor as the program boots it (see journey_editor.h), with the program's own preview
+// player: for journeys that read back the pictures the preview shows. Drive it with JourneyDriver.
 #include "app/app.h"
-#include "app/player/mpv_player.h"
-#include "app_editor/editor_fixtures.h"
-#include "common/editor_window.h"
+#include "app_editor/journey_editor.h"
 
 namespace corvanta::app {
 
 inline ui::Application<AppState, Message> real_player_editor() {
-    auto app = corvanta::testing::editor_application();
-    app.boot = [] {
-        AppState s = editor_testing::editor_state();
-        s.open_player = [](const PlayerOpenRequest& r) { return player::open_preview_player(r); };
-        s.show_legal_dialog = false;
-        s.tour_manager.mark_completed("editor");
-        return std::pair{std::move(s), Task::none()};
-    };
-    return app;
+    editor_testing::JourneyStart start;
+    start.seed = [](AppState& s) { s.open_player = nullptr; };  // chosen when something first needs a player
+    return editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>(), std::move(start));
 }
 
 }  // namespace corvanta::app

@@ -23,7 +23,6 @@ namespace {
 
 using namespace editor_testing;
 using namespace std::chrono_literals;
-using Driver = ui::testing::AppDriver<AppState, Message>;
 
 std::optional<int> shown_frame(const Driver& d) {
     const auto& f = d.state().current_video_frame;
@@ -53,11 +52,12 @@ struct Ruler {
     }
 };
 
-// Opens a generated coded clip with the real player and waits for its first picture.
-std::optional<Ruler> open_coded_clip(Driver& d, const fs::path& clip) {
+// Opens a generated coded clip through Open Video and waits for its first picture.
+std::optional<Ruler> open_coded_clip(Driver& d, FakeZenity& zenity, const fs::path& clip) {
     if (!corvanta::testing::write_coded_clip(clip, 640, 360, 8)) return std::nullopt;
-    d.send(Message::VideoFilesSelected{PathList{clip}});
-    if (!d.state().video_player) return std::nullopt;
+    zenity.answer_video(clip);
+    if (!d.click("Open Video")) return std::nullopt;
+    if (!run_until(d, [](const AppState& s) { return s.video_player.has_value(); }, 10s)) return std::nullopt;
     for (int i = 0; i < 100 && !shown_frame(d); ++i) run_for(d, 20ms);
     if (shown_frame(d) != 0) return std::nullopt;
     ui::Node* widget = d.find("timeline.widget");
@@ -68,8 +68,9 @@ std::optional<Ruler> open_coded_clip(Driver& d, const fs::path& clip) {
 }
 
 TEST(ScrubPreview, ThePictureFollowsTheDraggedPlayheadBeforeRelease) {
-    Driver d(real_player_editor(), {1400, 900});
-    const auto rig = open_coded_clip(d, test_home() / "coded_scrub.mp4");
+    FakeZenity zenity;
+    JourneyDriver d(real_player_editor());
+    const auto rig = open_coded_clip(d, zenity, test_home() / "coded_scrub.mp4");
     ASSERT_TRUE(rig);
     ASSERT_GT(d.state().timeline_canvas.pixels_per_second, 0.0f);
     const auto x_at = [&](double t) { return rig->x_at(t); };
@@ -102,8 +103,9 @@ TEST(ScrubPreview, ThePictureFollowsTheDraggedPlayheadBeforeRelease) {
 // one (an exact seek to a time inside a frame shows the frame after it), also when the last move
 // was smaller than the widget's seek step and came while the seek before it was still running.
 TEST(ScrubPreview, TheFrameUnderThePlayheadShowsWhileThePointerRestsStillPressed) {
-    Driver d(real_player_editor(), {1400, 900});
-    const auto rig = open_coded_clip(d, test_home() / "coded_rest.mp4");
+    FakeZenity zenity;
+    JourneyDriver d(real_player_editor());
+    const auto rig = open_coded_clip(d, zenity, test_home() / "coded_rest.mp4");
     ASSERT_TRUE(rig);
     const auto& tc = d.state().timeline_canvas;
     const auto x_at = [&](double t) { return rig->x_at(t); };

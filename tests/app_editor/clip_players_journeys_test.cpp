@@ -221,6 +221,39 @@ TEST_F(ClipJourney, ARulerClickPastTheClipsDataLandsAtItsLastReadableInstant) {
     EXPECT_TRUE(state().is_playing());
 }
 
+// A target just past the data stops the player a frame short of it without the end reached: the
+// seek still settles at the last readable instant, and the ruler and play keep working.
+TEST_F(ClipJourney, ARulerClickJustPastTheClipsDataSettlesAtItsLastReadableInstant) {
+    const fs::path whole = make_clip("cut_near_whole.mp4", 30, "-movflags +faststart");
+    ASSERT_FALSE(whole.empty());
+    const fs::path cut = test_home() / "cut_near.mp4";
+    fs::copy_file(whole, cut, fs::copy_options::overwrite_existing);
+    fs::resize_file(cut, fs::file_size(cut) * 3 / 10);
+    const auto end = player::readable_media_end(cut);
+    ASSERT_TRUE(end);
+    opener->duration = 30;
+    opener->readable_end = *end;
+    opener->stops_short_within = 0.3;
+    open_editor({cut});
+    if (HasFatalFailure()) return;
+
+    // Dragged along the ruler and let go there: the exact seek of the release.
+    for (double past : {0.04, 0.15}) {
+        drag(on_ruler(1.0), on_ruler(*end + past));
+        d->advance(200ms, 10ms);
+        EXPECT_FALSE(state().seek.in_flight) << past;
+        EXPECT_NEAR(state().playhead_time, *end, 1e-9) << past;
+        EXPECT_NEAR(canvas().position, *end, 1e-9) << past;
+
+        click_ruler(1.0);
+        d->advance(200ms, 10ms);
+        EXPECT_FALSE(state().seek.in_flight) << past;
+        EXPECT_NEAR(state().playhead_time, 1.0, 0.02) << past;
+    }
+    press(*d, ' ');
+    EXPECT_TRUE(state().is_playing());
+}
+
 // A ruler click in a gap lands on the clip after the gap: the ruler, the readouts and the seek are
 // at the instant the picture shows, and the seek settles so that play works.
 TEST_F(ClipJourney, ARulerClickInAGapShowsOneInstant) {

@@ -81,6 +81,7 @@ struct ScriptedOpener {
     std::shared_ptr<testing::ScriptedPlayerLog> log = std::make_shared<testing::ScriptedPlayerLog>();
     int opened = 0;
     std::optional<double> readable_end;  // the players' data ends there (a recording cut short)
+    double stops_short_within = 0;        // a seek this little past that end stops on the last frame
 };
 
 inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>()) {
@@ -93,6 +94,7 @@ inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_
         auto player = std::make_unique<testing::ScriptedPlayer>(opener->duration, opener->width, opener->height, opener->fps,
                                                                 opener->log);
         player->readable_end = opener->readable_end;
+        player->stops_short_within = opener->stops_short_within;
         return VideoPlayer(std::move(player));
     };
     return s;

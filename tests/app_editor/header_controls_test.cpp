@@ -1,11 +1,12 @@
-// The editor header's aspect and sport selectors, driven as a user would: the pick list opened
-// with a click and an entry clicked in its menu, then what the program made of it.
+// The editor header's aspect and sport selectors, driven as a user would in the editor the program
+// boots: the pick list opened with a click and an entry clicked in its menu, the save dialog
+// answered by a stand-in zenity, then what the program made of it.
 #include <gtest/gtest.h>
 
 #include "app/views/editor_views.h"
 #include "app/views/kit/icons.h"
 #include "editor_fixtures.h"
-#include "header_panel_support.h"
+#include "menu_driving.h"
 #include "project/project.h"
 
 namespace corvanta::app {
@@ -14,13 +15,32 @@ namespace {
 using namespace editor_testing;
 using telemetry::SportType;
 
+// The editor with the clip opened through Open Video, answered by the stand-in.
+void open_clip(JourneyDriver& d, FakeZenity& zenity, const fs::path& clip) {
+    zenity.answer_video(clip);
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+}
+
+// File > Save As... answered with `file`, written on a worker.
+void save_as(JourneyDriver& d, FakeZenity& zenity, const fs::path& file) {
+    fs::remove(file);
+    zenity.answer_save(file);
+    ASSERT_TRUE(click_menu(d, "File", "Save As..."));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.project_path == file && !s.has_unsaved_changes; }));
+}
+
+ui::Application<AppState, Message> program_editor() {
+    return menu_application(std::make_shared<ScriptedOpener>(), [](AppState&) {});
+}
+
 TEST(HeaderAspect, ChoosingPortraitMasksThePreviewAsOneUndoStepAndIsSaved) {
     const fs::path clip = make_clip("header_aspect.mp4", 1);
     ASSERT_FALSE(clip.empty());
     const fs::path file = test_home() / "Aspect.cvproj";
-    Driver d(editor_app(), {1400, 900});
-    d.send(Message::VideoFilesSelected{PathList{clip}});  // the open dialog's answer
-    ASSERT_EQ(d.state().screen, Screen::Editor);
+    FakeZenity zenity;
+    JourneyDriver d(program_editor());
+    open_clip(d, zenity, clip);
     EXPECT_EQ(d.find("header.aspect")->value, "Original");
     EXPECT_FALSE(d.find("preview.aspect_mask"));
     const auto undo_before = d.state().undo_manager.undo_label();
@@ -37,13 +57,12 @@ TEST(HeaderAspect, ChoosingPortraitMasksThePreviewAsOneUndoStepAndIsSaved) {
     ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
     EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
 
-    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});  // the save dialog's answer
-    while (d.state().has_unsaved_changes && d.settle()) {}                 // written on a worker
+    save_as(d, zenity, file);
     auto saved = project::Project::load(file);
     ASSERT_TRUE(saved) << saved.error().display();
     EXPECT_EQ(saved->project.overlay.active_aspect, project::AspectPreset::Portrait9x16);
 
-    d.send(Message::Undo{});
+    press(d, 'z', true);
     EXPECT_EQ(d.state().overlay_canvas.aspect_ratio, 0);
     EXPECT_FALSE(d.find("preview.aspect_mask"));
     EXPECT_EQ(d.state().undo_manager.undo_label(), undo_before);
@@ -53,8 +72,9 @@ TEST(HeaderSport, PickedSportFiltersTheCanvasAndIsSaved) {
     const fs::path clip = make_clip("header_sport.mp4", 1);
     ASSERT_FALSE(clip.empty());
     const fs::path file = test_home() / "Sport.cvproj";
-    Driver d(editor_app(), {1400, 900});
-    d.send(Message::VideoFilesSelected{PathList{clip}});
+    FakeZenity zenity;
+    JourneyDriver d(program_editor());
+    open_clip(d, zenity, clip);
     EXPECT_FALSE(d.state().project_sport_type);
     EXPECT_EQ(d.find("header.sport")->value, "Cycling");  // no sport yet reads as Cycling
 
@@ -66,8 +86,7 @@ TEST(HeaderSport, PickedSportFiltersTheCanvasAndIsSaved) {
     EXPECT_EQ(d.find("header.sport_icon")->svg.id(),
               views::svg_icon(views::sport_icon_svg(SportType::Motorsport), 24, {0.95f, 0.95f, 0.96f, 1}).node().svg.id());
 
-    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
-    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
+    save_as(d, zenity, file);
     EXPECT_FALSE(d.state().has_unsaved_changes);
     // Choosing the sport the project has changes nothing.
     ASSERT_TRUE(choose(d, "header.sport", "Motorsport"));

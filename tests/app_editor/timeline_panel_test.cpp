@@ -1,13 +1,14 @@
 // The timeline panel's toolbar and notice cards: what each control sends, and, where the program
-// can be driven to it, what the program then does.
+// can be driven to it, what the program it boots then does (dialogs answered by a stand-in zenity,
+// keys through the installed menu bar).
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "app/update.h"
 #include "app/views/editor_views.h"
+#include "camera_recording.h"
 #include "editor_fixtures.h"
-#include "header_panel_support.h"
+#include "menu_driving.h"
 #include "preferences/preferences_file.h"
 
 namespace corvanta::app {
@@ -41,11 +42,19 @@ timeline::Clip clip_at(ClipId id, double start, double duration, std::optional<d
     return c;
 }
 
+// Open Video answered with `clip` by the stand-in.
+void open_clip(Driver& d, FakeZenity& zenity, const fs::path& clip) {
+    zenity.answer_video(clip);
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+}
+
 TEST(TimelineSplit, ButtonSplitsTheClipUnderThePlayheadAsOneUndoStep) {
     const fs::path clip = make_clip("panel_split.mp4", 4);
     ASSERT_FALSE(clip.empty());
-    Driver d(editor_app(), {1400, 900});
-    d.send(Message::VideoFilesSelected{PathList{clip}});  // the open dialog's answer
+    FakeZenity zenity;
+    JourneyDriver d(menu_application(std::make_shared<ScriptedOpener>(), [](AppState&) {}));
+    open_clip(d, zenity, clip);
     ASSERT_EQ(d.state().timeline.clips.size(), 1u);
     const double length = d.state().timeline.clips[0].duration;
     ASSERT_GT(length, 3.0);
@@ -65,7 +74,7 @@ TEST(TimelineSplit, ButtonSplitsTheClipUnderThePlayheadAsOneUndoStep) {
     EXPECT_NEAR(d.state().timeline.clips[1].timeline_start, 2.0, 1e-6);
     EXPECT_EQ(d.state().undo_manager.undo_label(), "Split Clip");
     EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 1);
-    d.send(Message::Undo{});
+    press(d, 'z', true);
     ASSERT_EQ(d.state().timeline.clips.size(), 1u);
     EXPECT_NEAR(d.state().timeline.clips[0].duration, length, 1e-6);
     EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
@@ -225,32 +234,31 @@ TEST(TimelineSyncOffset, ShownWhileSomeClipFollowsTheSharedOffsetAndEachNudgeSen
     }
 }
 
+// Without a 360 recording there is no camera lane and no switch; with one, the switch stores the
+// choice in the preferences and the lane follows it.
 TEST(TimelineCameraMode, SwitchShowsWithTheCameraLaneAndStoresTheChoice) {
-    AppState s = editor_state();
     {
+        AppState s = editor_state();
         ViewHarness h(views::timeline_panel(s));
         EXPECT_FALSE(h.exists("Keyframes"));
     }
-    s.timeline_canvas.has_camera_lane = true;
-    ViewHarness h(views::timeline_panel(s));
-    ASSERT_TRUE(h.exists("Shots"));
-    auto sent = h.click<Message>("Keyframes");
-    ASSERT_EQ(sent.size(), 1u);
-    const auto* settings = sent[0].get_if<Message::Settings>();
-    ASSERT_TRUE(settings);
-    const auto* set = alternative_if<SettingsMessage::SetCameraKeyframes>(settings->message);
-    ASSERT_TRUE(set);
-    EXPECT_TRUE(set->on);
+    JourneyStart start;
+    start.preferences = [](preferences::AppPreferences& p) { p.ui.camera_keyframes = false; };
+    FakeZenity zenity;
+    JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>(), start));
+    const fs::path recording = camera_recording("VID_20240603_090000_00_012.insv", true);
+    zenity.answer_video(recording);
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.recording_rigs.count(recording) > 0; }));
+    ASSERT_TRUE(d.state().timeline_canvas.has_camera_lane);
+    ASSERT_TRUE(d.find("Shots"));
 
-    // What the switch sent is what the program stores; the switch then marks Keyframes.
-    (void)update_dispatch(s, std::move(sent[0]));
-    EXPECT_TRUE(s.preferences.ui.camera_keyframes);
-    EXPECT_TRUE(s.timeline_canvas.camera_keyframes);
-    ViewHarness after(views::timeline_panel(s));
-    sent = after.click<Message>("Shots");
-    ASSERT_EQ(sent.size(), 1u);
-    (void)update_dispatch(s, std::move(sent[0]));
-    EXPECT_FALSE(s.preferences.ui.camera_keyframes);
+    ASSERT_TRUE(d.click("Keyframes"));
+    EXPECT_TRUE(d.state().preferences.ui.camera_keyframes);
+    EXPECT_TRUE(d.state().timeline_canvas.camera_keyframes);
+    ASSERT_TRUE(d.click("Shots"));
+    EXPECT_FALSE(d.state().preferences.ui.camera_keyframes);
+    EXPECT_FALSE(d.state().timeline_canvas.camera_keyframes);
 }
 
 TEST(TimelineHintCards, BothCardsStackAboveTheToolbar) {
@@ -271,34 +279,43 @@ TEST(TimelineHintCards, BothCardsStackAboveTheToolbar) {
 // Imports that sync, or fail to sync, raise their card; "Got it" hides it until the next import,
 // "Don't show again" for good, also across runs.
 TEST(TimelineHintCards, ImportRaisesTheCardAndItsButtonsDismissIt) {
-    const auto with_auto_sync = [](AppState& s) { s.preferences.ui.auto_sync_on_import = true; };
-    const auto import_ride = [](Driver& d, const char* name) {
-        const auto before = d.state().track_manager.entries.size();
-        d.send(Message::TelemetryFileSelected{make_gpx(name, 300)});  // the open dialog's answer
-        if (d.state().track_manager.entries.size() == before) d.settle();
+    // A user who syncs on import and has dismissed neither card.
+    JourneyStart start;
+    start.preferences = [](preferences::AppPreferences& p) {
+        p.ui.auto_sync_on_import = true;
+        p.ui.auto_sync_hint_seen = false;
+        p.ui.auto_sync_failure_hint_seen = false;
+    };
+    FakeZenity zenity;
+    // File > Import Telemetry... answered with a fresh ride; true once the import has finished.
+    const auto import_ride = [&zenity](Driver& d, const char* name) {
+        const fs::path ride = make_gpx(name, 300);
+        zenity.answer_telemetry(ride);
+        if (!click_menu(d, "File", "Import Telemetry...")) return false;
+        return run_until(d, [&](const AppState& s) { return s.primary_telemetry_file == ride; });
     };
     {
         const fs::path plain = make_clip("panel_plain.mp4", 1);
         ASSERT_FALSE(plain.empty());
-        Driver d(editor_app(with_auto_sync), {1400, 900});
-        d.send(Message::VideoFilesSelected{PathList{plain}});
+        JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>(), start));
+        open_clip(d, zenity, plain);
         EXPECT_FALSE(d.find("timeline.sync_failure_hint"));
-        import_ride(d, "panel_plain.gpx");
+        ASSERT_TRUE(import_ride(d, "panel_plain.gpx"));
         ASSERT_TRUE(d.find("timeline.sync_failure_hint"));
         EXPECT_TRUE(d.find("Couldn't auto-sync to telemetry"));
         ASSERT_TRUE(d.click("timeline.sync_failure_hint.got_it"));
         EXPECT_FALSE(d.find("timeline.sync_failure_hint"));
         EXPECT_FALSE(d.state().preferences.ui.auto_sync_failure_hint_seen);
-        import_ride(d, "panel_plain_again.gpx");
+        ASSERT_TRUE(import_ride(d, "panel_plain_again.gpx"));
         EXPECT_TRUE(d.find("timeline.sync_failure_hint"));  // back with the next failed sync
     }
     {
         // Recorded 40 s into the ride.
         const fs::path timed = make_clip("panel_timed.mp4", 1, "-metadata creation_time=2023-11-14T22:14:00Z");
         ASSERT_FALSE(timed.empty());
-        Driver d(editor_app(with_auto_sync), {1400, 900});
-        d.send(Message::VideoFilesSelected{PathList{timed}});
-        import_ride(d, "panel_timed.gpx");
+        JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>(), start));
+        open_clip(d, zenity, timed);
+        ASSERT_TRUE(import_ride(d, "panel_timed.gpx"));
         ASSERT_TRUE(d.find("timeline.sync_hint"));
         EXPECT_FALSE(d.find("timeline.sync_failure_hint"));
         ASSERT_TRUE(d.click("timeline.sync_hint.never"));
@@ -307,7 +324,7 @@ TEST(TimelineHintCards, ImportRaisesTheCardAndItsButtonsDismissIt) {
         auto on_disk = preferences::load_preferences();
         ASSERT_TRUE(on_disk);
         EXPECT_TRUE(on_disk->ui.auto_sync_hint_seen);
-        import_ride(d, "panel_timed_again.gpx");
+        ASSERT_TRUE(import_ride(d, "panel_timed_again.gpx"));
         EXPECT_FALSE(d.find("timeline.sync_hint"));
     }
 }

@@ -8,6 +8,7 @@
 #include "app/handlers/playback.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
+#include "common/editor_window.h"
 #include "common/log_capture.h"
 #include "menu/native_menu.h"
 #include "notices_fixture.h"
@@ -127,7 +128,9 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
     f.pipes->software_gl = kMpvFailure;
     f.pipes->software_renderer = "software render failed";
 
-    ui::Application<AppState, Message> app;
+    // The editor's own window, booted as the program boots it, from the project above; the
+    // player's poll while it plays delivers the frames.
+    auto app = corvanta::testing::editor_application();
     app.boot = [&f] {
         menu::reset_menu_slots_for_test();
         AppState s = f.state();
@@ -135,12 +138,16 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
         s.preferences.last_seen_version = "1.7.12";
         s.tour_manager.mark_completed("welcome");
         s.tour_manager.mark_completed("editor");
-        return std::pair{std::move(s), Task::none()};
+        return std::pair{std::move(s), Task::done(Message::Noop{})};
     };
-    app.update = update_dispatch;
-    app.view = views::view_root;
-    ui::testing::AppDriver<AppState, Message> d(std::move(app));
-    auto frame_tick = [&] { d.send(Message{Message::Playback{PlaybackMessage::VideoFrameTick{}}}); };
+    ui::testing::AppDriver<AppState, Message> d(std::move(app), {1400, 900});
+    d.pump();
+    ASSERT_TRUE(d.state().native_menu_installed);
+    // Runs the window a millisecond at a time until the player was asked for its next frame.
+    auto frame_tick = [&] {
+        const int renders = f.pipes->renders;
+        for (int ms = 0; ms < 200 && f.pipes->renders == renders; ++ms) d.advance(std::chrono::milliseconds(1));
+    };
 
     frame_tick();
     ASSERT_EQ(f.pipes->opened.size(), 1u);
@@ -170,7 +177,7 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
     EXPECT_EQ(notice(d.state()), "Video preview failed. Try updating your VM graphics tools or disabling 3D acceleration.");
     const auto renders = f.pipes->renders;
     const auto sequence = d.state().status_notice->sequence;
-    for (int i = 0; i < 5; ++i) frame_tick();
+    d.advance(std::chrono::seconds(1));  // the poll's ticks of a second
     EXPECT_EQ(f.pipes->renders, renders) << "a player that failed for good is not asked again";
     EXPECT_EQ(d.state().status_notice->sequence, sequence) << "one notice, not one per tick";
     EXPECT_EQ(logs.with_message("Windows video render failed and compatibility fallback was unavailable").size(), 1u);

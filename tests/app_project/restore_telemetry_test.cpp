@@ -95,7 +95,7 @@ TEST(RestoreTelemetry, EmbeddedDataWithoutActivityFillsOnlyTheCurrentTelemetry) 
     p.telemetry->source = project::ProjectTelemetrySource::Strava;
     project::EmbeddedTelemetry data;
     data.name = "Imported";
-    for (const auto& pt : strava_track().points) data.points.push_back(project::StoredTelemetryPoint::from_point(pt));
+    data.points = strava_track().points;
     p.telemetry->embedded_data = data;
     AppState s = fresh_state();
     project_io::apply_project(s, p, fake_services());

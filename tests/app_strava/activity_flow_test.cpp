@@ -1,6 +1,7 @@
-// The Strava panel's messages through the editor's runtime against a loopback Strava: loading an
+// The Strava panel driven through the editor's views against a loopback Strava: loading an
 // activity, further pages, cancel and disconnect.
 #include "strava_flow_fixture.h"
+#include "ui/tree_query.h"
 
 namespace corvanta::app {
 namespace {
@@ -12,9 +13,12 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
     start.track_manager.add_track(telemetry::TelemetryTrackEntry::create(
         small_track(), Source{Source::File{"/rides/old.gpx", "gpx"}}));
     start.preferences.ui.auto_enable_strava_segments_on_import = true;
-    Driver d(application(std::move(start)), {1400, 900});
-
-    d.send(strava(StravaMessage::LoadActivity{100}));
+    JourneyDriver d(application(std::move(start)));
+    // Signed in, the start lists the month; its ride is chosen in the Strava tab.
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) {
+        return !s.strava_connection.loading_activities && !s.strava_connection.activities.empty();
+    }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
     EXPECT_EQ(d.state().strava_connection.kind, StravaConnectionKind::LoadingActivity);
     EXPECT_EQ(d.state().strava_connection.selected_activity, 100u);
     EXPECT_TRUE(d.state().strava_loading);
@@ -44,7 +48,7 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
     EXPECT_FALSE(s.strava_segment_progress);
 
     // Taking it back brings the file track again.
-    d.send(Message::Undo{});
+    editor_testing::press(d, 'z', /*ctrl=*/true);
     ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<Source::File>(d.state().track_manager.entries[0].source.kind));
 }
@@ -58,14 +62,20 @@ TEST_F(StravaFlow, AFailedFurtherPageRestoresThePageAndKeepsTheList) {
     for (const Case& k : {Case{401, "Token expired"}, Case{429, "Rate limit exceeded"}, Case{500, "API error: API error (500"}}) {
         SCOPED_TRACE(k.status);
         const auto failures_before = logs.with_message("[STRAVA] Activity load failed").size();
-        AppState start = connected_with(real_service());
-        auto& c = start.strava_connection;
-        c.activities.resize(200);
-        c.has_more = true;
-        Driver d(application(std::move(start)), {1400, 900});
+        // Signed in, the start lists the month: a full page, so more may follow.
+        listing_size = 200;
+        JourneyDriver d(application(connected_with(real_service())));
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_connection.loading_activities; }));
+        ASSERT_EQ(d.state().strava_connection.activities.size(), 200u);
+        ASSERT_TRUE(d.state().strava_connection.has_more);
         listing_status = k.status;
 
-        d.send(strava(StravaMessage::LoadMore{}));
+        // The button is under the list: the list is scrolled to its end first.
+        ASSERT_TRUE(d.click("rail_Strava"));
+        const auto list = d.centre("Ride 0");
+        ASSERT_TRUE(list);
+        for (int i = 0; i < 40; ++i) d.input(ui::WheelScrolled{*list, 0, -10});
+        ASSERT_TRUE(d.click("Load More"));
         EXPECT_EQ(d.state().strava_connection.page, 2u);
         ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_connection.loading_activities; }));
         const auto& after = d.state().strava_connection;
@@ -83,17 +93,41 @@ TEST_F(StravaFlow, AFailedFurtherPageRestoresThePageAndKeepsTheList) {
     }
 }
 
+// The segments panel offers Cancel while a load runs, once the project has segments: a second
+// ride's load, cancelled there, installs nothing of it.
 TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
+    JourneyDriver d(application(connected_with(real_service())));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) {
+        return !s.strava_connection.loading_activities && !s.strava_connection.activities.empty();
+    }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_loading && s.segments.size() == 2; }));
+    const auto track = d.state().track_manager.entries.at(0).id;
+    // A click on the ride's row in the timeline opens its inspector, with its segments.
+    ui::Node* widget = d.find("timeline.widget");
+    ASSERT_TRUE(widget);
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    ASSERT_FALSE(chain.empty());
+    const auto& tc = d.state().timeline_canvas;
+    ASSERT_EQ(tc.telemetry_tracks.size(), 1u);
+    const auto& row = tc.telemetry_tracks[0];
+    d.click({chain.back().rect.x + tc.x_of(row.offset + row.trim_start) + 30, chain.back().rect.y + tc.bands().T + 20});
+    ASSERT_EQ(d.state().selected_telemetry_track, track);
+    ASSERT_TRUE(d.find("SEGMENTS"));
+
     detail_delay = 300ms;
-    Driver d(application(connected_with(real_service())), {1400, 900});
-    d.send(strava(StravaMessage::LoadActivity{100}));
+    ASSERT_TRUE(click_in_strava_tab(d, "Lunch Run"));
+    ASSERT_TRUE(d.state().strava_loading);
     std::this_thread::sleep_for(50ms);  // the load is waiting for the activity's details
-    d.send(strava(StravaMessage::Cancel{}));
+    ASSERT_TRUE(d.click("Cancel"));
     EXPECT_FALSE(d.state().strava_loading);
     EXPECT_FALSE(d.state().strava_segment_progress);
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava_connection.kind == StravaConnectionKind::Connected; }));
-    EXPECT_TRUE(d.state().track_manager.entries.empty());
-    EXPECT_TRUE(d.state().segments.empty());
+    d.advance(500ms, 50ms);  // what the service had under way has come in
+    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
+    EXPECT_EQ(d.state().track_manager.entries[0].id, track);
+    ASSERT_EQ(d.state().segments.size(), 2u);
+    EXPECT_EQ(d.state().segments[0].name, "Early Sprint");
 }
 
 TEST_F(StravaFlow, DisconnectForgetsTheSignInButKeepsTheLoadedSegments) {
@@ -101,8 +135,8 @@ TEST_F(StravaFlow, DisconnectForgetsTheSignInButKeepsTheLoadedSegments) {
     AppState start = connected_with(nullptr);
     start.segments.emplace_back().name = "Kept";
     start.last_strava_activity_id = 100;
-    Driver d(application(std::move(start)), {1400, 900});
-    d.send(strava(StravaMessage::Disconnect{}));
+    JourneyDriver d(application(std::move(start)));
+    ASSERT_TRUE(click_in_strava_tab(d, "Log out"));
     EXPECT_EQ(d.state().strava_connection.kind, StravaConnectionKind::Disconnected);
     EXPECT_FALSE(d.state().strava_connection.tokens);
     EXPECT_FALSE(cs::token_store::load_tokens().value_or(std::nullopt));

@@ -1,4 +1,4 @@
-// The Strava panel's messages through the editor's runtime against a loopback Strava: the poll
+// The Strava panel driven through the editor's views against a loopback Strava: the poll
 // subscription drains the real service thread's answers. Signing in and importing.
 #include "strava_flow_fixture.h"
 
@@ -8,8 +8,8 @@ namespace {
 using namespace strava_testing;
 
 TEST_F(StravaFlow, ConnectSignsInListsTheMonthAndTakesTheMaximumHeartRate) {
-    Driver d(application(state_with(real_service())), {1400, 900});
-    d.send(strava(StravaMessage::Connect{}));
+    JourneyDriver d(application(state_with(real_service())));
+    ASSERT_TRUE(click_in_strava_tab(d, "strava_connect"));
     EXPECT_EQ(d.state().strava_connection.kind, StravaConnectionKind::Connecting);
 
     ASSERT_TRUE(poll_until(d, [](const AppState& s) {
@@ -39,13 +39,18 @@ TEST_F(StravaFlow, ConnectSignsInListsTheMonthAndTakesTheMaximumHeartRate) {
 TEST_F(StravaFlow, ImportFromStravaOpensTheStravaTabAndSignsInOrLists) {
     AppState start = state_with(real_service());
     start.left_panel = 0;
-    Driver d(application(std::move(start)), {1400, 900});
-    d.send(Message::ImportFromStrava{});
+    JourneyDriver d(application(std::move(start), Screen::Welcome));
+    ASSERT_TRUE(d.click("Import from Strava"));
+    EXPECT_EQ(d.state().screen, Screen::Editor);
     EXPECT_EQ(d.state().left_panel, 3);
     EXPECT_EQ(d.state().strava_connection.kind, StravaConnectionKind::Connecting);
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava_connection.connected() && !s.strava_zones_pending; }));
-    // Signed in, it lists the month again.
-    d.send(Message::ImportFromStrava{});
+    // Signed in, back on the welcome screen, it lists the month again.
+    ASSERT_TRUE(editor_testing::click_menu(d, "File", "New Project"));
+    // The sign-in brought the maximum heart rate into the project: it asks first.
+    ASSERT_TRUE(d.click("Don't Save"));
+    ASSERT_EQ(d.state().screen, Screen::Welcome);
+    ASSERT_TRUE(d.click("Import from Strava"));
     EXPECT_TRUE(d.state().strava_connection.loading_activities);
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_connection.loading_activities; }));
     EXPECT_EQ(d.state().strava_connection.activities.size(), 2u);
@@ -55,8 +60,8 @@ TEST_F(StravaFlow, ConnectWithoutAClientIdExplainsWhatIsMissingAndSendsNothing) 
     ::unsetenv(cs::settings::kClientIdVariable);
     AppState start = state_with(nullptr);
     start.strava_oauth_config.reset();
-    Driver d(application(std::move(start)), {1400, 900});
-    d.send(strava(StravaMessage::Connect{}));
+    JourneyDriver d(application(std::move(start)));
+    ASSERT_TRUE(click_in_strava_tab(d, "strava_connect"));
     const auto& c = d.state().strava_connection;
     EXPECT_EQ(c.kind, StravaConnectionKind::Error);
     EXPECT_EQ(c.error, "Missing Strava credentials. Please check your .env file: Missing environment variable: STRAVA_CLIENT_ID");

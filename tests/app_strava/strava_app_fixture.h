@@ -77,6 +77,16 @@ inline std::string streams_json(int samples) {
                        time, latlng, distance, altitude, watts);
 }
 
+// A listed page of `count` rides in March 2024, "Ride 0" first.
+inline std::string rides_page(int count) {
+    std::string out = "[";
+    for (int i = 0; i < count; ++i)
+        out += fmt::format(R"({}{{"id": {}, "name": "Ride {}", "sport_type": "Ride", "start_date": "2024-03-06T07:00:00Z",
+            "distance": 1000.0, "moving_time": 600, "total_elevation_gain": 1.0}})",
+                           i ? "," : "", 5000 + i, i);
+    return out + "]";
+}
+
 using ::corvanta::testing::RecordingAnalytics;
 
 // A service without a thread: the test reads the commands and writes the events.
@@ -96,6 +106,9 @@ struct FakeService {
 class StravaAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The editor's test home sets HOME and XDG_*: done here, before any thread of the test
+        // reads the environment (setenv beside a running getenv can crash it).
+        editor_testing::test_home();
         cs::StravaRateLimit::shared().reset();
         cs::clear_all_caches();
         cs::token_store::set_credential_store(store);
@@ -124,13 +137,16 @@ protected:
         if (r.method == "POST") return {200, fixture("broker_tokens.json"), {}};
         if (r.path == "/athlete/activities") {
             if (listing_status != 200) return {listing_status, R"({"message": "failed"})", {{"Retry-After", "30"}}};
+            if (listing_size > 0) return {200, rides_page(listing_size), {}};
             return {200, fixture("activities_page.json"), {}};
         }
-        if (r.path == "/activities/100") {
-            if (detail_delay.count()) std::this_thread::sleep_for(detail_delay);
-            return {200, activity_json(100), {}};
+        for (const std::int64_t id : {100, 101}) {
+            if (r.path == fmt::format("/activities/{}", id)) {
+                if (detail_delay.count()) std::this_thread::sleep_for(detail_delay);
+                return {200, activity_json(id), {}};
+            }
+            if (r.path == fmt::format("/activities/{}/streams", id)) return {200, streams_json(100), {}};
         }
-        if (r.path == "/activities/100/streams") return {200, streams_json(100), {}};
         if (r.path.ends_with("/all_efforts")) return {200, "[]", {}};
         if (r.path == "/athlete/zones") return {200, fixture("zones.json"), {}};
         if (r.path == "/athlete") return {200, fixture("athlete.json"), {}};
@@ -178,6 +194,7 @@ protected:
     test::LogCapture logs;
     test::LoopbackServer server;
     int listing_status = 200;
+    int listing_size = 0;  // above 0: each listed page holds this many rides, else the fixture's page
     std::chrono::milliseconds detail_delay{0};
 };
 

@@ -1,5 +1,7 @@
 #pragma once
-// The Strava panel's messages through the editor's runtime against a loopback Strava.
+// The Strava panel driven as a user drives it, in the editor booted as the program boots it,
+// against a loopback Strava.
+#include "app_editor/menu_driving.h"
 #include "common/editor_window.h"
 #include "strava_app_fixture.h"
 
@@ -12,6 +14,7 @@
 namespace corvanta::app::strava_testing {
 
 using Driver = ui::testing::AppDriver<AppState, Message>;
+using editor_testing::JourneyDriver;
 using Source = telemetry::ProjectTelemetryTrackSource;
 
 inline Message strava(StravaMessage m) { return Message{Message::Strava{std::move(m)}}; }
@@ -28,17 +31,24 @@ inline telemetry::TelemetryTrack small_track() {
 
 class StravaFlow : public StravaAppTest {
 protected:
-    ui::Application<AppState, Message> application(AppState start) {
+    // The program's window from `start` (the editor, unless the journey starts on the welcome
+    // screen); its first message installs the menu bar. Drive it with a JourneyDriver.
+    ui::Application<AppState, Message> application(AppState start, Screen screen = Screen::Editor) {
         auto app = corvanta::testing::editor_application();
         auto shared = std::make_shared<AppState>(std::move(start));
-        app.boot = [shared] {
+        app.boot = [shared, screen] {
             AppState s = std::move(*shared);
-            s.screen = Screen::Editor;
+            editor_testing::as_at_a_real_start(s);
+            s.screen = screen;
             s.show_legal_dialog = false;
-            s.tour_manager.mark_completed("editor");
-            return std::pair{std::move(s), Task::none()};
+            return std::pair{std::move(s), Task::done(Message::Noop{})};
         };
         return app;
+    }
+    // The rail's Strava tab, then the element shown as `what` in its panel.
+    static bool click_in_strava_tab(Driver& d, std::string_view what) {
+        if (!d.click("rail_Strava")) return false;
+        return d.click(what);
     }
     // Runs the 50 ms poll until `done` holds (the service thread answers in real time).
     static bool poll_until(Driver& d, const std::function<bool(const AppState&)>& done) {

@@ -1,9 +1,14 @@
-// Style edits driven through the running program: slider gestures on the settle timer and the
-// colour chooser on its own thread.
+// Style edits made as a user makes them, in the editor booted as the program boots it: slider
+// drags on the settle timer and the colour chooser on its own thread. Below, the choosers' titles
+// and starting colours and a chooser for an element that is gone, through the update function
+// in the runtime (no view offers a chooser for an element that does not exist).
 #include <memory>
 
+#include "app_editor/journey_editor.h"
+#include "app_editor/menu_driving.h"
 #include "style_fixture.h"
 #include "ui/testing/harness.h"
+#include "ui/tree_query.h"
 #include "app/message/style_message.h"
 
 namespace corvanta::app::style_testing {
@@ -12,75 +17,211 @@ namespace {
 using namespace std::chrono_literals;
 using Driver = ui::testing::AppDriver<AppState, Message>;
 
-struct Rig {
+// The handlers' clock and the colour chooser, both the test's: the chooser answers `answer`
+// (none is a cancel) and keeps what it was asked.
+struct Chooser {
     std::shared_ptr<MonoClock::time_point> clock = std::make_shared<MonoClock::time_point>();
     std::shared_ptr<std::vector<std::pair<std::string, std::string>>> asked =
         std::make_shared<std::vector<std::pair<std::string, std::string>>>();
     std::optional<corvanta::ui::Rgb8> answer;
 
+    void install(AppState& s) const {
+        s.now = [c = clock] { return *c; };
+        s.style_edit.color_chooser = [asked = asked, answer = answer](const std::string& title, const std::string& hex) {
+            asked->emplace_back(title, hex);
+            return answer;
+        };
+    }
+};
+
+struct Rig : Chooser {
     ui::Application<AppState, Message> application(std::initializer_list<OverlayType> kinds) {
         ui::Application<AppState, Message> app;
         std::vector<OverlayType> ks(kinds);
         app.boot = [this, ks] {
             AppState s = styled_state();
             for (OverlayType k : ks) s.overlay_canvas.layout.elements.push_back(OverlayElement::create(k));
-            s.now = [c = clock] { return *c; };
-            s.style_edit.color_chooser = [asked = asked, answer = answer](const std::string& title, const std::string& hex) {
-                asked->emplace_back(title, hex);
-                return answer;
-            };
+            install(s);
             return std::pair{std::move(s), Task::none()};
         };
         app.update = update_dispatch;
         app.view = [](const AppState&) { return corvanta::ui::text("style edits"); };
         return app;
     }
+};
+
+constexpr ui::Point kDrawer{500, 400}, kInspector{1250, 400};
+
+// Scrolls the panel under `over` until `what` (an id or a text) sits between `top` and `bottom`
+// of the window; its centre there, or none.
+std::optional<ui::Point> scroll_to(Driver& d, ui::Point over, std::string_view what, float top = 150, float bottom = 600) {
+    for (int i = 0; i < 300; ++i) {
+        const auto c = d.centre(what);
+        if (!c) return std::nullopt;
+        if (c->y >= top && c->y <= bottom) return c;
+        d.input(ui::WheelScrolled{over, 0, c->y > bottom ? -2.0f : 2.0f});
+    }
+    return std::nullopt;
+}
+
+// The placed rectangle of the element with the id.
+std::optional<ui::Rect> rect_of(Driver& d, std::string_view id) {
+    ui::Node* n = d.find(id);
+    if (!n) return std::nullopt;
+    const auto chain = ui::locate(d.runtime().tree(), n->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) return std::nullopt;
+    return chain.back().rect;
+}
+
+// The first text `what` below the text `under`, where a click presses its button.
+std::optional<ui::Point> text_below(Driver& d, std::string_view under, std::string_view what) {
+    const auto top = d.centre(under);
+    if (!top) return std::nullopt;
+    std::optional<ui::Point> best;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (n.kind != ui::Kind::Text || n.text.content != what) return true;
+        const auto chain = ui::locate(d.runtime().tree(), n.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        if (chain.empty()) return true;
+        const auto c = chain.back().rect.center();
+        if (c.y > top->y && (!best || c.y < best->y)) best = c;
+        return true;
+    });
+    return best;
+}
+
+// The editor as the program boots it, a clip opened through Open Video, the handlers' clock and
+// colour chooser the test's.
+struct StyleJourney : Chooser {
+    editor_testing::FakeZenity zenity;
+    std::unique_ptr<editor_testing::JourneyDriver> driver;
+
+    Driver& open() {
+        editor_testing::JourneyStart start;
+        start.seed = [this](AppState& s) { install(s); };
+        driver = std::make_unique<editor_testing::JourneyDriver>(
+            editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>(), start));
+        zenity.answer_video(editor_testing::make_clip("styled.mp4", 2));
+        EXPECT_TRUE(driver->click("Open Video"));
+        EXPECT_TRUE(editor_testing::run_until(*driver, [](const AppState& s) { return s.video_player.has_value(); }));
+        return *driver;
+    }
     // Moves the program's timers and the handlers' clock together.
-    void advance(Driver& d, std::chrono::milliseconds by) {
-        d.advance(by);
+    void advance(std::chrono::milliseconds by) {
+        driver->advance(by);
         *clock += by;
+    }
+    // Adds the overlay shown as `name` from the Overlays tab's Add Overlay drawer; it is selected.
+    void add_overlay(std::string_view name) {
+        Driver& d = *driver;
+        ASSERT_TRUE(d.click("rail_Overlays"));
+        ASSERT_TRUE(d.click("Add Overlay"));
+        const auto row = scroll_to(d, kDrawer, name);
+        ASSERT_TRUE(row) << name;
+        d.click(ui::Point{720, row->y});  // the row's Add
+        ASSERT_TRUE(d.state().selected_overlay) << name;
+    }
+    // Presses what the inspector shows as `what`, scrolled into view.
+    void press_in_inspector(std::string_view what) {
+        const auto at = scroll_to(*driver, kInspector, what);
+        ASSERT_TRUE(at) << what;
+        driver->click(*at);
+    }
+    // Where the fill opacity slider reads `v`.
+    ui::Point opacity_at(double v) {
+        const auto at = scroll_to(*driver, kInspector, "gauge-fill-opacity");
+        EXPECT_TRUE(at);
+        const auto r = rect_of(*driver, "gauge-fill-opacity").value_or(ui::Rect{});
+        const float inset = r.height / 2;
+        return {r.x + inset + static_cast<float>(v) * (r.width - 2 * inset), r.y + r.height / 2};
+    }
+    // Waits until the chooser was asked and its answer has come back to the editor.
+    bool answered(Driver& d) {
+        if (!editor_testing::run_until(d, [&](const AppState&) { return !asked->empty(); }, 5s)) return false;
+        d.settle(100ms);
+        d.pump();
+        return true;
+    }
+    const OverlayElement& element(ElementId id) {
+        for (const auto& e : driver->state().overlay_canvas.layout.elements)
+            if (e.id == id) return e;
+        throw std::runtime_error("no such element");
     }
 };
 
 TEST(SliderGestures, MovesWithin350msAreOneStepALaterMoveIsAnother) {
-    Rig rig;
-    Driver d(rig.application({OverlayType::Power, OverlayType::Power}));
-    const ElementId first = d.state().overlay_canvas.layout.elements[0].id;
-    const ElementId second = d.state().overlay_canvas.layout.elements[1].id;
-    for (float v : {0.9f, 0.8f, 0.7f, 0.6f}) {
-        d.send(StyleMessage::ChangeGaugeFillOpacity{first, v});
-        rig.advance(d, 200ms);
+    StyleJourney j;
+    Driver& d = j.open();
+    j.add_overlay("Speed Gauge");
+    j.press_in_inspector("Angular Side Gauge");
+    const ElementId second = *d.state().selected_overlay;
+    j.add_overlay("Power");
+    j.press_in_inspector("Angular Side Gauge");
+    const ElementId first = *d.state().selected_overlay;
+    j.advance(1s);
+    const std::size_t depth = undo_depth(d.state());
+
+    // One drag whose moves come 200 ms apart.
+    d.input(ui::PointerMoved{j.opacity_at(0.9)});
+    d.input(ui::PointerPressed{j.opacity_at(0.9), ui::MouseButton::Left});
+    for (double v : {0.8, 0.7, 0.6}) {
+        j.advance(200ms);
+        d.input(ui::PointerMoved{j.opacity_at(v)});
     }
-    EXPECT_EQ(undo_depth(d.state()), 1u);
-    EXPECT_EQ(d.state().overlay_canvas.layout.elements[0].style.angular_side_gauge->fill_opacity, 0.6f);
-    rig.advance(d, 200ms);  // 400 ms after the last move
-    d.send(StyleMessage::ChangeGaugeFillOpacity{first, 0.5f});
-    EXPECT_EQ(undo_depth(d.state()), 2u);
-    d.send(StyleMessage::ChangeGaugeFillOpacity{second, 0.5f});  // another element: a step of its own
-    EXPECT_EQ(undo_depth(d.state()), 3u);
-    rig.advance(d, 100ms);
-    d.send(StyleMessage::Toggle{StyleToggle::ToggleClockFormat});  // another edit inside the window ends the gesture
-    d.send(StyleMessage::ChangeGaugeFillOpacity{second, 0.4f});
-    EXPECT_EQ(undo_depth(d.state()), 5u);
-    d.send(StyleMessage::ChangeGaugeFillOpacity{second, 1.0f});
-    EXPECT_FALSE(d.state().overlay_canvas.layout.elements[1].style.angular_side_gauge);  // full opacity: nothing stored
+    d.input(ui::PointerReleased{j.opacity_at(0.6), ui::MouseButton::Left});
+    EXPECT_EQ(undo_depth(d.state()), depth + 1);
+    ASSERT_TRUE(j.element(first).style.angular_side_gauge);
+    EXPECT_EQ(j.element(first).style.angular_side_gauge->fill_opacity, 0.6f);
+    j.advance(400ms);  // 400 ms after the last move
+    d.click(j.opacity_at(0.5));
+    EXPECT_EQ(undo_depth(d.state()), depth + 2);
+
+    // Another element: a step of its own.
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    const auto gauge = scroll_to(d, {150, 400}, "Speed Gauge");
+    ASSERT_TRUE(gauge);
+    d.click(*gauge);
+    ASSERT_EQ(d.state().selected_overlay, second);
+    d.click(j.opacity_at(0.5));
+    EXPECT_EQ(undo_depth(d.state()), depth + 3);
+    // Another edit inside the window ends the gesture: the gauge brought forward (Ctrl+]).
+    editor_testing::press(d, ']', /*ctrl=*/true);
+    d.click(j.opacity_at(0.4));
+    EXPECT_EQ(undo_depth(d.state()), depth + 5);
+    j.advance(400ms);
+    d.click(j.opacity_at(1.0));
+    const auto& g = j.element(second).style.angular_side_gauge;
+    EXPECT_FALSE(g && g->fill_opacity);  // full opacity: nothing stored
 }
 
 TEST(ColorChooser, AnsweredColourIsStoredCancelStoresNothing) {
     for (bool cancel : {false, true}) {
-        Rig rig;
-        if (!cancel) rig.answer = corvanta::ui::Rgb8{255, 107, 53};
-        Driver d(rig.application({OverlayType::SpeedGauge}));
-        const ElementId gauge = d.state().overlay_canvas.layout.elements[0].id;
-        d.send(StyleMessage::ChooseGaugeFillColor{1, gauge});
+        StyleJourney j;
+        if (!cancel) j.answer = corvanta::ui::Rgb8{255, 107, 53};
+        Driver& d = j.open();
+        j.add_overlay("Speed Gauge");
+        j.press_in_inspector("Angular Side Gauge");
+        const ElementId gauge = *d.state().selected_overlay;
+        // A gradient fill has an end colour.
+        ASSERT_TRUE(scroll_to(d, kInspector, "FILL", 150, 400));
+        const auto gradient = text_below(d, "FILL", "Gradient");
+        ASSERT_TRUE(gradient);
+        d.click(*gradient);
+        ASSERT_TRUE(scroll_to(d, kInspector, "End Color", 150, 450));
+        const std::size_t depth = undo_depth(d.state());
+        const auto before = j.element(gauge).style.angular_side_gauge;
+        ASSERT_TRUE(before);
+        const auto custom = text_below(d, "End Color", "Custom...");
+        ASSERT_TRUE(custom);
+        d.click(*custom);
         EXPECT_EQ(d.state().playback_state, PlaybackState::Paused);
-        ASSERT_TRUE(d.settle());
-        ASSERT_EQ(rig.asked->size(), 1u);
-        EXPECT_EQ(rig.asked->at(0), (std::pair<std::string, std::string>{"Choose Gauge Fill End Color", "#6757FF"}));
-        const auto& g = d.state().overlay_canvas.layout.elements[0].style.angular_side_gauge;
+        ASSERT_TRUE(j.answered(d));
+        ASSERT_EQ(j.asked->size(), 1u);
+        EXPECT_EQ(j.asked->at(0), (std::pair<std::string, std::string>{"Choose Gauge Fill End Color", "#6757FF"}));
+        const auto& g = j.element(gauge).style.angular_side_gauge;
         if (cancel) {
-            EXPECT_FALSE(g);
-            EXPECT_EQ(undo_depth(d.state()), 0u);
+            ASSERT_TRUE(g);
+            EXPECT_EQ(g->fill_end_color, before->fill_end_color);
+            EXPECT_EQ(undo_depth(d.state()), depth);
         } else {
             ASSERT_TRUE(g);
             EXPECT_EQ(g->fill_end_color, "#FF6B35");
@@ -90,14 +231,32 @@ TEST(ColorChooser, AnsweredColourIsStoredCancelStoresNothing) {
 }
 
 TEST(ColorChooser, GlobalAccentChooserStartsAtTheCurrentColour) {
-    Rig rig;
-    rig.answer = corvanta::ui::Rgb8{0, 0, 255};
-    Driver d(rig.application({}));
-    d.send(StyleMessage::ChangeGlobalAccentColor{Color{1.0f, 0.42f, 0.21f, 1}});
-    d.send(StyleMessage::ChooseGlobalAccentColor{});
-    ASSERT_TRUE(d.settle());
-    ASSERT_EQ(rig.asked->size(), 1u);
-    EXPECT_EQ(rig.asked->at(0), (std::pair<std::string, std::string>{"Choose Accent Color", "#FF6B35"}));
+    StyleJourney j;
+    j.answer = corvanta::ui::Rgb8{0, 0, 255};
+    Driver& d = j.open();
+    ASSERT_TRUE(d.click("rail_Overlays"));  // the inspector shows All Overlays
+    ASSERT_TRUE(d.find("UNITS"));
+    ASSERT_TRUE(scroll_to(d, kInspector, "Accent Color", 150, 620));  // the panel's end
+    // The grid's second swatch, Cyan, after Orange: between the label and "Custom...".
+    const auto label = d.centre("Accent Color");
+    const auto custom = text_below(d, "Accent Color", "Custom...");
+    ASSERT_TRUE(label && custom);
+    std::vector<ui::Point> swatches;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (n.kind != ui::Kind::Button) return true;
+        const auto chain = ui::locate(d.runtime().tree(), n.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        if (chain.empty()) return true;
+        const auto c = chain.back().rect.center();
+        if (c.x > 1100 && c.y > label->y && c.y < custom->y - 12) swatches.push_back(c);
+        return true;
+    });
+    ASSERT_GE(swatches.size(), 2u);
+    d.click(swatches[1]);
+    d.click(*text_below(d, "Accent Color", "Custom..."));
+    ASSERT_TRUE(j.answered(d));
+    ASSERT_EQ(j.asked->size(), 1u);
+    // Cyan is (0, 0.749, 1): each channel times 255 with the fraction dropped.
+    EXPECT_EQ(j.asked->at(0), (std::pair<std::string, std::string>{"Choose Accent Color", "#00BEFF"}));
     EXPECT_EQ(d.state().preferences.ui.custom_accent_color_hex, "#0000FF");
     EXPECT_EQ(d.state().preferences.ui.accent_color_hex, "#0000FF");
 }

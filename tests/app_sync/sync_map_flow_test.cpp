@@ -72,15 +72,15 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     const float x = d.state().timeline_canvas.x_of(clip_on_timeline.timeline_start + clip_on_timeline.duration / 2);
     d.click(ui::Point{widget->x + x, widget->y + 48}, ui::MouseButton::Right);
     ASSERT_TRUE(d.click("Sync to Map"));
-    ASSERT_TRUE(d.state().sync_modal_open);
+    ASSERT_TRUE(d.state().sync_view.modal_open);
     EXPECT_TRUE(d.find("Sync sync_flow.mp4 \u2192 sync_flow_ride.gpx"));
-    for (int i = 0; i < 200 && !d.state().sync_overview_image; ++i) {
+    for (int i = 0; i < 200 && !d.state().sync_view.overview_image; ++i) {
         d.advance(std::chrono::milliseconds(50), std::chrono::milliseconds(50));
         d.settle(std::chrono::milliseconds(100));
     }
-    ASSERT_TRUE(d.state().sync_overview_image);
-    EXPECT_FALSE(d.state().sync_map_loading);
-    EXPECT_EQ(d.state().sync_overview_image->image.zoom, d.state().sync_map_zoom);
+    ASSERT_TRUE(d.state().sync_view.overview_image);
+    EXPECT_FALSE(d.state().sync_view.map_loading);
+    EXPECT_EQ(d.state().sync_view.overview_image->image.zoom, d.state().sync_view.map_zoom);
     bool tile_path_seen = false;
     for (const auto& r : tiles.server.requests())
         tile_path_seen = tile_path_seen || r.path.find("/tiles/512/") != std::string::npos;
@@ -91,15 +91,15 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     ASSERT_TRUE(ride_at && video_at);
     d.click(*ride_at);
     d.click(*video_at);
-    const double ride = d.state().sync_ride_time, video = d.state().sync_video_time;
+    const double ride = d.state().sync_view.ride_time, video = d.state().sync_view.video_time;
     EXPECT_NEAR(ride, 125.0, 2.0);
     EXPECT_NEAR(video, 20.0, 0.5);
     ASSERT_TRUE(d.click("sync_modal.sync"));
     const timeline::Clip& placed = d.state().timeline.clips[0];
     EXPECT_DOUBLE_EQ(placed.telemetry_sync_time.value_or(-1), ride - video);
     EXPECT_DOUBLE_EQ(placed.timeline_start, ride - video);
-    EXPECT_FALSE(d.state().sync_modal_open);
-    EXPECT_FALSE(d.state().sync_tile_service);
+    EXPECT_FALSE(d.state().sync_view.modal_open);
+    EXPECT_FALSE(d.state().sync_view.tile_service);
     EXPECT_DOUBLE_EQ(d.state().playhead_time, ride);
 }
 

@@ -58,7 +58,7 @@ bool open_sync_to_map(Driver& d, double at) {
     const auto p = on_video_row(d, at);
     if (!p) return false;
     d.click(*p, ui::MouseButton::Right);
-    return d.state().timeline_context_menu && d.click("Sync to Map") && d.state().sync_modal_open;
+    return d.state().timeline_context_menu && d.click("Sync to Map") && d.state().sync_view.modal_open;
 }
 
 // Where the route's point `index` is drawn on the tile-less map.
@@ -112,18 +112,18 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     const double start_in_clip = d.state().playhead_time - 120.0;
     ASSERT_NEAR(start_in_clip, 10.0, 0.5);
     ASSERT_TRUE(open_sync_to_map(d, 130.0));
-    EXPECT_EQ(d.state().sync_clip, second.id);
+    EXPECT_EQ(d.state().sync_view.clip, second.id);
     // The video counts from the clip's own first frame, not from the timeline's 2:00.
-    EXPECT_NEAR(d.state().sync_video_time, start_in_clip, 1e-9);
+    EXPECT_NEAR(d.state().sync_view.video_time, start_in_clip, 1e-9);
     EXPECT_NEAR(d.state().playhead_time, 120.0 + start_in_clip, 1e-9);
-    EXPECT_DOUBLE_EQ(d.state().sync_ride_time, 0.0);
+    EXPECT_DOUBLE_EQ(d.state().sync_view.ride_time, 0.0);
 
     // Offline: the map says why it has no tiles instead of loading for ever.
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.sync_map_unavailable.has_value(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.sync_view.map_unavailable.has_value(); }));
     d.pump();
     const ui::Node* reason = d.find("sync_modal.no_map");
     ASSERT_TRUE(reason);
-    EXPECT_FALSE(d.state().sync_map_loading);
+    EXPECT_FALSE(d.state().sync_view.map_loading);
     std::string shown;
     ui::visit(*const_cast<ui::Node*>(reason), [&](ui::Node& n) {
         if (n.kind == ui::Kind::Text) shown += n.text.content;
@@ -137,7 +137,7 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(click_in(d, "tour_sync_video", "+1s"));
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(click_in(d, "tour_sync_video", "+0.1s"));
     const double landmark = start_in_clip + 4.2;
-    EXPECT_NEAR(d.state().sync_video_time, landmark, 1e-9);
+    EXPECT_NEAR(d.state().sync_view.video_time, landmark, 1e-9);
     ASSERT_FALSE(opener->log->seeks.empty());
     EXPECT_NEAR(opener->log->seeks.back(), landmark, 1e-9);  // the file's own time: the clip starts at its first frame
     EXPECT_TRUE(text_in(d, "tour_sync_video", views::sync_modal::scrub_time_text(landmark)));
@@ -146,9 +146,9 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     const auto at = route_point(d, 500);
     ASSERT_TRUE(at);
     d.click(*at);
-    ASSERT_TRUE(d.state().sync_picked_point);
-    EXPECT_EQ(d.state().sync_picked_point->first, 500u);
-    EXPECT_DOUBLE_EQ(d.state().sync_ride_time, 500.0);
+    ASSERT_TRUE(d.state().sync_view.picked_point);
+    EXPECT_EQ(d.state().sync_view.picked_point->first, 500u);
+    EXPECT_DOUBLE_EQ(d.state().sync_view.ride_time, 500.0);
     EXPECT_TRUE(text_in(d, "tour_sync_map", "8:20"));
 
     ASSERT_TRUE(d.click("sync_modal.sync"));
@@ -159,10 +159,10 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     EXPECT_NEAR(placed->timeline_start, sync, 1e-9);
     EXPECT_EQ(d.state().clip_sync_status.at(second.id), timeline::SyncConfidence::Manual);
     // The first clip has no ride time yet: the modal goes on with it.
-    ASSERT_TRUE(d.state().sync_modal_open);
-    EXPECT_EQ(d.state().sync_clip, d.state().timeline.clips[0].id);
+    ASSERT_TRUE(d.state().sync_view.modal_open);
+    EXPECT_EQ(d.state().sync_view.clip, d.state().timeline.clips[0].id);
     ASSERT_TRUE(d.click("sync_modal.cancel"));
-    EXPECT_FALSE(d.state().sync_modal_open);
+    EXPECT_FALSE(d.state().sync_view.modal_open);
 
     // Opened again for the placed clip with the playhead in it, the ride starts where the clip's
     // sync puts the playhead's frame.
@@ -170,8 +170,8 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     const double in_clip = d.state().playhead_time - placed->timeline_start;
     ASSERT_NEAR(in_clip, 10.0, 0.5);
     ASSERT_TRUE(open_sync_to_map(d, placed->timeline_start + 10.0));
-    EXPECT_NEAR(d.state().sync_video_time, in_clip, 1e-6);
-    EXPECT_NEAR(d.state().sync_ride_time, sync + in_clip, 1e-6);
+    EXPECT_NEAR(d.state().sync_view.video_time, in_clip, 1e-6);
+    EXPECT_NEAR(d.state().sync_view.ride_time, sync + in_clip, 1e-6);
     EXPECT_TRUE(text_in(d, "tour_sync_map", views::sync_modal::scrub_time_text(sync + in_clip)));
     ASSERT_TRUE(d.state().current_sample);
     EXPECT_NEAR(*d.state().current_sample->latitude, 46.0 + (sync + in_clip) * 0.00009, 1e-6);
@@ -203,7 +203,7 @@ TEST_F(SyncMapJourney, PlayingTheClipInTheModalMovesItsVideoTime) {
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
     const ClipId second = d.state().timeline.clips[1].id;
     ASSERT_TRUE(open_sync_to_map(d, 130.0));
-    EXPECT_NEAR(d.state().sync_video_time, 0.0, 1e-6);
+    EXPECT_NEAR(d.state().sync_view.video_time, 0.0, 1e-6);
 
     ui::Node* video = d.find("tour_sync_video");
     ASSERT_TRUE(video);
@@ -223,7 +223,7 @@ TEST_F(SyncMapJourney, PlayingTheClipInTheModalMovesItsVideoTime) {
     players->back()->pos = 17.5;
     d.advance(std::chrono::milliseconds(50));
     EXPECT_NEAR(d.state().playhead_time, 137.5, 1e-6);
-    EXPECT_NEAR(d.state().sync_video_time, 17.5, 1e-6);
+    EXPECT_NEAR(d.state().sync_view.video_time, 17.5, 1e-6);
     EXPECT_TRUE(text_in(d, "tour_sync_video", "0:17"));
     d.click(play->center());
     EXPECT_FALSE(d.state().is_playing());

@@ -33,9 +33,9 @@ AppState modal_state(bool with_track = true) {
         handlers::telemetry::tracks::install_primary_copies(s);
     }
     const ClipId clip = add_clip(s, "clip.mp4", 90);
-    s.sync_modal_open = true;
-    s.sync_clip = clip;
-    s.sync_open_transition.start(true, s.now() - std::chrono::seconds(1));
+    s.sync_view.modal_open = true;
+    s.sync_view.clip = clip;
+    s.sync_view.open_transition.start(true, s.now() - std::chrono::seconds(1));
     return s;
 }
 
@@ -47,12 +47,12 @@ std::optional<SyncMessage> sync_message(const std::vector<Message>& sent) {
 
 TEST(SyncModalView, ClosedTakesNoSpaceAndOpenShowsTheCard) {
     AppState s = modal_state();
-    s.sync_modal_open = false;
+    s.sync_view.modal_open = false;
     ViewHarness closed(sm::view(s));
     EXPECT_FALSE(closed.exists("sync_modal.card"));
     EXPECT_FALSE(closed.exists("Sync"));
 
-    s.sync_modal_open = true;
+    s.sync_view.modal_open = true;
     ViewHarness open(sm::view(s));
     EXPECT_TRUE(open.exists("Sync clip.mp4 \u2192 ride"));
     EXPECT_TRUE(open.exists("No video loaded"));
@@ -67,7 +67,7 @@ TEST(SyncModalView, TitleAndDurationsWithoutClipOrTrack) {
     AppState s = modal_state(false);
     EXPECT_EQ(sm::sync_title(s), "Sync clip.mp4 \u2192 telemetry");
     EXPECT_DOUBLE_EQ(sm::track_duration(s), 1.0);
-    s.sync_clip = 999;
+    s.sync_view.clip = 999;
     EXPECT_EQ(sm::sync_title(s), "Sync Unknown clip \u2192 telemetry");
     EXPECT_DOUBLE_EQ(sm::clip_duration(s), 1.0);
     const auto chart = sm::ride_chart(s);
@@ -78,8 +78,8 @@ TEST(SyncModalView, TitleAndDurationsWithoutClipOrTrack) {
 
 TEST(SyncModalView, NudgesSendTheirClampedTimes) {
     AppState s = modal_state();
-    s.sync_video_time = 0.3;
-    s.sync_ride_time = 599.5;  // the ride is 599 s long
+    s.sync_view.video_time = 0.3;
+    s.sync_view.ride_time = 599.5;  // the ride is 599 s long
     const struct {
         const char* label;
         double video;
@@ -98,10 +98,10 @@ TEST(SyncModalView, NudgesSendTheirClampedTimes) {
 
 TEST(SyncModalView, SyncIsEnabledOnlyAfterARideTimeIsChosen) {
     AppState s = modal_state();
-    s.sync_ride_time = 0.0;
+    s.sync_view.ride_time = 0.0;
     ViewHarness at_zero(sm::view(s));
     EXPECT_TRUE(at_zero.click<Message>("sync_modal.sync").empty());
-    s.sync_ride_time = 0.1;
+    s.sync_view.ride_time = 0.1;
     ViewHarness later(sm::view(s));
     const auto m = sync_message(later.click<Message>("sync_modal.sync"));
     ASSERT_TRUE(m);
@@ -134,8 +134,8 @@ TEST(SyncModalView, RideChartUnitsFollowTheUnitSystem) {
     for (const auto& c : cases) {
         AppState s = modal_state();
         s.overlay_canvas.unit_system = c.units;
-        s.sync_graph_metric = c.metric;
-        s.sync_ride_time = 299.5;
+        s.sync_view.graph_metric = c.metric;
+        s.sync_view.ride_time = 299.5;
         const auto chart = sm::ride_chart(s);
         const auto& track = s.track_manager.entries.front().track;
         const double max = c.metric == SyncGraphMetric::Elevation ? track.elevation_sparkline()->max_value
@@ -150,26 +150,26 @@ TEST(SyncModalView, RideChartUnitsFollowTheUnitSystem) {
 
 TEST(SyncModalView, MapScaleFromTheWheelFractionAndTheImagesZoom) {
     AppState s = modal_state();
-    s.sync_map_zoom = 14;
-    s.sync_map_zoom_anchor_x = 0.25f;
-    s.sync_map_zoom_anchor_y = 0.75f;
+    s.sync_view.map_zoom = 14;
+    s.sync_view.map_zoom_anchor_x = 0.25f;
+    s.sync_view.map_zoom_anchor_y = 0.75f;
     EXPECT_FALSE(sm::map_scale(s));  // no image, no fraction
     ComposedSyncMap overview;
     overview.image.zoom = 14;
-    s.sync_overview_image = overview;
-    s.sync_map_zoom_fraction = 0.5f;
+    s.sync_view.overview_image = overview;
+    s.sync_view.map_zoom_fraction = 0.5f;
     auto scale = sm::map_scale(s);
     ASSERT_TRUE(scale);
     EXPECT_NEAR(scale->first, std::sqrt(2.0), 1e-6);
     EXPECT_DOUBLE_EQ(scale->second.first, 0.25);
     // The point view without a point image shows the overview.
-    s.sync_point_view = true;
-    s.sync_map_zoom_fraction = 0;
-    s.sync_map_zoom = 15;
+    s.sync_view.point_view = true;
+    s.sync_view.map_zoom_fraction = 0;
+    s.sync_view.map_zoom = 15;
     scale = sm::map_scale(s);
     ASSERT_TRUE(scale);
     EXPECT_NEAR(scale->first, 2.0, 1e-9);
-    s.sync_map_zoom = 14;
+    s.sync_view.map_zoom = 14;
     EXPECT_FALSE(sm::map_scale(s));
 }
 
@@ -178,7 +178,7 @@ TEST(SyncModalView, MapScaleFromTheWheelFractionAndTheImagesZoom) {
 // the video's time, and the bar still seeks.
 TEST(SyncModalView, TheVideoBarDrawsTheVideoStrip) {
     AppState s = modal_state();
-    s.sync_video_time = 33.0;
+    s.sync_view.video_time = 33.0;
     ViewHarness h(sm::view(s));
     std::shared_ptr<const sm::ScrubBar> bar;
     ui::visit(h.root(), [&](ui::Node& n) {

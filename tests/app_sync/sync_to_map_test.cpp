@@ -69,7 +69,7 @@ TEST(SyncToMap, OpensOnlyWithTelemetryAndFetchesTheOverview) {
     AppState bare = editor_state();
     const ClipId lonely = add_clip(bare, "clip.mp4", 60);
     send(bare, SyncMessage::EnterSyncMode{lonely});
-    EXPECT_FALSE(bare.sync_modal_open);
+    EXPECT_FALSE(bare.sync_view.modal_open);
     EXPECT_EQ(tiles.spawned(), 0u);
 
     AppState s = ride_state(clock);
@@ -77,25 +77,25 @@ TEST(SyncToMap, OpensOnlyWithTelemetryAndFetchesTheOverview) {
     s.playhead_time = 12.5;
     s.playback_state = PlaybackState::Playing;
     send(s, SyncMessage::EnterSyncMode{clip});
-    EXPECT_TRUE(s.sync_modal_open);
-    EXPECT_EQ(s.sync_clip, clip);
+    EXPECT_TRUE(s.sync_view.modal_open);
+    EXPECT_EQ(s.sync_view.clip, clip);
     EXPECT_EQ(s.playback_state, PlaybackState::Paused);
-    EXPECT_DOUBLE_EQ(s.sync_saved_playhead, 12.5);
-    EXPECT_DOUBLE_EQ(s.sync_video_time, 12.5);
-    EXPECT_DOUBLE_EQ(s.sync_ride_time, 0.0);
-    ASSERT_TRUE(s.sync_map_center);
-    EXPECT_DOUBLE_EQ(s.sync_map_center->first, 7.0);
-    EXPECT_NEAR(s.sync_map_center->second, 46.0 + 599 * 0.00009 / 2, 1e-9);
-    EXPECT_EQ(s.sync_map_zoom, handlers::sync::overview_zoom(7.0, 7.0, 46.0, 46.0 + 599 * 0.00009));
-    EXPECT_TRUE(s.sync_map_loading);
-    EXPECT_TRUE(s.sync_tile_requests_pending);
+    EXPECT_DOUBLE_EQ(s.sync_view.saved_playhead, 12.5);
+    EXPECT_DOUBLE_EQ(s.sync_view.video_time, 12.5);
+    EXPECT_DOUBLE_EQ(s.sync_view.ride_time, 0.0);
+    ASSERT_TRUE(s.sync_view.map_center);
+    EXPECT_DOUBLE_EQ(s.sync_view.map_center->first, 7.0);
+    EXPECT_NEAR(s.sync_view.map_center->second, 46.0 + 599 * 0.00009 / 2, 1e-9);
+    EXPECT_EQ(s.sync_view.map_zoom, handlers::sync::overview_zoom(7.0, 7.0, 46.0, 46.0 + 599 * 0.00009));
+    EXPECT_TRUE(s.sync_view.map_loading);
+    EXPECT_TRUE(s.sync_view.tile_requests_pending);
     const auto sent = tiles.drain();
     EXPECT_FALSE(sent.requests.empty());
     EXPECT_FALSE(sent.prefetches.empty());
     for (const auto& k : sent.requests) {
-        EXPECT_EQ(k.zoom, s.sync_map_zoom);
+        EXPECT_EQ(k.zoom, s.sync_view.map_zoom);
         EXPECT_TRUE(k.high_dpi);
-        EXPECT_EQ(k.style, s.sync_map_style);
+        EXPECT_EQ(k.style, s.sync_view.map_style);
     }
 }
 
@@ -111,21 +111,21 @@ TEST(SyncToMap, TilesAreComposedOffTheUiThreadAndAFailedTileEndsLoading) {
     // All but one tile: still loading, nothing composed.
     for (std::size_t i = 1; i < sent.requests.size(); ++i) tiles.answer(sent.requests[i]);
     EXPECT_TRUE(send(s, SyncMessage::TileTick{}).is_none());
-    EXPECT_TRUE(s.sync_map_loading);
+    EXPECT_TRUE(s.sync_view.map_loading);
     // The last one: the poll stops and hands the composition to a worker.
     tiles.answer(sent.requests[0]);
     Task composing = send(s, SyncMessage::TileTick{});
-    EXPECT_FALSE(s.sync_tile_requests_pending);
-    EXPECT_TRUE(s.sync_map_loading);
-    EXPECT_FALSE(s.sync_overview_image);
+    EXPECT_FALSE(s.sync_view.tile_requests_pending);
+    EXPECT_TRUE(s.sync_view.map_loading);
+    EXPECT_FALSE(s.sync_view.overview_image);
     auto ready = run_jobs(composing);
     ASSERT_EQ(ready.size(), 1u);
     handle_sync_message(s, std::move(alternative_if<Message::Sync>(ready[0])->message));
-    ASSERT_TRUE(s.sync_overview_image);
-    EXPECT_TRUE(s.sync_overview_image->image.png);
-    EXPECT_EQ(s.sync_overview_image->image.zoom, s.sync_map_zoom);
-    EXPECT_EQ(s.sync_overview_image->image.canvas_width, 3048u);
-    EXPECT_FALSE(s.sync_map_loading);
+    ASSERT_TRUE(s.sync_view.overview_image);
+    EXPECT_TRUE(s.sync_view.overview_image->image.png);
+    EXPECT_EQ(s.sync_view.overview_image->image.zoom, s.sync_view.map_zoom);
+    EXPECT_EQ(s.sync_view.overview_image->image.canvas_width, 3048u);
+    EXPECT_FALSE(s.sync_view.map_loading);
 
     // A pan whose tile fails for good: the pending view is dropped, the old image stays and the
     // map stops loading (it would otherwise wait for the whole session).
@@ -135,10 +135,10 @@ TEST(SyncToMap, TilesAreComposedOffTheUiThreadAndAFailedTileEndsLoading) {
     ASSERT_FALSE(pan.requests.empty());
     tiles.fail(pan.requests[0]);
     EXPECT_TRUE(send(s, SyncMessage::TileTick{}).is_none());
-    EXPECT_FALSE(s.sync_map_loading);
-    EXPECT_FALSE(s.sync_tile_requests_pending);
-    EXPECT_FALSE(s.sync_pending_composer);
-    EXPECT_TRUE(s.sync_overview_image);
+    EXPECT_FALSE(s.sync_view.map_loading);
+    EXPECT_FALSE(s.sync_view.tile_requests_pending);
+    EXPECT_FALSE(s.sync_view.pending_composer);
+    EXPECT_TRUE(s.sync_view.overview_image);
 }
 
 TEST(SyncToMap, AnOlderCompositionNeverReplacesANewerImage) {
@@ -156,10 +156,10 @@ TEST(SyncToMap, AnOlderCompositionNeverReplacesANewerImage) {
     ASSERT_EQ(newer.size(), 1u);
     ASSERT_EQ(older.size(), 1u);
     handle_sync_message(s, std::move(alternative_if<Message::Sync>(newer[0])->message));
-    const auto newest = s.sync_overview_image->generation;
+    const auto newest = s.sync_view.overview_image->generation;
     handle_sync_message(s, std::move(alternative_if<Message::Sync>(older[0])->message));
-    EXPECT_EQ(s.sync_overview_image->generation, newest);
-    EXPECT_FALSE(s.sync_map_loading);
+    EXPECT_EQ(s.sync_view.overview_image->generation, newest);
+    EXPECT_FALSE(s.sync_view.map_loading);
 }
 
 TEST(SyncToMap, MapClicksZoomIntoThePointOnce) {
@@ -173,24 +173,24 @@ TEST(SyncToMap, MapClicksZoomIntoThePointOnce) {
         const ClipId clip = add_clip(s, "clip.mp4", 60);
         send(s, SyncMessage::EnterSyncMode{clip});
         tiles.drain();
-        s.sync_map_zoom = c.zoom_before;
+        s.sync_view.map_zoom = c.zoom_before;
         send(s, SyncMessage::MapClicked{200, 200.0});
-        EXPECT_TRUE(s.sync_point_view);
-        EXPECT_EQ(s.sync_map_zoom, c.zoom_after);
-        EXPECT_DOUBLE_EQ(s.sync_ride_time, 200.0);
+        EXPECT_TRUE(s.sync_view.point_view);
+        EXPECT_EQ(s.sync_view.map_zoom, c.zoom_after);
+        EXPECT_DOUBLE_EQ(s.sync_view.ride_time, 200.0);
         ASSERT_TRUE(s.current_sample);
         EXPECT_NEAR(*s.current_sample->latitude, 46.0 + 200 * 0.00009, 1e-9);
-        EXPECT_NEAR(s.sync_map_center->second, 46.0 + 200 * 0.00009, 1e-9);
+        EXPECT_NEAR(s.sync_view.map_center->second, 46.0 + 200 * 0.00009, 1e-9);
         EXPECT_FALSE(tiles.drain().requests.empty());
 
         // In the point view a click only moves the ride time.
-        const auto center = s.sync_map_center;
-        const auto generation = s.sync_fetch_generation;
+        const auto center = s.sync_view.map_center;
+        const auto generation = s.sync_view.fetch_generation;
         send(s, SyncMessage::MapClicked{300, 300.0});
-        EXPECT_DOUBLE_EQ(s.sync_ride_time, 300.0);
-        EXPECT_EQ(s.sync_map_center, center);
-        EXPECT_EQ(s.sync_fetch_generation, generation);
-        EXPECT_EQ(s.sync_picked_point, (std::pair<std::size_t, double>{300, 300.0}));
+        EXPECT_DOUBLE_EQ(s.sync_view.ride_time, 300.0);
+        EXPECT_EQ(s.sync_view.map_center, center);
+        EXPECT_EQ(s.sync_view.fetch_generation, generation);
+        EXPECT_EQ(s.sync_view.picked_point, (std::pair<std::size_t, double>{300, 300.0}));
     }
 }
 
@@ -202,44 +202,44 @@ TEST(SyncToMap, ZoomLimitsWheelFractionsAndTheDebounce) {
     send(s, SyncMessage::EnterSyncMode{clip});
     tiles.drain();
 
-    s.sync_map_zoom = 20;
+    s.sync_view.map_zoom = 20;
     EXPECT_TRUE(send(s, SyncMessage::ZoomIn{}).is_none());
-    EXPECT_EQ(s.sync_map_zoom, 20);
-    s.sync_map_zoom = 1;
+    EXPECT_EQ(s.sync_view.map_zoom, 20);
+    s.sync_view.map_zoom = 1;
     EXPECT_TRUE(send(s, SyncMessage::ZoomOut{}).is_none());
-    EXPECT_EQ(s.sync_map_zoom, 1);
+    EXPECT_EQ(s.sync_view.map_zoom, 1);
 
-    s.sync_map_zoom = 10;
-    s.sync_map_zoom_fraction = 0;
+    s.sync_view.map_zoom = 10;
+    s.sync_view.map_zoom_fraction = 0;
     send(s, SyncMessage::WheelZoom{0.4f, 7.0, 46.0, 0.5, 0.5});
-    EXPECT_EQ(s.sync_map_zoom, 10);
+    EXPECT_EQ(s.sync_view.map_zoom, 10);
     send(s, SyncMessage::WheelZoom{0.7f, 7.0, 46.0, 0.5, 0.5});
-    EXPECT_EQ(s.sync_map_zoom, 11);
-    EXPECT_NEAR(s.sync_map_zoom_fraction, 0.1f, 1e-5);
-    s.sync_map_zoom = 19;
-    s.sync_map_zoom_fraction = 0;
+    EXPECT_EQ(s.sync_view.map_zoom, 11);
+    EXPECT_NEAR(s.sync_view.map_zoom_fraction, 0.1f, 1e-5);
+    s.sync_view.map_zoom = 19;
+    s.sync_view.map_zoom_fraction = 0;
     send(s, SyncMessage::WheelZoom{2.5f, 7.0, 46.0, 0.3, 0.6});
-    EXPECT_EQ(s.sync_map_zoom, 20);
-    EXPECT_EQ(s.sync_map_zoom_fraction, 0.0f);
-    EXPECT_FLOAT_EQ(s.sync_map_zoom_anchor_x, 0.3f);
+    EXPECT_EQ(s.sync_view.map_zoom, 20);
+    EXPECT_EQ(s.sync_view.map_zoom_fraction, 0.0f);
+    EXPECT_FLOAT_EQ(s.sync_view.map_zoom_anchor_x, 0.3f);
 
     // Three clicks 20 ms apart: the first two timers find the deadline ahead, the last fetches.
-    s.sync_map_zoom = 12;
-    const auto before = s.sync_fetch_generation;
+    s.sync_view.map_zoom = 12;
+    const auto before = s.sync_view.fetch_generation;
     for (int i = 0; i < 3; ++i) {
         Task timer = send(s, SyncMessage::ZoomIn{});
         ASSERT_EQ(timer.actions().size(), 1u);
         EXPECT_EQ(timer.actions()[0].delay, std::chrono::milliseconds(80));
         clock.advance(std::chrono::milliseconds(20));
     }
-    EXPECT_TRUE(s.sync_zoom_transition.active);
+    EXPECT_TRUE(s.sync_view.zoom_transition.active);
     clock.advance(std::chrono::milliseconds(20));  // 80 ms after the first click
     send(s, SyncMessage::ZoomSettled{});
-    EXPECT_EQ(s.sync_fetch_generation, before);
+    EXPECT_EQ(s.sync_view.fetch_generation, before);
     clock.advance(std::chrono::milliseconds(40));  // 80 ms after the last
     send(s, SyncMessage::ZoomSettled{});
     send(s, SyncMessage::ZoomSettled{});
-    EXPECT_EQ(s.sync_fetch_generation, before + 1);
+    EXPECT_EQ(s.sync_view.fetch_generation, before + 1);
     const auto sent = tiles.drain();
     ASSERT_FALSE(sent.requests.empty());
     EXPECT_EQ(sent.requests.front().zoom, 15);
@@ -251,17 +251,17 @@ TEST(SyncToMap, ZoomAtKeepsThePlaceUnderThePointer) {
     AppState s = ride_state(clock);
     const ClipId clip = add_clip(s, "clip.mp4", 60);
     send(s, SyncMessage::EnterSyncMode{clip});
-    s.sync_map_zoom = 14;
+    s.sync_view.map_zoom = 14;
     const double lon = 7.003, lat = 46.01, fx = 0.2, fy = 0.8;
     send(s, SyncMessage::ZoomInAt{lon, lat, fx, fy});
-    ASSERT_EQ(s.sync_map_zoom, 15);
-    const auto& [clon, clat] = *s.sync_map_center;
+    ASSERT_EQ(s.sync_view.map_zoom, 15);
+    const auto& [clon, clat] = *s.sync_view.map_center;
     using handlers::sync::mercator_x;
     using handlers::sync::mercator_y;
     // The place lies (fx - 0.5, fy - 0.5) of the 500 px view from the centre, in 512 px tiles.
     EXPECT_NEAR(mercator_x(lon, 15) - mercator_x(clon, 15), (fx - 0.5) * 500.0 / 512.0, 1e-9);
     EXPECT_NEAR(mercator_y(lat, 15) - mercator_y(clat, 15), (fy - 0.5) * 500.0 / 512.0, 1e-9);
-    EXPECT_FLOAT_EQ(s.sync_zoom_transition.anchor_x, 0.2f);
+    EXPECT_FLOAT_EQ(s.sync_view.zoom_transition.anchor_x, 0.2f);
     tiles.drain();
 }
 
@@ -284,8 +284,8 @@ TEST(SyncToMap, PrefetchAtMostEvery300Ms) {
     // Prefetching covers both neighbouring zoom levels.
     bool above = false, below = false;
     for (const auto& k : sent.prefetches) {
-        above = above || k.zoom == s.sync_map_zoom + 1;
-        below = below || k.zoom == s.sync_map_zoom - 1;
+        above = above || k.zoom == s.sync_view.map_zoom + 1;
+        below = below || k.zoom == s.sync_view.map_zoom - 1;
     }
     EXPECT_TRUE(above);
     EXPECT_TRUE(below);
@@ -309,17 +309,17 @@ TEST(SyncToMap, ConfirmGivesTheRideTimeOfTheFirstFrameAndMovesOn) {
     EXPECT_EQ(s.undo_manager.undo_label(), "Sync clip to telemetry");
     EXPECT_TRUE(s.has_unsaved_changes);
     // Another clip has no ride time: the modal goes on with it, times kept.
-    EXPECT_TRUE(s.sync_modal_open);
-    EXPECT_EQ(s.sync_clip, second);
-    EXPECT_DOUBLE_EQ(s.sync_ride_time, 125.0);
+    EXPECT_TRUE(s.sync_view.modal_open);
+    EXPECT_EQ(s.sync_view.clip, second);
+    EXPECT_DOUBLE_EQ(s.sync_view.ride_time, 125.0);
 
     send(s, SyncMessage::SetRideTime{300.0});
     send(s, SyncMessage::SeekVideo{10.0});
     send(s, SyncMessage::Confirm{});
     EXPECT_DOUBLE_EQ(s.find_clip(second)->timeline_start, 290.0);
     // The last clip: the modal closes and the playhead stands on the landmark.
-    EXPECT_FALSE(s.sync_modal_open);
-    EXPECT_FALSE(s.sync_tile_service);
+    EXPECT_FALSE(s.sync_view.modal_open);
+    EXPECT_FALSE(s.sync_view.tile_service);
     EXPECT_DOUBLE_EQ(s.playhead_time, 300.0);
 }
 
@@ -365,14 +365,14 @@ TEST(SyncToMap, TheSlidersStartOnTheClipsOwnFrameAndItsSyncPoint) {
         s.timeline_canvas.video_duration = 240;  // the ruler's length, as the import sets it
         s.playhead_time = c.playhead;
         send(s, SyncMessage::EnterSyncMode{clip});
-        EXPECT_DOUBLE_EQ(s.sync_video_time, c.video);
-        EXPECT_DOUBLE_EQ(s.sync_ride_time, c.ride);
+        EXPECT_DOUBLE_EQ(s.sync_view.video_time, c.video);
+        EXPECT_DOUBLE_EQ(s.sync_view.ride_time, c.ride);
         EXPECT_DOUBLE_EQ(s.playhead_time, c.playhead_after);
-        EXPECT_DOUBLE_EQ(s.sync_saved_playhead, c.playhead);
+        EXPECT_DOUBLE_EQ(s.sync_view.saved_playhead, c.playhead);
         // Picked from the list of clips, the same seeds from the clip's start.
         send(s, SyncMessage::SelectClip{clip});
-        EXPECT_DOUBLE_EQ(s.sync_video_time, 0.0);
-        EXPECT_DOUBLE_EQ(s.sync_ride_time, c.sync ? std::clamp(*c.sync, 0.0, 599.0) : 0.0);
+        EXPECT_DOUBLE_EQ(s.sync_view.video_time, 0.0);
+        EXPECT_DOUBLE_EQ(s.sync_view.ride_time, c.sync ? std::clamp(*c.sync, 0.0, 599.0) : 0.0);
         tiles.drain();
     }
 }
@@ -400,29 +400,29 @@ TEST(SyncToMap, WithoutTilesTheReasonIsGivenAndLoadingEnds) {
     AppState s = ride_state(clock);
     const ClipId clip = add_clip(s, "clip.mp4", 60);
     send(s, SyncMessage::EnterSyncMode{clip});
-    ASSERT_TRUE(s.sync_map_loading);
+    ASSERT_TRUE(s.sync_view.map_loading);
     const auto sent = tiles.drain();
     ASSERT_FALSE(sent.requests.empty());
     tiles.fail(sent.requests[0]);
     EXPECT_TRUE(send(s, SyncMessage::TileTick{}).is_none());
-    EXPECT_FALSE(s.sync_map_loading);
-    ASSERT_TRUE(s.sync_map_unavailable);
-    EXPECT_EQ(*s.sync_map_unavailable,
+    EXPECT_FALSE(s.sync_view.map_loading);
+    ASSERT_TRUE(s.sync_view.map_unavailable);
+    EXPECT_EQ(*s.sync_view.map_unavailable,
               "No map: the map tiles could not be loaded (HTTP request failed: 404). The route is shown without tiles.");
 
     // A service that ended (it found no map key) answers nothing: the poll stops waiting for it.
     clock.advance(std::chrono::seconds(1));
     send(s, SyncMessage::PanTo{7.01, 46.01});
-    ASSERT_TRUE(s.sync_map_loading);
+    ASSERT_TRUE(s.sync_view.map_loading);
     tiles.service().commands->close();
     send(s, SyncMessage::TileTick{});
-    EXPECT_FALSE(s.sync_map_loading);
-    EXPECT_FALSE(s.sync_pending_composer);
-    ASSERT_TRUE(s.sync_map_unavailable);
-    EXPECT_EQ(s.sync_map_unavailable->rfind("No map: ", 0), 0u);
+    EXPECT_FALSE(s.sync_view.map_loading);
+    EXPECT_FALSE(s.sync_view.pending_composer);
+    ASSERT_TRUE(s.sync_view.map_unavailable);
+    EXPECT_EQ(s.sync_view.map_unavailable->rfind("No map: ", 0), 0u);
 
     send(s, SyncMessage::Cancel{});
-    EXPECT_FALSE(s.sync_map_unavailable);
+    EXPECT_FALSE(s.sync_view.map_unavailable);
 }
 
 TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
@@ -435,7 +435,7 @@ TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
         send(s, SyncMessage::EnterSyncMode{clip});
         EXPECT_TRUE(s.tour_manager.active());
         deliver_all_tiles(s, tiles);
-        ASSERT_TRUE(s.sync_overview_image);
+        ASSERT_TRUE(s.sync_view.overview_image);
         send(s, SyncMessage::SelectClip{clip});
         EXPECT_DOUBLE_EQ(s.playhead_time, 0.0);
         EXPECT_FALSE(s.is_scrubbing);  // the scrub ends with its seek
@@ -443,13 +443,13 @@ TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
 
         if (escape) handlers::sidebar::escape_pressed(s);
         else send(s, SyncMessage::Cancel{});
-        EXPECT_FALSE(s.sync_modal_open) << escape;
+        EXPECT_FALSE(s.sync_view.modal_open) << escape;
         EXPECT_DOUBLE_EQ(s.playhead_time, 30.0);
-        EXPECT_FALSE(s.sync_tile_service);
-        EXPECT_FALSE(s.sync_overview_image);
-        EXPECT_FALSE(s.sync_map_loading);
-        EXPECT_FALSE(s.sync_clip);
-        EXPECT_DOUBLE_EQ(s.sync_ride_time, 0.0);
+        EXPECT_FALSE(s.sync_view.tile_service);
+        EXPECT_FALSE(s.sync_view.overview_image);
+        EXPECT_FALSE(s.sync_view.map_loading);
+        EXPECT_FALSE(s.sync_view.clip);
+        EXPECT_DOUBLE_EQ(s.sync_view.ride_time, 0.0);
         EXPECT_FALSE(s.find_clip(clip)->telemetry_sync_time);
         EXPECT_FALSE(s.undo_manager.can_undo());
         // The sync tour ends with the modal and is remembered.

@@ -36,13 +36,17 @@ public:
     // Where the file's data ends when it ends before its length: a seek past it lands at the
     // length with the player at its end, as libmpv does.
     std::optional<double> readable_end;
+    // A seek this little past the data stops on the last frame instead, without the end reached.
+    double stops_short_within = 0;
     bool at_end_now = false;
 
     void set_paused(bool p) override { log_->paused_calls.push_back(p); }
     Status seek(double s) override {
         log_->seeks.push_back(s);
-        at_end_now = readable_end && s > *readable_end;
-        const double landed = at_end_now ? duration_ : s;
+        const bool short_stop = readable_end && s > *readable_end && s <= *readable_end + stops_short_within;
+        at_end_now = readable_end && s > *readable_end && !short_stop;
+        // libmpv stops a frame before the last indexed one there.
+        const double landed = short_stop ? *readable_end - 1.0 / fps_ : at_end_now ? duration_ : s;
         if (seek_moves_position) pos = landed;
         if (seek_moves_position && log_->media_time) log_->media_time = landed;
         return ok();

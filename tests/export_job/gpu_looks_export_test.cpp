@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/gpu_effects/gpu_placement.h"
@@ -12,7 +14,9 @@
 #include "compositor/gpu_effects/speed_trail_pipeline.h"
 #include "compositor/headless/gpu_look_inputs.h"
 #include "export/gpu_thread/export_overlay.h"
+#include "export/job/sampling.h"
 #include "export_fixture.h"
+#include "pixel_diff.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
 #include "common/review_png.h"
@@ -28,9 +32,8 @@ constexpr int kW = 640;
 constexpr int kH = 360;
 constexpr double kSpeed = 8.0;  // m/s, the ride's steady speed
 
-struct Rect {
-    int x0, y0, x1, y1;
-};
+using Rect = PixelRect;
+using Diff = LumaDiff;
 
 Rect pixel_rect(const OverlayElement& e) {
     const auto r = fx::letterboxed_element_rect(e, {0, 0, kW, kH}, 16.0f / 9.0f);
@@ -70,11 +73,16 @@ int lit_outside(const std::vector<std::uint8_t>& px, std::initializer_list<Rect>
     return n;
 }
 
+// The ride's sample at a frame's time, as the export takes it for that job.
+using SampleAt = std::function<std::optional<telemetry::TelemetryPoint>(double)>;
+
 // The preview's pipelines (slot 0, the window's plain 8-bit output) drawing the same elements for
-// the frames 0..`frame` at 30 fps over opaque black, read back as RGBA rows top first; the speed
-// is the ride's own at each frame when one is given, else the steady speed.
+// the frames 0..`frame` at 30 fps over opaque black (or over nothing, premultiplied, for a file
+// that keeps alpha), read back as RGBA rows top first, from the
+// same samples the export draws with (the trail's particles carry every earlier frame's speed, so
+// a frame drawn with a speed the export did not have moves them all).
 std::vector<std::uint8_t> preview_render(const OverlayElement& gauge, const OverlayElement& trail, int frame,
-                                         const telemetry::TelemetryTrack* ride = nullptr) {
+                                         const SampleAt& sample_at, bool over_black = true) {
     auto context = gpu::HeadlessContext::create();
     EXPECT_TRUE(context) << context.error().message;
     if (!context) return {};
@@ -88,24 +96,21 @@ std::vector<std::uint8_t> preview_render(const OverlayElement& gauge, const Over
     const auto trail_place = *fx::clip_placement(fx::letterboxed_element_rect(trail, {0, 0, kW, kH}, 16.0f / 9.0f), kW, kH, 1);
     for (int k = 0; k <= frame; ++k) {
         const double t = k / 30.0;
-        telemetry::TelemetryPoint sample;
-        sample.speed_mps = kSpeed;
-        sample.distance_m = kSpeed * t;
-        if (ride)
-            if (auto s = ride->sample_at(t)) sample = *s;
+        const auto sample = sample_at(t);
         compositor::headless::GpuLookSource source;
-        source.sample = &sample;
+        source.sample = sample ? &*sample : nullptr;
         source.telemetry_time = t;
         const auto ctx = fx::frame_ctx_at(t);
         (*gauges)->prepare_instance(fx::kEditorSlot, gauge.id, gauge_place.width, gauge_place.height,
                                     compositor::headless::angular_side_gauge_frame(gauge, 1.0f, source), ctx,
                                     gauge_place.rect_min, gauge_place.rect_max);
-        const float ratio = *compositor::headless::speed_trail_ratio(source);
-        (*trails)->render(trail_place.width, trail_place.height, ratio, ratio, 1.0f, ctx, trail_place.rect_min,
-                          trail_place.rect_max);
+        // Without a speed the trail is not drawn that frame, as in the export.
+        if (const auto ratio = compositor::headless::speed_trail_ratio(source))
+            (*trails)->render(trail_place.width, trail_place.height, *ratio, *ratio, 1.0f, ctx, trail_place.rect_min,
+                              trail_place.rect_max);
     }
-    const float black[4] = {0, 0, 0, 1};
-    glClearNamedFramebufferfv(window->framebuffer.id(), GL_COLOR, 0, black);
+    const float ground[4] = {0, 0, 0, over_black ? 1.0f : 0.0f};
+    glClearNamedFramebufferfv(window->framebuffer.id(), GL_COLOR, 0, ground);
     window->framebuffer.bind();
     glViewport(0, 0, kW, kH);
     EXPECT_TRUE((*trails)->blit());
@@ -113,6 +118,11 @@ std::vector<std::uint8_t> preview_render(const OverlayElement& gauge, const Over
     auto px = gpu::read_texture(window->texture);
     EXPECT_TRUE(px);
     return px ? *px : std::vector<std::uint8_t>{};
+}
+
+Diff luma_diff(const std::vector<std::uint8_t>& file, int file_channels, const std::vector<std::uint8_t>& shown,
+               const Rect& rect) {
+    return testing::luma_diff(file, file_channels, shown, kW, kH, rect);
 }
 
 TEST(GpuLooksExport, GaugeAndTrailShowInTheFileAsOnThePreview) {
@@ -137,95 +147,37 @@ TEST(GpuLooksExport, GaugeAndTrailShowInTheFileAsOnThePreview) {
     const auto r = run_export(job);
     ASSERT_TRUE(r.result) << r.result.error().display();
 
-    // The gauge pixel by pixel at three times, within what the encoder changes: a missing digit or
-    // a moved tick is far past it, while the counts and means below would let it through. The
-    // trail's particles are single pixels the encoder smears: it keeps the counts and means.
+    // Both pixel by pixel at three times, within what the encoder changes: a missing digit, a
+    // moved tick or particles on other pixels are far past it, where lit-pixel counts and mean
+    // colours would let them through.
+    const auto sample_at = [&job](double t) { return sampling::frame_sample_at(job, t).second; };
+    const Rect gauge_rect = pixel_rect(gauge), trail_rect = pixel_rect(trail);
     for (const int frame : {5, 15, 25}) {
         SCOPED_TRACE(::testing::Message() << "frame " << frame);
         const auto file = frame_rgb(job.output_path, frame / 30.0);
-        const auto shown = preview_render(gauge, trail, frame);
+        const auto shown = preview_render(gauge, trail, frame, sample_at);
         ASSERT_EQ(file.size(), static_cast<std::size_t>(kW * kH * 3));
         ASSERT_EQ(shown.size(), static_cast<std::size_t>(kW * kH * 4));
         corvanta::testing::write_review_png(fmt::format("gpu_looks_preview_{}.png", frame), shown, kW, kH);
-        {
-            const char* what = "gauge";
-            const Rect rect = pixel_rect(gauge);
-            double sum = 0;
-            int n = 0, far = 0;
-            for (int y = std::max(rect.y0, 0); y < std::min(rect.y1, kH); ++y)
-                for (int x = std::max(rect.x0, 0); x < std::min(rect.x1, kW); ++x) {
-                    const auto* a = &file[(static_cast<std::size_t>(y) * kW + x) * 3];
-                    const auto* b = &shown[(static_cast<std::size_t>(y) * kW + x) * 4];
-                    // Luma: the 4:2:0 chroma smears colour edges across two pixels, not brightness.
-                    const double la = 0.2126 * a[0] + 0.7152 * a[1] + 0.0722 * a[2];
-                    const double lb = 0.2126 * b[0] + 0.7152 * b[1] + 0.0722 * b[2];
-                    const double d = std::abs(la - lb);
-                    sum += d;
-                    far += d > 48;
-                    ++n;
-                }
-            ASSERT_GT(n, 0);
-            std::printf("%s frame %d: mean luma difference %.2f, %d of %d pixels past 48\n", what, frame, sum / n, far, n);
-            EXPECT_LT(sum / n, 4.0) << what;
-            EXPECT_LT(far, n / 100) << what;
+        for (const auto& [what, rect] : {std::pair{"gauge", gauge_rect}, std::pair{"trail", trail_rect}}) {
+            ASSERT_GT(lit_in(shown, 4, rect).count, 200) << what << " draws on the preview";
+            const Diff d = luma_diff(file, 3, shown, rect);
+            std::printf("%s frame %d: mean luma difference %.2f, max %.1f, %d of %d pixels past 48\n", what, frame, d.mean, d.max,
+                        d.far, d.n);
+            EXPECT_LT(d.mean, 4.0) << what;
+            EXPECT_LT(d.far, d.n / 100) << what;
         }
+        EXPECT_LT(lit_outside(file, {gauge_rect, trail_rect}), 50) << "nothing drawn outside the two elements";
     }
-
-    constexpr int kFrame = 15;  // 0.5 s
-    const auto exported = frame_rgb(job.output_path, kFrame / 30.0);
-    ASSERT_EQ(exported.size(), static_cast<std::size_t>(kW * kH * 3));
     if (const auto png = corvanta::testing::review_png_path("gpu_looks_0.5s.png")) {
         run({"ffmpeg", "-v", "error", "-y", "-ss", "0.5", "-i", job.output_path.string(), "-frames:v", "1", png->string()});
         std::printf("export frame at 0.5 s: %s\n", png->c_str());
     }
-    const auto preview = preview_render(gauge, trail, kFrame);
-    ASSERT_EQ(preview.size(), static_cast<std::size_t>(kW * kH * 4));
-
-    const Rect gauge_rect = pixel_rect(gauge), trail_rect = pixel_rect(trail);
-    for (const auto& [what, rect] : {std::pair{"gauge", gauge_rect}, std::pair{"trail", trail_rect}}) {
-        const Lit in_file = lit_in(exported, 3, rect);
-        const Lit on_preview = lit_in(preview, 4, rect);
-        ASSERT_GT(on_preview.count, 200) << what << " draws on the preview";
-        EXPECT_NEAR(in_file.count, on_preview.count, 0.15 * on_preview.count) << what;
-        // the encoder's 4:2:0 chroma and limited range move colours a little
-        EXPECT_NEAR(in_file.r, on_preview.r, 24) << what;
-        EXPECT_NEAR(in_file.g, on_preview.g, 24) << what;
-        EXPECT_NEAR(in_file.b, on_preview.b, 24) << what;
-    }
-    EXPECT_LT(lit_outside(exported, {gauge_rect, trail_rect}), 50) << "nothing drawn outside the two elements";
 }
 
-// Luma differences of the file's frame (over black) against the preview inside a rectangle.
-struct Diff {
-    double mean = 0;
-    int far = 0, n = 0;
-};
-
-Diff luma_diff(const std::vector<std::uint8_t>& file, int file_channels, const std::vector<std::uint8_t>& shown,
-               const Rect& rect) {
-    Diff d;
-    double sum = 0;
-    for (int y = std::max(rect.y0, 0); y < std::min(rect.y1, kH); ++y)
-        for (int x = std::max(rect.x0, 0); x < std::min(rect.x1, kW); ++x) {
-            const auto* a = &file[(static_cast<std::size_t>(y) * kW + x) * file_channels];
-            const auto* b = &shown[(static_cast<std::size_t>(y) * kW + x) * 4];
-            const double alpha = file_channels == 4 ? a[3] / 255.0 : 1.0;
-            const double la = alpha * (0.2126 * a[0] + 0.7152 * a[1] + 0.0722 * a[2]);
-            const double lb = 0.2126 * b[0] + 0.7152 * b[1] + 0.0722 * b[2];
-            const double e = std::abs(la - lb);
-            sum += e;
-            d.far += e > 48;
-            ++d.n;
-        }
-    if (d.n > 0) d.mean = sum / d.n;
-    return d;
-}
-
-// The same two elements in an overlay-only PNG sequence, which no encoder touches: the gauge
-// matches the preview to the level. The trail's particles do not land on the same pixels there
-// either (a few percent of them differ past 48 levels at every frame offset), so the encoder is
-// not what moves them; its figures are printed and the counts above still hold it.
-TEST(GpuLooksExport, GaugeInALosslessSequenceMatchesThePreviewToTheLevel) {
+// The same two elements in an overlay-only PNG sequence, which no encoder touches: both match
+// the preview to the level.
+TEST(GpuLooksExport, GaugeAndTrailInALosslessSequenceMatchThePreviewToTheLevel) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     auto track = telemetry::parse_telemetry_file(make_gpx("lossless_ride.gpx", 10, kSpeed));
@@ -257,16 +209,14 @@ TEST(GpuLooksExport, GaugeInALosslessSequenceMatchesThePreviewToTheLevel) {
                                      (job.output_path / fmt::format("frame_{:05d}.png", frame)).string(), "-f", "rawvideo",
                                      "-pix_fmt", "rgba", "-"});
         const std::vector<std::uint8_t> file(png.begin(), png.end());
-        const auto shown = preview_render(gauge, trail, frame, &*track);
+        const auto shown = preview_render(gauge, trail, frame, [&job](double t) { return sampling::merged_sample_at(job, t); }, false);
         ASSERT_EQ(file.size(), static_cast<std::size_t>(kW * kH * 4));
         ASSERT_EQ(shown.size(), static_cast<std::size_t>(kW * kH * 4));
         for (const auto& [what, rect] : {std::pair{"gauge", pixel_rect(gauge)}, std::pair{"trail", pixel_rect(trail)}}) {
             const Diff d = luma_diff(file, 4, shown, rect);
-            std::printf("lossless %s frame %d: mean %.2f, %d of %d past 48\n", what, frame, d.mean, d.far, d.n);
-            if (std::string_view(what) == "gauge") {
-                EXPECT_LT(d.mean, 1.0) << what;
-                EXPECT_EQ(d.far, 0) << what;
-            }
+            std::printf("lossless %s frame %d: mean %.2f, max %.1f, %d of %d past 48\n", what, frame, d.mean, d.max, d.far, d.n);
+            EXPECT_LT(d.mean, 1.0) << what;
+            EXPECT_EQ(d.far, 0) << what;
         }
     }
 }

@@ -102,6 +102,38 @@ TEST(StitchMap, GridReadsStayWithinHalfAPixelOfTheExactOnes) {
     }
 }
 
+// A 4K picture's grid, its points as many more pixels apart as the picture is wider, reads as the
+// 1080p grid does: within half a lens pixel of the exact reads, into the seam and onto the rims.
+TEST(StitchMap, WiderPicturesGridReadsStayWithinHalfAPixelOfTheExactOnes) {
+    constexpr std::uint32_t L = 2880, W = 3840, H = 2160;
+    auto distorted = scene::ideal_meta(L);
+    for (auto& lens : distorted.lenses) {
+        lens.k1 = -0.05;
+        lens.k2 = 0.01;
+        lens.angle2 = 1.5;
+    }
+    const auto ideal = rig::Rig::build(scene::ideal_meta(L), {}), bent = rig::Rig::build(distorted, {});
+    struct Case {
+        const char* name;
+        rig::StitchParams params;
+    } cases[] = {
+        {"across the seam, tilted and rolled", ideal.stitch_params(1, L, 0, false, {90, -30, 10, 100, 0})},
+        {"widest flat, rolling shutter", with_rolling_shutter(ideal.stitch_params(1, L, 0, false, {-90, 45, -30, 150, 0}))},
+        {"distorted lenses, rim of lens B", bent.stitch_params(1, L, 0, false, {-100, -60, 20, 150, 0})},
+    };
+    EXPECT_EQ(nv12::grid_step_for(W), 2 * nv12::kGridStep);
+    EXPECT_EQ(nv12::grid_step_for(1920), nv12::kGridStep);
+    EXPECT_EQ(nv12::grid_step_for(1280), nv12::kGridStep);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto grid = nv12::StitchGrid::build(c.params, W, H, nv12::grid_step_for(W), nv12::kGridTolerance);
+        const auto e = nv12::compare_maps(StitchMap::from_grid(grid), StitchMap::exact(c.params, W, H));
+        EXPECT_LT(e.max_px, 0.5);
+        EXPECT_LE(e.max_weight_step, 2);
+        EXPECT_LE(e.coverage_mismatches, W * H / 1000);
+    }
+}
+
 TEST(CpuStitcher, MatchesTheCpuReference) {
     constexpr std::uint32_t W = 1920, H = 1080;
     const corvanta::testing::GreyScene scene;

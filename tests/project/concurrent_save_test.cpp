@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "project/project.h"
 #include "temp_dir.h"
+#include "test_util.h"
 
 namespace corvanta::project {
 namespace {
@@ -33,18 +34,20 @@ Project large_project(std::size_t points) {
     track.name = "ride";
     track.source.kind = ProjectTelemetryTrackSource::Strava{1, "Ride"};
     EmbeddedTelemetry data{"Ride", 1, "2024-05-01T10:00:00+00:00", {}};
-    data.points.reserve(points);
+    std::vector<StoredTelemetryPoint> stored;
+    stored.reserve(points);
     for (std::size_t i = 0; i < points; ++i) {
         const double f = static_cast<double>(i);
-        data.points.push_back(StoredTelemetryPoint{.timestamp = "2024-05-01T10:00:00+00:00",
-                                                   .lat = 45.0 + f * 1e-7,
-                                                   .lon = 7.0 - f * 1e-7,
-                                                   .ele = 300.0 + f * 1e-3,
-                                                   .speed = 8.125,
-                                                   .hr = 140,
-                                                   .power = 250,
-                                                   .dist = f * 1.5});
+        stored.push_back(StoredTelemetryPoint{.timestamp = "2024-05-01T10:00:00+00:00",
+                                              .lat = 45.0 + f * 1e-7,
+                                              .lon = 7.0 - f * 1e-7,
+                                              .ele = 300.0 + f * 1e-3,
+                                              .speed = 8.125,
+                                              .hr = 140,
+                                              .power = 250,
+                                              .dist = f * 1.5});
     }
+    data.points = corvanta::project::testing::stored_points(stored);
     track.embedded_data = std::move(data);
     ProjectTelemetryV2 v2;
     v2.tracks.push_back(std::move(track));

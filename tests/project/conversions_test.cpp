@@ -84,24 +84,35 @@ TEST(TrackConversions, StoredPointsKeepEveryStoredChannel) {
     EXPECT_EQ(q.speed_mps, 3.0);
 }
 
+// The stored points read straight into a track's points: in time order, an unreadable time
+// absent, the track sharing them; written back in the stored form.
 TEST(TrackConversions, RecordingStartComesBackInUtcWithNumericOffset) {
-    EmbeddedTelemetry e;
-    e.name = "Ride";
-    e.recording_start = "2024-05-01T12:20:30+02:00";
-    e.points = {StoredTelemetryPoint{.timestamp = "2024-05-01T10:20:31+00:00", .speed = 2.0},
-                StoredTelemetryPoint{.timestamp = "not a time", .speed = 1.0},
-                StoredTelemetryPoint{.timestamp = "2024-05-01T10:20:30Z", .speed = 1.0}};
-    const TelemetryTrack track = e.to_track();
-    ASSERT_EQ(track.points.size(), 3u);
+    auto e = json::read_document<EmbeddedTelemetry>(R"({"name": "Ride", "recording_start": "2024-05-01T12:20:30+02:00",
+        "points": [{"timestamp": "2024-05-01T10:20:31+00:00", "speed": 2.0}, {"timestamp": "not a time", "speed": 1.0},
+                   {"timestamp": "2024-05-01T10:20:30Z", "speed": 1.0}, {"timestamp": null, "hr": 90}]})");
+    ASSERT_TRUE(e) << e.error().to_string();
+    const TelemetryTrack track = e->to_track();
+    ASSERT_EQ(track.points.size(), 4u);
+    EXPECT_TRUE(track.points.shares_with(e->points));
     EXPECT_EQ(track.recording_start, at("2024-05-01T10:20:30Z"));
-    EXPECT_EQ(track.points[0].timestamp, at("2024-05-01T10:20:30Z"));  // ordered by from_points
+    EXPECT_EQ(track.points[0].timestamp, at("2024-05-01T10:20:30Z"));  // ordered as from_points orders
+    EXPECT_EQ(track.start_time, at("2024-05-01T10:20:30Z"));
+    EXPECT_EQ(track.end_time, std::nullopt);  // the untimed points come last
     EXPECT_FALSE(track.points[2].timestamp);
+    EXPECT_EQ(track.points[2].speed_mps, 1.0);
+    EXPECT_EQ(track.points, TelemetryTrack::from_points(track.points.vec()).points);  // the motion pass done
 
     telemetry::TelemetryTrackEntry entry = telemetry::TelemetryTrackEntry::create(track, {Source::DjiMp4Metadata{"/v.mp4"}});
     const auto stored = project_track_from_entry(entry, 0);
     ASSERT_TRUE(stored.embedded_data);
     EXPECT_EQ(stored.embedded_data->recording_start, "2024-05-01T10:20:30+00:00");
-    EXPECT_EQ(stored.embedded_data->points[1].timestamp, "2024-05-01T10:20:31+00:00");
+    EXPECT_TRUE(stored.embedded_data->points.shares_with(track.points));
+    const auto text = json::write_compact_document(*stored.embedded_data);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find(R"("points":[{"timestamp":"2024-05-01T10:20:30+00:00","speed":1.0},)"
+                         R"({"timestamp":"2024-05-01T10:20:31+00:00","speed":2.0},{"speed":1.0},{"hr":90}])"),
+              std::string::npos)
+        << *text;
 }
 
 // A recorded fake of the services a track rebuild uses.
@@ -131,7 +142,8 @@ ProjectTelemetryTrack stored_track(Source source) {
 }
 
 EmbeddedTelemetry one_point_data() {
-    return EmbeddedTelemetry{"x", std::nullopt, std::nullopt, {StoredTelemetryPoint{.lat = 1.0, .lon = 2.0}}};
+    return EmbeddedTelemetry{"x", std::nullopt, std::nullopt,
+                             TelemetryTrack::from_points({TelemetryPoint{.latitude = 1.0, .longitude = 2.0}}).points};
 }
 
 TEST(TrackConversions, FileTrackReadsItsFileAndNormalisesTheFormat) {

@@ -70,9 +70,8 @@ Project full_project(const fs::path& folder) {
     strava_track.name = "Strava";
     strava_track.source.kind = ProjectTelemetryTrackSource::Strava{123, "Lunch ride"};
     strava_track.embedded_data = EmbeddedTelemetry{"Lunch ride", 123, "2024-05-01T10:20:30+00:00",
-                                                   {StoredTelemetryPoint{.timestamp = "2024-05-01T10:20:30+00:00",
-                                                                         .lat = 45.5,
-                                                                         .hr = 140}}};
+                                                   testing::stored_points({StoredTelemetryPoint{
+                                                       .timestamp = "2024-05-01T10:20:30+00:00", .lat = 45.5, .hr = 140}})};
     v2.tracks = {file_track, strava_track};
     v2.primary_track_id = file_track.id;
     v2.rider_metadata["b"] = RiderMetadata{.ftp = 250};
@@ -468,10 +467,20 @@ TEST(ProjectFile, LoadFileErrors) {
     auto none = Project::load(dir / "none.cvproj");
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().display(), "File error: No such file or directory");
-    write_bytes(dir / "bin.cvproj", "{\"version\": \"\xff\"}");
-    auto bin = Project::load(dir / "bin.cvproj");
-    ASSERT_FALSE(bin);
-    EXPECT_EQ(bin.error().display(), "File error: stream did not contain valid UTF-8");
+    // Bytes that are no UTF-8 anywhere in the file: in a known string, a skipped member, a key,
+    // between values, after the document; in a small file and in one large enough to be mapped.
+    const std::string valid = *project_to_text(Project::create(*json::parse_rfc3339("2024-05-01T10:00:00Z")));
+    const std::string filler = "\"x\": \"" + std::string(2 << 20, 'a') + "\", ";
+    for (const std::string& bad : {std::string("{\"version\": \"\xff\"}"), "{\"unknown\": [\"\xc3\x28\"], " + valid.substr(1),
+                                   "{\"\xed\xa0\x80\": 1, " + valid.substr(1), "{\xff " + valid.substr(1), valid + "\xff",
+                                   "{" + filler + "\"unknown\": \"\xf8\x88\x80\x80\x80\", " + valid.substr(1)}) {
+        write_bytes(dir / "bin.cvproj", bad);
+        auto bin = Project::load(dir / "bin.cvproj");
+        ASSERT_FALSE(bin) << bad.substr(0, 40);
+        EXPECT_EQ(bin.error().display(), "File error: stream did not contain valid UTF-8") << bad.substr(0, 40);
+    }
+    write_bytes(dir / "big.cvproj", "{" + filler + valid.substr(1));
+    EXPECT_TRUE(Project::load(dir / "big.cvproj"));
     ASSERT_EQ(::mkfifo((dir / "fifo.cvproj").c_str(), 0600), 0);
     auto fifo = Project::load(dir / "fifo.cvproj");  // must not block
     ASSERT_FALSE(fifo);

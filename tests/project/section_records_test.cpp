@@ -294,13 +294,15 @@ TEST(TelemetryRecords, ParallelTrackListTextEqualsSerialText) {
         t.source.kind = ProjectTelemetryTrackSource::Strava{static_cast<std::int64_t>(i), "x"};
         t.capabilities = telemetry::TelemetryTrackCapabilities{};
         EmbeddedTelemetry e{"e", 5, std::nullopt, {}};
+        std::vector<StoredTelemetryPoint> stored;
         for (int k = 0; k < 3; ++k) {
             StoredTelemetryPoint p;
             p.lat = 45.0 + k;
             p.drone = StoredDroneTelemetry{};
             p.drone->gimbal_yaw = 0.1 * k;
-            e.points.push_back(p);
+            stored.push_back(p);
         }
+        e.points = testing::stored_points(stored);
         t.embedded_data = e;
     }
     tracks[1].embedded_data->points.clear();
@@ -334,13 +336,15 @@ TEST(TelemetryRecords, ParallelTrackListReadEqualsSerialRead) {
         t.name = "Ride " + std::to_string(i);
         t.source.kind = ProjectTelemetryTrackSource::Strava{static_cast<std::int64_t>(i), "x"};
         EmbeddedTelemetry e{"e", 5, std::nullopt, {}};
+        std::vector<StoredTelemetryPoint> stored;
         for (int k = 0; k < 20; ++k) {
             StoredTelemetryPoint p;
             p.timestamp = "2024-05-01T10:00:00+00:00";
             p.lat = 45.0 + k * 1e-5;
             p.hr = static_cast<std::uint8_t>(120 + k);
-            e.points.push_back(p);
+            stored.push_back(p);
         }
+        e.points = testing::stored_points(stored);
         t.embedded_data = e;
     }
     const std::string pretty_text = *json::write_document(tracks);

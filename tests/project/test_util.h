@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "core/json/json.h"
+#include "project/telemetry_records.h"
+#include "telemetry/track.h"
 
 namespace corvanta::project::testing {
 
@@ -31,6 +33,13 @@ std::string write_text(const T& v) {
 inline std::string pretty(std::string_view compact) {
     auto v = json::parse(compact);
     return v ? json::to_text(*v) : "bad fixture";
+}
+
+// Stored points as a recording holds them (in time order, the motion pass done).
+inline telemetry::PointBuffer stored_points(const std::vector<StoredTelemetryPoint>& stored) {
+    std::vector<telemetry::TelemetryPoint> points;
+    for (const auto& s : stored) points.push_back(s.to_point());
+    return telemetry::TelemetryTrack::from_points(std::move(points)).points;
 }
 
 }  // namespace corvanta::project::testing

@@ -1,7 +1,7 @@
 // look_sheet OUT_DIR [--quick] [--look NAME] [--widgets]: every default layout in every look at
 // 16:9 and 9:16 with every element shown, the GPU widgets at their default size and long segment
-// names, each over a mid grey and over a bright scene, and one contact sheet per look. --quick
-// draws the first look only, --look that look only, --widgets the widgets only.
+// names, each over a dark ground, a mid grey and a bright scene, and one contact sheet per look.
+// --quick draws the first look only, --look that look only, --widgets the widgets only.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +18,7 @@ namespace ls = corvanta::tools::look_sheet;
 namespace {
 
 bool save(const std::filesystem::path& dir, const ls::Picture& p) {
-    for (const auto b : {ls::Backdrop::Grey, ls::Backdrop::Bright}) {
+    for (const auto b : ls::kBackdrops) {
         const auto path = dir / fmt::format("{}_{}.png", p.name, ls::kBackdropNames[std::size_t(b)]);
         if (auto written = ls::write_png(path, ls::over_backdrop(p, b), p.width, p.height); !written) {
             fmt::print(stderr, "look_sheet: {}\n", written.error().message);
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport, ls::Layout::NoTelemetry})
             for (const auto& [w, h] : kShapes) keep(ls::render_layout(layout, look, w, h), &sheet);
         keep(ls::render_long_segment_names(look, 1920, 1080), &sheet);
-        for (const auto b : {ls::Backdrop::Grey, ls::Backdrop::Bright}) {
+        for (const auto b : ls::kBackdrops) {
             const auto path = out / fmt::format("sheet_{}_{}.png", ls::kLookNames[look], ls::kBackdropNames[std::size_t(b)]);
             if (auto written = ls::write_contact_sheet(path, sheet, b, 4); !written) {
                 fmt::print(stderr, "look_sheet: {}\n", written.error().message);
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         } else {
             std::vector<ls::Picture> sheet;
             for (const auto& p : *widgets) keep(ls::middle_of(p, 0.65f), &sheet);
-            for (const auto b : {ls::Backdrop::Grey, ls::Backdrop::Bright})
+            for (const auto b : ls::kBackdrops)
                 if (auto written = ls::write_contact_sheet(
                         out / fmt::format("sheet_gpu_widgets_{}.png", ls::kBackdropNames[std::size_t(b)]), sheet, b, 4);
                     !written) {

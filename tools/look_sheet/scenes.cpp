@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -242,6 +243,7 @@ Result<std::vector<Picture>> render_gpu_widgets(int width, int height) {
         auto e = ol::placed_element(w.kind, true, 0.5f, 0.5f, Anchor::Center, w.width);
         e.style_override = w.look;
         if (w.graph) e.style.elevation_graph_style = w.graph;
+        if (std::string_view(w.name).ends_with("_flame")) e.style.voxel_luxe_flame_enabled = true;
         auto canvas = canvas_for({std::move(e)}, 0, ride, width, height);
         // Applying the look drops a segment element's own theme; the widget keeps it.
         canvas.layout.elements.front().style_override = w.look;

@@ -33,6 +33,7 @@ std::array<std::uint8_t, 3> bright_at(int x, int y, int w, int h) {
 
 std::array<std::uint8_t, 3> backdrop_at(Backdrop b, int x, int y, int w, int h) {
     switch (b) {
+        case Backdrop::Dark: return {18, 20, 24};
         case Backdrop::Grey: return {128, 128, 128};
         case Backdrop::Bright: return bright_at(x, y, w, h);
     }
@@ -65,9 +66,10 @@ std::vector<std::uint8_t> over_backdrop(const Picture& overlay, Backdrop backdro
             const std::size_t i = (std::size_t(y) * overlay.width + x) * 4;
             const auto under = backdrop_at(backdrop, x, y, overlay.width, overlay.height);
             const int a = overlay.rgba[i + 3];
-            // A channel above alpha is no premultiplied value: clamp it rather than wrap.
+            // As the export lays the overlay on video: a channel above alpha is light the look adds
+            // (the flame's glow), kept and only held at white.
             for (int c = 0; c < 3; ++c)
-                out[i + c] = std::uint8_t(std::min(255, std::min<int>(overlay.rgba[i + c], a) + (under[c] * (255 - a) + 127) / 255));
+                out[i + c] = std::uint8_t(std::min(255, overlay.rgba[i + c] + (under[c] * (255 - a) + 127) / 255));
             out[i + 3] = 255;
         }
     return out;

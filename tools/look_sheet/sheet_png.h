@@ -11,8 +11,9 @@
 
 namespace corvanta::tools::look_sheet {
 
-enum class Backdrop : std::uint8_t { Grey, Bright };
-inline constexpr const char* kBackdropNames[] = {"grey", "bright"};
+enum class Backdrop : std::uint8_t { Dark, Grey, Bright };
+inline constexpr const char* kBackdropNames[] = {"dark", "grey", "bright"};
+inline constexpr Backdrop kBackdrops[] = {Backdrop::Dark, Backdrop::Grey, Backdrop::Bright};
 
 // Opaque R, G, B, A: the overlay over the backdrop (premultiplied "over").
 [[nodiscard]] std::vector<std::uint8_t> over_backdrop(const Picture& overlay, Backdrop backdrop);

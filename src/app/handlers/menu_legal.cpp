@@ -45,7 +45,7 @@ Task arrange_selected(AppState& s, std::uint8_t command) {
 
 // The tour of the place the user is in, started afresh even when it was finished before.
 Task show_tour(AppState& s) {
-    const std::string id(s.sync_modal_open            ? tour::kSyncTourId
+    const std::string id(s.sync_view.modal_open       ? tour::kSyncTourId
                          : s.screen == Screen::Editor ? tour::kEditorTourId
                                                       : tour::kWelcomeTourId);
     s.tour_manager.forget_completion(id);

@@ -343,13 +343,26 @@ namespace {
 // whole length) leaves the player at its end instead of the target, so the seek would never
 // arrive. The playhead goes to the last readable instant and the player is sent there; when
 // even that cannot be reached, or the file keeps no index, the seek settles where it stands.
-void land_at_readable_end(AppState& state, const timeline::Clip& clip, double expected) {
+std::optional<double> readable_end_of(AppState& state, const timeline::Clip& clip) {
     auto& seek = state.seek;
     if (!seek.readable_end || seek.readable_end->path != clip.path)
         seek.readable_end = PreviewSeek::ReadableEnd{clip.path, player::readable_media_end(clip.path)};
-    const auto end = seek.readable_end->media_time;
+    return seek.readable_end->media_time;
+}
+
+// A target just past the data leaves the player on the last frame without reaching its end: it
+// stops short of the target for good.
+bool stopped_at_data_end(AppState& state, const timeline::Clip& clip, double expected, double position) {
+    if (position >= expected - 0.05) return false;
+    const auto end = readable_end_of(state, clip);
+    return end && *end < expected && position >= *end - 0.25;
+}
+
+void land_at_readable_end(AppState& state, const timeline::Clip& clip, double expected) {
+    auto& seek = state.seek;
+    const auto end = readable_end_of(state, clip);
     const double in = clip.source_in_or_zero();
-    if (end && *end < expected - 0.05 && *end >= in) {
+    if (end && *end < expected && *end >= in) {
         const double t = clip.timeline_start + std::fmin(*end - in, clip.duration);
         log::warn(kTarget, "the data of {} ends at {:.3f} s: the seek to {:.3f} s lands there", clip.path.string(), *end,
                   expected);
@@ -381,7 +394,8 @@ bool settle_arrived_seek(AppState& state) {
     // Judged in the player's own time: a clip later on the timeline starts its media at 0.
     if (expected > 1.0 && p < 0.001) return false;  // the player has not started the seek
     if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05)) timeline_scrub::settle_scrub_seek(state);
-    else if (state.video_player->at_end()) land_at_readable_end(state, *clip, expected);
+    else if (state.video_player->at_end() || stopped_at_data_end(state, *clip, expected, p))
+        land_at_readable_end(state, *clip, expected);
     return true;
 }
 

@@ -235,7 +235,7 @@ void escape_pressed(AppState& state) {
         steer::stop_steering(state, true);
     } else if (state.list_drag) {
         overlay_stacking::cancel_list_drag(state);
-    } else if (state.sync_modal_open) {
+    } else if (state.sync_view.modal_open) {
         sync::pause_and_complete_sync_tour(state);
     } else if (state.timecode_editing) {
         state.timecode_editing = false;

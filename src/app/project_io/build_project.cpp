@@ -82,12 +82,6 @@ std::optional<project::ProjectTelemetryV2> telemetry_section(const telemetry::Tr
                                                     state.project_carry_over.failed_tracks);
 }
 
-void store_points(std::vector<project::StoredTelemetryPoint>& out, const telemetry::PointBuffer& points) {
-    out.clear();
-    out.reserve(points.size());
-    for (const auto& p : points) out.push_back(project::StoredTelemetryPoint::from_point(p));
-}
-
 const telemetry::TrackManager& stored_manager(const AppState& state) {
     const bool merged = state.tracks_merged && state.pre_merge_snapshot;
     return merged ? *state.pre_merge_snapshot : state.track_manager;
@@ -220,17 +214,13 @@ SaveSamples save_samples_of(const AppState& state) {
 }
 
 void fill_samples(project::Project& record, const SaveSamples& samples) {
-    // The stored points of each track are made on their own thread, the bulk of saving a large
-    // project; the current telemetry's beside them.
-    std::jthread legacy([&] {
-        if (record.telemetry && record.telemetry->embedded_data && samples.legacy)
-            store_points(record.telemetry->embedded_data->points, *samples.legacy);
-    });
+    // The record shares the tracks' points: the writer reads them where they are.
+    if (record.telemetry && record.telemetry->embedded_data && samples.legacy)
+        record.telemetry->embedded_data->points = *samples.legacy;
     if (!record.telemetry_v2) return;
     auto& tracks = record.telemetry_v2->tracks;
-    parallel_for_index(std::min(tracks.size(), samples.tracks.size()), [&](std::size_t i) {
-        if (auto& data = tracks[i].embedded_data) store_points(data->points, samples.tracks[i]);
-    });
+    for (std::size_t i = 0; i < std::min(tracks.size(), samples.tracks.size()); ++i)
+        if (auto& data = tracks[i].embedded_data) data->points = samples.tracks[i];
 }
 
 }  // namespace corvanta::app::project_io

@@ -22,6 +22,7 @@
 #include "app/state/animation_library_state.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/style_edit_state.h"
+#include "app/state/sync_view_state.h"
 #include "app/project_io/project_state.h"
 #include "app/segments/strava_segment.h"
 #include "app/player/video_player.h"
@@ -290,29 +291,7 @@ struct AppState {
     UiAnimations ui_animations;
     ui::TourManager tour_manager;
     TourOverlayStyle tour_overlay;
-    ModalTransition sync_open_transition;
-    SyncZoomTransition sync_zoom_transition;
-    std::uint8_t sync_map_zoom = 14;
-    float sync_map_zoom_fraction = 0;
-    float sync_map_zoom_anchor_x = 0.5f, sync_map_zoom_anchor_y = 0.5f;
-    // Sync-to-map modal: the clip being lined up, the landmark's two times, the map view and its
-    // images, and the modal's own tile service (dropped when the modal closes).
-    bool sync_modal_open = false;
-    std::optional<ClipId> sync_clip;
-    std::optional<std::pair<std::size_t, double>> sync_picked_point;  // point index, ride offset
-    // The video time counts from the clip's first shown frame; the ride time from the track's start.
-    double sync_video_time = 0, sync_ride_time = 0, sync_saved_playhead = 0;
-    std::optional<std::pair<double, double>> sync_map_center;  // longitude, latitude
-    // Why the map has no tiles (no map key, tiles that fail to load): the route is drawn alone.
-    std::optional<std::string> sync_map_unavailable;
-    bool sync_point_view = false, sync_map_loading = false;
-    TileMapStyle sync_map_style = TileMapStyle::Streets;
-    SyncGraphMetric sync_graph_metric = SyncGraphMetric::Elevation;
-    std::optional<ComposedSyncMap> sync_overview_image, sync_point_image;
-    std::optional<PendingMapComposition> sync_pending_composer;
-    std::unique_ptr<maps::RasterTileService> sync_tile_service;
-    std::optional<MonoClock::time_point> sync_last_fetch, sync_zoom_deadline;
-    std::uint64_t sync_fetch_generation = 0;
+    SyncViewState sync_view;
     // Overlay-list drag
     std::optional<OverlayListDrag> list_drag;
     std::optional<ElementId> expanded_overlay_entry;  // the row whose stacking menu is open
@@ -343,7 +322,7 @@ struct AppState {
     std::optional<std::pair<std::uint64_t, std::string>> strava_segment_progress;  // index, name
     std::uint64_t strava_segment_total = 0;
     std::uint32_t strava_api_error_count = 0;  // stays at the maximum
-    bool tile_requests_pending = false, sync_tile_requests_pending = false;
+    bool tile_requests_pending = false;
     // Tile-map overlays: their tile service (kept once made), the maps waiting for tiles by view
     // and where each view was last requested (longitude, latitude, zoom).
     std::unique_ptr<maps::RasterTileService> tile_map_service;

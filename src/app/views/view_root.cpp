@@ -34,7 +34,7 @@ const ModalRow kModalRows[] = {
     {[](const AppState& s) { return s.keyboard_shortcuts_visible; }, shortcuts_dialog, true},
     {[](const AppState& s) { return s.kelvo_preset_save.has_value(); }, save_kelvo_preset_dialog},
     {[](const AppState& s) { return s.presets.save_dialog_open; }, save_preset_dialog},
-    {[](const AppState& s) { return s.sync_modal_open; }, sync_modal::view, true},
+    {[](const AppState& s) { return s.sync_view.modal_open; }, sync_modal::view, true},
     {[](const AppState& s) { return export_::export_modal_layer(s).has_value(); },
      [](const AppState& s) { return *export_::export_modal_layer(s); }, true},
     {[](const AppState& s) { return s.export_stop_question.has_value(); }, export_running_question},

@@ -41,7 +41,6 @@ bool ExportVoxelLuxe::draw_bound(const VoxelLuxePrimitiveData& data, const drawi
     auto request = primitive_request(data, rect, {width, height, 1.0f});
     if (!request) return false;
     request->force = true;
-    request->supersample = false;
     request->scene = std::move(scene);
     // The effect renders offscreen and may bind its own targets: the frame's binding comes back.
     GLint bound = 0;

@@ -134,9 +134,7 @@ bool VoxelLuxePipeline::prepare_locked(PrepareRequest& r, bool& good) {
         e.bloom_radius = 3.0f;
         e.bloom_intensity = 0.3f;
     }
-    const Size2 target = r.supersample ? voxel_luxe::target_size(r.content_size.width, r.content_size.height, segment)
-                                       : Size2{std::clamp(r.content_size.width, 16u, 4096u),
-                                               std::clamp(r.content_size.height, 16u, 4096u)};
+    const Size2 target = voxel_luxe::target_size(r.content_size.width, r.content_size.height, segment);
     if (resize_now(e.pending, e.size, target, r.force)) {
         GlStateScope keep;
         if (auto st = e.resize(target); !st) {

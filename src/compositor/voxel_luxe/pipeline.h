@@ -29,9 +29,6 @@ struct PrepareRequest {
     float opacity = 1.0f;
     std::array<float, 4> intensities{};  // flame, wind, stars, fire; unclamped
     bool force = false;                  // the export: resizes at once
-    // Off in the export: the targets take the content's own size rather than twice it, so an
-    // export frame costs a quarter of the pixels (the temporal resolve still smooths the edges).
-    bool supersample = true;
     FrameCtx frame;
     std::optional<CapturedScene> scene;
     drawing::PointF ndc_min, ndc_max;  // left/top, right/bottom

@@ -309,10 +309,10 @@ public:
                                           double last, double min_overlap) {
         FineMatch out;
         if (count < 2 || last - first < min_overlap) return out;
-        double cuu = 0, cww = 0, cuw = 0;
+        double cww = 0, cuw = 0;
         PairSums all;
         for (const PairSums& p : stretches) {
-            cuu += p.cuu(), cww += p.cww(), cuw += p.cuw();
+            cww += p.cww(), cuw += p.cuw();
             all.n += p.n, all.u += p.u, all.w += p.w, all.uu += p.uu, all.ww += p.ww;
         }
         const double scale = cww > 1e-12 ? std::clamp(cuw / cww, kMinScale, kMaxScale) : 1.0;

@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
         if (!opened && !state.timeline.clips.empty() && !state.track_manager.entries.empty()) {
             opened = true;
             state.track_manager.entries.front().name = "ride";
-            state.sync_graph_metric = app::SyncGraphMetric::Elevation;
+            state.sync_view.graph_metric = app::SyncGraphMetric::Elevation;
             auto open = app::handlers::sync::enter_sync_mode(state, state.timeline.clips.front().id);
-            state.sync_ride_time = 200.0;  // a landmark picked on the ride
+            state.sync_view.ride_time = 200.0;  // a landmark picked on the ride
             return app::Task::batch({std::move(task), std::move(open)});
         }
         return task;

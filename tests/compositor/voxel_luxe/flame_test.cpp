@@ -214,7 +214,7 @@ std::pair<float, float> hue_and_saturation(float r, float g, float b) {
     return {h, c / hi};
 }
 
-TEST_F(FlamePipelineTest, ThePlumeFadesOutInsideTheElementInFlameColours) {
+TEST_F(FlamePipelineTest, ThePlumeRisesInTonguesFromAWhiteHotBaseToBlueTips) {
     const auto off = readout(false);
     const auto on = readout(true);
     corvanta::testing::write_review_png_over("flame_plume_on_dark.png", on, kW, kH, {20, 24, 28});
@@ -223,7 +223,7 @@ TEST_F(FlamePipelineTest, ThePlumeFadesOutInsideTheElementInFlameColours) {
     for (std::uint32_t y = 0; y < kH / 20; ++y)
         for (std::uint32_t x = 0; x < kW; ++x) top_alpha = std::max<int>(top_alpha, pixel(on, kW, x, y)[3]);
     EXPECT_LE(top_alpha, 8);
-    // What the flame adds above the digits: its light, in the plasma's blue-cyan.
+    // What the flame adds above the digits: its light, in the plasma's blue-cyan to white.
     double sum[3] = {0, 0, 0};
     int counted = 0;
     for (std::uint32_t y = 0; y < kH / 2; ++y) {
@@ -240,10 +240,9 @@ TEST_F(FlamePipelineTest, ThePlumeFadesOutInsideTheElementInFlameColours) {
     std::printf("flame pixels %d hue %.1f saturation %.2f top alpha %d\n", counted, hue, saturation, top_alpha);
     EXPECT_GE(hue, 175.0f);
     EXPECT_LE(hue, 250.0f);
-    EXPECT_GE(saturation, 0.25f);
+    EXPECT_GE(saturation, 0.08f) << "not grey";
 
-    // The plume itself, above the digits: it rises from them, no wider than they are (the box it
-    // is marched in is the whole value plus a margin), in the ramp's blue to cyan.
+    // The plume itself, above the digits' box: what the flame adds there, row by row.
     // The digits' rows are the inked ones below the unit label, which sits over the middle third.
     int dx0 = int(kW), dx1 = 0, dy0 = int(kH);
     for (std::uint32_t y = kH / 4; y < kH * 4 / 5; ++y)
@@ -254,29 +253,59 @@ TEST_F(FlamePipelineTest, ThePlumeFadesOutInsideTheElementInFlameColours) {
                 if (x < kW / 3) dy0 = std::min(dy0, int(y));
             }
     ASSERT_LT(dx0, dx1);
-    int px0 = int(kW), px1 = 0, plume = 0;
-    double plume_sum[3] = {0, 0, 0};
+    struct Row {
+        double light = 0;  // summed added light over the row
+        double rgb[3] = {0, 0, 0};
+        int runs = 0;  // separate stretches of lit pixels
+    };
+    std::vector<Row> rows(static_cast<std::size_t>(dy0));
     for (int y = 0; y < dy0; ++y) {
+        bool in_run = false;
         for (std::uint32_t x = 0; x < kW; ++x) {
             const auto a = pixel(on, kW, x, std::uint32_t(y));
             const auto b = pixel(off, kW, x, std::uint32_t(y));
-            if (a[3] < b[3] + 16) continue;
-            px0 = std::min(px0, int(x));
-            px1 = std::max(px1, int(x) + 1);
-            for (int c = 0; c < 3; ++c) plume_sum[c] += std::max(0, a[c] - b[c]);
-            ++plume;
+            int added = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::max(0, a[c] - b[c]);
+                rows[std::size_t(y)].rgb[c] += d;
+                added += d;
+            }
+            rows[std::size_t(y)].light += added;
+            const bool lit = added / 3 > 16;
+            if (lit && !in_run) ++rows[std::size_t(y)].runs;
+            in_run = lit;
         }
     }
-    const auto [plume_hue, plume_saturation] = hue_and_saturation(float(plume_sum[0]), float(plume_sum[1]), float(plume_sum[2]));
-    std::printf("digits x %d..%d from row %d, plume %d pixels x %d..%d hue %.1f saturation %.2f\n", dx0, dx1, dy0, plume, px0,
-                px1, plume_hue, plume_saturation);
-    ASSERT_GT(plume, 100) << "a plume above the digits";
-    const int slack = (dx1 - dx0) / 10;
-    EXPECT_GE(px0, dx0 - slack);
-    EXPECT_LE(px1, dx1 + slack);
-    EXPECT_GE(plume_hue, 190.0f);
-    EXPECT_LE(plume_hue, 230.0f);
-    EXPECT_GE(plume_saturation, 0.32f) << "the blue of the ramp, not the white of its hot end";
+    // The plume's rows: from the first row that adds light to the brightest one (its base).
+    int top = -1, base = 0;
+    for (int y = 0; y < dy0; ++y) {
+        if (top < 0 && rows[std::size_t(y)].light > 0.02 * kW * 255) top = y;
+        if (rows[std::size_t(y)].light > rows[std::size_t(base)].light) base = y;
+    }
+    ASSERT_GE(top, 0) << "a plume above the digits";
+    std::printf("digits x %d..%d from row %d; plume rows %d (top) .. %d (base)\n", dx0, dx1, dy0, top, base);
+    EXPECT_GT(top, 0) << "the plume ends inside the element, not cut at its edge";
+    EXPECT_GE(dy0 - top, 3 * dy0 / 4) << "it rises well above the digits";
+    ASSERT_LT(top + 2, base);
+    // The ramp: white-hot where the plume is dense, blue-cyan at its tips.
+    const auto colour = [&](int y0, int y1) {
+        double c[3] = {0, 0, 0};
+        for (int y = y0; y < y1; ++y)
+            for (int k = 0; k < 3; ++k) c[k] += rows[std::size_t(y)].rgb[k];
+        return hue_and_saturation(float(c[0]), float(c[1]), float(c[2]));
+    };
+    const auto [base_hue, base_saturation] = colour(base - 1, base + 2);
+    const auto [tip_hue, tip_saturation] = colour(top, top + 3);
+    std::printf("base hue %.1f saturation %.2f, tips hue %.1f saturation %.2f\n", base_hue, base_saturation, tip_hue,
+                tip_saturation);
+    EXPECT_LE(base_saturation, 0.22f) << "a white-hot base";
+    EXPECT_GE(tip_hue, 180.0f);
+    EXPECT_LE(tip_hue, 235.0f);
+    EXPECT_GE(tip_saturation, base_saturation + 0.12f) << "tips bluer than the base";
+    // Tongues: towards its top the plume parts into separate columns of light.
+    int most_runs = 0;
+    for (int y = top; y < (top + base) / 2; ++y) most_runs = std::max(most_runs, rows[std::size_t(y)].runs);
+    EXPECT_GE(most_runs, 3) << "separate tongues at the plume's top";
 }
 
 TEST_F(FlamePipelineTest, FlameAddsLightAroundTheDigitsInExport) {

@@ -50,13 +50,13 @@ void send(const maps::RasterTileService& service, bool prefetch, const RasterTil
 
 // The composed view ends the zoom's visual transition.
 void end_zoom_transition(AppState& state) {
-    auto& zt = state.sync_zoom_transition;
+    auto& zt = state.sync_view.zoom_transition;
     zt.active = false;
     if (zt.transition.heads_on()) zt.transition.start(false, state.now());
 }
 
 void start_zoom_transition(AppState& state, float anchor_x, float anchor_y) {
-    auto& zt = state.sync_zoom_transition;
+    auto& zt = state.sync_view.zoom_transition;
     zt.active = true;
     zt.anchor_x = anchor_x;
     zt.anchor_y = anchor_y;
@@ -67,10 +67,10 @@ void start_zoom_transition(AppState& state, float anchor_x, float anchor_y) {
 // Takes the pending view, whose tiles are all at hand, out of the state and composes it on a
 // worker; its message swaps the image in.
 Task compose_pending_view(AppState& state) {
-    PendingMapComposition pending = std::move(*state.sync_pending_composer);
-    state.sync_pending_composer.reset();
-    state.sync_tile_requests_pending = false;
-    const bool point = state.sync_point_view;
+    PendingMapComposition pending = std::move(*state.sync_view.pending_composer);
+    state.sync_view.pending_composer.reset();
+    state.sync_view.tile_requests_pending = false;
+    const bool point = state.sync_view.point_view;
     const std::uint64_t generation = pending.generation;
     return Task::perform([pending = std::make_shared<PendingMapComposition>(std::move(pending)), point,
                           generation]() -> Message {
@@ -87,13 +87,13 @@ void take_composed(AppState& state, ComposedSyncMap map, bool point) {
     if (!map.image.png) {
         log::error(kTarget, "compose_to_tilemap returned None despite complete set");
     } else {
-        auto& slot = point ? state.sync_point_image : state.sync_overview_image;
+        auto& slot = point ? state.sync_view.point_image : state.sync_view.overview_image;
         // An older view finishing late never replaces a newer image.
         if (!slot || slot->generation <= map.generation) slot = std::move(map);
-        state.sync_map_unavailable.reset();
+        state.sync_view.map_unavailable.reset();
     }
-    if (generation == state.sync_fetch_generation) {
-        state.sync_map_loading = false;
+    if (generation == state.sync_view.fetch_generation) {
+        state.sync_view.map_loading = false;
         end_zoom_transition(state);
     }
 }
@@ -106,17 +106,17 @@ std::string no_map_service_text() {
 
 // The pending view is given up: the map keeps its image and a later fetch tries again.
 void drop_pending_view(AppState& state) {
-    state.sync_pending_composer.reset();
-    state.sync_tile_requests_pending = false;
-    state.sync_map_loading = false;
+    state.sync_view.pending_composer.reset();
+    state.sync_view.tile_requests_pending = false;
+    state.sync_view.map_loading = false;
     end_zoom_transition(state);
 }
 
 Task tile_poll(AppState& state) {
-    if (!state.sync_tile_service) return Task::none();
-    const auto& service = *state.sync_tile_service;
+    if (!state.sync_view.tile_service) return Task::none();
+    const auto& service = *state.sync_view.tile_service;
     while (auto result = service.try_result()) {
-        auto& pending = state.sync_pending_composer;
+        auto& pending = state.sync_view.pending_composer;
         const bool ours = pending && pending->view.zoom == result->zoom && pending->view.style == result->style &&
                           pending->needs({result->x, result->y});
         if (const auto* failure = result->failure()) {
@@ -125,15 +125,15 @@ Task tile_poll(AppState& state) {
             if (ours) {
                 drop_pending_view(state);
                 // With a map on screen the failed view only keeps it; without one the user learns why.
-                if (!state.sync_overview_image && !state.sync_point_image)
-                    state.sync_map_unavailable =
+                if (!state.sync_view.overview_image && !state.sync_view.point_image)
+                    state.sync_view.map_unavailable =
                         "No map: the map tiles could not be loaded (" + failure->message + "). The route is shown without tiles.";
             }
             continue;
         }
         if (ours) pending->tiles.insert_or_assign(TileXY{result->x, result->y}, result->tile()->bytes);
     }
-    auto& pending = state.sync_pending_composer;
+    auto& pending = state.sync_view.pending_composer;
     if (!pending) return Task::none();
     // A result the full channel could not take is in the service's cache all the same.
     for (const auto& xy : pending->needed)
@@ -144,38 +144,38 @@ Task tile_poll(AppState& state) {
     // A service whose thread has ended (it found no map key) answers nothing, ever.
     if (service.commands->is_closed()) {
         drop_pending_view(state);
-        state.sync_map_unavailable = no_map_service_text();
+        state.sync_view.map_unavailable = no_map_service_text();
     }
     return Task::none();
 }
 
 Task zoom_debounce(AppState& state) {
-    state.sync_zoom_deadline = state.now() + kZoomDebounce;
+    state.sync_view.zoom_deadline = state.now() + kZoomDebounce;
     return Task::after(kZoomDebounce, Message::Sync{SyncMessage{SyncMessage::ZoomSettled{}}});
 }
 
 // Moves the centre so that the place (lon, lat) stays under the pointer at the new zoom.
 void keep_place_under_pointer(AppState& state, double lon, double lat, double fx, double fy) {
-    const std::uint8_t z = state.sync_map_zoom;
+    const std::uint8_t z = state.sync_view.map_zoom;
     const double x = mercator_x(lon, z) + (0.5 - fx) * kViewTiles;
     const double y = mercator_y(lat, z) + (0.5 - fy) * kViewTiles;
-    state.sync_map_center = mercator_lon_lat(x, y, z);
+    state.sync_view.map_center = mercator_lon_lat(x, y, z);
 }
 
 Task zoom_by_step(AppState& state, int step, std::optional<std::pair<double, double>> place, double fx, double fy) {
-    if ((step > 0 && state.sync_map_zoom >= 20) || (step < 0 && state.sync_map_zoom <= 1)) return Task::none();
-    state.sync_map_zoom = static_cast<std::uint8_t>(state.sync_map_zoom + step);
+    if ((step > 0 && state.sync_view.map_zoom >= 20) || (step < 0 && state.sync_view.map_zoom <= 1)) return Task::none();
+    state.sync_view.map_zoom = static_cast<std::uint8_t>(state.sync_view.map_zoom + step);
     if (place) keep_place_under_pointer(state, place->first, place->second, fx, fy);
     start_zoom_transition(state, static_cast<float>(fx), static_cast<float>(fy));
     return zoom_debounce(state);
 }
 
 Task wheel_zoom(AppState& state, float delta, double lon, double lat, double fx, double fy) {
-    state.sync_map_zoom_anchor_x = static_cast<float>(fx);
-    state.sync_map_zoom_anchor_y = static_cast<float>(fy);
-    const std::uint8_t before = state.sync_map_zoom;
+    state.sync_view.map_zoom_anchor_x = static_cast<float>(fx);
+    state.sync_view.map_zoom_anchor_y = static_cast<float>(fy);
+    const std::uint8_t before = state.sync_view.map_zoom;
     std::uint8_t zoom = before;
-    float a = state.sync_map_zoom_fraction + delta;
+    float a = state.sync_view.map_zoom_fraction + delta;
     if (std::isnan(a)) a = 0;
     while (a >= 1) {
         if (zoom >= 20) {
@@ -194,45 +194,45 @@ Task wheel_zoom(AppState& state, float delta, double lon, double lat, double fx,
         a += 1;
     }
     if ((zoom >= 20 && a > 0) || (zoom <= 1 && a < 0)) a = 0;
-    state.sync_map_zoom_fraction = a;
-    state.sync_map_zoom = zoom;
+    state.sync_view.map_zoom_fraction = a;
+    state.sync_view.map_zoom = zoom;
     if (zoom == before) return Task::none();
     keep_place_under_pointer(state, lon, lat, fx, fy);
     return zoom_debounce(state);
 }
 
 Task zoom_settled(AppState& state) {
-    if (!state.sync_zoom_deadline || state.now() < *state.sync_zoom_deadline) return Task::none();
-    state.sync_zoom_deadline.reset();
-    if (!state.sync_map_center) return Task::none();
-    return fetch_sync_map(state, state.sync_map_center->first, state.sync_map_center->second, state.sync_map_zoom);
+    if (!state.sync_view.zoom_deadline || state.now() < *state.sync_view.zoom_deadline) return Task::none();
+    state.sync_view.zoom_deadline.reset();
+    if (!state.sync_view.map_center) return Task::none();
+    return fetch_sync_map(state, state.sync_view.map_center->first, state.sync_view.map_center->second, state.sync_view.map_zoom);
 }
 
 Task map_clicked(AppState& state, std::size_t index, double ride_offset) {
     log::info(kTarget, "[SYNC HANDLER] map clicked: point_index={}, ride_offset={}s, current video_time={}s", index,
-              ride_offset, state.sync_video_time);
-    state.sync_picked_point = std::pair{index, ride_offset};
-    state.sync_ride_time = ride_offset;
+              ride_offset, state.sync_view.video_time);
+    state.sync_view.picked_point = std::pair{index, ride_offset};
+    state.sync_view.ride_time = ride_offset;
     sample_ride_at(state, ride_offset);
-    if (state.sync_point_view) return Task::none();
+    if (state.sync_view.point_view) return Task::none();
     const auto* entry = active_entry(state);
     if (!entry || index >= entry->track.points.size()) return Task::none();
     const auto& p = entry->track.points[index];
     if (!p.latitude || !p.longitude) return Task::none();
-    state.sync_point_view = true;
-    state.sync_map_zoom = std::max<std::uint8_t>(state.sync_map_zoom, 15);
-    state.sync_map_zoom_fraction = 0;
-    state.sync_map_zoom_anchor_x = state.sync_map_zoom_anchor_y = 0.5f;
-    state.sync_map_center = std::pair{*p.longitude, *p.latitude};
-    return fetch_sync_map(state, *p.longitude, *p.latitude, state.sync_map_zoom);
+    state.sync_view.point_view = true;
+    state.sync_view.map_zoom = std::max<std::uint8_t>(state.sync_view.map_zoom, 15);
+    state.sync_view.map_zoom_fraction = 0;
+    state.sync_view.map_zoom_anchor_x = state.sync_view.map_zoom_anchor_y = 0.5f;
+    state.sync_view.map_center = std::pair{*p.longitude, *p.latitude};
+    return fetch_sync_map(state, *p.longitude, *p.latitude, state.sync_view.map_zoom);
 }
 
 Task confirm(AppState& state) {
-    if (!state.sync_clip) return Task::none();
-    const ClipId id = *state.sync_clip;
-    const double offset = state.sync_ride_time - state.sync_video_time;
+    if (!state.sync_view.clip) return Task::none();
+    const ClipId id = *state.sync_view.clip;
+    const double offset = state.sync_view.ride_time - state.sync_view.video_time;
     log::info(kTarget, "[SYNC CONFIRM] ride_time={}s - video_time={}s = sync_offset={}s (clip {})",
-              state.sync_ride_time, state.sync_video_time, offset, id);
+              state.sync_view.ride_time, state.sync_view.video_time, offset, id);
     undo::push_undo_snapshot(state, "Sync clip to telemetry");
     if (auto* clip = timeline::find_clip(state.timeline, id)) {
         clip->telemetry_sync_time = offset;
@@ -242,16 +242,16 @@ Task confirm(AppState& state) {
     reposition_synced_clips(state);
     state.clip_sync_status[id] = SyncConfidence::Manual;
     state.has_unsaved_changes = true;
-    state.sync_picked_point.reset();
+    state.sync_view.picked_point.reset();
     // Clips still without a ride time may now be placed from this one by the camera's clock.
     (void)auto_sync_cascade(state, std::nullopt);
     state.timeline_canvas.set_clips(state.timeline.clips, &state.clip_sync_status);
     for (const auto& c : state.timeline.clips)
         if (!c.telemetry_sync_time) {
-            state.sync_clip = c.id;
+            state.sync_view.clip = c.id;
             return Task::none();
         }
-    const double landmark = state.sync_video_time;
+    const double landmark = state.sync_view.video_time;
     pause_and_complete_sync_tour(state);
     place_playhead_in_clip(state, id, landmark);
     return Task::none();
@@ -271,24 +271,24 @@ void show_clip_start(AppState& state, const timeline::Clip& clip) {
 // track's start for a clip without one).
 void seed_times(AppState& state, const timeline::Clip& clip) {
     const double p = state.playhead_time;
-    state.sync_video_time = p >= clip.timeline_start && p < clip.end() ? p - clip.timeline_start : 0.0;
-    state.sync_ride_time = 0;
+    state.sync_view.video_time = p >= clip.timeline_start && p < clip.end() ? p - clip.timeline_start : 0.0;
+    state.sync_view.ride_time = 0;
     if (!clip.telemetry_sync_time) return;
     const auto* entry = active_entry(state);
     const auto duration = entry ? entry->track.duration_seconds() : std::nullopt;
-    double ride = std::fmax(0.0, *clip.telemetry_sync_time + state.sync_video_time);
+    double ride = std::fmax(0.0, *clip.telemetry_sync_time + state.sync_view.video_time);
     if (duration) ride = std::fmin(ride, std::fmax(0.0, *duration));
-    state.sync_ride_time = std::isfinite(ride) ? ride : 0.0;
+    state.sync_view.ride_time = std::isfinite(ride) ? ride : 0.0;
 }
 
 void select_clip(AppState& state, ClipId id) {
-    state.sync_clip = id;
-    state.sync_picked_point.reset();
+    state.sync_view.clip = id;
+    state.sync_view.picked_point.reset();
     const timeline::Clip* clip = state.find_clip(id);
     if (!clip) return;
     show_clip_start(state, *clip);
     seed_times(state, *clip);
-    sample_ride_at(state, state.sync_ride_time);
+    sample_ride_at(state, state.sync_view.ride_time);
 }
 
 }  // namespace
@@ -326,23 +326,23 @@ Task enter_sync_mode(AppState& state, ClipId clip) {
         log::debug(kTarget, "Cannot enter sync mode: no telemetry loaded");
         return Task::none();
     }
-    state.sync_saved_playhead = state.playhead_time;
+    state.sync_view.saved_playhead = state.playhead_time;
     if (state.video_player) state.video_player->set_paused(true);
     state.playback_state = PlaybackState::Paused;
-    state.sync_modal_open = true;
-    if (!state.sync_open_transition.heads_on()) state.sync_open_transition.start(true, state.now());
-    state.sync_clip = clip;
-    state.sync_picked_point.reset();
-    state.sync_point_view = false;
-    state.sync_map_unavailable.reset();
-    state.sync_video_time = 0;
-    state.sync_ride_time = 0;
+    state.sync_view.modal_open = true;
+    if (!state.sync_view.open_transition.heads_on()) state.sync_view.open_transition.start(true, state.now());
+    state.sync_view.clip = clip;
+    state.sync_view.picked_point.reset();
+    state.sync_view.point_view = false;
+    state.sync_view.map_unavailable.reset();
+    state.sync_view.video_time = 0;
+    state.sync_view.ride_time = 0;
     if (const timeline::Clip* c = state.find_clip(clip)) {
         // The preview shows the clip being lined up, not whatever lies under the playhead.
         if (!(state.playhead_time >= c->timeline_start && state.playhead_time < c->end())) show_clip_start(state, *c);
         seed_times(state, *c);
     }
-    state.current_sample = state.track_manager.merged_point_at(state.sync_ride_time > 0 ? state.sync_ride_time : state.playhead_time);
+    state.current_sample = state.track_manager.merged_point_at(state.sync_view.ride_time > 0 ? state.sync_view.ride_time : state.playhead_time);
     Task fetch = fetch_overview_map(state);
     if (!state.tour_manager.is_completed(std::string(tour::kSyncTourId)))
         (void)state.tour_manager.start(std::string(tour::kSyncTourId));
@@ -360,19 +360,19 @@ void pause_and_complete_sync_tour(AppState& state) {
         if (auto saved = preferences::save_preferences(state.preferences); !saved)
             log::debug(kTarget, "could not save the sync tour's completion: {}", saved.error().display());
     }
-    state.sync_modal_open = false;
-    state.sync_clip.reset();
-    state.sync_picked_point.reset();
-    state.sync_video_time = 0;
-    state.sync_ride_time = 0;
-    state.sync_overview_image.reset();
-    state.sync_point_image.reset();
-    state.sync_map_loading = false;
-    state.sync_map_unavailable.reset();
-    state.sync_pending_composer.reset();
-    state.sync_tile_requests_pending = false;
-    state.sync_tile_service.reset();  // joins the service thread
-    state.playhead_time = state.sync_saved_playhead;
+    state.sync_view.modal_open = false;
+    state.sync_view.clip.reset();
+    state.sync_view.picked_point.reset();
+    state.sync_view.video_time = 0;
+    state.sync_view.ride_time = 0;
+    state.sync_view.overview_image.reset();
+    state.sync_view.point_image.reset();
+    state.sync_view.map_loading = false;
+    state.sync_view.map_unavailable.reset();
+    state.sync_view.pending_composer.reset();
+    state.sync_view.tile_requests_pending = false;
+    state.sync_view.tile_service.reset();  // joins the service thread
+    state.playhead_time = state.sync_view.saved_playhead;
     state.timeline_canvas.set_playhead(state.playhead_time);
     overlay::select_clip_at_playhead(state);
 }
@@ -384,33 +384,33 @@ Task fetch_overview_map(AppState& state) {
         return Task::none();
     }
     const std::uint8_t z = overview_zoom(route->min_lon, route->max_lon, route->min_lat, route->max_lat);
-    state.sync_map_zoom = z;
-    state.sync_map_zoom_fraction = 0;
-    state.sync_map_zoom_anchor_x = state.sync_map_zoom_anchor_y = 0.5f;
-    state.sync_map_center = std::pair{(route->min_lon + route->max_lon) / 2.0, (route->min_lat + route->max_lat) / 2.0};
-    return fetch_sync_map(state, state.sync_map_center->first, state.sync_map_center->second, z);
+    state.sync_view.map_zoom = z;
+    state.sync_view.map_zoom_fraction = 0;
+    state.sync_view.map_zoom_anchor_x = state.sync_view.map_zoom_anchor_y = 0.5f;
+    state.sync_view.map_center = std::pair{(route->min_lon + route->max_lon) / 2.0, (route->min_lat + route->max_lat) / 2.0};
+    return fetch_sync_map(state, state.sync_view.map_center->first, state.sync_view.map_center->second, z);
 }
 
 void follow_playback(AppState& state) {
-    if (!state.sync_modal_open || !state.is_playing() || !state.sync_clip || state.active_clip != state.sync_clip) return;
-    const timeline::Clip* clip = state.find_clip(*state.sync_clip);
+    if (!state.sync_view.modal_open || !state.is_playing() || !state.sync_view.clip || state.active_clip != state.sync_view.clip) return;
+    const timeline::Clip* clip = state.find_clip(*state.sync_view.clip);
     if (!clip) return;
     const double t = state.playhead_time - clip->timeline_start;
-    if (std::isfinite(t)) state.sync_video_time = std::clamp(t, 0.0, std::fmax(0.0, clip->duration));
+    if (std::isfinite(t)) state.sync_view.video_time = std::clamp(t, 0.0, std::fmax(0.0, clip->duration));
 }
 
 Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
-    if (!state.sync_tile_service) {
+    if (!state.sync_view.tile_service) {
         auto service = tilemap::tile_service_spawner()();
         if (!service) {
             log::error(kTarget, "failed to create raster tile service: {}", service.error().display());
-            state.sync_map_unavailable = "No map: " + service.error().display() + ". The route is shown without tiles.";
+            state.sync_view.map_unavailable = "No map: " + service.error().display() + ". The route is shown without tiles.";
             return Task::none();
         }
-        state.sync_tile_service = std::move(*service);
+        state.sync_view.tile_service = std::move(*service);
     }
-    const auto& service = *state.sync_tile_service;
-    const auto style = state.sync_map_style;
+    const auto& service = *state.sync_view.tile_service;
+    const auto style = state.sync_view.map_style;
 
     PendingMapComposition pending;
     pending.view.center_lon = lon;
@@ -420,7 +420,7 @@ Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
     pending.view.scale_shift = 1;
     pending.view.tile_size = kTileSize;
     pending.view.width = pending.view.height = kViewSide;
-    pending.generation = ++state.sync_fetch_generation;
+    pending.generation = ++state.sync_view.fetch_generation;
     pending.needed = maps::slippy::tiles_covering_view(lon, lat, z, kCanvasSide, kCanvasSide, kTileSize, 0);
     for (const auto& xy : pending.needed) {
         if (auto bytes = service.cached_tile(z, xy.first, xy.second, style, true)) pending.tiles.emplace(xy, bytes);
@@ -428,8 +428,8 @@ Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
     }
 
     const auto now = state.now();
-    const bool recent = state.sync_last_fetch && now - *state.sync_last_fetch < kPrefetchInterval;
-    state.sync_last_fetch = now;
+    const bool recent = state.sync_view.last_fetch && now - *state.sync_view.last_fetch < kPrefetchInterval;
+    state.sync_view.last_fetch = now;
     if (!recent) {
         for (const auto& xy : maps::slippy::tiles_covering_view(lon, lat, z, 1000, 1000, kTileSize, 1))
             if (!pending.needs(xy)) send(service, true, {z, xy.first, xy.second, style, true});
@@ -441,10 +441,10 @@ Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
                 send(service, true, {static_cast<std::uint8_t>(z - 1), xy.first, xy.second, style, true});
     }
 
-    state.sync_pending_composer = std::move(pending);
-    state.sync_map_loading = true;
-    if (state.sync_pending_composer->complete()) return compose_pending_view(state);
-    state.sync_tile_requests_pending = true;
+    state.sync_view.pending_composer = std::move(pending);
+    state.sync_view.map_loading = true;
+    if (state.sync_view.pending_composer->complete()) return compose_pending_view(state);
+    state.sync_view.tile_requests_pending = true;
     return Task::none();
 }
 
@@ -462,14 +462,14 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
             else if constexpr (std::is_same_v<T, S::OverviewMapReady>) take_composed(state, std::move(m.map), false);
             else if constexpr (std::is_same_v<T, S::PointMapReady>) take_composed(state, std::move(m.map), true);
             else if constexpr (std::is_same_v<T, S::ShowOverview>) {
-                state.sync_point_view = false;
-                if (!state.sync_overview_image) return fetch_overview_map(state);
+                state.sync_view.point_view = false;
+                if (!state.sync_view.overview_image) return fetch_overview_map(state);
             } else if constexpr (std::is_same_v<T, S::SetMapStyle>) {
-                state.sync_map_style = m.style;
-                state.sync_point_view = false;
-                if (state.sync_map_center)
-                    return fetch_sync_map(state, state.sync_map_center->first, state.sync_map_center->second,
-                                          state.sync_map_zoom);
+                state.sync_view.map_style = m.style;
+                state.sync_view.point_view = false;
+                if (state.sync_view.map_center)
+                    return fetch_sync_map(state, state.sync_view.map_center->first, state.sync_view.map_center->second,
+                                          state.sync_view.map_zoom);
             } else if constexpr (std::is_same_v<T, S::ZoomIn>) return zoom_by_step(state, 1, std::nullopt, 0.5, 0.5);
             else if constexpr (std::is_same_v<T, S::ZoomOut>) return zoom_by_step(state, -1, std::nullopt, 0.5, 0.5);
             else if constexpr (std::is_same_v<T, S::ZoomInAt>)
@@ -480,9 +480,9 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
             else if constexpr (std::is_same_v<T, S::TileTick>) return tile_poll(state);
             else if constexpr (std::is_same_v<T, S::ZoomSettled>) return zoom_settled(state);
             else if constexpr (std::is_same_v<T, S::SeekVideo>) {
-                state.sync_video_time = m.t;
+                state.sync_view.video_time = m.t;
                 // The video time counts from the clip's first shown frame; the player's from the file's.
-                const timeline::Clip* c = state.sync_clip ? state.find_clip(*state.sync_clip) : nullptr;
+                const timeline::Clip* c = state.sync_view.clip ? state.find_clip(*state.sync_view.clip) : nullptr;
                 if (c && state.active_clip != c->id) {
                     // The player holds another clip (playback ran on): the clip is loaded at t.
                     const double t = c->timeline_start + std::fmax(0.0, m.t);
@@ -492,13 +492,13 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
                     (void)state.video_player->seek(std::fmax(0.0, m.t) + (c ? c->source_in_or_zero() : 0.0));
                 }
             } else if constexpr (std::is_same_v<T, S::SetRideTime>) {
-                state.sync_ride_time = m.t;
+                state.sync_view.ride_time = m.t;
                 sample_ride_at(state, m.t);
             } else if constexpr (std::is_same_v<T, S::PanTo>) {
-                state.sync_map_center = std::pair{m.lon, m.lat};
-                state.sync_point_view = false;
-                return fetch_sync_map(state, m.lon, m.lat, state.sync_map_zoom);
-            } else if constexpr (std::is_same_v<T, S::SetGraphMetric>) state.sync_graph_metric = m.metric;
+                state.sync_view.map_center = std::pair{m.lon, m.lat};
+                state.sync_view.point_view = false;
+                return fetch_sync_map(state, m.lon, m.lat, state.sync_view.map_zoom);
+            } else if constexpr (std::is_same_v<T, S::SetGraphMetric>) state.sync_view.graph_metric = m.metric;
             else static_assert(handlers::kNoArmFor<T>, "every sync message needs its arm");
             return Task::none();
         },

@@ -97,7 +97,7 @@ ui::Element video_pane(const AppState& state) {
     video.width(ui::Length::fill()).height(ui::Length::fill());
     video.style(ui::ContainerStyle{ui::Color{0, 0, 0, 1}, std::nullopt, ui::Border{look::kHairline, 1, ui::Radius(0)}, {}});
 
-    const double t = state.sync_video_time, d = clip_duration(state);
+    const double t = state.sync_view.video_time, d = clip_duration(state);
     const auto seek = [&](double step) { return sync(SyncMessage::SeekVideo{nudged(t, step, d)}); };
     auto play = ui::button(look::icon(state.is_playing() ? look::Icon::Pause : look::Icon::Play, 18, look::kBright));
     play.padding(4).style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message{Message::Playback{PlaybackMessage::TogglePlayback{}}});
@@ -116,8 +116,8 @@ ui::Element video_pane(const AppState& state) {
 
 std::optional<std::pair<double, double>> picked_point(const AppState& state) {
     const auto* e = active_entry(state);
-    if (!e || !state.sync_picked_point) return std::nullopt;
-    const std::size_t i = state.sync_picked_point->first;
+    if (!e || !state.sync_view.picked_point) return std::nullopt;
+    const std::size_t i = state.sync_view.picked_point->first;
     if (i >= e->track.points.size()) return std::nullopt;
     const auto& p = e->track.points[i];
     if (!p.latitude || !p.longitude) return std::nullopt;
@@ -125,17 +125,17 @@ std::optional<std::pair<double, double>> picked_point(const AppState& state) {
 }
 
 const ComposedSyncMap* shown_image(const AppState& state) {
-    if (state.sync_point_view && state.sync_point_image) return &*state.sync_point_image;
-    if (state.sync_overview_image) return &*state.sync_overview_image;
+    if (state.sync_view.point_view && state.sync_view.point_image) return &*state.sync_view.point_image;
+    if (state.sync_view.overview_image) return &*state.sync_view.overview_image;
     return nullptr;
 }
 
 float ride_progress(const AppState& state) {
     const auto* e = active_entry(state);
     const auto d = e ? e->track.duration_seconds() : std::nullopt;
-    if (!d) return static_cast<float>(state.sync_ride_time);
+    if (!d) return static_cast<float>(state.sync_view.ride_time);
     if (*d <= 0) return 0.0f;
-    return static_cast<float>(state.sync_ride_time / *d);
+    return static_cast<float>(state.sync_view.ride_time / *d);
 }
 
 ui::Element map_canvas(const AppState& state) {
@@ -152,8 +152,8 @@ ui::Element map_canvas(const AppState& state) {
     if (auto scale = map_scale(state))
         map->zoom_animation = ZoomAnimation{scale->first, scale->second.first, scale->second.second};
     map->tracks = &state.track_manager;
-    map->loading = state.sync_map_loading;
-    map->route_alone = !map->map && state.sync_map_unavailable.has_value();
+    map->loading = state.sync_view.map_loading;
+    map->route_alone = !map->map && state.sync_view.map_unavailable.has_value();
     auto c = ui::canvas(map);
     c.width(ui::Length::fill()).height(ui::Length::fill()).id("sync_modal.map");
     return c;
@@ -175,15 +175,15 @@ ui::Element map_pane(const AppState& state) {
     zooms.spacing(4).align_y(ui::Align::Center);
     static constexpr std::array<OptionEntry, 2> kStyles{
         {{static_cast<std::uint8_t>(TileMapStyle::Streets), "Streets"}, {static_cast<std::uint8_t>(TileMapStyle::Satellite), "Satellite"}}};
-    auto styles = ui::row(option_buttons(kStyles, static_cast<std::uint8_t>(state.sync_map_style), map_style_message));
+    auto styles = ui::row(option_buttons(kStyles, static_cast<std::uint8_t>(state.sync_view.map_style), map_style_message));
     styles.spacing(4).align_y(ui::Align::Center);
     auto toolbar = ui::row({zooms, ui::space(ui::Length::fill(), ui::Length::shrink()), styles});
     toolbar.spacing(8).padding(ui::Padding(0, 4)).align_y(ui::Align::Center);
 
     ui::Element canvas = map_canvas(state);
-    if (!shown_image(state) && state.sync_map_unavailable) {
+    if (!shown_image(state) && state.sync_view.map_unavailable) {
         // Why there is no map, above the route drawn alone.
-        auto reason = ui::container(text(*state.sync_map_unavailable, 11, look::kSecondary));
+        auto reason = ui::container(text(*state.sync_view.map_unavailable, 11, look::kSecondary));
         reason.id("sync_modal.no_map").width(ui::Length::fill()).padding(ui::Padding(2, 4));
         auto stacked = ui::column({reason, canvas});
         stacked.width(ui::Length::fill()).height(ui::Length::fill());
@@ -195,7 +195,7 @@ ui::Element map_pane(const AppState& state) {
     static constexpr std::array<OptionEntry, 3> kMetrics{{{0, "Elevation"}, {1, "Speed"}, {2, "Power"}}};
     std::vector<ui::Element> metric_buttons;
     for (const auto& entry : kMetrics) {
-        const bool selected = entry.value == static_cast<std::uint8_t>(state.sync_graph_metric);
+        const bool selected = entry.value == static_cast<std::uint8_t>(state.sync_view.graph_metric);
         auto b = ui::button(text(std::string(entry.label), 12, selected ? look::kBright : look::kSecondary));
         b.padding(ui::Padding(4, 16)).style(ui::ButtonStyleFn(selected ? bs::nav_selected : bs::nav));
         b.on_press(graph_metric_message(entry.value));
@@ -208,7 +208,7 @@ ui::Element map_pane(const AppState& state) {
     auto graph = ui::container(ui::column({metric_bar, ride_graph(state)}));
     graph.id("tour_sync_graph").width(ui::Length::fill());
 
-    const double t = state.sync_ride_time, d = track_duration(state);
+    const double t = state.sync_view.ride_time, d = track_duration(state);
     const auto ride = [&](double step) { return sync(SyncMessage::SetRideTime{nudged(t, step, d)}); };
     std::vector<ui::Element> items{nudge("-1s", ride(-1)), nudge("-0.1s", ride(-0.1)), hgap(8)};
     for (auto& e : time_readout(t, d)) items.push_back(std::move(e));
@@ -235,15 +235,15 @@ ui::Element bar(ui::Element content, const char* id = nullptr) {
 
 std::string sync_title(const AppState& state) {
     std::string clip = "Unknown clip";
-    if (state.sync_clip)
-        if (const auto* c = state.find_clip(*state.sync_clip)) clip = c->filename;
+    if (state.sync_view.clip)
+        if (const auto* c = state.find_clip(*state.sync_view.clip)) clip = c->filename;
     const auto* e = active_entry(state);
     return "Sync " + clip + " \u2192 " + (e ? e->name : std::string("telemetry"));
 }
 
 double clip_duration(const AppState& state) {
-    if (state.sync_clip)
-        if (const auto* c = state.find_clip(*state.sync_clip)) return c->duration;
+    if (state.sync_view.clip)
+        if (const auto* c = state.find_clip(*state.sync_view.clip)) return c->duration;
     return 1.0;
 }
 
@@ -262,7 +262,7 @@ RideChart ride_chart(const AppState& state) {
         chart.min = spark.min_value * factor;
         chart.max = spark.max_value * factor;
     };
-    switch (state.sync_graph_metric) {
+    switch (state.sync_view.graph_metric) {
         case SyncGraphMetric::Elevation:
             chart.title = "Elevation";
             chart.unit = imperial ? "ft" : "m";
@@ -289,18 +289,18 @@ RideChart ride_chart(const AppState& state) {
 double nudged(double time, double step, double duration) { return std::fmax(0.0, std::fmin(time + step, duration)); }
 
 std::optional<std::pair<double, std::pair<double, double>>> map_scale(const AppState& state) {
-    const double z = state.sync_map_zoom + static_cast<double>(state.sync_map_zoom_fraction);
+    const double z = state.sync_view.map_zoom + static_cast<double>(state.sync_view.map_zoom_fraction);
     const auto* image = shown_image(state);
     const double zi = image ? image->image.zoom : z;
     const double s = std::exp2(z - zi);
-    const auto& zt = state.sync_zoom_transition;
+    const auto& zt = state.sync_view.zoom_transition;
     const auto now = state.now();
     if (zt.transition.is_moving_at(now)) {
         const double v = zt.transition.value_at(now);
         return std::pair{1.0 + (s - 1.0) * v, std::pair{double(zt.anchor_x), double(zt.anchor_y)}};
     }
     if (std::fabs(s - 1.0) > 1.1920929e-7)
-        return std::pair{s, std::pair{double(state.sync_map_zoom_anchor_x), double(state.sync_map_zoom_anchor_y)}};
+        return std::pair{s, std::pair{double(state.sync_view.map_zoom_anchor_x), double(state.sync_view.map_zoom_anchor_y)}};
     return std::nullopt;
 }
 
@@ -319,7 +319,7 @@ ui::Element modal_card(const AppState& state) {
     cancel.padding(ui::Padding(8, 24)).style(ui::ButtonStyleFn(look::secondary_button)).on_press(sync(SyncMessage::Cancel{}));
     cancel.id("sync_modal.cancel");
     // A landmark at ride time 0 is not a choice yet.
-    const bool can_sync = state.sync_ride_time > 0;
+    const bool can_sync = state.sync_view.ride_time > 0;
     auto confirm = ui::button(text("Sync", 13, look::kBright));
     confirm.padding(ui::Padding(8, 24)).style(ui::ButtonStyleFn(can_sync ? look::primary_button : bs::inactive)).id("sync_modal.sync");
     if (can_sync) confirm.on_press(sync(SyncMessage::Confirm{}));
@@ -337,8 +337,8 @@ ui::Element modal_card(const AppState& state) {
 }
 
 ui::Element view(const AppState& state) {
-    if (!state.sync_modal_open) return ui::space(ui::Length::shrink(), ui::Length::shrink());
-    const float alpha = 0.7f * state.sync_open_transition.value_at(state.now());
+    if (!state.sync_view.modal_open) return ui::space(ui::Length::shrink(), ui::Length::shrink());
+    const float alpha = 0.7f * state.sync_view.open_transition.value_at(state.now());
     auto backdrop = ui::container(ui::space(ui::Length::fill(), ui::Length::fill()));
     backdrop.width(ui::Length::fill()).height(ui::Length::fill()).background({0, 0, 0, alpha});
     auto centre = ui::container(modal_card(state));

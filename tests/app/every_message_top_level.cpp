@@ -16,6 +16,8 @@ void append_top_level_messages(std::vector<Message>& all) {
 #undef CV_VARIANT
 #define CV_TOGGLE(N, ...) all.push_back(StyleMessage::Toggle{StyleToggle::N});
 #define CV_CHOICE(N, ...) all.push_back(StyleMessage::Choose{StyleChoice::N});
+#define CV_NUMBER(N, ...) all.push_back(StyleMessage::Number{StyleNumber::N});
+#define CV_LEVEL(N, ...) all.push_back(StyleMessage::Level{StyleLevel::N});
 #include "app/message/style_rows.inc"
 }
 

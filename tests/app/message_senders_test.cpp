@@ -165,7 +165,7 @@ std::set<std::pair<std::string, std::string>> named_rows() {
         std::stringstream buffer;
         buffer << in.rdbuf();
         const std::string text = buffer.str();
-        for (std::string_view form : {"StyleToggle", "StyleChoice"}) {
+        for (std::string_view form : {"StyleToggle", "StyleChoice", "StyleNumber", "StyleLevel"}) {
             const std::string prefix = std::string(form) + "::";
             for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
                 if (at > 0 && ident(text[at - 1])) continue;
@@ -194,6 +194,10 @@ TEST(MessageSenders, EveryAlternativeIsBuiltByTheProgramOrDeclared) {
     std::vector<Family> families(std::begin(kFamilies), std::end(kFamilies));
     families.push_back({"StyleToggle", toggles});
     families.push_back({"StyleChoice", choices});
+    const auto numbers = row_names<StyleNumber>(kStyleNumberRows);
+    const auto levels = row_names<StyleLevel>(kStyleLevelRows);
+    families.push_back({"StyleNumber", numbers});
+    families.push_back({"StyleLevel", levels});
     ASSERT_FALSE(names.empty());
     std::set<std::string> seen;
     for (const Family& f : families) {

@@ -17,9 +17,11 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
     };
     const Row rows[] = {
         {"Message", variant_count<Message>, 68},             // 67 plus ImportFromStrava
-        {"StyleMessage", variant_count<StyleMessage>, 234},  // 232 edits of their own plus the generic toggle and choice
+        {"StyleMessage", variant_count<StyleMessage>, 227},  // 223 edits of their own plus the generic forms
         {"StyleToggle rows", kStyleToggleRows, 21},
         {"StyleChoice rows", kStyleChoiceRows, 33},
+        {"StyleNumber rows", kStyleNumberRows, 5},
+        {"StyleLevel rows", kStyleLevelRows, 4},
         {"PlaybackMessage", variant_count<PlaybackMessage>, 19},
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
@@ -51,7 +53,7 @@ TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
     EXPECT_EQ((position_of<Message, Message::Noop>), 0u);
     EXPECT_EQ((position_of<Message, Message::Strava>), 5u);
     EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 30u);
-    EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 52u);
+    EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 47u);
     EXPECT_EQ((position_of<Message, Message::WindowResized>), 66u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 10u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 16u);

@@ -157,6 +157,12 @@ struct StyleRange {
             } else if constexpr (std::is_same_v<T, StyleMessage::Choose>) {
 #define CV_CHOICE(N, ...) add_row<T>(out, ids, StyleChoice::N);
 #include "app/message/style_rows.inc"
+            } else if constexpr (std::is_same_v<T, StyleMessage::Number>) {
+#define CV_NUMBER(N, ...) add_row<T>(out, ids, StyleNumber::N);
+#include "app/message/style_rows.inc"
+            } else if constexpr (std::is_same_v<T, StyleMessage::Level>) {
+#define CV_LEVEL(N, ...) add_row<T>(out, ids, StyleLevel::N);
+#include "app/message/style_rows.inc"
             } else {
                 T v{};
                 aim_top(v, ids);

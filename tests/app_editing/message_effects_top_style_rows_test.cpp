@@ -1,4 +1,5 @@
-// Every row of the generic style edits (the toggles and choices of style_rows.inc) acts on the editor or is a
+// Every row of the generic style edits (the toggles, choices, numbers and levels of
+// style_rows.inc) acts on the editor or is a
 // declared no-op (see message_effects.h).
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@ const std::map<std::string_view, OverlayType> kInspectedKind = {
     {"TogglePowerGraphWatts", OverlayType::PowerGraph}, {"TogglePowerGraphZone", OverlayType::PowerGraph},
     {"ToggleLeanAngleMax", OverlayType::LeanAngle},     {"ToggleSectorDelta", OverlayType::SectorTimes},
     {"ToggleLapTimesHighlight", OverlayType::LapTimes}, {"ToggleHRGraphBPM", OverlayType::HeartRateGraph},
-    {"ToggleHRGraphZone", OverlayType::HeartRateGraph},
+    {"ToggleHRGraphZone", OverlayType::HeartRateGraph}, {"ChangeGForceScale", OverlayType::GForce},
+    {"ChangeSectorHold", OverlayType::SectorTimes},     {"ChangeMarkerSize", OverlayType::TileMap},
+    {"ChangeMapOpacity", OverlayType::TileMap},
 };
 
 bool has(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }

@@ -58,7 +58,7 @@ TEST(EffectsSection, TypedThresholdsKeepOnlyPositiveWholeNumbers) {
     };
     for (const auto& [text, want] : cases) {
         const auto m = testing::typed(h.root(), text);
-        const auto* peak = alternative_if<StyleMessage::ChangeThreeDDigitalWindPeak>(m);
+        const auto* peak = style_row_if<StyleNumber::ChangeThreeDDigitalWindPeak>(m);
         ASSERT_TRUE(peak) << text;
         EXPECT_EQ(peak->value, want) << "'" << text << "'";
         EXPECT_EQ(peak->id, e.id);

@@ -22,6 +22,14 @@ std::optional<V> sent(const std::optional<Message>& m) {
     return std::nullopt;
 }
 
+template <auto Row>
+auto sent_row(const std::optional<Message>& m) {
+    using Edit = std::remove_cvref_t<decltype(*style_row_if<Row>(*m))>;
+    if (m)
+        if (const auto* v = style_row_if<Row>(*m)) return std::optional<Edit>(*v);
+    return std::optional<Edit>();
+}
+
 // Every message a button of the view sends, in tree order.
 std::vector<Message> button_messages(ui::Node& root) {
     std::vector<Message> out;
@@ -253,7 +261,7 @@ TEST(TileMapPanel, ZoomOpacityMarkerAndStyle) {
         EXPECT_EQ(step.minus.has_value(), o.minus) << o.own;
         ASSERT_EQ(step.plus.has_value(), o.plus) << o.own;
         if (o.plus) {
-            EXPECT_FLOAT_EQ(sent<StyleMessage::ChangeMapOpacity>(step.plus)->value, o.plus_value);
+            EXPECT_FLOAT_EQ(sent_row<StyleLevel::ChangeMapOpacity>(step.plus)->value, o.plus_value);
         }
     }
 

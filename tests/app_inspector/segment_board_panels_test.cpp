@@ -134,9 +134,9 @@ TEST(MotorsportPanels, SteppedSettings) {
     }
     auto hold = state_with({element(OverlayType::SectorTimes)});
     hold.overlay_canvas.layout.elements[0].style.sector_lap_complete_hold_secs = 0.0f;
-    EXPECT_FLOAT_EQ(alternative_if<StyleMessage::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 0.5f);
+    EXPECT_FLOAT_EQ(style_row_if<StyleLevel::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 0.5f);
     hold.overlay_canvas.layout.elements[0].style.sector_lap_complete_hold_secs = 9.8f;
-    EXPECT_FLOAT_EQ(alternative_if<StyleMessage::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 10.0f);
+    EXPECT_FLOAT_EQ(style_row_if<StyleLevel::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 10.0f);
     auto rows = state_with({element(OverlayType::LapTimes)});
     EXPECT_EQ(alternative_if<StyleMessage::ChangeLapTimesRows>(*max_rows_step(rows).plus)->rows, 1);
 }

@@ -111,7 +111,7 @@ TEST(MapOptions, TileMapLimitsAndColours) {
     }
     s.overlay_canvas.styles.tilemap_marker_scale = 1.5f;
     const auto depth = undo_depth(s);
-    send(s, StyleMessage::ChangeMarkerSize{1.505f});
+    send(s, StyleMessage::Level{StyleLevel::ChangeMarkerSize, {}, 1.505f});
     EXPECT_EQ(undo_depth(s), depth);
 
     s.overlay_canvas.set_route_map_dot_color(compositor::drawing::Rgba{1, 0, 0, 1});
@@ -126,14 +126,14 @@ TEST(MapOptions, TileMapLimitsAndColours) {
 
 TEST(MotorsportOptions, TargetsDefaultsAndLimits) {
     AppState none = styled_state();
-    send(none, StyleMessage::ChangeGForceScale{1.8f});
+    send(none, StyleMessage::Level{StyleLevel::ChangeGForceScale, {}, 1.8f});
     send(none, StyleMessage::ChangeLapTimesRows{4});
     EXPECT_EQ(undo_depth(none), 0u);
 
     AppState s = styled_state({OverlayType::GForce, OverlayType::LapTimes, OverlayType::SectorTimes, OverlayType::LapTimer,
                                OverlayType::LapTimer});
     element(s, 0).style.g_force_max_g = 1.8f;
-    send(s, StyleMessage::ChangeGForceScale{1.5f});  // the default: nothing stored
+    send(s, StyleMessage::Level{StyleLevel::ChangeGForceScale, {}, 1.5f});  // the default: nothing stored
     EXPECT_FALSE(element(s, 0).style.g_force_max_g);
     send(s, StyleMessage::ChangeLapTimesRows{40});
     EXPECT_EQ(element(s, 1).style.lap_times_max_rows, 20);
@@ -163,9 +163,9 @@ TEST(Effects, StoredFormsAndNoOps) {
     EXPECT_FALSE(element(s, 0).style.voxel_luxe_wind_enabled);
     EXPECT_EQ(undo_depth(s), 3u);
 
-    send(s, StyleMessage::ChangeThreeDDigitalWindPeak{40, id});
+    send(s, StyleMessage::Number{StyleNumber::ChangeThreeDDigitalWindPeak, id, 40});
     EXPECT_EQ(s.style_edit.wind_peak_text, "40");
-    send(s, StyleMessage::ChangeThreeDDigitalWindPeak{std::nullopt, id});
+    send(s, StyleMessage::Number{StyleNumber::ChangeThreeDDigitalWindPeak, id, std::nullopt});
     EXPECT_TRUE(s.style_edit.wind_peak_text.empty());
     EXPECT_FALSE(element(s, 0).style.voxel_luxe_wind_peak_value);
 

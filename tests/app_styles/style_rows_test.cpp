@@ -142,12 +142,57 @@ TEST(StyleRows, AChoicePastTheListChangesNothingOrFallsBackToTheDefault) {
     EXPECT_FALSE(element(s, 0).style.voxel_luxe_reflection);
 }
 
+TEST(StyleRows, NumbersAndLevelsKeepTheirUndoLabelsAndShowTheirValues) {
+    AppState s = styled_state({OverlayType::SpeedGauge, OverlayType::GForce, OverlayType::SectorTimes, OverlayType::TileMap});
+    const ElementId gauge = id_of(s, 0);
+    const std::pair<StyleNumber, std::string_view> numbers[] = {
+        {StyleNumber::ChangeThreeDDigitalWindPeak, "Change 3D Digital Wind Peak"},
+        {StyleNumber::ChangeRetroPixelStarsMinimum, "Change Retro Pixel Stars Minimum"},
+        {StyleNumber::ChangeRetroPixelStarsPeak, "Change Retro Pixel Stars Peak"},
+        {StyleNumber::ChangeRetroPixelFireMinimum, "Change Retro Pixel Fire Minimum"},
+        {StyleNumber::ChangeRetroPixelFirePeak, "Change Retro Pixel Fire Peak"},
+    };
+    ASSERT_EQ(std::size(numbers), kStyleNumberRows);
+    for (const auto& [row, label] : numbers) {
+        send(s, StyleMessage::Number{row, gauge, 7});
+        EXPECT_EQ(last_label(s), label);
+    }
+    const auto& style = element(s, 0).style;
+    EXPECT_EQ(style.voxel_luxe_stars_min_value, 7u);
+    EXPECT_EQ(s.style_edit.pixel_fire_peak_text, "7");
+    send(s, StyleMessage::Number{StyleNumber::ChangeRetroPixelFirePeak, gauge, std::nullopt});
+    EXPECT_FALSE(element(s, 0).style.voxel_luxe_pixel_fire_peak_value);
+    EXPECT_TRUE(s.style_edit.pixel_fire_peak_text.empty());
+
+    const std::tuple<StyleLevel, float, std::string_view> levels[] = {
+        {StyleLevel::ChangeGForceScale, 1.8f, "Change G-Force Scale"},
+        {StyleLevel::ChangeSectorHold, 2.5f, "Change Sector Hold"},
+        {StyleLevel::ChangeMarkerSize, 0.5f, "Change Marker Size"},
+        {StyleLevel::ChangeMapOpacity, 0.5f, "Change Map Opacity"},
+    };
+    ASSERT_EQ(std::size(levels), kStyleLevelRows);
+    for (const auto& [row, value, label] : levels) {
+        const auto depth = undo_depth(s);
+        send(s, StyleMessage::Level{row, {}, value});
+        EXPECT_EQ(undo_depth(s), depth + 1) << label;
+        EXPECT_EQ(last_label(s), label);
+        send(s, StyleMessage::Level{row, {}, std::nanf("")});  // not a number: nothing
+        EXPECT_EQ(undo_depth(s), depth + 1) << label;
+    }
+    EXPECT_EQ(element(s, 1).style.g_force_max_g, 1.8f);
+    EXPECT_EQ(element(s, 2).style.sector_lap_complete_hold_secs, 2.5f);
+    EXPECT_EQ(s.overlay_canvas.styles.tilemap_opacity, 0.5f);
+    EXPECT_TRUE(target(s, "tile_map.marker_size").has_value());
+}
+
 TEST(StyleRows, ARowOutOfRangeChangesNothing) {
     AppState s = styled_state({OverlayType::Clock});
     s.selected_overlay = id_of(s, 0);
     const auto before = s.overlay_canvas.layout.elements;
     send(s, StyleMessage::Toggle{static_cast<StyleToggle>(kStyleToggleRows), true, id_of(s, 0)});
     send(s, StyleMessage::Choose{static_cast<StyleChoice>(kStyleChoiceRows), id_of(s, 0), 1});
+    send(s, StyleMessage::Number{static_cast<StyleNumber>(kStyleNumberRows), id_of(s, 0), 1});
+    send(s, StyleMessage::Level{static_cast<StyleLevel>(kStyleLevelRows), id_of(s, 0), 1});
     EXPECT_EQ(undo_depth(s), 0u);
     EXPECT_TRUE(s.overlay_canvas.layout.elements == before);
     EXPECT_FALSE(s.has_unsaved_changes);

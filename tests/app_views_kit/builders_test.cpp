@@ -227,11 +227,11 @@ TEST(Steppers, ThresholdParsing) {
 
     const ElementId id = ElementId::new_v4();
     const Message zero = threshold_message(ThresholdField::FirePeak, id, "0");
-    ASSERT_NE(alternative_if<StyleMessage::ChangeRetroPixelFirePeak>(zero), nullptr);
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeRetroPixelFirePeak>(zero)->value, std::nullopt);
+    ASSERT_NE(style_row_if<StyleNumber::ChangeRetroPixelFirePeak>(zero), nullptr);
+    EXPECT_EQ(style_row_if<StyleNumber::ChangeRetroPixelFirePeak>(zero)->value, std::nullopt);
     const Message wind = threshold_message(ThresholdField::WindPeak, id, "120");
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeThreeDDigitalWindPeak>(wind)->value, 120u);
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeThreeDDigitalWindPeak>(wind)->id, id);
+    EXPECT_EQ(style_row_if<StyleNumber::ChangeThreeDDigitalWindPeak>(wind)->value, 120u);
+    EXPECT_EQ(style_row_if<StyleNumber::ChangeThreeDDigitalWindPeak>(wind)->id, id);
 }
 
 TEST(InlineEditForm, FieldWidthsAndEnterEqualsSave) {

@@ -90,11 +90,6 @@ ArmResult arm_ChangeGForceStyle(AppState& state, StyleMessage::ChangeGForceStyle
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGForceScale(AppState& state, StyleMessage::ChangeGForceScale&& m) {
-    handlers::ui::styles::change_g_force_scale(state, m.value);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeLeanAngleStyle(AppState& state, StyleMessage::ChangeLeanAngleStyle&& m) {
     handlers::ui::styles::change_lean_angle_style(state, m.value);
     return ArmResult::ending();
@@ -107,11 +102,6 @@ ArmResult arm_ChangePanelStyle(AppState& state, StyleMessage::ChangePanelStyle&&
 
 ArmResult arm_ChangeSectorReference(AppState& state, StyleMessage::ChangeSectorReference&& m) {
     handlers::ui::styles::change_sector_reference(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeSectorHold(AppState& state, StyleMessage::ChangeSectorHold&& m) {
-    handlers::ui::styles::change_sector_hold(state, m.value);
     return ArmResult::ending();
 }
 
@@ -182,16 +172,6 @@ ArmResult arm_SetElevationRange(AppState& state, StyleMessage::SetElevationRange
 
 ArmResult arm_ChangeZoom(AppState& state, StyleMessage::ChangeZoom&& m) {
     handlers::ui::styles::change_zoom(state, m.offset);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeMarkerSize(AppState& state, StyleMessage::ChangeMarkerSize&& m) {
-    handlers::ui::styles::change_marker_size(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeMapOpacity(AppState& state, StyleMessage::ChangeMapOpacity&& m) {
-    handlers::ui::styles::change_map_opacity(state, m.value);
     return ArmResult::ending();
 }
 

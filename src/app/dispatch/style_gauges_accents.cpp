@@ -178,11 +178,6 @@ ArmResult arm_ThreeDDigitalColorPicked(AppState& state, StyleMessage::ThreeDDigi
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeThreeDDigitalWindPeak(AppState& state, StyleMessage::ChangeThreeDDigitalWindPeak&& m) {
-    handlers::ui::styles::change_three_d_digital_wind_peak(state, m.value, m.id);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeThreeDDigitalWindColor(AppState& state, StyleMessage::ChangeThreeDDigitalWindColor&& m) {
     handlers::ui::styles::change_three_d_digital_wind_color(state, std::move(m.color), m.id);
     return ArmResult::ending();
@@ -192,16 +187,6 @@ ArmResult arm_ChooseThreeDDigitalWindColor(AppState& state, StyleMessage::Choose
     return ArmResult::returns(handlers::ui::styles::choose_three_d_digital_wind_color(state, m.id));
 }
 
-ArmResult arm_ChangeRetroPixelStarsMinimum(AppState& state, StyleMessage::ChangeRetroPixelStarsMinimum&& m) {
-    handlers::ui::styles::change_retro_pixel_stars_minimum(state, m.value, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeRetroPixelStarsPeak(AppState& state, StyleMessage::ChangeRetroPixelStarsPeak&& m) {
-    handlers::ui::styles::change_retro_pixel_stars_peak(state, m.value, m.id);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeRetroPixelStarsColor(AppState& state, StyleMessage::ChangeRetroPixelStarsColor&& m) {
     handlers::ui::styles::change_retro_pixel_stars_color(state, std::move(m.color), m.id);
     return ArmResult::ending();
@@ -209,16 +194,6 @@ ArmResult arm_ChangeRetroPixelStarsColor(AppState& state, StyleMessage::ChangeRe
 
 ArmResult arm_ChooseRetroPixelStarsColor(AppState& state, StyleMessage::ChooseRetroPixelStarsColor&& m) {
     return ArmResult::returns(handlers::ui::styles::choose_retro_pixel_stars_color(state, m.id));
-}
-
-ArmResult arm_ChangeRetroPixelFireMinimum(AppState& state, StyleMessage::ChangeRetroPixelFireMinimum&& m) {
-    handlers::ui::styles::change_retro_pixel_fire_minimum(state, m.value, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeRetroPixelFirePeak(AppState& state, StyleMessage::ChangeRetroPixelFirePeak&& m) {
-    handlers::ui::styles::change_retro_pixel_fire_peak(state, m.value, m.id);
-    return ArmResult::ending();
 }
 
 ArmResult arm_ChangeRetroPixelFireColor(AppState& state, StyleMessage::ChangeRetroPixelFireColor&& m) {

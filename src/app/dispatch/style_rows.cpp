@@ -15,4 +15,14 @@ ArmResult arm_Choose(AppState& state, StyleMessage::Choose&& m) {
     return ArmResult::ending();
 }
 
+ArmResult arm_Number(AppState& state, StyleMessage::Number&& m) {
+    handlers::ui::styles::apply_number(state, m);
+    return ArmResult::ending();
+}
+
+ArmResult arm_Level(AppState& state, StyleMessage::Level&& m) {
+    handlers::ui::styles::apply_level(state, m);
+    return ArmResult::ending();
+}
+
 }  // namespace corvanta::app::dispatch

@@ -13,11 +13,6 @@ namespace st = compositor::style;
 template <class T>
 using Own = std::optional<T> st::InstanceStyle::*;
 
-void effect_number(AppState& state, const ElementId& id, std::optional<std::uint32_t> value, Own<std::uint32_t> field,
-                   std::string_view label, std::string& text) {
-    if (store_own(state, id, field, value, label)) text = value ? std::to_string(*value) : std::string();
-}
-
 // A colour value as text; none refuses a colour that is not a number.
 std::optional<std::optional<std::string>> colour_form(const std::optional<Color>& color) {
     if (!color) return std::optional<std::string>{};
@@ -42,6 +37,11 @@ constexpr std::string_view kSplitsLabels[] = {
     "Change 3D Digital Splits Time Color", "Change 3D Digital Splits Divider Color", "Change 3D Digital Splits Active Color"};
 
 }  // namespace
+
+void effect_number(AppState& state, const ElementId& id, std::optional<std::uint32_t> value, Own<std::uint32_t> field,
+                   std::string_view label, std::string& text) {
+    if (store_own(state, id, field, value, label)) text = value ? std::to_string(*value) : std::string();
+}
 
 // A switch that is on by default: off is stored as false, on as no value.
 void default_on_switch(AppState& state, const ElementId& id, bool on, Own<bool> field, std::string_view label) {
@@ -77,37 +77,12 @@ void change_three_d_digital_splits_panel(AppState& state, ElementId id, std::uin
               choice == 0 ? std::optional<bool>(false) : std::nullopt, "Change 3D Digital Splits Panel");
 }
 
-void change_three_d_digital_wind_peak(AppState& state, std::optional<std::uint32_t> value, ElementId id) {
-    effect_number(state, id, value, &st::InstanceStyle::voxel_luxe_wind_peak_value, "Change 3D Digital Wind Peak",
-                  state.style_edit.wind_peak_text);
-}
-
 void change_three_d_digital_wind_color(AppState& state, std::optional<std::string> color, ElementId id) {
     store_own(state, id, &st::InstanceStyle::voxel_luxe_wind_color, std::move(color), "Change 3D Digital Wind Color");
 }
 
-void change_retro_pixel_stars_minimum(AppState& state, std::optional<std::uint32_t> value, ElementId id) {
-    effect_number(state, id, value, &st::InstanceStyle::voxel_luxe_stars_min_value, "Change Retro Pixel Stars Minimum",
-                  state.style_edit.stars_min_text);
-}
-
-void change_retro_pixel_stars_peak(AppState& state, std::optional<std::uint32_t> value, ElementId id) {
-    effect_number(state, id, value, &st::InstanceStyle::voxel_luxe_stars_peak_value, "Change Retro Pixel Stars Peak",
-                  state.style_edit.stars_peak_text);
-}
-
 void change_retro_pixel_stars_color(AppState& state, std::optional<std::string> color, ElementId id) {
     store_own(state, id, &st::InstanceStyle::voxel_luxe_stars_color, std::move(color), "Change Retro Pixel Stars Color");
-}
-
-void change_retro_pixel_fire_minimum(AppState& state, std::optional<std::uint32_t> value, ElementId id) {
-    effect_number(state, id, value, &st::InstanceStyle::voxel_luxe_pixel_fire_min_value, "Change Retro Pixel Fire Minimum",
-                  state.style_edit.pixel_fire_min_text);
-}
-
-void change_retro_pixel_fire_peak(AppState& state, std::optional<std::uint32_t> value, ElementId id) {
-    effect_number(state, id, value, &st::InstanceStyle::voxel_luxe_pixel_fire_peak_value, "Change Retro Pixel Fire Peak",
-                  state.style_edit.pixel_fire_peak_text);
 }
 
 void change_retro_pixel_fire_color(AppState& state, std::optional<std::string> color, ElementId id) {

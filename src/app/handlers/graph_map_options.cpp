@@ -131,6 +131,8 @@ void motorsport_choice(AppState& state, OverlayElement* e, Own<T> own, T value, 
     pop(state, key);
 }
 
+}  // namespace
+
 void motorsport_continuous(AppState& state, OverlayElement* e, Own<float> own, float value, float lo, float hi,
                            float fallback, std::string_view label, std::string_view key) {
     if (!e || !std::isfinite(value)) return;
@@ -142,8 +144,6 @@ void motorsport_continuous(AppState& state, OverlayElement* e, Own<float> own, f
     stored(state);
     pop(state, key);
 }
-
-}  // namespace
 
 // On (or no value) becomes off; off becomes no value.
 void motorsport_switch(AppState& state, OverlayElement* e, Own<bool> own, std::string_view label, std::string_view key) {
@@ -415,8 +415,6 @@ void change_zoom(AppState& state, std::int8_t offset) {
     stored(state);
 }
 
-namespace {
-
 void tile_continuous(AppState& state, float value, Own<float> own, Global<float> global, float lo, float hi,
                      float threshold, void (OverlayCanvas::*set)(float), std::string_view label) {
     if (!std::isfinite(value)) return;
@@ -431,20 +429,6 @@ void tile_continuous(AppState& state, float value, Own<float> own, Global<float>
     else
         (canvas.*set)(v);
     stored(state);
-}
-
-}  // namespace
-
-void change_marker_size(AppState& state, float scale) {
-    const auto before = state.undo_manager.undo_depth();
-    tile_continuous(state, scale, &st::InstanceStyle::tilemap_marker_scale, &st::OverlayStyles::tilemap_marker_scale, 0.2f,
-                    1.5f, 0.01f, &OverlayCanvas::set_tile_map_marker_size, "Change Marker Size");
-    if (state.undo_manager.undo_depth() != before) pop(state, "tile_map.marker_size");
-}
-
-void change_map_opacity(AppState& state, float opacity) {
-    tile_continuous(state, opacity, &st::InstanceStyle::tilemap_opacity, &st::OverlayStyles::tilemap_opacity, 0.0f, 1.0f,
-                    0.001f, &OverlayCanvas::set_tile_map_opacity, "Change Map Opacity");
 }
 
 void toggle_gps_track(AppState& state) {
@@ -465,11 +449,6 @@ void change_g_force_style(AppState& state, GForceStyle style) {
                       GForceStyle::Modern, "Change G-Force Style", "g_force.style");
 }
 
-void change_g_force_scale(AppState& state, float max_g) {
-    motorsport_continuous(state, target_of(state, OverlayType::GForce), &st::InstanceStyle::g_force_max_g, max_g, 1.0f,
-                          2.0f, 1.5f, "Change G-Force Scale", "g_force.max_g");
-}
-
 void change_lean_angle_style(AppState& state, LeanAngleStyle style) {
     motorsport_choice(state, target_of(state, OverlayType::LeanAngle), &st::InstanceStyle::lean_angle_style, style,
                       LeanAngleStyle::Modern, "Change Lean Angle Style", "lean_angle.style");
@@ -486,11 +465,6 @@ void change_panel_style(AppState& state, MotorsportPanelStyle style) {
 void change_sector_reference(AppState& state, SectorReference reference) {
     motorsport_choice(state, target_of(state, OverlayType::SectorTimes), &st::InstanceStyle::sector_reference, reference,
                       SectorReference::Best, "Change Sector Reference", "sector.reference");
-}
-
-void change_sector_hold(AppState& state, float seconds) {
-    motorsport_continuous(state, target_of(state, OverlayType::SectorTimes), &st::InstanceStyle::sector_lap_complete_hold_secs,
-                          seconds, 0.0f, 10.0f, 5.0f, "Change Sector Hold", "sector.hold_secs");
 }
 
 void change_lap_times_rows(AppState& state, std::uint16_t rows) {

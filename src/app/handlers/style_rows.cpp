@@ -49,6 +49,14 @@ void metric(AppState& state, OverlayType kind, compositor::overlay::MetricField 
     metric_row(state, kind, field, static_cast<MetricStyle>(choice), key);
 }
 
+// A tile map level; the key pops only when an undo step was taken.
+void tile_level(AppState& state, float value, OwnValue<float> own, float G::*global, float lo, float hi, float step,
+                void (OverlayCanvas::*set)(float), std::string_view label, std::string_view key) {
+    const auto before = state.undo_manager.undo_depth();
+    tile_continuous(state, value, own, global, lo, hi, step, set, label);
+    if (!key.empty() && state.undo_manager.undo_depth() != before) pop(state, key);
+}
+
 }  // namespace
 
 void apply_toggle(AppState& state, const StyleMessage::Toggle& edit) {
@@ -88,6 +96,30 @@ void apply_choice(AppState& state, const StyleMessage::Choose& edit) {
 #undef CV_CHOICE_BY_decimals
 #undef CV_CHOICE_BY_own_enum
 #undef CV_CHOICE_BY_amount
+}
+
+void apply_number(AppState& state, const StyleMessage::Number& edit) {
+#define CV_NUMBER_BY_effect(M, L, T) effect_number(state, edit.id, edit.value, &O::M, L, state.style_edit.T)
+#define CV_NUMBER(N, HOW, ...) \
+    case StyleNumber::N: CV_NUMBER_BY_##HOW(__VA_ARGS__); return;
+    switch (edit.row) {
+#include "app/message/style_rows.inc"
+    }
+#undef CV_NUMBER_BY_effect
+}
+
+void apply_level(AppState& state, const StyleMessage::Level& edit) {
+#define CV_LEVEL_BY_motorsport(K, M, LO, HI, FALLBACK, L, A) \
+    motorsport_continuous(state, target_of(state, OverlayType::K), &O::M, edit.value, LO, HI, FALLBACK, L, A)
+#define CV_LEVEL_BY_tile(M, LO, HI, STEP, SET, L, A) \
+    tile_level(state, edit.value, &O::M, &G::M, LO, HI, STEP, &OverlayCanvas::SET, L, A)
+#define CV_LEVEL(N, HOW, ...) \
+    case StyleLevel::N: CV_LEVEL_BY_##HOW(__VA_ARGS__); return;
+    switch (edit.row) {
+#include "app/message/style_rows.inc"
+    }
+#undef CV_LEVEL_BY_motorsport
+#undef CV_LEVEL_BY_tile
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -41,6 +41,22 @@ std::string_view style_row_name(StyleToggle row) {
     return name_at(names, static_cast<std::size_t>(row));
 }
 
+std::string_view style_row_name(StyleNumber row) {
+    static constexpr std::string_view names[] = {
+#define CV_NUMBER(N, ...) #N,
+#include "app/message/style_rows.inc"
+    };
+    return name_at(names, static_cast<std::size_t>(row));
+}
+
+std::string_view style_row_name(StyleLevel row) {
+    static constexpr std::string_view names[] = {
+#define CV_LEVEL(N, ...) #N,
+#include "app/message/style_rows.inc"
+    };
+    return name_at(names, static_cast<std::size_t>(row));
+}
+
 std::string_view style_row_name(StyleChoice row) {
     static constexpr std::string_view names[] = {
 #define CV_CHOICE(N, ...) #N,
@@ -57,6 +73,10 @@ std::string_view style_edit_name(const StyleBox& box) {
         if (const auto name = style_row_name(toggle->row); !name.empty()) return name;
     if (const auto* choice = alternative_if<StyleMessage::Choose>(box.edit()))
         if (const auto name = style_row_name(choice->row); !name.empty()) return name;
+    if (const auto* number = alternative_if<StyleMessage::Number>(box.edit()))
+        if (const auto name = style_row_name(number->row); !name.empty()) return name;
+    if (const auto* level = alternative_if<StyleMessage::Level>(box.edit()))
+        if (const auto name = style_row_name(level->row); !name.empty()) return name;
     return StyleMessage::variant_names[box.edit().index()];
 }
 

@@ -15,6 +15,14 @@ enum class StyleChoice : std::uint8_t {
 #define CV_CHOICE(N, ...) N,
 #include "app/message/style_rows.inc"
 };
+enum class StyleNumber : std::uint8_t {
+#define CV_NUMBER(N, ...) N,
+#include "app/message/style_rows.inc"
+};
+enum class StyleLevel : std::uint8_t {
+#define CV_LEVEL(N, ...) N,
+#include "app/message/style_rows.inc"
+};
 inline constexpr std::size_t kStyleToggleRows = 0
 #define CV_TOGGLE(N, ...) +1
 #include "app/message/style_rows.inc"
@@ -23,10 +31,20 @@ inline constexpr std::size_t kStyleChoiceRows = 0
 #define CV_CHOICE(N, ...) +1
 #include "app/message/style_rows.inc"
     ;
+inline constexpr std::size_t kStyleNumberRows = 0
+#define CV_NUMBER(N, ...) +1
+#include "app/message/style_rows.inc"
+    ;
+inline constexpr std::size_t kStyleLevelRows = 0
+#define CV_LEVEL(N, ...) +1
+#include "app/message/style_rows.inc"
+    ;
 
 // A row's name, what logs and tests call its edit ("ToggleClockFormat"); empty out of range.
 std::string_view style_row_name(StyleToggle row);
 std::string_view style_row_name(StyleChoice row);
+std::string_view style_row_name(StyleNumber row);
+std::string_view style_row_name(StyleLevel row);
 
 #define CV_FAMILY StyleMessage
 #define CV_FAMILY_TABLE "app/message/style_fields.inc"
@@ -62,6 +80,14 @@ struct StyleFormOf<StyleToggle> {
 template <>
 struct StyleFormOf<StyleChoice> {
     using type = StyleMessage::Choose;
+};
+template <>
+struct StyleFormOf<StyleNumber> {
+    using type = StyleMessage::Number;
+};
+template <>
+struct StyleFormOf<StyleLevel> {
+    using type = StyleMessage::Level;
 };
 
 // The generic style edit a message carries when it is of `Row`, else nullptr.

@@ -284,7 +284,9 @@ ui::Element tile_map_options(const AppState& state) {
     const float opacity = map_opacity(state);
     auto slider = ui::slider(0.0, 1.0, std::fmin(std::fmax(opacity, 0.0f), 1.0f));
     slider.step(0.05).height(Length::fixed(16)).width(Length::fill()).id("tile-map-opacity");
-    slider.on_change([](double v) { return Message{StyleMessage::ChangeMapOpacity{static_cast<float>(v)}}; });
+    slider.on_change([](double v) {
+        return Message{StyleMessage::Level{StyleLevel::ChangeMapOpacity, {}, static_cast<float>(v)}};
+    });
     auto percent = label(map_opacity_step(state).text, 12, bs::TEXT);
     percent.width(45);
     auto row = ui::row({slider, hgap(8), percent});

@@ -39,8 +39,8 @@ Stepped max_g_step(const AppState& state) {
     const auto* e = element_of(state, K::GForce);
     const float v = std::clamp(e && e->style.g_force_max_g ? *e->style.g_force_max_g : 1.5f, 1.0f, 2.0f);
     Stepped out{fmt::format("{:.1f}g", static_cast<double>(v)), std::nullopt, std::nullopt};
-    if (v > 1.01f) out.minus = Message{StyleMessage::ChangeGForceScale{std::fmax(v - 0.1f, 1.0f)}};
-    if (v < 1.99f) out.plus = Message{StyleMessage::ChangeGForceScale{std::fmin(v + 0.1f, 2.0f)}};
+    if (v > 1.01f) out.minus = Message{StyleMessage::Level{StyleLevel::ChangeGForceScale, {}, std::fmax(v - 0.1f, 1.0f)}};
+    if (v < 1.99f) out.plus = Message{StyleMessage::Level{StyleLevel::ChangeGForceScale, {}, std::fmin(v + 0.1f, 2.0f)}};
     return out;
 }
 
@@ -48,8 +48,8 @@ Stepped sector_hold_step(const AppState& state) {
     const auto* e = element_of(state, K::SectorTimes);
     const float h = std::clamp(e && e->style.sector_lap_complete_hold_secs ? *e->style.sector_lap_complete_hold_secs : 5.0f, 0.0f, 10.0f);
     Stepped out{h <= 0.001f ? std::string("Off") : fmt::format("{:.1f}s", static_cast<double>(h)), std::nullopt, std::nullopt};
-    if (h > 0.001f) out.minus = Message{StyleMessage::ChangeSectorHold{std::fmax(h - 0.5f, 0.0f)}};
-    if (h < 9.999f) out.plus = Message{StyleMessage::ChangeSectorHold{std::fmin(h + 0.5f, 10.0f)}};
+    if (h > 0.001f) out.minus = Message{StyleMessage::Level{StyleLevel::ChangeSectorHold, {}, std::fmax(h - 0.5f, 0.0f)}};
+    if (h < 9.999f) out.plus = Message{StyleMessage::Level{StyleLevel::ChangeSectorHold, {}, std::fmin(h + 0.5f, 10.0f)}};
     return out;
 }
 

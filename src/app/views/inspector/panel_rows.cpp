@@ -176,8 +176,8 @@ float map_opacity(const AppState& state) {
 Stepped map_opacity_step(const AppState& state) {
     const float o = map_opacity(state);
     Stepped out{fmt::format("{}%", static_cast<long>(std::lround(static_cast<double>(o) * 100.0))), std::nullopt, std::nullopt};
-    if (o > 0.01f) out.minus = Message{StyleMessage::ChangeMapOpacity{std::fmax(o - 0.05f, 0.0f)}};
-    if (o < 0.99f) out.plus = Message{StyleMessage::ChangeMapOpacity{std::fmin(o + 0.05f, 1.0f)}};
+    if (o > 0.01f) out.minus = Message{StyleMessage::Level{StyleLevel::ChangeMapOpacity, {}, std::fmax(o - 0.05f, 0.0f)}};
+    if (o < 0.99f) out.plus = Message{StyleMessage::Level{StyleLevel::ChangeMapOpacity, {}, std::fmin(o + 0.05f, 1.0f)}};
     return out;
 }
 

@@ -222,8 +222,8 @@ std::vector<StyleMember> build_members() {
                      scale = std::fmin(std::fmax(scale, 0.2f), 1.5f);
                      std::vector<StyleOptionItem> items;
                      for (const auto& [value, label] : kSizes)
-                         items.push_back({Message{StyleMessage::ChangeMarkerSize{value}}, label, std::nullopt, icons::globe(),
-                                          std::fabs(scale - value) <= 0.01f + 1e-6f});
+                         items.push_back({Message{StyleMessage::Level{StyleLevel::ChangeMarkerSize, {}, value}}, label,
+                                          std::nullopt, icons::globe(), std::fabs(scale - value) <= 0.01f + 1e-6f});
                      return items;
                  }});
     m.push_back(metric("Temperature", "temperature.style", K::Temperature, 9, clapper,

@@ -18,6 +18,9 @@ void append_top_level_messages(std::vector<Message>& all) {
 #define CV_CHOICE(N, ...) all.push_back(StyleMessage::Choose{StyleChoice::N});
 #define CV_NUMBER(N, ...) all.push_back(StyleMessage::Number{StyleNumber::N});
 #define CV_LEVEL(N, ...) all.push_back(StyleMessage::Level{StyleLevel::N});
+#define CV_TEXT(N, ...) all.push_back(StyleMessage::Text{StyleText::N});
+#define CV_COLOUR(N, ...) \
+    all.push_back(StyleMessage::Colour{StyleColour::N}), all.push_back(StyleMessage::PickColour{StyleColour::N});
 #include "app/message/style_rows.inc"
 }
 

@@ -165,7 +165,7 @@ std::set<std::pair<std::string, std::string>> named_rows() {
         std::stringstream buffer;
         buffer << in.rdbuf();
         const std::string text = buffer.str();
-        for (std::string_view form : {"StyleToggle", "StyleChoice", "StyleNumber", "StyleLevel"}) {
+        for (std::string_view form : {"StyleToggle", "StyleChoice", "StyleNumber", "StyleLevel", "StyleColour", "StyleText"}) {
             const std::string prefix = std::string(form) + "::";
             for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
                 if (at > 0 && ident(text[at - 1])) continue;
@@ -198,6 +198,10 @@ TEST(MessageSenders, EveryAlternativeIsBuiltByTheProgramOrDeclared) {
     const auto levels = row_names<StyleLevel>(kStyleLevelRows);
     families.push_back({"StyleNumber", numbers});
     families.push_back({"StyleLevel", levels});
+    const auto colours = row_names<StyleColour>(kStyleColourRows);
+    families.push_back({"StyleColour", colours});
+    const auto texts = row_names<StyleText>(kStyleTextRows);
+    families.push_back({"StyleText", texts});
     ASSERT_FALSE(names.empty());
     std::set<std::string> seen;
     for (const Family& f : families) {

@@ -17,11 +17,13 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
     };
     const Row rows[] = {
         {"Message", variant_count<Message>, 68},             // 67 plus ImportFromStrava
-        {"StyleMessage", variant_count<StyleMessage>, 227},  // 223 edits of their own plus the generic forms
+        {"StyleMessage", variant_count<StyleMessage>, 212},  // 205 edits of their own plus the seven generic forms
         {"StyleToggle rows", kStyleToggleRows, 21},
         {"StyleChoice rows", kStyleChoiceRows, 33},
         {"StyleNumber rows", kStyleNumberRows, 5},
         {"StyleLevel rows", kStyleLevelRows, 4},
+        {"StyleColour rows", kStyleColourRows, 4},
+        {"StyleText rows", kStyleTextRows, 10},
         {"PlaybackMessage", variant_count<PlaybackMessage>, 19},
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
@@ -53,7 +55,7 @@ TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
     EXPECT_EQ((position_of<Message, Message::Noop>), 0u);
     EXPECT_EQ((position_of<Message, Message::Strava>), 5u);
     EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 30u);
-    EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 47u);
+    EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 37u);
     EXPECT_EQ((position_of<Message, Message::WindowResized>), 66u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 10u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 16u);
@@ -82,6 +84,10 @@ TEST(MessageDescribe, NamesTheNestedVariant) {
     EXPECT_EQ(describe(StyleMessage::Toggle{static_cast<StyleToggle>(kStyleToggleRows)}), "Toggle");
     EXPECT_EQ(describe(style_choice(StyleChoice::ChangeClockStyle, compositor::style::MetricStyle::Minimal)), "ChangeClockStyle");
     EXPECT_EQ(describe(StyleMessage::Choose{static_cast<StyleChoice>(kStyleChoiceRows)}), "Choose");
+    // A colour row's chooser goes by the chooser's own name.
+    EXPECT_EQ(describe(StyleMessage::PickColour{StyleColour::ChangeRetroPixelFireColor}), "ChooseRetroPixelFireColor");
+    EXPECT_EQ(describe(StyleMessage::Colour{StyleColour::ChangeRetroPixelFireColor}), "ChangeRetroPixelFireColor");
+    EXPECT_EQ(describe(StyleMessage::Text{StyleText::FTPInputChanged, "250"}), "FTPInputChanged");
     EXPECT_EQ(describe(Message::Undo{}), "Undo");
 }
 

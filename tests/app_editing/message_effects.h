@@ -160,6 +160,15 @@ struct StyleRange {
             } else if constexpr (std::is_same_v<T, StyleMessage::Number>) {
 #define CV_NUMBER(N, ...) add_row<T>(out, ids, StyleNumber::N);
 #include "app/message/style_rows.inc"
+            } else if constexpr (std::is_same_v<T, StyleMessage::Colour>) {
+#define CV_COLOUR(N, ...) add_row<T>(out, ids, StyleColour::N);
+#include "app/message/style_rows.inc"
+            } else if constexpr (std::is_same_v<T, StyleMessage::PickColour>) {
+#define CV_COLOUR(N, ...) add_row<T>(out, ids, StyleColour::N);
+#include "app/message/style_rows.inc"
+            } else if constexpr (std::is_same_v<T, StyleMessage::Text>) {
+#define CV_TEXT(N, ...) add_row<T>(out, ids, StyleText::N);
+#include "app/message/style_rows.inc"
             } else if constexpr (std::is_same_v<T, StyleMessage::Level>) {
 #define CV_LEVEL(N, ...) add_row<T>(out, ids, StyleLevel::N);
 #include "app/message/style_rows.inc"

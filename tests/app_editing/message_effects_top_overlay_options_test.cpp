@@ -27,10 +27,12 @@ void prepare(Editor& e, std::string_view name) {
     if (name == "ChangeOverlayRider") s.preferences.labs.multi_track_telemetry = true;  // riders are chosen in the beta only
     if (name == "GaugeNeonActivationSpeedInput" || name == "SetGaugeNeonActivationSpeed" || name == "CancelGaugeNeonActivationSpeedEdit")
         (void)update_dispatch(s, StyleMessage::EditGaugeNeonActivationSpeed{e.ids.overlay});
-    if (name == "SetGaugeNeonActivationSpeed") (void)update_dispatch(s, StyleMessage::GaugeNeonActivationSpeedInput{"42"});
+    if (name == "SetGaugeNeonActivationSpeed")
+        (void)update_dispatch(s, StyleMessage::Text{StyleText::GaugeNeonActivationSpeedInput, "42"});
     if (name == "GaugePowerSurgeThresholdInput" || name == "SetGaugePowerSurgeThreshold" || name == "CancelGaugePowerSurgeThresholdEdit")
         (void)update_dispatch(s, StyleMessage::EditGaugePowerSurgeThreshold{e.ids.overlay});
-    if (name == "SetGaugePowerSurgeThreshold") (void)update_dispatch(s, StyleMessage::GaugePowerSurgeThresholdInput{"420"});
+    if (name == "SetGaugePowerSurgeThreshold")
+        (void)update_dispatch(s, StyleMessage::Text{StyleText::GaugePowerSurgeThresholdInput, "420"});
 }
 
 TEST(MessageEffectsTopLevel, OverlayOptions) {

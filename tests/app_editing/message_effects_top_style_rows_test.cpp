@@ -1,5 +1,5 @@
-// Every row of the generic style edits (the toggles, choices, numbers and levels of
-// style_rows.inc) acts on the editor or is a
+// Every row of the generic style edits (the toggles, choices, numbers, levels, colours and texts
+// of style_rows.inc) acts on the editor or is a
 // declared no-op (see message_effects.h).
 #include <gtest/gtest.h>
 
@@ -29,11 +29,16 @@ bool has(std::string_view name, std::string_view part) { return name.find(part) 
 void prepare(Editor& e, std::string_view name) {
     e.s.selected_overlay = e.ids.overlay;
     if (const auto kind = kInspectedKind.find(name); kind != kInspectedKind.end()) e.add_selected_overlay(kind->second);
-    // The gauge switches belong to the angular side gauge look of a speed gauge.
-    if (has(name, "Gauge")) {
-        e.add_selected_overlay(OverlayType::SpeedGauge);
+    // The gauge switches and editors belong to the angular side gauge look of a speed gauge (the
+    // power surge one to a power gauge's).
+    const bool power_surge = has(name, "GaugePowerSurge");
+    if (has(name, "ToggleGauge") || has(name, "GaugeNeon") || power_surge) {
+        e.add_selected_overlay(power_surge ? OverlayType::Power : OverlayType::SpeedGauge);
         (void)update_dispatch(e.s, StyleMessage::SelectAngularSideGauge{e.ids.overlay});
     }
+    if (name == "GaugeNeonActivationSpeedInput")
+        (void)update_dispatch(e.s, StyleMessage::EditGaugeNeonActivationSpeed{e.ids.overlay});
+    if (power_surge) (void)update_dispatch(e.s, StyleMessage::EditGaugePowerSurgeThreshold{e.ids.overlay});
 }
 
 TEST(MessageEffectsTopLevel, StyleRows) {

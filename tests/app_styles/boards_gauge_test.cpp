@@ -176,12 +176,12 @@ TEST(AngularGauge, ThresholdEditorsParseConvertAndStayOpenOnBadText) {
     send(s, StyleMessage::SelectAngularSideGauge{power});
     send(s, StyleMessage::EditGaugeNeonActivationSpeed{gauge});
     ASSERT_TRUE(s.neon_speed_editor.open);
-    send(s, StyleMessage::GaugeNeonActivationSpeedInput{"3x6.5.1"});
+    send(s, StyleMessage::Text{StyleText::GaugeNeonActivationSpeedInput, "3x6.5.1"});
     EXPECT_EQ(s.neon_speed_editor.text, "36.51");
-    send(s, StyleMessage::GaugeNeonActivationSpeedInput{"0"});
+    send(s, StyleMessage::Text{StyleText::GaugeNeonActivationSpeedInput, "0"});
     send(s, StyleMessage::SetGaugeNeonActivationSpeed{});  // zero: stays open
     EXPECT_TRUE(s.neon_speed_editor.open);
-    send(s, StyleMessage::GaugeNeonActivationSpeedInput{"36"});
+    send(s, StyleMessage::Text{StyleText::GaugeNeonActivationSpeedInput, "36"});
     send(s, StyleMessage::SetGaugeNeonActivationSpeed{});
     EXPECT_FALSE(s.neon_speed_editor.open);
     EXPECT_NEAR(*element(s, 0).style.angular_side_gauge->continuous_neon_threshold_mps, 10.0, 1e-12);
@@ -191,7 +191,7 @@ TEST(AngularGauge, ThresholdEditorsParseConvertAndStayOpenOnBadText) {
               0.5f * s.overlay_canvas.styles.max_power_display);
     send(s, StyleMessage::EditGaugePowerSurgeThreshold{power});
     EXPECT_EQ(s.power_surge_editor.text, std::to_string(s.overlay_canvas.styles.max_power_display / 2));
-    send(s, StyleMessage::GaugePowerSurgeThresholdInput{"45.5"});
+    send(s, StyleMessage::Text{StyleText::GaugePowerSurgeThresholdInput, "45.5"});
     EXPECT_EQ(s.power_surge_editor.text, "455");
     send(s, StyleMessage::SetGaugePowerSurgeThreshold{});
     EXPECT_EQ(element(s, 1).style.angular_side_gauge->power_surge_threshold_watts, 455.0f);

@@ -272,7 +272,7 @@ TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
     Driver d(rig.application({OverlayType::SpeedGauge, OverlayType::ElevationGraph}));
     const ElementId gauge = d.state().overlay_canvas.layout.elements[0].id;
     const ElementId graph = d.state().overlay_canvas.layout.elements[1].id;
-    d.send(StyleMessage::ChooseThreeDDigitalWindColor{gauge});
+    d.send(StyleMessage::PickColour{StyleColour::ChangeThreeDDigitalWindColor, gauge});
     d.settle(std::chrono::milliseconds(300));  // a cancelled text chooser answers with no message at all
     d.send(StyleMessage::ChooseThreeDDigitalColor{1, graph});
     ASSERT_TRUE(d.settle());
@@ -289,7 +289,7 @@ TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
 TEST(ColorChooser, MissingElementNeitherPausesNorAsks) {
     Rig rig;
     Driver d(rig.application({}));
-    d.send(StyleMessage::ChooseRetroPixelFireColor{ElementId::new_v4()});
+    d.send(StyleMessage::PickColour{StyleColour::ChangeRetroPixelFireColor, ElementId::new_v4()});
     EXPECT_FALSE(d.settle(std::chrono::milliseconds(100)));
     EXPECT_TRUE(rig.asked->empty());
     EXPECT_NE(d.state().playback_state, PlaybackState::Paused);

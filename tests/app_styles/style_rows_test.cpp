@@ -1,5 +1,7 @@
 // The generic style edits: each row keeps the undo label and animation key its option always had,
 // a value past a row's list and a row out of range change nothing.
+#include <functional>
+
 #include "app/message/style_message.h"
 #include "style_fixture.h"
 
@@ -183,6 +185,55 @@ TEST(StyleRows, NumbersAndLevelsKeepTheirUndoLabelsAndShowTheirValues) {
     EXPECT_EQ(element(s, 2).style.sector_lap_complete_hold_secs, 2.5f);
     EXPECT_EQ(s.overlay_canvas.styles.tilemap_opacity, 0.5f);
     EXPECT_TRUE(target(s, "tile_map.marker_size").has_value());
+}
+
+TEST(StyleRows, ColoursKeepTheirUndoLabels) {
+    AppState s = styled_state({OverlayType::SpeedGauge});
+    const std::pair<StyleColour, std::string_view> colours[] = {
+        {StyleColour::ChangeThreeDDigitalWindColor, "Change 3D Digital Wind Color"},
+        {StyleColour::ChangeRetroPixelStarsColor, "Change Retro Pixel Stars Color"},
+        {StyleColour::ChangeRetroPixelFireColor, "Change Retro Pixel Fire Color"},
+        {StyleColour::ChangeRetroPixelInnerFill, "Change Retro Pixel Inner Fill"},
+    };
+    ASSERT_EQ(std::size(colours), kStyleColourRows);
+    for (const auto& [row, label] : colours) {
+        send(s, StyleMessage::Colour{row, id_of(s, 0), std::string("#102030")});
+        EXPECT_EQ(last_label(s), label);
+    }
+    EXPECT_EQ(element(s, 0).style.voxel_luxe_inner_color, "#102030");
+    const auto depth = undo_depth(s);
+    send(s, StyleMessage::Colour{StyleColour::ChangeRetroPixelInnerFill, id_of(s, 0), std::string("#102030")});
+    EXPECT_EQ(undo_depth(s), depth);  // already stored: no step
+    send(s, StyleMessage::Colour{StyleColour::ChangeRetroPixelInnerFill, id_of(s, 0), std::nullopt});
+    EXPECT_FALSE(element(s, 0).style.voxel_luxe_inner_color);
+}
+
+TEST(StyleRows, TextsKeepWhatTheirFieldAccepts) {
+    struct Case {
+        StyleText row;
+        std::string typed, kept;
+        std::function<std::string(const AppState&)> field;
+    };
+    const Case cases[] = {
+        {StyleText::FTPInputChanged, "2a6.0", "260", [](const AppState& s) { return s.ftp_input.input; }},
+        {StyleText::RiderWeightInputChanged, "7.2.5", "7.25", [](const AppState& s) { return s.rider_weight_input.input; }},
+        {StyleText::GaugeMaxInputChanged, "9.0x0", "900", [](const AppState& s) { return s.gauge_max_input.input; }},
+        {StyleText::NPGaugeMaxInputChanged, "3.10", "310", [](const AppState& s) { return s.np_gauge_max_input.input; }},
+        {StyleText::MaxSpeedInputChanged, "6.5.5", "6.55", [](const AppState& s) { return s.max_speed_input.input; }},
+        {StyleText::MaxHRInputChanged, "18:5", "185", [](const AppState& s) { return s.max_hr_input.input; }},
+        {StyleText::RaceGoalTimeInputChanged, "1:3.0:00", "1:30:00",
+         [](const AppState& s) { return s.race_goal_time_input.input; }},
+        {StyleText::RaceDistanceInputChanged, "4.2.2km", "4.2.2", [](const AppState& s) { return s.race_distance_input.input; }},
+        {StyleText::GaugeNeonActivationSpeedInput, "4.5.1", "4.51", [](const AppState& s) { return s.neon_speed_editor.text; }},
+        {StyleText::GaugePowerSurgeThresholdInput, "4.5w", "45", [](const AppState& s) { return s.power_surge_editor.text; }},
+    };
+    ASSERT_EQ(std::size(cases), kStyleTextRows);
+    for (const auto& c : cases) {
+        AppState s = styled_state();
+        send(s, StyleMessage::Text{c.row, c.typed});
+        EXPECT_EQ(c.field(s), c.kept) << style_row_name(c.row);
+        EXPECT_EQ(undo_depth(s), 0u) << style_row_name(c.row);  // typing is no edit yet
+    }
 }
 
 TEST(StyleRows, ARowOutOfRangeChangesNothing) {

@@ -129,11 +129,6 @@ ArmResult arm_EditGaugeNeonActivationSpeed(AppState& state, StyleMessage::EditGa
     return ArmResult::ending();
 }
 
-ArmResult arm_GaugeNeonActivationSpeedInput(AppState& state, StyleMessage::GaugeNeonActivationSpeedInput&& m) {
-    handlers::ui::styles::gauge_neon_activation_speed_input(state, std::move(m.text));
-    return ArmResult::ending();
-}
-
 ArmResult arm_SetGaugeNeonActivationSpeed(AppState& state, StyleMessage::SetGaugeNeonActivationSpeed&&) {
     handlers::ui::styles::set_gauge_neon_activation_speed(state);
     return ArmResult::ending();
@@ -154,11 +149,6 @@ ArmResult arm_EditGaugePowerSurgeThreshold(AppState& state, StyleMessage::EditGa
     return ArmResult::ending();
 }
 
-ArmResult arm_GaugePowerSurgeThresholdInput(AppState& state, StyleMessage::GaugePowerSurgeThresholdInput&& m) {
-    handlers::ui::styles::gauge_power_surge_threshold_input(state, std::move(m.text));
-    return ArmResult::ending();
-}
-
 ArmResult arm_SetGaugePowerSurgeThreshold(AppState& state, StyleMessage::SetGaugePowerSurgeThreshold&&) {
     handlers::ui::styles::set_gauge_power_surge_threshold(state);
     return ArmResult::ending();
@@ -176,42 +166,6 @@ ArmResult arm_ChooseThreeDDigitalColor(AppState& state, StyleMessage::ChooseThre
 ArmResult arm_ThreeDDigitalColorPicked(AppState& state, StyleMessage::ThreeDDigitalColorPicked&& m) {
     if (m.color) handlers::ui::styles::change_three_d_digital_color(state, m.id, m.target, m.color);
     return ArmResult::ending();
-}
-
-ArmResult arm_ChangeThreeDDigitalWindColor(AppState& state, StyleMessage::ChangeThreeDDigitalWindColor&& m) {
-    handlers::ui::styles::change_three_d_digital_wind_color(state, std::move(m.color), m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChooseThreeDDigitalWindColor(AppState& state, StyleMessage::ChooseThreeDDigitalWindColor&& m) {
-    return ArmResult::returns(handlers::ui::styles::choose_three_d_digital_wind_color(state, m.id));
-}
-
-ArmResult arm_ChangeRetroPixelStarsColor(AppState& state, StyleMessage::ChangeRetroPixelStarsColor&& m) {
-    handlers::ui::styles::change_retro_pixel_stars_color(state, std::move(m.color), m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChooseRetroPixelStarsColor(AppState& state, StyleMessage::ChooseRetroPixelStarsColor&& m) {
-    return ArmResult::returns(handlers::ui::styles::choose_retro_pixel_stars_color(state, m.id));
-}
-
-ArmResult arm_ChangeRetroPixelFireColor(AppState& state, StyleMessage::ChangeRetroPixelFireColor&& m) {
-    handlers::ui::styles::change_retro_pixel_fire_color(state, std::move(m.color), m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChooseRetroPixelFireColor(AppState& state, StyleMessage::ChooseRetroPixelFireColor&& m) {
-    return ArmResult::returns(handlers::ui::styles::choose_retro_pixel_fire_color(state, m.id));
-}
-
-ArmResult arm_ChangeRetroPixelInnerFill(AppState& state, StyleMessage::ChangeRetroPixelInnerFill&& m) {
-    handlers::ui::styles::change_retro_pixel_inner_fill(state, std::move(m.color), m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChooseRetroPixelInnerFillColor(AppState& state, StyleMessage::ChooseRetroPixelInnerFillColor&& m) {
-    return ArmResult::returns(handlers::ui::styles::choose_retro_pixel_inner_fill_color(state, m.id));
 }
 
 ArmResult arm_ChooseThreeDDigitalSplitsColor(AppState& state, StyleMessage::ChooseThreeDDigitalSplitsColor&& m) {

@@ -11,11 +11,6 @@ ArmResult arm_EditRaceDistance(AppState& state, StyleMessage::EditRaceDistance&&
     return ArmResult::ending();
 }
 
-ArmResult arm_RaceDistanceInputChanged(AppState& state, StyleMessage::RaceDistanceInputChanged&& m) {
-    handlers::ui::styles::race_distance_input_changed(state, std::move(m.text));
-    return ArmResult::ending();
-}
-
 ArmResult arm_CommitRaceDistanceInput(AppState& state, StyleMessage::CommitRaceDistanceInput&&) {
     if (!state.race_distance_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::commit_race_distance_input(state);

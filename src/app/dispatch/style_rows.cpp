@@ -25,4 +25,18 @@ ArmResult arm_Level(AppState& state, StyleMessage::Level&& m) {
     return ArmResult::ending();
 }
 
+ArmResult arm_Colour(AppState& state, StyleMessage::Colour&& m) {
+    handlers::ui::styles::apply_colour(state, std::move(m));
+    return ArmResult::ending();
+}
+
+ArmResult arm_PickColour(AppState& state, StyleMessage::PickColour&& m) {
+    return ArmResult::returns(handlers::ui::styles::pick_colour(state, m));
+}
+
+ArmResult arm_Text(AppState& state, StyleMessage::Text&& m) {
+    handlers::ui::styles::apply_text(state, m);
+    return ArmResult::ending();
+}
+
 }  // namespace corvanta::app::dispatch

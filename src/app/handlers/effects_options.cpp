@@ -77,22 +77,6 @@ void change_three_d_digital_splits_panel(AppState& state, ElementId id, std::uin
               choice == 0 ? std::optional<bool>(false) : std::nullopt, "Change 3D Digital Splits Panel");
 }
 
-void change_three_d_digital_wind_color(AppState& state, std::optional<std::string> color, ElementId id) {
-    store_own(state, id, &st::InstanceStyle::voxel_luxe_wind_color, std::move(color), "Change 3D Digital Wind Color");
-}
-
-void change_retro_pixel_stars_color(AppState& state, std::optional<std::string> color, ElementId id) {
-    store_own(state, id, &st::InstanceStyle::voxel_luxe_stars_color, std::move(color), "Change Retro Pixel Stars Color");
-}
-
-void change_retro_pixel_fire_color(AppState& state, std::optional<std::string> color, ElementId id) {
-    store_own(state, id, &st::InstanceStyle::voxel_luxe_pixel_fire_color, std::move(color), "Change Retro Pixel Fire Color");
-}
-
-void change_retro_pixel_inner_fill(AppState& state, std::optional<std::string> color, ElementId id) {
-    store_own(state, id, &st::InstanceStyle::voxel_luxe_inner_color, std::move(color), "Change Retro Pixel Inner Fill");
-}
-
 // Off is stored as false, on as no value.
 // Target 1 is the dot, 0 the line.
 void change_speed_graph_color(AppState& state, std::optional<std::string> color, ElementId id, std::uint8_t target) {

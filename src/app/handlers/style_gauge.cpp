@@ -297,21 +297,6 @@ void edit_gauge_neon_activation_speed(AppState& state, ElementId id) {
 
 namespace {
 
-// Digits, and the first "." when `point` is set.
-std::string number_filter(std::string_view text, bool point) {
-    std::string out;
-    bool dot = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9')
-            out += c;
-        else if (c == '.' && point && !dot) {
-            out += c;
-            dot = true;
-        }
-    }
-    return out;
-}
-
 std::optional<double> parse_number(std::string_view text) {
     double v = 0;
     const auto* end = text.data() + text.size();
@@ -321,10 +306,6 @@ std::optional<double> parse_number(std::string_view text) {
 }
 
 }  // namespace
-
-void gauge_neon_activation_speed_input(AppState& state, std::string text) {
-    state.neon_speed_editor.text = number_filter(text, true);
-}
 
 void set_gauge_neon_activation_speed(AppState& state) {
     auto& editor = state.neon_speed_editor;
@@ -371,10 +352,6 @@ void edit_gauge_power_surge_threshold(AppState& state, ElementId id) {
     state.power_surge_editor.open = true;
     state.power_surge_editor.element = id;
     state.power_surge_editor.text = t && std::isfinite(*t) && *t > 0 ? fmt::format("{:.0f}", std::round(*t)) : "";
-}
-
-void gauge_power_surge_threshold_input(AppState& state, std::string text) {
-    state.power_surge_editor.text = number_filter(text, false);
 }
 
 void set_gauge_power_surge_threshold(AppState& state) {

@@ -1,10 +1,13 @@
 #pragma once
 // The ways a row of style_rows.inc is applied, shared by the rows (style_rows.cpp) and the style
 // handlers that do a little more around the same step.
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/handlers/style_gauge.h"
+#include "app/task.h"
 #include "compositor/canvas/style_tables.h"
 
 namespace corvanta::app::handlers::ui::styles {
@@ -58,5 +61,14 @@ void motorsport_continuous(AppState& state, OverlayElement* e, OwnValue<float> o
 void tile_continuous(AppState& state, float value, OwnValue<float> own, float compositor::style::OverlayStyles::*global,
                      float lo, float hi, float threshold, void (OverlayCanvas::*set)(float),
                      std::string_view label);
+
+// The text chooser of an element's colour, starting from the stored colour, else `fallback`;
+// `make` turns the picked "#RRGGBB" into the answer. None without the element.
+Task element_text_chooser(AppState& state, const ElementId& id, OwnValue<std::string> field, std::string_view title,
+                          std::string_view fallback, std::function<Message(std::string)> make);
+
+// The digits of `text`, the first "." with `point` (every "." with `every_point` too) and ":"
+// with `colon`.
+[[nodiscard]] std::string typed_digits(std::string_view text, bool point, bool every_point, bool colon);
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -122,4 +122,52 @@ void apply_level(AppState& state, const StyleMessage::Level& edit) {
 #undef CV_LEVEL_BY_tile
 }
 
+void apply_colour(AppState& state, StyleMessage::Colour&& edit) {
+#define CV_COLOUR(N, CHOOSER, HOW, M, L, ...) \
+    case StyleColour::N: (void)store_own(state, edit.id, &O::M, std::move(edit.color), L); return;
+    switch (edit.row) {
+#include "app/message/style_rows.inc"
+    }
+}
+
+Task pick_colour(AppState& state, const StyleMessage::PickColour& edit) {
+    const auto answer = [row = edit.row, id = edit.id](std::string text) -> Message {
+        return StyleMessage::Colour{row, id, std::move(text)};
+    };
+#define CV_COLOUR(N, CHOOSER, HOW, M, L, TITLE, START) \
+    case StyleColour::N: return element_text_chooser(state, edit.id, &O::M, TITLE, START, answer);
+    switch (edit.row) {
+#include "app/message/style_rows.inc"
+    }
+    return Task::none();
+}
+
+std::string typed_digits(std::string_view text, bool point, bool every_point, bool colon) {
+    std::string out;
+    bool dot = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            out += c;
+        else if (c == ':' && colon)
+            out += c;
+        else if (c == '.' && point && (every_point || !dot)) {
+            out += c;
+            dot = true;
+        }
+    }
+    return out;
+}
+
+void apply_text(AppState& state, const StyleMessage::Text& edit) {
+#define CV_TEXT_BY_entry(F, ...) state.F.input = typed_digits(edit.text, __VA_ARGS__)
+#define CV_TEXT_BY_editor(F, ...) state.F.text = typed_digits(edit.text, __VA_ARGS__)
+#define CV_TEXT(N, HOW, ...) \
+    case StyleText::N: CV_TEXT_BY_##HOW(__VA_ARGS__); return;
+    switch (edit.row) {
+#include "app/message/style_rows.inc"
+    }
+#undef CV_TEXT_BY_entry
+#undef CV_TEXT_BY_editor
+}
+
 }  // namespace corvanta::app::handlers::ui::styles

@@ -57,6 +57,30 @@ std::string_view style_row_name(StyleLevel row) {
     return name_at(names, static_cast<std::size_t>(row));
 }
 
+std::string_view style_row_name(StyleColour row) {
+    static constexpr std::string_view names[] = {
+#define CV_COLOUR(N, ...) #N,
+#include "app/message/style_rows.inc"
+    };
+    return name_at(names, static_cast<std::size_t>(row));
+}
+
+std::string_view style_chooser_name(StyleColour row) {
+    static constexpr std::string_view names[] = {
+#define CV_COLOUR(N, CHOOSER, ...) #CHOOSER,
+#include "app/message/style_rows.inc"
+    };
+    return name_at(names, static_cast<std::size_t>(row));
+}
+
+std::string_view style_row_name(StyleText row) {
+    static constexpr std::string_view names[] = {
+#define CV_TEXT(N, ...) #N,
+#include "app/message/style_rows.inc"
+    };
+    return name_at(names, static_cast<std::size_t>(row));
+}
+
 std::string_view style_row_name(StyleChoice row) {
     static constexpr std::string_view names[] = {
 #define CV_CHOICE(N, ...) #N,
@@ -77,6 +101,12 @@ std::string_view style_edit_name(const StyleBox& box) {
         if (const auto name = style_row_name(number->row); !name.empty()) return name;
     if (const auto* level = alternative_if<StyleMessage::Level>(box.edit()))
         if (const auto name = style_row_name(level->row); !name.empty()) return name;
+    if (const auto* colour = alternative_if<StyleMessage::Colour>(box.edit()))
+        if (const auto name = style_row_name(colour->row); !name.empty()) return name;
+    if (const auto* text = alternative_if<StyleMessage::Text>(box.edit()))
+        if (const auto name = style_row_name(text->row); !name.empty()) return name;
+    if (const auto* pick = alternative_if<StyleMessage::PickColour>(box.edit()))
+        if (const auto name = style_chooser_name(pick->row); !name.empty()) return name;
     return StyleMessage::variant_names[box.edit().index()];
 }
 

@@ -23,12 +23,28 @@ enum class StyleLevel : std::uint8_t {
 #define CV_LEVEL(N, ...) N,
 #include "app/message/style_rows.inc"
 };
+enum class StyleColour : std::uint8_t {
+#define CV_COLOUR(N, ...) N,
+#include "app/message/style_rows.inc"
+};
+enum class StyleText : std::uint8_t {
+#define CV_TEXT(N, ...) N,
+#include "app/message/style_rows.inc"
+};
 inline constexpr std::size_t kStyleToggleRows = 0
 #define CV_TOGGLE(N, ...) +1
 #include "app/message/style_rows.inc"
     ;
 inline constexpr std::size_t kStyleChoiceRows = 0
 #define CV_CHOICE(N, ...) +1
+#include "app/message/style_rows.inc"
+    ;
+inline constexpr std::size_t kStyleColourRows = 0
+#define CV_COLOUR(N, ...) +1
+#include "app/message/style_rows.inc"
+    ;
+inline constexpr std::size_t kStyleTextRows = 0
+#define CV_TEXT(N, ...) +1
 #include "app/message/style_rows.inc"
     ;
 inline constexpr std::size_t kStyleNumberRows = 0
@@ -45,6 +61,10 @@ std::string_view style_row_name(StyleToggle row);
 std::string_view style_row_name(StyleChoice row);
 std::string_view style_row_name(StyleNumber row);
 std::string_view style_row_name(StyleLevel row);
+std::string_view style_row_name(StyleColour row);
+std::string_view style_row_name(StyleText row);
+// The name of a colour row's chooser ("ChooseRetroPixelFireColor"); empty out of range.
+std::string_view style_chooser_name(StyleColour row);
 
 #define CV_FAMILY StyleMessage
 #define CV_FAMILY_TABLE "app/message/style_fields.inc"
@@ -88,6 +108,14 @@ struct StyleFormOf<StyleNumber> {
 template <>
 struct StyleFormOf<StyleLevel> {
     using type = StyleMessage::Level;
+};
+template <>
+struct StyleFormOf<StyleColour> {
+    using type = StyleMessage::Colour;
+};
+template <>
+struct StyleFormOf<StyleText> {
+    using type = StyleMessage::Text;
 };
 
 // The generic style edit a message carries when it is of `Row`, else nullptr.

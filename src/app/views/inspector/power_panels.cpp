@@ -63,10 +63,12 @@ ui::Element power_reactive_effects(const AppState& state, const OverlayElement& 
                                Message{StyleMessage::ToggleGaugePowerSurge{!surge, e.id}}, 10, 12, 12));
     const auto& editor = state.power_surge_editor;
     if (editor.open && editor.element == e.id)
-        items.push_back(inline_edit_form("Activation Power", "250", editor.text, "W",
-                                         [](const std::string& text) { return Message{StyleMessage::GaugePowerSurgeThresholdInput{text}}; },
-                                         Message{StyleMessage::SetGaugePowerSurgeThreshold{}},
-                                         Message{StyleMessage::CancelGaugePowerSurgeThresholdEdit{}}));
+        items.push_back(inline_edit_form(
+            "Activation Power", "250", editor.text, "W",
+            [](const std::string& text) {
+                return Message{StyleMessage::Text{StyleText::GaugePowerSurgeThresholdInput, text}};
+            },
+            Message{StyleMessage::SetGaugePowerSurgeThreshold{}}, Message{StyleMessage::CancelGaugePowerSurgeThresholdEdit{}}));
     else if (valid)
         items.push_back(editable_value_row("Activation Power", fmt::format("{:.0f}", std::round(*t)), "W",
                                            Message{StyleMessage::EditGaugePowerSurgeThreshold{e.id}}));

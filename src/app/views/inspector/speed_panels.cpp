@@ -84,10 +84,12 @@ ui::Element reactive_effects(const AppState& state, const OverlayElement& e) {
     const auto& editor = state.neon_speed_editor;
     ui::Element activation = ui::space(ui::Length::shrink(), ui::Length::shrink());
     if (editor.open && editor.element == e.id) {
-        activation = inline_edit_form("Activation Speed", unit == SpeedUnit::Mach ? "0.0300" : "30", editor.text, unit_name,
-                                      [](const std::string& t) { return Message{StyleMessage::GaugeNeonActivationSpeedInput{t}}; },
-                                      Message{StyleMessage::SetGaugeNeonActivationSpeed{}},
-                                      Message{StyleMessage::CancelGaugeNeonActivationSpeedEdit{}});
+        activation = inline_edit_form(
+            "Activation Speed", unit == SpeedUnit::Mach ? "0.0300" : "30", editor.text, unit_name,
+            [](const std::string& t) {
+                return Message{StyleMessage::Text{StyleText::GaugeNeonActivationSpeedInput, t}};
+            },
+            Message{StyleMessage::SetGaugeNeonActivationSpeed{}}, Message{StyleMessage::CancelGaugeNeonActivationSpeedEdit{}});
     } else if (valid_threshold) {
         // An absent elevation at the playhead counts as sea level.
         std::optional<double> altitude;

@@ -116,7 +116,11 @@ function(_cv_unity_batch target dir allowed)
   endif()
   set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${target} PRIVATE ${units})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  # The batches find their files through a link to the target's own folder, not the checkout: the
+  # checkout as an include folder would let its files read any library's headers.
+  file(RELATIVE_PATH dir_rel ${PROJECT_SOURCE_DIR} ${dir})
+  _cv_link(${dir} ${CMAKE_BINARY_DIR}/unity_root/${target}/${dir_rel})
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/unity_root/${target})
 endfunction()
 
 # Rewritten only when its list changes, so a configure run rebuilds no batch.

@@ -63,7 +63,7 @@ app::AppState editor_state(const fs::path& clip, int clips, double clip_seconds,
     last.hardware_acceleration = false;
     s.preferences.export_.last_settings = last;
     app::handlers::export_::dialog::open_export_dialog(s, {"20250131", out});
-    s.export_dialog->set_file_name("ride");
+    s.export_session.dialog->set_file_name("ride");
     return s;
 }
 
@@ -95,26 +95,26 @@ int main(int argc, char** argv) {
         export_::service::ServiceOptions o;
         o.power = std::make_shared<NoPower>();
         o.runner = [](export_::ExportJob&, const auto&, const auto&, const auto&) { return export_::ExportResult{}; };
-        s.export_service = app::ExportServiceHandle(export_::service::ExportService::spawn(std::move(o))->release());
+        s.export_session.service = app::ExportServiceHandle(export_::service::ExportService::spawn(std::move(o))->release());
         double best = 1e9, total = 0;
         constexpr int kRounds = 10;
         for (int i = 0; i < kRounds; ++i) {
-            s.export_status = app::ExportRunStatus::Idle{};
-            s.export_dialog->reset_job_state();
+            s.export_session.status = app::ExportRunStatus::Idle{};
+            s.export_session.dialog->reset_job_state();
             const auto t = Clock::now();
             app::handlers::export_::execution::start_export(s);
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
             best = std::min(best, ms);
             total += ms;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            (void)s.export_service->drain_events();
+            (void)s.export_session.service->drain_events();
         }
         {
             const auto b = Clock::now();
-            auto job = app::handlers::export_::execution::build_export_job(s, *s.export_dialog, 0, 50 * 288);
+            auto job = app::handlers::export_::execution::build_export_job(s, *s.export_session.dialog, 0, 50 * 288);
             std::printf("  of which build_export_job: %.1f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - b).count());
             const auto c = Clock::now();
-            app::handlers::export_::dialog::save_export_preferences(s, *s.export_dialog);
+            app::handlers::export_::dialog::save_export_preferences(s, *s.export_session.dialog);
             std::printf("  of which saving the preferences: %.1f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - c).count());
             const auto d = Clock::now();
             auto tracks = s.track_manager;
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     constexpr int kRounds = 3;
     for (int round = 0; round < kRounds; ++round) {
         app::AppState s = editor_state(clip, 1, 20, dir);
-        export_::ExportJob job = app::handlers::export_::execution::build_export_job(s, *s.export_dialog, 0, 20);
+        export_::ExportJob job = app::handlers::export_::execution::build_export_job(s, *s.export_session.dialog, 0, 20);
         job.output_path = dir / "library.mp4";
         auto [tx, rx] = export_::service::make_pipe<export_::service::ExportEvent>(0);
         auto cancel = std::make_shared<std::atomic<bool>>(false), pause = std::make_shared<std::atomic<bool>>(false);
@@ -141,12 +141,12 @@ int main(int argc, char** argv) {
         fs::remove(dir / "ride.mp4");
         t = Clock::now();
         app::handlers::export_::handle_export_message(s, app::ExportMessage::StartExport{});
-        while (s.export_status.in_progress()) {
+        while (s.export_session.status.in_progress()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             app::handlers::export_::handle_export_message(s, app::ExportMessage::PollProgress{});
         }
         const double editor_s = std::chrono::duration<double>(Clock::now() - t).count();
-        if (!s.export_status.is<app::ExportRunStatus::Completed>()) {
+        if (!s.export_session.status.is<app::ExportRunStatus::Completed>()) {
             std::fprintf(stderr, "editor export did not complete\n");
             return 1;
         }

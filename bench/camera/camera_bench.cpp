@@ -38,7 +38,7 @@ void send(app::AppState& s, C m) { (void)app::update_dispatch(s, app::Message{ap
 
 void BM_PointerMovedAiming(benchmark::State& state) {
     app::AppState& s = busy_360_state();
-    s.playback_state = app::PlaybackState::Paused;
+    s.playback.state = app::PlaybackState::Paused;
     s.playhead_time = 255.5;  // inside Shot 25
     send(s, C::PointerPressed{500, 300, 1920, 1080});
     float x = 500;
@@ -53,8 +53,8 @@ BENCHMARK(BM_PointerMovedAiming)->Unit(benchmark::kMicrosecond);
 void BM_SteeringTick(benchmark::State& state) {
     app::AppState& s = busy_360_state();
     auto restart = [&] {
-        s.steer_take.reset();
-        s.playback_state = app::PlaybackState::Playing;
+        s.camera.steer_take.reset();
+        s.playback.state = app::PlaybackState::Playing;
         s.playhead_time = 600;  // after the last Shot: over a minute of room
         send(s, C::PointerPressed{500, 300, 1920, 1080});
         send(s, C::PointerMoved{900, 320});
@@ -64,7 +64,7 @@ void BM_SteeringTick(benchmark::State& state) {
     for (auto _ : state) {
         s.playhead_time += 1.0 / 60.0;
         send(s, C::SteeringTick{});
-        if (s.playhead_time > 640 || !s.steer_take) {
+        if (s.playhead_time > 640 || !s.camera.steer_take) {
             state.PauseTiming();
             ++restarts;
             restart();
@@ -72,16 +72,16 @@ void BM_SteeringTick(benchmark::State& state) {
         }
     }
     // Every tick recorded a sample: the take ran the whole time.
-    state.counters["samples"] = s.steer_take ? static_cast<double>(s.steer_take->samples.size()) : 0;
+    state.counters["samples"] = s.camera.steer_take ? static_cast<double>(s.camera.steer_take->samples.size()) : 0;
     state.counters["restarts"] = static_cast<double>(restarts);
-    s.steer_take.reset();
-    s.playback_state = app::PlaybackState::Paused;
+    s.camera.steer_take.reset();
+    s.playback.state = app::PlaybackState::Paused;
 }
 BENCHMARK(BM_SteeringTick)->Unit(benchmark::kMicrosecond);
 
 void BM_PlaceMoveOn50Shots(benchmark::State& state) {
     app::AppState& s = busy_360_state();
-    s.playback_state = app::PlaybackState::Paused;
+    s.playback.state = app::PlaybackState::Paused;
     const auto original = s.timeline.clips.front().reframe->shots;
     for (auto _ : state) {
         s.playhead_time = 255.5;  // replaces Shot 25: its snapshot, the new list and the lane

@@ -183,7 +183,7 @@ app::AppState clip_360_project() {
     s.timeline_canvas.selected_key = timeline::ShotKey::Stop;
     // Sixteen rendered move pictures, as the preview renderer leaves them.
     for (auto kind : app::camera_moves::all_move_kinds())
-        s.camera_move_pictures[app::camera_moves::MoveKey::builtin(kind)] =
+        s.camera.move_pictures[app::camera_moves::MoveKey::builtin(kind)] =
             ui::ImageHandle::from_rgba(144, 80, std::vector<std::uint8_t>(144 * 80 * 4, 200));
     return s;
 }

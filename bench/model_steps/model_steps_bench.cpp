@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "app/np_calculator.h"
+#include "app/steps/np_calculator.h"
 #include "compositor/layout/route_mapping.h"
 #include "video/embedded_gps/gpmf.h"
 

@@ -17,7 +17,7 @@
 #include "compositor/renders/graph_renders.h"
 #include "cycling_frames.h"
 #include "telemetry/track.h"
-#include "tests/common/png_fixture.h"
+#include "common/png_fixture.h"
 
 namespace {
 

@@ -156,8 +156,8 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
     };
     auto shown = std::make_shared<Shown>();
     gpu::set_before_present([shown](int, int) {
-        if (!shown->state || !shown->state->current_video_frame) return;
-        const auto& frame = *shown->state->current_video_frame;
+        if (!shown->state || !shown->state->playback.current_video_frame) return;
+        const auto& frame = *shown->state->playback.current_video_frame;
         const bool same = frame.position ? frame.position == shown->last_position : frame.bgra.get() == shown->last;
         if (same) return;
         shown->last = frame.bgra.get();
@@ -174,7 +174,7 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
         const auto now = Clock::now();
         // A recording's lenses are lined up once, in the background, after it opens: the measure
         // waits for that to end (it is no cost of showing the picture).
-        const bool settled = !dual_fisheye || !state.aligned_recordings.empty();
+        const bool settled = !dual_fisheye || !state.camera.aligned_recordings.empty();
         if (!window->begun && now >= window->from && settled) {
             window->begun = true;
             const auto length = window->to - window->from;  // the span, however late it begins

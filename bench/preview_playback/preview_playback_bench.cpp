@@ -98,15 +98,15 @@ struct ScrubRig {
             if (!testing::write_coded_clip(path, 1920, 1080, 10)) std::abort();
             return path.string();
         }();
-        state.open_player = [](const app::PlayerOpenRequest& r) { return app::player::open_preview_player(r); };
+        state.playback.open_player = [](const app::PlayerOpenRequest& r) { return app::player::open_preview_player(r); };
         (void)app::video_loading::handle_video_files_selected(state, app::PathList{clip});
-        if (!state.video_player) std::abort();
+        if (!state.playback.player) std::abort();
     }
     void tick() {
         (void)app::handlers::playback::platforms::handle_playback_message(state, app::PlaybackMessage::VideoFrameTick{});
     }
     std::optional<int> shown_frame() const {
-        const auto& f = state.current_video_frame;
+        const auto& f = state.playback.current_video_frame;
         if (!f || !f->bgra) return std::nullopt;
         return testing::read_frame_code(*f->bgra, f->width, f->height);
     }
@@ -129,9 +129,9 @@ void BM_ScrubStopToFrameUnderPlayhead(benchmark::State& bench) {
             const auto move_at = start + i * 66ms;
             while (Clock::now() < move_at) {
                 if (Clock::now() >= next_tick) {
-                    const auto before = rig.state.current_video_frame;
+                    const auto before = rig.state.playback.current_video_frame;
                     rig.tick();
-                    if (rig.state.current_video_frame != before) ++pictures_during_drags;
+                    if (rig.state.playback.current_video_frame != before) ++pictures_during_drags;
                     next_tick += 16ms;
                 }
                 std::this_thread::sleep_for(500us);

@@ -1,15 +1,19 @@
 // Saving and loading a large project: 10 tracks of 36,000 embedded points (ten hours at 1 Hz)
 // and 50 clips, 166 MB of text. Goals: opening it in the editor (the load, then the tracks
 // restored) within 1.5x of reading its bytes (BM_RawRead), a save within 1.1x of writing the same
-// bytes through a temporary, fsync and rename (BM_RawWriteReplace).
+// bytes through a temporary, fsync and rename (BM_RawWriteReplace); the open and save benches
+// print their ratio to the floor as x_floor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/json/date_time.h"
 #include "project/conversions.h"
@@ -71,12 +75,56 @@ Fixture& fixture() {
     return f;
 }
 
+// The floors: the file's bytes read into a buffer kept between reads, and the same bytes written
+// to a temporary beside the file, flushed to disk and renamed over it.
+void raw_read(const fs::path& file, std::string& buffer) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t got = 0;
+    for (ssize_t n = 1; n > 0 && got < buffer.size(); got += static_cast<std::size_t>(n))
+        n = ::read(fd, buffer.data() + got, buffer.size() - got);
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+}
+
+void raw_write_replace(const fs::path& folder, const std::string& text) {
+    const fs::path tmp = folder / "raw.tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::size_t done = 0;
+    for (ssize_t n = 1; n > 0 && done < text.size(); done += static_cast<std::size_t>(n))
+        n = ::write(fd, text.data() + done, text.size() - done);
+    ::fsync(fd);
+    ::close(fd);
+    fs::rename(tmp, folder / "raw.cvproj");
+}
+
+double seconds_of(const auto& work) {
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Each iteration times the floor, then ours, back to back; `x_floor` is the median of the
+// pairs' ratios, which the machine's load touches less than either time.
+void report_pairs(benchmark::State& state, std::vector<double>& ratios) {
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty()) state.counters["x_floor"] = ratios[ratios.size() / 2];
+}
+
 void BM_ProjectSave(benchmark::State& state) {
     auto& f = fixture();
+    const std::string text = *project::project_to_text(f.project);
+    std::vector<double> ratios;
     for (auto _ : state) {
-        auto r = f.project.save(f.file);
-        if (!r) state.SkipWithError(r.error().display().c_str());
+        state.PauseTiming();
+        const double floor = seconds_of([&] { raw_write_replace(f.folder, text); });
+        state.ResumeTiming();
+        const double ours = seconds_of([&] {
+            auto r = f.project.save(f.file);
+            if (!r) state.SkipWithError(r.error().display().c_str());
+        });
+        ratios.push_back(ours / floor);
     }
+    report_pairs(state, ratios);
     state.counters["bytes"] = static_cast<double>(fs::file_size(f.file));
 }
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
@@ -94,47 +142,37 @@ BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond);
 // Opening the project as the editor does: the file loaded, then its tracks restored.
 void BM_ProjectOpen(benchmark::State& state) {
     auto& f = fixture();
+    std::string buffer(fs::file_size(f.file), '\0');
+    std::vector<double> ratios;
     for (auto _ : state) {
-        auto r = project::Project::load(f.file);
-        if (!r) {
-            state.SkipWithError(r.error().display().c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(project::conversions::restore_telemetry_tracks(*r->project.telemetry_v2));
+        state.PauseTiming();
+        const double floor = seconds_of([&] { raw_read(f.file, buffer); });
+        state.ResumeTiming();
+        const double ours = seconds_of([&] {
+            auto r = project::Project::load(f.file);
+            if (!r) {
+                state.SkipWithError(r.error().display().c_str());
+                return;
+            }
+            benchmark::DoNotOptimize(project::conversions::restore_telemetry_tracks(*r->project.telemetry_v2));
+        });
+        ratios.push_back(ours / floor);
     }
+    report_pairs(state, ratios);
 }
 BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);
 
-// The floors: the file's bytes read into a buffer kept between reads, and the same bytes written
-// to a temporary beside the file, flushed to disk and renamed over it.
 void BM_RawRead(benchmark::State& state) {
     auto& f = fixture();
     std::string buffer(fs::file_size(f.file), '\0');
-    for (auto _ : state) {
-        const int fd = ::open(f.file.c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t got = 0;
-        for (ssize_t n = 1; n > 0 && got < buffer.size(); got += static_cast<std::size_t>(n))
-            n = ::read(fd, buffer.data() + got, buffer.size() - got);
-        ::close(fd);
-        benchmark::DoNotOptimize(buffer.data());
-    }
+    for (auto _ : state) raw_read(f.file, buffer);
 }
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 
 void BM_RawWriteReplace(benchmark::State& state) {
     auto& f = fixture();
     const std::string text = *project::project_to_text(f.project);
-    const fs::path tmp = f.folder / "raw.tmp";
-    const fs::path target = f.folder / "raw.cvproj";
-    for (auto _ : state) {
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        std::size_t done = 0;
-        for (ssize_t n = 1; n > 0 && done < text.size(); done += static_cast<std::size_t>(n))
-            n = ::write(fd, text.data() + done, text.size() - done);
-        ::fsync(fd);
-        ::close(fd);
-        fs::rename(tmp, target);
-    }
+    for (auto _ : state) raw_write_replace(f.folder, text);
 }
 BENCHMARK(BM_RawWriteReplace)->Unit(benchmark::kMillisecond);
 

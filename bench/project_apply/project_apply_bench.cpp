@@ -127,7 +127,7 @@ BENCHMARK(BM_OpenClipSoftware)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_SegmentTrackingTick(benchmark::State& state) {
     auto s = fresh_state();
-    s.strava_connection.kind = app::StravaConnectionKind::Connected;
+    s.strava.connection.kind = app::StravaConnectionKind::Connected;
     for (int i = 0; i < kSegments; ++i) {
         app::strava_types::StravaSegment seg;
         seg.name = "Segment " + std::to_string(i);

@@ -232,15 +232,15 @@ void BM_TileMapPollWithPendingMap(benchmark::State& state) {
     s.current_sample = here;
     for (auto _ : state) {
         state.PauseTiming();
-        s.tile_map_pending.clear();
-        s.tile_map_last_request.clear();
-        s.tile_requests_pending = false;
+        s.tile_map.pending.clear();
+        s.tile_map.last_request.clear();
+        s.tile_map.requests_pending = false;
         app::handlers::tilemap::request_tiles(s);
         const auto sent = tiles.drain();
         for (std::size_t i = 1; i < sent.requests.size(); ++i) tiles.answer(sent.requests[i]);
         state.ResumeTiming();
         app::handlers::tilemap::handle_tile_result(s);
-        benchmark::DoNotOptimize(s.tile_requests_pending);
+        benchmark::DoNotOptimize(s.tile_map.requests_pending);
     }
 }
 BENCHMARK(BM_TileMapPollWithPendingMap)->Unit(benchmark::kMicrosecond)->Iterations(200);

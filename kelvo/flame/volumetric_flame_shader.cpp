@@ -187,14 +187,10 @@ vec4 raymarch(vec2 uv) {
     vec3 extent = max(bmax - bmin, vec3(1e-5));
     float headroom = max(flame.perf_params.w, 0.0);
     float base_height = max(extent.y / (1.0 + headroom), 1e-5);
-    float glyph_top = bmax.y - max(extent.y - base_height, 1e-5);
+    // The glyphs fill the lower part of the box; the plume rises into the rest.
+    float plume_height = max(extent.y - base_height, 1e-5);
+    float glyph_top = bmax.y - plume_height;
     float band = max(0.10 * base_height, 4.0 * softness);
-    // The bake leaves headroom of 1.55 times the digits' grid above it, far past the top of the
-    // view the looks frame the digits in: over the whole of it only the plume's dense base would
-    // show, cut straight at the view's edge. The plume keeps its shape and ends at the view's top
-    // instead (the looks' cameras are orthographic, so any depth gives that height).
-    float plume_top = min(bmax.y, unproject(vec2(0.5, 1.0), 0.5).y);
-    float plume_height = max(plume_top - glyph_top, 1e-5);
     float thickness = max(2.0 * softness, flame.volume_params.y * base_height);
     float gain = max(flame.volume_params.x, 0.0);
     float rise = max(flame.volume_params.z, 0.0);

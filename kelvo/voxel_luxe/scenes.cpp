@@ -177,6 +177,17 @@ scene::RenderableScene build_glyph_scene(const VoxelLuxeValueLayout& layout, flo
     return out;
 }
 
+void extend_view_upward(scene::RenderableScene& s, float room) {
+    if (!(room > 0.0f) || !(room < 1.0f)) return;
+    for (auto& camera : s.cameras) {
+        auto* o = std::get_if<scene::OrthographicProjection>(&camera.projection);
+        if (!o) continue;
+        const float grown = o->height / (1.0f - room);
+        camera.transform.translation[1] += 0.5f * (grown - o->height);
+        o->height = grown;
+    }
+}
+
 scene::RenderableScene build_splits_scene(const VoxelLuxeSplitsPanelLayout& layout, float aspect,
                                           const VoxelLuxeSplitsColors& in) {
     auto out = base_scene("voxel_luxe_splits_scene");

@@ -30,6 +30,10 @@ struct VoxelLuxeSplitsColors {
 
 [[nodiscard]] scene::RenderableScene build_glyph_scene(const VoxelLuxeValueLayout& layout, float aspect,
                                                        bool include_unit_glyphs, const VoxelLuxeGlyphColors& colors);
+// Grows the scene's orthographic views upward until `room` (0..1) of their height lies above the
+// frame they showed; bottom, width and scale stay, so what was fitted keeps its place below.
+void extend_view_upward(scene::RenderableScene& scene, float room);
+
 [[nodiscard]] scene::RenderableScene build_splits_scene(const VoxelLuxeSplitsPanelLayout& layout, float aspect,
                                                         const VoxelLuxeSplitsColors& colors);
 

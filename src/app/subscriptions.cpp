@@ -30,12 +30,12 @@ std::uint64_t path_hash(std::string_view tag, const Path& p) {
 }
 
 bool export_in_progress(const AppState& s) {
-    return s.export_status.in_progress();
+    return s.export_session.status.in_progress();
 }
 
 bool strava_busy(const AppState& s) {
-    const auto& c = s.strava_connection;
-    return s.strava_loading || s.strava_zones_pending || s.strava_request_pending || s.strava_second_request_pending ||
+    const auto& c = s.strava.connection;
+    return s.strava.loading || s.strava.zones_pending ||
            // A picked activity's answer (loaded, failed or cancelled) must arrive even after Cancel.
            c.kind == StravaConnectionKind::Connecting || c.kind == StravaConnectionKind::LoadingActivity ||
            (c.connected() && c.loading_activities);
@@ -54,7 +54,7 @@ void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
     }
     if (auto unaligned = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_alignment(s, p); })) {
         Path path = *unaligned;
-        SharedRecording360 rig = s.recording_rigs.at(path);
+        SharedRecording360 rig = s.camera.rigs.at(path);
         out.push_back(Subscription::run(path_hash("align_lenses", path), [path, rig](auto send, std::stop_token stop) {
             reframe::align_lenses_job(path, rig, [&](Message m) { send(std::move(m)); }, stop);
         }));
@@ -67,14 +67,14 @@ void add_move_pictures_job(const AppState& s, std::vector<Subscription>& out) {
     const auto* clip = s.find_clip(*s.active_clip);
     if (!clip || !has_360(*clip)) return;
     const Path& path = clip->reframe->original;
-    auto rig = s.recording_rigs.find(path);
-    if (rig == s.recording_rigs.end()) return;
+    auto rig = s.camera.rigs.find(path);
+    if (rig == s.camera.rigs.end()) return;
     const double local = std::fmax(0.0, s.playhead_time - clip->timeline_start) + clip->source_in_or_zero();
     const double t = std::round(10.0 * local) / 10.0;  // std::round: half away from zero
     const std::uint8_t flag = clip->reframe->level_horizon ? 1 : 0;
     const std::uint64_t signature =
         move_pictures_signature(path, t, flag, reframe::camera_moves_for(s));
-    if (signature == s.last_move_pictures_signature) return;
+    if (signature == s.camera.last_move_pictures_signature) return;
     auto job = [path, shared = rig->second, signature, t, flag, moves = reframe::camera_moves_for(s)](
                    auto send, std::stop_token stop) {
         reframe::draw_move_pictures_job(path, shared, moves, signature, t, flag, [&](Message m) { send(std::move(m)); },
@@ -131,8 +131,8 @@ KeyContext key_context(const AppState& s) {
     c.selected_overlay = s.selected_overlay;
     if (auto e = s.timeline_canvas.key_message(ui::KeyPressed{ui::keys::Delete, {}}))
         c.timeline_delete = Message::Timeline{views::to_timeline_message(std::move(*e))};
-    c.dragging = s.list_drag.has_value() || s.sidebar_resize.has_value() || s.steer_take.has_value();
-    c.steering = s.steer_take.has_value() || s.camera.pending_steer_again.has_value();
+    c.dragging = s.list_drag.has_value() || s.sidebar_resize.has_value() || s.camera.steer_take.has_value();
+    c.steering = s.camera.steer_take.has_value() || s.camera.pending_steer_again.has_value();
     c.moving_move = s.camera.move_drag.has_value();
     c.editor_open = s.screen == Screen::Editor;
     c.modal = views::modal_keys(s);
@@ -194,10 +194,10 @@ bool list_autoscroll_active(const AppState& s) {
 }
 
 std::chrono::milliseconds player_poll_period(const AppState& s) {
-    const bool paused = !s.video_player || s.video_player->paused();
+    const bool paused = !s.playback.player || s.playback.player->paused();
     // A drag of the playhead or a seek in flight waits on the player: poll at the frame rate so
     // the sought picture shows, and the next seek goes, as soon as it is there.
-    const bool waiting_on_seek = s.is_scrubbing || s.seek.in_flight;
+    const bool waiting_on_seek = s.playback.is_scrubbing || s.playback.seek.in_flight;
     // A previewed Move loops on the wall clock: its picture changes while the player rests.
     if (paused && !s.camera.move_preview && !waiting_on_seek) return 100ms;
     if (s.video_width <= 2560) return 16ms;
@@ -213,7 +213,7 @@ Subscription build_subscriptions(const AppState& s) {
 
     if (export_in_progress(s)) subs.push_back(Subscription::every(50ms, Message::Export{ExportMessage::PollProgress{}}, "export_poll"));
     if (strava_busy(s)) subs.push_back(Subscription::every(50ms, Message::Strava{StravaMessage::Tick{}}, "strava_poll"));
-    if (s.tile_requests_pending) subs.push_back(Subscription::every(50ms, Message::TileMapTick{}, "tile_poll"));
+    if (s.tile_map.requests_pending) subs.push_back(Subscription::every(50ms, Message::TileMapTick{}, "tile_poll"));
     if (s.sync_view.tile_requests_pending)
         subs.push_back(Subscription::every(50ms, Message::Sync{SyncMessage::TileTick{}}, "sync_tile_poll"));
     if (updater_busy(s.update_status))
@@ -235,7 +235,7 @@ Subscription build_subscriptions(const AppState& s) {
     subs.push_back(Subscription::keyboard(
         [context = key_context(s)](const ui::KeyEvent& k) { return keyboard_message(k, context); }, "shortcuts"));
     if (s.sidebar_resize) subs.push_back(Subscription::events(map_sidebar_resize_input, "sidebar_resize"));
-    const bool steering = s.steer_take.has_value() || s.camera.pending_steer_again.has_value();
+    const bool steering = s.camera.steer_take.has_value() || s.camera.pending_steer_again.has_value();
     if (steering) {
         subs.push_back(Subscription::events(map_steering_input, "steering"));
         subs.push_back(Subscription::frames([](ui::Clock::time_point) -> Message {
@@ -253,9 +253,9 @@ Subscription build_subscriptions(const AppState& s) {
         // Keyed by the notice's number: a new notice starts a fresh timer.
         subs.push_back(Subscription::every(s.status_notice->action_message ? 8000ms : 3000ms, Message::NoticeExpired{},
                                            fmt::format("notice#{}", s.status_notice->sequence)));
-    if (!s.video_player && s.is_playing() && has_telemetry(s))
+    if (!s.playback.player && s.is_playing() && has_telemetry(s))
         subs.push_back(Subscription::every(33ms, Message::Playback{PlaybackMessage::TelemetryPlaybackTick{}}, "telemetry_clock"));
-    if (s.video_player)
+    if (s.playback.player)
         subs.push_back(Subscription::every(player_poll_period(s), Message::Playback{PlaybackMessage::VideoFrameTick{}}, "player_poll"));
     if (s.has_unsaved_changes && !export_in_progress(s))
         subs.push_back(Subscription::every(30000ms, Message::Project{ProjectMessage::AutosaveTick{}}, "autosave"));

@@ -378,18 +378,12 @@ std::size_t skip_json_ws(std::string_view text, std::size_t at) {
     return at;
 }
 
-// Where the elements of a pretty-written list may start: every '{' that opens a line indented as
-// deep as the first element. The guesses are checked by reading: see read_tracks_in_parallel.
-std::vector<std::size_t> element_starts(std::string_view text, std::size_t first) {
-    std::vector<std::size_t> starts{first};
-    const std::size_t line = text.rfind('\n', first);
-    if (line == std::string_view::npos) return starts;
-    const std::size_t indent = first - line - 1;
-    for (std::size_t i = line + 1; i < first; ++i)
-        if (text[i] != ' ') return starts;
+// The '{'s in [from, to) that open a line indented by `indent` spaces.
+void braces_opening_lines(std::string_view text, std::size_t from, std::size_t to, std::size_t indent,
+                          std::vector<std::size_t>& out) {
     const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* at = begin + first + 1; at < end;) {
+    const char* const end = begin + to;
+    for (const char* at = begin + from; at < end;) {
         const void* hit = std::memchr(at, '{', static_cast<std::size_t>(end - at));
         if (!hit) break;
         const char* brace = static_cast<const char*>(hit);
@@ -397,8 +391,35 @@ std::vector<std::size_t> element_starts(std::string_view text, std::size_t first
         if (static_cast<std::size_t>(brace - begin) < indent + 1) continue;
         const char* pad = brace - indent;
         if (pad[-1] != '\n') continue;
-        if (std::all_of(pad, brace, [](char c) { return c == ' '; })) starts.push_back(static_cast<std::size_t>(brace - begin));
+        if (std::all_of(pad, brace, [](char c) { return c == ' '; })) out.push_back(static_cast<std::size_t>(brace - begin));
     }
+}
+
+// Where the elements of a pretty-written list may start: every '{' that opens a line indented as
+// deep as the first element. The guesses are checked by reading: see read_tracks_in_parallel.
+// A large text is searched in parts on several threads: this is the one pass over all of it
+// before the tracks are read on theirs.
+std::vector<std::size_t> element_starts(std::string_view text, std::size_t first) {
+    std::vector<std::size_t> starts{first};
+    const std::size_t line = text.rfind('\n', first);
+    if (line == std::string_view::npos) return starts;
+    const std::size_t indent = first - line - 1;
+    for (std::size_t i = line + 1; i < first; ++i)
+        if (text[i] != ' ') return starts;
+    constexpr std::size_t kPartBytes = 8 << 20;
+    const std::size_t from = first + 1;
+    const std::size_t parts = std::clamp<std::size_t>((text.size() - from) / kPartBytes, 1,
+                                                      std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::vector<std::size_t>> found(parts);
+    const std::size_t step = (text.size() - from + parts - 1) / parts;
+    std::atomic<std::size_t> next{0};
+    run_on_threads(parts, "track-reader", [&] {
+        for (std::size_t i = next++; i < parts; i = next++) {
+            const std::size_t a = from + i * step;
+            braces_opening_lines(text, a, std::min(text.size(), a + step), indent, found[i]);
+        }
+    });
+    for (const auto& f : found) starts.insert(starts.end(), f.begin(), f.end());
     return starts;
 }
 

@@ -75,7 +75,7 @@ TEST(Boot, SavedStravaSignInStartsConnectedOnTheCurrentMonth) {
     strava::TokenResponse tokens{"a", "r", 1, strava::Athlete{42, "Ana", "Ruiz", std::nullopt, std::nullopt, std::nullopt}};
     const auto new_year_eve = std::chrono::sys_days{std::chrono::year{2024} / 12 / 31} + std::chrono::hours(23);
     state::defaults::apply_saved_strava_tokens(s, tokens, new_year_eve);
-    const auto& c = s.strava_connection;
+    const auto& c = s.strava.connection;
     EXPECT_TRUE(c.connected());
     EXPECT_EQ(c.athlete_firstname, "Ana");
     EXPECT_EQ(c.athlete_lastname, "Ruiz");
@@ -85,8 +85,8 @@ TEST(Boot, SavedStravaSignInStartsConnectedOnTheCurrentMonth) {
     EXPECT_EQ(c.tokens, tokens);
 
     state::defaults::apply_saved_strava_tokens(s, std::nullopt, new_year_eve);
-    EXPECT_EQ(s.strava_connection.kind, StravaConnectionKind::Disconnected);
-    EXPECT_FALSE(s.strava_connection.tokens);
+    EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Disconnected);
+    EXPECT_FALSE(s.strava.connection.tokens);
 }
 
 TEST(WindowTitle, UntitledSavedAndDirty) {

@@ -254,12 +254,12 @@ TEST(PanelArms, CameraMovePreviewsReplaceThePictureMap) {
     const auto image = [](int w) { return ui::ImageHandle::from_rgba(w, 1, std::vector<std::uint8_t>(4 * w, 0)); };
     std::vector<camera_moves::MovePreviewResult> list{{a, image(1)}, {b, image(2)}, {a, image(3)}};
     update_dispatch(s, Message::CameraMovePreviewsRendered{list, 77});
-    ASSERT_EQ(s.camera_move_pictures.size(), 2u);
-    EXPECT_EQ(s.camera_move_pictures.at(a).get()->width, 3) << "the later duplicate wins";
-    EXPECT_EQ(s.last_move_pictures_signature, 77u);
+    ASSERT_EQ(s.camera.move_pictures.size(), 2u);
+    EXPECT_EQ(s.camera.move_pictures.at(a).get()->width, 3) << "the later duplicate wins";
+    EXPECT_EQ(s.camera.last_move_pictures_signature, 77u);
     update_dispatch(s, Message::CameraMovePreviewsRendered{{}, 78});
-    EXPECT_TRUE(s.camera_move_pictures.empty());
-    EXPECT_EQ(s.last_move_pictures_signature, 78u);
+    EXPECT_TRUE(s.camera.move_pictures.empty());
+    EXPECT_EQ(s.camera.last_move_pictures_signature, 78u);
 }
 
 TEST(PanelArms, KeyboardShortcutsDialogFollowsTheHiddenFlag) {
@@ -336,7 +336,6 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
     for (auto& r : rows) {
         for (bool editing : {true, false}) {
             AppState s = settled();
-            s.race_goal_seconds = 5400;
             (s.*r.field) = EntryField{"123", editing};
             const std::string name = describe(r.cancel);
             update_dispatch(s, Message(r.cancel));
@@ -344,7 +343,6 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
             EXPECT_TRUE((s.*r.field).input.empty()) << name;
             EXPECT_FALSE(s.has_unsaved_changes) << name;
             EXPECT_FALSE(s.undo_manager.can_undo()) << name;
-            EXPECT_EQ(s.race_goal_seconds, 5400u) << name;
         }
     }
     for (auto [cancel, editor] : {std::pair{Message(StyleMessage::CancelGaugeNeonActivationSpeedEdit{}), &AppState::neon_speed_editor},
@@ -362,13 +360,11 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
 TEST(StyleArms, ClearRaceGoalTimeIsAStepOnlyWhenAGoalIsSet) {
     for (std::optional<std::uint32_t> goal : {std::optional<std::uint32_t>(3600), std::optional<std::uint32_t>()}) {
         AppState s = settled();
-        s.race_goal_seconds = goal;
         s.overlay_canvas.target_finish_seconds = goal;
         s.race_goal_time_input = EntryField{"1:00:00", true};
         update_dispatch(s, StyleMessage::ClearRaceGoalTime{});
         EXPECT_EQ(s.undo_manager.undo_label(),
                   goal ? std::optional<std::string>("Set Race Goal Time") : std::nullopt);
-        EXPECT_FALSE(s.race_goal_seconds);
         EXPECT_FALSE(s.overlay_canvas.target_finish_seconds);
         EXPECT_FALSE(s.race_goal_time_input.editing);
         EXPECT_TRUE(s.race_goal_time_input.input.empty());

@@ -76,7 +76,7 @@ TEST_F(MenuRouting, UndoKeyReachesTheMenuOnceAndNothingElse) {
     ui::testing::AppDriver<AppState, Message> d(application(), {1400, 900});
     d.pump();
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(corvanta::testing::run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && s.video_player; }));
+    ASSERT_TRUE(corvanta::testing::run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && s.playback.player; }));
     d.key(ui::keys::Right);  // a skip forward, then the In point there: one undo step
     d.key('i');
     ASSERT_TRUE(d.state().undo_manager.can_undo());

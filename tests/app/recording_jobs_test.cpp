@@ -90,7 +90,7 @@ TEST(RecordingJobs, ThePictureShowsTheViewsOwnDirections) {
     auto outcome = read_recording(vid);
     ASSERT_TRUE(std::holds_alternative<SharedRecording360>(outcome));
     AppState state = state::defaults::build_initial_state_from(preferences::AppPreferences{}, false);
-    state.recording_rigs[vid] = std::get<SharedRecording360>(outcome);
+    state.camera.rigs[vid] = std::get<SharedRecording360>(outcome);
     set_picture_ray({});
     const timeline::CameraView view{30.0, 10.0, 0.0, 90.0, 0.0};
     // A 16:9 area: the picture's centre looks where the view looks.

@@ -72,18 +72,18 @@ TEST(Subscriptions, ConditionalSourcesTable) {
     const Row rows[] = {
         {"unsaved, no export", [](AppState& s) { s.has_unsaved_changes = true; }, "timer:autosave@30000", true},
         {"unsaved, export running",
-         [](AppState& s) { s.has_unsaved_changes = true, s.export_status = ExportRunStatus::Running{}; }, "timer:autosave@30000", false},
+         [](AppState& s) { s.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Running{}; }, "timer:autosave@30000", false},
         {"unsaved, export paused",
-         [](AppState& s) { s.has_unsaved_changes = true, s.export_status = ExportRunStatus::Paused{}; }, "timer:autosave@30000", false},
+         [](AppState& s) { s.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Paused{}; }, "timer:autosave@30000", false},
         {"unsaved, export finished",
-         [](AppState& s) { s.has_unsaved_changes = true, s.export_status = ExportRunStatus::Completed{}; }, "timer:autosave@30000", true},
-        {"export running", [](AppState& s) { s.export_status = ExportRunStatus::Running{}; }, "timer:export_poll@50", true},
-        {"export paused", [](AppState& s) { s.export_status = ExportRunStatus::Paused{}; }, "timer:export_poll@50", true},
-        {"export failed", [](AppState& s) { s.export_status = ExportRunStatus::Failed{"x"}; }, "timer:export_poll@50", false},
-        {"strava connecting", [](AppState& s) { s.strava_connection.kind = StravaConnectionKind::Connecting; }, "timer:strava_poll@50", true},
-        {"strava connected, idle", [](AppState& s) { s.strava_connection.kind = StravaConnectionKind::Connected; }, "timer:strava_poll@50", false},
+         [](AppState& s) { s.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Completed{}; }, "timer:autosave@30000", true},
+        {"export running", [](AppState& s) { s.export_session.status = ExportRunStatus::Running{}; }, "timer:export_poll@50", true},
+        {"export paused", [](AppState& s) { s.export_session.status = ExportRunStatus::Paused{}; }, "timer:export_poll@50", true},
+        {"export failed", [](AppState& s) { s.export_session.status = ExportRunStatus::Failed{"x"}; }, "timer:export_poll@50", false},
+        {"strava connecting", [](AppState& s) { s.strava.connection.kind = StravaConnectionKind::Connecting; }, "timer:strava_poll@50", true},
+        {"strava connected, idle", [](AppState& s) { s.strava.connection.kind = StravaConnectionKind::Connected; }, "timer:strava_poll@50", false},
         {"strava loading a month",
-         [](AppState& s) { s.strava_connection.kind = StravaConnectionKind::LoadingActivity, s.strava_connection.loading_activities = true; },
+         [](AppState& s) { s.strava.connection.kind = StravaConnectionKind::LoadingActivity, s.strava.connection.loading_activities = true; },
          "timer:strava_poll@50", true},
         {"updater checking", [](AppState& s) { s.update_status = update_status::Checking{}; }, "timer:updater_poll@100", true},
         {"updater available", [](AppState& s) { s.update_status = update_status::Available{"1.8.0", {}}; }, "timer:updater_poll@100", false},
@@ -95,22 +95,22 @@ TEST(Subscriptions, ConditionalSourcesTable) {
         {"notice without action", [](AppState& s) { s.status_notice = StatusNotice{"Saved", {}, {}, {}, 5}; }, "timer:notice#5@3000", true},
         {"animations running", [](AppState& s) { s.ui_animations.animate_to("drawer.add_overlay", 1, 0); }, "timer:ui_animations@16", true},
         {"playing telemetry only",
-         [](AppState& s) { s.playback_state = PlaybackState::Playing, s.telemetry_track = telemetry::TelemetryTrack{}; },
+         [](AppState& s) { s.playback.state = PlaybackState::Playing, s.telemetry_track = telemetry::TelemetryTrack{}; },
          "timer:telemetry_clock@33", true},
-        {"playing with nothing to play", [](AppState& s) { s.playback_state = PlaybackState::Playing; }, "timer:telemetry_clock@33", false},
-        {"paused player", [](AppState& s) { s.video_player = testing::scripted_video_player(true, 1920, 1080); }, "timer:player_poll@100", true},
+        {"playing with nothing to play", [](AppState& s) { s.playback.state = PlaybackState::Playing; }, "timer:telemetry_clock@33", false},
+        {"paused player", [](AppState& s) { s.playback.player = testing::scripted_video_player(true, 1920, 1080); }, "timer:player_poll@100", true},
         {"paused player, playhead dragged",
-         [](AppState& s) { s.video_player = testing::scripted_video_player(true, 1920, 1080), s.is_scrubbing = true; },
+         [](AppState& s) { s.playback.player = testing::scripted_video_player(true, 1920, 1080), s.playback.is_scrubbing = true; },
          "timer:player_poll@16", true},
         {"paused player, seek in flight",
-         [](AppState& s) { s.video_player = testing::scripted_video_player(true, 1920, 1080), s.seek.in_flight = true; },
+         [](AppState& s) { s.playback.player = testing::scripted_video_player(true, 1920, 1080), s.playback.seek.in_flight = true; },
          "timer:player_poll@16", true},
-        {"playing player, HD", [](AppState& s) { s.video_player = testing::scripted_video_player(false, 1920, 1080); }, "timer:player_poll@16", true},
+        {"playing player, HD", [](AppState& s) { s.playback.player = testing::scripted_video_player(false, 1920, 1080); }, "timer:player_poll@16", true},
         {"playing player, 5.7K flat clip",
-         [](AppState& s) { s.video_player = testing::scripted_video_player(false, 5760, 2880), s.video_width = 5760; }, "timer:player_poll@33", true},
+         [](AppState& s) { s.playback.player = testing::scripted_video_player(false, 5760, 2880), s.video_width = 5760; }, "timer:player_poll@33", true},
         {"sidebar resize", [](AppState& s) { s.sidebar_resize = SidebarResize{}; }, "events:sidebar_resize", true},
         {"list drag", [](AppState& s) { s.list_drag = OverlayListDrag{}; }, "events:list_drag", true},
-        {"steering take", [](AppState& s) { s.steer_take = timeline::camera_steer::SteerTake{}; }, "frames", true},
+        {"steering take", [](AppState& s) { s.camera.steer_take = timeline::camera_steer::SteerTake{}; }, "frames", true},
     };
     for (const auto& r : rows) {
         AppState s = fresh();
@@ -166,18 +166,18 @@ TEST(Subscriptions, RecordingJobsOneAtATime) {
     EXPECT_EQ(jobs(), 1);
     const auto read_b = keys();
     // The active clip's recording is read; another clip's unread recording still gets its read job.
-    s.recording_rigs["/r/b.insv"] = std::make_shared<const panoweld::rig::Rig>();
+    s.camera.rigs["/r/b.insv"] = std::make_shared<const panoweld::rig::Rig>();
     EXPECT_EQ(jobs(), 1);
     EXPECT_NE(keys(), read_b);
     // Every rig stored: the lens job for the active clip.
-    s.recording_rigs["/r/a.insv"] = std::make_shared<const panoweld::rig::Rig>();
+    s.camera.rigs["/r/a.insv"] = std::make_shared<const panoweld::rig::Rig>();
     const auto align_b = keys();
     EXPECT_EQ(align_b.size(), 1u);
-    s.aligned_recordings.insert("/r/b.insv");
+    s.camera.aligned_recordings.insert("/r/b.insv");
     const auto align_a = keys();
     EXPECT_EQ(align_a.size(), 1u);
     EXPECT_NE(align_a, align_b);
-    s.aligned_recordings.insert("/r/a.insv");
+    s.camera.aligned_recordings.insert("/r/a.insv");
     EXPECT_EQ(jobs(), 0);
 }
 

@@ -206,7 +206,7 @@ TEST_F(KelvoInspector, ColourDraftsAndTheSwatch) {
         cfg.parameters = {typed("tint", ParameterType::Color, KelvoParameterValue::text("#ffffff"))};
         configs["k"] = cfg;
         AppState s = with_overlay("k");
-        s.kelvo_parameter_drafts[app::kelvo::draft_key("k", "tint")] = c.draft;
+        s.kelvo.parameter_drafts[app::kelvo::draft_key("k", "tint")] = c.draft;
         ViewHarness h(*kelvo_overlays_section(s), {400, 900});
         const ui::Node* sw = h.find("kelvo.swatch.k.tint");
         ASSERT_NE(sw, nullptr);
@@ -225,7 +225,7 @@ TEST_F(KelvoInspector, ResetOnlyForAnOverrideAndSystemParametersUseTheirKey) {
     cfg.parameters = {own, sys};
     configs["k"] = cfg;
     AppState s = with_overlay("k");
-    s.kelvo_parameter_drafts[app::kelvo::draft_key("k", "title")] = "Hi there";
+    s.kelvo.parameter_drafts[app::kelvo::draft_key("k", "title")] = "Hi there";
     ViewHarness h(*kelvo_overlays_section(s), {400, 900});
     // One reset button: the system parameter's (an override); the text comes from the definition.
     std::size_t resets = 0;

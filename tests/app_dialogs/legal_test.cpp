@@ -112,7 +112,7 @@ TEST(LegalAnswers, AcceptRecordsTheVersionAndDeclineClosesInOrder) {
     AppState s = fresh_state();
     s.show_legal_dialog = true;
     auto analytics = std::make_shared<RecordingAnalytics>();
-    s.analytics = analytics;
+    s.export_session.analytics = analytics;
     auto accepted = handlers::legal::handle_legal_action(s, LegalAction::Accept{});
     EXPECT_TRUE(accepted.is_none());
     EXPECT_FALSE(s.show_legal_dialog);

@@ -42,7 +42,7 @@ struct CameraJourney {
     void take(ui::Point at, double seconds) {
         d.input(ui::PointerMoved{at});
         d.input(ui::PointerPressed{at, ui::MouseButton::Left});
-        ASSERT_TRUE(d.state().steer_take);
+        ASSERT_TRUE(d.state().camera.steer_take);
         play_for(seconds, [&](int i) { d.input(ui::PointerMoved{{at.x + 6.0f * static_cast<float>(i), at.y}}); });
         d.input(ui::PointerReleased{{at.x + 6.0f * static_cast<float>(seconds * 30), at.y}, ui::MouseButton::Left});
     }
@@ -70,7 +70,7 @@ TEST(CameraDriven, ATakeIsOneGlideShotAndSteerAgainWithATakeIsOneUndo) {
     const fs::path recording = editor_testing::camera_recording("VID_20240603_080000_00_021.insv", true, 12);
     j.zenity.answer_video(recording);
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(editor_testing::run_until(d, [&](const AppState& s) { return s.recording_rigs.count(recording) > 0; }));
+    ASSERT_TRUE(editor_testing::run_until(d, [&](const AppState& s) { return s.camera.rigs.count(recording) > 0; }));
     d.advance(std::chrono::milliseconds(100), std::chrono::milliseconds(10));
     d.key('r');
     const auto picture = d.centre("preview.reframe");
@@ -150,11 +150,11 @@ TEST_F(Camera360, ThePreviewStitchesTheActiveClipOnceItsRigIsReady) {
         bool stitched;
     } cases[] = {
         {"no rig yet", [] {}, 2000, 1000, false},
-        {"a usable rig", [&] { s.recording_rigs[recording] = lens_rig(true); }, 2000, 1000, true},
-        {"a frame that is not two lenses", [&] { s.recording_rigs[recording] = lens_rig(true); }, 1920, 1080, false},
-        {"an unusable calibration", [&] { s.recording_rigs[recording] = lens_rig(false); }, 2000, 1000, false},
+        {"a usable rig", [&] { s.camera.rigs[recording] = lens_rig(true); }, 2000, 1000, true},
+        {"a frame that is not two lenses", [&] { s.camera.rigs[recording] = lens_rig(true); }, 1920, 1080, false},
+        {"an unusable calibration", [&] { s.camera.rigs[recording] = lens_rig(false); }, 2000, 1000, false},
         {"a regular clip", [&] {
-             s.recording_rigs[recording] = lens_rig(true);
+             s.camera.rigs[recording] = lens_rig(true);
              s.timeline.clips[0].reframe.reset();
          }, 2000, 1000, false},
     };
@@ -171,7 +171,7 @@ TEST_F(Camera360, ThePreviewStitchesTheActiveClipOnceItsRigIsReady) {
         if (!stitch) continue;
         EXPECT_NEAR(stitch->fallback_t, 6.0, 1e-9);  // the media time at the playhead
         corvanta::video::rig_preview::PreviewSource want;
-        want.rig = s.recording_rigs.at(recording);
+        want.rig = s.camera.rigs.at(recording);
         want.reframe = reframe(0);
         want.shots = shots(0);
         want.lens_size = 1000;
@@ -185,14 +185,14 @@ TEST_F(Camera360, ThePreviewStitchesTheActiveClipOnceItsRigIsReady) {
 }
 
 TEST_F(Camera360, APreviewedMoveLoopsInTheStitchedPreview) {
-    s.recording_rigs[recording] = lens_rig(true);
+    s.camera.rigs[recording] = lens_rig(true);
     MonoClock::time_point now{};
     s.now = [&] { return now; };
     playhead(1);
     camera(s, C::PreviewMove{timeline::NamedMove::LookBack, true});
     ASSERT_TRUE(s.camera.move_preview);
     corvanta::video::rig_preview::PreviewSource want;
-    want.rig = s.recording_rigs.at(recording);
+    want.rig = s.camera.rigs.at(recording);
     want.reframe = reframe(0);
     want.lens_size = 1000;
     want.previewed_shot = s.camera.move_preview->shot;

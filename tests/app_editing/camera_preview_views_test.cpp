@@ -32,8 +32,8 @@ TEST_F(Camera360, TheSurfaceSaysWhileTheCameraDataIsPreparedOrCouldNotBeRead) {
         SCOPED_TRACE(c.name);
         SetUp();
         s.active_clip = id(0);
-        if (c.rig) s.recording_rigs[recording] = some_rig();
-        if (c.failed) s.failed_recordings.insert(recording);
+        if (c.rig) s.camera.rigs[recording] = some_rig();
+        if (c.failed) s.camera.failed_recordings.insert(recording);
         if (c.plain) s.timeline.clips[0].reframe.reset();
         ui::testing::ViewHarness h(views::video::video_surface(s));
         EXPECT_EQ(h.exists(kPreparing), c.text && std::string(c.text) == kPreparing);
@@ -43,7 +43,7 @@ TEST_F(Camera360, TheSurfaceSaysWhileTheCameraDataIsPreparedOrCouldNotBeRead) {
 
 TEST_F(Camera360, AnUnreadableRecordingTakesNoShot) {
     s.active_clip = id(0);
-    s.failed_recordings.insert(recording);
+    s.camera.failed_recordings.insert(recording);
     camera(s, C::PresetShot{ShotPresetKind::Left});
     lane(s, S::AddPresetShot{ShotPresetKind::Left, 1});
     camera(s, C::ApplyMove{timeline::NamedMove::Glance});
@@ -53,7 +53,7 @@ TEST_F(Camera360, AnUnreadableRecordingTakesNoShot) {
 TEST_F(Camera360, ThePictureMenuIsDrawnWhereItWasOpenedAndItsItemsAct) {
     s.active_clip = id(0);
     s.camera.steer_mode = true;
-    s.recording_rigs[recording] = some_rig();
+    s.camera.rigs[recording] = some_rig();
     reframe::set_picture_ray([](const auto&, const auto&, double, double, double, double) {
         return std::optional<std::array<double, 3>>(std::array<double, 3>{0, 0, 1});
     });

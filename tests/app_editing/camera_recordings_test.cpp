@@ -76,16 +76,16 @@ TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheReco
         });
         reframe::set_lens_aligner([a = c.alignment](const Path&, const panoweld::rig::Rig&, const std::function<bool()>&) { return a; });
         run([&](auto send) { reframe::read_recording_job(recording, send, {}); });
-        ASSERT_TRUE(s.recording_rigs.count(recording));
+        ASSERT_TRUE(s.camera.rigs.count(recording));
         EXPECT_EQ(s.camera.recording_times.size(), c.gps ? 3u : 0u);
         if (c.gps) {
             EXPECT_EQ(s.camera.recording_times.at(id(2)).time_since_epoch(), std::chrono::milliseconds(*c.gps));
         }
         EXPECT_TRUE(reframe::needs_alignment(s, recording));
-        const auto before = s.recording_rigs.at(recording);
+        const auto before = s.camera.rigs.at(recording);
         run([&](auto send) { reframe::align_lenses_job(recording, before, send, {}); });
         EXPECT_FALSE(reframe::needs_alignment(s, recording));
-        const auto& after = s.recording_rigs.at(recording)->alignment;
+        const auto& after = s.camera.rigs.at(recording)->alignment;
         ASSERT_EQ(after.has_value(), c.corrected);
         // Lens B turns by Rx(pitch) * Ry(yaw) * Rz(roll).
         if (after) { EXPECT_EQ(after->m, panoweld::align::rotation_of({2, 1, 3}).m); }

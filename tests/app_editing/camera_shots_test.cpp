@@ -135,7 +135,7 @@ TEST_F(Camera360, ChangeMoveCountsTheSteeredShotsItKeeps) {
             shots(0)[i].style = timeline::ShotCurve::Glide;
             shots(0)[i].stops = {{0.5, {}, std::nullopt}};
         }
-        s.default_shot_move = timeline::ShotCurve::Linear;
+        s.camera.default_shot_move = timeline::ShotCurve::Linear;
         camera(s, C::ApplyMoveToOtherShots{});
         EXPECT_EQ(notice(s), c.text);
         EXPECT_EQ(shots(0)[2].style, timeline::ShotCurve::Linear);

@@ -26,7 +26,7 @@ TEST_F(Camera360, SteeringNeedsRoomBeforeTheNextShot) {
         playhead(c.playhead);
         play();
         camera(s, C::PointerPressed{0, 0, 1920, 1080});
-        EXPECT_EQ(s.steer_take.has_value(), c.starts);
+        EXPECT_EQ(s.camera.steer_take.has_value(), c.starts);
         EXPECT_EQ(notice(s), c.notice);
         EXPECT_TRUE(s.is_playing());
     }
@@ -37,10 +37,10 @@ TEST_F(Camera360, SteeringDragTurnsTheTargetByTheEffectiveWidth) {
     play();
     camera(s, C::PointerPressed{0, 0, 2000, 900});  // effective width 1600
     camera(s, C::PointerMoved{100, 0});
-    ASSERT_TRUE(s.steer_take);
-    EXPECT_NEAR(s.steer_take->follower.target.yaw_deg, -6.25, 1e-6);
+    ASSERT_TRUE(s.camera.steer_take);
+    EXPECT_NEAR(s.camera.steer_take->follower.target.yaw_deg, -6.25, 1e-6);
     camera(s, C::PointerMoved{std::nanf(""), 0});  // ignored
-    EXPECT_NEAR(s.steer_take->follower.target.yaw_deg, -6.25, 1e-6);
+    EXPECT_NEAR(s.camera.steer_take->follower.target.yaw_deg, -6.25, 1e-6);
 }
 
 // Press at `from`, drag, one tick every 0.1 s up to `to`, then release (unless the room ended it).

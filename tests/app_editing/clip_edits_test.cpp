@@ -93,7 +93,7 @@ TEST_F(ClipEdits, AWholeClipDragIsOneMoveClipStep) {
 TEST_F(ClipEdits, ReorderKeepsThePreviewFrameWhereItWas) {
     // The active clip is the first; its player stands 4 s in.
     ASSERT_EQ(s.active_clip, id(0));
-    (void)s.video_player->seek(4);
+    (void)s.playback.player->seek(4);
     send(s, T::ReorderClip{id(0), 2});
     EXPECT_DOUBLE_EQ(s.timeline.clips.back().timeline_start, 20);
     EXPECT_DOUBLE_EQ(s.playhead_time, 24);
@@ -140,8 +140,8 @@ TEST_F(ClipEdits, RemovingTheActiveClipOpensTheFirstRemaining) {
     EXPECT_DOUBLE_EQ(s.playhead_time, 0);
     // The first remaining clip, and the one after it ahead of time.
     EXPECT_EQ(opener->opened, opened + 2);
-    EXPECT_EQ(s.next_player_clip, id(1));
-    EXPECT_EQ(s.playback_state, PlaybackState::Paused);
+    EXPECT_EQ(s.playback.next_player_clip, id(1));
+    EXPECT_EQ(s.playback.state, PlaybackState::Paused);
 }
 
 TEST_F(ClipEdits, RemovingEveryClipKeepsATimelineAsLongAsTheTelemetry) {
@@ -149,8 +149,8 @@ TEST_F(ClipEdits, RemovingEveryClipKeepsATimelineAsLongAsTheTelemetry) {
     for (int i = 0; i < 3; ++i) send(s, T::RemoveClip{id(0)});
     EXPECT_TRUE(s.timeline.clips.empty());
     EXPECT_FALSE(s.active_clip);
-    EXPECT_FALSE(s.video_player);
-    EXPECT_EQ(s.playback_state, PlaybackState::Stopped);
+    EXPECT_FALSE(s.playback.player);
+    EXPECT_EQ(s.playback.state, PlaybackState::Stopped);
     EXPECT_NEAR(s.duration_seconds, 89, 1e-9);
     EXPECT_NEAR(s.timeline_canvas.export_end, 89, 1e-9);
 }
@@ -213,9 +213,9 @@ TEST_F(ClipEdits, AReplacementThatCannotBeOpenedKeepsTheClipAndSaysSo) {
 // leaves nothing to undo.
 TEST_F(ClipEdits, AReplacementIsOneStepTakenWhenTheFileOpens) {
     s.undo_manager.clear();
-    s.playback_state = PlaybackState::Playing;
+    s.playback.state = PlaybackState::Playing;
     auto task = handlers::timeline::clips::request_replace_clip(s, id(0));
-    EXPECT_EQ(s.playback_state, PlaybackState::Paused);
+    EXPECT_EQ(s.playback.state, PlaybackState::Paused);
     EXPECT_FALSE(s.undo_manager.can_undo());
     handlers::timeline::clips::apply_replacement_clip(s, std::nullopt, id(0));
     handlers::timeline::clips::apply_replacement_clip(s, Path("/nowhere/broken.mp4"), id(0));

@@ -21,7 +21,7 @@ std::string opt(const std::optional<T>& v) {
 }
 
 std::string export_dialog(const AppState& s) {
-    const auto& d = s.export_dialog;
+    const auto& d = s.export_session.dialog;
     if (!d) return "-";
     return fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", d->file_name, opt(d->output_folder), d->job_state.value.index(),
                        d->use_trim_points, d->advanced_options_expanded, d->hardware_acceleration, d->include_map,
@@ -35,7 +35,7 @@ std::string camera(const AppState& s) {
                        c.selection.shot, c.steer_mode, c.half_speed, c.picture.pointer_down, c.picture.needs_new_shot,
                        c.picture.last.has_value(), c.picture_menu.open, c.picture_menu.items.size(), c.move_drag.has_value(),
                        c.move_drag && c.move_drag->over_picture, c.move_preview.has_value(), c.copied_shot.has_value(),
-                       static_cast<int>(s.default_shot_move), s.previewed_move.has_value());
+                       static_cast<int>(s.camera.default_shot_move), s.camera.previewed_move.has_value());
 }
 
 std::string sync(const AppState& s) {
@@ -56,19 +56,19 @@ std::string panels(const AppState& s) {
         s.expanded_overlay_entry.has_value(), s.collapsed_categories.size(),
         s.inspector_open_sections.video_clip.size() + s.inspector_open_sections.telemetry_clip.size(), s.sidebar_option_flag,
         opt(s.selected_animation_track), s.collapsed_animation_tracks.size(), s.expanded_track_ids.size(), s.athletes_expanded,
-        s.athlete_rename.has_value(), s.athlete_name_edit, s.segment_view, static_cast<int>(s.segment_filter), opt(s.kelvo_preset_save),
-        s.kelvo_preset_name_input, s.kelvo_preset_description_input, s.kelvo_parameter_drafts.size(), s.kelvo_preset_library.size());
+        s.athlete_rename.has_value(), s.athlete_name_edit, s.segment_view, static_cast<int>(s.segment_filter), opt(s.kelvo.preset_save),
+        s.kelvo.preset_name_input, s.kelvo.preset_description_input, s.kelvo.parameter_drafts.size(), s.kelvo.preset_library.size());
 }
 
 std::string services(const AppState& s) {
-    const auto& st = s.strava_connection;
+    const auto& st = s.strava.connection;
     return fmt::format("{} {} {} {} {} {} {} {}|", static_cast<int>(st.kind), st.error, st.loading_activities, st.year, st.month,
-                       st.page, opt(st.selected_activity), s.strava_service != nullptr) +
-           fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", s.duration_seconds, opt(s.active_video_path), static_cast<int>(s.playback_state), s.timecode_editing,
-                       s.timecode_input, s.audio_volume, s.audio_muted, s.update_status.index(), s.show_update_dialog,
+                       st.page, opt(st.selected_activity), s.strava.service != nullptr) +
+           fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", s.duration_seconds, opt(s.active_video_path), static_cast<int>(s.playback.state), s.timecode_editing,
+                       s.timecode_input, s.playback.audio_volume, s.playback.audio_muted, s.update_status.index(), s.show_update_dialog,
                        s.show_whats_new, s.update_check_user_initiated, s.show_legal_dialog, s.show_crash_notice,
                        s.show_recovery_prompt, s.export_stop_question.has_value(), s.pending_unsaved_action.has_value(),
-                       s.strava_request_pending, s.strava_loading, opt(s.export_output_folder), s.telemetry_export_as_csv);
+                       s.strava.loading, opt(s.export_session.output_folder), s.telemetry_export_as_csv);
 }
 
 std::string entry(const EntryField& f) { return fmt::format("{}:{}", f.editing, f.input); }
@@ -88,8 +88,8 @@ std::string inspector(const AppState& s) {
                        opt(lib.hovered), opt(lib.selected), tour.active_tour(), tour.step_index(),
                        anchor ? fmt::format("{},{},{},{}", anchor->x, anchor->y, anchor->width, anchor->height) : "-",
                        s.show_auto_sync_hint, s.show_auto_sync_failure_hint, s.window_width, s.window_height);
-    out += fmt::format("|pictures {} {}|360 {} {} {}", s.camera_move_pictures.size(), s.last_move_pictures_signature,
-                       s.recording_rigs.size(), s.failed_recordings.size(), s.aligned_recordings.size());
+    out += fmt::format("|pictures {} {}|360 {} {} {}", s.camera.move_pictures.size(), s.camera.last_move_pictures_signature,
+                       s.camera.rigs.size(), s.camera.failed_recordings.size(), s.camera.aligned_recordings.size());
     return out;
 }
 
@@ -108,7 +108,7 @@ std::string observable(const AppState& s) {
         s.selected_animation_clip ? fmt::format("{}:{}", s.selected_animation_clip->first, s.selected_animation_clip->second) : "-",
         opt(s.selected_telemetry_track), s.selected_clips.size(), s.timeline_context_menu ? s.timeline_context_menu->entries.size() : 0,
         s.pending_clip_removal ? fmt::format("{}", s.pending_clip_removal->clip) : "-", tc.pixels_per_second, tc.scroll_offset, tc.fit_request_,
-        s.playhead_time, s.is_scrubbing, tc.selection.clips.size(), tc.overlay_bars.size(), tc.segments.size(),
+        s.playhead_time, s.playback.is_scrubbing, tc.selection.clips.size(), tc.overlay_bars.size(), tc.segments.size(),
         tc.segments_collapsed, tc.animation_tracks.size(), s.sync_view.modal_open, s.status_notice ? s.status_notice->text : "-",
         opt(s.track_manager.primary_track_id), s.settings_modal_open, s.keyboard_shortcuts_visible, s.show_about_dialog,
         s.animation_library.open, s.presets.save_dialog_open, s.show_unsaved_dialog, s.left_sidebar_collapsed,

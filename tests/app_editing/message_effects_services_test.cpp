@@ -54,9 +54,9 @@ void prepare(Editor& e, std::string_view name) {
         s.timecode_editing = true;
         s.timecode_input = "00:05";
     }
-    if (name == "Playback(TelemetryPlaybackTick)") s.playback_state = PlaybackState::Playing;
+    if (name == "Playback(TelemetryPlaybackTick)") s.playback.state = PlaybackState::Playing;
     if (starts("Export(")) handlers::export_::dialog::open_export_dialog(s);
-    if (name == "Export(CancelOverwrite)") s.export_dialog->job_state = ExportJobState::FileExists{"Ride"};
+    if (name == "Export(CancelOverwrite)") s.export_session.dialog->job_state = ExportJobState::FileExists{"Ride"};
     if (name == "Project(OpenRecentProject)") s.preferences.recent_projects.emplace_back().path = test_file("gone.cvproj");
     if (name == "Project(DismissCrashNotice)") s.show_crash_notice = true;
     if (name == "Project(StopExportAndContinue)" || name == "Project(KeepExporting)")
@@ -66,9 +66,9 @@ void prepare(Editor& e, std::string_view name) {
     if (starts("Legal(")) s.legal_pages = {"https://example.invalid/eula", "https://example.invalid/privacy", "https://example.invalid/terms"};
     if (name == "Settings(CloseSettings)") s.settings_modal_open = true;
     if (starts("Strava(") && name != "Strava(Connect)") {
-        s.strava_connection.kind = StravaConnectionKind::Connected;
-        s.strava_connection.year = 2024;
-        s.strava_connection.month = 6;
+        s.strava.connection.kind = StravaConnectionKind::Connected;
+        s.strava.connection.year = 2024;
+        s.strava.connection.month = 6;
     }
 }
 

@@ -71,7 +71,7 @@ std::optional<Picture> next_picture(Driver& d, SharedVideoFrame previous) {
     while (std::chrono::steady_clock::now() - start < 5s) {
         std::this_thread::sleep_for(4ms);
         d.advance(16ms, 16ms);
-        const auto& f = d.state().current_video_frame;
+        const auto& f = d.state().playback.current_video_frame;
         const auto now = std::chrono::steady_clock::now();
         if (f && f->bgra && f != previous && f != shown) {
             shown = f;
@@ -89,7 +89,7 @@ TEST(PreviewFlip, TheInspectorsFlipsMirrorThePicturePreviewShows) {
     JourneyDriver d(real_player_editor());
     zenity.answer_video(clip);
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.video_player.has_value(); }, 10s));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s));
     const auto plain = next_picture(d, nullptr);
     ASSERT_TRUE(plain);
     ASSERT_EQ(plain->width, std::uint32_t(kWidth));
@@ -110,24 +110,24 @@ TEST(PreviewFlip, TheInspectorsFlipsMirrorThePicturePreviewShows) {
     ASSERT_TRUE(d.find("Flip Horizontal"));
     ASSERT_TRUE(d.click("Flip Horizontal"));
     ASSERT_TRUE(d.state().timeline.clips[0].flip_horizontal);
-    const auto mirrored = next_picture(d, d.state().current_video_frame);
+    const auto mirrored = next_picture(d, d.state().playback.current_video_frame);
     ASSERT_TRUE(mirrored);
     EXPECT_LT(mirrored_difference(*mirrored, *plain, true, false), 4);
 
     ASSERT_TRUE(d.click("Flip Vertical"));
-    const auto both = next_picture(d, d.state().current_video_frame);
+    const auto both = next_picture(d, d.state().playback.current_video_frame);
     ASSERT_TRUE(both);
     EXPECT_LT(mirrored_difference(*both, *plain, true, true), 4);
 
     // Undo takes the flips back out of the preview too, one at a time.
     press(d, 'z', /*ctrl=*/true);
     ASSERT_FALSE(d.state().timeline.clips[0].flip_vertical);
-    const auto undone = next_picture(d, d.state().current_video_frame);
+    const auto undone = next_picture(d, d.state().playback.current_video_frame);
     ASSERT_TRUE(undone);
     EXPECT_LT(mirrored_difference(*undone, *plain, true, false), 4);
     press(d, 'z', /*ctrl=*/true);
     ASSERT_FALSE(d.state().timeline.clips[0].flip_horizontal);
-    const auto back = next_picture(d, d.state().current_video_frame);
+    const auto back = next_picture(d, d.state().playback.current_video_frame);
     ASSERT_TRUE(back);
     EXPECT_LT(mirrored_difference(*back, *plain, false, false), 4);
 }
@@ -195,7 +195,7 @@ TEST(PreviewFlip, AMirroredClipSavedAndReopenedShowsMirrored) {
     } restore{services, kept_opener};
     // The program's own opener, chosen when something first needs a player.
     const auto program = [] {
-        return menu_application(std::make_shared<ScriptedOpener>(), [](AppState& s) { s.open_player = nullptr; });
+        return menu_application(std::make_shared<ScriptedOpener>(), [](AppState& s) { s.playback.open_player = nullptr; });
     };
 
     FakeZenity zenity;
@@ -205,7 +205,7 @@ TEST(PreviewFlip, AMirroredClipSavedAndReopenedShowsMirrored) {
         zenity.answer_video(clip);
         test::LogCapture logs;
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.video_player.has_value(); }, 10s));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s));
         // What FFmpeg saw in the picked file is in the log.
         const auto seen = logs.with_message("file fingerprint: container");
         ASSERT_EQ(seen.size(), 1u);
@@ -219,7 +219,7 @@ TEST(PreviewFlip, AMirroredClipSavedAndReopenedShowsMirrored) {
         d.click(*row);
         ASSERT_TRUE(d.click("Flip Horizontal"));
         ASSERT_TRUE(d.click("Flip Vertical"));
-        const auto both = next_picture(d, d.state().current_video_frame);
+        const auto both = next_picture(d, d.state().playback.current_video_frame);
         ASSERT_TRUE(both);
         ASSERT_LT(mirrored_difference(*both, *plain, true, true), 4);
         zenity.answer_save(file);
@@ -230,7 +230,7 @@ TEST(PreviewFlip, AMirroredClipSavedAndReopenedShowsMirrored) {
     JourneyDriver d(program(), {1400, 900});
     zenity.answer_project(file);
     ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && s.video_player.has_value(); }, 10s));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && s.playback.player.has_value(); }, 10s));
     const auto& c = d.state().timeline.clips.at(0);
     EXPECT_TRUE(c.flip_horizontal && c.flip_vertical);
     const auto reopened = next_picture(d, nullptr);

@@ -8,7 +8,7 @@ namespace corvanta::app {
 
 inline ui::Application<AppState, Message> real_player_editor() {
     editor_testing::JourneyStart start;
-    start.seed = [](AppState& s) { s.open_player = nullptr; };  // chosen when something first needs a player
+    start.seed = [](AppState& s) { s.playback.open_player = nullptr; };  // chosen when something first needs a player
     return editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>(), std::move(start));
 }
 

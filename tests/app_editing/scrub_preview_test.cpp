@@ -25,7 +25,7 @@ using namespace editor_testing;
 using namespace std::chrono_literals;
 
 std::optional<int> shown_frame(const Driver& d) {
-    const auto& f = d.state().current_video_frame;
+    const auto& f = d.state().playback.current_video_frame;
     if (!f || !f->bgra) return std::nullopt;
     return corvanta::testing::read_frame_code(*f->bgra, f->width, f->height);
 }
@@ -57,7 +57,7 @@ std::optional<Ruler> open_coded_clip(Driver& d, FakeZenity& zenity, const fs::pa
     if (!corvanta::testing::write_coded_clip(clip, 640, 360, 8)) return std::nullopt;
     zenity.answer_video(clip);
     if (!d.click("Open Video")) return std::nullopt;
-    if (!run_until(d, [](const AppState& s) { return s.video_player.has_value(); }, 10s)) return std::nullopt;
+    if (!run_until(d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s)) return std::nullopt;
     for (int i = 0; i < 100 && !shown_frame(d); ++i) run_for(d, 20ms);
     if (shown_frame(d) != 0) return std::nullopt;
     ui::Node* widget = d.find("timeline.widget");
@@ -78,7 +78,7 @@ TEST(ScrubPreview, ThePictureFollowsTheDraggedPlayheadBeforeRelease) {
 
     d.input(ui::PointerMoved{{x_at(1.0), ruler}});
     d.input(ui::PointerPressed{{x_at(1.0), ruler}, ui::MouseButton::Left});
-    ASSERT_TRUE(d.state().is_scrubbing);
+    ASSERT_TRUE(d.state().playback.is_scrubbing);
     std::set<int> seen;
     constexpr int kMoves = 12;
     for (int i = 1; i <= kMoves; ++i) {
@@ -89,14 +89,14 @@ TEST(ScrubPreview, ThePictureFollowsTheDraggedPlayheadBeforeRelease) {
     const int under_playhead = static_cast<int>(std::floor(d.state().playhead_time * 30 + 1e-6));
     EXPECT_GT(d.state().playhead_time, 5.5);
     for (int i = 0; i < 50 && shown_frame(d) != under_playhead; ++i) run_for(d, 20ms);
-    EXPECT_TRUE(d.state().is_scrubbing);
+    EXPECT_TRUE(d.state().playback.is_scrubbing);
     ASSERT_TRUE(shown_frame(d));
     EXPECT_LE(std::abs(*shown_frame(d) - under_playhead), 1) << "playhead " << d.state().playhead_time;
     // Pictures along the way, not only the first and the last.
     EXPECT_GE(seen.size(), 3u);
 
     d.input(ui::PointerReleased{{x_at(6.0), ruler}, ui::MouseButton::Left});
-    EXPECT_FALSE(d.state().is_scrubbing);
+    EXPECT_FALSE(d.state().playback.is_scrubbing);
 }
 
 // The pointer rests, still pressed, inside a frame: the preview shows that frame, not the next
@@ -115,7 +115,7 @@ TEST(ScrubPreview, TheFrameUnderThePlayheadShowsWhileThePointerRestsStillPressed
 
     d.input(ui::PointerMoved{{x_at(0.5), ruler}});
     d.input(ui::PointerPressed{{x_at(0.5), ruler}, ui::MouseButton::Left});
-    ASSERT_TRUE(d.state().is_scrubbing);
+    ASSERT_TRUE(d.state().playback.is_scrubbing);
     struct Rest { double big_move_to; int last_move_frames; };
     for (const Rest r : {Rest{4.0, 0}, Rest{2.0, 1}, Rest{6.5, -1}}) {
         const double big = (std::floor(r.big_move_to * 30) + 0.5) / 30;  // a frame's middle
@@ -126,13 +126,13 @@ TEST(ScrubPreview, TheFrameUnderThePlayheadShowsWhileThePointerRestsStillPressed
         }
         const int under_playhead = static_cast<int>(std::floor(d.state().playhead_time * 30 + 1e-6));
         for (int i = 0; i < 100 && shown_frame(d) != under_playhead; ++i) run_for(d, 20ms);
-        EXPECT_TRUE(d.state().is_scrubbing);
+        EXPECT_TRUE(d.state().playback.is_scrubbing);
         EXPECT_EQ(shown_frame(d), under_playhead) << "rest at " << d.state().playhead_time;
         run_for(d, 100ms);  // and it stays there
         EXPECT_EQ(shown_frame(d), under_playhead) << "rest at " << d.state().playhead_time;
     }
     d.input(ui::PointerReleased{{x_at(6.5), ruler}, ui::MouseButton::Left});
-    EXPECT_FALSE(d.state().is_scrubbing);
+    EXPECT_FALSE(d.state().playback.is_scrubbing);
 }
 
 }  // namespace

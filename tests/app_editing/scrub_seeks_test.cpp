@@ -21,7 +21,7 @@ struct DraggedPlayhead {
         player().seek_moves_position = false;  // seeks arrive when the test says so
         opener->log->seeks.clear();
     }
-    testing::ScriptedPlayer& player() { return testing::scripted(*s.video_player); }
+    testing::ScriptedPlayer& player() { return testing::scripted(*s.playback.player); }
     void poll() { update_dispatch(s, Message::Playback{PlaybackMessage::VideoFrameTick{}}); }
     const std::vector<double>& seeks() const { return opener->log->seeks; }
 };
@@ -43,14 +43,14 @@ TEST(ScrubSeeks, EachArrivedSeekReleasesTheLatestPositionDuringTheDrag) {
     f.poll();
     EXPECT_EQ(f.seeks(), (std::vector<double>{1.0, 2.0}));
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 2.0);  // the player's 1.0 does not pull the playhead back
-    EXPECT_TRUE(f.s.is_scrubbing);
+    EXPECT_TRUE(f.s.playback.is_scrubbing);
 
     // Positions within 50 ms of the last target send nothing more; a real move does.
     scrub::scrub_to(f.s, 2.03);
     f.player().pos = 2.0;
     f.poll();
     EXPECT_EQ(f.seeks().size(), 2u);
-    EXPECT_FALSE(f.s.seek.in_flight);
+    EXPECT_FALSE(f.s.playback.seek.in_flight);
     scrub::scrub_to(f.s, 7.0);
     EXPECT_EQ(f.seeks(), (std::vector<double>{1.0, 2.0, 7.0}));
 }

@@ -10,6 +10,7 @@
 #include "app/project_io/save_project.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/refresher_rides.h"
+#include "compositor/layout/overlay_layout.h"
 #include "project/project.h"
 
 namespace corvanta::app {
@@ -70,6 +71,54 @@ TEST(SharedSamples, TrackSettingsEditsAndTheirUndoCopyNoSample) {
         undo::redo(s);
         EXPECT_TRUE(shares_all(s.track_manager, before)) << name;
     }
+}
+
+// Steps that leave the layout or the timeline as it was share the newest step's copy of it; a
+// step after a change holds a copy of its own, and undo and redo bring back each as it was.
+TEST(SharedSamples, StepsShareTheLayoutAndTimelineTheyDidNotChange) {
+    AppState s = two_rides();
+    s.overlay_canvas.layout = compositor::layout::overlay_layout::cycling_default_layout();
+    s.timeline.clips.push_back(timeline::Clip{});
+    s.timeline.clips.back().id = 7;
+    s.timeline.clips.back().duration = 20;
+    const auto layout_before = s.overlay_canvas.layout;
+    const auto timeline_before = s.timeline;
+
+    undo::push_undo_snapshot(s, "Nudge Track");
+    s.track_manager.entries[0].offset_seconds += 0.5;
+    undo::close_undo_gesture(s);
+    const UndoSnapshot* first = s.undo_manager.newest();
+    ASSERT_TRUE(first && first->layout && first->timeline);
+    const auto first_layout = first->layout;
+    const auto first_timeline = first->timeline;
+
+    undo::push_undo_snapshot(s, "Nudge Track");
+    s.track_manager.entries[0].offset_seconds += 0.5;
+    undo::close_undo_gesture(s);
+    EXPECT_EQ(s.undo_manager.newest()->layout, first_layout);  // the very same copy
+    EXPECT_EQ(s.undo_manager.newest()->timeline, first_timeline);
+
+    undo::push_undo_snapshot(s, "Move Element");
+    s.overlay_canvas.layout.elements.front().position.x += 0.25f;
+    undo::close_undo_gesture(s);
+    undo::push_undo_snapshot(s, "Trim Clip");
+    s.timeline.clips.back().duration = 10;
+    undo::close_undo_gesture(s);
+    const UndoSnapshot* last = s.undo_manager.newest();
+    EXPECT_NE(last->layout, first_layout);
+    EXPECT_EQ(last->timeline, first_timeline);  // the trim came after this snapshot
+    EXPECT_NE(*last->layout, layout_before);
+
+    undo::undo(s);
+    ASSERT_EQ(s.timeline.clips.size(), timeline_before.clips.size());
+    EXPECT_EQ(s.timeline.clips.back().duration, 20);
+    EXPECT_NE(s.overlay_canvas.layout, layout_before);
+    undo::undo(s);
+    EXPECT_EQ(s.overlay_canvas.layout, layout_before);
+    undo::redo(s);
+    undo::redo(s);
+    EXPECT_EQ(s.timeline.clips.back().duration, 10);
+    EXPECT_NE(s.overlay_canvas.layout, layout_before);
 }
 
 TEST(SharedSamples, ASampleChangedInPlaceIsAnEditThatUndoTakesBack) {

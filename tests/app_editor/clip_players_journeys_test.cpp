@@ -98,14 +98,14 @@ protected:
 void expect_preview_on_playhead(const AppState& s, bool playing, const std::string& at) {
     const auto* under = timeline::clip_at_time(s.timeline, s.playhead_time);
     ASSERT_TRUE(under) << at;
-    ASSERT_TRUE(s.video_player) << at;
+    ASSERT_TRUE(s.playback.player) << at;
     ASSERT_TRUE(s.active_clip) << at;
     EXPECT_EQ(*s.active_clip, under->id) << at;
     ASSERT_TRUE(s.active_video_path) << at;
     EXPECT_EQ(*s.active_video_path, under->path) << at;
     EXPECT_EQ(s.is_playing(), playing) << at;
-    EXPECT_EQ(s.video_player->paused(), !playing) << at;
-    EXPECT_FALSE(s.seek.in_flight) << at;  // the seek to the playhead has settled
+    EXPECT_EQ(s.playback.player->paused(), !playing) << at;
+    EXPECT_FALSE(s.playback.seek.in_flight) << at;  // the seek to the playhead has settled
 }
 
 TEST_F(ClipJourney, UndoAndRedoOfClipEditsGiveThePreviewBackPausedAndPlaying) {
@@ -175,8 +175,8 @@ TEST_F(ClipJourney, UndoAndRedoOfClipEditsGiveThePreviewBackPausedAndPlaying) {
         d->advance(100ms, 10ms);
         ASSERT_NE(state().timeline, edit_undone);
         if (k.edit == Edit::DeleteOnlyClip) {
-            EXPECT_FALSE(state().video_player);
-            EXPECT_FALSE(state().current_video_frame);
+            EXPECT_FALSE(state().playback.player);
+            EXPECT_FALSE(state().playback.current_video_frame);
         } else {
             expect_preview_on_playhead(state(), state().is_playing(), "after redo");
         }
@@ -207,14 +207,14 @@ TEST_F(ClipJourney, ARulerClickPastTheClipsDataLandsAtItsLastReadableInstant) {
 
     click_ruler(20.0);
     d->advance(200ms, 10ms);
-    EXPECT_FALSE(state().seek.in_flight);
+    EXPECT_FALSE(state().playback.seek.in_flight);
     EXPECT_DOUBLE_EQ(state().playhead_time, *end);
     EXPECT_DOUBLE_EQ(canvas().position, *end);
     ASSERT_GE(opener->log->seeks.size(), 2u);
     EXPECT_DOUBLE_EQ(opener->log->seeks.back(), *end);
 
     click_ruler(1.0);
-    EXPECT_FALSE(state().seek.in_flight);
+    EXPECT_FALSE(state().playback.seek.in_flight);
     EXPECT_DOUBLE_EQ(state().playhead_time, 1.0);
     EXPECT_DOUBLE_EQ(opener->log->seeks.back(), 1.0);
     press(*d, ' ');
@@ -241,13 +241,13 @@ TEST_F(ClipJourney, ARulerClickJustPastTheClipsDataSettlesAtItsLastReadableInsta
     for (double past : {0.04, 0.15}) {
         drag(on_ruler(1.0), on_ruler(*end + past));
         d->advance(200ms, 10ms);
-        EXPECT_FALSE(state().seek.in_flight) << past;
+        EXPECT_FALSE(state().playback.seek.in_flight) << past;
         EXPECT_NEAR(state().playhead_time, *end, 1e-9) << past;
         EXPECT_NEAR(canvas().position, *end, 1e-9) << past;
 
         click_ruler(1.0);
         d->advance(200ms, 10ms);
-        EXPECT_FALSE(state().seek.in_flight) << past;
+        EXPECT_FALSE(state().playback.seek.in_flight) << past;
         EXPECT_NEAR(state().playhead_time, 1.0, 0.02) << past;
     }
     press(*d, ' ');
@@ -275,12 +275,12 @@ TEST_F(ClipJourney, ARulerClickInAGapShowsOneInstant) {
     ASSERT_FALSE(opener->log->seeks.empty());
     EXPECT_DOUBLE_EQ(opener->log->seeks.back(), 0.0);  // the second clip's first frame
     d->advance(200ms, 10ms);
-    EXPECT_FALSE(state().seek.in_flight);
+    EXPECT_FALSE(state().playback.seek.in_flight);
     EXPECT_DOUBLE_EQ(state().playhead_time, start);
 
     press(*d, ' ');
     ASSERT_TRUE(state().is_playing());
-    corvanta::testing::scripted(*const_cast<AppState&>(state()).video_player).pos = 1.0;  // the player plays on
+    corvanta::testing::scripted(*const_cast<AppState&>(state()).playback.player).pos = 1.0;  // the player plays on
     d->advance(200ms, 10ms);
     EXPECT_NEAR(state().playhead_time, start + 1.0, 1e-9);
 }
@@ -395,8 +395,8 @@ TEST_F(ClipJourney, TheRangesLengthIsOneNumber) {
     EXPECT_EQ(header_range().substr(header_range().find('(')), fmt::format("({:.1f}s)", video));
 
     press(*d, 'e', true);  // Export Video...
-    ASSERT_TRUE(state().export_dialog);
-    ASSERT_TRUE(state().export_dialog->use_trim_points);
+    ASSERT_TRUE(state().export_session.dialog);
+    ASSERT_TRUE(state().export_session.dialog->use_trim_points);
     EXPECT_TRUE(d->find("0:10")) << "the dialog's duration";
     // What the export job is given lasts as long.
     double exported = 0;

@@ -34,8 +34,8 @@ TEST(NextClipPlayer, ImportKeepsThePlayerOfTheSecondClip) {
     ThreeClips f;
     ASSERT_EQ(f.s.timeline.clips.size(), 3u);
     EXPECT_EQ(f.s.active_clip, f.id(0));
-    EXPECT_EQ(f.s.next_player_clip, f.id(1));
-    EXPECT_TRUE(f.s.next_player && f.s.next_player->paused());
+    EXPECT_EQ(f.s.playback.next_player_clip, f.id(1));
+    EXPECT_TRUE(f.s.playback.next_player && f.s.playback.next_player->paused());
     EXPECT_EQ(f.opener->opened, 3);  // one open per imported file, none more for the preload
 }
 
@@ -43,12 +43,12 @@ TEST(NextClipPlayer, CrossingIntoTheNextClipSwapsWithoutOpeningAFile) {
     ThreeClips f;
     handle_playback_message(f.s, PlaybackMessage::TogglePlayback{});
     const int opened = f.opener->opened;
-    testing::scripted(*f.s.video_player).pos = 10 - 0.01;
+    testing::scripted(*f.s.playback.player).pos = 10 - 0.01;
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
     EXPECT_EQ(f.s.active_clip, f.id(1));
     EXPECT_EQ(f.opener->opened, opened);
-    EXPECT_FALSE(f.s.next_player);  // consumed; no file opens while playing
-    EXPECT_TRUE(f.s.retired_player);
+    EXPECT_FALSE(f.s.playback.next_player);  // consumed; no file opens while playing
+    EXPECT_TRUE(f.s.playback.retired_player);
 }
 
 TEST(NextClipPlayer, ScrubbingSelectsAndPreparesTheFollowingClip) {
@@ -63,20 +63,20 @@ TEST(NextClipPlayer, ScrubbingSelectsAndPreparesTheFollowingClip) {
         handlers::timeline_scrub::scrub_to(f.s, c.to);
         handlers::timeline_scrub::end_scrub(f.s, c.to);
         EXPECT_EQ(f.s.active_clip, f.id(c.active)) << c.to;
-        if (c.next) EXPECT_EQ(f.s.next_player_clip, f.id(*c.next)) << c.to;
-        else EXPECT_FALSE(f.s.next_player || f.s.next_player_clip) << c.to;  // the last clip has none
+        if (c.next) EXPECT_EQ(f.s.playback.next_player_clip, f.id(*c.next)) << c.to;
+        else EXPECT_FALSE(f.s.playback.next_player || f.s.playback.next_player_clip) << c.to;  // the last clip has none
     }
 }
 
 TEST(NextClipPlayer, OpensPausedAtTheInPoint) {
     ThreeClips f;
-    f.s.next_player.reset();
-    f.s.next_player_clip.reset();
+    f.s.playback.next_player.reset();
+    f.s.playback.next_player_clip.reset();
     f.s.timeline.clips[1].source_in = 4.5;
     f.opener->log->seeks.clear();
     f.opener->log->paused_calls.clear();
     overlay::preload_next_clip_player(f.s);
-    EXPECT_EQ(f.s.next_player_clip, f.id(1));
+    EXPECT_EQ(f.s.playback.next_player_clip, f.id(1));
     EXPECT_EQ(f.opener->log->seeks, std::vector<double>{4.5});
     EXPECT_EQ(f.opener->log->paused_calls, std::vector<bool>{true});
     const int opened = f.opener->opened;
@@ -86,12 +86,12 @@ TEST(NextClipPlayer, OpensPausedAtTheInPoint) {
 
 TEST(NextClipPlayer, FailureLeavesTheSlotAsItWas) {
     ThreeClips f;
-    f.s.next_player.reset();
-    f.s.next_player_clip.reset();
+    f.s.playback.next_player.reset();
+    f.s.playback.next_player_clip.reset();
     f.s.timeline.clips[1].path = "broken.mp4";
     overlay::preload_next_clip_player(f.s);
-    EXPECT_FALSE(f.s.next_player || f.s.next_player_clip);
-    EXPECT_EQ(f.s.decode_error_stats.total, 1u);
+    EXPECT_FALSE(f.s.playback.next_player || f.s.playback.next_player_clip);
+    EXPECT_EQ(f.s.playback.decode_error_stats.total, 1u);
 }
 
 TEST(NextClipPlayer, ClipEditsKeepOnlyAPlayerThatStillFits) {
@@ -101,11 +101,11 @@ TEST(NextClipPlayer, ClipEditsKeepOnlyAPlayerThatStillFits) {
     // A drag step that leaves the order as it was reopens nothing.
     handlers::timeline::clips::drag_clip(f.s, f.id(2), false, 0, 20);
     EXPECT_EQ(f.opener->opened, opened);
-    EXPECT_EQ(f.s.next_player_clip, f.id(1));
+    EXPECT_EQ(f.s.playback.next_player_clip, f.id(1));
     // Moving the third clip in front of the second: the player for the new follower opens.
     const auto third = f.id(2);
     handlers::timeline::clips::reorder_clip(f.s, third, 1);
-    EXPECT_EQ(f.s.next_player_clip, third);
+    EXPECT_EQ(f.s.playback.next_player_clip, third);
     EXPECT_EQ(f.opener->opened, opened + 1);
 }
 
@@ -114,7 +114,7 @@ TEST(NextClipPlayer, ClipEditsKeepOnlyAPlayerThatStillFits) {
 // other file) is not taken for it.
 TEST(NextClipPlayer, OpeningAProjectPreparesItsSecondClip) {
     ThreeClips f;
-    ASSERT_EQ(f.s.next_player_clip, f.id(1));  // n2.mp4 waits under clip id 1
+    ASSERT_EQ(f.s.playback.next_player_clip, f.id(1));  // n2.mp4 waits under clip id 1
     const fs::path m1 = make_clip("m1.mp4", 1), m2 = make_clip("m2.mp4", 1);
     const fs::path file = test_home() / "other_ride.cvproj";
     {
@@ -127,7 +127,7 @@ TEST(NextClipPlayer, OpeningAProjectPreparesItsSecondClip) {
         return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(o->duration, o->width, o->height, o->fps, o->log));
     };
     std::vector<std::string> preview_opens;
-    f.s.open_player = [&preview_opens, inner = f.s.open_player](const PlayerOpenRequest& r) {
+    f.s.playback.open_player = [&preview_opens, inner = f.s.playback.open_player](const PlayerOpenRequest& r) {
         preview_opens.push_back(r.path);
         return inner(r);
     };
@@ -135,9 +135,9 @@ TEST(NextClipPlayer, OpeningAProjectPreparesItsSecondClip) {
     project_io::apply_services() = project_io::ApplyServices::defaults();
 
     ASSERT_EQ(f.s.timeline.clips.size(), 2u);
-    EXPECT_EQ(f.s.next_player_clip, f.id(1));
+    EXPECT_EQ(f.s.playback.next_player_clip, f.id(1));
     EXPECT_EQ(preview_opens, (std::vector<std::string>{m1.string(), m2.string()}));
-    EXPECT_TRUE(f.s.next_player && f.s.next_player->paused());
+    EXPECT_TRUE(f.s.playback.next_player && f.s.playback.next_player->paused());
 }
 
 TEST(HdrProbe, TransferDecides) {

@@ -88,7 +88,7 @@ inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_
     test_home();
     AppState s = state::defaults::build_initial_state_from(preferences::AppPreferences{}, false);
     s.native_menu_installed = true;
-    s.open_player = [opener](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
+    s.playback.open_player = [opener](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
         if (r.path.find("broken") != std::string::npos) return fail("Invalid data found when processing input");
         ++opener->opened;
         auto player = std::make_unique<testing::ScriptedPlayer>(opener->duration, opener->width, opener->height, opener->fps,

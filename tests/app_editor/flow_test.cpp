@@ -26,7 +26,7 @@ protected:
 
     // `analytics` receives the events.
     ui::Application<AppState, Message> application(std::shared_ptr<AnalyticsClient> analytics = nullptr) {
-        return menu_application(opener, [analytics](AppState& s) { s.analytics = analytics; });
+        return menu_application(opener, [analytics](AppState& s) { s.export_session.analytics = analytics; });
     }
 
     // Open Video and File > Import Telemetry..., each answered by the stand-in.
@@ -158,19 +158,19 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
     {
         JourneyDriver d(application(events));
         open_clip_and_ride(d, clip, make_gpx("loop.gpx", 60));
-        ASSERT_TRUE(d.state().video_player);
+        ASSERT_TRUE(d.state().playback.player);
         // The scripted player stands in for the video library's clock.
-        auto& player = testing::scripted(const_cast<VideoPlayer&>(*d.state().video_player));
+        auto& player = testing::scripted(const_cast<VideoPlayer&>(*d.state().playback.player));
 
         ASSERT_TRUE(d.click("transport.play"));  // the header's play button
-        EXPECT_EQ(d.state().playback_state, PlaybackState::Playing);
+        EXPECT_EQ(d.state().playback.state, PlaybackState::Playing);
         player.pos = 2.0;
         d.advance(50ms, 10ms);  // the playback tick reads the player's clock
         EXPECT_DOUBLE_EQ(d.state().playhead_time, 2.0);
         ASSERT_TRUE(d.state().overlay_canvas.current_sample);
         const auto distance_at_2s = d.state().overlay_canvas.current_sample->distance_m;
         ASSERT_TRUE(d.click("transport.play"));
-        EXPECT_EQ(d.state().playback_state, PlaybackState::Paused);
+        EXPECT_EQ(d.state().playback.state, PlaybackState::Paused);
 
         const auto at = ruler_point(d, 6.5);
         ASSERT_TRUE(at);

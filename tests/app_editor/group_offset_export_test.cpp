@@ -76,7 +76,7 @@ TEST_F(GroupOffsetExport, TheExportSamplesAGroupedClipAsThePreviewShowsIt) {
     auto jobs = std::make_shared<JobLog>();
     Driver d(menu_application(opener,
                               [jobs](AppState& s) {
-                                  s.export_service = recording_service(jobs);
+                                  s.export_session.service = recording_service(jobs);
                                   s.preferences.export_.output_dir = test_home() / "grouped_exports";
                               }),
              {1400, 900});
@@ -135,7 +135,7 @@ TEST_F(GroupOffsetExport, TheExportSamplesAGroupedClipAsThePreviewShowsIt) {
     }
 
     press(d, 'e', true);
-    ASSERT_TRUE(d.state().export_dialog);
+    ASSERT_TRUE(d.state().export_session.dialog);
     ASSERT_TRUE(d.click("export_start"));
     ASSERT_TRUE(run_until(d, [&](const AppState&) {
         std::lock_guard lock(jobs->mutex);

@@ -35,7 +35,7 @@ ui::Application<AppState, Message> editor(Setup setup) {
 }
 
 void script_opener_thread_log(AppState& s, const std::shared_ptr<ScriptedOpener>& opener, const std::shared_ptr<Opens>& opens) {
-    s.open_player = [opener, opens](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
+    s.playback.open_player = [opener, opens](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
         {
             std::lock_guard lock(opens->mutex);
             opens->threads.push_back(std::this_thread::get_id());
@@ -60,7 +60,7 @@ TEST(ImportReads, OpenVideoOpensThePlayersOnTheDialogsThreadAndTheImportUsesThem
 
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 2; }));
-    EXPECT_TRUE(d.state().video_player.has_value());
+    EXPECT_TRUE(d.state().playback.player.has_value());
     std::lock_guard lock(opens->mutex);
     ASSERT_EQ(opens->threads.size(), 2u);  // each file opened once, none again on the UI thread
     for (const auto& t : opens->threads) EXPECT_NE(t, ui_thread);

@@ -23,10 +23,10 @@ TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
     video_loading::handle_video_files_selected(s, PathList{a, b});
 
     ASSERT_EQ(s.timeline.clips.size(), 2u);
-    ASSERT_TRUE(s.video_player);
+    ASSERT_TRUE(s.playback.player);
     EXPECT_EQ(s.active_clip, s.timeline.clips[0].id);
     EXPECT_EQ(s.screen, Screen::Editor);
-    EXPECT_EQ(s.playback_state, PlaybackState::Paused);
+    EXPECT_EQ(s.playback.state, PlaybackState::Paused);
     EXPECT_DOUBLE_EQ(s.timeline.clips[1].timeline_start, 10.0);
     EXPECT_DOUBLE_EQ(s.duration_seconds, 20.0);
     EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 20.0);
@@ -41,7 +41,7 @@ TEST(VideoImport, FailuresLeaveANoticeAndTheBatchGoesOn) {
     video_loading::handle_video_files_selected(s, PathList{test_home() / "broken.mp4", good});
     // The first file failed, so the second is the first clip and the preview.
     ASSERT_EQ(s.timeline.clips.size(), 1u);
-    EXPECT_TRUE(s.video_player);
+    EXPECT_TRUE(s.playback.player);
     ASSERT_TRUE(s.status_notice);
     EXPECT_EQ(s.status_notice->text, "Failed to open video: Invalid data found when processing input");
     EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);

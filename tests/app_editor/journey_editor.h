@@ -60,7 +60,7 @@ inline ui::Application<AppState, Message> journey_editor(std::shared_ptr<Scripte
         EXPECT_TRUE(prefs);
         AppState s = state::defaults::build_initial_state_from(prefs ? std::move(*prefs) : preferences::AppPreferences{},
                                                                start.crashed);
-        s.open_player = editor_state(opener).open_player;
+        s.playback.open_player = editor_state(opener).playback.open_player;
         if (start.seed) start.seed(s);
         return std::pair{std::move(s), Task::done(Message::Noop{})};
     };

@@ -34,7 +34,7 @@ TEST(VideoImportBatch, PickedFilesArePlacedInRecordingOrderAndTheFirstReportsIts
     for (const auto& p : {a, b, c, z}) ASSERT_FALSE(p.empty());
     auto events = std::make_shared<corvanta::testing::RecordingAnalytics>();
     AppState s = editor_state();
-    s.analytics = events;
+    s.export_session.analytics = events;
 
     (void)update_dispatch(s, Message::VideoFilesSelected{PathList{b, a, c, z}});
     std::vector<std::string> order;

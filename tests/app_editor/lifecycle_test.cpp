@@ -65,7 +65,7 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
     project::load::open_recent_project(s, file);
     EXPECT_EQ(s.screen, Screen::Editor);
     ASSERT_EQ(s.timeline.clips.size(), 1u);
-    EXPECT_TRUE(s.video_player);
+    EXPECT_TRUE(s.playback.player);
     EXPECT_EQ(s.active_clip, s.timeline.clips[0].id);
     ASSERT_EQ(s.track_manager.entries.size(), 1u);
     const auto* moved = [&]() -> const compositor::layout::OverlayElement* {
@@ -266,8 +266,8 @@ TEST(ExportRunningQuestion, AsksBeforeNewProjectOrCloseAndStopsTheExportOnlyWhen
         s.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
         video_loading::handle_video_files_selected(s, PathList{make_clip("exporting.mp4", 1)});
         s.has_unsaved_changes = c.dirty;
-        if (c.paused) s.export_status = ExportRunStatus::Paused{};
-        else s.export_status = ExportRunStatus::Running{std::nullopt, 10, 300};
+        if (c.paused) s.export_session.status = ExportRunStatus::Paused{};
+        else s.export_session.status = ExportRunStatus::Running{std::nullopt, 10, 300};
 
         Task asked = c.ask == Ask::NewProject ? update_dispatch(s, Message::Project{ProjectMessage::NewProject{}})
                                               : update_dispatch(s, Message::CloseRequested{7});
@@ -275,7 +275,7 @@ TEST(ExportRunningQuestion, AsksBeforeNewProjectOrCloseAndStopsTheExportOnlyWhen
         ASSERT_TRUE(s.export_stop_question);
         EXPECT_FALSE(s.show_unsaved_dialog);  // one question at a time, the export's first
         EXPECT_EQ(s.screen, Screen::Editor);
-        EXPECT_TRUE(s.export_status.in_progress());
+        EXPECT_TRUE(s.export_session.status.in_progress());
 
         // The question is what the window shows, and its buttons answer it.
         ui::testing::ViewHarness h(views::view_root(s));
@@ -286,7 +286,7 @@ TEST(ExportRunningQuestion, AsksBeforeNewProjectOrCloseAndStopsTheExportOnlyWhen
         Task after = update_dispatch(s, answer[0]);
 
         EXPECT_FALSE(s.export_stop_question);
-        EXPECT_EQ(s.export_status.in_progress(), !c.stop);
+        EXPECT_EQ(s.export_session.status.in_progress(), !c.stop);
         EXPECT_EQ(closes_window(after), c.closes);
         EXPECT_EQ(s.screen == Screen::Welcome, c.welcome);
         EXPECT_EQ(s.show_unsaved_dialog, c.unsaved_question);
@@ -298,13 +298,13 @@ TEST(ExportRunningQuestion, NoExportNoQuestionAndNewProjectEndsAFinishedExport) 
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("done.mp4", 1)});
     s.has_unsaved_changes = false;
-    s.export_status = ExportRunStatus::Failed{};
-    s.export_perf.peak_rss_bytes = 1234;
+    s.export_session.status = ExportRunStatus::Failed{};
+    s.export_session.perf.peak_rss_bytes = 1234;
     update_dispatch(s, Message::Project{ProjectMessage::NewProject{}});
     EXPECT_FALSE(s.export_stop_question);
     EXPECT_EQ(s.screen, Screen::Welcome);
-    EXPECT_TRUE(s.export_status.is<ExportRunStatus::Idle>());
-    EXPECT_FALSE(s.export_perf.peak_rss_bytes);
+    EXPECT_TRUE(s.export_session.status.is<ExportRunStatus::Idle>());
+    EXPECT_FALSE(s.export_session.perf.peak_rss_bytes);
     // Stray answers without a question change nothing.
     EXPECT_FALSE(closes_window(update_dispatch(s, Message::Project{ProjectMessage::StopExportAndContinue{}})));
     update_dispatch(s, Message::Project{ProjectMessage::KeepExporting{}});

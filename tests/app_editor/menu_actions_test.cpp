@@ -97,7 +97,7 @@ TEST_F(MenuActions, EveryItemOfTheBarReachesItsAction) {
         {"Save", {none, [](const AppState&, const Task& t) { return has_action(t, Kind::Future); }}},
         {"Save As...", {none, [](const AppState&, const Task& t) { return has_action(t, Kind::Future); }}},
         {"Import Telemetry...", {none, [](const AppState&, const Task& t) { return has_action(t, Kind::Future); }}},
-        {"Export Video...", {none, [](const AppState& s, const Task&) { return s.export_dialog.has_value(); }}},
+        {"Export Video...", {none, [](const AppState& s, const Task&) { return s.export_session.dialog.has_value(); }}},
         {"Quit", {none, [](const AppState&, const Task& t) { return emits_close_request(t); }}},
         {"Undo", {one_undo_step, [](const AppState& s, const Task&) { return s.timeline.clips.empty(); }}},
         {"Redo",
@@ -167,7 +167,7 @@ TEST_F(MenuActions, AnUnknownIdIsAWarningAndChangesNothing) {
     ASSERT_EQ(warned.size(), 1u);
     EXPECT_EQ(warned[0].level, log::Level::Warn);
     EXPECT_EQ(stack_place(s), 1u);
-    EXPECT_FALSE(s.export_dialog);
+    EXPECT_FALSE(s.export_session.dialog);
 }
 
 TEST_F(MenuActions, ArrangeItemsFollowTheSelectedOverlaysPlaceInTheStack) {

@@ -96,16 +96,16 @@ protected:
 
 // Starts the open dialog with its Export button and waits for the file.
 fs::path export_from_dialog(Driver& d) {
-    EXPECT_TRUE(d.state().export_dialog);
-    if (!d.state().export_dialog) return {};
+    EXPECT_TRUE(d.state().export_session.dialog);
+    if (!d.state().export_session.dialog) return {};
     EXPECT_TRUE(d.click("export_start"));
-    EXPECT_TRUE(run_until(d, [](const AppState& s) { return s.export_status.in_progress(); }, 5s));
-    EXPECT_TRUE(run_until(d, [](const AppState& s) { return !s.export_status.in_progress(); }, 180s));
-    const auto& dialog = d.state().export_dialog;
+    EXPECT_TRUE(run_until(d, [](const AppState& s) { return s.export_session.status.in_progress(); }, 5s));
+    EXPECT_TRUE(run_until(d, [](const AppState& s) { return !s.export_session.status.in_progress(); }, 180s));
+    const auto& dialog = d.state().export_session.dialog;
     if (!dialog) return {};
     const auto* done = dialog->job_state.get_if<ExportJobState::Completed>();
-    EXPECT_TRUE(done) << (d.state().export_status.is<ExportRunStatus::Failed>()
-                              ? d.state().export_status.get_if<ExportRunStatus::Failed>()->message
+    EXPECT_TRUE(done) << (d.state().export_session.status.is<ExportRunStatus::Failed>()
+                              ? d.state().export_session.status.get_if<ExportRunStatus::Failed>()->message
                               : "not completed");
     return done ? done->output_path : fs::path{};
 }
@@ -165,10 +165,10 @@ TEST_F(MenuExportJourney, FileMenuAndCtrlEExportTheClipWithTheRidesValues) {
 
     // The same with Ctrl+E, once the first file is out of the way.
     d.click("Done");
-    run_until(d, [](const AppState& s) { return !s.export_dialog; }, 2s);
+    run_until(d, [](const AppState& s) { return !s.export_session.dialog; }, 2s);
     fs::remove(first);
     press(d, 'e', true);
-    ASSERT_TRUE(d.state().export_dialog);
+    ASSERT_TRUE(d.state().export_session.dialog);
     const fs::path second = export_from_dialog(d);
     ASSERT_TRUE(fs::exists(second));
     EXPECT_NEAR(probed_duration(second), kSeconds, 0.15);

@@ -43,7 +43,7 @@ TEST_F(MenuJourney, ShortcutsWaitForTheEditorAndSaveFollowsItsItem) {
     press(d, 's', true);
     press(d, 's', true, true);
     EXPECT_FALSE(d.state().undo_manager.can_undo());
-    EXPECT_EQ(d.state().playback_state, PlaybackState::Stopped);
+    EXPECT_EQ(d.state().playback.state, PlaybackState::Stopped);
 
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }));
@@ -72,7 +72,7 @@ TEST_F(MenuJourney, TelemetryAloneEnablesTheProjectItems) {
     for (const char* item : kProjectItems) EXPECT_TRUE(enabled(d, item)) << item;
     // Export Video... opens the dialog from the menu bar.
     ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
-    EXPECT_TRUE(d.state().export_dialog);
+    EXPECT_TRUE(d.state().export_session.dialog);
 }
 
 

@@ -80,7 +80,7 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
          [](const AppState& s) { return s.pending_clip_removal.has_value(); }, false, "Cancel"},
         {"Settings", [](Driver& d) { ASSERT_TRUE(click_menu(d, "Help", "Settings...")); },
          [](const AppState& s) { return s.settings_modal_open; }, true, nullptr},
-        {"Export", [](Driver& d) { press(d, 'e', true); }, [](const AppState& s) { return s.export_dialog.has_value(); },
+        {"Export", [](Driver& d) { press(d, 'e', true); }, [](const AppState& s) { return s.export_session.dialog.has_value(); },
          true, nullptr},
         {"Keyboard Shortcuts", [](Driver& d) { press(d, '/', true); },
          [](const AppState& s) { return s.keyboard_shortcuts_visible; }, true, nullptr},
@@ -92,14 +92,14 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
         dialog.open(d);
         ASSERT_TRUE(dialog.shown(d.state()));
         const bool left_collapsed = d.state().left_sidebar_collapsed;
-        const PlaybackState playback = d.state().playback_state;
+        const PlaybackState playback = d.state().playback.state;
         for (const auto& k : kEditorKeys) {
             press(d, k.key, k.ctrl, k.shift, k.alt);
             const AppState& s = d.state();
             EXPECT_TRUE(dialog.shown(s)) << k.name;
             EXPECT_EQ(s.undo_manager.undo_depth(), depth) << k.name;
             EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, out) << k.name;
-            EXPECT_EQ(s.playback_state, playback) << k.name;
+            EXPECT_EQ(s.playback.state, playback) << k.name;
             EXPECT_EQ(s.left_sidebar_collapsed, left_collapsed) << k.name;
             EXPECT_FALSE(s.show_unsaved_dialog) << k.name;
             EXPECT_EQ(s.timeline.clips.size(), 1u) << k.name;

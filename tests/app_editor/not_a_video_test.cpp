@@ -79,7 +79,7 @@ TEST_F(NotAVideoJourney, TheImportSaysWhyTheFileCannotBeAClip) {
     ASSERT_TRUE(d.click("Open Video"));
     refused({good, "\"a_real_clip.mp4\" has no length to play: it is a still image or an empty video, not a clip."},
             "Failed to open video: ", 0);
-    EXPECT_FALSE(d.state().video_player);
+    EXPECT_FALSE(d.state().playback.player);
 
     opener->duration = 10;
     zenity.answer_video(good);

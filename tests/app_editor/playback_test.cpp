@@ -25,7 +25,7 @@ struct TwoClips {
         s.now = [this] { return clock; };
         video_loading::handle_video_files_selected(s, PathList{make_clip("p1.mp4", 1), make_clip("p2.mp4", 1)});
     }
-    testing::ScriptedPlayer& player() { return testing::scripted(*s.video_player); }
+    testing::ScriptedPlayer& player() { return testing::scripted(*s.playback.player); }
 };
 
 TEST(PlaybackTick, EndOfClipThresholds) {
@@ -36,8 +36,8 @@ TEST(PlaybackTick, EndOfClipThresholds) {
 TEST(PlaybackTick, PlayerClockMovesThePlayheadAndHandsOverToTheNextClip) {
     TwoClips f;
     handle_playback_message(f.s, PlaybackMessage::TogglePlayback{});
-    ASSERT_EQ(f.s.playback_state, PlaybackState::Playing);
-    EXPECT_FALSE(f.s.video_player->paused());
+    ASSERT_EQ(f.s.playback.state, PlaybackState::Playing);
+    EXPECT_FALSE(f.s.playback.player->paused());
 
     f.player().pos = 4.25;
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
@@ -48,14 +48,14 @@ TEST(PlaybackTick, PlayerClockMovesThePlayheadAndHandsOverToTheNextClip) {
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
     EXPECT_EQ(f.s.active_clip, f.s.timeline.clips[1].id);
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 10.0);
-    EXPECT_EQ(f.s.playback_state, PlaybackState::Playing);
-    EXPECT_TRUE(f.s.retired_player);
+    EXPECT_EQ(f.s.playback.state, PlaybackState::Playing);
+    EXPECT_TRUE(f.s.playback.retired_player);
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
-    EXPECT_FALSE(f.s.retired_player);  // dropped by the next tick, off the UI thread
+    EXPECT_FALSE(f.s.playback.retired_player);  // dropped by the next tick, off the UI thread
 
     f.player().pos = 9.99;  // the last clip runs out
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
-    EXPECT_EQ(f.s.playback_state, PlaybackState::Stopped);
+    EXPECT_EQ(f.s.playback.state, PlaybackState::Stopped);
 }
 
 TEST(PlaybackTick, OverlaysRefreshAtMostEvery66ms) {
@@ -86,7 +86,7 @@ TEST(PlaybackTick, WaitsForASeekTheSlowPlayerHasNotStarted) {
     handlers::timeline_scrub::end_scrub(f.s, std::nullopt);
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 5);  // not pulled back to the stale 0
-    EXPECT_TRUE(f.s.seek.in_flight);
+    EXPECT_TRUE(f.s.playback.seek.in_flight);
 }
 
 TEST(Scrubbing, OneSeekPerCompletedSeekToTheLatestPosition) {
@@ -217,20 +217,20 @@ TEST(PlaybackWithoutVideo, TelemetryClockPlaysAndStopsAtTheEnd) {
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("clock.gpx", 3));
     s.playhead_time = 1.95;  // within 0.1 s of the 2 s end: play starts over
     handle_playback_message(s, PlaybackMessage::TogglePlayback{});
-    EXPECT_EQ(s.playback_state, PlaybackState::Playing);
+    EXPECT_EQ(s.playback.state, PlaybackState::Playing);
     EXPECT_DOUBLE_EQ(s.playhead_time, 0);
     for (int i = 0; i < 100 && s.is_playing(); ++i) {
         clock += std::chrono::milliseconds(33);
         handle_playback_message(s, PlaybackMessage::TelemetryPlaybackTick{});
     }
-    EXPECT_EQ(s.playback_state, PlaybackState::Paused);
+    EXPECT_EQ(s.playback.state, PlaybackState::Paused);
     EXPECT_DOUBLE_EQ(s.playhead_time, s.duration_seconds);
 }
 
 TEST(PlaybackWithoutVideo, NothingToPlayIsANoOp) {
     AppState s = editor_state();
     handle_playback_message(s, PlaybackMessage::TogglePlayback{});
-    EXPECT_EQ(s.playback_state, PlaybackState::Stopped);
+    EXPECT_EQ(s.playback.state, PlaybackState::Stopped);
 }
 
 TEST(Seek, NonFiniteMediaTimesAreSkipped) {
@@ -238,7 +238,7 @@ TEST(Seek, NonFiniteMediaTimesAreSkipped) {
     f.s.timeline.clips[0].source_in = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(controls::seek_active_clip(f.s, 1, false, true));
     EXPECT_TRUE(f.opener->log->seeks.empty());
-    EXPECT_TRUE(f.s.seek.coarse);
+    EXPECT_TRUE(f.s.playback.seek.coarse);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct Recorded {
     std::shared_ptr<Events> events = std::make_shared<Events>();
     AppState s = editor_state(opener);
     Recorded() {
-        s.analytics = events;
+        s.export_session.analytics = events;
         script_project_players(opener);
     }
     ~Recorded() { restore_project_players(); }

@@ -38,14 +38,14 @@ TEST(Recording360Journey, ARecordingWithoutSidecarsIsReadFromItsOwnTrailer) {
         JourneyDriver d(journey_editor(opener));
         ASSERT_TRUE(d.click("Open Video"));
         const auto settled = [&] {
-            return d.state().recording_rigs.count(recording) || d.state().failed_recordings.count(recording);
+            return d.state().camera.rigs.count(recording) || d.state().camera.failed_recordings.count(recording);
         };
         ASSERT_TRUE(run_until(d, [&](const AppState&) { return settled(); }));
         ASSERT_EQ(d.state().timeline.clips.size(), 1u);
         ASSERT_TRUE(d.state().timeline.clips[0].reframe);  // shown as a 360 clip either way
         const auto& notice = d.state().status_notice;
         if (c.with_trailer) {
-            const auto& rig = d.state().recording_rigs.at(recording);
+            const auto& rig = d.state().camera.rigs.at(recording);
             EXPECT_EQ(rig->meta.dst_width, 480);
             EXPECT_TRUE(rig->has_motion);  // 1200 motion samples from the trailer
             EXPECT_EQ(d.state().camera.recording_times.size(), 1u);  // the camera's first GPS time

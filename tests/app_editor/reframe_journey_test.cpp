@@ -37,7 +37,7 @@ struct ReframeJourney {
         zenity.answer_video(recording);
         ASSERT_TRUE(d.click("Open Video"));
         ASSERT_TRUE(run_until(d, [&](const AppState& s) {
-            return s.recording_rigs.count(recording) > 0 || s.failed_recordings.count(recording) > 0;
+            return s.camera.rigs.count(recording) > 0 || s.camera.failed_recordings.count(recording) > 0;
         }));
         d.advance(100ms, 10ms);
     }
@@ -72,7 +72,7 @@ TEST(ReframeJourney, AimSteerDropAMoveAndChooseTheFeelFromThePreview) {
     auto& d = j.d;
     const fs::path recording = camera_recording("VID_20240602_090000_00_011.insv", true, 12);
     j.open(recording);
-    ASSERT_TRUE(d.state().recording_rigs.count(recording));
+    ASSERT_TRUE(d.state().camera.rigs.count(recording));
 
     // Reframing off: the picture offers only the Reframe button.
     ASSERT_TRUE(d.find("Reframe  R"));
@@ -97,14 +97,14 @@ TEST(ReframeJourney, AimSteerDropAMoveAndChooseTheFeelFromThePreview) {
     const ui::Point q{p.x, p.y + 40};  // a press soon after the last on the same spot would be a double-click
     d.input(ui::PointerMoved{q});
     d.input(ui::PointerPressed{q, ui::MouseButton::Left});
-    ASSERT_TRUE(d.state().steer_take);
+    ASSERT_TRUE(d.state().camera.steer_take);
     EXPECT_TRUE(d.find(kSteeringHint));
-    const double start_yaw = d.state().steer_take->follower.target.yaw_deg;
+    const double start_yaw = d.state().camera.steer_take->follower.target.yaw_deg;
     d.input(ui::PointerMoved{q});  // the pointer has not moved: the camera does not turn
-    EXPECT_NEAR(d.state().steer_take->follower.target.yaw_deg, start_yaw, 1e-9);
+    EXPECT_NEAR(d.state().camera.steer_take->follower.target.yaw_deg, start_yaw, 1e-9);
     j.play_for(2.0, [&](int i) { d.input(ui::PointerMoved{{q.x + 6.0f * static_cast<float>(i), q.y}}); });
     d.input(ui::PointerReleased{{q.x + 360, q.y}, ui::MouseButton::Left});
-    EXPECT_FALSE(d.state().steer_take);
+    EXPECT_FALSE(d.state().camera.steer_take);
     ASSERT_EQ(j.shots().size(), 2u);
     EXPECT_EQ(j.shots()[1].style, timeline::ShotCurve::Glide);
     EXPECT_LT(j.shots()[1].stops.empty() ? j.shots()[1].view.yaw_deg : j.shots()[1].stops.back().view.yaw_deg, -10.0);
@@ -162,10 +162,10 @@ TEST(ReframeJourney, EscapeDropsATakeAndAMoveDragWithoutAShot) {
     d.key(ui::keys::Space);
     d.input(ui::PointerMoved{p});
     d.input(ui::PointerPressed{p, ui::MouseButton::Left});
-    ASSERT_TRUE(d.state().steer_take);
+    ASSERT_TRUE(d.state().camera.steer_take);
     j.play_for(1.5, [&](int i) { d.input(ui::PointerMoved{{p.x - 5.0f * static_cast<float>(i), p.y}}); });
     d.key(ui::keys::Escape);
-    EXPECT_FALSE(d.state().steer_take);
+    EXPECT_FALSE(d.state().camera.steer_take);
     EXPECT_TRUE(j.shots().empty());
     EXPECT_TRUE(d.find("Steering cancelled"));
     d.key(ui::keys::Space);
@@ -191,7 +191,7 @@ TEST(ReframeJourney, ARecordingWhoseCameraDataCannotBeReadSaysSoAndTakesNoShots)
     auto& d = j.d;
     const fs::path recording = camera_recording("VID_20240602_100000_00_013.insv", false, 12);
     j.open(recording);
-    ASSERT_TRUE(d.state().failed_recordings.count(recording));
+    ASSERT_TRUE(d.state().camera.failed_recordings.count(recording));
     EXPECT_TRUE(d.find("Couldn't read the 360 data in this recording"));
     d.advance(5s, 100ms);  // the toast has gone; the preview still says it
     EXPECT_TRUE(d.find("Couldn't read the 360 data in this recording"));

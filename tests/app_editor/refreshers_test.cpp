@@ -103,7 +103,7 @@ TEST(KelvoParameterValues, EveryBuiltOverlayGetsItsValueTexts) {
     good.id = "gauge";
     broken.id = "broken";
     s.kelvo_overlays.items = {good, broken};
-    s.kelvo_parameter_drafts[kelvo::draft_key("gone", "glow")] = "9";  // an overlay since removed
+    s.kelvo.parameter_drafts[kelvo::draft_key("gone", "glow")] = "9";  // an overlay since removed
 
     handlers::refresh_kelvo_parameter_values(s);
     const std::unordered_map<std::string, std::string> expected{
@@ -112,10 +112,10 @@ TEST(KelvoParameterValues, EveryBuiltOverlayGetsItsValueTexts) {
         {kelvo::draft_key("gauge", "tint"), "#FF6B35"},
         {kelvo::draft_key("gauge", "systems.sparks.parameters.offset"), "1, 2.5"},
     };
-    EXPECT_EQ(s.kelvo_parameter_drafts, expected);
+    EXPECT_EQ(s.kelvo.parameter_drafts, expected);
     kelvo::set_runtime_config_builder({});
     handlers::refresh_kelvo_parameter_values(s);
-    EXPECT_TRUE(s.kelvo_parameter_drafts.empty());  // nothing builds without the Kelvo library
+    EXPECT_TRUE(s.kelvo.parameter_drafts.empty());  // nothing builds without the Kelvo library
 }
 
 TEST(SpeedSummary, TheSpeedGraphScalesWithTheRidesTopSpeed) {

@@ -23,7 +23,7 @@ using namespace editor_testing;
 using namespace std::chrono_literals;
 
 std::optional<int> shown_frame(const Driver& d) {
-    const auto& f = d.state().current_video_frame;
+    const auto& f = d.state().playback.current_video_frame;
     if (!f || !f->bgra) return std::nullopt;
     return corvanta::testing::read_frame_code(*f->bgra, f->width, f->height);
 }
@@ -48,7 +48,7 @@ bool wait_for(Driver& d, Pred done, int rounds = 150) {
 
 // The editor as the program starts it: no player opener set until something needs one.
 ui::Application<AppState, Message> program_editor() {
-    return menu_application(std::make_shared<ScriptedOpener>(), [](AppState& s) { s.open_player = nullptr; });
+    return menu_application(std::make_shared<ScriptedOpener>(), [](AppState& s) { s.playback.open_player = nullptr; });
 }
 
 float ruler_x(Driver& d, double t) {
@@ -96,7 +96,7 @@ TEST(ReopenAtThePlayhead, TheClipUnderTheSavedPlayheadShowsAndPlays) {
     EXPECT_NEAR(s.timeline_canvas.position, 4.5, 1e-6);
     // The picture is the second clip's frame under the playhead, and the seek there settles.
     ASSERT_TRUE(wait_for(d, [&] { return shown_frame(d) == 1045 || shown_frame(d) == 1044; })) << shown_frame(d).value_or(-1);
-    ASSERT_TRUE(wait_for(d, [&] { return !s.seek.in_flight; }));
+    ASSERT_TRUE(wait_for(d, [&] { return !s.playback.seek.in_flight; }));
     EXPECT_NEAR(s.playhead_time, 4.5, 0.05);
 
     press(d, ' ');

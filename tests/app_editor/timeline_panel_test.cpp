@@ -249,7 +249,7 @@ TEST(TimelineCameraMode, SwitchShowsWithTheCameraLaneAndStoresTheChoice) {
     const fs::path recording = camera_recording("VID_20240603_090000_00_012.insv", true);
     zenity.answer_video(recording);
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.recording_rigs.count(recording) > 0; }));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.camera.rigs.count(recording) > 0; }));
     ASSERT_TRUE(d.state().timeline_canvas.has_camera_lane);
     ASSERT_TRUE(d.find("Shots"));
 

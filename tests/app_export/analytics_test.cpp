@@ -103,10 +103,10 @@ AppState finished_state(bool dialog_open) {
     AppState s = base_state();
     s.timeline.clips.push_back(clip_at(0, 60));
     set_timeline(s, 60);
-    if (dialog_open) s.export_dialog = ExportDialogState{};
-    s.export_perf.fps_samples = {10, 20, 30, 40};
-    s.export_perf.peak_rss_bytes = 2 * 1048576;
-    s.export_perf.encode_ms = 900;
+    if (dialog_open) s.export_session.dialog = ExportDialogState{};
+    s.export_session.perf.fps_samples = {10, 20, 30, 40};
+    s.export_session.perf.peak_rss_bytes = 2 * 1048576;
+    s.export_session.perf.encode_ms = 900;
     return s;
 }
 
@@ -152,9 +152,9 @@ TEST(ExportCompletedPayload, KeyOrderAndValueRules) {
 
 TEST(ExportFailedPayload, KeyOrderProgressAndRedactedError) {
     AppState s = finished_state(true);
-    s.export_status = ExportRunStatus::Running{std::nullopt, 450, 900};
+    s.export_session.status = ExportRunStatus::Running{std::nullopt, 450, 900};
     const auto now = Clock::now();
-    s.export_perf.encode_start = now - std::chrono::seconds(30);
+    s.export_session.perf.encode_start = now - std::chrono::seconds(30);
     E::Failed e{"Failed to create output file: /home/ann/Videos/ride.mp4: Permission denied", std::string("libx264"),
                 std::pair<std::uint32_t, std::uint32_t>{1920, 1080}, export_::service::ExportFailureStage::Mux};
     const json::Value p = progress::export_failed_properties(s, e, std::string("abc"), now);
@@ -170,7 +170,7 @@ TEST(ExportFailedPayload, KeyOrderProgressAndRedactedError) {
     EXPECT_EQ(p.find("progress_percent")->as_uint(), 50u);
     EXPECT_NEAR(p.find("realtime_ratio")->as_double(), 2.0, 0.01);
 
-    s.export_status = ExportRunStatus::Paused{450, 900};
+    s.export_session.status = ExportRunStatus::Paused{450, 900};
     const json::Value paused = progress::export_failed_properties(s, e, std::nullopt, now);
     EXPECT_TRUE(paused.find("current_frame")->is_null());
     EXPECT_TRUE(paused.find("total_frames")->is_null());

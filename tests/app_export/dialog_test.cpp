@@ -32,10 +32,10 @@ TEST(ExportDialogDefaults, NameFromProjectStemAndDateInTheDefaultFolder) {
         s.project_path = c.project;
         s.timeline.clips.push_back(clip_at(0, 10));
         open_export_dialog(s, fixed_env(videos));
-        ASSERT_TRUE(s.export_dialog);
-        EXPECT_EQ(s.export_dialog->file_name, c.name);
-        EXPECT_EQ(s.export_dialog->output_path, videos / (c.name + ".mp4"));
-        EXPECT_TRUE(s.export_dialog->job_state.is<ExportJobState::Idle>());
+        ASSERT_TRUE(s.export_session.dialog);
+        EXPECT_EQ(s.export_session.dialog->file_name, c.name);
+        EXPECT_EQ(s.export_session.dialog->output_path, videos / (c.name + ".mp4"));
+        EXPECT_TRUE(s.export_session.dialog->job_state.is<ExportJobState::Idle>());
     }
 }
 
@@ -43,7 +43,7 @@ TEST(ExportDialogDefaults, WithoutAnyFolderThereIsNoOutputPath) {
     AppState s = base_state();
     s.timeline.clips.push_back(clip_at(0, 10));
     open_export_dialog(s, fixed_env(std::nullopt));
-    EXPECT_FALSE(s.export_dialog->output_path);
+    EXPECT_FALSE(s.export_session.dialog->output_path);
 }
 
 TEST(ExportOutputPath, ExtensionsEmptyNamesAndNamesThatTryToLeaveTheFolder) {
@@ -108,10 +108,10 @@ TEST(ExportDialogOpen, RememberedSettingsAndTimelineRules) {
         s.preferences.export_.last_settings = c.last;
         s.timeline.clips = c.clips;
         open_export_dialog(s, fixed_env(fs::path("/v")));
-        EXPECT_EQ(s.export_dialog->format, c.format) << c.what;
-        EXPECT_EQ(s.export_dialog->quality, c.quality) << c.what;
-        EXPECT_EQ(s.export_dialog->preserve_hdr, c.preserve_hdr) << c.what;
-        EXPECT_EQ(s.export_dialog->output_path, export_output_path(fs::path("/v"), s.export_dialog->file_name, c.format)) << c.what;
+        EXPECT_EQ(s.export_session.dialog->format, c.format) << c.what;
+        EXPECT_EQ(s.export_session.dialog->quality, c.quality) << c.what;
+        EXPECT_EQ(s.export_session.dialog->preserve_hdr, c.preserve_hdr) << c.what;
+        EXPECT_EQ(s.export_session.dialog->output_path, export_output_path(fs::path("/v"), s.export_session.dialog->file_name, c.format)) << c.what;
     }
 }
 
@@ -119,7 +119,7 @@ TEST(ExportDialogOpen, NothingRememberedOpensAtUltraAndAudioComesFromTheRemember
     AppState s = base_state();
     s.timeline.clips.push_back(clip_at(0, 10));
     open_export_dialog(s, fixed_env(fs::path("/v")));
-    EXPECT_EQ(s.export_dialog->quality, ExportQuality::Ultra4K);
+    EXPECT_EQ(s.export_session.dialog->quality, ExportQuality::Ultra4K);
 
     AppState r = base_state();
     r.timeline.clips.push_back(clip_at(0, 10));
@@ -129,10 +129,10 @@ TEST(ExportDialogOpen, NothingRememberedOpensAtUltraAndAudioComesFromTheRemember
     r.preferences.export_.last_settings = last;
     r.preferences.export_.output_dir = fs::path("/remembered");
     open_export_dialog(r, fixed_env(fs::path("/v")));
-    EXPECT_EQ(r.audio_volume, 1.0f);
-    EXPECT_TRUE(r.audio_muted);
-    EXPECT_EQ(r.export_dialog->output_folder, fs::path("/remembered"));
-    EXPECT_EQ(r.export_output_folder, fs::path("/remembered"));
+    EXPECT_EQ(r.playback.audio_volume, 1.0f);
+    EXPECT_TRUE(r.playback.audio_muted);
+    EXPECT_EQ(r.export_session.dialog->output_folder, fs::path("/remembered"));
+    EXPECT_EQ(r.export_session.output_folder, fs::path("/remembered"));
 }
 
 TEST(ExportDialogOpen, InOutPointsPreselectTheRangeBeyondATolerance) {
@@ -145,18 +145,18 @@ TEST(ExportDialogOpen, InOutPointsPreselectTheRangeBeyondATolerance) {
         s.timeline.clips.push_back(clip_at(0, 60));
         set_timeline(s, 60, c.in, c.out);
         open_export_dialog(s, fixed_env(fs::path("/v")));
-        EXPECT_EQ(s.export_dialog->use_trim_points, c.use) << c.in << " " << c.out;
+        EXPECT_EQ(s.export_session.dialog->use_trim_points, c.use) << c.in << " " << c.out;
     }
 }
 
 TEST(ExportDialogOpen, PausesPlaybackAndKeepsAPreviewCopy) {
     AppState s = base_state();
-    s.video_player = corvanta::testing::scripted_video_player(false, 1920, 1080);
-    s.playback_state = PlaybackState::Playing;
+    s.playback.player = corvanta::testing::scripted_video_player(false, 1920, 1080);
+    s.playback.state = PlaybackState::Playing;
     open_export_dialog(s, fixed_env(fs::path("/v")));
-    EXPECT_TRUE(s.video_player->paused());
-    EXPECT_EQ(s.playback_state, PlaybackState::Paused);
-    EXPECT_TRUE(s.export_preview_canvas);
+    EXPECT_TRUE(s.playback.player->paused());
+    EXPECT_EQ(s.playback.state, PlaybackState::Paused);
+    EXPECT_TRUE(s.export_session.preview_canvas);
 }
 
 TEST(ExportTimeRange, NarrowsToTheCoveredClipsForVideoFormats) {
@@ -238,13 +238,13 @@ TEST(ComparisonFileName, SuffixBeforeTheLastExtensionOrAfterTheWholeName) {
 
 TEST(SaveExportPreferences, WritesFolderAndSettingsWithTheProjectAudio) {
     AppState s = base_state();
-    s.audio_volume = 0.4f;
+    s.playback.audio_volume = 0.4f;
     ExportDialogState d;
     d.output_folder = fs::path("/exports");
     d.format = ExportFormat::MovProRes;
     d.quality_level = ExportQualityLevel::Small;
     handlers::export_::dialog::save_export_preferences(s, d);
-    EXPECT_EQ(s.export_output_folder, fs::path("/exports"));
+    EXPECT_EQ(s.export_session.output_folder, fs::path("/exports"));
 
     auto loaded = preferences::load_preferences();
     ASSERT_TRUE(loaded) << loaded.error().display();

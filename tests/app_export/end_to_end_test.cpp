@@ -55,7 +55,7 @@ std::unique_ptr<Driver> editor_with_clip(const fs::path& clip, double clip_secon
         last.hardware_acceleration = false;
         s.preferences.export_.last_settings = last;
         handlers::export_::dialog::open_export_dialog(s, fixed_env(folder));
-        s.export_dialog->set_file_name("ride");
+        s.export_session.dialog->set_file_name("ride");
         return std::pair{std::move(s), Task::none()};
     };
     app.update = update_dispatch;
@@ -83,17 +83,17 @@ TEST(ExportEndToEnd, OverwriteQuestionThenAnExportOfTheRange) {
     auto d = editor_with_clip(clip, 6, dir, 1, 4);
 
     d->send(Message::Export{M::StartExport{}});
-    EXPECT_EQ(d->state().export_dialog->job_state, ExportJobState(ExportJobState::FileExists{"ride.mp4"}));
+    EXPECT_EQ(d->state().export_session.dialog->job_state, ExportJobState(ExportJobState::FileExists{"ride.mp4"}));
     EXPECT_TRUE(d->find("\"ride.mp4\""));
     d->send(Message::Export{M::ConfirmOverwrite{}});
-    EXPECT_TRUE(d->state().export_status.in_progress());
+    EXPECT_TRUE(d->state().export_session.status.in_progress());
 
-    ASSERT_TRUE(poll_until(*d, [](const AppState& s) { return !s.export_status.in_progress(); }));
-    ASSERT_TRUE(d->state().export_status.is<ExportRunStatus::Completed>())
-        << (d->state().export_status.is<ExportRunStatus::Failed>()
-                ? d->state().export_status.get_if<ExportRunStatus::Failed>()->message
+    ASSERT_TRUE(poll_until(*d, [](const AppState& s) { return !s.export_session.status.in_progress(); }));
+    ASSERT_TRUE(d->state().export_session.status.is<ExportRunStatus::Completed>())
+        << (d->state().export_session.status.is<ExportRunStatus::Failed>()
+                ? d->state().export_session.status.get_if<ExportRunStatus::Failed>()->message
                 : "");
-    const auto* done = d->state().export_dialog->job_state.get_if<ExportJobState::Completed>();
+    const auto* done = d->state().export_session.dialog->job_state.get_if<ExportJobState::Completed>();
     ASSERT_TRUE(done);
     EXPECT_EQ(done->output_path, dir / "ride.mp4");
     d->pump();
@@ -114,12 +114,12 @@ TEST(ExportEndToEnd, CancelHalfWayKeepsTheReplacedFileAndLeavesNoPartialFile) {
     auto d = editor_with_clip(clip, 20, dir, 0, 20);
     d->send(Message::Export{M::ConfirmOverwrite{}});
     ASSERT_TRUE(poll_until(*d, [](const AppState& s) {
-        const auto* r = s.export_status.get_if<ExportRunStatus::Running>();
-        return (r && r->total_frames > 0 && r->current_frame * 5 >= r->total_frames) || !s.export_status.in_progress();
+        const auto* r = s.export_session.status.get_if<ExportRunStatus::Running>();
+        return (r && r->total_frames > 0 && r->current_frame * 5 >= r->total_frames) || !s.export_session.status.in_progress();
     }));
-    ASSERT_TRUE(d->state().export_status.in_progress()) << "the export ended before it could be cancelled";
+    ASSERT_TRUE(d->state().export_session.status.in_progress()) << "the export ended before it could be cancelled";
     d->send(Message::Export{M::CancelExport{}});
-    const auto* cancelled = d->state().export_dialog->job_state.get_if<ExportJobState::Cancelled>();
+    const auto* cancelled = d->state().export_session.dialog->job_state.get_if<ExportJobState::Cancelled>();
     ASSERT_TRUE(cancelled);
     EXPECT_GT(cancelled->percent, 0);
     EXPECT_TRUE(d->find(fmt::format("Export was cancelled at {}%", cancelled->percent)));

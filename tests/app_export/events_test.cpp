@@ -19,8 +19,8 @@ Clock::time_point at(int ms) { return t0 + std::chrono::milliseconds(ms); }
 
 AppState running_state(bool dialog_open = true) {
     AppState s = base_state();
-    if (dialog_open) s.export_dialog = ExportDialogState{};
-    s.export_status = ExportRunStatus::Running{};
+    if (dialog_open) s.export_session.dialog = ExportDialogState{};
+    s.export_session.status = ExportRunStatus::Running{};
     return s;
 }
 
@@ -40,28 +40,28 @@ TEST(ExportEvents, StatusAndPhaseTransitions) {
          ExportRunStatus::Running{12.5, 450, 900}, ExportJobState::Running{12.5, 450, 900, 31.0}},
         {"progress while paused changes neither",
          [](AppState& s) {
-             s.export_status = ExportRunStatus::Paused{10, 900};
-             s.export_dialog->job_state = ExportJobState::Paused{10, 900, 30};
+             s.export_session.status = ExportRunStatus::Paused{10, 900};
+             s.export_session.dialog->job_state = ExportJobState::Paused{10, 900, 30};
          },
          E::Progress{1.0, 20, 900, 29.0}, ExportRunStatus::Paused{10, 900}, ExportJobState::Paused{10, 900, 30}},
         {"started while paused", [](AppState& s) {
-             s.export_status = ExportRunStatus::Paused{0, 0};
-             s.export_dialog->job_state = ExportJobState::Paused{};
+             s.export_session.status = ExportRunStatus::Paused{0, 0};
+             s.export_session.dialog->job_state = ExportJobState::Paused{};
          },
          E::Started{900}, ExportRunStatus::Paused{0, 0}, ExportJobState::Paused{}},
         {"failed", [](AppState&) {}, E::Failed{"boom", std::nullopt, std::nullopt, std::nullopt},
          ExportRunStatus::Failed{"boom"}, ExportJobState::Failed{"boom"}},
         {"cancelled at 50 of 200",
-         [](AppState& s) { s.export_dialog->job_state = ExportJobState::Running{std::nullopt, 50, 200, 1}; },
+         [](AppState& s) { s.export_session.dialog->job_state = ExportJobState::Running{std::nullopt, 50, 200, 1}; },
          E::Cancelled{}, ExportRunStatus::Cancelled{}, ExportJobState::Cancelled{25}},
         {"cancelled while paused",
-         [](AppState& s) { s.export_dialog->job_state = ExportJobState::Paused{450, 900, 1}; }, E::Cancelled{},
+         [](AppState& s) { s.export_session.dialog->job_state = ExportJobState::Paused{450, 900, 1}; }, E::Cancelled{},
          ExportRunStatus::Cancelled{}, ExportJobState::Cancelled{50}},
         {"cancelled with total 0",
-         [](AppState& s) { s.export_dialog->job_state = ExportJobState::Running{std::nullopt, 50, 0, 1}; },
+         [](AppState& s) { s.export_session.dialog->job_state = ExportJobState::Running{std::nullopt, 50, 0, 1}; },
          E::Cancelled{}, ExportRunStatus::Cancelled{}, ExportJobState::Cancelled{0}},
         {"cancelled from another phase",
-         [](AppState& s) { s.export_dialog->job_state = ExportJobState::Preparing{5, 10}; }, E::Cancelled{},
+         [](AppState& s) { s.export_session.dialog->job_state = ExportJobState::Preparing{5, 10}; }, E::Cancelled{},
          ExportRunStatus::Cancelled{}, ExportJobState::Cancelled{0}},
         {"warning changes neither", [](AppState&) {}, E::Warning{"timeout"}, ExportRunStatus::Running{},
          ExportJobState::Idle{}},
@@ -70,8 +70,8 @@ TEST(ExportEvents, StatusAndPhaseTransitions) {
         AppState s = running_state();
         c.before(s);
         handle_export_event(s, c.event, at(0));
-        EXPECT_EQ(s.export_status, c.status) << c.what;
-        EXPECT_EQ(s.export_dialog->job_state, c.phase) << c.what;
+        EXPECT_EQ(s.export_session.status, c.status) << c.what;
+        EXPECT_EQ(s.export_session.dialog->job_state, c.phase) << c.what;
     }
 }
 
@@ -80,31 +80,31 @@ TEST(ExportEvents, FpsSamplesSkipNonFiniteValuesAndKeepComingWhilePaused) {
     handle_export_event(s, E::Progress{std::nullopt, 1, 10, 30.0}, at(0));
     handle_export_event(s, E::Progress{std::nullopt, 2, 10, std::nan("")}, at(1));
     handle_export_event(s, E::Progress{std::nullopt, 3, 10, INFINITY}, at(2));
-    EXPECT_EQ(s.export_dialog->job_state, ExportJobState(ExportJobState::Running{std::nullopt, 3, 10, INFINITY}));
-    s.export_status = ExportRunStatus::Paused{3, 10};
+    EXPECT_EQ(s.export_session.dialog->job_state, ExportJobState(ExportJobState::Running{std::nullopt, 3, 10, INFINITY}));
+    s.export_session.status = ExportRunStatus::Paused{3, 10};
     handle_export_event(s, E::Progress{std::nullopt, 4, 10, 20.0}, at(3));
-    EXPECT_EQ(s.export_perf.fps_samples, (std::vector<float>{30.0f, 20.0f}));
-    EXPECT_EQ(s.export_perf.last_progress, at(3));
+    EXPECT_EQ(s.export_session.perf.fps_samples, (std::vector<float>{30.0f, 20.0f}));
+    EXPECT_EQ(s.export_session.perf.last_progress, at(3));
 }
 
 TEST(ExportEvents, TileFiguresDurationsAndTheirLifetime) {
     AppState s = running_state();
     handle_export_event(s, E::TilePrefetchProgress{1, 4}, at(0));
     handle_export_event(s, E::TilePrefetchProgress{2, 4}, at(100));
-    EXPECT_EQ(s.export_perf.tile_prefetch_start, at(0));
+    EXPECT_EQ(s.export_session.perf.tile_prefetch_start, at(0));
     handle_export_event(s, E::TilePrefetchDone{0x1'0000'0005ull, 7, 0x2'0000'0000ull}, at(250));
-    EXPECT_EQ(s.export_perf.tile_prefetch_ms, 250u);
-    EXPECT_EQ(s.export_perf.tiles_requested, 5u);
-    EXPECT_EQ(s.export_perf.tiles_fetched, 7u);
-    EXPECT_EQ(s.export_perf.tiles_failed, 0u);
+    EXPECT_EQ(s.export_session.perf.tile_prefetch_ms, 250u);
+    EXPECT_EQ(s.export_session.perf.tiles_requested, 5u);
+    EXPECT_EQ(s.export_session.perf.tiles_fetched, 7u);
+    EXPECT_EQ(s.export_session.perf.tiles_failed, 0u);
 
-    s.export_perf.fps_samples = {1, 2};
-    s.export_perf.peak_rss_bytes = 5;
+    s.export_session.perf.fps_samples = {1, 2};
+    s.export_session.perf.peak_rss_bytes = 5;
     handle_export_event(s, E::Started{10}, at(300));
-    EXPECT_TRUE(s.export_perf.fps_samples.empty());
-    EXPECT_FALSE(s.export_perf.peak_rss_bytes);
-    EXPECT_EQ(s.export_perf.tile_prefetch_ms, 250u);  // measured before encoding began
-    EXPECT_EQ(s.export_perf.encode_start, at(300));
+    EXPECT_TRUE(s.export_session.perf.fps_samples.empty());
+    EXPECT_FALSE(s.export_session.perf.peak_rss_bytes);
+    EXPECT_EQ(s.export_session.perf.tile_prefetch_ms, 250u);  // measured before encoding began
+    EXPECT_EQ(s.export_session.perf.encode_start, at(300));
 }
 
 TEST(ExportEvents, CompletionDurationsNeedAProgressEvent) {
@@ -115,17 +115,17 @@ TEST(ExportEvents, CompletionDurationsNeedAProgressEvent) {
     done.elapsed_seconds = 2;
     done.file_size_bytes = 1234;
     handle_export_event(s, done, at(900));
-    EXPECT_FALSE(s.export_perf.encode_ms);
-    EXPECT_FALSE(s.export_perf.finalize_ms);
-    EXPECT_EQ(s.export_status, ExportRunStatus(ExportRunStatus::Completed{"/out/ride.mp4", 2}));
-    EXPECT_EQ(s.export_dialog->job_state, ExportJobState(ExportJobState::Completed{"/out/ride.mp4", 1234, 2}));
+    EXPECT_FALSE(s.export_session.perf.encode_ms);
+    EXPECT_FALSE(s.export_session.perf.finalize_ms);
+    EXPECT_EQ(s.export_session.status, ExportRunStatus(ExportRunStatus::Completed{"/out/ride.mp4", 2}));
+    EXPECT_EQ(s.export_session.dialog->job_state, ExportJobState(ExportJobState::Completed{"/out/ride.mp4", 1234, 2}));
 
     AppState p = running_state();
     handle_export_event(p, E::Started{10}, at(0));
     handle_export_event(p, E::Progress{std::nullopt, 10, 10, 30}, at(700));
     handle_export_event(p, done, at(1000));
-    EXPECT_EQ(p.export_perf.encode_ms, 700u);
-    EXPECT_EQ(p.export_perf.finalize_ms, 300u);
+    EXPECT_EQ(p.export_session.perf.encode_ms, 700u);
+    EXPECT_EQ(p.export_session.perf.finalize_ms, 300u);
 }
 
 TEST(ExportEvents, DialogClosedOnlyTheStatusFollows) {
@@ -134,8 +134,8 @@ TEST(ExportEvents, DialogClosedOnlyTheStatusFollows) {
     done.output_path = "/out/ride.mp4";
     handle_export_event(s, E::DiskSpaceLow{1.5, 3.0}, at(0));
     handle_export_event(s, done, at(1));
-    EXPECT_TRUE(s.export_status.is<ExportRunStatus::Completed>());
-    EXPECT_FALSE(s.export_dialog);
+    EXPECT_TRUE(s.export_session.status.is<ExportRunStatus::Completed>());
+    EXPECT_FALSE(s.export_session.dialog);
 }
 
 TEST(ExportEvents, DiagnosticsReplaceOnlyWhatTheyCarryAndDiskSpaceIsNoted) {
@@ -144,17 +144,17 @@ TEST(ExportEvents, DiagnosticsReplaceOnlyWhatTheyCarryAndDiskSpaceIsNoted) {
     diag.source_codec = "h264";
     handle_export_event(s, E::Diagnostics{diag, std::nullopt}, at(0));
     handle_export_event(s, E::Diagnostics{std::nullopt, export_::service::ExportPipelineStats{1, 2, 3, 4, 5, 6}}, at(1));
-    EXPECT_EQ(s.export_perf.source_diagnostics, diag);
-    EXPECT_TRUE(s.export_perf.stage_timings);
+    EXPECT_EQ(s.export_session.perf.source_diagnostics, diag);
+    EXPECT_TRUE(s.export_session.perf.stage_timings);
     handle_export_event(s, E::DiskSpaceLow{1.5, 3.0}, at(2));
-    EXPECT_EQ(s.export_dialog->low_disk_space, (LowDiskSpaceWarning{1.5, 3.0}));
+    EXPECT_EQ(s.export_session.dialog->low_disk_space, (LowDiskSpaceWarning{1.5, 3.0}));
     // warnings are kept for the result card, in order, and outlive the completion
     handle_export_event(s, E::Warning{"GPU looks are missing from this export: Kelvo asset root not found"}, at(3));
     handle_export_event(s, E::Warning{"Invalid Mapbox API key"}, at(4));
     E::Completed done;
     done.output_path = "/out/ride.mp4";
     handle_export_event(s, done, at(5));
-    EXPECT_EQ(s.export_dialog->warnings, (std::vector<std::string>{
+    EXPECT_EQ(s.export_session.dialog->warnings, (std::vector<std::string>{
                                              "GPU looks are missing from this export: Kelvo asset root not found",
                                              "Invalid Mapbox API key"}));
 }
@@ -163,11 +163,11 @@ TEST(ExportEvents, AnalyticsOnlyWithAClient) {
     AppState s = running_state();
     handle_export_event(s, E::GpuInfo{"llvmpipe", "gl"}, at(0));
     handle_export_event(s, E::Failed{"boom", std::nullopt, std::nullopt, std::nullopt}, at(1));
-    EXPECT_TRUE(s.export_status.is<ExportRunStatus::Failed>());
+    EXPECT_TRUE(s.export_session.status.is<ExportRunStatus::Failed>());
 
     AppState a = running_state();
     auto analytics = std::make_shared<RecordingAnalytics>();
-    a.analytics = analytics;
+    a.export_session.analytics = analytics;
     handle_export_event(a, E::GpuInfo{"llvmpipe", "gl"}, at(0));
     EXPECT_EQ(analytics->adapter, "llvmpipe");
     handle_export_event(a, E::Failed{"boom", std::nullopt, std::nullopt, export_::service::ExportFailureStage::Encode}, at(1));

@@ -20,7 +20,7 @@ AppState dialog_state(const fs::path& dir) {
     ExportDialogState d;
     d.output_folder = dir;
     d.set_file_name("ride");
-    s.export_dialog = d;
+    s.export_session.dialog = d;
     return s;
 }
 
@@ -64,9 +64,9 @@ TEST(ExportMessages, SettersChangeTheDialogAndRememberOnlyTheRememberedSettings)
     for (auto& c : cases) {
         fs::remove_all(test_home() / "config");
         AppState s = dialog_state(dir);
-        c.before(*s.export_dialog);
+        c.before(*s.export_session.dialog);
         EXPECT_TRUE(handle_export_message(s, c.message).is_none()) << c.what;
-        EXPECT_TRUE(c.check(*s.export_dialog)) << c.what;
+        EXPECT_TRUE(c.check(*s.export_session.dialog)) << c.what;
         EXPECT_EQ(saved_settings().has_value(), c.remembered) << c.what;
     }
 }
@@ -76,53 +76,53 @@ TEST(ExportMessages, WithTheDialogClosedOnlyTheAudioPairActs) {
     for (M m : {M(M::SetFormat{ExportFormat::MovProRes}), M(M::SetFileName{"x"}), M(M::StartExport{}),
                 M(M::ToggleUseTrimPoints{}), M(M::RevealInExplorer{}), M(M::ChooseOutputFolder{})})
         EXPECT_TRUE(handle_export_message(s, m).is_none());
-    EXPECT_FALSE(s.export_dialog);
+    EXPECT_FALSE(s.export_session.dialog);
     const std::pair<float, float> volumes[] = {{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.5f, 0.5f}, {NAN, 0.0f}};
     for (const auto& [in, out] : volumes) {
         handle_export_message(s, M::SetAudioVolume{in});
-        EXPECT_EQ(s.audio_volume, out) << in;
+        EXPECT_EQ(s.playback.audio_volume, out) << in;
     }
     handle_export_message(s, M::ToggleAudioMuted{});
-    EXPECT_TRUE(s.audio_muted);
+    EXPECT_TRUE(s.playback.audio_muted);
 }
 
 TEST(ExportMessages, StartAsksBeforeReplacingAndCancelKeepsTheSettings) {
     const fs::path dir = scratch("overwrite");
     std::ofstream(dir / "ride.mp4") << "old";
     AppState s = dialog_state(dir);
-    s.export_dialog->quality = ExportQuality::Low720p;
+    s.export_session.dialog->quality = ExportQuality::Low720p;
     handle_export_message(s, M::StartExport{});
-    EXPECT_EQ(s.export_dialog->job_state, ExportJobState(ExportJobState::FileExists{"ride.mp4"}));
-    EXPECT_TRUE(s.export_status.is<ExportRunStatus::Idle>());
+    EXPECT_EQ(s.export_session.dialog->job_state, ExportJobState(ExportJobState::FileExists{"ride.mp4"}));
+    EXPECT_TRUE(s.export_session.status.is<ExportRunStatus::Idle>());
     handle_export_message(s, M::CancelOverwrite{});
-    EXPECT_TRUE(s.export_dialog->job_state.is<ExportJobState::Idle>());
-    EXPECT_EQ(s.export_dialog->quality, ExportQuality::Low720p);
+    EXPECT_TRUE(s.export_session.dialog->job_state.is<ExportJobState::Idle>());
+    EXPECT_EQ(s.export_session.dialog->quality, ExportQuality::Low720p);
 
     handle_export_message(s, M::SetFormat{ExportFormat::OverlayOnlyPngSequence});
     fs::create_directories(dir / "ride");
     handle_export_message(s, M::StartExport{});
-    EXPECT_EQ(s.export_dialog->job_state, ExportJobState(ExportJobState::FileExists{"ride"}));
+    EXPECT_EQ(s.export_session.dialog->job_state, ExportJobState(ExportJobState::FileExists{"ride"}));
 
     handle_export_message(s, M::SetFileName{""});
     handle_export_message(s, M::DismissExportResult{});
     handle_export_message(s, M::StartExport{});
-    EXPECT_TRUE(s.export_dialog->job_state.is<ExportJobState::Idle>());
+    EXPECT_TRUE(s.export_session.dialog->job_state.is<ExportJobState::Idle>());
 }
 
 TEST(ExportMessages, PauseResumeAndCancelWithoutAService) {
     AppState s = dialog_state(scratch("controls"));
-    s.export_dialog->job_state = ExportJobState::Running{42.0, 450, 900, 30.0};
-    s.export_status = ExportRunStatus::Running{42.0, 450, 900};
+    s.export_session.dialog->job_state = ExportJobState::Running{42.0, 450, 900, 30.0};
+    s.export_session.status = ExportRunStatus::Running{42.0, 450, 900};
     handle_export_message(s, M::PauseExport{});
-    EXPECT_EQ(s.export_status, ExportRunStatus(ExportRunStatus::Paused{450, 900}));
-    EXPECT_EQ(s.export_dialog->job_state, ExportJobState(ExportJobState::Paused{450, 900, 30.0}));
+    EXPECT_EQ(s.export_session.status, ExportRunStatus(ExportRunStatus::Paused{450, 900}));
+    EXPECT_EQ(s.export_session.dialog->job_state, ExportJobState(ExportJobState::Paused{450, 900, 30.0}));
     handle_export_message(s, M::ResumeExport{});
-    EXPECT_EQ(s.export_status, ExportRunStatus(ExportRunStatus::Running{std::nullopt, 450, 900}));
-    EXPECT_EQ(s.export_dialog->job_state, ExportJobState(ExportJobState::Running{std::nullopt, 450, 900, 30.0}));
+    EXPECT_EQ(s.export_session.status, ExportRunStatus(ExportRunStatus::Running{std::nullopt, 450, 900}));
+    EXPECT_EQ(s.export_session.dialog->job_state, ExportJobState(ExportJobState::Running{std::nullopt, 450, 900, 30.0}));
     handle_export_message(s, M::PauseExport{});
     handle_export_message(s, M::CancelExport{});
-    EXPECT_TRUE(s.export_status.is<ExportRunStatus::Cancelled>());
-    EXPECT_EQ(s.export_dialog->job_state, ExportJobState(ExportJobState::Cancelled{50}));
+    EXPECT_TRUE(s.export_session.status.is<ExportRunStatus::Cancelled>());
+    EXPECT_EQ(s.export_session.dialog->job_state, ExportJobState(ExportJobState::Cancelled{50}));
     handle_export_message(s, M::PollProgress{});  // nothing to drain
 }
 
@@ -134,16 +134,16 @@ TEST(ExportMessages, CancelAnalyticsStageAndFigures) {
         const char* stage;
     } cases[] = {
         {"before anything", [](AppState&) {}, "other"},
-        {"during tile prefetch", [](AppState& s) { s.export_perf.tile_prefetch_start = Clock::now(); }, "tiles"},
-        {"after the start", [](AppState& s) { s.export_perf.tile_prefetch_start = s.export_perf.encode_start = Clock::now(); },
+        {"during tile prefetch", [](AppState& s) { s.export_session.perf.tile_prefetch_start = Clock::now(); }, "tiles"},
+        {"after the start", [](AppState& s) { s.export_session.perf.tile_prefetch_start = s.export_session.perf.encode_start = Clock::now(); },
          "encode"},
-        {"after progress", [](AppState& s) { s.export_perf.last_progress = Clock::now(); }, "encode"},
+        {"after progress", [](AppState& s) { s.export_session.perf.last_progress = Clock::now(); }, "encode"},
     };
     for (auto& c : cases) {
         AppState s = dialog_state(scratch("cancel"));
         auto analytics = std::make_shared<RecordingAnalytics>();
-        s.analytics = analytics;
-        s.export_dialog->job_state = ExportJobState::Paused{450, 900, 30};
+        s.export_session.analytics = analytics;
+        s.export_session.dialog->job_state = ExportJobState::Paused{450, 900, 30};
         c.setup(s);
         handle_export_message(s, M::CancelExport{});
         const json::Value* p = analytics->last("export_cancelled");
@@ -155,8 +155,8 @@ TEST(ExportMessages, CancelAnalyticsStageAndFigures) {
     }
     AppState closed = base_state();
     auto analytics = std::make_shared<RecordingAnalytics>();
-    closed.analytics = analytics;
-    closed.export_perf.fps_samples = {10, 20, 30, 40};
+    closed.export_session.analytics = analytics;
+    closed.export_session.perf.fps_samples = {10, 20, 30, 40};
     handle_export_message(closed, M::CancelExport{});
     const json::Value* p = analytics->last("export_cancelled");
     EXPECT_EQ(keys_of(*p), (std::vector<std::string>{"progress_percent", "stage_at_cancel", "p50_fps", "p95_fps"}));
@@ -166,27 +166,27 @@ TEST(ExportMessages, CancelAnalyticsStageAndFigures) {
 TEST(ExportMessages, FolderPickedAndCloseDialog) {
     AppState s = dialog_state(scratch("picked"));
     handle_export_message(s, M::OutputFolderPicked{std::nullopt});
-    EXPECT_EQ(s.export_dialog->output_folder, test_home() / "picked");
+    EXPECT_EQ(s.export_session.dialog->output_folder, test_home() / "picked");
     EXPECT_FALSE(handle_export_message(s, M::ChooseOutputFolder{}).is_none());
     handle_export_message(s, M::OutputFolderPicked{fs::path("/elsewhere")});
-    EXPECT_EQ(s.export_dialog->output_path, fs::path("/elsewhere/ride.mp4"));
-    EXPECT_EQ(s.export_output_folder, fs::path("/elsewhere"));
+    EXPECT_EQ(s.export_session.dialog->output_path, fs::path("/elsewhere/ride.mp4"));
+    EXPECT_EQ(s.export_session.output_folder, fs::path("/elsewhere"));
     EXPECT_EQ(saved_settings().has_value(), true);
 
-    s.export_preview_canvas = s.overlay_canvas;
-    s.export_status = ExportRunStatus::Running{};
+    s.export_session.preview_canvas = s.overlay_canvas;
+    s.export_session.status = ExportRunStatus::Running{};
     handle_export_message(s, M::CloseExportDialog{});
-    EXPECT_FALSE(s.export_dialog);
-    EXPECT_FALSE(s.export_preview_canvas);
-    EXPECT_TRUE(s.export_status.is<ExportRunStatus::Running>());
+    EXPECT_FALSE(s.export_session.dialog);
+    EXPECT_FALSE(s.export_session.preview_canvas);
+    EXPECT_TRUE(s.export_session.status.is<ExportRunStatus::Running>());
 }
 
 TEST(ExportMessages, RevealOnlyForACompletedExport) {
     AppState s = dialog_state(scratch("reveal"));
     EXPECT_TRUE(handle_export_message(s, M::RevealInExplorer{}).is_none());
-    s.export_dialog->job_state = ExportJobState::Failed{"x"};
+    s.export_session.dialog->job_state = ExportJobState::Failed{"x"};
     EXPECT_TRUE(handle_export_message(s, M::RevealInExplorer{}).is_none());
-    s.export_dialog->job_state = ExportJobState::Completed{"/out/ride.mp4", 1, 1};
+    s.export_session.dialog->job_state = ExportJobState::Completed{"/out/ride.mp4", 1, 1};
     EXPECT_FALSE(handle_export_message(s, M::RevealInExplorer{}).is_none());
 }
 
@@ -215,20 +215,20 @@ TEST(RevealInFileManager, AsksTheFileManagerThenFallsBackToTheFolder) {
 TEST(ExportMessages, PollDrainsTheServiceInOrder) {
     FakeService fake;
     AppState s = dialog_state(scratch("poll"));
-    s.export_service = fake.spawn([](export_::ExportJob&, const export_::service::EventSender& ev, auto&, auto&) {
+    s.export_session.service = fake.spawn([](export_::ExportJob&, const export_::service::EventSender& ev, auto&, auto&) {
         using E = export_::service::ExportEvent;
         ev.send(E::Started{10});
         ev.send(E::Progress{std::nullopt, 5, 10, 25.0});
         return export_::ExportResult{};
     });
-    s.export_dialog->set_format(ExportFormat::OverlayOnlyProRes4444);
+    s.export_session.dialog->set_format(ExportFormat::OverlayOnlyProRes4444);
     handle_export_message(s, M::StartExport{});
     ASSERT_TRUE(fake.wait_for(1));
-    for (int i = 0; i < 400 && s.export_perf.fps_samples.empty(); ++i) {
+    for (int i = 0; i < 400 && s.export_session.perf.fps_samples.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         handle_export_message(s, M::PollProgress{});
     }
-    EXPECT_EQ(s.export_dialog->job_state, ExportJobState(ExportJobState::Running{std::nullopt, 5, 10, 25.0}));
+    EXPECT_EQ(s.export_session.dialog->job_state, ExportJobState(ExportJobState::Running{std::nullopt, 5, 10, 25.0}));
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ AppState dialog_state(const fs::path& dir, ExportFormat format = ExportFormat::M
     d.output_folder = dir;
     d.format = format;
     d.set_file_name("ride");
-    s.export_dialog = d;
+    s.export_session.dialog = d;
     return s;
 }
 
@@ -233,14 +233,14 @@ TEST(ExportStart, FailuresLeaveTheDialogWithItsSettingsAndTheSettingsSaved) {
         AppState s = dialog_state(dir);
         s.timeline.clips = c.clips;
         set_timeline(s, 20, c.in, c.out);
-        s.export_dialog->use_trim_points = true;
-        s.export_dialog->quality = ExportQuality::Low720p;
+        s.export_session.dialog->use_trim_points = true;
+        s.export_session.dialog->quality = ExportQuality::Low720p;
         start_export(s);
-        ASSERT_TRUE(s.export_dialog) << c.what;
-        EXPECT_EQ(s.export_status, ExportRunStatus(ExportRunStatus::Failed{c.message})) << c.what;
-        EXPECT_EQ(s.export_dialog->job_state, ExportJobState(ExportJobState::Failed{c.message})) << c.what;
-        EXPECT_EQ(s.export_dialog->quality, ExportQuality::Low720p) << c.what;
-        EXPECT_FALSE(s.export_service) << c.what;
+        ASSERT_TRUE(s.export_session.dialog) << c.what;
+        EXPECT_EQ(s.export_session.status, ExportRunStatus(ExportRunStatus::Failed{c.message})) << c.what;
+        EXPECT_EQ(s.export_session.dialog->job_state, ExportJobState(ExportJobState::Failed{c.message})) << c.what;
+        EXPECT_EQ(s.export_session.dialog->quality, ExportQuality::Low720p) << c.what;
+        EXPECT_FALSE(s.export_session.service) << c.what;
         auto prefs = preferences::load_preferences();
         ASSERT_TRUE(prefs && prefs->export_.last_settings) << c.what;
         EXPECT_EQ(prefs->export_.last_settings->quality, ExportQuality::Low720p) << c.what;
@@ -256,21 +256,21 @@ TEST(ExportStart, A360RecordingWhoseCameraDataCouldNotBeReadIsRefusedAtOnceByNam
     clip.reframe = timeline::ClipReframe{recording, {}, true, std::nullopt, {}};
     s.timeline.clips = {clip};
     set_timeline(s, 5, 0, 5);
-    s.failed_recordings.insert(recording);
-    s.recording_failures[recording] = "EOF while parsing a list at line 1 column 27";
+    s.camera.failed_recordings.insert(recording);
+    s.camera.recording_failures[recording] = "EOF while parsing a list at line 1 column 27";
     start_export(s);
     const std::string want = "Can't export the 360 clip \"VID_20240601_101500_00_007.insv\": its camera data couldn't be read "
                              "(EOF while parsing a list at line 1 column 27).";
-    EXPECT_EQ(s.export_status, ExportRunStatus(ExportRunStatus::Failed{want}));
-    EXPECT_FALSE(s.export_service) << "no export was started";
+    EXPECT_EQ(s.export_session.status, ExportRunStatus(ExportRunStatus::Failed{want}));
+    EXPECT_FALSE(s.export_session.service) << "no export was started";
 }
 
 TEST(ExportStart, WithoutOutputPathNothingHappens) {
     AppState s = dialog_state(scratch("no_path"));
-    s.export_dialog->set_file_name("");
+    s.export_session.dialog->set_file_name("");
     start_export(s);
-    EXPECT_TRUE(s.export_status.is<ExportRunStatus::Idle>());
-    EXPECT_TRUE(s.export_dialog->job_state.is<ExportJobState::Idle>());
+    EXPECT_TRUE(s.export_session.status.is<ExportRunStatus::Idle>());
+    EXPECT_TRUE(s.export_session.dialog->job_state.is<ExportJobState::Idle>());
 }
 
 TEST(ExportStart, OverlayOnlyWithoutClipsStartsAndASecondExportReusesTheService) {
@@ -280,15 +280,15 @@ TEST(ExportStart, OverlayOnlyWithoutClipsStartsAndASecondExportReusesTheService)
     set_timeline(s, 12);
     auto analytics = std::make_shared<RecordingAnalytics>();
     analytics->adapter = "llvmpipe";
-    s.analytics = analytics;
-    s.export_service = fake.spawn();
-    auto* service = s.export_service.get();
-    s.export_perf.fps_samples = {10, 20};
+    s.export_session.analytics = analytics;
+    s.export_session.service = fake.spawn();
+    auto* service = s.export_session.service.get();
+    s.export_session.perf.fps_samples = {10, 20};
 
     start_export(s);
-    EXPECT_EQ(s.export_status, ExportRunStatus(ExportRunStatus::Running{std::nullopt, 0, 0}));
-    EXPECT_EQ(s.export_dialog->job_state, ExportJobState(ExportJobState::Running{std::nullopt, 0, 0, 0.0}));
-    EXPECT_TRUE(s.export_perf.fps_samples.empty());
+    EXPECT_EQ(s.export_session.status, ExportRunStatus(ExportRunStatus::Running{std::nullopt, 0, 0}));
+    EXPECT_EQ(s.export_session.dialog->job_state, ExportJobState(ExportJobState::Running{std::nullopt, 0, 0, 0.0}));
+    EXPECT_TRUE(s.export_session.perf.fps_samples.empty());
     ASSERT_TRUE(fake.wait_for(1));
     const auto job = fake.job(0);
     EXPECT_TRUE(job.clips.empty());
@@ -305,10 +305,10 @@ TEST(ExportStart, OverlayOnlyWithoutClipsStartsAndASecondExportReusesTheService)
     EXPECT_EQ(started->find("output_fps_bucket")->as_string(), "30");
     EXPECT_EQ(started->find("export_graphics_backend_preference")->as_string(), "auto");
 
-    s.export_perf.fps_samples = {5};
+    s.export_session.perf.fps_samples = {5};
     start_export(s);
-    EXPECT_EQ(s.export_service.get(), service);
-    EXPECT_TRUE(s.export_perf.fps_samples.empty());
+    EXPECT_EQ(s.export_session.service.get(), service);
+    EXPECT_TRUE(s.export_session.perf.fps_samples.empty());
     EXPECT_TRUE(fake.wait_for(2));
 }
 
@@ -316,7 +316,7 @@ TEST(ExportStart, WithoutAnalyticsNoAdapterNameUnlessOverridden) {
     FakeService fake;
     AppState s = dialog_state(scratch("adapter"), ExportFormat::OverlayOnlyPngSequence);
     set_timeline(s, 5);
-    s.export_service = fake.spawn();
+    s.export_session.service = fake.spawn();
     start_export(s);
     start_export(s, std::string("Override GPU"));
     ASSERT_TRUE(fake.wait_for(2));
@@ -337,7 +337,7 @@ TEST(StopExportService, ReturnsWithAJobBlockedOnAFullChannelOrPaused) {
     for (const bool paused : {false, true}) {
         FakeService fake;
         AppState s = base_state();
-        s.export_service = fake.spawn([](export_::ExportJob&, const export_::service::EventSender& ev,
+        s.export_session.service = fake.spawn([](export_::ExportJob&, const export_::service::EventSender& ev,
                                          const export_::service::SharedFlag& cancel, const export_::service::SharedFlag& pause) {
             while (!cancel->load()) {
                 if (pause->load()) {
@@ -348,13 +348,13 @@ TEST(StopExportService, ReturnsWithAJobBlockedOnAFullChannelOrPaused) {
             }
             return export_::ExportResult(export_fail(export_::ExportError::cancelled()));
         });
-        if (paused) s.export_service->set_paused(true);
-        ASSERT_TRUE(s.export_service->start_export(export_::ExportJob{}));
+        if (paused) s.export_session.service->set_paused(true);
+        ASSERT_TRUE(s.export_session.service->start_export(export_::ExportJob{}));
         ASSERT_TRUE(fake.wait_for(1));
-        s.export_status = ExportRunStatus::Running{};
+        s.export_session.status = ExportRunStatus::Running{};
         handlers::export_::execution::stop_export_service(s);
-        EXPECT_FALSE(s.export_service);
-        EXPECT_TRUE(s.export_status.is<ExportRunStatus::Cancelled>());
+        EXPECT_FALSE(s.export_session.service);
+        EXPECT_TRUE(s.export_session.status.is<ExportRunStatus::Cancelled>());
     }
 }
 

@@ -57,7 +57,7 @@ AppState one_clip_state(const fs::path& folder) {
 
 TEST(ExportDialogView, SettingsCardOfOneClipAndAMinute) {
     AppState s = one_clip_state(scratch("view_dialog"));
-    const auto card = export_dialog(s, *s.export_dialog);
+    const auto card = export_dialog(s, *s.export_session.dialog);
     EXPECT_EQ(card.node().children.front().node().width, ui::Length::fixed(680));
     for (const char* t : {"Export Video", "FORMAT", "QUALITY", "SPEED", "AUDIO", "FILENAME", "DESTINATION FOLDER", "TIME RANGE",
                           "PREVIEW", "~13 MB", "Smallest file \u2014 fastest to upload", "\u2248 1 min", "1:00", ".mp4"})
@@ -81,14 +81,14 @@ TEST(ExportDialogView, SettingsCardOfOneClipAndAMinute) {
 
 TEST(ExportDialogView, EmptyNameDisablesExportAndOverlayFormatsSwapSections) {
     AppState s = one_clip_state(scratch("view_disabled"));
-    s.export_dialog->set_file_name("");
-    ViewHarness h(export_dialog(s, *s.export_dialog));
+    s.export_session.dialog->set_file_name("");
+    ViewHarness h(export_dialog(s, *s.export_session.dialog));
     EXPECT_TRUE(export_messages(h.click<Message>("export_start")).empty());
 
     AppState none = base_state();
     set_timeline(none, 30);
     handlers::export_::dialog::open_export_dialog(none, fixed_env(scratch("view_overlay")));
-    const auto card = export_dialog(none, *none.export_dialog);
+    const auto card = export_dialog(none, *none.export_session.dialog);
     for (const char* t : {"Export Overlay", "RESOLUTION", "FRAME RATE", "Transparent background, no video layer"})
         EXPECT_TRUE(shows(card, t)) << t;
     for (const char* t : {"QUALITY", "AUDIO", "Estimated Size:", "Advanced Options"}) EXPECT_FALSE(shows(card, t)) << t;
@@ -103,32 +103,32 @@ TEST(ExportDialogView, OptionsFollowTheSettings) {
         std::function<void(AppState&)> change;
         std::vector<std::string> shown, hidden;
     } cases[] = {
-        {"sped up", [](AppState& s) { s.export_dialog->speed = 1; }, {"Muted for sped-up export"}, {"100%"}},
-        {"ProRes has no size slider", [](AppState& s) { s.export_dialog->set_format(ExportFormat::MovProRes); },
+        {"sped up", [](AppState& s) { s.export_session.dialog->speed = 1; }, {"Muted for sped-up export"}, {"100%"}},
+        {"ProRes has no size slider", [](AppState& s) { s.export_session.dialog->set_format(ExportFormat::MovProRes); },
          {".mov"}, {"File size"}},
-        {"volume rounds", [](AppState& s) { s.audio_volume = 0.057f; }, {"6%"}, {}},
-        {"PNG sequence", [](AppState& s) { s.export_dialog->set_format(ExportFormat::OverlayOnlyPngSequence); },
+        {"volume rounds", [](AppState& s) { s.playback.audio_volume = 0.057f; }, {"6%"}, {}},
+        {"PNG sequence", [](AppState& s) { s.export_session.dialog->set_format(ExportFormat::OverlayOnlyPngSequence); },
          {"FOLDER NAME", "/"}, {"FILENAME"}},
-        {"no folder", [](AppState& s) { s.export_dialog->set_output_folder(std::nullopt); }, {"No folder selected"},
+        {"no folder", [](AppState& s) { s.export_session.dialog->set_output_folder(std::nullopt); }, {"No folder selected"},
          {"File already exists and will be overwritten"}},
         {"existing file",
-         [](AppState& s) { std::ofstream(*s.export_dialog->output_path) << "x"; },
+         [](AppState& s) { std::ofstream(*s.export_session.dialog->output_path) << "x"; },
          {"File already exists and will be overwritten"}, {}},
         {"360 note", [](AppState& s) {
              s.timeline.clips[0].reframe = timeline::ClipReframe{};
-             s.export_dialog->quality = ExportQuality::Ultra4K;
+             s.export_session.dialog->quality = ExportQuality::Ultra4K;
          },
          {"360\u00b0 clips are sharpest at 1080p. Higher settings make bigger files, not sharper video."}, {}},
         {"HDR row only with an HDR clip", [](AppState& s) { s.timeline.clips[0].is_hdr = true; }, {"Preserve HDR"}, {}},
-        {"collapsed advanced options", [](AppState& s) { s.export_dialog->advanced_options_expanded = false; }, {"\u25b6"},
+        {"collapsed advanced options", [](AppState& s) { s.export_session.dialog->advanced_options_expanded = false; }, {"\u25b6"},
          {"Hardware acceleration"}},
-        {"trim points hint", [](AppState& s) { s.export_dialog->use_trim_points = true; },
+        {"trim points hint", [](AppState& s) { s.export_session.dialog->use_trim_points = true; },
          {"Press I/O on the timeline or drag the range handles"}, {}},
     };
     for (auto& c : cases) {
         AppState s = one_clip_state(scratch("view_options"));
         c.change(s);
-        const auto card = export_dialog(s, *s.export_dialog);
+        const auto card = export_dialog(s, *s.export_session.dialog);
         for (const auto& t : c.shown) EXPECT_TRUE(shows(card, t)) << c.what << ": " << t;
         for (const auto& t : c.hidden) EXPECT_FALSE(shows(card, t)) << c.what << ": " << t;
     }
@@ -136,13 +136,13 @@ TEST(ExportDialogView, OptionsFollowTheSettings) {
 
 TEST(ExportDialogView, MutedVolumeSliderSendsNothingForExport) {
     AppState s = one_clip_state(scratch("view_muted"));
-    s.audio_muted = true;
-    ViewHarness h(export_dialog(s, *s.export_dialog));
+    s.playback.audio_muted = true;
+    ViewHarness h(export_dialog(s, *s.export_session.dialog));
     auto sent = h.slide<Message>("export_volume", 0.3);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(alternative_if<Message::Noop>(sent[0]));
-    s.audio_muted = false;
-    ViewHarness live(export_dialog(s, *s.export_dialog));
+    s.playback.audio_muted = false;
+    ViewHarness live(export_dialog(s, *s.export_session.dialog));
     auto set = export_messages(live.slide<Message>("export_volume", 0.3));
     ASSERT_EQ(set.size(), 1u);
     EXPECT_FLOAT_EQ(get<M::SetAudioVolume>(set[0]).volume, 0.3f);
@@ -190,8 +190,8 @@ TEST(ExportProgressView, PercentFramesSpeedAndRemainingTime) {
     ASSERT_EQ(pause.size(), 1u);
     EXPECT_TRUE(holds_alternative<M::PauseExport>(pause[0]));
 
-    s.export_dialog = ExportDialogState{};
-    s.export_dialog->low_disk_space = LowDiskSpaceWarning{1.25, 3.0};
+    s.export_session.dialog = ExportDialogState{};
+    s.export_session.dialog->low_disk_space = LowDiskSpaceWarning{1.25, 3.0};
     const auto low = exporting_view(s, 0, 0, 0, std::nullopt);
     EXPECT_TRUE(shows(low, "0%"));
     EXPECT_TRUE(shows(low, "Frame 0 of 0"));
@@ -212,7 +212,7 @@ TEST(ExportResultView, CompleteFailedAndCancelledCards) {
     EXPECT_EQ(completion_summary(1000, 42.9), "1000 bytes \u2022 0m 42s");
 
     AppState s = base_state();
-    s.export_dialog = ExportDialogState{};
+    s.export_session.dialog = ExportDialogState{};
     const auto done = complete_view(s, "/out/ride.mp4", 1'572'864, 65.4);
     for (const char* t : {"Export Complete", "ride.mp4", "Show in File Manager", "Export Another", "Done"})
         EXPECT_TRUE(shows(done, t)) << t;
@@ -222,15 +222,15 @@ TEST(ExportResultView, CompleteFailedAndCancelledCards) {
     EXPECT_TRUE(holds_alternative<M::CloseExportDialog>(export_messages(h.click<Message>("export_close")).at(0)));
 
     EXPECT_FALSE(shows(done, "GPU looks are missing from this export: Kelvo asset root not found"));
-    s.export_dialog->warnings = {"GPU looks are missing from this export: Kelvo asset root not found", "Invalid Mapbox API key"};
+    s.export_session.dialog->warnings = {"GPU looks are missing from this export: Kelvo asset root not found", "Invalid Mapbox API key"};
     const auto warned = complete_view(s, "/out/ride.mp4", 1'572'864, 65.4);
     for (const char* t : {"Export Complete", "GPU looks are missing from this export: Kelvo asset root not found",
                           "Invalid Mapbox API key", "Done"})
         EXPECT_TRUE(shows(warned, t)) << t;
-    s.export_dialog->warnings.clear();
+    s.export_session.dialog->warnings.clear();
 
-    s.export_dialog->format = ExportFormat::OverlayOnlyProRes4444;
-    s.export_dialog->separate_comparison = true;
+    s.export_session.dialog->format = ExportFormat::OverlayOnlyProRes4444;
+    s.export_session.dialog->separate_comparison = true;
     const auto two = complete_view(s, "/out/ride.mov", 1, 1);
     for (const char* t : {"2 transparent overlay files", "Regular \u00b7 ride.mov", "Comparison \u00b7 ride_comparison.mov"})
         EXPECT_TRUE(shows(two, t)) << t;
@@ -249,8 +249,8 @@ TEST(ExportResultView, CompleteFailedAndCancelledCards) {
 TEST(ExportModal, CardByJobStateAndABackdropThatDoesNotClose) {
     AppState s = base_state();
     EXPECT_FALSE(export_modal_layer(s));
-    s.export_dialog = ExportDialogState{};
-    s.export_dialog->set_file_name("ride");
+    s.export_session.dialog = ExportDialogState{};
+    s.export_session.dialog->set_file_name("ride");
     const std::pair<ExportJobState, const char*> cards[] = {
         {ExportJobState::Idle{}, "Export Video"},
         {ExportJobState::FileExists{"my ride.v2.mp4"}, "\"my ride.v2.mp4\""},
@@ -262,10 +262,10 @@ TEST(ExportModal, CardByJobStateAndABackdropThatDoesNotClose) {
         {ExportJobState::Cancelled{3}, "Export Cancelled"},
     };
     for (const auto& [job, title] : cards) {
-        s.export_dialog->job_state = job;
-        EXPECT_TRUE(shows(export_modal_card(s, *s.export_dialog), title)) << title;
+        s.export_session.dialog->job_state = job;
+        EXPECT_TRUE(shows(export_modal_card(s, *s.export_session.dialog), title)) << title;
     }
-    s.export_dialog->job_state = ExportJobState::FileExists{"ride.mp4"};
+    s.export_session.dialog->job_state = ExportJobState::FileExists{"ride.mp4"};
     ViewHarness h(*export_modal_layer(s));
     EXPECT_TRUE(h.click_any("export_backdrop").empty());
     EXPECT_TRUE(holds_alternative<M::ConfirmOverwrite>(export_messages(h.click<Message>("Replace")).at(0)));

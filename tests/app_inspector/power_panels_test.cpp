@@ -72,7 +72,7 @@ TEST(FtpSection, StatesLinkHintEditorStravaAndStatus) {
         EXPECT_FALSE(h.exists("Sync from Strava"));
     }
     s.ftp_input = {"250", true};
-    s.strava_connection.kind = StravaConnectionKind::Connected;
+    s.strava.connection.kind = StravaConnectionKind::Connected;
     s.ftp_sync_status = "FTP set to 250W";
     {
         auto h = testing::harness(ftp_section(s, "Required to show power zones."));

@@ -57,13 +57,13 @@ TEST_F(KelvoHandlers, TypedTextMakesARoundTripAndEnterSaves) {
             send(std::move(m.get_if<Message::Kelvo>()->message));
         }
     }
-    EXPECT_EQ(state.kelvo_preset_name_input, "My Overlay Variant!");
-    EXPECT_EQ(state.kelvo_preset_description_input, "warm colours!");
+    EXPECT_EQ(state.kelvo.preset_name_input, "My Overlay Variant!");
+    EXPECT_EQ(state.kelvo.preset_description_input, "warm colours!");
     ViewHarness h(views::save_kelvo_preset_dialog(state), {1400, 900});
     for (auto& m : ui::testing::messages_of<Message>(h.submit_any("save_kelvo_preset.description")))
         send(std::move(m.get_if<Message::Kelvo>()->message));
     EXPECT_EQ(notice(), "Saved Kelvo preset \"My Overlay Variant!\"");
-    EXPECT_FALSE(state.kelvo_preset_save);
+    EXPECT_FALSE(state.kelvo.preset_save);
 }
 
 TEST_F(KelvoHandlers, TheDialogsRowInTheWindowsModals) {

@@ -22,8 +22,8 @@ std::size_t files_in(const std::filesystem::path& folder) {
 }
 
 std::string draft(const AppState& s, const std::string& key) {
-    const auto it = s.kelvo_parameter_drafts.find(app::kelvo::draft_key("k1", key));
-    return it == s.kelvo_parameter_drafts.end() ? "<none>" : it->second;
+    const auto it = s.kelvo.parameter_drafts.find(app::kelvo::draft_key("k1", key));
+    return it == s.kelvo.parameter_drafts.end() ? "<none>" : it->second;
 }
 
 TEST_F(KelvoHandlers, TheProposedNameFollowsThePresetTheOverlayCameFrom) {
@@ -34,17 +34,17 @@ TEST_F(KelvoHandlers, TheProposedNameFollowsThePresetTheOverlayCameFrom) {
         project::overlay::kelvo_overlay_from_preset("k2", preset, project::overlay::ProjectKelvoOverlayPresetMode::CopiedSnapshot, {}));
     state.kelvo_overlays.items.back().name = "Renamed";
     send(M::BeginSavePreset{"k2"});
-    EXPECT_EQ(state.kelvo_preset_save, "k2");
-    EXPECT_EQ(state.kelvo_preset_name_input, "Sunset Variant");
-    EXPECT_EQ(state.kelvo_preset_description_input, "warm colours");
+    EXPECT_EQ(state.kelvo.preset_save, "k2");
+    EXPECT_EQ(state.kelvo.preset_name_input, "Sunset Variant");
+    EXPECT_EQ(state.kelvo.preset_description_input, "warm colours");
 
     send(M::CancelSavePreset{});
-    EXPECT_FALSE(state.kelvo_preset_save);
-    EXPECT_EQ(state.kelvo_preset_name_input, "");
-    EXPECT_EQ(state.kelvo_preset_description_input, "");
+    EXPECT_FALSE(state.kelvo.preset_save);
+    EXPECT_EQ(state.kelvo.preset_name_input, "");
+    EXPECT_EQ(state.kelvo.preset_description_input, "");
 
     send(M::BeginSavePreset{"nope"});
-    EXPECT_FALSE(state.kelvo_preset_save);
+    EXPECT_FALSE(state.kelvo.preset_save);
     EXPECT_EQ(notice(), "Kelvo overlay not found");
     EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
 }
@@ -56,9 +56,9 @@ TEST_F(KelvoHandlers, ABlankNameKeepsTheFormAndWritesNothing) {
     send(M::SavePreset{});
     EXPECT_EQ(notice(), "Preset name cannot be empty");
     EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
-    EXPECT_EQ(state.kelvo_preset_save, "k1");
-    EXPECT_EQ(state.kelvo_preset_name_input, "  \t\u3000");
-    EXPECT_EQ(state.kelvo_preset_description_input, "kept");
+    EXPECT_EQ(state.kelvo.preset_save, "k1");
+    EXPECT_EQ(state.kelvo.preset_name_input, "  \t\u3000");
+    EXPECT_EQ(state.kelvo.preset_description_input, "kept");
     EXPECT_EQ(files_in(preset_folder()), 0u);
     EXPECT_FALSE(state.has_unsaved_changes);
 }
@@ -76,8 +76,8 @@ TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPre
 
     EXPECT_EQ(notice(), "Saved Kelvo preset \"My Ride\"");
     EXPECT_EQ(state.status_notice->kind, NoticeKind::Success);
-    EXPECT_FALSE(state.kelvo_preset_save);
-    EXPECT_EQ(state.kelvo_preset_name_input, "");
+    EXPECT_FALSE(state.kelvo.preset_save);
+    EXPECT_EQ(state.kelvo.preset_name_input, "");
     EXPECT_TRUE(state.has_unsaved_changes);
     EXPECT_FALSE(state.undo_manager.can_undo());
     const auto& o = overlay();
@@ -88,12 +88,12 @@ TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPre
     EXPECT_EQ(o.preset_source->preset_name, "My Ride");
     EXPECT_EQ(o.preset_source->mode, project::overlay::ProjectKelvoOverlayPresetMode::ExternalReference);
     EXPECT_EQ(o.preset_source->source, project::overlay::ProjectKelvoPresetSourceKind::User);
-    ASSERT_EQ(state.kelvo_preset_library.size(), 1u);
-    EXPECT_EQ(state.kelvo_preset_library[0].id, o.preset_source->preset_id);
+    ASSERT_EQ(state.kelvo.preset_library.size(), 1u);
+    EXPECT_EQ(state.kelvo.preset_library[0].id, o.preset_source->preset_id);
     // The overlay now shows the saved values as the preset's own defaults.
     EXPECT_EQ(draft(state, "gain"), "5.5");
     EXPECT_EQ(draft(state, "tint"), "#FF8800");
-    const auto* saved = &state.kelvo_preset_library[0].document;
+    const auto* saved = &state.kelvo.preset_library[0].document;
     EXPECT_EQ(saved->metadata.name, "My Ride");
     EXPECT_EQ(saved->metadata.description, "fast");
     EXPECT_EQ(saved->parameters[0].default_value, dsl::ParameterValue{5.5});
@@ -102,13 +102,13 @@ TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPre
     // The same name again makes a second preset under a free name; nothing is overwritten.
     const std::string first_id = o.preset_source->preset_id;
     send(M::BeginSavePreset{"k1"});
-    EXPECT_EQ(state.kelvo_preset_name_input, "My Ride Variant");
+    EXPECT_EQ(state.kelvo.preset_name_input, "My Ride Variant");
     send(M::PresetNameChanged{"My Ride"});
     send(M::SavePreset{});
     EXPECT_EQ(notice(), "Saved Kelvo preset \"My Ride 2\"");
     EXPECT_NE(overlay().preset_source->preset_id, first_id);
     EXPECT_EQ(files_in(preset_folder()), 2u);
-    EXPECT_EQ(state.kelvo_preset_library.size(), 2u);
+    EXPECT_EQ(state.kelvo.preset_library.size(), 2u);
 }
 
 TEST_F(KelvoHandlers, AnOverlayReferringToALibraryPresetIsSavedFromThatPresetsDocument) {
@@ -116,14 +116,14 @@ TEST_F(KelvoHandlers, AnOverlayReferringToALibraryPresetIsSavedFromThatPresetsDo
     library_text.replace(library_text.find("\"default\": 2"), 12, "\"default\": 7");
     project::overlay::KelvoPresetRecord preset{"user:sunset", "Sunset", document_value(library_text.c_str()), "h", "user",
                                                "sunset.yaml", project::overlay::ProjectKelvoPresetSourceKind::User, 1};
-    state.kelvo_preset_library.push_back(preset);
+    state.kelvo.preset_library.push_back(preset);
     // The overlay's own copy still has the old default; the library's document decides.
     overlay().preset_source = project::overlay::kelvo_preset_source(preset, project::overlay::ProjectKelvoOverlayPresetMode::ExternalReference);
     send(M::BeginSavePreset{"k1"});
-    EXPECT_EQ(state.kelvo_preset_name_input, "Sunset Variant");
+    EXPECT_EQ(state.kelvo.preset_name_input, "Sunset Variant");
     send(M::SavePreset{});
     EXPECT_EQ(notice(), "Saved Kelvo preset \"Sunset Variant\"");
-    const auto* saved = &state.kelvo_preset_library.back().document;
+    const auto* saved = &state.kelvo.preset_library.back().document;
     EXPECT_EQ(saved->parameters[0].default_value, dsl::ParameterValue{7.0});
 }
 
@@ -136,8 +136,8 @@ TEST_F(KelvoHandlers, WithoutADocumentsFolderTheSaveFailsAtItsStage) {
     send(M::SavePreset{});
     EXPECT_EQ(notice(), "Could not determine documents directory");
     EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
-    EXPECT_EQ(state.kelvo_preset_save, "k1");
-    EXPECT_EQ(state.kelvo_preset_name_input, "My Overlay Variant");
+    EXPECT_EQ(state.kelvo.preset_save, "k1");
+    EXPECT_EQ(state.kelvo.preset_name_input, "My Overlay Variant");
     EXPECT_EQ(overlay(), before);
     EXPECT_FALSE(state.has_unsaved_changes);
     EXPECT_FALSE(std::filesystem::exists(home.path() / "Documents"));  // never made here
@@ -154,7 +154,7 @@ TEST_F(KelvoHandlers, ADocumentThatCannotBeResolvedFailsAtTheWriteStage) {
     overlay().definition = document_value(R"({"schema_version": 2, "metadata": {"name": "x"}})");
     send(M::BeginSavePreset{"k1"});
     send(M::SavePreset{});
-    EXPECT_EQ(state.kelvo_preset_save, "k1");
+    EXPECT_EQ(state.kelvo.preset_save, "k1");
     EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
     EXPECT_FALSE(notice().empty());
     ASSERT_EQ(logs.with_message("Kelvo preset save failed").size(), 1u);
@@ -191,10 +191,10 @@ TEST_F(KelvoHandlers, TheListingTaskReadsTheUserPresetsOffTheUiThread) {
     send(M::BeginSavePreset{"k1"});
     send(M::PresetNameChanged{"Listed"});
     send(M::SavePreset{});
-    ASSERT_EQ(state.kelvo_preset_library.size(), 1u);
-    const auto saved = state.kelvo_preset_library[0];
+    ASSERT_EQ(state.kelvo.preset_library.size(), 1u);
+    const auto saved = state.kelvo.preset_library[0];
     // A bundled entry stays; the user entries are replaced by what the listing found.
-    state.kelvo_preset_library.push_back({"bundled:x", "X", document_value(), "h", "bundled", "x.yaml",
+    state.kelvo.preset_library.push_back({"bundled:x", "X", document_value(), "h", "bundled", "x.yaml",
                                           project::overlay::ProjectKelvoPresetSourceKind::Bundled, 1});
     auto task = handlers::kelvo_inspector::list_presets_task();
     ASSERT_EQ(task.actions().size(), 1u);
@@ -205,17 +205,17 @@ TEST_F(KelvoHandlers, TheListingTaskReadsTheUserPresetsOffTheUiThread) {
     auto* kelvo = message.get_if<Message::Kelvo>();
     ASSERT_TRUE(kelvo);
     send(std::move(kelvo->message));
-    ASSERT_EQ(state.kelvo_preset_library.size(), 2u);
-    EXPECT_EQ(state.kelvo_preset_library[0].id, "bundled:x");
-    EXPECT_EQ(state.kelvo_preset_library[1].id, saved.id);
-    EXPECT_EQ(state.kelvo_preset_library[1].document_hash, saved.document_hash);
+    ASSERT_EQ(state.kelvo.preset_library.size(), 2u);
+    EXPECT_EQ(state.kelvo.preset_library[0].id, "bundled:x");
+    EXPECT_EQ(state.kelvo.preset_library[1].id, saved.id);
+    EXPECT_EQ(state.kelvo.preset_library[1].document_hash, saved.document_hash);
 
     // Without a Documents folder the listing finds nothing and fails nothing.
     std::filesystem::remove_all(home.path() / "Documents");
     auto none = std::any_cast<Message>(*handlers::kelvo_inspector::list_presets_task().actions()[0].job());
     send(std::move(none.get_if<Message::Kelvo>()->message));
-    ASSERT_EQ(state.kelvo_preset_library.size(), 1u);
-    EXPECT_EQ(state.kelvo_preset_library[0].id, "bundled:x");
+    ASSERT_EQ(state.kelvo.preset_library.size(), 1u);
+    EXPECT_EQ(state.kelvo.preset_library[0].id, "bundled:x");
 }
 
 }  // namespace

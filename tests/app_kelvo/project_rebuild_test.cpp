@@ -10,7 +10,7 @@ namespace corvanta::app::kelvo_test {
 namespace {
 
 TEST_F(KelvoHandlers, OpeningAProjectRebuildsItsOverlaysAndKeepsTheOnesThatDoNotBuild) {
-    state.kelvo_parameter_drafts[kelvo::draft_key("k1", "gain")] = "7";  // the previous project's overlay
+    state.kelvo.parameter_drafts[kelvo::draft_key("k1", "gain")] = "7";  // the previous project's overlay
 
     corvanta::project::Project p = corvanta::project::Project::create();
     corvanta::project::overlay::ProjectOverlay overlay;
@@ -30,7 +30,7 @@ TEST_F(KelvoHandlers, OpeningAProjectRebuildsItsOverlaysAndKeepsTheOnesThatDoNot
         {kelvo::draft_key("sunset", "gain"), "4.5"},
         {kelvo::draft_key("sunset", "tint"), "#FF8800"},
     };
-    EXPECT_EQ(state.kelvo_parameter_drafts, expected);
+    EXPECT_EQ(state.kelvo.parameter_drafts, expected);
     bool warned = false;
     for (const auto& e : logs.events())
         if (e.level == log::Level::Warn && e.field("overlay") == "broken") warned = true;

@@ -33,14 +33,14 @@ TEST(DecodeErrors, ErrorTextsByKind) {
 
 TEST(DecodeErrors, FailedImportsAreCountedFirstAndLastTimed) {
     AppState s = fresh_state();
-    MonoClock::time_point clock = s.decode_error_stats.session_start + std::chrono::milliseconds(1500);
+    MonoClock::time_point clock = s.playback.decode_error_stats.session_start + std::chrono::milliseconds(1500);
     s.now = [&clock] { return clock; };
-    s.open_player = [](const PlayerOpenRequest&) -> Result<VideoPlayer> { return fail("moov atom not found"); };
+    s.playback.open_player = [](const PlayerOpenRequest&) -> Result<VideoPlayer> { return fail("moov atom not found"); };
     video_loading::handle_video_files_selected(s, PathList{test_home() / "Ride.MOV"});
     clock += std::chrono::milliseconds(2500);
     video_loading::handle_video_files_selected(s, PathList{test_home() / "other.mkv"});
 
-    const auto& stats = s.decode_error_stats;
+    const auto& stats = s.playback.decode_error_stats;
     EXPECT_EQ(stats.total, 2u);
     EXPECT_EQ(stats.first_kind, K::MissingMoov);
     EXPECT_EQ(stats.first_container, "mov");  // the file's kind, never its name
@@ -71,7 +71,7 @@ TEST(DecodeErrors, CleanCloseSendsTheSummaryOnlyAfterErrors) {
     for (const bool errors : {false, true}) {
         AppState s = fresh_state();
         auto analytics = std::make_shared<RecordingAnalytics>();
-        s.analytics = analytics;
+        s.export_session.analytics = analytics;
         if (errors) project::record_decode_error(s, "Decoder not found", "clip.mp4");
         (void)project::handle_close_requested(s, 1);
         const std::vector<std::string> expected =
@@ -86,7 +86,7 @@ TEST(DecodeErrors, CleanCloseSendsTheSummaryOnlyAfterErrors) {
 TEST(DecodeErrors, DontSaveOnCloseSendsTheSummary) {
     AppState s = fresh_state();
     auto analytics = std::make_shared<RecordingAnalytics>();
-    s.analytics = analytics;
+    s.export_session.analytics = analytics;
     s.has_unsaved_changes = true;
     project::record_decode_error(s, "Permission denied", "clip.mp4");
     (void)project::handle_close_requested(s, 1);

@@ -82,9 +82,9 @@ struct Preview {
 
     AppState state(PlaybackState playback = PlaybackState::Playing, bool with_clip = true) const {
         AppState s = fresh_state();
-        s.analytics = analytics;
+        s.export_session.analytics = analytics;
         auto p = pipes;
-        s.open_player = [p](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
+        s.playback.open_player = [p](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
             p->opened.push_back(r);
             if (p->open_error) return fail(*p->open_error);
             return VideoPlayer(std::make_unique<PipelinePlayer>(p, r.software_renderer, r.software_decode));
@@ -98,10 +98,10 @@ struct Preview {
         clip.source_in = 3;
         s.timeline.clips.push_back(clip);
         if (with_clip) s.active_clip = clip.id;
-        s.video_player = VideoPlayer(std::make_unique<PipelinePlayer>(pipes, false, false));
+        s.playback.player = VideoPlayer(std::make_unique<PipelinePlayer>(pipes, false, false));
         s.playhead_time = 12;
         s.duration_seconds = 18;
-        s.playback_state = playback;
+        s.playback.state = playback;
         s.screen = Screen::Editor;
         return s;
     }
@@ -155,8 +155,8 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
     EXPECT_FALSE(f.pipes->opened[0].software_renderer);
     EXPECT_EQ(f.pipes->seeks, std::vector<double>{5.0}) << "trim-in 3 + (playhead 12 - start 10)";
     EXPECT_EQ(f.pipes->paused.back(), false) << "playing stays playing";
-    EXPECT_TRUE(d.state().preview_software_decode);
-    EXPECT_TRUE(d.state().video_player->software_decode());
+    EXPECT_TRUE(d.state().playback.software_decode);
+    EXPECT_TRUE(d.state().playback.player->software_decode());
     EXPECT_EQ(f.analytics->names(), (std::vector<std::string>{"video_preview_started", "video_preview_decode_fallback"}));
     const json::Value* decode = event_props(*f.analytics, "video_preview_decode_fallback");
     EXPECT_EQ(prop(decode, "reason_kind"), "mpv_render_failed");
@@ -204,7 +204,7 @@ TEST(PreviewFallback, DecisionByErrorClassAndPipeline) {
         Preview f;
         (c.start_software_decode ? f.pipes->software_gl : f.pipes->hardware_gl) = c.error;
         AppState s = f.state(PlaybackState::Paused);
-        s.video_player = VideoPlayer(std::make_unique<PipelinePlayer>(f.pipes, false, c.start_software_decode));
+        s.playback.player = VideoPlayer(std::make_unique<PipelinePlayer>(f.pipes, false, c.start_software_decode));
         tick(s);
         ASSERT_EQ(f.pipes->opened.size(), c.reopen ? 1u : 0u) << c.name;
         if (c.reopen) {
@@ -212,8 +212,8 @@ TEST(PreviewFallback, DecisionByErrorClassAndPipeline) {
             EXPECT_TRUE(f.pipes->opened[0].software_decode) << c.name;
             EXPECT_EQ(f.pipes->paused.back(), true) << c.name << ": paused stays paused";
             EXPECT_EQ(s.active_clip, std::optional<ClipId>(7)) << c.name;
-            EXPECT_TRUE(s.retired_player) << c.name;
-            EXPECT_EQ(s.preview_software_decode, c.reopen == 1) << c.name;
+            EXPECT_TRUE(s.playback.retired_player) << c.name;
+            EXPECT_EQ(s.playback.software_decode, c.reopen == 1) << c.name;
             EXPECT_FALSE(s.status_notice) << c.name;
         } else {
             EXPECT_EQ(notice(s),
@@ -273,8 +273,8 @@ TEST(PreviewFallback, AFailingReopenIsReportedOnceWithBothErrorClasses) {
     EXPECT_EQ(prop(failed, "render_backend"), "software");
     EXPECT_EQ(prop(failed, "decode_mode"), "software");
     EXPECT_EQ(logs.with_message("Windows video compatibility fallback failed").size(), 1u);
-    EXPECT_TRUE(s.video_player) << "the failing player stays";
-    EXPECT_EQ(s.video_player->render_failure(), std::optional<std::string>(kGlFailure));
+    EXPECT_TRUE(s.playback.player) << "the failing player stays";
+    EXPECT_EQ(s.playback.player->render_failure(), std::optional<std::string>(kGlFailure));
 }
 
 }  // namespace

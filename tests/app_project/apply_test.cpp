@@ -54,7 +54,7 @@ TEST(ApplyClips, AllMissingPlacesNothingAndKeepsEveryRecord) {
     const auto s = applied(std::move(p.project));
     EXPECT_TRUE(s.timeline.clips.empty());
     EXPECT_FALSE(s.active_clip);
-    EXPECT_FALSE(s.video_player);
+    EXPECT_FALSE(s.playback.player);
     EXPECT_EQ(s.kept_missing_clips, records);
     ASSERT_TRUE(s.status_notice);
     EXPECT_EQ(s.status_notice->text.rfind("Couldn't find 3 clips (\u201cmissing1.mp4\u201d and 2 more)", 0), 0u);
@@ -94,8 +94,8 @@ TEST(ApplyClips, FirstOpenedClipIsActiveAndPaused) {
     const auto s = applied(std::move(p.project));
     ASSERT_TRUE(s.active_clip);
     EXPECT_EQ(s.find_clip(*s.active_clip)->filename, "a.mp4");
-    ASSERT_TRUE(s.video_player);
-    EXPECT_TRUE(s.video_player->paused());
+    ASSERT_TRUE(s.playback.player);
+    EXPECT_TRUE(s.playback.player->paused());
     EXPECT_EQ(s.screen, Screen::Editor);
 }
 
@@ -117,9 +117,9 @@ TEST(ApplyClips, OpeningsCarryTheClipsFlipsAndTheSessionsDecodingChoice) {
             return open(r);
         };
         AppState s = fresh_state();
-        s.preview_software_decode = software_decode;
+        s.playback.software_decode = software_decode;
         std::vector<PlayerOpenRequest> players;
-        s.open_player = [&players](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
+        s.playback.open_player = [&players](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
             players.push_back(r);
             return corvanta::testing::scripted_video_player(true, 1920, 1080, 3600);
         };
@@ -132,7 +132,7 @@ TEST(ApplyClips, OpeningsCarryTheClipsFlipsAndTheSessionsDecodingChoice) {
         EXPECT_TRUE(players.back().flip_horizontal && players.back().flip_vertical);
         EXPECT_EQ(players.back().rotation, 90);
         EXPECT_EQ(players.back().software_decode, software_decode);
-        EXPECT_EQ(s.preview_software_decode, software_decode);
+        EXPECT_EQ(s.playback.software_decode, software_decode);
     }
 }
 

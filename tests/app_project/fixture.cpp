@@ -200,7 +200,7 @@ project_io::ApplyServices fake_services() {
 namespace {
 // The editor's own preview player, scripted: the clip under the playhead opens through it.
 void script_preview_player(AppState& s) {
-    s.open_player = [](const PlayerOpenRequest&) -> Result<VideoPlayer> {
+    s.playback.open_player = [](const PlayerOpenRequest&) -> Result<VideoPlayer> {
         return corvanta::testing::scripted_video_player(true, 1920, 1080, 3600);
     };
 }

@@ -18,7 +18,7 @@ using namespace testing;
 TEST(ProjectNonFinite, SaveAndAutosaveOfNonFiniteEditorValuesOpenAgain) {
     AppState state = fresh_state();
     state.has_unsaved_changes = true;
-    state.audio_volume = std::numeric_limits<float>::quiet_NaN();
+    state.playback.audio_volume = std::numeric_limits<float>::quiet_NaN();
     state.left_sidebar_width = std::numeric_limits<float>::infinity();
     state.right_sidebar_width = -std::numeric_limits<float>::infinity();
 

@@ -41,7 +41,7 @@ TEST(ApplyPlayhead, DurationAndSavedPositionReachThePlayer) {
             logs.push_back(std::make_shared<corvanta::testing::ScriptedPlayerLog>());
             return VideoPlayer(std::make_unique<corvanta::testing::ScriptedPlayer>(30, 1920, 1080, 30, logs.back()));
         };
-        s.open_player = [&logs](const PlayerOpenRequest&) -> Result<VideoPlayer> {
+        s.playback.open_player = [&logs](const PlayerOpenRequest&) -> Result<VideoPlayer> {
             logs.push_back(std::make_shared<corvanta::testing::ScriptedPlayerLog>());
             return VideoPlayer(std::make_unique<corvanta::testing::ScriptedPlayer>(30, 1920, 1080, 30, logs.back()));
         };
@@ -53,9 +53,9 @@ TEST(ApplyPlayhead, DurationAndSavedPositionReachThePlayer) {
         EXPECT_NEAR(s.timeline_canvas.position, c.playhead, 1e-9) << at;
         ASSERT_TRUE(s.active_clip) << at;
         EXPECT_EQ(*s.active_clip, s.timeline.clips[c.active].id) << at;
-        ASSERT_TRUE(s.video_player) << at;
-        EXPECT_NEAR(s.video_player->position(), c.seek, 1e-9) << at;
-        EXPECT_TRUE(s.seek.in_flight) << at;  // the tick waits for the player to get there
+        ASSERT_TRUE(s.playback.player) << at;
+        EXPECT_NEAR(s.playback.player->position(), c.seek, 1e-9) << at;
+        EXPECT_TRUE(s.playback.seek.in_flight) << at;  // the tick waits for the player to get there
     }
 }
 
@@ -75,8 +75,8 @@ TEST(ApplyPlayhead, APlayheadSavedInAGapReopensOnTheClipAfterIt) {
     EXPECT_DOUBLE_EQ(s.playhead_time, 15.0);
     EXPECT_DOUBLE_EQ(s.timeline_canvas.position, 15.0);
     EXPECT_EQ(s.active_clip, s.timeline.clips[1].id);
-    ASSERT_TRUE(s.seek.in_flight_target);
-    EXPECT_DOUBLE_EQ(*s.seek.in_flight_target, 15.0);
+    ASSERT_TRUE(s.playback.seek.in_flight_target);
+    EXPECT_DOUBLE_EQ(*s.playback.seek.in_flight_target, 15.0);
 }
 
 }  // namespace

@@ -142,12 +142,12 @@ TEST(RestoreTelemetry, EnrichmentOnlyWhenSomethingIsMissingAndStravaIsConnected)
             return {};
         };
         AppState s = fresh_state();
-        if (r.connected) s.strava_connection.kind = StravaConnectionKind::Connected;
+        if (r.connected) s.strava.connection.kind = StravaConnectionKind::Connected;
         test::LogCapture logs;
         project_io::apply_project(s, with_segments({r.segment}), services);
         EXPECT_EQ(requests, r.requested ? 1 : 0);
         EXPECT_EQ(logs.starting_with("[PROJECT LOAD]").size(), r.requested ? 1u : 0u);
-        EXPECT_EQ(s.strava_loading, r.requested);
+        EXPECT_EQ(s.strava.loading, r.requested);
         if (r.requested) { EXPECT_EQ(activity, 9); } // the current telemetry's activity
         ASSERT_EQ(s.segments.size(), 1u);
         // The enrichment's answers count the segments as sent: the list as it stands.

@@ -41,12 +41,12 @@ TEST(ProjectRoundTrip, OpenThenSaveKeepsTheProject) {
     state.project_path = fixture.file;
 
     // The first clip is in the player, paused at the saved position.
-    ASSERT_TRUE(state.video_player);
-    EXPECT_TRUE(state.video_player->paused());
+    ASSERT_TRUE(state.playback.player);
+    EXPECT_TRUE(state.playback.player->paused());
     ASSERT_TRUE(state.active_clip);
     EXPECT_EQ(state.timeline.clips.front().id, *state.active_clip);
     EXPECT_EQ(state.playhead_time, 7.5);
-    EXPECT_EQ(state.playback_state, PlaybackState::Paused);
+    EXPECT_EQ(state.playback.state, PlaybackState::Paused);
     ASSERT_EQ(state.kept_missing_clips.size(), 1u);
     ASSERT_TRUE(state.status_notice);
     EXPECT_NE(state.status_notice->text.find("\u201cc.mp4\u201d"), std::string::npos);

@@ -18,7 +18,7 @@ struct Tracking {
     test::LogCapture logs;
 
     Tracking() {
-        s.strava_connection.kind = StravaConnectionKind::Connected;
+        s.strava.connection.kind = StravaConnectionKind::Connected;
         StravaSegment seg;
         seg.name = "Col";
         seg.visible = true;
@@ -65,7 +65,7 @@ TEST(SegmentTracking, HidingWhileInsideFinishesOnTheNextPass) {
 TEST(SegmentTracking, DisconnectingClearsWithoutAnExit) {
     Tracking t;
     t.at(18);
-    t.s.strava_connection.kind = StravaConnectionKind::Disconnected;
+    t.s.strava.connection.kind = StravaConnectionKind::Disconnected;
     t.at(18.1);
     EXPECT_TRUE(t.s.active_segment_indices.empty());
     EXPECT_TRUE(t.s.segment_overlay.active.empty());
@@ -207,7 +207,7 @@ TEST(SegmentMarkers, TimelineSpansAndFlags) {
     EXPECT_TRUE(m[1].is_pr);
     EXPECT_TRUE(t.s.timeline_canvas.segments_collapsed);
 
-    t.s.strava_connection.kind = StravaConnectionKind::Disconnected;
+    t.s.strava.connection.kind = StravaConnectionKind::Disconnected;
     segment_tracking::sync_segments_to_timeline(t.s);
     EXPECT_FALSE(t.s.timeline_canvas.segments[0].enabled);
 }

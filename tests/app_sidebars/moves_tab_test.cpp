@@ -69,7 +69,7 @@ TEST(MovesTab, LengthBadgesAndSavedMoveKeys) {
 
 TEST(MovesTab, RowsSendPreviewDragAndAddMessages) {
     auto s = with_360_clip();
-    s.previewed_move = MoveKey::builtin(MoveKind::LookBack);
+    s.camera.previewed_move = MoveKey::builtin(MoveKind::LookBack);
     std::vector<ui::Element> rows;
     moves_library::move_rows(0, camera_moves::all_move_kinds(), s, rows);
     ViewHarness h(rows[1], {320, 200});

@@ -50,7 +50,7 @@ TEST(SegmentsPanel, IconRule) {
 
 TEST(SegmentsPanel, CountsAndDisabledTrackRowStillToggles) {
     AppState s;
-    s.strava_connection.kind = StravaConnectionKind::Connected;
+    s.strava.connection.kind = StravaConnectionKind::Connected;
     s.telemetry_source.strava_activity_id = 7;
     for (int i = 0; i < 12; ++i) s.segments.push_back(segment(100 + i, "Climb " + std::to_string(i), i < 3));
     s.segments[4].source_track_id = telemetry::TelemetryTrackId{};  // a track that is gone
@@ -71,12 +71,12 @@ TEST(SegmentsPanel, CachedAndEmptyStates) {
     s.telemetry_source.strava_activity_id = 7;
     ViewHarness prompt(strava_segments_panel(s));
     EXPECT_TRUE(prompt.exists("Connect to Strava to view segments for this activity"));
-    s.strava_connection.kind = StravaConnectionKind::Connected;
+    s.strava.connection.kind = StravaConnectionKind::Connected;
     ViewHarness empty(strava_segments_panel(s));
     EXPECT_FALSE(empty.exists("SEGMENTS"));
-    s.strava_connection.kind = StravaConnectionKind::Disconnected;
+    s.strava.connection.kind = StravaConnectionKind::Disconnected;
     s.segments = {segment(1, "A")};
-    s.strava_loading = true;
+    s.strava.loading = true;
     ViewHarness cached(strava_segments_panel(s));
     EXPECT_TRUE(cached.exists("Cached"));
     EXPECT_TRUE(cached.exists("Viewing cached segments from last sync"));
@@ -116,14 +116,14 @@ TEST(SegmentsPanel, LoadingLineCountsTheSegmentBeingFetched) {
 // the spinner follows the segment, not the row number.
 TEST(SegmentsPanel, TheLoadingBlockShowsTheCountBarAndSpinnerOfTheFetchedSegment) {
     AppState s;
-    s.strava_connection.kind = StravaConnectionKind::Connected;
+    s.strava.connection.kind = StravaConnectionKind::Connected;
     for (std::size_t i = 0; i < 4; ++i) {
         s.segments.push_back(segment(static_cast<std::int64_t>(i), "Climb " + std::to_string(i)));
         s.segments.back().load_index = 3 - i;
     }
-    s.strava_loading = true;
-    s.strava_segment_total = 4;
-    s.strava_segment_progress = std::pair{std::uint64_t{1}, std::string("Climb 2")};
+    s.strava.loading = true;
+    s.strava.segment_total = 4;
+    s.strava.segment_progress = std::pair{std::uint64_t{1}, std::string("Climb 2")};
     ViewHarness h(strava_segments_panel(s), {320, 2000});
     EXPECT_TRUE(h.exists("Climb 2 (2/4)"));
     const auto bar = h.rect("segment_load_bar");
@@ -136,8 +136,8 @@ TEST(SegmentsPanel, TheLoadingBlockShowsTheCountBarAndSpinnerOfTheFetchedSegment
     ASSERT_TRUE(spinner && row);
     EXPECT_NEAR(spinner->y + spinner->height / 2, row->y + row->height / 2, 2.0);
 
-    s.strava_segment_total = 0;  // before the segments are counted: the label, no bar
-    s.strava_segment_progress.reset();
+    s.strava.segment_total = 0;  // before the segments are counted: the label, no bar
+    s.strava.segment_progress.reset();
     ViewHarness counting(strava_segments_panel(s), {320, 2000});
     EXPECT_TRUE(counting.exists("Loading segments..."));
     EXPECT_FALSE(counting.exists("segment_load_bar"));

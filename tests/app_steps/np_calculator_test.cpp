@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/np_calculator.h"
+#include "app/steps/np_calculator.h"
 
 namespace corvanta::app {
 namespace {

@@ -16,23 +16,23 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
     JourneyDriver d(application(std::move(start)));
     // Signed in, the start lists the month; its ride is chosen in the Strava tab.
     ASSERT_TRUE(poll_until(d, [](const AppState& s) {
-        return !s.strava_connection.loading_activities && !s.strava_connection.activities.empty();
+        return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty();
     }));
     ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
-    EXPECT_EQ(d.state().strava_connection.kind, StravaConnectionKind::LoadingActivity);
-    EXPECT_EQ(d.state().strava_connection.selected_activity, 100u);
-    EXPECT_TRUE(d.state().strava_loading);
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_loading; }));
+    EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::LoadingActivity);
+    EXPECT_EQ(d.state().strava.connection.selected_activity, 100u);
+    EXPECT_TRUE(d.state().strava.loading);
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
 
     const auto& s = d.state();
-    EXPECT_EQ(s.strava_connection.kind, StravaConnectionKind::Connected);
+    EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Connected);
     ASSERT_EQ(s.track_manager.entries.size(), 1u);
     const auto* source = std::get_if<Source::Strava>(&s.track_manager.entries[0].source.kind);
     ASSERT_TRUE(source);
     EXPECT_EQ(source->activity_id, 100);
     EXPECT_EQ(source->activity_name, "Morning Ride");
     EXPECT_EQ(s.primary_telemetry_name, "Strava: Morning Ride");
-    EXPECT_EQ(s.last_strava_activity_id, 100u);
+    EXPECT_EQ(s.strava.last_activity_id, 100u);
     EXPECT_NEAR(s.duration_seconds, 99.0, 1e-9);  // no video: the timeline takes the ride's length
     EXPECT_TRUE(s.overlay_canvas.route_series);
     EXPECT_EQ(s.undo_manager.undo_label(), "Load Strava Activity");
@@ -45,7 +45,7 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
     EXPECT_TRUE(s.segments[1].visible);  // a categorised climb shows by default
     EXPECT_TRUE(s.segments[0].gradient_profile);
     EXPECT_FALSE(s.pending_segment_visibility);
-    EXPECT_FALSE(s.strava_segment_progress);
+    EXPECT_FALSE(s.strava.segment_progress);
 
     // Taking it back brings the file track again.
     editor_testing::press(d, 'z', /*ctrl=*/true);
@@ -65,9 +65,9 @@ TEST_F(StravaFlow, AFailedFurtherPageRestoresThePageAndKeepsTheList) {
         // Signed in, the start lists the month: a full page, so more may follow.
         listing_size = 200;
         JourneyDriver d(application(connected_with(real_service())));
-        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_connection.loading_activities; }));
-        ASSERT_EQ(d.state().strava_connection.activities.size(), 200u);
-        ASSERT_TRUE(d.state().strava_connection.has_more);
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.connection.loading_activities; }));
+        ASSERT_EQ(d.state().strava.connection.activities.size(), 200u);
+        ASSERT_TRUE(d.state().strava.connection.has_more);
         listing_status = k.status;
 
         // The button is under the list: the list is scrolled to its end first.
@@ -76,16 +76,16 @@ TEST_F(StravaFlow, AFailedFurtherPageRestoresThePageAndKeepsTheList) {
         ASSERT_TRUE(list);
         for (int i = 0; i < 40; ++i) d.input(ui::WheelScrolled{*list, 0, -10});
         ASSERT_TRUE(d.click("Load More"));
-        EXPECT_EQ(d.state().strava_connection.page, 2u);
-        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_connection.loading_activities; }));
-        const auto& after = d.state().strava_connection;
+        EXPECT_EQ(d.state().strava.connection.page, 2u);
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.connection.loading_activities; }));
+        const auto& after = d.state().strava.connection;
         EXPECT_EQ(after.kind, StravaConnectionKind::Connected);
         EXPECT_EQ(after.page, 1u);
         EXPECT_EQ(after.activities.size(), 200u);
         const auto failed = logs.with_message("[STRAVA] Activity load failed");
         ASSERT_EQ(failed.size(), failures_before + 1);
         EXPECT_TRUE(failed.back().field("error").starts_with(k.error_starts)) << failed.back().field("error");
-        EXPECT_EQ(d.state().strava_api_error_count, 1u);
+        EXPECT_EQ(d.state().strava.api_error_count, 1u);
         if (k.status == 401) {
             EXPECT_EQ(after.tokens->access_token, "acc-2");  // refreshed once on the way
         }
@@ -98,10 +98,10 @@ TEST_F(StravaFlow, AFailedFurtherPageRestoresThePageAndKeepsTheList) {
 TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
     JourneyDriver d(application(connected_with(real_service())));
     ASSERT_TRUE(poll_until(d, [](const AppState& s) {
-        return !s.strava_connection.loading_activities && !s.strava_connection.activities.empty();
+        return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty();
     }));
     ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_loading && s.segments.size() == 2; }));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.segments.size() == 2; }));
     const auto track = d.state().track_manager.entries.at(0).id;
     // A click on the ride's row in the timeline opens its inspector, with its segments.
     ui::Node* widget = d.find("timeline.widget");
@@ -117,12 +117,12 @@ TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
 
     detail_delay = 300ms;
     ASSERT_TRUE(click_in_strava_tab(d, "Lunch Run"));
-    ASSERT_TRUE(d.state().strava_loading);
+    ASSERT_TRUE(d.state().strava.loading);
     std::this_thread::sleep_for(50ms);  // the load is waiting for the activity's details
     ASSERT_TRUE(d.click("Cancel"));
-    EXPECT_FALSE(d.state().strava_loading);
-    EXPECT_FALSE(d.state().strava_segment_progress);
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava_connection.kind == StravaConnectionKind::Connected; }));
+    EXPECT_FALSE(d.state().strava.loading);
+    EXPECT_FALSE(d.state().strava.segment_progress);
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava.connection.kind == StravaConnectionKind::Connected; }));
     d.advance(500ms, 50ms);  // what the service had under way has come in
     ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
     EXPECT_EQ(d.state().track_manager.entries[0].id, track);
@@ -134,14 +134,14 @@ TEST_F(StravaFlow, DisconnectForgetsTheSignInButKeepsTheLoadedSegments) {
     ASSERT_TRUE(cs::token_store::save_tokens(tokens()));
     AppState start = connected_with(nullptr);
     start.segments.emplace_back().name = "Kept";
-    start.last_strava_activity_id = 100;
+    start.strava.last_activity_id = 100;
     JourneyDriver d(application(std::move(start)));
     ASSERT_TRUE(click_in_strava_tab(d, "Log out"));
-    EXPECT_EQ(d.state().strava_connection.kind, StravaConnectionKind::Disconnected);
-    EXPECT_FALSE(d.state().strava_connection.tokens);
+    EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Disconnected);
+    EXPECT_FALSE(d.state().strava.connection.tokens);
     EXPECT_FALSE(cs::token_store::load_tokens().value_or(std::nullopt));
     ASSERT_EQ(d.state().segments.size(), 1u);
-    EXPECT_EQ(d.state().last_strava_activity_id, 100u);  // fetched again after the next sign-in
+    EXPECT_EQ(d.state().strava.last_activity_id, 100u);  // fetched again after the next sign-in
 }
 
 }  // namespace

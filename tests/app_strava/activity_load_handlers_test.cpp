@@ -8,14 +8,14 @@ namespace {
 using namespace strava_testing;
 
 TEST_F(StravaHandlers, AnActivityWithoutTimesChangesNothingButTheLoadingState) {
-    s.strava_connection.kind = StravaConnectionKind::LoadingActivity;
+    s.strava.connection.kind = StravaConnectionKind::LoadingActivity;
     s.keep_project_layout = true;
     s.pending_segment_visibility = true;
     cs::ActivityStreams streams;
     streams.time = std::vector<std::int32_t>{};
     streams.distance = std::vector<double>{0.0};
     handle(ev::ActivityLoaded{cs::ActivityResponse{100, "Empty", "Ride", {}, 0, 0, 0}, streams});
-    EXPECT_EQ(s.strava_connection.kind, StravaConnectionKind::Connected);
+    EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Connected);
     EXPECT_TRUE(s.track_manager.entries.empty());
     EXPECT_FALSE(s.primary_telemetry_name);
     EXPECT_FALSE(s.keep_project_layout);
@@ -25,18 +25,18 @@ TEST_F(StravaHandlers, AnActivityWithoutTimesChangesNothingButTheLoadingState) {
 TEST_F(StravaHandlers, EndsOfALoadLowerTheBusyFlag) {
     for (cs::StravaEvent end : {cs::StravaEvent{ev::SegmentsComplete{100, 2}}, cs::StravaEvent{ev::ActivityLoadCancelled{}},
                                 cs::StravaEvent{ev::ActivityLoadFailed{"Token expired. Please reconnect Strava."}}}) {
-        s.strava_connection.kind = StravaConnectionKind::LoadingActivity;
+        s.strava.connection.kind = StravaConnectionKind::LoadingActivity;
         handle(ev::ActivityLoadStarted{"Morning Ride", 100});
         handle(ev::SegmentLoading{"Climb", 3});
-        ASSERT_TRUE(s.strava_loading);
-        EXPECT_EQ(s.strava_segment_progress, (std::pair<std::uint64_t, std::string>{3, "Climb"}));
+        ASSERT_TRUE(s.strava.loading);
+        EXPECT_EQ(s.strava.segment_progress, (std::pair<std::uint64_t, std::string>{3, "Climb"}));
         const bool failed = std::holds_alternative<ev::ActivityLoadFailed>(end);
         handle(std::move(end));
-        EXPECT_FALSE(s.strava_loading);
-        EXPECT_FALSE(s.strava_segment_progress);
+        EXPECT_FALSE(s.strava.loading);
+        EXPECT_FALSE(s.strava.segment_progress);
         if (failed) {
-            EXPECT_EQ(s.strava_connection.kind, StravaConnectionKind::Error);
-            EXPECT_EQ(s.strava_connection.error, "Token expired. Please reconnect Strava.");
+            EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Error);
+            EXPECT_EQ(s.strava.connection.error, "Token expired. Please reconnect Strava.");
         }
     }
 }
@@ -53,8 +53,8 @@ TEST_F(StravaHandlers, TheFaultNoticeOnlyPromisesWhatIsSetUp) {
 TEST_F(StravaHandlers, AnActivityIdBeyondTheServicesRangeIsNotRequested) {
     hs::activities::load_activity(s, std::numeric_limits<std::uint64_t>::max());
     EXPECT_TRUE(fake.commands().empty());
-    EXPECT_EQ(s.strava_connection.kind, StravaConnectionKind::Connected);
-    EXPECT_FALSE(s.strava_loading);
+    EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Connected);
+    EXPECT_FALSE(s.strava.loading);
 }
 
 // An opened older project asks this editor's service for its activity again, then for the athlete.
@@ -73,7 +73,7 @@ TEST_F(StravaHandlers, AnOpenedOlderProjectLoadsItsActivityThroughTheService) {
         if (const auto* l = std::get_if<cs::command::LoadActivity>(&c)) { EXPECT_EQ(l->activity_id, 9); }
     }
     EXPECT_EQ(kinds, (std::vector<std::size_t>{5, 4}));  // LoadActivity, SyncAthleteProfile
-    EXPECT_TRUE(s.strava_loading);
+    EXPECT_TRUE(s.strava.loading);
 }
 
 }  // namespace

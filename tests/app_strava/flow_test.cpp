@@ -10,12 +10,12 @@ using namespace strava_testing;
 TEST_F(StravaFlow, ConnectSignsInListsTheMonthAndTakesTheMaximumHeartRate) {
     JourneyDriver d(application(state_with(real_service())));
     ASSERT_TRUE(click_in_strava_tab(d, "strava_connect"));
-    EXPECT_EQ(d.state().strava_connection.kind, StravaConnectionKind::Connecting);
+    EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Connecting);
 
     ASSERT_TRUE(poll_until(d, [](const AppState& s) {
-        return s.strava_connection.connected() && !s.strava_connection.loading_activities && !s.strava_zones_pending;
-    })) << static_cast<int>(d.state().strava_connection.kind) << " " << d.state().strava_connection.error;
-    const auto& c = d.state().strava_connection;
+        return s.strava.connection.connected() && !s.strava.connection.loading_activities && !s.strava.zones_pending;
+    })) << static_cast<int>(d.state().strava.connection.kind) << " " << d.state().strava.connection.error;
+    const auto& c = d.state().strava.connection;
     EXPECT_EQ(c.athlete_firstname + " " + c.athlete_lastname, "Ana Ruiz");
     EXPECT_EQ(std::pair(c.year, c.month), std::pair(2024, 3u));
     ASSERT_EQ(c.activities.size(), 2u);
@@ -30,7 +30,7 @@ TEST_F(StravaFlow, ConnectSignsInListsTheMonthAndTakesTheMaximumHeartRate) {
     ASSERT_TRUE(cs::token_store::load_tokens().value_or(std::nullopt));
     EXPECT_EQ(d.state().overlay_canvas.max_hr, 184);
     EXPECT_EQ(d.state().overlay_canvas.max_hr_source, 0);
-    EXPECT_FALSE(d.state().strava_loading);  // the athlete sync leaves no busy flag behind
+    EXPECT_FALSE(d.state().strava.loading);  // the athlete sync leaves no busy flag behind
     ASSERT_FALSE(analytics->events.empty());
     EXPECT_EQ(analytics->events.front().name, "strava_connected");
     EXPECT_EQ(logs.with_message("[OAUTH] No previously-loaded activity to refetch").size(), 1u);
@@ -43,29 +43,29 @@ TEST_F(StravaFlow, ImportFromStravaOpensTheStravaTabAndSignsInOrLists) {
     ASSERT_TRUE(d.click("Import from Strava"));
     EXPECT_EQ(d.state().screen, Screen::Editor);
     EXPECT_EQ(d.state().left_panel, 3);
-    EXPECT_EQ(d.state().strava_connection.kind, StravaConnectionKind::Connecting);
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava_connection.connected() && !s.strava_zones_pending; }));
+    EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Connecting);
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava.connection.connected() && !s.strava.zones_pending; }));
     // Signed in, back on the welcome screen, it lists the month again.
     ASSERT_TRUE(editor_testing::click_menu(d, "File", "New Project"));
     // The sign-in brought the maximum heart rate into the project: it asks first.
     ASSERT_TRUE(d.click("Don't Save"));
     ASSERT_EQ(d.state().screen, Screen::Welcome);
     ASSERT_TRUE(d.click("Import from Strava"));
-    EXPECT_TRUE(d.state().strava_connection.loading_activities);
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_connection.loading_activities; }));
-    EXPECT_EQ(d.state().strava_connection.activities.size(), 2u);
+    EXPECT_TRUE(d.state().strava.connection.loading_activities);
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.connection.loading_activities; }));
+    EXPECT_EQ(d.state().strava.connection.activities.size(), 2u);
 }
 
 TEST_F(StravaFlow, ConnectWithoutAClientIdExplainsWhatIsMissingAndSendsNothing) {
     ::unsetenv(cs::settings::kClientIdVariable);
     AppState start = state_with(nullptr);
-    start.strava_oauth_config.reset();
+    start.strava.oauth_config.reset();
     JourneyDriver d(application(std::move(start)));
     ASSERT_TRUE(click_in_strava_tab(d, "strava_connect"));
-    const auto& c = d.state().strava_connection;
+    const auto& c = d.state().strava.connection;
     EXPECT_EQ(c.kind, StravaConnectionKind::Error);
     EXPECT_EQ(c.error, "Missing Strava credentials. Please check your .env file: Missing environment variable: STRAVA_CLIENT_ID");
-    EXPECT_FALSE(d.state().strava_service);
+    EXPECT_FALSE(d.state().strava.service);
     EXPECT_TRUE(server.requests().empty());
 }
 

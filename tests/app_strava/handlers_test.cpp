@@ -31,13 +31,13 @@ TEST_F(StravaHandlers, MonthsMoveWithinThePastAndRequestOnlyOnAChange) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        s.strava_connection.year = k.shown.first;
-        s.strava_connection.month = k.shown.second;
-        s.strava_connection.activities = page_of(3);
-        s.strava_connection.selected_activity = 9;
-        s.strava_connection.loading_activities = false;
+        s.strava.connection.year = k.shown.first;
+        s.strava.connection.month = k.shown.second;
+        s.strava.connection.activities = page_of(3);
+        s.strava.connection.selected_activity = 9;
+        s.strava.connection.loading_activities = false;
         k.act(s);
-        const auto& c = s.strava_connection;
+        const auto& c = s.strava.connection;
         EXPECT_EQ(std::pair(c.year, c.month), k.after);
         const auto sent = requested_months();
         EXPECT_EQ(sent.size(), k.requested ? 1u : 0u);
@@ -53,7 +53,7 @@ TEST_F(StravaHandlers, MonthsMoveWithinThePastAndRequestOnlyOnAChange) {
 }
 
 TEST_F(StravaHandlers, AFutureMonthEmptiesOnLoadButKeepsTheListOnLoadMore) {
-    auto& c = s.strava_connection;
+    auto& c = s.strava.connection;
     c.year = 2024;
     c.month = 5;
     c.activities = page_of(2);
@@ -73,43 +73,43 @@ TEST_F(StravaHandlers, ASecondPageRequestWhileOneIsInFlightIsIgnored) {
     hs::activities::load_activities_for_month(s);
     hs::activities::load_more_activities(s);
     EXPECT_EQ(fake.commands().size(), 1u);
-    EXPECT_EQ(s.strava_connection.page, 1u);
+    EXPECT_EQ(s.strava.connection.page, 1u);
 }
 
 // Four commands fill the queue; the fifth is not sent and nothing waits for it.
 TEST_F(StravaHandlers, AFullCommandQueueLeavesNoRequestHanging) {
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(fake.service->send(cs::command::Cancel{}));
-    s.strava_connection.has_more = true;
+    s.strava.connection.has_more = true;
     hs::activities::load_more_activities(s);
-    EXPECT_FALSE(s.strava_connection.loading_activities);
-    EXPECT_EQ(s.strava_connection.page, 1u);
+    EXPECT_FALSE(s.strava.connection.loading_activities);
+    EXPECT_EQ(s.strava.connection.page, 1u);
     const auto failed = logs.with_message("[STRAVA] Failed to start pagination loading");
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].field("error"), "Failed to send command: channel full");
 
     hs::activities::load_activities_for_month(s);
-    EXPECT_FALSE(s.strava_connection.loading_activities);
+    EXPECT_FALSE(s.strava.connection.loading_activities);
 
     hs::sync::sync_ftp_from_strava(s);
     EXPECT_EQ(s.ftp_sync_status, "Failed to sync from Strava");
 
     hs::activities::load_activity(s, 100);
-    EXPECT_EQ(s.strava_connection.kind, StravaConnectionKind::Error);
-    EXPECT_EQ(s.strava_connection.error, "API error: Failed to send command: channel full");
-    EXPECT_FALSE(s.strava_loading);
+    EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Error);
+    EXPECT_EQ(s.strava.connection.error, "API error: Failed to send command: channel full");
+    EXPECT_FALSE(s.strava.loading);
     EXPECT_FALSE(s.pending_segment_visibility);
 }
 
 TEST_F(StravaHandlers, ConnectOnAClosedServiceShowsTheWholeText) {
     fake.shared->commands.close();
     hs::oauth::connect(s);
-    EXPECT_EQ(s.strava_connection.kind, StravaConnectionKind::Error);
-    EXPECT_EQ(s.strava_connection.error,
+    EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Error);
+    EXPECT_EQ(s.strava.connection.error,
               "Failed to start OAuth: API error: Failed to send OAuth command: channel closed");
 }
 
 TEST_F(StravaHandlers, OnlyAnswersForTheShownMonthCount) {
-    auto& c = s.strava_connection;
+    auto& c = s.strava.connection;
     c.month = 2;
     c.loading_activities = true;
     handle(ev::ActivitiesLoaded{page_of(5), 2024, 1});
@@ -118,7 +118,7 @@ TEST_F(StravaHandlers, OnlyAnswersForTheShownMonthCount) {
     EXPECT_EQ(logs.with_message("[STRAVA] Discarding stale activities (requested 2024/1, now viewing 2024/2)").size(), 1u);
     handle(ev::ActivitiesLoadFailed{"API error (500)", 2024, 1});
     EXPECT_TRUE(c.loading_activities);
-    EXPECT_EQ(s.strava_api_error_count, 0u);
+    EXPECT_EQ(s.strava.api_error_count, 0u);
 
     for (const auto& [size, more] : {std::pair{200u, true}, std::pair{199u, false}}) {
         c.loading_activities = true;
@@ -148,29 +148,29 @@ TEST_F(StravaHandlers, OnlyAnswersForTheShownMonthCount) {
 
 TEST_F(StravaHandlers, TokensRefreshedAfterADisconnectAreDropped) {
     handle(ev::TokensRefreshed{tokens("acc-2")});
-    EXPECT_EQ(s.strava_connection.tokens->access_token, "acc-2");
-    s.strava_connection = StravaConnection{};
+    EXPECT_EQ(s.strava.connection.tokens->access_token, "acc-2");
+    s.strava.connection = StravaConnection{};
     handle(ev::TokensRefreshed{tokens("acc-2")});
-    EXPECT_FALSE(s.strava_connection.tokens);
+    EXPECT_FALSE(s.strava.connection.tokens);
 }
 
 TEST_F(StravaHandlers, ASignInWithARememberedActivityLoadsItAgainThenTheMonthAndTheAthlete) {
-    s.strava_connection = StravaConnection{};
-    s.strava_connection.kind = StravaConnectionKind::Connecting;
-    s.last_strava_activity_id = 100;
+    s.strava.connection = StravaConnection{};
+    s.strava.connection.kind = StravaConnectionKind::Connecting;
+    s.strava.last_activity_id = 100;
     handle(ev::OAuthCompleted{tokens()});
-    EXPECT_TRUE(s.strava_connection.connected());
+    EXPECT_TRUE(s.strava.connection.connected());
     EXPECT_TRUE(s.segment_overlay.theme.progress.show_ghost_bar);
-    EXPECT_TRUE(s.strava_loading);
-    EXPECT_TRUE(s.strava_zones_pending);
+    EXPECT_TRUE(s.strava.loading);
+    EXPECT_TRUE(s.strava.zones_pending);
     std::vector<std::size_t> kinds;
     for (const auto& c : fake.commands()) kinds.push_back(c.index());
     EXPECT_EQ(kinds, (std::vector<std::size_t>{5, 1, 4}));  // LoadActivity, LoadActivities, SyncAthleteProfile
     EXPECT_EQ(logs.with_message("[OAUTH] Connection complete").at(0).field("pending_activity_id"), "100");
 
     handle(ev::OAuthCompleted{std::string("Authentication failed: access denied")});
-    EXPECT_EQ(s.strava_connection.kind, StravaConnectionKind::Error);
-    EXPECT_EQ(s.strava_connection.error, "Authentication failed: access denied");
+    EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Error);
+    EXPECT_EQ(s.strava.connection.error, "Authentication failed: access denied");
 }
 
 TEST_F(StravaHandlers, FailureReportsCarryTheStatusAndTheNetworkFlag) {
@@ -199,10 +199,10 @@ TEST_F(StravaHandlers, FailureReportsCarryTheStatusAndTheNetworkFlag) {
         EXPECT_EQ(*p.find("is_network_error"), json::Value(k.network));
         EXPECT_EQ(*p.find("is_auth_error"), json::Value(k.auth));
     }
-    s.strava_api_error_count = std::numeric_limits<std::uint32_t>::max();
+    s.strava.api_error_count = std::numeric_limits<std::uint32_t>::max();
     analytics->events.clear();
     hs::report_api_error(s, hs::StravaEndpoint::Segment, "x");
-    EXPECT_EQ(s.strava_api_error_count, std::numeric_limits<std::uint32_t>::max());
+    EXPECT_EQ(s.strava.api_error_count, std::numeric_limits<std::uint32_t>::max());
     EXPECT_EQ(*analytics->events[0].properties.find("session_error_count"), json::Value(std::uint64_t{4'294'967'295}));
 
     // A segment warning without a status or a network phrase is only logged.
@@ -213,7 +213,7 @@ TEST_F(StravaHandlers, FailureReportsCarryTheStatusAndTheNetworkFlag) {
 }
 
 TEST_F(StravaHandlers, TheAthleteProfileSetsFtpAndOnlyAMissingWeight) {
-    s.strava_connection = StravaConnection{};
+    s.strava.connection = StravaConnection{};
     hs::sync::sync_ftp_from_strava(s);
     EXPECT_EQ(s.ftp_sync_status, "Not connected to Strava");
     EXPECT_TRUE(fake.commands().empty());
@@ -239,11 +239,11 @@ TEST_F(StravaHandlers, TheAthleteProfileSetsFtpAndOnlyAMissingWeight) {
 }
 
 TEST_F(StravaHandlers, AStravaMaximumHeartRateNeverReplacesAManualOne) {
-    s.strava_zones_pending = true;
+    s.strava.zones_pending = true;
     s.overlay_canvas.max_hr = 175;
     s.overlay_canvas.max_hr_source = 2;
     handle(ev::MaxHeartRateLoaded{190});
-    EXPECT_FALSE(s.strava_zones_pending);
+    EXPECT_FALSE(s.strava.zones_pending);
     EXPECT_EQ(s.overlay_canvas.max_hr, 175);
     s.overlay_canvas.max_hr_source = 1;
     handle(ev::MaxHeartRateLoaded{190});

@@ -24,14 +24,14 @@ protected:
         return out;
     }
     void list(std::size_t n) {
-        s.strava_connection.activities.clear();
+        s.strava.connection.activities.clear();
         for (std::size_t i = 0; i < n; ++i) {
             cs::ActivityResponse a;
             a.id = static_cast<std::int64_t>(500 + i);
             a.name = fmt::format("Ride {}", i);
             a.distance = 12'345.0;
             a.moving_time = 2'700;
-            s.strava_connection.activities.push_back(a);
+            s.strava.connection.activities.push_back(a);
         }
     }
 };
@@ -54,16 +54,16 @@ TEST_F(StravaPanel, EachConnectionStateHasItsScreen) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.kind));
-        s.strava_connection.kind = k.kind;
-        s.strava_connection.error = "Token expired. Please reconnect Strava.";
+        s.strava.connection.kind = k.kind;
+        s.strava.connection.error = "Token expired. Please reconnect Strava.";
         auto h = harness();
         for (auto t : k.texts) EXPECT_TRUE(h.exists(t)) << t;
         EXPECT_EQ(h.exists("Log out"), k.kind == StravaConnectionKind::Connected);
     }
-    s.strava_connection.kind = StravaConnectionKind::Disconnected;
+    s.strava.connection.kind = StravaConnectionKind::Disconnected;
     auto connect = harness();
     EXPECT_TRUE(is<StravaMessage::Connect>(click(connect, "strava_connect")));
-    s.strava_connection.kind = StravaConnectionKind::Error;
+    s.strava.connection.kind = StravaConnectionKind::Error;
     auto error = harness();
     EXPECT_TRUE(is<StravaMessage::Connect>(click(error, "Retry")));
 }
@@ -72,7 +72,7 @@ TEST_F(StravaPanel, TheNextMonthIsOnlyOfferedForPastMonths) {
     auto current = harness();
     EXPECT_TRUE(click(current, "strava_next_month").empty());
     EXPECT_TRUE(is<StravaMessage::PreviousMonth>(click(current, "strava_previous_month")));
-    s.strava_connection.month = 2;
+    s.strava.connection.month = 2;
     auto past = harness();
     EXPECT_TRUE(past.exists("Feb 2024"));
     EXPECT_TRUE(is<StravaMessage::NextMonth>(click(past, "strava_next_month")));
@@ -80,12 +80,12 @@ TEST_F(StravaPanel, TheNextMonthIsOnlyOfferedForPastMonths) {
 }
 
 TEST_F(StravaPanel, TheActivityAreaFollowsTheLoadingFlags) {
-    s.strava_connection.loading_activities = true;
+    s.strava.connection.loading_activities = true;
     EXPECT_TRUE(harness().exists("Loading activities..."));
 
     list(2);
-    s.strava_connection.loading_activities = false;
-    s.strava_connection.has_more = true;
+    s.strava.connection.loading_activities = false;
+    s.strava.connection.has_more = true;
     auto listed = harness();
     EXPECT_TRUE(listed.exists("7.7mi"));  // imperial, the default units
     EXPECT_TRUE(listed.exists("45min"));
@@ -95,14 +95,14 @@ TEST_F(StravaPanel, TheActivityAreaFollowsTheLoadingFlags) {
     ASSERT_TRUE(is<StravaMessage::LoadActivity>(picked));
     EXPECT_EQ(get<StravaMessage::LoadActivity>(picked[0]).activity_id, 501u);
 
-    s.strava_connection.loading_activities = true;
+    s.strava.connection.loading_activities = true;
     auto more = harness();
     EXPECT_FALSE(more.exists("Load More"));
     EXPECT_TRUE(click(more, "Loading...").empty());
 
-    s.strava_connection.loading_activities = false;
-    s.strava_connection.kind = StravaConnectionKind::LoadingActivity;
-    s.strava_connection.selected_activity = 501;
+    s.strava.connection.loading_activities = false;
+    s.strava.connection.kind = StravaConnectionKind::LoadingActivity;
+    s.strava.connection.selected_activity = 501;
     auto loading = harness();
     EXPECT_TRUE(loading.exists("Loading telemetry..."));
     EXPECT_FALSE(loading.exists("Select an activity to load telemetry"));

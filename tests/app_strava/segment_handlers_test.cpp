@@ -35,7 +35,7 @@ TEST_F(StravaHandlers, SegmentListsSortStablyAndFoldFromNine) {
         handle(found(efforts));
         ASSERT_EQ(s.segments.size(), count);
         EXPECT_EQ(s.segments_collapsed, folded);
-        EXPECT_EQ(s.strava_segment_total, count);
+        EXPECT_EQ(s.strava.segment_total, count);
     }
     // Ids 1 and 2 both start at 50 s: they keep the order they were sent in.
     std::vector<std::int64_t> order;

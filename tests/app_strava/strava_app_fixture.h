@@ -172,14 +172,14 @@ protected:
     // An editor state with sign-in settings on the loopback server and the given service.
     AppState state_with(std::shared_ptr<cs::StravaService> service) {
         AppState s = editor_testing::editor_state();
-        s.strava_oauth_config = cs::StravaOAuthConfig{"123456", cs::redirect_uri_for(0), 0, server.base()};
-        s.strava_service = std::move(service);
-        s.analytics = analytics;
+        s.strava.oauth_config = cs::StravaOAuthConfig{"123456", cs::redirect_uri_for(0), 0, server.base()};
+        s.strava.service = std::move(service);
+        s.export_session.analytics = analytics;
         return s;
     }
     AppState connected_with(std::shared_ptr<cs::StravaService> service) {
         AppState s = state_with(std::move(service));
-        auto& c = s.strava_connection;
+        auto& c = s.strava.connection;
         c.kind = StravaConnectionKind::Connected;
         c.tokens = tokens();
         c.athlete_firstname = "Ana";

@@ -102,7 +102,7 @@ struct StyleJourney : Chooser {
             editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>(), start));
         zenity.answer_video(editor_testing::make_clip("styled.mp4", 2));
         EXPECT_TRUE(driver->click("Open Video"));
-        EXPECT_TRUE(editor_testing::run_until(*driver, [](const AppState& s) { return s.video_player.has_value(); }));
+        EXPECT_TRUE(editor_testing::run_until(*driver, [](const AppState& s) { return s.playback.player.has_value(); }));
         return *driver;
     }
     // Moves the program's timers and the handlers' clock together.
@@ -213,7 +213,7 @@ TEST(ColorChooser, AnsweredColourIsStoredCancelStoresNothing) {
         const auto custom = text_below(d, "End Color", "Custom...");
         ASSERT_TRUE(custom);
         d.click(*custom);
-        EXPECT_EQ(d.state().playback_state, PlaybackState::Paused);
+        EXPECT_EQ(d.state().playback.state, PlaybackState::Paused);
         ASSERT_TRUE(j.answered(d));
         ASSERT_EQ(j.asked->size(), 1u);
         EXPECT_EQ(j.asked->at(0), (std::pair<std::string, std::string>{"Choose Gauge Fill End Color", "#6757FF"}));
@@ -292,7 +292,7 @@ TEST(ColorChooser, MissingElementNeitherPausesNorAsks) {
     d.send(StyleMessage::PickColour{StyleColour::ChangeRetroPixelFireColor, ElementId::new_v4()});
     EXPECT_FALSE(d.settle(std::chrono::milliseconds(100)));
     EXPECT_TRUE(rig.asked->empty());
-    EXPECT_NE(d.state().playback_state, PlaybackState::Paused);
+    EXPECT_NE(d.state().playback.state, PlaybackState::Paused);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ struct RecordingAnalytics : AnalyticsClient {
 TEST(SegmentThemes, ChangeThemeRecordsEachChangeAndReportsOnlyTheThemeName) {
     AppState s = styled_state();
     auto analytics = std::make_shared<RecordingAnalytics>();
-    s.analytics = analytics;
+    s.export_session.analytics = analytics;
     for (auto [type, name] : {std::pair{ThemeType::LED, "LED"}, std::pair{ThemeType::RetroPixel, "RetroPixel"},
                               std::pair{ThemeType::RetroPixel, "RetroPixel"}}) {
         send(s, StyleMessage::ChangeTheme{type});
@@ -114,7 +114,7 @@ TEST(SegmentThemes, ChangeThemeRecordsEachChangeAndReportsOnlyTheThemeName) {
         EXPECT_EQ(props.find("theme")->as_string(), name);
     }
     EXPECT_EQ(undo_depth(s), 2u);  // choosing RetroPixel again changed nothing
-    s.analytics.reset();
+    s.export_session.analytics.reset();
     send(s, StyleMessage::ChangeTheme{ThemeType::Modern});  // no analytics: the edit still happens
     EXPECT_EQ(undo_depth(s), 3u);
 }

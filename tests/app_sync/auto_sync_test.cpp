@@ -276,7 +276,7 @@ TEST(AutoSyncClip, OtherPartsOfA360RecordingFollow) {
             const ClipId id = add_clip(s, name, 300);
             auto* clip = timeline::find_clip(s.timeline, id);
             clip->reframe.emplace();
-            s.recording_rigs[clip->path] = nullptr;
+            s.camera.rigs[clip->path] = nullptr;
             set_recording(s, id, kRideStart + std::chrono::seconds(1000 + static_cast<int>(recorded_after_first)));
             return id;
         };

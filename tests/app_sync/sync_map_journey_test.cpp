@@ -190,7 +190,7 @@ TEST_F(SyncMapJourney, PlayingTheClipInTheModalMovesItsVideoTime) {
     auto players = std::make_shared<std::vector<testing::ScriptedPlayer*>>();
     JourneyStart start;
     start.seed = [players](AppState& s) {
-        s.open_player = [players](const PlayerOpenRequest&) -> Result<VideoPlayer> {
+        s.playback.open_player = [players](const PlayerOpenRequest&) -> Result<VideoPlayer> {
             auto p = std::make_unique<testing::ScriptedPlayer>(120, 1920, 1080, 30);
             players->push_back(p.get());
             return VideoPlayer(std::move(p));

@@ -75,11 +75,11 @@ TEST(SyncToMap, OpensOnlyWithTelemetryAndFetchesTheOverview) {
     AppState s = ride_state(clock);
     const ClipId clip = add_clip(s, "clip.mp4", 60);
     s.playhead_time = 12.5;
-    s.playback_state = PlaybackState::Playing;
+    s.playback.state = PlaybackState::Playing;
     send(s, SyncMessage::EnterSyncMode{clip});
     EXPECT_TRUE(s.sync_view.modal_open);
     EXPECT_EQ(s.sync_view.clip, clip);
-    EXPECT_EQ(s.playback_state, PlaybackState::Paused);
+    EXPECT_EQ(s.playback.state, PlaybackState::Paused);
     EXPECT_DOUBLE_EQ(s.sync_view.saved_playhead, 12.5);
     EXPECT_DOUBLE_EQ(s.sync_view.video_time, 12.5);
     EXPECT_DOUBLE_EQ(s.sync_view.ride_time, 0.0);
@@ -438,7 +438,7 @@ TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
         ASSERT_TRUE(s.sync_view.overview_image);
         send(s, SyncMessage::SelectClip{clip});
         EXPECT_DOUBLE_EQ(s.playhead_time, 0.0);
-        EXPECT_FALSE(s.is_scrubbing);  // the scrub ends with its seek
+        EXPECT_FALSE(s.playback.is_scrubbing);  // the scrub ends with its seek
         send(s, SyncMessage::SetRideTime{50.0});
 
         if (escape) handlers::sidebar::escape_pressed(s);

@@ -45,9 +45,9 @@ AppState map_state(std::vector<OverlayElement> elements) {
 
 // Polls until nothing waits any more (the compositions run on workers).
 void poll_until_idle(AppState& s) {
-    for (int i = 0; i < 400 && s.tile_requests_pending; ++i) {
+    for (int i = 0; i < 400 && s.tile_map.requests_pending; ++i) {
         handle_tile_result(s);
-        if (s.tile_requests_pending) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (s.tile_map.requests_pending) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
@@ -102,7 +102,7 @@ TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
     AppState s = map_state({tile_map(0.25f)});
     request_tiles(s);
     ASSERT_EQ(tiles.spawned(), 1u);
-    EXPECT_TRUE(s.tile_requests_pending);
+    EXPECT_TRUE(s.tile_map.requests_pending);
     const auto first = tiles.drain();
     ASSERT_FALSE(first.requests.empty());
     EXPECT_FALSE(first.prefetches.empty());
@@ -113,9 +113,9 @@ TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
     // The map is centred where the rider will be 3 s on.
     const double ahead_t = handlers::playback::telemetry::telemetry_time_at(s, 103.0);
     const auto ahead = s.track_manager.merged_point_at(ahead_t);
-    ASSERT_TRUE(s.tile_map_requested_view);
-    EXPECT_DOUBLE_EQ(std::get<0>(*s.tile_map_requested_view), *ahead->longitude);
-    EXPECT_DOUBLE_EQ(std::get<1>(*s.tile_map_requested_view), *ahead->latitude);
+    ASSERT_TRUE(s.tile_map.requested_view);
+    EXPECT_DOUBLE_EQ(std::get<0>(*s.tile_map.requested_view), *ahead->longitude);
+    EXPECT_DOUBLE_EQ(std::get<1>(*s.tile_map.requested_view), *ahead->latitude);
 
     // While the map waits, even a seek elsewhere asks for nothing.
     move_rider_to(s, 400.0);
@@ -125,8 +125,8 @@ TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
 
     for (const auto& k : first.requests) tiles.answer(k);
     poll_until_idle(s);
-    EXPECT_FALSE(s.tile_requests_pending);
-    EXPECT_FALSE(s.tile_map_current_key);
+    EXPECT_FALSE(s.tile_map.requests_pending);
+    EXPECT_FALSE(s.tile_map.current_key);
     const auto key = handlers::tilemap::tile_map_requests(s)[0].key;
     ASSERT_TRUE(s.overlay_canvas.tile_cache.contains(key));
     EXPECT_EQ(s.overlay_canvas.tile_cache.at(key).zoom, 16);
@@ -134,7 +134,7 @@ TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
     // Standing still: nothing more.
     request_tiles(s);
     EXPECT_TRUE(tiles.drain().requests.empty());
-    EXPECT_FALSE(s.tile_requests_pending);
+    EXPECT_FALSE(s.tile_map.requests_pending);
 
     // A few seconds on the rider is still on the map; most of a tile on, a new view is asked for,
     // again centred 3 s ahead.
@@ -144,9 +144,9 @@ TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
     move_rider_to(s, 140.0);  // 0.0036 degrees north: more than 0.7 of a tile at zoom 16
     request_tiles(s);
     EXPECT_FALSE(tiles.drain().requests.empty());
-    EXPECT_TRUE(s.tile_requests_pending);
+    EXPECT_TRUE(s.tile_map.requests_pending);
     const auto next = s.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s, 143.0));
-    EXPECT_DOUBLE_EQ(std::get<1>(*s.tile_map_requested_view), *next->latitude);
+    EXPECT_DOUBLE_EQ(std::get<1>(*s.tile_map.requested_view), *next->latitude);
 }
 
 TEST(TileMapRequests, EqualElementsShareAViewAndOthersAreAskedForInTurn) {
@@ -158,7 +158,7 @@ TEST(TileMapRequests, EqualElementsShareAViewAndOthersAreAskedForInTurn) {
     for (int call = 0; call < 4; ++call) {
         request_tiles(s);
         for (const auto& k : tiles.drain().requests) tiles.answer(k);
-        if (s.tile_map_current_key) asked.insert(*s.tile_map_current_key);
+        if (s.tile_map.current_key) asked.insert(*s.tile_map.current_key);
         poll_until_idle(s);
     }
     EXPECT_EQ(asked.size(), 2u);
@@ -176,8 +176,8 @@ TEST(TileMapRequests, AFailedTileEndsTheWaitUntilTheRiderMovesOn) {
     tiles.answer(sent.requests[1]);
     tiles.fail(sent.requests[0]);
     handle_tile_result(s);
-    EXPECT_FALSE(s.tile_requests_pending);
-    EXPECT_TRUE(s.tile_map_pending.empty());
+    EXPECT_FALSE(s.tile_map.requests_pending);
+    EXPECT_TRUE(s.tile_map.pending.empty());
     EXPECT_TRUE(s.overlay_canvas.tile_cache.empty());
 
     request_tiles(s);
@@ -197,11 +197,11 @@ TEST(TileMapRequests, CachedTilesAreComposedWithoutRequests) {
     ASSERT_EQ(s.overlay_canvas.tile_cache.size(), 1u);
 
     // A seek back to a place whose tiles are cached is composed without asking the service.
-    s.tile_map_last_request.clear();
+    s.tile_map.last_request.clear();
     request_tiles(s);
     EXPECT_TRUE(tiles.drain().requests.empty());
     poll_until_idle(s);
-    EXPECT_FALSE(s.tile_requests_pending);
+    EXPECT_FALSE(s.tile_map.requests_pending);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "project/project.h"
 #include "temp_dir.h"
 #include "test_util.h"
+#include "common/source_paths.h"
 #include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::project {
@@ -556,6 +557,28 @@ TEST(ProjectFile, NonFiniteFloatsSaveAsTheirDefaultsAndLoadAgain) {
                                  "/strava/segments/0/distance", "/segment_overlay/result_hold_duration"}) {
         EXPECT_NE(std::find(float_paths.begin(), float_paths.end(), expected), float_paths.end()) << expected;
     }
+}
+
+}  // namespace
+}  // namespace corvanta::project
+
+namespace corvanta::project {
+namespace {
+
+// The project fuzz target's seeds hold what it holds: a file that reads is written again and the
+// text written reads back.
+TEST(ProjectFile, FuzzSeedsReadWriteAndReadBack) {
+    const fs::path seeds = fs::path(corvanta::testing::source_dir()) / "tests/fuzz/seeds/project";
+    std::size_t seen = 0;
+    for (const auto& entry : fs::directory_iterator(seeds)) {
+        ++seen;
+        const auto project = project_from_text(testing::read_bytes(entry.path()));
+        if (!project) continue;
+        const auto text = project_to_text(*project);
+        ASSERT_TRUE(text) << entry.path();
+        EXPECT_TRUE(project_from_text(*text)) << entry.path();
+    }
+    EXPECT_GT(seen, 0u);
 }
 
 }  // namespace

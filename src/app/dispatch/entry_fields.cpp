@@ -168,7 +168,6 @@ ArmResult arm_CancelRaceGoalTimeEdit(AppState& state, StyleMessage::CancelRaceGo
 
 ArmResult arm_ClearRaceGoalTime(AppState& state, StyleMessage::ClearRaceGoalTime&&) {
     handlers::undo::push_undo_snapshot(state, "Set Race Goal Time");
-    state.race_goal_seconds.reset();
     state.overlay_canvas.target_finish_seconds.reset();  // the goal the readouts draw
     state.overlay_canvas.caches.clear_all();
     cancel_entry(state.race_goal_time_input);

@@ -261,8 +261,8 @@ ArmResult arm_Recording360Read(AppState& state, Message::Recording360Read&& m) {
 ArmResult arm_CameraMovePreviewsRendered(AppState& state, Message::CameraMovePreviewsRendered&& m) {
     std::map<camera_moves::MoveKey, ui::ImageHandle> pictures;
     for (auto& preview : m.previews) pictures.insert_or_assign(preview.key, std::move(preview.image));  // later wins
-    state.camera_move_pictures = std::move(pictures);
-    state.last_move_pictures_signature = m.signature;
+    state.camera.move_pictures = std::move(pictures);
+    state.camera.last_move_pictures_signature = m.signature;
     return ArmResult::ending();
 }
 

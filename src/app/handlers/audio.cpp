@@ -14,11 +14,11 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::audio";
 }
 
 void apply_audio_to_player(AppState& state) {
-    if (!state.video_player) return;
-    const double percent = std::fmin(std::fmax(static_cast<double>(state.audio_volume) * 100.0, 0.0), 100.0);
-    state.video_player->set_volume(round_half_away_i32(percent));
+    if (!state.playback.player) return;
+    const double percent = std::fmin(std::fmax(static_cast<double>(state.playback.audio_volume) * 100.0, 0.0), 100.0);
+    state.playback.player->set_volume(round_half_away_i32(percent));
     // Half-speed steering plays without sound.
-    state.video_player->set_mute(state.audio_muted || steer::half_speed_applies(state));
+    state.playback.player->set_mute(state.playback.audio_muted || steer::half_speed_applies(state));
 }
 
 void set_volume(AppState& state, float volume) {
@@ -27,21 +27,21 @@ void set_volume(AppState& state, float volume) {
         log::warn(kTarget, "ignored a volume that is not a number");
         return;
     }
-    state.audio_volume = std::fmin(std::fmax(volume, 0.0f), 1.0f);
+    state.playback.audio_volume = std::fmin(std::fmax(volume, 0.0f), 1.0f);
     apply_audio_to_player(state);
-    log::debug(kTarget, "Set audio volume volume={}", state.audio_volume);
+    log::debug(kTarget, "Set audio volume volume={}", state.playback.audio_volume);
 }
 
 void toggle_mute(AppState& state) {
-    state.audio_muted = !state.audio_muted;
+    state.playback.audio_muted = !state.playback.audio_muted;
     apply_audio_to_player(state);
-    log::debug(kTarget, "Toggled audio mute muted={}", state.audio_muted);
+    log::debug(kTarget, "Toggled audio mute muted={}", state.playback.audio_muted);
 }
 
 void set_muted(AppState& state, bool muted) {
-    state.audio_muted = muted;
+    state.playback.audio_muted = muted;
     apply_audio_to_player(state);
-    log::debug(kTarget, "Set audio muted muted={}", state.audio_muted);
+    log::debug(kTarget, "Set audio muted muted={}", state.playback.audio_muted);
 }
 
 }  // namespace corvanta::app::handlers::audio

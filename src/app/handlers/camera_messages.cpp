@@ -100,7 +100,7 @@ void pointer_pressed(AppState& state, const CameraMessage::PointerPressed& m) {
 
 void pointer_moved(AppState& state, const CameraMessage::PointerMoved& m) {
     if (!finite({m.x, m.y})) return;
-    if (state.steer_take) {
+    if (state.camera.steer_take) {
         steer::steer_drag(state, m.x, m.y);
         return;
     }
@@ -131,7 +131,7 @@ void pointer_moved(AppState& state, const CameraMessage::PointerMoved& m) {
 void wheel(AppState& state, const CameraMessage::Wheel& m) {
     if (!std::isfinite(m.delta)) return;
     const double steps = m.pixels ? m.delta / 40.0 : m.delta;
-    if (state.steer_take) {
+    if (state.camera.steer_take) {
         steer::zoom_steering(state, steps);
         return;
     }
@@ -366,7 +366,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
             } else if constexpr (std::is_same_v<T, C::PointerMoved>) {
                 pointer_moved(state, m);
             } else if constexpr (std::is_same_v<T, C::PointerReleased>) {
-                if (state.steer_take) steer::commit_steer_take(state, true);
+                if (state.camera.steer_take) steer::commit_steer_take(state, true);
                 state.camera.picture.pointer_down = false;
                 state.camera.picture.needs_new_shot = false;
             } else if constexpr (std::is_same_v<T, C::Wheel>) {
@@ -451,7 +451,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                 edit_selected_shot(state, std::move(m.edit));
                 return;
             } else if constexpr (std::is_same_v<T, C::SetNewShotMove>) {
-                state.default_shot_move = m.curve;
+                state.camera.default_shot_move = m.curve;
             } else if constexpr (std::is_same_v<T, C::ApplyMoveToOtherShots>) {
                 apply_move_to_other_shots(state, active_360_clip(state)->id);
                 refresh_camera_lane(state);

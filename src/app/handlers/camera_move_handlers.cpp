@@ -42,7 +42,7 @@ bool is_transition(const MoveKey& move) {
 }
 
 // A clip whose recording's camera data could not be read takes no Move.
-bool takes_moves(const AppState& state, const Clip& c) { return c.reframe && !state.failed_recordings.count(c.reframe->original); }
+bool takes_moves(const AppState& state, const Clip& c) { return c.reframe && !state.camera.failed_recordings.count(c.reframe->original); }
 
 const Clip* find_clip_360(const AppState& state, ClipId id) {
     const auto* c = state.find_clip(id);
@@ -273,7 +273,7 @@ void apply_move_placement(AppState& state, MovePlacement placement) {
 
 void clear_move_preview(AppState& state) {
     state.camera.move_preview.reset();
-    state.previewed_move.reset();
+    state.camera.previewed_move.reset();
     state.timeline_canvas.set_pending_shot(std::nullopt);
 }
 
@@ -288,7 +288,7 @@ void preview_move(AppState& state, const MoveKey& move, bool show) {
     const Clip* clip = clip_360_holding(state, state.playhead_time);
     if (!clip) {
         state.camera.move_preview.reset();
-        state.previewed_move.reset();
+        state.camera.previewed_move.reset();
         return;
     }
     std::optional<CameraShot> shot;
@@ -306,11 +306,11 @@ void preview_move(AppState& state, const MoveKey& move, bool show) {
     }
     if (!shot) {
         state.camera.move_preview.reset();
-        state.previewed_move.reset();
+        state.camera.previewed_move.reset();
         return;
     }
     state.camera.move_preview = MovePreview{move, clip->id, std::move(*shot), state.now()};
-    state.previewed_move = move;
+    state.camera.previewed_move = move;
 }
 
 void update_move_drag(AppState& state) {

@@ -111,7 +111,7 @@ double clamp_hfov(double hfov, double lens) {
 
 // A recording whose camera data could not be read shows no picture to aim at: its clip takes no
 // camera edits.
-bool editable_360(const AppState& state, const Clip& c) { return c.reframe && !state.failed_recordings.count(c.reframe->original); }
+bool editable_360(const AppState& state, const Clip& c) { return c.reframe && !state.camera.failed_recordings.count(c.reframe->original); }
 
 Clip* find_360_clip(AppState& state, ClipId clip) {
     for (auto& c : state.timeline.clips)
@@ -257,7 +257,7 @@ std::optional<std::pair<ClipId, std::size_t>> place_new_shot(AppState& state, do
 std::optional<std::pair<ClipId, std::size_t>> add_look_shot(AppState& state, double time, double yaw, double pitch) {
     auto* clip = std::isfinite(time) ? clip_360_at(state, time) : nullptr;
     if (!clip || !std::isfinite(yaw) || !std::isfinite(pitch)) return std::nullopt;
-    auto shot = tc::new_preset_shot(::corvanta::timeline::ShotPresetKind::Left, clip->reframe->base, 0, state.default_shot_move);
+    auto shot = tc::new_preset_shot(::corvanta::timeline::ShotPresetKind::Left, clip->reframe->base, 0, state.camera.default_shot_move);
     shot.name = "Look";
     shot.view.yaw_deg = yaw;
     shot.view.pitch_deg = pitch;
@@ -339,7 +339,7 @@ void apply_move_to_other_shots(AppState& state, ClipId clip_id) {
             ++kept;
             continue;
         }
-        tc::set_shot_move(shots, i, state.default_shot_move, bounds.lo, bounds.hi);
+        tc::set_shot_move(shots, i, state.camera.default_shot_move, bounds.lo, bounds.hi);
     }
     if (kept > 0)
         inform(state, "Applied to the other Shots. " + std::to_string(kept) + " steered Shot" + (kept > 1 ? "s" : "") +
@@ -519,7 +519,7 @@ void handle_shot_command(AppState& state, ShotCommand command) {
                     return;
                 }
                 const bool has_me = clip->reframe->me.has_value();
-                auto shot = tc::new_preset_shot(c.kind, clip->reframe->base, 0, state.default_shot_move);
+                auto shot = tc::new_preset_shot(c.kind, clip->reframe->base, 0, state.camera.default_shot_move);
                 const auto placed = place_new_shot(state, c.time, std::move(shot), "Add Shot");
                 if (placed && c.kind == ::corvanta::timeline::ShotPresetKind::Me && !has_me)
                     inform(state, "Right-click yourself in the picture and choose \u201cThis Is Me\u201d to aim every Me Shot");

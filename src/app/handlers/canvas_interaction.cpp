@@ -99,11 +99,11 @@ struct CanvasRouter {
     void operator()(CanvasMessage::ToggleOverlayVisibility& v) {
         std::optional<bool> now_visible;
         toggle_kind(state, v.kind, "Toggle Visibility", [&](auto& e) { now_visible = e.visible = !e.visible; });
-        if (now_visible && state.analytics) {
+        if (now_visible && state.export_session.analytics) {
             json::Value p = json::Value::object();
             p.set("overlay_type", overlay_type_event_name(v.kind));
             p.set("visible", *now_visible);
-            state.analytics->track("overlay_toggled", std::move(p));
+            state.export_session.analytics->track("overlay_toggled", std::move(p));
         }
     }
     void operator()(CanvasMessage::ToggleOverlayLock& l) {

@@ -70,7 +70,7 @@ std::string_view decode_error_word(DecodeErrorKind kind) {
 }
 
 void record_decode_error(AppState& state, std::string_view error, const std::filesystem::path& path) {
-    auto& stats = state.decode_error_stats;
+    auto& stats = state.playback.decode_error_stats;
     const auto now = state.now ? state.now() : MonoClock::now();
     if (stats.total < UINT32_MAX) ++stats.total;
     if (!stats.first_error) {
@@ -92,10 +92,10 @@ json::Value decode_errors_summary_properties(const DecodeErrorStats& stats) {
 }
 
 void report_decode_errors(AppState& state) {
-    const auto& stats = state.decode_error_stats;
-    if (stats.total == 0 || !state.analytics) return;
+    const auto& stats = state.playback.decode_error_stats;
+    if (stats.total == 0 || !state.export_session.analytics) return;
     log::info(kTarget, "decode_errors_summary total={}", stats.total);
-    state.analytics->track("decode_errors_summary", decode_errors_summary_properties(stats));
+    state.export_session.analytics->track("decode_errors_summary", decode_errors_summary_properties(stats));
 }
 
 }  // namespace corvanta::app::handlers::project

@@ -17,12 +17,12 @@ void pause_preview(AppState& state) { video_loading::pause_for_dialog(state); }
 // The picked files are read on the dialog's own thread before it answers (players opened,
 // metadata probed), so the import on the UI thread only applies what was read.
 Task import_video_task(AppState& state) {
-    if (!state.open_player) state.open_player = video_loading::default_player_opener();
+    if (!state.playback.open_player) state.playback.open_player = video_loading::default_player_opener();
     video_loading::drop_probed_videos();
     return tasks::dialog_task<Message>(
         tasks::import_video_dialog(),
-        [open = state.open_player, had_player = state.video_player.has_value(),
-         software_decode = state.preview_software_decode](std::optional<std::vector<Path>> paths) {
+        [open = state.playback.open_player, had_player = state.playback.player.has_value(),
+         software_decode = state.playback.software_decode](std::optional<std::vector<Path>> paths) {
             if (paths && !paths->empty())
                 video_loading::keep_probed_videos(video_loading::probe_videos(*paths, open, had_player, software_decode));
             return Message::VideoFilesSelected{std::move(paths)};

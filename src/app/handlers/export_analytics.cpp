@@ -19,10 +19,10 @@ ExportAnalyticsContext export_analytics_context(const AppState& state) {
         c.first_clip_fps = first.fps;
         c.source_resolution = fmt::format("{}x{}", first.resolution.width, first.resolution.height);
     }
-    if (state.export_dialog) {
+    if (state.export_session.dialog) {
         const auto& tl = state.timeline_canvas;
-        c.range_length = state.export_dialog->use_trim_points ? tl.export_end - tl.export_start : tl.video_duration;
-        c.has_map = state.export_dialog->include_map;
+        c.range_length = state.export_session.dialog->use_trim_points ? tl.export_end - tl.export_start : tl.video_duration;
+        c.has_map = state.export_session.dialog->include_map;
     }
     c.range_length_present = c.range_length > 0;
     c.aspect_ratio_name = std::string(aspect_ratio_name(canvas_aspect_ratio(state)));
@@ -54,8 +54,8 @@ json::Value opt_or_null(const std::optional<T>& v) {
 }
 
 double dialog_output_fps(const AppState& state) {
-    if (!state.export_dialog) return 0;
-    if (is_overlay_only(state.export_dialog->format)) return overlay_fps_value(state.export_dialog->overlay_fps);
+    if (!state.export_session.dialog) return 0;
+    if (is_overlay_only(state.export_session.dialog->format)) return overlay_fps_value(state.export_session.dialog->overlay_fps);
     return state.timeline.clips.empty() ? 0.0 : state.timeline.clips.front().fps;
 }
 
@@ -85,7 +85,7 @@ std::string_view backend_preference(const AppState& state) {
 // `elapsed`: seconds of the export; `file_size_mb`: completions only.
 void perf_block(json::Value& p, const AppState& state, std::optional<double> elapsed, std::optional<double> file_size_mb) {
     const auto c = execution::export_analytics_context(state);
-    const ExportPerfStats& perf = state.export_perf;
+    const ExportPerfStats& perf = state.export_session.perf;
     const std::optional<double> length = c.range_length_present ? std::optional(c.range_length) : std::nullopt;
     if (length) p.set("source_duration_seconds", *length);
     if (length && std::isfinite(*length) && elapsed && std::isfinite(*elapsed) && *elapsed > 0) {
@@ -183,12 +183,12 @@ json::Value export_completed_properties(const AppState& state, const ExportEvent
     p.set("file_size_mb", num(file_size_mb));
     p.set("export_graphics_backend_preference", std::string(backend_preference(state)));
     perf_block(p, state, e.elapsed_seconds, file_size_mb);
-    const ExportPerfStats& perf = state.export_perf;
+    const ExportPerfStats& perf = state.export_session.perf;
     p.set("tiles_requested", static_cast<std::uint64_t>(perf.tiles_requested));
     p.set("tiles_fetched", static_cast<std::uint64_t>(perf.tiles_fetched));
     p.set("tiles_failed", static_cast<std::uint64_t>(perf.tiles_failed));
     p.set("tiles_skip_reason", opt_or_null(perf.tile_skip_reason));
-    if (const auto& d = state.export_dialog) {
+    if (const auto& d = state.export_session.dialog) {
         p.set("format", std::string(format_name(d->format)));
         p.set("format_name", std::string(format_label(d->format)));
         p.set("overlay_only", is_overlay_only(d->format));
@@ -204,7 +204,7 @@ json::Value export_failed_properties(const AppState& state, const ExportEvent::F
                                      std::chrono::steady_clock::time_point now) {
     json::Value p = json::Value::object();
     p.set("error", redact_free_text(e.message));
-    const auto* running = state.export_status.get_if<ExportRunStatus::Running>();
+    const auto* running = state.export_session.status.get_if<ExportRunStatus::Running>();
     p.set("current_frame", running ? json::Value(running->current_frame) : json::Value(nullptr));
     p.set("total_frames", running ? json::Value(running->total_frames) : json::Value(nullptr));
     p.set("progress_percent",
@@ -219,10 +219,10 @@ json::Value export_failed_properties(const AppState& state, const ExportEvent::F
     if (crash_event_id) p.set("sentry_event_id", *crash_event_id);
     encoder_failure_report(p, e.message);
     std::optional<double> elapsed;
-    if (state.export_perf.encode_start)
-        elapsed = std::chrono::duration<double>(now - *state.export_perf.encode_start).count();
+    if (state.export_session.perf.encode_start)
+        elapsed = std::chrono::duration<double>(now - *state.export_session.perf.encode_start).count();
     perf_block(p, state, elapsed, std::nullopt);
-    if (const auto& d = state.export_dialog) {
+    if (const auto& d = state.export_session.dialog) {
         p.set("format", std::string(format_name(d->format)));
         p.set("format_name", std::string(format_label(d->format)));
         p.set("quality", std::string(quality_name(d->quality)));

@@ -71,8 +71,8 @@ void open_export_dialog(AppState& state) { open_export_dialog(state, current_env
 
 void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     // 1. Playback stops while the user sets up the export.
-    if (state.video_player) state.video_player->set_paused(true);
-    if (state.playback_state == PlaybackState::Playing) state.playback_state = PlaybackState::Paused;
+    if (state.playback.player) state.playback.player->set_paused(true);
+    if (state.playback.state == PlaybackState::Playing) state.playback.state = PlaybackState::Paused;
 
     // 2. Base name from the project file.
     std::optional<std::string> base;
@@ -84,10 +84,10 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
 
     // 3. Folder: this run's last export, else the remembered one.
     const auto& prefs = state.preferences.export_;
-    std::optional<fs::path> folder = state.export_output_folder ? state.export_output_folder : prefs.output_dir;
+    std::optional<fs::path> folder = state.export_session.output_folder ? state.export_session.output_folder : prefs.output_dir;
     if (folder) {
         d.set_output_folder(folder);
-        state.export_output_folder = folder;
+        state.export_session.output_folder = folder;
     }
 
     // 4. Remembered settings.
@@ -108,8 +108,8 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
         if (!has_clips && !is_overlay_only(d.format)) d.format = ExportFormat::OverlayOnlyProRes4444;
         if (d.preserve_hdr && d.format != ExportFormat::Mp4H265) d.format = ExportFormat::Mp4H265;
         d.refresh_output_path();
-        state.audio_volume = clamped_volume(last.audio_volume);
-        state.audio_muted = last.audio_muted;
+        state.playback.audio_volume = clamped_volume(last.audio_volume);
+        state.playback.audio_muted = last.audio_muted;
     }
 
     // 5. 360 clips gain nothing above 1080p.
@@ -131,21 +131,21 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     refresh_overlay_canvas_at(state, state.playhead_time);
 
     // 9. The preview copy; the canvas keeps the editor's state.
-    state.export_preview_canvas = state.overlay_canvas;
-    state.export_preview_canvas->export_preview = true;
-    state.export_dialog = std::move(d);
+    state.export_session.preview_canvas = state.overlay_canvas;
+    state.export_session.preview_canvas->export_preview = true;
+    state.export_session.dialog = std::move(d);
 }
 
 void remember_export_settings(AppState& state) {
-    if (!state.export_dialog) return;
-    const ExportDialogState copy = *state.export_dialog;
+    if (!state.export_session.dialog) return;
+    const ExportDialogState copy = *state.export_session.dialog;
     save_export_preferences(state, copy);
 }
 
 void save_export_preferences(AppState& state, const ExportDialogState& dialog) {
     auto& prefs = state.preferences.export_;
     if (dialog.output_folder) {
-        state.export_output_folder = dialog.output_folder;
+        state.export_session.output_folder = dialog.output_folder;
         prefs.output_dir = dialog.output_folder;
     }
     preferences::LastExportSettings last;
@@ -159,8 +159,8 @@ void save_export_preferences(AppState& state, const ExportDialogState& dialog) {
     last.map_orientation = dialog.map_orientation;
     last.overlay_fps = dialog.overlay_fps;
     last.preserve_hdr = dialog.preserve_hdr;
-    last.audio_volume = state.audio_volume;
-    last.audio_muted = state.audio_muted;
+    last.audio_volume = state.playback.audio_volume;
+    last.audio_muted = state.playback.audio_muted;
     prefs.last_settings = last;
     if (auto saved = preferences::save_preferences(state.preferences); !saved)
         log::event(log::Level::Warn, kTarget, "Failed to save export preferences", {{"error", saved.error().display()}});

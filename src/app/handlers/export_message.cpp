@@ -25,56 +25,56 @@ using dialog::remember_export_settings;
 json::Value number_or_null(float v) { return std::isfinite(v) ? json::Value(static_cast<double>(v)) : json::Value(nullptr); }
 
 void send_cancel_analytics(const AppState& s, std::uint8_t percent) {
-    if (!s.analytics) return;
-    const ExportPerfStats& perf = s.export_perf;
+    if (!s.export_session.analytics) return;
+    const ExportPerfStats& perf = s.export_session.perf;
     json::Value p = json::Value::object();
     p.set("progress_percent", static_cast<std::uint64_t>(percent));
     p.set("stage_at_cancel", perf.encode_start || perf.last_progress ? "encode" : perf.tile_prefetch_start ? "tiles" : "other");
     if (auto v = progress::percentile(perf.fps_samples, 0.5f)) p.set("p50_fps", number_or_null(*v));
     if (auto v = progress::percentile(perf.fps_samples, 0.95f)) p.set("p95_fps", number_or_null(*v));
-    if (const auto& d = s.export_dialog) {
+    if (const auto& d = s.export_session.dialog) {
         p.set("format", std::string(format_name(d->format)));
         p.set("format_name", std::string(format_label(d->format)));
         p.set("overlay_only", is_overlay_only(d->format));
         p.set("quality", std::string(quality_name(d->quality)));
     }
-    s.analytics->track("export_cancelled", std::move(p));
+    s.export_session.analytics->track("export_cancelled", std::move(p));
 }
 
 void cancel_export(AppState& s) {
     std::uint8_t percent = 0;
-    if (s.export_dialog) {
-        if (const auto* r = s.export_dialog->job_state.get_if<ExportJobState::Running>())
+    if (s.export_session.dialog) {
+        if (const auto* r = s.export_session.dialog->job_state.get_if<ExportJobState::Running>())
             percent = progress::percent_reached(r->frames_done, r->total_frames);
-        else if (const auto* p = s.export_dialog->job_state.get_if<ExportJobState::Paused>())
+        else if (const auto* p = s.export_session.dialog->job_state.get_if<ExportJobState::Paused>())
             percent = progress::percent_reached(p->frames_done, p->total_frames);
     }
     send_cancel_analytics(s, percent);
-    if (s.export_service) s.export_service->cancel();
-    s.export_status = ExportRunStatus::Cancelled{};
-    if (s.export_dialog) s.export_dialog->job_state = ExportJobState::Cancelled{percent};
+    if (s.export_session.service) s.export_session.service->cancel();
+    s.export_session.status = ExportRunStatus::Cancelled{};
+    if (s.export_session.dialog) s.export_session.dialog->job_state = ExportJobState::Cancelled{percent};
 }
 
 void pause_export(AppState& s) {
-    if (s.export_service) s.export_service->set_paused(true);
+    if (s.export_session.service) s.export_session.service->set_paused(true);
     ExportJobState::Running r{};
-    if (s.export_dialog)
-        if (const auto* cur = s.export_dialog->job_state.get_if<ExportJobState::Running>()) r = *cur;
-    s.export_status = ExportRunStatus::Paused{r.frames_done, r.total_frames};
-    if (s.export_dialog) s.export_dialog->job_state = ExportJobState::Paused{r.frames_done, r.total_frames, r.fps};
+    if (s.export_session.dialog)
+        if (const auto* cur = s.export_session.dialog->job_state.get_if<ExportJobState::Running>()) r = *cur;
+    s.export_session.status = ExportRunStatus::Paused{r.frames_done, r.total_frames};
+    if (s.export_session.dialog) s.export_session.dialog->job_state = ExportJobState::Paused{r.frames_done, r.total_frames, r.fps};
 }
 
 void resume_export(AppState& s) {
-    if (s.export_service) s.export_service->set_paused(false);
+    if (s.export_session.service) s.export_session.service->set_paused(false);
     ExportJobState::Paused p{};
-    if (s.export_dialog)
-        if (const auto* cur = s.export_dialog->job_state.get_if<ExportJobState::Paused>()) p = *cur;
-    s.export_status = ExportRunStatus::Running{std::nullopt, p.frames_done, p.total_frames};
-    if (s.export_dialog) s.export_dialog->job_state = ExportJobState::Running{std::nullopt, p.frames_done, p.total_frames, p.fps};
+    if (s.export_session.dialog)
+        if (const auto* cur = s.export_session.dialog->job_state.get_if<ExportJobState::Paused>()) p = *cur;
+    s.export_session.status = ExportRunStatus::Running{std::nullopt, p.frames_done, p.total_frames};
+    if (s.export_session.dialog) s.export_session.dialog->job_state = ExportJobState::Running{std::nullopt, p.frames_done, p.total_frames, p.fps};
 }
 
 void request_start(AppState& s) {
-    auto& d = s.export_dialog;
+    auto& d = s.export_session.dialog;
     if (!d || !d->output_path || d->file_name.empty()) return;
     if (auto existing = resolve_exported_file(*d)) {
         const std::string raw = existing->filename().native();
@@ -95,13 +95,13 @@ Task reveal_task(std::filesystem::path path) {
 }  // namespace
 
 Task handle_export_message(AppState& s, ExportMessage message) {
-    auto& d = s.export_dialog;
+    auto& d = s.export_session.dialog;
     return visit(
         [&](auto& m) -> Task {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, M::CloseExportDialog>) {
                 d.reset();
-                s.export_preview_canvas.reset();
+                s.export_session.preview_canvas.reset();
             } else if constexpr (std::is_same_v<T, M::SetFormat>) {
                 if (!d) return Task::none();
                 if (m.format != ExportFormat::Mp4H265) d->preserve_hdr = false;
@@ -143,20 +143,20 @@ Task handle_export_message(AppState& s, ExportMessage message) {
             } else if constexpr (std::is_same_v<T, M::ToggleSeparateComparisonExport>) {
                 if (d) d->separate_comparison = !d->separate_comparison;
             } else if constexpr (std::is_same_v<T, M::SetAudioVolume>) {
-                s.audio_volume = dialog::clamped_volume(m.volume);
+                s.playback.audio_volume = dialog::clamped_volume(m.volume);
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::ToggleAudioMuted>) {
-                s.audio_muted = !s.audio_muted;
+                s.playback.audio_muted = !s.playback.audio_muted;
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::ChooseOutputFolder>) {
                 if (!d) return Task::none();
-                const auto start = d->output_folder ? d->output_folder : s.export_output_folder;
+                const auto start = d->output_folder ? d->output_folder : s.export_session.output_folder;
                 return tasks::dialog_task<Message>(tasks::export_folder_dialog(start), [](std::optional<Path> folder) {
                     return Message::Export{ExportMessage::OutputFolderPicked{std::move(folder)}};
                 });
             } else if constexpr (std::is_same_v<T, M::OutputFolderPicked>) {
                 if (!m.folder) return Task::none();
-                s.export_output_folder = m.folder;
+                s.export_session.output_folder = m.folder;
                 if (d) d->set_output_folder(std::move(m.folder));
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::StartExport>) {
@@ -177,8 +177,8 @@ Task handle_export_message(AppState& s, ExportMessage message) {
             } else if constexpr (std::is_same_v<T, M::DismissExportResult>) {
                 if (d) d->reset_job_state();
             } else if constexpr (std::is_same_v<T, M::PollProgress>) {
-                if (!s.export_service) return Task::none();
-                for (auto& event : s.export_service->drain_events()) progress::handle_export_event(s, std::move(event));
+                if (!s.export_session.service) return Task::none();
+                for (auto& event : s.export_session.service->drain_events()) progress::handle_export_event(s, std::move(event));
             } else {
                 static_assert(kNoArmFor<T>, "every export message needs its arm");
             }

@@ -28,7 +28,7 @@ std::uint64_t whole_ms(Clock::duration d) {
 std::uint32_t low32(std::uint64_t v) { return static_cast<std::uint32_t>(v & 0xFFFF'FFFFu); }
 
 void set_phase(AppState& s, ExportJobState phase) {
-    if (s.export_dialog) s.export_dialog->job_state = std::move(phase);
+    if (s.export_session.dialog) s.export_session.dialog->job_state = std::move(phase);
 }
 
 void tile_prefetch_ended(ExportPerfStats& perf, Clock::time_point now) {
@@ -36,7 +36,7 @@ void tile_prefetch_ended(ExportPerfStats& perf, Clock::time_point now) {
 }
 
 void on_completed(AppState& s, ExportEvent::Completed& e, Clock::time_point now) {
-    ExportPerfStats& perf = s.export_perf;
+    ExportPerfStats& perf = s.export_session.perf;
     if (perf.encode_start && perf.last_progress) {
         perf.encode_ms = perf.last_progress > perf.encode_start ? whole_ms(*perf.last_progress - *perf.encode_start) : 0;
         perf.finalize_ms = whole_ms(now - *perf.last_progress);
@@ -59,8 +59,8 @@ void on_completed(AppState& s, ExportEvent::Completed& e, Clock::time_point now)
                     {"encode_ms", u(perf.encode_ms)},
                     {"finalize_ms", u(perf.finalize_ms)}});
     }
-    if (s.analytics) s.analytics->track("export_completed", export_completed_properties(s, e));
-    s.export_status = ExportRunStatus::Completed{e.output_path, e.elapsed_seconds};
+    if (s.export_session.analytics) s.export_session.analytics->track("export_completed", export_completed_properties(s, e));
+    s.export_session.status = ExportRunStatus::Completed{e.output_path, e.elapsed_seconds};
     set_phase(s, ExportJobState::Completed{std::move(e.output_path), e.file_size_bytes, e.elapsed_seconds});
 }
 
@@ -69,8 +69,8 @@ void on_failed(AppState& s, ExportEvent::Failed& e, Clock::time_point now) {
     std::optional<std::string_view> stage;
     if (e.stage) stage = corvanta::export_::service::failure_stage_name(*e.stage);
     const std::optional<std::string> event_id = crash::report_export_failure(stage, redact_free_text(e.message));
-    if (s.analytics) s.analytics->track("export_failed", export_failed_properties(s, e, event_id, now));
-    s.export_status = ExportRunStatus::Failed{e.message};
+    if (s.export_session.analytics) s.export_session.analytics->track("export_failed", export_failed_properties(s, e, event_id, now));
+    s.export_session.status = ExportRunStatus::Failed{e.message};
     set_phase(s, ExportJobState::Failed{std::move(e.message)});
 }
 
@@ -79,7 +79,7 @@ void on_failed(AppState& s, ExportEvent::Failed& e, Clock::time_point now) {
 void handle_export_event(AppState& state, ExportEvent event) { handle_export_event(state, std::move(event), Clock::now()); }
 
 void handle_export_event(AppState& s, ExportEvent event, Clock::time_point now) {
-    ExportPerfStats& perf = s.export_perf;
+    ExportPerfStats& perf = s.export_session.perf;
     std::visit(
         [&](auto& e) {
             using E = std::decay_t<decltype(e)>;
@@ -94,7 +94,7 @@ void handle_export_event(AppState& s, ExportEvent event, Clock::time_point now) 
             } else if constexpr (std::is_same_v<E, ExportEvent::Warning>) {
                 tile_prefetch_ended(perf, now);
                 perf.tile_skip_reason = classify_tile_error(e.message);
-                if (s.export_dialog) s.export_dialog->warnings.push_back(std::move(e.message));
+                if (s.export_session.dialog) s.export_session.dialog->warnings.push_back(std::move(e.message));
             } else if constexpr (std::is_same_v<E, ExportEvent::Started>) {
                 perf.fps_samples.clear();
                 perf.peak_rss_bytes.reset();
@@ -104,8 +104,8 @@ void handle_export_event(AppState& s, ExportEvent event, Clock::time_point now) 
                 perf.finalize_ms.reset();
                 perf.last_progress.reset();
                 perf.encode_start = now;
-                if (s.export_status.is<ExportRunStatus::Paused>()) return;
-                s.export_status = ExportRunStatus::Running{std::nullopt, 0, e.total_frames};
+                if (s.export_session.status.is<ExportRunStatus::Paused>()) return;
+                s.export_session.status = ExportRunStatus::Running{std::nullopt, 0, e.total_frames};
                 set_phase(s, ExportJobState::Running{std::nullopt, 0, e.total_frames, 0.0});
             } else if constexpr (std::is_same_v<E, ExportEvent::Diagnostics>) {
                 if (e.source) perf.source_diagnostics = std::move(e.source);
@@ -117,26 +117,26 @@ void handle_export_event(AppState& s, ExportEvent event, Clock::time_point now) 
                 if (std::isfinite(e.fps)) perf.fps_samples.push_back(to_f32(e.fps));
                 perf.last_progress = now;
                 // Events already in flight when the user paused must not undo the pause.
-                if (s.export_status.is<ExportRunStatus::Paused>()) return;
-                s.export_status = ExportRunStatus::Running{e.eta_seconds, e.frames_done, e.total_frames};
+                if (s.export_session.status.is<ExportRunStatus::Paused>()) return;
+                s.export_session.status = ExportRunStatus::Running{e.eta_seconds, e.frames_done, e.total_frames};
                 set_phase(s, ExportJobState::Running{e.eta_seconds, e.frames_done, e.total_frames, e.fps});
             } else if constexpr (std::is_same_v<E, ExportEvent::Completed>) {
                 on_completed(s, e, now);
             } else if constexpr (std::is_same_v<E, ExportEvent::Failed>) {
                 on_failed(s, e, now);
             } else if constexpr (std::is_same_v<E, ExportEvent::Cancelled>) {
-                s.export_status = ExportRunStatus::Cancelled{};
-                if (!s.export_dialog) return;
+                s.export_session.status = ExportRunStatus::Cancelled{};
+                if (!s.export_session.dialog) return;
                 std::uint8_t percent = 0;
-                if (const auto* r = s.export_dialog->job_state.get_if<ExportJobState::Running>())
+                if (const auto* r = s.export_session.dialog->job_state.get_if<ExportJobState::Running>())
                     percent = percent_reached(r->frames_done, r->total_frames);
-                else if (const auto* p = s.export_dialog->job_state.get_if<ExportJobState::Paused>())
+                else if (const auto* p = s.export_session.dialog->job_state.get_if<ExportJobState::Paused>())
                     percent = percent_reached(p->frames_done, p->total_frames);
                 set_phase(s, ExportJobState::Cancelled{percent});
             } else if constexpr (std::is_same_v<E, ExportEvent::DiskSpaceLow>) {
-                if (s.export_dialog) s.export_dialog->low_disk_space = LowDiskSpaceWarning{e.available_gb, e.remaining_gb};
+                if (s.export_session.dialog) s.export_session.dialog->low_disk_space = LowDiskSpaceWarning{e.available_gb, e.remaining_gb};
             } else if constexpr (std::is_same_v<E, ExportEvent::GpuInfo>) {
-                if (s.analytics) s.analytics->set_gpu_info(std::move(e.adapter_name), std::move(e.backend));
+                if (s.export_session.analytics) s.export_session.analytics->set_gpu_info(std::move(e.adapter_name), std::move(e.backend));
             }
         },
         event.value);

@@ -54,9 +54,9 @@ std::string missing_file_text(const fs::path& p) {
 // A 360 recording whose camera data could not be read cannot be stitched: said before any work.
 std::optional<std::string> unreadable_360_text(const AppState& state, const ex::ExportJob& job) {
     for (const auto& c : job.clips) {
-        if (c.kind != ex::ExportClip::Kind::Dual360 || c.rig || !c.recording_path || !state.failed_recordings.count(*c.recording_path)) continue;
-        const auto why = state.recording_failures.find(*c.recording_path);
-        const std::string cause = why != state.recording_failures.end() ? why->second : "the camera data is missing";
+        if (c.kind != ex::ExportClip::Kind::Dual360 || c.rig || !c.recording_path || !state.camera.failed_recordings.count(*c.recording_path)) continue;
+        const auto why = state.camera.recording_failures.find(*c.recording_path);
+        const std::string cause = why != state.camera.recording_failures.end() ? why->second : "the camera data is missing";
         return fmt::format("Can't export the 360 clip \"{}\": its camera data couldn't be read ({}).",
                            utf8_lossy(c.recording_path->filename().native()), cause);
     }
@@ -65,7 +65,7 @@ std::optional<std::string> unreadable_360_text(const AppState& state, const ex::
 
 // The failure card shows the text; "Try Again" returns to the same settings.
 void fail_start(AppState& state, ExportDialogState& dialog, std::string message) {
-    state.export_status = ExportRunStatus::Failed{message};
+    state.export_session.status = ExportRunStatus::Failed{message};
     dialog.job_state = ExportJobState::Failed{std::move(message)};
 }
 
@@ -224,8 +224,8 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.speed_multiplier = speed_factor(d.speed);
     job.hardware_acceleration = d.hardware_acceleration;
     job.hdr = d.preserve_hdr;
-    job.audio_volume = dialog::clamped_volume(state.audio_volume);
-    job.audio_muted = state.audio_muted || d.speed != 0;
+    job.audio_volume = dialog::clamped_volume(state.playback.audio_volume);
+    job.audio_muted = state.playback.audio_muted || d.speed != 0;
     const auto& canvas = state.overlay_canvas;
     job.aspect_ratio = canvas_aspect_ratio(state);
     job.reframe_x = canvas.crop_focus.x;
@@ -235,7 +235,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.graphics_backend = state.preferences.export_.graphics_backend;
     job.include_map = d.include_map;
     job.time_range = ex::TimeRange{a, b};
-    job.clips = export_clips(state.timeline, state.telemetry_offset, a, b, state.recording_rigs);
+    job.clips = export_clips(state.timeline, state.telemetry_offset, a, b, state.camera.rigs);
     job.segments = export_segments(state.segments);
     job.segment_theme = state.segment_overlay.theme;
     job.tracks = state.track_manager;
@@ -316,24 +316,24 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
 }
 
 void stop_export_service(AppState& state) {
-    if (state.export_status.in_progress()) state.export_status = ExportRunStatus::Cancelled{};
-    state.export_service.reset();  // ExportServiceStopper: cancel first, then teardown
+    if (state.export_session.status.in_progress()) state.export_session.status = ExportRunStatus::Cancelled{};
+    state.export_session.service.reset();  // ExportServiceStopper: cancel first, then teardown
 }
 
 void start_export(AppState& state, std::optional<std::string> adapter_override) {
     // 1-2. The dialog is taken out while the job is built and goes back at every exit.
-    if (!state.export_dialog) return;
-    ExportDialogState dialog = std::move(*state.export_dialog);
-    state.export_dialog.reset();
+    if (!state.export_session.dialog) return;
+    ExportDialogState dialog = std::move(*state.export_session.dialog);
+    state.export_session.dialog.reset();
     struct PutBack {
         AppState& s;
         ExportDialogState& d;
-        ~PutBack() { s.export_dialog = std::move(d); }
+        ~PutBack() { s.export_session.dialog = std::move(d); }
     } put_back{state, dialog};
     if (!dialog.output_path) return;
 
     // 3-5. Fresh figures, settings remembered even when the start fails, a breadcrumb.
-    state.export_perf.reset();
+    state.export_session.perf.reset();
     dialog.warnings.clear();
     dialog::save_export_preferences(state, dialog);
     crash::add_breadcrumb("export", fmt::format("Export started: {} to {}", format_name(dialog.format),
@@ -363,24 +363,24 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
     }
 
     // 10. "export_started".
-    if (state.analytics)
-        state.analytics->track("export_started", progress::export_started_properties(state, dialog, job.source_diagnostics));
+    if (state.export_session.analytics)
+        state.export_session.analytics->track("export_started", progress::export_started_properties(state, dialog, job.source_diagnostics));
 
     // 11. GPU adapter for the renderer.
     if (adapter_override) job.adapter_name = std::move(adapter_override);
-    else if (state.analytics) job.adapter_name = state.analytics->gpu_adapter_name();
+    else if (state.export_session.analytics) job.adapter_name = state.export_session.analytics->gpu_adapter_name();
 
     // 12-13. The service, created once, takes the job.
-    if (!state.export_service) {
+    if (!state.export_session.service) {
         auto spawned = ex::service::ExportService::spawn();
         if (!spawned) return fail_start(state, dialog, spawned.error().display());
-        state.export_service = ExportServiceHandle(spawned->release());
+        state.export_session.service = ExportServiceHandle(spawned->release());
     }
-    if (auto started = state.export_service->start_export(std::move(job)); !started)
+    if (auto started = state.export_session.service->start_export(std::move(job)); !started)
         return fail_start(state, dialog, started.error().display());
 
     // 14. Running from frame 0 of an unknown total.
-    state.export_status = ExportRunStatus::Running{std::nullopt, 0, 0};
+    state.export_session.status = ExportRunStatus::Running{std::nullopt, 0, 0};
     dialog.job_state = ExportJobState::Running{std::nullopt, 0, 0, 0.0};
 }
 

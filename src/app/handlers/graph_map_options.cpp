@@ -87,8 +87,8 @@ bool continuous_own(OverlayElement& e, Own<float> own, float value, float fallba
 void tile_refresh(AppState& state) {
     state.overlay_canvas.clear_tile_map();
     // Every view is asked for again; a map still being composed is taken in by the poll first.
-    state.tile_map_last_request.clear();
-    state.tile_requests_pending = !state.tile_map_pending.empty();
+    state.tile_map.last_request.clear();
+    state.tile_map.requests_pending = !state.tile_map.pending.empty();
 }
 
 // Route map colours: a selected map overlay stores the colour's text unless it matches the

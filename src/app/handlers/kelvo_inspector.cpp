@@ -35,9 +35,9 @@ void changed(AppState& state) {
 }
 
 void close_form(AppState& state) {
-    state.kelvo_preset_save.reset();
-    state.kelvo_preset_name_input.clear();
-    state.kelvo_preset_description_input.clear();
+    state.kelvo.preset_save.reset();
+    state.kelvo.preset_name_input.clear();
+    state.kelvo.preset_description_input.clear();
 }
 
 void save_failed(AppState& state, std::string_view stage, const std::string& error) {
@@ -51,28 +51,28 @@ void begin_save(AppState& state, const std::string& overlay_id) {
         notices::set_notice(state, std::string(kNotFound), NoticeKind::Error);
         return;
     }
-    state.kelvo_preset_save = overlay_id;
-    state.kelvo_preset_name_input = proposed_preset_name(*overlay);
-    state.kelvo_preset_description_input = overlay->definition.metadata.description.value_or(std::string());
+    state.kelvo.preset_save = overlay_id;
+    state.kelvo.preset_name_input = proposed_preset_name(*overlay);
+    state.kelvo.preset_description_input = overlay->definition.metadata.description.value_or(std::string());
 }
 
 // Every failure leaves the form open with its texts and the overlays unchanged.
 void save(AppState& state) {
-    if (!state.kelvo_preset_save) return;
-    const std::string name(trim_space(state.kelvo_preset_name_input));
+    if (!state.kelvo.preset_save) return;
+    const std::string name(trim_space(state.kelvo.preset_name_input));
     if (name.empty()) {
         notices::set_notice(state, "Preset name cannot be empty", NoticeKind::Error);
         return;
     }
-    const std::string description(trim_space(state.kelvo_preset_description_input));
+    const std::string description(trim_space(state.kelvo.preset_description_input));
     auto folder = user_presets_folder();
     if (!folder) return save_failed(state, "documents_dir", folder.error().message);
-    auto* overlay = find_overlay(state, *state.kelvo_preset_save);
+    auto* overlay = find_overlay(state, *state.kelvo.preset_save);
     if (!overlay) {
         notices::set_notice(state, std::string(kNotFound), NoticeKind::Error);
         return;
     }
-    auto document = effective_document(*overlay, state.kelvo_preset_library);
+    auto document = effective_document(*overlay, state.kelvo.preset_library);
     if (!document) return save_failed(state, "write_file", document.error().message);
 
     presets::PresetSaveRequest request;
@@ -89,7 +89,7 @@ void save(AppState& state) {
     if (!saved) return save_failed(state, "write_file", saved.error().message);
 
     const KelvoPresetRecord record = preset_record(saved->entry);
-    auto& library = state.kelvo_preset_library;
+    auto& library = state.kelvo.preset_library;
     const auto same = std::find_if(library.begin(), library.end(), [&](const KelvoPresetRecord& p) { return p.id == record.id; });
     if (same == library.end()) {
         library.push_back(record);
@@ -109,7 +109,7 @@ void set_parameter(AppState& state, const std::string& overlay_id, const std::st
     auto* overlay = find_overlay(state, overlay_id);
     if (!overlay) return;
     if (!project::overlay::set_parameter_override(*overlay, key, dsl::value_tree(value))) return;
-    state.kelvo_parameter_drafts[app::kelvo::draft_key(overlay_id, key)] = dsl::parameter_value_text(value);
+    state.kelvo.parameter_drafts[app::kelvo::draft_key(overlay_id, key)] = dsl::parameter_value_text(value);
     changed(state);
 }
 
@@ -130,7 +130,7 @@ void toggle_enabled(AppState& state, const std::string& overlay_id) {
 void presets_listed(AppState& state, const KelvoMessage::PresetsListed& listed) {
     if (!listed.presets) return;
     // The listing holds the user presets; presets of other roots stay.
-    auto& library = state.kelvo_preset_library;
+    auto& library = state.kelvo.preset_library;
     std::erase_if(library, [](const KelvoPresetRecord& p) { return p.source == project::overlay::ProjectKelvoPresetSourceKind::User; });
     library.insert(library.end(), listed.presets->begin(), listed.presets->end());
 }
@@ -156,9 +156,9 @@ void handle_kelvo_message(AppState& state, KelvoMessage message) {
             } else if constexpr (std::is_same_v<M, KelvoMessage::CancelSavePreset>) {
                 close_form(state);
             } else if constexpr (std::is_same_v<M, KelvoMessage::PresetNameChanged>) {
-                state.kelvo_preset_name_input = std::move(m.text);
+                state.kelvo.preset_name_input = std::move(m.text);
             } else if constexpr (std::is_same_v<M, KelvoMessage::PresetDescriptionChanged>) {
-                state.kelvo_preset_description_input = std::move(m.text);
+                state.kelvo.preset_description_input = std::move(m.text);
             } else if constexpr (std::is_same_v<M, KelvoMessage::SavePreset>) {
                 save(state);
             } else if constexpr (std::is_same_v<M, KelvoMessage::SetParameter>) {

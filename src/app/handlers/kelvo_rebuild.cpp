@@ -12,7 +12,7 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::kelvo";
 }
 
 void rebuild_kelvo_overlays(AppState& state) {
-    state.kelvo_parameter_drafts.clear();
+    state.kelvo.parameter_drafts.clear();
     std::size_t built = 0;
     for (const auto& overlay : state.kelvo_overlays.items) {
         const auto config = kelvo::build_runtime_config(overlay);

@@ -231,7 +231,7 @@ Task open_page(const std::string& setting, std::string_view which) {
 
 void track(AppState& state, std::string_view event, json::Value properties) {
     // The client only queues the event: it never holds up an answer or the exit.
-    if (state.analytics) state.analytics->track(event, std::move(properties));
+    if (state.export_session.analytics) state.export_session.analytics->track(event, std::move(properties));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace corvanta::app::handlers {
 
 void refresh_kelvo_parameter_values(AppState& state) {
-    auto& texts = state.kelvo_parameter_drafts;
+    auto& texts = state.kelvo.parameter_drafts;
     texts.clear();
     for (const auto& overlay : state.kelvo_overlays.items) {
         // An overlay whose configuration does not build has no values to show.

@@ -21,7 +21,7 @@ void seek_sequence(AppState& state, double t) {
     t = state.playhead_time;
     (void)controls::seek_active_clip(state, t, false, false);
     state.timeline_canvas.set_playhead(t);
-    if (!state.video_player && !state.track_manager.entries.empty()) controls::refresh_playhead_state(state, t);
+    if (!state.playback.player && !state.track_manager.entries.empty()) controls::refresh_playhead_state(state, t);
 }
 
 // min/max that take the other value when one is not a number.
@@ -62,15 +62,15 @@ void telemetry_tick(AppState& state) {
     double t = state.playhead_time + 1.0 / 30.0;
     if (t >= state.duration_seconds) {
         t = state.duration_seconds;
-        state.playback_state = PlaybackState::Paused;
+        state.playback.state = PlaybackState::Paused;
     }
     state.playhead_time = t;
     state.timeline_canvas.set_playhead(t);
     const auto now = state.now();
-    if (now < state.last_overlay_refresh || now - state.last_overlay_refresh < controls::kOverlayRefreshInterval ||
+    if (now < state.playback.last_overlay_refresh || now - state.playback.last_overlay_refresh < controls::kOverlayRefreshInterval ||
         state.track_manager.entries.empty())
         return;
-    state.last_overlay_refresh = now;
+    state.playback.last_overlay_refresh = now;
     controls::refresh_playhead_state(state, t);
 }
 
@@ -83,19 +83,19 @@ bool shows_same_picture(const SharedVideoFrame& shown, const VideoFrame& next) {
 }
 
 void video_frame_tick(AppState& state) {
-    if (!state.video_player) return;
+    if (!state.playback.player) return;
     // A player whose rendering failed for good stays silent; its clock and events still run.
-    if (!state.video_player->render_failure()) {
-        auto frame = state.video_player->render_frame();
+    if (!state.playback.player->render_failure()) {
+        auto frame = state.playback.player->render_frame();
         if (!frame) {
             handle_preview_render_failure(state, frame.error().message);
             return;
         }
-        const bool paused = state.video_player->paused();
-        if (*frame && !(paused && **frame && shows_same_picture(state.current_video_frame, ***frame)))
-            state.current_video_frame = std::move(**frame);
+        const bool paused = state.playback.player->paused();
+        if (*frame && !(paused && **frame && shows_same_picture(state.playback.current_video_frame, ***frame)))
+            state.playback.current_video_frame = std::move(**frame);
     }
-    for (auto event : state.video_player->poll_events()) {
+    for (auto event : state.playback.player->poll_events()) {
         if (event == PlayerEvent::EndOfFile) {
             controls::advance_to_next_clip(state);
             return;
@@ -103,7 +103,7 @@ void video_frame_tick(AppState& state) {
     }
     // While the playhead is dragged the player's clock must not move it, but each seek that
     // arrives lets the latest position go, so the preview follows the drag.
-    if (state.is_scrubbing) {
+    if (state.playback.is_scrubbing) {
         (void)controls::settle_arrived_seek(state);
         return;
     }

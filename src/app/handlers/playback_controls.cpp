@@ -30,8 +30,8 @@ const timeline::Clip* clip_under(const AppState& state, double x) {
 bool has_telemetry(const AppState& state) { return !state.track_manager.entries.empty() || state.telemetry_track; }
 
 void replace_active_player(AppState& state, VideoPlayer player) {
-    release_player_in_background(state.video_player);
-    state.video_player = std::move(player);
+    release_player_in_background(state.playback.player);
+    state.playback.player = std::move(player);
     audio::apply_audio_to_player(state);
 }
 
@@ -98,10 +98,10 @@ namespace corvanta::app::handlers::overlay {
 
 std::optional<VideoPlayer> open_clip_player(AppState& state, const timeline::Clip& clip) {
     // A project opened before any import has no opener yet: the program's player serves it.
-    if (!state.open_player) state.open_player = app::video_loading::default_player_opener();
-    auto opened = state.open_player({.path = clip.path.string(),
+    if (!state.playback.open_player) state.playback.open_player = app::video_loading::default_player_opener();
+    auto opened = state.playback.open_player({.path = clip.path.string(),
                                       .rotation = clip.rotation,
-                                      .software_decode = state.preview_software_decode,
+                                      .software_decode = state.playback.software_decode,
                                       .flip_horizontal = clip.flip_horizontal,
                                       .flip_vertical = clip.flip_vertical});
     if (!opened) {
@@ -115,14 +115,12 @@ std::optional<VideoPlayer> open_clip_player(AppState& state, const timeline::Cli
 }
 
 void apply_active_clip_video_info(AppState& state) {
-    if (!state.active_clip || !state.video_player) return;
+    if (!state.active_clip || !state.playback.player) return;
     auto* clip = const_cast<timeline::Clip*>(state.find_clip(*state.active_clip));
     if (!clip) return;
-    clip->resolution = {state.video_player->width(), state.video_player->height()};
+    clip->resolution = {state.playback.player->width(), state.playback.player->height()};
     state.active_video_path = clip->path;
     state.video_width = clip->resolution.width;
-    state.video_height = clip->resolution.height;
-    state.active_video_fps = clip->fps;
     set_canvas_video_size(state, clip->resolution.width, clip->resolution.height);
 }
 
@@ -149,20 +147,20 @@ void select_clip_at_playhead(AppState& state) {
     if (!clip || clip->duration <= 0) return;
     if (state.active_clip == clip->id) return;
     const double media = std::fmax(state.playhead_time - clip->timeline_start, 0.0) + clip->source_in_or_zero();
-    if (state.next_player && state.next_player_clip == clip->id) {
-        VideoPlayer p = std::move(*state.next_player);
-        state.next_player.reset();
-        state.next_player_clip.reset();
+    if (state.playback.next_player && state.playback.next_player_clip == clip->id) {
+        VideoPlayer p = std::move(*state.playback.next_player);
+        state.playback.next_player.reset();
+        state.playback.next_player_clip.reset();
         playback::replace_active_player(state, std::move(p));
     } else {
-        release_player_in_background(state.next_player);
-        state.next_player_clip.reset();
+        release_player_in_background(state.playback.next_player);
+        state.playback.next_player_clip.reset();
         auto opened = open_clip_player(state, *clip);
         if (!opened) return;
         playback::replace_active_player(state, std::move(*opened));
     }
     state.active_clip = clip->id;
-    (void)state.video_player->seek(media);
+    (void)state.playback.player->seek(media);
     overlay::apply_active_clip_video_info(state);
     state.timeline_canvas.set_active_clip(state.active_clip);
 }
@@ -176,17 +174,17 @@ std::optional<corvanta::timeline::ClipId> clip_after_active(const AppState& stat
 }
 
 void preload_next_clip_player(AppState& state) {
-    if (!state.video_player) return;
+    if (!state.playback.player) return;
     const auto next_id = clip_after_active(state);
-    if (!next_id || (state.next_player && state.next_player_clip == next_id)) return;
+    if (!next_id || (state.playback.next_player && state.playback.next_player_clip == next_id)) return;
     const auto* next = state.find_clip(*next_id);
     auto opened = open_clip_player(state, *next);
     if (!opened) return;
     opened->set_paused(true);
     if (next->source_in_or_zero() > 0) (void)opened->seek(next->source_in_or_zero());
-    release_player_in_background(state.next_player);
-    state.next_player = std::move(*opened);
-    state.next_player_clip = next_id;
+    release_player_in_background(state.playback.next_player);
+    state.playback.next_player = std::move(*opened);
+    state.playback.next_player_clip = next_id;
 }
 
 }  // namespace corvanta::app::handlers::overlay
@@ -208,7 +206,7 @@ void toggle_playback(AppState& state) {
 }
 
 void toggle_playback_only(AppState& state) {
-    if (!state.video_player && state.duration_seconds < 0.01) {
+    if (!state.playback.player && state.duration_seconds < 0.01) {
         double candidate = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.back().end();
         if (candidate < 0.01) {
             for (const auto& e : state.track_manager.entries)
@@ -224,13 +222,13 @@ void toggle_playback_only(AppState& state) {
             state.timeline_canvas.set_export_range(0, candidate);
         }
     }
-    if (!state.video_player) {
+    if (!state.playback.player) {
         if (!has_telemetry(state)) {
             log::warn("play_debug", "TogglePlayback NO-OP: no video AND no telemetry. clip_count={}", state.timeline.clips.size());
             return;
         }
-        if (state.playback_state == PlaybackState::Playing) {
-            state.playback_state = PlaybackState::Paused;
+        if (state.playback.state == PlaybackState::Playing) {
+            state.playback.state = PlaybackState::Paused;
             return;
         }
         if (state.playhead_time >= state.duration_seconds - 0.1) {
@@ -238,13 +236,13 @@ void toggle_playback_only(AppState& state) {
             state.timeline_canvas.set_playhead(0);
             if (!state.track_manager.entries.empty()) refresh_playhead_state(state, 0);
         }
-        state.playback_state = PlaybackState::Playing;
+        state.playback.state = PlaybackState::Playing;
         return;
     }
-    const bool was_paused = state.video_player->paused();
+    const bool was_paused = state.playback.player->paused();
     if (was_paused) overlay::preload_next_clip_player(state);  // no file opens while playing
-    state.video_player->set_paused(!was_paused);
-    state.playback_state = was_paused ? PlaybackState::Playing : PlaybackState::Paused;
+    state.playback.player->set_paused(!was_paused);
+    state.playback.state = was_paused ? PlaybackState::Playing : PlaybackState::Paused;
     log::info("play_debug", "video branch taken — set_paused called was_paused={}", was_paused);
 }
 
@@ -264,18 +262,18 @@ bool same_picture(const AppState& state, double a, double b) {
 }
 
 std::optional<std::string> seek_active_clip(AppState& state, double position, bool pause, bool coarse) {
-    if (!state.active_clip || !state.video_player) return std::nullopt;
+    if (!state.active_clip || !state.playback.player) return std::nullopt;
     const auto* clip = state.find_clip(*state.active_clip);
     if (!clip) return std::nullopt;
-    if (pause) state.video_player->set_paused(true);
+    if (pause) state.playback.player->set_paused(true);
     const double media = media_time_at(*clip, position);
-    state.seek.coarse = coarse;
+    state.playback.seek.coarse = coarse;
     if (!std::isfinite(media) || media < 0) {
         // The player would be handed a time it cannot represent.
         log::warn(kTarget, "seek skipped: media time {} is not a valid time", media);
         return std::nullopt;
     }
-    if (auto r = state.video_player->seek(media); !r) return r.error().message;
+    if (auto r = state.playback.player->seek(media); !r) return r.error().message;
     return std::nullopt;
 }
 
@@ -287,8 +285,8 @@ void advance_to_next_clip(AppState& state) {
             if (state.timeline.clips[i].id == active->id) next = &state.timeline.clips[i + 1];
     }
     auto stop_at = [&](PlaybackState s) {
-        state.playback_state = s;
-        if (state.video_player) state.video_player->set_paused(true);
+        state.playback.state = s;
+        if (state.playback.player) state.playback.player->set_paused(true);
     };
     if (!next) {
         stop_at(PlaybackState::Stopped);
@@ -300,29 +298,29 @@ void advance_to_next_clip(AppState& state) {
         return;
     }
     std::optional<VideoPlayer> incoming;
-    if (state.next_player && state.next_player_clip == next->id) {
-        incoming = std::move(state.next_player);
-        state.next_player.reset();
-        state.next_player_clip.reset();
+    if (state.playback.next_player && state.playback.next_player_clip == next->id) {
+        incoming = std::move(state.playback.next_player);
+        state.playback.next_player.reset();
+        state.playback.next_player_clip.reset();
     } else {
         incoming = overlay::open_clip_player(state, *next);
         if (!incoming) {
-            state.playback_state = PlaybackState::Stopped;
+            state.playback.state = PlaybackState::Stopped;
             return;
         }
-        if (state.playback_state != PlaybackState::Playing) incoming->set_paused(true);
+        if (state.playback.state != PlaybackState::Playing) incoming->set_paused(true);
     }
     // The outgoing player is dropped by the next tick, off the UI thread.
-    if (state.retired_player) state.retired_player.reset();
-    state.retired_player = std::move(state.video_player);
-    state.video_player = std::move(incoming);
+    if (state.playback.retired_player) state.playback.retired_player.reset();
+    state.playback.retired_player = std::move(state.playback.player);
+    state.playback.player = std::move(incoming);
     audio::apply_audio_to_player(state);
     state.active_clip = next->id;
     state.playhead_time = next->timeline_start;
-    if (next->source_in_or_zero() > 0 && std::fabs(state.video_player->position() - next->source_in_or_zero()) > 0.1)
-        (void)state.video_player->seek(next->source_in_or_zero());
+    if (next->source_in_or_zero() > 0 && std::fabs(state.playback.player->position() - next->source_in_or_zero()) > 0.1)
+        (void)state.playback.player->seek(next->source_in_or_zero());
     overlay::apply_active_clip_video_info(state);
-    if (state.playback_state == PlaybackState::Playing) state.video_player->set_paused(false);
+    if (state.playback.state == PlaybackState::Playing) state.playback.player->set_paused(false);
     state.timeline_canvas.set_active_clip(next->id);
 }
 
@@ -333,8 +331,8 @@ void mirror_open_players(AppState& state) {
         if (!player || !id) return;
         if (const auto* clip = state.find_clip(*id)) player->set_flip(clip->flip_horizontal, clip->flip_vertical);
     };
-    apply(state.video_player, state.active_clip);
-    apply(state.next_player, state.next_player_clip);
+    apply(state.playback.player, state.active_clip);
+    apply(state.playback.next_player, state.playback.next_player_clip);
 }
 
 namespace {
@@ -344,7 +342,7 @@ namespace {
 // arrive. The playhead goes to the last readable instant and the player is sent there; when
 // even that cannot be reached, or the file keeps no index, the seek settles where it stands.
 std::optional<double> readable_end_of(AppState& state, const timeline::Clip& clip) {
-    auto& seek = state.seek;
+    auto& seek = state.playback.seek;
     if (!seek.readable_end || seek.readable_end->path != clip.path)
         seek.readable_end = PreviewSeek::ReadableEnd{clip.path, player::readable_media_end(clip.path)};
     return seek.readable_end->media_time;
@@ -359,7 +357,7 @@ bool stopped_at_data_end(AppState& state, const timeline::Clip& clip, double exp
 }
 
 void land_at_readable_end(AppState& state, const timeline::Clip& clip, double expected) {
-    auto& seek = state.seek;
+    auto& seek = state.playback.seek;
     const auto end = readable_end_of(state, clip);
     const double in = clip.source_in_or_zero();
     if (end && *end < expected && *end >= in) {
@@ -369,7 +367,7 @@ void land_at_readable_end(AppState& state, const timeline::Clip& clip, double ex
         state.playhead_time = t;
         state.timeline_canvas.set_playhead(t);
         seek.in_flight_target = t;
-        if (auto r = state.video_player->seek(*end); r) return;
+        if (auto r = state.playback.player->seek(*end); r) return;
     }
     timeline_scrub::settle_scrub_seek(state);
 }
@@ -377,10 +375,10 @@ void land_at_readable_end(AppState& state, const timeline::Clip& clip, double ex
 }  // namespace
 
 bool settle_arrived_seek(AppState& state) {
-    const auto& seek = state.seek;
-    if (!seek.in_flight || !state.video_player || !seek.in_flight_target) return true;
+    const auto& seek = state.playback.seek;
+    if (!seek.in_flight || !state.playback.player || !seek.in_flight_target) return true;
     // A player that knows its seek has not produced the picture yet holds the next one back.
-    if (state.video_player->seeking()) return true;
+    if (state.playback.player->seeking()) return true;
     const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
     if (!clip) {
         // No clip to arrive in: waiting would hold every later seek back for good.
@@ -390,11 +388,11 @@ bool settle_arrived_seek(AppState& state) {
     // The player can only get as far as the active clip's last frame.
     const double last = std::fmax(clip->timeline_start, clip->end() - 1.0 / std::fmax(clip->fps, 1.0));
     const double expected = media_time_at(*clip, std::fmin(*seek.in_flight_target, last));
-    const double p = state.video_player->position();
+    const double p = state.playback.player->position();
     // Judged in the player's own time: a clip later on the timeline starts its media at 0.
     if (expected > 1.0 && p < 0.001) return false;  // the player has not started the seek
     if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05)) timeline_scrub::settle_scrub_seek(state);
-    else if (state.video_player->at_end() || stopped_at_data_end(state, *clip, expected, p))
+    else if (state.playback.player->at_end() || stopped_at_data_end(state, *clip, expected, p))
         land_at_readable_end(state, *clip, expected);
     return true;
 }
@@ -408,56 +406,56 @@ void reconcile_open_players(AppState& state) {
         if (opened_on) return *opened_on == clip->path.string();
         return known_path && *known_path == clip->path;
     };
-    if (state.next_player && !names_its_clip(state.next_player, state.next_player_clip, std::nullopt)) {
-        release_player_in_background(state.next_player);
-        state.next_player_clip.reset();
+    if (state.playback.next_player && !names_its_clip(state.playback.next_player, state.playback.next_player_clip, std::nullopt)) {
+        release_player_in_background(state.playback.next_player);
+        state.playback.next_player_clip.reset();
     }
     const bool playing = state.is_playing();
     // The clip that now holds the playhead is the one to show; in a gap the active clip stays.
     const auto* under = playback::clip_under(state, state.playhead_time);
     const bool shows_playhead = !under || (state.active_clip && under->id == *state.active_clip);
-    if (state.video_player &&
-        (!shows_playhead || !names_its_clip(state.video_player, state.active_clip, state.active_video_path))) {
-        state.video_player->set_paused(true);
-        release_player_in_background(state.video_player);
+    if (state.playback.player &&
+        (!shows_playhead || !names_its_clip(state.playback.player, state.active_clip, state.active_video_path))) {
+        state.playback.player->set_paused(true);
+        release_player_in_background(state.playback.player);
         state.active_clip.reset();
         state.active_video_path.reset();
-        state.seek = {};
+        state.playback.seek = {};
     }
     mirror_open_players(state);
-    if (state.video_player) return;
-    state.current_video_frame.reset();  // never a picture of a clip that is gone
+    if (state.playback.player) return;
+    state.playback.current_video_frame.reset();  // never a picture of a clip that is gone
     if (state.timeline.clips.empty()) {
-        state.playback_state = PlaybackState::Stopped;
+        state.playback.state = PlaybackState::Stopped;
         return;
     }
     // The clip under the playhead plays, where the playhead is, as playback did before.
     state.active_clip.reset();
     overlay::select_clip_at_playhead(state);
     state.timeline_canvas.set_playhead(state.playhead_time);
-    if (!state.video_player) {
-        state.playback_state = PlaybackState::Stopped;
+    if (!state.playback.player) {
+        state.playback.state = PlaybackState::Stopped;
         return;
     }
-    state.seek = {};
-    state.seek.in_flight = true;
-    state.seek.in_flight_target = state.playhead_time;
-    if (seek_active_clip(state, state.playhead_time, !playing, false)) state.seek = {};
-    if (playing) state.video_player->set_paused(false);
-    state.playback_state = playing ? PlaybackState::Playing : PlaybackState::Paused;
+    state.playback.seek = {};
+    state.playback.seek.in_flight = true;
+    state.playback.seek.in_flight_target = state.playhead_time;
+    if (seek_active_clip(state, state.playhead_time, !playing, false)) state.playback.seek = {};
+    if (playing) state.playback.player->set_paused(false);
+    state.playback.state = playing ? PlaybackState::Playing : PlaybackState::Paused;
 }
 
 Task playback_tick(AppState& state) {
-    if (state.retired_player) release_player_in_background(state.retired_player);
+    if (state.playback.retired_player) release_player_in_background(state.playback.retired_player);
     // A clip change under half-speed steering gets the speed its clip calls for.
     if (state.camera.half_speed && state.camera.steer_mode) steer::set_playback_speed(state);
 
-    auto& seek = state.seek;
+    auto& seek = state.playback.seek;
     if (!settle_arrived_seek(state)) return Task::none();
-    if (!state.is_scrubbing && state.video_player && state.active_clip) {
+    if (!state.playback.is_scrubbing && state.playback.player && state.active_clip) {
         if (const auto* clip = state.find_clip(*state.active_clip)) {
             state.playhead_time =
-                clip->timeline_start + std::fmax(0.0, state.video_player->position() - clip->source_in_or_zero());
+                clip->timeline_start + std::fmax(0.0, state.playback.player->position() - clip->source_in_or_zero());
             state.timeline_canvas.set_playhead(state.playhead_time);
         }
     }
@@ -467,19 +465,19 @@ Task playback_tick(AppState& state) {
         else refresh_playhead_state(state, *seek.in_flight_target);
         return Task::none();
     }
-    if (state.is_scrubbing || !state.video_player || !state.active_clip) return Task::none();
+    if (state.playback.is_scrubbing || !state.playback.player || !state.active_clip) return Task::none();
     if (const auto* clip = state.find_clip(*state.active_clip)) {
         const double local =
-            std::fmin(clip->duration, std::fmax(0.0, state.video_player->position() - clip->source_in_or_zero()));
+            std::fmin(clip->duration, std::fmax(0.0, state.playback.player->position() - clip->source_in_or_zero()));
         state.playhead_time = clip->timeline_start + local;
         if (local >= clip->duration - end_of_clip_threshold(clip->fps)) advance_to_next_clip(state);
     }
     state.timeline_canvas.set_playhead(state.playhead_time);
 
     const auto now = state.now();
-    if (now < state.last_overlay_refresh || now - state.last_overlay_refresh < kOverlayRefreshInterval)
+    if (now < state.playback.last_overlay_refresh || now - state.playback.last_overlay_refresh < kOverlayRefreshInterval)
         return Task::none();
-    state.last_overlay_refresh = now;
+    state.playback.last_overlay_refresh = now;
     if (state.track_manager.entries.empty()) {
         state.overlay_canvas.set_current_time(state.playhead_time);
         return Task::none();

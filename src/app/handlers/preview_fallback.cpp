@@ -21,7 +21,7 @@ const char* backend_name(bool software_renderer) { return software_renderer ? "s
 
 // The player keeps its error and draws nothing more, so the notice, log line and event come once.
 void stop_rendering(AppState& state, const std::string& error) {
-    if (state.video_player) state.video_player->mark_render_failed(error);
+    if (state.playback.player) state.playback.player->mark_render_failed(error);
 }
 
 void unavailable(AppState& state, const std::string& error) {
@@ -37,14 +37,14 @@ void reopen_failed(AppState& state, const std::string& error, const std::string&
     stop_rendering(state, error);
     log::event(log::Level::Error, kTarget, "Windows video compatibility fallback failed",
                {{"render_error", error}, {"fallback_error", fallback_error}, {"path", path.string()}});
-    if (state.analytics) {
+    if (state.export_session.analytics) {
         json::Value p = video_file_analytics_properties(path);
         p.set("pipeline", std::string(kVideoPipeline));
         p.set("decode_mode", "software");
         p.set("render_backend", backend_name(software_renderer));
         p.set("reason_kind", video::mpv::classify_preview_error(error));
         p.set("fallback_error_kind", video::mpv::classify_preview_error(fallback_error));
-        state.analytics->track("video_preview_failed", std::move(p));
+        state.export_session.analytics->track("video_preview_failed", std::move(p));
     }
     notices::set_notice(state,
                         "Video preview failed in Windows compatibility mode. Try updating Parallels Tools/Desktop or "
@@ -55,20 +55,20 @@ void reopen_failed(AppState& state, const std::string& error, const std::string&
 }  // namespace
 
 void handle_preview_render_failure(AppState& state, std::string error) {
-    if (!state.video_player) return;
-    const bool was_software_renderer = state.video_player->software_renderer();
-    const auto decision = video::mpv::preview_fallback_decision(state.video_player->software_decode(),
+    if (!state.playback.player) return;
+    const bool was_software_renderer = state.playback.player->software_renderer();
+    const auto decision = video::mpv::preview_fallback_decision(state.playback.player->software_decode(),
                                                                 was_software_renderer, error);
     const timeline::Clip* found =
         decision != PreviewFallback::Keep && state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
-    if (!found || !state.open_player) {
+    if (!found || !state.playback.open_player) {
         unavailable(state, error);
         return;
     }
     const timeline::Clip clip = *found;
     const bool to_software_renderer = decision == PreviewFallback::ReopenSoftware;
 
-    auto opened = state.open_player({.path = clip.path.string(),
+    auto opened = state.playback.open_player({.path = clip.path.string(),
                                       .rotation = clip.rotation,
                                       .software_decode = true,
                                       .software_renderer = to_software_renderer,
@@ -85,13 +85,13 @@ void handle_preview_render_failure(AppState& state, std::string error) {
                    {{"error", sought.error().message}});
     player.set_paused(!state.is_playing());
 
-    release_player_in_background(state.retired_player);
-    state.retired_player = std::move(state.video_player);  // disposed of by the next playback tick
-    state.video_player = std::move(player);
-    release_player_in_background(state.next_player);
-    state.next_player_clip.reset();
-    state.current_video_frame.reset();
-    if (!to_software_renderer) state.preview_software_decode = true;
+    release_player_in_background(state.playback.retired_player);
+    state.playback.retired_player = std::move(state.playback.player);  // disposed of by the next playback tick
+    state.playback.player = std::move(player);
+    release_player_in_background(state.playback.next_player);
+    state.playback.next_player_clip.reset();
+    state.playback.current_video_frame.reset();
+    if (!to_software_renderer) state.playback.software_decode = true;
 
     audio::apply_audio_to_player(state);
     state.active_clip = clip.id;

@@ -12,7 +12,7 @@
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
 #include "app/project_io/document.h"
-#include "app/project_io/project_state.h"
+#include "app/steps/project_state.h"
 #include "app/state/defaults.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/log.h"
@@ -36,10 +36,10 @@ json::DateTime now_utc() {
 
 void send_app_closed(AppState& state, bool saved) {
     log::info(kTarget, "app_closed saved={}", saved);
-    if (!state.analytics) return;
+    if (!state.export_session.analytics) return;
     json::Value p = json::Value::object();
     p.set("saved", saved);
-    state.analytics->track("app_closed", std::move(p));
+    state.export_session.analytics->track("app_closed", std::move(p));
 }
 
 void save_preferences_quietly(const AppState& state) {
@@ -95,7 +95,7 @@ namespace {
 
 // A running or paused export would block the project's teardown, or be lost without a word.
 bool ask_about_running_export(AppState& state, UnsavedChangesAction action) {
-    if (!state.export_status.in_progress()) return false;
+    if (!state.export_session.status.in_progress()) return false;
     state.export_stop_question = std::move(action);
     return true;
 }
@@ -442,8 +442,6 @@ namespace corvanta::app::handlers {
 void load_demo_project(AppState& state) {
     state.active_video_path = Path("demo_ride.mp4");
     state.video_width = 1920;
-    state.video_height = 1080;
-    state.active_video_fps = 30.0;
     state.primary_telemetry_name = "demo_ride.gpx";
     state.duration_seconds = 1200.0;
     state.screen = Screen::Editor;
@@ -460,16 +458,15 @@ namespace corvanta::app::handlers::project::load {
 
 void new_project(AppState& state) {
     log::debug(kLoadTarget, "[NEW PROJECT] Starting new project, clearing video state");
-    release_player_in_background(state.video_player);
+    release_player_in_background(state.playback.player);
     log::debug(kLoadTarget, "[NEW PROJECT] Video cleared");
-    release_player_in_background(state.next_player);
-    release_player_in_background(state.retired_player);
-    state.next_player_clip.reset();
+    release_player_in_background(state.playback.next_player);
+    release_player_in_background(state.playback.retired_player);
+    state.playback.next_player_clip.reset();
 
     state.active_video_path.reset();
-    state.current_video_frame.reset();
+    state.playback.current_video_frame.reset();
     state.video_width = 1920;
-    state.video_height = 1080;
 
     state.telemetry_track.reset();
     state.primary_telemetry_name.reset();
@@ -482,19 +479,19 @@ void new_project(AppState& state) {
 
     timeline::operations::clear_timeline(state.timeline);
     state.active_clip.reset();
-    state.playback_state = PlaybackState::Stopped;
+    state.playback.state = PlaybackState::Stopped;
     state.playhead_time = 0;
     state.duration_seconds = 0;
-    state.seek = {};
-    state.is_scrubbing = false;
+    state.playback.seek = {};
+    state.playback.is_scrubbing = false;
 
     // The export service goes with the project: cancelled first, so its teardown never waits on
     // a job that is paused or blocked on a full event channel.
     export_::execution::stop_export_service(state);
-    state.export_status = ExportRunStatus::Idle{};
-    state.export_dialog.reset();
-    state.export_preview_canvas.reset();
-    state.export_perf.reset();
+    state.export_session.status = ExportRunStatus::Idle{};
+    state.export_session.dialog.reset();
+    state.export_session.preview_canvas.reset();
+    state.export_session.perf.reset();
 
     state.segments.clear();
     state.segment_overlay = compositor::segment_overlay::state::make_state(
@@ -504,7 +501,6 @@ void new_project(AppState& state) {
     state.selected_overlay.reset();
     state.selected_animation_clip.reset();
     state.inspector_open_sections = state::default_inspector_section_sets();
-    state.np_calculator = NpCalculator{};
     state.timeline_canvas.set_video_duration(0);
     state.timeline_canvas.set_export_range(0, 0);
     state.timeline_canvas.set_playhead(0);
@@ -526,7 +522,7 @@ void new_project(AppState& state) {
     refresh_undo_redo_menu(state);
     state.screen = Screen::Welcome;
     refresh_recent_existence(state);
-    if (state.analytics) state.analytics->track("project_created", json::Value::object());
+    if (state.export_session.analytics) state.export_session.analytics->track("project_created", json::Value::object());
 }
 
 Task request_open_project_dialog(AppState& state) {
@@ -573,7 +569,7 @@ void load_project_from_path(AppState& state, Path path) {
     state.undo_manager.clear();
     project_io::mark_document_saved(state);
     refresh_undo_redo_menu(state);
-    if (state.analytics) state.analytics->track("project_opened", json::Value::object());
+    if (state.export_session.analytics) state.export_session.analytics->track("project_opened", json::Value::object());
     remember_recent(state, path);
     if (!missing.empty()) {
         std::string names;

@@ -85,10 +85,10 @@ void set_picture_ray(PictureRay ray) {
 std::optional<std::pair<double, double>> direction_under_point(const AppState& state, const Path& recording,
                                                                const ::corvanta::timeline::CameraView& view, double x, double y,
                                                                double width, double height) {
-    const auto rig = state.recording_rigs.find(recording);
+    const auto rig = state.camera.rigs.find(recording);
     auto ray = read_slot(picture_ray_slot());
     if (!ray) ray = library_picture_ray;
-    if (rig == state.recording_rigs.end() || !rig->second) return std::nullopt;
+    if (rig == state.camera.rigs.end() || !rig->second) return std::nullopt;
     const auto shared = rig->second;
     return tasks::preview_point_to_yaw_pitch(
         [&](double px, double py, double w, double h) { return ray(shared, view, px, py, w, h); }, x, y, width, height);
@@ -124,7 +124,7 @@ std::optional<timeline::CameraView> preview_view(const AppState& state, double s
     const auto* clip = state.find_clip(*state.active_clip);
     if (!clip || !clip->reframe) return std::nullopt;
     const auto& r = *clip->reframe;
-    if (state.steer_take && state.steer_take->clip_id == clip->id) return state.steer_take->follower.current;
+    if (state.camera.steer_take && state.camera.steer_take->clip_id == clip->id) return state.camera.steer_take->follower.current;
     if (const auto& preview = state.camera.move_preview; preview && preview->clip == clip->id) {
         const double from = preview->shot.start() - 0.4;
         const double length = preview->shot.end() + 0.9 - from;
@@ -143,8 +143,8 @@ std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppSt
     // Anything but two square lenses side by side (a regular clip's frame still on screen while the
     // recording opens) would be stitched into nonsense.
     if (frame_height == 0 || frame_width != 2 * frame_height) return std::nullopt;
-    const auto rig = state.recording_rigs.find(clip->reframe->original);
-    if (rig == state.recording_rigs.end() || !rig->second) return std::nullopt;
+    const auto rig = state.camera.rigs.find(clip->reframe->original);
+    if (rig == state.camera.rigs.end() || !rig->second) return std::nullopt;
 
     corvanta::video::rig_preview::PreviewSource source;
     source.rig = rig->second;
@@ -153,8 +153,8 @@ std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppSt
     source.shots = clip->reframe->shots;
     source.arrangement = 1;
     source.lens_size = frame_height;
-    if (state.steer_take && state.steer_take->clip_id == clip->id)
-        source.fixed_view = corvanta::video::rig_preview::to_view(state.steer_take->follower.current);
+    if (state.camera.steer_take && state.camera.steer_take->clip_id == clip->id)
+        source.fixed_view = corvanta::video::rig_preview::to_view(state.camera.steer_take->follower.current);
     if (const auto& preview = state.camera.move_preview; preview && preview->clip == clip->id) {
         source.previewed_shot = preview->shot;
         source.preview_started = preview->began;
@@ -185,19 +185,19 @@ std::optional<Path> next_360_recording(const AppState& state, const std::functio
 }
 
 bool needs_rig(const AppState& state, const Path& path) {
-    return !state.recording_rigs.count(path) && !state.failed_recordings.count(path);
+    return !state.camera.rigs.count(path) && !state.camera.failed_recordings.count(path);
 }
 
 bool needs_alignment(const AppState& state, const Path& path) {
-    return state.recording_rigs.count(path) && !state.aligned_recordings.count(path);
+    return state.camera.rigs.count(path) && !state.camera.aligned_recordings.count(path);
 }
 
 Task handle_recording_read(AppState& state, Path path, Recording360Outcome outcome) {
     if (auto* error = std::get_if<std::string>(&outcome)) {
         log::event(log::Level::Error, kTarget, "could not read 360 recording", {{"path", path.string()}, {"error", *error}});
         // Once per recording: a failed path is never tried again.
-        state.recording_failures.emplace(path, *error);
-        if (state.failed_recordings.insert(path).second)
+        state.camera.recording_failures.emplace(path, *error);
+        if (state.camera.failed_recordings.insert(path).second)
             handlers::notices::set_notice(state, "Couldn't read the 360 camera data in \"" + path.filename().string() + "\"",
                                 NoticeKind::Error);
         return Task::none();
@@ -217,12 +217,12 @@ Task handle_recording_read(AppState& state, Path path, Recording360Outcome outco
                 if (c.reframe && c.reframe->original == path) state.camera.recording_times[c.id] = when;
         }
     }
-    state.recording_rigs[path] = std::move(rig);
+    state.camera.rigs[path] = std::move(rig);
     return Task::none();
 }
 
 void handle_lens_alignment(AppState& state, LensAlignmentOutcome outcome, Path path) {
-    state.aligned_recordings.insert(path);
+    state.camera.aligned_recordings.insert(path);
     if (const auto* error = std::get_if<std::string>(&outcome)) {
         log::event(log::Level::Warn, kTarget, "could not line up the 360 lenses", {{"path", path.string()}, {"error", *error}});
         return;
@@ -233,7 +233,7 @@ void handle_lens_alignment(AppState& state, LensAlignmentOutcome outcome, Path p
                     {"degrees", std::to_string(a->degrees)},
                     {"overlap_before", std::to_string(a->overlap_before)},
                     {"overlap_after", std::to_string(a->overlap_after)}});
-        if (auto it = state.recording_rigs.find(path); it != state.recording_rigs.end() && it->second) {
+        if (auto it = state.camera.rigs.find(path); it != state.camera.rigs.end() && it->second) {
             // A new copy: the preview or an export holding the old rig keeps it unchanged.
             auto corrected = std::make_shared<panoweld::rig::Rig>(*it->second);
             corrected->alignment = panoweld::align::rotation_of({a->pitch, a->yaw, a->roll});

@@ -27,61 +27,61 @@ void select_clip_under_playhead(AppState& state) {
 void send_seek(AppState& state, double target) {
     state.playhead_time = target;
     select_clip_under_playhead(state);
-    state.seek.in_flight = true;
-    state.seek.in_flight_target = state.playhead_time;
-    if (playback::controls::seek_active_clip(state, state.playhead_time, state.is_scrubbing, true)) {
-        state.seek.in_flight = false;
-        state.seek.in_flight_target.reset();
+    state.playback.seek.in_flight = true;
+    state.playback.seek.in_flight_target = state.playhead_time;
+    if (playback::controls::seek_active_clip(state, state.playhead_time, state.playback.is_scrubbing, true)) {
+        state.playback.seek.in_flight = false;
+        state.playback.seek.in_flight_target.reset();
     }
 }
 
 }  // namespace
 
 void scrub_to(AppState& state, double t) {
-    state.is_scrubbing = true;
+    state.playback.is_scrubbing = true;
     t = limit(state, t);
-    state.seek.pending_target = t;
+    state.playback.seek.pending_target = t;
     state.playhead_time = t;
     state.timeline_canvas.set_playhead(t);
     refresh_overlay_canvas_at(state, t);
-    if (!state.seek.in_flight) {
-        state.seek.pending_target.reset();
+    if (!state.playback.seek.in_flight) {
+        state.playback.seek.pending_target.reset();
         send_seek(state, t);
     }
 }
 
 void settle_scrub_seek(AppState& state) {
-    const auto target = state.seek.in_flight_target;
-    state.seek.in_flight_target.reset();
-    state.seek.in_flight = false;
-    if (const auto pending = state.seek.pending_target; pending && target) {
-        state.seek.pending_target.reset();
+    const auto target = state.playback.seek.in_flight_target;
+    state.playback.seek.in_flight_target.reset();
+    state.playback.seek.in_flight = false;
+    if (const auto pending = state.playback.seek.pending_target; pending && target) {
+        state.playback.seek.pending_target.reset();
         // A small last move still goes when it lands on another frame: the pointer may rest
         // there, and the picture must be the one under the playhead.
         if (std::fabs(*pending - *target) > 0.05 || !playback::controls::same_picture(state, *pending, *target))
             send_seek(state, *pending);
     }
-    if (state.seek.resume_after) {
-        state.seek.resume_after = false;
-        if (state.video_player) state.video_player->set_paused(false);
+    if (state.playback.seek.resume_after) {
+        state.playback.seek.resume_after = false;
+        if (state.playback.player) state.playback.player->set_paused(false);
     }
 }
 
 void end_scrub(AppState& state, std::optional<double> t) {
-    state.is_scrubbing = false;
+    state.playback.is_scrubbing = false;
     if (!t) return;
     const double target = limit(state, *t);
     if (std::fabs(target - state.playhead_time) > 0.001) {
         state.playhead_time = target;
         state.timeline_canvas.set_playhead(target);
     }
-    state.seek.pending_target.reset();
+    state.playback.seek.pending_target.reset();
     select_clip_under_playhead(state);
     overlay::preload_next_clip_player(state);
-    state.seek.in_flight = true;
-    state.seek.in_flight_target = state.playhead_time;
+    state.playback.seek.in_flight = true;
+    state.playback.seek.in_flight_target = state.playhead_time;
     (void)playback::controls::seek_active_clip(state, state.playhead_time, true, false);
-    if (state.is_playing() && state.video_player) state.video_player->set_paused(false);
+    if (state.is_playing() && state.playback.player) state.playback.player->set_paused(false);
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 

@@ -230,7 +230,7 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
 
 void escape_pressed(AppState& state) {
     // A steering take is discarded and a Shot taken out by Steer Again goes back, before anything else.
-    if (state.steer_take || state.camera.pending_steer_again) {
+    if (state.camera.steer_take || state.camera.pending_steer_again) {
         steer::commit_steer_take(state, false);
         steer::stop_steering(state, true);
     } else if (state.list_drag) {
@@ -248,8 +248,8 @@ void escape_pressed(AppState& state) {
         close_preset_library(state);
     } else if (state.add_overlay_drawer_open) {
         close_add_overlay_drawer(state);
-    } else if (state.export_dialog) {
-        state.export_dialog.reset();
+    } else if (state.export_session.dialog) {
+        state.export_session.dialog.reset();
     } else if (state.expanded_overlay_entry) {
         state.expanded_overlay_entry.reset();
     } else {

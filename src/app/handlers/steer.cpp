@@ -46,7 +46,7 @@ SteerStart begin_steering(AppState& state, float x, float y, float width, float 
         notices::set_notice(state, std::move(start.notice), NoticeKind::Warning);
         return SteerStart::Refused;
     }
-    state.steer_take = std::move(start.take);
+    state.camera.steer_take = std::move(start.take);
     state.camera.steer_x = x;
     state.camera.steer_y = y;
     state.camera.picture.pointer_down = true;
@@ -55,33 +55,33 @@ SteerStart begin_steering(AppState& state, float x, float y, float width, float 
 }
 
 void steer_drag(AppState& state, float x, float y) {
-    if (!state.steer_take || !std::isfinite(x) || !std::isfinite(y)) return;
+    if (!state.camera.steer_take || !std::isfinite(x) || !std::isfinite(y)) return;
     const double dx = x - state.camera.steer_x, dy = y - state.camera.steer_y;
     state.camera.steer_x = x;
     state.camera.steer_y = y;
     const double width = std::fmax(static_cast<double>(state.camera.steer_width), 1.0);
     // The effective width is already the letterboxed one: a square height never narrows it.
-    cs::steer_drag(*state.steer_take, dx, dy, width, width);
+    cs::steer_drag(*state.camera.steer_take, dx, dy, width, width);
 }
 
 void zoom_steering(AppState& state, double steps) {
-    if (!state.steer_take || !std::isfinite(steps)) return;
-    auto& target = state.steer_take->follower.target;
+    if (!state.camera.steer_take || !std::isfinite(steps)) return;
+    auto& target = state.camera.steer_take->follower.target;
     target.hfov_deg = camera::clamp_hfov(target.hfov_deg * std::pow(1.1, -steps), target.lens);
 }
 
 void steering_tick(AppState& state) {
-    if (state.steer_take) {
+    if (state.camera.steer_take) {
         const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
-        if (!state.is_playing() || !clip || clip->id != state.steer_take->clip_id) {
+        if (!state.is_playing() || !clip || clip->id != state.camera.steer_take->clip_id) {
             commit_steer_take(state, true);
             return;
         }
         const double now = camera::active_clip_source_time(state);
-        const double last = state.steer_take->samples.back().t;
+        const double last = state.camera.steer_take->samples.back().t;
         const bool jumped = now < last - 0.05 || now - last > 0.5;
-        if (cs::steer_tick(*state.steer_take, now) != cs::SteerTickResult::Commit) return;
-        const auto next = state.steer_take->next_shot_name;
+        if (cs::steer_tick(*state.camera.steer_take, now) != cs::SteerTickResult::Commit) return;
+        const auto next = state.camera.steer_take->next_shot_name;
         const bool made = commit_steer_take(state, true);
         if (made && !jumped && next)
             notices::set_notice(state, "Steering stopped before \u201c" + *next + "\u201d, and became a Shot", NoticeKind::Success);
@@ -93,9 +93,9 @@ void steering_tick(AppState& state) {
 }
 
 bool commit_steer_take(AppState& state, bool keep) {
-    if (!state.steer_take) return false;
-    const cs::SteerTake take = std::move(*state.steer_take);
-    state.steer_take.reset();
+    if (!state.camera.steer_take) return false;
+    const cs::SteerTake take = std::move(*state.camera.steer_take);
+    state.camera.steer_take.reset();
     state.camera.picture.pointer_down = false;
     if (!keep) {
         notices::set_notice(state, std::string(cs::steer_cancelled_notice), NoticeKind::Success);
@@ -140,7 +140,7 @@ bool commit_steer_take(AppState& state, bool keep) {
 }
 
 void steer_again(AppState& state, ClipId clip_id, std::size_t shot_index) {
-    if (state.steer_take) commit_steer_take(state, true);
+    if (state.camera.steer_take) commit_steer_take(state, true);
     if (state.camera.pending_steer_again) stop_steering(state, false);
     auto* clip = camera::find_360_clip(state, clip_id);
     if (!clip || shot_index >= clip->reframe->shots.size()) return;
@@ -175,10 +175,10 @@ void stop_steering(AppState& state, bool notify) {
 
 void set_playback_speed(AppState& state) {
     const double speed = half_speed_applies(state) ? 0.5 : 1.0;
-    if (!state.video_player) return;
-    const double current = state.video_player->speed().value_or(1.0);
+    if (!state.playback.player) return;
+    const double current = state.playback.player->speed().value_or(1.0);
     if (std::fabs(current - speed) < 1e-6) return;
-    if (auto set = state.video_player->set_speed(speed); !set)
+    if (auto set = state.playback.player->set_speed(speed); !set)
         log::event(log::Level::Warn, kTarget, "could not change the playback speed",
                    {{"error", set.error().message}, {"speed", std::to_string(speed)}});
     audio::apply_audio_to_player(state);

@@ -79,8 +79,8 @@ Color from_hex(std::string_view hex, Color fallback) {
 }
 
 void pause_for_chooser(AppState& state) {
-    if (state.video_player) state.video_player->set_paused(true);
-    state.playback_state = PlaybackState::Paused;
+    if (state.playback.player) state.playback.player->set_paused(true);
+    state.playback.state = PlaybackState::Paused;
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -159,7 +159,6 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     state.telemetry_offset = 0.0;
     state.timeline_canvas.set_legacy_telemetry_offset(0.0);
     state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
-    state.np_calculator = NpCalculator{};
 
     bool set_up = guarded(state, [&] {
         refresh_timeline_rows(state);
@@ -173,14 +172,14 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     });
 
     state.has_unsaved_changes = true;
-    if (state.analytics) {
+    if (state.export_session.analytics) {
         json::Value p = json::Value::object();
         p.set("source", analytics_source(path));
         p.set("has_power", summary.has_power);
         p.set("has_heart_rate", summary.has_heart_rate);
-        state.analytics->track("telemetry_imported", std::move(p));
+        state.export_session.analytics->track("telemetry_imported", std::move(p));
     }
-    if (!state.video_player) {
+    if (!state.playback.player) {
         if (summary_duration) state.duration_seconds = std::fmax(state.duration_seconds, *summary_duration);
         else if (state.duration_seconds < 0) state.duration_seconds = 0;
         state.timeline_canvas.set_video_duration(state.duration_seconds);

@@ -43,9 +43,9 @@ void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     refresh_export_range(state);
     // The player opened ahead may now belong to a clip that no longer follows the active one; a
     // drag step that changed nothing for it must not reopen a file.
-    if (state.next_player_clip != overlay::clip_after_active(state)) {
-        release_player_in_background(state.next_player);
-        state.next_player_clip.reset();
+    if (state.playback.next_player_clip != overlay::clip_after_active(state)) {
+        release_player_in_background(state.playback.next_player);
+        state.playback.next_player_clip.reset();
     }
     if (!state.is_playing()) overlay::preload_next_clip_player(state);
 }
@@ -60,24 +60,24 @@ void refresh(AppState& state) { refresh_clip_list(state, corvanta::timeline::vid
 
 // Keeps the preview frame where it was after the active clip moved on the timeline.
 void follow_playhead(AppState& state) {
-    if (!state.active_clip || !state.video_player) return;
+    if (!state.active_clip || !state.playback.player) return;
     const auto* clip = state.find_clip(*state.active_clip);
     if (!clip) return;
-    state.playhead_time = clip->timeline_start + std::fmax(0.0, state.video_player->position() - clip->source_in_or_zero());
+    state.playhead_time = clip->timeline_start + std::fmax(0.0, state.playback.player->position() - clip->source_in_or_zero());
 }
 
 void close_all_players(AppState& state) {
-    for (auto* slot : {&state.video_player, &state.next_player, &state.retired_player}) {
+    for (auto* slot : {&state.playback.player, &state.playback.next_player, &state.playback.retired_player}) {
         if (*slot) (*slot)->set_paused(true);
         release_player_in_background(*slot);
     }
-    state.next_player_clip.reset();
-    state.playback_state = PlaybackState::Paused;
+    state.playback.next_player_clip.reset();
+    state.playback.state = PlaybackState::Paused;
     state.active_clip.reset();
     state.active_video_path.reset();
-    state.current_video_frame.reset();
-    state.is_scrubbing = false;
-    state.seek = {};
+    state.playback.current_video_frame.reset();
+    state.playback.is_scrubbing = false;
+    state.playback.seek = {};
 }
 
 void ease_flip(AppState& state, std::string_view key, bool on) {
@@ -212,14 +212,14 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
     clip->duration = std::fmax(length - clip->source_in_or_zero(), 0.0);
     if (clip->source_out && *clip->source_out > length) clip->source_out = length;
     corvanta::timeline::operations::recompute_positions(state.timeline);
-    if (state.next_player_clip == id) {  // opened on the old file
-        release_player_in_background(state.next_player);
-        state.next_player_clip.reset();
+    if (state.playback.next_player_clip == id) {  // opened on the old file
+        release_player_in_background(state.playback.next_player);
+        state.playback.next_player_clip.reset();
     }
     if (state.active_clip == id) {
-        release_player_in_background(state.video_player);
-        state.video_player = std::move(*player);
-        (void)state.video_player->seek(std::fmax(state.playhead_time - clip->timeline_start, 0.0) + clip->source_in_or_zero());
+        release_player_in_background(state.playback.player);
+        state.playback.player = std::move(*player);
+        (void)state.playback.player->seek(std::fmax(state.playhead_time - clip->timeline_start, 0.0) + clip->source_in_or_zero());
         audio::apply_audio_to_player(state);
         overlay::apply_active_clip_video_info(state);
     } else {
@@ -246,15 +246,15 @@ void remove_clip(AppState& state, ClipId id) {
             const auto& first = clips.front();
             state.playhead_time = first.timeline_start;
             if (auto player = overlay::open_clip_player(state, first)) {
-                state.video_player = std::move(*player);
-                state.video_player->set_paused(true);
+                state.playback.player = std::move(*player);
+                state.playback.player->set_paused(true);
                 state.active_clip = first.id;
-                (void)state.video_player->seek(first.source_in_or_zero());
+                (void)state.playback.player->seek(first.source_in_or_zero());
                 audio::apply_audio_to_player(state);
                 overlay::apply_active_clip_video_info(state);
             }
         } else {
-            state.playback_state = PlaybackState::Stopped;
+            state.playback.state = PlaybackState::Stopped;
             state.playhead_time = 0;
         }
     }

@@ -134,18 +134,26 @@ std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState&
 
 namespace {
 
+// The newest snapshot's copy when the live value still equals it, else a copy of its own.
+template <typename T, typename Field>
+std::shared_ptr<const T> shared_unchanged(const AppState& state, const T& live, Field field) {
+    if (const UndoSnapshot* newest = state.undo_manager.newest())
+        if (const auto& held = newest->*field; held && *held == live) return held;
+    return std::make_shared<const T>(live);
+}
+
 UndoSnapshot capture_with_tracks(AppState& state, std::string label,
                                  std::shared_ptr<const corvanta::telemetry::TrackManager> tracks) {
     const auto& c = state.overlay_canvas;
     UndoSnapshot s;
     s.label = std::move(label);
-    s.layout = c.layout;
+    s.layout = shared_unchanged(state, c.layout, &UndoSnapshot::layout);
     s.styles = c.capture_styles();
     s.aspect_ratio = c.aspect_ratio;
     s.unit_system = c.unit_system;
     s.rider = {c.ftp, c.cp, c.w_prime, c.rider_weight_kg, c.max_hr, c.max_hr_source, c.max_hr_offset,
                c.target_finish_seconds, c.target_distance_m};
-    s.timeline = state.timeline;
+    s.timeline = shared_unchanged(state, state.timeline, &UndoSnapshot::timeline);
     s.tracks = std::move(tracks);
     s.tracks_merged = state.tracks_merged;
     s.pre_merge = state.pre_merge_snapshot;  // immutable once made: shared, never copied
@@ -190,7 +198,7 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
     const RouteInputs& route_before = before.route;
     const DerivedInputs& derived_before = before.derived;
     auto& c = state.overlay_canvas;
-    c.layout_mut() = std::move(s.layout);
+    if (s.layout) c.layout_mut() = *s.layout;
     if (s.styles) c.apply_styles(*s.styles);
     c.aspect_ratio = s.aspect_ratio;
     c.set_units(s.unit_system);
@@ -203,7 +211,7 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
     c.max_hr_offset = s.rider.max_hr_offset;
     c.target_finish_seconds = s.rider.target_finish_seconds;
     c.target_distance_m = s.rider.target_distance_m;
-    state.timeline = std::move(s.timeline);
+    if (s.timeline) state.timeline = *s.timeline;
     playback::controls::reconcile_open_players(state);  // the preview plays the restored clips
     const auto* primary_before = effective_primary_entry(state);
     const auto primary_id_before = primary_before ? std::optional(primary_before->id) : std::nullopt;

@@ -81,18 +81,16 @@ void make_preview(AppState& state, timeline::ClipId id, const Path& picked, Vide
     const auto* clip = state.find_clip(id);
     state.active_video_path = clip->path;
     state.video_width = clip->resolution.width;
-    state.video_height = clip->resolution.height;
-    state.active_video_fps = clip->fps;
     handlers::set_canvas_video_size(state, clip->resolution.width, clip->resolution.height);
     player.set_paused(true);
-    state.video_player = std::move(player);
+    state.playback.player = std::move(player);
     handlers::audio::apply_audio_to_player(state);
     state.active_clip = id;
     state.playhead_time = 0;
-    state.playback_state = PlaybackState::Paused;
+    state.playback.state = PlaybackState::Paused;
     state.screen = Screen::Editor;
     start_editor_tour(state);
-    report_video_preview_started(state, picked, false, state.preview_software_decode ? "software" : "hardware",
+    report_video_preview_started(state, picked, false, state.playback.software_decode ? "software" : "hardware",
                                  clip->is_hdr);
     state.timeline_canvas.set_active_clip(id);
 }
@@ -113,19 +111,19 @@ Task embedded_gps_probe(const Path& path, timeline::ClipId id) {
 PlayerOpener default_player_opener() { return player::open_preview_player; }
 
 void pause_for_dialog(AppState& state) {
-    if (state.video_player) state.video_player->set_paused(true);
-    state.playback_state = PlaybackState::Paused;
+    if (state.playback.player) state.playback.player->set_paused(true);
+    state.playback.state = PlaybackState::Paused;
 }
 
 Task handle_video_files_selected(AppState& state, std::optional<PathList> paths) {
     if (!paths) return Task::none();
-    if (!state.open_player) state.open_player = default_player_opener();
+    if (!state.playback.open_player) state.playback.open_player = default_player_opener();
     const std::size_t batch_size = paths->size();
     // What the open dialog's thread read already; else (a drop, a test, a recovered project) it is
     // read here.
-    const bool had_player = state.video_player.has_value();
+    const bool had_player = state.playback.player.has_value();
     auto probed = take_probed_videos(*paths);
-    if (!probed) probed = probe_videos(std::move(*paths), state.open_player, had_player, state.preview_software_decode);
+    if (!probed) probed = probe_videos(std::move(*paths), state.playback.open_player, had_player, state.playback.software_decode);
     bool added = false;
     std::vector<Task> gps_probes;
     for (ProbedVideo& video : probed->videos) {
@@ -136,21 +134,21 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             handlers::notices::set_notice(state, *video.unusable, NoticeKind::Error);
             continue;
         }
-        const bool first_clip = !state.video_player.has_value();
+        const bool first_clip = !state.playback.player.has_value();
         if (video.not_a_video) {
             log::warn(kTarget, "[VIDEO-OPEN] not a video: {}", *video.not_a_video);
             handlers::notices::set_notice(state, failure_notice(first_clip, *video.not_a_video), NoticeKind::Error);
             continue;
         }
         const std::int32_t rotation = video.rotation;
-        PlayerOpenRequest request{path.string(), rotation, first_clip && state.preview_software_decode};
+        PlayerOpenRequest request{path.string(), rotation, first_clip && state.playback.software_decode};
         if (!video.opened || video.request.software_decode != request.software_decode) {
             // Read for another editor state (the preview changed meanwhile): opened again as now asked.
             if (video.opened && *video.opened) {
                 std::optional<VideoPlayer> spare(std::move(**video.opened));
                 release_player_in_background(spare);
             }
-            video.opened = state.open_player(request);
+            video.opened = state.playback.open_player(request);
             if (*video.opened) {
                 video.metadata = video::metadata::extract_video_metadata(path.string());
                 video.hdr = player::probe_is_hdr(path);
@@ -192,12 +190,12 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
         if (tasks::path_has_extension(path, "insv"))
             timeline::reframe::prepare_360_clip(state.timeline.clips, id, path, app::reframe::same_recording);
         if (first_clip && state.timeline.clips.size() == 1) make_preview(state, id, path, std::move(*opened));
-        else if (!state.next_player && request.software_decode == state.preview_software_decode &&
+        else if (!state.playback.next_player && request.software_decode == state.playback.software_decode &&
                  handlers::overlay::clip_after_active(state) == id) {
             // Already open, at its start and decoding as the preview does: the next clip's player.
             opened->set_paused(true);
-            state.next_player = std::move(*opened);
-            state.next_player_clip = id;
+            state.playback.next_player = std::move(*opened);
+            state.playback.next_player_clip = id;
         } else {
             std::optional<VideoPlayer> spare(std::move(*opened));
             release_player_in_background(spare);
@@ -217,10 +215,10 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     // The clips' players and readers are no snapshot's: the history starts after the import.
     handlers::undo::start_history_after_import(state);
     state.has_unsaved_changes = true;
-    if (state.analytics) {
+    if (state.export_session.analytics) {
         json::Value p = json::Value::object();
         p.set("batch_size", static_cast<std::uint64_t>(batch_size));  // failed files count too
-        state.analytics->track("video_imported", std::move(p));
+        state.export_session.analytics->track("video_imported", std::move(p));
     }
     handlers::sync::auto_sync_on_import(state);
     return Task::batch(std::move(gps_probes));

@@ -82,13 +82,13 @@ void change_theme(AppState& state, ThemeType theme) {
     state.overlay_canvas.set_segment_theme_type(theme);
     state.segment_overlay.theme = compositor::overlay::segment_theme_preset(theme);
     stored(state);
-    if (state.analytics) {
+    if (state.export_session.analytics) {
         auto props = json::Value::object();
         const auto index = static_cast<std::size_t>(theme);
         props.set("theme", std::string(index < std::size(compositor::segment_overlay::kThemeTypeTexts)
                                            ? compositor::segment_overlay::kThemeTypeTexts[index]
                                            : "Modern"));
-        state.analytics->track("theme_changed", std::move(props));
+        state.export_session.analytics->track("theme_changed", std::move(props));
     }
 }
 

@@ -150,13 +150,13 @@ namespace {
 
 void reset_project_state(AppState& state) {
     // The old player stops on a thread of its own: opening a project does not wait for it.
-    if (state.video_player) handlers::project::load::drop_player_in_background(std::move(*state.video_player));
-    state.video_player.reset();
+    if (state.playback.player) handlers::project::load::drop_player_in_background(std::move(*state.playback.player));
+    state.playback.player.reset();
     // The waiting players belong to the old clips; clip ids start over, so a kept one could
     // stand in for a different file of the new project.
-    release_player_in_background(state.next_player);
-    release_player_in_background(state.retired_player);
-    state.next_player_clip.reset();
+    release_player_in_background(state.playback.next_player);
+    release_player_in_background(state.playback.retired_player);
+    state.playback.next_player_clip.reset();
     state.active_clip.reset();
     timeline::operations::clear_timeline(state.timeline);
     state.clip_metadata.clear();
@@ -176,7 +176,7 @@ void reset_project_state(AppState& state) {
     state.kelvo_overlays = {};
     state.kelvo_timeline_clips = {};
     state.project_carry_over = {};
-    state.strava_loading = false;
+    state.strava.loading = false;
 }
 
 // The clip could not be used: keep it so that a save writes it back.
@@ -259,7 +259,7 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
             continue;
         }
         const ClipOpenRequest request{clip.path, *url, clip.flip_horizontal, clip.flip_vertical, clip.rotation,
-                                      state.preview_software_decode};
+                                      state.playback.software_decode};
         auto player = services.open_clip(request);
         if (!player) {
             log::event(log::Level::Error, kPlayDebug,
@@ -316,7 +316,7 @@ bool has_any_telemetry(const AppState& state) {
 
 // Step 9: the Strava project-load flag and a duration for a project without clips.
 void settle_duration(AppState& state) {
-    if (!state.strava_loading) state.strava_project_load = false;
+    if (!state.strava.loading) state.strava.project_load = false;
     if (state.timeline_canvas.video_duration >= 0.01 || !has_any_telemetry(state)) return;
     const double telemetry_duration = state.track_manager.combined_duration_seconds().value_or(0.0);
     if (telemetry_duration > state.timeline_canvas.video_duration) {
@@ -335,12 +335,12 @@ void seek_to_saved_position(AppState& state, double last_position) {
     state.playhead_time = t;
     handlers::overlay::select_clip_at_playhead(state);
     state.timeline_canvas.set_playhead(state.playhead_time);
-    if (!state.video_player) return;
-    state.seek = {};
-    state.seek.in_flight = true;
-    state.seek.in_flight_target = state.playhead_time;
+    if (!state.playback.player) return;
+    state.playback.seek = {};
+    state.playback.seek.in_flight = true;
+    state.playback.seek.in_flight_target = state.playhead_time;
     if (handlers::playback::controls::seek_active_clip(state, state.playhead_time, true, false)) {
-        state.seek = {};  // the player refused: it stays where it is and the tick follows it
+        state.playback.seek = {};  // the player refused: it stays where it is and the tick follows it
     }
 }
 
@@ -350,7 +350,7 @@ void restore_position(AppState& state, const project::Project& project) {
         state.segment_filter = project.strava->segment_filter;
         state.segments_collapsed = project.strava->segments_collapsed;
     }
-    state.playback_state = PlaybackState::Paused;
+    state.playback.state = PlaybackState::Paused;
     seek_to_saved_position(state, project.timeline.last_position);
     if (project.telemetry && project.telemetry->trim && state.telemetry_duration > 0.0) {
         const double in = clamp_to(project.telemetry->trim->in_point, 0.0, state.telemetry_duration);
@@ -385,7 +385,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
 
 // Step 12: the editor opens when there is something to show.
 void open_editor(AppState& state) {
-    if (!state.video_player && !state.telemetry_track) return;
+    if (!state.playback.player && !state.telemetry_track) return;
     state.screen = Screen::Editor;
     if (state.native_menu_installed) menu::set_project_items_enabled(true);
     handlers::refresh_arrange_menu(state);
@@ -428,8 +428,8 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     state.project_carry_over.created_at = project.created_at;
     steps::restore_settings(state, project);
     // The project's audio before the first player opens, so that it plays at the project's volume.
-    state.audio_volume = project.audio.volume;
-    state.audio_muted = project.audio.muted;
+    state.playback.audio_volume = project.audio.volume;
+    state.playback.audio_muted = project.audio.muted;
 
     std::map<std::uint64_t, ClipId> id_map;
     state.keep_project_layout = true;

@@ -199,7 +199,7 @@ project::Project build_project(const AppState& state, Samples samples) {
     p.strava = build_strava(state);
     p.segment_overlay = build_segment_overlay(state);
     p.animation_tracks = state.animation_tracks.tracks;
-    p.audio = {state.audio_volume, state.audio_muted};
+    p.audio = {state.playback.audio_volume, state.playback.audio_muted};
     p.sport = state.project_sport_type;
     p.project_path = state.project_path;
     if (samples == Samples::Stored) fill_samples(p, save_samples_of(state));

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "app/project_io/project_state.h"
+#include "app/steps/project_state.h"
 #include "project/camera_shot.h"
 #include "project/timeline_records.h"
 #include "timeline/clip.h"

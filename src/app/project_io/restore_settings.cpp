@@ -125,7 +125,7 @@ void restore_settings(AppState& state, const project::Project& project) {
     restore_styles(state, project.overlay);
     restore_layout(state, project.overlay);
     if (project.segment_overlay) restore_segment_theme(state, *project.segment_overlay);
-    state.strava_project_load = true;
+    state.strava.project_load = true;
 }
 
 }  // namespace corvanta::app::project_io::steps

@@ -70,7 +70,7 @@ MissingCounts count_missing(const std::vector<strava_types::StravaSegment>& segm
 void request_enrichment(AppState& state, const ApplyServices& services) {
     const auto missing = count_missing(state.segments);
     if (missing.gradients + missing.second_best == 0 && missing.ghost_tracks == 0) return;
-    if (!state.strava_connection.connected() || !services.enrich_segments) return;
+    if (!state.strava.connection.connected() || !services.enrich_segments) return;
     const auto sent = services.enrich_segments(state.segments, state.telemetry_source.strava_activity_id.value_or(0));
     if (!sent) {
         log::event(log::Level::Warn, kTarget, "[PROJECT LOAD] Failed to start segment enrichment",
@@ -79,7 +79,7 @@ void request_enrichment(AppState& state, const ApplyServices& services) {
     }
     // The results count the segments in the order they were sent: the list as it stands.
     for (std::size_t i = 0; i < state.segments.size(); ++i) state.segments[i].load_index = i;
-    state.strava_loading = true;
+    state.strava.loading = true;
     log::event(log::Level::Info, kTarget, "[PROJECT LOAD] Started async segment enrichment",
                {{"missing_gradients", missing.gradients},
                 {"missing_ghost_tracks", missing.ghost_tracks},
@@ -205,12 +205,12 @@ void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy,
     std::optional<std::int64_t> activity_id;
     if (legacy.embedded_data && legacy.embedded_data->strava_activity_id) activity_id = legacy.embedded_data->strava_activity_id;
     else if (strava) activity_id = strava->activity_id;
-    if (activity_id && state.strava_connection.connected()) {
+    if (activity_id && state.strava.connection.connected()) {
         state.telemetry_source.strava_activity_id = activity_id;
         state.telemetry_offset = legacy.offset_seconds;
         if (services.load_activity) {
             if (const auto sent = services.load_activity(*activity_id)) {
-                state.strava_loading = true;
+                state.strava.loading = true;
                 log::event(log::Level::Info, kTarget, "[PROJECT LOAD V1] Started async Strava data loading",
                            {{"activity_id", *activity_id}});
             } else {

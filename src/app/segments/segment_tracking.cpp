@@ -26,7 +26,7 @@ bool is_segment_kind(compositor::layout::OverlayType kind) {
 std::vector<ui::timeline::SegmentRow> segment_markers(const AppState& state) {
     std::vector<ui::timeline::SegmentRow> markers;
     markers.reserve(state.segments.size());
-    const bool linked = state.strava_connection.connected();
+    const bool linked = state.strava.connection.connected();
     for (const auto& s : state.segments)
         markers.push_back(timeline_segment_marker(s, state.telemetry_offset, state.track_manager, linked));
     return markers;
@@ -64,7 +64,6 @@ void after_segments_changed(AppState& state) {
                                  [&](const auto& e) { return e.id == *state.selected_overlay; });
     if (it == elements.end() || !is_segment_kind(it->overlay_type)) return;
     state.selected_overlay.reset();
-    state.selected_overlay_flag = false;
     state.overlay_canvas.set_selected_overlay(std::nullopt);
     handlers::refresh_arrange_menu(state);
 }
@@ -191,7 +190,7 @@ std::optional<SegmentResultSummary> segment_result_summary(const strava_types::S
 }
 
 void update_segment_tracking(AppState& state) {
-    if (!state.strava_connection.connected()) {
+    if (!state.strava.connection.connected()) {
         if (!state.active_segment_indices.empty()) {
             state.active_segment_indices.clear();
             state.segment_overlay.clear();

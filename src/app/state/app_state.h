@@ -14,16 +14,17 @@
 #include <vector>
 
 #include "app/message/payload_types.h"
-#include "app/export_state/analytics_client.h"
-#include "app/export_state/export_state.h"
-#include "app/np_calculator.h"
 #include "app/camera_moves/move_library.h"
 #include "app/pending_types.h"
 #include "app/state/animation_library_state.h"
 #include "app/state/camera_edit_state.h"
+#include "app/state/export_session_state.h"
+#include "app/state/kelvo_state.h"
+#include "app/state/strava_session_state.h"
 #include "app/state/style_edit_state.h"
 #include "app/state/sync_view_state.h"
-#include "app/project_io/project_state.h"
+#include "app/state/tile_map_state.h"
+#include "app/steps/project_state.h"
 #include "app/segments/strava_segment.h"
 #include "app/player/video_player.h"
 #include "app/ui_animations.h"
@@ -41,6 +42,7 @@
 #include "telemetry/track_manager.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/map_composition.h"
+#include "app/state/playback_session.h"
 #include "ui/timeline/canvas_state.h"
 #include "timeline/clip.h"
 #include "timeline/steering.h"
@@ -48,9 +50,6 @@
 #include "timeline/timeline.h"
 #include "ui/tour.h"
 
-namespace corvanta::strava {
-class StravaService;
-}
 namespace corvanta::maps {
 namespace raster_service {
 class RasterTileService;  // held by pointer: the state's destructor (app_state.cpp) sees it whole
@@ -102,35 +101,6 @@ struct InlineNumberEditor {
     std::string text;
 };
 
-struct TourOverlayStyle {
-    std::chrono::milliseconds transition{300};
-    bool enabled = true;
-    Color backdrop{0, 0, 0, 0.7f};
-    Color card{0.15f, 0.15f, 0.18f, 1};
-    Color title{1, 1, 1, 1};
-    Color text{0.78f, 0.78f, 0.82f, 1};
-    Color accent{1.0f, 0.42f, 0.21f, 1};
-    Color button_text{1, 1, 1, 1};
-    Color highlight{1, 1, 1, 0.3f};
-    float title_size = 12, heading_size = 18, body_size = 14, radius = 8, padding = 8;
-    bool flag_a = false, flag_b = true;
-};
-
-enum class DecodeErrorKind : std::uint8_t {
-    UnsupportedCodec, CorruptContainer, MissingMoov, IoError, FormatNegotiation, Unknown
-};
-
-// The video decode errors of this run, summed up in one event when the program closes.
-struct DecodeErrorStats {
-    std::uint32_t total = 0;
-    std::optional<DecodeErrorKind> first_kind;
-    std::optional<std::string> first_container;  // the first failing file's extension
-    MonoClock::time_point session_start{};
-    std::optional<MonoClock::time_point> first_error, last_error;
-};
-
-enum class PlaybackState : std::uint8_t { Stopped, Playing, Paused };
-
 // ---- editor loop -------------------------------------------------------------------------
 enum class Screen : std::uint8_t { Welcome = 0, Editor = 1 };
 
@@ -139,21 +109,6 @@ struct UnsavedChangesAction {
     enum class Kind : std::uint8_t { NewProject, CloseWindow, OpenProject };
     Kind kind = Kind::NewProject;
     std::optional<Path> project;  // OpenProject: the project to open
-};
-
-// The playhead seeks of the preview player: the one in flight and the latest scrub target.
-struct PreviewSeek {
-    bool in_flight = false;
-    bool coarse = false;
-    std::optional<double> in_flight_target;
-    std::optional<double> pending_target;
-    bool resume_after = false;
-    // Where the data of a file cut short ends (its media time), once a seek found that end.
-    struct ReadableEnd {
-        Path path;
-        std::optional<double> media_time;
-    };
-    std::optional<ReadableEnd> readable_end;
 };
 
 // The single clip selected on the timeline: a video clip, or the telemetry clip.
@@ -243,14 +198,13 @@ struct AppState {
     UndoManager undo_manager;
     std::optional<SportType> project_sport_type;
     std::uint8_t segment_view = 0;
-    std::uint32_t video_width = 1920, video_height = 1080;
+    std::uint32_t video_width = 1920;
     bool tracks_merged = false;
 
     // Editor views
     OverlayCanvas overlay_canvas{compositor::layout::overlay_layout::no_telemetry_default_layout()};
     ui::timeline::TimelineCanvas timeline_canvas;
     std::optional<ElementId> selected_overlay;
-    bool selected_overlay_flag = false;
     std::optional<WordPair> selected_animation_clip;  // (track id, clip id)
     bool layout_editing = false, animation_editing = false;
     float left_sidebar_width = 280, right_sidebar_width = 240;
@@ -275,12 +229,9 @@ struct AppState {
     std::string mini_map_rotation_input = "0";
     // The last Strava FTP sync's outcome ("FTP set to 250W", "Syncing from Strava..."); none before any.
     std::optional<std::string> ftp_sync_status;
-    std::optional<std::uint32_t> race_goal_seconds;
     bool telemetry_export_as_csv = false;
     AnimationLibraryState animation_library;
     std::map<std::string, PreviewImage> animation_thumbnails;  // by library animation id
-    std::map<camera_moves::MoveKey, ui::ImageHandle> camera_move_pictures;
-    std::optional<camera_moves::MoveKey> previewed_move;  // the move being played on the ride
     bool keyboard_shortcuts_visible = false;
     bool show_about_dialog = false;
     bool athletes_expanded = false;
@@ -290,7 +241,6 @@ struct AppState {
     StyleEditState style_edit;
     UiAnimations ui_animations;
     ui::TourManager tour_manager;
-    TourOverlayStyle tour_overlay;
     SyncViewState sync_view;
     // Overlay-list drag
     std::optional<OverlayListDrag> list_drag;
@@ -306,56 +256,17 @@ struct AppState {
     std::optional<ListViewport> list_viewport;
     PresetLibraryState presets;
     bool settings_modal_open = false;
-    // 360 steering
-    std::optional<timeline::camera_steer::SteerTake> steer_take;
-    timeline::ShotCurve default_shot_move = timeline::ShotCurve::Smooth;  // the Move of new Shots
-    CameraEditState camera;
+    CameraEditState camera;  // the 360 recordings, Shots, steering and Moves
 
     // Online services
-    StravaConnection strava_connection;
-    std::optional<::corvanta::strava::StravaOAuthConfig> strava_oauth_config;  // absent: sign-in shows what is missing
-    bool strava_request_pending = false, strava_second_request_pending = false;
-    // The Strava service thread, started on first use and kept until the program ends.
-    std::shared_ptr<::corvanta::strava::StravaService> strava_service;
-    std::optional<std::uint64_t> last_strava_activity_id;  // survives disconnects
-    bool strava_zones_pending = false;                     // a heart-rate zone sync is outstanding
-    std::optional<std::pair<std::uint64_t, std::string>> strava_segment_progress;  // index, name
-    std::uint64_t strava_segment_total = 0;
-    std::uint32_t strava_api_error_count = 0;  // stays at the maximum
-    bool tile_requests_pending = false;
-    // Tile-map overlays: their tile service (kept once made), the maps waiting for tiles by view
-    // and where each view was last requested (longitude, latitude, zoom).
-    std::unique_ptr<maps::RasterTileService> tile_map_service;
-    std::map<compositor::overlay::TileKey, PendingMapComposition> tile_map_pending;
-    std::map<compositor::overlay::TileKey, std::tuple<double, double, std::uint8_t>> tile_map_last_request;
-    std::optional<compositor::overlay::TileKey> tile_map_current_key;
-    std::optional<std::tuple<double, double, std::uint8_t>> tile_map_requested_view;
-    std::uint64_t tile_map_generation = 0;
+    StravaSessionState strava;
+    TileMapState tile_map;
     SegmentOverlayState segment_overlay;
-    NpCalculator np_calculator;
 
-    // Export: the dialog and its preview copy, the run status, the service and its figures.
-    std::optional<ExportDialogState> export_dialog;
-    std::optional<OverlayCanvas> export_preview_canvas;
-    std::optional<Path> export_output_folder;  // the folder of this run's last export
-    ExportRunStatus export_status;
-    ExportServiceHandle export_service;  // created at the first export start
-    ExportPerfStats export_perf;
-    std::shared_ptr<AnalyticsClient> analytics;  // absent while analytics is off
+    ExportSessionState export_session;
 
-    // Playback and audio
-    std::optional<VideoPlayer> video_player;
-    PlaybackState playback_state = PlaybackState::Stopped;
-    float audio_volume = 1.0f;
-    bool audio_muted = false;
-    MonoClock::time_point last_overlay_refresh{};
-    DecodeErrorStats decode_error_stats;
+    PlaybackSession playback;
 
-    // 360 recordings
-    std::map<Path, SharedRecording360> recording_rigs;
-    std::set<Path> failed_recordings, aligned_recordings;
-    std::map<Path, std::string> recording_failures;  // why each failed recording could not be read
-    std::uint64_t last_move_pictures_signature = 0;
 
     // ---- Project apply and build ------------------------------------------------------
     // Clips of the loaded project whose files could not be opened; written back on save.
@@ -375,22 +286,12 @@ struct AppState {
     project_io::TelemetryTrim telemetry_trim;
     project::SegmentFilter segment_filter = project::SegmentFilter::All;
     std::optional<bool> pending_segment_visibility;  // segments-on-import choice of a user's load
-    // A Strava background job (an activity load, the athlete sync or a project load's requests) runs.
-    bool strava_loading = false;
-    bool strava_project_load = false;  // an arriving activity keeps the project's layout
     // Set while a project is applied: a first track completes the project's layout instead of
     // switching the telemetry overlays on.
     bool keep_project_layout = false;
     project::overlay::KelvoOverlayList kelvo_overlays;
     project::overlay::KelvoClipList kelvo_timeline_clips;
-    // The texts of the Kelvo inspector's text fields, by overlay id + U+001F + override key.
-    std::unordered_map<std::string, std::string> kelvo_parameter_drafts;
-    // The Kelvo presets known to the editor; overlays that refer to a preset resolve through it.
-    std::vector<project::overlay::KelvoPresetRecord> kelvo_preset_library;
-    // The overlay whose "Save Kelvo Preset" dialog is open, and the dialog's two texts.
-    std::optional<std::string> kelvo_preset_save;
-    std::string kelvo_preset_name_input;
-    std::string kelvo_preset_description_input;
+    KelvoState kelvo;
     project::AnimationTrackStore animation_tracks;
     project_io::ProjectCarryOver project_carry_over;
     std::optional<MonoClock::time_point> last_autosave;  // of the last successful autosave
@@ -398,20 +299,11 @@ struct AppState {
     // ---- editor loop: screen, notices, active video, preview players, project lifecycle ----
     Screen screen = Screen::Welcome;
     std::uint64_t notice_sequence = 0;
-    double active_video_fps = 30.0;
     std::optional<std::string> primary_telemetry_name;
     std::optional<Path> primary_telemetry_file;
     std::optional<telemetry::TelemetryPoint> current_sample;
     DerivedProfiles derived_profiles;
     double duration_seconds = 0.0;  // the playable length of the timeline
-    std::optional<VideoPlayer> next_player;
-    std::optional<timeline::ClipId> next_player_clip;
-    std::optional<VideoPlayer> retired_player;
-    PlayerOpener open_player;  // the program's player; tests script their own
-    bool preview_software_decode = false;
-    SharedVideoFrame current_video_frame;
-    PreviewSeek seek;
-    bool is_scrubbing = false;
     std::optional<PendingClipRemoval> pending_clip_removal;
     bool timecode_editing = false;
     std::string timecode_input;
@@ -431,7 +323,7 @@ struct AppState {
         std::string eula, privacy_policy, terms;
     } legal_pages;
 
-    bool is_playing() const { return playback_state == PlaybackState::Playing; }
+    bool is_playing() const { return playback.state == PlaybackState::Playing; }
     const timeline::Clip* find_clip(ClipId id) const;
 };
 

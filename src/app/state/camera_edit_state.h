@@ -1,19 +1,25 @@
 #pragma once
-// What the 360 camera handlers keep between messages: the selected Shot or stop, a camera-lane key
-// drag, the copied Shot, steering, the picture drag and menu, the Moves-tab drag and preview, and
-// the recording times the rigs report.
+// What the 360 camera handlers keep between messages: the recordings' rigs and what failed to read,
+// the selected Shot or stop, a camera-lane key drag, the copied Shot, steering and its take, the
+// picture drag and menu, the Moves tab's drag, pictures and preview, and the recording times the
+// rigs report.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "app/camera_moves/move_library.h"
+#include "app/message/shared_rig.h"
 #include "timeline/camera_types.h"
 #include "timeline/clip.h"
+#include "timeline/steering.h"
+#include "ui/image.h"
 
 namespace corvanta::app {
 
@@ -144,6 +150,11 @@ struct PictureMenu {
 };
 
 struct CameraEditState {
+    // 360 recordings: the rig of each file, and the files that could not be read (with why) or
+    // that were aligned.
+    std::map<std::filesystem::path, SharedRecording360> rigs;
+    std::set<std::filesystem::path> failed_recordings, aligned_recordings;
+    std::map<std::filesystem::path, std::string> recording_failures;
     CameraSelection selection;
     std::optional<CameraKeyHighlight> key_highlight;
     std::optional<LaneDrag> lane_drag;
@@ -156,6 +167,11 @@ struct CameraEditState {
     PictureMenu picture_menu;
     std::optional<MoveDrag> move_drag;
     std::optional<MovePreview> move_preview;
+    std::map<camera_moves::MoveKey, ui::ImageHandle> move_pictures;
+    std::optional<camera_moves::MoveKey> previewed_move;  // the move being played on the ride
+    std::uint64_t last_move_pictures_signature = 0;
+    std::optional<timeline::camera_steer::SteerTake> steer_take;
+    timeline::ShotCurve default_shot_move = timeline::ShotCurve::Smooth;  // the Move of new Shots
     // When each clip's recording started (the rig's first GPS time).
     std::map<timeline::ClipId, std::chrono::sys_time<std::chrono::milliseconds>> recording_times;
 };

@@ -46,7 +46,7 @@ AppState build_initial_state(bool crashed) {
     // The saved sign-in (refreshed when it expires within five minutes) and the sign-in settings.
     apply_saved_strava_tokens(s, strava::load_saved_tokens(), std::chrono::system_clock::now());
     if (auto config = strava::oauth_config())
-        s.strava_oauth_config = std::move(*config);
+        s.strava.oauth_config = std::move(*config);
     else
         log::event(log::Level::Debug, kTarget, "Strava sign-in not configured", {{"error", config.error().display()}});
     return s;
@@ -55,7 +55,7 @@ AppState build_initial_state(bool crashed) {
 void apply_saved_strava_tokens(AppState& s, std::optional<strava::TokenResponse> tokens,
                                std::chrono::system_clock::time_point now) {
     if (!tokens) {
-        s.strava_connection = StravaConnection{};
+        s.strava.connection = StravaConnection{};
         return;
     }
     const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(now)};
@@ -67,7 +67,7 @@ void apply_saved_strava_tokens(AppState& s, std::optional<strava::TokenResponse>
     c.month = static_cast<unsigned>(day.month());
     c.page = 1;
     c.tokens = std::move(tokens);
-    s.strava_connection = std::move(c);
+    s.strava.connection = std::move(c);
 }
 
 namespace {
@@ -122,7 +122,7 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
 
     s.legal_pages = handlers::legal::legal_pages_from_environment();
 
-    s.analytics = start_analytics();
+    s.export_session.analytics = start_analytics();
 
     s.timeline_canvas.set_playhead_centiseconds(ui.show_playhead_centiseconds);
     s.timeline_canvas.camera_keyframes = ui.camera_keyframes;
@@ -138,11 +138,11 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
         log::debug(kTarget, "Updater not available in development mode");
 
     const auto now = MonoClock::now();
-    s.last_overlay_refresh = now;
-    s.decode_error_stats.session_start = now;
+    s.playback.last_overlay_refresh = now;
+    s.playback.decode_error_stats.session_start = now;
 
     // Disconnected until the full start-up reads the saved sign-in (build_initial_state).
-    s.strava_connection = StravaConnection{};
+    s.strava.connection = StravaConnection{};
     s.segment_overlay.theme = compositor::overlay::segment_theme_preset(compositor::segment_overlay::ThemeType::Modern);
 
     s.inspector_open_sections = state::default_inspector_section_sets();

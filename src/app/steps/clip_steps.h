@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/project_io/project_state.h"
+#include "app/steps/project_state.h"
 #include "core/json/date_time.h"
 #include "timeline/clip.h"
 

@@ -39,6 +39,9 @@ public:
     std::optional<std::string> undo_label() const;
     std::optional<std::string> redo_label() const;
 
+    // The snapshot the next undo would restore, if any (what a new snapshot may share pieces with).
+    const UndoSnapshot* newest() const { return undo_.empty() ? nullptr : &undo_.back(); }
+
     std::size_t undo_depth() const { return undo_.size(); }
     std::size_t redo_depth() const { return redo_.size(); }
     std::size_t max_depth() const { return max_depth_; }

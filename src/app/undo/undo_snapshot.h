@@ -1,6 +1,7 @@
 #pragma once
-// The labelled copy of the editable state that the undo stack keeps. Telemetry tracks are large
-// and rarely change between edits, so consecutive snapshots share one immutable copy of them.
+// The labelled copy of the editable state that the undo stack keeps. Telemetry tracks, the layout
+// and the timeline are large and most edits change at most one of them, so consecutive snapshots
+// share one immutable copy of each that did not change.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,12 +31,12 @@ struct RiderAndRaceSettings {
 
 struct UndoSnapshot {
     std::string label;
-    compositor::layout::OverlayLayout layout = compositor::layout::OverlayLayout::empty();
+    std::shared_ptr<const compositor::layout::OverlayLayout> layout;
     std::optional<compositor::style::OverlayStyles> styles;
     std::uint8_t aspect_ratio = 0;
     std::uint8_t unit_system = 1;
     RiderAndRaceSettings rider;
-    timeline::Timeline timeline;
+    std::shared_ptr<const timeline::Timeline> timeline;
     std::shared_ptr<const telemetry::TrackManager> tracks;
     // The automatic merge: its flag and the tracks as they were before it.
     bool tracks_merged = false;

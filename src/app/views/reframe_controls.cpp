@@ -48,7 +48,7 @@ double clip_time(const AppState& state, const timeline::Clip& clip) {
     return std::fmax(state.playhead_time - clip.timeline_start, 0.0) + clip.source_in_or_zero();
 }
 
-bool live_aim(const AppState& state, const timeline::Clip& clip) { return state.steer_take && state.steer_take->clip_id == clip.id; }
+bool live_aim(const AppState& state, const timeline::Clip& clip) { return state.camera.steer_take && state.camera.steer_take->clip_id == clip.id; }
 
 ui::ButtonStyle current_chip(const ui::Theme&, ui::Status) {
     ui::ButtonStyle b;
@@ -235,7 +235,7 @@ std::string reframe_hint_text(const AppState& state) {
 std::string looking_label(const AppState& state) {
     const auto* clip = active_360(state);
     if (!clip) return {};
-    if (live_aim(state, *clip)) return inspector::look_direction_label(state.steer_take->follower.current);
+    if (live_aim(state, *clip)) return inspector::look_direction_label(state.camera.steer_take->follower.current);
     if (auto shot = current_shot_name(state)) return *shot;
     // The view the picture shows: a previewed Move's while it loops, else the camera's at the playhead.
     const double t = clip_time(state, *clip);
@@ -246,10 +246,10 @@ std::string looking_label(const AppState& state) {
 std::vector<ui::Element> reframe_layers(const AppState& state) {
     std::vector<ui::Element> layers;
     const auto* clip = active_360(state);
-    if (!clip || !state.video_player) return layers;
+    if (!clip || !state.playback.player) return layers;
     // A recording whose camera data could not be read takes no camera edits: nothing to offer.
     const auto& recording = clip->reframe->original;
-    if (!state.recording_rigs.count(recording) && state.failed_recordings.count(recording)) return layers;
+    if (!state.camera.rigs.count(recording) && state.camera.failed_recordings.count(recording)) return layers;
     if (auto canvas = reframe_layer(state)) layers.push_back(std::move(*canvas));
     layers.push_back(state.camera.steer_mode ? controls(state, *clip) : reframe_button(state));
     if (auto label = preview_label(state, *clip)) layers.push_back(std::move(*label));

@@ -40,7 +40,7 @@ ui::Element empty_state() {
 }
 
 ui::Element mute_corner(const AppState& state) {
-    auto b = ui::button(state.audio_muted ? look::icon(Icon::SpeakerMuted, 18, look::kMuted)
+    auto b = ui::button(state.playback.audio_muted ? look::icon(Icon::SpeakerMuted, 18, look::kMuted)
                                           : look::icon(Icon::Speaker, 18, {1, 1, 1, 0.7f}));
     b.style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message{Message::Audio{AudioMessage::ToggleAudioMute{}}});
     b.id("preview.mute");
@@ -73,26 +73,26 @@ Message canvas_message(const compositor::overlay::CanvasMessageValue& value) {
 }  // namespace
 
 ui::Element video_surface(const AppState& state) {
-    if (!state.video_player) {
+    if (!state.playback.player) {
         auto c = filled(look::label("Loading video...", 0, look::kMuted));
         c.center();
         return c;
     }
     // A 360 recording is shown stitched or not at all: its two raw lenses are no picture to edit.
     if (const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
-        clip && clip->reframe && !state.recording_rigs.count(clip->reframe->original)) {
-        const bool failed = state.failed_recordings.count(clip->reframe->original) > 0;
+        clip && clip->reframe && !state.camera.rigs.count(clip->reframe->original)) {
+        const bool failed = state.camera.failed_recordings.count(clip->reframe->original) > 0;
         auto c = filled(look::label(failed ? "Couldn't read the 360 data in this recording" : "Preparing 360\xC2\xB0\xE2\x80\xA6", 0,
                                     look::kSecondary));
         c.center().id("preview.360_state");
         return c;
     }
-    const auto& frame = state.current_video_frame;
+    const auto& frame = state.playback.current_video_frame;
     // A 360 recording's frame holds both lenses; the primitive stitches the current view from them.
     auto view = frame && frame->bgra
                     ? corvanta::video::mpv::video_view(frame->bgra, frame->width, frame->height, frame->position,
                                                        ::corvanta::app::reframe::preview_stitch(state, frame->width, frame->height))
-                    : corvanta::video::mpv::video_view(nullptr, state.video_player->width(), state.video_player->height());
+                    : corvanta::video::mpv::video_view(nullptr, state.playback.player->width(), state.playback.player->height());
     view.width(ui::Length::fill()).height(ui::Length::fill());
     auto c = filled(view);
     c.background({0, 0, 0, 1});
@@ -137,10 +137,10 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
 ui::Element video_preview(const AppState& state) {
     const bool telemetry = !state.track_manager.entries.empty() || state.telemetry_track;
     std::vector<ui::Element> layers;
-    if (!state.video_player && !telemetry) {
+    if (!state.playback.player && !telemetry) {
         layers.push_back(empty_state());
     } else {
-        if (state.video_player) layers.push_back(video_surface(state));
+        if (state.playback.player) layers.push_back(video_surface(state));
         else {
             auto black = filled(ui::space(ui::Length::fill(), ui::Length::fill()));
             black.background({0, 0, 0, 1});
@@ -152,7 +152,7 @@ ui::Element video_preview(const AppState& state) {
         auto reframe = reframe_layers(state);
         auto rest = reframe.begin();
         if (rest != reframe.end()) layers.push_back(std::move(*rest++));
-        if (state.video_player) layers.push_back(mute_corner(state));
+        if (state.playback.player) layers.push_back(mute_corner(state));
         for (; rest != reframe.end(); ++rest) layers.push_back(std::move(*rest));
     }
     auto stack = ui::stack(std::move(layers));

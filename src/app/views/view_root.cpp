@@ -32,7 +32,7 @@ const ModalRow kModalRows[] = {
     {[](const AppState& s) { return s.show_crash_notice; }, crash_notice},
     {[](const AppState& s) { return s.settings_modal_open; }, settings_modal, true},
     {[](const AppState& s) { return s.keyboard_shortcuts_visible; }, shortcuts_dialog, true},
-    {[](const AppState& s) { return s.kelvo_preset_save.has_value(); }, save_kelvo_preset_dialog},
+    {[](const AppState& s) { return s.kelvo.preset_save.has_value(); }, save_kelvo_preset_dialog},
     {[](const AppState& s) { return s.presets.save_dialog_open; }, save_preset_dialog},
     {[](const AppState& s) { return s.sync_view.modal_open; }, sync_modal::view, true},
     {[](const AppState& s) { return export_::export_modal_layer(s).has_value(); },

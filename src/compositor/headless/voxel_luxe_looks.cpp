@@ -6,6 +6,7 @@
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/voxel_luxe/readouts.h"
+#include "compositor/voxel_luxe/sizing.h"
 #include "compositor/voxel_luxe/widgets.h"
 
 namespace corvanta::compositor::headless {
@@ -16,7 +17,6 @@ namespace vl = voxel_luxe;
 using layout::OverlayType;
 
 constexpr float kSpillHeight = 0.7692308f;  // 1 / 1.3
-constexpr float kSpillWidth = 0.7352941f;   // 1 / 1.36
 
 float unit01(double v) { return std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 0.0f; }
 
@@ -96,6 +96,7 @@ std::optional<VoxelLuxeLook> voxel_luxe_speedometer_look(const renders::ReadoutI
         out.content = metric_of(vl::speed_readout(e, speed.value_or(std::nan("")), altitude, in.imperial, decimal));
     }
     out.pack = pixel_or_luxe(look == S::PixelGlow, out.controls);
+    if (out.controls.flame_enabled) out.area = LookArea::FlameSpill;
     return out;
 }
 
@@ -146,11 +147,14 @@ std::optional<PlacedVoxelLuxe> place_voxel_luxe_look(VoxelLuxeLook look, const t
             p.rect = {r.x, r.y, r.w, r.h * 1.3f};
             break;
         case LookArea::Spill:
+        case LookArea::FlameSpill:
         case LookArea::ElevationPanel: {
-            const drawing::RectF c = look.area == LookArea::Spill ? r : drawing::RectF{r.x, r.y, 0.56f * r.w, 0.44f * r.h};
-            p.data.content_height_fraction = kSpillHeight;
-            p.data.content_width_fraction = kSpillWidth;
-            p.rect = {c.x - 0.18f * c.w, c.y, c.w * 1.36f, c.h * 1.3f};
+            const drawing::RectF c = look.area == LookArea::ElevationPanel ? drawing::RectF{r.x, r.y, 0.56f * r.w, 0.44f * r.h} : r;
+            const auto spill = vl::spill_placement(c, look.area == LookArea::FlameSpill);
+            p.data.content_height_fraction = spill.height_fraction;
+            p.data.content_width_fraction = spill.width_fraction;
+            p.data.content_top_room = spill.top_room;
+            p.rect = spill.rect;
             break;
         }
     }

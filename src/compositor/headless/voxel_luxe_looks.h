@@ -17,6 +17,7 @@ namespace corvanta::compositor::headless {
 enum class LookArea : std::uint8_t {
     Element,         // the dial, instrument and panel looks keep the rectangle
     Spill,           // the voxel-luxe and pixel readouts draw beyond it (reflection, side glow)
+    FlameSpill,      // a speedometer readout with its flame on: spilled, and the plume's room above
     Splits,          // the splits panel's reflection hangs below it
     ElevationPanel,  // the readout panel at the graph's top left (56 % x 44 %), then spilled
 };

@@ -8,20 +8,20 @@
 
 namespace corvanta::compositor::renders {
 
-std::shared_ptr<const headless::ReadoutRoutines> export_readout_routines() {
-    auto r = std::make_shared<headless::ReadoutRoutines>();
-    r->draw_metric = [](drawing::DrawTarget& frame, const drawing::RectF& rect, const headless::MetricReadout& m) {
+std::shared_ptr<const ReadoutRoutines> export_readout_routines() {
+    auto r = std::make_shared<ReadoutRoutines>();
+    r->draw_metric = [](drawing::DrawTarget& frame, const drawing::RectF& rect, const MetricReadout& m) {
         drawing::draw_metric(frame, rect, m.kind, m.label, m.value, m.unit, m.colour, m.opacity, m.fraction, m.style, m.text,
                              m.theme_background, m.bold_labels, m.icon_labels, m.controls);
     };
-    r->draw_speedometer = [](drawing::DrawTarget& frame, const drawing::RectF& rect, const headless::SpeedometerReadout& s) {
+    r->draw_speedometer = [](drawing::DrawTarget& frame, const drawing::RectF& rect, const SpeedometerReadout& s) {
         std::optional<std::string_view> secondary;
         if (s.secondary) secondary = *s.secondary;
         drawing::speedometer::draw_speedometer(frame, rect, s.value, s.unit, s.fraction, s.opacity, s.style, s.text,
                                                s.theme_background, secondary, s.bold_labels, s.icon_labels);
     };
     r->draw_average_metric = [](drawing::DrawTarget& frame, const drawing::RectF& rect,
-                                const headless::AverageMetricReadout& a) {
+                                const AverageMetricReadout& a) {
         const drawing::AverageMetricReading reading{a.kind, a.label, a.name, a.has_value, a.value, a.unit, a.fraction, a.delta};
         drawing::AverageMetricOptions o;
         o.dark_background = a.theme_background;
@@ -33,7 +33,7 @@ std::shared_ptr<const headless::ReadoutRoutines> export_readout_routines() {
         drawing::draw_average_metric(frame, rect, reading, a.opacity, drawing::metric_style_for_speedometer(a.style), a.text, o,
                                      a.controls);
     };
-    r->draw_clock = [](drawing::DrawTarget& frame, const drawing::RectF& rect, const headless::ClockReadout& c) {
+    r->draw_clock = [](drawing::DrawTarget& frame, const drawing::RectF& rect, const ClockReadout& c) {
         drawing::draw_clock(frame, rect, c.time, c.opacity, c.style, c.use_24h, c.text, c.theme_background, c.bold_labels,
                             c.icon_labels, c.controls);
     };

@@ -141,6 +141,8 @@ struct VoxelLuxePrimitiveData {
     FrameCtx frame;
     float content_height_fraction = 1.0f;
     float content_width_fraction = 1.0f;
+    // Of the content's height, the part above the element's own top (the flame's room).
+    float content_top_room = 0.0f;
 };
 
 }  // namespace corvanta::compositor::voxel_luxe

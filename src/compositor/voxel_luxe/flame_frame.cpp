@@ -82,11 +82,13 @@ void check_flame_target(VoxelLuxeFlame& f, std::uint32_t w, std::uint32_t h) {
     forget_flame_bakes(f);
 }
 
-void request_flame_bake(VoxelLuxeFlame& f, const std::string& value, std::uint32_t w, std::uint32_t h) {
+void request_flame_bake(VoxelLuxeFlame& f, const std::string& value, std::uint32_t w, std::uint32_t h,
+                        std::optional<float> framed_aspect) {
     const Size2 size{w, h};
     if (f.baked_text == value && f.baked_size == size) return;
     if (f.pending_text == value && f.pending_size == size) return;
-    const float aspect = static_cast<float>(std::max<std::uint32_t>(w, 1)) / static_cast<float>(std::max<std::uint32_t>(h, 1));
+    const float aspect = framed_aspect.value_or(static_cast<float>(std::max<std::uint32_t>(w, 1)) /
+                                                static_cast<float>(std::max<std::uint32_t>(h, 1)));
     if (!f.sync_bake && f.baked_once) {
         if (!f.worker) f.worker = std::make_unique<FlameBakeWorker>();
         f.pending_text = value;

@@ -49,8 +49,10 @@ struct VoxelLuxeFlame {
 
 // A new flame for a new size; everything about the old volume is dropped.
 void check_flame_target(VoxelLuxeFlame& flame, std::uint32_t width, std::uint32_t height);
-// Bakes the value unless its volume is installed or under way (inline or on the worker).
-void request_flame_bake(VoxelLuxeFlame& flame, const std::string& value, std::uint32_t width, std::uint32_t height);
+// Bakes the value unless its volume is installed or under way (inline or on the worker), framed
+// for `aspect` (by default the target's).
+void request_flame_bake(VoxelLuxeFlame& flame, const std::string& value, std::uint32_t width, std::uint32_t height,
+                        std::optional<float> aspect = std::nullopt);
 // Picks up a background result, writes the parameters and resolves the camera: the active camera
 // of `camera_scene` when given (the glyph scene), else the procedural readout's.
 void step_flame(VoxelLuxeFlame& flame, const VoxelLuxeControls& controls, float intensity, std::uint32_t width,

@@ -25,7 +25,7 @@ tl::expected<std::shared_ptr<VoxelLuxeScene>, std::string> attach_glb_scene(
 
 tl::expected<void, std::string> render_glb_frame(VoxelLuxeEffect& e, const VoxelLuxeContent& content,
                                                  const VoxelLuxeControls& controls, const std::array<float, 4>& intensities,
-                                                 const FrameCtx& frame, bool sync_bake) {
+                                                 const FrameCtx& frame, bool sync_bake, float top_room) {
     if (!e.glb) return tl::unexpected(std::string("Voxel Luxe GLB scene missing"));
     GlStateScope keep;
     const auto started = std::chrono::steady_clock::now();
@@ -43,6 +43,7 @@ tl::expected<void, std::string> render_glb_frame(VoxelLuxeEffect& e, const Voxel
     f.fire_intensity = intensities[3];
     f.frame = frame;
     f.sync_bake = sync_bake;
+    f.top_room = top_room;
     if (auto r = layout_voxel_luxe_scene(*e.glb, f, &e.sky); !r) return r;
     const kelvo::TargetView view{e.render.framebuffer.id(), e.size.width, e.size.height};
     if (auto r = draw_voxel_luxe_scene(*e.glb, view, frame); !r) return r;

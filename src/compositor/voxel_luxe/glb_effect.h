@@ -21,10 +21,11 @@ namespace corvanta::compositor::voxel_luxe {
 
 // Lays out when needed and draws the content with the ambient effects and the flame (intensities:
 // flame, wind, stars, fire, as given); on failure nothing is drawn this frame. `sync_bake` bakes
-// every flame volume inline (the export).
+// every flame volume inline (the export). `top_room` of the target's height lies above the frame
+// the content is fitted to (the flame's room).
 [[nodiscard]] tl::expected<void, std::string> render_glb_frame(VoxelLuxeEffect& effect, const VoxelLuxeContent& content,
                                                                const VoxelLuxeControls& controls,
                                                                const std::array<float, 4>& intensities, const FrameCtx& frame,
-                                                               bool sync_bake = true);
+                                                               bool sync_bake = true, float top_room = 0.0f);
 
 }  // namespace corvanta::compositor::voxel_luxe

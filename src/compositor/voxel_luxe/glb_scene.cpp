@@ -199,8 +199,8 @@ ps::PixelSegmentColors panel_colors(const VoxelLuxeControls& c) {
 }
 
 VoxelLuxeLayoutKey layout_key_of(const VoxelLuxeContent& content, const VoxelLuxeControls& c, std::uint32_t w,
-                                 std::uint32_t h) {
-    return {content, c.number_color, c.label_color, c.side_color, c.rim_color, c.inner_color, w, h};
+                                 std::uint32_t h, float top_room) {
+    return {content, c.number_color, c.label_color, c.side_color, c.rim_color, c.inner_color, w, h, top_room};
 }
 
 float clamped_flame(float v, const VoxelLuxeControls& c) {
@@ -307,15 +307,18 @@ tl::expected<void, std::string> layout_voxel_luxe_scene(VoxelLuxeScene& s, const
     std::vector<DigitChangeView> views;
     if (metric) views = track_digit_changes(s.digits, metric->value, metric->unit_label, time);
 
-    auto key = layout_key_of(f.content, f.controls, f.width, f.height);
+    const float room = std::isfinite(f.top_room) ? std::clamp(f.top_room, 0.0f, 0.9f) : 0.0f;
+    // The content is fitted to the frame below the room, as it would be to a target of that size.
+    const float aspect = static_cast<float>(size.width) / (static_cast<float>(size.height) * (1.0f - room));
+    auto key = layout_key_of(f.content, f.controls, f.width, f.height, room);
     if (needs_relayout(s, key)) {
-        const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
         const auto ranges = s.character_ranges;
         auto scene = build_content_scene(s, f.content, f.controls, aspect);
         if (!scene) {
             s.character_ranges = ranges;
             return tl::unexpected(scene.error());
         }
+        vl::extend_view_upward(*scene, room);
         ensure_mesh_pass(s, std::move(*scene), size, lighting);
         s.layout_key = std::move(key);
         s.engine->invalidate();
@@ -340,7 +343,7 @@ tl::expected<void, std::string> layout_voxel_luxe_scene(VoxelLuxeScene& s, const
             s.flame_unit = unit;
             forget_flame_bakes(s.flame);
         }
-        request_flame_bake(s.flame, metric->value, size.width, size.height);
+        request_flame_bake(s.flame, metric->value, size.width, size.height, aspect);
         step_flame(s.flame, gated, flame, size.width, size.height, &s.mesh_pass->scene());
         with_flame = flame_runs(s.flame, flame);
     }

@@ -31,6 +31,7 @@ struct VoxelLuxeLayoutKey {
     VoxelLuxeContent content;
     std::optional<std::string> number_color, label_color, side_color, rim_color, inner_color;
     std::uint32_t width = 0, height = 0;
+    float top_room = 0.0f;
     bool operator==(const VoxelLuxeLayoutKey&) const = default;
 };
 
@@ -91,7 +92,7 @@ struct VoxelLuxeScene {
 
 [[nodiscard]] bool needs_relayout(const VoxelLuxeScene& scene, const VoxelLuxeLayoutKey& key);
 [[nodiscard]] VoxelLuxeLayoutKey layout_key_of(const VoxelLuxeContent& content, const VoxelLuxeControls& controls,
-                                               std::uint32_t width, std::uint32_t height);
+                                               std::uint32_t width, std::uint32_t height, float top_room = 0.0f);
 
 // The content as a renderable scene (metric, splits or panel); fills the character ranges. The
 // scene state's key and pass stay as they are.
@@ -106,6 +107,9 @@ struct VoxelLuxeFrame {
     float wind_intensity = 0.0f, stars_intensity = 0.0f, fire_intensity = 0.0f;  // as given
     FrameCtx frame;
     bool sync_bake = true;  // every bake inline (the export); the preview bakes on the worker
+    // Of the target's height, the part above the frame the content is fitted to: the view reaches
+    // up into it and the digits keep their place and size below.
+    float top_room = 0.0f;
 };
 
 // 0..1 when finite and the flame is switched on, else 0.

@@ -26,8 +26,9 @@ struct BlitUniforms {
     float lookdev_projection[4];
     float lookdev_reflection[4];
     float lookdev_material[4];
+    float content[4];  // top room (of the content's height, above the element), 0, 0, 0
 };
-static_assert(sizeof(BlitUniforms) == 112);
+static_assert(sizeof(BlitUniforms) == 128);
 
 struct BlitInputs {
     drawing::PointF rect_min, rect_max;  // clip space, left/top and right/bottom
@@ -40,6 +41,7 @@ struct BlitInputs {
     bool scene_bound = false;
     float height_fraction = 1.0f;
     float width_fraction = 1.0f;
+    float top_room = 0.0f;
     VoxelLuxeAssetPack::Kind pack = VoxelLuxeAssetPack::Kind::Luxe;
     LookdevGains gains = reflection_factors(std::nullopt);
 };

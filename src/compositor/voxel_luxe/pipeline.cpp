@@ -95,6 +95,7 @@ void VoxelLuxePipeline::prepare(PrepareRequest r) {
     in.scene_bound = r.scene.has_value();
     in.height_fraction = r.height_fraction;
     in.width_fraction = r.width_fraction;
+    in.top_room = r.top_room;
     in.pack = r.pack.kind;
     in.gains = gains;
     it->second.last = make_blit_uniforms(in);
@@ -219,7 +220,7 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
     }
     LayoutKey layout{r.content, r.controls, e.size, r.scene.has_value()};
     if (e.glb) {
-        auto drawn = render_glb_frame(e, r.content, r.controls, r.intensities, r.frame, r.force);
+        auto drawn = render_glb_frame(e, r.content, r.controls, r.intensities, r.frame, r.force, r.top_room);
         if (drawn) {
             ++renders_;
             ++e.image_version;

@@ -34,6 +34,7 @@ struct PrepareRequest {
     drawing::PointF ndc_min, ndc_max;  // left/top, right/bottom
     float height_fraction = 1.0f;
     float width_fraction = 1.0f;
+    float top_room = 0.0f;  // of the content's height, above the element's own frame
     VoxelLuxeAssetPack pack;
 };
 

@@ -44,6 +44,7 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     r.ndc_max = placed->ndc_max;
     r.height_fraction = placed->height_fraction;
     r.width_fraction = placed->width_fraction;
+    r.top_room = d.content_top_room;
     r.pack = d.asset_pack;
     return r;
 }

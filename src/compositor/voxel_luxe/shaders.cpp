@@ -72,11 +72,16 @@ struct KelvoPlanarReflectionBlur {
     vec2 min_core_radius_uv;
     vec2 min_sheen_radius_uv;
 };
+// Of the source's height, the part above the frame that uv measures (the flame's room): uv.y 0 is
+// the frame's top, 1 the source's bottom.
+float kelvo_source_top_room = 0.0;
+vec2 kelvo_source_uv(vec2 uv) { return vec2(uv.x, kelvo_source_top_room + uv.y * (1.0 - kelvo_source_top_room)); }
 float kelvo_planar_reflection_in_bounds(vec2 uv) {
-    return step(0.0, uv.x) * step(uv.x, 1.0) * step(0.0, uv.y) * step(uv.y, 1.0);
+    float top = -kelvo_source_top_room / max(1.0 - kelvo_source_top_room, 0.1);
+    return step(0.0, uv.x) * step(uv.x, 1.0) * step(top, uv.y) * step(uv.y, 1.0);
 }
 vec4 kelvo_planar_reflection_premul_source(sampler2D source_tex, vec2 uv) {
-    vec4 s = textureLod(source_tex, clamp(uv, vec2(0.0), vec2(1.0)), 0.0);
+    vec4 s = textureLod(source_tex, clamp(kelvo_source_uv(uv), vec2(0.0), vec2(1.0)), 0.0);
     return vec4(s.rgb * s.a, s.a) * kelvo_planar_reflection_in_bounds(uv);
 }
 vec2 kelvo_planar_reflection_project_uv(vec2 target_uv, KelvoPlanarReflectionProjection p) {
@@ -113,7 +118,7 @@ vec4 kelvo_planar_reflection_blurred_source(sampler2D source_tex, vec2 uv, vec2 
 vec4 kelvo_planar_reflection_sample(sampler2D source_tex, vec2 target_uv, KelvoPlanarReflectionProjection projection,
                                     KelvoPlanarReflectionShape shape, KelvoPlanarReflectionBlur blur, float source_mask,
                                     float scene_gain, vec3 road_tint, float opacity, float breakup_strength) {
-    vec2 texel = 1.0 / vec2(textureSize(source_tex, 0));
+    vec2 texel = 1.0 / (vec2(textureSize(source_tex, 0)) * vec2(1.0, 1.0 - kelvo_source_top_room));
     vec2 source_uv = kelvo_planar_reflection_project_uv(target_uv, projection);
     vec4 core = kelvo_planar_reflection_blurred_source(source_tex, source_uv, max(texel * blur.core_radius_px, blur.min_core_radius_uv));
     vec4 sheen = kelvo_planar_reflection_blurred_source(source_tex, source_uv, max(texel * blur.sheen_radius_px, blur.min_sheen_radius_uv));
@@ -227,6 +232,7 @@ layout(std140, binding = 0) uniform Uniforms {
     vec4 lookdev_projection;
     vec4 lookdev_reflection;
     vec4 lookdev_material;
+    vec4 content;  // top room
 } u;
 layout(location = 0) out vec2 v_uv;
 void main() {
@@ -251,6 +257,7 @@ layout(std140, binding = 0) uniform Uniforms {
     vec4 lookdev_projection;
     vec4 lookdev_reflection;
     vec4 lookdev_material;
+    vec4 content;  // top room
 } u;
 layout(binding = 1) uniform sampler2D src_tex;
 layout(binding = 3) uniform sampler2D scene_tex;
@@ -278,7 +285,7 @@ const KelvoSceneSurfaceConfig kSurface = KelvoSceneSurfaceConfig(
 
 float luma(vec3 c) { return dot(c, vec3(0.2126, 0.7152, 0.0722)); }
 float inside(vec2 uv) { return kelvo_planar_reflection_in_bounds(uv); }
-float alpha_tap(vec2 uv) { return textureLod(src_tex, clamp(uv, vec2(0.0), vec2(1.0)), 0.0).a * inside(uv); }
+float alpha_tap(vec2 uv) { return textureLod(src_tex, clamp(kelvo_source_uv(uv), vec2(0.0), vec2(1.0)), 0.0).a * inside(uv); }
 vec4 premul_tap(vec2 uv) { return kelvo_planar_reflection_premul_source(src_tex, uv); }
 vec3 srgb_encode(vec3 x) {
     vec3 lo = 12.92 * x;
@@ -467,14 +474,17 @@ void over(inout vec4 acc, vec3 rgb, float alpha) {
 }
 
 void blit_main() {
-    g_texel = 1.0 / vec2(textureSize(src_tex, 0));
+    // uv below measures the element's own frame; the flame's room lies above it in the source.
+    kelvo_source_top_room = clamp(u.content.x, 0.0, 0.9);
+    g_texel = 1.0 / (vec2(textureSize(src_tex, 0)) * vec2(1.0, 1.0 - kelvo_source_top_room));
     g_look = KelvoPremium3dLookdevControls(u.lookdev_projection.x, u.lookdev_projection.y, u.lookdev_projection.z,
                                            u.lookdev_projection.w, u.lookdev_reflection.x, u.lookdev_reflection.y,
                                            u.lookdev_reflection.z, u.lookdev_reflection.w, u.lookdev_material.x,
                                            u.lookdev_material.y, u.lookdev_material.z, u.lookdev_material.w);
     vec2 uv = v_uv;
     float cw = max(u.uv_mapping.y, 0.0001);
-    vec2 euv = vec2((uv.x - (1.0 - cw) * 0.5) / cw, uv.y / max(u.uv_mapping.x, 0.0001));
+    vec2 euv = vec2((uv.x - (1.0 - cw) * 0.5) / cw,
+                    (uv.y / max(u.uv_mapping.x, 0.0001) - kelvo_source_top_room) / (1.0 - kelvo_source_top_room));
     float opacity = clamp(u.compositing.x, 0.0, 1.0);
     float encode = u.compositing.y;
 #if BLIT_STAGE == 2
@@ -490,7 +500,7 @@ void blit_main() {
     acc = top + acc * (1.0 - clamp(top.a, 0.0, 1.0));
     acc = sharp + acc * (1.0 - clamp(sharp.a, 0.0, 1.0));
 #else
-    vec4 s = textureLod(src_tex, clamp(euv, vec2(0.0), vec2(1.0)), 0.0) * inside(euv);
+    vec4 s = textureLod(src_tex, clamp(kelvo_source_uv(euv), vec2(0.0), vec2(1.0)), 0.0) * inside(euv);
 #if BLIT_STAGE == 3
     vec3 rgb_d = s.rgb;
     if (u.uv_mapping.w > 0.5) rgb_d /= max(s.a, 0.0001);

@@ -40,6 +40,16 @@ Size2 target_size(std::uint32_t width, std::uint32_t height, bool segment_panel)
     return {std::max(round_u32(w * scale), 16u), std::max(round_u32(h * scale), 16u)};
 }
 
+SpillPlacement spill_placement(const drawing::RectF& c, bool flame) {
+    const float room = flame ? kFlameRoom : 0.0f;
+    SpillPlacement p;
+    p.rect = {c.x - 0.18f * c.w, c.y - room * c.h, c.w * 1.36f, c.h * (1.3f + room)};
+    p.height_fraction = (1.0f + room) / (1.3f + room);
+    p.width_fraction = 1.0f / 1.36f;
+    p.top_room = room / (1.0f + room);
+    return p;
+}
+
 std::optional<Placement> place(const drawing::RectF& b, const Viewport& vp, float height_fraction,
                                float width_fraction, bool segment_panel) {
     if (!(b.w >= 1.0f) || !(b.h >= 1.0f)) return std::nullopt;

@@ -33,6 +33,20 @@ struct Placement {
     float width_fraction = 1.0f;
 };
 
+// With the flame on, the readout's content reaches this many of its element's heights above the
+// element's top: the plume rises about one and a half times the digits' height above them.
+inline constexpr float kFlameRoom = 1.0f;
+
+// Where a voxel-luxe readout draws for the rectangle its content fills: 18 % wider on each side,
+// 30 % taller below for the reflection and, with the flame, the flame's room above.
+struct SpillPlacement {
+    drawing::RectF rect;
+    float height_fraction = 1.0f;  // of the rectangle, the content's (the room included)
+    float width_fraction = 1.0f;
+    float top_room = 0.0f;  // of the content's height, above the element's own top
+};
+[[nodiscard]] SpillPlacement spill_placement(const drawing::RectF& content, bool flame);
+
 // None for bounds under one logical unit on either side.
 [[nodiscard]] std::optional<Placement> place(const drawing::RectF& bounds, const Viewport& viewport,
                                              float height_fraction, float width_fraction, bool segment_panel);

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "compositor/voxel_luxe/sizing.h"
+
 namespace corvanta::compositor::voxel_luxe {
 
 namespace {
 
 constexpr float kSpillHeight = 0.7692308f;  // 1 / 1.3
-constexpr float kSpillWidth = 0.7352941f;   // 1 / 1.36
 
 float part(float v) { return std::isnan(v) || v < 0.0f ? 0.0f : v; }
 
@@ -87,9 +88,11 @@ std::optional<WidgetPrimitive> widget_primitive(const VoxelLuxeSpeedWidget& w, c
     d.asset_pack = w.style == S::PixelGlow
                        ? VoxelLuxeAssetPack{VoxelLuxeAssetPack::Kind::PixelGlow, static_cast<std::uint8_t>(d.controls.pixel_font)}
                        : VoxelLuxeAssetPack{VoxelLuxeAssetPack::Kind::Luxe, 0};
-    d.content_height_fraction = kSpillHeight;
-    d.content_width_fraction = kSpillWidth;
-    return finish(std::move(d), {x - 0.18f * r.w, y, r.w * 1.36f, r.h * 1.3f});
+    const auto spill = spill_placement({x, y, r.w, r.h}, d.controls.flame_enabled && std::holds_alternative<MetricContent>(d.content));
+    d.content_height_fraction = spill.height_fraction;
+    d.content_width_fraction = spill.width_fraction;
+    d.content_top_room = spill.top_room;
+    return finish(std::move(d), spill.rect);
 }
 
 std::optional<WidgetPrimitive> widget_primitive(const VoxelLuxeMetricWidget& w, const drawing::RectF& layout) {
@@ -99,11 +102,11 @@ std::optional<WidgetPrimitive> widget_primitive(const VoxelLuxeMetricWidget& w, 
     d.content = MetricContent{w.readout.value, w.readout.unit_label};
     d.controls = w.controls;
     d.asset_pack = w.asset_pack;
-    d.content_height_fraction = kSpillHeight;
-    d.content_width_fraction = kSpillWidth;
     const auto c0 = w.content_rect ? w.content_rect(f->element) : f->element;
-    const drawing::RectF c{c0.x + f->frame.x, c0.y + f->frame.y, c0.w, c0.h};
-    return finish(std::move(d), {layout.x + c.x - 0.18f * c.w, layout.y + c.y, c.w * 1.36f, c.h * 1.3f});
+    const auto spill = spill_placement({layout.x + c0.x + f->frame.x, layout.y + c0.y + f->frame.y, c0.w, c0.h}, false);
+    d.content_height_fraction = spill.height_fraction;
+    d.content_width_fraction = spill.width_fraction;
+    return finish(std::move(d), spill.rect);
 }
 
 }  // namespace corvanta::compositor::voxel_luxe

@@ -1,6 +1,7 @@
 #include "core/json/date_time.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -111,6 +112,19 @@ Result<DateTime> parse_rfc3339(std::string_view text) {
     return DateTime(secs) + nanoseconds(nanos);
 }
 
+namespace {
+
+// `n` as exactly `width` decimal digits at `p` (n fits in them).
+char* put_digits(char* p, long long n, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    return p + width;
+}
+
+}  // namespace
+
 std::string format_rfc3339(DateTime t, TimeForm form) {
     using namespace std::chrono;
     auto day = floor<days>(t);
@@ -123,20 +137,40 @@ std::string format_rfc3339(DateTime t, TimeForm form) {
     auto s = duration_cast<seconds>(tod);
     tod -= s;
     long long ns = tod.count();
-    std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
-                                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), h.count(),
-                                  m.count(), s.count());
+    // Nanoseconds since 1970 in 64 bits reach the years 1677 to 2262: always four digits.
+    const int year = static_cast<int>(ymd.year());
+    // Written digit by digit: a long ride stores one of these per point.
+    char buf[40];
+    char* p = put_digits(buf, year, 4);
+    *p++ = '-';
+    p = put_digits(p, static_cast<unsigned>(ymd.month()), 2);
+    *p++ = '-';
+    p = put_digits(p, static_cast<unsigned>(ymd.day()), 2);
+    *p++ = 'T';
+    p = put_digits(p, h.count(), 2);
+    *p++ = ':';
+    p = put_digits(p, m.count(), 2);
+    *p++ = ':';
+    p = put_digits(p, s.count(), 2);
     if (form == TimeForm::Millis) {
-        out += fmt::format(".{:03}Z", ns / 1000000);
-        return out;
+        *p++ = '.';
+        p = put_digits(p, ns / 1000000, 3);
+        *p++ = 'Z';
+        return std::string(buf, p);
     }
     if (ns != 0) {
-        if (ns % 1000000 == 0) out += fmt::format(".{:03}", ns / 1000000);
-        else if (ns % 1000 == 0) out += fmt::format(".{:06}", ns / 1000);
-        else out += fmt::format(".{:09}", ns);
+        *p++ = '.';
+        if (ns % 1000000 == 0) p = put_digits(p, ns / 1000000, 3);
+        else if (ns % 1000 == 0) p = put_digits(p, ns / 1000, 6);
+        else p = put_digits(p, ns, 9);
     }
-    out += form == TimeForm::UtcOffset ? "+00:00" : "Z";
-    return out;
+    if (form == TimeForm::UtcOffset) {
+        std::memcpy(p, "+00:00", 6);
+        p += 6;
+    } else {
+        *p++ = 'Z';
+    }
+    return std::string(buf, p);
 }
 
 }  // namespace corvanta::json

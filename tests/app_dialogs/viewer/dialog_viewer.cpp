@@ -25,7 +25,7 @@ void show_kelvo(app::AppState& s) {
     o.name = "Speed Ribbon";
     o.definition.schema_version = 1;
     s.kelvo_overlays.items.push_back(o);
-    s.kelvo_parameter_drafts[k::draft_key(o.id, "tint")] = "#ff6b35";
+    s.kelvo.parameter_drafts[k::draft_key(o.id, "tint")] = "#ff6b35";
     k::set_runtime_config_builder([](const project::overlay::ProjectKelvoOverlayConfig&) -> k::RuntimeConfigResult {
         k::OverlayRuntimeConfig c;
         k::ResolvedParameter size;

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         state.show_legal_dialog = false;
         if (gpu_looks || voxel_luxe || instruments) state.tour_manager.mark_completed("editor");  // keep the preview in sight
         if (export_running) {
-            state.export_status = app::ExportRunStatus::Running{std::nullopt, 120, 600};
+            state.export_session.status = app::ExportRunStatus::Running{std::nullopt, 120, 600};
             state.tour_manager.mark_completed("editor");  // the tour card would sit above the question
         }
         std::vector<app::Task> steps;

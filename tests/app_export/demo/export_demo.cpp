@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         s.preferences.export_.last_settings = last;
         s.preferences.export_.output_dir = folder;
         app::handlers::export_::dialog::open_export_dialog(s, {"20250131", folder});
-        s.export_dialog->set_file_name("ride");
+        s.export_session.dialog->set_file_name("ride");
         auto task = start ? app::Task::done(app::Message::Export{app::ExportMessage::StartExport{}}) : app::Task::none();
         return std::pair{std::move(s), std::move(task)};
     };

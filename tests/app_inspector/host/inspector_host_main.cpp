@@ -66,7 +66,7 @@ void add_clips(app::AppState& s, std::string_view what) {
                 const auto y = static_cast<std::uint8_t>(i / (144 * 4));
                 rgba[i] = static_cast<std::uint8_t>(40 + 10 * static_cast<int>(kind)), rgba[i + 1] = static_cast<std::uint8_t>(60 + y), rgba[i + 2] = 120, rgba[i + 3] = 255;
             }
-            s.camera_move_pictures[app::camera_moves::MoveKey::builtin(kind)] = ui::ImageHandle::from_rgba(144, 80, std::move(rgba));
+            s.camera.move_pictures[app::camera_moves::MoveKey::builtin(kind)] = ui::ImageHandle::from_rgba(144, 80, std::move(rgba));
         }
     }
     if (what == "telemetry") {

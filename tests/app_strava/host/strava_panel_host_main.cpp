@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         s.native_menu_installed = true;
         if (mode == "connect") return std::pair{std::move(s), ui::Task<Message>::none()};
         if (mode == "segments") {
-            s.strava_connection.kind = app::StravaConnectionKind::Connected;
+            s.strava.connection.kind = app::StravaConnectionKind::Connected;
             for (int i = 0; i < 4; ++i) {
                 app::strava_types::StravaSegment seg;
                 seg.segment_id = 100 + i;
@@ -66,14 +66,14 @@ int main(int argc, char** argv) {
                 seg.load_index = static_cast<std::size_t>(3 - i);
                 s.segments.push_back(std::move(seg));
             }
-            s.strava_loading = true;
-            s.strava_segment_total = 4;
-            s.strava_segment_progress = std::pair{std::uint64_t{1}, std::string("Climb 2")};
+            s.strava.loading = true;
+            s.strava.segment_total = 4;
+            s.strava.segment_progress = std::pair{std::uint64_t{1}, std::string("Climb 2")};
             return std::pair{std::move(s), ui::Task<Message>::none()};
         }
         if (mode == "error") {
-            s.strava_connection.kind = app::StravaConnectionKind::Error;
-            s.strava_connection.error = "Token expired. Please reconnect Strava.";
+            s.strava.connection.kind = app::StravaConnectionKind::Error;
+            s.strava.connection.error = "Token expired. Please reconnect Strava.";
             return std::pair{std::move(s), ui::Task<Message>::none()};
         }
         app::state::defaults::apply_saved_strava_tokens(

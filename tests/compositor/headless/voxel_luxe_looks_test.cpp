@@ -71,6 +71,13 @@ TEST(VoxelLuxeLooks, SpeedometerReadoutsAndDialFrames) {
     ASSERT_TRUE(pixel);
     EXPECT_EQ(pixel->pack.kind, vl::VoxelLuxeAssetPack::Kind::PixelGlow);
 
+    // With its flame on, a readout asks for the plume's room above; a dial keeps its rectangle.
+    auto burning = gauge;
+    burning.style.voxel_luxe_flame_enabled = true;
+    EXPECT_EQ(voxel_luxe_speedometer_look(in, burning, S::VoxelLuxe, 0.4f)->area, LookArea::FlameSpill);
+    EXPECT_EQ(voxel_luxe_speedometer_look(in, burning, S::PixelGlow, 0.4f)->area, LookArea::FlameSpill);
+    EXPECT_EQ(voxel_luxe_speedometer_look(in, burning, S::ApexChronograph, 0.4f)->area, LookArea::Element);
+
     const auto apex = voxel_luxe_speedometer_look(in, gauge, S::ApexChronograph, 0.4f);
     ASSERT_TRUE(apex);
     EXPECT_EQ(apex->area, LookArea::Element);
@@ -141,12 +148,15 @@ TEST(VoxelLuxeLooks, PlacementGrowsReadoutsAndKeepsDials) {
         LookArea area;
         drawing::RectF want;
         float height_fraction, width_fraction;
+        float top_room = 0.0f;
     };
     const Row rows[] = {
         {LookArea::Element, {200, 100, 100, 50}, 1.0f, 1.0f},
         {LookArea::Splits, {200, 100, 100, 65}, 0.7692308f, 1.0f},
         // the top-left panel (56 x 22) grown like a readout
         {LookArea::ElevationPanel, {200 - 0.18f * 56, 100, 56 * 1.36f, 22 * 1.3f}, 0.7692308f, 0.7352941f},
+        // the flame's room: the element's height again above it, half of the content's height
+        {LookArea::FlameSpill, {182, 50, 136, 115}, 100.0f / 115.0f, 0.7352941f, 0.5f},
     };
     for (const auto& r : rows) {
         look.area = r.area;
@@ -158,6 +168,7 @@ TEST(VoxelLuxeLooks, PlacementGrowsReadoutsAndKeepsDials) {
         EXPECT_FLOAT_EQ(p->rect.h, r.want.h) << static_cast<int>(r.area);
         EXPECT_FLOAT_EQ(p->data.content_height_fraction, r.height_fraction) << static_cast<int>(r.area);
         EXPECT_FLOAT_EQ(p->data.content_width_fraction, r.width_fraction) << static_cast<int>(r.area);
+        EXPECT_FLOAT_EQ(p->data.content_top_room, r.top_room) << static_cast<int>(r.area);
     }
     look.area = LookArea::Element;
     EXPECT_FALSE(place_voxel_luxe_look(look, id, {0, 0, 0.5f, 50}, 1.0f, {})) << "under one pixel";

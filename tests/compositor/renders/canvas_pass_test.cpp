@@ -94,7 +94,7 @@ TEST(CanvasPass, KilojoulesDrawTheChosenSnapshotOnBothTargets) {
         ASSERT_TRUE(render_readout(in, t));
         const auto m = resolve_metric_text(in, t);
         ASSERT_TRUE(m);
-        headless::MetricReadout r;
+        MetricReadout r;
         r.kind = OverlayType::Kilojoules;
         r.label = m->label;
         r.value = m->value;
@@ -128,7 +128,7 @@ namespace {
 // The export's routines draw the same operations as the preview's widgets for the same reading.
 TEST(ExportRoutines, DrawWhatThePreviewDraws) {
     const auto routines = export_readout_routines();
-    headless::SpeedometerReadout s;
+    SpeedometerReadout s;
     s.value = "36";
     s.unit = "km/h";
     s.fraction = 0.6f;
@@ -141,7 +141,7 @@ TEST(ExportRoutines, DrawWhatThePreviewDraws) {
     EXPECT_EQ(exported.ops().size(), preview.ops().size());
     EXPECT_EQ(exported.ops_of<drawing::TextOp>()[0].run, preview.ops_of<drawing::TextOp>()[0].run);
 
-    headless::MetricReadout m;
+    MetricReadout m;
     m.label = "HR";
     m.value = "142";
     m.unit = "bpm";

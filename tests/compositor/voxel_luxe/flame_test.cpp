@@ -177,8 +177,19 @@ protected:
             for (std::uint32_t x = 0; x < kW; ++x) n += pixel(px, kW, x, y)[3] > 8 ? 1 : 0;
         return n;
     }
-    // The readout drawn for a few frames, premultiplied RGBA rows top first.
+    // The readout drawn for a few frames, premultiplied RGBA rows top first, over the whole kW x kH
+    // target.
     std::vector<std::uint8_t> readout(bool flame, std::string value = "88", VoxelLuxeAssetPack pack = {}, int frames = 4) {
+        return draw(flame, std::move(value), pack, frames, 1.0f, Area::Whole);
+    }
+    // As a speedometer draws it: the element's content kEw x kEh, 18 % more on each side and the
+    // reflection below it; with the room, as tall again above it. The drawn area is the target.
+    enum class Area { Whole, Spill, SpillWithRoom };
+    static std::uint32_t height_of(Area a) {
+        return a == Area::Whole ? kH : a == Area::Spill ? std::uint32_t(std::lround(kEh * 1.3f)) : kRoomH;
+    }
+    std::vector<std::uint8_t> draw(bool flame, std::string value, VoxelLuxeAssetPack pack, int frames, float intensity,
+                                   Area area) {
         auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(gpu::query_adapter()));
         EXPECT_TRUE(p);
         VoxelLuxePrimitiveData d;
@@ -186,12 +197,22 @@ protected:
         d.content = MetricContent{std::move(value), {UnitLabelKind::Kmh, {}}};
         d.asset_pack = pack;
         d.controls.flame_enabled = flame;
-        d.flame_intensity = 1.0f;
-        auto target = Rgba8Target::make(kW, kH);
+        d.flame_intensity = intensity;
+        const std::uint32_t h = height_of(area);
+        drawing::RectF rect{0, 0, float(kW), float(h)};
+        if (area != Area::Whole) {
+            const bool room = area == Area::SpillWithRoom;
+            const auto spill = spill_placement({0.18f * kEw, room ? kFlameRoom * kEh : 0.0f, kEw, kEh}, room);
+            d.content_height_fraction = spill.height_fraction;
+            d.content_width_fraction = spill.width_fraction;
+            d.content_top_room = spill.top_room;
+            rect = spill.rect;
+        }
+        auto target = Rgba8Target::make(kW, h);
         target.bind();
         for (int i = 1; i <= frames; ++i) {
             d.frame = {i / 30.0, static_cast<std::uint64_t>(i), 1.0f / 30.0f};
-            auto r = primitive_request(d, {0, 0, float(kW), float(kH)}, {kW, kH, 1.0f});
+            auto r = primitive_request(d, rect, {kW, h, 1.0f});
             EXPECT_TRUE(r);
             r->force = true;
             (*p)->prepare(*r);
@@ -199,7 +220,8 @@ protected:
         EXPECT_TRUE((*p)->render_blit(id_));
         return target.pixels();
     }
-    static constexpr std::uint32_t kW = 320, kH = 180;
+    static constexpr std::uint32_t kW = 320, kH = 180, kRoomH = 276;
+    static constexpr float kEw = float(kW) / 1.36f, kEh = float(kRoomH) / (1.3f + kFlameRoom);
     telemetry::Uuid id_ = telemetry::Uuid::new_v4();
 };
 
@@ -214,98 +236,129 @@ std::pair<float, float> hue_and_saturation(float r, float g, float b) {
     return {h, c / hi};
 }
 
-TEST_F(FlamePipelineTest, ThePlumeRisesInTonguesFromAWhiteHotBaseToBlueTips) {
-    const auto off = readout(false);
-    const auto on = readout(true);
-    corvanta::testing::write_review_png_over("flame_plume_on_dark.png", on, kW, kH, {20, 24, 28});
-    // The top rows of the element: the plume has faded out before the edge.
-    int top_alpha = 0;
-    for (std::uint32_t y = 0; y < kH / 20; ++y)
-        for (std::uint32_t x = 0; x < kW; ++x) top_alpha = std::max<int>(top_alpha, pixel(on, kW, x, y)[3]);
-    EXPECT_LE(top_alpha, 8);
-    // What the flame adds above the digits: its light, in the plasma's blue-cyan to white.
-    double sum[3] = {0, 0, 0};
-    int counted = 0;
-    for (std::uint32_t y = 0; y < kH / 2; ++y) {
-        for (std::uint32_t x = 0; x < kW; ++x) {
-            const auto a = pixel(on, kW, x, y);
-            const auto b = pixel(off, kW, x, y);
-            if (a[3] < b[3] + 24) continue;
-            for (int c = 0; c < 3; ++c) sum[c] += std::max(0, a[c] - b[c]);
-            ++counted;
-        }
-    }
-    ASSERT_GT(counted, 200);
-    const auto [hue, saturation] = hue_and_saturation(float(sum[0]), float(sum[1]), float(sum[2]));
-    std::printf("flame pixels %d hue %.1f saturation %.2f top alpha %d\n", counted, hue, saturation, top_alpha);
-    EXPECT_GE(hue, 175.0f);
-    EXPECT_LE(hue, 250.0f);
-    EXPECT_GE(saturation, 0.08f) << "not grey";
+// The digits' inked box (alpha over 160) inside the element's rows, in target rows and columns.
+struct InkBox {
+    int x0 = 1 << 20, x1 = 0, y0 = 1 << 20, y1 = 0;
+};
+InkBox digits_box(const std::vector<std::uint8_t>& px, std::uint32_t w, int rows_from, int rows_to) {
+    InkBox b;
+    for (int y = rows_from; y < rows_to; ++y)
+        for (std::uint32_t x = 0; x < w; ++x)
+            if (pixel(px, w, x, std::uint32_t(y))[3] > 160) {
+                b.x0 = std::min(b.x0, int(x));
+                b.x1 = std::max(b.x1, int(x) + 1);
+                // The unit label sits over the middle: the left third holds only digit.
+                if (x < w / 3) {
+                    b.y0 = std::min(b.y0, y);
+                    b.y1 = std::max(b.y1, y + 1);
+                }
+            }
+    return b;
+}
 
-    // The plume itself, above the digits' box: what the flame adds there, row by row.
-    // The digits' rows are the inked ones below the unit label, which sits over the middle third.
-    int dx0 = int(kW), dx1 = 0, dy0 = int(kH);
-    for (std::uint32_t y = kH / 4; y < kH * 4 / 5; ++y)
-        for (std::uint32_t x = 0; x < kW; ++x)
-            if (pixel(off, kW, x, y)[3] > 160) {
-                dx0 = std::min(dx0, int(x));
-                dx1 = std::max(dx1, int(x) + 1);
-                if (x < kW / 3) dy0 = std::min(dy0, int(y));
+// With the room above, the digits keep the place and size they have in the element without it.
+TEST_F(FlamePipelineTest, TheFlamesRoomKeepsTheDigitsInPlace) {
+    const auto plain = draw(false, "88", {}, 1, 1.0f, Area::Spill);
+    const auto roomy = draw(false, "88", {}, 1, 1.0f, Area::SpillWithRoom);
+    const int room_rows = int(std::lround(kFlameRoom * kEh));
+    const auto a = digits_box(plain, kW, 0, int(kEh));
+    const auto b = digits_box(roomy, kW, room_rows, room_rows + int(kEh));
+    ASSERT_LT(a.x0, a.x1);
+    EXPECT_NEAR(b.x0, a.x0, 2);
+    EXPECT_NEAR(b.x1, a.x1, 2);
+    EXPECT_NEAR(b.y0 - room_rows, a.y0, 2);
+    EXPECT_NEAR(b.y1 - room_rows, a.y1, 2);
+}
+
+TEST_F(FlamePipelineTest, ThePlumeRisesInTonguesFromAWhiteHotBaseToBlueTips) {
+    // Full intensity, and the ride's (the look sheet's moment: 64 km/h).
+    for (const float intensity : {1.0f, 0.64f}) {
+        SCOPED_TRACE(intensity);
+        const auto off = draw(false, "88", {}, 4, intensity, Area::SpillWithRoom);
+        const auto on = draw(true, "88", {}, 4, intensity, Area::SpillWithRoom);
+        if (intensity == 1.0f)
+            corvanta::testing::write_review_png_over("flame_plume_on_dark.png", on, kW, kRoomH, {20, 24, 28});
+        // What the flame adds: its light, in the plasma's blue-cyan to white.
+        double sum[3] = {0, 0, 0};
+        int counted = 0;
+        for (std::uint32_t y = 0; y < kRoomH; ++y) {
+            for (std::uint32_t x = 0; x < kW; ++x) {
+                const auto a = pixel(on, kW, x, y);
+                const auto b = pixel(off, kW, x, y);
+                if (a[3] < b[3] + 24) continue;
+                for (int c = 0; c < 3; ++c) sum[c] += std::max(0, a[c] - b[c]);
+                ++counted;
             }
-    ASSERT_LT(dx0, dx1);
-    struct Row {
-        double light = 0;  // summed added light over the row
-        double rgb[3] = {0, 0, 0};
-        int runs = 0;  // separate stretches of lit pixels
-    };
-    std::vector<Row> rows(static_cast<std::size_t>(dy0));
-    for (int y = 0; y < dy0; ++y) {
-        bool in_run = false;
-        for (std::uint32_t x = 0; x < kW; ++x) {
-            const auto a = pixel(on, kW, x, std::uint32_t(y));
-            const auto b = pixel(off, kW, x, std::uint32_t(y));
-            int added = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int d = std::max(0, a[c] - b[c]);
-                rows[std::size_t(y)].rgb[c] += d;
-                added += d;
-            }
-            rows[std::size_t(y)].light += added;
-            const bool lit = added / 3 > 16;
-            if (lit && !in_run) ++rows[std::size_t(y)].runs;
-            in_run = lit;
         }
+        ASSERT_GT(counted, 200);
+        const auto [hue, saturation] = hue_and_saturation(float(sum[0]), float(sum[1]), float(sum[2]));
+        EXPECT_GE(hue, 175.0f);
+        EXPECT_LE(hue, 250.0f);
+        EXPECT_GE(saturation, 0.08f) << "not grey";
+
+        // The plume above the digits, row by row.
+        const int room_rows = int(std::lround(kFlameRoom * kEh));
+        const auto digits = digits_box(off, kW, room_rows, room_rows + int(0.8f * kEh));
+        ASSERT_LT(digits.x0, digits.x1);
+        const int dy0 = digits.y0, digit_h = digits.y1 - digits.y0;
+        ASSERT_GT(digit_h, 10);
+        struct Row {
+            double light = 0;  // summed added light over the row
+            double rgb[3] = {0, 0, 0};
+            int runs = 0;  // separate stretches of lit pixels
+        };
+        std::vector<Row> rows(static_cast<std::size_t>(dy0));
+        for (int y = 0; y < dy0; ++y) {
+            bool in_run = false;
+            for (std::uint32_t x = 0; x < kW; ++x) {
+                const auto a = pixel(on, kW, x, std::uint32_t(y));
+                const auto b = pixel(off, kW, x, std::uint32_t(y));
+                int added = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int d = std::max(0, a[c] - b[c]);
+                    rows[std::size_t(y)].rgb[c] += d;
+                    added += d;
+                }
+                rows[std::size_t(y)].light += added;
+                const bool lit = added / 3 > 24;
+                if (lit && !in_run) ++rows[std::size_t(y)].runs;
+                in_run = lit;
+            }
+        }
+        // From the first row that adds light to the brightest one (its base).
+        int top = -1, base = 0;
+        for (int y = 0; y < dy0; ++y) {
+            if (top < 0 && rows[std::size_t(y)].light > 0.02 * kW * 255) top = y;
+            if (rows[std::size_t(y)].light > rows[std::size_t(base)].light) base = y;
+        }
+        ASSERT_GE(top, 0) << "a plume above the digits";
+        // The highest row where the plume stands in three or more separate tongues.
+        int tongues = -1;
+        for (int y = 0; y < dy0 && tongues < 0; ++y)
+            if (rows[std::size_t(y)].runs >= 3) tongues = y;
+        std::printf("intensity %.2f: digits rows %d..%d; plume rows %d (top) .. %d (base); tongues from row %d\n",
+                    intensity, dy0, digits.y1, top, base, tongues);
+        EXPECT_GT(top, 0) << "the plume ends inside its room, not cut at the edge";
+        EXPECT_GE(dy0 - top, 3 * digit_h / 2) << "it rises one and a half digit heights above the digits";
+        ASSERT_GE(tongues, 0) << "separate tongues";
+        EXPECT_GE(dy0 - tongues, digit_h) << "tongues standing a digit height above the digits";
+        ASSERT_LT(top + 2, base);
+        // The ramp: white-hot where the plume is dense, blue-cyan at its tips.
+        const auto colour = [&](int y0, int y1) {
+            double c[3] = {0, 0, 0};
+            for (int y = y0; y < y1; ++y)
+                for (int k = 0; k < 3; ++k) c[k] += rows[std::size_t(y)].rgb[k];
+            return hue_and_saturation(float(c[0]), float(c[1]), float(c[2]));
+        };
+        const auto [base_hue, base_saturation] = colour(base - 1, base + 2);
+        const auto [tip_hue, tip_saturation] = colour(top, top + 3);
+        std::printf("base hue %.1f saturation %.2f, tips hue %.1f saturation %.2f\n", base_hue, base_saturation, tip_hue,
+                    tip_saturation);
+        EXPECT_LE(base_saturation, 0.22f) << "a white-hot base";
+        EXPECT_GE(tip_hue, 180.0f);
+        EXPECT_LE(tip_hue, 235.0f);
+        EXPECT_GE(tip_saturation, base_saturation + 0.12f) << "tips bluer than the base";
     }
-    // The plume's rows: from the first row that adds light to the brightest one (its base).
-    int top = -1, base = 0;
-    for (int y = 0; y < dy0; ++y) {
-        if (top < 0 && rows[std::size_t(y)].light > 0.02 * kW * 255) top = y;
-        if (rows[std::size_t(y)].light > rows[std::size_t(base)].light) base = y;
-    }
-    ASSERT_GE(top, 0) << "a plume above the digits";
-    std::printf("digits x %d..%d from row %d; plume rows %d (top) .. %d (base)\n", dx0, dx1, dy0, top, base);
-    EXPECT_GT(top, 0) << "the plume ends inside the element, not cut at its edge";
-    EXPECT_GE(dy0 - top, 3 * dy0 / 4) << "it rises well above the digits";
-    ASSERT_LT(top + 2, base);
-    // The ramp: white-hot where the plume is dense, blue-cyan at its tips.
-    const auto colour = [&](int y0, int y1) {
-        double c[3] = {0, 0, 0};
-        for (int y = y0; y < y1; ++y)
-            for (int k = 0; k < 3; ++k) c[k] += rows[std::size_t(y)].rgb[k];
-        return hue_and_saturation(float(c[0]), float(c[1]), float(c[2]));
-    };
-    const auto [base_hue, base_saturation] = colour(base - 1, base + 2);
-    const auto [tip_hue, tip_saturation] = colour(top, top + 3);
-    std::printf("base hue %.1f saturation %.2f, tips hue %.1f saturation %.2f\n", base_hue, base_saturation, tip_hue,
-                tip_saturation);
-    EXPECT_LE(base_saturation, 0.22f) << "a white-hot base";
-    EXPECT_GE(tip_hue, 180.0f);
-    EXPECT_LE(tip_hue, 235.0f);
-    EXPECT_GE(tip_saturation, base_saturation + 0.12f) << "tips bluer than the base";
-    // Tongues: towards its top the plume parts into separate columns of light.
-    int most_runs = 0;
-    for (int y = top; y < (top + base) / 2; ++y) most_runs = std::max(most_runs, rows[std::size_t(y)].runs);
-    EXPECT_GE(most_runs, 3) << "separate tongues at the plume's top";
 }
 
 TEST_F(FlamePipelineTest, FlameAddsLightAroundTheDigitsInExport) {

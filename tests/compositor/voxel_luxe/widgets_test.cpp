@@ -39,6 +39,19 @@ TEST(VoxelLuxeWidgets, SpeedRectangleByLook) {
     EXPECT_EQ(voxel->data.content, VoxelLuxeContent(MetricContent{"36", {UnitLabelKind::Kmh, {}}}));
     EXPECT_EQ(voxel->data.asset_pack.kind, VoxelLuxeAssetPack::Kind::Luxe);
     EXPECT_FLOAT_EQ(voxel->data.content_width_fraction, 0.7352941f);
+    EXPECT_FLOAT_EQ(voxel->data.content_top_room, 0.0f);
+
+    // With the flame, the element's height again above it for the plume; its own place stays.
+    e.style.voxel_luxe_flame_enabled = true;
+    const auto flame = widget_primitive(w, layout);
+    ASSERT_TRUE(flame);
+    EXPECT_FLOAT_EQ(flame->rect.x, voxel->rect.x);
+    EXPECT_FLOAT_EQ(flame->rect.w, voxel->rect.w);
+    EXPECT_FLOAT_EQ(flame->rect.y, 20 + v.y - v.h);
+    EXPECT_FLOAT_EQ(flame->rect.y + flame->rect.h, voxel->rect.y + voxel->rect.h);
+    EXPECT_FLOAT_EQ(flame->data.content_top_room, 0.5f);
+    EXPECT_FLOAT_EQ(flame->data.content_height_fraction * flame->rect.h, 2.0f * v.h);
+    e.style.voxel_luxe_flame_enabled = false;
 
     w.style = style::SpeedometerStyle::PixelGlow;
     e.style.voxel_luxe_pixel_font = style::PixelFontChoice::Classic;

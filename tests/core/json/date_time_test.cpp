@@ -51,5 +51,24 @@ TEST(Rfc3339, OutputForms) {
     EXPECT_EQ(format_rfc3339(base + nanoseconds(123456789), TimeForm::Millis), "2024-05-01T10:00:00.123Z");
 }
 
+// Every field at its widest and narrowest, in every form, near both ends of the time range.
+TEST(Rfc3339, FormatsEveryFieldAtItsWidth) {
+    using namespace std::chrono;
+    const struct {
+        DateTime t;
+        TimeForm form;
+        const char* text;
+    } cases[] = {
+        {sys_days(year(1700) / January / 1), TimeForm::UtcOffset, "1700-01-01T00:00:00+00:00"},
+        {sys_days(year(2261) / December / 31) + hours(23) + minutes(59) + seconds(59) + nanoseconds(999'999'999),
+         TimeForm::Utc, "2261-12-31T23:59:59.999999999Z"},
+        {sys_days(year(1970) / January / 1) + microseconds(40), TimeForm::UtcOffset, "1970-01-01T00:00:00.000040+00:00"},
+        {sys_days(year(2000) / February / 29) + hours(9) + milliseconds(7), TimeForm::Utc, "2000-02-29T09:00:00.007Z"},
+        {sys_days(year(1969) / December / 31) + hours(23) + seconds(5) + microseconds(999'999), TimeForm::Millis,
+         "1969-12-31T23:00:05.999Z"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_rfc3339(c.t, c.form), c.text);
+}
+
 }  // namespace
 }  // namespace corvanta::json

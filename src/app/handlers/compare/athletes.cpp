@@ -72,8 +72,8 @@ bool is_eligible_athlete(const Entry& entry) {
 }
 
 Task request_rider_files_dialog(AppState& state) {
-    if (state.video_player) state.video_player->set_paused(true);
-    state.playback_state = PlaybackState::Paused;
+    if (state.playback.player) state.playback.player->set_paused(true);
+    state.playback.state = PlaybackState::Paused;
     return tasks::dialog_task<Message>(tasks::rider_files_dialog(), [](std::optional<PathList> paths) {
         return Message::Compare{CompareMessage::RiderFilesSelected{std::move(paths)}};
     });

@@ -32,10 +32,10 @@ constexpr std::size_t kCollapseAt = 9;
 
 // An activity that brings nothing: the panel leaves its loading state, nothing else changes.
 void drop_activity(AppState& state) {
-    if (state.strava_connection.kind == StravaConnectionKind::LoadingActivity)
-        state.strava_connection.kind = StravaConnectionKind::Connected;
+    if (state.strava.connection.kind == StravaConnectionKind::LoadingActivity)
+        state.strava.connection.kind = StravaConnectionKind::Connected;
     state.keep_project_layout = false;
-    state.strava_project_load = false;
+    state.strava.project_load = false;
     state.pending_segment_visibility.reset();
 }
 
@@ -102,7 +102,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     if (!streams.time || streams.time->empty()) return drop_activity(state);
     auto track = cs::streams_to_telemetry_track(streams, activity);
     if (track.points.empty()) return drop_activity(state);
-    const bool keep_layout = state.keep_project_layout || state.strava_project_load;
+    const bool keep_layout = state.keep_project_layout || state.strava.project_load;
 
     // The activity replaces every track, file tracks included: the user can take that back.
     if (!state.track_manager.entries.empty())
@@ -112,7 +112,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
 
     const auto duration = track.duration_seconds();
     state.primary_telemetry_name = "Strava: " + activity.name;
-    if (!state.video_player) {
+    if (!state.playback.player) {
         state.duration_seconds = std::fmax(state.duration_seconds, duration.value_or(0.0));
         state.timeline_canvas.set_video_duration(state.duration_seconds);
         state.timeline_canvas.set_export_range(0, state.duration_seconds);
@@ -143,7 +143,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     state.project_sport_type = track.sport;
 
     state.telemetry_track = track;
-    state.last_strava_activity_id = static_cast<std::uint64_t>(activity.id);
+    state.strava.last_activity_id = static_cast<std::uint64_t>(activity.id);
     state.telemetry_source.strava_activity_id = activity.id;
     state.primary_telemetry_file.reset();
 
@@ -155,9 +155,8 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     refresh_timeline_rows(state);
     state.timeline_canvas.request_fit();
 
-    if (state.strava_connection.kind == StravaConnectionKind::LoadingActivity)
-        state.strava_connection.kind = StravaConnectionKind::Connected;
-    state.np_calculator = NpCalculator{};
+    if (state.strava.connection.kind == StravaConnectionKind::LoadingActivity)
+        state.strava.connection.kind = StravaConnectionKind::Connected;
     canvas.set_training_stress_value(0, 0, false);
     canvas.set_training_stress_sample(std::nullopt);
 
@@ -172,14 +171,14 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
                                            ++state.notice_sequence};
     }
     state.keep_project_layout = false;
-    state.strava_project_load = false;
+    state.strava.project_load = false;
     state.has_unsaved_changes = true;
     state.screen = Screen::Editor;
 }
 
 void segments_loaded(AppState& state, const cs::event::SegmentsFound& found) {
     std::optional<TelemetryTrackId> source_track;
-    if (const auto id = state.last_strava_activity_id)
+    if (const auto id = state.strava.last_activity_id)
         for (const auto& e : state.track_manager.entries)
             if (const auto* s = std::get_if<corvanta::telemetry::ProjectTelemetryTrackSource::Strava>(&e.source.kind);
                 s && static_cast<std::uint64_t>(s->activity_id) == *id) {
@@ -203,10 +202,10 @@ void segments_loaded(AppState& state, const cs::event::SegmentsFound& found) {
     segment_tracking::update_segment_tracking(state);
     segment_tracking::sync_segments_to_timeline(state);
     clear_segment_selection(state);
-    if (state.analytics) {
+    if (state.export_session.analytics) {
         json::Value props = json::Value::object();
         props.set("segment_count", static_cast<std::uint64_t>(state.segments.size()));
-        state.analytics->track("segments_loaded", std::move(props));
+        state.export_session.analytics->track("segments_loaded", std::move(props));
     }
 }
 

@@ -64,8 +64,8 @@ std::string_view endpoint_text(StravaEndpoint endpoint) {
 }
 
 void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view message) {
-    if (state.strava_api_error_count < std::numeric_limits<std::uint32_t>::max()) ++state.strava_api_error_count;
-    if (!state.analytics) return;
+    if (state.strava.api_error_count < std::numeric_limits<std::uint32_t>::max()) ++state.strava.api_error_count;
+    if (!state.export_session.analytics) return;
     const auto status = cs::analytics::api_error_status(message);
     json::Value props = json::Value::object();
     props.set("endpoint", std::string(endpoint_text(endpoint)));
@@ -74,18 +74,18 @@ void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view
     props.set("is_network_error", !status && cs::analytics::classify_network_error(message));
     props.set("is_auth_error", status && (*status == 401 || *status == 403));
     props.set("retry_count", static_cast<std::uint64_t>(0));
-    props.set("session_error_count", static_cast<std::uint64_t>(state.strava_api_error_count));
-    state.analytics->track("strava_api_error", std::move(props));
+    props.set("session_error_count", static_cast<std::uint64_t>(state.strava.api_error_count));
+    state.export_session.analytics->track("strava_api_error", std::move(props));
 }
 
 bool ensure_service(AppState& state) {
-    if (state.strava_service) return true;
+    if (state.strava.service) return true;
     auto spawned = cs::spawn_strava_service();
     if (!spawned) {
         log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start Strava service", {{"error", spawned.error().display()}});
         return false;
     }
-    state.strava_service = std::shared_ptr<cs::StravaService>(std::move(*spawned));
+    state.strava.service = std::shared_ptr<cs::StravaService>(std::move(*spawned));
     return true;
 }
 
@@ -128,11 +128,11 @@ void clear_segment_selection(AppState& state) {
 namespace oauth {
 
 void connect(AppState& state) {
-    auto& panel = state.strava_connection;
+    auto& panel = state.strava.connection;
     panel = StravaConnection{};
     panel.kind = StravaConnectionKind::Connecting;
 
-    if (!state.strava_oauth_config) {
+    if (!state.strava.oauth_config) {
         // No client id or broker is built in: without the settings nothing is sent anywhere.
         auto config = cs::oauth_config();
         if (!config) {
@@ -143,18 +143,18 @@ void connect(AppState& state) {
             log::event(log::Level::Warn, kTarget, "[OAUTH] Sign-in not configured", {{"error", config.error().display()}});
             return;
         }
-        state.strava_oauth_config = std::move(*config);
+        state.strava.oauth_config = std::move(*config);
     }
-    if (!state.strava_service) {
+    if (!state.strava.service) {
         auto spawned = cs::spawn_strava_service();
         if (!spawned) {
             panel.kind = StravaConnectionKind::Error;
             panel.error = "Failed to start Strava service: " + spawned.error().display();
             return;
         }
-        state.strava_service = std::shared_ptr<cs::StravaService>(std::move(*spawned));
+        state.strava.service = std::shared_ptr<cs::StravaService>(std::move(*spawned));
     }
-    if (auto sent = state.strava_service->send(cs::command::StartOAuth{*state.strava_oauth_config}); !sent) {
+    if (auto sent = state.strava.service->send(cs::command::StartOAuth{*state.strava.oauth_config}); !sent) {
         panel.kind = StravaConnectionKind::Error;
         panel.error = "Failed to start OAuth: " +
                       cs::StravaError::api("Failed to send OAuth command: " + channel_error(sent.error())).display();
@@ -164,7 +164,7 @@ void connect(AppState& state) {
 void disconnect(AppState& state) {
     (void)cs::token_store::delete_tokens();  // a refusing store does not keep the user signed in here
     cs::clear_all_caches();
-    state.strava_connection = StravaConnection{};
+    state.strava.connection = StravaConnection{};
     if (state.segment_overlay.theme.progress.show_ghost_bar) {
         state.segment_overlay.theme.progress.show_ghost_bar = false;
         state.overlay_canvas.set_ghost_bar(false);
@@ -180,7 +180,7 @@ void disconnect(AppState& state) {
 namespace activities {
 
 void load_activities_for_month(AppState& state) {
-    auto& c = state.strava_connection;
+    auto& c = state.strava.connection;
     if (!c.connected() || c.loading_activities || !c.tokens) return;
     if (after_current_month(c.year, c.month)) {
         log::event(log::Level::Info, kTarget, fmt::format("[STRAVA] Skipping future activity month {}/{}", c.year, c.month),
@@ -196,7 +196,7 @@ void load_activities_for_month(AppState& state) {
         c.loading_activities = false;
         return;
     }
-    if (auto sent = state.strava_service->send(page_request(c)); !sent) {
+    if (auto sent = state.strava.service->send(page_request(c)); !sent) {
         log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start activity loading",
                    {{"error", std::string(kSendPrefix) + channel_error(sent.error())}});
         c.loading_activities = false;
@@ -206,7 +206,7 @@ void load_activities_for_month(AppState& state) {
 void show_month(AppState& state, std::int32_t year, std::uint32_t month) {
     const auto now = current_utc_month();
     if (YearMonth{year, month} > now) std::tie(year, month) = std::pair{now.year, now.month};
-    auto& c = state.strava_connection;
+    auto& c = state.strava.connection;
     if (!c.connected() || (c.year == year && c.month == month)) return;
     c.year = year;
     c.month = month;
@@ -218,21 +218,21 @@ void show_month(AppState& state, std::int32_t year, std::uint32_t month) {
 }
 
 void previous_month(AppState& state) {
-    const auto& c = state.strava_connection;
+    const auto& c = state.strava.connection;
     if (!c.connected()) return;
     if (c.month <= 1) show_month(state, c.year - 1, 12);
     else show_month(state, c.year, c.month - 1);
 }
 
 void next_month(AppState& state) {
-    const auto& c = state.strava_connection;
+    const auto& c = state.strava.connection;
     if (!c.connected() || YearMonth{c.year, c.month} >= current_utc_month()) return;
     if (c.month >= 12) show_month(state, c.year + 1, 1);
     else show_month(state, c.year, c.month + 1);
 }
 
 void load_more_activities(AppState& state) {
-    auto& c = state.strava_connection;
+    auto& c = state.strava.connection;
     if (!c.connected() || c.loading_activities || !c.tokens) return;
     if (after_current_month(c.year, c.month)) {
         log::event(log::Level::Info, kTarget,
@@ -249,7 +249,7 @@ void load_more_activities(AppState& state) {
         c.loading_activities = false;
     };
     if (!ensure_service(state)) return undo();
-    if (auto sent = state.strava_service->send(cs::command::LoadMoreActivities{page_request(c)}); !sent) {
+    if (auto sent = state.strava.service->send(cs::command::LoadMoreActivities{page_request(c)}); !sent) {
         log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start pagination loading",
                    {{"error", std::string(kSendPrefix) + channel_error(sent.error())}});
         undo();
@@ -258,9 +258,9 @@ void load_more_activities(AppState& state) {
 
 void load_activity(AppState& state, std::uint64_t activity_id) {
     state.keep_project_layout = false;
-    state.strava_project_load = false;
+    state.strava.project_load = false;
     state.pending_segment_visibility = state.preferences.ui.auto_enable_strava_segments_on_import;
-    auto& c = state.strava_connection;
+    auto& c = state.strava.connection;
     if (!c.connected() || !c.tokens) {
         state.pending_segment_visibility.reset();
         return;
@@ -272,7 +272,7 @@ void load_activity(AppState& state, std::uint64_t activity_id) {
     }
     c.selected_activity = activity_id;
     c.kind = StravaConnectionKind::LoadingActivity;
-    state.last_strava_activity_id = activity_id;
+    state.strava.last_activity_id = activity_id;
     const auto fail = [&](std::optional<std::string> error) {
         c.kind = StravaConnectionKind::Connected;
         state.pending_segment_visibility.reset();
@@ -282,9 +282,9 @@ void load_activity(AppState& state, std::uint64_t activity_id) {
         }
     };
     if (!ensure_service(state)) return fail(std::nullopt);
-    if (auto sent = state.strava_service->load_activity(static_cast<std::int64_t>(activity_id), *c.tokens); !sent)
+    if (auto sent = state.strava.service->load_activity(static_cast<std::int64_t>(activity_id), *c.tokens); !sent)
         return fail(sent.error().display());
-    state.strava_loading = true;
+    state.strava.loading = true;
 }
 
 }  // namespace activities
@@ -292,23 +292,23 @@ void load_activity(AppState& state, std::uint64_t activity_id) {
 // ---- cancel, FTP, athlete sync ----------------------------------------------------------------
 
 void cancel_strava_operation(AppState& state) {
-    if (state.strava_service) state.strava_service->cancel();  // raises the flag and sends Cancel
-    state.strava_loading = false;
-    state.strava_segment_progress.reset();
+    if (state.strava.service) state.strava.service->cancel();  // raises the flag and sends Cancel
+    state.strava.loading = false;
+    state.strava.segment_progress.reset();
 }
 
 namespace sync {
 
 void sync_ftp_from_strava(AppState& state) {
     state.ftp_sync_status.reset();
-    const auto& c = state.strava_connection;
+    const auto& c = state.strava.connection;
     if (!c.connected() || !c.tokens) {
         state.ftp_sync_status = "Not connected to Strava";
         return;
     }
     state.ftp_sync_status = "Syncing from Strava...";
     if (!ensure_service(state)) return;
-    if (auto sent = state.strava_service->send(cs::command::SyncAthleteFtp{*c.tokens}); !sent) {
+    if (auto sent = state.strava.service->send(cs::command::SyncAthleteFtp{*c.tokens}); !sent) {
         log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start FTP sync",
                    {{"error", std::string(kSendPrefix) + channel_error(sent.error())}});
         state.ftp_sync_status = "Failed to sync from Strava";
@@ -316,11 +316,11 @@ void sync_ftp_from_strava(AppState& state) {
 }
 
 void request_athlete_sync(AppState& state) {
-    const auto& c = state.strava_connection;
+    const auto& c = state.strava.connection;
     if (!c.connected() || !c.tokens || !ensure_service(state)) return;
     // Only the zones flag: its answer lowers nothing else, so the busy flag would stay up for good
     // (and with it the segment list's loading line).
-    if (state.strava_service->send(cs::command::SyncAthleteProfile{*c.tokens})) state.strava_zones_pending = true;
+    if (state.strava.service->send(cs::command::SyncAthleteProfile{*c.tokens})) state.strava.zones_pending = true;
 }
 
 }  // namespace sync
@@ -328,17 +328,17 @@ void request_athlete_sync(AppState& state) {
 // ---- an opened project's requests --------------------------------------------------------------
 
 Status load_project_activity(AppState& state, std::int64_t activity_id) {
-    const auto& c = state.strava_connection;
+    const auto& c = state.strava.connection;
     if (!c.connected() || !c.tokens) return fail("Strava is not connected");
     if (activity_id <= 0) return fail("no Strava activity");
     if (!ensure_service(state)) return fail("Failed to start Strava service");
-    if (auto sent = state.strava_service->load_activity(activity_id, *c.tokens); !sent) return fail(sent.error().display());
+    if (auto sent = state.strava.service->load_activity(activity_id, *c.tokens); !sent) return fail(sent.error().display());
     return ok();
 }
 
 Status enrich_project_segments(AppState& state, std::span<const strava_types::StravaSegment> segments,
                                std::int64_t activity_id) {
-    const auto& c = state.strava_connection;
+    const auto& c = state.strava.connection;
     if (!c.connected() || !c.tokens) return fail("Strava is not connected");
     if (!ensure_service(state)) return fail("Failed to start Strava service");
     std::vector<cs::activities::EffortResponse> efforts;
@@ -359,7 +359,7 @@ Status enrich_project_segments(AppState& state, std::span<const strava_types::St
         e.kom_rank = s.kom_rank;
         efforts.push_back(std::move(e));
     }
-    if (auto sent = state.strava_service->enrich_project_segments(activity_id, std::move(efforts), *c.tokens); !sent)
+    if (auto sent = state.strava.service->enrich_project_segments(activity_id, std::move(efforts), *c.tokens); !sent)
         return fail(sent.error().display());
     return ok();
 }
@@ -372,8 +372,8 @@ void import_from_strava(AppState& state) {
     state.left_sidebar_collapsed = false;
     refresh_project_menu(state);
     start_editor_tour(state);
-    if (state.strava_connection.connected()) activities::load_activities_for_month(state);
-    else if (state.strava_connection.kind != StravaConnectionKind::Connecting) oauth::connect(state);
+    if (state.strava.connection.connected()) activities::load_activities_for_month(state);
+    else if (state.strava.connection.kind != StravaConnectionKind::Connecting) oauth::connect(state);
 }
 
 }  // namespace corvanta::app::handlers::strava

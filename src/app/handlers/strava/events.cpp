@@ -29,36 +29,36 @@ bool shown_month(const StravaConnection& c, std::int32_t year, std::uint32_t mon
 void end_activity_load(AppState& state) {
     // No result of the ended load may arrive after it: later answers find no segment.
     for (auto& s : state.segments) s.load_index.reset();
-    state.strava_loading = false;
-    state.strava_segment_progress.reset();
+    state.strava.loading = false;
+    state.strava.segment_progress.reset();
     state.pending_segment_visibility.reset();
 }
 
 void on_oauth(AppState& state, ev::OAuthCompleted& e) {
     if (auto* error = std::get_if<std::string>(&e.result)) {
         report_api_error(state, StravaEndpoint::OAuth, *error);
-        state.strava_connection = StravaConnection{};
-        state.strava_connection.kind = StravaConnectionKind::Error;
-        state.strava_connection.error = std::move(*error);
+        state.strava.connection = StravaConnection{};
+        state.strava.connection.kind = StravaConnectionKind::Error;
+        state.strava.connection.error = std::move(*error);
         return;
     }
     const auto tokens = std::get<cs::TokenResponse>(std::move(e.result));
     (void)cs::token_store::save_tokens(tokens);  // a refusing store keeps the sign-in for this run only
-    if (state.analytics) state.analytics->track("strava_connected", json::Value::object());
-    const auto pending = state.last_strava_activity_id ? fmt::format("{}", *state.last_strava_activity_id) : "none";
+    if (state.export_session.analytics) state.export_session.analytics->track("strava_connected", json::Value::object());
+    const auto pending = state.strava.last_activity_id ? fmt::format("{}", *state.strava.last_activity_id) : "none";
     log::event(log::Level::Info, kTarget, "[OAUTH] Connection complete",
                {{"athlete_id", tokens.athlete.id}, {"pending_activity_id", pending}});
-    state.strava_connection = connected_panel(tokens);
+    state.strava.connection = connected_panel(tokens);
     clear_segment_selection(state);
 
-    if (const auto id = state.last_strava_activity_id) {
+    if (const auto id = state.strava.last_activity_id) {
         log::event(log::Level::Info, kTarget,
                    "[OAUTH] Refetching previously-loaded activity after connect. If this 404s, the activity likely "
                    "belongs to a different Strava account or was deleted/privatized.",
                    {{"activity_id", *id}, {"athlete_id", tokens.athlete.id}});
-        if (state.strava_service && *id <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
-            state.strava_service->load_activity(static_cast<std::int64_t>(*id), tokens)) {
-            state.strava_loading = true;
+        if (state.strava.service && *id <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
+            state.strava.service->load_activity(static_cast<std::int64_t>(*id), tokens)) {
+            state.strava.loading = true;
             if (!state.segment_overlay.theme.progress.show_ghost_bar) {
                 state.segment_overlay.theme.progress.show_ghost_bar = true;
                 state.overlay_canvas.set_ghost_bar(true);
@@ -72,7 +72,7 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
 }
 
 void on_first_page(AppState& state, ev::ActivitiesLoaded& e) {
-    auto& c = state.strava_connection;
+    auto& c = state.strava.connection;
     if (!c.connected()) return;
     if (!shown_month(c, e.year, e.month)) {
         log::event(log::Level::Info, kTarget,
@@ -90,7 +90,7 @@ void on_first_page(AppState& state, ev::ActivitiesLoaded& e) {
 }
 
 void on_more_page(AppState& state, ev::ActivitiesPageLoaded& e) {
-    auto& c = state.strava_connection;
+    auto& c = state.strava.connection;
     if (!c.connected()) return;
     if (!shown_month(c, e.year, e.month)) {
         log::info(kTarget, "[STRAVA] Discarding stale pagination (requested {}/{}, now viewing {}/{})", e.year, e.month,
@@ -108,7 +108,7 @@ void on_more_page(AppState& state, ev::ActivitiesPageLoaded& e) {
 }
 
 void on_page_failed(AppState& state, const ev::ActivitiesLoadFailed& e) {
-    auto& c = state.strava_connection;
+    auto& c = state.strava.connection;
     if (c.connected() && !shown_month(c, e.year, e.month)) {
         log::event(log::Level::Info, kTarget,
                    fmt::format("[STRAVA] Discarding stale activity load failure (requested {}/{}, now viewing {}/{})", e.year,
@@ -138,7 +138,7 @@ void on_profile(AppState& state, const ev::AthleteFtpLoaded& e) {
 }
 
 void on_zones(AppState& state, const ev::MaxHeartRateLoaded& e) {
-    state.strava_zones_pending = false;
+    state.strava.zones_pending = false;
     auto& canvas = state.overlay_canvas;
     if (!e.max_hr || canvas.max_hr_source == kMaxHrManual) return;
     canvas.max_hr = *e.max_hr;
@@ -167,16 +167,16 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
         [&state](auto& e) {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, ev::ActivityLoadStarted>) {
-                state.strava_loading = true;
-                state.strava_segment_progress.reset();
-                state.strava_segment_total = 0;
+                state.strava.loading = true;
+                state.strava.segment_progress.reset();
+                state.strava.segment_total = 0;
             } else if constexpr (std::is_same_v<E, ev::ActivityLoaded>) {
                 import::activity_loaded(state, e.activity, e.streams);
             } else if constexpr (std::is_same_v<E, ev::SegmentsFound>) {
-                state.strava_segment_total = e.count;
+                state.strava.segment_total = e.count;
                 import::segments_loaded(state, e);
             } else if constexpr (std::is_same_v<E, ev::SegmentLoading>) {
-                state.strava_segment_progress = std::pair{static_cast<std::uint64_t>(e.index), std::move(e.name)};
+                state.strava.segment_progress = std::pair{static_cast<std::uint64_t>(e.index), std::move(e.name)};
             } else if constexpr (std::is_same_v<E, ev::SegmentEffortsLoaded>) {
                 import::segment_efforts_loaded(state, e);
             } else if constexpr (std::is_same_v<E, ev::SegmentGradientLoaded>) {
@@ -194,14 +194,14 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::ActivityLoadFailed>) {
                 report_api_error(state, StravaEndpoint::Unknown, e.message);
                 end_activity_load(state);
-                state.strava_connection.kind = StravaConnectionKind::Error;
-                state.strava_connection.error = e.message;
+                state.strava.connection.kind = StravaConnectionKind::Error;
+                state.strava.connection.error = e.message;
             } else if constexpr (std::is_same_v<E, ev::ActivityLoadCancelled>) {
                 end_activity_load(state);
-                if (state.strava_connection.kind == StravaConnectionKind::LoadingActivity)
-                    state.strava_connection.kind = StravaConnectionKind::Connected;
+                if (state.strava.connection.kind == StravaConnectionKind::LoadingActivity)
+                    state.strava.connection.kind = StravaConnectionKind::Connected;
             } else if constexpr (std::is_same_v<E, ev::TokensRefreshed>) {
-                if (state.strava_connection.connected()) state.strava_connection.tokens = std::move(e.tokens);
+                if (state.strava.connection.connected()) state.strava.connection.tokens = std::move(e.tokens);
             } else if constexpr (std::is_same_v<E, ev::OAuthCompleted>) {
                 on_oauth(state, e);
             } else if constexpr (std::is_same_v<E, ev::ActivitiesLoaded>) {
@@ -224,9 +224,9 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
 }
 
 void poll_strava_events(AppState& state) {
-    if (!state.strava_service) return;
+    if (!state.strava.service) return;
     // The service may be dropped by a handler below; the drained batch is ours.
-    auto events = state.strava_service->drain_events();
+    auto events = state.strava.service->drain_events();
     for (auto& e : events) handle_strava_event(state, std::move(e));
 }
 

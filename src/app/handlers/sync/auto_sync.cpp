@@ -138,8 +138,8 @@ AutoSyncMatchers& auto_sync_matchers() {
     static AutoSyncMatchers matchers{
         [](const AppState& state, const timeline::Clip& clip, const corvanta::telemetry::TelemetryTrack& ride,
            std::optional<double> hint, double window) -> std::optional<double> {
-            const auto rig = state.recording_rigs.find(clip.path);
-            if (rig == state.recording_rigs.end() || !rig->second) return std::nullopt;
+            const auto rig = state.camera.rigs.find(clip.path);
+            if (rig == state.camera.rigs.end() || !rig->second) return std::nullopt;
             const auto motion = rig->second->sample_motion_series(0.1);
             const auto match = video::motion_sync::match_turns(motion, ride, hint, window);
             if (!match) return std::nullopt;
@@ -204,7 +204,7 @@ AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_cli
         std::optional<std::pair<double, SyncConfidence>> found;
 
         // a. the turns of a 360 recording
-        if (clip->reframe && !state.recording_rigs.empty() && state.recording_rigs.contains(clip->path)) {
+        if (clip->reframe && !state.camera.rigs.empty() && state.camera.rigs.contains(clip->path)) {
             std::optional<double> t;
             if (recording && track_start)
                 t = matchers.match_turns(state, *clip, track, seconds_between(*track_start, *recording), 60.0);

@@ -327,8 +327,8 @@ Task enter_sync_mode(AppState& state, ClipId clip) {
         return Task::none();
     }
     state.sync_view.saved_playhead = state.playhead_time;
-    if (state.video_player) state.video_player->set_paused(true);
-    state.playback_state = PlaybackState::Paused;
+    if (state.playback.player) state.playback.player->set_paused(true);
+    state.playback.state = PlaybackState::Paused;
     state.sync_view.modal_open = true;
     if (!state.sync_view.open_transition.heads_on()) state.sync_view.open_transition.start(true, state.now());
     state.sync_view.clip = clip;
@@ -350,9 +350,9 @@ Task enter_sync_mode(AppState& state, ClipId clip) {
 }
 
 void pause_and_complete_sync_tour(AppState& state) {
-    if (state.playback_state == PlaybackState::Playing) {
-        if (state.video_player) state.video_player->set_paused(true);
-        state.playback_state = PlaybackState::Paused;
+    if (state.playback.state == PlaybackState::Playing) {
+        if (state.playback.player) state.playback.player->set_paused(true);
+        state.playback.state = PlaybackState::Paused;
     }
     if (state.tour_manager.active() && state.tour_manager.active_tour() == tour::kSyncTourId) {
         (void)state.tour_manager.apply(::corvanta::ui::TourAction::Skip);
@@ -488,8 +488,8 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
                     const double t = c->timeline_start + std::fmax(0.0, m.t);
                     timeline_scrub::scrub_to(state, t);
                     timeline_scrub::end_scrub(state, t);
-                } else if (state.video_player) {
-                    (void)state.video_player->seek(std::fmax(0.0, m.t) + (c ? c->source_in_or_zero() : 0.0));
+                } else if (state.playback.player) {
+                    (void)state.playback.player->seek(std::fmax(0.0, m.t) + (c ? c->source_in_or_zero() : 0.0));
                 }
             } else if constexpr (std::is_same_v<T, S::SetRideTime>) {
                 state.sync_view.ride_time = m.t;

@@ -65,7 +65,6 @@ void clear_telemetry_readouts(AppState& state) {
     canvas.set_ride_progress(0.0F);
     canvas.track_sport = 7;
     state.timeline_canvas.telemetry_offset = 0.0;
-    state.np_calculator = NpCalculator{};
     refresh_all_derived_profiles(state);
     compositor::layout::overlay_layout::disable_telemetry_overlays(canvas.layout_mut());
     canvas.invalidate();
@@ -84,8 +83,8 @@ const timeline::Clip* linked_clip(const AppState& state, const Entry& e) {
 }  // namespace
 
 Task request_add_track_dialog(AppState& state) {
-    if (state.video_player) state.video_player->set_paused(true);
-    state.playback_state = PlaybackState::Paused;
+    if (state.playback.player) state.playback.player->set_paused(true);
+    state.playback.state = PlaybackState::Paused;
     return tasks::dialog_task<Message>(tasks::add_telemetry_track_dialog(), [](std::optional<Path> path) {
         return Message::Track{TrackMessage::AddTelemetryTrack{std::move(path)}};
     });
@@ -384,10 +383,10 @@ void auto_sort_by_time(AppState& state) {
         reorder(state.track_manager.entries);
         refresh_after_primary_change(state);
     }
-    if (state.active_clip && state.video_player)
+    if (state.active_clip && state.playback.player)
         if (const timeline::Clip* clip = state.find_clip(*state.active_clip))
             state.playhead_time = clip->timeline_start +
-                                  std::fmax(0.0, state.video_player->position() - clip->source_in.value_or(0.0));
+                                  std::fmax(0.0, state.playback.player->position() - clip->source_in.value_or(0.0));
     const double end = clips.empty() ? 0.0 : clips.back().end();
     state.duration_seconds = end;
     auto& tc = state.timeline_canvas;

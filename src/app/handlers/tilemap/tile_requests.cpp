@@ -47,11 +47,11 @@ bool composed(const PendingMapComposition& pending) {
 }
 
 void update_poll_flags(AppState& state) {
-    if (state.tile_map_pending.empty()) {
-        state.tile_requests_pending = false;
-        state.tile_map_current_key.reset();
+    if (state.tile_map.pending.empty()) {
+        state.tile_map.requests_pending = false;
+        state.tile_map.current_key.reset();
     } else {
-        state.tile_requests_pending = true;
+        state.tile_map.requests_pending = true;
     }
 }
 }  // namespace
@@ -94,7 +94,7 @@ std::vector<TileMapRequest> tile_map_requests(const AppState& state) {
 }
 
 void request_tiles(AppState& state) {
-    if (state.tile_requests_pending) return;
+    if (state.tile_map.requests_pending) return;
     const auto requests = tile_map_requests(state);
     if (requests.empty() || !state.current_sample || !state.current_sample->latitude ||
         !state.current_sample->longitude)
@@ -110,8 +110,8 @@ void request_tiles(AppState& state) {
 
     const TileMapRequest* wanted = nullptr;
     for (const auto& r : requests) {
-        const auto last = state.tile_map_last_request.find(r.key);
-        if (last != state.tile_map_last_request.end()) {
+        const auto last = state.tile_map.last_request.find(r.key);
+        if (last != state.tile_map.last_request.end()) {
             const auto& [lon, lat, z] = last->second;
             const double tile = 360.0 / std::ldexp(1.0, r.zoom);
             if (z == r.zoom && std::fabs(lon0 - lon) <= 0.7 * tile &&
@@ -123,21 +123,21 @@ void request_tiles(AppState& state) {
     }
     if (!wanted) return;
     const std::uint8_t z = wanted->zoom;
-    if (const auto last = state.tile_map_last_request.find(wanted->key); last != state.tile_map_last_request.end()) {
+    if (const auto last = state.tile_map.last_request.find(wanted->key); last != state.tile_map.last_request.end()) {
         const auto& [lon, lat, lz] = last->second;
         const double tile = 360.0 / std::ldexp(1.0, z);
         if (lz == z && std::fabs(lon_c - lon) < 0.01 * tile && std::fabs(lat_c - lat) < 0.01 * tile) return;
     }
 
-    if (!state.tile_map_service) {
+    if (!state.tile_map.service) {
         auto service = tile_service_spawner()();
         if (!service) {
             log::error(kTarget, "failed to create raster tile service: {}", service.error().display());
             return;
         }
-        state.tile_map_service = std::move(*service);
+        state.tile_map.service = std::move(*service);
     }
-    const auto& service = *state.tile_map_service;
+    const auto& service = *state.tile_map.service;
     const TileKey key = wanted->key;
 
     PendingMapComposition pending;
@@ -149,7 +149,7 @@ void request_tiles(AppState& state) {
     pending.view.tile_size = 512;
     pending.view.width = key.width_px;
     pending.view.height = key.height_px;
-    pending.generation = ++state.tile_map_generation;
+    pending.generation = ++state.tile_map.generation;
     const std::uint32_t span_w = key.width_px + 1024, span_h = key.height_px + 1024;
     pending.needed = maps::slippy::tiles_covering_view(lon_c, lat_c, z, span_w, span_h, 512, 0);
     for (const auto& xy : pending.needed) {
@@ -165,41 +165,41 @@ void request_tiles(AppState& state) {
         for (const auto& xy : maps::slippy::tiles_covering_view(lon_c, lat_c, z - 1, span_w, span_h, 512, 0))
             send(service, true, {static_cast<std::uint8_t>(z - 1), xy.first, xy.second, key.style, false});
 
-    state.tile_map_requested_view = std::tuple{lon_c, lat_c, z};
-    state.tile_map_last_request[key] = std::tuple{lon_c, lat_c, z};
-    state.tile_map_current_key = key;
+    state.tile_map.requested_view = std::tuple{lon_c, lat_c, z};
+    state.tile_map.last_request[key] = std::tuple{lon_c, lat_c, z};
+    state.tile_map.current_key = key;
     // Composing waits for the poll even when every tile was cached: the UI thread never composes.
     if (pending.complete()) start_composing(pending);
-    state.tile_map_pending.insert_or_assign(key, std::move(pending));
-    state.tile_requests_pending = true;
+    state.tile_map.pending.insert_or_assign(key, std::move(pending));
+    state.tile_map.requests_pending = true;
 }
 
 void handle_tile_result(AppState& state) {
-    if (!state.tile_map_service) return;
-    const auto& service = *state.tile_map_service;
+    if (!state.tile_map.service) return;
+    const auto& service = *state.tile_map.service;
     while (auto result = service.try_result()) {
         if (const auto* failure = result->failure()) {
             log::warn(kTarget, "raster tile fetch failed z={} ({}, {}): {}", result->zoom, result->x, result->y,
                       failure->message);
             // A tile that fails for good drops the maps that need it: the last image stays, and the
             // view is asked for again once the rider has moved on.
-            for (auto it = state.tile_map_pending.begin(); it != state.tile_map_pending.end();) {
+            for (auto it = state.tile_map.pending.begin(); it != state.tile_map.pending.end();) {
                 const auto& p = it->second;
                 if (!p.composing.valid() && p.view.zoom == result->zoom && p.view.style == result->style &&
                     p.needs({result->x, result->y}))
-                    it = state.tile_map_pending.erase(it);
+                    it = state.tile_map.pending.erase(it);
                 else
                     ++it;
             }
             continue;
         }
         const auto* tile = result->tile();
-        for (auto& [key, p] : state.tile_map_pending)
+        for (auto& [key, p] : state.tile_map.pending)
             if (!p.composing.valid() && p.view.zoom == result->zoom && p.view.style == result->style &&
                 p.needs({result->x, result->y}))
                 p.tiles.insert_or_assign(TileXY{result->x, result->y}, tile->bytes);
     }
-    for (auto it = state.tile_map_pending.begin(); it != state.tile_map_pending.end();) {
+    for (auto it = state.tile_map.pending.begin(); it != state.tile_map.pending.end();) {
         auto& p = it->second;
         if (!p.composing.valid()) {
             // A result the full channel could not take is in the service's cache all the same.
@@ -217,7 +217,7 @@ void handle_tile_result(AppState& state) {
         }
         if (auto map = p.composing.get()) state.overlay_canvas.store_tile_map_image(it->first, *map);
         else log::error(kTarget, "compose_to_tilemap returned None despite complete set");
-        it = state.tile_map_pending.erase(it);
+        it = state.tile_map.pending.erase(it);
     }
     update_poll_flags(state);
 }

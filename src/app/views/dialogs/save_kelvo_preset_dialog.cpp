@@ -31,10 +31,10 @@ ui::Element input(std::string placeholder, const std::string& value, Changed cha
 }  // namespace
 
 ui::Element save_kelvo_preset_dialog(const AppState& state) {
-    if (!state.kelvo_preset_save) return hidden_dialog();
-    auto name = input("Preset name", state.kelvo_preset_name_input,
+    if (!state.kelvo.preset_save) return hidden_dialog();
+    auto name = input("Preset name", state.kelvo.preset_name_input,
                       [](const std::string& t) { return KelvoMessage::PresetNameChanged{t}; }, "save_kelvo_preset.name");
-    auto description = input("Description (optional)", state.kelvo_preset_description_input,
+    auto description = input("Description (optional)", state.kelvo.preset_description_input,
                              [](const std::string& t) { return KelvoMessage::PresetDescriptionChanged{t}; },
                              "save_kelvo_preset.description");
     return save_card::card({"save_kelvo_preset", "Save Kelvo Preset", svg_icon(icons::bookmark(), 20, bs::ACCENT),

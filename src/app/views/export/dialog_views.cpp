@@ -170,22 +170,22 @@ std::optional<Element> map_section(const AppState& s, const ExportDialogState& d
 Element audio_section(const AppState& s, const ExportDialogState& d) {
     Element row_content;
     if (d.speed == 0) {
-        auto mute = ui::button(icon(s.audio_muted ? Icon::SpeakerMuted : Icon::SpeakerOn, 20,
-                                    s.audio_muted ? palette::muted : palette::accent));
+        auto mute = ui::button(icon(s.playback.audio_muted ? Icon::SpeakerMuted : Icon::SpeakerOn, 20,
+                                    s.playback.audio_muted ? palette::muted : palette::accent));
         mute.style(ui::ButtonStyleFn(button_style::icon)).padding(ui::Padding(4, 8)).on_press(export_message(ExportMessage::ToggleAudioMuted{}));
         mute.id("export_mute");
-        const double volume = std::isnan(s.audio_volume) ? 0.0 : std::clamp(static_cast<double>(s.audio_volume), 0.0, 1.0);
+        const double volume = std::isnan(s.playback.audio_volume) ? 0.0 : std::clamp(static_cast<double>(s.playback.audio_volume), 0.0, 1.0);
         auto slider = ui::slider(0, 1, volume);
         slider.step(0.05).height(16).width(Length::fill()).id("export_volume");
-        if (s.audio_muted) {
+        if (s.playback.audio_muted) {
             slider.style(ui::SliderStyleFn(muted_slider_style)).on_change([](double) { return Message{Message::Noop{}}; });
         } else {
             slider.style(ui::SliderStyleFn(slider_style)).on_change([](double v) {
                 return export_message(ExportMessage::SetAudioVolume{static_cast<float>(v)});
             });
         }
-        const int percent = std::isnan(s.audio_volume) ? 0 : round_half_away_i32(static_cast<double>(s.audio_volume) * 100.0);
-        auto value = label(fmt::format("{}%", percent), 12, s.audio_muted ? palette::muted : palette::primary);
+        const int percent = std::isnan(s.playback.audio_volume) ? 0 : round_half_away_i32(static_cast<double>(s.playback.audio_volume) * 100.0);
+        auto value = label(fmt::format("{}%", percent), 12, s.playback.audio_muted ? palette::muted : palette::primary);
         value.width(45);
         row_content = ui::row({mute, gap_h(8), slider, gap_h(8), value});
     } else {

@@ -48,13 +48,13 @@ Element export_modal_card(const AppState& s, const ExportDialogState& d) {
 }
 
 std::optional<Element> export_modal_layer(const AppState& s) {
-    if (!s.export_dialog) return std::nullopt;
+    if (!s.export_session.dialog) return std::nullopt;
     // The backdrop swallows presses without closing: only the card's own buttons close it.
     auto backdrop = ui::mouse_area(ui::space(Length::fill(), Length::fill()));
     backdrop.width(Length::fill()).height(Length::fill());
     auto dim = ui::container(backdrop);
     dim.width(Length::fill()).height(Length::fill()).background(ui::Color{0, 0, 0, 0.6f}).id("export_backdrop");
-    auto centre = ui::container(export_modal_card(s, *s.export_dialog));
+    auto centre = ui::container(export_modal_card(s, *s.export_session.dialog));
     centre.width(Length::fill()).height(Length::fill()).center();
     auto layer = ui::stack({dim, centre});
     layer.width(Length::fill()).height(Length::fill());

@@ -87,8 +87,8 @@ Element preparing_view(std::uint64_t loaded, std::uint64_t total) {
 Element exporting_view(const AppState& state, std::uint64_t done, std::uint64_t total, double fps, std::optional<double> eta) {
     const auto p = percent_reached(done, total);
     Element low_disk = gap_v(0);
-    if (state.export_dialog && state.export_dialog->low_disk_space) {
-        const auto& w = *state.export_dialog->low_disk_space;
+    if (state.export_session.dialog && state.export_session.dialog->low_disk_space) {
+        const auto& w = *state.export_session.dialog->low_disk_space;
         low_disk = ui::row({label("\u26a0\ufe0f Low disk space: ", 12, palette::warning),
                             label(fmt::format("{} GB available, ~{} GB needed", fixed(w.available_gb, 1), fixed(w.needed_gb, 1)),
                                   12, palette::warning)});

@@ -92,7 +92,7 @@ ui::Element ahead_section(const AppState& state, const timeline::Clip& clip) {
                    degree_slider_row("Zoom", range.min, range.max, reframe.base.hfov_deg, SliderTarget::ClipZoom),
                    toggle_row("Level the Horizon", std::nullopt, reframe.level_horizon ? 1.0f : 0.0f,
                               camera_message(CM{CM::SetLevelHorizon{!reframe.level_horizon}}), 8, 0),
-                   column(std::move(reframing), 8), column({head, default_move_picker(state.default_shot_move)}, 4)},
+                   column(std::move(reframing), 8), column({head, default_move_picker(state.camera.default_shot_move)}, 4)},
                   8);
 }
 

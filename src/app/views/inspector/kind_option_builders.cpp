@@ -387,7 +387,7 @@ ui::Element kilojoules_options(const AppState& state, bool synced) {
 
 ui::Element power_to_weight_options(const AppState& state, bool synced) {
     const auto weight = state.overlay_canvas.rider_weight_kg;
-    const bool connected = state.strava_connection.connected();
+    const bool connected = state.strava.connection.connected();
     auto items = metric_head(state, K::PowerToWeight, synced, 9, 8);
     items.push_back(gap(16));
     items.push_back(caption("RIDER WEIGHT"));

@@ -69,7 +69,7 @@ ui::Element ftp_section(const AppState& state, std::string_view missing_hint) {
     std::vector<ui::Element> items;
     items.push_back(inline_editor(state, inline_editor_spec(InlineSetting::Ftp),
                                   ftp ? std::optional<std::string>(std::to_string(*ftp)) : std::nullopt, missing_hint));
-    if (state.strava_connection.connected())
+    if (state.strava.connection.connected())
         items.push_back(padded_button(label("Sync from Strava", 12, bs::TEXT), ui::Padding(8, 16), ui::ButtonStyleFn(bs::secondary),
                                       Message{Message::Strava{StravaMessage{StravaMessage::SyncFtp{}}}}));
     if (state.ftp_sync_status)

@@ -82,10 +82,10 @@ void move_rows(std::uint8_t category, std::span<const MoveKind> kinds, const App
         if (camera_moves::move_category(kind) != category) continue;
         const auto key = MoveKey::builtin(kind);
         std::optional<ui::ImageHandle> preview;
-        if (!state.camera_move_pictures.empty())
-            if (const auto it = state.camera_move_pictures.find(key); it != state.camera_move_pictures.end()) preview = it->second;
+        if (!state.camera.move_pictures.empty())
+            if (const auto it = state.camera.move_pictures.find(key); it != state.camera.move_pictures.end()) preview = it->second;
         out.push_back(move_row(timeline::named_move_label(kind), camera_moves::move_description(kind), camera_moves::move_length(kind),
-                               preview, state.previewed_move == key, builtin_move_messages(kind)));
+                               preview, state.camera.previewed_move == key, builtin_move_messages(kind)));
     }
 }
 
@@ -104,12 +104,12 @@ ui::Element saved_moves(const AppState& state) {
         const auto& shot = saved[i];
         const auto key = MoveKey::saved(i);
         std::optional<ui::ImageHandle> preview;
-        if (const auto it = state.camera_move_pictures.find(key); it != state.camera_move_pictures.end()) preview = it->second;
+        if (const auto it = state.camera.move_pictures.find(key); it != state.camera.move_pictures.end()) preview = it->second;
         // A saved move is placed at the playhead by its "+"; pointing and dragging belong to the library's moves.
         moves_library::MoveRowMessages messages;
         messages.add = Message{Message::Camera{CameraMessage{CameraMessage::AddMyMoveAtPlayhead{i}}}};
         items.push_back(moves_library::move_row(inspector::display_text(shot.name), moves_library::saved_move_subtitle(i),
-                                                shot.swing_in + shot.hold + shot.swing_out, preview, state.previewed_move == key,
+                                                shot.swing_in + shot.hold + shot.swing_out, preview, state.camera.previewed_move == key,
                                                 std::move(messages)));
     }
     return column(std::move(items), 4);

@@ -64,7 +64,7 @@ ui::Element icon_button(ui::Element content, std::optional<Message> message) {
 }
 
 ui::Element connected_view(const AppState& state) {
-    const auto& c = state.strava_connection;
+    const auto& c = state.strava.connection;
     std::string name = c.athlete_firstname;
     if (!c.athlete_lastname.empty()) name += (name.empty() ? "" : " ") + c.athlete_lastname;
     auto athlete = ui::row({svg_icon(kStravaMark, 14, kStravaOrange), hgap(4), label(name, 12, kBright), ui::horizontal_space(),
@@ -129,7 +129,7 @@ std::string month_label(std::int32_t year, std::uint32_t month) {
 }
 
 ui::Element panel(const AppState& state) {
-    const auto& c = state.strava_connection;
+    const auto& c = state.strava.connection;
     ui::Element screen = [&] {
         switch (c.kind) {
             case StravaConnectionKind::Disconnected: return connect_screen();

@@ -106,13 +106,13 @@ ui::Element loading_block(const AppState& state) {
     auto cancel_content = centred_row({svg_icon(icons::close(), 10, bs::TEXT_DISABLED), hgap(2), label("Cancel", 10, bs::TEXT_DISABLED)});
     auto cancel = padded_button(cancel_content, ui::Padding(2, 6), ui::ButtonStyleFn(bs::icon),
                                 strava_message(StravaMessage{StravaMessage::Cancel{}}));
-    const auto& progress = state.strava_segment_progress;
+    const auto& progress = state.strava.segment_progress;
     auto top = centred_row({svg_icon(kSpinner, 14, bs::ACCENT), hgap(4),
-                            label(segment_loading_label(progress, state.strava_segment_total), 10, bs::ACCENT),
+                            label(segment_loading_label(progress, state.strava.segment_total), 10, bs::ACCENT),
                             ui::horizontal_space(), cancel});
     top.width(Length::fill());
     std::vector<ui::Element> lines{top};
-    if (const auto fraction = segment_loading_fraction(progress, state.strava_segment_total)) {
+    if (const auto fraction = segment_loading_fraction(progress, state.strava.segment_total)) {
         lines.push_back(gap(4));
         lines.push_back(loading_bar(*fraction));
     }
@@ -156,8 +156,8 @@ ui::Element segment_row(const AppState& state, std::size_t index) {
     const bool named_track = track && state.track_manager.entries.size() >= 2;
 
     // The progress names the effort by the service's count, which the segment keeps as it sorts.
-    const auto& progress = state.strava_segment_progress;
-    const bool loading_this = state.strava_loading && progress && s.load_index == progress->first;
+    const auto& progress = state.strava.segment_progress;
+    const bool loading_this = state.strava.loading && progress && s.load_index == progress->first;
     auto status = loading_this ? svg_icon(kSpinner, 12, bs::ACCENT).id("segment_row_spinner") : label("", 12, bs::TEXT);
     auto top = centred_row({row_icon(s, enabled), hgap(4), label(segment_row_name(s.name), 12, s.visible && enabled ? bs::TEXT : bs::TEXT_DISABLED),
                             ui::horizontal_space(), std::move(status)});
@@ -216,7 +216,7 @@ SegmentIcon segment_icon(const strava_types::StravaSegment& s) {
 }
 
 ui::Element strava_segments_panel(const AppState& state) {
-    const bool connected = state.strava_connection.connected();
+    const bool connected = state.strava.connection.connected();
     if (state.segments.empty()) {
         if (connected || !state.telemetry_source.strava_activity_id) return column({}, 0);
         return column({caption("SEGMENTS"), gap(8), label("Connect to Strava to view segments for this activity", 12, bs::TEXT_MUTED).wrap(true),
@@ -228,7 +228,7 @@ ui::Element strava_segments_panel(const AppState& state) {
     head.width(Length::fill());
     std::vector<ui::Element> items{column({head, gap(4), caption(fmt::format("{} of {} visible", shown, state.segments.size()))}, 0),
                                    gap(8)};
-    if (state.strava_loading) {
+    if (state.strava.loading) {
         items.push_back(loading_block(state));
         items.push_back(gap(8));
     }

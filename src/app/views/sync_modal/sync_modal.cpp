@@ -88,7 +88,7 @@ ui::Element scrub_bar(const char* label, double time, double duration, ScrubBar:
 }
 
 ui::Element video_pane(const AppState& state) {
-    ui::Element box = state.video_player ? video::video_surface(state) : [] {
+    ui::Element box = state.playback.player ? video::video_surface(state) : [] {
         auto c = ui::container(text("No video loaded", 12, look::kMuted));
         c.center();
         return c;

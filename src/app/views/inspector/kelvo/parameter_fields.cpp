@@ -137,8 +137,8 @@ ui::Color swatch_colour(std::string_view draft) {
 }
 
 std::string parameter_draft_text(const AppState& state, std::string_view overlay_id, std::string_view parameter_key) {
-    const auto it = state.kelvo_parameter_drafts.find(app::kelvo::draft_key(overlay_id, parameter_key));
-    return it == state.kelvo_parameter_drafts.end() ? std::string() : it->second;
+    const auto it = state.kelvo.parameter_drafts.find(app::kelvo::draft_key(overlay_id, parameter_key));
+    return it == state.kelvo.parameter_drafts.end() ? std::string() : it->second;
 }
 
 ui::Element parameter_hint(const std::optional<std::string>& description) {

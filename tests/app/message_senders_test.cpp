@@ -55,12 +55,31 @@ const Family kFamilies[] = {
 const std::map<std::string, std::string> kNoSender = {
     {"Message::Style", "built by Message's constructor from any style edit (style_message.h, in the tables' folder)"},
     {"PlaybackMessage::Noop", "the family's empty default"},
-    {"PlaybackMessage::PlaybackTick", "the runtime's tick: the subscriptions deliver TelemetryPlaybackTick and VideoFrameTick, which run the same playback tick"},
-    {"StyleMessage::ChangeThreeDDigitalFlamePeak", "handled, but no view sends it yet"},
-    {"StyleMessage::ChooseThreeDDigitalFlameColor", "handled, but no view sends it yet"},
+    {"PlaybackMessage::PlaybackTick",
+     "the runtime's tick: the subscriptions deliver TelemetryPlaybackTick and VideoFrameTick, which run the same playback tick"},
+    {"PresetMessage::CloseOverflowMenu", "handled, but no view sends it yet"},
+    {"PresetMessage::DescriptionChanged", "handled, but no view sends it yet"},
+    {"PresetMessage::HidePanel", "handled, but no view sends it yet"},
+    {"PresetMessage::ShowPanel", "handled, but no view sends it yet"},
+    {"PresetMessage::ToggleOverflowMenu", "handled, but no view sends it yet"},
+    {"ProjectMessage::LoadDemoProject", "handled, but no view sends it yet"},
+    {"SegmentMessage::SetSegmentView", "handled, but no view sends it yet"},
+    {"SidebarMessage::CloseDrawers", "handled, but no view sends it yet"},
+    {"SidebarMessage::FlipSidebarFlag", "handled, but no view sends it yet"},
+    {"SidebarMessage::SelectVideoClip", "handled, but no view sends it yet"},
     {"StyleMessage::SetMaxHROffset", "handled, but no view sends it yet"},
-    {"StyleMessage::ToggleThreeDDigitalEnergyFlame", "handled, but no view sends it yet"},
-    {"StyleMessage::ToggleUnits", "handled, but no view sends it yet"},
+    {"SyncMessage::ShowOverview", "handled, but no view sends it yet"},
+    {"SyncMessage::ZoomInAt", "handled, but no view sends it yet"},
+    {"SyncMessage::ZoomOutAt", "handled, but no view sends it yet"},
+    {"TimelineMessage::BeginClipDrag", "handled, but no view sends it yet"},
+    {"TimelineMessage::ClearClipSelection", "handled, but no view sends it yet"},
+    {"TimelineMessage::EnterSyncMode", "handled, but no view sends it yet"},
+    {"TimelineMessage::MoveClipToTime", "handled, but no view sends it yet"},
+    {"TimelineMessage::ReorderClip", "handled, but no view sends it yet"},
+    {"TimelineMessage::ToggleTrack", "handled, but no view sends it yet"},
+    {"TrackMessage::ExportDiagnosticsDialog", "handled, but no view sends it yet"},
+    {"TrackMessage::RefreshAfterTrackChange", "handled, but no view sends it yet"},
+    {"TrackMessage::SetActiveRider", "handled, but no view sends it yet"},
 };
 
 bool space(char c) { return c == ' ' || c == '\n'; }
@@ -121,11 +140,62 @@ bool built(const std::set<std::pair<std::string, std::string>>& names, std::stri
     return false;
 }
 
+// The rows of the generic style edits a program file names (`StyleToggle::ToggleClockFormat`,
+// `StyleChoice::ChangeClockStyle`):
+// a view sends a row by naming it in the edit it builds.
+std::set<std::pair<std::string, std::string>> named_rows() {
+    std::set<std::pair<std::string, std::string>> out;
+    const fs::path src = fs::path(testing::source_dir()) / "src";
+    const fs::path tables = src / "app" / "message";
+    auto ident = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        const fs::path& p = entry.path();
+        if (!entry.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
+        if (p.parent_path() == tables) continue;
+        std::ifstream in(p);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        const std::string text = buffer.str();
+        for (std::string_view form : {"StyleToggle", "StyleChoice", "StyleNumber", "StyleLevel", "StyleColour", "StyleText"}) {
+            const std::string prefix = std::string(form) + "::";
+            for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+                if (at > 0 && ident(text[at - 1])) continue;
+                std::size_t e = at + prefix.size();
+                while (e < text.size() && ident(text[e])) ++e;
+                out.emplace(std::string(form), text.substr(at + prefix.size(), e - at - prefix.size()));
+            }
+        }
+    }
+    return out;
+}
+
+template <class Row>
+std::vector<std::string_view> row_names(std::size_t count) {
+    std::vector<std::string_view> out;
+    for (std::size_t i = 0; i < count; ++i) out.push_back(style_row_name(static_cast<Row>(i)));
+    return out;
+}
+
 TEST(MessageSenders, EveryAlternativeIsBuiltByTheProgramOrDeclared) {
-    const auto names = built_names();
+    auto names = built_names();
+    const auto rows = named_rows();
+    names.insert(rows.begin(), rows.end());
+    const auto toggles = row_names<StyleToggle>(kStyleToggleRows);
+    const auto choices = row_names<StyleChoice>(kStyleChoiceRows);
+    std::vector<Family> families(std::begin(kFamilies), std::end(kFamilies));
+    families.push_back({"StyleToggle", toggles});
+    families.push_back({"StyleChoice", choices});
+    const auto numbers = row_names<StyleNumber>(kStyleNumberRows);
+    const auto levels = row_names<StyleLevel>(kStyleLevelRows);
+    families.push_back({"StyleNumber", numbers});
+    families.push_back({"StyleLevel", levels});
+    const auto colours = row_names<StyleColour>(kStyleColourRows);
+    families.push_back({"StyleColour", colours});
+    const auto texts = row_names<StyleText>(kStyleTextRows);
+    families.push_back({"StyleText", texts});
     ASSERT_FALSE(names.empty());
     std::set<std::string> seen;
-    for (const Family& f : kFamilies) {
+    for (const Family& f : families) {
         for (std::string_view alt : f.alternatives) {
             const std::string key = std::string(f.name) + "::" + std::string(alt);
             seen.insert(key);

@@ -16,14 +16,20 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         std::size_t count, expected;
     };
     const Row rows[] = {
-        {"Message", variant_count<Message>, 66},
-        {"StyleMessage", variant_count<StyleMessage>, 291},
-        {"PlaybackMessage", variant_count<PlaybackMessage>, 17},
+        {"Message", variant_count<Message>, 68},             // 67 plus ImportFromStrava
+        {"StyleMessage", variant_count<StyleMessage>, 212},  // 205 edits of their own plus the seven generic forms
+        {"StyleToggle rows", kStyleToggleRows, 21},
+        {"StyleChoice rows", kStyleChoiceRows, 33},
+        {"StyleNumber rows", kStyleNumberRows, 5},
+        {"StyleLevel rows", kStyleLevelRows, 4},
+        {"StyleColour rows", kStyleColourRows, 4},
+        {"StyleText rows", kStyleTextRows, 10},
+        {"PlaybackMessage", variant_count<PlaybackMessage>, 19},
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
-        {"SegmentMessage", variant_count<SegmentMessage>, 4},
-        {"ProjectMessage", variant_count<ProjectMessage>, 14},  // with the running-export answers
-        {"SidebarMessage", variant_count<SidebarMessage>, 31},
+        {"SegmentMessage", variant_count<SegmentMessage>, 5},   // 4 plus SetSegmentFilter
+        {"ProjectMessage", variant_count<ProjectMessage>, 15},  // 13 plus the running-export answers
+        {"SidebarMessage", variant_count<SidebarMessage>, 34},
         {"AnimationTrackMessage", variant_count<AnimationTrackMessage>, 9},
         {"TrackMessage", variant_count<TrackMessage>, 18},  // with RemoveTelemetryTrack
         {"CompareMessage", variant_count<CompareMessage>, 10},
@@ -48,12 +54,12 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
 TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
     EXPECT_EQ((position_of<Message, Message::Noop>), 0u);
     EXPECT_EQ((position_of<Message, Message::Strava>), 5u);
-    EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 28u);
-    EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 74u);
-    EXPECT_EQ((position_of<Message, Message::WindowResized>), 64u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 8u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 14u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 16u);
+    EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 30u);
+    EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 37u);
+    EXPECT_EQ((position_of<Message, Message::WindowResized>), 66u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 10u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 16u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 18u);
     EXPECT_EQ((position_of<ExportMessage, ExportMessage::PollProgress>), 23u);
     EXPECT_EQ((position_of<UpdaterMessage, UpdaterMessage::Poll>), 4u);
     EXPECT_EQ((position_of<CameraMessage, CameraMessage::PointerMoved>), 2u);
@@ -71,7 +77,17 @@ TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
 TEST(MessageDescribe, NamesTheNestedVariant) {
     EXPECT_EQ(describe(Message::Playback{PlaybackMessage::VideoFrameTick{}}), "Playback(VideoFrameTick)");
     EXPECT_EQ(describe(Message::Legal{LegalAction::Decline{}}), "Legal(Decline)");
-    EXPECT_EQ(describe(StyleMessage::ToggleUnits{}), "ToggleUnits");
+    EXPECT_EQ(describe(StyleMessage::ToggleAvgSpeedBar{}), "ToggleAvgSpeedBar");
+    // A generic edit goes by its row: the name logs and the old edit used.
+    EXPECT_EQ(describe(StyleMessage::Toggle{StyleToggle::ToggleClockFormat}), "ToggleClockFormat");
+    EXPECT_EQ(describe(StyleMessage::Toggle{StyleToggle::ToggleAvgSpeedDelta, true, {}}), "ToggleAvgSpeedDelta");
+    EXPECT_EQ(describe(StyleMessage::Toggle{static_cast<StyleToggle>(kStyleToggleRows)}), "Toggle");
+    EXPECT_EQ(describe(style_choice(StyleChoice::ChangeClockStyle, compositor::style::MetricStyle::Minimal)), "ChangeClockStyle");
+    EXPECT_EQ(describe(StyleMessage::Choose{static_cast<StyleChoice>(kStyleChoiceRows)}), "Choose");
+    // A colour row's chooser goes by the chooser's own name.
+    EXPECT_EQ(describe(StyleMessage::PickColour{StyleColour::ChangeRetroPixelFireColor}), "ChooseRetroPixelFireColor");
+    EXPECT_EQ(describe(StyleMessage::Colour{StyleColour::ChangeRetroPixelFireColor}), "ChangeRetroPixelFireColor");
+    EXPECT_EQ(describe(StyleMessage::Text{StyleText::FTPInputChanged, "250"}), "FTPInputChanged");
     EXPECT_EQ(describe(Message::Undo{}), "Undo");
 }
 

@@ -45,24 +45,24 @@ TEST(ShellBuilders, ChoiceListsOfferEveryValueInOrderAndSendTheElementId) {
     auto shadows = choose_each([&] { return three_d_digital_shadow_picker(id, VoxelLuxeAmount::Subtle); }, 5, labels);
     EXPECT_EQ(labels, (std::vector<std::string>{"Off", "Minimal", "Subtle", "Balanced", "Strong"}));
     for (std::size_t i = 0; i < shadows.size(); ++i) {
-        const auto* m = alternative_if<StyleMessage::ChangeThreeDDigitalShadow>(shadows[i]);
+        const auto* m = style_row_if<StyleChoice::ChangeThreeDDigitalShadow>(shadows[i]);
         ASSERT_TRUE(m) << i;
         EXPECT_EQ(m->id, id);
         EXPECT_EQ(m->choice, i);
     }
     auto reflections = choose_each([&] { return three_d_digital_reflection_picker(id, VoxelLuxeAmount::Off); }, 5, labels);
-    ASSERT_TRUE(alternative_if<StyleMessage::ChangeThreeDDigitalReflection>(reflections.back()));
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeThreeDDigitalReflection>(reflections.back())->choice, 4);
+    ASSERT_TRUE(style_row_if<StyleChoice::ChangeThreeDDigitalReflection>(reflections.back()));
+    EXPECT_EQ(style_row_if<StyleChoice::ChangeThreeDDigitalReflection>(reflections.back())->choice, 4);
 
     auto animations = choose_each([&] { return retro_pixel_animations_picker(id, PixelAnimationAmount::Arcade); }, 4, labels);
     EXPECT_EQ(labels, (std::vector<std::string>{"Off", "Minimal", "Standard", "Arcade"}));
-    ASSERT_TRUE(alternative_if<StyleMessage::ChangeRetroPixelAnimations>(animations[2]));
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeRetroPixelAnimations>(animations[2])->choice, 2);
+    ASSERT_TRUE(style_row_if<StyleChoice::ChangeRetroPixelAnimations>(animations[2]));
+    EXPECT_EQ(style_row_if<StyleChoice::ChangeRetroPixelAnimations>(animations[2])->choice, 2);
 
     auto fonts = choose_each([&] { return pixel_font_picker(id, PixelFontChoice::Classic); }, 3, labels);
     EXPECT_EQ(labels.size(), 3u);
-    ASSERT_TRUE(alternative_if<StyleMessage::ChangeRetroPixelFont>(fonts[1]));
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeRetroPixelFont>(fonts[1])->id, id);
+    ASSERT_TRUE(style_row_if<StyleChoice::ChangeRetroPixelFont>(fonts[1]));
+    EXPECT_EQ(style_row_if<StyleChoice::ChangeRetroPixelFont>(fonts[1])->id, id);
 }
 
 TEST(ShellBuilders, PickerShowsTheCurrentValueAndHasTheListMetrics) {

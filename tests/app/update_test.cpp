@@ -97,7 +97,7 @@ TEST(ContinuousEdit, UpdateClearsTheFlagOnlyForOtherMessages) {
     update_dispatch(s, Message::Noop{});
     update_dispatch(s, Message::Strava{StravaMessage::Tick{}});
     EXPECT_TRUE(s.lifecycle.continuous_edit_snapshot_taken);
-    update_dispatch(s, StyleMessage::ToggleUnits{});  // a click on another control
+    update_dispatch(s, StyleMessage::Toggle{StyleToggle::ToggleClockFormat});  // a click on another control
     EXPECT_FALSE(s.lifecycle.continuous_edit_snapshot_taken);
 }
 

@@ -150,10 +150,41 @@ struct StyleRange {
     [[gnu::noinline]] static void add(std::vector<Message>& out, const Ids& ids) {
         if constexpr (I >= From && I < To) {
             static_assert(position_of<StyleMessage, T> == I, "the list and StyleMessage agree on positions");
-            T v{};
-            aim_top(v, ids);
-            out.emplace_back(std::move(v));
+            // A generic form stands for each of its rows.
+            if constexpr (std::is_same_v<T, StyleMessage::Toggle>) {
+#define CV_TOGGLE(N, ...) add_row<T>(out, ids, StyleToggle::N);
+#include "app/message/style_rows.inc"
+            } else if constexpr (std::is_same_v<T, StyleMessage::Choose>) {
+#define CV_CHOICE(N, ...) add_row<T>(out, ids, StyleChoice::N);
+#include "app/message/style_rows.inc"
+            } else if constexpr (std::is_same_v<T, StyleMessage::Number>) {
+#define CV_NUMBER(N, ...) add_row<T>(out, ids, StyleNumber::N);
+#include "app/message/style_rows.inc"
+            } else if constexpr (std::is_same_v<T, StyleMessage::Colour>) {
+#define CV_COLOUR(N, ...) add_row<T>(out, ids, StyleColour::N);
+#include "app/message/style_rows.inc"
+            } else if constexpr (std::is_same_v<T, StyleMessage::PickColour>) {
+#define CV_COLOUR(N, ...) add_row<T>(out, ids, StyleColour::N);
+#include "app/message/style_rows.inc"
+            } else if constexpr (std::is_same_v<T, StyleMessage::Text>) {
+#define CV_TEXT(N, ...) add_row<T>(out, ids, StyleText::N);
+#include "app/message/style_rows.inc"
+            } else if constexpr (std::is_same_v<T, StyleMessage::Level>) {
+#define CV_LEVEL(N, ...) add_row<T>(out, ids, StyleLevel::N);
+#include "app/message/style_rows.inc"
+            } else {
+                T v{};
+                aim_top(v, ids);
+                out.emplace_back(std::move(v));
+            }
         }
+    }
+    template <class Form, class Row>
+    [[gnu::noinline]] static void add_row(std::vector<Message>& out, const Ids& ids, Row row) {
+        Form v{};
+        aim_top(v, ids);
+        v.row = row;
+        out.emplace_back(std::move(v));
     }
     static std::vector<Message> all(const Ids& ids) {
         std::vector<Message> out;
@@ -178,6 +209,7 @@ inline constexpr std::size_t kOverlayOptions = 0;
 inline constexpr std::size_t kOverlayStyles = position_of<StyleMessage, StyleMessage::ChangeSpeedGaugeStyle>;
 inline constexpr std::size_t kRiderInputs = position_of<StyleMessage, StyleMessage::ToggleGhostBar>;
 inline constexpr std::size_t kTextAndAccents = position_of<StyleMessage, StyleMessage::ChangeMinimalPreset>;
+inline constexpr std::size_t kRows = position_of<StyleMessage, StyleMessage::Toggle>;  // the generic forms, row by row
 inline constexpr std::size_t kEnd = StyleMessage::alternatives::size;
 }  // namespace style_edits
 

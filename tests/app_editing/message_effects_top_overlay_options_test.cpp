@@ -27,10 +27,12 @@ void prepare(Editor& e, std::string_view name) {
     if (name == "ChangeOverlayRider") s.preferences.labs.multi_track_telemetry = true;  // riders are chosen in the beta only
     if (name == "GaugeNeonActivationSpeedInput" || name == "SetGaugeNeonActivationSpeed" || name == "CancelGaugeNeonActivationSpeedEdit")
         (void)update_dispatch(s, StyleMessage::EditGaugeNeonActivationSpeed{e.ids.overlay});
-    if (name == "SetGaugeNeonActivationSpeed") (void)update_dispatch(s, StyleMessage::GaugeNeonActivationSpeedInput{"42"});
+    if (name == "SetGaugeNeonActivationSpeed")
+        (void)update_dispatch(s, StyleMessage::Text{StyleText::GaugeNeonActivationSpeedInput, "42"});
     if (name == "GaugePowerSurgeThresholdInput" || name == "SetGaugePowerSurgeThreshold" || name == "CancelGaugePowerSurgeThresholdEdit")
         (void)update_dispatch(s, StyleMessage::EditGaugePowerSurgeThreshold{e.ids.overlay});
-    if (name == "SetGaugePowerSurgeThreshold") (void)update_dispatch(s, StyleMessage::GaugePowerSurgeThresholdInput{"420"});
+    if (name == "SetGaugePowerSurgeThreshold")
+        (void)update_dispatch(s, StyleMessage::Text{StyleText::GaugePowerSurgeThresholdInput, "420"});
 }
 
 TEST(MessageEffectsTopLevel, OverlayOptions) {
@@ -41,17 +43,22 @@ TEST(MessageEffectsTopLevel, OverlayOptions) {
         {"GaugeEffectIntensitySettled", "the slider settled: it closes the window that folds its steps into one undo step, nothing shown or saved changes"},
     };
     rules.payloads = {
-        {"ChangeSpeedGraphLineThickness", [](const Ids& ids) -> Message { return StyleMessage::ChangeSpeedGraphLineThickness{ids.overlay, 3}; }},
-        {"ChangeRiderBoardMetrics", [](const Ids& ids) -> Message { return StyleMessage::ChangeRiderBoardMetrics{ids.overlay, 5, true}; }},
-        {"ChangeStatCardMetrics", [](const Ids& ids) -> Message { return StyleMessage::ChangeStatCardMetrics{ids.overlay, 5, true}; }},
-        {"ChangeThreeDDigitalSplitsPanel", [](const Ids& ids) -> Message { return StyleMessage::ChangeThreeDDigitalSplitsPanel{ids.overlay, 0}; }},
-        {"ChangeCyberpunkPalette", [](const Ids& ids) -> Message { return StyleMessage::ChangeCyberpunkPalette{ids.overlay, std::string("heat")}; }},
-        // The angular side gauge starts with its reactive effects on: the switches turn them off.
-        {"ToggleGaugeReactiveEffects", [](const Ids& ids) -> Message { return StyleMessage::ToggleGaugeReactiveEffects{false, ids.overlay}; }},
-        {"ToggleGaugeSparks", [](const Ids& ids) -> Message { return StyleMessage::ToggleGaugeSparks{false, ids.overlay}; }},
-        {"ToggleGaugeBorderFlash", [](const Ids& ids) -> Message { return StyleMessage::ToggleGaugeBorderFlash{false, ids.overlay}; }},
-        {"ToggleSegmentPanelAnimations",
-         [](const Ids& ids) -> Message { return StyleMessage::ToggleSegmentPanelAnimations{false, ids.overlay}; }},
+        {"ChangeRiderBoardMetrics",
+         [](const Ids& ids) -> Message {
+             return StyleMessage::ChangeRiderBoardMetrics{ids.overlay, 5, true};
+         }},
+        {"ChangeStatCardMetrics",
+         [](const Ids& ids) -> Message {
+             return StyleMessage::ChangeStatCardMetrics{ids.overlay, 5, true};
+         }},
+        {"ChangeThreeDDigitalSplitsPanel",
+         [](const Ids& ids) -> Message {
+             return StyleMessage::ChangeThreeDDigitalSplitsPanel{ids.overlay, 0};
+         }},
+        {"ChangeCyberpunkPalette",
+         [](const Ids& ids) -> Message {
+             return StyleMessage::ChangeCyberpunkPalette{ids.overlay, std::string("heat")};
+         }},
     };
     expect_each_acts_or_is_declared(Group::all, rules);
 }

@@ -7,7 +7,7 @@
 namespace corvanta::app::message_effects {
 namespace {
 
-using Group = StyleRange<style_edits::kTextAndAccents, style_edits::kEnd>;
+using Group = StyleRange<style_edits::kTextAndAccents, style_edits::kRows>;
 
 TEST(MessageEffectsTopLevel, TextStylesAccentsAndVisibility) {
     Rules rules;

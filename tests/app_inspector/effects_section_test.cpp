@@ -16,6 +16,7 @@ using compositor::style::SpeedUnit;
 using compositor::style::StyleOverride;
 using testing::element;
 using testing::first;
+using testing::first_row;
 using testing::state_with;
 
 OverlayElement gauge(SpeedometerStyle look) {
@@ -33,7 +34,7 @@ TEST(EffectsSection, SpeedGaugeIn3DDigitalShowsColoursAmountsAndWindStreaks) {
     EXPECT_EQ(testing::pick_list_values(h.root()), (std::vector<std::string>{"Balanced", "Balanced"}));
     EXPECT_FALSE(h.exists("Font"));
     EXPECT_FALSE(h.exists("Full wind at"));  // the group opens only while on
-    const auto toggle = first<StyleMessage::ToggleThreeDDigitalWindStreaks>(h.click<Message>("Wind Streaks"));
+    const auto toggle = first_row<StyleToggle::ToggleThreeDDigitalWindStreaks>(h.click<Message>("Wind Streaks"));
     ASSERT_TRUE(toggle);
     EXPECT_TRUE(toggle->on);
 
@@ -57,7 +58,7 @@ TEST(EffectsSection, TypedThresholdsKeepOnlyPositiveWholeNumbers) {
     };
     for (const auto& [text, want] : cases) {
         const auto m = testing::typed(h.root(), text);
-        const auto* peak = alternative_if<StyleMessage::ChangeThreeDDigitalWindPeak>(m);
+        const auto* peak = style_row_if<StyleNumber::ChangeThreeDDigitalWindPeak>(m);
         ASSERT_TRUE(peak) << text;
         EXPECT_EQ(peak->value, want) << "'" << text << "'";
         EXPECT_EQ(peak->id, e.id);

@@ -12,6 +12,7 @@ namespace {
 namespace st = compositor::style;
 using testing::element;
 using testing::first;
+using testing::first_row;
 using testing::state_with;
 
 template <class V>
@@ -19,6 +20,14 @@ std::optional<V> sent(const std::optional<Message>& m) {
     if (!m) return std::nullopt;
     if (const auto* v = alternative_if<V>(*m)) return *v;
     return std::nullopt;
+}
+
+template <auto Row>
+auto sent_row(const std::optional<Message>& m) {
+    using Edit = std::remove_cvref_t<decltype(*style_row_if<Row>(*m))>;
+    if (m)
+        if (const auto* v = style_row_if<Row>(*m)) return std::optional<Edit>(*v);
+    return std::optional<Edit>();
 }
 
 // Every message a button of the view sends, in tree order.
@@ -162,7 +171,7 @@ TEST(GraphPanels, ValueDisplayRowsFollowTheToggles) {
     auto hr = state_with({element(OverlayType::HeartRateGraph)});
     auto h = panel(hr);
     for (const char* t : {"BPM", "BPM Position", "MAX HEART RATE", "Zone Label"}) EXPECT_TRUE(h.exists(t)) << t;
-    EXPECT_TRUE(first<StyleMessage::ToggleHRGraphBPM>(h.click<Message>("BPM")));
+    EXPECT_TRUE(first_row<StyleToggle::ToggleHRGraphBPM>(h.click<Message>("BPM")));
 }
 
 TEST(RouteMapPanel, StepsAndRowsOfTheRouteAndTrackMaps) {
@@ -252,7 +261,7 @@ TEST(TileMapPanel, ZoomOpacityMarkerAndStyle) {
         EXPECT_EQ(step.minus.has_value(), o.minus) << o.own;
         ASSERT_EQ(step.plus.has_value(), o.plus) << o.own;
         if (o.plus) {
-            EXPECT_FLOAT_EQ(sent<StyleMessage::ChangeMapOpacity>(step.plus)->value, o.plus_value);
+            EXPECT_FLOAT_EQ(sent_row<StyleLevel::ChangeMapOpacity>(step.plus)->value, o.plus_value);
         }
     }
 

@@ -1,14 +1,14 @@
 #pragma once
 // Fixtures for the inspector tests: a layout of chosen elements, the texts a view shows, the
 // marked "●" options and the message a click sent.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/message/message.h"
+#include "app/message/style_message.h"
 #include "app/state/app_state.h"
 #include "ui/testing/harness.h"
 #include "ui/tree_query.h"
@@ -70,6 +70,15 @@ std::optional<V> first(const std::vector<Message>& messages) {
     for (const auto& m : messages)
         if (const auto* v = alternative_if<V>(m)) return *v;
     return std::nullopt;
+}
+
+// The first message that is the generic style edit of `Row`.
+template <auto Row>
+auto first_row(const std::vector<Message>& messages) {
+    using Edit = std::remove_cvref_t<decltype(*style_row_if<Row>(std::declval<const Message&>()))>;
+    for (const auto& m : messages)
+        if (const auto* v = style_row_if<Row>(m)) return std::optional<Edit>(*v);
+    return std::optional<Edit>();
 }
 
 inline ui::testing::ViewHarness harness(ui::Element view) { return ui::testing::ViewHarness(std::move(view), {320, 8000}); }

@@ -13,6 +13,7 @@ namespace {
 namespace st = compositor::style;
 using testing::element;
 using testing::first;
+using testing::first_row;
 using testing::marked;
 using testing::state_with;
 
@@ -25,7 +26,7 @@ TEST(KindOptions, TileMapListsThreeStylesAndClampsTheZoom) {
     EXPECT_EQ(testing::options(h.root()), (std::vector<std::string>{"Streets", "Satellite", "Dark"}));
     EXPECT_EQ(marked(h.root()), std::vector<std::string>{"Streets"});
     for (const char* t : {"ZOOM", "+5", "MARKER SIZE", "MAP OPACITY", "100%"}) EXPECT_TRUE(h.exists(t)) << t;
-    const auto opacity = first<StyleMessage::ChangeMapOpacity>(h.slide<Message>("tile-map-opacity", 0.85));
+    const auto opacity = first_row<StyleLevel::ChangeMapOpacity>(h.slide<Message>("tile-map-opacity", 0.85));
     ASSERT_TRUE(opacity);
     EXPECT_FLOAT_EQ(opacity->value, 0.85f);
 }

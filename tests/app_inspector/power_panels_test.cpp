@@ -19,6 +19,7 @@ using project::DisplayUnitSystem;
 using telemetry::DisplayAveragingWindow;
 using testing::element;
 using testing::first;
+using testing::first_row;
 using testing::state_with;
 
 TEST(PowerPanel, WithoutElementsOffersElevenLooksAveragingAndGaugeMax) {
@@ -133,7 +134,7 @@ TEST(NormalizedPowerPanel, GaugeMaxAutoTextsAndCustom) {
     const auto scope = first<StyleMessage::SetNPScope>(h.click<Message>("Clip Range"));
     ASSERT_TRUE(scope);
     EXPECT_EQ(scope->value, 1);
-    EXPECT_TRUE(first<StyleMessage::ToggleNPIncludeZeros>(h.click<Message>("Include Coasting")));
+    EXPECT_TRUE(first_row<StyleToggle::ToggleNPIncludeZeros>(h.click<Message>("Include Coasting")));
 
     s.overlay_canvas.layout.elements[0].style.normalized_power_gauge_max = 600;
     auto custom = testing::harness(normalized_power_panel(s));
@@ -146,8 +147,8 @@ TEST(NormalizedPowerPanel, GaugeMaxAutoTextsAndCustom) {
 TEST(PowerSummaryPanels, AveragePowerCarriesTheIfBarAndTheOthersDoNot) {
     auto s = state_with({element(OverlayType::AveragePower)});
     auto h = testing::harness(power_summary_panel(s, OverlayType::AveragePower));
-    EXPECT_TRUE(first<StyleMessage::ToggleIFBar>(h.click<Message>("Show IF Bar")));
-    EXPECT_TRUE(first<StyleMessage::ToggleAvgPowerIncludeZeros>(h.click<Message>("Include Coasting")));
+    EXPECT_TRUE(first_row<StyleToggle::ToggleIFBar>(h.click<Message>("Show IF Bar")));
+    EXPECT_TRUE(first_row<StyleToggle::ToggleAvgPowerIncludeZeros>(h.click<Message>("Include Coasting")));
     EXPECT_TRUE(h.exists("Retro Pixel"));
     EXPECT_FALSE(h.exists("Apex"));
     const std::pair<OverlayType, std::uint8_t> others[] = {{OverlayType::VariabilityIndex, 0}, {OverlayType::Kilojoules, 1}};

@@ -17,6 +17,7 @@ using project::DisplayUnitSystem;
 using telemetry::DisplayAveragingWindow;
 using testing::element;
 using testing::first;
+using testing::first_row;
 using testing::state_with;
 
 OverlayElement with_look(OverlayType kind, MetricStyle look) {
@@ -103,7 +104,7 @@ TEST(ReadoutPanels, DistanceModesAndUnits) {
     const auto mode = first<StyleMessage::SetDistanceMode>(h.click<Message>("Traveled"));
     ASSERT_TRUE(mode);
     EXPECT_FALSE(mode->on);
-    const auto units = first<StyleMessage::ChangeDistanceUnits>(h.click<Message>("Metric"));
+    const auto units = first_row<StyleChoice::ChangeDistanceUnits>(h.click<Message>("Metric"));
     ASSERT_TRUE(units);
     EXPECT_EQ(units->id, id);
     EXPECT_EQ(units->choice, 1);
@@ -113,7 +114,7 @@ TEST(ReadoutPanels, DistanceModesAndUnits) {
 TEST(ReadoutPanels, TimerAndGradeRows) {
     auto timer = testing::harness(readout_panel(state_with({element(OverlayType::RideDuration)}), OverlayType::RideDuration));
     EXPECT_TRUE(testing::all_of(timer, {"Elapsed", "Remaining", "Milliseconds"}).empty());
-    EXPECT_TRUE(first<StyleMessage::ToggleDurationMilliseconds>(timer.click<Message>("Milliseconds")));
+    EXPECT_TRUE(first_row<StyleToggle::ToggleDurationMilliseconds>(timer.click<Message>("Milliseconds")));
     EXPECT_TRUE(first<StyleMessage::SetDurationMode>(timer.click<Message>("Remaining"))->on);
 
     auto section = testing::harness(readout_panel(state_with({with_look(OverlayType::SectionAvgGrade, MetricStyle::Cyberpunk)}),
@@ -202,7 +203,7 @@ TEST(ClockPanel, TimeFormatRows) {
     EXPECT_TRUE(testing::all_of(h, {"TIME FORMAT", "Format", "12-hour", "Icon Labels"}).empty());
     EXPECT_FALSE(h.exists("Bold Labels"));
     EXPECT_FALSE(h.exists("Dark Background"));
-    EXPECT_TRUE(first<StyleMessage::ToggleClockFormat>(h.click<Message>("12-hour")));
+    EXPECT_TRUE(first_row<StyleToggle::ToggleClockFormat>(h.click<Message>("12-hour")));
 
     auto gradient = state_with({with_look(OverlayType::Clock, MetricStyle::GradientRing)});
     auto g = testing::harness(clock_panel(gradient));

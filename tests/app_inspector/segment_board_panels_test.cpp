@@ -19,6 +19,7 @@ using compositor::segment_overlay::ThemeType;
 using compositor::style::StyleOverride;
 using testing::element;
 using testing::first;
+using testing::first_row;
 using testing::state_with;
 
 ui::testing::ViewHarness panel(const AppState& s) { return testing::harness(overlay_inspector(s, *s.editor.selected_overlay)); }
@@ -57,7 +58,7 @@ TEST(SegmentPanels, ResultAndProgressSections) {
     auto h = panel(p);
     for (const char* t : {"PR Ghost Bar", "RETRO PIXEL", "Fill Color", "Rim Color", "Entrance Animation"}) EXPECT_TRUE(h.exists(t)) << t;
     EXPECT_TRUE(selected_labels(member_options(p, "segment_progress.theme")).empty());
-    const auto entrance = first<StyleMessage::ToggleSegmentPanelAnimations>(h.click<Message>("Entrance Animation"));
+    const auto entrance = first_row<StyleToggle::ToggleSegmentPanelAnimations>(h.click<Message>("Entrance Animation"));
     ASSERT_TRUE(entrance);
     EXPECT_FALSE(entrance->on);  // unset shows on, so a press turns it off
     EXPECT_EQ(entrance->id, p.overlay_canvas.layout.elements[0].id);
@@ -133,9 +134,9 @@ TEST(MotorsportPanels, SteppedSettings) {
     }
     auto hold = state_with({element(OverlayType::SectorTimes)});
     hold.overlay_canvas.layout.elements[0].style.sector_lap_complete_hold_secs = 0.0f;
-    EXPECT_FLOAT_EQ(alternative_if<StyleMessage::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 0.5f);
+    EXPECT_FLOAT_EQ(style_row_if<StyleLevel::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 0.5f);
     hold.overlay_canvas.layout.elements[0].style.sector_lap_complete_hold_secs = 9.8f;
-    EXPECT_FLOAT_EQ(alternative_if<StyleMessage::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 10.0f);
+    EXPECT_FLOAT_EQ(style_row_if<StyleLevel::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 10.0f);
     auto rows = state_with({element(OverlayType::LapTimes)});
     EXPECT_EQ(alternative_if<StyleMessage::ChangeLapTimesRows>(*max_rows_step(rows).plus)->rows, 1);
 }
@@ -200,7 +201,7 @@ TEST(BoardPanels, ColumnsUnitsAndDecimals) {
     const auto step = board_decimals_step(s, OverlayType::RiderBoard, s.overlay_canvas.layout.elements[0]);
     EXPECT_EQ(step.text, "2");
     EXPECT_FALSE(step.plus.has_value());
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeRiderBoardDecimals>(*step.minus)->count, 1);
+    EXPECT_EQ(style_row_if<StyleChoice::ChangeRiderBoardDecimals>(*step.minus)->choice, 1);
 }
 
 TEST(BoardPanels, StatCardSendsItsOwnMessagesAndNoBoardIsNoSelection) {
@@ -208,7 +209,7 @@ TEST(BoardPanels, StatCardSendsItsOwnMessagesAndNoBoardIsNoSelection) {
     auto h = panel(s);
     EXPECT_TRUE(h.exists("Stat Card"));
     EXPECT_TRUE(first<StyleMessage::ChangeStatCardMetrics>(h.click<Message>("Grade")));
-    const auto units = first<StyleMessage::ChangeStatCardUnits>(h.click<Message>("Imperial"));
+    const auto units = first_row<StyleChoice::ChangeStatCardUnits>(h.click<Message>("Imperial"));
     ASSERT_TRUE(units);
     EXPECT_EQ(units->choice, 2);
 

@@ -21,6 +21,7 @@ using compositor::style::StyleOverride;
 using project::DisplayUnitSystem;
 using testing::element;
 using testing::first;
+using testing::first_row;
 using testing::state_with;
 
 OverlayElement angular(OverlayType kind) {
@@ -103,9 +104,9 @@ TEST(SpeedGaugePanel, AngularElementShowsItsSectionsWithDefaults) {
     const auto side = first<StyleMessage::ChangeGaugeSide>(h.click<Message>("Right"));
     ASSERT_TRUE(side);
     EXPECT_EQ(side->choice, 1);
-    EXPECT_FALSE(first<StyleMessage::ToggleGaugeReactiveEffects>(h.click<Message>("Reactive Effects"))->on);
-    EXPECT_FALSE(first<StyleMessage::ToggleGaugeSparks>(h.click<Message>("Sparks"))->on);
-    EXPECT_FALSE(first<StyleMessage::ToggleGaugeBorderFlash>(h.click<Message>("Border Sweep"))->on);
+    EXPECT_FALSE(first_row<StyleToggle::ToggleGaugeReactiveEffects>(h.click<Message>("Reactive Effects"))->on);
+    EXPECT_FALSE(first_row<StyleToggle::ToggleGaugeSparks>(h.click<Message>("Sparks"))->on);
+    EXPECT_FALSE(first_row<StyleToggle::ToggleGaugeBorderFlash>(h.click<Message>("Border Sweep"))->on);
     EXPECT_TRUE(first<StyleMessage::ToggleGaugeContinuousNeon>(h.click<Message>("Continuous Neon"))->on);
     const auto opacity = first<StyleMessage::ChangeGaugeFillOpacity>(h.slide<Message>("gauge-fill-opacity", 0.35));
     ASSERT_TRUE(opacity);
@@ -183,7 +184,7 @@ TEST(SpeedGraphOptions, GenericPanelShowsUnitsAndGraphForAnElement) {
     EXPECT_TRUE(testing::all_of(h, {"UNITS", "GRAPH", "Line Color", "Dot Color", "Line Thickness"}).empty());
     EXPECT_FALSE(h.exists("Use Default"));
     EXPECT_EQ(testing::picked(h.root(), {"Thin", "Medium", "Thick", "X-Thick"}), std::vector<std::string>{"Medium"});
-    const auto thick = first<StyleMessage::ChangeSpeedGraphLineThickness>(h.click<Message>("X-Thick"));
+    const auto thick = first_row<StyleChoice::ChangeSpeedGraphLineThickness>(h.click<Message>("X-Thick"));
     ASSERT_TRUE(thick);
     EXPECT_EQ(thick->choice, 3);
 

@@ -53,17 +53,17 @@ TEST(BoardColumns, ListsStayOrderedAndKeepTheirLastColumn) {
 TEST(BoardColumns, DecimalsCapAtTwoAndUnitsFollowTheChoice) {
     AppState s = styled_state({OverlayType::RiderBoard, OverlayType::DistanceLeft});
     const ElementId board = id_of(s, 0);
-    send(s, StyleMessage::ChangeRiderBoardDecimals{board, 5});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeRiderBoardDecimals, board, 5});
     EXPECT_EQ(element(s, 0).style.rider_board_decimals, 2);
-    send(s, StyleMessage::ChangeRiderBoardDecimals{board, 9});  // still 2: nothing
-    send(s, StyleMessage::ChangeRiderBoardDecimals{ElementId::new_v4(), 1});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeRiderBoardDecimals, board, 9});  // still 2: nothing
+    send(s, StyleMessage::Choose{StyleChoice::ChangeRiderBoardDecimals, ElementId::new_v4(), 1});
     EXPECT_EQ(undo_depth(s), 1u);
 
-    send(s, StyleMessage::ChangeRiderBoardUnits{board, 2});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeRiderBoardUnits, board, 2});
     EXPECT_EQ(element(s, 0).style.rider_board_unit_system, st::UnitSystem::Imperial);
-    send(s, StyleMessage::ChangeRiderBoardUnits{board, 0});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeRiderBoardUnits, board, 0});
     EXPECT_FALSE(element(s, 0).style.rider_board_unit_system);
-    send(s, StyleMessage::ChangeDistanceUnits{id_of(s, 1), 1});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, id_of(s, 1), 1});
     EXPECT_EQ(element(s, 1).style.distance_unit_system, st::UnitSystem::Metric);
     EXPECT_EQ(last_label(s), "Change Distance Units");
 }
@@ -176,12 +176,12 @@ TEST(AngularGauge, ThresholdEditorsParseConvertAndStayOpenOnBadText) {
     send(s, StyleMessage::SelectAngularSideGauge{power});
     send(s, StyleMessage::EditGaugeNeonActivationSpeed{gauge});
     ASSERT_TRUE(s.editor.neon_speed_editor.open);
-    send(s, StyleMessage::GaugeNeonActivationSpeedInput{"3x6.5.1"});
+    send(s, StyleMessage::Text{StyleText::GaugeNeonActivationSpeedInput, "3x6.5.1"});
     EXPECT_EQ(s.editor.neon_speed_editor.text, "36.51");
-    send(s, StyleMessage::GaugeNeonActivationSpeedInput{"0"});
+    send(s, StyleMessage::Text{StyleText::GaugeNeonActivationSpeedInput, "0"});
     send(s, StyleMessage::SetGaugeNeonActivationSpeed{});  // zero: stays open
     EXPECT_TRUE(s.editor.neon_speed_editor.open);
-    send(s, StyleMessage::GaugeNeonActivationSpeedInput{"36"});
+    send(s, StyleMessage::Text{StyleText::GaugeNeonActivationSpeedInput, "36"});
     send(s, StyleMessage::SetGaugeNeonActivationSpeed{});
     EXPECT_FALSE(s.editor.neon_speed_editor.open);
     EXPECT_NEAR(*element(s, 0).style.angular_side_gauge->continuous_neon_threshold_mps, 10.0, 1e-12);
@@ -191,7 +191,7 @@ TEST(AngularGauge, ThresholdEditorsParseConvertAndStayOpenOnBadText) {
               0.5f * s.overlay_canvas.styles.max_power_display);
     send(s, StyleMessage::EditGaugePowerSurgeThreshold{power});
     EXPECT_EQ(s.editor.power_surge_editor.text, std::to_string(s.overlay_canvas.styles.max_power_display / 2));
-    send(s, StyleMessage::GaugePowerSurgeThresholdInput{"45.5"});
+    send(s, StyleMessage::Text{StyleText::GaugePowerSurgeThresholdInput, "45.5"});
     EXPECT_EQ(s.editor.power_surge_editor.text, "455");
     send(s, StyleMessage::SetGaugePowerSurgeThreshold{});
     EXPECT_EQ(element(s, 1).style.angular_side_gauge->power_surge_threshold_watts, 455.0f);

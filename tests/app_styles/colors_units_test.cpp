@@ -98,27 +98,6 @@ TEST(ElementColors, ElementAccentGradientAndPaletteKeepNoOpsOutOfTheHistory) {
     EXPECT_EQ(undo_depth(s), depth + 1);
 }
 
-TEST(Units, ToggleTwiceReturnsAndTheSecondSpringStartsWhereTheFirstIs) {
-    AppState s = styled_state();
-    s.overlay_canvas.set_units(0);  // the drawn units disagree with the flag: the drawn ones flip
-    s.preferences.ui.unit_system = project::DisplayUnitSystem::Imperial;
-    const auto first_units = s.overlay_canvas.unit_system;
-    s.editor.neon_speed_editor = InlineNumberEditor{true, ElementId{}, "40"};
-    send(s, StyleMessage::ToggleUnits{});
-    EXPECT_NE(s.overlay_canvas.unit_system, first_units);
-    EXPECT_EQ(s.preferences.ui.unit_system == project::DisplayUnitSystem::Imperial, s.overlay_canvas.unit_system == 1);
-    EXPECT_FALSE(s.editor.neon_speed_editor.open);
-    EXPECT_TRUE(s.editor.neon_speed_editor.text.empty());
-    for (int i = 0; i < 3; ++i) s.editor.ui_animations.tick();
-    const auto mid = running(s, "global.units");
-    ASSERT_TRUE(mid);
-    send(s, StyleMessage::ToggleUnits{});
-    EXPECT_EQ(s.overlay_canvas.unit_system, first_units);
-    EXPECT_EQ(running(s, "global.units"), mid);  // continues from the running value
-    EXPECT_EQ(target(s, "global.units"), first_units == 1 ? 1.0f : 0.0f);
-    EXPECT_EQ(undo_depth(s), 2u);
-}
-
 TEST(Units, SyncStylesFlipsAndIsOneStep) {
     AppState s = styled_state();
     const bool was = s.overlay_canvas.styles.sync_metric_styles;

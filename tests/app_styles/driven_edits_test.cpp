@@ -272,25 +272,24 @@ TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
     Driver d(rig.application({OverlayType::SpeedGauge, OverlayType::ElevationGraph}));
     const ElementId gauge = d.state().overlay_canvas.layout.elements[0].id;
     const ElementId graph = d.state().overlay_canvas.layout.elements[1].id;
-    d.send(StyleMessage::ChooseThreeDDigitalFlameColor{gauge});
+    d.send(StyleMessage::PickColour{StyleColour::ChangeThreeDDigitalWindColor, gauge});
     d.settle(std::chrono::milliseconds(300));  // a cancelled text chooser answers with no message at all
     d.send(StyleMessage::ChooseThreeDDigitalColor{1, graph});
     ASSERT_TRUE(d.settle());
     d.send(StyleMessage::ChooseRouteMapBaseColor{});
     ASSERT_TRUE(d.settle());
-    const std::vector<std::pair<std::string, std::string>> expected{
-        {"Choose 3D Digital Flame Color", "#33B2FF"},
-        {"Completed segment color", "#FF2D28"},
-        {"Choose Route Map Base Color", "#FFFFFF"}};
+    const std::vector<std::pair<std::string, std::string>> expected{{"Choose 3D Digital Wind Color", "#59BFF2"},
+                                                                    {"Completed segment color", "#FF2D28"},
+                                                                    {"Choose Route Map Base Color", "#FFFFFF"}};
     EXPECT_EQ(*rig.asked, expected);
-    EXPECT_FALSE(d.state().overlay_canvas.layout.elements[0].style.voxel_luxe_flame_color);
+    EXPECT_FALSE(d.state().overlay_canvas.layout.elements[0].style.voxel_luxe_wind_color);
     EXPECT_EQ(undo_depth(d.state()), 0u);
 }
 
 TEST(ColorChooser, MissingElementNeitherPausesNorAsks) {
     Rig rig;
     Driver d(rig.application({}));
-    d.send(StyleMessage::ChooseRetroPixelFireColor{ElementId::new_v4()});
+    d.send(StyleMessage::PickColour{StyleColour::ChangeRetroPixelFireColor, ElementId::new_v4()});
     EXPECT_FALSE(d.settle(std::chrono::milliseconds(100)));
     EXPECT_TRUE(rig.asked->empty());
     EXPECT_NE(d.state().playback.state, PlaybackState::Paused);

@@ -13,14 +13,14 @@ TEST(ReadoutModes, SelectedOverlayOrLayoutWide) {
     AppState s = styled_state({OverlayType::Clock, OverlayType::DistanceLeft, OverlayType::NormalizedPower});
     auto& styles = s.overlay_canvas.styles;
     styles.use_24h_clock = false;
-    send(s, StyleMessage::ToggleClockFormat{});
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleClockFormat});
     EXPECT_TRUE(styles.use_24h_clock);
     styles.use_24h_clock = false;
     s.editor.selected_overlay = id_of(s, 0);
-    send(s, StyleMessage::ToggleClockFormat{});
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleClockFormat});
     EXPECT_EQ(element(s, 0).style.use_24h_clock, true);
     EXPECT_FALSE(styles.use_24h_clock);
-    send(s, StyleMessage::ToggleClockFormat{});
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleClockFormat});
     EXPECT_FALSE(element(s, 0).style.use_24h_clock);  // back to following the layout
 
     s.editor.selected_overlay = id_of(s, 1);
@@ -111,7 +111,7 @@ TEST(MapOptions, TileMapLimitsAndColours) {
     }
     s.overlay_canvas.styles.tilemap_marker_scale = 1.5f;
     const auto depth = undo_depth(s);
-    send(s, StyleMessage::ChangeMarkerSize{1.505f});
+    send(s, StyleMessage::Level{StyleLevel::ChangeMarkerSize, {}, 1.505f});
     EXPECT_EQ(undo_depth(s), depth);
 
     s.overlay_canvas.set_route_map_dot_color(compositor::drawing::Rgba{1, 0, 0, 1});
@@ -126,14 +126,14 @@ TEST(MapOptions, TileMapLimitsAndColours) {
 
 TEST(MotorsportOptions, TargetsDefaultsAndLimits) {
     AppState none = styled_state();
-    send(none, StyleMessage::ChangeGForceScale{1.8f});
+    send(none, StyleMessage::Level{StyleLevel::ChangeGForceScale, {}, 1.8f});
     send(none, StyleMessage::ChangeLapTimesRows{4});
     EXPECT_EQ(undo_depth(none), 0u);
 
     AppState s = styled_state({OverlayType::GForce, OverlayType::LapTimes, OverlayType::SectorTimes, OverlayType::LapTimer,
                                OverlayType::LapTimer});
     element(s, 0).style.g_force_max_g = 1.8f;
-    send(s, StyleMessage::ChangeGForceScale{1.5f});  // the default: nothing stored
+    send(s, StyleMessage::Level{StyleLevel::ChangeGForceScale, {}, 1.5f});  // the default: nothing stored
     EXPECT_FALSE(element(s, 0).style.g_force_max_g);
     send(s, StyleMessage::ChangeLapTimesRows{40});
     EXPECT_EQ(element(s, 1).style.lap_times_max_rows, 20);
@@ -143,50 +143,50 @@ TEST(MotorsportOptions, TargetsDefaultsAndLimits) {
     EXPECT_EQ(element(s, 3).style.motorsport_panel_style, st::MotorsportPanelStyle::Outline);
     EXPECT_FALSE(element(s, 4).style.motorsport_panel_style);
     EXPECT_FALSE(element(s, 1).style.motorsport_panel_style);
-    send(s, StyleMessage::ToggleSectorDelta{});
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleSectorDelta});
     EXPECT_EQ(element(s, 2).style.show_sector_delta, false);
-    send(s, StyleMessage::ToggleSectorDelta{});
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleSectorDelta});
     EXPECT_FALSE(element(s, 2).style.show_sector_delta);
 }
 
 TEST(Effects, StoredFormsAndNoOps) {
     AppState s = styled_state({OverlayType::SpeedGauge, OverlayType::SpeedGraph});
     const ElementId id = id_of(s, 0);
-    send(s, StyleMessage::ToggleThreeDDigitalEnergyFlame{true, id});
-    send(s, StyleMessage::ToggleThreeDDigitalEnergyFlame{true, id});
-    EXPECT_EQ(element(s, 0).style.voxel_luxe_flame_enabled, true);
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleRetroPixelFire, true, id});
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleRetroPixelFire, true, id});
+    EXPECT_EQ(element(s, 0).style.voxel_luxe_pixel_fire_enabled, true);
     EXPECT_EQ(undo_depth(s), 1u);
-    send(s, StyleMessage::ToggleThreeDDigitalEnergyFlame{false, id});
-    EXPECT_FALSE(element(s, 0).style.voxel_luxe_flame_enabled);
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleRetroPixelFire, false, id});
+    EXPECT_FALSE(element(s, 0).style.voxel_luxe_pixel_fire_enabled);
     element(s, 0).style.voxel_luxe_wind_enabled = false;  // a stored false is normalised
-    send(s, StyleMessage::ToggleThreeDDigitalWindStreaks{false, id});
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleThreeDDigitalWindStreaks, false, id});
     EXPECT_FALSE(element(s, 0).style.voxel_luxe_wind_enabled);
     EXPECT_EQ(undo_depth(s), 3u);
 
-    send(s, StyleMessage::ChangeThreeDDigitalFlamePeak{40, id});
-    EXPECT_EQ(s.editor.style_edit.flame_peak_text, "40");
-    send(s, StyleMessage::ChangeThreeDDigitalFlamePeak{std::nullopt, id});
-    EXPECT_TRUE(s.editor.style_edit.flame_peak_text.empty());
-    EXPECT_FALSE(element(s, 0).style.voxel_luxe_flame_peak_value);
+    send(s, StyleMessage::Number{StyleNumber::ChangeThreeDDigitalWindPeak, id, 40});
+    EXPECT_EQ(s.editor.style_edit.wind_peak_text, "40");
+    send(s, StyleMessage::Number{StyleNumber::ChangeThreeDDigitalWindPeak, id, std::nullopt});
+    EXPECT_TRUE(s.editor.style_edit.wind_peak_text.empty());
+    EXPECT_FALSE(element(s, 0).style.voxel_luxe_wind_peak_value);
 
     send(s, StyleMessage::ChangeThreeDDigitalColor{Color{1.2f, 0.5f, -0.1f, 1}, id, 0});
     EXPECT_EQ(element(s, 0).style.voxel_luxe_number_color, "#FF7F00");
     EXPECT_EQ(last_label(s), "Change 3D Digital Number Color");
 
     const auto depth = undo_depth(s);
-    send(s, StyleMessage::ChangeRetroPixelFont{id, 2});  // upheaval on an element without a font
-    send(s, StyleMessage::ToggleRetroPixelFire{true, ElementId::new_v4()});
-    send(s, StyleMessage::ChangeThreeDDigitalReflection{id, 3});  // balanced reads as no value
+    send(s, StyleMessage::Choose{StyleChoice::ChangeRetroPixelFont, id, 2});  // upheaval on an element without a font
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleRetroPixelFire, true, ElementId::new_v4()});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeThreeDDigitalReflection, id, 3});  // balanced reads as no value
     EXPECT_EQ(undo_depth(s), depth);
-    send(s, StyleMessage::ChangeThreeDDigitalReflection{id, 1});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeThreeDDigitalReflection, id, 1});
     EXPECT_EQ(element(s, 0).style.voxel_luxe_reflection, st::VoxelLuxeAmount::Minimalistic);
 
     element(s, 1).style.speed_graph_line_width = st::MiniMapRouteWidth::Thick;
-    send(s, StyleMessage::ChangeSpeedGraphLineThickness{id_of(s, 1), 1});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeSpeedGraphLineThickness, id_of(s, 1), 1});
     EXPECT_FALSE(element(s, 1).style.speed_graph_line_width);
     EXPECT_EQ(target(s, "speed_graph.line_width"), 1.0f);
     const auto thick_depth = undo_depth(s);
-    send(s, StyleMessage::ChangeSpeedGraphLineThickness{id_of(s, 1), 1});
+    send(s, StyleMessage::Choose{StyleChoice::ChangeSpeedGraphLineThickness, id_of(s, 1), 1});
     EXPECT_EQ(undo_depth(s), thick_depth);
 
     element(s, 0).style.three_digital_splits_show_panel = false;
@@ -213,12 +213,18 @@ TEST(StoredChanges, EveryStoredChangeClearsTheDrawingCaches) {
              s.editor.race_distance_input = EntryField{"10", true};
              send(s, StyleMessage::CommitRaceDistanceInput{});
          }},
-        {"visibility mode", [](AppState& s) { send(s, StyleMessage::ChangeVisibility{VisibilityMode::Timed, OverlayType::Clock}); }},
+        {"visibility mode",
+         [](AppState& s) {
+             send(s, StyleMessage::ChangeVisibility{VisibilityMode::Timed, OverlayType::Clock});
+         }},
         {"visibility start", [](AppState& s) { send(s, StyleMessage::SetVisibilityStart{OverlayType::Clock}); }},
-        {"fade out", [](AppState& s) { send(s, StyleMessage::SetFadeOut{0.5f, OverlayType::Clock}); }},
-        {"clock format", [](AppState& s) { send(s, StyleMessage::ToggleClockFormat{}); }},
+        {"fade out",
+         [](AppState& s) {
+             send(s, StyleMessage::SetFadeOut{0.5f, OverlayType::Clock});
+         }},
+        {"clock format", [](AppState& s) { send(s, StyleMessage::Toggle{StyleToggle::ToggleClockFormat}); }},
         {"average speed bar", [](AppState& s) { send(s, StyleMessage::ToggleAvgSpeedBar{}); }},
-        {"average speed delta", [](AppState& s) { send(s, StyleMessage::ToggleAvgSpeedDelta{}); }},
+        {"average speed delta", [](AppState& s) { send(s, StyleMessage::Toggle{StyleToggle::ToggleAvgSpeedDelta}); }},
         {"speed decimal", [](AppState& s) { send(s, StyleMessage::ToggleSpeedDecimal{}); }},
         {"dual units", [](AppState& s) { send(s, StyleMessage::ToggleSpeedDualUnits{}); }},
     };

@@ -31,7 +31,7 @@ TEST(RiderSettings, FtpTextsAreFilteredAndRangeChecked) {
         if (c.text[0] == '+')
             s.editor.ftp_input.input = c.text;
         else
-            send(s, StyleMessage::FTPInputChanged{c.text});
+            send(s, StyleMessage::Text{StyleText::FTPInputChanged, c.text});
         send(s, StyleMessage::CommitFTPInput{});
         EXPECT_EQ(s.overlay_canvas.ftp, c.ftp) << c.text;
         EXPECT_EQ(s.editor.ftp_input.editing, !c.accepted) << c.text;
@@ -56,11 +56,13 @@ TEST(RiderSettings, FtpFillsCpAndWPrimeOnlyWhenMissing) {
 TEST(RiderSettings, WeightMaxHrAndGaugeScales) {
     AppState s = styled_state();
     s.overlay_canvas.set_units(1);
-    type_and_commit(s, StyleMessage::EditRiderWeight{}, StyleMessage::RiderWeightInputChanged{"165.3"}, StyleMessage::CommitRiderWeightInput{});
+    type_and_commit(s, StyleMessage::EditRiderWeight{}, StyleMessage::Text{StyleText::RiderWeightInputChanged, "165.3"},
+                    StyleMessage::CommitRiderWeightInput{});
     ASSERT_TRUE(s.overlay_canvas.rider_weight_kg);
     EXPECT_NEAR(*s.overlay_canvas.rider_weight_kg, 165.3 / 2.20462, 1e-4);
     s.overlay_canvas.set_units(0);
-    type_and_commit(s, StyleMessage::EditRiderWeight{}, StyleMessage::RiderWeightInputChanged{"20"}, StyleMessage::CommitRiderWeightInput{});
+    type_and_commit(s, StyleMessage::EditRiderWeight{}, StyleMessage::Text{StyleText::RiderWeightInputChanged, "20"},
+                    StyleMessage::CommitRiderWeightInput{});
     EXPECT_TRUE(s.editor.rider_weight_input.editing);  // 20 kg is refused, the text stays
     EXPECT_EQ(s.editor.rider_weight_input.input, "20");
 
@@ -71,22 +73,25 @@ TEST(RiderSettings, WeightMaxHrAndGaugeScales) {
     s.overlay_canvas.max_hr_offset = 50;
     send(s, StyleMessage::EditMaxHR{});
     EXPECT_EQ(s.editor.max_hr_input.input, "230");
-    send(s, StyleMessage::MaxHRInputChanged{"231"});
+    send(s, StyleMessage::Text{StyleText::MaxHRInputChanged, "231"});
     send(s, StyleMessage::CommitMaxHRInput{});
     EXPECT_EQ(s.overlay_canvas.max_hr, 190);
-    send(s, StyleMessage::MaxHRInputChanged{"100"});
+    send(s, StyleMessage::Text{StyleText::MaxHRInputChanged, "100"});
     send(s, StyleMessage::CommitMaxHRInput{});
     EXPECT_EQ(s.overlay_canvas.max_hr, 100);
     EXPECT_FALSE(s.overlay_canvas.max_hr_offset);
 
     for (auto [text, stored] : {std::pair{"50", 100}, std::pair{"5000", 3000}}) {
-        type_and_commit(s, StyleMessage::EditGaugeMax{}, StyleMessage::GaugeMaxInputChanged{text}, StyleMessage::SetGaugeMax{});
+        type_and_commit(s, StyleMessage::EditGaugeMax{}, StyleMessage::Text{StyleText::GaugeMaxInputChanged, text},
+                        StyleMessage::SetGaugeMax{});
         EXPECT_EQ(s.overlay_canvas.styles.max_power_display, stored) << text;
     }
-    type_and_commit(s, StyleMessage::EditNPGaugeMax{}, StyleMessage::NPGaugeMaxInputChanged{"2000"}, StyleMessage::SetNPGaugeMax{});
+    type_and_commit(s, StyleMessage::EditNPGaugeMax{}, StyleMessage::Text{StyleText::NPGaugeMaxInputChanged, "2000"},
+                    StyleMessage::SetNPGaugeMax{});
     EXPECT_EQ(s.overlay_canvas.styles.normalized_power_gauge_max, 1000);
     for (auto [text, stored] : {std::pair{"450", 125.0}, std::pair{"900", 200.0}}) {
-        type_and_commit(s, StyleMessage::EditMaxSpeed{}, StyleMessage::MaxSpeedInputChanged{text}, StyleMessage::SetMaxSpeed{});
+        type_and_commit(s, StyleMessage::EditMaxSpeed{}, StyleMessage::Text{StyleText::MaxSpeedInputChanged, text},
+                        StyleMessage::SetMaxSpeed{});
         ASSERT_TRUE(s.overlay_canvas.styles.speed_gauge_max_mps) << text;
         EXPECT_NEAR(*s.overlay_canvas.styles.speed_gauge_max_mps, stored, 1e-9) << text;
     }
@@ -97,7 +102,8 @@ TEST(RiderSettings, SelectedOverlayScalesFollowTheGlobalValue) {
     s.overlay_canvas.styles.normalized_power_gauge_max = 400;
     s.editor.selected_overlay = id_of(s, 0);
     element(s, 0).style.normalized_power_gauge_max = 600;
-    type_and_commit(s, StyleMessage::EditNPGaugeMax{}, StyleMessage::NPGaugeMaxInputChanged{"400"}, StyleMessage::SetNPGaugeMax{});
+    type_and_commit(s, StyleMessage::EditNPGaugeMax{}, StyleMessage::Text{StyleText::NPGaugeMaxInputChanged, "400"},
+                    StyleMessage::SetNPGaugeMax{});
     EXPECT_FALSE(element(s, 0).style.normalized_power_gauge_max);  // equal to the global: the override goes
     EXPECT_EQ(last_label(s), "Set NP Gauge Max");
 }
@@ -111,7 +117,8 @@ TEST(RiderSettings, RaceGoalTimeTexts) {
                           {"0:20", std::nullopt}, {"1:2:3:4", std::nullopt}, {"30:00:01", std::nullopt}, {":30", std::nullopt}};
     for (const auto& c : cases) {
         AppState s = styled_state();
-        type_and_commit(s, StyleMessage::EditRaceGoalTime{}, StyleMessage::RaceGoalTimeInputChanged{c.text}, StyleMessage::SetRaceGoalTime{});
+        type_and_commit(s, StyleMessage::EditRaceGoalTime{}, StyleMessage::Text{StyleText::RaceGoalTimeInputChanged, c.text},
+                        StyleMessage::SetRaceGoalTime{});
         EXPECT_EQ(s.overlay_canvas.target_finish_seconds, c.seconds) << c.text;
         EXPECT_EQ(s.editor.race_goal_time_input.editing, !c.seconds) << c.text;
         EXPECT_EQ(undo_depth(s), c.seconds ? 1u : 0u) << c.text;
@@ -125,7 +132,8 @@ TEST(RiderSettings, RaceGoalTimeTexts) {
 TEST(RiderSettings, RaceDistancePositionsAndStrayCommits) {
     AppState s = styled_state();
     s.overlay_canvas.set_units(0);  // km
-    type_and_commit(s, StyleMessage::EditRaceDistance{}, StyleMessage::RaceDistanceInputChanged{"21.0975"}, StyleMessage::CommitRaceDistanceInput{});
+    type_and_commit(s, StyleMessage::EditRaceDistance{}, StyleMessage::Text{StyleText::RaceDistanceInputChanged, "21.0975"},
+                    StyleMessage::CommitRaceDistanceInput{});
     EXPECT_DOUBLE_EQ(*s.overlay_canvas.target_distance_m, 21097.5);
     EXPECT_EQ(target(s, "race_goal.distance"), 2.0f);
     EXPECT_FALSE(s.editor.race_distance_input.editing);

@@ -12,19 +12,19 @@ using MS = MetricStyle;
 
 TEST(OverlayStyles, LayoutWideRechoiceRecordsNothingAndDoesNotAnimate) {
     AppState s = styled_state({OverlayType::HeartRate});
-    send(s, StyleMessage::ChangeHeartRateStyle{s.overlay_canvas.styles.hr_style});
+    send(s, style_choice(StyleChoice::ChangeHeartRateStyle, s.overlay_canvas.styles.hr_style));
     send(s, StyleMessage::ChangeSpeedGaugeStyle{s.overlay_canvas.styles.speedometer_style});
     send(s, StyleMessage::ChangeCompassStyle{s.overlay_canvas.styles.compass_style});
     send(s, StyleMessage::ChangeElevationGraphStyle{s.overlay_canvas.styles.elevation_graph_style});
     EXPECT_EQ(undo_depth(s), 0u);  // the styles already chosen: no step
     EXPECT_FALSE(s.editor.ui_animations.is_running());
 
-    send(s, StyleMessage::ChangeCadenceStyle{MS::Cyberpunk});
+    send(s, style_choice(StyleChoice::ChangeCadenceStyle, MS::Cyberpunk));
     EXPECT_EQ(s.overlay_canvas.styles.cadence_style, MS::Cyberpunk);
     EXPECT_EQ(target(s, "cadence.style"), 1.0f);
-    send(s, StyleMessage::ChangeAvgPaceStyle{MS::Minimal});
+    send(s, style_choice(StyleChoice::ChangeAvgPaceStyle, MS::Minimal));
     EXPECT_EQ(s.overlay_canvas.styles.pace_style, MS::Minimal);
-    send(s, StyleMessage::ChangePaceStyle{MS::Editorial});
+    send(s, style_choice(StyleChoice::ChangePaceStyle, MS::Editorial));
     EXPECT_EQ(s.overlay_canvas.styles.pace_style, MS::Editorial);
 }
 
@@ -32,13 +32,13 @@ TEST(OverlayStyles, SelectedOverlayTakesItsOwnStyle) {
     AppState s = styled_state({OverlayType::HeartRate, OverlayType::PowerGraph});
     s.overlay_canvas.styles.hr_style = MS::Modern;
     s.editor.selected_overlay = id_of(s, 0);
-    send(s, StyleMessage::ChangeHeartRateStyle{MS::Cyberpunk});
+    send(s, style_choice(StyleChoice::ChangeHeartRateStyle, MS::Cyberpunk));
     ASSERT_TRUE(element(s, 0).style_override);
     EXPECT_EQ(element(s, 0).style_override->payload, st::StyleOverride::Payload{MS::Cyberpunk});
     EXPECT_EQ(s.overlay_canvas.styles.hr_style, MS::Modern);
-    send(s, StyleMessage::ChangeHeartRateStyle{MS::Modern});  // the layout-wide style: the override goes
+    send(s, style_choice(StyleChoice::ChangeHeartRateStyle, MS::Modern));  // the layout-wide style: the override goes
     EXPECT_FALSE(element(s, 0).style_override);
-    send(s, StyleMessage::ChangeHeartRateStyle{MS::Modern});  // unchanged: nothing
+    send(s, style_choice(StyleChoice::ChangeHeartRateStyle, MS::Modern));  // unchanged: nothing
     EXPECT_EQ(undo_depth(s), 2u);
 
     s.editor.selected_overlay = id_of(s, 1);

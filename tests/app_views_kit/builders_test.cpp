@@ -227,15 +227,15 @@ TEST(Steppers, ThresholdParsing) {
 
     const ElementId id = ElementId::new_v4();
     const Message zero = threshold_message(ThresholdField::FirePeak, id, "0");
-    ASSERT_NE(alternative_if<StyleMessage::ChangeRetroPixelFirePeak>(zero), nullptr);
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeRetroPixelFirePeak>(zero)->value, std::nullopt);
+    ASSERT_NE(style_row_if<StyleNumber::ChangeRetroPixelFirePeak>(zero), nullptr);
+    EXPECT_EQ(style_row_if<StyleNumber::ChangeRetroPixelFirePeak>(zero)->value, std::nullopt);
     const Message wind = threshold_message(ThresholdField::WindPeak, id, "120");
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeThreeDDigitalWindPeak>(wind)->value, 120u);
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeThreeDDigitalWindPeak>(wind)->id, id);
+    EXPECT_EQ(style_row_if<StyleNumber::ChangeThreeDDigitalWindPeak>(wind)->value, 120u);
+    EXPECT_EQ(style_row_if<StyleNumber::ChangeThreeDDigitalWindPeak>(wind)->id, id);
 }
 
 TEST(InlineEditForm, FieldWidthsAndEnterEqualsSave) {
-    auto on_text = [](const std::string& t) { return Message{StyleMessage::FTPInputChanged{t}}; };
+    auto on_text = [](const std::string& t) { return Message{StyleMessage::Text{StyleText::FTPInputChanged, t}}; };
     auto save = Message{StyleMessage::CommitFTPInput{}};
     ViewHarness with_unit(inline_edit_form("FTP", "250", "", "W", on_text, save, noop()), {320, 200});
     auto field = nodes_where(with_unit.root(), [](const ui::Node& n) { return n.kind == ui::Kind::TextInput; });
@@ -246,7 +246,7 @@ TEST(InlineEditForm, FieldWidthsAndEnterEqualsSave) {
 
     const auto typed = testing::type_into(with_unit, *field[0], "2");
     ASSERT_FALSE(typed.empty());
-    EXPECT_EQ(alternative_if<StyleMessage::FTPInputChanged>(typed.back())->text, "2");
+    EXPECT_EQ(style_row_if<StyleText::FTPInputChanged>(typed.back())->text, "2");
     const auto entered = names(messages_of<Message>(with_unit.input_any(ui::KeyPressed{ui::keys::Return})));
     EXPECT_EQ(entered, press(with_unit, "Save"));
     EXPECT_EQ(entered, std::vector<std::string_view>{"CommitFTPInput"});
@@ -265,7 +265,7 @@ namespace {
 
 // The stepper's field is right-aligned: a click just left of the digits puts the cursor before them.
 TEST(Steppers, RightAlignedFieldPlacesTheCursorByTheShownText) {
-    auto on_input = [](const std::string& t) { return Message{StyleMessage::FTPInputChanged{t}}; };
+    auto on_input = [](const std::string& t) { return Message{StyleMessage::Text{StyleText::FTPInputChanged, t}}; };
     ViewHarness h(numeric_input_stepper("Rotation", "0", "90", "deg", on_input, noop(), noop(), noop()), {300, 100});
     auto field = nodes_where(h.root(), [](const ui::Node& n) { return n.kind == ui::Kind::TextInput; });
     ASSERT_EQ(field.size(), 1u);
@@ -275,7 +275,7 @@ TEST(Steppers, RightAlignedFieldPlacesTheCursorByTheShownText) {
     h.input_any(ui::PointerReleased{p});
     const auto sent = messages_of<Message>(h.input_any(ui::TextEntered{"5"}));
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(alternative_if<StyleMessage::FTPInputChanged>(sent[0])->text, "590");
+    EXPECT_EQ(style_row_if<StyleText::FTPInputChanged>(sent[0])->text, "590");
 }
 
 }  // namespace

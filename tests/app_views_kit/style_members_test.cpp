@@ -169,7 +169,7 @@ TEST(StyleMembers, MarkerScaleMatchesWithinOneHundredth) {
     const auto no_own = layout_of({element(K::TileMap)});
     EXPECT_EQ(marked_label(member, {no_own, global}), "Medium");
     const auto sent = member.options({no_own, global})[1].message;
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeMarkerSize>(sent)->value, 0.35f);
+    EXPECT_EQ(style_row_if<StyleLevel::ChangeMarkerSize>(sent)->value, 0.35f);
 }
 
 TEST(StyleMembers, OutdoorsMarksNothing) {

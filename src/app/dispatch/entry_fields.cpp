@@ -19,11 +19,6 @@ ArmResult arm_EditFTP(AppState& state, StyleMessage::EditFTP&&) {
     return ArmResult::ending();
 }
 
-ArmResult arm_FTPInputChanged(AppState& state, StyleMessage::FTPInputChanged&& m) {
-    handlers::ui::styles::ftp_input_changed(state, std::move(m.text));
-    return ArmResult::ending();
-}
-
 ArmResult arm_CommitFTPInput(AppState& state, StyleMessage::CommitFTPInput&&) {
     if (!state.editor.ftp_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::commit_ftp_input(state);
@@ -55,11 +50,6 @@ ArmResult arm_EditRiderWeight(AppState& state, StyleMessage::EditRiderWeight&&) 
     return ArmResult::ending();
 }
 
-ArmResult arm_RiderWeightInputChanged(AppState& state, StyleMessage::RiderWeightInputChanged&& m) {
-    handlers::ui::styles::rider_weight_input_changed(state, std::move(m.text));
-    return ArmResult::ending();
-}
-
 ArmResult arm_CommitRiderWeightInput(AppState& state, StyleMessage::CommitRiderWeightInput&&) {
     if (!state.editor.rider_weight_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::commit_rider_weight_input(state);
@@ -78,11 +68,6 @@ ArmResult arm_ClearRiderWeight(AppState& state, StyleMessage::ClearRiderWeight&&
 
 ArmResult arm_EditGaugeMax(AppState& state, StyleMessage::EditGaugeMax&&) {
     handlers::ui::styles::edit_gauge_max(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_GaugeMaxInputChanged(AppState& state, StyleMessage::GaugeMaxInputChanged&& m) {
-    handlers::ui::styles::gauge_max_input_changed(state, std::move(m.text));
     return ArmResult::ending();
 }
 
@@ -107,11 +92,6 @@ ArmResult arm_EditNPGaugeMax(AppState& state, StyleMessage::EditNPGaugeMax&&) {
     return ArmResult::ending();
 }
 
-ArmResult arm_NPGaugeMaxInputChanged(AppState& state, StyleMessage::NPGaugeMaxInputChanged&& m) {
-    handlers::ui::styles::np_gauge_max_input_changed(state, std::move(m.text));
-    return ArmResult::ending();
-}
-
 ArmResult arm_SetNPGaugeMax(AppState& state, StyleMessage::SetNPGaugeMax&&) {
     if (!state.editor.np_gauge_max_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::set_np_gauge_max(state);
@@ -133,11 +113,6 @@ ArmResult arm_EditMaxSpeed(AppState& state, StyleMessage::EditMaxSpeed&&) {
     return ArmResult::ending();
 }
 
-ArmResult arm_MaxSpeedInputChanged(AppState& state, StyleMessage::MaxSpeedInputChanged&& m) {
-    handlers::ui::styles::max_speed_input_changed(state, std::move(m.text));
-    return ArmResult::ending();
-}
-
 ArmResult arm_SetMaxSpeed(AppState& state, StyleMessage::SetMaxSpeed&&) {
     if (!state.editor.max_speed_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::set_max_speed(state);
@@ -151,11 +126,6 @@ ArmResult arm_CancelMaxSpeedEdit(AppState& state, StyleMessage::CancelMaxSpeedEd
 
 ArmResult arm_EditMaxHR(AppState& state, StyleMessage::EditMaxHR&&) {
     handlers::ui::styles::edit_max_hr(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_MaxHRInputChanged(AppState& state, StyleMessage::MaxHRInputChanged&& m) {
-    handlers::ui::styles::max_hr_input_changed(state, std::move(m.text));
     return ArmResult::ending();
 }
 
@@ -182,11 +152,6 @@ ArmResult arm_ClearMaxHR(AppState& state, StyleMessage::ClearMaxHR&&) {
 
 ArmResult arm_EditRaceGoalTime(AppState& state, StyleMessage::EditRaceGoalTime&&) {
     handlers::ui::styles::edit_race_goal_time(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_RaceGoalTimeInputChanged(AppState& state, StyleMessage::RaceGoalTimeInputChanged&& m) {
-    handlers::ui::styles::race_goal_time_input_changed(state, std::move(m.text));
     return ArmResult::ending();
 }
 

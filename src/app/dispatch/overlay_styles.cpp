@@ -35,26 +35,6 @@ ArmResult arm_ChangeOverlayStyle(AppState& state, StyleMessage::ChangeOverlaySty
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeClockStyle(AppState& state, StyleMessage::ChangeClockStyle&& m) {
-    handlers::ui::styles::change_clock_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeHeartRateStyle(AppState& state, StyleMessage::ChangeHeartRateStyle&& m) {
-    handlers::ui::styles::change_heart_rate_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeHeartRateZoneStyle(AppState& state, StyleMessage::ChangeHeartRateZoneStyle&& m) {
-    handlers::ui::styles::change_heart_rate_zone_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangePowerStyle(AppState& state, StyleMessage::ChangePowerStyle&& m) {
-    handlers::ui::styles::change_power_style(state, m.value);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangePowerAveraging(AppState& state, StyleMessage::ChangePowerAveraging&& m) {
     handlers::ui::styles::change_power_averaging(state, m.value);
     return ArmResult::ending();
@@ -75,83 +55,8 @@ ArmResult arm_ChangeHeartRateAveragingScope(AppState& state, StyleMessage::Chang
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangePowerZoneStyle(AppState& state, StyleMessage::ChangePowerZoneStyle&& m) {
-    handlers::ui::styles::change_power_zone_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeNormalizedPowerStyle(AppState& state, StyleMessage::ChangeNormalizedPowerStyle&& m) {
-    handlers::ui::styles::change_normalized_power_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeAvgPowerStyle(AppState& state, StyleMessage::ChangeAvgPowerStyle&& m) {
-    handlers::ui::styles::change_avg_power_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeVariabilityIndexStyle(AppState& state, StyleMessage::ChangeVariabilityIndexStyle&& m) {
-    handlers::ui::styles::change_variability_index_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeKilojoulesStyle(AppState& state, StyleMessage::ChangeKilojoulesStyle&& m) {
-    handlers::ui::styles::change_kilojoules_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangePowerToWeightStyle(AppState& state, StyleMessage::ChangePowerToWeightStyle&& m) {
-    handlers::ui::styles::change_power_to_weight_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeTssStyle(AppState& state, StyleMessage::ChangeTssStyle&& m) {
-    handlers::ui::styles::change_tss_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeWbalStyle(AppState& state, StyleMessage::ChangeWbalStyle&& m) {
-    handlers::ui::styles::change_wbal_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeTimeInZonesStyle(AppState& state, StyleMessage::ChangeTimeInZonesStyle&& m) {
-    handlers::ui::styles::change_time_in_zones_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangePaceStyle(AppState& state, StyleMessage::ChangePaceStyle&& m) {
-    handlers::ui::styles::change_pace_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeAvgPaceStyle(AppState& state, StyleMessage::ChangeAvgPaceStyle&& m) {
-    handlers::ui::styles::change_avg_pace_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeGradeAdjustedPaceStyle(AppState& state, StyleMessage::ChangeGradeAdjustedPaceStyle&& m) {
-    handlers::ui::styles::change_grade_adjusted_pace_style(state, m.value);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeSplitsStyle(AppState& state, StyleMessage::ChangeSplitsStyle&& m) {
     handlers::ui::styles::change_splits_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeCadenceStyle(AppState& state, StyleMessage::ChangeCadenceStyle&& m) {
-    handlers::ui::styles::change_cadence_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeTemperatureStyle(AppState& state, StyleMessage::ChangeTemperatureStyle&& m) {
-    handlers::ui::styles::change_temperature_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeElevationStyle(AppState& state, StyleMessage::ChangeElevationStyle&& m) {
-    handlers::ui::styles::change_elevation_style(state, m.value);
     return ArmResult::ending();
 }
 
@@ -165,26 +70,6 @@ ArmResult arm_ChangeGradeStyle(AppState& state, StyleMessage::ChangeGradeStyle&&
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeDistanceStyle(AppState& state, StyleMessage::ChangeDistanceStyle&& m) {
-    handlers::ui::styles::change_distance_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeTimerStyle(AppState& state, StyleMessage::ChangeTimerStyle&& m) {
-    handlers::ui::styles::change_timer_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeFinishProjectionStyle(AppState& state, StyleMessage::ChangeFinishProjectionStyle&& m) {
-    handlers::ui::styles::change_finish_projection_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangePaceVsTargetStyle(AppState& state, StyleMessage::ChangePaceVsTargetStyle&& m) {
-    handlers::ui::styles::change_pace_vs_target_style(state, m.value);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeElevationGraphStyle(AppState& state, StyleMessage::ChangeElevationGraphStyle&& m) {
     handlers::ui::styles::change_elevation_graph_style(state, m.value);
     return ArmResult::ending();
@@ -195,33 +80,13 @@ ArmResult arm_ChangePowerGraphStyle(AppState& state, StyleMessage::ChangePowerGr
     return ArmResult::ending();
 }
 
-ArmResult arm_TogglePowerGraphWatts(AppState& state, StyleMessage::TogglePowerGraphWatts&&) {
-    handlers::ui::styles::toggle_power_graph_watts(state);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeWattsPosition(AppState& state, StyleMessage::ChangeWattsPosition&&) {
     handlers::ui::styles::change_watts_position(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_TogglePowerGraphZone(AppState& state, StyleMessage::TogglePowerGraphZone&&) {
-    handlers::ui::styles::toggle_power_graph_zone(state);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeGForceStyle(AppState& state, StyleMessage::ChangeGForceStyle&& m) {
     handlers::ui::styles::change_g_force_style(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeGForceScale(AppState& state, StyleMessage::ChangeGForceScale&& m) {
-    handlers::ui::styles::change_g_force_scale(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleLeanAngleMax(AppState& state, StyleMessage::ToggleLeanAngleMax&&) {
-    handlers::ui::styles::toggle_lean_angle_max(state);
     return ArmResult::ending();
 }
 
@@ -240,23 +105,8 @@ ArmResult arm_ChangeSectorReference(AppState& state, StyleMessage::ChangeSectorR
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleSectorDelta(AppState& state, StyleMessage::ToggleSectorDelta&&) {
-    handlers::ui::styles::toggle_sector_delta(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeSectorHold(AppState& state, StyleMessage::ChangeSectorHold&& m) {
-    handlers::ui::styles::change_sector_hold(state, m.value);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeLapTimesRows(AppState& state, StyleMessage::ChangeLapTimesRows&& m) {
     handlers::ui::styles::change_lap_times_rows(state, m.rows);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleLapTimesHighlight(AppState& state, StyleMessage::ToggleLapTimesHighlight&&) {
-    handlers::ui::styles::toggle_lap_times_highlight(state);
     return ArmResult::ending();
 }
 
@@ -265,18 +115,8 @@ ArmResult arm_ChangeHeartRateGraphStyle(AppState& state, StyleMessage::ChangeHea
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleHRGraphBPM(AppState& state, StyleMessage::ToggleHRGraphBPM&&) {
-    handlers::ui::styles::toggle_hr_graph_bpm(state);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeBPMPosition(AppState& state, StyleMessage::ChangeBPMPosition&&) {
     handlers::ui::styles::change_bpm_position(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleHRGraphZone(AppState& state, StyleMessage::ToggleHRGraphZone&&) {
-    handlers::ui::styles::toggle_hr_graph_zone(state);
     return ArmResult::ending();
 }
 
@@ -332,16 +172,6 @@ ArmResult arm_SetElevationRange(AppState& state, StyleMessage::SetElevationRange
 
 ArmResult arm_ChangeZoom(AppState& state, StyleMessage::ChangeZoom&& m) {
     handlers::ui::styles::change_zoom(state, m.offset);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeMarkerSize(AppState& state, StyleMessage::ChangeMarkerSize&& m) {
-    handlers::ui::styles::change_marker_size(state, m.value);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeMapOpacity(AppState& state, StyleMessage::ChangeMapOpacity&& m) {
-    handlers::ui::styles::change_map_opacity(state, m.value);
     return ArmResult::ending();
 }
 

@@ -33,11 +33,6 @@ ArmResult arm_ChangeThreeDDigitalSplitsColor(AppState& state, StyleMessage::Chan
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleUnits(AppState& state, StyleMessage::ToggleUnits&&) {
-    handlers::ui::styles::toggle_units(state);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeSpeedUnit(AppState& state, StyleMessage::ChangeSpeedUnit&& m) {
     handlers::ui::styles::change_speed_unit(state, m.id, m.unit);
     return ArmResult::ending();
@@ -47,43 +42,13 @@ ArmResult arm_ChooseSpeedGraphColor(AppState& state, StyleMessage::ChooseSpeedGr
     return ArmResult::returns(handlers::ui::styles::choose_speed_graph_color(state, m.target, m.id));
 }
 
-ArmResult arm_ChangeSpeedGraphLineThickness(AppState& state, StyleMessage::ChangeSpeedGraphLineThickness&& m) {
-    handlers::ui::styles::change_speed_graph_line_thickness(state, m.id, m.choice);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeRiderBoardMetrics(AppState& state, StyleMessage::ChangeRiderBoardMetrics&& m) {
     handlers::ui::styles::change_rider_board_metrics(state, m.id, m.metric, m.add);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRiderBoardUnits(AppState& state, StyleMessage::ChangeRiderBoardUnits&& m) {
-    handlers::ui::styles::change_rider_board_units(state, m.id, m.choice);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeRiderBoardDecimals(AppState& state, StyleMessage::ChangeRiderBoardDecimals&& m) {
-    handlers::ui::styles::change_rider_board_decimals(state, m.id, m.count);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeStatCardMetrics(AppState& state, StyleMessage::ChangeStatCardMetrics&& m) {
     handlers::ui::styles::change_stat_card_metrics(state, m.id, m.metric, m.add);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeStatCardUnits(AppState& state, StyleMessage::ChangeStatCardUnits&& m) {
-    handlers::ui::styles::change_stat_card_units(state, m.id, m.choice);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeDistanceUnits(AppState& state, StyleMessage::ChangeDistanceUnits&& m) {
-    handlers::ui::styles::change_distance_units(state, m.id, m.choice);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeStatCardDecimals(AppState& state, StyleMessage::ChangeStatCardDecimals&& m) {
-    handlers::ui::styles::change_stat_card_decimals(state, m.id, m.count);
     return ArmResult::ending();
 }
 
@@ -145,21 +110,6 @@ ArmResult arm_ResetGaugeFill(AppState& state, StyleMessage::ResetGaugeFill&& m) 
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleGaugeReactiveEffects(AppState& state, StyleMessage::ToggleGaugeReactiveEffects&& m) {
-    handlers::ui::styles::toggle_gauge_reactive_effects(state, m.on, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleGaugeSparks(AppState& state, StyleMessage::ToggleGaugeSparks&& m) {
-    handlers::ui::styles::toggle_gauge_sparks(state, m.on, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleGaugeBorderFlash(AppState& state, StyleMessage::ToggleGaugeBorderFlash&& m) {
-    handlers::ui::styles::toggle_gauge_border_flash(state, m.on, m.id);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChangeGaugeEffectIntensity(AppState& state, StyleMessage::ChangeGaugeEffectIntensity&& m) {
     return ArmResult::returns(handlers::ui::styles::change_gauge_effect_intensity(state, m.id, m.level));
 }
@@ -176,11 +126,6 @@ ArmResult arm_ToggleGaugeContinuousNeon(AppState& state, StyleMessage::ToggleGau
 
 ArmResult arm_EditGaugeNeonActivationSpeed(AppState& state, StyleMessage::EditGaugeNeonActivationSpeed&& m) {
     handlers::ui::styles::edit_gauge_neon_activation_speed(state, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_GaugeNeonActivationSpeedInput(AppState& state, StyleMessage::GaugeNeonActivationSpeedInput&& m) {
-    handlers::ui::styles::gauge_neon_activation_speed_input(state, std::move(m.text));
     return ArmResult::ending();
 }
 
@@ -204,11 +149,6 @@ ArmResult arm_EditGaugePowerSurgeThreshold(AppState& state, StyleMessage::EditGa
     return ArmResult::ending();
 }
 
-ArmResult arm_GaugePowerSurgeThresholdInput(AppState& state, StyleMessage::GaugePowerSurgeThresholdInput&& m) {
-    handlers::ui::styles::gauge_power_surge_threshold_input(state, std::move(m.text));
-    return ArmResult::ending();
-}
-
 ArmResult arm_SetGaugePowerSurgeThreshold(AppState& state, StyleMessage::SetGaugePowerSurgeThreshold&&) {
     handlers::ui::styles::set_gauge_power_surge_threshold(state);
     return ArmResult::ending();
@@ -219,16 +159,6 @@ ArmResult arm_CancelGaugePowerSurgeThresholdEdit(AppState& state, StyleMessage::
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeThreeDDigitalShadow(AppState& state, StyleMessage::ChangeThreeDDigitalShadow&& m) {
-    handlers::ui::styles::change_three_d_digital_shadow(state, m.id, m.choice);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeThreeDDigitalReflection(AppState& state, StyleMessage::ChangeThreeDDigitalReflection&& m) {
-    handlers::ui::styles::change_three_d_digital_reflection(state, m.id, m.choice);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ChooseThreeDDigitalColor(AppState& state, StyleMessage::ChooseThreeDDigitalColor&& m) {
     return ArmResult::returns(handlers::ui::styles::choose_three_d_digital_color(state, m.target, m.id));
 }
@@ -236,116 +166,6 @@ ArmResult arm_ChooseThreeDDigitalColor(AppState& state, StyleMessage::ChooseThre
 ArmResult arm_ThreeDDigitalColorPicked(AppState& state, StyleMessage::ThreeDDigitalColorPicked&& m) {
     if (m.color) handlers::ui::styles::change_three_d_digital_color(state, m.id, m.target, m.color);
     return ArmResult::ending();
-}
-
-ArmResult arm_ToggleThreeDDigitalEnergyFlame(AppState& state, StyleMessage::ToggleThreeDDigitalEnergyFlame&& m) {
-    handlers::ui::styles::toggle_three_d_digital_energy_flame(state, m.on, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeThreeDDigitalFlamePeak(AppState& state, StyleMessage::ChangeThreeDDigitalFlamePeak&& m) {
-    handlers::ui::styles::change_three_d_digital_flame_peak(state, m.value, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeThreeDDigitalFlameColor(AppState& state, StyleMessage::ChangeThreeDDigitalFlameColor&& m) {
-    handlers::ui::styles::change_three_d_digital_flame_color(state, std::move(m.color), m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChooseThreeDDigitalFlameColor(AppState& state, StyleMessage::ChooseThreeDDigitalFlameColor&& m) {
-    return ArmResult::returns(handlers::ui::styles::choose_three_d_digital_flame_color(state, m.id));
-}
-
-ArmResult arm_ToggleThreeDDigitalWindStreaks(AppState& state, StyleMessage::ToggleThreeDDigitalWindStreaks&& m) {
-    handlers::ui::styles::toggle_three_d_digital_wind_streaks(state, m.on, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeThreeDDigitalWindPeak(AppState& state, StyleMessage::ChangeThreeDDigitalWindPeak&& m) {
-    handlers::ui::styles::change_three_d_digital_wind_peak(state, m.value, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeThreeDDigitalWindColor(AppState& state, StyleMessage::ChangeThreeDDigitalWindColor&& m) {
-    handlers::ui::styles::change_three_d_digital_wind_color(state, std::move(m.color), m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChooseThreeDDigitalWindColor(AppState& state, StyleMessage::ChooseThreeDDigitalWindColor&& m) {
-    return ArmResult::returns(handlers::ui::styles::choose_three_d_digital_wind_color(state, m.id));
-}
-
-ArmResult arm_ToggleRetroPixelShootingStars(AppState& state, StyleMessage::ToggleRetroPixelShootingStars&& m) {
-    handlers::ui::styles::toggle_retro_pixel_shooting_stars(state, m.on, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeRetroPixelStarsMinimum(AppState& state, StyleMessage::ChangeRetroPixelStarsMinimum&& m) {
-    handlers::ui::styles::change_retro_pixel_stars_minimum(state, m.value, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeRetroPixelStarsPeak(AppState& state, StyleMessage::ChangeRetroPixelStarsPeak&& m) {
-    handlers::ui::styles::change_retro_pixel_stars_peak(state, m.value, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeRetroPixelStarsColor(AppState& state, StyleMessage::ChangeRetroPixelStarsColor&& m) {
-    handlers::ui::styles::change_retro_pixel_stars_color(state, std::move(m.color), m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChooseRetroPixelStarsColor(AppState& state, StyleMessage::ChooseRetroPixelStarsColor&& m) {
-    return ArmResult::returns(handlers::ui::styles::choose_retro_pixel_stars_color(state, m.id));
-}
-
-ArmResult arm_ChangeRetroPixelAnimations(AppState& state, StyleMessage::ChangeRetroPixelAnimations&& m) {
-    handlers::ui::styles::change_retro_pixel_animations(state, m.id, m.choice);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleRetroPixelFire(AppState& state, StyleMessage::ToggleRetroPixelFire&& m) {
-    handlers::ui::styles::toggle_retro_pixel_fire(state, m.on, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeRetroPixelFireMinimum(AppState& state, StyleMessage::ChangeRetroPixelFireMinimum&& m) {
-    handlers::ui::styles::change_retro_pixel_fire_minimum(state, m.value, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeRetroPixelFirePeak(AppState& state, StyleMessage::ChangeRetroPixelFirePeak&& m) {
-    handlers::ui::styles::change_retro_pixel_fire_peak(state, m.value, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeRetroPixelFireColor(AppState& state, StyleMessage::ChangeRetroPixelFireColor&& m) {
-    handlers::ui::styles::change_retro_pixel_fire_color(state, std::move(m.color), m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChooseRetroPixelFireColor(AppState& state, StyleMessage::ChooseRetroPixelFireColor&& m) {
-    return ArmResult::returns(handlers::ui::styles::choose_retro_pixel_fire_color(state, m.id));
-}
-
-ArmResult arm_ChangeRetroPixelFont(AppState& state, StyleMessage::ChangeRetroPixelFont&& m) {
-    handlers::ui::styles::change_retro_pixel_font(state, m.id, m.choice);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChangeRetroPixelInnerFill(AppState& state, StyleMessage::ChangeRetroPixelInnerFill&& m) {
-    handlers::ui::styles::change_retro_pixel_inner_fill(state, std::move(m.color), m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleSegmentPanelAnimations(AppState& state, StyleMessage::ToggleSegmentPanelAnimations&& m) {
-    handlers::ui::styles::toggle_segment_panel_animations(state, m.on, m.id);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ChooseRetroPixelInnerFillColor(AppState& state, StyleMessage::ChooseRetroPixelInnerFillColor&& m) {
-    return ArmResult::returns(handlers::ui::styles::choose_retro_pixel_inner_fill_color(state, m.id));
 }
 
 ArmResult arm_ChooseThreeDDigitalSplitsColor(AppState& state, StyleMessage::ChooseThreeDDigitalSplitsColor&& m) {

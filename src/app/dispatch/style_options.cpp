@@ -11,11 +11,6 @@ ArmResult arm_EditRaceDistance(AppState& state, StyleMessage::EditRaceDistance&&
     return ArmResult::ending();
 }
 
-ArmResult arm_RaceDistanceInputChanged(AppState& state, StyleMessage::RaceDistanceInputChanged&& m) {
-    handlers::ui::styles::race_distance_input_changed(state, std::move(m.text));
-    return ArmResult::ending();
-}
-
 ArmResult arm_CommitRaceDistanceInput(AppState& state, StyleMessage::CommitRaceDistanceInput&&) {
     if (!state.editor.race_distance_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::commit_race_distance_input(state);
@@ -29,11 +24,6 @@ ArmResult arm_CancelRaceDistanceInput(AppState& state, StyleMessage::CancelRaceD
 
 ArmResult arm_ClearRaceDistance(AppState& state, StyleMessage::ClearRaceDistance&&) {
     handlers::ui::styles::set_race_distance(state, std::nullopt);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleClockFormat(AppState& state, StyleMessage::ToggleClockFormat&&) {
-    handlers::ui::styles::toggle_clock_format(state);
     return ArmResult::ending();
 }
 
@@ -54,31 +44,6 @@ ArmResult arm_ToggleDurationMode(AppState& state, StyleMessage::ToggleDurationMo
 
 ArmResult arm_SetDurationMode(AppState& state, StyleMessage::SetDurationMode&& m) {
     handlers::ui::styles::set_duration_mode(state, m.on);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleDurationMilliseconds(AppState& state, StyleMessage::ToggleDurationMilliseconds&&) {
-    handlers::ui::styles::toggle_duration_milliseconds(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleAvgPowerIncludeZeros(AppState& state, StyleMessage::ToggleAvgPowerIncludeZeros&&) {
-    handlers::ui::styles::toggle_avg_power_include_zeros(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleNPIncludeZeros(AppState& state, StyleMessage::ToggleNPIncludeZeros&&) {
-    handlers::ui::styles::toggle_np_include_zeros(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleNPAverage(AppState& state, StyleMessage::ToggleNPAverage&&) {
-    handlers::ui::styles::toggle_np_average(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleIFBar(AppState& state, StyleMessage::ToggleIFBar&&) {
-    handlers::ui::styles::toggle_if_bar(state);
     return ArmResult::ending();
 }
 
@@ -139,11 +104,6 @@ ArmResult arm_ToggleIconLabels(AppState& state, StyleMessage::ToggleIconLabels&&
 
 ArmResult arm_ToggleAvgSpeedBar(AppState& state, StyleMessage::ToggleAvgSpeedBar&&) {
     handlers::ui::styles::toggle_avg_speed_bar(state);
-    return ArmResult::ending();
-}
-
-ArmResult arm_ToggleAvgSpeedDelta(AppState& state, StyleMessage::ToggleAvgSpeedDelta&&) {
-    handlers::ui::styles::toggle_avg_speed_delta(state);
     return ArmResult::ending();
 }
 

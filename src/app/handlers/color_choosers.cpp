@@ -29,14 +29,6 @@ Task text_chooser(AppState& state, std::string title, std::string start, Make ma
     return tasks::color_text_task<Message>(std::move(title), std::move(start), std::move(make), std::move(chooser));
 }
 
-template <class Make>
-Task element_text_chooser(AppState& state, const ElementId& id, std::optional<std::string> st::InstanceStyle::*field,
-                          std::string_view title, std::string_view fallback, Make make) {
-    const OverlayElement* e = element_mut(state, id);
-    if (!e) return Task::none();
-    return text_chooser(state, std::string(title), start_colour(e->style.*field, fallback), std::move(make));
-}
-
 constexpr std::string_view kDigitalDefaults[] = {"#F4FCFF", "#FFD17A", "#031A34", "#56EAFF", "#FFD17A"};
 constexpr std::string_view kSplitsDefaults[] = {"#1E2D33", "#FFF2A3", "#EAF9FF", "#F7FCFF", "#5BE8FF", "#82F4FF"};
 
@@ -76,6 +68,13 @@ Task route_map_chooser(AppState& state, std::optional<std::string> st::InstanceS
 
 }  // namespace
 
+Task element_text_chooser(AppState& state, const ElementId& id, std::optional<std::string> st::InstanceStyle::*field,
+                          std::string_view title, std::string_view fallback, std::function<Message(std::string)> make) {
+    const OverlayElement* e = element_mut(state, id);
+    if (!e) return Task::none();
+    return text_chooser(state, std::string(title), start_colour(e->style.*field, fallback), std::move(make));
+}
+
 Task choose_three_d_digital_color(AppState& state, std::uint8_t target, ElementId id) {
     const OverlayElement* e = element_mut(state, id);
     if (!e) return Task::none();
@@ -97,31 +96,6 @@ Task choose_three_d_digital_splits_color(AppState& state, std::uint8_t target, E
     return color_chooser_task(state, std::string(*title), start, [id, target](std::optional<Color> c) {
         return StyleMessage::ThreeDDigitalSplitsColorPicked{c, id, target};
     });
-}
-
-Task choose_three_d_digital_flame_color(AppState& state, ElementId id) {
-    return element_text_chooser(state, id, &st::InstanceStyle::voxel_luxe_flame_color, "Choose 3D Digital Flame Color",
-                                "#33B2FF", [id](std::string t) { return StyleMessage::ChangeThreeDDigitalFlameColor{t, id}; });
-}
-
-Task choose_three_d_digital_wind_color(AppState& state, ElementId id) {
-    return element_text_chooser(state, id, &st::InstanceStyle::voxel_luxe_wind_color, "Choose 3D Digital Wind Color",
-                                "#59BFF2", [id](std::string t) { return StyleMessage::ChangeThreeDDigitalWindColor{t, id}; });
-}
-
-Task choose_retro_pixel_stars_color(AppState& state, ElementId id) {
-    return element_text_chooser(state, id, &st::InstanceStyle::voxel_luxe_stars_color, "Choose Shooting Stars Color",
-                                "#28ADFF", [id](std::string t) { return StyleMessage::ChangeRetroPixelStarsColor{t, id}; });
-}
-
-Task choose_retro_pixel_fire_color(AppState& state, ElementId id) {
-    return element_text_chooser(state, id, &st::InstanceStyle::voxel_luxe_pixel_fire_color, "Choose Pixel Fire Color",
-                                "#FF7A19", [id](std::string t) { return StyleMessage::ChangeRetroPixelFireColor{t, id}; });
-}
-
-Task choose_retro_pixel_inner_fill_color(AppState& state, ElementId id) {
-    return element_text_chooser(state, id, &st::InstanceStyle::voxel_luxe_inner_color, "Choose Inner Fill Color", "#050C1E",
-                                [id](std::string t) { return StyleMessage::ChangeRetroPixelInnerFill{t, id}; });
 }
 
 // A cancel sends nothing, so the stored text stays as it was.

@@ -4,10 +4,10 @@
 // motorsport options always go to one target element.
 #include <charconv>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "app/handlers/style_edit.h"
+#include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
 #include "app/project_io/handler_calls.h"
 
@@ -26,24 +26,6 @@ void ease_switch(AppState& state, std::string_view key, bool old, bool now) {
 }
 
 // ---- graph options --------------------------------------------------------------------------------
-
-// A switch with a layout-wide value: the snapshot always, then the selected overlay of the kind
-// or the layout-wide value. Returns (old, new).
-std::pair<bool, bool> toggle_option(AppState& state, OverlayType kind, Global<bool> global, Own<bool> own,
-                                    std::string_view label) {
-    record(state, label);
-    auto& styles = state.overlay_canvas.styles;
-    const bool g = styles.*global;
-    bool old = g;
-    if (OverlayElement* e = selected_of(state, {kind})) {
-        old = (e->style.*own).value_or(g);
-        e->style.*own = !old == g ? std::nullopt : std::optional<bool>(!old);
-    } else {
-        styles.*global = !old;
-    }
-    stored(state);
-    return {old, !old};
-}
 
 template <class T>
 void flip_position(AppState& state, OverlayType kind, Global<T> global, Own<T> own, std::string_view label) {
@@ -149,16 +131,7 @@ void motorsport_choice(AppState& state, OverlayElement* e, Own<T> own, T value, 
     pop(state, key);
 }
 
-// On (or no value) becomes off; off becomes no value.
-void motorsport_switch(AppState& state, OverlayElement* e, Own<bool> own, std::string_view label, std::string_view key) {
-    if (!e) return;
-    const bool old = (e->style.*own).value_or(true);
-    const ElementId id = e->id;
-    record(state, label);
-    element_mut(state, id)->style.*own = old ? std::optional<bool>(false) : std::nullopt;
-    stored(state);
-    ease_switch(state, key, old, !old);
-}
+}  // namespace
 
 void motorsport_continuous(AppState& state, OverlayElement* e, Own<float> own, float value, float lo, float hi,
                            float fallback, std::string_view label, std::string_view key) {
@@ -172,37 +145,22 @@ void motorsport_continuous(AppState& state, OverlayElement* e, Own<float> own, f
     pop(state, key);
 }
 
-}  // namespace
+// On (or no value) becomes off; off becomes no value.
+void motorsport_switch(AppState& state, OverlayElement* e, Own<bool> own, std::string_view label, std::string_view key) {
+    if (!e) return;
+    const bool old = (e->style.*own).value_or(true);
+    const ElementId id = e->id;
+    record(state, label);
+    element_mut(state, id)->style.*own = old ? std::optional<bool>(false) : std::nullopt;
+    stored(state);
+    ease_switch(state, key, old, !old);
+}
 
 // ---- graphs -----------------------------------------------------------------------------------------
-
-void toggle_power_graph_watts(AppState& state) {
-    auto [old, now] = toggle_option(state, OverlayType::PowerGraph, &st::OverlayStyles::show_power_graph_watts,
-                                    &st::InstanceStyle::show_power_graph_watts, "Toggle Power Graph Watts");
-    ease_switch(state, "power_graph.watts", old, now);
-}
-
-void toggle_power_graph_zone(AppState& state) {
-    auto [old, now] = toggle_option(state, OverlayType::PowerGraph, &st::OverlayStyles::show_power_graph_zone,
-                                    &st::InstanceStyle::show_power_graph_zone, "Toggle Power Graph Zone");
-    ease_switch(state, "power_graph.zone", old, now);
-}
 
 void change_watts_position(AppState& state) {
     flip_position(state, OverlayType::PowerGraph, &st::OverlayStyles::power_graph_watts_position,
                   &st::InstanceStyle::power_graph_watts_position, "Change Watts Position");
-}
-
-void toggle_hr_graph_bpm(AppState& state) {
-    auto [old, now] = toggle_option(state, OverlayType::HeartRateGraph, &st::OverlayStyles::show_hr_graph_bpm,
-                                    &st::InstanceStyle::show_hr_graph_bpm, "Toggle HR Graph BPM");
-    ease_switch(state, "heart_rate_graph.bpm", old, now);
-}
-
-void toggle_hr_graph_zone(AppState& state) {
-    auto [old, now] = toggle_option(state, OverlayType::HeartRateGraph, &st::OverlayStyles::show_hr_graph_zone,
-                                    &st::InstanceStyle::show_hr_graph_zone, "Toggle HR Graph Zone");
-    ease_switch(state, "heart_rate_graph.zone", old, now);
 }
 
 void change_bpm_position(AppState& state) {
@@ -457,8 +415,6 @@ void change_zoom(AppState& state, std::int8_t offset) {
     stored(state);
 }
 
-namespace {
-
 void tile_continuous(AppState& state, float value, Own<float> own, Global<float> global, float lo, float hi,
                      float threshold, void (OverlayCanvas::*set)(float), std::string_view label) {
     if (!std::isfinite(value)) return;
@@ -473,20 +429,6 @@ void tile_continuous(AppState& state, float value, Own<float> own, Global<float>
     else
         (canvas.*set)(v);
     stored(state);
-}
-
-}  // namespace
-
-void change_marker_size(AppState& state, float scale) {
-    const auto before = state.lifecycle.undo_manager.undo_depth();
-    tile_continuous(state, scale, &st::InstanceStyle::tilemap_marker_scale, &st::OverlayStyles::tilemap_marker_scale, 0.2f,
-                    1.5f, 0.01f, &OverlayCanvas::set_tile_map_marker_size, "Change Marker Size");
-    if (state.lifecycle.undo_manager.undo_depth() != before) pop(state, "tile_map.marker_size");
-}
-
-void change_map_opacity(AppState& state, float opacity) {
-    tile_continuous(state, opacity, &st::InstanceStyle::tilemap_opacity, &st::OverlayStyles::tilemap_opacity, 0.0f, 1.0f,
-                    0.001f, &OverlayCanvas::set_tile_map_opacity, "Change Map Opacity");
 }
 
 void toggle_gps_track(AppState& state) {
@@ -507,16 +449,6 @@ void change_g_force_style(AppState& state, GForceStyle style) {
                       GForceStyle::Modern, "Change G-Force Style", "g_force.style");
 }
 
-void change_g_force_scale(AppState& state, float max_g) {
-    motorsport_continuous(state, target_of(state, OverlayType::GForce), &st::InstanceStyle::g_force_max_g, max_g, 1.0f,
-                          2.0f, 1.5f, "Change G-Force Scale", "g_force.max_g");
-}
-
-void toggle_lean_angle_max(AppState& state) {
-    motorsport_switch(state, target_of(state, OverlayType::LeanAngle), &st::InstanceStyle::lean_angle_show_max,
-                      "Toggle Lean Angle Max", "lean_angle.show_max");
-}
-
 void change_lean_angle_style(AppState& state, LeanAngleStyle style) {
     motorsport_choice(state, target_of(state, OverlayType::LeanAngle), &st::InstanceStyle::lean_angle_style, style,
                       LeanAngleStyle::Modern, "Change Lean Angle Style", "lean_angle.style");
@@ -535,16 +467,6 @@ void change_sector_reference(AppState& state, SectorReference reference) {
                       SectorReference::Best, "Change Sector Reference", "sector.reference");
 }
 
-void toggle_sector_delta(AppState& state) {
-    motorsport_switch(state, target_of(state, OverlayType::SectorTimes), &st::InstanceStyle::show_sector_delta,
-                      "Toggle Sector Delta", "sector.show_delta");
-}
-
-void change_sector_hold(AppState& state, float seconds) {
-    motorsport_continuous(state, target_of(state, OverlayType::SectorTimes), &st::InstanceStyle::sector_lap_complete_hold_secs,
-                          seconds, 0.0f, 10.0f, 5.0f, "Change Sector Hold", "sector.hold_secs");
-}
-
 void change_lap_times_rows(AppState& state, std::uint16_t rows) {
     OverlayElement* e = target_of(state, OverlayType::LapTimes);
     if (!e) return;
@@ -555,12 +477,6 @@ void change_lap_times_rows(AppState& state, std::uint16_t rows) {
     element_mut(state, id)->style.lap_times_max_rows = v == 0 ? std::nullopt : std::optional(v);
     stored(state);
     pop(state, "lap_times.max_rows");
-}
-
-void toggle_lap_times_highlight(AppState& state) {
-    motorsport_switch(state, target_of(state, OverlayType::LapTimes),
-                      &st::InstanceStyle::lap_times_show_current_row_highlight, "Toggle Lap Times Highlight",
-                      "lap_times.row_highlight");
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -4,6 +4,7 @@
 // row's kind takes the change as its own value; otherwise the layout-wide value changes.
 #include "app/handlers/refresh.h"
 #include "app/handlers/style_edit.h"
+#include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
 #include "app/project_io/handler_calls.h"
 
@@ -18,27 +19,6 @@ template <class T>
 using Own = std::optional<T> st::InstanceStyle::*;
 template <class T>
 using Global = T st::OverlayStyles::*;
-
-// Pattern A: flip the selected overlay's own value (none when it matches the layout-wide one),
-// else the layout-wide value. Returns the new value.
-bool toggle_row(AppState& state, OverlayType kind, Global<bool> global, Own<bool> own, std::string_view label,
-                std::string_view key) {
-    auto& styles = state.overlay_canvas.styles;
-    const bool g = styles.*global;
-    bool current = g;
-    if (OverlayElement* e = selected_of(state, {kind})) {
-        current = (e->style.*own).value_or(g);
-        const ElementId id = e->id;
-        record(state, label);
-        element_mut(state, id)->style.*own = !current == g ? std::nullopt : std::optional<bool>(!current);
-    } else {
-        record(state, label);
-        styles.*global = !current;
-    }
-    stored(state);  // every stored change is drawn again
-    if (!key.empty()) state.editor.ui_animations.ease_to(key, current ? 0.0f : 1.0f, current ? 1.0f : 0.0f);
-    return !current;
-}
 
 // Pattern B: a choice; nothing when it is the value in effect. Returns whether it changed and
 // the old value.
@@ -120,9 +100,25 @@ void label_row(AppState& state, OverlayType kind, std::optional<bool> OverlayEle
 
 }  // namespace
 
-void toggle_clock_format(AppState& state) {
-    toggle_row(state, OverlayType::Clock, &st::OverlayStyles::use_24h_clock, &st::InstanceStyle::use_24h_clock,
-               "Toggle Clock Format", "");
+// Pattern A: flip the selected overlay's own value (none when it matches the layout-wide one),
+// else the layout-wide value. Returns the new value.
+bool toggle_row(AppState& state, OverlayType kind, Global<bool> global, Own<bool> own, std::string_view label,
+                std::string_view key) {
+    auto& styles = state.overlay_canvas.styles;
+    const bool g = styles.*global;
+    bool current = g;
+    if (OverlayElement* e = selected_of(state, {kind})) {
+        current = (e->style.*own).value_or(g);
+        const ElementId id = e->id;
+        record(state, label);
+        element_mut(state, id)->style.*own = !current == g ? std::nullopt : std::optional<bool>(!current);
+    } else {
+        record(state, label);
+        styles.*global = !current;
+    }
+    stored(state);  // every stored change is drawn again
+    if (!key.empty()) state.editor.ui_animations.ease_to(key, current ? 0.0f : 1.0f, current ? 1.0f : 0.0f);
+    return !current;
 }
 
 void set_distance_mode(AppState& state, bool on) {
@@ -141,46 +137,10 @@ void set_duration_mode(AppState& state, bool on) {
     state.editor.ui_animations.spring_to("timer.mode", on ? 1.0f : 0.0f, *old ? 1.0f : 0.0f);
 }
 
-void toggle_duration_milliseconds(AppState& state) {
-    toggle_row(state, OverlayType::RideDuration, &st::OverlayStyles::duration_show_millis,
-               &st::InstanceStyle::duration_show_millis, "Toggle Duration Milliseconds", "timer.milliseconds");
-}
-
-void toggle_avg_power_include_zeros(AppState& state) {
-    toggle_row(state, OverlayType::AveragePower, &st::OverlayStyles::average_power_include_zeros,
-               &st::InstanceStyle::average_power_include_zeros, "Toggle Avg Power Include Zeros",
-               "avg_power.include_coasting");
-    refresh_all_derived_profiles(state);
-    refresh_overlay_canvas_at(state, state.playhead_time);
-}
-
-void toggle_np_include_zeros(AppState& state) {
-    toggle_row(state, OverlayType::NormalizedPower, &st::OverlayStyles::normalized_power_include_zeros,
-               &st::InstanceStyle::normalized_power_include_zeros, "Toggle NP Include Zeros",
-               "normalized_power.include_coasting");
-    refresh_all_derived_profiles(state);
-    refresh_overlay_canvas_at(state, state.playhead_time);
-}
-
-void toggle_np_average(AppState& state) {
-    toggle_row(state, OverlayType::NormalizedPower, &st::OverlayStyles::show_np_average, &st::InstanceStyle::show_np_average,
-               "Toggle NP Average", "normalized_power.show_average");
-}
-
-void toggle_if_bar(AppState& state) {
-    toggle_row(state, OverlayType::TrainingStress, &st::OverlayStyles::show_if_bar, &st::InstanceStyle::show_if_bar,
-               "Toggle IF Bar", "tss.if_bar");
-}
-
 void toggle_avg_speed_bar(AppState& state) {
     if (selected_of(state, {OverlayType::SectionAvgSpeed})) return;
     toggle_row(state, OverlayType::AverageSpeed, &st::OverlayStyles::avg_speed_show_bar, &st::InstanceStyle::avg_speed_show_bar,
                "Toggle Avg Speed Bar", "avg_speed.progress_bar");
-}
-
-void toggle_avg_speed_delta(AppState& state) {
-    toggle_row(state, OverlayType::AverageSpeed, &st::OverlayStyles::avg_speed_show_delta,
-               &st::InstanceStyle::avg_speed_show_delta, "Toggle Avg Speed Delta", "avg_speed.delta");
 }
 
 void set_avg_power_scope(AppState& state, std::uint8_t choice) {

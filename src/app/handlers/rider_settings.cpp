@@ -29,22 +29,6 @@ void close_editor(EntryField& f) {
     f.input.clear();
 }
 
-std::string filtered(std::string_view text, bool point, bool every_point = false, bool colon = false) {
-    std::string out;
-    bool dot = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9')
-            out += c;
-        else if (c == ':' && colon)
-            out += c;
-        else if (c == '.' && point && (every_point || !dot)) {
-            out += c;
-            dot = true;
-        }
-    }
-    return out;
-}
-
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
@@ -179,8 +163,6 @@ void edit_ftp(AppState& state) {
     open_editor(state.editor.ftp_input, ftp ? std::to_string(*ftp) : std::string());
 }
 
-void ftp_input_changed(AppState& state, std::string text) { state.editor.ftp_input.input = filtered(text, false); }
-
 void commit_ftp_input(AppState& state) {
     if (!state.editor.ftp_input.editing) return;
     const auto text = trimmed(state.editor.ftp_input.input);
@@ -208,10 +190,6 @@ void edit_rider_weight(AppState& state) {
     std::string text;
     if (kg) text = fmt::format("{:.1f}", imperial_units(state) ? *kg * kPoundsPerKg : *kg);
     open_editor(state.editor.rider_weight_input, std::move(text));
-}
-
-void rider_weight_input_changed(AppState& state, std::string text) {
-    state.editor.rider_weight_input.input = filtered(text, true);
 }
 
 void commit_rider_weight_input(AppState& state) {
@@ -255,8 +233,6 @@ void edit_max_hr(AppState& state) {
     open_editor(state.editor.max_hr_input, std::move(text));
 }
 
-void max_hr_input_changed(AppState& state, std::string text) { state.editor.max_hr_input.input = filtered(text, false); }
-
 void commit_max_hr_input(AppState& state) {
     if (!state.editor.max_hr_input.editing) return;
     const auto text = trimmed(state.editor.max_hr_input.input);
@@ -273,8 +249,6 @@ void edit_gauge_max(AppState& state) {
     const auto max = e && e->style.power_gauge_max ? *e->style.power_gauge_max : state.overlay_canvas.styles.max_power_display;
     open_editor(state.editor.gauge_max_input, std::to_string(max));
 }
-
-void gauge_max_input_changed(AppState& state, std::string text) { state.editor.gauge_max_input.input = filtered(text, false); }
 
 void set_gauge_max(AppState& state) {
     if (!state.editor.gauge_max_input.editing) return;
@@ -306,10 +280,6 @@ void edit_np_gauge_max(AppState& state) {
         text = std::to_string(state.overlay_canvas.ftp && *state.overlay_canvas.ftp != 0 ? *state.overlay_canvas.ftp : 400);
     open_editor(state.editor.np_gauge_max_input, std::move(text));
     state.editor.ui_animations.spring_to("normalized_power.gauge_scale", 1.0f, value ? 1.0f : 0.0f);
-}
-
-void np_gauge_max_input_changed(AppState& state, std::string text) {
-    state.editor.np_gauge_max_input.input = filtered(text, false);
 }
 
 void set_np_gauge_max(AppState& state) {
@@ -389,8 +359,6 @@ void edit_max_speed(AppState& state) {
     if (value) text = fmt::format("{:.0f}", std::round(*value * shown_per_mps(unit, imperial_units(state))));
     open_editor(state.editor.max_speed_input, std::move(text));
 }
-
-void max_speed_input_changed(AppState& state, std::string text) { state.editor.max_speed_input.input = filtered(text, true); }
 
 void set_max_speed(AppState& state) {
     if (!state.editor.max_speed_input.editing) return;
@@ -487,10 +455,6 @@ void edit_race_goal_time(AppState& state) {
     open_editor(state.editor.race_goal_time_input, goal ? goal_time_text(*goal) : std::string());
 }
 
-void race_goal_time_input_changed(AppState& state, std::string text) {
-    state.editor.race_goal_time_input.input = filtered(text, false, false, true);
-}
-
 void set_race_goal_time(AppState& state) {
     if (!state.editor.race_goal_time_input.editing) return;
     const auto text = trimmed(state.editor.race_goal_time_input.input);
@@ -522,10 +486,6 @@ void edit_race_distance(AppState& state) {
     if (metres) text = fmt::format("{:.3f}", *metres / (imperial_units(state) ? kMetresPerMile : 1000.0));
     open_editor(state.editor.race_distance_input, std::move(text));
     state.editor.ui_animations.spring_to("race_goal.distance", 4.0f, distance_position(metres));
-}
-
-void race_distance_input_changed(AppState& state, std::string text) {
-    state.editor.race_distance_input.input = filtered(text, true, true);
 }
 
 void commit_race_distance_input(AppState& state) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/handlers/style_gauge.h"
+#include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
 #include "app/message/overlay_option_toggle.h"
 #include "app/project_io/handler_calls.h"
@@ -17,8 +18,6 @@ using corvanta::telemetry::RiderBoardColumn;
 namespace {
 
 using Columns = std::optional<std::vector<RiderBoardColumn>> st::InstanceStyle::*;
-using Units = std::optional<st::UnitSystem> st::InstanceStyle::*;
-using Decimals = std::optional<std::uint8_t> st::InstanceStyle::*;
 
 void close_editor(InlineNumberEditor& editor) {
     editor.open = false;
@@ -47,8 +46,17 @@ void change_columns(AppState& state, const ElementId& id, std::uint8_t code, boo
     stored(state);
 }
 
+// The first element of the kind's own label flag, else the layout-wide one.
+bool kind_label_flag(AppState& state, OverlayType kind, std::optional<bool> OverlayElement::*field, bool global) {
+    const OverlayElement* first = first_of(state, kind);
+    return first && first->*field ? *(first->*field) : global;
+}
+
+}  // namespace
+
 // Choice 0 is "Auto" (no value), 1 metric, 2 imperial.
-void change_units(AppState& state, const ElementId& id, std::uint8_t choice, Units field, std::string_view label) {
+void change_units(AppState& state, const ElementId& id, std::uint8_t choice, OwnValue<st::UnitSystem> field,
+                  std::string_view label) {
     OverlayElement* e = element_mut(state, id);
     if (!e || choice > 2) return;
     std::optional<st::UnitSystem> value;
@@ -59,7 +67,8 @@ void change_units(AppState& state, const ElementId& id, std::uint8_t choice, Uni
     stored(state);
 }
 
-void change_decimals(AppState& state, const ElementId& id, std::uint8_t count, Decimals field, std::string_view label) {
+void change_decimals(AppState& state, const ElementId& id, std::uint8_t count, OwnValue<std::uint8_t> field,
+                     std::string_view label) {
     OverlayElement* e = element_mut(state, id);
     if (!e) return;
     const auto capped = std::min<std::uint8_t>(count, 2);
@@ -68,14 +77,6 @@ void change_decimals(AppState& state, const ElementId& id, std::uint8_t count, D
     element_mut(state, id)->style.*field = capped;
     stored(state);
 }
-
-// The first element of the kind's own label flag, else the layout-wide one.
-bool kind_label_flag(AppState& state, OverlayType kind, std::optional<bool> OverlayElement::*field, bool global) {
-    const OverlayElement* first = first_of(state, kind);
-    return first && first->*field ? *(first->*field) : global;
-}
-
-}  // namespace
 
 void change_overlay_speed_gauge_style(AppState& state, ElementId id, std::uint8_t choice) {
     OverlayElement* e = element_mut(state, id);
@@ -137,26 +138,6 @@ void change_stat_card_metrics(AppState& state, ElementId id, std::uint8_t metric
     change_columns(state, id, metric, add, &st::InstanceStyle::stat_card_columns, "Change Stat Card Metrics");
 }
 
-void change_rider_board_units(AppState& state, ElementId id, std::uint8_t choice) {
-    change_units(state, id, choice, &st::InstanceStyle::rider_board_unit_system, "Change Rider Board Units");
-}
-
-void change_stat_card_units(AppState& state, ElementId id, std::uint8_t choice) {
-    change_units(state, id, choice, &st::InstanceStyle::stat_card_unit_system, "Change Stat Card Units");
-}
-
-void change_distance_units(AppState& state, ElementId id, std::uint8_t choice) {
-    change_units(state, id, choice, &st::InstanceStyle::distance_unit_system, "Change Distance Units");
-}
-
-void change_rider_board_decimals(AppState& state, ElementId id, std::uint8_t count) {
-    change_decimals(state, id, count, &st::InstanceStyle::rider_board_decimals, "Change Rider Board Decimals");
-}
-
-void change_stat_card_decimals(AppState& state, ElementId id, std::uint8_t count) {
-    change_decimals(state, id, count, &st::InstanceStyle::stat_card_decimals, "Change Stat Card Decimals");
-}
-
 void change_overlay_rider(AppState& state, ElementId id, std::optional<TelemetryTrackId> rider) {
     if (!state.preferences.labs.multi_track_telemetry) return;
     OverlayElement* e = element_mut(state, id);
@@ -207,17 +188,4 @@ void toggle_overlay_option(AppState& state, ElementId id, OverlayOptionToggle op
 
 // `balanced` is what the 3D Digital look reads for no value, so it is the amount stored as none
 // and every other picked amount reads back as picked.
-void change_three_d_digital_shadow(AppState& state, ElementId id, std::uint8_t choice) {
-    OverlayElement* e = element_mut(state, id);
-    if (!e) return;
-    std::optional<st::VoxelLuxeAmount> value;
-    if (choice <= static_cast<std::uint8_t>(st::VoxelLuxeAmount::Strong) &&
-        static_cast<st::VoxelLuxeAmount>(choice) != st::VoxelLuxeAmount::Balanced)
-        value = static_cast<st::VoxelLuxeAmount>(choice);
-    if (e->style.voxel_luxe_readability == value) return;
-    record(state, "Change 3D Digital Shadow");
-    element_mut(state, id)->style.voxel_luxe_readability = value;
-    stored(state);
-}
-
 }  // namespace corvanta::app::handlers::ui::styles

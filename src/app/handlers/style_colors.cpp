@@ -1,5 +1,5 @@
 // Accent and gradient accent colours (layout-wide, per kind and per element), cyberpunk
-// palettes, the unit switch and the metric style sync.
+// palettes and the metric style sync.
 #include "app/handlers/colors.h"
 #include "app/handlers/style_edit.h"
 #include "app/handlers/styles.h"
@@ -159,21 +159,6 @@ void change_cyberpunk_palette(AppState& state, ElementId id, std::optional<std::
     if (palette && (palette->empty() || !compositor::drawing::is_known_palette(*palette))) palette.reset();
     store_element_text(state, id, std::move(palette), "Change Cyberpunk Palette",
                        &compositor::style::InstanceStyle::cyberpunk_palette);
-}
-
-void toggle_units(AppState& state) {
-    using project::DisplayUnitSystem;
-    record(state, "Toggle Units");
-    // The canvas's units are what is drawn (and what undo restores); the flag follows them.
-    const bool was_imperial = state.overlay_canvas.unit_system == 1;
-    state.preferences.ui.unit_system = was_imperial ? DisplayUnitSystem::Metric : DisplayUnitSystem::Imperial;
-    state.overlay_canvas.set_units(was_imperial ? 0 : 1);
-    for (InlineNumberEditor* editor : {&state.editor.neon_speed_editor, &state.editor.power_surge_editor}) {
-        editor->open = false;
-        editor->text.clear();
-    }
-    stored(state);
-    state.editor.ui_animations.spring_to("global.units", was_imperial ? 0.0f : 1.0f, was_imperial ? 1.0f : 0.0f);
 }
 
 void toggle_sync_styles(AppState& state) {

@@ -4,14 +4,14 @@
 
 #include <charconv>
 #include <cmath>
-
 #include <fmt/format.h>
 
+#include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
+#include "app/message/style_message.h"
 #include "app/tasks/settle_timer.h"
 #include "compositor/widgets/gauge_top_speed.h"
 #include "compositor/widgets/speed_format.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -52,10 +52,12 @@ Task slider_step(AppState& state, const ElementId& id, tasks::SettleWindow<Eleme
 
 float slider_value(float level) { return std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 1.0f; }
 
+}  // namespace
+
 // Flips one optional switch of a speed gauge on the angular side gauge.
-void toggle_speed_gauge_switch(AppState& state, const ElementId& id, bool on, std::optional<bool> AngularSideGaugeConfig::*field,
-                               std::string_view label, std::string_view key) {
-    OverlayElement* e = gauge_element(state, id, OverlayType::SpeedGauge);
+void toggle_gauge_switch(AppState& state, OverlayType kind, const ElementId& id, bool on,
+                         std::optional<bool> AngularSideGaugeConfig::*field, std::string_view label, std::string_view key) {
+    OverlayElement* e = gauge_element(state, id, kind);
     if (!e || !on_angular_side_gauge(*e)) return;
     auto config = gauge_config_for(*e);
     if (config.*field == on) return;
@@ -64,8 +66,6 @@ void toggle_speed_gauge_switch(AppState& state, const ElementId& id, bool on, st
     apply_gauge_config(state, id, config, label);
     state.editor.ui_animations.ease_element_to(key, item_id(id), on ? 1.0f : 0.0f, was ? 1.0f : 0.0f);
 }
-
-}  // namespace
 
 // ---- shared steps ---------------------------------------------------------------------------------
 
@@ -244,21 +244,6 @@ void reset_gauge_fill(AppState& state, ElementId id) {
     apply_gauge_config(state, id, config, "Reset Gauge Fill");
 }
 
-void toggle_gauge_reactive_effects(AppState& state, bool on, ElementId id) {
-    toggle_speed_gauge_switch(state, id, on, &AngularSideGaugeConfig::reaction_enabled, "Toggle Gauge Reactive Effects",
-                              "angular_side_gauge.reactions");
-}
-
-void toggle_gauge_sparks(AppState& state, bool on, ElementId id) {
-    toggle_speed_gauge_switch(state, id, on, &AngularSideGaugeConfig::sparks_enabled, "Toggle Gauge Sparks",
-                              "angular_side_gauge.sparks");
-}
-
-void toggle_gauge_border_flash(AppState& state, bool on, ElementId id) {
-    toggle_speed_gauge_switch(state, id, on, &AngularSideGaugeConfig::border_flash_enabled, "Toggle Gauge Border Flash",
-                              "angular_side_gauge.border_flash");
-}
-
 Task change_gauge_effect_intensity(AppState& state, ElementId id, float level) {
     OverlayElement* e = gauge_element(state, id);
     if (!e || !on_angular_side_gauge(*e)) return Task::none();
@@ -312,21 +297,6 @@ void edit_gauge_neon_activation_speed(AppState& state, ElementId id) {
 
 namespace {
 
-// Digits, and the first "." when `point` is set.
-std::string number_filter(std::string_view text, bool point) {
-    std::string out;
-    bool dot = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9')
-            out += c;
-        else if (c == '.' && point && !dot) {
-            out += c;
-            dot = true;
-        }
-    }
-    return out;
-}
-
 std::optional<double> parse_number(std::string_view text) {
     double v = 0;
     const auto* end = text.data() + text.size();
@@ -336,10 +306,6 @@ std::optional<double> parse_number(std::string_view text) {
 }
 
 }  // namespace
-
-void gauge_neon_activation_speed_input(AppState& state, std::string text) {
-    state.editor.neon_speed_editor.text = number_filter(text, true);
-}
 
 void set_gauge_neon_activation_speed(AppState& state) {
     auto& editor = state.editor.neon_speed_editor;
@@ -386,10 +352,6 @@ void edit_gauge_power_surge_threshold(AppState& state, ElementId id) {
     state.editor.power_surge_editor.open = true;
     state.editor.power_surge_editor.element = id;
     state.editor.power_surge_editor.text = t && std::isfinite(*t) && *t > 0 ? fmt::format("{:.0f}", std::round(*t)) : "";
-}
-
-void gauge_power_surge_threshold_input(AppState& state, std::string text) {
-    state.editor.power_surge_editor.text = number_filter(text, false);
 }
 
 void set_gauge_power_surge_threshold(AppState& state) {

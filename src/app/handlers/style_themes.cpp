@@ -1,6 +1,7 @@
 // The looks of the overlay families: layout-wide styles, the selected overlay's own style, the
 // overlay themes that set many families at once, and the power and heart-rate display averaging.
 #include "app/handlers/style_gauge.h"
+#include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
 #include "compositor/canvas/style_tables.h"
 
@@ -19,15 +20,6 @@ void layout_wide(AppState& state, T current, T next, Store store, std::initializ
     stored(state);
     if (current != next)
         for (auto key : keys) pop(state, key);
-}
-
-// One row of the per-kind table: the selected overlay of the kind takes the change, else the
-// layout-wide field.
-void metric_row(AppState& state, OverlayType kind, MetricField field, MetricStyle style, std::string_view key) {
-    auto& styles = state.overlay_canvas.styles;
-    if (apply_element_style(state, kind, style, styles.*field, key)) return;
-    const MetricStyle current = styles.*field;
-    layout_wide(state, current, style, [&] { state.overlay_canvas.styles.*field = style; }, {key});
 }
 
 template <class T>
@@ -88,6 +80,15 @@ st::SplitsStyle element_splits_style(const OverlayElement& e, st::SplitsStyle gl
 
 }  // namespace
 
+// One row of the per-kind table: the selected overlay of the kind takes the change, else the
+// layout-wide field.
+void metric_row(AppState& state, OverlayType kind, MetricField field, MetricStyle style, std::string_view key) {
+    auto& styles = state.overlay_canvas.styles;
+    if (apply_element_style(state, kind, style, styles.*field, key)) return;
+    const MetricStyle current = styles.*field;
+    layout_wide(state, current, style, [&] { state.overlay_canvas.styles.*field = style; }, {key});
+}
+
 void change_speed_gauge_style(AppState& state, SpeedometerStyle style) {
     const auto current = state.overlay_canvas.styles.speedometer_style;
     layout_wide(state, current, style, [&] { state.overlay_canvas.styles.speedometer_style = style; },
@@ -145,37 +146,6 @@ void change_overlay_style(AppState& state, OverlayType kind, MetricStyle style) 
     }
     if (kind == OverlayType::Clock && changed) pop(state, "clock.style");
 }
-
-#define CV_METRIC_ROW(name, kind, field, key)                                         \
-    void name(AppState& state, MetricStyle style) {                                   \
-        metric_row(state, OverlayType::kind, &st::OverlayStyles::field, style, key); \
-    }
-
-CV_METRIC_ROW(change_clock_style, Clock, clock_style, "clock.style")
-CV_METRIC_ROW(change_heart_rate_style, HeartRate, hr_style, "heart_rate.style")
-CV_METRIC_ROW(change_heart_rate_zone_style, HeartRateZone, hr_zone_style, "heart_rate_zone.style")
-CV_METRIC_ROW(change_power_style, Power, power_style, "power.style")
-CV_METRIC_ROW(change_power_zone_style, PowerZones, power_zone_style, "power_zone.style")
-CV_METRIC_ROW(change_normalized_power_style, NormalizedPower, normalized_power_style, "normalized_power.style")
-CV_METRIC_ROW(change_avg_power_style, AveragePower, average_power_style, "avg_power.style")
-CV_METRIC_ROW(change_variability_index_style, VariabilityIndex, variability_index_style, "variability_index.style")
-CV_METRIC_ROW(change_kilojoules_style, Kilojoules, kilojoules_style, "kilojoules.style")
-CV_METRIC_ROW(change_power_to_weight_style, PowerToWeight, power_to_weight_style, "power_to_weight.style")
-CV_METRIC_ROW(change_tss_style, TrainingStress, training_stress_style, "tss.style")
-CV_METRIC_ROW(change_wbal_style, WbalGauge, wbal_style, "wbal.style")
-CV_METRIC_ROW(change_time_in_zones_style, TimeInZones, time_in_zones_style, "time_in_zones.style")
-CV_METRIC_ROW(change_pace_style, Pace, pace_style, "pace.style")
-CV_METRIC_ROW(change_avg_pace_style, AveragePace, pace_style, "avg_pace.style")
-CV_METRIC_ROW(change_grade_adjusted_pace_style, GradeAdjustedPace, gap_style, "grade_adjusted_pace.style")
-CV_METRIC_ROW(change_cadence_style, Cadence, cadence_style, "cadence.style")
-CV_METRIC_ROW(change_temperature_style, Temperature, temperature_style, "temperature.style")
-CV_METRIC_ROW(change_elevation_style, Elevation, elevation_style, "elevation.style")
-CV_METRIC_ROW(change_distance_style, DistanceLeft, distance_left_style, "distance.style")
-CV_METRIC_ROW(change_timer_style, RideDuration, ride_duration_style, "timer.style")
-CV_METRIC_ROW(change_finish_projection_style, FinishProjection, finish_projection_style, "finish_projection.style")
-CV_METRIC_ROW(change_pace_vs_target_style, PaceVsTarget, pace_vs_target_style, "pace_vs_target.style")
-
-#undef CV_METRIC_ROW
 
 void change_elevation_gain_loss_style(AppState& state, MetricStyle style) {
     const OverlayType kind = selected_of(state, {OverlayType::ElevationGain}) ? OverlayType::ElevationGain

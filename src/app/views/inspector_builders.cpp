@@ -30,23 +30,27 @@ ui::Element choice_picker(const std::array<std::string_view, N>& labels, Element
 }  // namespace
 
 ui::Element three_d_digital_shadow_picker(ElementId id, VoxelLuxeAmount current) {
-    return choice_picker(kVoxelLuxeLabels, id, current,
-                         [](ElementId i, std::uint8_t v) { return StyleMessage::ChangeThreeDDigitalShadow{i, v}; });
+    return choice_picker(kVoxelLuxeLabels, id, current, [](ElementId i, std::uint8_t v) {
+        return StyleMessage::Choose{StyleChoice::ChangeThreeDDigitalShadow, i, v};
+    });
 }
 
 ui::Element three_d_digital_reflection_picker(ElementId id, VoxelLuxeAmount current) {
-    return choice_picker(kVoxelLuxeLabels, id, current,
-                         [](ElementId i, std::uint8_t v) { return StyleMessage::ChangeThreeDDigitalReflection{i, v}; });
+    return choice_picker(kVoxelLuxeLabels, id, current, [](ElementId i, std::uint8_t v) {
+        return StyleMessage::Choose{StyleChoice::ChangeThreeDDigitalReflection, i, v};
+    });
 }
 
 ui::Element retro_pixel_animations_picker(ElementId id, PixelAnimationAmount current) {
-    return choice_picker(kPixelAnimationLabels, id, current,
-                         [](ElementId i, std::uint8_t v) { return StyleMessage::ChangeRetroPixelAnimations{i, v}; });
+    return choice_picker(kPixelAnimationLabels, id, current, [](ElementId i, std::uint8_t v) {
+        return StyleMessage::Choose{StyleChoice::ChangeRetroPixelAnimations, i, v};
+    });
 }
 
 ui::Element pixel_font_picker(ElementId id, PixelFontChoice current) {
-    return choice_picker(kPixelFontLabels, id, current,
-                         [](ElementId i, std::uint8_t v) { return StyleMessage::ChangeRetroPixelFont{i, v}; });
+    return choice_picker(kPixelFontLabels, id, current, [](ElementId i, std::uint8_t v) {
+        return StyleMessage::Choose{StyleChoice::ChangeRetroPixelFont, i, v};
+    });
 }
 
 std::string scale_factor_label(float factor) {

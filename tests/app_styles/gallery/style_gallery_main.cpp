@@ -109,7 +109,7 @@ int write_previews(const std::string& prefix) {
     bool ok = shoot("before");
     app::update_dispatch(s, app::StyleMessage::ChangeOverlayTheme{app::OverlayTheme::Cyberpunk});
     ok = shoot("theme") && ok;
-    app::update_dispatch(s, app::StyleMessage::ToggleUnits{});
+    app::update_dispatch(s, app::Message::Settings{app::SettingsMessage::SetUnitSystem{project::DisplayUnitSystem::Imperial}});
     ok = shoot("units") && ok;
     return ok ? 0 : 1;
 }

@@ -36,16 +36,30 @@ struct BoardFields {
 };
 
 const BoardFields& fields(OverlayType kind) {
-    static const BoardFields kRiderBoard{
-        &st::InstanceStyle::rider_board_columns, &st::InstanceStyle::rider_board_unit_system, &st::InstanceStyle::rider_board_decimals,
-        [](ElementId id, std::uint8_t c, bool add) { return Message{StyleMessage::ChangeRiderBoardMetrics{id, c, add}}; },
-        [](ElementId id, std::uint8_t u) { return Message{StyleMessage::ChangeRiderBoardUnits{id, u}}; },
-        [](ElementId id, std::uint8_t n) { return Message{StyleMessage::ChangeRiderBoardDecimals{id, n}}; }};
-    static const BoardFields kStatCard{
-        &st::InstanceStyle::stat_card_columns, &st::InstanceStyle::stat_card_unit_system, &st::InstanceStyle::stat_card_decimals,
-        [](ElementId id, std::uint8_t c, bool add) { return Message{StyleMessage::ChangeStatCardMetrics{id, c, add}}; },
-        [](ElementId id, std::uint8_t u) { return Message{StyleMessage::ChangeStatCardUnits{id, u}}; },
-        [](ElementId id, std::uint8_t n) { return Message{StyleMessage::ChangeStatCardDecimals{id, n}}; }};
+    static const BoardFields kRiderBoard{&st::InstanceStyle::rider_board_columns,
+                                         &st::InstanceStyle::rider_board_unit_system,
+                                         &st::InstanceStyle::rider_board_decimals,
+                                         [](ElementId id, std::uint8_t c, bool add) {
+                                             return Message{StyleMessage::ChangeRiderBoardMetrics{id, c, add}};
+                                         },
+                                         [](ElementId id, std::uint8_t u) {
+                                             return Message{StyleMessage::Choose{StyleChoice::ChangeRiderBoardUnits, id, u}};
+                                         },
+                                         [](ElementId id, std::uint8_t n) {
+                                             return Message{StyleMessage::Choose{StyleChoice::ChangeRiderBoardDecimals, id, n}};
+                                         }};
+    static const BoardFields kStatCard{&st::InstanceStyle::stat_card_columns,
+                                       &st::InstanceStyle::stat_card_unit_system,
+                                       &st::InstanceStyle::stat_card_decimals,
+                                       [](ElementId id, std::uint8_t c, bool add) {
+                                           return Message{StyleMessage::ChangeStatCardMetrics{id, c, add}};
+                                       },
+                                       [](ElementId id, std::uint8_t u) {
+                                           return Message{StyleMessage::Choose{StyleChoice::ChangeStatCardUnits, id, u}};
+                                       },
+                                       [](ElementId id, std::uint8_t n) {
+                                           return Message{StyleMessage::Choose{StyleChoice::ChangeStatCardDecimals, id, n}};
+                                       }};
     return kind == K::StatCard ? kStatCard : kRiderBoard;
 }
 

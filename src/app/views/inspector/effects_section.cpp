@@ -98,8 +98,10 @@ ui::Element inner_fill_row(const OverlayElement& e) {
     auto content = centred_row({swatch(colour), hgap(8), label(text ? "Custom..." : "Transparent", 12, bs::TEXT_MUTED)});
     std::vector<ui::Element> buttons;
     buttons.push_back(padded_button(content, ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
-                                    Message{StyleMessage::ChooseRetroPixelInnerFillColor{e.id}}));
-    if (text) buttons.push_back(text_button("Transparent", Message{StyleMessage::ChangeRetroPixelInnerFill{std::nullopt, e.id}}));
+                                    Message{StyleMessage::PickColour{StyleColour::ChangeRetroPixelInnerFill, e.id}}));
+    if (text)
+        buttons.push_back(text_button("Transparent",
+                                      Message{StyleMessage::Colour{StyleColour::ChangeRetroPixelInnerFill, e.id, std::nullopt}}));
     auto line = ui::row(std::move(buttons));
     line.spacing(8);
     return labeled_row("Inner Fill", line);
@@ -190,29 +192,35 @@ ui::Element voxel_luxe_section(const AppState& state, const OverlayElement& e) {
             std::vector<ui::Element> star_rows;
             star_rows.push_back(threshold_row(state, e, ThresholdField::StarsMinimum, s.voxel_luxe_stars_min_value));
             star_rows.push_back(threshold_row(state, e, ThresholdField::StarsPeak, s.voxel_luxe_stars_peak_value));
-            star_rows.push_back(group_color_row("Star Color", s.voxel_luxe_stars_color, kStars,
-                                                Message{StyleMessage::ChooseRetroPixelStarsColor{e.id}},
-                                                Message{StyleMessage::ChangeRetroPixelStarsColor{std::nullopt, e.id}}));
+            star_rows.push_back(
+                group_color_row("Star Color", s.voxel_luxe_stars_color, kStars,
+                                Message{StyleMessage::PickColour{StyleColour::ChangeRetroPixelStarsColor, e.id}},
+                                Message{StyleMessage::Colour{StyleColour::ChangeRetroPixelStarsColor, e.id, std::nullopt}}));
             rows.push_back(effect_group(state, "Shooting Stars", "voxel_luxe.stars", stars,
-                                        Message{StyleMessage::ToggleRetroPixelShootingStars{!stars, e.id}}, std::move(star_rows)));
+                                        Message{StyleMessage::Toggle{StyleToggle::ToggleRetroPixelShootingStars, !stars, e.id}},
+                                        std::move(star_rows)));
             const bool fire = s.voxel_luxe_pixel_fire_enabled.value_or(false);
             std::vector<ui::Element> fire_rows;
             fire_rows.push_back(threshold_row(state, e, ThresholdField::FireMinimum, s.voxel_luxe_pixel_fire_min_value));
             fire_rows.push_back(threshold_row(state, e, ThresholdField::FirePeak, s.voxel_luxe_pixel_fire_peak_value));
-            fire_rows.push_back(group_color_row("Fire Color", s.voxel_luxe_pixel_fire_color, kFire,
-                                                Message{StyleMessage::ChooseRetroPixelFireColor{e.id}},
-                                                Message{StyleMessage::ChangeRetroPixelFireColor{std::nullopt, e.id}}));
+            fire_rows.push_back(
+                group_color_row("Fire Color", s.voxel_luxe_pixel_fire_color, kFire,
+                                Message{StyleMessage::PickColour{StyleColour::ChangeRetroPixelFireColor, e.id}},
+                                Message{StyleMessage::Colour{StyleColour::ChangeRetroPixelFireColor, e.id, std::nullopt}}));
             rows.push_back(effect_group(state, "Pixel Fire", "voxel_luxe.pixel_fire", fire,
-                                        Message{StyleMessage::ToggleRetroPixelFire{!fire, e.id}}, std::move(fire_rows)));
+                                        Message{StyleMessage::Toggle{StyleToggle::ToggleRetroPixelFire, !fire, e.id}},
+                                        std::move(fire_rows)));
         } else {
             const bool wind = s.voxel_luxe_wind_enabled.value_or(false);
             std::vector<ui::Element> wind_rows;
             wind_rows.push_back(threshold_row(state, e, ThresholdField::WindPeak, s.voxel_luxe_wind_peak_value));
-            wind_rows.push_back(group_color_row("Wind Color", s.voxel_luxe_wind_color, kWind,
-                                                Message{StyleMessage::ChooseThreeDDigitalWindColor{e.id}},
-                                                Message{StyleMessage::ChangeThreeDDigitalWindColor{std::nullopt, e.id}}));
+            wind_rows.push_back(
+                group_color_row("Wind Color", s.voxel_luxe_wind_color, kWind,
+                                Message{StyleMessage::PickColour{StyleColour::ChangeThreeDDigitalWindColor, e.id}},
+                                Message{StyleMessage::Colour{StyleColour::ChangeThreeDDigitalWindColor, e.id, std::nullopt}}));
             rows.push_back(effect_group(state, "Wind Streaks", "voxel_luxe.wind", wind,
-                                        Message{StyleMessage::ToggleThreeDDigitalWindStreaks{!wind, e.id}}, std::move(wind_rows)));
+                                        Message{StyleMessage::Toggle{StyleToggle::ToggleThreeDDigitalWindStreaks, !wind, e.id}},
+                                        std::move(wind_rows)));
         }
     } else if (metric_look_is_retro(state, e)) {
         retro_pixel_font_rows(rows, e, true);

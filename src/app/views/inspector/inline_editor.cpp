@@ -19,9 +19,9 @@ template <class V>
 Message make() {
     return Message{V{}};
 }
-template <class V>
+template <StyleText Row>
 Message make_text(const std::string& text) {
-    return Message{V{text}};
+    return Message{StyleMessage::Text{Row, text}};
 }
 
 using S = InlineSetting;
@@ -29,25 +29,29 @@ using M = Message;
 
 const std::array<InlineEditorSpec, 8> kSpecs = {{
     {S::Ftp, "FTP", "250", "250", "W", "W", "Configure FTP", "Valid range: 50-500 W", &EditorViewState::ftp_input,
-     make<StyleMessage::EditFTP>, make_text<StyleMessage::FTPInputChanged>, make<StyleMessage::CommitFTPInput>, make<StyleMessage::CancelFTPEdit>, make<StyleMessage::ClearFTP>},
+     make<StyleMessage::EditFTP>, make_text<StyleText::FTPInputChanged>, make<StyleMessage::CommitFTPInput>,
+     make<StyleMessage::CancelFTPEdit>, make<StyleMessage::ClearFTP>},
     {S::MaxHr, "Max HR", "185", "185", "bpm", "bpm", "Configure Max HR", "Valid range: 100-230 bpm", &EditorViewState::max_hr_input,
-     make<StyleMessage::EditMaxHR>, make_text<StyleMessage::MaxHRInputChanged>, make<StyleMessage::CommitMaxHRInput>, make<StyleMessage::CancelMaxHREdit>, make<StyleMessage::ClearMaxHR>},
+     make<StyleMessage::EditMaxHR>, make_text<StyleText::MaxHRInputChanged>, make<StyleMessage::CommitMaxHRInput>,
+     make<StyleMessage::CancelMaxHREdit>, make<StyleMessage::ClearMaxHR>},
     {S::RiderWeight, "Rider Weight", "e.g. 72.5", "e.g. 160", "kg", "lb", "", "", &EditorViewState::rider_weight_input,
-     make<StyleMessage::EditRiderWeight>, make_text<StyleMessage::RiderWeightInputChanged>, make<StyleMessage::CommitRiderWeightInput>,
-     make<StyleMessage::CancelRiderWeightEdit>, make<StyleMessage::ClearRiderWeight>},
+     make<StyleMessage::EditRiderWeight>, make_text<StyleText::RiderWeightInputChanged>,
+     make<StyleMessage::CommitRiderWeightInput>, make<StyleMessage::CancelRiderWeightEdit>, make<StyleMessage::ClearRiderWeight>},
     {S::GaugeMax, "Gauge Max", "1400", "1400", "W", "W", "", "", &EditorViewState::gauge_max_input, make<StyleMessage::EditGaugeMax>,
-     make_text<StyleMessage::GaugeMaxInputChanged>, make<StyleMessage::SetGaugeMax>, make<StyleMessage::CancelGaugeMaxEdit>, nullptr},
+     make_text<StyleText::GaugeMaxInputChanged>, make<StyleMessage::SetGaugeMax>, make<StyleMessage::CancelGaugeMaxEdit>,
+     nullptr},
     {S::NpGaugeMax, "Gauge Max", "400", "400", "W", "W", "", "Custom range: 100-1000 W", &EditorViewState::np_gauge_max_input,
-     make<StyleMessage::EditNPGaugeMax>, make_text<StyleMessage::NPGaugeMaxInputChanged>, make<StyleMessage::SetNPGaugeMax>, make<StyleMessage::CancelNPGaugeMaxEdit>,
-     make<StyleMessage::ResetNPGaugeMax>},
+     make<StyleMessage::EditNPGaugeMax>, make_text<StyleText::NPGaugeMaxInputChanged>, make<StyleMessage::SetNPGaugeMax>,
+     make<StyleMessage::CancelNPGaugeMaxEdit>, make<StyleMessage::ResetNPGaugeMax>},
     {S::MaxSpeed, "Max Speed", "120", "120", "km/h", "mph", "", "", &EditorViewState::max_speed_input, make<StyleMessage::EditMaxSpeed>,
-     make_text<StyleMessage::MaxSpeedInputChanged>, make<StyleMessage::SetMaxSpeed>, make<StyleMessage::CancelMaxSpeedEdit>, make<StyleMessage::ResetMaxSpeed>},
+     make_text<StyleText::MaxSpeedInputChanged>, make<StyleMessage::SetMaxSpeed>, make<StyleMessage::CancelMaxSpeedEdit>,
+     make<StyleMessage::ResetMaxSpeed>},
     {S::RaceGoalTime, "Goal time", "e.g. 3:29:47", "e.g. 3:29:47", "", "", "", "H:MM:SS, MM:SS, or MM",
-     &EditorViewState::race_goal_time_input, make<StyleMessage::EditRaceGoalTime>, make_text<StyleMessage::RaceGoalTimeInputChanged>, make<StyleMessage::SetRaceGoalTime>,
-     make<StyleMessage::CancelRaceGoalTimeEdit>, make<StyleMessage::ClearRaceGoalTime>},
+     &EditorViewState::race_goal_time_input, make<StyleMessage::EditRaceGoalTime>, make_text<StyleText::RaceGoalTimeInputChanged>,
+     make<StyleMessage::SetRaceGoalTime>, make<StyleMessage::CancelRaceGoalTimeEdit>, make<StyleMessage::ClearRaceGoalTime>},
     {S::RaceDistance, "Custom distance", "e.g. 10.0", "e.g. 6.2", "km", "mi", "", "", &EditorViewState::race_distance_input,
-     make<StyleMessage::EditRaceDistance>, make_text<StyleMessage::RaceDistanceInputChanged>, make<StyleMessage::CommitRaceDistanceInput>,
-     make<StyleMessage::CancelRaceDistanceInput>, nullptr},
+     make<StyleMessage::EditRaceDistance>, make_text<StyleText::RaceDistanceInputChanged>,
+     make<StyleMessage::CommitRaceDistanceInput>, make<StyleMessage::CancelRaceDistanceInput>, nullptr},
 }};
 
 ui::Element hint(std::string_view text) { return label(text, 10, bs::TEXT_DISABLED).wrap(true); }

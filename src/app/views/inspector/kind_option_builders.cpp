@@ -284,7 +284,9 @@ ui::Element tile_map_options(const AppState& state) {
     const float opacity = map_opacity(state);
     auto slider = ui::slider(0.0, 1.0, std::fmin(std::fmax(opacity, 0.0f), 1.0f));
     slider.step(0.05).height(Length::fixed(16)).width(Length::fill()).id("tile-map-opacity");
-    slider.on_change([](double v) { return Message{StyleMessage::ChangeMapOpacity{static_cast<float>(v)}}; });
+    slider.on_change([](double v) {
+        return Message{StyleMessage::Level{StyleLevel::ChangeMapOpacity, {}, static_cast<float>(v)}};
+    });
     auto percent = label(map_opacity_step(state).text, 12, bs::TEXT);
     percent.width(45);
     auto row = ui::row({slider, hgap(8), percent});
@@ -318,12 +320,12 @@ ui::Element normalized_power_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(panel_toggle(state, "Show Avg Power", "normalized_power.show_average",
                                  effective(state, K::NormalizedPower, &st::InstanceStyle::show_np_average, s.show_np_average),
-                                 Message{StyleMessage::ToggleNPAverage{}}));
+                                 Message{StyleMessage::Toggle{StyleToggle::ToggleNPAverage}}));
     items.push_back(gap(16));
     items.push_back(behaviour("Include Coasting (0 W)",
                               effective(state, K::NormalizedPower, &st::InstanceStyle::normalized_power_include_zeros,
                                         s.normalized_power_include_zeros),
-                              Message{StyleMessage::ToggleNPIncludeZeros{}}));
+                              Message{StyleMessage::Toggle{StyleToggle::ToggleNPIncludeZeros}}));
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::NormalizedPower, &st::InstanceStyle::normalized_power_scope, s.normalized_power_scope) ==
                                   st::CumulativeScope::ExportedRange,
@@ -339,9 +341,10 @@ ui::Element average_power_options(const AppState& state, bool synced) {
     const auto& s = state.overlay_canvas.styles;
     auto items = metric_head(state, K::AveragePower, synced, 9, 8);
     items.push_back(gap(16));
-    items.push_back(behaviour("Include Coasting (0 W)",
-                              effective(state, K::AveragePower, &st::InstanceStyle::average_power_include_zeros, s.average_power_include_zeros),
-                              Message{StyleMessage::ToggleAvgPowerIncludeZeros{}}));
+    items.push_back(behaviour(
+        "Include Coasting (0 W)",
+        effective(state, K::AveragePower, &st::InstanceStyle::average_power_include_zeros, s.average_power_include_zeros),
+        Message{StyleMessage::Toggle{StyleToggle::ToggleAvgPowerIncludeZeros}}));
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::AveragePower, &st::InstanceStyle::average_power_scope, s.average_power_scope) ==
                                   st::CumulativeScope::ExportedRange,
@@ -410,7 +413,7 @@ ui::Element training_stress_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(panel_toggle(state, "Show IF Bar", "tss.if_bar",
                                  effective(state, K::TrainingStress, &st::InstanceStyle::show_if_bar, s.show_if_bar),
-                                 Message{StyleMessage::ToggleIFBar{}}));
+                                 Message{StyleMessage::Toggle{StyleToggle::ToggleIFBar}}));
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::TrainingStress, &st::InstanceStyle::tss_scope, s.tss_scope) ==
                                   st::CumulativeScope::ExportedRange,

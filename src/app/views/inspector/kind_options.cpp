@@ -34,7 +34,8 @@ ui::Element average_speed_options(const AppState& state, bool synced) {
     items.push_back(gap(4));
     items.push_back(value_toggle_row("Progress Bar", on_off(s.avg_speed_show_bar), Message{StyleMessage::ToggleAvgSpeedBar{}}));
     items.push_back(gap(4));
-    items.push_back(value_toggle_row("Speed Delta", on_off(s.avg_speed_show_delta), Message{StyleMessage::ToggleAvgSpeedDelta{}}));
+    items.push_back(value_toggle_row("Speed Delta", on_off(s.avg_speed_show_delta),
+                                     Message{StyleMessage::Toggle{StyleToggle::ToggleAvgSpeedDelta}}));
     return column(std::move(items), 4);
 }
 
@@ -162,9 +163,10 @@ ui::Element animation_options(const AppState& state) {
 ui::Element clock_options(const AppState& state) {
     const auto* e = inspected_element(state, OverlayType::Clock, ElementPolicy::SelectedOrFirst);
     const MetricStyle current = metric_override(e).value_or(state.overlay_canvas.styles.clock_style);
-    auto items = style_options<MetricStyle>(first_values<MetricStyle>(9), current,
-                                            [](MetricStyle m) { return Message{StyleMessage::ChangeClockStyle{m}}; },
-                                            IconSet::clock_looks(views::icons::clapperboard()));
+    auto items = style_options<MetricStyle>(
+        first_values<MetricStyle>(9), current,
+        [](MetricStyle m) { return Message{style_choice(StyleChoice::ChangeClockStyle, m)}; },
+        IconSet::clock_looks(views::icons::clapperboard()));
     return style_picker(std::move(items), state.editor.ui_animations.value("clock.style"));
 }
 
@@ -178,9 +180,11 @@ ui::Element distance_mode_options(const AppState& state, OverlayType kind, bool 
 ui::Element ride_duration_options(const AppState& state, OverlayType kind, bool synced) {
     const auto& s = state.overlay_canvas.styles;
     return column({generic_metric_options(state, kind, synced), gap(16), caption("DISPLAY MODE"), gap(4),
-                   value_toggle_row("Mode", s.duration_show_remaining ? "Remaining" : "Elapsed", Message{StyleMessage::ToggleDurationMode{}}),
+                   value_toggle_row("Mode", s.duration_show_remaining ? "Remaining" : "Elapsed",
+                                    Message{StyleMessage::ToggleDurationMode{}}),
                    gap(4),
-                   value_toggle_row("Milliseconds", on_off(s.duration_show_millis), Message{StyleMessage::ToggleDurationMilliseconds{}})},
+                   value_toggle_row("Milliseconds", on_off(s.duration_show_millis),
+                                    Message{StyleMessage::Toggle{StyleToggle::ToggleDurationMilliseconds}})},
                   0);
 }
 

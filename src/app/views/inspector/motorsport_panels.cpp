@@ -39,8 +39,8 @@ Stepped max_g_step(const AppState& state) {
     const auto* e = element_of(state, K::GForce);
     const float v = std::clamp(e && e->style.g_force_max_g ? *e->style.g_force_max_g : 1.5f, 1.0f, 2.0f);
     Stepped out{fmt::format("{:.1f}g", static_cast<double>(v)), std::nullopt, std::nullopt};
-    if (v > 1.01f) out.minus = Message{StyleMessage::ChangeGForceScale{std::fmax(v - 0.1f, 1.0f)}};
-    if (v < 1.99f) out.plus = Message{StyleMessage::ChangeGForceScale{std::fmin(v + 0.1f, 2.0f)}};
+    if (v > 1.01f) out.minus = Message{StyleMessage::Level{StyleLevel::ChangeGForceScale, {}, std::fmax(v - 0.1f, 1.0f)}};
+    if (v < 1.99f) out.plus = Message{StyleMessage::Level{StyleLevel::ChangeGForceScale, {}, std::fmin(v + 0.1f, 2.0f)}};
     return out;
 }
 
@@ -48,8 +48,8 @@ Stepped sector_hold_step(const AppState& state) {
     const auto* e = element_of(state, K::SectorTimes);
     const float h = std::clamp(e && e->style.sector_lap_complete_hold_secs ? *e->style.sector_lap_complete_hold_secs : 5.0f, 0.0f, 10.0f);
     Stepped out{h <= 0.001f ? std::string("Off") : fmt::format("{:.1f}s", static_cast<double>(h)), std::nullopt, std::nullopt};
-    if (h > 0.001f) out.minus = Message{StyleMessage::ChangeSectorHold{std::fmax(h - 0.5f, 0.0f)}};
-    if (h < 9.999f) out.plus = Message{StyleMessage::ChangeSectorHold{std::fmin(h + 0.5f, 10.0f)}};
+    if (h > 0.001f) out.minus = Message{StyleMessage::Level{StyleLevel::ChangeSectorHold, {}, std::fmax(h - 0.5f, 0.0f)}};
+    if (h < 9.999f) out.plus = Message{StyleMessage::Level{StyleLevel::ChangeSectorHold, {}, std::fmin(h + 0.5f, 10.0f)}};
     return out;
 }
 
@@ -82,7 +82,7 @@ ui::Element lap_timing_panel(const AppState& state, OverlayType kind) {
         const auto* e = element_of(state, K::SectorTimes);
         sections.push_back(titled_section("REFERENCE", member_picker(state, "sector.reference")));
         sections.push_back(panel_toggle(state, "Show Delta", "sector.show_delta", !e || e->style.show_sector_delta.value_or(true),
-                                        Message{StyleMessage::ToggleSectorDelta{}}));
+                                        Message{StyleMessage::Toggle{StyleToggle::ToggleSectorDelta}}));
         sections.push_back(stepper("Hold", sector_hold_step(state)));
     }
     return motorsport_panel(state, kind, std::move(sections));
@@ -92,12 +92,12 @@ ui::Element lap_times_panel(const AppState& state) {
     const auto* e = element_of(state, K::LapTimes);
     std::vector<ui::Element> sections;
     sections.push_back(panel_style_section(state));
-    sections.push_back(titled_section(
-        "DISPLAY", column({stepper("Max Rows", max_rows_step(state)), gap(8),
-                           panel_toggle(state, "Highlight Current Lap", "lap_times.row_highlight",
-                                        !e || e->style.lap_times_show_current_row_highlight.value_or(true),
-                                        Message{StyleMessage::ToggleLapTimesHighlight{}})},
-                          0)));
+    sections.push_back(
+        titled_section("DISPLAY", column({stepper("Max Rows", max_rows_step(state)), gap(8),
+                                          panel_toggle(state, "Highlight Current Lap", "lap_times.row_highlight",
+                                                       !e || e->style.lap_times_show_current_row_highlight.value_or(true),
+                                                       Message{StyleMessage::Toggle{StyleToggle::ToggleLapTimesHighlight}})},
+                                         0)));
     return motorsport_panel(state, K::LapTimes, std::move(sections));
 }
 
@@ -105,9 +105,9 @@ ui::Element lean_angle_panel(const AppState& state) {
     const auto* e = element_of(state, K::LeanAngle);
     std::vector<ui::Element> sections;
     sections.push_back(titled_section("STYLE", member_picker(state, "lean_angle.style")));
-    sections.push_back(titled_section("DISPLAY", panel_toggle(state, "Show Max", "lean_angle.show_max",
-                                                              !e || e->style.lean_angle_show_max.value_or(true),
-                                                              Message{StyleMessage::ToggleLeanAngleMax{}})));
+    sections.push_back(titled_section(
+        "DISPLAY", panel_toggle(state, "Show Max", "lean_angle.show_max", !e || e->style.lean_angle_show_max.value_or(true),
+                                Message{StyleMessage::Toggle{StyleToggle::ToggleLeanAngleMax}})));
     return motorsport_panel(state, K::LeanAngle, std::move(sections));
 }
 

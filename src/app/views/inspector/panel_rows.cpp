@@ -121,10 +121,12 @@ GraphReadout graph_readout(const AppState& state, GraphKind graph) {
 }
 
 Message graph_value_toggle(GraphKind g) {
-    return g == GraphKind::Power ? Message{StyleMessage::TogglePowerGraphWatts{}} : Message{StyleMessage::ToggleHRGraphBPM{}};
+    return g == GraphKind::Power ? Message{StyleMessage::Toggle{StyleToggle::TogglePowerGraphWatts}}
+                                 : Message{StyleMessage::Toggle{StyleToggle::ToggleHRGraphBPM}};
 }
 Message graph_zone_toggle(GraphKind g) {
-    return g == GraphKind::Power ? Message{StyleMessage::TogglePowerGraphZone{}} : Message{StyleMessage::ToggleHRGraphZone{}};
+    return g == GraphKind::Power ? Message{StyleMessage::Toggle{StyleToggle::TogglePowerGraphZone}}
+                                 : Message{StyleMessage::Toggle{StyleToggle::ToggleHRGraphZone}};
 }
 Message graph_position_toggle(GraphKind g) {
     return g == GraphKind::Power ? Message{StyleMessage::ChangeWattsPosition{}} : Message{StyleMessage::ChangeBPMPosition{}};
@@ -174,8 +176,8 @@ float map_opacity(const AppState& state) {
 Stepped map_opacity_step(const AppState& state) {
     const float o = map_opacity(state);
     Stepped out{fmt::format("{}%", static_cast<long>(std::lround(static_cast<double>(o) * 100.0))), std::nullopt, std::nullopt};
-    if (o > 0.01f) out.minus = Message{StyleMessage::ChangeMapOpacity{std::fmax(o - 0.05f, 0.0f)}};
-    if (o < 0.99f) out.plus = Message{StyleMessage::ChangeMapOpacity{std::fmin(o + 0.05f, 1.0f)}};
+    if (o > 0.01f) out.minus = Message{StyleMessage::Level{StyleLevel::ChangeMapOpacity, {}, std::fmax(o - 0.05f, 0.0f)}};
+    if (o < 0.99f) out.plus = Message{StyleMessage::Level{StyleLevel::ChangeMapOpacity, {}, std::fmin(o + 0.05f, 1.0f)}};
     return out;
 }
 

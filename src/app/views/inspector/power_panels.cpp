@@ -37,15 +37,14 @@ PanelContext context(const AppState& state, OverlayType kind) {
 
 ui::Element hint(std::string_view text) { return label(text, 10, bs::TEXT_DISABLED).wrap(true); }
 
-template <class V>
-std::function<Message(MetricStyle)> style_message() {
-    return [](MetricStyle s) { return Message{V{s}}; };
+std::function<Message(MetricStyle)> style_message(StyleChoice row) {
+    return [row](MetricStyle s) { return Message{style_choice(row, s)}; };
 }
 
 ui::Element power_style(const PanelContext& ctx, bool angular) {
     std::optional<MetricStyle> current;
     if (!angular) current = effective_look(ctx);
-    auto items = style_options<MetricStyle>(first_values<MetricStyle>(11), current, style_message<StyleMessage::ChangePowerStyle>(),
+    auto items = style_options<MetricStyle>(first_values<MetricStyle>(11), current, style_message(StyleChoice::ChangePowerStyle),
                                             IconSet::looks(views::icons::lightning()));
     if (ctx.element)
         items.push_back(StyleOptionItem{Message{StyleMessage::SelectAngularSideGauge{ctx.element->id}}, "Angular Side Gauge", std::nullopt,
@@ -64,10 +63,12 @@ ui::Element power_reactive_effects(const AppState& state, const OverlayElement& 
                                Message{StyleMessage::ToggleGaugePowerSurge{!surge, e.id}}, 10, 12, 12));
     const auto& editor = state.editor.power_surge_editor;
     if (editor.open && editor.element == e.id)
-        items.push_back(inline_edit_form("Activation Power", "250", editor.text, "W",
-                                         [](const std::string& text) { return Message{StyleMessage::GaugePowerSurgeThresholdInput{text}}; },
-                                         Message{StyleMessage::SetGaugePowerSurgeThreshold{}},
-                                         Message{StyleMessage::CancelGaugePowerSurgeThresholdEdit{}}));
+        items.push_back(inline_edit_form(
+            "Activation Power", "250", editor.text, "W",
+            [](const std::string& text) {
+                return Message{StyleMessage::Text{StyleText::GaugePowerSurgeThresholdInput, text}};
+            },
+            Message{StyleMessage::SetGaugePowerSurgeThreshold{}}, Message{StyleMessage::CancelGaugePowerSurgeThresholdEdit{}}));
     else if (valid)
         items.push_back(editable_value_row("Activation Power", fmt::format("{:.0f}", std::round(*t)), "W",
                                            Message{StyleMessage::EditGaugePowerSurgeThreshold{e.id}}));
@@ -165,7 +166,7 @@ ui::Element power_panel(const AppState& state) {
 ui::Element power_zone_panel(const AppState& state) {
     const auto ctx = context(state, K::PowerZones);
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message<StyleMessage::ChangePowerZoneStyle>(), views::icons::lightning()));
+    sections.push_back(style_section(ctx, style_message(StyleChoice::ChangePowerZoneStyle), views::icons::lightning()));
     sections.push_back(ftp_section(state, "Required to show power zones."));
     std::vector<ui::Element> rows;
     if (effective_look(ctx) != M::Cyberpunk) rows = label_rows(ctx);
@@ -179,7 +180,7 @@ ui::Element normalized_power_panel(const AppState& state) {
     const auto* e = ctx.element;
     const auto& styles = state.overlay_canvas.styles;
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeNormalizedPowerStyle>(), views::icons::lightning()));
+    sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeNormalizedPowerStyle), views::icons::lightning()));
 
     const auto maximum = e && e->style.normalized_power_gauge_max ? e->style.normalized_power_gauge_max : styles.normalized_power_gauge_max;
     const bool editing = state.editor.np_gauge_max_input.editing;
@@ -195,7 +196,7 @@ ui::Element normalized_power_panel(const AppState& state) {
                                                           4)));
     const bool zeros = e && e->style.normalized_power_include_zeros ? *e->style.normalized_power_include_zeros
                                                                      : styles.normalized_power_include_zeros;
-    sections.push_back(include_coasting(ctx, zeros, Message{StyleMessage::ToggleNPIncludeZeros{}}));
+    sections.push_back(include_coasting(ctx, zeros, Message{StyleMessage::Toggle{StyleToggle::ToggleNPIncludeZeros}}));
     const auto scope = e && e->style.normalized_power_scope ? *e->style.normalized_power_scope : styles.normalized_power_scope;
     sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetNPScope{v}}; }));
     sections.push_back(label_display(ctx));
@@ -209,10 +210,11 @@ ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
     std::vector<ui::Element> sections;
     switch (kind) {
         case K::AveragePower: {
-            sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeAvgPowerStyle>(), views::icons::lightning()));
+            sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeAvgPowerStyle), views::icons::lightning()));
             const bool zeros = e && e->style.average_power_include_zeros ? *e->style.average_power_include_zeros
                                                                           : styles.average_power_include_zeros;
-            sections.push_back(include_coasting(ctx, zeros, Message{StyleMessage::ToggleAvgPowerIncludeZeros{}}));
+            sections.push_back(
+                include_coasting(ctx, zeros, Message{StyleMessage::Toggle{StyleToggle::ToggleAvgPowerIncludeZeros}}));
             const auto scope = e && e->style.average_power_scope ? *e->style.average_power_scope : styles.average_power_scope;
             sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetAvgPowerScope{v}}; }));
             // The IF bar belongs to the training-stress widget: its element's own value, else kind-wide.
@@ -220,20 +222,21 @@ ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
             const bool if_bar = tss && tss->style.show_if_bar ? *tss->style.show_if_bar : styles.show_if_bar;
             auto rows = label_rows(ctx);
             rows.push_back(toggle_row("Show IF Bar", std::nullopt, state.editor.ui_animations.switch_value("tss.if_bar", if_bar),
-                                      Message{StyleMessage::ToggleIFBar{}}, 10, 12, 12));
+                                      Message{StyleMessage::Toggle{StyleToggle::ToggleIFBar}}, 10, 12, 12));
             if (supports_theme_background(state, kind)) rows.push_back(dark_background_toggle(ctx));
             sections.push_back(display_section(std::move(rows)));
             break;
         }
         case K::VariabilityIndex: {
-            sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeVariabilityIndexStyle>(), views::icons::lightning()));
+            sections.push_back(
+                style_section(ctx, style_message(StyleChoice::ChangeVariabilityIndexStyle), views::icons::lightning()));
             const auto scope = e && e->style.variability_index_scope ? *e->style.variability_index_scope : styles.variability_index_scope;
             sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetVIScope{v}}; }));
             sections.push_back(label_display(ctx));
             break;
         }
         default: {
-            sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeKilojoulesStyle>(), views::icons::lightning()));
+            sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeKilojoulesStyle), views::icons::lightning()));
             const auto scope = e && e->style.kilojoules_scope ? *e->style.kilojoules_scope : styles.kilojoules_scope;
             sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetKilojoulesScope{v}}; }));
             sections.push_back(label_display(ctx));
@@ -247,7 +250,7 @@ ui::Element wbal_panel(const AppState& state) {
     const auto ctx = context(state, K::WbalGauge);
     const auto& c = state.overlay_canvas;
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeWbalStyle>(), views::icons::lightning()));
+    sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeWbalStyle), views::icons::lightning()));
 
     std::string cp_text = "Not set";
     ui::Color cp_colour = bs::AMBER;
@@ -291,7 +294,7 @@ ui::Element power_to_weight_panel(const AppState& state) {
         spec.unit = spec.imperial_unit = "";
     std::vector<ui::Element> sections;
     sections.push_back(titled_section("RIDER", inline_editor(state, spec, value)));
-    sections.push_back(style_section(ctx, style_message<StyleMessage::ChangePowerToWeightStyle>(), views::icons::lightning()));
+    sections.push_back(style_section(ctx, style_message(StyleChoice::ChangePowerToWeightStyle), views::icons::lightning()));
     sections.push_back(label_display(ctx));
     return assemble_panel(ctx, std::move(sections));
 }
@@ -300,7 +303,7 @@ ui::Element tss_panel(const AppState& state) {
     const auto ctx = context(state, K::TrainingStress);
     const auto* e = ctx.element;
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeTssStyle>(), views::icons::lightning()));
+    sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeTssStyle), views::icons::lightning()));
     const auto scope = e && e->style.tss_scope ? *e->style.tss_scope : state.overlay_canvas.styles.tss_scope;
     sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetTSSScope{v}}; }));
     sections.push_back(label_display(ctx));
@@ -310,7 +313,7 @@ ui::Element tss_panel(const AppState& state) {
 ui::Element time_in_zones_panel(const AppState& state) {
     const auto ctx = context(state, K::TimeInZones);
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeTimeInZonesStyle>(), views::icons::lightning()));
+    sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeTimeInZonesStyle), views::icons::lightning()));
     sections.push_back(ftp_section(state, "Required to calculate time in power zones."));
     if (supports_theme_background(state, ctx.kind)) sections.push_back(display_section({dark_background_toggle(ctx)}));
     return assemble_panel(ctx, std::move(sections));

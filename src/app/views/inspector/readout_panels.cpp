@@ -43,20 +43,20 @@ ui::Element clear_button(Message m) {
 // The kind's own style message.
 std::function<Message(MetricStyle)> style_message(OverlayType kind) {
     switch (kind) {
-        case K::HeartRate: return [](M s) { return Message{StyleMessage::ChangeHeartRateStyle{s}}; };
-        case K::HeartRateZone: return [](M s) { return Message{StyleMessage::ChangeHeartRateZoneStyle{s}}; };
-        case K::Cadence: return [](M s) { return Message{StyleMessage::ChangeCadenceStyle{s}}; };
-        case K::Temperature: return [](M s) { return Message{StyleMessage::ChangeTemperatureStyle{s}}; };
-        case K::Elevation: return [](M s) { return Message{StyleMessage::ChangeElevationStyle{s}}; };
+        case K::HeartRate: return [](M s) { return Message{style_choice(StyleChoice::ChangeHeartRateStyle, s)}; };
+        case K::HeartRateZone: return [](M s) { return Message{style_choice(StyleChoice::ChangeHeartRateZoneStyle, s)}; };
+        case K::Cadence: return [](M s) { return Message{style_choice(StyleChoice::ChangeCadenceStyle, s)}; };
+        case K::Temperature: return [](M s) { return Message{style_choice(StyleChoice::ChangeTemperatureStyle, s)}; };
+        case K::Elevation: return [](M s) { return Message{style_choice(StyleChoice::ChangeElevationStyle, s)}; };
         case K::SectionAvgGrade:
         case K::Gradient: return [](M s) { return Message{StyleMessage::ChangeGradeStyle{s}}; };
-        case K::DistanceLeft: return [](M s) { return Message{StyleMessage::ChangeDistanceStyle{s}}; };
-        case K::RideDuration: return [](M s) { return Message{StyleMessage::ChangeTimerStyle{s}}; };
-        case K::FinishProjection: return [](M s) { return Message{StyleMessage::ChangeFinishProjectionStyle{s}}; };
-        case K::PaceVsTarget: return [](M s) { return Message{StyleMessage::ChangePaceVsTargetStyle{s}}; };
-        case K::Pace: return [](M s) { return Message{StyleMessage::ChangePaceStyle{s}}; };
-        case K::AveragePace: return [](M s) { return Message{StyleMessage::ChangeAvgPaceStyle{s}}; };
-        case K::GradeAdjustedPace: return [](M s) { return Message{StyleMessage::ChangeGradeAdjustedPaceStyle{s}}; };
+        case K::DistanceLeft: return [](M s) { return Message{style_choice(StyleChoice::ChangeDistanceStyle, s)}; };
+        case K::RideDuration: return [](M s) { return Message{style_choice(StyleChoice::ChangeTimerStyle, s)}; };
+        case K::FinishProjection: return [](M s) { return Message{style_choice(StyleChoice::ChangeFinishProjectionStyle, s)}; };
+        case K::PaceVsTarget: return [](M s) { return Message{style_choice(StyleChoice::ChangePaceVsTargetStyle, s)}; };
+        case K::Pace: return [](M s) { return Message{style_choice(StyleChoice::ChangePaceStyle, s)}; };
+        case K::AveragePace: return [](M s) { return Message{style_choice(StyleChoice::ChangeAvgPaceStyle, s)}; };
+        case K::GradeAdjustedPace: return [](M s) { return Message{style_choice(StyleChoice::ChangeGradeAdjustedPaceStyle, s)}; };
         default: return [kind](M s) { return Message{StyleMessage::ChangeOverlayStyle{kind, s}}; };
     }
 }
@@ -141,16 +141,17 @@ ui::Element readout_panel(const AppState& state, OverlayType kind) {
         const SegmentedOption modes[] = {{"Elapsed", Message{StyleMessage::SetDurationMode{false}}},
                                          {"Remaining", Message{StyleMessage::SetDurationMode{true}}}};
         rows.push_back(animated_choice(state, modes, remaining ? 1 : 0, "timer.mode"));
-        rows.push_back(option_toggle(ctx, "Milliseconds", "milliseconds", millis, Message{StyleMessage::ToggleDurationMilliseconds{}}));
+        rows.push_back(option_toggle(ctx, "Milliseconds", "milliseconds", millis,
+                                     Message{StyleMessage::Toggle{StyleToggle::ToggleDurationMilliseconds}}));
     }
     for (auto& r : label_rows(ctx)) rows.push_back(std::move(r));
     if (supports_theme_background(state, kind)) rows.push_back(dark_background_toggle(ctx));
     sections.push_back(display_section(std::move(rows)));
     if (kind == K::DistanceLeft && e) {
         // 0 follows the project's units, 1 metric, 2 imperial.
-        const SegmentedOption units[] = {{"Auto", Message{StyleMessage::ChangeDistanceUnits{e->id, 0}}},
-                                         {"Metric", Message{StyleMessage::ChangeDistanceUnits{e->id, 1}}},
-                                         {"Imperial", Message{StyleMessage::ChangeDistanceUnits{e->id, 2}}}};
+        const SegmentedOption units[] = {{"Auto", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 0}}},
+                                         {"Metric", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 1}}},
+                                         {"Imperial", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 2}}}};
         const std::size_t selected = e->style.distance_unit_system ? static_cast<std::size_t>(*e->style.distance_unit_system) + 1 : 0;
         sections.push_back(titled_section("UNITS", segmented_control(units, selected, static_cast<float>(selected))));
     }
@@ -233,7 +234,8 @@ ui::Element clock_panel(const AppState& state) {
     const auto& styles = state.overlay_canvas.styles;
     const bool h24 = e && e->style.use_24h_clock ? *e->style.use_24h_clock : styles.use_24h_clock;
     std::vector<ui::Element> rows;
-    rows.push_back(value_button_row("Format", h24 ? "24-hour" : "12-hour", Message{StyleMessage::ToggleClockFormat{}}));
+    rows.push_back(
+        value_button_row("Format", h24 ? "24-hour" : "12-hour", Message{StyleMessage::Toggle{StyleToggle::ToggleClockFormat}}));
     if (styles.clock_style != M::Cyberpunk) rows.push_back(bold_labels_toggle(ctx));
     rows.push_back(icon_labels_toggle(ctx));
     if (look_in(effective_look(ctx), {M::GradientRing, M::Cyberpunk})) rows.push_back(dark_background_toggle(ctx));

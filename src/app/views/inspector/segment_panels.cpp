@@ -46,7 +46,7 @@ ui::Element retro_pixel_section(const AppState& state, const OverlayElement& e) 
     items.push_back(voxel_luxe_color_row(e.id, 3, "Rim Color", s.voxel_luxe_rim_color, {0.34f, 0.92f, 1.0f, 1.0f}));
     const bool on = e.style.segment_panel_animations.value_or(true);
     items.push_back(panel_toggle(state, "Entrance Animation", "segment_progress.panel_animations", on,
-                                 Message{StyleMessage::ToggleSegmentPanelAnimations{!on, e.id}},
+                                 Message{StyleMessage::Toggle{StyleToggle::ToggleSegmentPanelAnimations, !on, e.id}},
                                  "Accordion in/out when a segment starts and ends."));
     return titled_section("RETRO PIXEL", column(std::move(items), 8));
 }

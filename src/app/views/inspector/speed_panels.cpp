@@ -70,10 +70,11 @@ ui::Element reactive_effects(const AppState& state, const OverlayElement& e) {
     const bool neon = c.continuous_neon_enabled.value_or(false) && valid_threshold;
     std::vector<ui::Element> toggles;
     toggles.push_back(row("Reactive Effects", "Plays when Speed crosses a labeled tick upward", "angular_side_gauge.reactions",
-                          reactions, Message{StyleMessage::ToggleGaugeReactiveEffects{!reactions, e.id}}));
-    toggles.push_back(row("Sparks", std::nullopt, "angular_side_gauge.sparks", sparks, Message{StyleMessage::ToggleGaugeSparks{!sparks, e.id}}));
+                          reactions, Message{StyleMessage::Toggle{StyleToggle::ToggleGaugeReactiveEffects, !reactions, e.id}}));
+    toggles.push_back(row("Sparks", std::nullopt, "angular_side_gauge.sparks", sparks,
+                          Message{StyleMessage::Toggle{StyleToggle::ToggleGaugeSparks, !sparks, e.id}}));
     toggles.push_back(row("Border Sweep", "Rainbow tracer circles the full border", "angular_side_gauge.border_flash", sweep,
-                          Message{StyleMessage::ToggleGaugeBorderFlash{!sweep, e.id}}));
+                          Message{StyleMessage::Toggle{StyleToggle::ToggleGaugeBorderFlash, !sweep, e.id}}));
     toggles.push_back(row("Continuous Neon", std::nullopt, "angular_side_gauge.continuous_neon", neon,
                           Message{StyleMessage::ToggleGaugeContinuousNeon{!neon, e.id}}));
 
@@ -83,10 +84,12 @@ ui::Element reactive_effects(const AppState& state, const OverlayElement& e) {
     const auto& editor = state.editor.neon_speed_editor;
     ui::Element activation = ui::space(ui::Length::shrink(), ui::Length::shrink());
     if (editor.open && editor.element == e.id) {
-        activation = inline_edit_form("Activation Speed", unit == SpeedUnit::Mach ? "0.0300" : "30", editor.text, unit_name,
-                                      [](const std::string& t) { return Message{StyleMessage::GaugeNeonActivationSpeedInput{t}}; },
-                                      Message{StyleMessage::SetGaugeNeonActivationSpeed{}},
-                                      Message{StyleMessage::CancelGaugeNeonActivationSpeedEdit{}});
+        activation = inline_edit_form(
+            "Activation Speed", unit == SpeedUnit::Mach ? "0.0300" : "30", editor.text, unit_name,
+            [](const std::string& t) {
+                return Message{StyleMessage::Text{StyleText::GaugeNeonActivationSpeedInput, t}};
+            },
+            Message{StyleMessage::SetGaugeNeonActivationSpeed{}}, Message{StyleMessage::CancelGaugeNeonActivationSpeedEdit{}});
     } else if (valid_threshold) {
         // An absent elevation at the playhead counts as sea level.
         std::optional<double> altitude;
@@ -192,8 +195,8 @@ ui::Element speed_graph_section(const AppState& state, const OverlayElement& e) 
     const auto width = s.speed_graph_line_width.value_or(MiniMapRouteWidth::Medium);
     std::vector<StyleOptionItem> options;
     for (std::uint8_t i = 0; i < 4; ++i)
-        options.push_back(StyleOptionItem{Message{StyleMessage::ChangeSpeedGraphLineThickness{e.id, i}}, kWidths[i], std::nullopt,
-                                          std::nullopt, static_cast<std::uint8_t>(width) == i});
+        options.push_back(StyleOptionItem{Message{StyleMessage::Choose{StyleChoice::ChangeSpeedGraphLineThickness, e.id, i}},
+                                          kWidths[i], std::nullopt, std::nullopt, static_cast<std::uint8_t>(width) == i});
     items.push_back(style_list(state, std::move(options), "speed_graph.line_width"));
     return column(std::move(items), 8);
 }
@@ -287,7 +290,7 @@ ui::Element avg_speed_panel(const AppState& state, OverlayType kind) {
         rows.push_back(toggle_row("Progress Bar", std::nullopt, state.editor.ui_animations.switch_value("avg_speed.progress_bar", bar),
                                   Message{StyleMessage::ToggleAvgSpeedBar{}}, 10, 12, 12));
         rows.push_back(toggle_row("Speed Delta", std::nullopt, state.editor.ui_animations.switch_value("avg_speed.delta", delta),
-                                  Message{StyleMessage::ToggleAvgSpeedDelta{}}, 10, 12, 12));
+                                  Message{StyleMessage::Toggle{StyleToggle::ToggleAvgSpeedDelta}}, 10, 12, 12));
     }
     const S s = shown_style(state, e);
     if (!in(s, {S::Minimal, S::Editorial, S::RaceBroadcast})) {

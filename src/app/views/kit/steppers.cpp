@@ -102,11 +102,11 @@ ThresholdSpec threshold_spec(ThresholdField field) {
 Message threshold_message(ThresholdField field, ElementId id, std::string_view text) {
     const auto v = parse_positive_threshold(text);
     switch (field) {
-        case ThresholdField::StarsMinimum: return Message{StyleMessage::ChangeRetroPixelStarsMinimum{v, id}};
-        case ThresholdField::StarsPeak: return Message{StyleMessage::ChangeRetroPixelStarsPeak{v, id}};
-        case ThresholdField::FireMinimum: return Message{StyleMessage::ChangeRetroPixelFireMinimum{v, id}};
-        case ThresholdField::FirePeak: return Message{StyleMessage::ChangeRetroPixelFirePeak{v, id}};
-        case ThresholdField::WindPeak: return Message{StyleMessage::ChangeThreeDDigitalWindPeak{v, id}};
+        case ThresholdField::StarsMinimum: return Message{StyleMessage::Number{StyleNumber::ChangeRetroPixelStarsMinimum, id, v}};
+        case ThresholdField::StarsPeak: return Message{StyleMessage::Number{StyleNumber::ChangeRetroPixelStarsPeak, id, v}};
+        case ThresholdField::FireMinimum: return Message{StyleMessage::Number{StyleNumber::ChangeRetroPixelFireMinimum, id, v}};
+        case ThresholdField::FirePeak: return Message{StyleMessage::Number{StyleNumber::ChangeRetroPixelFirePeak, id, v}};
+        case ThresholdField::WindPeak: return Message{StyleMessage::Number{StyleNumber::ChangeThreeDDigitalWindPeak, id, v}};
     }
     return Message{Message::Noop{}};
 }

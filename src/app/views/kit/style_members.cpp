@@ -88,6 +88,12 @@ Make<E> plain() {
     return [](E v, const Ctx&) { return Message{V{v}}; };
 }
 
+// A choice row's edit of the chosen value.
+template <class E>
+Make<E> chosen(StyleChoice row) {
+    return [row](E v, const Ctx&) { return Message{style_choice(row, v)}; };
+}
+
 // A metric look of a kind: layout-wide only, or the focused overlay's metric override first.
 StyleMember metric(std::string_view panel, std::string_view key, OverlayType kind, std::size_t count, IconSet icons,
                    Make<st::MetricStyle> make, bool consult_override) {
@@ -172,8 +178,10 @@ std::vector<StyleMember> build_members() {
             const auto* e = focused_among(c, {K::LeanAngle});
             return e && e->style.lean_angle_style ? *e->style.lean_angle_style : st::LeanAngleStyle::Modern;
         }));
-    m.push_back(metric("Power Zone", "power_zone.style", K::PowerZones, 7, bolt, plain<StyleMessage::ChangePowerZoneStyle, st::MetricStyle>(), true));
-    m.push_back(metric("Kilojoules", "kilojoules.style", K::Kilojoules, 9, bolt, plain<StyleMessage::ChangeKilojoulesStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Power Zone", "power_zone.style", K::PowerZones, 7, bolt,
+                       chosen<st::MetricStyle>(StyleChoice::ChangePowerZoneStyle), true));
+    m.push_back(metric("Kilojoules", "kilojoules.style", K::Kilojoules, 9, bolt,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeKilojoulesStyle), false));
     m.push_back(member<st::MetricStyle>(
         "Elevation Gain", "elevation_gain_loss.style", "STYLE",
         [](const Ctx& c) {
@@ -186,15 +194,18 @@ std::vector<StyleMember> build_members() {
             if (auto o = override_as<st::MetricStyle>(e)) return o;
             return layout_metric(c, e ? e->overlay_type : K::ElevationGainLoss);
         }));
-    m.push_back(metric("Elevation", "elevation.style", K::Elevation, 9, clapper, plain<StyleMessage::ChangeElevationStyle, st::MetricStyle>(), true));
+    m.push_back(metric("Elevation", "elevation.style", K::Elevation, 9, clapper,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeElevationStyle), true));
     m.push_back(member<st::SectorReference>(
         "Sector Times", "sector.reference", "REFERENCE", prefix<st::SectorReference>(2), IconSet::none(),
         plain<StyleMessage::ChangeSectorReference, st::SectorReference>(), [](const Ctx& c) -> std::optional<st::SectorReference> {
             const auto* e = focused_among(c, {K::SectorTimes});
             return e && e->style.sector_reference ? *e->style.sector_reference : st::SectorReference::Best;
         }));
-    m.push_back(metric("W'bal", "wbal.style", K::WbalGauge, 7, bolt, plain<StyleMessage::ChangeWbalStyle, st::MetricStyle>(), true));
-    m.push_back(metric("Avg Power", "avg_power.style", K::AveragePower, 9, bolt, plain<StyleMessage::ChangeAvgPowerStyle, st::MetricStyle>(), false));
+    m.push_back(
+        metric("W'bal", "wbal.style", K::WbalGauge, 7, bolt, chosen<st::MetricStyle>(StyleChoice::ChangeWbalStyle), true));
+    m.push_back(metric("Avg Power", "avg_power.style", K::AveragePower, 9, bolt,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeAvgPowerStyle), false));
     m.push_back(member<st::ElevationGraphStyle>(
         "Elevation Profile", "elevation_graph.style", "STYLE", prefix<st::ElevationGraphStyle>(10),
         IconSet::looks(icons::line_chart()), plain<StyleMessage::ChangeElevationGraphStyle, st::ElevationGraphStyle>(),
@@ -211,21 +222,25 @@ std::vector<StyleMember> build_members() {
                      scale = std::fmin(std::fmax(scale, 0.2f), 1.5f);
                      std::vector<StyleOptionItem> items;
                      for (const auto& [value, label] : kSizes)
-                         items.push_back({Message{StyleMessage::ChangeMarkerSize{value}}, label, std::nullopt, icons::globe(),
-                                          std::fabs(scale - value) <= 0.01f + 1e-6f});
+                         items.push_back({Message{StyleMessage::Level{StyleLevel::ChangeMarkerSize, {}, value}}, label,
+                                          std::nullopt, icons::globe(), std::fabs(scale - value) <= 0.01f + 1e-6f});
                      return items;
                  }});
-    m.push_back(metric("Temperature", "temperature.style", K::Temperature, 9, clapper, plain<StyleMessage::ChangeTemperatureStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Temperature", "temperature.style", K::Temperature, 9, clapper,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeTemperatureStyle), false));
     m.push_back(member<st::GForceStyle>(
         "G-Force", "g_force.style", "STYLE", prefix<st::GForceStyle>(4), IconSet::same(icons::target()),
         plain<StyleMessage::ChangeGForceStyle, st::GForceStyle>(), [](const Ctx& c) -> std::optional<st::GForceStyle> {
             const auto* e = focused_among(c, {K::GForce});
             return e && e->style.g_force_style ? *e->style.g_force_style : st::GForceStyle::Modern;
         }));
-    m.push_back(metric("W/kg", "power_to_weight.style", K::PowerToWeight, 9, bolt, plain<StyleMessage::ChangePowerToWeightStyle, st::MetricStyle>(), false));
-    m.push_back(metric("TSS", "tss.style", K::TrainingStress, 9, bolt, plain<StyleMessage::ChangeTssStyle, st::MetricStyle>(), false));
+    m.push_back(metric("W/kg", "power_to_weight.style", K::PowerToWeight, 9, bolt,
+                       chosen<st::MetricStyle>(StyleChoice::ChangePowerToWeightStyle), false));
+    m.push_back(
+        metric("TSS", "tss.style", K::TrainingStress, 9, bolt, chosen<st::MetricStyle>(StyleChoice::ChangeTssStyle), false));
     m.push_back(segment_theme("Segment Result", "segment_result.theme", K::SegmentResult));
-    m.push_back(metric("Avg Pace", "avg_pace.style", K::AveragePace, 9, dial, plain<StyleMessage::ChangeAvgPaceStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Avg Pace", "avg_pace.style", K::AveragePace, 9, dial,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeAvgPaceStyle), false));
     // Speed unit: the inspected overlay's own unit; none counts as the automatic option.
     m.push_back({"Speed Gauge, Avg Speed, Speed Graph", "speed_gauge.style", "UNITS", [](const Ctx& c) {
                      const auto* e = selected_overlay(c);
@@ -238,7 +253,8 @@ std::vector<StyleMember> build_members() {
                      if (c.units == st::UnitSystem::Imperial) items.front().label = "Auto (mph)";
                      return items;
                  }});
-    m.push_back(metric("Normalized Power", "normalized_power.style", K::NormalizedPower, 9, bolt, plain<StyleMessage::ChangeNormalizedPowerStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Normalized Power", "normalized_power.style", K::NormalizedPower, 9, bolt,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeNormalizedPowerStyle), false));
     m.push_back(member<st::HrGraphStyle>(
         "Heart Rate Graph", "heart_rate_graph.style", "STYLE", prefix<st::HrGraphStyle>(5),
         IconSet::looks(icons::heart_pulse()), plain<StyleMessage::ChangeHeartRateGraphStyle, st::HrGraphStyle>(),
@@ -246,19 +262,24 @@ std::vector<StyleMember> build_members() {
             const auto* e = focused_among(c, {K::HeartRateGraph});
             return e && e->style.hr_graph_style ? *e->style.hr_graph_style : c.styles.hr_graph_style;
         }));
-    m.push_back(metric("Time in Zones", "time_in_zones.style", K::TimeInZones, 7, bolt, plain<StyleMessage::ChangeTimeInZonesStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Time in Zones", "time_in_zones.style", K::TimeInZones, 7, bolt,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeTimeInZonesStyle), false));
     m.push_back(segment_theme("Segment Progress", "segment_progress.theme", K::SegmentProgress));
-    m.push_back(metric("Pace vs Target", "pace_vs_target.style", K::PaceVsTarget, 9, dial, plain<StyleMessage::ChangePaceVsTargetStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Pace vs Target", "pace_vs_target.style", K::PaceVsTarget, 9, dial,
+                       chosen<st::MetricStyle>(StyleChoice::ChangePaceVsTargetStyle), false));
     m.push_back(member<st::PowerGraphStyle>(
         "Power Graph", "power_graph.style", "STYLE", prefix<st::PowerGraphStyle>(6), bolt,
         plain<StyleMessage::ChangePowerGraphStyle, st::PowerGraphStyle>(), [](const Ctx& c) -> std::optional<st::PowerGraphStyle> {
             const auto* e = focused_among(c, {K::PowerGraph});
             return e && e->style.power_graph_style ? *e->style.power_graph_style : c.styles.power_graph_style;
         }));
-    m.push_back(metric("Clock", "clock.style", K::Clock, 9, IconSet::clock_looks(icons::clapperboard()), plain<StyleMessage::ChangeClockStyle, st::MetricStyle>(), true));
-    m.push_back(metric("Pace", "pace.style", K::Pace, 9, dial, plain<StyleMessage::ChangePaceStyle, st::MetricStyle>(), true));
-    m.push_back(metric("Heart Rate Zone", "heart_rate_zone.style", K::HeartRateZone, 7, clapper, plain<StyleMessage::ChangeHeartRateZoneStyle, st::MetricStyle>(), false));
-    m.push_back(metric("VI", "variability_index.style", K::VariabilityIndex, 9, bolt, plain<StyleMessage::ChangeVariabilityIndexStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Clock", "clock.style", K::Clock, 9, IconSet::clock_looks(icons::clapperboard()),
+                       chosen<st::MetricStyle>(StyleChoice::ChangeClockStyle), true));
+    m.push_back(metric("Pace", "pace.style", K::Pace, 9, dial, chosen<st::MetricStyle>(StyleChoice::ChangePaceStyle), true));
+    m.push_back(metric("Heart Rate Zone", "heart_rate_zone.style", K::HeartRateZone, 7, clapper,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeHeartRateZoneStyle), false));
+    m.push_back(metric("VI", "variability_index.style", K::VariabilityIndex, 9, bolt,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeVariabilityIndexStyle), false));
     m.push_back(member<st::MotorsportPanelStyle>(
         "Lap Timer", "motorsport.panel_style", "PANEL", prefix<st::MotorsportPanelStyle>(2), IconSet::none(),
         plain<StyleMessage::ChangePanelStyle, st::MotorsportPanelStyle>(), [](const Ctx& c) -> std::optional<st::MotorsportPanelStyle> {
@@ -268,13 +289,15 @@ std::vector<StyleMember> build_members() {
     m.push_back(member<st::MiniMapRouteWidth>(
         "Speed Graph", "speed_graph.line_width", "", prefix<st::MiniMapRouteWidth>(4), IconSet::none(),
         [](st::MiniMapRouteWidth w, const Ctx& c) {
-            return Message{StyleMessage::ChangeSpeedGraphLineThickness{id_of(focused_among(c, {K::SpeedGraph})), static_cast<std::uint8_t>(w)}};
+            return Message{StyleMessage::Choose{StyleChoice::ChangeSpeedGraphLineThickness,
+                                                id_of(focused_among(c, {K::SpeedGraph})), static_cast<std::uint8_t>(w)}};
         },
         [](const Ctx& c) -> std::optional<st::MiniMapRouteWidth> {
             const auto* e = focused_among(c, {K::SpeedGraph});
             return e && e->style.speed_graph_line_width ? *e->style.speed_graph_line_width : st::MiniMapRouteWidth::Medium;
         }));
-    m.push_back(metric("Timer", "timer.style", K::RideDuration, 9, clapper, plain<StyleMessage::ChangeTimerStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Timer", "timer.style", K::RideDuration, 9, clapper,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeTimerStyle), false));
     m.push_back(member<st::SplitsStyle>(
         "Splits", "splits.style", "STYLE", prefix<st::SplitsStyle>(6), dial, plain<StyleMessage::ChangeSplitsStyle, st::SplitsStyle>(),
         [](const Ctx& c) -> std::optional<st::SplitsStyle> {
@@ -297,11 +320,16 @@ std::vector<StyleMember> build_members() {
             const auto* e = focused_among(c, {K::TileMap});
             return e && e->style.tilemap_style ? *e->style.tilemap_style : c.styles.tilemap_style;
         }));
-    m.push_back(metric("Cadence", "cadence.style", K::Cadence, 11, clapper, plain<StyleMessage::ChangeCadenceStyle, st::MetricStyle>(), true));
-    m.push_back(metric("Heart Rate", "heart_rate.style", K::HeartRate, 11, clapper, plain<StyleMessage::ChangeHeartRateStyle, st::MetricStyle>(), true));
-    m.push_back(metric("Distance", "distance.style", K::DistanceLeft, 9, clapper, plain<StyleMessage::ChangeDistanceStyle, st::MetricStyle>(), false));
-    m.push_back(metric("Finish Projection", "finish_projection.style", K::FinishProjection, 9, dial, plain<StyleMessage::ChangeFinishProjectionStyle, st::MetricStyle>(), false));
-    m.push_back(metric("Grade Adjusted Pace", "grade_adjusted_pace.style", K::GradeAdjustedPace, 9, dial, plain<StyleMessage::ChangeGradeAdjustedPaceStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Cadence", "cadence.style", K::Cadence, 11, clapper,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeCadenceStyle), true));
+    m.push_back(metric("Heart Rate", "heart_rate.style", K::HeartRate, 11, clapper,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeHeartRateStyle), true));
+    m.push_back(metric("Distance", "distance.style", K::DistanceLeft, 9, clapper,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeDistanceStyle), false));
+    m.push_back(metric("Finish Projection", "finish_projection.style", K::FinishProjection, 9, dial,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeFinishProjectionStyle), false));
+    m.push_back(metric("Grade Adjusted Pace", "grade_adjusted_pace.style", K::GradeAdjustedPace, 9, dial,
+                       chosen<st::MetricStyle>(StyleChoice::ChangeGradeAdjustedPaceStyle), false));
     m.push_back(member<st::SpeedometerStyle>("Avg Speed", "avg_speed.style", "STYLE", prefix<st::SpeedometerStyle>(11),
                                              IconSet::none(), speedometer_message(K::AverageSpeed),
                                              speedometer_current({K::AverageSpeed, K::SectionAvgSpeed})));
@@ -314,12 +342,13 @@ std::vector<StyleMember> build_members() {
     m.push_back(with_angular_gauge<st::SpeedometerStyle>("Speed Gauge", "speed_gauge.style", K::SpeedGauge, IconSet::none(),
                                                          std::nullopt, speedometer_message(K::SpeedGauge),
                                                          speedometer_current({K::SpeedGauge})));
-    m.push_back(with_angular_gauge<st::MetricStyle>(
-        "Power", "power.style", K::Power, clapper, icons::gauge(), plain<StyleMessage::ChangePowerStyle, st::MetricStyle>(),
-        [](const Ctx& c) -> std::optional<st::MetricStyle> {
-            if (auto o = override_as<st::MetricStyle>(focused_among(c, {K::Power}))) return o;
-            return layout_metric(c, K::Power);
-        }));
+    m.push_back(with_angular_gauge<st::MetricStyle>("Power", "power.style", K::Power, clapper, icons::gauge(),
+                                                    chosen<st::MetricStyle>(StyleChoice::ChangePowerStyle),
+                                                    [](const Ctx& c) -> std::optional<st::MetricStyle> {
+                                                        if (auto o = override_as<st::MetricStyle>(focused_among(c, {K::Power})))
+                                                            return o;
+                                                        return layout_metric(c, K::Power);
+                                                    }));
     return m;
 }
 

@@ -1,0 +1,74 @@
+#pragma once
+// The ways a row of style_rows.inc is applied, shared by the rows (style_rows.cpp) and the style
+// handlers that do a little more around the same step.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/handlers/style_gauge.h"
+#include "app/task.h"
+#include "compositor/canvas/style_tables.h"
+
+namespace corvanta::app::handlers::ui::styles {
+
+template <class T>
+using OwnValue = std::optional<T> compositor::style::InstanceStyle::*;
+using OwnFlag = OwnValue<bool>;
+using LayoutFlag = bool compositor::style::OverlayStyles::*;
+
+// Stores `value` on the element unless it is stored already. True when it changed.
+template <class T>
+bool store_own(AppState& state, const ElementId& id, OwnValue<T> field, std::optional<T> value, std::string_view label) {
+    OverlayElement* e = element_mut(state, id);
+    if (!e || e->style.*field == value) return false;
+    record(state, label);
+    element_mut(state, id)->style.*field = std::move(value);
+    stored(state);
+    return true;
+}
+
+// The selected overlay of `kind` flips its own value (none when it matches the layout-wide one),
+// else the layout-wide value flips. Returns the new value. An empty `key` animates nothing.
+bool toggle_row(AppState& state, OverlayType kind, LayoutFlag global, OwnFlag own, std::string_view label, std::string_view key);
+// On (or no value) becomes off; off becomes no value. Nothing without an element.
+void motorsport_switch(AppState& state, OverlayElement* e, OwnFlag own, std::string_view label, std::string_view key);
+// The element stores on as true, off as no value; nothing when that is stored already.
+void effect_switch(AppState& state, const ElementId& id, bool on, OwnFlag field, std::string_view label, std::string_view key);
+// The element stores off as false, on as no value; nothing when that is stored already.
+void default_on_switch(AppState& state, const ElementId& id, bool on, OwnFlag field, std::string_view label);
+// One switch of the angular side gauge of a `kind` element that shows it.
+void toggle_gauge_switch(AppState& state, OverlayType kind, const ElementId& id, bool on,
+                         std::optional<bool> AngularSideGaugeConfig::*field, std::string_view label, std::string_view key);
+
+// The metric look of the selected overlay of `kind`, else the layout-wide `field`.
+void metric_row(AppState& state, OverlayType kind, compositor::overlay::MetricField field, MetricStyle style,
+                std::string_view key);
+// Choice 0 is "Auto" (no value), 1 metric, 2 imperial; others change nothing.
+void change_units(AppState& state, const ElementId& id, std::uint8_t choice, OwnValue<compositor::style::UnitSystem> field,
+                  std::string_view label);
+// At most two decimals.
+void change_decimals(AppState& state, const ElementId& id, std::uint8_t count, OwnValue<std::uint8_t> field,
+                     std::string_view label);
+
+// The element stores the whole number (none clears it); `text` shows it back in canonical digits.
+void effect_number(AppState& state, const ElementId& id, std::optional<std::uint32_t> value, OwnValue<std::uint32_t> field,
+                   std::string_view label, std::string& text);
+// The element stores the value kept within lo..hi, none for `fallback`; then the key pops.
+void motorsport_continuous(AppState& state, OverlayElement* e, OwnValue<float> own, float value, float lo, float hi,
+                           float fallback, std::string_view label, std::string_view key);
+// The selected tile map's own value, else the layout-wide one set through the canvas.
+void tile_continuous(AppState& state, float value, OwnValue<float> own, float compositor::style::OverlayStyles::*global,
+                     float lo, float hi, float threshold, void (OverlayCanvas::*set)(float),
+                     std::string_view label);
+
+// The text chooser of an element's colour, starting from the stored colour, else `fallback`;
+// `make` turns the picked "#RRGGBB" into the answer. None without the element.
+Task element_text_chooser(AppState& state, const ElementId& id, OwnValue<std::string> field, std::string_view title,
+                          std::string_view fallback, std::function<Message(std::string)> make);
+
+// The digits of `text`, the first "." with `point` (every "." with `every_point` too) and ":"
+// with `colon`.
+[[nodiscard]] std::string typed_digits(std::string_view text, bool point, bool every_point, bool colon);
+
+}  // namespace corvanta::app::handlers::ui::styles

@@ -16,7 +16,7 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         std::size_t count, expected;
     };
     const Row rows[] = {
-        {"Message", variant_count<Message>, 68},             // 67 plus ImportFromStrava
+        {"Message", variant_count<Message>, 66},
         {"StyleMessage", variant_count<StyleMessage>, 212},  // 205 edits of their own plus the seven generic forms
         {"StyleToggle rows", kStyleToggleRows, 21},
         {"StyleChoice rows", kStyleChoiceRows, 33},
@@ -24,12 +24,12 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         {"StyleLevel rows", kStyleLevelRows, 4},
         {"StyleColour rows", kStyleColourRows, 4},
         {"StyleText rows", kStyleTextRows, 10},
-        {"PlaybackMessage", variant_count<PlaybackMessage>, 19},
+        {"PlaybackMessage", variant_count<PlaybackMessage>, 17},
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
-        {"SegmentMessage", variant_count<SegmentMessage>, 5},   // 4 plus SetSegmentFilter
-        {"ProjectMessage", variant_count<ProjectMessage>, 15},  // 13 plus the running-export answers
-        {"SidebarMessage", variant_count<SidebarMessage>, 34},
+        {"SegmentMessage", variant_count<SegmentMessage>, 4},
+        {"ProjectMessage", variant_count<ProjectMessage>, 14},  // with the running-export answers
+        {"SidebarMessage", variant_count<SidebarMessage>, 31},
         {"AnimationTrackMessage", variant_count<AnimationTrackMessage>, 9},
         {"TrackMessage", variant_count<TrackMessage>, 18},  // with RemoveTelemetryTrack
         {"CompareMessage", variant_count<CompareMessage>, 10},
@@ -54,12 +54,12 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
 TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
     EXPECT_EQ((position_of<Message, Message::Noop>), 0u);
     EXPECT_EQ((position_of<Message, Message::Strava>), 5u);
-    EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 30u);
+    EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 28u);
     EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 37u);
-    EXPECT_EQ((position_of<Message, Message::WindowResized>), 66u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 10u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 16u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 18u);
+    EXPECT_EQ((position_of<Message, Message::WindowResized>), 64u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 8u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 14u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 16u);
     EXPECT_EQ((position_of<ExportMessage, ExportMessage::PollProgress>), 23u);
     EXPECT_EQ((position_of<UpdaterMessage, UpdaterMessage::Poll>), 4u);
     EXPECT_EQ((position_of<CameraMessage, CameraMessage::PointerMoved>), 2u);

@@ -82,13 +82,11 @@ bool builds_here(const std::string& text, std::size_t from, std::size_t to) {
     return !reads.count(text.substr(name_start, name_end - name_start));
 }
 
-// Every place in the program's sources outside the message tables that builds an alternative,
-// as (qualifier, name).
-std::set<std::pair<std::string, std::string>> built_names() {
-    std::set<std::pair<std::string, std::string>> out;
+// Calls `read` with the text of every program source outside the message tables.
+template <class Read>
+void for_each_program_source(Read read) {
     const fs::path src = fs::path(testing::source_dir()) / "src";
     const fs::path tables = src / "app" / "message";
-    auto ident = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const fs::path& p = entry.path();
         if (!entry.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
@@ -96,7 +94,17 @@ std::set<std::pair<std::string, std::string>> built_names() {
         std::ifstream in(p);
         std::stringstream buffer;
         buffer << in.rdbuf();
-        const std::string text = buffer.str();
+        read(buffer.str());
+    }
+}
+
+bool ident(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Every place in the program's sources outside the message tables that builds an alternative,
+// as (qualifier, name).
+std::set<std::pair<std::string, std::string>> built_names() {
+    std::set<std::pair<std::string, std::string>> out;
+    for_each_program_source([&](const std::string& text) {
         for (std::size_t at = text.find("::"); at != std::string::npos; at = text.find("::", at + 2)) {
             std::size_t q = at;
             while (q > 0 && ident(text[q - 1])) --q;
@@ -105,7 +113,7 @@ std::set<std::pair<std::string, std::string>> built_names() {
             if (q == at || e == at + 2) continue;
             if (builds_here(text, q, e)) out.emplace(text.substr(q, at - q), text.substr(at + 2, e - at - 2));
         }
-    }
+    });
     return out;
 }
 
@@ -123,17 +131,7 @@ bool built(const std::set<std::pair<std::string, std::string>>& names, std::stri
 // a view sends a row by naming it in the edit it builds.
 std::set<std::pair<std::string, std::string>> named_rows() {
     std::set<std::pair<std::string, std::string>> out;
-    const fs::path src = fs::path(testing::source_dir()) / "src";
-    const fs::path tables = src / "app" / "message";
-    auto ident = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    for (const auto& entry : fs::recursive_directory_iterator(src)) {
-        const fs::path& p = entry.path();
-        if (!entry.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
-        if (p.parent_path() == tables) continue;
-        std::ifstream in(p);
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        const std::string text = buffer.str();
+    for_each_program_source([&](const std::string& text) {
         for (std::string_view form : {"StyleToggle", "StyleChoice", "StyleNumber", "StyleLevel", "StyleColour", "StyleText"}) {
             const std::string prefix = std::string(form) + "::";
             for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
@@ -143,7 +141,7 @@ std::set<std::pair<std::string, std::string>> named_rows() {
                 out.emplace(std::string(form), text.substr(at + prefix.size(), e - at - prefix.size()));
             }
         }
-    }
+    });
     return out;
 }
 

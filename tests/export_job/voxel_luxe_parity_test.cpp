@@ -185,13 +185,24 @@ PixelRect pixel_rect(const compositor::drawing::RectF& r) {
     return {int(std::floor(r.x)), int(std::floor(r.y)), int(std::ceil(r.x + r.w)), int(std::ceil(r.y + r.h))};
 }
 
-TEST(VoxelLuxeLooksExport, EachLookInTheFileMatchesThePreviewAtThreeTimes) {
+// Headless, with the looks' assets: what every case here draws with.
+void use_headless_looks() {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    const auto clip = temp_dir() / "black_voxel_1s.mp4";
+}
+
+// A black clip of the looks' size.
+std::filesystem::path black_clip(const std::string& name, int seconds) {
+    const auto clip = temp_dir() / name;
     run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("color=black:size={}x{}:rate=30", kW, kH), "-t",
-         "1", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip.string()});
+         std::to_string(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip.string()});
+    return clip;
+}
+
+TEST(VoxelLuxeLooksExport, EachLookInTheFileMatchesThePreviewAtThreeTimes) {
+    use_headless_looks();
+    const auto clip = black_clip("black_voxel_1s.mp4", 1);
     ExportJob job = make_job({clip}, 1.0, "voxel_luxe_parity.mp4");
     job.resolution = ExportResolution::custom(kW, kH);
     job.telemetry_track = ride();
@@ -230,9 +241,7 @@ TEST(VoxelLuxeLooksExport, EachLookInTheFileMatchesThePreviewAtThreeTimes) {
 
 // The same looks in an overlay-only PNG sequence, which no encoder touches.
 TEST(VoxelLuxeLooksExport, EachLookInALosslessSequenceMatchesThePreview) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    use_headless_looks();
     ExportJob job;
     job.overlay_only = true;
     job.format = ExportFormat::OverlayOnlyPngSequence;
@@ -330,12 +339,8 @@ Shown preview_panels(const ExportJob& job, const OverlayElement& e, int frame) {
 }
 
 TEST(VoxelLuxeLooksExport, PixelSegmentPanelInTheFileMatchesThePreviewAtThreeTimes) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    const auto clip = temp_dir() / "black_segment_3s.mp4";
-    run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("color=black:size={}x{}:rate=30", kW, kH), "-t",
-         "3", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip.string()});
+    use_headless_looks();
+    const auto clip = black_clip("black_segment_3s.mp4", 3);
     ExportJob job = make_job({clip}, 3.0, "pixel_segment_parity.mp4");
     job.resolution = ExportResolution::custom(kW, kH);
     job.telemetry_track = ride();

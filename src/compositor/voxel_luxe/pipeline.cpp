@@ -219,30 +219,24 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
         return;
     }
     LayoutKey layout{r.content, r.controls, e.size, r.scene.has_value()};
-    // A still GLB frame is its key's picture: one kept from before is copied back, not drawn.
-    if (e.glb && still && e.still_frames.restore(key, *e.resolve.texture)) {
-        ++reuses_;
+    // The picture now in the texture is this key's.
+    const auto show = [&](std::size_t& counter) {
+        ++counter;
         ++e.image_version;
         e.render_error.reset();
         e.render_key = std::move(key);
         e.layout_key = std::move(layout);
         e.good_frame = true;
         good = true;
-        return;
-    }
+    };
+    // A still GLB frame is its key's picture: one kept from before is copied back, not drawn.
+    if (e.glb && still && e.still_frames.restore(key, *e.resolve.texture)) return show(reuses_);
     if (e.glb) {
         auto drawn = render_glb_frame(e, r.content, r.controls, r.intensities, r.frame, r.force, r.top_room);
         if (drawn) {
             if (still) e.still_frames.keep(key, *e.resolve.texture);
             else e.still_frames.clear();
-            ++renders_;
-            ++e.image_version;
-            e.render_error.reset();
-            e.render_key = std::move(key);
-            e.layout_key = std::move(layout);
-            e.good_frame = true;
-            good = true;
-            return;
+            return show(renders_);
         }
         if (e.render_error != drawn.error()) {
             e.render_error = drawn.error();

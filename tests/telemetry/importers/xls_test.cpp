@@ -147,6 +147,9 @@ TEST(ExcelXlsReader, BrokenContainersAreRefused) {
     long_name.replace(1024 + 0x40, 2, le16(0x4016));
     std::string looping = good;
     looping.replace(512 + 4 * 3, 4, le32(2));  // the stream's second sector leads back to its first
+    // The library sets aside 2.4 GB for the mini table sectors a 5 KB file's header counts.
+    std::string counted = good;
+    counted.replace(0x40, 4, le32(0x10000000));
     struct Case {
         const char* name;
         std::string bytes;
@@ -155,6 +158,7 @@ TEST(ExcelXlsReader, BrokenContainersAreRefused) {
     const std::vector<Case> cases = {
         {"header alone", good.substr(0, 512), "the allocation table is larger than the file"},
         {"directory name longer than its field", long_name, "a directory entry name is longer than its field"},
+        {"header counting more sectors than the file", counted, "the header counts more sectors than the file holds"},
         {"stream chain looping back", looping, "broken workbook stream chain"},
         {"stream chain leaving the file", good.substr(0, good.size() - 512), "broken workbook stream chain"},
         {"not a compound file", std::string(600, 'x'), "not a compound file"},

@@ -44,6 +44,9 @@ public:
         // The allocation table's sectors: 109 in the header, then a chain of DIFAT sectors.
         const std::uint32_t fat_sectors = u32(file_, 0x2C);
         if (fat_sectors > sectors_) return Fail{"the allocation table is larger than the file"};
+        // FreeXL sets aside what the header counts before it follows a chain.
+        if (u32(file_, 0x40) > sectors_ || u32(file_, 0x48) > sectors_ || u32(file_, 0x28) > sectors_)
+            return Fail{"the header counts more sectors than the file holds"};
         std::vector<std::uint32_t> fat_list;
         for (std::size_t i = 0; i < 109 && fat_list.size() < fat_sectors; ++i) fat_list.push_back(u32(file_, 0x4C + 4 * i));
         std::uint32_t difat = u32(file_, 0x44);

@@ -2,6 +2,8 @@
 // drags on the settle timer and the colour chooser on its own thread. Below, the choosers' titles
 // and starting colours and a chooser for an element that is gone, through the update function
 // in the runtime (no view offers a chooser for an element that does not exist).
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "app_editor/journey_editor.h"
@@ -94,10 +96,14 @@ std::optional<ui::Point> text_below(Driver& d, std::string_view under, std::stri
 struct StyleJourney : Chooser {
     editor_testing::FakeZenity zenity;
     std::unique_ptr<editor_testing::JourneyDriver> driver;
+    std::function<void(AppState&)> rider;  // the rider settings the editor starts with
 
     Driver& open() {
         editor_testing::JourneyStart start;
-        start.seed = [this](AppState& s) { install(s); };
+        start.seed = [this](AppState& s) {
+            install(s);
+            if (rider) rider(s);
+        };
         driver = std::make_unique<editor_testing::JourneyDriver>(
             editor_testing::journey_editor(std::make_shared<editor_testing::ScriptedOpener>(), start));
         zenity.answer_video(editor_testing::make_clip("styled.mp4", 2));
@@ -191,6 +197,52 @@ TEST(SliderGestures, MovesWithin350msAreOneStepALaterMoveIsAnother) {
     d.click(j.opacity_at(1.0));
     const auto& g = j.element(second).style.angular_side_gauge;
     EXPECT_FALSE(g && g->fill_opacity);  // full opacity: nothing stored
+}
+
+// A ride whose power stops for half its samples: 200 W pedalling, 0 W coasting.
+std::filesystem::path coasting_ride() {
+    std::vector<telemetry::TelemetryPoint> points;
+    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
+    for (int i = 0; i < 120; ++i) {
+        telemetry::TelemetryPoint p;
+        p.timestamp = start + std::chrono::seconds(i);
+        p.latitude = 46.0 + i * 0.00009;
+        p.longitude = 7.0;
+        p.power_w = static_cast<std::uint16_t>(i % 2 ? 0 : 200);
+        points.push_back(p);
+    }
+    auto text = telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
+    const std::filesystem::path out = editor_testing::test_home() / "coasting_ride.gpx";
+    std::ofstream(out) << *text;
+    return out;
+}
+
+// The Avg Power card's "Include Coasting" switch: the card stores its own setting, and the ride's
+// averages it reads hold the pedalling power without the coasting samples and half of it with them.
+TEST(AveragingSwitch, IncludeCoastingIsTheCardsOwnSettingOverBothAverages) {
+    StyleJourney j;
+    j.rider = [](AppState& s) { s.overlay_canvas.ftp = 250; };  // the averages are kept for a known FTP
+    Driver& d = j.open();
+    j.zenity.answer_telemetry(coasting_ride());
+    ASSERT_TRUE(editor_testing::click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(editor_testing::run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    // The whole ride's averages with the coasting samples and without them, which the card reads
+    // by its own setting.
+    const auto average = [&](std::size_t slot) {
+        const auto& p = d.state().derived_profiles.training[slot];
+        return p && !p->samples.empty() ? p->samples.back().average_power : -1.0f;
+    };
+    j.add_overlay("Avg Power");
+    const ElementId card = *d.state().editor.selected_overlay;
+    EXPECT_NEAR(average(0), 100.0f, 1.0f);  // coasting counts until the switch is turned off
+    EXPECT_NEAR(average(2), 100.0f, 1.0f);
+    EXPECT_NEAR(average(4), 200.0f, 1.0f);
+    j.press_in_inspector("Include Coasting");
+    EXPECT_EQ(j.element(card).style.average_power_include_zeros, std::optional<bool>(false));
+    EXPECT_NEAR(average(4), 200.0f, 1.0f);
+    j.press_in_inspector("Include Coasting");
+    EXPECT_FALSE(j.element(card).style.average_power_include_zeros);
+    EXPECT_NEAR(average(2), 100.0f, 1.0f);
 }
 
 TEST(ColorChooser, AnsweredColourIsStoredCancelStoresNothing) {

@@ -313,8 +313,11 @@ TEST_F(PreviewDraw, ASoftwareRendererStitchesTheShadersPictureOnTheCpuOncePerFra
     // where the shader's quad is not: the discs' edges move by a fraction of a pixel.
     EXPECT_LE(sum / double(got.size()), 0.05);
     EXPECT_LE(largest, 16);
-    // Outside the view's 16:9 box the widget shows what was under it, as the shader left it.
+    // Outside the view's 16:9 box the widget shows what was under it, as the shader left it; the
+    // picture itself hides what lies under it (the pixels whose centres the shader's quad covers).
     EXPECT_EQ(got[(std::size_t(H / 2) * W + 20) * 4 + 2], 255);
+    EXPECT_EQ(via_cpu.opaque_box(), (ui::Rect{37, 27, 881, 495}));
+    EXPECT_FALSE(via_shader.opaque_box());
 
     struct Step {
         const char* name;

@@ -469,8 +469,10 @@ bool VideoPrimitive::prepare_cpu_stitch(VideoPipeline& p, const ui::GpuViewport&
              float(std::max(vp.target_height, 1)));
     set_stitch(u, std::nullopt);
     p.write_uniforms(u, false, true);
-    // As the shader's view, it paints no bars: what lies around it stays seen.
+    // As the shader's view, it paints no bars: what lies around it stays seen. The picture itself
+    // is opaque, so the window need not draw what lies under it.
     picture_box_ = whole_pixels_inside(placed, vp);
+    opaque_box_ = picture_box_;
     return true;
 }
 

@@ -153,7 +153,8 @@ public:
     // needs no redraw; a stitched one too while the stitch parameters of its time are the same.
     bool draws_like(const ui::GpuPrimitive& shown) const override;
     // The plain picture is drawn without blending and the bars around it black: the whole widget.
-    // A stitched view blends and covers nothing.
+    // A view stitched by the shader blends and covers nothing; one stitched on the CPU covers its
+    // picture (not the widget around it).
     [[nodiscard]] std::optional<ui::Rect> opaque_box() const override { return opaque_box_; }
 
 private:

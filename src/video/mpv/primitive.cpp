@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 
+#include <tbb/task_arena.h>
+
 #include "core/log.h"
 #include "gpu/resources.h"
 #include "gpu_diagnostics/backend_choice.h"
@@ -113,6 +115,9 @@ struct VideoPipeline::Gl {
 
 // The CPU stitcher of the preview and its last picture, kept with what it was stitched from.
 struct VideoPipeline::CpuStitch {
+    // A frame's stitch is a few milliseconds of work: spread over every core, the threads spend
+    // more time waking and waiting than stitching.
+    tbb::task_arena arena{4};
     std::unique_ptr<panoweld::nv12::CpuBgraStitcher> stitcher;
     std::vector<std::uint8_t> picture;
     FrameBytes frame;
@@ -262,7 +267,9 @@ bool VideoPipeline::stitch_into_texture(const FrameBytes& lenses, std::uint32_t 
             return panoweld::nv12::BgraLens{lenses->data() + std::size_t(at[1]) * stride + std::size_t(at[0]) * 4, stride};
         };
         c.picture.resize(std::size_t(width) * height * 4);
-        c.stitcher->stitch_frame(block_params(params), {lens_at(*a), lens_at(*b)}, {c.picture.data(), std::size_t(width) * 4});
+        c.arena.execute([&] {
+            c.stitcher->stitch_frame(block_params(params), {lens_at(*a), lens_at(*b)}, {c.picture.data(), std::size_t(width) * 4});
+        });
         c.frame = lenses;
         c.params = params;
         c.width = width;

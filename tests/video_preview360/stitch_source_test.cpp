@@ -16,6 +16,7 @@
 #include "panoweld/calib/calibration.h"
 #include "panoweld/nv12/shader_texts.h"
 #include "panoweld/scene/scene.h"
+#include "common/review_png.h"
 #include "panoweld_gpu/grey_scene.h"
 #include "video/preview360/stitch_source.h"
 
@@ -302,6 +303,9 @@ TEST_F(PreviewDraw, ASoftwareRendererStitchesTheShadersPictureOnTheCpuOncePerFra
     const auto got = draw_in(via_cpu, widget);
     ASSERT_EQ(got.size(), want.size());
     EXPECT_EQ(p->cpu_stitches(), before + 1);
+    for (const auto& [name, picture] : {std::pair{"preview360_shader.png", &want}, std::pair{"preview360_cpu.png", &got}})
+        if (const auto path = corvanta::testing::review_png_path(name))
+            corvanta::testing::write_premultiplied_png(*path, *picture, int(W), int(H));
     double sum = 0;
     int largest = 0;
     for (std::size_t i = 0; i < got.size(); ++i) {

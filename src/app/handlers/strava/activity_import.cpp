@@ -1,7 +1,7 @@
 // A loaded Strava activity becomes the project's only track; its segment efforts become the
 // project's segment list, filled in place as the per-segment results arrive.
 // First: its declarations name ::telemetry types the way only the outer namespace sees them.
-#include "app/segments/segment_list.h"
+#include "app/segment_list/segment_list.h"
 
 #include <algorithm>
 #include <cmath>

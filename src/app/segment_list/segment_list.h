@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/segment_list/strava_segment.h"
+#include "strava/activity_records.h"
+#include "telemetry/track_id.h"
 
 namespace corvanta::app::handlers::strava::progress {
 
@@ -16,7 +18,7 @@ namespace corvanta::app::handlers::strava::progress {
     std::vector<corvanta::strava::activities::EffortResponse> efforts,
     const std::optional<std::vector<std::int32_t>>& time_stream,
     const std::optional<std::vector<double>>& distance_stream,
-    const std::optional<telemetry::TelemetryTrackId>& source_track_id, std::optional<bool> visibility_choice,
+    const std::optional<::corvanta::telemetry::TelemetryTrackId>& source_track_id, std::optional<bool> visibility_choice,
     const std::map<strava_types::SegmentKey, bool>& previous);
 
 // The shown flags of a list by effort key; a later duplicate wins.

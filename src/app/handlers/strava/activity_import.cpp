@@ -10,7 +10,7 @@
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
-#include "app/segments/segment_list.h"
+#include "app/segment_list/segment_list.h"
 #include "app/segments/segment_tracking.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/layout/route_profile.h"

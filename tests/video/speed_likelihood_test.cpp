@@ -73,6 +73,19 @@ TEST(SpeedLikelihood, LeadsAreFoundAtEveryPhaseOfTheBikesSamples) {
     }
 }
 
+// A clip longer than ten minutes is read in longer slots (here 0.25 s): still timed as closely.
+TEST(SpeedLikelihood, ALongClipReadInLongerSlotsIsTimedAsClosely) {
+    std::mt19937 rng(9);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    std::vector<SpeedPair> bike, camera;
+    for (int s = 0; s <= 1700; ++s) bike.push_back({static_cast<double>(s), speed_at(s) + 0.1 * gauss(rng)});
+    const double lead = 0.37;
+    for (double t = 100; t < 1600; t += 1.0 / 18) camera.push_back({t, speed_at(t + lead) + 0.15 * gauss(rng)});
+    const auto timed = time_clip(camera, bike, 0.0, 1.0);
+    ASSERT_TRUE(timed);
+    EXPECT_NEAR(timed->lead, lead, 0.03);
+}
+
 TEST(SpeedLikelihood, TooFewReadingsGiveNothing) {
     std::vector<SpeedPair> bike, camera;
     for (int s = 0; s < 100; ++s) bike.push_back({static_cast<double>(s), speed_at(s)});

@@ -117,6 +117,7 @@ namespace {
 // Readings are thinned to one per 0.1 s: an 18 Hz camera's neighbours tell the same speed, and
 // each reading costs a filter step at every lead tried.
 constexpr double kSlot = 0.1;
+constexpr double kMaxReadings = 6000;
 constexpr std::size_t kMinReadings = 10;
 constexpr double kMinScale = 0.95, kMaxScale = 1.05;
 // Seconds searched again around the first timing once the model is fitted there.
@@ -174,7 +175,10 @@ double likeliest_lead(const std::vector<Reading>& camera, const std::vector<Read
 
 std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, const std::vector<SpeedPair>& bike_pairs,
                                 double guess, double reach) {
-    const std::vector<Reading> camera = readings(camera_pairs, kSlot);
+    if (camera_pairs.empty()) return std::nullopt;
+    // A long clip is read in longer slots, so that its timing costs no more than ten minutes'.
+    const double slot = std::fmax(kSlot, (camera_pairs.back().time - camera_pairs.front().time) / kMaxReadings);
+    const std::vector<Reading> camera = readings(camera_pairs, slot);
     if (camera.size() < kMinReadings) return std::nullopt;
     // The same bike readings at every lead: those the clip can reach, with a margin for the
     // filter to settle.
@@ -182,7 +186,7 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
     const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
     const std::vector<SpeedPair> near(std::lower_bound(bike_pairs.begin(), bike_pairs.end(), from, by_time),
                                       std::lower_bound(bike_pairs.begin(), bike_pairs.end(), to, by_time));
-    const std::vector<Reading> bike = readings(near, kSlot);
+    const std::vector<Reading> bike = readings(near, slot);
     if (bike.size() < kMinReadings) return std::nullopt;
 
     Model m;

@@ -1,5 +1,6 @@
-// Pale text drawn straight over the footage stays legible on any of it: composited over black, a
-// mid grey and a bright scene, the ink of each text stands out from the pixels just around it.
+// Pale text drawn straight over the footage stays legible on any of it (the Modern look's texts,
+// the label beside a gradient ring): composited over black, a mid grey and a bright scene, the ink
+// of each text stands out from the pixels just around it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/widgets/metric_looks.h"
+#include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speedometer.h"
 #include "widget_test_support.h"
 
@@ -89,6 +91,11 @@ TEST(TextOverFootage, ModernTextsStandOutOverDarkGreyAndBrightFootage) {
         {"speedometer",
          [&](DrawTarget& f) { speedometer::draw_modern(f, {100, 0, 200, 200}, "64", "km/h", 0.5f, 1.0f, ctx, std::nullopt, false); },
          {"64", "km/h"}},
+        {"gradient ring",
+         [&](DrawTarget& f) {
+             draw_metric_gradient_ring(f, {0, 40, 400, 120}, "POWER", "1061", "W", {}, 1.0f, 0.6f, ctx, true, false, false);
+         },
+         {"POWER"}},
     };
     for (const auto& c : cases) {
         RecordingFrame recorded;

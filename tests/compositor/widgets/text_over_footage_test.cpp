@@ -1,5 +1,5 @@
 // Pale text drawn straight over the footage stays legible on any of it (the Modern look's texts,
-// the label beside a gradient ring): composited over black, a mid grey and a bright scene, the ink
+// the label beside a gradient ring, the LED speedometer's value): composited over black, a mid grey and a bright scene, the ink
 // of each text stands out from the pixels just around it.
 #include <gtest/gtest.h>
 
@@ -96,6 +96,9 @@ TEST(TextOverFootage, ModernTextsStandOutOverDarkGreyAndBrightFootage) {
              draw_metric_gradient_ring(f, {0, 40, 400, 120}, "POWER", "1061", "W", {}, 1.0f, 0.6f, ctx, true, false, false);
          },
          {"POWER"}},
+        {"segmented LED speedometer",
+         [&](DrawTarget& f) { speedometer::draw_segmented_led(f, {100, 0, 200, 200}, "64", "km/h", 0.5f, 1.0f, ctx, std::nullopt, false); },
+         {"64", "KM/H"}},
     };
     for (const auto& c : cases) {
         RecordingFrame recorded;

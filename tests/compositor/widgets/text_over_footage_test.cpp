@@ -13,6 +13,7 @@
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/recording_frame.h"
+#include "compositor/widgets/g_force.h"
 #include "compositor/widgets/metric_looks.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speedometer.h"
@@ -99,6 +100,9 @@ TEST(TextOverFootage, ModernTextsStandOutOverDarkGreyAndBrightFootage) {
         {"segmented LED speedometer",
          [&](DrawTarget& f) { speedometer::draw_segmented_led(f, {100, 0, 200, 200}, "64", "km/h", 0.5f, 1.0f, ctx, std::nullopt, false); },
          {"64", "KM/H"}},
+        {"G-force meter",
+         [&](DrawTarget& f) { draw_g_force_modern(f, {100, 0, 200, 200}, {true, 0.3f, -0.4f}, 1.5f, 1.0f, ctx); },
+         {"G-FORCE", "0.5 g"}},
     };
     for (const auto& c : cases) {
         RecordingFrame recorded;

@@ -53,8 +53,6 @@ struct Viewport {
     Size bounds;         // visible size
     Size content;        // full content size
     Rect absolute;       // where the scrollable sits in the window
-    float max_offset_y() const { return std::max(0.0f, content.height - bounds.height); }
-    float max_offset_x() const { return std::max(0.0f, content.width - bounds.width); }
 };
 
 struct ScrollDelta {

@@ -83,20 +83,6 @@ TEST(Swatches, PresetRowsMessages) {
     EXPECT_EQ(square_of(row[0]).width.value, 22);
 }
 
-TEST(ClipRows, SelectedRowsSkipDeletedClips) {
-    const ClipLabel clips[] = {{10, "a.mp4"}, {30, "c.mp4"}};
-    const ClipId selected[] = {10, 20, 30};
-    std::uint32_t counter = 0;
-    auto rows = selected_clip_rows(selected, clips, counter);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(counter, 2u);
-    ViewHarness h(ui::column(rows), {300, 200});
-    EXPECT_TRUE(h.exists("1."));
-    EXPECT_TRUE(h.exists("2."));
-    EXPECT_FALSE(h.exists("3."));
-    EXPECT_EQ(h.rect("1.")->right(), h.root().bounds.x + h.rect("1.")->width);  // the number touches the icon
-}
-
 TEST(ClipRows, ListRowHighlightsAndButtons) {
     const ClipLabel clips[] = {{7, "intro.mp4"}, {9, "climb.mp4"}};
     ViewHarness h(ui::column(clip_rows(clips, ClipId{9}, ClipId{7})), {300, 200});

@@ -43,7 +43,9 @@ void draw_move_pictures_job(const Path& path, SharedRecording360 rig, const std:
     const auto source = current_source();
     camera_moves::StitchView stitch;
     if (source) stitch = source(path, rig, t, flag);
-    if (!stitch) log::debug(kTarget, "No stitcher for the move pictures of {}", path.string());
+    if (!stitch)
+        log::event(log::Level::Warn, kTarget, "could not draw the Moves pictures",
+                   {{"path", path.string()}, {"error", "the recording cannot be stitched at this time"}});
     for (const auto& request : moves) {
         if (stop.stop_requested()) return;
         if (!stitch) break;

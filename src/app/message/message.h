@@ -17,6 +17,7 @@
 
 #include "app/message/animation_track_message.h"
 #include "app/message/audio_message.h"
+#include "app/message/auto_sync_result.h"
 #include "app/message/camera_lane_message.h"
 #include "app/message/camera_message.h"
 #include "app/message/canvas_message.h"

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/player/media_probe.h"
+#include "app/tasks/reframe.h"
 #include "project/paths.h"
 #include "video_diagnostics/file_fingerprint.h"
 
@@ -46,8 +47,21 @@ ProbedVideos probe_videos(std::vector<std::filesystem::path> picked, const Playe
                           bool software_decode) {
     ProbedVideos out;
     out.picked = picked;
+    // A camera's 360 preview file opens as its full recording; one without it beside it is refused.
+    std::vector<std::filesystem::path> openable;
+    for (auto& path : picked) {
+        auto source = tasks::resolve_recording_source(path);
+        if (source) {
+            openable.push_back(std::move(source->open));
+            continue;
+        }
+        ProbedVideo refused;
+        refused.path = std::move(path);
+        refused.unusable = source.error().message;
+        out.videos.push_back(std::move(refused));
+    }
     bool first_clip = !had_player;
-    for (auto& path : in_recording_order(std::move(picked))) {
+    for (auto& path : in_recording_order(std::move(openable))) {
         ProbedVideo v;
         v.path = path;
         if (auto usable = corvanta::project::paths::check_importable_path(path); !usable) {

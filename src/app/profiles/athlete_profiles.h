@@ -1,6 +1,8 @@
 #pragma once
-// The derived profiles of one compared athlete's track.
+// The derived profiles of one compared athlete's track. Profiles the editor already built from the
+// same track and settings are shared, not built again: a long ride's profiles are held once.
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "telemetry/profiles/elevation_summary_profile.h"
@@ -23,18 +25,23 @@ struct AthleteThresholds {
     corvanta::telemetry::TrainingStressParams stress_options;
 };
 
+template <class T>
+using SharedProfile = std::shared_ptr<const T>;
+
 struct AthleteProfiles {
-    corvanta::telemetry::LapProfile laps;
-    corvanta::telemetry::PaceProfile pace;
-    corvanta::telemetry::SplitsProfile splits;
-    corvanta::telemetry::GradeProfile grade;
-    corvanta::telemetry::ElevationSummaryProfile elevation;
-    std::optional<corvanta::telemetry::ZoneProfile> zones;                    // with an FTP above 0
-    std::optional<corvanta::telemetry::WbalProfile> wbal;                     // with a CP and a W' above 0
-    std::optional<corvanta::telemetry::TrainingStressProfile> training_stress;  // with an FTP above 0
+    SharedProfile<corvanta::telemetry::LapProfile> laps;
+    SharedProfile<corvanta::telemetry::PaceProfile> pace;
+    SharedProfile<corvanta::telemetry::SplitsProfile> splits;
+    SharedProfile<corvanta::telemetry::GradeProfile> grade;
+    SharedProfile<corvanta::telemetry::ElevationSummaryProfile> elevation;
+    SharedProfile<corvanta::telemetry::ZoneProfile> zones;                     // with an FTP above 0
+    SharedProfile<corvanta::telemetry::WbalProfile> wbal;                      // with a CP and a W' above 0
+    SharedProfile<corvanta::telemetry::TrainingStressProfile> training_stress;  // with an FTP above 0
 };
 
-// A threshold of 0 counts as absent.
-AthleteProfiles build_athlete_profiles(const corvanta::telemetry::TelemetryTrack& track, const AthleteThresholds& thresholds);
+// A threshold of 0 counts as absent. Each profile set in `built` must come from this track and
+// these thresholds; it is taken instead of building that profile again.
+AthleteProfiles build_athlete_profiles(const corvanta::telemetry::TelemetryTrack& track, const AthleteThresholds& thresholds,
+                                       const AthleteProfiles& built = {});
 
 }  // namespace corvanta::app::handlers::compare

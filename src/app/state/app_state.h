@@ -20,6 +20,7 @@
 #include "app/pending_types.h"
 #include "app/animation_library/animation_library_state.h"
 #include "app/state/app_shell_state.h"
+#include "app/state/auto_sync_runs.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
@@ -119,6 +120,7 @@ struct AppState {
     std::uint64_t notice_sequence = 0;
     std::optional<telemetry::TelemetryPoint> current_sample;
     DerivedProfiles derived_profiles;
+    AutoSyncRuns auto_sync;  // clips matched against the ride on a worker
     double duration_seconds = 0.0;  // the playable length of the timeline
     std::function<MonoClock::time_point()> now = [] { return MonoClock::now(); };
 

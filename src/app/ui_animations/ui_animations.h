@@ -45,8 +45,6 @@ public:
     void spring_to(std::string_view key, float target, float start);
     void ease_element_to(std::string_view key, const AnimationItemId& id, float target, float start);
     void spring_element_to(std::string_view key, const AnimationItemId& id, float target, float start);
-    // The older name of spring_to.
-    void animate_to(const std::string& key, float target, float start) { spring_to(key, target, start); }
 
     // One tick of every entry; an entry within 0.002 of its target and slower than 0.002 is set
     // to the target and removed.

@@ -88,11 +88,7 @@ ui::Element button_column() {
     std::vector<ui::Element> swatch_row;
     route_map_swatches(swatches, swatches[1], RouteMapColourSection::Base, 0, swatch_row);
     const ClipLabel clips[] = {{1, "Morning climb.mp4"}, {2, "Descent.mp4"}};
-    const ClipId selected[] = {1, 2};
-    std::uint32_t counter = 0;
     auto clip_list = clip_rows(clips, ClipId{1}, ClipId{2});
-    auto picked = selected_clip_rows(selected, clips, counter);
-    clip_list.insert(clip_list.end(), picked.begin(), picked.end());
     auto buttons = ui::row({text_button("Configure FTP", noop(), bs::primary, bs::WHITE),
                             text_button("Use FTP", noop(), bs::secondary, bs::TEXT),
                             text_button("Off", std::nullopt, bs::secondary, bs::TEXT)});

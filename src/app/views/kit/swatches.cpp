@@ -98,27 +98,6 @@ std::span<const Color> gauge_fill_presets() {
     return kFill;
 }
 
-std::vector<ui::Element> selected_clip_rows(std::span<const ClipId> selected, std::span<const ClipLabel> clips,
-                                            std::uint32_t& counter) {
-    std::vector<ui::Element> rows;
-    for (ClipId id : selected) {
-        const ClipLabel* clip = nullptr;
-        for (const auto& c : clips)
-            if (c.id == id) {
-                clip = &c;
-                break;
-            }
-        if (!clip) continue;
-        ++counter;
-        auto r = ui::row({ui::text(std::to_string(counter) + ".").size(12).color(bs::TEXT_DISABLED),
-                          svg_icon(icons::clapperboard(), 14, bs::TEXT_MUTED), ui::space(Length::fixed(4), Length::shrink()),
-                          ui::text(std::string(clip->name)).size(12).color(bs::TEXT)});
-        r.align_y(ui::Align::Center);
-        rows.push_back(r);
-    }
-    return rows;
-}
-
 std::vector<ui::Element> clip_rows(std::span<const ClipLabel> clips, std::optional<ClipId> current,
                                    std::optional<ClipId> selected) {
     std::vector<ui::Element> rows;

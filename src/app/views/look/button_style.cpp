@@ -156,14 +156,6 @@ ButtonStyle danger(const Theme&, Status s) {
     return make(l);
 }
 
-ui::ButtonStyleFn filled(Color c) {
-    return [c](const Theme&, Status) { return make({c, WHITE, kClear, 0, 6}); };
-}
-
-ui::ButtonStyleFn colored_text(Color c) {
-    return [c](const Theme&, Status) { return make({std::nullopt, c, kClear, 0, 0}); };
-}
-
 ui::ButtonStyleFn outlined_card(Color border) {
     return [border](const Theme&, Status s) { return card_with(s, 8, border); };
 }

@@ -63,9 +63,6 @@ ButtonStyle card_small(const Theme&, Status);
 ButtonStyle danger(const Theme&, Status);
 
 // ---- styles built per button from a value --------------------------------------------------
-ui::ButtonStyleFn filled(Color colour);
-// Text in the given colour (copied when the view is built).
-ui::ButtonStyleFn colored_text(Color colour);
 ui::ButtonStyleFn outlined_card(Color border);
 ui::ButtonStyleFn selectable_chip(bool selected);
 ui::ButtonStyleFn selectable_row(bool selected);

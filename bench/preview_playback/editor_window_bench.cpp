@@ -6,7 +6,8 @@
 // still) it should cost next to nothing; playing it should show every frame of the clip on at most
 // two cores. The 360 cases open a dual-fisheye recording (two 960 px lenses side by side, the
 // camera's records in its trailer) and stitch its view in the preview: paused it should cost what
-// a paused ordinary clip costs.
+// a paused ordinary clip costs. Beside the rates, the CPU time per distinct picture shown, which the
+// machine's other load changes less than the rates.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include "telemetry/track.h"
 #include "gpu/present_hook.h"
 #include "video/clips.h"
+#include "video/mpv/primitive.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ void private_home() {
 
 struct WindowFigures {
     double cpu_seconds = 0, wall_seconds = 0;
-    std::uint64_t presents = 0, video_frames = 0;
+    std::uint64_t presents = 0, video_frames = 0, cpu_stitches = 0;
     bool measured = false;
 };
 
@@ -142,7 +144,7 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
     struct Window {
         Clock::time_point from, to;
         double cpu0 = 0;
-        std::uint64_t presents0 = 0, frames0 = 0;
+        std::uint64_t presents0 = 0, frames0 = 0, stitches0 = 0;
         bool begun = false;
     };
     auto window = std::make_shared<Window>();
@@ -153,9 +155,11 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
         const void* last = nullptr;
         std::optional<double> last_position;
         std::uint64_t distinct = 0;
+        std::uint64_t cpu_stitches = 0;  // by the preview's pipeline, read at each present
     };
     auto shown = std::make_shared<Shown>();
     gpu::set_before_present([shown](int, int) {
+        if (const auto* pipeline = video::mpv::pipeline_for_current_context()) shown->cpu_stitches = pipeline->cpu_stitches();
         if (!shown->state || !shown->state->playback.current_video_frame) return;
         const auto& frame = *shown->state->playback.current_video_frame;
         const bool same = frame.position ? frame.position == shown->last_position : frame.bgra.get() == shown->last;
@@ -183,12 +187,14 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
             window->cpu0 = process_cpu_seconds();
             window->presents0 = gpu::presented_frames();
             window->frames0 = shown->distinct;
+            window->stitches0 = shown->cpu_stitches;
         }
         if (window->begun && !out.measured && now >= window->to) {
             out.cpu_seconds = process_cpu_seconds() - window->cpu0;
             out.wall_seconds = std::chrono::duration<double>(now - window->from).count();
             out.presents = gpu::presented_frames() - window->presents0;
             out.video_frames = shown->distinct - window->frames0;
+            out.cpu_stitches = shown->cpu_stitches - window->stitches0;
             out.measured = true;
             return app::Task::close_window();
         }
@@ -208,6 +214,8 @@ void report(benchmark::State& bench, const WindowFigures& f) {
     bench.counters["presents_per_s"] = static_cast<double>(f.presents) / f.wall_seconds;
     bench.counters["video_frames_per_s"] = static_cast<double>(f.video_frames) / f.wall_seconds;
     bench.counters["seconds"] = f.wall_seconds;
+    bench.counters["cpu_ms_per_video_frame"] = f.video_frames ? 1000.0 * f.cpu_seconds / double(f.video_frames) : 0.0;
+    bench.counters["cpu_stitches_per_s"] = static_cast<double>(f.cpu_stitches) / f.wall_seconds;
 }
 
 void run_case(benchmark::State& bench, bool play, bool overlays, bool dual_fisheye = false) {

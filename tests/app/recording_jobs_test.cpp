@@ -72,7 +72,7 @@ TEST(RecordingJobs, AReadRecordingAutoSyncsOnlyItsUnsyncedClipsAndOnlyWithAutoSy
     struct Case {
         bool auto_sync;
         bool ride;
-        std::size_t steps;  // one per clip of this recording without a sync time
+        std::size_t asked;  // one run per clip of this recording without a sync time
     } cases[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}};
     for (const auto& c : cases) {
         AppState s;
@@ -87,9 +87,11 @@ TEST(RecordingJobs, AReadRecordingAutoSyncsOnlyItsUnsyncedClipsAndOnlyWithAutoSy
             s.document.timeline.clips.push_back(clip);
         }
         (void)handle_recording_read(s, vid, outcome);
-        EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), c.steps) << c.auto_sync << c.ride;
-        if (c.steps) {
-            EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Auto sync clip");
+        // The run is asked for here and matched later on a worker.
+        ASSERT_EQ(s.auto_sync.waiting.size(), c.asked) << c.auto_sync << c.ride;
+        if (c.asked) {
+            EXPECT_EQ(s.auto_sync.waiting.front().ask, AutoSyncAsk::OneClip);
+            EXPECT_EQ(s.auto_sync.waiting.front().clip, 1);
         }
         EXPECT_EQ(s.find_clip(2)->telemetry_sync_time, 12.0);
     }

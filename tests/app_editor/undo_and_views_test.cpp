@@ -11,7 +11,7 @@
 #include "app/update.h"
 #include "app/views/editor_views.h"
 #include "editor_fixtures.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "ui/testing/harness.h"
 #include "ui/tree_query.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/views/inspector/kind_option_builders.h"
 #include "app/views/inspector/kind_options.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "inspector_test_support.h"
 #include "ui/tree_query.h"
 #include "app/message/style_message.h"

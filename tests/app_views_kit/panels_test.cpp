@@ -1,10 +1,10 @@
 // Swatches, clip rows, look presets, drawers, info rows, the theme, and the zoom strip.
 #include <gtest/gtest.h>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/drawer.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/info_rows.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/info_rows.h"
 #include "app/views/kit/swatches.h"
 #include "app/views/kit/zoom_control.h"
 #include "kit_test_support.h"

@@ -226,10 +226,7 @@ Task handle_recording_read(AppState& state, Path path, Recording360Outcome outco
         std::vector<ClipId> ids;
         for (const auto& c : state.document.timeline.clips)
             if (c.reframe && c.reframe->original == path) ids.push_back(c.id);
-        for (const ClipId id : unsynced_clip_ids(ids, state.document.timeline.clips))
-            // Syncing one part of a recording may have placed the next one already.
-            if (!unsynced_clip_ids(std::span(&id, 1), state.document.timeline.clips).empty())
-                handlers::sync::auto_sync_clip(state, id);
+        for (const ClipId id : unsynced_clip_ids(ids, state.document.timeline.clips)) handlers::sync::auto_sync_clip(state, id);
     }
     return Task::none();
 }

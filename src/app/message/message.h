@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/camera_moves/move_library.h"
+#include "app/message/auto_sync_result.h"
 #include "app/message/gesture.h"
 #include "app/message/payload_types.h"
 #include "app/message/variant_family.h"

@@ -12,7 +12,7 @@
 #include "app/views/sync_modal/sync_modal.h"
 #include "app/views/reframe_controls.h"
 #include "app/views/timeline_context_menu.h"
-#include "app/views/look.h"
+#include "app/views/look/look.h"
 #include "app/views/modal_keys.h"
 
 namespace corvanta::app::views {

@@ -8,7 +8,7 @@
 #include "app/state/defaults.h"
 #include "app/test_env.h"
 #include "app/update.h"
-#include "app/views/kit/info_rows.h"
+#include "app/views/look/info_rows.h"
 #include "app/views/kit/option_rows.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/drawer.h"
 #include "app/views/kit/forms.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/info_rows.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/info_rows.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/steppers.h"
 #include "app/views/kit/style_members.h"

@@ -1,9 +1,9 @@
 // The terms card: accepted once per terms version before the program can be used.
-#include "app/views/dialogs/dialog_icons.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/dialogs/dialogs.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/spacing.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/spacing.h"
 #include "preferences/app_preferences.h"
 
 namespace corvanta::app::views {

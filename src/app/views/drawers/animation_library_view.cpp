@@ -4,8 +4,8 @@
 
 #include "app/views/drawers/drawers.h"
 #include "app/views/inspector_builders.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 
 namespace corvanta::app::views {

@@ -1,6 +1,6 @@
 // The export modal layer and the "File Already Exists" question.
 #include "app/views/export/export_style.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/export/export_views.h"
 
 namespace corvanta::app::views::export_ {

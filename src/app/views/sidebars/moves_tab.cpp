@@ -7,9 +7,9 @@
 
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector_rows.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/drawer.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "timeline/camera_names.h"
 
 namespace corvanta::app::views {

@@ -2,15 +2,15 @@
 #include <cmath>
 #include <limits>
 
-#include "app/views/dialogs/dialog_icons.h"
 #include "app/views/inspector_rows.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/inspector/kelvo/kelvo_inspector.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/formatters.h"
-#include "app/views/kit/icons.h"
 #include "app/views/kit/swatches.h"
+#include "app/views/look/icons.h"
 #include "core/numeric.h"
 
 namespace corvanta::app::views::inspector::kelvo {

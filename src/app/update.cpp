@@ -5,7 +5,7 @@
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/document.h"
-#include "app/system_fonts.h"
+#include "app/fonts/system_fonts.h"
 #include "core/log.h"
 #include "core/panic.h"
 #include "menu/native_menu.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "app/handlers/athlete_profiles.h"
+#include "app/profiles/athlete_profiles.h"
 
 namespace corvanta::app::handlers::compare {
 namespace {

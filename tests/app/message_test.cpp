@@ -17,7 +17,7 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
     };
     const Row rows[] = {
         {"Message", variant_count<Message>, 67},  // with the auto-sync answer
-        {"StyleMessage", variant_count<StyleMessage>, 212},  // 205 edits of their own plus the seven generic forms
+        {"StyleMessage", variant_count<StyleMessage>, 211},  // 204 edits of their own plus the seven generic forms
         {"StyleToggle rows", kStyleToggleRows, 21},
         {"StyleChoice rows", kStyleChoiceRows, 33},
         {"StyleNumber rows", kStyleNumberRows, 5},

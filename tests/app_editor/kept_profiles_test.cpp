@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "app/handlers/derived_profiles.h"
-#include "app/handlers/track_fingerprint.h"
+#include "app/profiles/track_fingerprint.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "editor_fixtures.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/handlers/playback_controls.h"
-#include "app/handlers/track_fingerprint.h"
+#include "app/profiles/track_fingerprint.h"
 #include "app/project_io/handler_calls.h"
 #include "compositor/renders/motorsport_renders.h"
 #include "core/numeric.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <set>
 
-#include "app/handlers/athlete_profiles.h"
+#include "app/profiles/athlete_profiles.h"
 #include "app/handlers/compare/athletes.h"
 #include "app/handlers/derived_profiles.h"
-#include "app/handlers/track_fingerprint.h"
+#include "app/profiles/track_fingerprint.h"
 #include "app/views/sidebars/tracks_panel.h"
 #include "compositor/layout/route_profile.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "app/message/message.h"
+#include "app/message/sync_message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
 #include "video/embedded_gps/cross_correlation.h"

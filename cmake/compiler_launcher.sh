@@ -34,7 +34,6 @@ done
 sum="$out.sum"
 # A checksum left from an earlier header must never stand for one that failed to compile.
 rm -f "$sum"
-"$@" || exit $?
 
 compiler="$1"
 build_dir=$(pwd -P)
@@ -43,16 +42,30 @@ map() {
   # The build folder first: it usually lies inside the checkout.
   sed -e "s|$build_dir|<build>|g" -e "s|$source_dir|<source>|g"
 }
-tmp="$sum.tmp.$$"
-set -o pipefail
-if {
-  "$compiler" -dumpfullversion -dumpmachine
-  printf '%s\n' "${kept[@]}" | map
-  "$compiler" "${kept[@]}" -E -o - | map
-} | sha256sum >"$tmp"; then
-  mv -f "$tmp" "$sum"
-else
+digest() (
+  set -o pipefail
+  {
+    "$compiler" -dumpfullversion -dumpmachine
+    printf '%s\n' "${kept[@]}" | map
+    "$compiler" "${kept[@]}" -E -o - | map
+  } | sha256sum
+)
+
+# The checksum is of the sources as they were before the compile, and stands only if they are the
+# same once it ends: a header saved while the compiler read it would leave a checksum of the new text
+# over a .gch of the old, and ccache would share objects built against the stale header.
+for _ in 1 2 3; do
+  before=$(digest 2>/dev/null) || before=""
+  "$@" || exit $?
   # Without a checksum ccache hashes the header itself: slower and clone-local, never wrong.
-  rm -f "$tmp"
-fi
-exit 0
+  [ -n "$before" ] || exit 0
+  after=$(digest 2>/dev/null) || exit 0
+  if [ "$before" = "$after" ]; then
+    printf '%s\n' "$before" >"$sum.tmp.$$" && mv -f "$sum.tmp.$$" "$sum"
+    exit 0
+  fi
+  # Changed while it compiled: compile the new text.
+done
+rm -f "$out"
+echo "error: the sources of $out kept changing while it compiled; build again" >&2
+exit 1

@@ -1,5 +1,5 @@
-// Per-tick and per-view-change steps: route mapping onto a zoom-14 tile map, live normalized
-// power over a whole ride, and the GoPro fix filter over an hour of 18 Hz samples.
+// Per-tick and per-view-change steps: route mapping onto a zoom-14 tile map and the GoPro fix
+// filter over an hour of 18 Hz samples.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,7 +9,6 @@
 #include <new>
 #include <vector>
 
-#include "app/steps/np_calculator.h"
 #include "compositor/layout/route_mapping.h"
 #include "video/embedded_gps/gpmf.h"
 
@@ -54,23 +53,6 @@ void BM_RouteNormaliseRotateProject(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(gps.size());
 }
 BENCHMARK(BM_RouteNormaliseRotateProject)->Unit(benchmark::kMillisecond);
-
-void BM_NormalizedPowerWholeRide(benchmark::State& state) {
-    std::vector<std::uint16_t> watts(kRideSeconds);
-    for (std::size_t i = 0; i < watts.size(); ++i) watts[i] = static_cast<std::uint16_t>(180 + (i * 37) % 140);
-    std::uint64_t allocations_after_warm_up = 0;
-    for (auto _ : state) {
-        app::NpCalculator np;
-        for (std::size_t i = 0; i < 60; ++i) np.push_sample(static_cast<double>(i), watts[i]);
-        const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
-        for (std::size_t i = 60; i < watts.size(); ++i) np.push_sample(static_cast<double>(i), watts[i]);
-        allocations_after_warm_up += g_allocations.load(std::memory_order_relaxed) - before;
-        benchmark::DoNotOptimize(np.normalized_power());
-    }
-    state.counters["allocations_after_warm_up"] =
-        benchmark::Counter(static_cast<double>(allocations_after_warm_up), benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(BM_NormalizedPowerWholeRide)->Unit(benchmark::kMillisecond);
 
 void BM_GpmfFixFilterOneHour(benchmark::State& state) {
     using corvanta::telemetry::TelemetryPoint;

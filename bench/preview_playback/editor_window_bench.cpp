@@ -6,7 +6,8 @@
 // still) it should cost next to nothing; playing it should show every frame of the clip on at most
 // two cores. The 360 cases open a dual-fisheye recording (two 960 px lenses side by side, the
 // camera's records in its trailer) and stitch its view in the preview: paused it should cost what
-// a paused ordinary clip costs.
+// a paused ordinary clip costs. Beside the rates, the CPU time per distinct picture shown, which the
+// machine's other load changes less than the rates.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include "telemetry/track.h"
 #include "gpu/present_hook.h"
 #include "video/clips.h"
+#include "video/mpv/primitive.h"
 
 namespace {
 
@@ -69,11 +71,15 @@ std::string ride_gpx(int seconds) {
     return out.string();
 }
 
+// What the window plays: the flat clip, or a dual-fisheye recording held still or turning.
+enum class Source : std::uint8_t { Flat, Fisheyes, TurningFisheyes };
+
 // A 20 s dual-fisheye recording at 30 fps as the camera writes it: one 960 x 960 stream per lens
-// (the player puts them side by side) and two ideal 960 px lenses in its trailer.
-std::string recording_360() {
+// (the player puts them side by side) and two ideal 960 px lenses in its trailer. A turning one's
+// gyro turns it a tenth of a turn a second, so that every frame has its own pose and view.
+std::string recording_360(bool turning) {
     namespace tw = test::insv_trailer;
-    const auto out = test::scratch_dir() / "VID_20240601_101500_00_001.insv";
+    const auto out = test::scratch_dir() / (turning ? "VID_20240601_101600_00_002.insv" : "VID_20240601_101500_00_001.insv");
     if (std::filesystem::exists(out)) return out.string();
     if (!test::run_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=960x960:rate=30:duration=20", "-f", "lavfi", "-i",
                            "mandelbrot=size=960x960:rate=30,trim=duration=20", "-map", "0:v", "-map", "1:v", "-c:v", "libx264",
@@ -86,7 +92,8 @@ std::string recording_360() {
         for (double v : group) lenses += fmt::format(",{}", v);
     }
     std::vector<tw::Motion> motion;
-    for (std::uint64_t ms = 0; ms < 20000; ms += 5) motion.push_back({ms, {0, 0, 1}, {0, 0, 0}});
+    const double turn = turning ? 0.2 * 3.141592653589793 : 0.0;  // rad/s
+    for (std::uint64_t ms = 0; ms < 20000; ms += 5) motion.push_back({ms, {0, 0, 1}, {0, 0, turn}});
     tw::append(out, tw::trailer({tw::metadata(fmt::format(R"({{"offset_v3":[{}],"window_crop_info":{{"dst_width":1920}}}})", lenses)),
                                  tw::inertial(motion)}));
     return out.string();
@@ -108,7 +115,7 @@ void private_home() {
 
 struct WindowFigures {
     double cpu_seconds = 0, wall_seconds = 0;
-    std::uint64_t presents = 0, video_frames = 0;
+    std::uint64_t presents = 0, video_frames = 0, cpu_stitches = 0;
     bool measured = false;
 };
 
@@ -116,10 +123,11 @@ struct WindowFigures {
 // `settle`, then measures for `span` and closes the window. Without `overlays` the layout is
 // emptied once the ride set it up (what the video alone costs).
 Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, std::chrono::milliseconds span,
-                  WindowFigures& out, bool dual_fisheye = false) {
+                  WindowFigures& out, Source source = Source::Flat) {
+    const bool dual_fisheye = source != Source::Flat;
     private_home();
     static const std::string flat = test::generated_clip(1920, 1080, 40).string();
-    const std::string clip = dual_fisheye ? recording_360() : flat;
+    const std::string clip = dual_fisheye ? recording_360(source == Source::TurningFisheyes) : flat;
     static const std::string gpx = ride_gpx(120);
     if (clip.empty()) return fail("ffmpeg could not make the clip");
     compositor::renders::register_readout_renders();
@@ -142,7 +150,7 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
     struct Window {
         Clock::time_point from, to;
         double cpu0 = 0;
-        std::uint64_t presents0 = 0, frames0 = 0;
+        std::uint64_t presents0 = 0, frames0 = 0, stitches0 = 0;
         bool begun = false;
     };
     auto window = std::make_shared<Window>();
@@ -153,9 +161,11 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
         const void* last = nullptr;
         std::optional<double> last_position;
         std::uint64_t distinct = 0;
+        std::uint64_t cpu_stitches = 0;  // by the preview's pipeline, read at each present
     };
     auto shown = std::make_shared<Shown>();
     gpu::set_before_present([shown](int, int) {
+        if (const auto* pipeline = video::mpv::pipeline_for_current_context()) shown->cpu_stitches = pipeline->cpu_stitches();
         if (!shown->state || !shown->state->playback.current_video_frame) return;
         const auto& frame = *shown->state->playback.current_video_frame;
         const bool same = frame.position ? frame.position == shown->last_position : frame.bgra.get() == shown->last;
@@ -183,12 +193,14 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
             window->cpu0 = process_cpu_seconds();
             window->presents0 = gpu::presented_frames();
             window->frames0 = shown->distinct;
+            window->stitches0 = shown->cpu_stitches;
         }
         if (window->begun && !out.measured && now >= window->to) {
             out.cpu_seconds = process_cpu_seconds() - window->cpu0;
             out.wall_seconds = std::chrono::duration<double>(now - window->from).count();
             out.presents = gpu::presented_frames() - window->presents0;
             out.video_frames = shown->distinct - window->frames0;
+            out.cpu_stitches = shown->cpu_stitches - window->stitches0;
             out.measured = true;
             return app::Task::close_window();
         }
@@ -208,12 +220,14 @@ void report(benchmark::State& bench, const WindowFigures& f) {
     bench.counters["presents_per_s"] = static_cast<double>(f.presents) / f.wall_seconds;
     bench.counters["video_frames_per_s"] = static_cast<double>(f.video_frames) / f.wall_seconds;
     bench.counters["seconds"] = f.wall_seconds;
+    bench.counters["cpu_ms_per_video_frame"] = f.video_frames ? 1000.0 * f.cpu_seconds / double(f.video_frames) : 0.0;
+    bench.counters["cpu_stitches_per_s"] = static_cast<double>(f.cpu_stitches) / f.wall_seconds;
 }
 
-void run_case(benchmark::State& bench, bool play, bool overlays, bool dual_fisheye = false) {
+void run_case(benchmark::State& bench, bool play, bool overlays, Source source = Source::Flat) {
     for (auto _ : bench) {
         WindowFigures f;
-        if (auto r = run_editor(play, overlays, 8000ms, 10000ms, f, dual_fisheye); !r) {
+        if (auto r = run_editor(play, overlays, 8000ms, 10000ms, f, source); !r) {
             bench.SkipWithError(r.error().message.c_str());
             return;
         }
@@ -231,10 +245,14 @@ BENCHMARK(BM_EditorPlaying1080p30)->Unit(benchmark::kSecond)->UseManualTime()->I
 void BM_EditorPlaying1080p30WithoutOverlays(benchmark::State& bench) { run_case(bench, true, false); }
 BENCHMARK(BM_EditorPlaying1080p30WithoutOverlays)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
-void BM_Editor360AtRest(benchmark::State& bench) { run_case(bench, false, true, true); }
+void BM_Editor360AtRest(benchmark::State& bench) { run_case(bench, false, true, Source::Fisheyes); }
 BENCHMARK(BM_Editor360AtRest)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
-void BM_Editor360Playing(benchmark::State& bench) { run_case(bench, true, true, true); }
+void BM_Editor360Playing(benchmark::State& bench) { run_case(bench, true, true, Source::Fisheyes); }
 BENCHMARK(BM_Editor360Playing)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+// Every frame stitched through a moving view's grid, as a ride's recording is.
+void BM_Editor360PlayingTurning(benchmark::State& bench) { run_case(bench, true, true, Source::TurningFisheyes); }
+BENCHMARK(BM_Editor360PlayingTurning)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Costs that should not grow with the ride, each at rides of 1, 12 and 24 hours at 1 Hz. Goals:
 // an undo step of a track-settings edit at most 64 KB and 1 ms; auto-sync of 200 clips at most
-// 50 ms; the UI thread's part of a save at most 5 ms; at most 600 bytes of memory per ride point.
+// 50 ms, off the UI thread (its UI-thread part under 1 ms); the UI thread's part of a save at most 5 ms; at most 600 bytes of memory per ride point.
 // Memory is the heap in use (mallinfo2), which does not depend on the machine's load.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -111,9 +111,8 @@ void BM_TrackEditUndoStep(benchmark::State& state) {
 // Fewer steps than the history keeps, so each adds its snapshot.
 BENCHMARK(BM_TrackEditUndoStep)->Arg(1)->Arg(12)->Arg(24)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
-// Auto-sync of 200 clips placed by their GPS positions along the ride.
-void BM_AutoSync200Clips(benchmark::State& state) {
-    const int hours = static_cast<int>(state.range(0));
+// 200 clips placed by their GPS positions along the ride, none synced yet.
+app::AppState& two_hundred_clips(int hours) {
     app::AppState& s = *ride_state(hours).state;
     const auto& points = s.document.track_manager.entries[0].track.points;
     s.document.timeline.clips.clear();
@@ -128,6 +127,22 @@ void BM_AutoSync200Clips(benchmark::State& state) {
         s.document.clip_metadata[c.id].location = std::pair{*p.latitude + 1e-5, *p.longitude - 1e-5};
     }
     timeline::operations::recompute_positions(s.document.timeline);
+    return s;
+}
+
+// The later cases see the ride without the clips.
+struct ClipsRemoved {
+    app::AppState& s;
+    ~ClipsRemoved() {
+        s.document.timeline.clips.clear();
+        s.document.clip_metadata.clear();
+    }
+};
+
+// Auto-sync of 200 clips, all on one thread: the copy of its inputs, the matching, the placements.
+void BM_AutoSync200Clips(benchmark::State& state) {
+    app::AppState& s = two_hundred_clips(static_cast<int>(state.range(0)));
+    const ClipsRemoved after{s};
     std::uint32_t synced = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -136,10 +151,54 @@ void BM_AutoSync200Clips(benchmark::State& state) {
         synced = app::handlers::sync::auto_sync_cascade(s, std::nullopt).synced;
     }
     state.counters["synced"] = synced;
-    s.document.timeline.clips.clear();
-    s.document.clip_metadata.clear();
 }
 BENCHMARK(BM_AutoSync200Clips)->Arg(1)->Arg(12)->Arg(24)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The matching alone, as the worker runs it.
+void BM_AutoSync200ClipsWorker(benchmark::State& state) {
+    app::AppState& s = two_hundred_clips(static_cast<int>(state.range(0)));
+    const ClipsRemoved after{s};
+    const auto inputs = app::handlers::sync::take_auto_sync_inputs(s, std::nullopt);
+    if (!inputs) std::abort();
+    const auto matchers = app::handlers::sync::auto_sync_matchers();
+    for (auto _ : state) benchmark::DoNotOptimize(app::handlers::sync::match_clips(*inputs, matchers));
+}
+BENCHMARK(BM_AutoSync200ClipsWorker)->Arg(1)->Arg(12)->Arg(24)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// What an auto-sync of 200 clips costs the UI thread (goal: under 1 ms): the copy of what the
+// run reads when it starts, then the check that it is unchanged and the placements when the
+// answer comes; repositioning the clips on the timeline is counted apart.
+void BM_AutoSync200ClipsUiThread(benchmark::State& state) {
+    namespace sync = app::handlers::sync;
+    app::AppState& s = two_hundred_clips(static_cast<int>(state.range(0)));
+    const ClipsRemoved after{s};
+    const auto result = sync::match_clips(*sync::take_auto_sync_inputs(s, std::nullopt), sync::auto_sync_matchers());
+    using Clock = std::chrono::steady_clock;
+    double copy_ms = 0, check_ms = 0, place_ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& c : s.document.timeline.clips) c.telemetry_sync_time.reset();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        const auto started = sync::take_auto_sync_inputs(s, std::nullopt);
+        const auto t1 = Clock::now();
+        const auto now = sync::take_auto_sync_inputs(s, std::nullopt);
+        const bool same = sync::same_inputs(*now, *started);
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(same);
+        (void)sync::apply_auto_sync(s, result);
+        const auto t3 = Clock::now();
+        copy_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        check_ms += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        place_ms += std::chrono::duration<double, std::milli>(t3 - t2).count();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["copy_ms"] = copy_ms / n;
+    state.counters["check_ms"] = check_ms / n;
+    state.counters["place_and_reposition_ms"] = place_ms / n;
+}
+BENCHMARK(BM_AutoSync200ClipsUiThread)->Arg(1)->Arg(12)->Arg(24)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 
 // What a save and an autosave cost the UI thread: the save job made, the rest on the worker.
 void BM_SaveOnUiThread(benchmark::State& state) {

@@ -1,5 +1,5 @@
-// Goals: auto_sync_on_import over 20 clips placed by recording time and metadata position with a
-// 10 h 1 Hz ride under 100 ms on the UI thread; merging three 36,000-point tracks under 200 ms;
+// Goals: auto-sync on import over 20 clips placed by recording time and metadata position with a
+// 10 h 1 Hz ride under 100 ms (asked, matched and applied); merging three 36,000-point tracks under 200 ms;
 // applying a 5 h Strava activity to the editor under 200 ms; the tile-map poll with a pending map
 // under 2 ms per tick.
 #include <benchmark/benchmark.h>
@@ -20,6 +20,7 @@
 #include "app/segments/segment_tracking.h"
 #include "app_sync/fake_tiles.h"
 #include "app_sync/sync_fixtures.h"
+#include "common/finish_tasks.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ void BM_AutoSyncOnImport(benchmark::State& state) {
         s.playhead_time = 0;
         state.ResumeTiming();
         app::handlers::sync::auto_sync_on_import(s);
+        (void)testing::finish_tasks(s, app::handlers::sync::start_waiting_auto_sync(s));
         benchmark::DoNotOptimize(s.document.timeline.clips.front().timeline_start);
     }
 }

@@ -192,8 +192,10 @@ BENCHMARK(BM_DedicatedFrame)->ArgName("pack")->DenseRange(0, 3)->Unit(benchmark:
 // The export's pipeline drawing a 600 x 300 readout (grown to 816 x 390) whose frame time moves
 // every iteration into a 1920 x 1080 overlay, with the video picture bound for the reflections.
 // The value changes `changes` times a second of a 30 fps export (0: never, 30: on every frame);
-// with `fresh` each change shows a value not shown before (every change is drawn), without it the
-// value goes back and forth between two (after the first two, each is a kept picture).
+// with `fresh` 1 each change shows a value not shown before in which one digit changed (the
+// tenths; every tenth change the units too), with 2 one in which every digit changed; with 0 the
+// value goes back and forth between two (after the first two, each is a kept picture). A counter
+// gives the share of drawn frames finished only where their picture changed.
 void BM_ExportFrame(benchmark::State& state) {
     context();
     auto exporter = ExportVoxelLuxe::create(kelvo::gl_host_capabilities(cgpu::query_adapter()), cgpu::Format::Bgra8Unorm);
@@ -204,22 +206,29 @@ void BM_ExportFrame(benchmark::State& state) {
     if (!framebuffer) std::abort();
     auto scene_texture = std::make_shared<cgpu::Texture>(std::move(*picture));
     const CapturedScene scene{scene_texture, 1920, 1080, cgpu::TextureFormat::Rgba8};
-    const bool fresh = state.range(1) != 0;
-    auto value = [&](int n) { return fresh ? fmt::format("{:.1f}", 36.0 + 0.1 * n) : std::string(n % 2 ? "36.1" : "36.0"); };
+    const auto fresh = state.range(1);
+    auto value = [&](int n) {
+        if (fresh == 1) return fmt::format("{:.1f}", 36.0 + 0.1 * n);
+        if (fresh == 2) return fmt::format("{}{}.{}", 1 + n % 9, (n + 5) % 10, (7 * n + 3) % 10);
+        return std::string(n % 2 ? "36.1" : "36.0");
+    };
     VoxelLuxePrimitiveData d;
     d.overlay_id = corvanta::telemetry::Uuid::new_v4();
     d.content_height_fraction = 0.7692308f;
     d.content_width_fraction = 0.7352941f;
     const corvanta::compositor::drawing::RectF rect{600.0f - 108.0f, 600.0f, 816.0f, 390.0f};
     double t = 1.0;
-    // Both values of the back-and-forth are drawn once before the timing.
-    for (int n : {1, 0}) {
-        d.content = MetricContent{value(fresh ? 0 : n), {UnitLabelKind::Kmh, {}}};
+    // Both values of the back-and-forth are drawn once before the timing; a fresh sequence starts
+    // after a value of its own kind of change, so the first timed change is not the first drawn.
+    const std::string before = fresh == 1 ? "35.9" : fresh == 2 ? "99.9" : value(1);
+    for (const auto& v : {before, value(0)}) {
+        d.content = MetricContent{v, {UnitLabelKind::Kmh, {}}};
         exporter->draw(d, rect, *framebuffer, scene);
         glFinish();
     }
     const auto renders_before = exporter->pipeline().renders();
     const auto reuses_before = exporter->pipeline().reuses();
+    const auto parts_before = exporter->pipeline().partial_finishes();
     const int every = state.range(0) > 0 ? std::max<int>(1, 30 / static_cast<int>(state.range(0))) : 1 << 30;
     int frame = 0, change = 0;
     for (auto _ : state) {
@@ -230,12 +239,17 @@ void BM_ExportFrame(benchmark::State& state) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["renders_per_frame"] = static_cast<double>(exporter->pipeline().renders() - renders_before) / n;
     state.counters["reuses_per_frame"] = static_cast<double>(exporter->pipeline().reuses() - reuses_before) / n;
+    const auto renders = exporter->pipeline().renders() - renders_before;
+    if (renders > 0)
+        state.counters["drawn_in_part"] =
+            static_cast<double>(exporter->pipeline().partial_finishes() - parts_before) / static_cast<double>(renders);
 }
 BENCHMARK(BM_ExportFrame)
     ->ArgNames({"changes", "fresh"})
     ->Args({0, 0})
     ->Args({3, 1})
     ->Args({30, 1})
+    ->Args({30, 2})
     ->Args({30, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

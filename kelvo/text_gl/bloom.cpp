@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -54,14 +55,57 @@ void main() {
 }
 )";
 
-void draw_pass(const gpu::Framebuffer& target) {
+// Clears and draws the whole target, or only `box` of it (the clear keeps to the scissor too).
+void draw_pass(const gpu::Framebuffer& target, const std::optional<PixelBox>& box) {
     target.bind();
+    if (box) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(box->x0), static_cast<GLint>(box->y0), static_cast<GLsizei>(box->x1 - box->x0),
+                  static_cast<GLsizei>(box->y1 - box->y0));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     const float clear[4] = {0, 0, 0, 0};
     glClearNamedFramebufferfv(target.id(), GL_COLOR, 0, clear);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+bool same_params(const BloomParams& a, const BloomParams& b) {
+    return a.radius_px == b.radius_px && a.glow_intensity == b.glow_intensity && a.glow_tint[0] == b.glow_tint[0] &&
+           a.glow_tint[1] == b.glow_tint[1] && a.glow_tint[2] == b.glow_tint[2] &&
+           a.horizontal_stretch == b.horizontal_stretch && a.enabled == b.enabled;
+}
+
+// Whether the passes map each output pixel onto the same source pixel: every target of the
+// bloom's size (binding one sets the viewport to it) and row 0 at the top, as the looks draw.
+bool passes_are_pointwise(const gpu::Framebuffer& output, std::uint32_t width, std::uint32_t height) {
+    GLint origin = 0;
+    glGetIntegerv(GL_CLIP_ORIGIN, &origin);
+    return origin == GL_UPPER_LEFT && output.width() == width && output.height() == height;
+}
+
 }  // namespace
+
+PixelBox grown(const PixelBox& b, std::uint32_t dx, std::uint32_t dy, std::uint32_t width, std::uint32_t height) {
+    const auto low = [](std::uint32_t v, std::uint32_t d) { return v > d ? v - d : 0u; };
+    const auto high = [](std::uint32_t v, std::uint32_t d, std::uint32_t limit) { return limit - v > d ? v + d : limit; };
+    if (b.empty()) return b;
+    return {low(b.x0, dx), low(b.y0, dy), high(std::min(b.x1, width), dx, width), high(std::min(b.y1, height), dy, height)};
+}
+
+std::uint32_t blur_reach(float radius_px) {
+    // The outer taps sit 3.23 steps out; a linear tap reads the texel past its position too.
+    const float far = 3.2307692308f * std::fabs(radius_px);
+    if (!std::isfinite(far) || far > 65536.0f) return 65536u;
+    return static_cast<std::uint32_t>(std::ceil(far)) + 2u;
+}
+
+PixelBox bloom_reach(const PixelBox& changed, std::uint32_t width, std::uint32_t height, const BloomParams& params) {
+    const auto plan = plan_bloom(width, height, params);
+    const std::uint32_t h = blur_reach(plan.h_radius) * static_cast<std::uint32_t>(plan.horizontal_passes);
+    // The composite reads the source and the glow at the pixel itself: one to spare.
+    return grown(changed, h + 1, blur_reach(plan.v_radius) + 1, width, height);
+}
 
 BloomPlan plan_bloom(std::uint32_t width, std::uint32_t height, const BloomParams& p) {
     const float w = static_cast<float>(std::max(width, 1u));
@@ -112,6 +156,8 @@ Status LiquidTextBloom::make_textures() {
     auto fb = gpu::Framebuffer::create(*bb, "liquid_text::bloom_blur_b");
     if (!fa) return tl::unexpected(fa.error());
     if (!fb) return tl::unexpected(fb.error());
+    drawn_.reset();
+    last_drawn_.reset();
     silhouette_ = std::move(*s), blur_a_ = std::move(*a), blur_b_ = std::move(*bb);
     fb_a_ = std::move(*fa), fb_b_ = std::move(*fb);
     return {};
@@ -123,38 +169,69 @@ Status LiquidTextBloom::resize(std::uint32_t width, std::uint32_t height) {
     return make_textures();
 }
 
-Status LiquidTextBloom::encode(const gpu::Texture& source, const gpu::Framebuffer& output, const BloomParams& params) {
+Status LiquidTextBloom::encode(const gpu::Texture& source, const gpu::Framebuffer& output, const BloomParams& params,
+                               std::optional<PixelBox> changed) {
     if (source.id() == blur_a_.id() || source.id() == blur_b_.id()) {
         return fail("bloom source must not be one of its own blur textures");
     }
     const auto plan = plan_bloom(width_, height_, params);
+    // Drawn again only where the change reaches when the output holds the last encode's result.
+    const bool partial = changed && drawn_ && drawn_->output == output.id() && drawn_->source_width == source.width() &&
+                         drawn_->source_height == source.height() && source.width() == width_ &&
+                         source.height() == height_ && same_params(drawn_->params, params) &&
+                         passes_are_pointwise(output, width_, height_);
+    drawn_.reset();
+    last_drawn_.reset();
+    // Each pass over a box reads the pass before it within its reach: the boxes, from the last
+    // pass back to the first, grow by that reach, so every pixel drawn reads freshly drawn inputs
+    // and the source, never what an earlier frame left in the blur textures.
+    std::optional<PixelBox> out_box, glow_box;
+    std::vector<PixelBox> h_boxes;
+    if (partial) {
+        out_box = bloom_reach(*changed, width_, height_, params);
+        if (out_box->empty()) {
+            drawn_ = Drawn{output.id(), source.width(), source.height(), params};
+            last_drawn_ = out_box;
+            return {};
+        }
+        glow_box = grown(*out_box, 1, 1, width_, height_);
+        const std::uint32_t hr = blur_reach(plan.h_radius);
+        PixelBox b = grown(*glow_box, 0, blur_reach(plan.v_radius), width_, height_);
+        h_boxes.assign(static_cast<std::size_t>(plan.horizontal_passes), b);
+        for (int i = plan.horizontal_passes - 2; i >= 0; --i)
+            h_boxes[static_cast<std::size_t>(i)] = grown(h_boxes[static_cast<std::size_t>(i) + 1], hr, 0, width_, height_);
+    }
+    const auto h_box = [&](int i) -> std::optional<PixelBox> {
+        if (!partial) return std::nullopt;
+        return h_boxes[static_cast<std::size_t>(i)];
+    };
     empty_vao_.bind();
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindSampler(0, sampler_.id());
     glBindSampler(1, sampler_.id());
 
     blur_.use();
-    auto blur_pass = [&](const gpu::Texture& from, const gpu::Framebuffer& to, const float* step, float radius) {
+    auto blur_pass = [&](const gpu::Texture& from, const gpu::Framebuffer& to, const float* step, float radius,
+                         const std::optional<PixelBox>& box) {
         glProgramUniform2f(blur_.id(), 0, step[0], step[1]);
         glProgramUniform1f(blur_.id(), 1, radius);
         glBindTextureUnit(0, from.id());
-        draw_pass(to);
+        draw_pass(to, box);
     };
-    blur_pass(source, fb_a_, plan.h_step, plan.h_radius);
+    blur_pass(source, fb_a_, plan.h_step, plan.h_radius, h_box(0));
     for (int i = 0; i < plan.horizontal_passes - 1; ++i) {
-        if (i % 2 == 0) blur_pass(blur_a_, fb_b_, plan.h_step, plan.h_radius);
-        else blur_pass(blur_b_, fb_a_, plan.h_step, plan.h_radius);
+        if (i % 2 == 0) blur_pass(blur_a_, fb_b_, plan.h_step, plan.h_radius, h_box(i + 1));
+        else blur_pass(blur_b_, fb_a_, plan.h_step, plan.h_radius, h_box(i + 1));
     }
     const gpu::Texture* glow = nullptr;
     if (plan.glow_in_blur_a) {
-        blur_pass(blur_b_, fb_a_, plan.v_step, plan.v_radius);
+        blur_pass(blur_b_, fb_a_, plan.v_step, plan.v_radius, glow_box);
         glow = &blur_a_;
     } else {
-        blur_pass(blur_a_, fb_b_, plan.v_step, plan.v_radius);
+        blur_pass(blur_a_, fb_b_, plan.v_step, plan.v_radius, glow_box);
         glow = &blur_b_;
     }
 
@@ -163,10 +240,15 @@ Status LiquidTextBloom::encode(const gpu::Texture& source, const gpu::Framebuffe
     glProgramUniform1f(composite_.id(), 1, plan.intensity);
     glBindTextureUnit(0, source.id());
     glBindTextureUnit(1, glow->id());
-    draw_pass(output);
+    draw_pass(output, out_box);
+    glDisable(GL_SCISSOR_TEST);
     glBindSampler(0, 0);
     glBindSampler(1, 0);
-    return gpu::check_gl("liquid text bloom");
+    auto st = gpu::check_gl("liquid text bloom");
+    if (!st) return st;
+    drawn_ = Drawn{output.id(), source.width(), source.height(), params};
+    last_drawn_ = out_box;
+    return st;
 }
 
 }  // namespace kelvo::text

@@ -2,6 +2,7 @@
 // Soft glow around rendered text: a separable Gaussian (several horizontal passes, one vertical) into
 // two private textures, then the source composited over the tinted glow.
 #include <cstdint>
+#include <optional>
 
 #include "core/result.h"
 #include "gpu/binding.h"
@@ -31,6 +32,22 @@ struct BloomPlan {
 
 BloomPlan plan_bloom(std::uint32_t width, std::uint32_t height, const BloomParams& params);
 
+// The pixels [x0, x1) x [y0, y1) of a target, in its texel rows (row 0 first).
+struct PixelBox {
+    std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const PixelBox&) const = default;
+};
+// `box` grown by dx, dy on each side, within a width x height target.
+[[nodiscard]] PixelBox grown(const PixelBox& box, std::uint32_t dx, std::uint32_t dy, std::uint32_t width,
+                             std::uint32_t height);
+// How far one blur pass of `radius_px` reads from a pixel, in whole pixels, with a pixel to spare
+// for the linear filter and one for rounding.
+[[nodiscard]] std::uint32_t blur_reach(float radius_px);
+// The output pixels a change of the source inside `changed` can alter.
+[[nodiscard]] PixelBox bloom_reach(const PixelBox& changed, std::uint32_t width, std::uint32_t height,
+                                   const BloomParams& params);
+
 class LiquidTextBloom {
 public:
     static corvanta::Result<LiquidTextBloom> create(corvanta::gpu::TextureFormat format, std::uint32_t width,
@@ -38,8 +55,14 @@ public:
     // Recreates the textures when the size changed; nothing otherwise.
     corvanta::Status resize(std::uint32_t width, std::uint32_t height);
     // Blurs `source` (never blur_a or blur_b) and composites into `output` (a framebuffer, drawn whole).
+    // With `changed`, the source differs from the one of the last encode only inside it and the
+    // output still holds what that encode drew: with the same output, size and parameters, only
+    // the output pixels the change can reach are drawn again, each from exactly the inputs a whole
+    // drawing reads, so the result is the same bytes. Otherwise the output is drawn whole.
     corvanta::Status encode(const corvanta::gpu::Texture& source, const corvanta::gpu::Framebuffer& output,
-                            const BloomParams& params);
+                            const BloomParams& params, std::optional<PixelBox> changed = std::nullopt);
+    // The output pixels the last encode drew: none when it drew the whole output.
+    [[nodiscard]] const std::optional<PixelBox>& last_drawn() const { return last_drawn_; }
 
     const corvanta::gpu::Texture& silhouette() const { return silhouette_; }
     const corvanta::gpu::Texture& blur_a() const { return blur_a_; }
@@ -58,6 +81,14 @@ private:
     corvanta::gpu::VertexArray empty_vao_;
     corvanta::gpu::Texture silhouette_, blur_a_, blur_b_;
     corvanta::gpu::Framebuffer fb_a_, fb_b_;
+    // What the last whole-or-partial encode drew into: its output and parameters.
+    struct Drawn {
+        corvanta::gpu::GlName output = 0;
+        std::uint32_t source_width = 0, source_height = 0;
+        BloomParams params;
+    };
+    std::optional<Drawn> drawn_;
+    std::optional<PixelBox> last_drawn_;
 };
 
 }  // namespace kelvo::text

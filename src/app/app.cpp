@@ -1,6 +1,6 @@
 #include "app/app.h"
 
-#include "app/views/kit/info_rows.h"
+#include "app/views/look/info_rows.h"
 
 namespace corvanta::app {
 

@@ -2,9 +2,10 @@
 
 #include "app/dispatch/arms.h"
 #include "app/handlers/menu_events.h"
+#include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/document.h"
-#include "app/system_fonts.h"
+#include "app/fonts/system_fonts.h"
 #include "core/log.h"
 #include "core/panic.h"
 #include "menu/native_menu.h"
@@ -115,8 +116,11 @@ Task update_dispatch(AppState& state, Message message) {
     project_io::refresh_unsaved_mark(state);
     // The menu's grey states are read from the state the message left, whoever changed it.
     handlers::refresh_menu_states(state);
-    if (result.task) return std::move(*result.task);
-    return common_ending(state);
+    Task out = result.task ? std::move(*result.task) : common_ending(state);
+    // Auto-sync asked for by this message matches on the worker pool.
+    if (Task sync = handlers::sync::start_waiting_auto_sync(state); !sync.is_none())
+        out = Task::batch({std::move(out), std::move(sync)});
+    return out;
 }
 
 }  // namespace corvanta::app

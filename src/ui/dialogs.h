@@ -64,11 +64,4 @@ Task<M> file_dialog_task(FileDialog d, F f, std::string program = "zenity") {
         [answer](const std::string&) -> M { return answer(std::nullopt); });
 }
 
-template <class M, class F>
-Task<M> color_dialog_task(std::string title, std::string default_hex, F f) {
-    return Task<M>::perform_on_thread(
-        [title = std::move(title), hex = std::move(default_hex), f]() -> M { return M(f(show_color_dialog(title, hex))); },
-        [f](const std::string&) -> M { return M(f(std::nullopt)); });
-}
-
 }  // namespace corvanta::ui

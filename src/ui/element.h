@@ -53,8 +53,6 @@ struct Viewport {
     Size bounds;         // visible size
     Size content;        // full content size
     Rect absolute;       // where the scrollable sits in the window
-    float max_offset_y() const { return std::max(0.0f, content.height - bounds.height); }
-    float max_offset_x() const { return std::max(0.0f, content.width - bounds.width); }
 };
 
 struct ScrollDelta {
@@ -284,7 +282,6 @@ Element space(Length width, Length height);
 Element horizontal_space();
 Element vertical_space();
 Element horizontal_rule(float thickness = 1, Color color = {1, 1, 1, 0.12f});
-Element vertical_rule(float thickness = 1, Color color = {1, 1, 1, 0.12f});
 Element text(std::string content);
 Element button(Element content);
 Element text_input(std::string placeholder, std::string value);

@@ -62,7 +62,6 @@ struct Radius {
     constexpr Radius() = default;
     constexpr Radius(float all) : corners{all, all, all, all} {}  // NOLINT
     constexpr Radius(float tl, float tr, float br, float bl) : corners{tl, tr, br, bl} {}
-    bool is_uniform() const { return corners[0] == corners[1] && corners[1] == corners[2] && corners[2] == corners[3]; }
     bool operator==(const Radius&) const = default;
 };
 

@@ -19,15 +19,6 @@ ImageHandle ImageHandle::from_rgba(int width, int height, std::vector<std::uint8
     return h;
 }
 
-ImageHandle ImageHandle::from_path(std::string path) {
-    auto d = std::make_shared<ImageData>();
-    d->id = next_image_id.fetch_add(1);
-    d->path = std::move(path);
-    ImageHandle h;
-    h.data_ = std::move(d);
-    return h;
-}
-
 SvgHandle SvgHandle::from_text(std::string svg_text) {
     auto d = std::make_shared<SvgData>();
     // Content-derived id: icons rebuilt by every view share one raster cache entry.

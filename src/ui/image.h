@@ -12,14 +12,12 @@ struct ImageData {
     std::uint64_t id = 0;
     int width = 0, height = 0;               // pixels
     std::vector<std::uint8_t> rgba;          // straight alpha, row-major, width * 4 bytes a row
-    std::string path;                        // or a file to decode lazily (PNG, JPEG ...)
 };
 
 class ImageHandle {
 public:
     ImageHandle() = default;
     static ImageHandle from_rgba(int width, int height, std::vector<std::uint8_t> rgba);
-    static ImageHandle from_path(std::string path);
     const ImageData* get() const { return data_.get(); }
     std::uint64_t id() const { return data_ ? data_->id : 0; }
     explicit operator bool() const { return static_cast<bool>(data_); }

@@ -28,10 +28,4 @@ Element range_slider(double min, double max, double low, double high, F on_chang
     return range_slider_any(std::move(s));
 }
 
-// A list item that reports a left press with its position in the item (the start of a drag).
-template <class F>
-Element list_drag_item(Element content, F on_start) {
-    return mouse_area(std::move(content)).on_press_at(std::move(on_start)).interaction(CursorShape::Grab);
-}
-
 }  // namespace corvanta::ui

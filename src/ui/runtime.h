@@ -109,7 +109,6 @@ public:
     std::uint64_t generation() const { return generation_; }
     RouteContext route_context();
     float default_text_size() const { return default_text_size_; }
-    const TextMeasurer& text_measurer() const { return text_; }
     // Rebuilds the layout (e.g. after the fonts changed).
     void relayout();
 

@@ -45,7 +45,6 @@ class TourManager {
 public:
     // Registers or replaces a tour's steps (an active tour being replaced ends without events).
     void register_tour(const std::string& id, std::vector<TourStep> steps);
-    bool is_registered(const std::string& id) const { return tours_.count(id) != 0; }
     void mark_completed(const std::string& id) { completed_.insert(id); }
     void forget_completion(const std::string& id) { completed_.erase(id); }
     bool is_completed(const std::string& id) const { return completed_.count(id) != 0; }

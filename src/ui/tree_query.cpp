@@ -32,15 +32,6 @@ Node* find_by_id(Node& root, std::string_view id) {
     return found;
 }
 
-Node* find_by_path(Node& root, std::string_view path) {
-    Node* found = nullptr;
-    visit(root, [&](Node& n) {
-        if (n.path == path) found = &n;
-        return !found;
-    });
-    return found;
-}
-
 Node* find_by_text(Node& root, std::string_view text) {
     Node* found = nullptr;
     visit(root, [&](Node& n) {

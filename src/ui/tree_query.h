@@ -11,7 +11,6 @@ namespace corvanta::ui {
 void visit(Node& root, const std::function<bool(Node&)>& f);
 
 Node* find_by_id(Node& root, std::string_view id);
-Node* find_by_path(Node& root, std::string_view path);
 // The first node that shows exactly `text`: a text element, a text input's value, a pick list's
 // shown value, a checkbox label.
 Node* find_by_text(Node& root, std::string_view text);

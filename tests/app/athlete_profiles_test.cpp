@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "app/handlers/athlete_profiles.h"
+#include "app/profiles/athlete_profiles.h"
 
 namespace corvanta::app::handlers::compare {
 namespace {
@@ -46,12 +46,12 @@ TEST(AthleteProfiles, OptionalProfilesFollowTheThresholds) {
     const auto track = ride();
     for (const auto& r : rows) {
         const AthleteProfiles p = build_athlete_profiles(track, {r.w_prime, r.ftp, r.cp, {}});
-        EXPECT_EQ(p.zones.has_value(), r.zones) << r.name;
-        EXPECT_EQ(p.wbal.has_value(), r.wbal) << r.name;
-        EXPECT_EQ(p.training_stress.has_value(), r.stress) << r.name;
+        EXPECT_EQ(p.zones != nullptr, r.zones) << r.name;
+        EXPECT_EQ(p.wbal != nullptr, r.wbal) << r.name;
+        EXPECT_EQ(p.training_stress != nullptr, r.stress) << r.name;
         // The five base profiles are always built from the track.
-        EXPECT_FALSE(p.pace.samples.empty()) << r.name;
-        EXPECT_FALSE(p.grade.samples.empty()) << r.name;
+        EXPECT_FALSE(p.pace->samples.empty()) << r.name;
+        EXPECT_FALSE(p.grade->samples.empty()) << r.name;
     }
 }
 

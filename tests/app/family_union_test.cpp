@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "app/message/message.h"
+#include "app/message/export_message.h"
 
 namespace corvanta::app {
 namespace {

@@ -57,7 +57,6 @@ const std::map<std::string, std::string> kNoSender = {
     {"PlaybackMessage::Noop", "the family's empty default"},
     {"PlaybackMessage::PlaybackTick",
      "the runtime's tick: the subscriptions deliver TelemetryPlaybackTick and VideoFrameTick, which run the same playback tick"},
-    {"StyleMessage::SetMaxHROffset", "handled, but no view sends it yet"},
 };
 
 bool space(char c) { return c == ' ' || c == '\n'; }

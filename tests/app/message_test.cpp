@@ -16,8 +16,8 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         std::size_t count, expected;
     };
     const Row rows[] = {
-        {"Message", variant_count<Message>, 66},
-        {"StyleMessage", variant_count<StyleMessage>, 212},  // 205 edits of their own plus the seven generic forms
+        {"Message", variant_count<Message>, 67},  // with the auto-sync answer
+        {"StyleMessage", variant_count<StyleMessage>, 211},  // 204 edits of their own plus the seven generic forms
         {"StyleToggle rows", kStyleToggleRows, 21},
         {"StyleChoice rows", kStyleChoiceRows, 33},
         {"StyleNumber rows", kStyleNumberRows, 5},
@@ -56,7 +56,7 @@ TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
     EXPECT_EQ((position_of<Message, Message::Strava>), 5u);
     EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 28u);
     EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 37u);
-    EXPECT_EQ((position_of<Message, Message::WindowResized>), 64u);
+    EXPECT_EQ((position_of<Message, Message::WindowResized>), 65u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 8u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 14u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 16u);

@@ -63,6 +63,40 @@ TEST(RecordingJobs, AnEmptyLoaderOrAlignerBringsTheLibraryBack) {
     EXPECT_EQ(std::get<std::string>(aligned->outcome).rfind("open ", 0), 0u);
 }
 
+TEST(RecordingJobs, AReadRecordingAutoSyncsOnlyItsUnsyncedClipsAndOnlyWithAutoSyncOn) {
+    test::TempDir dir;
+    const auto vid = dir.write("VID_20240101_120000_00_001.insv", "x");
+    dir.write("VID_20240101_120000_00_001.meta.json", meta_json(422.4));
+    const auto outcome = read_recording(vid);
+    ASSERT_TRUE(std::holds_alternative<SharedRecording360>(outcome));
+    struct Case {
+        bool auto_sync;
+        bool ride;
+        std::size_t asked;  // one run per clip of this recording without a sync time
+    } cases[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}};
+    for (const auto& c : cases) {
+        AppState s;
+        s.preferences.ui.auto_sync_on_import = c.auto_sync;
+        if (c.ride) s.document.track_manager.entries.push_back(corvanta::telemetry::TelemetryTrackEntry::create({}, {}));
+        for (const ClipId id : {1, 2, 3}) {
+            timeline::Clip clip;
+            clip.id = id;
+            clip.reframe = timeline::ClipReframe{};
+            clip.reframe->original = id == 3 ? dir.path() / "other.insv" : vid;
+            if (id == 2) clip.telemetry_sync_time = 12.0;
+            s.document.timeline.clips.push_back(clip);
+        }
+        (void)handle_recording_read(s, vid, outcome);
+        // The run is asked for here and matched later on a worker.
+        ASSERT_EQ(s.auto_sync.waiting.size(), c.asked) << c.auto_sync << c.ride;
+        if (c.asked) {
+            EXPECT_EQ(s.auto_sync.waiting.front().ask, AutoSyncAsk::OneClip);
+            EXPECT_EQ(s.auto_sync.waiting.front().clip, 1);
+        }
+        EXPECT_EQ(s.find_clip(2)->telemetry_sync_time, 12.0);
+    }
+}
+
 TEST(RecordingJobs, UnusableRecordingsBecomeErrorTexts) {
     test::TempDir dir;
     const auto vid = dir.write("VID_20240101_120000_00_001.insv", "x");

@@ -93,7 +93,7 @@ TEST(Subscriptions, ConditionalSourcesTable) {
          },
          "timer:notice#4@8000", true},
         {"notice without action", [](AppState& s) { s.editor.status_notice = StatusNotice{"Saved", {}, {}, {}, 5}; }, "timer:notice#5@3000", true},
-        {"animations running", [](AppState& s) { s.editor.ui_animations.animate_to("drawer.add_overlay", 1, 0); }, "timer:ui_animations@16", true},
+        {"animations running", [](AppState& s) { s.editor.ui_animations.spring_to("drawer.add_overlay", 1, 0); }, "timer:ui_animations@16", true},
         {"playing telemetry only",
          [](AppState& s) { s.playback.state = PlaybackState::Playing, s.document.telemetry_track = telemetry::TelemetryTrack{}; },
          "timer:telemetry_clock@33", true},

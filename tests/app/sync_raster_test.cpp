@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/views/sync_modal/raster.h"
+#include "app/maps/raster.h"
 
 namespace corvanta::app::views::sync_modal::helpers {
 namespace {

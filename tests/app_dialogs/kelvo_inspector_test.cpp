@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "dialog_test_support.h"
 
 namespace corvanta::app::views::inspector::kelvo {

@@ -1,6 +1,6 @@
 #include "app/views/dialogs/dialogs.h"
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "dialog_test_support.h"
 
 namespace corvanta::app::views {

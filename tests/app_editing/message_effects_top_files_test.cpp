@@ -2,6 +2,7 @@
 // the import tasks) acts on the editor or is a declared no-op (see message_effects.h).
 #include <gtest/gtest.h>
 
+#include "app/handlers/sync.h"
 #include "app/state/defaults.h"
 #include "app/update.h"
 #include "app_editing/message_effects.h"
@@ -10,12 +11,20 @@ namespace corvanta::app::message_effects {
 namespace {
 
 using Group = TopLevelRange<top_level::kStart, top_level::kLibraryAndWindow>;
+constexpr std::uint64_t kRun = 7;
 
 void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;
     if (name == "Undo" || name == "Redo")
         (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::AddOverlay{compositor::layout::OverlayType::Clock}));
     if (name == "Redo") (void)update_dispatch(s, Message::Undo{});
+    if (name == "AutoSyncMatched") {
+        // A run for the fixture's first clip under way: the answer below is its.
+        auto inputs = handlers::sync::take_auto_sync_inputs(s, e.ids.clip);
+        ASSERT_TRUE(inputs);
+        s.auto_sync.running = AutoSyncRuns::Running{kRun, {AutoSyncAsk::OneClip, e.ids.clip},
+                                                    std::make_shared<const AutoSyncInputs>(std::move(*inputs))};
+    }
     if (name == "TourAction" || name == "TourAnchorBounds") {
         s.editor.tour_manager.forget_completion("editor");
         start_editor_tour(s);
@@ -42,6 +51,10 @@ TEST(MessageEffectsTopLevel, UndoToursTicksAndImports) {
         {"TourAnchorBounds", [](const Ids&) -> Message { return Message::TourAnchorBounds{Rect{20, 30, 200, 40}}; }},
         {"VideoFilesSelected",
          [](const Ids&) -> Message { return Message::VideoFilesSelected{PathList{make_test_clip("effects_c.mp4", 1)}}; }},
+        {"AutoSyncMatched",
+         [](const Ids& ids) -> Message {
+             return Message::AutoSyncMatched{kRun, {{{ids.clip, 12.0, timeline::SyncConfidence::High}}, ids.track, std::nullopt}};
+         }},
         {"TelemetryFileSelected",
          [](const Ids&) -> Message { return Message::TelemetryFileSelected{make_test_gpx("effects_more.gpx", 20)}; }},
     };

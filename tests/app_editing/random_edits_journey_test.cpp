@@ -26,7 +26,7 @@
 #include "app/handlers/overlay_rows.h"
 #include "app/project_io/apply_project.h"
 #include "app/project_io/document.h"
-#include "app/project_io/save_queue.h"
+#include "app/project_files/save_queue.h"
 #include "app/views/modal_keys.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "app_editor/menu_driving.h"

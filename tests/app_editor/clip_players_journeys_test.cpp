@@ -337,12 +337,13 @@ TEST_F(ClipJourney, TheSecondPieceOfASplitStillSyncsByItsRecordingTime) {
     if (HasFatalFailure()) return;
     zenity_.answer_telemetry(make_gpx("split_sync.gpx", 60));
     ASSERT_TRUE(click_menu(*d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(*d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    ASSERT_TRUE(run_until(*d, [](const AppState& s) { return !s.document.track_manager.entries.empty() && s.auto_sync.idle(); }));
     const auto auto_sync = [&](std::size_t index) {
         const auto& c = state().document.timeline.clips.at(index);
         d->click(on_video_row(c.timeline_start + c.duration / 2), ui::MouseButton::Right);
         ASSERT_TRUE(d->click("Auto Sync This Clip"));
-        d->advance(100ms, 10ms);
+        // The clips are matched on the worker pool; the answer places the clip.
+        ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.auto_sync.idle(); }));
     };
     auto_sync(0);
     ASSERT_EQ(state().document.timeline.clips[0].telemetry_sync_time, 10.0);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/views/editor_views.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "editor_fixtures.h"
 #include "menu_driving.h"
 #include "project/project.h"

@@ -55,6 +55,28 @@ TEST(VideoImport, FailuresLeaveANoticeAndTheBatchGoesOn) {
     EXPECT_FALSE(untouched.lifecycle.has_unsaved_changes);
 }
 
+TEST(VideoImport, APreviewFileOpensItsFullRecordingOrIsRefusedWithoutIt) {
+    AppState s = editor_state();
+    const fs::path dir = test_home() / "camera_card";
+    fs::create_directories(dir);
+    const fs::path preview = dir / "LRV_20240101_120000_01_001.lrv";
+    const fs::path original = dir / "VID_20240101_120000_00_001.insv";
+    fs::copy_file(make_clip("card_preview.mp4", 1), preview, fs::copy_options::overwrite_existing);
+
+    video_loading::handle_video_files_selected(s, PathList{preview});
+    EXPECT_TRUE(s.document.timeline.clips.empty());
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text,
+              "\"LRV_20240101_120000_01_001.lrv\" is a preview file. Its original (VID_\u2026insv) needs to be next to it.");
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
+
+    fs::copy_file(make_clip("card_original.mp4", 1), original, fs::copy_options::overwrite_existing);
+    video_loading::handle_video_files_selected(s, PathList{preview});
+    ASSERT_EQ(s.document.timeline.clips.size(), 1u);
+    EXPECT_EQ(s.document.timeline.clips[0].path, original);
+    EXPECT_TRUE(s.document.timeline.clips[0].reframe);
+}
+
 TEST(VideoImport, NonUtf8NamesAreRefused) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{test_home() / "ride\xff.mp4"});

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "app/handlers/derived_profiles.h"
-#include "app/handlers/track_fingerprint.h"
+#include "app/profiles/track_fingerprint.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "editor_fixtures.h"
@@ -209,6 +209,56 @@ TEST(KeptProfiles, UndoOfAnOffsetEditReusesThemAndOfAPointEditRestoresThem) {
     EXPECT_NE(readings(s), original_readings);
     handlers::undo::undo(s);
     EXPECT_EQ(readings(s), original_readings);
+}
+
+// A long ride's profiles are held once: the compared athlete of the active track and the
+// training-stress slots that ask the same share the editor's own; different settings build their own.
+TEST(KeptProfiles, ProfilesOfTheSameInputsAreHeldOnce) {
+    const auto stress_values = [](const telemetry::TrainingStressProfile& p) {
+        std::vector<std::tuple<std::int64_t, float, float, float>> v;
+        for (const auto& t : p.samples) v.emplace_back(t.time_ms, t.normalized_power, t.average_power, t.tss);
+        return v;
+    };
+    for (const bool zeros : {false, true}) {
+        SCOPED_TRACE(zeros ? "zeros counted" : "zeros left out");
+        AppState s = editor_state();
+        s.overlay_canvas.ftp = 250;
+        s.overlay_canvas.cp = 240;
+        s.overlay_canvas.w_prime = 20000;
+        s.overlay_canvas.styles.average_power_include_zeros = zeros;
+        s.document.track_manager.add_track(TelemetryTrackEntry::create(full_ride(), file_source("ride.gpx")));
+        handlers::refresh_all_derived_profiles(s);
+        const auto& d = s.derived_profiles;
+        ASSERT_EQ(d.athletes.size(), 1u);
+        const auto& a = *d.athletes.begin()->second;
+        EXPECT_EQ(a.pace, d.pace);
+        EXPECT_EQ(a.splits, d.splits);
+        EXPECT_EQ(a.grade, d.grade);
+        EXPECT_EQ(a.elevation, d.elevation_summary);
+        EXPECT_EQ(a.zones, d.zones);
+        EXPECT_EQ(a.wbal, d.wbal);
+        EXPECT_EQ(a.training_stress, d.training[0]);
+        ASSERT_TRUE(d.training[0] && d.training[2] && d.training[4]);
+        // The main series counts zeros in its average as the user set; the others fix both ways.
+        EXPECT_EQ(d.training[0] == d.training[4], !zeros);
+        EXPECT_NE(d.training[2], d.training[4]);
+        const auto built = telemetry::TrainingStressProfile::build(s.document.track_manager.entries[0].track,
+                                                                   {true, 250.0f, zeros, false, std::nullopt});
+        EXPECT_EQ(stress_values(*d.training[0]), stress_values(built));
+
+        // A rider with an FTP of their own: the zones and stress are theirs, the rest is shared.
+        auto& entry = s.document.track_manager.entries[0];
+        entry.rider_id = telemetry::RiderId::new_v4();
+        s.document.rider_metadata[*entry.rider_id] = corvanta::project::RiderMetadata{300, {}, {}, {}, {}};
+        handlers::refresh_all_derived_profiles(s);
+        const auto& own = *s.derived_profiles.athletes.begin()->second;
+        EXPECT_EQ(own.pace, s.derived_profiles.pace);
+        ASSERT_TRUE(own.zones && own.training_stress);
+        EXPECT_NE(own.zones, s.derived_profiles.zones);
+        EXPECT_NE(own.training_stress, s.derived_profiles.training[0]);
+        EXPECT_EQ(stress_values(*own.training_stress),
+                  stress_values(telemetry::TrainingStressProfile::build(entry.track, {true, 300.0f, zeros, false, std::nullopt})));
+    }
 }
 
 }  // namespace kept

@@ -3,7 +3,7 @@
 // words, as the first clip and as a clip added later, and the timeline keeps what it had.
 #include <gtest/gtest.h>
 
-#include "app/handlers/video_probe.h"
+#include "app/player/video_probe.h"
 #include "menu_driving.h"
 #include "platform/process.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/handlers/export_reveal.h"
+#include "app/export_state/export_reveal.h"
 #include "common/source_paths.h"
 #include "menu_driving.h"
 

@@ -62,8 +62,8 @@ TEST(AthleteEntries, ThresholdsComeFromTheRiderElseTheGlobalSettings) {
         handlers::refresh_athlete_entries(s);
         ASSERT_EQ(s.derived_profiles.athletes.size(), 1u) << c.name;
         const auto& profiles = *s.derived_profiles.athletes.at(id);
-        EXPECT_EQ(profiles.zones.has_value(), c.ftp.value_or(0) > 0) << c.name;
-        EXPECT_EQ(profiles.wbal.has_value(), c.cp.value_or(0) > 0) << c.name;
+        EXPECT_EQ(profiles.zones != nullptr, c.ftp.value_or(0) > 0) << c.name;
+        EXPECT_EQ(profiles.wbal != nullptr, c.cp.value_or(0) > 0) << c.name;
     }
 }
 

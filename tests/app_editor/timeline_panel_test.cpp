@@ -292,7 +292,8 @@ TEST(TimelineHintCards, ImportRaisesTheCardAndItsButtonsDismissIt) {
         const fs::path ride = make_gpx(name, 300);
         zenity.answer_telemetry(ride);
         if (!click_menu(d, "File", "Import Telemetry...")) return false;
-        return run_until(d, [&](const AppState& s) { return s.document.primary_telemetry_file == ride; });
+        // The import, and the auto-sync it asked for, answered by their tasks.
+        return run_until(d, [&](const AppState& s) { return s.document.primary_telemetry_file == ride && s.auto_sync.idle(); });
     };
     {
         const fs::path plain = make_clip("panel_plain.mp4", 1);

@@ -11,7 +11,9 @@
 #include "app/update.h"
 #include "app/views/editor_views.h"
 #include "editor_fixtures.h"
+#include "app/views/look/button_style.h"
 #include "ui/testing/harness.h"
+#include "ui/tree_query.h"
 
 namespace corvanta::app {
 namespace {
@@ -129,6 +131,29 @@ TEST(Views, WelcomeScreenWithoutRecentProjects) {
     auto sent = h.click<Message>("card.Open Video");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(holds<Message::OpenVideoDialog>(sent[0]));
+}
+
+TEST(Views, WelcomeCardsOutlineOpenVideoInTheAccentAndRecentRowsAreSmaller) {
+    AppState s = editor_state();
+    const auto kept = test_home() / "kept.cvproj";
+    s.preferences.recent_projects.push_back({kept, "kept", {}});
+    s.shell.existing_recent_projects.insert(kept);
+    ui::testing::ViewHarness h(views::view_root(s));
+    const auto border = [&](std::string_view id) {
+        const ui::Node* b = h.find(id);
+        EXPECT_NE(b, nullptr) << id;
+        return b ? b->button_style(ui::Theme{}, ui::Status::Active).border : ui::Border{};
+    };
+    EXPECT_EQ(border("card.Open Video").color, views::button_style::ACCENT);
+    for (const char* id : {"card.Import Telemetry", "card.Open Project", "card.Import from Strava"}) {
+        EXPECT_EQ(border(id).color, views::button_style::BORDER_SUBTLE) << id;
+        EXPECT_EQ(border(id).radius.corners[0], 8) << id;
+    }
+    const ui::Node* name = h.find("kept");
+    ASSERT_NE(name, nullptr);
+    const ui::Node* row = ui::find_ancestor(h.root(), name, [](const ui::Node& n) { return bool(n.button_style); });
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->button_style(ui::Theme{}, ui::Status::Active).border.radius.corners[0], 6);
 }
 
 TEST(Views, EditorReadoutsQuestionAndToast) {

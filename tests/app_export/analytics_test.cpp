@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/export_analytics.h"
-#include "app/handlers/export_report.h"
+#include "app/export_state/export_report.h"
 #include "export/service/export_thread/output_container.h"
 #include "export_fixture.h"
 

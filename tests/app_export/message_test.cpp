@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/handlers/export.h"
-#include "app/handlers/export_reveal.h"
+#include "app/export_state/export_reveal.h"
 #include "export_fixture.h"
 #include "preferences/preferences_file.h"
 

@@ -248,7 +248,11 @@ TEST(ExportResultView, CompleteFailedAndCancelledCards) {
 
 TEST(ExportModal, CardByJobStateAndABackdropThatDoesNotClose) {
     AppState s = base_state();
-    EXPECT_FALSE(export_modal_layer(s));
+    {
+        ViewHarness closed(export_modal(s));
+        EXPECT_FALSE(closed.exists("export_backdrop"));
+        EXPECT_EQ(closed.root().bounds.width, 0);
+    }
     s.export_session.dialog = ExportDialogState{};
     s.export_session.dialog->set_file_name("ride");
     const std::pair<ExportJobState, const char*> cards[] = {
@@ -266,7 +270,7 @@ TEST(ExportModal, CardByJobStateAndABackdropThatDoesNotClose) {
         EXPECT_TRUE(shows(export_modal_card(s, *s.export_session.dialog), title)) << title;
     }
     s.export_session.dialog->job_state = ExportJobState::FileExists{"ride.mp4"};
-    ViewHarness h(*export_modal_layer(s));
+    ViewHarness h(export_modal(s));
     EXPECT_TRUE(h.click_any("export_backdrop").empty());
     EXPECT_TRUE(holds_alternative<M::ConfirmOverwrite>(export_messages(h.click<Message>("Replace")).at(0)));
     EXPECT_TRUE(holds_alternative<M::CancelOverwrite>(export_messages(h.click<Message>("export_overwrite_cancel")).at(0)));

@@ -3,8 +3,9 @@
 
 #include "app/views/inspector/kind_option_builders.h"
 #include "app/views/inspector/kind_options.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "inspector_test_support.h"
+#include "ui/tree_query.h"
 #include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
@@ -46,6 +47,14 @@ TEST(KindOptions, ResultHoldPresetsMarkWithinAFractionOfASecond) {
             ASSERT_NE(n, nullptr);
             const bool is_marked = c.marked_chip && std::string_view(*c.marked_chip) == chip;
             EXPECT_EQ(n->text.color == button_style::TEXT, is_marked) << c.hold << " " << chip;
+            // Only the current preset is outlined, in the accent.
+            const ui::Node* b = ui::find_ancestor(h.root(), n, [](const ui::Node& x) { return bool(x.button_style); });
+            ASSERT_NE(b, nullptr);
+            const ui::Border border = b->button_style(ui::Theme{}, ui::Status::Hovered).border;
+            EXPECT_EQ(border.width, is_marked ? 1.5f : 0.0f) << c.hold << " " << chip;
+            if (is_marked) {
+                EXPECT_EQ(border.color, button_style::ACCENT);
+            }
         }
     }
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/views/inspector/palette_chips.h"
+#include "app/views/look/palette_chips.h"
 #include "ui/testing/harness.h"
 #include "ui/tree_query.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/views/inspector/power_panels.h"
 #include "app/views/inspector/rider_sections.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "panel_test_support.h"
 #include "app/message/style_message.h"
 

@@ -220,7 +220,7 @@ TEST(BoardPanels, StatCardSendsItsOwnMessagesAndNoBoardIsNoSelection) {
 TEST(OverlayInspector, EveryKindReachesABuiltPanel) {
     for (const auto& info : kind_table()) {
         auto s = state_with({element(info.kind, 0.1f, 0.2f, 0.3f)});
-        const bool built = info.panel == Panel::Generic || panel_spec(info.panel) || metric_kind_panel(s, info.kind) ||
+        const bool built = info.panel == Panel::Generic || metric_kind_panel(s, info.kind) ||
                            own_panel(s, info.kind, info.panel);
         EXPECT_TRUE(built) << compositor::layout::stored_name(info.kind);
     }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/project_io/clip_records.h"
+#include "app/project_files/clip_records.h"
 #include "app/project_io/save_project.h"
 #include "fixture.h"
 

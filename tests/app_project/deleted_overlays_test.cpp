@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "app/project_io/apply_project.h"
-#include "app/project_io/save_queue.h"
+#include "app/project_files/save_queue.h"
 #include "app_editor/menu_driving.h"
 #include "project/autosave.h"
 

@@ -1,8 +1,8 @@
 // Segment tracking along the playhead and the segments' markers on the timeline.
 #include <gtest/gtest.h>
 
-#include "app/segments/segment_list.h"
-#include "app/project_io/clip_records.h"
+#include "app/segment_list/segment_list.h"
+#include "app/project_files/clip_records.h"
 #include "app/segments/segment_tracking.h"
 #include "common/log_capture.h"
 #include "fixture.h"

@@ -1,7 +1,7 @@
 // The rail, the collapsed and open frames, and the Files tab.
 #include <gtest/gtest.h>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/sidebars/files_panel.h"
 #include "app/views/sidebars/left_sidebar.h"
 #include "sidebar_test_support.h"

@@ -4,6 +4,7 @@
 
 #include "app/handlers/reframe_jobs.h"
 #include "app/views/sidebars/moves_tab.h"
+#include "common/log_capture.h"
 #include "sidebar_test_support.h"
 
 namespace corvanta::app::views {
@@ -147,12 +148,18 @@ TEST(MovePictures, JobDrawsEveryRequestAndAnswersOnce) {
     EXPECT_EQ(calls, 16);
     EXPECT_EQ(done->previews[5].key, MoveKey::builtin(MoveKind::WideBreath));
 
-    // Without a stitcher the job still answers, with no pictures.
+    // Without a stitcher the job still answers, with no pictures and the signature, and says why.
+    corvanta::test::LogCapture logs;
     reframe::set_move_stitcher_source({});
     sent.clear();
     reframe::draw_move_pictures_job("a.insv", nullptr, requests, 10, 1.5, 0, [&](Message m) { sent.push_back(std::move(m)); }, {});
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(alternative_if<Message::CameraMovePreviewsRendered>(sent[0])->previews.empty());
+    EXPECT_EQ(alternative_if<Message::CameraMovePreviewsRendered>(sent[0])->signature, 10u);
+    bool warned = false;
+    for (const auto& e : logs.events())
+        warned = warned || (e.message == "could not draw the Moves pictures" && e.level == log::Level::Warn);
+    EXPECT_TRUE(warned);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The right column: which inspector the selection picks, the speed source and athlete choices.
 #include <gtest/gtest.h>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/right_sidebar.h"
 #include "sidebar_test_support.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/views/sidebars/sidebar_texts.h"
+#include "app/views/look/sidebar_texts.h"
 #include "core/text_helpers.h"
 
 namespace corvanta::app::views {

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/sidebars/tracks_panel.h"
 #include "sidebar_test_support.h"
 

@@ -2,7 +2,6 @@
 #include <functional>
 
 #include "app/views/inspector/kind_table.h"
-#include "app/views/kit/graph_map_option_rows.h"
 #include "app/views/kit/option_rows.h"
 #include "app/views/video/split_pace_rows.h"
 #include "style_fixture.h"
@@ -36,14 +35,9 @@ AppState picker_state() {
     styles.compass_style = st::CompassStyle::Cyberpunk;          // 3
     styles.speedometer_style = SpeedometerStyle::FlightCorridor;  // 10
     styles.power_style = MetricStyle::Apex;                       // 9
-    element(s, 1).style.elevation_graph_style = st::ElevationGraphStyle::Anime;  // 9
-    styles.power_graph_style = st::PowerGraphStyle::Editorial;                   // 5
-    styles.hr_graph_style = st::HrGraphStyle::Minimal;                           // 4
-    element(s, 5).style.minimap_style = st::MiniMapStyle::Led;                   // 2, the selected track map
+    // A selected overlay of another kind: the power rows read the first power overlay.
     s.editor.selected_overlay = id_of(s, 5);
-    styles.tilemap_style = st::TileMapStyle::Dark;  // 3
-    element(s, 7).style_override = st::StyleOverride{ThemeType::RetroPixel};  // 5 for the independent row
-    element(s, 9).visibility_mode = VisibilityMode::Hidden;                   // the second clock
+    element(s, 9).visibility_mode = VisibilityMode::Hidden;  // the second clock
     return s;
 }
 
@@ -61,12 +55,6 @@ TEST(OptionRows, EachBuilderMarksItsCurrentChoiceAndSendsItsMessage) {
         if (!p || p->kind != OverlayType::Power) return std::nullopt;
         return static_cast<int>(p->style);
     };
-    const auto segment_asked = [](const Message& m) -> std::optional<int> {
-        const auto* p = alternative_if<StyleMessage::ChangeSegmentStyle>(m);
-        if (!p || p->kind != OverlayType::SegmentBanner || !p->style) return std::nullopt;
-        const auto* t = std::get_if<ThemeType>(&p->style->payload);
-        return t ? std::optional<int>(static_cast<int>(*t)) : std::nullopt;
-    };
     const auto visibility_asked = [](const Message& m) -> std::optional<int> {
         const auto* p = alternative_if<StyleMessage::ChangeVisibility>(m);
         if (!p || p->kind != OverlayType::Cadence) return std::nullopt;
@@ -79,18 +67,6 @@ TEST(OptionRows, EachBuilderMarksItsCurrentChoiceAndSendsItsMessage) {
          "Modern", value_of<StyleMessage::ChangeSpeedGaugeStyle>()},
         {"metric", [](const AppState& s, std::uint8_t i) { return views::style_option_row(s, OverlayType::Power, i); }, 11, 9,
          "Modern", metric_asked},
-        {"elevation graph", views::elevation_graph_style_option_row, 10, 9, "Modern", value_of<StyleMessage::ChangeElevationGraphStyle>()},
-        {"power graph", views::power_graph_style_option_row, 6, 5, "Modern", value_of<StyleMessage::ChangePowerGraphStyle>()},
-        {"heart rate graph", views::heart_rate_graph_style_option_row, 5, 4, "Modern",
-         value_of<StyleMessage::ChangeHeartRateGraphStyle>()},
-        {"route map", views::route_map_style_option_row, 5, 2, "Modern", value_of<StyleMessage::ChangeRouteMapStyle>()},
-        {"tile map", views::tile_map_style_option_row, 4, 3, "Outdoors", value_of<StyleMessage::ChangeTileMapStyle>()},
-        {"segment independent",
-         [](const AppState& s, std::uint8_t i) { return views::synced_option_row(s, OverlayType::SegmentBanner, false, i); },
-         6, 5, "Modern", segment_asked},
-        {"segment synced",
-         [](const AppState& s, std::uint8_t i) { return views::synced_option_row(s, OverlayType::SegmentBanner, true, i); }, 6,
-         0, "Modern", value_of<StyleMessage::ChangeTheme>()},
         {"visibility without an overlay of the kind",
          [](const AppState& s, std::uint8_t i) { return views::visibility_mode_option_row(s, OverlayType::Cadence, i); }, 3, 0,
          "Always On", visibility_asked},

@@ -1,8 +1,11 @@
 // Clips placed on the ride's clock by turns, speed, position, recording time or an anchor clip.
 #include <gtest/gtest.h>
 
+#include "app/handlers/notices.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
+#include "app/update.h"
+#include "common/finish_tasks.h"
 #include "sync_fixtures.h"
 
 namespace corvanta::app {
@@ -21,6 +24,9 @@ struct MatcherGuard {
 };
 
 const UtcTime kRideStart = utc(1'700'000'000);
+
+// Runs the auto-sync asked for as the runtime would: matched as a task, answered through the update.
+void finish_auto_sync(AppState& s) { (void)corvanta::testing::finish_tasks(s, handlers::sync::start_waiting_auto_sync(s)); }
 
 AppState ride_state(int ride_seconds = 601) {
     AppState s = editor_state();
@@ -169,6 +175,7 @@ TEST(AutoSyncOnImport, NoticesAndHints) {
                 set_recording(s, id, kRideStart + std::chrono::seconds(static_cast<int>(*c.recorded_after_start[i])));
         }
         handlers::sync::auto_sync_on_import(s);
+        finish_auto_sync(s);
         ASSERT_TRUE(s.editor.status_notice) << c.text;
         EXPECT_EQ(s.editor.status_notice->text, c.text);
         EXPECT_EQ(s.editor.status_notice->kind, c.kind);
@@ -188,6 +195,7 @@ TEST(AutoSyncOnImport, PlacementsAreOneUndoStep) {
     const double far_start = s.find_clip(far)->timeline_start;
     const std::size_t depth = s.lifecycle.undo_manager.undo_depth();
     handlers::sync::auto_sync_on_import(s);
+    finish_auto_sync(s);
     EXPECT_DOUBLE_EQ(s.find_clip(near)->telemetry_sync_time.value_or(-1), 100.0);
     EXPECT_FALSE(s.find_clip(far)->telemetry_sync_time);
     EXPECT_EQ(s.document.clip_sync_status[far], SyncConfidence::Unsynced);
@@ -204,8 +212,31 @@ TEST(AutoSyncOnImport, PlacementsAreOneUndoStep) {
     none.preferences.ui.auto_sync_on_import = true;
     set_recording(none, add_clip(none, "far.mp4", 10), kRideStart + std::chrono::hours(24 * 400));
     handlers::sync::auto_sync_on_import(none);
+    finish_auto_sync(none);
     EXPECT_EQ(none.lifecycle.undo_manager.undo_depth(), 0u);
     EXPECT_EQ(none.editor.status_notice->text, "Could not auto-sync \u2014 use Sync to Map");
+}
+
+// The import that asked may warn about its file after asking: the answer, arriving later, keeps
+// that warning on screen (the hint card still shows); a plain notice gives way.
+TEST(AutoSyncOnImport, AWarningOfTheImportOutweighsHowTheClipsSynced) {
+    const struct {
+        std::optional<NoticeKind> after_ask;  // the import's own notice, given after it asked
+        bool kept;
+    } cases[] = {{NoticeKind::Warning, true}, {NoticeKind::Error, true}, {NoticeKind::Success, false}, {std::nullopt, false}};
+    for (const auto& c : cases) {
+        AppState s = ride_state(601);
+        s.preferences.ui.auto_sync_on_import = true;
+        set_recording(s, add_clip(s, "a.mp4", 10), kRideStart + std::chrono::seconds(100));
+        handlers::notices::set_notice(s, "older", NoticeKind::Warning);  // before the ask: replaced
+        handlers::sync::auto_sync_on_import(s);
+        if (c.after_ask) handlers::notices::set_notice(s, "the import's own", *c.after_ask);
+        finish_auto_sync(s);
+        ASSERT_TRUE(s.editor.status_notice);
+        EXPECT_EQ(s.editor.status_notice->text,
+                  c.kept ? "the import's own" : "Synced to telemetry \u2014 nudge with [ ] if needed");
+        EXPECT_TRUE(s.editor.show_auto_sync_hint);
+    }
 }
 
 TEST(AutoSyncOnImport, QuietWhenOffDroneOrEverythingSynced) {
@@ -214,14 +245,17 @@ TEST(AutoSyncOnImport, QuietWhenOffDroneOrEverythingSynced) {
         const ClipId id = add_clip(s, "a.mp4", 10);
         set_recording(s, id, kRideStart + std::chrono::seconds(10));
         handlers::sync::auto_sync_on_import(s);  // the setting is off
+        finish_auto_sync(s);
         EXPECT_FALSE(s.find_clip(id)->telemetry_sync_time);
         s.preferences.ui.auto_sync_on_import = true;
         s.document.project_sport_type = telemetry::SportType::Drone;
         handlers::sync::auto_sync_on_import(s);
+        finish_auto_sync(s);
         EXPECT_FALSE(s.find_clip(id)->telemetry_sync_time);
         s.document.project_sport_type.reset();
         timeline::find_clip(s.document.timeline, id)->telemetry_sync_time = 3.0;
         handlers::sync::auto_sync_on_import(s);
+        finish_auto_sync(s);
         EXPECT_FALSE(s.editor.status_notice);
         EXPECT_FALSE(s.editor.show_auto_sync_hint);
     }
@@ -230,6 +264,7 @@ TEST(AutoSyncOnImport, QuietWhenOffDroneOrEverythingSynced) {
         s.preferences.ui.auto_sync_on_import = true;
         add_clip(s, "a.mp4", 10);
         handlers::sync::auto_sync_on_import(s);
+        finish_auto_sync(s);
         EXPECT_FALSE(s.editor.status_notice);
     }
 }
@@ -240,6 +275,7 @@ TEST(AutoSyncClip, SyncsOneClipAgainAndIsUndoable) {
     set_recording(s, id, kRideStart + std::chrono::seconds(120));
     timeline::find_clip(s.document.timeline, id)->telemetry_sync_time = 5.0;
     handlers::sync::auto_sync_clip(s, id);
+    finish_auto_sync(s);
     EXPECT_DOUBLE_EQ(s.find_clip(id)->telemetry_sync_time.value_or(-1), 120.0);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Auto sync clip");
     ASSERT_TRUE(s.editor.status_notice);
@@ -247,9 +283,11 @@ TEST(AutoSyncClip, SyncsOneClipAgainAndIsUndoable) {
 
     s.document.clip_metadata.clear();
     handlers::sync::auto_sync_clip(s, id);
+    finish_auto_sync(s);
     EXPECT_EQ(s.editor.status_notice->text, "Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment");
     EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning);
-    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 2u);  // the failed attempt's step stays
+    // The failed attempt left the timeline as it was: the update keeps no step for it.
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
 }
 
 // A 360 recording split into parts: syncing one part by its turns brings the unsynced parts of
@@ -257,8 +295,8 @@ TEST(AutoSyncClip, SyncsOneClipAgainAndIsUndoable) {
 // that already have a ride time.
 TEST(AutoSyncClip, OtherPartsOfA360RecordingFollow) {
     MatcherGuard guard;
-    handlers::sync::auto_sync_matchers().match_turns = [](const AppState&, const timeline::Clip&, const auto&,
-                                                          std::optional<double>, double) {
+    handlers::sync::auto_sync_matchers().match_turns = [](const SharedRecording360&, const auto&, std::optional<double>,
+                                                          double) {
         return std::optional<double>(50.0);
     };
     struct Case {
@@ -289,6 +327,7 @@ TEST(AutoSyncClip, OtherPartsOfA360RecordingFollow) {
         timeline::find_clip(s.document.timeline, already)->telemetry_sync_time = 7.0;
 
         handlers::sync::auto_sync_clip(s, first);
+        finish_auto_sync(s);
         EXPECT_DOUBLE_EQ(s.find_clip(first)->telemetry_sync_time.value_or(-1), 50.0) << c.siblings;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const timeline::Clip* part = s.find_clip(parts[i]);
@@ -309,9 +348,107 @@ TEST(AutoSyncClip, WithoutTelemetryOnlyExplains) {
     AppState s = editor_state();
     const ClipId id = add_clip(s, "a.mp4", 10);
     handlers::sync::auto_sync_clip(s, id);
+    finish_auto_sync(s);
     ASSERT_TRUE(s.editor.status_notice);
     EXPECT_EQ(s.editor.status_notice->text, "Import a GPX or FIT file first to enable auto sync");
     EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
+}
+
+// The answer of the one run a task starts, matched here as the worker would.
+Message matched(Task t) {
+    for (auto& a : t.actions())
+        if (a.kind == ui::detail::TaskAction::Kind::Future)
+            if (auto m = a.job()) return std::any_cast<Message>(std::move(*m));
+    ADD_FAILURE() << "no run started";
+    return Message::Noop{};
+}
+
+bool starts_a_run(const Task& t) {
+    return std::any_of(t.actions().begin(), t.actions().end(),
+                       [](const auto& a) { return a.kind == ui::detail::TaskAction::Kind::Future; });
+}
+
+// The timeline or the ride changed while the worker matched: the answer is not applied, the run
+// starts again on what the editor holds then, and that answer is. A change the matching does not
+// read lets the answer stand.
+TEST(AutoSyncRuns, AnAnswerAfterTheClipsChangedMatchesAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(AppState&, ClipId)> edit;
+        bool again;
+        double want_a;
+        std::optional<double> want_b;  // a clip the edit added
+    };
+    const Case cases[] = {
+        {"camera time corrected", [](AppState& s, ClipId a) { set_recording(s, a, kRideStart + std::chrono::seconds(200)); },
+         true, 200.0, std::nullopt},
+        {"clip added",
+         [](AppState& s, ClipId) { set_recording(s, add_clip(s, "b.mp4", 10), kRideStart + std::chrono::seconds(300)); },
+         true, 100.0, 300.0},
+        {"ride replaced", [](AppState& s, ClipId) {
+             s.document.track_manager.clear();
+             add_ride_track(s, ride(kRideStart - std::chrono::seconds(50), 601));
+         }, true, 150.0, std::nullopt},
+        {"playhead moved", [](AppState& s, ClipId) { s.playhead_time = 3.0; }, false, 100.0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState s = ride_state(601);
+        s.preferences.ui.auto_sync_on_import = true;
+        const ClipId a = add_clip(s, "a.mp4", 10);
+        set_recording(s, a, kRideStart + std::chrono::seconds(100));
+        handlers::sync::auto_sync_on_import(s);
+        Message answer = matched(handlers::sync::start_waiting_auto_sync(s));
+        EXPECT_FALSE(s.find_clip(a)->telemetry_sync_time);  // placed only when the answer is taken in
+        EXPECT_TRUE(handlers::sync::start_waiting_auto_sync(s).is_none());  // one run at a time
+        c.edit(s, a);
+        Task next = update_dispatch(s, std::move(answer));
+        ASSERT_EQ(starts_a_run(next), c.again);
+        if (c.again) {
+            EXPECT_FALSE(s.find_clip(a)->telemetry_sync_time);
+            EXPECT_FALSE(s.editor.status_notice);
+            (void)corvanta::testing::finish_tasks(s, std::move(next));
+        }
+        EXPECT_DOUBLE_EQ(s.find_clip(a)->telemetry_sync_time.value_or(-1), c.want_a);
+        if (c.want_b) {
+            EXPECT_DOUBLE_EQ(s.document.timeline.clips.back().telemetry_sync_time.value_or(-1), *c.want_b);
+        }
+        ASSERT_TRUE(s.editor.status_notice);
+        EXPECT_EQ(s.editor.status_notice->text, "Synced to telemetry \u2014 nudge with [ ] if needed");
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Auto sync");
+        EXPECT_TRUE(s.auto_sync.idle());
+    }
+}
+
+// An answer of a run that is not the current one places nothing; a matcher that fails ends its
+// run with nothing placed, and the next run goes ahead.
+TEST(AutoSyncRuns, AStrayOrFailedAnswerPlacesNothing) {
+    MatcherGuard guard;
+    AppState s = ride_state(601);
+    s.preferences.ui.auto_sync_on_import = true;
+    const ClipId clip = add_clip(s, "a.mp4", 10);
+    AutoSyncResult stray;
+    stray.placements.push_back({clip, 50.0, SyncConfidence::High});
+    stray.track = s.document.track_manager.entries.front().id;
+    (void)update_dispatch(s, Message::AutoSyncMatched{12345, stray});
+    EXPECT_FALSE(s.find_clip(clip)->telemetry_sync_time);
+
+    s.document.embedded_gps_tracks[clip] = ride(kRideStart, 60);
+    handlers::sync::auto_sync_matchers().align_speed = [](const auto&, const auto&, double) -> std::optional<xc::Alignment> {
+        throw std::runtime_error("no speed");
+    };
+    handlers::sync::auto_sync_on_import(s);
+    finish_auto_sync(s);
+    EXPECT_FALSE(s.find_clip(clip)->telemetry_sync_time);
+    EXPECT_FALSE(s.document.clip_sync_status.contains(clip));
+    EXPECT_TRUE(s.auto_sync.idle());
+
+    handlers::sync::auto_sync_matchers().align_speed = [](const auto&, const auto&, double) {
+        return std::optional<xc::Alignment>(xc::Alignment{42.0, 20.0});
+    };
+    handlers::sync::auto_sync_on_import(s);
+    finish_auto_sync(s);
+    EXPECT_DOUBLE_EQ(s.find_clip(clip)->telemetry_sync_time.value_or(-1), 42.0);
 }
 
 TEST(PlacePlayheadInClip, KeepsTheSameMomentOfTheClip) {

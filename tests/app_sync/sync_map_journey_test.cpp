@@ -9,6 +9,7 @@
 #include "app/views/sync_modal/scrub_bar.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
+#include "common/run_until.h"
 #include "common/scripted_player.h"
 #include "ui/timeline/canvas.h"
 #include "ui/traverse.h"
@@ -152,6 +153,8 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     EXPECT_TRUE(text_in(d, "tour_sync_map", "8:20"));
 
     ASSERT_TRUE(d.click("sync_modal.sync"));
+    // The other clips are matched to this one on the worker pool; the answer moves the modal on.
+    ASSERT_TRUE(corvanta::testing::run_until(d, [](const AppState& s) { return s.auto_sync.idle(); }));
     const timeline::Clip* placed = d.state().find_clip(second.id);
     ASSERT_TRUE(placed);
     const double sync = 500.0 - landmark;  // the ride time of the clip's first frame

@@ -9,6 +9,7 @@
 #include "app/handlers/sync.h"
 #include "app/handlers/telemetry/primary_track.h"
 #include "app_tasks/task_runner.h"
+#include "common/finish_tasks.h"
 #include "fake_tiles.h"
 #include "sync_fixtures.h"
 
@@ -40,7 +41,13 @@ AppState ride_state(FakeClock& clock) {
     return s;
 }
 
-Task send(AppState& s, SyncMessage m) { return handle_sync_message(s, std::move(m)); }
+// The message through its handler; an auto-sync it asks for is matched and answered as the
+// runtime would after the message.
+Task send(AppState& s, SyncMessage m) {
+    Task t = handle_sync_message(s, std::move(m));
+    (void)corvanta::testing::finish_tasks(s, handlers::sync::start_waiting_auto_sync(s));
+    return t;
+}
 
 // Answers every tile asked for, polls, and runs the composing task's message through the handler.
 void deliver_all_tiles(AppState& s, const FakeTileService& tiles) {

@@ -41,14 +41,6 @@ TEST(ColorText, WritesTheChosenChannelsExactly) {
     }
 }
 
-TEST(ColorText, MessageMappingKeepsTheCurrentDotTextOnNoPick) {
-    auto make = [](std::optional<std::string> t) { return t; };
-    EXPECT_EQ(picked_color_text_message(make, ui::Rgb8{255, 107, 53}), "#FF6B35");
-    EXPECT_EQ(picked_color_text_message(make, std::nullopt), std::nullopt);
-    EXPECT_EQ(picked_color_text_message(make, std::nullopt, std::string("#112233")), "#112233");
-    EXPECT_EQ(picked_color_text_message(make, ui::Rgb8{0, 0, 0}, std::string("#112233")), "#000000");
-}
-
 TEST(ColorTasks, PickGivesTextOrColourForm) {
     std::string seen;
     auto t = color_text_task<Msg>("Choose Speed Graph Dot Color", "#102030",

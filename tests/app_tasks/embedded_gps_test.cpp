@@ -36,6 +36,12 @@ struct State {
     std::vector<Decoded> decoded;
 };
 
+// A reader that never has anything: every extraction fails.
+EmbeddedGpsExtractor<Found> unavailable_extractor() {
+    return {[](const fs::path&) -> Result<std::optional<Found>> { return fail("not available"); },
+            [](const Found&) { return std::string("None"); }};
+}
+
 // Three clips: the first found, the second throws, the third panics.
 struct FakeExtractor {
     std::atomic<int> running{0};
@@ -120,7 +126,7 @@ TEST(EmbeddedGps, UnavailableExtractorDeliversNoResult) {
     corvanta::test::LogCapture logs;
     SerialQueue queue("test-embedded-gps");
     auto t = embedded_gps_task<Msg>(
-        fs::path("/v/x.mp4"), 5, unavailable_embedded_gps_extractor<Found>(),
+        fs::path("/v/x.mp4"), 5, unavailable_extractor(),
         [](fs::path path, std::optional<Found> r, std::uint64_t clip) { return Decoded{path, r, clip}; }, queue);
     auto m = test::run_jobs(t);
     ASSERT_EQ(m.size(), 1u);

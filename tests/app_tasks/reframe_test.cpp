@@ -83,50 +83,5 @@ TEST(Reframe, PreviewPointToYawPitch) {
     EXPECT_FALSE(preview_point_to_yaw_pitch(pinhole, 400, 10, 800, 1000));
 }
 
-struct Pic {
-    int key = 0;
-};
-struct Pictures {
-    std::vector<Pic> pictures;
-    std::uint64_t signature = 0;
-};
-struct Read {
-    std::string error;
-};
-using Msg = std::variant<Pictures, Read>;
-
-TEST(Reframe, PicturesJobFailureLogsAndDeliversAnEmptyList) {
-    corvanta::test::LogCapture logs;
-    auto wrap = [](std::vector<Pic> p, std::uint64_t sig) { return Pictures{std::move(p), sig}; };
-    auto fails = [] { return Result<std::vector<Pic>>(fail("cannot decode the frame pair at 12.3 s")); };
-    auto throws = []() -> Result<std::vector<Pic>> { throw std::runtime_error("stitcher broke"); };
-    auto works = [] { return Result<std::vector<Pic>>(std::vector<Pic>{{1}, {2}, {3}, {4}}); };
-
-    auto t1 = draw_move_pictures_job<Msg, Pic>(fails, 77, wrap);
-    auto t2 = draw_move_pictures_job<Msg, Pic>(throws, 78, wrap);
-    auto t3 = draw_move_pictures_job<Msg, Pic>(works, 79, wrap);
-    auto m1 = test::run_jobs(t1), m2 = test::run_jobs(t2), m3 = test::run_jobs(t3);
-    ASSERT_EQ(m1.size(), 1u);
-    EXPECT_TRUE(std::get<Pictures>(m1[0]).pictures.empty());
-    EXPECT_EQ(std::get<Pictures>(m1[0]).signature, 77u);
-    EXPECT_TRUE(std::get<Pictures>(m2[0]).pictures.empty());
-    EXPECT_EQ(std::get<Pictures>(m2[0]).signature, 78u);
-    ASSERT_EQ(std::get<Pictures>(m3[0]).pictures.size(), 4u);
-    EXPECT_EQ(std::get<Pictures>(m3[0]).pictures[3].key, 4);
-
-    std::vector<std::string> errors;
-    for (const auto& e : logs.events())
-        if (e.message == "could not draw the Moves pictures" && e.level == log::Level::Warn) errors.push_back(e.field("error"));
-    EXPECT_EQ(errors, (std::vector<std::string>{"cannot decode the frame pair at 12.3 s", "stitcher broke"}));
-}
-
-TEST(Reframe, RecordingJobReportsTheUnavailableSeam) {
-    auto t = recording_job<Msg, int>([] { return not_available<int>(); },
-                                     [](Result<int> r) { return Read{r ? std::string() : r.error().message}; });
-    auto m = test::run_jobs(t);
-    ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(std::get<Read>(m[0]).error, "not available");
-}
-
 }  // namespace
 }  // namespace corvanta::app::tasks

@@ -1,10 +1,10 @@
 // Buttons, the confirmation card, inspector rows, steppers and the inline edit form.
 #include <gtest/gtest.h>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/forms.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/steppers.h"
 #include "kit_test_support.h"

@@ -1,4 +1,4 @@
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 
 #include <gtest/gtest.h>
 

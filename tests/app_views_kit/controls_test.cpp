@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "kit_test_support.h"
 
 namespace corvanta::app::views {

@@ -1,4 +1,4 @@
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Swatches, clip rows, look presets, drawers, info rows, the theme, and the zoom strip.
 #include <gtest/gtest.h>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/drawer.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/info_rows.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/info_rows.h"
 #include "app/views/kit/swatches.h"
 #include "app/views/kit/zoom_control.h"
 #include "kit_test_support.h"
@@ -81,20 +81,6 @@ TEST(Swatches, PresetRowsMessages) {
     EXPECT_EQ(square_of(row[0]).container.border.width, 2);
     EXPECT_EQ(square_of(row[1]).container.border.width, 2);
     EXPECT_EQ(square_of(row[0]).width.value, 22);
-}
-
-TEST(ClipRows, SelectedRowsSkipDeletedClips) {
-    const ClipLabel clips[] = {{10, "a.mp4"}, {30, "c.mp4"}};
-    const ClipId selected[] = {10, 20, 30};
-    std::uint32_t counter = 0;
-    auto rows = selected_clip_rows(selected, clips, counter);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(counter, 2u);
-    ViewHarness h(ui::column(rows), {300, 200});
-    EXPECT_TRUE(h.exists("1."));
-    EXPECT_TRUE(h.exists("2."));
-    EXPECT_FALSE(h.exists("3."));
-    EXPECT_EQ(h.rect("1.")->right(), h.root().bounds.x + h.rect("1.")->width);  // the number touches the icon
 }
 
 TEST(ClipRows, ListRowHighlightsAndButtons) {

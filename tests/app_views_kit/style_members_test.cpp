@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "kit_test_support.h"
 #include "app/message/style_message.h"
 

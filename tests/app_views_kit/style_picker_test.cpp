@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "kit_test_support.h"
 
 namespace corvanta::app::views {

@@ -1,4 +1,4 @@
-#include "app/ui_animations.h"
+#include "app/ui_animations/ui_animations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "common/headless_gl_test.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -175,6 +176,74 @@ TEST_F(KelvoBloom, ADotGivesASymmetricHalo) {
         EXPECT_NEAR(a(15 + d, 15), a(15, 15 + d), 1) << d;  // same radius both ways without stretch
     }
     EXPECT_EQ(a(0, 0), 0);
+}
+
+// A source changed inside a box and bloomed again only where the change reaches gives the same
+// bytes as blooming it whole; the pixels left alone are those the change cannot reach.
+TEST_F(KelvoBloom, BloomingOnlyWhereTheSourceChangedGivesTheWholeBloom) {
+    constexpr int W = 160, H = 72;
+    struct Case {
+        const char* name;
+        float stretch, radius;
+        PixelBox changed;
+        bool same_params = true;  // false: the second encode asks another radius, so it draws whole
+    };
+    const Case cases[] = {
+        {"inside, four horizontal passes", 1.8f, 2.0f, {60, 20, 76, 40}},
+        {"at the left and top edges", 1.8f, 2.0f, {0, 0, 20, 10}},
+        {"at the right and bottom edges", 1.3f, 1.5f, {140, 60, 160, 72}},
+        {"one pass each way", 1.0f, 3.0f, {70, 30, 74, 34}},
+        {"nothing changed", 1.8f, 2.0f, {}},
+        {"other parameters", 1.8f, 2.0f, {60, 20, 76, 40}, false},
+    };
+    const Image before = test_image(W, H);
+    // As the looks draw: row 0 at the top.
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    for (const auto& c : cases) {
+        Image after = before;
+        for (std::uint32_t y = c.changed.y0; y < c.changed.y1; ++y)
+            for (std::uint32_t x = c.changed.x0; x < c.changed.x1; ++x)
+                for (int k = 0; k < 4; ++k) after.px[(y * W + x) * 4 + k] = k == 3 ? 1.0f : 0.5f + 0.25f * (k == int(x % 3));
+        BloomParams p;
+        p.radius_px = c.radius;
+        p.horizontal_stretch = c.stretch;
+        p.glow_intensity = 0.7f;
+        BloomParams second = p;
+        if (!c.same_params) second.radius_px += 1.0f;
+        const auto whole = run(upload(after), second);
+
+        auto bloom = LiquidTextBloom::create(gpu::TextureFormat::Rgba8, W, H);
+        ASSERT_TRUE(bloom);
+        auto out = gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba8, "test::out");
+        auto fb = gpu::Framebuffer::create(*out);
+        ASSERT_TRUE(bloom->encode(upload(before), *fb, p));
+        EXPECT_FALSE(bloom->last_drawn()) << c.name;
+        const auto drawn_before = gpu::read_texture(*out).value();
+        ASSERT_TRUE(bloom->encode(upload(after), *fb, second, c.changed));
+        EXPECT_EQ(gpu::read_texture(*out).value(), whole) << c.name;
+        if (!c.same_params) {
+            EXPECT_FALSE(bloom->last_drawn()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(bloom->last_drawn()) << c.name;
+        const PixelBox reach = *bloom->last_drawn();
+        EXPECT_EQ(reach, bloom_reach(c.changed, W, H, p)) << c.name;
+        if (c.changed.empty()) {
+            EXPECT_TRUE(reach.empty()) << c.name;
+            continue;
+        }
+        EXPECT_LT((reach.x1 - reach.x0) * (reach.y1 - reach.y0), static_cast<std::uint32_t>(W * H)) << c.name;
+        // Beyond the reach the whole bloom of the new source equals the old one's.
+        int outside_changed = 0;
+        for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(H); ++y)
+            for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(W); ++x) {
+                const bool in = x >= reach.x0 && x < reach.x1 && y >= reach.y0 && y < reach.y1;
+                const std::size_t i = (y * W + x) * 4;
+                if (!in && !std::equal(whole.begin() + i, whole.begin() + i + 4, drawn_before.begin() + i)) ++outside_changed;
+            }
+        EXPECT_EQ(outside_changed, 0) << c.name;
+    }
+    glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
 }
 
 TEST_F(KelvoBloom, ResizeKeepsOrReplacesTheTextures) {

@@ -32,13 +32,5 @@ TEST(RangeSlider, NearerHandleMovesAndHandlesNeverCross) {
               (std::vector<S>{"15-60", "60-60", "release"}));  // the low handle stops at the high one
 }
 
-TEST(ListDragItem, ReportsThePressPositionInsideTheItem) {
-    testing::ViewHarness h(column({space(Length::fill(), Length::fixed(50)),
-                                   list_drag_item(space(Length::fixed(100), Length::fixed(20)).id("item"),
-                                                  [](Point p) { return S(std::to_string(int(p.x)) + "," + std::to_string(int(p.y))); })}),
-                           {400, 200});
-    EXPECT_EQ(h.click<S>("item"), std::vector<S>{"50,10"});
-}
-
 }  // namespace
 }  // namespace corvanta::ui

@@ -16,6 +16,7 @@
 #include "panoweld/calib/calibration.h"
 #include "panoweld/nv12/shader_texts.h"
 #include "panoweld/scene/scene.h"
+#include "common/review_png.h"
 #include "panoweld_gpu/grey_scene.h"
 #include "video/preview360/stitch_source.h"
 
@@ -253,6 +254,108 @@ TEST_F(PreviewDraw, TheStitchedViewFillsASixteenByNineWidget) {
     EXPECT_TRUE(row_is_black(lenses, 1)) << "the lens frame is letterboxed";
     EXPECT_TRUE(row_is_black(lenses, H - 2)) << "the lens frame is letterboxed";
     EXPECT_FALSE(row_is_black(px, 1)) << "the stitched view reaches the top";
+}
+
+// The same source drawn through the stitch shader: the picture the preview drew before a software
+// renderer stitched on the CPU.
+class ShaderOnly final : public mpv::StitchSource {
+public:
+    explicit ShaderOnly(std::shared_ptr<const mpv::StitchSource> inner) : inner_(std::move(inner)) {}
+    mpv::StitchParams params_at(double t) const override { return inner_->params_at(t); }
+    std::string_view stitch_core() const override { return inner_->stitch_core(); }
+
+private:
+    std::shared_ptr<const mpv::StitchSource> inner_;
+};
+
+// In a widget of another shape than the view's, off the target's origin: the CPU's picture is the
+// shader's, stitched once per frame, view and size (a paused clip's redraws and a plain picture
+// drawn between cost no stitch).
+TEST_F(PreviewDraw, ASoftwareRendererStitchesTheShadersPictureOnTheCpuOncePerFrameViewAndSize) {
+    rig_preview::PreviewSource source;
+    source.rig = std::make_shared<const rig::Rig>(scene_.rig);
+    source.lens_size = scene_.L;
+    source.reframe.base = {-40, 15, 5, 100, 0};
+    auto made = PreviewStitchSource::create(source);
+    ASSERT_TRUE(made) << made.error().message;
+    const std::shared_ptr<const mpv::StitchSource> cpu = *made;
+    const auto shader = std::make_shared<ShaderOnly>(cpu);
+    const ui::GpuViewport widget{37, 20, 881, 509, int(W), int(H)};
+    auto draw_in = [&](mpv::VideoPrimitive& prim, const ui::GpuViewport& vp) {
+        fb_->bind();
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        prim.prepare(vp);
+        fb_->bind();
+        prim.render(vp);
+        auto px = gpu::read_texture(*target_);
+        return px ? *px : std::vector<std::uint8_t>{};
+    };
+    auto stitched = [&](mpv::FrameBytes frame, std::shared_ptr<const mpv::StitchSource> s, std::uint32_t w, std::uint32_t h) {
+        return mpv::VideoPrimitive(std::move(frame), w, h, 1.0, mpv::PanoweldSource{std::move(s), 0.0});
+    };
+    auto via_shader = stitched(frame_, shader, scene_.rgb.width, scene_.rgb.height);
+    const auto want = draw_in(via_shader, widget);
+    mpv::VideoPipeline* p = mpv::pipeline_for_current_context();
+    ASSERT_NE(p, nullptr);
+    const std::uint64_t before = p->cpu_stitches();
+    auto via_cpu = stitched(frame_, cpu, scene_.rgb.width, scene_.rgb.height);
+    const auto got = draw_in(via_cpu, widget);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(p->cpu_stitches(), before + 1);
+    for (const auto& [name, picture] : {std::pair{"preview360_shader.png", &want}, std::pair{"preview360_cpu.png", &got}})
+        if (const auto path = corvanta::testing::review_png_path(name))
+            corvanta::testing::write_premultiplied_png(*path, *picture, int(W), int(H));
+    double sum = 0;
+    int largest = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const int d = std::abs(int(got[i]) - int(want[i]));
+        sum += d;
+        largest = std::max(largest, d);
+    }
+    // The first frame's reads come from the moving view's grid, and the picture is on whole pixels
+    // where the shader's quad is not: the discs' edges move by a fraction of a pixel.
+    EXPECT_LE(sum / double(got.size()), 0.05);
+    EXPECT_LE(largest, 16);
+    // Outside the view's 16:9 box the widget shows what was under it, as the shader left it; the
+    // picture itself hides what lies under it (the pixels whose centres the shader's quad covers).
+    EXPECT_EQ(got[(std::size_t(H / 2) * W + 20) * 4 + 2], 255);
+    EXPECT_EQ(via_cpu.opaque_box(), (ui::Rect{37, 27, 881, 495}));
+    EXPECT_FALSE(via_shader.opaque_box());
+
+    struct Step {
+        const char* name;
+        std::function<std::vector<std::uint8_t>()> draw;
+        std::uint64_t stitches;  // added by the step
+        std::optional<bool> same_picture;  // none: not compared
+    } steps[] = {
+        {"the same primitive again", [&] { return draw_in(via_cpu, widget); }, 0, true},
+        {"the paused clip's next pass", [&] { auto again = stitched(frame_, cpu, scene_.rgb.width, scene_.rgb.height); return draw_in(again, widget); }, 0, true},
+        {"after a plain picture took the texture",
+         [&] {
+             mpv::VideoPrimitive plain(frame_, scene_.rgb.width, scene_.rgb.height, 1.0, std::nullopt);
+             (void)draw_in(plain, widget);
+             return draw_in(via_cpu, widget);
+         },
+         0, true},
+        {"a new frame", [&] { auto next = stitched(std::make_shared<const std::vector<std::uint8_t>>(*frame_), cpu, scene_.rgb.width, scene_.rgb.height); return draw_in(next, widget); }, 1,
+         std::nullopt},  // the view held still: its exact map's picture, within the rounding
+        {"another widget size", [&] { return draw_in(via_cpu, ui::GpuViewport{0, 0, int(W), int(H), int(W), int(H)}); }, 1, false},
+        {"a frame too small for the lenses: the shader draws it",
+         [&] {
+             auto small = std::make_shared<const std::vector<std::uint8_t>>(std::size_t(scene_.L) * scene_.L / 2 * 4, 0);
+             auto odd = stitched(small, cpu, scene_.L, scene_.L / 2);
+             return draw_in(odd, widget);
+         },
+         0, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::uint64_t at = p->cpu_stitches();
+        const auto px = step.draw();
+        EXPECT_EQ(p->cpu_stitches() - at, step.stitches);
+        if (step.same_picture) { EXPECT_EQ(px == got, *step.same_picture); }
+    }
 }
 
 }  // namespace

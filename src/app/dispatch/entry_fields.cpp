@@ -140,11 +140,6 @@ ArmResult arm_CancelMaxHREdit(AppState& state, StyleMessage::CancelMaxHREdit&&) 
     return ArmResult::ending();
 }
 
-ArmResult arm_SetMaxHROffset(AppState& state, StyleMessage::SetMaxHROffset&& m) {
-    handlers::ui::styles::set_max_hr_offset(state, m.offset);
-    return ArmResult::ending();
-}
-
 ArmResult arm_ClearMaxHR(AppState& state, StyleMessage::ClearMaxHR&&) {
     handlers::ui::styles::set_max_hr(state, std::nullopt);
     return ArmResult::ending();

@@ -253,6 +253,11 @@ ArmResult arm_TelemetryFileSelected(AppState& state, Message::TelemetryFileSelec
     return parse.actions().empty() ? ArmResult::ending() : ArmResult::returns(std::move(parse));
 }
 
+ArmResult arm_AutoSyncMatched(AppState& state, Message::AutoSyncMatched&& m) {
+    handlers::sync::handle_auto_sync_matched(state, m.run, std::move(m.result));
+    return ArmResult::ending();
+}
+
 ArmResult arm_EmbeddedGpsDecoded(AppState& state, Message::EmbeddedGpsDecoded&& m) {
     return ArmResult::returns(
         app::embedded_telemetry::handle_embedded_gps_result(state, m.clip, m.path, std::move(m.decoded)));

@@ -7,7 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "app/message/message.h"
+#include "app/message/camera_lane_message.h"
+#include "app/message/camera_message.h"
+#include "app/message/shot_menu_message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
 

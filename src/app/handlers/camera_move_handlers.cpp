@@ -8,7 +8,7 @@
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/undo.h"
-#include "app/project_io/clip_records.h"
+#include "app/project_files/clip_records.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"
 #include "text_format/time_text.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/message/message.h"
+#include "app/message/canvas_message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
 

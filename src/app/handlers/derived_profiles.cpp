@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/handlers/playback_controls.h"
-#include "app/handlers/track_fingerprint.h"
+#include "app/profiles/track_fingerprint.h"
 #include "app/project_io/handler_calls.h"
 #include "compositor/renders/motorsport_renders.h"
 #include "core/numeric.h"
@@ -123,6 +123,14 @@ void training_stress_from(AppState& state, TrackPrints& prints) {
     const auto build = [&](std::size_t slot, const std::optional<tm::TrainingStressParams>& p) {
         if (!p) return;
         const StressKey key{print, p->has_ftp, p->ftp_w, p->include_zeros_in_average, p->include_zeros_in_np, p->range_start};
+        // Two slots that ask the same (the main series counts zeros as one of the others does)
+        // hold one profile.
+        for (std::size_t j = 0; j < slot; ++j)
+            if (slots[j] && kept[j].key == key) {
+                kept[slot].key = key;
+                kept[slot].value = slots[slot] = slots[j];
+                return;
+            }
         slots[slot] = kept[slot].get(key, [&] { return shared(tm::TrainingStressProfile::build(e->track, *p)); });
     };
     const auto whole = [&](bool a, bool b) { return tm::TrainingStressParams{known, f, a, b, std::nullopt}; };

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/handlers/athlete_profiles.h"
+#include "app/profiles/athlete_profiles.h"
 #include "app/state/app_state.h"
 #include "compositor/canvas/canvas_records.h"
 #include "compositor/widgets/splits.h"

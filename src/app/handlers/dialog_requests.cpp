@@ -3,7 +3,7 @@
 #include "app/handlers/clips.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/video_import.h"
-#include "app/handlers/video_probe.h"
+#include "app/player/video_probe.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/log.h"
 

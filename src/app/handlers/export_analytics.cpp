@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "app/export_state/export_options.h"
-#include "app/export_state/layout_access.h"
-#include "app/handlers/export_report.h"
+#include "app/state/layout_access.h"
+#include "app/export_state/export_report.h"
 #include "core/numeric.h"
 
 namespace corvanta::app::handlers::export_::execution {

@@ -9,7 +9,7 @@
 #include "app/handlers/export_analytics.h"
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/export_progress.h"
-#include "app/handlers/export_reveal.h"
+#include "app/export_state/export_reveal.h"
 #include "app/handlers/export_start.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/text_helpers.h"

@@ -10,7 +10,7 @@
 
 #include "app/animation_library/catalogue.h"
 #include "app/export_state/export_options.h"
-#include "app/export_state/layout_access.h"
+#include "app/state/layout_access.h"
 #include "app/export_state/output_path.h"
 #include "app/handlers/export_analytics.h"
 #include "app/handlers/export_dialog.h"

@@ -10,6 +10,7 @@
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
 #include "app/project_io/handler_calls.h"
+#include "app/steps/input_filters.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -256,18 +257,7 @@ void rotate_mini_map(AppState& state, float delta) {
 }
 
 void mini_map_rotation_input_changed(AppState& state, std::string text) {
-    std::string out;
-    bool dot = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if ((c >= '0' && c <= '9') || (c == '-' && i == 0))
-            out += c;
-        else if (c == '.' && !dot) {
-            out += c;
-            dot = true;
-        }
-    }
-    state.editor.mini_map_rotation_input = std::move(out);
+    state.editor.mini_map_rotation_input = filter_numeric_input(text, false);
 }
 
 void set_mini_map_rotation(AppState& state) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/message/message.h"
+#include "app/message/kelvo_message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
 

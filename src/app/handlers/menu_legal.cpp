@@ -8,7 +8,7 @@
 
 #include "app/handlers/exhaustive.h"
 #include "app/handlers/export_dialog.h"
-#include "app/handlers/export_reveal.h"
+#include "app/export_state/export_reveal.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/overlay_stacking.h"
 #include "app/handlers/project.h"

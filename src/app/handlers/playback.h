@@ -1,5 +1,5 @@
 #pragma once
-#include "app/message/message.h"
+#include "app/message/playback_message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
 

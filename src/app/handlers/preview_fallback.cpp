@@ -4,7 +4,7 @@
 
 #include "app/handlers/notices.h"
 #include "app/project_io/handler_calls.h"
-#include "app/video_analytics/preview_events.h"
+#include "app/handlers/preview_events.h"
 #include "app/video_analytics/video_properties.h"
 #include "core/log.h"
 #include "video/mpv/filters.h"

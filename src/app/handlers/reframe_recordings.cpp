@@ -8,6 +8,8 @@
 #include "app/handlers/notices.h"
 #include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
+#include "app/handlers/sync.h"
+#include "app/steps/clip_steps.h"
 #include "app/tasks/reframe.h"
 #include "core/log.h"
 #include "panoweld/align/align.h"
@@ -218,6 +220,14 @@ Task handle_recording_read(AppState& state, Path path, Recording360Outcome outco
         }
     }
     state.camera.rigs[path] = std::move(rig);
+    // The import's sync ran before the rig was there; now the camera's turns can place the clips
+    // it left unsynced.
+    if (state.preferences.ui.auto_sync_on_import && !state.document.track_manager.entries.empty()) {
+        std::vector<ClipId> ids;
+        for (const auto& c : state.document.timeline.clips)
+            if (c.reframe && c.reframe->original == path) ids.push_back(c.id);
+        for (const ClipId id : unsynced_clip_ids(ids, state.document.timeline.clips)) handlers::sync::auto_sync_clip(state, id);
+    }
     return Task::none();
 }
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <set>
 
-#include "app/handlers/athlete_profiles.h"
+#include "app/profiles/athlete_profiles.h"
 #include "app/handlers/compare/athletes.h"
 #include "app/handlers/derived_profiles.h"
-#include "app/handlers/track_fingerprint.h"
+#include "app/profiles/track_fingerprint.h"
 #include "app/views/sidebars/tracks_panel.h"
 #include "compositor/layout/route_profile.h"
 
@@ -67,6 +67,32 @@ void leave_multi_rider_mode(compositor::overlay::OverlayCanvas& c) {
     c.invalidate();
 }
 
+// The editor's own profiles (of the active track) that an athlete of this track and these
+// thresholds would build again: their kept inputs say what each was built from.
+compare::AthleteProfiles already_built(const ProfileMemo& memo, const TrackPrint& track, const compare::AthleteThresholds& t) {
+    compare::AthleteProfiles p;
+    const auto from = [&](const auto& kept, const auto& key, auto& out) {
+        if (kept.key && *kept.key == key) out = kept.value;
+    };
+    from(memo.pace, track, p.pace);
+    from(memo.splits, track, p.splits);
+    from(memo.grade, track, p.grade);
+    from(memo.elevation_summary, track, p.elevation);
+    if (memo.laps.key && *memo.laps.key == track) p.laps = memo.laps.value.first;
+    const auto positive = [](const auto& v) { return v && *v != 0; };
+    if (positive(t.ftp)) {
+        const auto ftp = static_cast<float>(*t.ftp);
+        from(memo.zones, std::pair{track, ftp}, p.zones);
+        const auto& o = t.stress_options;
+        const StressKey stress{track, true, ftp, o.include_zeros_in_average, o.include_zeros_in_np, o.range_start};
+        for (const auto& kept : memo.training)
+            if (!p.training_stress) from(kept, stress, p.training_stress);
+    }
+    if (positive(t.cp) && positive(t.w_prime))
+        from(memo.wbal, std::pair{track, std::pair{static_cast<float>(*t.w_prime), static_cast<float>(*t.cp)}}, p.wbal);
+    return p;
+}
+
 }  // namespace
 
 compare::AthleteThresholds athlete_thresholds(const AppState& state, const tm::TelemetryTrackEntry& entry) {
@@ -102,7 +128,8 @@ void refresh_athlete_entries(AppState& state, TrackPrints& prints) {
         const AthleteKey key{prints.of(e.track), t.w_prime, t.ftp, t.cp,
                              {{}, o.has_ftp, o.ftp_w, o.include_zeros_in_average, o.include_zeros_in_np, o.range_start}};
         athletes[e.id] = kept[e.id].get(key, [&] {
-            return std::make_shared<const compare::AthleteProfiles>(compare::build_athlete_profiles(e.track, t));
+            return std::make_shared<const compare::AthleteProfiles>(
+                compare::build_athlete_profiles(e.track, t, already_built(state.derived_profiles.memo, key.track, t)));
         });
     }
 }

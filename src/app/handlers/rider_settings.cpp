@@ -217,15 +217,6 @@ void set_max_hr(AppState& state, std::optional<std::uint8_t> bpm) {
     save_rider(state);
 }
 
-void set_max_hr_offset(AppState& state, std::optional<std::int8_t> offset) {
-    record(state, "Set Max HR Offset");
-    state.overlay_canvas.max_hr_offset = offset;
-    stored(state);
-    refresh_at_playhead(state);
-    state.preferences.ui.max_hr_offset = offset;
-    save_preferences(state);
-}
-
 void edit_max_hr(AppState& state) {
     const auto& c = state.overlay_canvas;
     std::string text;

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "app/message/message.h"
+#include "app/message/sync_message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
 #include "video/embedded_gps/cross_correlation.h"
@@ -53,10 +53,11 @@ struct AutoSyncCounts {
 };
 
 // The two matchers that need other subsystems: a 360 recording's turns against the ride, and the
-// speed of a clip's own GPS against the ride's. Tests replace them.
+// speed of a clip's own GPS against the ride's. Tests replace them. They run on a worker, reading
+// only what they are given.
 struct AutoSyncMatchers {
     // Ride time at the clip's first frame from the recording's turns; `hint` is the expected time.
-    std::function<std::optional<double>(const AppState&, const timeline::Clip&, const corvanta::telemetry::TelemetryTrack& ride,
+    std::function<std::optional<double>(const SharedRecording360& rig, const corvanta::telemetry::TelemetryTrack& ride,
                                         std::optional<double> hint, double window)>
         match_turns;
     std::function<std::optional<video::embedded_gps::cross_correlation::Alignment>(
@@ -70,9 +71,32 @@ AutoSyncMatchers& auto_sync_matchers();
 [[nodiscard]] double sync_time_from_alignment(const corvanta::telemetry::TelemetryTrack& video,
                                               double alignment_offset);
 
-// Every clip (or only `only_clip`, synced or not) gets a ride time by the first method that works.
+// ---- auto-sync ----
+// What a run reads, copied from the state; none without an active track.
+[[nodiscard]] std::optional<AutoSyncInputs> take_auto_sync_inputs(const AppState& state, std::optional<ClipId> only_clip);
+// The same ride samples (by identity) and the same clips as far as the matching reads them.
+[[nodiscard]] bool same_inputs(const AutoSyncInputs& a, const AutoSyncInputs& b);
+// Every clip (or only the one asked about, synced or not) gets a ride time by the first method
+// that works. Reads nothing but its arguments: runs on a worker.
+[[nodiscard]] AutoSyncResult match_clips(const AutoSyncInputs& inputs, const AutoSyncMatchers& matchers);
+// The placements on the timeline, the clips moved to their ride times.
+AutoSyncCounts apply_auto_sync(AppState& state, const AutoSyncResult& result);
+// All three steps at once, on the calling thread.
 AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_clip);
+
+// Queue a run; it starts after the message that asked, one run at a time.
+void ask_auto_sync(AppState& state, AutoSyncRequest request);
+// The next waiting run as a task on the worker pool (none while one runs or none waits). The
+// update calls this after every message.
+[[nodiscard]] Task start_waiting_auto_sync(AppState& state);
+// A run's answer: applied when the clips and the ride are still what the run read, else the run
+// starts again on what the editor now holds; a run that is not the current one is dropped.
+void handle_auto_sync_matched(AppState& state, std::uint64_t run, AutoSyncResult result);
+
+// Ask for a run over every unsynced clip, unless off in the settings, without clips, or on a
+// drone project; the notices and the undo step come with the answer.
 void auto_sync_on_import(AppState& state);
+// Ask for a run over one clip (the menu's Auto Sync This Clip).
 void auto_sync_clip(AppState& state, ClipId clip);
 // Clips with a ride time start at it; the timeline becomes the ride's clock.
 void reposition_synced_clips(AppState& state);

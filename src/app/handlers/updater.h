@@ -1,6 +1,6 @@
 #pragma once
 // Handler of the application updater's messages and the start of an update check.
-#include "app/message/message.h"
+#include "app/message/updater_message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
 

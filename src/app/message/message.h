@@ -1,7 +1,8 @@
 #pragma once
-// The application's message type and its nineteen nested families. Every variant is a small
-// struct reachable as Family::Variant (Message::Noop, PlaybackMessage::PlaybackTick, ...); a
-// family is a tagged union of them (variant_family.h), so index() is the declaration position.
+// The application's message type over its nested families, each in a header of its own (a file
+// that reads one family includes that header alone). Every variant is a small struct reachable as
+// Family::Variant (Message::Noop, PlaybackMessage::PlaybackTick, ...); a family is a tagged union
+// of them (variant_family.h), so index() is the declaration position.
 // The variants and their payloads are listed once, in the .inc tables beside this header.
 //
 // Copying follows the payloads' own rules: texts and lists are duplicated, absent optionals stay
@@ -9,146 +10,36 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <memory>
-#include <optional>
+#include <new>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
-#include "app/camera_moves/move_library.h"
-#include "app/message/gesture.h"
-#include "app/message/payload_types.h"
-#include "app/message/variant_family.h"
-#include "app/pending_types.h"
-#include "ui/timeline/menu_entry.h"
+#include "app/message/animation_track_message.h"
+#include "app/message/audio_message.h"
+#include "app/message/auto_sync_result.h"
+#include "app/message/camera_lane_message.h"
+#include "app/message/camera_message.h"
+#include "app/message/canvas_message.h"
+#include "app/message/compare_message.h"
+#include "app/message/export_message.h"
+#include "app/message/kelvo_message.h"
+#include "app/message/legal_action.h"
+#include "app/message/playback_message.h"
+#include "app/message/preset_message.h"
+#include "app/message/project_message.h"
+#include "app/message/segment_message.h"
+#include "app/message/settings_message.h"
+#include "app/message/shot_edit.h"
+#include "app/message/shot_menu_message.h"
+#include "app/message/sidebar_message.h"
+#include "app/message/strava_message.h"
+#include "app/message/sync_message.h"
+#include "app/message/timeline_message.h"
+#include "app/message/track_message.h"
+#include "app/message/updater_message.h"
 
 namespace corvanta::app {
-
-// The timeline's context menu entries travel in the message as the widget built them.
-using ui::timeline::TimelineMenuEntry;
-
-// A Shot on the camera lane: its clip and its index in the clip's Shot list.
-struct ShotRef {
-    ClipId clip = 0;
-    std::uint64_t shot = 0;
-};
-
-// Task results.
-using Recording360Outcome = std::variant<SharedRecording360, std::string>;          // recording or error
-using LensAlignmentOutcome = std::variant<std::monostate, LensAlignment, std::string>;  // nothing, alignment, error
-using DjiProbeOutcome = std::variant<DjiRoute, DjiMetadata>;
-
-// ---- ShotEdit ----
-#define CV_FAMILY ShotEdit
-#define CV_FAMILY_TABLE "app/message/shot_edit.inc"
-#include "app/message/family.inc"
-
-// ---- ShotMenuMessage ----
-#define CV_FAMILY ShotMenuMessage
-#define CV_FAMILY_TABLE "app/message/shot_menu_message.inc"
-#include "app/message/family.inc"
-
-// ---- CameraLaneMessage ----
-#define CV_FAMILY CameraLaneMessage
-#define CV_FAMILY_TABLE "app/message/camera_lane_message.inc"
-#include "app/message/family.inc"
-
-// ---- PlaybackMessage ----
-#define CV_FAMILY PlaybackMessage
-#define CV_FAMILY_TABLE "app/message/playback_message.inc"
-#include "app/message/family.inc"
-
-// ---- ExportMessage ----
-#define CV_FAMILY ExportMessage
-#define CV_FAMILY_TABLE "app/message/export_message.inc"
-#include "app/message/family.inc"
-
-// ---- StravaMessage ----
-#define CV_FAMILY StravaMessage
-#define CV_FAMILY_TABLE "app/message/strava_message.inc"
-#include "app/message/family.inc"
-
-// ---- SegmentMessage ----
-#define CV_FAMILY SegmentMessage
-#define CV_FAMILY_TABLE "app/message/segment_message.inc"
-#include "app/message/family.inc"
-
-// ---- ProjectMessage ----
-#define CV_FAMILY ProjectMessage
-#define CV_FAMILY_TABLE "app/message/project_message.inc"
-#include "app/message/family.inc"
-
-// ---- SidebarMessage ----
-#define CV_FAMILY SidebarMessage
-#define CV_FAMILY_TABLE "app/message/sidebar_message.inc"
-#include "app/message/family.inc"
-
-// ---- AnimationTrackMessage ----
-#define CV_FAMILY AnimationTrackMessage
-#define CV_FAMILY_TABLE "app/message/animation_track_message.inc"
-#include "app/message/family.inc"
-
-// ---- TrackMessage ----
-#define CV_FAMILY TrackMessage
-#define CV_FAMILY_TABLE "app/message/track_message.inc"
-#include "app/message/family.inc"
-
-// ---- CompareMessage ----
-#define CV_FAMILY CompareMessage
-#define CV_FAMILY_TABLE "app/message/compare_message.inc"
-#include "app/message/family.inc"
-
-// ---- SettingsMessage ----
-#define CV_FAMILY SettingsMessage
-#define CV_FAMILY_TABLE "app/message/settings_message.inc"
-#include "app/message/family.inc"
-
-// ---- PresetMessage ----
-#define CV_FAMILY PresetMessage
-#define CV_FAMILY_TABLE "app/message/preset_message.inc"
-#include "app/message/family.inc"
-
-// ---- UpdaterMessage ----
-#define CV_FAMILY UpdaterMessage
-#define CV_FAMILY_TABLE "app/message/updater_message.inc"
-#include "app/message/family.inc"
-
-// ---- LegalAction ----
-#define CV_FAMILY LegalAction
-#define CV_FAMILY_TABLE "app/message/legal_action.inc"
-#include "app/message/family.inc"
-
-// ---- AudioMessage ----
-#define CV_FAMILY AudioMessage
-#define CV_FAMILY_TABLE "app/message/audio_message.inc"
-#include "app/message/family.inc"
-
-// ---- CameraMessage ----
-#define CV_FAMILY CameraMessage
-#define CV_FAMILY_TABLE "app/message/camera_message.inc"
-#include "app/message/family.inc"
-
-// ---- SyncMessage ----
-#define CV_FAMILY SyncMessage
-#define CV_FAMILY_TABLE "app/message/sync_message.inc"
-#include "app/message/family.inc"
-
-// ---- KelvoMessage ----
-#define CV_FAMILY KelvoMessage
-#define CV_FAMILY_TABLE "app/message/kelvo_message.inc"
-#include "app/message/family.inc"
-
-// ---- CanvasMessage ----
-#define CV_FAMILY CanvasMessage
-#define CV_FAMILY_TABLE "app/message/canvas_message.inc"
-#include "app/message/family.inc"
-
-// ---- TimelineMessage ----
-#define CV_FAMILY TimelineMessage
-#define CV_FAMILY_TABLE "app/message/timeline_message.inc"
-#include "app/message/family.inc"
 
 // ---- StyleMessage (style_message.h) ----
 // The inspector's style edits, one row each in style_fields.inc. The message holds them by

@@ -11,7 +11,7 @@
 
 #include "app/project_io/apply_steps.h"
 #include "app/tasks/embedded_gps.h"
-#include "app/project_io/clip_records.h"
+#include "app/project_files/clip_records.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"

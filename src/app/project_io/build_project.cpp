@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "app/project_io/apply_project.h"
-#include "app/project_io/clip_records.h"
+#include "app/project_files/clip_records.h"
 #include "app/project_io/parallel.h"
 #include "core/log.h"
 #include "project/clip_steps.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/project_io/save_queue.h"
+#include "app/project_files/save_queue.h"
 #include "app/state/app_state.h"
 
 namespace corvanta::app::project_io {

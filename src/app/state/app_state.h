@@ -18,8 +18,9 @@
 #include "app/message/payload_types.h"
 #include "app/camera_moves/move_library.h"
 #include "app/pending_types.h"
-#include "app/state/animation_library_state.h"
+#include "app/animation_library/animation_library_state.h"
 #include "app/state/app_shell_state.h"
+#include "app/state/auto_sync_runs.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
@@ -29,9 +30,9 @@
 #include "app/state/sync_view_state.h"
 #include "app/state/tile_map_state.h"
 #include "app/steps/project_state.h"
-#include "app/segments/strava_segment.h"
+#include "app/segment_list/strava_segment.h"
 #include "app/player/video_player.h"
-#include "app/ui_animations.h"
+#include "app/ui_animations/ui_animations.h"
 #include "app/updater/updater.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/drawing/font_discovery.h"
@@ -45,7 +46,7 @@
 #include "telemetry/track_manager.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/document_state.h"
-#include "app/state/map_composition.h"
+#include "app/maps/map_composition.h"
 #include "app/state/playback_session.h"
 #include "app/state/project_lifecycle_state.h"
 #include "ui/timeline/canvas_state.h"
@@ -119,6 +120,7 @@ struct AppState {
     std::uint64_t notice_sequence = 0;
     std::optional<telemetry::TelemetryPoint> current_sample;
     DerivedProfiles derived_profiles;
+    AutoSyncRuns auto_sync;  // clips matched against the ride on a worker
     double duration_seconds = 0.0;  // the playable length of the timeline
     std::function<MonoClock::time_point()> now = [] { return MonoClock::now(); };
 

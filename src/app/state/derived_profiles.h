@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/state/profile_memo.h"
+#include "app/profiles/profile_memo.h"
 #include "telemetry/profiles/display_averaging.h"
 #include "telemetry/profiles/elevation_summary_profile.h"
 #include "telemetry/profiles/grade_profile.h"

@@ -12,9 +12,9 @@
 
 #include "app/message/payload_types.h"
 #include "app/pending_types.h"
-#include "app/state/animation_library_state.h"
+#include "app/animation_library/animation_library_state.h"
 #include "app/state/style_edit_state.h"
-#include "app/ui_animations.h"
+#include "app/ui_animations/ui_animations.h"
 #include "compositor/layout/layout_preset.h"
 #include "ui/timeline/canvas_state.h"
 #include "ui/timeline/menu_entry.h"

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "app/pending_types.h"
-#include "app/state/map_composition.h"
+#include "app/maps/map_composition.h"
 #include "app/message/payload_types.h"
 #include "timeline/clip.h"
 

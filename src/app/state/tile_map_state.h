@@ -7,7 +7,7 @@
 #include <optional>
 #include <tuple>
 
-#include "app/state/map_composition.h"
+#include "app/maps/map_composition.h"
 #include "compositor/canvas/canvas_records.h"
 
 namespace corvanta::maps {

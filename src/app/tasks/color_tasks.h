@@ -26,17 +26,6 @@ std::optional<std::string> picked_color_text(const std::optional<ui::Rgb8>& pick
 // Colour form: components divided by 255, alpha 1.
 std::optional<ui::Color> picked_color(const std::optional<ui::Rgb8>& picked);
 
-// Builds a text-form message: `make(std::optional<std::string>)` with the picked colour's text.
-// For the speed graph dot colour pass the text current when the chooser opened as `current`:
-// no pick then keeps it.
-template <class F>
-auto picked_color_text_message(F make, const std::optional<ui::Rgb8>& picked,
-                               const std::optional<std::string>& current = std::nullopt) {
-    auto text = picked_color_text(picked);
-    if (!text) text = current;
-    return make(std::move(text));
-}
-
 // Colour form task: `wrap(std::optional<ui::Color>)`; a cancel delivers the empty optional (its
 // handler leaves the colour alone) with the captured context values.
 template <class M, class F>

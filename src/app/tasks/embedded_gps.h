@@ -33,13 +33,6 @@ struct EmbeddedGpsExtractor {
     std::function<std::string(const R&)> source_name;
 };
 
-// Until the video parsers are linked in: every extraction reports "not available".
-template <class R>
-EmbeddedGpsExtractor<R> unavailable_embedded_gps_extractor() {
-    return {[](const fs::path&) -> Result<std::optional<R>> { return fail("not available"); },
-            [](const R&) { return std::string("None"); }};
-}
-
 // The video readers: GoPro GPMF first, then a DJI SRT sidecar.
 EmbeddedGpsExtractor<video::embedded_gps::EmbeddedGpsData> video_embedded_gps_extractor();
 

@@ -44,18 +44,6 @@ using ViewRay = std::function<std::optional<std::array<double, 3>>(double px, do
 std::optional<std::pair<double, double>> preview_point_to_yaw_pitch(const ViewRay& ray, double x, double y, double width,
                                                                     double height);
 
-// The pictures job's answer: on an error the warning is logged and the list is empty; the
-// signature always comes back so the same inputs are not drawn again.
-template <class Picture>
-std::pair<std::vector<Picture>, std::uint64_t> move_pictures_outcome(Result<std::vector<Picture>> drawn,
-                                                                     std::uint64_t signature) {
-    if (!drawn) {
-        log::event(log::Level::Warn, kReframeTarget, "could not draw the Moves pictures", {{"error", drawn.error().message}});
-        return {{}, signature};
-    }
-    return {std::move(*drawn), signature};
-}
-
 // Runs `work` on the blocking pool; a thrown failure becomes its error text.
 template <class T, class W>
 Result<T> run_job_work(const W& work) {
@@ -66,29 +54,6 @@ Result<T> run_job_work(const W& work) {
     } catch (...) {
         return fail("Unknown panic payload");
     }
-}
-
-// Read recording / line up lenses: `wrap(Result<T>)` gets the outcome or the error text.
-template <class M, class T, class W, class F>
-ui::Task<M> recording_job(W work, F wrap) {
-    return ui::Task<M>::perform([work = std::move(work), wrap = std::move(wrap)]() -> M {
-        return M(wrap(run_job_work<T>(work)));
-    });
-}
-
-// Draw the Moves pictures: `wrap(std::vector<Picture>, signature)`.
-template <class M, class Picture, class W, class F>
-ui::Task<M> draw_move_pictures_job(W work, std::uint64_t signature, F wrap) {
-    return ui::Task<M>::perform([work = std::move(work), signature, wrap = std::move(wrap)]() -> M {
-        auto [pictures, sig] = move_pictures_outcome<Picture>(run_job_work<std::vector<Picture>>(work), signature);
-        return M(wrap(std::move(pictures), sig));
-    });
-}
-
-// The answer of a seam with nothing behind it.
-template <class T>
-Result<T> not_available() {
-    return fail("not available");
 }
 
 }  // namespace corvanta::app::tasks

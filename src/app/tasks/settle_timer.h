@@ -37,7 +37,6 @@ public:
         }
         return false;
     }
-    bool is_open() const { return open_.has_value(); }
 
 private:
     std::optional<std::pair<Key, TimePoint>> open_;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/segments/strava_segment.h"
+#include "app/segment_list/strava_segment.h"
 #include "compositor/layout/overlay_layout.h"
 #include "project/animation_tracks.h"
 #include "compositor/style_records/overlay_styles.h"

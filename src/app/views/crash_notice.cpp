@@ -1,9 +1,9 @@
 // The notice shown after the previous run ended without a clean shutdown.
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/spacing.h"
-#include "app/views/look.h"
-#include "app/views/notice_icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/spacing.h"
+#include "app/views/look/look.h"
+#include "app/views/look/notice_icons.h"
 #include "app/views/startup_notices.h"
 #include "logging/init.h"
 

@@ -1,7 +1,7 @@
 // The editor's regions: header, the rails around the preview, and the timeline panel.
 #include "app/views/drawers/drawers.h"
 #include "app/views/editor_views.h"
-#include "app/views/look.h"
+#include "app/views/look/look.h"
 #include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/right_sidebar.h"
 

@@ -8,11 +8,11 @@
 #include <fmt/format.h>
 
 #include "app/views/editor_views.h"
-#include "app/views/look.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/look.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/spacing.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/spacing.h"
 #include "project/paths.h"
 #include "telemetry/importers/sport_tables.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/rows.h"
 #include "core/numeric.h"

@@ -1,8 +1,8 @@
 // The toast of the pending notice and the unsaved-changes question.
 #include "app/handlers/project_lifecycle.h"
 #include "app/views/editor_views.h"
-#include "app/views/look.h"
-#include "app/views/kit/spacing.h"
+#include "app/views/look/look.h"
+#include "app/views/look/spacing.h"
 
 namespace corvanta::app::views {
 

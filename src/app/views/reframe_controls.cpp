@@ -8,10 +8,10 @@
 
 #include "app/handlers/reframe.h"
 #include "app/views/inspector/clip_controls.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
-#include "app/views/kit/icons.h"
-#include "app/views/look.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/look.h"
 #include "app/views/reframe_layer.h"
 #include "app/views/timeline_adapter.h"
 #include "text_format/time_text.h"

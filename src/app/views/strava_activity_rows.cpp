@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "app/message/message.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/spacing.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/spacing.h"
 #include "text_format/value_text.h"
 
 namespace corvanta::app::views::strava_panel {

@@ -2,7 +2,7 @@
 // Maps the timeline widget's events onto the application's timeline messages, one to one.
 #include <optional>
 
-#include "app/message/message.h"
+#include "app/message/timeline_message.h"
 #include "ui/timeline/events.h"
 
 namespace corvanta::app::views {

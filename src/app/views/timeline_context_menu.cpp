@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/timeline_adapter.h"
 
 namespace corvanta::app::views {

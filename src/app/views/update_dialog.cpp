@@ -1,11 +1,11 @@
 // The updater's card in the top-right corner: what the updater is doing and the next step.
 #include <fmt/format.h>
 
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/spacing.h"
-#include "app/views/look.h"
-#include "app/views/notice_icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/spacing.h"
+#include "app/views/look/look.h"
+#include "app/views/look/notice_icons.h"
 #include "app/views/startup_notices.h"
 
 namespace corvanta::app::views {

@@ -12,7 +12,7 @@
 #include "app/views/sync_modal/sync_modal.h"
 #include "app/views/reframe_controls.h"
 #include "app/views/timeline_context_menu.h"
-#include "app/views/look.h"
+#include "app/views/look/look.h"
 #include "app/views/modal_keys.h"
 
 namespace corvanta::app::views {
@@ -35,8 +35,7 @@ const ModalRow kModalRows[] = {
     {[](const AppState& s) { return s.kelvo.preset_save.has_value(); }, save_kelvo_preset_dialog},
     {[](const AppState& s) { return s.editor.presets.save_dialog_open; }, save_preset_dialog},
     {[](const AppState& s) { return s.sync_view.modal_open; }, sync_modal::view, true},
-    {[](const AppState& s) { return export_::export_modal_layer(s).has_value(); },
-     [](const AppState& s) { return *export_::export_modal_layer(s); }, true},
+    {[](const AppState& s) { return s.export_session.dialog.has_value(); }, export_::export_modal, true},
     {[](const AppState& s) { return s.lifecycle.export_stop_question.has_value(); }, export_running_question},
     {[](const AppState& s) { return s.lifecycle.show_unsaved_dialog; }, pending_confirmation_dialog},
     {[](const AppState& s) { return s.editor.pending_clip_removal.has_value(); }, remove_clip_dialog},

@@ -4,8 +4,9 @@
 #include <fmt/format.h>
 
 #include "app/views/editor_views.h"
-#include "app/views/look.h"
-#include "app/views/kit/spacing.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/look.h"
+#include "app/views/look/spacing.h"
 #include "project/paths.h"
 
 namespace corvanta::app::views {
@@ -36,20 +37,10 @@ namespace corvanta::app::views::welcome {
 namespace {
 
 using look::Icon;
+namespace bs = button_style;
 
-ui::ButtonStyleFn card_look(ui::Color border_colour, float radius) {
-    return [border_colour, radius](const ui::Theme&, ui::Status status) {
-        ui::ButtonStyle s;
-        s.background = status == ui::Status::Hovered   ? ui::Color{0.18f, 0.18f, 0.2f, 1}
-                       : status == ui::Status::Pressed ? ui::Color{0.14f, 0.14f, 0.16f, 1}
-                                                       : look::kPanel;
-        s.text_color = look::kBright;
-        s.border = {border_colour, 1, radius};
-        return s;
-    };
-}
-
-ui::Element card(Icon which, std::string title, std::string subtitle, Message message, bool highlight) {
+// `style`: the start actions each have their border colour, the recovery card the plain one.
+ui::Element card(Icon which, std::string title, std::string subtitle, Message message, bool highlight, ui::ButtonStyleFn style) {
     auto cell = ui::container(look::icon(which, 32, highlight ? look::kAccent : look::kSecondary));
     cell.width(56).align_x(ui::Align::Center);
     auto texts = ui::column({look::label(title, 14, look::kBright), look::label(std::move(subtitle), 12, look::kSecondary)});
@@ -57,9 +48,14 @@ ui::Element card(Icon which, std::string title, std::string subtitle, Message me
     auto row = ui::row({cell, texts, ui::horizontal_space(), look::icon(Icon::Caret, 20, look::kMuted)});
     row.spacing(16).padding(16).align_y(ui::Align::Center);
     auto b = ui::button(row);
-    b.padding(0).width(ui::Length::fill()).style(card_look(highlight ? look::kAccent : look::kHairline, 8));
+    b.padding(0).width(ui::Length::fill()).style(std::move(style));
     b.on_press(std::move(message)).id("card." + title);
     return b;
+}
+
+ui::Element action_card(Icon which, std::string title, std::string subtitle, Message message, bool highlight) {
+    return card(which, std::move(title), std::move(subtitle), std::move(message), highlight,
+                bs::outlined_card(highlight ? bs::ACCENT : bs::BORDER_SUBTLE));
 }
 
 ui::Element with_id(ui::Element e, std::string id) {
@@ -86,17 +82,17 @@ ui::Element header() {
 
 ui::Element cards(const AppState& state) {
     std::vector<ui::Element> items{
-        with_id(card(Icon::Clapperboard, "Open Video", "Import MP4, MOV, or MKV footage", Message::OpenVideoDialog{}, true),
+        with_id(action_card(Icon::Clapperboard, "Open Video", "Import MP4, MOV, or MKV footage", Message::OpenVideoDialog{}, true),
                 "tour_open_video"),
         vgap(16),
-        with_id(card(Icon::Route, "Import Telemetry", "Load GPX or FIT files from your ride",
+        with_id(action_card(Icon::Route, "Import Telemetry", "Load GPX or FIT files from your ride",
                      Message::ImportTelemetryDialog{}, false),
                 "tour_import_telemetry"),
         vgap(16),
-        card(Icon::Folder, "Open Project", "Resume work on a saved project",
+        action_card(Icon::Folder, "Open Project", "Resume work on a saved project",
              Message::Project{ProjectMessage::OpenProjectDialog{}}, false),
         vgap(16),
-        with_id(card(Icon::Strava, "Import from Strava", "Sync a ride from your Strava account", Message::ImportFromStrava{},
+        with_id(action_card(Icon::Strava, "Import from Strava", "Sync a ride from your Strava account", Message::ImportFromStrava{},
                      false),
                 "tour_strava"),
     };
@@ -104,7 +100,7 @@ ui::Element cards(const AppState& state) {
         items.push_back(vgap(16));
         const auto& text = state.lifecycle.pending_autosave_recovery->saved_text;
         items.push_back(card(Icon::Recover, "Recover Unsaved Work", text.empty() ? "From a previous session" : text,
-                             Message::Project{ProjectMessage::RecoverProject{}}, false));
+                             Message::Project{ProjectMessage::RecoverProject{}}, false, ui::ButtonStyleFn(bs::card)));
     }
     auto col = ui::column(std::move(items));
     col.width(400);
@@ -141,7 +137,7 @@ ui::Element recent_project_row(const preferences::RecentProject& project) {
                         texts, ui::horizontal_space()});
     row.padding(ui::Padding(8, 16)).align_y(ui::Align::Center);
     auto b = ui::button(row);
-    b.padding(0).width(ui::Length::fill()).style(card_look(look::kHairline, 6));
+    b.padding(0).width(ui::Length::fill()).style(ui::ButtonStyleFn(button_style::card_small));
     // A whole Message: the runtime only takes those from widgets.
     b.on_press(Message{Message::Project{ProjectMessage::OpenRecentProject{project.path}}});
     return b;

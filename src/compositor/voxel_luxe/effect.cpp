@@ -132,7 +132,14 @@ VoxelLuxeEffect::VoxelLuxeEffect()
     : ambient(std::make_unique<VoxelLuxeAmbient>()), flame(std::make_unique<VoxelLuxeFlame>()) {}
 VoxelLuxeEffect::~VoxelLuxeEffect() = default;
 
+void VoxelLuxeEffect::forget_finished_picture() {
+    if (changes) changes->forget();
+    bloom_current = false;
+    fxaa_current = false;
+}
+
 Status VoxelLuxeEffect::resize(Size2 s) {
+    forget_finished_picture();
     auto r = make_target(s, gpu::TextureFormat::Rgba16F, "kelvo::voxel_luxe::target");
     if (!r) return tl::unexpected(r.error());
     auto q = make_target(s, gpu::TextureFormat::Rgba16F, "kelvo::voxel_luxe::target");

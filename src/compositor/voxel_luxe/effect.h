@@ -9,6 +9,7 @@
 
 #include "compositor/voxel_luxe/content.h"
 #include "compositor/voxel_luxe/passes.h"
+#include "compositor/voxel_luxe/picture_changes.h"
 #include "compositor/voxel_luxe/render_key.h"
 #include "compositor/voxel_luxe/sizing.h"
 #include "compositor/voxel_luxe/still_frames.h"
@@ -67,6 +68,14 @@ struct VoxelLuxeEffect {
     // Counts what was drawn into the blit's source, so the blit knows when its layers are stale.
     std::uint64_t image_version = 0;
     std::optional<LayoutKey> layout_key;
+    // A GLB picture that depends on its inputs alone is finished again only where it changed: the
+    // picture last drawn is kept, and the flags say whether the render target still holds its
+    // bloom and the resolve target that bloom's FXAA.
+    std::optional<PictureChanges> changes;
+    bool changes_failed = false;
+    bool bloom_current = false;
+    bool fxaa_current = false;
+    std::uint64_t finished_in_part = 0;  // pictures whose bloom was drawn only where they changed
     std::optional<std::string> render_error;
     float bloom_radius = 5.2f;
     float bloom_intensity = 0.52f;
@@ -97,6 +106,9 @@ struct VoxelLuxeEffect {
     }
     // New targets of the size; the bloom and the temporal resolve follow.
     [[nodiscard]] Status resize(Size2 size);
+    // Something other than the GLB picture's finishing passes drew into the targets: the next
+    // picture is finished whole.
+    void forget_finished_picture();
 };
 
 // Checks the host against the recipe before anything is created; needs a current GL context.

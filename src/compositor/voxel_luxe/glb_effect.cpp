@@ -44,6 +44,7 @@ tl::expected<void, std::string> render_glb_frame(VoxelLuxeEffect& e, const Voxel
     f.frame = frame;
     f.sync_bake = sync_bake;
     f.top_room = top_room;
+    f.still = e.still;
     if (auto r = layout_voxel_luxe_scene(*e.glb, f, &e.sky); !r) return r;
     const kelvo::TargetView view{e.render.framebuffer.id(), e.size.width, e.size.height};
     if (auto r = draw_voxel_luxe_scene(*e.glb, view, frame); !r) return r;
@@ -52,6 +53,18 @@ tl::expected<void, std::string> render_glb_frame(VoxelLuxeEffect& e, const Voxel
     if (!color) return tl::unexpected(color.error());
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glDisable(GL_SCISSOR_TEST);
+    // A picture that depends on its inputs alone is finished again only where it changed.
+    const bool settled = e.segment || e.still;
+    std::optional<kelvo::text::PixelBox> changed;
+    if (settled && e.bloom && e.fxaa) {
+        if (!e.changes && !e.changes_failed) {
+            if (auto c = PictureChanges::create()) e.changes = std::move(*c);
+            else e.changes_failed = true;  // finished whole from now on
+        }
+        if (e.changes) changed = e.changes->update(**color);
+    } else {
+        e.forget_finished_picture();
+    }
     if (e.bloom) {
         kelvo::text::BloomParams bloom;
         bloom.radius_px = e.bloom_radius;
@@ -60,10 +73,26 @@ tl::expected<void, std::string> render_glb_frame(VoxelLuxeEffect& e, const Voxel
         bloom.glow_tint[1] = 0.90f;
         bloom.glow_tint[2] = 1.00f;
         bloom.horizontal_stretch = 1.8f;
-        if (auto st = e.bloom->encode(**color, e.render.framebuffer, bloom); !st) return tl::unexpected(st.error().message);
+        const bool partial = changed && e.bloom_current;
+        e.bloom_current = false;
+        if (auto st = e.bloom->encode(**color, e.render.framebuffer, bloom, partial ? changed : std::nullopt); !st) {
+            e.forget_finished_picture();
+            return tl::unexpected(st.error().message);
+        }
+        e.bloom_current = settled && changed.has_value();
+        if (e.bloom->last_drawn()) ++e.finished_in_part;
+        if (!partial || !e.bloom->last_drawn()) e.fxaa_current = false;
     }
-    if (e.segment || e.still) {
-        if (e.fxaa) e.fxaa->encode(*e.render.texture, e.resolve.framebuffer);
+    if (settled) {
+        if (e.fxaa) {
+            std::optional<kelvo::text::PixelBox> box;
+            if (e.bloom && e.fxaa_current && e.bloom->last_drawn()) {
+                const auto& b = *e.bloom->last_drawn();
+                box = kelvo::text::grown(b, FxaaPass::kReach, FxaaPass::kReach, e.size.width, e.size.height);
+            }
+            e.fxaa->encode(*e.render.texture, e.resolve.framebuffer, box);
+            e.fxaa_current = e.bloom_current;
+        }
     } else if (e.temporal && e.temporal_resolve) {
         auto motion = e.glb->engine->pool().texture("scene_motion");
         const gpu::Texture* velocity = motion ? *motion : nullptr;

@@ -72,11 +72,19 @@ Result<FxaaPass> FxaaPass::create() {
     return p;
 }
 
-void FxaaPass::encode(const gpu::Texture& input, const gpu::Framebuffer& output) const {
+void FxaaPass::encode(const gpu::Texture& input, const gpu::Framebuffer& output,
+                      std::optional<kelvo::text::PixelBox> box) const {
     GlStateScope keep;
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     output.bind();
-    glDisable(GL_SCISSOR_TEST);
+    if (box) {
+        if (box->empty()) return;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(box->x0), static_cast<GLint>(box->y0), static_cast<GLsizei>(box->x1 - box->x0),
+                  static_cast<GLsizei>(box->y1 - box->y0));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

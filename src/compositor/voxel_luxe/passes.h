@@ -13,6 +13,7 @@
 #include "gpu/format_names.h"
 #include "gpu/binding.h"
 #include "gpu/resources.h"
+#include "kelvo/text_gl/bloom.h"
 
 namespace corvanta::compositor::voxel_luxe {
 
@@ -51,9 +52,15 @@ struct BlitInputs {
 
 class FxaaPass {
 public:
+    // How far the pass reads from a pixel: its search steps four texels out, one more for the
+    // linear filter and one for rounding.
+    static constexpr std::uint32_t kReach = 6;
+
     [[nodiscard]] static Result<FxaaPass> create();
     // Clears `output` and draws the smoothed `input` over all of it; GL state is left as found.
-    void encode(const gpu::Texture& input, const gpu::Framebuffer& output) const;
+    // With `box` only those pixels are cleared and drawn, the rest of `output` kept as it is.
+    void encode(const gpu::Texture& input, const gpu::Framebuffer& output,
+                std::optional<kelvo::text::PixelBox> box = std::nullopt) const;
 
 private:
     gpu::Program program_;

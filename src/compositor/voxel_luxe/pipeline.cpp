@@ -185,6 +185,7 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
     // The blit samples the render target: no temporal resolve after a dedicated renderer.
     e.temporal = false;
     e.still = false;
+    e.forget_finished_picture();
     if (!image) {
         log::event(log::Level::Error, kLog, failure, {{"error", image.error()}});
         good = e.good_frame;
@@ -229,8 +230,12 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
         e.good_frame = true;
         good = true;
     };
-    // A still GLB frame is its key's picture: one kept from before is copied back, not drawn.
-    if (e.glb && still && e.still_frames.restore(key, *e.resolve.texture)) return show(reuses_);
+    // A still GLB frame is its key's picture: one kept from before is copied back, not drawn. The
+    // resolve target then no longer holds the FXAA of the last bloom.
+    if (e.glb && still && e.still_frames.restore(key, *e.resolve.texture)) {
+        e.fxaa_current = false;
+        return show(reuses_);
+    }
     if (e.glb) {
         auto drawn = render_glb_frame(e, r.content, r.controls, r.intensities, r.frame, r.force, r.top_room);
         if (drawn) {
@@ -251,6 +256,7 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
         }
     }
     e.layout_key = std::move(layout);
+    e.forget_finished_picture();
     // The procedural readout resolves temporally whatever the controls.
     e.still = false;
     e.temporal = !segment;
@@ -338,6 +344,13 @@ bool VoxelLuxePipeline::render_blit(const telemetry::Uuid& id) const {
     blit_.draw_cached(b.uniforms, b.last, *b.source, b.source_version, b.scene ? *b.scene : *b.source,
                       gpu_effects::stores_bgra(output_format_), *b.cache);
     return true;
+}
+
+std::uint64_t VoxelLuxePipeline::partial_finishes() const {
+    std::lock_guard lock(effects_mutex_);
+    std::uint64_t n = 0;
+    for (const auto& [id, e] : effects_) n += e->finished_in_part;
+    return n;
 }
 
 std::size_t VoxelLuxePipeline::effect_count() const {

@@ -58,6 +58,8 @@ public:
     [[nodiscard]] std::uint64_t renders() const { return renders_; }
     // Frames of a still look shown again from a kept picture rather than drawn.
     [[nodiscard]] std::uint64_t reuses() const { return reuses_; }
+    // Pictures drawn whose bloom and FXAA were drawn again only where the picture changed.
+    [[nodiscard]] std::uint64_t partial_finishes() const;
     // Whether the overlay's next frame may read the scene anywhere: the procedural readout's
     // reflections sample all of it (and an overlay not built yet may draw that way). Otherwise
     // only the blit reads it, under the overlay's rectangle.

@@ -17,34 +17,6 @@ std::optional<float> distance_to(const LaneKeyPoint& k, const LaneGeometry& g, f
     return d;
 }
 
-// Visits the key points in lane order; `take` answers whether the search stops.
-template <class Take>
-void walk(std::span<const LaneShot> shots, const LaneGeometry& g, float x, float y, Take take) {
-    for (std::size_t s = 0; s < shots.size(); ++s)
-        for (const auto& k : shots[s].keys)
-            if (const auto d = distance_to(k, g, x, y))
-                if (take(LaneHit{s, shots[s].shot, *d, k.handle, k.stop})) return;
-}
-
-std::optional<LaneHit> nearest(std::span<const LaneShot> shots, const LaneGeometry& g, float x, float y) {
-    std::optional<LaneHit> best;
-    walk(shots, g, x, y, [&](const LaneHit& h) {
-        if (!best || h.distance < best->distance) best = h;
-        return false;
-    });
-    return best;
-}
-
-std::optional<LaneHit> first(std::span<const LaneShot> shots, const LaneGeometry& g, float x, float y) {
-    std::optional<LaneHit> found;
-    walk(shots, g, x, y, [&](const LaneHit& h) {
-        if (h.handle == ShotKey::Body) return false;
-        found = h;
-        return true;
-    });
-    return found;
-}
-
 }  // namespace
 
 float key_dot_x(const LaneGeometry& g, double time) {
@@ -57,17 +29,14 @@ float key_dot_y(const LaneGeometry& g, const LaneKeyPoint& key) {
     return g.lane_top + to_f32(91.0 - 30.0 * v);
 }
 
-std::optional<LaneHit> nearest_key_in_shot(const LaneShot& shot, const LaneGeometry& g, float x, float y) {
-    return nearest(std::span<const LaneShot>(&shot, 1), g, x, y);
-}
 std::optional<LaneHit> nearest_key(std::span<const LaneShot> shots, const LaneGeometry& g, float x, float y) {
-    return nearest(shots, g, x, y);
-}
-std::optional<LaneHit> first_key_in_shot(const LaneShot& shot, const LaneGeometry& g, float x, float y) {
-    return first(std::span<const LaneShot>(&shot, 1), g, x, y);
-}
-std::optional<LaneHit> first_key(std::span<const LaneShot> shots, const LaneGeometry& g, float x, float y) {
-    return first(shots, g, x, y);
+    // Lane order: Shots, then their key points; on equal distances the earlier one stays.
+    std::optional<LaneHit> best;
+    for (std::size_t s = 0; s < shots.size(); ++s)
+        for (const auto& k : shots[s].keys)
+            if (const auto d = distance_to(k, g, x, y))
+                if (!best || *d < best->distance) best = LaneHit{s, shots[s].shot, *d, k.handle, k.stop};
+    return best;
 }
 
 std::vector<LaneShot> lane_shots(std::span<const CameraShotRow> rows) {

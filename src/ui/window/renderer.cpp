@@ -453,7 +453,6 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
                 t = textures_.canvas(n.path, buf.pixels.data(), w, h, w * 4);
                 buf.inked = inked_boxes(buf.pixels.data(), w, h, w * 4);
                 st->canvas_dirty = false;
-                ++canvas_repaints_;
             }
             if (buf.inked.empty()) break;
             dl->AddCallback(premultiplied_blend, nullptr);

@@ -47,7 +47,6 @@ public:
 
     // Fills `dl` for one frame; GPU primitives get `prepare` now and `render` during the GL pass.
     void draw(Node& root, WidgetStore& store, const Theme& theme, const FrameInfo& frame, ImDrawList* dl);
-    std::size_t canvas_repaints() const { return canvas_repaints_; }
     // While the window repaints part of itself: that area in framebuffer pixels (origin at the
     // top-left), which GPU primitives keep their drawing to. Nothing: the whole window.
     static void set_repaint_area(std::optional<Rect> framebuffer_area);
@@ -75,7 +74,6 @@ private:
     std::vector<std::unique_ptr<PrimitiveCall>> calls_;
     std::vector<OpaqueDraw> opaque_draws_;
     gpu::GpuPipelineStore pipelines_;
-    std::size_t canvas_repaints_ = 0;
 };
 
 }  // namespace corvanta::ui::window

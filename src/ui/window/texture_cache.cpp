@@ -7,7 +7,6 @@
 
 #include "core/log.h"
 
-#include <stb/stb_image.h>
 
 namespace corvanta::ui::window {
 namespace {
@@ -51,15 +50,6 @@ const Texture* TextureCache::image(const ImageData& data) {
         Texture t;
         if (!data.rgba.empty()) {
             t = upload(data.rgba.data(), data.width, data.height, data.width, GL_RGBA, t);
-        } else if (!data.path.empty()) {
-            int w = 0, h = 0, n = 0;
-            stbi_uc* px = stbi_load(data.path.c_str(), &w, &h, &n, 4);
-            if (!px) {
-                log::warn(kTarget, "cannot decode image {}: {}", data.path, stbi_failure_reason());
-            } else {
-                t = upload(px, w, h, w, GL_RGBA, t);
-                stbi_image_free(px);
-            }
         }
         ++uploads_;
         it = images_.emplace(data.id, t).first;

@@ -8,9 +8,12 @@
 #include <cstring>
 #include <map>
 
+#include <tbb/task_arena.h>
+
 #include "core/log.h"
 #include "gpu/resources.h"
 #include "gpu_diagnostics/backend_choice.h"
+#include "panoweld/nv12/bgra_stitcher.h"
 #include "panoweld/nv12/video_uniforms.h"
 #include "video/mpv/display_size.h"
 #include "video/mpv/driver_check.h"
@@ -110,6 +113,18 @@ struct VideoPipeline::Gl {
     }
 };
 
+// The CPU stitcher of the preview and its last picture, kept with what it was stitched from.
+struct VideoPipeline::CpuStitch {
+    // A frame's stitch is a few milliseconds of work: spread over every core, the threads spend
+    // more time waking and waiting than stitching.
+    tbb::task_arena arena{4};
+    std::unique_ptr<panoweld::nv12::CpuBgraStitcher> stitcher;
+    std::vector<std::uint8_t> picture;
+    FrameBytes frame;
+    StitchParams params;
+    std::uint32_t width = 0, height = 0;
+};
+
 VideoPipeline::VideoPipeline() : gl_(std::make_unique<Gl>()) {}
 VideoPipeline::~VideoPipeline() = default;
 
@@ -157,6 +172,7 @@ Result<std::unique_ptr<VideoPipeline>> VideoPipeline::create(std::uint32_t width
 
 void VideoPipeline::resize_targets(std::uint32_t width, std::uint32_t height) {
     uploaded_.reset();
+    texture_holds_stitch_ = false;
     if (gl_->reader) glDeleteFramebuffers(1, &gl_->reader);
     gl_->reader = 0;
     if (gl_->texture) glDeleteTextures(1, &gl_->texture);
@@ -179,6 +195,7 @@ void VideoPipeline::resize_targets(std::uint32_t width, std::uint32_t height) {
 void VideoPipeline::upload_frame(const std::vector<std::uint8_t>& bytes, std::uint32_t width, std::uint32_t height) {
     if (bytes.size() != static_cast<std::size_t>(width) * height * 4) return;
     if (width != width_ || height != height_) resize_targets(width, height);
+    texture_holds_stitch_ = false;
     if (direct_upload_) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -215,6 +232,53 @@ Status VideoPipeline::ensure_stitch_pipeline(std::string_view core) {
     if (!program) return tl::unexpected(program.error());
     gl_->stitch = std::make_unique<gpu::Program>(std::move(*program));
     return ok();
+}
+
+namespace {
+// The lens's square in the frame, in whole texels, or nothing when it is not one inside the frame.
+std::optional<std::array<std::uint32_t, 3>> lens_square(const std::array<float, 32>& lens, std::uint32_t frame_width,
+                                                         std::uint32_t frame_height) {
+    const float x = lens[20], y = lens[21], w = lens[22], h = lens[23];  // the rect vec4
+    if (!(x >= 0 && y >= 0 && w >= 2 && w == h) || x != std::floor(x) || y != std::floor(y) || w != std::floor(w)) return std::nullopt;
+    if (x + w > float(frame_width) || y + h > float(frame_height)) return std::nullopt;
+    return std::array<std::uint32_t, 3>{std::uint32_t(x), std::uint32_t(y), std::uint32_t(w)};
+}
+}  // namespace
+
+bool VideoPipeline::stitch_into_texture(const FrameBytes& lenses, std::uint32_t frame_width, std::uint32_t frame_height,
+                                        const StitchParams& params, std::uint32_t width, std::uint32_t height) {
+    if (!direct_upload_ || !lenses || lenses->size() != std::size_t(frame_width) * frame_height * 4) return false;
+    const auto a = lens_square(params.lens_a, frame_width, frame_height), b = lens_square(params.lens_b, frame_width, frame_height);
+    if (!a || !b || (*a)[2] != (*b)[2]) return false;
+    if (!cpu_) cpu_ = std::make_unique<CpuStitch>();
+    CpuStitch& c = *cpu_;
+    const bool same = c.stitcher && c.frame == lenses && c.width == width && c.height == height && c.params.lens_a == params.lens_a &&
+                      c.params.lens_b == params.lens_b && c.params.columns == params.columns && c.params.k == params.k;
+    if (same && texture_holds_stitch_ && width_ == width && height_ == height) return true;
+    if (!same) {
+        const std::uint32_t L = (*a)[2];
+        if (!c.stitcher || c.stitcher->lens_size() != L || c.stitcher->width() != width || c.stitcher->height() != height) {
+            auto made = panoweld::nv12::CpuBgraStitcher::create(L, width, height);
+            if (!made) return false;
+            c.stitcher = std::move(*made);
+        }
+        const std::size_t stride = std::size_t(frame_width) * 4;
+        auto lens_at = [&](const std::array<std::uint32_t, 3>& at) {
+            return panoweld::nv12::BgraLens{lenses->data() + std::size_t(at[1]) * stride + std::size_t(at[0]) * 4, stride};
+        };
+        c.picture.resize(std::size_t(width) * height * 4);
+        c.arena.execute([&] {
+            c.stitcher->stitch_frame(block_params(params), {lens_at(*a), lens_at(*b)}, {c.picture.data(), std::size_t(width) * 4});
+        });
+        c.frame = lenses;
+        c.params = params;
+        c.width = width;
+        c.height = height;
+        ++cpu_stitches_;
+    }
+    upload_frame(c.picture, width, height);
+    texture_holds_stitch_ = true;
+    return true;
 }
 
 void VideoPipeline::write_uniforms(const VideoUniforms& u, bool use_stitch, bool pixel_for_pixel) {
@@ -357,11 +421,13 @@ void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
     ready_ = p != nullptr;
     opaque_box_.reset();
     if (!p) return;
+    picture_box_.reset();
+    std::optional<StitchParams> params;
+    if (stitch_ && stitch_->source) params = stitch_->source->params_at(frame_position_.value_or(stitch_->fallback_t));
+    if (params && stitch_->source->cpu_stitchable() && prepare_cpu_stitch(*p, vp, *params)) return;
     p->upload_frame(frame_, width_, height_);
     VideoUniforms u;
-    std::optional<StitchParams> params;
-    if (stitch_ && stitch_->source) {
-        params = stitch_->source->params_at(frame_position_.value_or(stitch_->fallback_t));
+    if (params) {
         if (auto s = p->ensure_stitch_pipeline(stitch_->source->stitch_core()); !s) {
             log::warn(k_log, "video stitch pipeline: {}", s.error().message);
             params.reset();
@@ -389,10 +455,32 @@ void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
              float(std::max(vp.target_height, 1)));
     set_stitch(u, params);
     p->write_uniforms(u, params.has_value(), pixel_for_pixel);
-    picture_box_.reset();
     if (!params) picture_box_ = whole_pixels_inside(placed, vp);
     // The plain picture and its black bars paint the whole widget: nothing under it is seen.
     if (picture_box_) opaque_box_ = ui::Rect{float(vp.x), float(vp.y), float(vp.width), float(vp.height)};
+}
+
+bool VideoPrimitive::prepare_cpu_stitch(VideoPipeline& p, const ui::GpuViewport& vp, const StitchParams& params) {
+    // The export's 16:9 shape, as the shader's view has it, on the pixels the shader's quad
+    // covers (those whose centre is inside it), so that the picture is shown texel for texel.
+    const auto quad = place_content({float(vp.x), float(vp.y), float(vp.width), float(vp.height)}, float(height_) * 16.0f / 9.0f,
+                                    float(height_), fit_);
+    const float x0 = std::ceil(quad.x - 0.5f), y0 = std::ceil(quad.y - 0.5f);
+    const float w = std::ceil(quad.x + quad.width - 0.5f) - x0, h = std::ceil(quad.y + quad.height - 0.5f) - y0;
+    if (!(w >= 2 && h >= 2)) return false;  // the stitcher refuses sizes past its limits
+    if (!p.stitch_into_texture(frame_, width_, height_, params, std::uint32_t(w), std::uint32_t(h))) return false;
+    note_preview_display_size(std::nullopt);  // the stitch needs every lens pixel
+    const PlacedRect placed{x0, y0, w, h};
+    VideoUniforms u;
+    set_quad(u, placed.x, placed.y, placed.width, placed.height, 1.0f, float(std::max(vp.target_width, 1)),
+             float(std::max(vp.target_height, 1)));
+    set_stitch(u, std::nullopt);
+    p.write_uniforms(u, false, true);
+    // As the shader's view, it paints no bars: what lies around it stays seen. The picture itself
+    // is opaque, so the window need not draw what lies under it.
+    picture_box_ = whole_pixels_inside(placed, vp);
+    opaque_box_ = picture_box_;
+    return true;
 }
 
 namespace {

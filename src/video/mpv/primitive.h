@@ -1,7 +1,7 @@
 #pragma once
 // Shows the preview player's frames inside the GUI's renderer: a GPU primitive that uploads the newest
 // BGRA frame and draws it as a textured quad, plain or, for 360 recordings, stitched from the two
-// fisheye lens images on the fly.
+// fisheye lens images on the fly (on a software renderer by the CPU, then shown as a plain picture).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -33,6 +33,9 @@ public:
     [[nodiscard]] virtual StitchParams params_at(double media_seconds) const = 0;
     // GLSL text defining Lens, lens_project_rs, lens_a_weight, sharpen and perspective_dir.
     [[nodiscard]] virtual std::string_view stitch_core() const = 0;
+    // True when the core is the stitch library's own, whose CPU stitcher draws the same picture:
+    // on a software renderer it does so many times cheaper than the shader.
+    [[nodiscard]] virtual bool cpu_stitchable() const { return false; }
 };
 
 struct PanoweldSource {
@@ -76,6 +79,13 @@ public:
     void upload_frame(const FrameBytes& frame, std::uint32_t width, std::uint32_t height);
     [[nodiscard]] std::uint64_t uploads() const { return uploads_; }
     [[nodiscard]] Status ensure_stitch_pipeline(std::string_view stitch_core);
+    // On a software renderer: stitches the side-by-side BGRA `lenses` frame into a width x height
+    // picture on the CPU and puts it in the texture, to be shown pixel for pixel; the same frame,
+    // view and size again cost nothing. False, doing nothing, on other renderers or when the frame
+    // does not hold the lenses the parameters place in it.
+    [[nodiscard]] bool stitch_into_texture(const FrameBytes& lenses, std::uint32_t frame_width, std::uint32_t frame_height,
+                                           const StitchParams& params, std::uint32_t width, std::uint32_t height);
+    [[nodiscard]] std::uint64_t cpu_stitches() const { return cpu_stitches_; }
     // `pixel_for_pixel`: the quad covers the texture's own size on whole pixels (read without filtering).
     void write_uniforms(const VideoUniforms& u, bool use_stitch, bool pixel_for_pixel = false);
     // Copies a pending upload into the texture and draws the quad into the bound framebuffer.
@@ -96,6 +106,7 @@ public:
     std::function<void()> on_stitch_build;
 
     struct Gl;
+    struct CpuStitch;
 
 private:
     VideoPipeline();
@@ -109,6 +120,9 @@ private:
     bool direct_upload_ = false;  // frames go straight into the texture, without the staging buffer
     FrameBytes uploaded_;  // held so that its address cannot be reused by a later frame
     std::uint64_t uploads_ = 0;
+    std::unique_ptr<CpuStitch> cpu_;
+    bool texture_holds_stitch_ = false;  // the texture holds cpu_'s last picture
+    std::uint64_t cpu_stitches_ = 0;
 };
 
 // The pipeline of the GL context current on this thread, made on first use at 1920 x 1080.
@@ -139,10 +153,13 @@ public:
     // needs no redraw; a stitched one too while the stitch parameters of its time are the same.
     bool draws_like(const ui::GpuPrimitive& shown) const override;
     // The plain picture is drawn without blending and the bars around it black: the whole widget.
-    // A stitched view blends and covers nothing.
+    // A view stitched by the shader blends and covers nothing; one stitched on the CPU covers its
+    // picture (not the widget around it).
     [[nodiscard]] std::optional<ui::Rect> opaque_box() const override { return opaque_box_; }
 
 private:
+    // The stitched view drawn on the CPU into the pipeline's texture; false where it cannot be.
+    bool prepare_cpu_stitch(VideoPipeline& pipeline, const ui::GpuViewport& viewport, const StitchParams& params);
     FrameBytes frame_;
     std::uint32_t width_, height_;
     std::optional<double> frame_position_;

@@ -20,6 +20,7 @@ public:
 
     [[nodiscard]] mpv::StitchParams params_at(double media_seconds) const override;
     [[nodiscard]] std::string_view stitch_core() const override;
+    [[nodiscard]] bool cpu_stitchable() const override { return true; }
     [[nodiscard]] const corvanta::video::rig_preview::PreviewSource& source() const { return source_; }
 
 private:

@@ -8,7 +8,6 @@
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
-#include "app/views/export/export_views.h"
 #include "compositor/layout/overlay_layout.h"
 #include "ui/window.h"
 
@@ -55,9 +54,7 @@ int main(int argc, char** argv) {
         return std::pair{std::move(s), std::move(task)};
     };
     application.update = app::update_dispatch;
-    application.view = [](const app::AppState& s) {
-        return ui::stack({app::views::view_root(s), app::views::export_::export_modal(s)});
-    };
+    application.view = app::views::view_root;
     application.subscription = app::subscriptions::build_subscriptions;
     application.theme = app::app_theme;
     ui::AppSettings settings;

@@ -12,7 +12,7 @@
 #include "app/state/defaults.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/kit/rows.h"
-#include "app/views/kit/info_rows.h"
+#include "app/views/look/info_rows.h"
 #include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/right_sidebar.h"
 #include "ui/window.h"

@@ -8,8 +8,7 @@
 #include "app/state/defaults.h"
 #include "app/test_env.h"
 #include "app/update.h"
-#include "app/views/kit/graph_map_option_rows.h"
-#include "app/views/kit/info_rows.h"
+#include "app/views/look/info_rows.h"
 #include "app/views/kit/option_rows.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -66,12 +65,6 @@ ui::Element rows_view(const app::AppState& s) {
         family("COMPASS", 4, [&](std::uint8_t i) { return compass_style_option_row(s, i); }),
         family("SPEED GAUGE", 11, [&](std::uint8_t i) { return speed_gauge_style_option_row(s, i); }),
         family("POWER", 11, [&](std::uint8_t i) { return style_option_row(s, OverlayType::Power, i); }),
-        family("ELEVATION GRAPH", 10, [&](std::uint8_t i) { return elevation_graph_style_option_row(s, i); }),
-        family("POWER GRAPH", 6, [&](std::uint8_t i) { return power_graph_style_option_row(s, i); }),
-        family("HR GRAPH", 5, [&](std::uint8_t i) { return heart_rate_graph_style_option_row(s, i); }),
-        family("ROUTE MAP", 5, [&](std::uint8_t i) { return route_map_style_option_row(s, i); }),
-        family("TILE MAP", 4, [&](std::uint8_t i) { return tile_map_style_option_row(s, i); }),
-        family("BANNER THEME", 6, [&](std::uint8_t i) { return synced_option_row(s, OverlayType::SegmentBanner, false, i); }),
         family("CADENCE VISIBILITY", 3, [&](std::uint8_t i) { return visibility_mode_option_row(s, OverlayType::Cadence, i); }),
     });
 }

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/message/message.h"
-#include "app/views/kit/info_rows.h"
+#include "app/views/look/info_rows.h"
 #include "gallery_view.h"
 #include "ui/window.h"
 

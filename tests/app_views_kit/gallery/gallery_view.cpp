@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/drawer.h"
 #include "app/views/kit/forms.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/info_rows.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/info_rows.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/steppers.h"
 #include "app/views/kit/style_members.h"
@@ -88,11 +88,7 @@ ui::Element button_column() {
     std::vector<ui::Element> swatch_row;
     route_map_swatches(swatches, swatches[1], RouteMapColourSection::Base, 0, swatch_row);
     const ClipLabel clips[] = {{1, "Morning climb.mp4"}, {2, "Descent.mp4"}};
-    const ClipId selected[] = {1, 2};
-    std::uint32_t counter = 0;
     auto clip_list = clip_rows(clips, ClipId{1}, ClipId{2});
-    auto picked = selected_clip_rows(selected, clips, counter);
-    clip_list.insert(clip_list.end(), picked.begin(), picked.end());
     auto buttons = ui::row({text_button("Configure FTP", noop(), bs::primary, bs::WHITE),
                             text_button("Use FTP", noop(), bs::secondary, bs::TEXT),
                             text_button("Off", std::nullopt, bs::secondary, bs::TEXT)});

@@ -241,6 +241,40 @@ TEST_F(VoxelLuxePipelineTest, ValueShownAgainIsItsDrawnPicture) {
     EXPECT_EQ(p->reuses(), 1u);
 }
 
+// A value whose digits change in part is finished again only where its picture changed, and what
+// the blit shows is what a pipeline drawing that value whole shows, byte for byte: after a digit
+// change, after the value shown before was copied back, and after a change of length.
+TEST_F(VoxelLuxePipelineTest, ChangedDigitFrameIsTheWholeDrawing) {
+    auto blit = [&](VoxelLuxePipeline& p) {
+        auto target = Rgba8Target::make(kW, kH);
+        target.bind();
+        EXPECT_TRUE(p.render_blit(id_));
+        return target.pixels();
+    };
+    auto whole = [&](const std::string& value) {
+        auto fresh = pipeline(host_);
+        EXPECT_TRUE(fresh);
+        if (!fresh) return std::vector<std::uint8_t>{};
+        fresh->prepare(metric(value));
+        EXPECT_EQ(fresh->partial_finishes(), 0u);
+        return blit(*fresh);
+    };
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    const struct {
+        const char* value;
+        bool in_part;  // finished only where it changed
+    } steps[] = {{"35", false}, {"36", true}, {"35", false}, {"37", true}, {"137", true}, {"138", true}};
+    std::uint64_t parts = 0;
+    for (const auto& step : steps) {
+        p->prepare(metric(step.value));
+        if (step.in_part) ++parts;
+        EXPECT_EQ(p->partial_finishes(), parts) << step.value;
+        EXPECT_EQ(blit(*p), whole(step.value)) << step.value;
+    }
+    EXPECT_EQ(p->reuses(), 1u);  // "35" the second time
+}
+
 TEST_F(VoxelLuxePipelineTest, NeverPreparedOverlayRecordsNoBlit) {
     auto p = pipeline(host_);
     ASSERT_TRUE(p);

@@ -1,8 +1,5 @@
 // A loaded Strava activity becomes the project's only track; its segment efforts become the
 // project's segment list, filled in place as the per-segment results arrive.
-// First: its declarations name ::telemetry types the way only the outer namespace sees them.
-#include "app/segments/segment_list.h"
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -13,6 +10,7 @@
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
+#include "app/segment_list/segment_list.h"
 #include "app/segments/segment_tracking.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/layout/route_profile.h"

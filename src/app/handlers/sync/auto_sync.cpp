@@ -1,9 +1,8 @@
-// Clips placed on the ride's clock: each clip's ride time at its first frame by the first method
-// that works, then every synced clip moved to that time on the timeline.
+// Clips placed on the ride's clock: a run matches the clips on a worker (auto_sync_match.cpp),
+// its answer moves every synced clip to its ride time and tells the user how it went.
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include "app/handlers/derived_profiles.h"
@@ -16,8 +15,6 @@
 #include "core/log.h"
 #include "panoweld/insv/pairing.h"
 #include "panoweld/rig/rig.h"
-#include "telemetry/geo.h"
-#include "telemetry/nearest_fix.h"
 #include "telemetry/time_math.h"
 #include "timeline/operations.h"
 #include "video/motion_sync/motion_sync.h"
@@ -30,48 +27,14 @@ using corvanta::telemetry::UtcTime;
 using timeline::SyncConfidence;
 namespace xc = video::embedded_gps::cross_correlation;
 
-struct Anchor {
-    UtcTime recording;
-    double sync_time = 0;
-};
-
-struct Candidate {
-    const project_io::ClipMetadata* metadata = nullptr;  // none: missing
-    ClipId clip = 0;
-    bool already_synced = false;
-    double sync_time = 0;
-};
-
 // Seconds from `from` to `to` at millisecond precision.
 double seconds_between(UtcTime from, UtcTime to) {
     return static_cast<double>(corvanta::telemetry::diff_ms(from, to).value_or(0)) / 1000.0;
 }
 
-std::string time_text(const std::optional<UtcTime>& t) {
-    if (!t) return "None";
-    return fmt::format("{:%Y-%m-%d %H:%M:%S}", std::chrono::floor<std::chrono::milliseconds>(*t));
-}
-
 template <class T>
 std::string opt_text(const std::optional<T>& v) {
     return v ? fmt::format("{}", *v) : std::string("None");
-}
-
-const char* confidence_text(SyncConfidence c) {
-    switch (c) {
-        case SyncConfidence::High: return "High";
-        case SyncConfidence::Medium: return "Medium";
-        case SyncConfidence::Low: return "Low";
-        case SyncConfidence::Manual: return "Manual";
-        case SyncConfidence::Unsynced: return "Unsynced";
-    }
-    return "Unsynced";
-}
-
-std::string metadata_text(const project_io::ClipMetadata* m) {
-    if (!m) return "None";
-    std::string gps = m->location ? fmt::format("({}, {})", m->location->first, m->location->second) : "None";
-    return "gps=" + gps + ", recording_time=" + time_text(m->recording_time);
 }
 
 const corvanta::telemetry::TelemetryTrackEntry* active_entry(const AppState& state) {
@@ -113,15 +76,6 @@ std::uint32_t sync_other_parts_of_recording(AppState& state, const timeline::Cli
     return n;
 }
 
-// How far outside the ride a clip may still be placed: a camera started an hour early or stopped
-// an hour late is still of this ride; a clip of another day is not.
-constexpr double kOutsideRideMargin = 3600.0;
-
-bool placement_within_ride(double sync_time, double ride_duration) {
-    return std::isfinite(sync_time) && sync_time >= -kOutsideRideMargin &&
-           sync_time <= ride_duration + kOutsideRideMargin;
-}
-
 bool is_drone_track(const AppState& state) {
     using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
     if (state.document.project_sport_type == corvanta::telemetry::SportType::Drone) return true;
@@ -136,11 +90,10 @@ bool is_drone_track(const AppState& state) {
 
 AutoSyncMatchers& auto_sync_matchers() {
     static AutoSyncMatchers matchers{
-        [](const AppState& state, const timeline::Clip& clip, const corvanta::telemetry::TelemetryTrack& ride,
-           std::optional<double> hint, double window) -> std::optional<double> {
-            const auto rig = state.camera.rigs.find(clip.path);
-            if (rig == state.camera.rigs.end() || !rig->second) return std::nullopt;
-            const auto motion = rig->second->sample_motion_series(0.1);
+        [](const SharedRecording360& rig, const corvanta::telemetry::TelemetryTrack& ride, std::optional<double> hint,
+           double window) -> std::optional<double> {
+            if (!rig) return std::nullopt;
+            const auto motion = rig->sample_motion_series(0.1);
             const auto match = video::motion_sync::match_turns(motion, ride, hint, window);
             if (!match) return std::nullopt;
             return match->offset;
@@ -157,149 +110,6 @@ double sync_time_from_alignment(const corvanta::telemetry::TelemetryTrack& video
     if (video.recording_start && video.start_time && *video.start_time > *video.recording_start)
         return alignment_offset - seconds_between(*video.recording_start, *video.start_time);
     return alignment_offset;
-}
-
-AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_clip) {
-    const corvanta::telemetry::TelemetryTrackEntry* entry = active_entry(state);
-    if (!entry) return {};
-    const corvanta::telemetry::TelemetryTrack& track = entry->track;
-    const corvanta::telemetry::TelemetryTrackId track_id = entry->id;
-    const std::optional<UtcTime> track_start = track.start_time_unknown ? std::nullopt : track.start_time;
-    const std::optional<double> duration = track.duration_seconds();
-
-    std::vector<Candidate> candidates;
-    for (const auto& c : state.document.timeline.clips) {
-        Candidate cand;
-        if (auto it = state.document.clip_metadata.find(c.id); it != state.document.clip_metadata.end()) cand.metadata = &it->second;
-        cand.clip = c.id;
-        cand.already_synced = c.telemetry_sync_time.has_value() && !(only_clip && *only_clip == c.id);
-        cand.sync_time = c.telemetry_sync_time.value_or(0.0);
-        candidates.push_back(cand);
-    }
-    std::optional<Anchor> anchor;
-    for (const auto& cand : candidates)
-        if (cand.already_synced && cand.metadata && cand.metadata->recording_time) {
-            anchor = Anchor{*cand.metadata->recording_time, cand.sync_time};
-            break;
-        }
-    log::info(kTarget, "Auto-sync cascade: {} clips to process, track_start={}, track_duration={}", candidates.size(),
-              time_text(track_start), opt_text(duration));
-
-    AutoSyncCounts counts;
-    bool moved = false;
-    auto& matchers = auto_sync_matchers();
-    // Built on the first clip that asks: every clip's position against every fix is the cost of a
-    // long ride with many clips.
-    std::optional<corvanta::telemetry::NearestFixFinder> nearest_fix;
-    for (const auto& cand : candidates) {
-        if (only_clip && cand.clip != *only_clip) continue;
-        if (cand.already_synced) {
-            log::debug(kTarget, "  Clip {}: already synced, skipping", cand.clip);
-            continue;
-        }
-        log::info(kTarget, "  Clip {}: metadata={}", cand.clip, metadata_text(cand.metadata));
-        const timeline::Clip* clip = state.find_clip(cand.clip);
-        const auto recording =
-            cand.metadata ? cand.metadata->recording_time : std::optional<UtcTime>{};
-        std::optional<std::pair<double, SyncConfidence>> found;
-
-        // a. the turns of a 360 recording
-        if (clip->reframe && !state.camera.rigs.empty() && state.camera.rigs.contains(clip->path)) {
-            std::optional<double> t;
-            if (recording && track_start)
-                t = matchers.match_turns(state, *clip, track, seconds_between(*track_start, *recording), 60.0);
-            if (!t) t = matchers.match_turns(state, *clip, track, std::nullopt, 60.0);
-            if (t) {
-                log::info(kTarget, "  Clip {}: \u2713 synced by its turns at {}s (High confidence)", cand.clip, *t);
-                found.emplace(*t, SyncConfidence::High);
-            }
-        }
-        // b. the speed of the clip's own GPS against the ride's
-        if (!found)
-            if (auto it = state.document.embedded_gps_tracks.find(cand.clip); it != state.document.embedded_gps_tracks.end())
-                if (auto alignment = matchers.align_speed(it->second, track, 120.0)) {
-                    const double t = sync_time_from_alignment(it->second, alignment->offset);
-                    if (alignment->confidence > 5.0) {
-                        const auto c = alignment->confidence > 10.0 ? SyncConfidence::High : SyncConfidence::Medium;
-                        log::info(kTarget,
-                                  "  Clip {}: \u2713 synced via embedded GPS cross-correlation at {}s ({} confidence, "
-                                  "score={})",
-                                  cand.clip, t, confidence_text(c), alignment->confidence);
-                        found.emplace(t, c);
-                    } else {
-                        log::debug(kTarget,
-                                   "  Clip {}: embedded GPS cross-correlation too weak (confidence={}), falling through",
-                                   cand.clip, alignment->confidence);
-                    }
-                }
-        // c. the position stored in the video's metadata
-        if (!found && cand.metadata && cand.metadata->location) {
-            if (!nearest_fix) nearest_fix.emplace(track);
-            if (auto nearest = nearest_fix->nearest(cand.metadata->location->first, cand.metadata->location->second)) {
-                const auto& p = track.points[nearest->index];
-                const double distance = corvanta::telemetry::geo::haversine_m(cand.metadata->location->first,
-                                                                    cand.metadata->location->second, *p.latitude,
-                                                                    *p.longitude);
-                log::info(kTarget, "  Clip {}: GPS coord match \u2192 nearest point idx={}, offset={}s, distance={}m",
-                          cand.clip, nearest->index, nearest->seconds, distance);
-                found.emplace(nearest->seconds, SyncConfidence::High);
-            }
-        }
-        // d. the recording time against the ride's start, while nothing anchors the camera's clock
-        if (!found && !anchor && recording && track_start && duration) {
-            const double delta = seconds_between(*track_start, *recording);
-            const bool in_range = delta >= -5.0 && delta <= *duration + 5.0;
-            log::info(kTarget,
-                      "  Clip {}: timestamp match \u2192 rec_time={}, track_start={}, delta={}s, track_dur={}s, "
-                      "in_range={}",
-                      cand.clip, time_text(recording), time_text(track_start), delta, *duration, in_range);
-            if (in_range) {
-                const double t = std::clamp(delta, 0.0, *duration);
-                log::info(kTarget, "  Clip {}: \u2713 synced via timestamp at {}s (Medium confidence)", cand.clip, t);
-                found.emplace(t, SyncConfidence::Medium);
-                anchor = Anchor{*recording, t};
-            }
-        }
-        // e. another clip of the same camera
-        if (!found) {
-            if (recording && track_start && duration)
-                log::info(kTarget,
-                          "  Clip {}: timezone heuristic skipped (disabled) \u2014 raw_delta={}s, track_dur={}s",
-                          cand.clip, seconds_between(*track_start, *recording), *duration);
-            if (anchor && recording) {
-                const double t = anchor->sync_time + seconds_between(anchor->recording, *recording);
-                if (t >= 0.0) {
-                    log::info(kTarget, "  Clip {}: \u2713 synced via anchor derivation at {}s (Medium confidence)",
-                              cand.clip, t);
-                    found.emplace(t, SyncConfidence::Medium);
-                }
-            }
-        }
-
-        // A placement far outside the ride is a clip of another day, not a sync.
-        if (found && duration && !placement_within_ride(found->first, *duration)) {
-            log::info(kTarget, "  Clip {}: placement at {}s lies outside the ride (duration {}s) \u2192 not a sync",
-                      cand.clip, found->first, *duration);
-            found.reset();
-        }
-        if (!found) {
-            log::info(kTarget, "  Clip {}: \u2717 no sync method succeeded \u2192 Unsynced", cand.clip);
-            state.document.clip_sync_status[cand.clip] = SyncConfidence::Unsynced;
-            ++counts.unsynced;
-            continue;
-        }
-        auto* target = timeline::find_clip(state.document.timeline, cand.clip);
-        target->telemetry_sync_time = found->first;
-        target->telemetry_sync_track_id = timeline::TelemetryTrackId{track_id.bytes};
-        state.document.clip_sync_status[cand.clip] = found->second;
-        ++counts.synced;
-        moved = true;
-        if (!anchor && recording) anchor = Anchor{*recording, found->first};
-    }
-    if (moved) reposition_synced_clips(state);
-    log::info(kTarget, "Auto-sync cascade complete: synced={}, unsynced={}, tz_corrected={}", counts.synced,
-              counts.unsynced, counts.timezone_corrected);
-    return counts;
 }
 
 void reposition_synced_clips(AppState& state) {
@@ -343,33 +153,43 @@ void reposition_synced_clips(AppState& state) {
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
-void auto_sync_on_import(AppState& state) {
-    if (!state.preferences.ui.auto_sync_on_import) {
-        log::debug(kTarget, "Auto-sync on import disabled in settings \u2014 skipping cascade");
-        return;
+namespace {
+
+// Whether a request still has something to do on the state as it is now.
+bool still_wanted(const AppState& state, const AutoSyncRequest& r) {
+    if (!active_entry(state)) return false;
+    switch (r.ask) {
+        case AutoSyncAsk::Import:
+            return state.preferences.ui.auto_sync_on_import && !state.document.timeline.clips.empty() &&
+                   !is_drone_track(state);
+        case AutoSyncAsk::OneClip: return state.find_clip(r.clip) != nullptr;
+        case AutoSyncAsk::AfterManualSync: return true;
     }
-    if (state.document.timeline.clips.empty()) return;
-    if (is_drone_track(state)) {
-        log::debug(kTarget,
-                   "Auto-sync on import skipped for drone project \u2014 embedded DJI telemetry is already placed on "
-                   "the video timeline");
+    return false;
+}
+
+std::optional<ClipId> only_clip_of(const AutoSyncRequest& r) {
+    return r.ask == AutoSyncAsk::OneClip ? std::optional<ClipId>(r.clip) : std::nullopt;
+}
+
+bool places_any(const AutoSyncResult& result) {
+    return std::any_of(result.placements.begin(), result.placements.end(), [](const auto& p) { return p.sync_time.has_value(); });
+}
+
+// How the clips synced, unless the import that asked gave a warning or an error since.
+void import_notice(AppState& state, const AutoSyncRequest& r, std::string text, NoticeKind kind) {
+    const auto& shown = state.editor.status_notice;
+    if (shown && shown->sequence > r.notices_before && (shown->kind == NoticeKind::Warning || shown->kind == NoticeKind::Error))
         return;
-    }
+    notices::set_notice(state, std::move(text), kind);
+}
+
+void finish_import(AppState& state, const AutoSyncRequest& r, const AutoSyncResult& result) {
     ClipId under = 0;
     const std::optional<double> offset = clip_offset_under_playhead(state, &under);
-    // The placements are one undo step: the snapshot must hold the timeline as it was before them.
-    timeline::Timeline before = state.document.timeline;
-    double in_point = state.editor.timeline_canvas.export_start, out_point = state.editor.timeline_canvas.export_end;
-    const AutoSyncCounts counts = auto_sync_cascade(state, std::nullopt);
-    if (counts.synced > 0) {
-        std::swap(state.document.timeline, before);
-        std::swap(state.editor.timeline_canvas.export_start, in_point);
-        std::swap(state.editor.timeline_canvas.export_end, out_point);
-        undo::push_undo_snapshot(state, "Auto sync");
-        std::swap(state.document.timeline, before);
-        std::swap(state.editor.timeline_canvas.export_start, in_point);
-        std::swap(state.editor.timeline_canvas.export_end, out_point);
-    }
+    // The placements are one undo step, taken before any of them.
+    if (places_any(result)) undo::push_undo_snapshot(state, "Auto sync");
+    const AutoSyncCounts counts = apply_auto_sync(state, result);
     if (offset)
         if (auto it = state.document.clip_sync_status.find(under);
             it != state.document.clip_sync_status.end() && it->second != SyncConfidence::Unsynced)
@@ -378,29 +198,23 @@ void auto_sync_on_import(AppState& state) {
     const std::uint32_t total = counts.synced + counts.unsynced;
     if (total == 0) return;
     if (counts.unsynced == 0)
-        notices::set_notice(state, "Synced to telemetry \u2014 nudge with [ ] if needed", NoticeKind::Success);
+        import_notice(state, r, "Synced to telemetry \u2014 nudge with [ ] if needed", NoticeKind::Success);
     else if (counts.synced > 0)
-        notices::set_notice(state,
-                            fmt::format("{} of {} clips synced \u2014 use Sync to Map for the rest", counts.synced, total),
-                            NoticeKind::Warning);
+        import_notice(state, r, fmt::format("{} of {} clips synced \u2014 use Sync to Map for the rest", counts.synced, total),
+                      NoticeKind::Warning);
     else
-        notices::set_notice(state, "Could not auto-sync \u2014 use Sync to Map", NoticeKind::Warning);
+        import_notice(state, r, "Could not auto-sync \u2014 use Sync to Map", NoticeKind::Warning);
     if (counts.synced > 0 && !state.preferences.ui.auto_sync_hint_seen) state.editor.show_auto_sync_hint = true;
     if (counts.synced == 0 && !state.preferences.ui.auto_sync_failure_hint_seen) state.editor.show_auto_sync_failure_hint = true;
 }
 
-void auto_sync_clip(AppState& state, ClipId clip_id) {
-    if (state.document.track_manager.entries.empty()) {
-        notices::set_notice(state, "Import a GPX or FIT file first to enable auto sync", NoticeKind::Warning);
-        return;
-    }
-    if (!state.find_clip(clip_id)) return;
+void finish_one_clip(AppState& state, ClipId clip_id, const AutoSyncResult& result) {
     undo::push_undo_snapshot(state, "Auto sync clip");
     state.document.clip_sync_status.erase(clip_id);
     ClipId under = 0;
     const std::optional<double> under_offset = clip_offset_under_playhead(state, &under);
     const double offset = under_offset && under == clip_id ? *under_offset : 0.0;
-    const AutoSyncCounts counts = auto_sync_cascade(state, clip_id);
+    const AutoSyncCounts counts = apply_auto_sync(state, result);
     auto& tc = state.editor.timeline_canvas;
     if (counts.synced != 1) {
         tc.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
@@ -427,6 +241,114 @@ void auto_sync_clip(AppState& state, ClipId clip_id) {
     else if (status != state.document.clip_sync_status.end() && status->second == SyncConfidence::Medium)
         text = "Auto-synced via timestamps \u2014 nudge with [ ] if needed";
     notices::set_notice(state, std::move(text), NoticeKind::Success);
+}
+
+// Clips the hand-lined clip anchors are placed; the modal then goes on with the next clip still
+// without a ride time, or closes on the landmark. A modal closed or turned to another clip
+// meanwhile is left as it is.
+void finish_after_manual_sync(AppState& state, const AutoSyncRequest& r, const AutoSyncResult& result) {
+    (void)apply_auto_sync(state, result);
+    state.editor.timeline_canvas.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
+    if (!state.sync_view.modal_open || state.sync_view.clip != r.clip) return;
+    for (const auto& c : state.document.timeline.clips)
+        if (!c.telemetry_sync_time) {
+            state.sync_view.clip = c.id;
+            return;
+        }
+    pause_and_complete_sync_tour(state);
+    place_playhead_in_clip(state, r.clip, r.landmark);
+}
+
+}  // namespace
+
+void ask_auto_sync(AppState& state, AutoSyncRequest request) {
+    auto& waiting = state.auto_sync.waiting;
+    // Two imports in a row ask the same: one run after both sees what each added.
+    if (!waiting.empty() && waiting.back().ask == AutoSyncAsk::Import && request.ask == AutoSyncAsk::Import) return;
+    waiting.push_back(request);
+}
+
+Task start_waiting_auto_sync(AppState& state) {
+    auto& runs = state.auto_sync;
+    if (runs.running) return Task::none();
+    while (!runs.waiting.empty()) {
+        const AutoSyncRequest request = runs.waiting.front();
+        runs.waiting.pop_front();
+        if (!still_wanted(state, request)) continue;
+        auto inputs = take_auto_sync_inputs(state, only_clip_of(request));
+        if (!inputs) continue;
+        const std::uint64_t id = runs.next_id++;
+        auto shared = std::make_shared<const AutoSyncInputs>(std::move(*inputs));
+        runs.running = AutoSyncRuns::Running{id, request, shared};
+        log::debug(kTarget, "Auto-sync run {} started for {} clips", id, shared->clips.size());
+        return Task::perform([id, inputs = std::move(shared), matchers = auto_sync_matchers()]() -> Message {
+            AutoSyncResult result;
+            try {
+                result = match_clips(*inputs, matchers);
+            } catch (const std::exception& e) {
+                result = {{}, inputs->track_id, std::string(e.what())};
+            } catch (...) {
+                result = {{}, inputs->track_id, std::string("unknown failure")};
+            }
+            return Message::AutoSyncMatched{id, std::move(result)};
+        });
+    }
+    return Task::none();
+}
+
+void handle_auto_sync_matched(AppState& state, std::uint64_t run, AutoSyncResult result) {
+    auto& runs = state.auto_sync;
+    if (!runs.running || runs.running->id != run) {
+        log::debug(kTarget, "Auto-sync run {} answered after it was replaced: dropped", run);
+        return;
+    }
+    const AutoSyncRuns::Running running = std::move(*runs.running);
+    runs.running.reset();
+    if (result.failure) {
+        log::event(log::Level::Error, kTarget, "Auto-sync matching failed", {{"error", *result.failure}});
+        return;
+    }
+    if (!still_wanted(state, running.request)) {
+        log::info(kTarget, "Auto-sync run {} answered for a request that no longer applies: dropped", run);
+        return;
+    }
+    const auto now = take_auto_sync_inputs(state, only_clip_of(running.request));
+    if (!now || !same_inputs(*now, *running.inputs)) {
+        // The clips or the ride changed while the worker matched: match again on what is there now.
+        log::info(kTarget, "Auto-sync run {} answered after the clips or the ride changed: matching again", run);
+        runs.waiting.push_front(running.request);
+        return;
+    }
+    switch (running.request.ask) {
+        case AutoSyncAsk::Import: finish_import(state, running.request, result); break;
+        case AutoSyncAsk::OneClip: finish_one_clip(state, running.request.clip, result); break;
+        case AutoSyncAsk::AfterManualSync: finish_after_manual_sync(state, running.request, result); break;
+    }
+}
+
+void auto_sync_on_import(AppState& state) {
+    if (!state.preferences.ui.auto_sync_on_import) {
+        log::debug(kTarget, "Auto-sync on import disabled in settings \u2014 skipping cascade");
+        return;
+    }
+    if (state.document.timeline.clips.empty()) return;
+    if (is_drone_track(state)) {
+        log::debug(kTarget,
+                   "Auto-sync on import skipped for drone project \u2014 embedded DJI telemetry is already placed on "
+                   "the video timeline");
+        return;
+    }
+    if (!active_entry(state)) return;
+    ask_auto_sync(state, {AutoSyncAsk::Import, 0, 0, state.notice_sequence});
+}
+
+void auto_sync_clip(AppState& state, ClipId clip_id) {
+    if (state.document.track_manager.entries.empty()) {
+        notices::set_notice(state, "Import a GPX or FIT file first to enable auto sync", NoticeKind::Warning);
+        return;
+    }
+    if (!state.find_clip(clip_id)) return;
+    ask_auto_sync(state, {AutoSyncAsk::OneClip, clip_id});
 }
 
 void place_playhead_in_clip(AppState& state, ClipId clip_id, double offset) {

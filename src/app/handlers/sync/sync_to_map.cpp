@@ -243,17 +243,10 @@ Task confirm(AppState& state) {
     state.document.clip_sync_status[id] = SyncConfidence::Manual;
     state.lifecycle.has_unsaved_changes = true;
     state.sync_view.picked_point.reset();
-    // Clips still without a ride time may now be placed from this one by the camera's clock.
-    (void)auto_sync_cascade(state, std::nullopt);
     state.editor.timeline_canvas.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
-    for (const auto& c : state.document.timeline.clips)
-        if (!c.telemetry_sync_time) {
-            state.sync_view.clip = c.id;
-            return Task::none();
-        }
-    const double landmark = state.sync_view.video_time;
-    pause_and_complete_sync_tour(state);
-    place_playhead_in_clip(state, id, landmark);
+    // Clips still without a ride time may now be placed from this one by the camera's clock; the
+    // run's answer moves the modal on to the next clip or closes it.
+    ask_auto_sync(state, {AutoSyncAsk::AfterManualSync, id, state.sync_view.video_time});
     return Task::none();
 }
 

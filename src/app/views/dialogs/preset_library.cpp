@@ -1,12 +1,12 @@
 // The preset library drawer: the user's presets, then the built-in ones; deleting asks first.
-#include "app/views/dialogs/dialog_icons.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/dialogs/dialogs.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/drawer.h"
 #include "app/views/kit/forms.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/spacing.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/spacing.h"
 #include "compositor/presets/builtin_presets.h"
 
 namespace corvanta::app::views {

@@ -1,8 +1,8 @@
 #include "app/views/dialogs/save_card.h"
 
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/spacing.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/spacing.h"
 
 namespace corvanta::app::views::save_card {
 

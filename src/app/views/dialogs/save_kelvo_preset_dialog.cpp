@@ -2,9 +2,9 @@
 // round trip through the Kelvo inspector handler on every keystroke; the handler checks the name.
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/dialogs/save_card.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/spacing.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/spacing.h"
 
 namespace corvanta::app::views {
 

@@ -1,10 +1,10 @@
 // The settings card: General, Beta Features and Advanced; every control applies at once.
-#include "app/views/dialogs/dialog_icons.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/dialogs/dialogs.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/spacing.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/spacing.h"
 
 namespace corvanta::app::views {
 

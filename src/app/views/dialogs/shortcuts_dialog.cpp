@@ -2,10 +2,10 @@
 #include <array>
 #include <vector>
 
-#include "app/views/dialogs/dialog_icons.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/dialogs/dialogs.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 
 namespace corvanta::app::views {
 

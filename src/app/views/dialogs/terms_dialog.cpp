@@ -1,9 +1,9 @@
 // The terms card: accepted once per terms version before the program can be used.
-#include "app/views/dialogs/dialog_icons.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/dialogs/dialogs.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/spacing.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/spacing.h"
 #include "preferences/app_preferences.h"
 
 namespace corvanta::app::views {
@@ -16,21 +16,12 @@ using ui::Length;
 ui::Element text(std::string s, float size, ui::Color colour) { return ui::text(std::move(s)).size(size).color(colour); }
 Message legal(LegalAction a) { return Message::Legal{std::move(a)}; }
 
-ui::ButtonStyle document_style(const ui::Theme& theme, ui::Status status) {
-    ui::ButtonStyle s = bs::plain(theme, status);
-    s.background.reset();
-    if (status == ui::Status::Hovered || status == ui::Status::Pressed) s.background = bs::SURFACE_HOVER;
-    s.border = ui::Border{ui::Color::transparent(), 0, ui::Radius(4)};
-    s.shadow = {};
-    return s;
-}
-
 ui::Element document_button(std::string_view icon, std::string name, LegalAction action) {
     auto content = ui::row({svg_icon(icon, 14, bs::ACCENT), hgap(4), text(std::move(name), 12, bs::ACCENT), ui::horizontal_space(),
                             svg_icon(dialog_icons::external_link(), 12, bs::TEXT_DISABLED)});
     content.align_y(ui::Align::Center).width(Length::fill());
     auto b = ui::button(content);
-    b.width(Length::fill()).padding(ui::Padding(8, 16)).style(ui::ButtonStyleFn(document_style)).on_press(legal(std::move(action)));
+    b.width(Length::fill()).padding(ui::Padding(8, 16)).style(ui::ButtonStyleFn(bs::hover_fill)).on_press(legal(std::move(action)));
     return b;
 }
 

@@ -5,8 +5,8 @@
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/drawers/drawers.h"
 #include "app/views/kit/drawer.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/spacing.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/spacing.h"
 
 namespace corvanta::app::views {
 

@@ -3,8 +3,9 @@
 #include <map>
 
 #include "app/views/drawers/drawers.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/inspector_builders.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 
 namespace corvanta::app::views {
@@ -61,8 +62,7 @@ ui::Element card(const AppState& state, const lib::AnimationLibraryEntry& e) {
     }
     auto box = ui::container(picture);
     box.width(Length::fill()).height(80).center();
-    box.style(ui::ContainerStyle{hovered ? bs::SURFACE : bs::SURFACE_HOVER, std::nullopt,
-                                 ui::Border{selected ? kAccent : kLine, selected ? 2.0f : 1.0f, ui::Radius(6)}, {}});
+    box.style(animation_card_style(hovered, selected));
     auto col = ui::column({box, ui::text(std::string(e.name)).size(12).color(kSecondary)});
     col.spacing(4).align_x(ui::Align::Center).width(Length::fill());
     auto cell = ui::container(col);

@@ -5,11 +5,11 @@
 #include <fmt/format.h>
 
 #include "app/export_state/export_options.h"
-#include "app/export_state/layout_access.h"
+#include "app/state/layout_access.h"
 #include "app/export_state/output_path.h"
 #include "app/handlers/export_dialog.h"
 #include "app/views/export/export_style.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/export/export_views.h"
 #include "compositor/widgets/speed_format.h"
 #include "core/numeric.h"

@@ -1,6 +1,6 @@
 #include "app/views/export/export_style.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 
 
 namespace corvanta::app::views::export_ {

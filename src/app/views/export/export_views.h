@@ -12,9 +12,7 @@
 
 namespace corvanta::app::views::export_ {
 
-// The layer for the view root: present while the dialog is open.
-std::optional<ui::Element> export_modal_layer(const AppState& state);
-// The same as one element: a backdrop and the centred card, or an empty space when closed.
+// The layer for the view root: a backdrop and the centred card, or an empty space when closed.
 ui::Element export_modal(const AppState& state);
 ui::Element export_modal_card(const AppState& state, const ExportDialogState& dialog);
 ui::Element file_exists_card(const std::string& file_name);

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/message/message.h"
-#include "app/views/dialogs/dialog_icons.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/dialog_icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 
 namespace corvanta::app::views {
 

@@ -1,6 +1,6 @@
 // The export modal layer and the "File Already Exists" question.
 #include "app/views/export/export_style.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/export/export_views.h"
 
 namespace corvanta::app::views::export_ {
@@ -47,8 +47,9 @@ Element export_modal_card(const AppState& s, const ExportDialogState& d) {
         d.job_state.value);
 }
 
-std::optional<Element> export_modal_layer(const AppState& s) {
-    if (!s.export_session.dialog) return std::nullopt;
+Element export_modal(const AppState& s) {
+    // Closed: no room taken and no input caught.
+    if (!s.export_session.dialog) return ui::space(Length::fixed(0), Length::fixed(0));
     // The backdrop swallows presses without closing: only the card's own buttons close it.
     auto backdrop = ui::mouse_area(ui::space(Length::fill(), Length::fill()));
     backdrop.width(Length::fill()).height(Length::fill());
@@ -59,11 +60,6 @@ std::optional<Element> export_modal_layer(const AppState& s) {
     auto layer = ui::stack({dim, centre});
     layer.width(Length::fill()).height(Length::fill());
     return layer;
-}
-
-Element export_modal(const AppState& s) {
-    if (auto layer = export_modal_layer(s)) return *layer;
-    return ui::space(Length::fixed(0), Length::fixed(0));
 }
 
 }  // namespace corvanta::app::views::export_

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "app/export_state/layout_access.h"
+#include "app/state/layout_access.h"
 #include "app/handlers/export_dialog.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"

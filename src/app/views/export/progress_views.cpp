@@ -6,7 +6,7 @@
 
 #include "app/handlers/export_analytics.h"
 #include "app/views/export/export_style.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/export/export_views.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"

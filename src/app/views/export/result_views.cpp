@@ -6,7 +6,7 @@
 #include "app/export_state/export_options.h"
 #include "app/export_state/output_path.h"
 #include "app/views/export/export_style.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/export/export_views.h"
 #include "app/views/export/gpu_export_hint.h"
 #include "core/numeric.h"

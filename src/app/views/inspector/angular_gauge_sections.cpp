@@ -6,9 +6,9 @@
 
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/swatches.h"
 #include "app/message/style_message.h"

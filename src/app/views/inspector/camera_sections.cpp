@@ -7,10 +7,10 @@
 
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 #include "text_format/time_text.h"
 #include "timeline/camera.h"

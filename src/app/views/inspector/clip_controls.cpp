@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "timeline/camera_names.h"
 #include "timeline/camera_view.h"
 

@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "app/views/inspector/inspector_icons.h"
+#include "app/views/look/inspector_icons.h"
 #include "app/views/inspector/kind_table.h"
-#include "app/views/inspector/palette_chips.h"
+#include "app/views/look/palette_chips.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/swatches.h"
 #include "compositor/palettes/palette_table.h"
 #include "app/message/style_message.h"

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/info_rows.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/info_rows.h"
 #include "app/views/kit/rows.h"
 #include "text_format/time_text.h"
 

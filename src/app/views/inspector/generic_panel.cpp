@@ -4,14 +4,14 @@
 
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
-#include "app/views/inspector/inspector_icons.h"
+#include "app/views/look/inspector_icons.h"
 #include "app/views/inspector/kind_options.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector/speed_panels.h"
 #include "app/views/inspector/timing.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 
 namespace corvanta::app::views::inspector {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/forms.h"
 #include "app/views/kit/rows.h"
 

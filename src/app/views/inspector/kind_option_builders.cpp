@@ -13,7 +13,7 @@
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/option_rows.h"
 #include "app/views/kit/rows.h"
@@ -55,6 +55,12 @@ ui::Element pill(std::string_view text, bool marked, Message message) {
 ui::Element chip(std::string_view text, bool marked, Message message) {
     return padded_button(label(text, 10, marked ? bs::TEXT : bs::TEXT_DISABLED), ui::Padding(4, 8),
                          ui::ButtonStyleFn(bs::selectable_chip(marked)), std::move(message));
+}
+
+// A result hold preset: the current one outlined in the accent, the others plain.
+ui::Element hold_chip(std::string_view text, bool marked, Message message) {
+    return padded_button(label(text, 10, marked ? bs::TEXT : bs::TEXT_DISABLED), ui::Padding(4, 8),
+                         ui::ButtonStyleFn(marked ? bs::accent_outline : bs::nav), std::move(message));
 }
 
 ui::Element chip_row(std::vector<ui::Element> chips) {
@@ -305,7 +311,7 @@ ui::Element segment_result_options(const AppState& state, bool synced) {
     std::vector<ui::Element> chips;
     for (std::size_t i = 0; i < std::size(kHoldPresets); ++i) {
         static constexpr std::string_view kNames[] = {"3s", "5s", "10s"};
-        chips.push_back(chip(kNames[i], std::fabs(hold - kHoldPresets[i]) < 0.05f, Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[i]}}));
+        chips.push_back(hold_chip(kNames[i], std::fabs(hold - kHoldPresets[i]) < 0.05f, Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[i]}}));
     }
     return column({segment_theme_rows(state, K::SegmentResult, synced), gap(16), caption("RESULT DISPLAY TIME"), gap(4),
                    chip_row(std::move(chips))},

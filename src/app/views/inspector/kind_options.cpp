@@ -3,12 +3,12 @@
 #include <fmt/format.h>
 
 #include "app/views/inspector/fonts.h"
-#include "app/views/inspector/inspector_icons.h"
+#include "app/views/look/inspector_icons.h"
 #include "app/views/inspector/kind_option_builders.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/option_rows.h"
 #include "app/views/kit/style_options.h"
 #include "app/views/kit/style_picker.h"

@@ -5,7 +5,7 @@
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_picker.h"

@@ -10,9 +10,9 @@
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector/selection_views.h"
 #include "app/views/inspector/timing.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_options.h"
 #include "app/views/kit/style_picker.h"
@@ -59,13 +59,6 @@ constexpr MetricPanelSpec kElevationGainLoss{elevation_gain_loss_style, {}, Disp
 }  // namespace
 
 std::string percent_text(float fraction) { return fmt::format("{:.1f}%", static_cast<double>(fraction) * 100.0); }
-
-const MetricPanelSpec* panel_spec(Panel panel) {
-    switch (panel) {
-        case Panel::ElevationGainLoss: return &kElevationGainLoss;
-        default: return nullptr;
-    }
-}
 
 std::vector<ui::Element> panel_head(const PanelContext& ctx, std::optional<Message> snap) {
     std::vector<ui::Element> items;
@@ -133,7 +126,6 @@ ui::Element overlay_inspector(const AppState& state, const ElementId& id) {
     const auto panel = kind_info(kind).panel;
     if (panel == Panel::Generic) return generic_panel(state, kind);
     if (auto own = metric_kind_panel(state, kind)) return std::move(*own);
-    if (const auto* spec = panel_spec(panel)) return metric_panel(state, kind, *spec);
     if (auto own = own_panel(state, kind, panel)) return std::move(*own);
     // Any other kind shows the head and the tail.
     static constexpr MetricPanelSpec kHeadAndTail{nullptr, {}, DisplayRule::None, TailRule::TypographyAndColors};

@@ -37,9 +37,6 @@ struct MetricPanelSpec {
     TailRule tail = TailRule::TypographyAndColors;
 };
 
-// The panel data of a builder; none for a panel that is not built yet (head and tail only).
-[[nodiscard]] const MetricPanelSpec* panel_spec(Panel panel);
-
 // The panel of the element with this id, or the No Selection view when it is not in the layout.
 ui::Element overlay_inspector(const AppState& state, const ElementId& id);
 ui::Element metric_panel(const AppState& state, OverlayType kind, const MetricPanelSpec& spec);

@@ -4,6 +4,7 @@
 #include "app/views/inspector/graph_panels.h"
 #include "app/views/inspector/map_panels.h"
 #include "app/views/inspector/motorsport_panels.h"
+#include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/segment_panels.h"
 
 namespace corvanta::app::views::inspector {
@@ -26,6 +27,7 @@ std::optional<ui::Element> own_panel(const AppState& state, OverlayType kind, Pa
         case Panel::SegmentBanner: return segment_banner_panel(state);
         case Panel::SegmentProgress: return segment_progress_panel(state);
         case Panel::SegmentResult: return segment_result_panel(state);
+        case Panel::ElevationGainLoss: return elevation_gain_loss_panel(state, kind);
         default: return std::nullopt;
     }
 }

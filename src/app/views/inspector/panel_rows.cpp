@@ -7,6 +7,7 @@
 
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/kind_table.h"
+#include "app/views/inspector_builders.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/steppers.h"
 #include "app/views/kit/style_picker.h"
@@ -43,13 +44,6 @@ ui::Element panel_toggle(const AppState& state, std::string_view label, std::str
 
 // ---- elevation profile ------------------------------------------------------------------------
 
-std::string scale_text(float scale) {
-    std::string s = fmt::format("{:.2f}", static_cast<double>(scale));
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.push_back('0');
-    return s + "x";
-}
-
 namespace {
 
 const OverlayElement* graph_element(const AppState& state, OverlayType kind) {
@@ -69,7 +63,7 @@ Stepped elevation_scale_step(const AppState& state) {
     // An element's stored scale is kept in range; the layout-wide one is shown as stored.
     const float s = e ? effective_value(e->style.elevation_scale, std::optional<float>(styles.elevation_scale), 1.0f, 0.25f, 2.0f)
                       : styles.elevation_scale;
-    Stepped out{scale_text(s), std::nullopt, std::nullopt};
+    Stepped out{scale_factor_label(s), std::nullopt, std::nullopt};
     if (s > 0.26f) out.minus = Message{StyleMessage::ChangeElevationScale{s - 0.25f}};
     if (s < 1.99f) out.plus = Message{StyleMessage::ChangeElevationScale{s + 0.25f}};
     return out;
@@ -161,7 +155,7 @@ Stepped zoom_offset_step(const AppState& state) {
     const int stored = effective_value(e ? e->style.tilemap_zoom_offset : std::nullopt,
                                        std::optional(state.overlay_canvas.styles.tilemap_zoom_offset), std::int8_t{0});
     const int z = std::clamp(stored, -5, 5);
-    Stepped out{z == 0 ? std::string("Auto") : fmt::format("{:+d}", z), std::nullopt, std::nullopt};
+    Stepped out{zoom_offset_label(static_cast<std::int8_t>(z)), std::nullopt, std::nullopt};
     if (stored > -5) out.minus = Message{StyleMessage::ChangeZoom{static_cast<std::int8_t>(z - 1)}};
     if (stored < 5) out.plus = Message{StyleMessage::ChangeZoom{static_cast<std::int8_t>(z + 1)}};
     return out;

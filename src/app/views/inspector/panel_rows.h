@@ -34,8 +34,6 @@ ui::Element panel_toggle(const AppState& state, std::string_view label, std::str
                          std::optional<std::string_view> description = std::nullopt);
 
 // ---- elevation profile ------------------------------------------------------------------------
-// "0.25x", "0.5x", "1.0x", "1.75x": two decimals, trailing zeros dropped, one decimal kept.
-[[nodiscard]] std::string scale_text(float scale);
 [[nodiscard]] Stepped elevation_scale_step(const AppState& state);
 // "Full Ride", "10 km" / "10 mi" ...; codes above 4 read as the whole ride.
 [[nodiscard]] std::string_view view_range_label(compositor::style::ElevationViewRange range, bool imperial);

@@ -5,7 +5,7 @@
 #include "app/views/inspector/inline_editor.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/rows.h"
 
 namespace corvanta::app::views::inspector {

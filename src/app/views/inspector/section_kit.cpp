@@ -1,6 +1,6 @@
 #include "app/views/inspector/section_kit.h"
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 
 namespace corvanta::app::views::inspector {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "app/views/inspector/inspector_icons.h"
+#include "app/views/look/inspector_icons.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
-#include "app/views/sidebars/sidebar_texts.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/sidebar_texts.h"
 
 namespace corvanta::app::views::inspector {
 

@@ -10,7 +10,7 @@
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/forms.h"
 #include "app/views/kit/option_rows.h"

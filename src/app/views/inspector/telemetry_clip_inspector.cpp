@@ -8,9 +8,9 @@
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/inspector/drift_section.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/info_rows.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/info_rows.h"
 #include "app/views/sidebars/strava_segments_panel.h"
 #include "text_format/time_text.h"
 

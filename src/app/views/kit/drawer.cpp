@@ -1,7 +1,7 @@
 #include "app/views/kit/drawer.h"
 
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 
 namespace corvanta::app::views {

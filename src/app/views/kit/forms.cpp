@@ -1,8 +1,8 @@
 #include "app/views/kit/forms.h"
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/input_limits.h"
 
 namespace corvanta::app::views {

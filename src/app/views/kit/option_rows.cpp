@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/views/inspector/kind_table.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/message/style_message.h"
 
 namespace corvanta::app::views {

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/input_limits.h"
 #include "app/message/style_message.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_options.h"
 #include "compositor/canvas/style_tables.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 
 namespace corvanta::app::views {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 
 namespace corvanta::app::views {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/message/style_message.h"
 
 namespace corvanta::app::views {
@@ -96,27 +96,6 @@ std::span<const Color> gauge_fill_presets() {
     static constexpr Color kFill[] = {{0.0f, 0.749f, 1.0f, 1},   {0.149f, 0.651f, 0.604f, 1}, {0.702f, 0.4f, 1.0f, 1},
                                       {1.0f, 0.42f, 0.208f, 1},  {1.0f, 0.498f, 0.314f, 1},   {0.0f, 0.502f, 1.0f, 1}};
     return kFill;
-}
-
-std::vector<ui::Element> selected_clip_rows(std::span<const ClipId> selected, std::span<const ClipLabel> clips,
-                                            std::uint32_t& counter) {
-    std::vector<ui::Element> rows;
-    for (ClipId id : selected) {
-        const ClipLabel* clip = nullptr;
-        for (const auto& c : clips)
-            if (c.id == id) {
-                clip = &c;
-                break;
-            }
-        if (!clip) continue;
-        ++counter;
-        auto r = ui::row({ui::text(std::to_string(counter) + ".").size(12).color(bs::TEXT_DISABLED),
-                          svg_icon(icons::clapperboard(), 14, bs::TEXT_MUTED), ui::space(Length::fixed(4), Length::shrink()),
-                          ui::text(std::string(clip->name)).size(12).color(bs::TEXT)});
-        r.align_y(ui::Align::Center);
-        rows.push_back(r);
-    }
-    return rows;
 }
 
 std::vector<ui::Element> clip_rows(std::span<const ClipLabel> clips, std::optional<ClipId> current,

@@ -47,9 +47,6 @@ struct ClipLabel {
     ClipId id = 0;
     std::string_view name;
 };
-// "1.", "2." ... for each selected clip still on the timeline (deleted ones use up no number).
-std::vector<ui::Element> selected_clip_rows(std::span<const ClipId> selected, std::span<const ClipLabel> clips,
-                                            std::uint32_t& counter);
 // The files tab's VIDEO list: number slot, name, and a trash button that asks to remove the clip.
 std::vector<ui::Element> clip_rows(std::span<const ClipLabel> clips, std::optional<ClipId> current,
                                    std::optional<ClipId> selected);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 
 namespace corvanta::app::views {
 

@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
-#include "app/views/kit/icons.h"
-#include "app/views/sidebars/panel_parts.h"
-#include "app/views/sidebars/sidebar_icons.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/panel_parts.h"
+#include "app/views/look/sidebar_icons.h"
 
 namespace corvanta::app::views {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message/message.h"
+#include "app/message/sidebar_message.h"
 #include "app/state/app_state.h"
 #include "ui/element.h"
 

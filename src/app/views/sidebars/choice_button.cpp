@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 
 namespace corvanta::app::views {
 

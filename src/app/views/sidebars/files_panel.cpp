@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/message/message.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/swatches.h"
-#include "app/views/sidebars/sidebar_texts.h"
+#include "app/views/look/sidebar_texts.h"
 #include "app/views/sidebars/tracks_panel.h"
 
 namespace corvanta::app::views {

@@ -4,17 +4,17 @@
 #include <array>
 
 #include "app/message/message.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/drawer.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "app/views/sidebars/animations_panel.h"
 #include "app/views/sidebars/compare_panel.h"
 #include "app/views/sidebars/files_panel.h"
 #include "app/views/sidebars/moves_tab.h"
 #include "app/views/sidebars/overlays_tab.h"
 #include "app/views/sidebars/strava_panel.h"
-#include "app/views/sidebars/sidebar_icons.h"
+#include "app/views/look/sidebar_icons.h"
 #include "ui/timeline/rail_looks.h"
 
 namespace corvanta::app::views {

@@ -6,9 +6,10 @@
 #include <fmt/format.h>
 
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/inspector_rows.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/drawer.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "timeline/camera_names.h"
 
 namespace corvanta::app::views {
@@ -67,8 +68,7 @@ ui::Element move_row(std::string_view name, std::string_view description, double
     auto r = ui::row({picture(preview, length), texts, add});
     r.spacing(8).align_y(ui::Align::Center).width(Length::fill());
     auto box = ui::container(r);
-    box.width(Length::fill()).style(ui::ContainerStyle{highlighted ? std::optional<ui::Color>(bs::SURFACE) : std::nullopt, std::nullopt,
-                                                       ui::Border{highlighted ? bs::ACCENT : ui::Color{0, 0, 0, 0}, 1, ui::Radius(6)}, {}});
+    box.width(Length::fill()).style(selectable_tile_style(highlighted));
     auto area = ui::mouse_area(box);
     if (messages.enter) area.on_enter(std::move(*messages.enter));
     if (messages.leave) area.on_exit(std::move(*messages.leave));

@@ -1,11 +1,11 @@
 #include "app/views/sidebars/overlays_tab.h"
 
 #include "app/message/message.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/drawer.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 #include "app/views/sidebars/active_overlays_list.h"
-#include "app/views/sidebars/sidebar_icons.h"
+#include "app/views/look/sidebar_icons.h"
 
 namespace corvanta::app::views {
 

@@ -10,13 +10,13 @@
 #include "app/views/inspector/selection_views.h"
 #include "app/views/inspector/telemetry_clip_inspector.h"
 #include "app/views/inspector/video_clip_inspector.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/views/kit/swatches.h"
 #include "app/views/sidebars/choice_button.h"
 #include "app/views/sidebars/left_sidebar.h"
-#include "app/views/sidebars/sidebar_icons.h"
-#include "app/views/sidebars/sidebar_texts.h"
+#include "app/views/look/sidebar_icons.h"
+#include "app/views/look/sidebar_texts.h"
 #include "app/message/style_message.h"
 
 namespace corvanta::app::views {

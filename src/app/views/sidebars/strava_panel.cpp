@@ -6,9 +6,9 @@
 
 #include "app/handlers/strava/strava_internal.h"
 #include "app/message/message.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/spacing.h"
-#include "app/views/look.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/spacing.h"
+#include "app/views/look/look.h"
 #include "app/views/strava_activity_rows.h"
 
 namespace corvanta::app::views::strava_panel {

@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
-#include "app/views/inspector/inspector_icons.h"
+#include "app/views/look/inspector_icons.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "text_format/time_text.h"
 
 namespace corvanta::app::views {

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "app/segments/strava_segment.h"
+#include "app/segment_list/strava_segment.h"
 #include "app/state/app_state.h"
 #include "ui/element.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/message/message.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/views/sidebars/files_panel.h"
-#include "app/views/sidebars/sidebar_icons.h"
-#include "app/views/sidebars/sidebar_texts.h"
+#include "app/views/look/sidebar_icons.h"
+#include "app/views/look/sidebar_texts.h"
 
 namespace corvanta::app::views {
 

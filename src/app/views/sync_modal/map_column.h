@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/views/sync_modal/map_image.h"
+#include "app/maps/map_image.h"
 #include "telemetry/track_manager.h"
 #include "ui/canvas.h"
 

@@ -1,7 +1,7 @@
 #include "app/views/sync_modal/option_buttons.h"
 
-#include "app/views/kit/button_style.h"
-#include "app/views/look.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/look.h"
 
 namespace corvanta::app::views::sync_modal {
 

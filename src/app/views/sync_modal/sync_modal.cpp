@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "app/views/editor_views.h"
-#include "app/views/kit/button_style.h"
-#include "app/views/kit/icons.h"
-#include "app/views/kit/spacing.h"
-#include "app/views/look.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/spacing.h"
+#include "app/views/look/look.h"
 #include "app/views/sync_modal/map_column.h"
 #include "app/views/sync_modal/option_buttons.h"
 #include "app/views/sync_modal/scrub_bar.h"

@@ -1,9 +1,9 @@
 // The Kelvo overlays section of the All Overlays panel: one card per overlay.
 #include "app/views/inspector/kelvo/kelvo_inspector.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
-#include "app/views/kit/icons.h"
+#include "app/views/look/icons.h"
 
 namespace corvanta::app::views::inspector::kelvo {
 

@@ -2,13 +2,15 @@
 #include <cmath>
 #include <limits>
 
-#include "app/views/dialogs/dialog_icons.h"
+#include "app/views/inspector_rows.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/inspector/kelvo/kelvo_inspector.h"
-#include "app/views/kit/button_style.h"
+#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/formatters.h"
-#include "app/views/kit/icons.h"
+#include "app/views/kit/swatches.h"
+#include "app/views/look/icons.h"
 #include "core/numeric.h"
 
 namespace corvanta::app::views::inspector::kelvo {
@@ -52,11 +54,8 @@ ui::Element slider_row(std::string_view overlay_id, const ResolvedParameter& p) 
     if (integer) step = 1;
     else if (p.range->step && std::isfinite(*p.range->step) && *p.range->step > 0) step = *p.range->step;
     slider.step(step).width(Length::fill()).height(16).id("kelvo." + std::string(overlay_id) + "." + p.key);
-    slider.on_change([o = std::string(overlay_id), key = p.key, integer](double v) {
-        const auto f = static_cast<float>(v);
-        if (integer) return set_parameter(o, key, KelvoParameterValue::integer(round_half_away_i64(f)));
-        return set_parameter(o, key, KelvoParameterValue::number(static_cast<double>(f)));
-    });
+    auto changed = integer ? on_integer_changed(std::string(overlay_id), p.key) : on_number_changed(std::string(overlay_id), p.key);
+    slider.on_change([changed = std::move(changed)](double v) { return changed(static_cast<float>(v)); });
     const float shown = static_cast<float>(numeric(p.value).value_or(0.0));
     auto r = ui::row({slider, ui::text(format_number(shown)).size(10).color(bs::TEXT_DISABLED)});
     r.spacing(8).align_y(ui::Align::Center).width(Length::fill());
@@ -77,9 +76,7 @@ ui::Element switch_row(std::string_view overlay_id, const ResolvedParameter& p) 
 ui::Element text_input(const AppState& state, std::string_view overlay_id, const ResolvedParameter& p, std::string_view placeholder) {
     auto input = ui::text_input(std::string(placeholder), parameter_draft_text(state, overlay_id, p.key));
     // The typed text is stored as the override as it stands; it names no file to open.
-    input.on_input([o = std::string(overlay_id), key = p.key](const std::string& t) {
-        return set_parameter(o, key, KelvoParameterValue::text(t));
-    });
+    input.on_input([o = std::string(overlay_id), key = p.key](const std::string& t) { return text_parameter_message(o, key, t); });
     input.size(12).padding(ui::Padding(8, 16)).width(Length::fill()).style(ui::TextInputStyleFn(bs::text_field));
     input.id("kelvo." + std::string(overlay_id) + "." + p.key);
     return input;
@@ -108,8 +105,8 @@ std::optional<ui::Element> select_list(std::string_view overlay_id, const Resolv
     for (std::size_t i = 0; i < values.size() && !selected; ++i)
         if (values[i] == current) selected = i;
     auto list = ui::pick_list(std::move(labels), selected);
-    list.on_select_index([o = std::string(overlay_id), key = p.key, values](std::size_t i) {
-        return set_parameter(o, key, KelvoParameterValue::text(i < values.size() ? values[i] : std::string()));
+    list.on_select_index([selected_option = on_option_selected(std::string(overlay_id), p.key), values](std::size_t i) {
+        return selected_option(i < values.size() ? values[i] : std::string());
     });
     list.size(12).padding(ui::Padding(8, 16)).width(Length::fill()).style(ui::PickListStyleFn(bs::pick_list));
     list.id("kelvo." + std::string(overlay_id) + "." + p.key);

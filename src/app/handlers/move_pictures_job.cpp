@@ -1,0 +1,59 @@
+// The Moves panel's preview pictures: the requests for the active 360 clip and the background job
+// that draws them through the stitcher seam.
+#include <mutex>
+
+#include "app/handlers/reframe_jobs.h"
+#include "core/log.h"
+
+namespace corvanta::app::reframe {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::app::reframe";
+
+// Guarded by source_mutex: set once at start-up or by a test, read by each job.
+std::mutex source_mutex;
+MoveStitcherSource& source_slot() {
+    static MoveStitcherSource source = recording_stitcher;
+    return source;
+}
+
+MoveStitcherSource current_source() {
+    std::lock_guard lock(source_mutex);
+    return source_slot();
+}
+
+}  // namespace
+
+void set_move_stitcher_source(MoveStitcherSource source) {
+    std::lock_guard lock(source_mutex);
+    source_slot() = std::move(source);
+}
+
+std::vector<camera_moves::MovePreviewRequest> camera_moves_for(const AppState& state) {
+    if (!state.document.active_clip) return {};
+    const auto* clip = state.find_clip(*state.document.active_clip);
+    if (!clip || !clip->reframe) return {};
+    return camera_moves::builtin_move_requests(clip->reframe->base, clip->reframe->me);
+}
+
+void draw_move_pictures_job(const Path& path, SharedRecording360 rig, const std::vector<camera_moves::MovePreviewRequest>& moves,
+                            std::uint64_t signature, double t, std::uint8_t flag, const Send& send, std::stop_token stop) {
+    std::vector<camera_moves::MovePreviewResult> results;
+    const auto source = current_source();
+    camera_moves::StitchView stitch;
+    if (source) stitch = source(path, rig, t, flag);
+    if (!stitch)
+        log::event(log::Level::Warn, kTarget, "could not draw the Moves pictures",
+                   {{"path", path.string()}, {"error", "the recording cannot be stitched at this time"}});
+    for (const auto& request : moves) {
+        if (stop.stop_requested()) return;
+        if (!stitch) break;
+        if (auto result = camera_moves::move_preview_thumbnail(request, stitch, camera_moves::kMovePreviewWidth,
+                                                               camera_moves::kMovePreviewHeight))
+            results.push_back(std::move(*result));
+    }
+    send(Message{Message::CameraMovePreviewsRendered{std::move(results), signature}});
+}
+
+}  // namespace corvanta::app::reframe

@@ -1,0 +1,11 @@
+#pragma once
+// AudioMessage, one of the Message families: its payloads and its tagged union, from audio_message.inc.
+#include "app/message/family_types.h"
+
+namespace corvanta::app {
+
+#define CV_FAMILY AudioMessage
+#define CV_FAMILY_TABLE "app/message/audio_message.inc"
+#include "app/message/family.inc"
+
+}  // namespace corvanta::app

@@ -1,0 +1,11 @@
+#pragma once
+// CompareMessage, one of the Message families: its payloads and its tagged union, from compare_message.inc.
+#include "app/message/family_types.h"
+
+namespace corvanta::app {
+
+#define CV_FAMILY CompareMessage
+#define CV_FAMILY_TABLE "app/message/compare_message.inc"
+#include "app/message/family.inc"
+
+}  // namespace corvanta::app

@@ -1,0 +1,11 @@
+#pragma once
+// SegmentMessage, one of the Message families: its payloads and its tagged union, from segment_message.inc.
+#include "app/message/family_types.h"
+
+namespace corvanta::app {
+
+#define CV_FAMILY SegmentMessage
+#define CV_FAMILY_TABLE "app/message/segment_message.inc"
+#include "app/message/family.inc"
+
+}  // namespace corvanta::app

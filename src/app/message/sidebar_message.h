@@ -1,0 +1,11 @@
+#pragma once
+// SidebarMessage, one of the Message families: its payloads and its tagged union, from sidebar_message.inc.
+#include "app/message/family_types.h"
+
+namespace corvanta::app {
+
+#define CV_FAMILY SidebarMessage
+#define CV_FAMILY_TABLE "app/message/sidebar_message.inc"
+#include "app/message/family.inc"
+
+}  // namespace corvanta::app

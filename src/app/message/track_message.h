@@ -1,0 +1,11 @@
+#pragma once
+// TrackMessage, one of the Message families: its payloads and its tagged union, from track_message.inc.
+#include "app/message/family_types.h"
+
+namespace corvanta::app {
+
+#define CV_FAMILY TrackMessage
+#define CV_FAMILY_TABLE "app/message/track_message.inc"
+#include "app/message/family.inc"
+
+}  // namespace corvanta::app

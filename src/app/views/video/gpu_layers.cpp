@@ -1,0 +1,193 @@
+#include "app/views/video/gpu_layers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "compositor/canvas/render_pass.h"
+#include "compositor/canvas/render_plan.h"
+#include "compositor/gpu_effects/preview_primitives.h"
+#include "compositor/headless/gpu_look_inputs.h"
+#include "compositor/headless/instrument_looks.h"
+#include "compositor/headless/voxel_luxe_looks.h"
+#include "compositor/renders/canvas_registration.h"
+#include "compositor/renders/graph_renders.h"
+#include "compositor/renders/motorsport_renders.h"
+#include "compositor/voxel_luxe/primitive.h"
+#include "compositor/voxel_luxe/widgets.h"
+
+namespace corvanta::app::views::video {
+
+namespace {
+
+namespace fx = compositor::gpu_effects;
+namespace render_plan = compositor::overlay::render_plan;
+using compositor::layout::OverlayElement;
+using compositor::layout::OverlayType;
+
+float element_opacity(const compositor::overlay::OverlayCanvas& canvas, const OverlayElement& e) {
+    return compositor::overlay::visibility_factor(e, canvas.current_time) * std::clamp(e.opacity, 0.0f, 1.0f);
+}
+
+float aspect_of(const compositor::overlay::OverlayCanvas& canvas) { return canvas.video_aspect.value_or(16.0f / 9.0f); }
+
+compositor::headless::GpuLookSource look_source(const compositor::overlay::OverlayCanvas& canvas) {
+    compositor::headless::GpuLookSource s;
+    s.sample = canvas.current_sample ? &*canvas.current_sample : nullptr;
+    s.telemetry_time = canvas.telemetry_time;
+    s.imperial = canvas.unit_system == 1;
+    s.speed_max_mps = canvas.styles.speed_gauge_max_mps;
+    s.max_power_display = canvas.styles.max_power_display;
+    return s;
+}
+
+ui::Element full(std::shared_ptr<ui::GpuPrimitive> p, std::string id) {
+    auto el = ui::primitive(std::move(p));
+    el.width(ui::Length::fill()).height(ui::Length::fill()).id(std::move(id));
+    return el;
+}
+
+// A speedometer (speed gauge or section average) in a voxel-luxe look: its readout or dial frame.
+std::shared_ptr<ui::GpuPrimitive> voxel_luxe_speed(const compositor::overlay::OverlayCanvas& canvas,
+                                                   const OverlayElement& e, const fx::FrameCtx& ctx, float opacity) {
+    namespace vl = compositor::voxel_luxe;
+    const auto style = canvas.element_speedometer_style(e);
+    const float ratio = compositor::headless::speed_trail_ratio(look_source(canvas)).value_or(0.0f);
+    auto look = compositor::headless::voxel_luxe_speedometer_look(compositor::renders::canvas_readout_inputs(canvas), e,
+                                                                  style, ratio);
+    if (!look) return nullptr;
+    vl::SpeedDisplay display;
+    if (const auto* m = std::get_if<vl::MetricContent>(&look->content)) display = vl::VoxelLuxeReadout{m->unit_label, m->value};
+    else if (const auto* a = std::get_if<vl::ApexFrame>(&look->content)) display = *a;
+    else if (const auto* f = std::get_if<vl::FlightCorridorFrame>(&look->content)) display = *f;
+    else return nullptr;
+    auto owned = std::make_shared<const OverlayElement>(e);
+    vl::VoxelLuxeSpeedWidget widget{std::move(display), owned.get(), {ctx, opacity, aspect_of(canvas)}, look->intensities,
+                                    style};
+    return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(
+        [owned, widget](const compositor::drawing::RectF& layout) { return vl::widget_primitive(widget, layout); });
+}
+
+// A single metric in the voxel-luxe or retro-pixel look: the readout the 2-D looks would show.
+std::shared_ptr<ui::GpuPrimitive> voxel_luxe_metric(const compositor::overlay::OverlayCanvas& canvas,
+                                                    const OverlayElement& e, const fx::FrameCtx& ctx, float opacity) {
+    namespace vl = compositor::voxel_luxe;
+    auto look = compositor::headless::voxel_luxe_metric_look(compositor::renders::canvas_readout_inputs(canvas), e,
+                                                             canvas.resolve_element_style(e), {});
+    if (!look) return nullptr;
+    const auto* m = std::get_if<vl::MetricContent>(&look->content);
+    if (!m) return nullptr;
+    auto owned = std::make_shared<const OverlayElement>(e);
+    vl::VoxelLuxeMetricWidget widget{vl::VoxelLuxeReadout{m->unit_label, m->value}, look->controls, owned.get(), {},
+                                     {ctx, opacity, aspect_of(canvas)}, look->pack};
+    return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(
+        [owned, widget](const compositor::drawing::RectF& layout) { return vl::widget_primitive(widget, layout); });
+}
+
+// A look placed over the element's rectangle in the letterboxed video of the widget's bounds.
+std::shared_ptr<ui::GpuPrimitive> placed_look(const compositor::overlay::OverlayCanvas& canvas, const OverlayElement& e,
+                                              compositor::headless::VoxelLuxeLook look, const telemetry::Uuid& id,
+                                              float opacity, const fx::FrameCtx& ctx,
+                                              std::optional<compositor::style::MetricStyle> rect_style) {
+    namespace vl = compositor::voxel_luxe;
+    const float aspect = aspect_of(canvas);
+    auto make = [e, look = std::move(look), id, opacity, ctx, aspect,
+                 rect_style](const compositor::drawing::RectF& bounds) -> std::optional<vl::WidgetPrimitive> {
+        auto placed = compositor::headless::place_look_in_video(look, id, e, bounds, aspect, rect_style, opacity, ctx);
+        if (!placed) return std::nullopt;
+        return vl::WidgetPrimitive{std::move(placed->data), placed->rect};
+    };
+    return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(std::move(make));
+}
+
+// The instrument looks: the Apex and anime instruments and the elevation graph's readout panel.
+std::optional<compositor::headless::VoxelLuxeLook> instrument_look(const compositor::overlay::OverlayCanvas& canvas,
+                                                                   const OverlayElement& e, std::uint8_t kind) {
+    const auto in = compositor::renders::canvas_graph_inputs(canvas);
+    if (kind == render_plan::kApexInstrument) return compositor::headless::apex_instrument_look(in, e);
+    if (kind == render_plan::kAnimeInstrument) return compositor::headless::anime_instrument_look(in, e);
+    const auto style = e.style.elevation_graph_style.value_or(canvas.styles.elevation_graph_style);
+    return compositor::headless::elevation_panel_look(in, e, style == compositor::style::ElevationGraphStyle::RetroPixel);
+}
+
+}  // namespace
+
+std::vector<ui::Element> segment_panel_layers(const compositor::overlay::OverlayCanvas& canvas, std::size_t index) {
+    std::vector<ui::Element> out;
+    if (index >= canvas.layout.elements.size() || !canvas.has_segments || !canvas.segment_state) return out;
+    const OverlayElement& e = canvas.layout.elements[index];
+    const float opacity = element_opacity(canvas, e);
+    if (!e.visible || !(opacity > 0.0f)) return out;
+    const auto ctx = fx::frame_ctx_at(canvas.current_time);
+    std::optional<double> distance;
+    if (canvas.current_sample) distance = canvas.current_sample->distance_m;
+    for (auto& p : compositor::headless::segment_panel_looks(*canvas.segment_state, e, canvas.current_time, distance,
+                                                             canvas.unit_system != 1)) {
+        const float alpha = opacity * p.opacity;
+        if (!(alpha > 0.0f)) continue;
+        const auto id = p.id;
+        out.push_back(full(placed_look(canvas, e, std::move(p.look), id, alpha, ctx, std::nullopt),
+                           fmt::format("preview.segment_panel.{}", id.to_string())));
+    }
+    return out;
+}
+
+std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanvas& canvas, std::uint8_t kind,
+                                          std::size_t index, std::uint8_t slot) {
+    if (index >= canvas.layout.elements.size()) return std::nullopt;
+    const OverlayElement& e = canvas.layout.elements[index];
+    const float opacity = element_opacity(canvas, e);
+    if (!e.visible || !(opacity > 0.0f)) return std::nullopt;
+    const auto ctx = fx::frame_ctx_at(canvas.current_time);
+    if (kind == render_plan::kAngularSideGauge) {
+        fx::AngularSideGaugePrimitive::Draw d{compositor::headless::angular_side_gauge_frame(e, opacity, look_source(canvas)),
+                                              e, ctx, aspect_of(canvas), slot};
+        return full(std::make_shared<fx::AngularSideGaugePrimitive>(std::move(d)),
+                    fmt::format("preview.gauge.{}", e.id.to_string()));
+    }
+    if (kind == render_plan::kSpeedTrail) {
+        const auto ratio = compositor::headless::speed_trail_ratio(look_source(canvas));
+        if (!ratio) return std::nullopt;
+        fx::SpeedTrailPrimitive::Draw d{e, ctx, *ratio, *ratio, opacity, aspect_of(canvas)};
+        return full(std::make_shared<fx::SpeedTrailPrimitive>(std::move(d)), fmt::format("preview.trail.{}", e.id.to_string()));
+    }
+    if (kind == render_plan::kVoxelLuxeSpeedometer) {
+        if (auto p = voxel_luxe_speed(canvas, e, ctx, opacity))
+            return full(std::move(p), fmt::format("preview.voxel_luxe.{}", e.id.to_string()));
+    }
+    if (kind == render_plan::kVoxelLuxeReadout) {
+        if (auto p = voxel_luxe_metric(canvas, e, ctx, opacity))
+            return full(std::move(p), fmt::format("preview.voxel_luxe.{}", e.id.to_string()));
+    }
+    if (kind == render_plan::kThreeDDigitalSplits) {
+        std::optional<compositor::drawing::SplitsView> view;
+        // Read at the track time the laps use, as the 2-D splits panel does.
+        if (canvas.splits)
+            view = compositor::renders::recent_splits_at(*canvas.splits, canvas.lap_time.value_or(canvas.telemetry_time),
+                                                         canvas.unit_system == 1);
+        return full(placed_look(canvas, e, compositor::headless::splits_panel_look(view, e), e.id, opacity, ctx,
+                                std::nullopt),
+                    fmt::format("preview.voxel_luxe.{}", e.id.to_string()));
+    }
+    if (kind == render_plan::kApexInstrument || kind == render_plan::kAnimeInstrument ||
+        kind == render_plan::kVoxelLuxeElevationGraph) {
+        if (auto look = instrument_look(canvas, e, kind))
+            return full(placed_look(canvas, e, std::move(*look), e.id, opacity, ctx,
+                                    compositor::headless::instrument_rect_style(kind)),
+                        fmt::format("preview.voxel_luxe.{}", e.id.to_string()));
+    }
+    return std::nullopt;
+}
+
+std::optional<ui::Element> gauge_prune_layer(const compositor::overlay::OverlayCanvas& canvas, std::uint8_t slot) {
+    auto live = std::make_shared<std::vector<telemetry::Uuid>>();
+    for (const auto& e : canvas.layout.elements)
+        if (compositor::headless::is_angular_side_gauge(e)) live->push_back(e.id);
+    if (live->empty()) return std::nullopt;
+    return full(std::make_shared<fx::AngularSideGaugePrunePrimitive>(slot, std::move(live)),
+                fmt::format("preview.gauge_prune.{}", slot));
+}
+
+}  // namespace corvanta::app::views::video

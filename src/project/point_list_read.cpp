@@ -12,6 +12,8 @@ namespace corvanta::project {
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// Fewest bytes of text per element for the list to be read in parts.
+constexpr std::size_t kMinPointBytes = 48;
 
 bool is_json_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -89,6 +91,10 @@ bool read_points_in_parallel(json::Reader& r, const json::RecordSpec<telemetry::
         parts.push_back(p);
     }
 
+    // The points are set aside before any is read: lines that only look like elements (a text of
+    // brace lines) would claim far more memory than the one-thread reader ever takes before it
+    // stops at the first bad one. Written points are longer than this.
+    if (total == 0 || (close - first) / total < kMinPointBytes) return false;
     std::vector<telemetry::TelemetryPoint> points(total);
     std::atomic<bool> chained{true};
     tbb::parallel_for(std::size_t{0}, parts.size(), [&](std::size_t k) {

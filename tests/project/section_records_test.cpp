@@ -520,6 +520,8 @@ TEST(TelemetryRecords, PointListReadInPartsEqualsOneThreadRead) {
         {"trailing comma", last_close + ",\n  ]", false, false},
         {"unclosed list", last_close, false, false},
         {"element not an object", replaced("\n    {", "\n    7, {", 25), false, false},
+        // Lines that only look like elements claim no memory before the first is read.
+        {"brace lines", "[\n    {" + [] { std::string s; for (int i = 0; i < 500; ++i) s += "\n    {"; return s; }() + "\n  ]", false, false},
         // The lap blocks stand deepest.
         {"list at the nesting limit", std::string(124, '[') + pretty_text, true, true, 124},
         {"list past the nesting limit", std::string(125, '[') + pretty_text, false, false, 125},

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -44,8 +45,43 @@ private:
 
 }  // namespace
 
+namespace {
+
+int two(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
+// The forms the program writes ("2024-05-01T06:00:00Z", "...+00:00", either with ".250"), read
+// without the cursor: one per stored point. Anything else, or a field out of range, is left to
+// the full reader (and its error texts).
+std::optional<DateTime> written_form(std::string_view text) {
+    using namespace std::chrono;
+    const char* s = text.data();
+    std::size_t n = text.size();
+    std::size_t frac = 0;
+    if (n == 24 || n == 29) frac = 4;
+    else if (n != 20 && n != 25) return std::nullopt;
+    const bool utc = n - frac == 20 ? s[19 + frac] == 'Z' : std::string_view(s + 19 + frac, 6) == "+00:00";
+    if (!utc || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return std::nullopt;
+    if (frac && s[19] != '.') return std::nullopt;
+    constexpr int kDigitsAt[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22};
+    for (std::size_t i = 0; i < (frac ? 17u : 14u); ++i)
+        if (static_cast<unsigned>(s[kDigitsAt[i]] - '0') > 9) return std::nullopt;
+    const int year = two(s) * 100 + two(s + 2);
+    const int month = two(s + 5), day = two(s + 8), hour = two(s + 11), minute = two(s + 14), second = two(s + 17);
+    if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+    const year_month_day ymd{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                             std::chrono::day(static_cast<unsigned>(day))};
+    if (!ymd.ok()) return std::nullopt;
+    const std::int64_t millis = frac ? (s[20] - '0') * 100 + (s[21] - '0') * 10 + (s[22] - '0') : 0;
+    // Four-digit years are always inside the 64-bit nanoseconds the full reader checks for.
+    if (year < 1678 || year > 2261) return std::nullopt;
+    return DateTime(sys_days(ymd) + hours(hour) + minutes(minute) + seconds(second)) + milliseconds(millis);
+}
+
+}  // namespace
+
 Result<DateTime> parse_rfc3339(std::string_view text) {
     using namespace std::chrono;
+    if (auto t = written_form(text)) return *t;
     Cursor c(text);
     auto year = c.digits(4);
     if (!year) return tl::unexpected(year.error());

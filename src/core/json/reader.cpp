@@ -37,6 +37,29 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 static_assert(FLT_EVAL_METHOD == 0, "the exact number fast path needs plain double arithmetic");
 
+// Eight digits at a time: most numbers of a project file are coordinates and distances of 12 to
+// 17 digits.
+constexpr bool kEightAtOnce = std::endian::native == std::endian::little;
+
+std::uint64_t load8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether all eight bytes are ASCII digits.
+bool eight_digits(std::uint64_t w) {
+    return (((w + 0x4646464646464646ull) | (w - 0x3030303030303030ull)) & 0x8080808080808080ull) == 0;
+}
+
+// The value of eight ASCII digits, the first in the lowest byte.
+std::uint64_t eight_digits_value(std::uint64_t w) {
+    w -= 0x3030303030303030ull;
+    w = w * 10 + (w >> 8);  // pairs of digits in every other byte
+    return (((w & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+            (((w >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+}
+
 }  // namespace
 
 double Scalar::as_double() const {
@@ -131,7 +154,7 @@ bool Reader::enter() {
     return true;
 }
 
-int Reader::next_key(bool& first, std::string_view& key) {
+int Reader::next_key(bool& first, std::string_view& key, std::string_view expected) {
     if (failed_) return -1;
     int c = peek_ws();
     if (c < 0) return fail_here("EOF while parsing an object"), -1;
@@ -153,6 +176,14 @@ int Reader::next_key(bool& first, std::string_view& key) {
         if (c < 0) return fail_here("EOF while parsing an object"), -1;
         if (c == '}') return fail_at_next("trailing comma"), -1;
         if (c != '"') return fail_at_next("key must be a string"), -1;
+    }
+    // A key without escapes reads as its bytes between the quotes.
+    const std::size_t n = expected.size();
+    if (n != 0 && text_.size() - pos_ > n + 1 && text_[pos_ + 1 + n] == '"' &&
+        std::memcmp(text_.data() + pos_ + 1, expected.data(), n) == 0) {
+        key = text_.substr(pos_ + 1, n);
+        pos_ += n + 2;
+        return 2;
     }
     return read_string(key, key_scratch_) ? 1 : -1;
 }
@@ -352,9 +383,18 @@ bool Reader::read_number(Scalar& out) {
         ++pos_;
         if (pos_ < n && is_digit(d[pos_])) return fail_at_next("invalid number");
     } else if (is_digit(d[pos_])) {
+        // Up to 19 digits cannot overflow; from the 20th on each is checked.
+        const std::size_t first = pos_;
+        if constexpr (kEightAtOnce) {
+            while (pos_ - first <= 11 && n - pos_ >= 8 && eight_digits(load8(d + pos_))) {
+                mant = mant * 100'000'000 + eight_digits_value(load8(d + pos_));
+                pos_ += 8;
+            }
+        }
+        while (pos_ < n && is_digit(d[pos_]) && pos_ - first < 19) mant = mant * 10 + static_cast<unsigned>(d[pos_++] - '0');
         while (pos_ < n && is_digit(d[pos_])) {
             unsigned digit = static_cast<unsigned>(d[pos_] - '0');
-            if (mant > (UINT64_MAX - digit) / 10) overflow = true;
+            if (overflow || mant > (UINT64_MAX - digit) / 10) overflow = true;
             else mant = mant * 10 + digit;
             ++pos_;
         }
@@ -370,6 +410,14 @@ bool Reader::read_number(Scalar& out) {
         ++pos_;
         if (pos_ >= n) return fail_here("EOF while parsing a value");
         if (!is_digit(d[pos_])) return fail_at_next("invalid number");
+        if constexpr (kEightAtOnce) {
+            // While digits stays below 10^10, eight more keep it below kDigitsBound at every step.
+            while (digits < 10'000'000'000ull && n - pos_ >= 8 && eight_digits(load8(d + pos_))) {
+                digits = digits * 100'000'000 + eight_digits_value(load8(d + pos_));
+                scale -= 8;
+                pos_ += 8;
+            }
+        }
         while (pos_ < n && is_digit(d[pos_])) {
             if (digits < kDigitsBound) {
                 digits = digits * 10 + static_cast<unsigned>(d[pos_] - '0');

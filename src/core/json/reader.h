@@ -61,8 +61,13 @@ public:
     bool fail_at_next(std::string message);
 
     void skip_ws() {
-        // Most tokens follow no whitespace at all; runs are left to the out-of-line scan.
+        // Most tokens follow no whitespace at all or the one space after a key's colon; runs are
+        // left to the out-of-line scan.
         if (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) > ' ') return;
+        if (pos_ + 1 < text_.size() && text_[pos_] == ' ' && static_cast<unsigned char>(text_[pos_ + 1]) > ' ') {
+            ++pos_;
+            return;
+        }
         skip_ws_run();
     }
     // Consumes the character that peek_ws() returned.
@@ -80,7 +85,10 @@ public:
 
     // Object members, after enter() on '{'. Returns 1 with the key read (the reader stands just
     // after its closing quote), 0 when '}' was consumed, -1 on error.
-    int next_key(bool& first, std::string_view& key);
+    int next_key(bool& first, std::string_view& key) { return next_key(first, key, {}); }
+    // The same, quicker when the key is likely `expected`, a key that needs no escapes (a record's
+    // next field): returns 2 when it is.
+    int next_key(bool& first, std::string_view& key, std::string_view expected);
     // The ':' after a key.
     bool colon();
     // Array elements, after enter() on '['. Returns 1 when an element follows, 0 when ']' was

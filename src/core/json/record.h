@@ -146,6 +146,9 @@ public:
         return -1;
     }
 
+    // No key or alias names two fields.
+    bool unique_names() const { return names_unique_; }
+
     // The same answer as find(), quicker when members come in table order: the few fields after
     // the previous one (-1 for none) are tried first.
     int find_after(std::string_view key, int previous) const {
@@ -336,10 +339,12 @@ bool read_record(Reader& r, const RecordSpec<T>& spec, T& out) {
         std::string_view key;
         int previous = -1;
         for (;;) {
-            int k = r.next_key(first, key);
+            const auto guess = static_cast<std::size_t>(previous + 1);
+            const std::string_view expected = guess < fields.size() && spec.plain_key(guess) ? fields[guess].key : std::string_view();
+            int k = r.next_key(first, key, expected);
             if (k < 0) return false;
             if (k == 0) break;
-            int idx = spec.find_after(key, previous);
+            int idx = k == 2 && spec.unique_names() ? static_cast<int>(guess) : spec.find_after(key, previous);
             if (idx < 0) {
                 if (!r.colon() || !r.skip_value()) return false;
                 continue;

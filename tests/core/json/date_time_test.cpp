@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/json/date_time.h"
 
 namespace corvanta::json {
@@ -68,6 +70,56 @@ TEST(Rfc3339, FormatsEveryFieldAtItsWidth) {
          "1969-12-31T23:00:05.999Z"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_rfc3339(c.t, c.form), c.text);
+}
+
+// The forms the program writes read back to what was written, in every form and at the ends of
+// the range; near misses of those forms read as any text does, with the same error texts.
+TEST(Rfc3339, WrittenFormsReadBackAndNearMissesReadAsAnyText) {
+    using namespace std::chrono;
+    for (const auto& t : {DateTime(sys_days(year(2024) / May / 1) + hours(6)),
+                          DateTime(sys_days(year(2000) / February / 29) + hours(23) + minutes(59) + seconds(59) + milliseconds(7)),
+                          DateTime(sys_days(year(1678) / January / 1)),
+                          DateTime(sys_days(year(2261) / December / 31) + hours(12) + milliseconds(999))}) {
+        for (const auto form : {TimeForm::Utc, TimeForm::UtcOffset, TimeForm::Millis}) {
+            const std::string text = format_rfc3339(t, form);
+            auto back = parse_rfc3339(text);
+            ASSERT_TRUE(back) << text;
+            EXPECT_EQ(*back, t) << text;
+        }
+    }
+    const DateTime six = sys_days(year(2024) / May / 1) + hours(6);
+    struct Case {
+        const char* text;
+        std::optional<DateTime> time;  // else the error
+        const char* error = "";
+    };
+    const Case cases[] = {
+        {"2024-05-01t06:00:00Z", six},
+        {"2024-05-01 06:00:00+00:00", six},
+        {"2024-05-01T08:00:00+02:00", six},
+        {"2024-05-01T06:00:00.25Z", six + milliseconds(250)},
+        {"2024-05-01T05:59:60Z", six},  // a leap second counts on
+        {"1677-09-22T00:00:00Z", sys_days(year(1677) / September / 22)},
+        {"2024-05-01T06:00:00+00:01", six - minutes(1)},
+        {"2023-02-29T06:00:00+00:00", std::nullopt, "input is out of range"},
+        {"2024-05-01T06:00:61Z", std::nullopt, "input is out of range"},
+        {"2024-00-01T06:00:00.000Z", std::nullopt, "input is out of range"},
+        {"2024-05-01T06:00:0xZ", std::nullopt, "input contains invalid characters"},
+        {"2024-05-01T06:00:00.2x0Z", std::nullopt, "input contains invalid characters"},
+        {"2024-05-01T06:00:00+00:00 ", std::nullopt, "trailing input"},
+        {"2024-05-01T06:00:00-00:0", std::nullopt, "premature end of input"},
+        {"1500-05-01T06:00:00+00:00", std::nullopt, "input is out of range"},
+    };
+    for (const auto& c : cases) {
+        auto r = parse_rfc3339(c.text);
+        if (c.time) {
+            ASSERT_TRUE(r) << c.text << ": " << r.error().message;
+            EXPECT_EQ(*r, *c.time) << c.text;
+        } else {
+            ASSERT_FALSE(r) << c.text;
+            EXPECT_EQ(r.error().message, c.error) << c.text;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <string>
 
 #include "core/json/sample_records.h"
@@ -164,6 +165,52 @@ TEST(RecordReader, NumbersReadByKind) {
     EXPECT_EQ(*read_document<std::int64_t>("-9223372036854775808"), INT64_MIN);
     // Out-of-range for a float32 becomes infinity, never undefined behaviour.
     EXPECT_TRUE(std::isinf(*read_document<float>("1e300")));
+}
+
+// Numbers of every length (the eight-digit steps, the exact path, the full conversion, integers
+// past 64 bits) read as the full conversion gives them, and integers as their value.
+TEST(RecordReader, NumbersOfEveryLengthReadAsTheFullConversion) {
+    std::uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return seed >> 33;
+    };
+    auto digits = [&](std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('0' + next() % 10);
+        return s;
+    };
+    for (int k = 0; k < 20000; ++k) {
+        std::string text = next() % 4 == 0 ? "-" : "";
+        const std::size_t whole = next() % 24;
+        const std::string w = whole == 0 ? "0" : std::to_string(1 + next() % 9) + digits(whole - 1);
+        text += w;
+        const bool fraction = next() % 3 != 0;
+        if (fraction) text += "." + digits(1 + next() % 26);
+        const bool exponent = next() % 4 == 0;
+        if (exponent) text += (next() % 2 ? "e-" : "E+") + std::to_string(next() % 40);
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        auto as_double = read_document<double>(text);
+        ASSERT_TRUE(as_double) << text << ": " << as_double.error().to_string();
+        EXPECT_EQ(*as_double, expected) << text;
+        if (!fraction && !exponent && text[0] != '-' && whole <= 20) {
+            std::uint64_t u = 0;
+            const auto r = std::from_chars(text.data(), text.data() + text.size(), u);
+            auto as_u64 = read_document<std::uint64_t>(text);
+            if (r.ec == std::errc()) {
+                ASSERT_TRUE(as_u64) << text;
+                EXPECT_EQ(*as_u64, u) << text;
+            } else {
+                // Past 64 bits the number is a float.
+                EXPECT_FALSE(as_u64) << text;
+            }
+        }
+    }
+    EXPECT_EQ(read_document<std::uint64_t>("18446744073709551616").error().message,
+              "invalid type: floating point `1.8446744073709552e19`, expected u64");
+    EXPECT_EQ(*read_document<double>("123456789012345678901234567890"), 1.2345678901234568e29);
+    EXPECT_EQ(*read_document<double>("0.1234567812345678"), 0.1234567812345678);
 }
 
 TEST(RecordReader, ByteOrderMarkBeforeTheDocumentIsSkipped) {

@@ -96,9 +96,12 @@ BENCHMARK(BM_AlignClipIn4HourRide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 // the counters are the found offset's error percentiles in seconds, the lowest score of a clip
 // of 2 minutes and more, and the best score of a clip of another ride. Goals: 0.2 s for 120 s
 // and 300 s clips, 0.5 s for 60 s clips, another ride at most 2.5.
+// With a second argument of 1 every clip starts on the bike's whole second, as when both GPS
+// receivers sample at the top of each second (the table's clips start 0.37 to 0.81 s past it).
 void BM_SpeedSyncAccuracy(benchmark::State& state) {
     namespace sr = test::speed_rides;
     const sr::ErrorCase& e = sr::kErrorCases[static_cast<std::size_t>(state.range(0))];
+    const bool whole_seconds = state.range(1) != 0;
     struct Prepared {
         sr::Ride ride, other;
         telemetry::TelemetryTrack bike;
@@ -123,12 +126,12 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
         long_errors.clear(), minute_errors.clear();
         for (const Prepared& p : rides)
             for (const double length : sr::kClipLengths) {
-                for (const sr::Found& f : sr::sync_clips(p.ride, p.bike, e.error, length, p.seed, align)) {
+                for (const sr::Found& f : sr::sync_clips(p.ride, p.bike, e.error, length, p.seed, align, nullptr, whole_seconds)) {
                     if (length >= 120) long_errors.push_back(std::fabs(f.error)), lowest_long = std::fmin(lowest_long, f.confidence);
                     else if (length >= 60) minute_errors.push_back(std::fabs(f.error));
                     ++syncs;
                 }
-                for (const sr::Found& f : sr::sync_clips(p.ride, p.bike, e.error, length, p.seed + 3, align, &p.other))
+                for (const sr::Found& f : sr::sync_clips(p.ride, p.bike, e.error, length, p.seed + 3, align, &p.other, whole_seconds))
                     other_best = std::fmax(other_best, f.confidence), ++syncs;
             }
     }
@@ -137,7 +140,7 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
     };
-    state.SetLabel(e.name);
+    state.SetLabel(std::string(e.name) + (whole_seconds ? ", on whole seconds" : ""));
     state.counters["long_p50_s"] = pct(long_errors, 0.5);
     state.counters["long_p90_s"] = pct(long_errors, 0.9);
     state.counters["long_max_s"] = pct(long_errors, 1.0);
@@ -147,6 +150,12 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
     state.counters["other_ride_best"] = other_best;
     state.counters["s_per_sync"] = benchmark::Counter(static_cast<double>(syncs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SpeedSyncAccuracy)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpeedSyncAccuracy)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0}})
+    ->Args({1, 1})
+    ->Args({3, 1})
+    ->Args({5, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

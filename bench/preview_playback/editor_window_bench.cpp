@@ -71,11 +71,15 @@ std::string ride_gpx(int seconds) {
     return out.string();
 }
 
+// What the window plays: the flat clip, or a dual-fisheye recording held still or turning.
+enum class Source : std::uint8_t { Flat, Fisheyes, TurningFisheyes };
+
 // A 20 s dual-fisheye recording at 30 fps as the camera writes it: one 960 x 960 stream per lens
-// (the player puts them side by side) and two ideal 960 px lenses in its trailer.
-std::string recording_360() {
+// (the player puts them side by side) and two ideal 960 px lenses in its trailer. A turning one's
+// gyro turns it a tenth of a turn a second, so that every frame has its own pose and view.
+std::string recording_360(bool turning) {
     namespace tw = test::insv_trailer;
-    const auto out = test::scratch_dir() / "VID_20240601_101500_00_001.insv";
+    const auto out = test::scratch_dir() / (turning ? "VID_20240601_101600_00_002.insv" : "VID_20240601_101500_00_001.insv");
     if (std::filesystem::exists(out)) return out.string();
     if (!test::run_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=960x960:rate=30:duration=20", "-f", "lavfi", "-i",
                            "mandelbrot=size=960x960:rate=30,trim=duration=20", "-map", "0:v", "-map", "1:v", "-c:v", "libx264",
@@ -88,7 +92,8 @@ std::string recording_360() {
         for (double v : group) lenses += fmt::format(",{}", v);
     }
     std::vector<tw::Motion> motion;
-    for (std::uint64_t ms = 0; ms < 20000; ms += 5) motion.push_back({ms, {0, 0, 1}, {0, 0, 0}});
+    const double turn = turning ? 0.2 * 3.141592653589793 : 0.0;  // rad/s
+    for (std::uint64_t ms = 0; ms < 20000; ms += 5) motion.push_back({ms, {0, 0, 1}, {0, 0, turn}});
     tw::append(out, tw::trailer({tw::metadata(fmt::format(R"({{"offset_v3":[{}],"window_crop_info":{{"dst_width":1920}}}})", lenses)),
                                  tw::inertial(motion)}));
     return out.string();
@@ -118,10 +123,11 @@ struct WindowFigures {
 // `settle`, then measures for `span` and closes the window. Without `overlays` the layout is
 // emptied once the ride set it up (what the video alone costs).
 Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, std::chrono::milliseconds span,
-                  WindowFigures& out, bool dual_fisheye = false) {
+                  WindowFigures& out, Source source = Source::Flat) {
+    const bool dual_fisheye = source != Source::Flat;
     private_home();
     static const std::string flat = test::generated_clip(1920, 1080, 40).string();
-    const std::string clip = dual_fisheye ? recording_360() : flat;
+    const std::string clip = dual_fisheye ? recording_360(source == Source::TurningFisheyes) : flat;
     static const std::string gpx = ride_gpx(120);
     if (clip.empty()) return fail("ffmpeg could not make the clip");
     compositor::renders::register_readout_renders();
@@ -218,10 +224,10 @@ void report(benchmark::State& bench, const WindowFigures& f) {
     bench.counters["cpu_stitches_per_s"] = static_cast<double>(f.cpu_stitches) / f.wall_seconds;
 }
 
-void run_case(benchmark::State& bench, bool play, bool overlays, bool dual_fisheye = false) {
+void run_case(benchmark::State& bench, bool play, bool overlays, Source source = Source::Flat) {
     for (auto _ : bench) {
         WindowFigures f;
-        if (auto r = run_editor(play, overlays, 8000ms, 10000ms, f, dual_fisheye); !r) {
+        if (auto r = run_editor(play, overlays, 8000ms, 10000ms, f, source); !r) {
             bench.SkipWithError(r.error().message.c_str());
             return;
         }
@@ -239,10 +245,14 @@ BENCHMARK(BM_EditorPlaying1080p30)->Unit(benchmark::kSecond)->UseManualTime()->I
 void BM_EditorPlaying1080p30WithoutOverlays(benchmark::State& bench) { run_case(bench, true, false); }
 BENCHMARK(BM_EditorPlaying1080p30WithoutOverlays)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
-void BM_Editor360AtRest(benchmark::State& bench) { run_case(bench, false, true, true); }
+void BM_Editor360AtRest(benchmark::State& bench) { run_case(bench, false, true, Source::Fisheyes); }
 BENCHMARK(BM_Editor360AtRest)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
-void BM_Editor360Playing(benchmark::State& bench) { run_case(bench, true, true, true); }
+void BM_Editor360Playing(benchmark::State& bench) { run_case(bench, true, true, Source::Fisheyes); }
 BENCHMARK(BM_Editor360Playing)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+// Every frame stitched through a moving view's grid, as a ride's recording is.
+void BM_Editor360PlayingTurning(benchmark::State& bench) { run_case(bench, true, true, Source::TurningFisheyes); }
+BENCHMARK(BM_Editor360PlayingTurning)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

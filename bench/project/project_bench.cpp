@@ -2,7 +2,8 @@
 // and 50 clips, 166 MB of text. Goals: opening it in the editor (the load, then the tracks
 // restored) within 1.5x of reading its bytes (BM_RawRead), a save within 1.1x of writing the same
 // bytes through a temporary, fsync and rename (BM_RawWriteReplace); the open and save benches
-// print their ratio to the floor as x_floor.
+// print their ratio to the floor as x_floor. Times are wall times; CPU times are the whole
+// process's (every thread's).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,42 +19,14 @@
 #include "core/json/date_time.h"
 #include "project/conversions.h"
 #include "project/project.h"
-#include "bench/project/big_ride.h"
+#include "bench/project/big_project.h"
 
 namespace {
 
 using namespace corvanta;
 namespace fs = std::filesystem;
 
-constexpr int kTracks = 10;
-constexpr int kClips = 50;
-
-using bench::ride;
-
-project::Project big_project(const fs::path& folder) {
-    project::Project p = project::Project::create(*json::parse_rfc3339("2024-05-01T12:00:00Z"));
-    for (int i = 0; i < kClips; ++i) {
-        project::ProjectClip c;
-        c.id = static_cast<std::uint64_t>(i);
-        c.filename = "GX0100" + std::to_string(i) + ".MP4";
-        c.path = folder / "media" / c.filename;
-        c.resolution = {3840, 2160};
-        c.fps = 59.94;
-        c.duration = 30.0;
-        c.timeline_start = 30.0 * i;
-        c.gps_latitude = 45.0 + i * 0.001;
-        c.gps_longitude = 6.0;
-        c.has_embedded_gps = true;
-        p.timeline.clips.push_back(std::move(c));
-    }
-    telemetry::TrackManager manager;
-    for (int i = 0; i < kTracks; ++i) {
-        telemetry::ProjectTelemetryTrackSource source{telemetry::ProjectTelemetryTrackSource::Strava{1000 + i, "Ride"}};
-        manager.add_track(telemetry::TelemetryTrackEntry::create(ride(i), source));
-    }
-    p.telemetry_v2 = project::conversions::build_telemetry_v2(manager);
-    return p;
-}
+using bench::big_project;
 
 struct Fixture {
     fs::path folder = fs::temp_directory_path() / "cvproj-bench";
@@ -127,7 +100,7 @@ void BM_ProjectSave(benchmark::State& state) {
     report_pairs(state, ratios);
     state.counters["bytes"] = static_cast<double>(fs::file_size(f.file));
 }
-BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ProjectLoad(benchmark::State& state) {
     auto& f = fixture();
@@ -137,7 +110,7 @@ void BM_ProjectLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Opening the project as the editor does: the file loaded, then its tracks restored.
 void BM_ProjectOpen(benchmark::State& state) {
@@ -160,42 +133,42 @@ void BM_ProjectOpen(benchmark::State& state) {
     }
     report_pairs(state, ratios);
 }
-BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_RawRead(benchmark::State& state) {
     auto& f = fixture();
     std::string buffer(fs::file_size(f.file), '\0');
     for (auto _ : state) raw_read(f.file, buffer);
 }
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_RawWriteReplace(benchmark::State& state) {
     auto& f = fixture();
     const std::string text = *project::project_to_text(f.project);
     for (auto _ : state) raw_write_replace(f.folder, text);
 }
-BENCHMARK(BM_RawWriteReplace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWriteReplace)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The parts: writing the text in memory, and parsing it.
 void BM_ProjectToText(benchmark::State& state) {
     auto& f = fixture();
     for (auto _ : state) benchmark::DoNotOptimize(project::project_to_text(f.project));
 }
-BENCHMARK(BM_ProjectToText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectToText)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ProjectFromText(benchmark::State& state) {
     auto& f = fixture();
     const std::string text = *project::project_to_text(f.project);
     for (auto _ : state) benchmark::DoNotOptimize(project::project_from_text(text));
 }
-BENCHMARK(BM_ProjectFromText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectFromText)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Rebuilding the managed tracks of the loaded project (not part of Project::load).
 void BM_RestoreTracks(benchmark::State& state) {
     auto& f = fixture();
     for (auto _ : state) benchmark::DoNotOptimize(project::conversions::restore_telemetry_tracks(*f.project.telemetry_v2));
 }
-BENCHMARK(BM_RestoreTracks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreTracks)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

@@ -177,8 +177,8 @@ corvanta::Status KelvoEngine::run(std::span<const EffectSlot> slots, const Targe
     return corvanta::ok();
 }
 
-void KelvoEngine::invalidate() {
-    pool_.clear();
+void KelvoEngine::invalidate(bool keep_resources) {
+    if (!keep_resources) pool_.clear();
     prepared_ = false;
     signature_ = 0;
 }

@@ -33,7 +33,9 @@ public:
     // Refused (an error value, nothing drawn) when never prepared or prepared for another set or size.
     [[nodiscard]] corvanta::Status run(std::span<const EffectSlot> slots, const TargetView& target, const FrameTime& time,
                                        const FrameTarget& frame, void* host_data = nullptr);
-    void invalidate();
+    // The next run prepares again. The pool's textures and buffers go too unless `keep_resources`,
+    // for a chain whose effects clear what they draw into on every run.
+    void invalidate(bool keep_resources = false);
 
     [[nodiscard]] ResourcePool& pool() { return pool_; }
     [[nodiscard]] const EffectSchedule& schedule() const { return schedule_; }

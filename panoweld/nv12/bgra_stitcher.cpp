@@ -33,31 +33,70 @@ TileRange tile_range(std::uint32_t tile, std::uint32_t side) {
     return {tx * kTileSide, std::min(side, tx * kTileSide + kTileSide), ty * kTileSide, std::min(side, ty * kTileSide + kTileSide)};
 }
 
+inline std::int32_t luma_of(const std::uint8_t* p) { return kLumaB * p[0] + kLumaG * p[1] + kLumaR * p[2]; }
+
+// Brightness of four texels at once: the same integers.
+[[gnu::target("sse4.1")]] inline void luma4_sse(const std::uint8_t* p, std::int32_t* out) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i weights = _mm_setr_epi16(kLumaB, kLumaG, kLumaR, 0, kLumaB, kLumaG, kLumaR, 0);
+    const __m128i a = _mm_madd_epi16(_mm_cvtepu8_epi16(px), weights);
+    const __m128i b = _mm_madd_epi16(_mm_cvtepu8_epi16(_mm_srli_si128(px, 8)), weights);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_hadd_epi32(a, b));
+}
+
+// 64 x 0.25 x (Y - around / 4), rounded, from brightness in 1/4096.
+inline int sharpen_delta(const std::int32_t* c, std::ptrdiff_t lw) { return (4 * c[0] - c[-1] - c[1] - c[-lw] - c[lw] + 512) >> 10; }
+
+// Four sharpened texels: 64 c + delta per colour, a zero for the fourth channel.
+[[gnu::target("sse4.1")]] inline void sharpen4_sse(const std::uint8_t* p, const std::int32_t* c, std::ptrdiff_t lw, std::int16_t* o) {
+    auto load = [](const std::int32_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    const __m128i around = _mm_add_epi32(_mm_add_epi32(load(c - 1), load(c + 1)), _mm_add_epi32(load(c - lw), load(c + lw)));
+    const __m128i sum = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(load(c), 2), around), _mm_set1_epi32(512));
+    const __m128i delta = _mm_packs_epi32(_mm_srai_epi32(sum, 10), _mm_setzero_si128());  // four 16-bit deltas
+    const __m128i first = _mm_shuffle_epi8(delta, _mm_setr_epi8(0, 1, 0, 1, 0, 1, -1, -1, 2, 3, 2, 3, 2, 3, -1, -1));
+    const __m128i second = _mm_shuffle_epi8(delta, _mm_setr_epi8(4, 5, 4, 5, 4, 5, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1));
+    const __m128i colours = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lo = _mm_and_si128(_mm_slli_epi16(_mm_cvtepu8_epi16(px), 6), colours);
+    const __m128i hi = _mm_and_si128(_mm_slli_epi16(_mm_cvtepu8_epi16(_mm_srli_si128(px, 8)), 6), colours);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_add_epi16(lo, first));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_add_epi16(hi, second));
+}
+
+bool has_sse41() {
+    static const bool yes = __builtin_cpu_supports("sse4.1");
+    return yes;
+}
+
 // 64 x (c + 0.25 (Y - (Y left + Y right + Y up + Y down) / 4)) per colour c, the lens edges
 // repeated: a bilinear read of it is the shader's read sharpened against its four neighbours.
-void sharpen_tile(const BgraLens& lens, std::uint32_t L, std::uint32_t tile, std::int16_t* plane) {
+// `simd`: four texels at a time where the processor has SSE4.1 (the same values).
+void sharpen_tile(const BgraLens& lens, std::uint32_t L, std::uint32_t tile, std::int16_t* plane, bool simd) {
     const auto r = tile_range(tile, L);
     const std::uint32_t w = r.x_end - r.x_begin, h = r.y_end - r.y_begin, lw = w + 2;
     // The tile's brightness with one texel around it (in 1/4096).
-    std::array<std::int32_t, (kTileSide + 2) * (kTileSide + 2)> luma;
+    std::array<std::int32_t, (kTileSide + 2) * (kTileSide + 2) + 4> luma;
     for (std::uint32_t j = 0; j < h + 2; ++j) {
         const auto y = static_cast<std::uint32_t>(std::clamp(int(r.y_begin + j) - 1, 0, int(L) - 1));
         const std::uint8_t* row = lens.bgra + std::size_t(y) * lens.stride;
-        for (std::uint32_t i = 0; i < lw; ++i) {
-            const auto x = static_cast<std::uint32_t>(std::clamp(int(r.x_begin + i) - 1, 0, int(L) - 1));
-            const std::uint8_t* p = row + std::size_t(x) * 4;
-            luma[j * lw + i] = kLumaB * p[0] + kLumaG * p[1] + kLumaR * p[2];
-        }
+        std::int32_t* out = luma.data() + j * lw;
+        out[0] = luma_of(row + std::size_t(r.x_begin > 0 ? r.x_begin - 1 : 0) * 4);
+        std::uint32_t i = 0;
+        if (simd)
+            for (; i + 4 <= w; i += 4) luma4_sse(row + std::size_t(r.x_begin + i) * 4, out + 1 + i);
+        for (; i < w; ++i) out[1 + i] = luma_of(row + std::size_t(r.x_begin + i) * 4);
+        out[w + 1] = luma_of(row + std::size_t(r.x_end < L ? r.x_end : L - 1) * 4);
     }
     const std::size_t pitch = padded_pitch(L);
     for (std::uint32_t j = 0; j < h; ++j) {
         const std::uint8_t* row = lens.bgra + std::size_t(r.y_begin + j) * lens.stride + std::size_t(r.x_begin) * 4;
         std::int16_t* o = plane + ((std::size_t(r.y_begin + j) + 1) * pitch + r.x_begin + 1) * kChannels;
         const std::int32_t* c = luma.data() + (j + 1) * lw + 1;
-        const std::ptrdiff_t up = -std::ptrdiff_t(lw), down = lw;
-        for (std::uint32_t i = 0; i < w; ++i, ++c) {
-            // 64 x 0.25 x (Y - around / 4), rounded, from brightness in 1/4096.
-            const int delta = (4 * c[0] - c[-1] - c[1] - c[up] - c[down] + 512) >> 10;
+        std::uint32_t i = 0;
+        if (simd)
+            for (; i + 4 <= w; i += 4) sharpen4_sse(row + std::size_t(i) * 4, c + i, lw, o + std::size_t(i) * kChannels);
+        for (; i < w; ++i) {
+            const int delta = sharpen_delta(c + i, lw);
             for (std::size_t ch = 0; ch < 3; ++ch) o[i * kChannels + ch] = static_cast<std::int16_t>(64 * row[i * 4 + ch] + delta);
             o[i * kChannels + 3] = 0;
         }
@@ -82,14 +121,15 @@ struct Frame {
 };
 
 Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t>, 2>& tiles, const std::array<BgraLens, 2>& lenses,
-                     BgraScratch& scratch) {
+                     BgraScratch& scratch, bool vectors) {
+    const bool simd = vectors && has_sse41();
     const std::size_t plane = padded_plane(L) * kChannels;
     scratch.sharp.resize(2 * plane);
     const std::size_t first = tiles[0].size(), all = first + tiles[1].size();
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, all, 8), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             const std::size_t lens = i < first ? 0 : 1;
-            sharpen_tile(lenses[lens], L, tiles[lens][i - lens * first], scratch.sharp.data() + lens * plane);
+            sharpen_tile(lenses[lens], L, tiles[lens][i - lens * first], scratch.sharp.data() + lens * plane, simd);
         }
     });
     for (std::size_t lens = 0; lens < 2; ++lens) fill_border(scratch.sharp.data() + lens * plane, L);
@@ -159,11 +199,6 @@ void row_scalar(const Frame& f, const Tap* first, const Tap* second, std::uint32
     }
 }
 
-bool has_sse41() {
-    static const bool yes = __builtin_cpu_supports("sse4.1");
-    return yes;
-}
-
 // Every row: `reads(y)` gives its first and second reads (W each).
 template <class Reads>
 void stitch_rows(const Frame& f, std::uint32_t W, std::uint32_t H, BgraTarget out, bool vectors, const Reads& reads) {
@@ -185,7 +220,7 @@ struct RowReads {
 
 void stitch_bgra_with_map(const StitchMap& map, const std::array<BgraLens, 2>& lenses, BgraTarget out, BgraScratch& scratch,
                           bool vectors) {
-    const Frame f = prepare_lenses(map.lens_size, map.luma_tiles, lenses, scratch);
+    const Frame f = prepare_lenses(map.lens_size, map.luma_tiles, lenses, scratch, vectors);
     stitch_rows(f, map.width, map.height, out, vectors, [&](std::uint32_t y) {
         const std::size_t row = std::size_t(y) * map.width;
         return RowReads{&map.first[row], &map.second[row]};
@@ -194,7 +229,7 @@ void stitch_bgra_with_map(const StitchMap& map, const std::array<BgraLens, 2>& l
 
 void stitch_bgra_with_grid(const StitchGrid& grid, const std::array<BgraLens, 2>& lenses, BgraTarget out, BgraScratch& scratch,
                            bool vectors) {
-    const Frame f = prepare_lenses(grid.lens_size, grid.luma_tiles, lenses, scratch);
+    const Frame f = prepare_lenses(grid.lens_size, grid.luma_tiles, lenses, scratch, vectors);
     // Each thread makes a row's reads into its own small buffer, which stays in its cache.
     struct Rows {
         std::vector<Tap> taps;

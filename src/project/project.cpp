@@ -1,19 +1,18 @@
 #include "project/project.h"
 #include "compositor/overlay_records/kelvo_records.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <variant>
 
 #include "core/nothrow_movable.h"
-#include "core/thread_setup.h"
 #include "platform/files.h"
 #include "project/mapped_text.h"
+#include "project/ordered_parts.h"
 #include "project/paths.h"
 #include "telemetry/importers/file_read.h"
 
@@ -35,8 +34,9 @@ std::string ProjectError::display() const {
 
 namespace {
 
-// Files from this size on are copied to the disk on several threads.
-constexpr off_t kParallelWriteBytes = 16 << 20;
+// The disk is asked to start writing each run of this many bytes once it is written, so the
+// flush at the end waits for the last of the file only.
+constexpr off_t kFlushStep = 8 << 20;
 
 json::DateTime now_utc() {
     return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
@@ -44,52 +44,40 @@ json::DateTime now_utc() {
 
 std::string errno_text(int err) { return std::strerror(err); }
 
-// Writes the pieces, one after another, to a temporary file of this save's own beside the target
-// (large pieces are copied to the file on several threads at once), then renames it over the
-// target. Two saves of one project never share a temporary, so neither can rename or remove the
-// other's half-written file. On failure nothing of ours remains.
-tl::expected<void, ProjectError> write_and_replace(const fs::path& target, const std::vector<std::string>& pieces) {
+// Writes the pieces in order to a temporary file of this save's own beside the target, each as
+// soon as it is made (the long lists of points are made on several threads while what comes
+// before them is written), then flushes it and renames it over the target. Two saves of one
+// project never share a temporary, so neither can rename or remove the other's half-written
+// file. On failure nothing of ours remains.
+tl::expected<void, ProjectError> write_and_replace(const fs::path& target, std::vector<json::Writer::Part> parts) {
     auto tmp = platform::TempFile::create(project_temp_path(target));
     if (!tmp) return tl::unexpected(ProjectError::io(errno_text(tmp.error().error)));
     const int fd = tmp->fd();
-    std::vector<off_t> offsets;
-    offsets.reserve(pieces.size());
-    off_t total = 0;
-    for (const auto& p : pieces) {
-        offsets.push_back(total);
-        total += static_cast<off_t>(p.size());
-    }
-    std::atomic<int> first_error{0};
-    auto write_piece = [&](std::size_t i) {
-        const std::string& text = pieces[i];
-        std::size_t done = 0;
-        while (done < text.size() && first_error.load() == 0) {
-            const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, offsets[i] + static_cast<off_t>(done));
+    off_t written = 0;
+    off_t flushed = 0;
+    int write_error = 0;
+    const Status taken = take_parts_in_order(parts, [&](std::string_view text) -> Status {
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                int expected = 0;
-                first_error.compare_exchange_strong(expected, errno);
-                return;
+                write_error = errno;
+                return fail(errno_text(write_error));
             }
             done += static_cast<std::size_t>(n);
         }
-    };
-    {
-        std::atomic<std::size_t> next{0};
-        auto work = [&] {
-            for (std::size_t i = next++; i < pieces.size(); i = next++) write_piece(i);
-        };
-        const bool large = pieces.size() > 1 && total >= kParallelWriteBytes;
-        const std::size_t threads = large ? std::min<std::size_t>(pieces.size(), std::max(1u, std::thread::hardware_concurrency())) : 1;
-        std::vector<std::jthread> pool;
-        for (std::size_t t = 1; t < threads; ++t)
-            pool.emplace_back([&work] {
-                prepare_current_thread("project-writer");
-                work();
-            });
-        work();
+        written += static_cast<off_t>(text.size());
+        if (written - flushed >= kFlushStep) {
+            // Only a hint: where it is not supported the flush at the end writes everything.
+            (void)::sync_file_range(fd, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+            flushed = written;
+        }
+        return ok();
+    });
+    if (!taken) {
+        if (write_error != 0) return tl::unexpected(ProjectError::io(errno_text(write_error)));
+        return tl::unexpected(ProjectError::serialization(taken.error().message));
     }
-    if (const int err = first_error.load()) return tl::unexpected(ProjectError::io(errno_text(err)));
     if (auto replaced = tmp->replace(target); !replaced) {
         const std::string text = errno_text(replaced.error().error);
         if (replaced.error().step == platform::TempFile::Step::Rename)
@@ -171,22 +159,28 @@ fs::path project_temp_path(const fs::path& target) {
     return tmp;
 }
 
-tl::expected<std::string, ProjectError> project_to_text(const Project& project) {
-    auto text = json::write_document(project);
-    if (!text) return tl::unexpected(ProjectError::serialization(text.error().message));
-    return std::move(*text);
-}
-
 namespace {
-// The text as the writer left it, in consecutive pieces (the large track texts stay apart).
-tl::expected<std::vector<std::string>, ProjectError> project_to_pieces(const Project& project) {
+// The text as the writer left it, in consecutive pieces, the long lists of points still to be made.
+tl::expected<std::vector<json::Writer::Part>, ProjectError> project_to_parts(const Project& project) {
     json::Writer w;
     json::Codec<Project>::write(w, project);
-    auto pieces = w.take_pieces();
-    if (!pieces) return tl::unexpected(ProjectError::serialization(pieces.error().message));
-    return std::move(*pieces);
+    auto parts = w.take_parts();
+    if (!parts) return tl::unexpected(ProjectError::serialization(parts.error().message));
+    return std::move(*parts);
 }
 }  // namespace
+
+tl::expected<std::string, ProjectError> project_to_text(const Project& project) {
+    auto parts = project_to_parts(project);
+    if (!parts) return tl::unexpected(parts.error());
+    std::string text;
+    const Status joined = take_parts_in_order(*parts, [&](std::string_view piece) {
+        text += piece;
+        return ok();
+    });
+    if (!joined) return tl::unexpected(ProjectError::serialization(joined.error().message));
+    return text;
+}
 
 tl::expected<Project, ProjectError> project_from_text(std::string_view text) {
     auto p = json::read_document<Project>(text);
@@ -224,7 +218,7 @@ tl::expected<void, ProjectError> Project::save(const fs::path& target, json::Dat
         }
     }
 
-    auto text = project_to_pieces(*this);
+    auto text = project_to_parts(*this);
 
     for (std::size_t i = 0; i < clip_paths.size(); ++i) timeline.clips[i].path = std::move(clip_paths[i]);
     if (legacy_path) telemetry->file_path = std::move(legacy_path);
@@ -240,7 +234,7 @@ tl::expected<void, ProjectError> Project::save(const fs::path& target, json::Dat
     // Through a symbolic link the save replaces the file the link leads to, not the link.
     const fs::path dest = platform::write_destination(target);
     platform::remove_stale_temporaries(project_temp_path(dest));
-    return write_and_replace(dest, *text);
+    return write_and_replace(dest, std::move(*text));
 }
 
 tl::expected<LoadedProject, ProjectError> Project::load(const fs::path& source) {

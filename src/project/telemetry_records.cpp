@@ -1,13 +1,14 @@
 #include "project/telemetry_records.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <thread>
 #include <variant>
 
-#include "core/thread_setup.h"
+#include <tbb/parallel_for.h>
+
 #include "telemetry/track.h"
+#include "project/point_list_read.h"
 #include "project/track_list_read.h"
 
 namespace corvanta::telemetry {
@@ -173,8 +174,9 @@ struct StoredBlockCodec {
 using DroneCodec = StoredBlockCodec<telemetry::DroneTelemetry, StoredDroneTelemetry>;
 using MotorsportCodec = StoredBlockCodec<telemetry::MotorsportTelemetry, StoredMotorsportTelemetry>;
 
-// The compact stored form of StoredTelemetryPoint, read into and written from the live point (the
-// motion pass's accumulators are not stored).
+}  // namespace
+
+// The motion pass's accumulators are not stored.
 const json::RecordSpec<TelemetryPoint>& stored_point_spec() {
     using P = TelemetryPoint;
     static const json::RecordSpec<P> spec = [] {
@@ -205,6 +207,8 @@ const json::RecordSpec<TelemetryPoint>& stored_point_spec() {
     return spec;
 }
 
+namespace {
+
 // The list of stored points, put in time order with the motion pass done once read.
 struct StoredPointsCodec {
     static bool read(json::Reader& r, telemetry::PointBuffer& out) {
@@ -213,18 +217,20 @@ struct StoredPointsCodec {
             if (!r.read_scalar(s)) return false;
             return r.fail_at(s.end, json::invalid_type(s.describe(), "a sequence"));
         }
-        if (!r.enter()) return false;
         std::vector<TelemetryPoint> points;
         const auto& spec = stored_point_spec();
-        bool first = true;
-        for (;;) {
-            const int k = r.next_element(first);
-            if (k < 0) return false;
-            if (k == 0) break;
-            points.emplace_back();
-            if (!json::read_record(r, spec, points.back())) return false;
+        if (!read_points_in_parallel(r, spec, points)) {
+            if (!r.enter()) return false;
+            bool first = true;
+            for (;;) {
+                const int k = r.next_element(first);
+                if (k < 0) return false;
+                if (k == 0) break;
+                points.emplace_back();
+                if (!json::read_record(r, spec, points.back())) return false;
+            }
+            r.leave();
         }
-        r.leave();
         out = telemetry::TelemetryTrack::from_points(std::move(points)).points;
         return true;
     }
@@ -242,10 +248,23 @@ struct StoredPointsCodec {
         out = telemetry::TelemetryTrack::from_points(std::move(points)).points;
         return true;
     }
+    // A long list is written in parts that the save makes on several threads, each part holding
+    // the points it writes.
+    static constexpr std::size_t kPointsPerPart = 2048;
     static void write(json::Writer& w, const telemetry::PointBuffer& v) {
-        const auto& spec = stored_point_spec();
         w.begin_array();
-        for (const auto& p : v) json::write_record(w, spec, p);
+        if (v.size() <= kPointsPerPart) {
+            const auto& spec = stored_point_spec();
+            for (const auto& p : v) json::write_record(w, spec, p);
+        } else {
+            for (std::size_t from = 0; from < v.size(); from += kPointsPerPart) {
+                w.deferred_elements([v, from](json::Writer& part) {
+                    const auto& spec = stored_point_spec();
+                    const std::size_t to = std::min(v.size(), from + kPointsPerPart);
+                    for (std::size_t i = from; i < to; ++i) json::write_record(part, spec, v[i]);
+                });
+            }
+        }
         w.end_array();
     }
 };
@@ -358,19 +377,6 @@ const json::RecordSpec<ProjectTelemetryV2>& record_spec(const ProjectTelemetryV2
 
 namespace {
 
-// Runs `work` on up to `jobs` threads (this one included); `work` takes jobs from a shared counter.
-template <typename Work>
-void run_on_threads(std::size_t jobs, const char* name, Work&& work) {
-    const std::size_t threads = std::min<std::size_t>(jobs, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::jthread> pool;
-    for (std::size_t i = 1; i < threads; ++i)
-        pool.emplace_back([&work, name] {
-            prepare_current_thread(name);
-            work();
-        });
-    work();
-}
-
 bool is_json_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::size_t skip_json_ws(std::string_view text, std::size_t at) {
@@ -412,12 +418,9 @@ std::vector<std::size_t> element_starts(std::string_view text, std::size_t first
                                                       std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::vector<std::size_t>> found(parts);
     const std::size_t step = (text.size() - from + parts - 1) / parts;
-    std::atomic<std::size_t> next{0};
-    run_on_threads(parts, "track-reader", [&] {
-        for (std::size_t i = next++; i < parts; i = next++) {
-            const std::size_t a = from + i * step;
-            braces_opening_lines(text, a, std::min(text.size(), a + step), indent, found[i]);
-        }
+    tbb::parallel_for(std::size_t{0}, parts, [&](std::size_t i) {
+        const std::size_t a = from + i * step;
+        braces_opening_lines(text, a, std::min(text.size(), a + step), indent, found[i]);
     });
     for (const auto& f : found) starts.insert(starts.end(), f.begin(), f.end());
     return starts;
@@ -441,15 +444,13 @@ bool read_tracks_in_parallel(json::Reader& r, std::vector<ProjectTelemetryTrack>
         std::size_t end = 0;
         ProjectTelemetryTrack track;
     };
+    // Each track's points are read in parts of their own: the pool shares out both.
     std::vector<Slot> slots(starts.size());
-    std::atomic<std::size_t> next{0};
-    run_on_threads(starts.size(), "track-reader", [&] {
-        for (std::size_t i = next++; i < starts.size(); i = next++) {
-            json::Reader part = list.branch(starts[i]);
-            slots[i].ok = json::Codec<ProjectTelemetryTrack>::read(part, slots[i].track);
-            slots[i].end = part.position();
-        }
-    });
+    tbb::parallel_for(std::size_t{0}, starts.size(), [&](std::size_t i) {
+        json::Reader part = list.branch(starts[i]);
+        slots[i].ok = json::Codec<ProjectTelemetryTrack>::read(part, slots[i].track);
+        slots[i].end = part.position();
+    }, tbb::simple_partitioner());
 
     std::vector<ProjectTelemetryTrack> tracks;
     std::size_t i = 0;
@@ -481,40 +482,7 @@ bool TrackListCodec::read_tree(json::TreeReader& t, const json::Value& v, std::v
 }
 
 void TrackListCodec::write(json::Writer& w, const std::vector<ProjectTelemetryTrack>& v) {
-    std::size_t points = 0;
-    for (const auto& t : v) points += t.embedded_data ? t.embedded_data->points.size() : 0;
-    if (v.size() < 2 || points < kParallelPoints) {
-        json::Codec<std::vector<ProjectTelemetryTrack>>::write(w, v);
-        return;
-    }
-    write_parallel(w, v);
-}
-
-void TrackListCodec::write_parallel(json::Writer& w, const std::vector<ProjectTelemetryTrack>& v) {
-    // Each track is written on its own at the depth of the list's elements.
-    const std::size_t element_depth = w.depth() + 1;
-
-    std::vector<Result<std::string>> texts(v.size(), Result<std::string>(std::string()));
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < v.size(); i = next++) {
-            json::Writer part(element_depth);
-            json::Codec<ProjectTelemetryTrack>::write(part, v[i]);
-            texts[i] = part.take();
-        }
-    };
-    run_on_threads(v.size(), "track-writer", work);
-
-    w.begin_array();
-    for (auto& text : texts) {
-        if (!text) {
-            w.set_error(text.error().message);
-            w.null();
-            continue;
-        }
-        w.raw_piece(std::move(*text));
-    }
-    w.end_array();
+    json::Codec<std::vector<ProjectTelemetryTrack>>::write(w, v);
 }
 
 // ---- track source ----------------------------------------------------------------------------

@@ -187,15 +187,15 @@ struct TrackSourceCodec {
     static void write(json::Writer& w, const ProjectTelemetryTrackSource& v);
 };
 
-// The `tracks` list. Large lists (many stored points) are written on several threads, one track
-// each, and joined in order: the text is the same as the one-thread writer's.
+// The compact stored form of StoredTelemetryPoint, read into and written from the live point.
+[[nodiscard]] const json::RecordSpec<telemetry::TelemetryPoint>& stored_point_spec();
+
+// The `tracks` list. A large list is read one track per thread (track_list_read.h); the long
+// lists of stored points in it are read and written in parts on several threads.
 struct TrackListCodec {
-    // Stored points from which the threads pay off.
-    static constexpr std::size_t kParallelPoints = 50'000;
     static bool read(json::Reader& r, std::vector<ProjectTelemetryTrack>& out);
     static bool read_tree(json::TreeReader& t, const json::Value& v, std::vector<ProjectTelemetryTrack>& out);
     static void write(json::Writer& w, const std::vector<ProjectTelemetryTrack>& v);
-    static void write_parallel(json::Writer& w, const std::vector<ProjectTelemetryTrack>& v);
 };
 
 // "file", "strava", "embedded_video", "dji_mp4_metadata".

@@ -60,12 +60,6 @@ Element horizontal_rule(float thickness, Color color) {
     return e;
 }
 
-Element vertical_rule(float thickness, Color color) {
-    Element e = make(Kind::Rule, Length::fixed(thickness), Length::fill());
-    e.node().container.background = color;
-    return e;
-}
-
 Element text(std::string content) {
     Element e = make(Kind::Text);
     e.node().text.content = std::move(content);

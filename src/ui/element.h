@@ -282,7 +282,6 @@ Element space(Length width, Length height);
 Element horizontal_space();
 Element vertical_space();
 Element horizontal_rule(float thickness = 1, Color color = {1, 1, 1, 0.12f});
-Element vertical_rule(float thickness = 1, Color color = {1, 1, 1, 0.12f});
 Element text(std::string content);
 Element button(Element content);
 Element text_input(std::string placeholder, std::string value);

@@ -95,6 +95,8 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     EXPECT_NEAR(ride, 125.0, 2.0);
     EXPECT_NEAR(video, 20.0, 0.5);
     ASSERT_TRUE(d.click("sync_modal.sync"));
+    // The other clips are matched to this one on the worker pool; the answer closes the modal.
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.auto_sync.idle(); }));
     const timeline::Clip& placed = d.state().document.timeline.clips[0];
     EXPECT_DOUBLE_EQ(placed.telemetry_sync_time.value_or(-1), ride - video);
     EXPECT_DOUBLE_EQ(placed.timeline_start, ride - video);

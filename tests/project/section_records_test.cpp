@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "project/display_records.h"
+#include "project/point_list_read.h"
 #include "project/telemetry_records.h"
 #include "project/timeline_records.h"
 #include "project/track_list_read.h"
@@ -284,8 +285,9 @@ TEST(DisplayRecords, DefaultsNullsAndErrors) {
 namespace corvanta::project {
 namespace {
 
-// The list written on several threads is byte for byte the one-thread text, at any depth.
-TEST(TelemetryRecords, ParallelTrackListTextEqualsSerialText) {
+// A long list of points written in parts, made later in any order, is byte for byte the text of
+// writing it in place, at any depth and in the compact form too.
+TEST(TelemetryRecords, PointsWrittenInPartsGiveTheInPlaceText) {
     std::vector<ProjectTelemetryTrack> tracks(3);
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         auto& t = tracks[i];
@@ -295,11 +297,15 @@ TEST(TelemetryRecords, ParallelTrackListTextEqualsSerialText) {
         t.capabilities = telemetry::TelemetryTrackCapabilities{};
         EmbeddedTelemetry e{"e", 5, std::nullopt, {}};
         std::vector<StoredTelemetryPoint> stored;
-        for (int k = 0; k < 3; ++k) {
+        // Parts of 2048 points: the first list ends inside its third part, the last fills two.
+        const int count = i == 0 ? 5000 : i == 2 ? 4096 : 3;
+        for (int k = 0; k < count; ++k) {
             StoredTelemetryPoint p;
             p.lat = 45.0 + k;
-            p.drone = StoredDroneTelemetry{};
-            p.drone->gimbal_yaw = 0.1 * k;
+            if (k % 3 == 0) {
+                p.drone = StoredDroneTelemetry{};
+                p.drone->gimbal_yaw = 0.1 * k;
+            }
             stored.push_back(p);
         }
         e.points = testing::stored_points(stored);
@@ -307,22 +313,34 @@ TEST(TelemetryRecords, ParallelTrackListTextEqualsSerialText) {
     }
     tracks[1].embedded_data->points.clear();
 
-    for (int depth = 0; depth < 3; ++depth) {
-        auto text = [&](bool parallel) {
-            json::Writer w;
-            for (int d = 0; d <= depth; ++d) {
-                w.begin_object();
-                if (d < depth) w.key("outer");
-            }
-            w.key("tracks");
-            if (parallel) TrackListCodec::write_parallel(w, tracks);
-            else json::Codec<std::vector<ProjectTelemetryTrack>>::write(w, tracks);
-            w.key("after");
-            w.boolean(true);
-            for (int d = 0; d <= depth; ++d) w.end_object();
-            return *w.take();
-        };
-        EXPECT_EQ(text(true), text(false)) << "depth " << depth;
+    for (const bool compact : {false, true}) {
+        for (int depth = 0; depth < 3; ++depth) {
+            auto text = [&](bool in_parts) {
+                json::Writer w = compact ? json::Writer::compact() : json::Writer();
+                w.keep_deferred(in_parts);
+                for (int d = 0; d <= depth; ++d) {
+                    w.begin_object();
+                    if (d < depth) w.key("outer");
+                }
+                w.key("tracks");
+                TrackListCodec::write(w, tracks);
+                w.key("after");
+                w.boolean(true);
+                for (int d = 0; d <= depth; ++d) w.end_object();
+                auto parts = *w.take_parts();
+                std::size_t deferred = 0;
+                for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+                    if (!it->make) continue;
+                    ++deferred;
+                    it->text = *it->make();
+                }
+                EXPECT_EQ(deferred, in_parts ? 5u : 0u);
+                std::string joined;
+                for (const auto& p : parts) joined += p.text;
+                return joined;
+            };
+            EXPECT_EQ(text(true), text(false)) << "depth " << depth << (compact ? " compact" : "");
+        }
     }
 }
 
@@ -408,6 +426,112 @@ TEST(TelemetryRecords, ParallelTrackListReadEqualsSerialRead) {
         EXPECT_EQ(took_parallel, c.parallel) << c.name;
     }
     EXPECT_EQ(read(pretty_text, true).tracks, tracks);
+}
+
+}  // namespace
+}  // namespace corvanta::project
+
+namespace corvanta::project {
+namespace {
+
+// A list of points may be read in parts on several threads; the points, the place where reading
+// stops and any error with its place are those of the one-thread reader, whatever the layout.
+TEST(TelemetryRecords, PointListReadInPartsEqualsOneThreadRead) {
+    std::vector<StoredTelemetryPoint> stored;
+    for (int k = 0; k < 40; ++k) {
+        StoredTelemetryPoint p;
+        p.timestamp = "2024-05-01T10:00:" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "+00:00";
+        p.lat = 45.0 + k * 1e-5;
+        p.hr = static_cast<std::uint8_t>(120 + k);
+        if (k % 7 == 0) {
+            p.motorsport = StoredMotorsportTelemetry{};
+            p.motorsport->lap_number = static_cast<std::uint16_t>(k / 7);
+        }
+        stored.push_back(p);
+    }
+    // The list as it stands in a project: two levels deep.
+    json::Writer w;
+    w.begin_object();
+    w.key("points");
+    w.begin_array();
+    for (const auto& p : testing::stored_points(stored)) json::write_record(w, stored_point_spec(), p);
+    w.end_array();
+    w.end_object();
+    const std::string object_text = *w.take();
+    const std::string pretty_text = object_text.substr(object_text.find('['), object_text.rfind(']') + 1 - object_text.find('['));
+
+    struct Outcome {
+        bool ok = false;
+        std::size_t stop = 0;
+        std::string error;
+        std::vector<telemetry::TelemetryPoint> points;
+        bool operator==(const Outcome&) const = default;
+    };
+    // In parts of a few points each where the layout allows, else on one thread as the codec does.
+    auto read = [](const std::string& text, bool parallel, bool* took_parallel = nullptr, int wraps = 0) {
+        json::Reader r(text);
+        for (int i = 0; i < wraps; ++i) EXPECT_TRUE(r.enter());
+        Outcome o;
+        const bool in_parts = parallel && read_points_in_parallel(r, stored_point_spec(), o.points, {0, 200});
+        if (took_parallel) *took_parallel = in_parts;
+        o.ok = in_parts;
+        if (!in_parts && r.peek_ws() == '[' && r.enter()) {
+            bool first = true;
+            for (int k; (k = r.next_element(first)) == 1;) {
+                o.points.emplace_back();
+                if (!json::read_record(r, stored_point_spec(), o.points.back())) break;
+            }
+            o.ok = !r.failed();
+            if (o.ok) r.leave();
+        }
+        o.stop = r.position();
+        if (!o.ok) o.error = r.error().to_string();
+        return o;
+    };
+    auto replaced = [&](std::string_view from, std::string_view to, std::size_t nth) {
+        std::string t = pretty_text;
+        std::size_t at = t.find(from);
+        for (std::size_t k = 0; k < nth; ++k) at = t.find(from, at + 1);
+        return t.replace(at, from.size(), to);
+    };
+    const std::string last_close = pretty_text.substr(0, pretty_text.rfind('}') + 1);
+    std::string one_line;
+    for (std::size_t i = 0; i < pretty_text.size(); ++i) {
+        if (pretty_text[i] != '\n') one_line += pretty_text[i];
+        else while (i + 1 < pretty_text.size() && pretty_text[i + 1] == ' ') ++i;
+    }
+    struct Case {
+        std::string name;
+        std::string text;
+        bool reads;
+        bool parallel;  // the parts are taken
+        int wraps = 0;  // arrays the list stands in (the nesting allowance is shared)
+    };
+    const Case cases[] = {
+        {"as written", pretty_text, true, true},
+        {"followed by more text", pretty_text + ",\n  \"next\": [\n    {}\n  ]", true, true},
+        {"on one line", one_line, true, false},
+        {"carriage returns", replaced("\n", "\r\n", 30), true, true},
+        // Unknown members whose values open lines at the elements' and the bracket's indentation.
+        {"brace line inside a point", replaced("\"lat\"", "\"extra\":\n    {\"a\": 1},\n      \"lat\"", 20), true, false},
+        {"bracket line inside a point", replaced("\"lat\"", "\"extra\": [\n  ],\n      \"lat\"", 20), true, false},
+        {"bad value in a later part", replaced("\"hr\": 150", "\"hr\": 300", 0), false, false},
+        {"repeated key in a later part", replaced("\"hr\": 150", "\"hr\": 150, \"hr\": 1", 0), false, false},
+        {"trailing comma", last_close + ",\n  ]", false, false},
+        {"unclosed list", last_close, false, false},
+        {"element not an object", replaced("\n    {", "\n    7, {", 25), false, false},
+        // The lap blocks stand deepest.
+        {"list at the nesting limit", std::string(124, '[') + pretty_text, true, true, 124},
+        {"list past the nesting limit", std::string(125, '[') + pretty_text, false, false, 125},
+    };
+    for (const auto& c : cases) {
+        const Outcome serial = read(c.text, false, nullptr, c.wraps);
+        EXPECT_EQ(serial.ok, c.reads) << c.name << ": " << serial.error;
+        bool took_parallel = false;
+        EXPECT_TRUE(read(c.text, true, &took_parallel, c.wraps) == serial) << c.name;
+        EXPECT_EQ(took_parallel, c.parallel) << c.name;
+    }
+    EXPECT_EQ(telemetry::TelemetryTrack::from_points(read(pretty_text, true).points).points, testing::stored_points(stored));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ const Case kCases[] = {
     {"a shrinking row around a filling child fills its column's free space",
      {300, 100},
      [] {
-         return column({t("a", "a"), row({t("b", "b"), vertical_rule(2).id("rule")}).id("mid"), t("c", "c")})
+         return column({t("a", "a"), row({t("b", "b"), space(Length::fixed(2), Length::fill()).id("rule")}).id("mid"), t("c", "c")})
              .height(Length::fill())
              .id("col");
      },

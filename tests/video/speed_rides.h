@@ -142,9 +142,11 @@ inline const RideCase kRides[] = {{1.3, 41}, {4.0, 42}};
 inline const double kClipLengths[] = {30, 60, 120, 300};
 constexpr int kPlaces = 5;
 
-// Where clip `place` of `length` seconds starts: spread over the ride, off the whole second.
-inline double clip_start(const Ride& ride, double length, int place) {
-    return (place + 0.5) / kPlaces * (ride.seconds() - length - 20) + 0.37 + 0.11 * place;
+// Where clip `place` of `length` seconds starts: spread over the ride, off the whole second (or,
+// with `whole_seconds`, on it, as when both GPS receivers sample at the top of each second).
+inline double clip_start(const Ride& ride, double length, int place, bool whole_seconds = false) {
+    const double from = (place + 0.5) / kPlaces * (ride.seconds() - length - 20) + 0.37 + 0.11 * place;
+    return whole_seconds ? std::round(from) : from;
 }
 
 struct Found {
@@ -156,10 +158,10 @@ struct Found {
 // at the same times) and synced against `bike`; clips with too few samples give nothing.
 template <typename Align>
 std::vector<Found> sync_clips(const Ride& ride, const telemetry::TelemetryTrack& bike, const CameraError& e, double length,
-                              unsigned seed, const Align& align, const Ride* other = nullptr) {
+                              unsigned seed, const Align& align, const Ride* other = nullptr, bool whole_seconds = false) {
     std::vector<Found> out;
     for (int place = 0; place < kPlaces; ++place) {
-        const double from = clip_start(ride, length, place);
+        const double from = clip_start(ride, length, place, whole_seconds);
         const auto clip = clip_recording(other ? *other : ride, from, length, e, seed + 7 * static_cast<unsigned>(place));
         const auto a = align(clip, bike);
         if (!a) continue;

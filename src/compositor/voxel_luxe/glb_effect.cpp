@@ -44,6 +44,7 @@ tl::expected<void, std::string> render_glb_frame(VoxelLuxeEffect& e, const Voxel
     f.frame = frame;
     f.sync_bake = sync_bake;
     f.top_room = top_room;
+    f.still = e.still;
     if (auto r = layout_voxel_luxe_scene(*e.glb, f, &e.sky); !r) return r;
     const kelvo::TargetView view{e.render.framebuffer.id(), e.size.width, e.size.height};
     if (auto r = draw_voxel_luxe_scene(*e.glb, view, frame); !r) return r;

@@ -321,7 +321,7 @@ tl::expected<void, std::string> layout_voxel_luxe_scene(VoxelLuxeScene& s, const
         vl::extend_view_upward(*scene, room);
         ensure_mesh_pass(s, std::move(*scene), size, lighting);
         s.layout_key = std::move(key);
-        s.engine->invalidate();
+        s.engine->invalidate(f.still);
         ++s.generation;
         log::event(log::Level::Debug, kPerf, "voxel_luxe mesh pass rebuilt (engine re-prepared)", {{"rebuild", s.generation}});
     }

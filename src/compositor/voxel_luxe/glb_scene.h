@@ -110,6 +110,9 @@ struct VoxelLuxeFrame {
     // Of the target's height, the part above the frame the content is fitted to: the view reaches
     // up into it and the digits keep their place and size below.
     float top_room = 0.0f;
+    // Nothing moves by itself (no flame, wind, stars or fire): the mesh pass alone draws, clearing
+    // its targets every run, so a new layout keeps the engine's textures.
+    bool still = false;
 };
 
 // 0..1 when finite and the flame is switched on, else 0.

@@ -485,6 +485,8 @@ void blit_main() {
     float cw = max(u.uv_mapping.y, 0.0001);
     vec2 euv = vec2((uv.x - (1.0 - cw) * 0.5) / cw,
                     (uv.y / max(u.uv_mapping.x, 0.0001) - kelvo_source_top_room) / (1.0 - kelvo_source_top_room));
+    // One output pixel in the effect's uv, taken before any branch.
+    vec2 out_px = abs(vec2(dFdx(euv.x), dFdy(euv.y)));
     float opacity = clamp(u.compositing.x, 0.0, 1.0);
     float encode = u.compositing.y;
 #if BLIT_STAGE == 2
@@ -565,6 +567,10 @@ void blit_main() {
     float polish_window = smoothstep(0.02, 0.46, near) * (1.0 - smoothstep(0.78, 1.0, a_tap));
     float polish = max(near - 0.82 * a_tap, 0.0) * polish_window * 0.09 * accent;
     vec3 digit = polished(s, kelvo_lookdev_face_polish_strength(1.0, g_look), kelvo_lookdev_side_depth_strength(1.0, g_look));
+    // A thin dark ring about two pixels wide just outside the digits, over the glow and under the
+    // digits, in the contact shadow's colour and with the readability's strength: pale digits keep
+    // their shape over bright footage; over dark footage it barely shows.
+    float ring = smoothstep(0.0, 0.3, blurred_alpha(euv, out_px * 2.0) - a_tap) * 0.7 * min(shadow, 1.0);
 
     vec4 acc = vec4(0.0);
 #if BLIT_STAGE == 0
@@ -574,6 +580,7 @@ void blit_main() {
     over(acc, bloom_rgb, bloom_a);
     over(acc, vec3(0.78, 0.97, 1.0), polish);
     over(acc, vec3(0.38, 0.92, 1.0), aura);
+    over(acc, vec3(0.010, 0.020, 0.025), ring);
 #if BLIT_STAGE != 1
     over(acc, digit, s.a);
     over(acc, vec3(1.0, 0.54, 0.16), 0.86 * label_alpha(euv));

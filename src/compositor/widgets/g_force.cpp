@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
 
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/look_support.h"
+#include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
 #include "compositor/drawing/static_layers.h"
 
@@ -34,9 +37,14 @@ void line(DrawTarget& f, PointF a, PointF b, Rgba c, float width) { f.stroke(lin
 void ring(DrawTarget& f, PointF c, float r, Rgba colour, float width) { f.stroke(Path::circle(c, r), Stroke{colour, width}); }
 void disc(DrawTarget& f, PointF c, float r, Rgba colour) { f.fill(Path::circle(c, r), colour); }
 
+// With `outline` (the alpha factor of the run), a text drawn straight over the footage gets the
+// thin dark outline that keeps it legible over bright footage.
 void centred(DrawTarget& f, std::string_view content, float x, float y, float size, Rgba colour, const Font& font,
-             HAlign h = HAlign::Center) {
-    draw_text(f, content, x, y, colour, size, font, h, VAlign::Center);
+             HAlign h = HAlign::Center, std::optional<float> outline = std::nullopt) {
+    if (outline)
+        fill_text_outlined(f, make_run(std::string(content), {x, y}, colour, size, font, h), *outline);
+    else
+        draw_text(f, content, x, y, colour, size, font, h, VAlign::Center);
 }
 
 // The total `dy` below the centre (or on it), or "--" on the centre without a reading.
@@ -45,11 +53,12 @@ struct TotalText {
     Rgba colour;
     float dash_size, dash_alpha;
 };
-void total_or_dashes(DrawTarget& f, const GForceReading& r, PointF c, const TotalText& t, const Font& font) {
+void total_or_dashes(DrawTarget& f, const GForceReading& r, PointF c, const TotalText& t, const Font& font,
+                     std::optional<float> outline = std::nullopt) {
     if (r.present)
-        centred(f, g_force_value_text(r), c.x, c.y + t.dy, t.size, t.colour, font);
+        centred(f, g_force_value_text(r), c.x, c.y + t.dy, t.size, t.colour, font, HAlign::Center, outline);
     else
-        centred(f, "--", c.x, c.y, t.dash_size, white(t.dash_alpha), font);
+        centred(f, "--", c.x, c.y, t.dash_size, white(t.dash_alpha), font, HAlign::Center, outline);
 }
 
 // Straight lines from the centre to `len`, right, left, down and up.
@@ -106,8 +115,10 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         for (float radius : {0.5f * R / g, R / g, R})
             if (radius > 0.0f) ring(target, c, radius, white(0.34f * opacity), 1.0f);
         const std::string scale_text = fmt::format("{:.1f} g", std::round(g * 10.0f) / 10.0f);
-        centred(target, scale_text, cx + 0.98f * R, cy + 0.12f * R, 0.11f * R, white(0.5f * opacity), font, HAlign::Right);
-        centred(target, scale_text, cx + 0.28f * R, cy - 0.96f * R, 0.11f * R, white(0.5f * opacity), font);
+        centred(target, scale_text, cx + 0.98f * R, cy + 0.12f * R, 0.11f * R, white(0.5f * opacity), font, HAlign::Right,
+                opacity);
+        centred(target, scale_text, cx + 0.28f * R, cy - 0.96f * R, 0.11f * R, white(0.5f * opacity), font, HAlign::Center,
+                opacity);
     });
     if (reading.present) {
         const Rgba level = g_force_level_colour(reading, g, style);
@@ -115,8 +126,10 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         disc(frame, dot, 0.11f * R, times_alpha(level, 0.2f * opacity));
         disc(frame, dot, 0.045f * R, times_alpha(level, opacity));
     }
-    total_or_dashes(frame, reading, c, {1.18f * R, 0.16f * R, white(0.82f * opacity), 0.25f * R, 0.5f * opacity}, font);
-    centred(frame, "G-FORCE", cx, cy - 1.18f * R, 0.13f * R, white(0.82f * opacity), font);
+    // The look has no card: its texts lie straight over the footage.
+    total_or_dashes(frame, reading, c, {1.18f * R, 0.16f * R, white(0.82f * opacity), 0.25f * R, 0.5f * opacity}, font,
+                    opacity);
+    centred(frame, "G-FORCE", cx, cy - 1.18f * R, 0.13f * R, white(0.82f * opacity), font, HAlign::Center, opacity);
 }
 
 void draw_g_force_segmented_led(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale,

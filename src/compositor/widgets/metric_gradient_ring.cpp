@@ -43,6 +43,8 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
              bold_labels);
 
     const float side_x = r.x + 0.75f * r.w;
+    // The label and unit beside the ring lie straight over the footage.
+    const Backing beside = over_footage(bold_labels);
     const Rgba label_colour{1, 1, 1, (bold_labels ? 0.9f : 0.7f) * op};
     if (icon_labels) {
         svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), side_x + 0.13f * r.h, r.y + 0.35f * r.h,
@@ -50,14 +52,14 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     } else {
         draw_run(frame,
                  make_run(std::string(label), {side_x, r.y + 0.35f * r.h}, label_colour, 0.22f * r.h, font, HAlign::Left),
-                 op, bold_labels);
+                 op, beside);
     }
     if (has_unit) {
         draw_run(frame,
                  make_run(std::string(unit), {side_x, r.y + 0.6f * r.h},
                           mix_rgb(palette.accent, palette.accent_secondary, 0.3f, 0.8f * op), 0.18f * r.h, font,
                           HAlign::Left),
-                 op, bold_labels);
+                 op, beside);
     }
 }
 

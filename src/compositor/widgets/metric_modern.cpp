@@ -30,24 +30,26 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std:
     // small inset, however long they are.
     const float inset = 0.03f * r.w;
     auto keep = [&](TextRun run, float room) { return fit ? fitted(std::move(run), room) : run; };
+    // Drawn straight over the footage: without Bold Labels' shadow each text gets a thin outline.
+    const Backing backing = over_footage(bold_labels);
 
     if (icon_labels) {
         svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), xl - 0.625f * sl, yl, 1.25f * sl, label_colour,
                              opacity, bold_labels);
     } else {
         draw_run(frame, keep(make_run(upper_full(label), {xl, yl}, label_colour, sl, font, HAlign::Right), xl - r.x - inset),
-                 opacity, bold_labels);
+                 opacity, backing);
     }
     draw_run(frame,
              keep(make_run(lower_full(unit), {xl, r.y + 0.65f * r.h}, times_alpha(accent, opacity), 0.23f * r.h, font,
                            HAlign::Right),
                   xl - r.x - inset),
-             opacity, bold_labels);
+             opacity, backing);
     const float xv = r.x + 0.35f * r.w;
     draw_run(frame,
              keep(make_run(std::string(value), {xv, r.y + 0.5f * r.h}, {1, 1, 1, opacity}, 0.67f * r.h, font, HAlign::Left),
                   r.x + r.w - inset - xv),
-             opacity, bold_labels);
+             opacity, backing);
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ float ring_value_size(std::string_view value, std::string_view unit, float base)
 }
 
 void draw_monospaced_value(DrawTarget& frame, std::string_view value, std::string_view unit, float x, float y,
-                           TextAlign alignment, Rgba colour, float size, Font font, float opacity, bool shadow) {
+                           TextAlign alignment, Rgba colour, float size, Font font, float opacity, Backing backing) {
     if (!is_mach_unit(unit) || utf8_scalar_count(value) < 5) {
-        draw_run(frame, make_run(std::string(value), {x, y}, colour, size, font, to_halign(alignment)), opacity, shadow);
+        draw_run(frame, make_run(std::string(value), {x, y}, colour, size, font, to_halign(alignment)), opacity, backing);
         return;
     }
     // Split into scalar values; every byte of an invalid sequence is its own cell.
@@ -62,7 +62,7 @@ void draw_monospaced_value(DrawTarget& frame, std::string_view value, std::strin
     float pen = x - total / 2.0f;
     for (const auto g : glyphs) {
         const float a = advance(g);
-        draw_run(frame, make_run(std::string(g), {pen + a / 2.0f, y}, colour, size, font, HAlign::Center), opacity, shadow);
+        draw_run(frame, make_run(std::string(g), {pen + a / 2.0f, y}, colour, size, font, HAlign::Center), opacity, backing);
         pen += a;
     }
 }
@@ -128,12 +128,14 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view value, std:
 
     const float size = ring_value_size(value, unit, big_r);
     const Font font = label_font(context, bold_labels);
+    // Drawn straight over the footage: without Bold Labels' shadow the texts get a thin outline.
+    const Backing backing = over_footage(bold_labels);
     draw_monospaced_value(frame, value, unit, c.x, c.y - 0.02f * big_r, TextAlign::Centre, {1, 1, 1, opacity}, size, font,
-                          opacity, bold_labels);
+                          opacity, backing);
     draw_run(frame,
              make_run(std::string(unit), {c.x, c.y + 0.38f * big_r}, {0.86f, 0.86f, 0.88f, (bold_labels ? 0.9f : 0.75f) * opacity},
                       0.18f * big_r, font, HAlign::Center),
-             opacity, bold_labels);
+             opacity, backing);
     if (secondary) {
         frame.fill_text(make_run(std::string(*secondary), {c.x, c.y + 0.55f * big_r}, {1, 1, 1, 0.6f * opacity},
                                  0.13f * big_r, default_font(), HAlign::Center));

@@ -7,6 +7,7 @@
 #include "compositor/drawing/draw_target.h"
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/style/style_enums.h"
+#include "compositor/widgets/text_runs.h"
 
 namespace corvanta::compositor::drawing {
 
@@ -22,7 +23,7 @@ enum class TextAlign : unsigned char { Left = 0, Centre = 1, Right = 2 };
 // characters is drawn glyph by glyph on fixed advances (0.28 size for ".", 0.56 otherwise) so
 // that its digits do not jump.
 void draw_monospaced_value(DrawTarget& frame, std::string_view value, std::string_view unit, float x, float y,
-                           TextAlign alignment, Rgba colour, float size, Font font, float opacity, bool shadow);
+                           TextAlign alignment, Rgba colour, float size, Font font, float opacity, Backing backing);
 
 namespace speedometer {
 

@@ -75,7 +75,7 @@ void draw_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view v
 
     const Font font = label_font(context, bold_labels);
     draw_monospaced_value(frame, value, unit, c.x, c.y - 0.02f * big_r, TextAlign::Centre, {1, 1, 1, op},
-                          ring_value_size(value, unit, big_r), font, op, bold_labels);
+                          ring_value_size(value, unit, big_r), font, op, bold_labels ? Backing::Shadow : Backing::None);
     draw_run(frame,
              make_run(std::string(unit), {c.x, c.y + 0.38f * big_r}, {b.r, b.g, b.b, b.a * 0.8f * op}, 0.16f * big_r,
                       font, HAlign::Center),

@@ -59,10 +59,14 @@ void draw_segmented_led(DrawTarget& frame, const RectF& rect, std::string_view v
     }
 
     const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
-    frame.fill_text(make_run(std::string(value), {c.x, c.y + 0.02f * rect.h}, {0.9f, 0.95f, 0.9f, op},
-                             led_value_factor(value) * s, mono, HAlign::Center));
-    frame.fill_text(make_run(upper_full(unit), {c.x, c.y + 0.22f * s}, {0.6f, 0.65f, 0.6f, 0.8f * op}, 0.1f * s, mono,
-                             HAlign::Center));
+    // The look has no card: the pale value and unit get a thin outline against bright footage.
+    fill_text_outlined(frame,
+                       make_run(std::string(value), {c.x, c.y + 0.02f * rect.h}, {0.9f, 0.95f, 0.9f, op},
+                                led_value_factor(value) * s, mono, HAlign::Center),
+                       op);
+    fill_text_outlined(
+        frame, make_run(upper_full(unit), {c.x, c.y + 0.22f * s}, {0.6f, 0.65f, 0.6f, 0.8f * op}, 0.1f * s, mono, HAlign::Center),
+        op);
     if (secondary) {
         frame.fill_text(make_run(std::string(*secondary), {c.x, c.y + 0.33f * s}, {1, 1, 1, 0.6f * op}, 0.08f * s, mono,
                                  HAlign::Center));

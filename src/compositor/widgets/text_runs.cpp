@@ -1,5 +1,6 @@
 #include "compositor/widgets/text_runs.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace corvanta::compositor::drawing {
@@ -23,6 +24,20 @@ void fill_text_with_shadow(DrawTarget& frame, const TextRun& run, float k) {
     shadow.colour = {0.0f, 0.0f, 0.0f, k * 0.45f};
     frame.fill_text(shadow);
     frame.fill_text(run);
+}
+
+void fill_text_outlined(DrawTarget& frame, const TextRun& run, float k) {
+    frame.stroke_text_outlines(run, Stroke({0.0f, 0.0f, 0.0f, 0.45f * k}, std::max(2.0f, 0.05f * run.size), LineCap::Round,
+                                           LineJoin::Round));
+    frame.fill_text(run);
+}
+
+void draw_run(DrawTarget& frame, const TextRun& run, float k, Backing backing) {
+    switch (backing) {
+        case Backing::Shadow: fill_text_with_shadow(frame, run, k); return;
+        case Backing::Outline: fill_text_outlined(frame, run, k); return;
+        case Backing::None: frame.fill_text(run); return;
+    }
 }
 
 void draw_run(DrawTarget& frame, const TextRun& run, float k, bool shadow) {

@@ -1,6 +1,7 @@
 #pragma once
-// Text runs as the widgets draw them: line height 1.2, no width limit, and the drop shadow that
-// Bold Labels adds.
+// Text runs as the widgets draw them: line height 1.2, no width limit, the drop shadow that
+// Bold Labels adds, and the outline that keeps a plain run legible over bright footage.
+#include <cstdint>
 #include <string>
 
 #include "compositor/drawing/draw_target.h"
@@ -16,5 +17,16 @@ void fill_text_with_shadow(DrawTarget& frame, const TextRun& run, float k);
 
 // fill_text_with_shadow when `shadow`, else the run alone.
 void draw_run(DrawTarget& frame, const TextRun& run, float k, bool shadow);
+
+// What a run draws under itself. A pale run drawn straight over the footage vanishes over a bright
+// scene; a thin dark outline keeps its shape there and shows nothing over dark footage.
+enum class Backing : std::uint8_t { None, Shadow, Outline };
+// The backing of a look drawn straight over the footage: Bold Labels' shadow, else the outline.
+[[nodiscard]] constexpr Backing over_footage(bool bold_labels) { return bold_labels ? Backing::Shadow : Backing::Outline; }
+
+// Strokes the run's glyph outlines in black at alpha 0.45 * k, max(2, 0.05 * size) wide, then fills
+// the run: half the stroke lies outside the glyphs.
+void fill_text_outlined(DrawTarget& frame, const TextRun& run, float k);
+void draw_run(DrawTarget& frame, const TextRun& run, float k, Backing backing);
 
 }  // namespace corvanta::compositor::drawing

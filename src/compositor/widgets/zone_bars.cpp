@@ -82,7 +82,9 @@ void draw_zone_bars(DrawTarget& frame, const RectF& r, const ZoneReadout& z, flo
         draw(make_run(std::string(z.unit), {unit_text_x(r, pad, M, z.value, sv, z.unit, su, g), y + 0.43f * h},
                       times_alpha(st.unit_color, op), su, st.unit_font, HAlign::Left));
     }
-    draw(make_run(fmt::format("{}% {}", round_half_away_i32(z.percent), z.reference), {U, y + 0.57f * h},
+    // The percentage shares the zone line's row, right-aligned against the zone at the left: a row
+    // higher it touched the value and its unit above.
+    draw(make_run(fmt::format("{}% {}", round_half_away_i32(z.percent), z.reference), {U, y + 0.64f * h},
                   times_alpha(st.unit_color, 0.92f * op), std::max(0.13f * h, 10.0f), st.unit_font, HAlign::Right));
     draw(make_run(fmt::format("Z{} {}", z.zone, z.zone_name), {S, y + 0.64f * h}, times_alpha(z.zone_colour, op),
                   std::max(0.115f * h, 10.0f), st.label_font, HAlign::Left));

@@ -158,7 +158,7 @@ void Writer::open(char bracket) {
 
 void Writer::end_piece() {
     out_.resize(used_);
-    pieces_.push_back(std::move(out_));
+    pieces_.push_back(Part{std::move(out_), {}});
     out_ = std::string();
     used_ = 0;
 }
@@ -278,28 +278,66 @@ void Writer::raw_piece(std::string json_text) {
     }
     before_value();
     end_piece();
-    pieces_.push_back(std::move(json_text));
+    pieces_.push_back(Part{std::move(json_text), {}});
+}
+
+void Writer::deferred_elements(ElementsJob make) {
+    if (tree_ || !keep_deferred_) {
+        make(*this);
+        return;
+    }
+    // The elements' own writer: one level above them with this array open, holding members when
+    // this one does, so their separators and indentation are the ones written here.
+    Writer part;
+    part.compact_ = compact_;
+    part.base_depth_ = depth() - 1;
+    part.has_member_.push_back(has_member_.back());
+    has_member_.back() = 1;
+    end_piece();
+    pieces_.push_back(Part{{}, [part = std::move(part), make = std::move(make)]() mutable {
+                               make(part);
+                               return part.take();
+                           }});
+}
+
+Result<std::vector<Writer::Part>> Writer::take_parts() {
+    if (failed_) return fail(error_);
+    out_.resize(used_);
+    std::vector<Part> parts = std::move(pieces_);
+    parts.push_back(Part{std::move(out_), {}});
+    return parts;
+}
+
+Result<std::vector<std::string>> Writer::take_pieces() {
+    auto parts = take_parts();
+    if (!parts) return tl::unexpected(parts.error());
+    std::vector<std::string> pieces;
+    pieces.reserve(parts->size());
+    for (auto& p : *parts) {
+        if (p.make) {
+            auto made = p.make();
+            if (!made) return tl::unexpected(made.error());
+            p.text = std::move(*made);
+        }
+        pieces.push_back(std::move(p.text));
+    }
+    return pieces;
 }
 
 Result<std::string> Writer::take() {
     if (failed_) return fail(error_);
-    out_.resize(used_);
-    if (pieces_.empty()) return std::move(out_);
-    std::size_t size = out_.size();
-    for (const auto& p : pieces_) size += p.size();
+    if (pieces_.empty()) {
+        out_.resize(used_);
+        return std::move(out_);
+    }
+    auto pieces = take_pieces();
+    if (!pieces) return tl::unexpected(pieces.error());
+    std::size_t size = 0;
+    for (const auto& p : *pieces) size += p.size();
     std::string text;
     text.reserve(size);
-    for (const auto& p : pieces_) text += p;
-    text += out_;
+    for (const auto& p : *pieces) text += p;
     return text;
-}
-
-Result<std::vector<std::string>> Writer::take_pieces() {
-    if (failed_) return fail(error_);
-    out_.resize(used_);
-    std::vector<std::string> pieces = std::move(pieces_);
-    pieces.push_back(std::move(out_));
-    return pieces;
 }
 
 namespace {

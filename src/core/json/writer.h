@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,13 +69,30 @@ public:
     // text: take() joins the pieces, take_pieces() hands them over in order.
     void raw_piece(std::string json_text);
 
+    // Elements of the array this writer has open, written later (on any thread) by `make` into
+    // a writer of their own that stands where they do: the text is the one of writing them here.
+    // `make` writes at least one element and must stay callable until the text is taken; the
+    // array counts as holding members from here on. A tree writer, or one told not to keep them
+    // (keep_deferred(false)), runs `make` on itself at once.
+    using ElementsJob = std::function<void(Writer&)>;
+    void deferred_elements(ElementsJob make);
+    void keep_deferred(bool keep) { keep_deferred_ = keep; }
+
+    // One piece of the document: its text, or (when `make` is set) the job that gives it.
+    struct Part {
+        std::string text;
+        std::function<Result<std::string>()> make;
+    };
+
     void set_error(std::string message);
     bool failed() const { return failed_; }
 
-    // The document text, or the first write error.
+    // The document text, or the first write error (deferred elements made here, in order).
     Result<std::string> take();
     // The document text as consecutive pieces (for writing without one joined copy).
     Result<std::vector<std::string>> take_pieces();
+    // The pieces with the deferred elements not made yet, for the caller to make where it likes.
+    Result<std::vector<Part>> take_parts();
     // How many containers deep the next line stands (the writer's own depth included).
     std::size_t depth() const { return base_depth_ + has_member_.size(); }
 
@@ -109,12 +127,13 @@ private:
 
     std::string out_;
     std::size_t used_ = 0;
-    std::vector<std::string> pieces_;  // the text before out_
+    std::vector<Part> pieces_;  // the text before out_
     std::vector<std::uint8_t> has_member_;  // one per open container: 1 once it holds a member
     std::size_t base_depth_ = 0;
     bool key_pending_ = false;
     bool failed_ = false;
     bool compact_ = false;
+    bool keep_deferred_ = true;
     std::string error_;
     // Tree form: the open containers, each with the key it will stand under in its parent.
     bool tree_ = false;

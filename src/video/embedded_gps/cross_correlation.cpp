@@ -13,6 +13,7 @@
 
 #include "core/log.h"
 #include "core/numeric.h"
+#include "video/embedded_gps/speed_likelihood.h"
 
 namespace corvanta::video::embedded_gps::cross_correlation {
 
@@ -216,6 +217,10 @@ constexpr double kReadSigma = 0.5;
 // smoothed match, and the longest gap between two samples it reads across.
 constexpr double kRawReach = 1.0;
 constexpr double kMaxBikeGap = 2.5;
+// Samples per second from which the camera's own curve is read between the bike's samples, and
+// the seconds of them a fitted noise model needs (a camera's slow error remembers 10 to 30 s).
+constexpr double kDenseVideoRate = 2.0;
+constexpr double kModelSpan = 45.0;
 
 // Both recordings read at the sparser one's sample times, the video `lead` seconds off.
 class FineReader {
@@ -582,12 +587,21 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // The smoothed reading finds the place and says how sure it is (its difference curve has no
     // ripple at the samples' phases); the camera's own samples then time it within the place.
     double lag = matches[chosen].lag;
-    // The timing weighs the residual as its noise has it, so that a camera's slowly wandering
-    // error does not pull the lag along with it: first as if the residual were white, then with
-    // the noise read at that timing.
     const double base = bp.front().time - vp.front().time;
+    // A camera that samples often enough, for long enough, traces the speed between the bike's
+    // samples: both are then readings of one curve, timed by their likelihood with a noise model
+    // of each fitted to them.
+    const double span = vp.back().time - vp.front().time;
+    const double video_rate = static_cast<double>(vp.size() - 1) / std::fmax(span, 1e-9);
+    std::optional<speed_likelihood::Timing> modelled;
+    if (video_rate >= kDenseVideoRate && span >= kModelSpan) modelled = speed_likelihood::time_clip(vp, bp, base - lag, kRawReach);
+    if (modelled) lag = base - modelled->lead;
+    // Otherwise the camera's samples are timed against the bike's straight line between its
+    // samples, the residual weighed as its noise has it, so that a camera's slowly wandering error
+    // does not pull the lag along with it: first as if the residual were white, then with the
+    // noise read at that timing.
     FineReader::NoiseModel noise;  // white
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 2 && !modelled; ++pass) {
         if (pass == 1) {
             noise = reader.noise_at(base - lag);
             // A wandering part smaller than the white one is not told from what a slightly wrong

@@ -42,9 +42,11 @@ struct Alignment {
 // curves are compared by value (both are speeds in m/s), per lag over its own overlap, first on a
 // 1 Hz grid by FFT and then, at the best few places, on the recorded samples to 50 ms, both read
 // through the same smoothing and the video allowed a small scale error and a slow drift; the
-// chosen place is timed once more on the camera's own samples against the bike's between its own,
-// weighing the residual by the noise fitted to it (a slowly wandering part and a part new at every
-// sample).
+// chosen place is timed once more on the raw samples: a camera sampling at 2 Hz and more for 45 s
+// and more by the likelihood of both recordings as readings of one speed curve (a Kalman filter
+// with a noise model of each fitted to them), a sparser or shorter one on its own samples against
+// the bike's between its own, weighing the residual by the noise fitted to it (a slowly wandering
+// part and a part new at every sample).
 [[nodiscard]] std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video,
                                                    const telemetry::TelemetryTrack& bike, double max_lag_seconds);
 

@@ -191,7 +191,7 @@ TEST(Speedometer, DispatchDrawsNothingForTheGpuLooks) {
 
 TEST(Speedometer, MachReadingsAreDrawnGlyphByGlyph) {
     RecordingFrame f;
-    draw_monospaced_value(f, "0.082", "Mach", 100, 50, TextAlign::Centre, {1, 1, 1, 1}, 10, Font{}, 1.0f, false);
+    draw_monospaced_value(f, "0.082", "Mach", 100, 50, TextAlign::Centre, {1, 1, 1, 1}, 10, Font{}, 1.0f, Backing::None);
     const auto runs = f.ops_of<TextOp>();
     ASSERT_EQ(runs.size(), 5u);
     EXPECT_FLOAT_EQ(runs[0].run.position.x, 100 - 0.98f * 10);
@@ -200,7 +200,7 @@ TEST(Speedometer, MachReadingsAreDrawnGlyphByGlyph) {
 
     for (const auto& [value, unit] : {std::pair{"0.08", "Mach"}, {"123.4", "mph"}, {"--", "MACH"}, {"0.082", "Mach "}}) {
         RecordingFrame one;
-        draw_monospaced_value(one, value, unit, 100, 50, TextAlign::Centre, {1, 1, 1, 1}, 10, Font{}, 1.0f, false);
+        draw_monospaced_value(one, value, unit, 100, 50, TextAlign::Centre, {1, 1, 1, 1}, 10, Font{}, 1.0f, Backing::None);
         ASSERT_EQ(one.ops_of<TextOp>().size(), 1u) << value << unit;
         EXPECT_EQ(one.ops_of<TextOp>()[0].run.h_align, HAlign::Center);
     }

@@ -8,6 +8,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/recording_frame.h"
@@ -180,6 +183,56 @@ TEST(ZoneBarsTest, WidgetsReachTheTextLooks) {
 
 // The zone looks on pixels: every look puts something on the frame; kept as a PNG for a look by
 // eye when asked for.
+// The box a run's ink covers, drawn alone on a frame of the given size.
+RectF ink_box(TextRun run, int w, int h) {
+    auto f = ExportFrame::create(std::uint32_t(w), std::uint32_t(h));
+    EXPECT_TRUE(f);
+    run.colour = {1, 1, 1, 1};
+    f->fill_text(run);
+    const auto px = f->pixels();
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px.data[std::size_t(y) * px.stride + std::size_t(x) * 4 + 3] > 64) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    return {float(x0), float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1)};
+}
+
+// The widgets at their default size in a 1080p export (0.14 of the width, aspect 1.82) and in a
+// portrait one: the value, its unit, the percentage and the zone line each keep clear of the
+// others, by at least 4 % of the height in one direction.
+TEST(ZoneBarsTest, TextsKeepClearOfEachOtherAtTheDefaultSize) {
+    struct Case {
+        const char* name;
+        std::function<void(DrawTarget&, const RectF&)> draw;
+    };
+    const Case cases[] = {
+        {"power", [](DrawTarget& f, const RectF& r) { draw_power_zones(f, r, 1061, 250, 1.0f, {.style = MetricStyle::Minimal}); }},
+        {"heart rate", [](DrawTarget& f, const RectF& r) { draw_heart_rate_zone(f, r, 180, 190, 1.0f, {.style = MetricStyle::Editorial}); }},
+    };
+    for (const float frame_width : {1920.0f, 1080.0f}) {
+        const RectF r{4, 4, 0.14f * frame_width, 0.14f * frame_width / 1.82f};
+        const int W = int(r.w) + 8, H = int(r.h) + 8;
+        for (const auto& c : cases) {
+            RecordingFrame f;
+            c.draw(f, r);
+            std::vector<std::pair<std::string, RectF>> boxes;
+            for (const auto& t : f.ops_of<TextOp>()) boxes.emplace_back(t.run.content, ink_box(t.run, W, H));
+            ASSERT_EQ(boxes.size(), 4u) << c.name;
+            const float clear = 0.04f * r.h;
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                    const RectF& a = boxes[i].second;
+                    const RectF& b = boxes[j].second;
+                    const float gap = std::max({b.x - (a.x + a.w), a.x - (b.x + b.w), b.y - (a.y + a.h), a.y - (b.y + b.h)});
+                    EXPECT_GE(gap, clear) << c.name << " at " << frame_width << ": \"" << boxes[i].first << "\" and \""
+                                          << boxes[j].first << "\"";
+                }
+        }
+    }
+}
+
 TEST(ZoneBarsTest, LooksOnPixels) {
     auto frame = ExportFrame::create(1280, 720);
     ASSERT_TRUE(frame.has_value());

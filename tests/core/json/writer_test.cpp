@@ -301,6 +301,61 @@ TEST(Writer, PiecesWrittenApartJoinToTheInPlaceText) {
     EXPECT_EQ(text, expected);
 }
 
+// Elements written later in a writer of their own give the text of writing them in place, in
+// the pretty and the compact form, whether the array held members before them or not, however the
+// document is taken; a tree writer writes them at once.
+TEST(Writer, DeferredElementsGiveTheInPlaceText) {
+    auto element = [](Writer& w, int i) {
+        w.begin_object();
+        w.key("i");
+        w.i64(i);
+        w.key("list");
+        w.begin_array();
+        w.string("x\t" + std::to_string(i));
+        w.end_array();
+        w.end_object();
+    };
+    auto document = [&](Writer w, bool defer) {
+        w.keep_deferred(defer);
+        w.begin_object();
+        w.key("before");
+        w.begin_array();
+        w.end_array();
+        w.key("items");
+        w.begin_array();
+        for (int run = 0; run < 3; ++run) {
+            w.deferred_elements([=](Writer& part) {
+                for (int i = 0; i <= run; ++i) element(part, 10 * run + i);
+            });
+            if (run == 1) element(w, 99);  // in place between two runs
+        }
+        w.end_array();
+        w.key("after");
+        w.boolean(true);
+        w.end_object();
+        return w;
+    };
+    for (const bool compact : {false, true}) {
+        auto fresh = [&] { return compact ? Writer::compact() : Writer(); };
+        const std::string expected = *document(fresh(), false).take();
+        EXPECT_EQ(*document(fresh(), true).take(), expected);
+        std::string joined;
+        const auto pieces = *document(fresh(), true).take_pieces();
+        for (const auto& p : pieces) joined += p;
+        EXPECT_EQ(joined, expected);
+        auto parts = *document(fresh(), true).take_parts();
+        std::size_t made = 0;
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+            if (it->make) it->text = *it->make(), ++made;
+        }
+        EXPECT_EQ(made, 3u);
+        joined.clear();
+        for (const auto& p : parts) joined += p.text;
+        EXPECT_EQ(joined, expected);
+        EXPECT_EQ(document(Writer::tree(), true).take_tree(), *parse(expected));
+    }
+}
+
 TEST(Utf8, ValidityAroundTheAsciiFastPath) {
     const std::string ascii(21, 'a');
     struct Case {

@@ -1,0 +1,101 @@
+// The likelihood timing of a dense camera against a 1 Hz bike: readings, leads at every phase of
+// the bike's samples, and the camera's own kinds of error.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "video/embedded_gps/speed_likelihood.h"
+
+namespace corvanta::video::embedded_gps::speed_likelihood {
+namespace {
+
+using cross_correlation::SpeedPair;
+
+TEST(SpeedLikelihood, ReadingsAverageEachSlotAndKeepSparseSamples) {
+    // 20 Hz: two samples a slot, read at their mean time and speed.
+    const auto dense = readings({{10.00, 4}, {10.05, 6}, {10.12, 8}, {10.17, 8}, {10.22, 3}}, 0.1);
+    ASSERT_EQ(dense.size(), 3u);
+    EXPECT_NEAR(dense[0].time, 10.025, 1e-9);
+    EXPECT_DOUBLE_EQ(dense[0].speed, 5);
+    EXPECT_DOUBLE_EQ(dense[0].count, 2);
+    EXPECT_DOUBLE_EQ(dense[1].speed, 8);
+    EXPECT_DOUBLE_EQ(dense[2].count, 1);
+    // 1 Hz keeps every sample; a speed no bike reaches is no reading.
+    const auto sparse = readings({{0, 5}, {1, 35}, {2, std::numeric_limits<double>::quiet_NaN()}, {3, 6}}, 0.1);
+    ASSERT_EQ(sparse.size(), 2u);
+    EXPECT_DOUBLE_EQ(sparse[1].time, 3);
+    EXPECT_DOUBLE_EQ(sparse[1].speed, 6);
+}
+
+double speed_at(double t) { return 8 + 3 * std::sin(t / 17.0) + 2 * std::sin(t / 5.3 + 1) + std::sin(t / 2.1); }
+
+struct CameraCase {
+    const char* name;
+    double white;    // m/s per sample
+    double wander;   // m/s, slow error with a 20 s memory
+    double scale;
+    bool dropouts;   // two gaps of 4 s
+};
+
+// A 90 s clip at 18 Hz whose time t falls at bike time t + lead, started 0.6 s off: the lead is
+// found at every phase of the camera's samples against the bike's, whatever the camera's error.
+TEST(SpeedLikelihood, LeadsAreFoundAtEveryPhaseOfTheBikesSamples) {
+    const CameraCase cases[] = {
+        {"white", 0.15, 0, 1, false},
+        {"slow error", 0.1, 0.3, 1, false},
+        {"scale and dropouts", 0.1, 0, 1.03, true},
+    };
+    std::mt19937 rng(5);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    std::vector<SpeedPair> bike;
+    for (int s = 0; s <= 400; ++s) bike.push_back({static_cast<double>(s), speed_at(s) + 0.1 * gauss(rng)});
+    for (const CameraCase& c : cases) {
+        for (const double lead : {-0.75, -0.3, 0.0, 0.45, 0.9}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", lead " << lead);
+            std::vector<SpeedPair> camera;
+            double slow = 0;
+            const double memory = std::exp(-1.0 / 18 / 20.0);
+            for (double t = 150; t < 240; t += 1.0 / 18) {
+                slow = memory * slow + c.wander * std::sqrt(1 - memory * memory) * gauss(rng);
+                if (c.dropouts && ((t > 170 && t < 174) || (t > 210 && t < 214))) continue;
+                camera.push_back({t, c.scale * speed_at(t + lead) + slow + c.white * gauss(rng)});
+            }
+            const auto timed = time_clip(camera, bike, lead + 0.6, 1.0);
+            ASSERT_TRUE(timed);
+            EXPECT_NEAR(timed->lead, lead, 0.08);
+            // A slow error over a minute and a half is not told from a scale: only without it is the
+            // scale read.
+            if (c.wander > 0) { EXPECT_GT(timed->model.camera_wander, 0); }
+            else { EXPECT_NEAR(timed->model.scale, c.scale, 0.01); }
+        }
+    }
+}
+
+// A clip longer than ten minutes is read in longer slots (here 0.25 s): still timed as closely.
+TEST(SpeedLikelihood, ALongClipReadInLongerSlotsIsTimedAsClosely) {
+    std::mt19937 rng(9);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    std::vector<SpeedPair> bike, camera;
+    for (int s = 0; s <= 1700; ++s) bike.push_back({static_cast<double>(s), speed_at(s) + 0.1 * gauss(rng)});
+    const double lead = 0.37;
+    for (double t = 100; t < 1600; t += 1.0 / 18) camera.push_back({t, speed_at(t + lead) + 0.15 * gauss(rng)});
+    const auto timed = time_clip(camera, bike, 0.0, 1.0);
+    ASSERT_TRUE(timed);
+    EXPECT_NEAR(timed->lead, lead, 0.03);
+}
+
+TEST(SpeedLikelihood, TooFewReadingsGiveNothing) {
+    std::vector<SpeedPair> bike, camera;
+    for (int s = 0; s < 100; ++s) bike.push_back({static_cast<double>(s), speed_at(s)});
+    for (int i = 0; i < 5; ++i) camera.push_back({20.0 + i, speed_at(20 + i)});
+    EXPECT_FALSE(time_clip(camera, bike, 0, 1));
+    // A clip far beyond the ride has no bike readings to be timed against.
+    for (int i = 5; i < 50; ++i) camera.push_back({20.0 + i, speed_at(20 + i)});
+    EXPECT_TRUE(time_clip(camera, bike, 0, 1));
+    EXPECT_FALSE(time_clip(camera, bike, 500, 1));
+}
+
+}  // namespace
+}  // namespace corvanta::video::embedded_gps::speed_likelihood

@@ -80,11 +80,11 @@ Message ctrl_key(std::int32_t key, bool shift, const std::optional<ElementId>& s
 // New, Open, the shortcuts panel and Escape (closing what is open) are the program's, not the
 // editor's.
 bool acts_outside_the_editor(const Message& m) {
-    if (const auto* p = m.get_if<Message::Project>())
-        return holds_alternative<ProjectMessage::NewProject>(p->message) ||
-               holds_alternative<ProjectMessage::OpenProjectDialog>(p->message);
-    if (const auto* s = m.get_if<Message::Sidebar>()) return holds_alternative<SidebarMessage::EscapePressed>(s->message);
-    return m.get_if<Message::SetKeyboardShortcutsHidden>() != nullptr;
+    if (const auto* p = get_if<Message::Project>(&m))
+        return holds<ProjectMessage::NewProject>(p->message) ||
+               holds<ProjectMessage::OpenProjectDialog>(p->message);
+    if (const auto* s = get_if<Message::Sidebar>(&m)) return holds<SidebarMessage::EscapePressed>(s->message);
+    return get_if<Message::SetKeyboardShortcutsHidden>(&m) != nullptr;
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ std::optional<Message> keyboard_message(const ui::KeyEvent& key, const KeyContex
         return context.timeline_delete;
     }
     Message m = map_key_press(key, context.selected_overlay);
-    if (m.get_if<Message::Noop>()) return std::nullopt;  // nothing to wake the loop for
+    if (get_if<Message::Noop>(&m)) return std::nullopt;  // nothing to wake the loop for
     // The shortcuts work on the editor: on the welcome screen an In point or a nudge would land in
     // a project nobody sees. What belongs to the whole program still works there.
     if (!context.editor_open && !acts_outside_the_editor(m)) return std::nullopt;

@@ -24,7 +24,7 @@ Gesture gesture_of_message(const Message& message) {
     switch (message.index()) {
 #define CV_VARIANT(N, ...)             \
     case position_of<Message, Message::N>: \
-        return gesture_of(*alternative_if<Message::N>(message));
+        return gesture_of(*get_if<Message::N>(&message));
 #include "app/message/message_list.inc"
 #undef CV_VARIANT
     }
@@ -100,7 +100,7 @@ Task update_dispatch(AppState& state, Message message) {
     switch (message.index()) {
 #define CV_VARIANT(N, ...)                                   \
     case position_of<Message, Message::N>:                                   \
-        result = dispatch::arm_##N(state, std::move(*alternative_if<Message::N>(message))); \
+        result = dispatch::arm_##N(state, std::move(*get_if<Message::N>(&message))); \
         break;
 #include "app/message/message_list.inc"
 #undef CV_VARIANT

@@ -5,14 +5,16 @@
 #include <utility>
 #include <variant>
 
-#include "app/message/export_message.h"
+#include "app/message/message.h"
+#include "app/message/style_message.h"
+#include "app/message_access.h"
 
 namespace corvanta::app {
 namespace {
 
 using M = ExportMessage;
 
-std::string name_of(const M& m) { return get<M::SetFileName>(m).name; }
+std::string name_of(const M& m) { return get_alt<M::SetFileName>(m).name; }
 
 TEST(FamilyUnion, CopiesAndAssignmentsKeepTheHeldPayload) {
     struct Row {
@@ -36,7 +38,7 @@ TEST(FamilyUnion, CopiesAndAssignmentsKeepTheHeldPayload) {
         moved_into = std::move(temporary);
         for (const M* m : std::initializer_list<const M*>{&copied, &assigned, &moved_into}) {
             ASSERT_EQ(m->index(), row.source.index());
-            if (holds_alternative<M::SetFileName>(row.source)) { EXPECT_EQ(name_of(*m), name_of(row.source)); }
+            if (holds<M::SetFileName>(row.source)) { EXPECT_EQ(name_of(*m), name_of(row.source)); }
         }
     }
     M self = M::SetFileName{"kept"};
@@ -68,15 +70,34 @@ TEST(FamilyUnion, VisitHandsOverTheHeldAlternativeAsTheFamilyIsPassed) {
     EXPECT_TRUE(name_of(m).empty());  // moved out of the family, which still holds the alternative
 }
 
-TEST(FamilyUnion, ReadingAnotherAlternativeFailsLikeTheLibrarysVariant) {
+TEST(FamilyUnion, ReadingAnotherAlternativeGivesNothing) {
     M m = M::ToggleIncludeMap{};
-    EXPECT_FALSE(holds_alternative<M::SetFileName>(m));
+    EXPECT_FALSE(holds<M::SetFileName>(m));
+    EXPECT_TRUE(holds<M::ToggleIncludeMap>(m));
     EXPECT_EQ(get_if<M::SetFileName>(&m), nullptr);
     EXPECT_NE(get_if<M::ToggleIncludeMap>(&m), nullptr);
-    EXPECT_THROW((void)get<M::SetFileName>(m), std::bad_variant_access);
     const M* none = nullptr;
     EXPECT_EQ(get_if<M::SetFileName>(none), nullptr);
     EXPECT_EQ(M{}.index(), 0u);  // a default family holds its first alternative
+}
+
+// A Message reads the same way as its families, a style edit through the box that carries it.
+TEST(FamilyUnion, MessageReadsLikeItsFamilies) {
+    Message export_message = Message::Export{M::SetFileName{"ride.mp4"}};
+    EXPECT_TRUE(holds<Message::Export>(export_message));
+    EXPECT_FALSE(holds<Message::Undo>(export_message));
+    ASSERT_NE(get_if<Message::Export>(&export_message), nullptr);
+    EXPECT_EQ(name_of(get_if<Message::Export>(&export_message)->message), "ride.mp4");
+    EXPECT_EQ(get_if<Message::Undo>(&export_message), nullptr);
+    const Message* none = nullptr;
+    EXPECT_EQ(get_if<Message::Undo>(none), nullptr);
+
+    Message style = StyleMessage::Toggle{StyleToggle{}, true, {}};
+    EXPECT_TRUE(holds<Message::Style>(style));
+    ASSERT_NE(get_if<StyleMessage::Toggle>(&style), nullptr);
+    EXPECT_TRUE(get_if<StyleMessage::Toggle>(&style)->on);
+    EXPECT_FALSE(holds<StyleMessage::Choose>(style));
+    EXPECT_EQ(get_if<StyleMessage::Toggle>(&export_message), nullptr);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(MenuRouting, QuitAndCloseWindowGoThroughTheCloseFlow) {
         ASSERT_EQ(t.actions().size(), 1u) << id;
         const auto* m = std::any_cast<Message>(&t.actions()[0].message);
         ASSERT_TRUE(m) << id;
-        EXPECT_TRUE(alternative_if<Message::CloseRequested>(*m)) << id;
+        EXPECT_TRUE(get_if<Message::CloseRequested>(&*m)) << id;
     }
 }
 

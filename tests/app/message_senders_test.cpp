@@ -63,7 +63,7 @@ bool space(char c) { return c == ' ' || c == '\n'; }
 
 // Whether the name at [from, to) ("Family::Name") is built there: followed by braces or
 // parentheses, or given to a template that builds it (`make<Family::Name>`). A parameter
-// (`Family::Name&&`) or a read (`holds<`, `alternative_if<`, `get_if<`, `position_of<`) is not.
+// (`Family::Name&&`) or a read (`holds<`, `get_if<`, `get_alt<`, `position_of<`) is not.
 bool builds_here(const std::string& text, std::size_t from, std::size_t to) {
     std::size_t next = to;
     while (next < text.size() && space(text[next])) ++next;
@@ -76,8 +76,8 @@ bool builds_here(const std::string& text, std::size_t from, std::size_t to) {
     std::size_t name_end = before - 1, name_start = name_end;
     while (name_start > 0 && (std::isalnum(static_cast<unsigned char>(text[name_start - 1])) || text[name_start - 1] == '_'))
         --name_start;
-    static const std::set<std::string> reads = {"holds", "holds_alternative", "alternative_if", "get_if", "get",
-                                                "position_of", "get_alt", "is_alternative_v", "IndexOf"};
+    static const std::set<std::string> reads = {"holds", "get_if", "position_of", "get_alt", "is_alternative_v",
+                                                "IndexOf"};
     return !reads.count(text.substr(name_start, name_end - name_start));
 }
 

@@ -138,8 +138,8 @@ TEST(MessageCopy, ComposedSyncMapCopySharesThePicture) {
     map.generation = 3;
     const Message original = Message::Sync{SyncMessage::OverviewMapReady{std::move(map)}};
     const Message copy = original;
-    const auto& a = get<SyncMessage::OverviewMapReady>(get_alt<Message::Sync>(original).message).map;
-    const auto& b = get<SyncMessage::OverviewMapReady>(get_alt<Message::Sync>(copy).message).map;
+    const auto& a = get_alt<SyncMessage::OverviewMapReady>(get_alt<Message::Sync>(original).message).map;
+    const auto& b = get_alt<SyncMessage::OverviewMapReady>(get_alt<Message::Sync>(copy).message).map;
     EXPECT_EQ(a.image.png, b.image.png);
     EXPECT_EQ(b.image.center_lon, 7.5);
     EXPECT_EQ(b.image.zoom, 12);

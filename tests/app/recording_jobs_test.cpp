@@ -51,13 +51,13 @@ TEST(RecordingJobs, AnEmptyLoaderOrAlignerBringsTheLibraryBack) {
     const auto send = [&](Message m) { sent.push_back(std::move(m)); };
     read_recording_job(vid, send, {});
     ASSERT_EQ(sent.size(), 1u);
-    const auto* read = alternative_if<Message::Recording360Read>(sent[0]);
+    const auto* read = get_if<Message::Recording360Read>(&sent[0]);
     ASSERT_TRUE(read);
     ASSERT_TRUE(std::holds_alternative<SharedRecording360>(read->outcome));
     // The file is no video: the library's lining up says so.
     align_lenses_job(vid, std::get<SharedRecording360>(read->outcome), send, {});
     ASSERT_EQ(sent.size(), 2u);
-    const auto* aligned = alternative_if<Message::LensAlignmentFinished>(sent[1]);
+    const auto* aligned = get_if<Message::LensAlignmentFinished>(&sent[1]);
     ASSERT_TRUE(aligned);
     ASSERT_TRUE(std::holds_alternative<std::string>(aligned->outcome));
     EXPECT_EQ(std::get<std::string>(aligned->outcome).rfind("open ", 0), 0u);

@@ -25,21 +25,21 @@ ElementId some_overlay() {
 // describe() plus the payload the table pins, so one text compares the whole result.
 std::string outcome(const Message& m) {
     std::string out = describe(m);
-    if (const auto* n = alternative_if<Message::NudgeOffset>(m)) out += " " + std::to_string(n->seconds);
-    if (const auto* s = alternative_if<Message::SetKeyboardShortcutsHidden>(m)) out += s->hidden ? " hide" : " show";
-    if (const auto* c = alternative_if<Message::Camera>(m)) {
-        if (const auto* p = alternative_if<CameraMessage::PresetShot>(c->message))
+    if (const auto* n = get_if<Message::NudgeOffset>(&m)) out += " " + std::to_string(n->seconds);
+    if (const auto* s = get_if<Message::SetKeyboardShortcutsHidden>(&m)) out += s->hidden ? " hide" : " show";
+    if (const auto* c = get_if<Message::Camera>(&m)) {
+        if (const auto* p = get_if<CameraMessage::PresetShot>(&c->message))
             out += " " + std::to_string(static_cast<int>(p->kind));
-        if (const auto* a = alternative_if<CameraMessage::AddMyMoveAtPlayhead>(c->message))
+        if (const auto* a = get_if<CameraMessage::AddMyMoveAtPlayhead>(&c->message))
             out += " slot " + std::to_string(a->index);
     }
-    if (const auto* s = alternative_if<Message::Sidebar>(m)) {
+    if (const auto* s = get_if<Message::Sidebar>(&m)) {
         const SidebarMessage& f = s->message;
         const ElementId* id = nullptr;
-        if (auto* v = alternative_if<SidebarMessage::BringOverlayForward>(f)) id = &v->id;
-        if (auto* v = alternative_if<SidebarMessage::SendOverlayBackward>(f)) id = &v->id;
-        if (auto* v = alternative_if<SidebarMessage::BringOverlayToFront>(f)) id = &v->id;
-        if (auto* v = alternative_if<SidebarMessage::SendOverlayToBack>(f)) id = &v->id;
+        if (auto* v = get_if<SidebarMessage::BringOverlayForward>(&f)) id = &v->id;
+        if (auto* v = get_if<SidebarMessage::SendOverlayBackward>(&f)) id = &v->id;
+        if (auto* v = get_if<SidebarMessage::BringOverlayToFront>(&f)) id = &v->id;
+        if (auto* v = get_if<SidebarMessage::SendOverlayToBack>(&f)) id = &v->id;
         if (id) out += *id == some_overlay() ? " selected" : " other";
     }
     return out;

@@ -191,7 +191,7 @@ TEST(SubscriptionMaps, SidebarResizeEndsOnlyOnTheLeftButton) {
     EXPECT_EQ(describe(*left), "Sidebar(SidebarResizeEnd)");
     auto move = map_sidebar_resize_input(ui::PointerMoved{{42, 10}});
     ASSERT_TRUE(move);
-    EXPECT_EQ(get<SidebarMessage::SidebarResizeDrag>(get_alt<Message::Sidebar>(*move).message).x, 42);
+    EXPECT_EQ(get_alt<SidebarMessage::SidebarResizeDrag>(get_alt<Message::Sidebar>(*move).message).x, 42);
 }
 
 TEST(SubscriptionMaps, ShortcutsAreQuietWhileATextInputHasFocus) {

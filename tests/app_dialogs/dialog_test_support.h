@@ -41,7 +41,7 @@ inline std::vector<std::string> described(const std::vector<Message>& messages) 
 template <class Variant, class Wrapper>
 std::optional<Variant> sent(const std::vector<Message>& messages) {
     for (const auto& m : messages)
-        if (const auto* w = m.get_if<Wrapper>())
+        if (const auto* w = get_if<Wrapper>(&m))
             if (const auto* v = get_if<Variant>(&w->message)) return *v;
     return std::nullopt;
 }

@@ -62,7 +62,7 @@ TEST(ShortcutsDialog, CloseButtonAndBackdropHideIt) {
     ViewHarness h(shortcuts_dialog(s), {1400, 900});
     for (const auto& sent : {clicked(h, "shortcuts.close"), backdrop_click(h)}) {
         ASSERT_EQ(sent.size(), 1u);
-        const auto* m = sent[0].get_if<Message::SetKeyboardShortcutsHidden>();
+        const auto* m = get_if<Message::SetKeyboardShortcutsHidden>(&sent[0]);
         ASSERT_TRUE(m);
         EXPECT_TRUE(m->hidden);
     }

@@ -225,7 +225,7 @@ auto& family_of(W& wrapper) {
 template <class W, class V>
 [[gnu::noinline]] Message family_message(V v) {
     Message m{std::in_place_index<position_of<Message, W>>};
-    auto& family = family_of(*m.get_if<W>());
+    auto& family = family_of(*get_if<W>(&m));
     using F = std::remove_cvref_t<decltype(family)>;
     family = F(std::move(v));
     return m;

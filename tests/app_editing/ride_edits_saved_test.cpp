@@ -26,7 +26,7 @@ bool press_track_button(Driver& d, const TelemetryTrackId& track) {
     ui::visit(d.runtime().tree(), [&](ui::Node& n) {
         if (found || n.kind != ui::Kind::Button || !n.on_press) return !found;
         if (const auto* m = std::any_cast<Message>(&*n.on_press))
-            if (const auto* w = m->get_if<Message::Track>())
+            if (const auto* w = get_if<Message::Track>(m))
                 if (const auto* a = get_if<T>(&w->message); a && a->track_id == track) found = &n;
         return !found;
     });

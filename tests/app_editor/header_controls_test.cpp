@@ -123,9 +123,9 @@ TEST(HeaderSport, ListOffersFiveSportsAndShowsOneItDoesNotOffer) {
         // Each entry sends the sport it names.
         const auto sent = h.select<Message>("header.sport", 4);
         ASSERT_EQ(sent.size(), 1u);
-        const auto* p = sent[0].get_if<Message::Project>();
+        const auto* p = get_if<Message::Project>(&sent[0]);
         ASSERT_TRUE(p);
-        const auto* set = alternative_if<ProjectMessage::SetSportType>(p->message);
+        const auto* set = get_if<ProjectMessage::SetSportType>(&p->message);
         ASSERT_TRUE(set);
         EXPECT_EQ(set->sport, SportType::Other);
     }

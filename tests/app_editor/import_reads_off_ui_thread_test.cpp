@@ -100,7 +100,7 @@ TEST(ImportReads, AddTelemetryParsesTheFileOnTheTaskPool) {
     auto answers = std::make_shared<std::vector<AddAnswer>>();
     auto app = editor([](AppState&) {});
     app.update = [answers](AppState& s, Message m) {
-        const auto* track = alternative_if<Message::Track>(m);
+        const auto* track = get_if<Message::Track>(&m);
         const bool add = track && holds<TrackMessage::AddTelemetryTrack>(track->message);
         const std::size_t before = s.document.track_manager.entries.size();
         Task t = update_dispatch(s, std::move(m));

@@ -60,7 +60,7 @@ bool has_action(const Task& t, Kind kind) {
 
 bool emits_close_request(const Task& t) {
     for (const auto& a : t.actions())
-        if (const auto* m = std::any_cast<Message>(&a.message); m && alternative_if<Message::CloseRequested>(*m))
+        if (const auto* m = std::any_cast<Message>(&a.message); m && get_if<Message::CloseRequested>(&*m))
             return true;
     return false;
 }

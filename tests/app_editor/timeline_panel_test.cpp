@@ -29,7 +29,7 @@ void expect_colour(const std::optional<ui::Color>& c, ui::Color want, const std:
 
 const TimelineMessage* timeline_of(const std::vector<Message>& sent) {
     if (sent.size() != 1) return nullptr;
-    const auto* t = sent[0].get_if<Message::Timeline>();
+    const auto* t = get_if<Message::Timeline>(&sent[0]);
     return t ? &t->message : nullptr;
 }
 
@@ -92,7 +92,7 @@ TEST(TimelineSplit, EnabledOnlyInsideAClip) {
         ViewHarness h(views::timeline_panel(s));
         const auto sent = h.click<Message>("timeline.split");
         const TimelineMessage* t = timeline_of(sent);
-        EXPECT_EQ(t && alternative_if<TimelineMessage::SplitAtPlayhead>(*t), c.enabled) << c.playhead;
+        EXPECT_EQ(t && get_if<TimelineMessage::SplitAtPlayhead>(&*t), c.enabled) << c.playhead;
     }
 }
 
@@ -131,11 +131,11 @@ TEST(TimelineZoomStrip, LabelThumbAndButtonsFollowTheView) {
             }
             ASSERT_TRUE(t) << c.name << " " << id;
             if (want->second < 0) {
-                const auto* z = alternative_if<TimelineMessage::SetZoom>(*t);
+                const auto* z = get_if<TimelineMessage::SetZoom>(&*t);
                 ASSERT_TRUE(z) << c.name << " " << id;
                 EXPECT_FLOAT_EQ(z->zoom, want->first) << c.name;
             } else {
-                const auto* z = alternative_if<TimelineMessage::SetZoomAndScroll>(*t);
+                const auto* z = get_if<TimelineMessage::SetZoomAndScroll>(&*t);
                 ASSERT_TRUE(z) << c.name << " " << id;
                 EXPECT_NEAR(z->zoom, want->first, 1e-4) << c.name << " " << id;
                 EXPECT_NEAR(z->scroll, want->second, 1e-3) << c.name << " " << id;
@@ -145,7 +145,7 @@ TEST(TimelineZoomStrip, LabelThumbAndButtonsFollowTheView) {
         check("zoom.in", c.in);
         const TimelineMessage* fit = timeline_of(h.click<Message>("zoom.fit"));
         ASSERT_TRUE(fit) << c.name;
-        EXPECT_TRUE(alternative_if<TimelineMessage::FitZoom>(*fit)) << c.name;
+        EXPECT_TRUE(get_if<TimelineMessage::FitZoom>(&*fit)) << c.name;
     }
 }
 
@@ -159,7 +159,7 @@ TEST(TimelineZoomStrip, ScrollbarPressCentresTheThumbUnderThePointer) {
     ViewHarness h(views::timeline_panel(s));
     const TimelineMessage* t = timeline_of(h.click<Message>("zoom.scrollbar"));  // pressed at 160 px
     ASSERT_TRUE(t);
-    const auto* f = alternative_if<TimelineMessage::ScrollToFraction>(*t);
+    const auto* f = get_if<TimelineMessage::ScrollToFraction>(&*t);
     ASSERT_TRUE(f);
     EXPECT_NEAR(f->fraction, (160.0 - 40.0) / 240.0, 1e-5);
 
@@ -228,7 +228,7 @@ TEST(TimelineSyncOffset, ShownWhileSomeClipFollowsTheSharedOffsetAndEachNudgeSen
         EXPECT_EQ(text->text.size, 10) << label;
         const auto sent = h.click<Message>(id);
         ASSERT_EQ(sent.size(), 1u) << id;
-        const auto* nudge = sent[0].get_if<Message::NudgeOffset>();
+        const auto* nudge = get_if<Message::NudgeOffset>(&sent[0]);
         ASSERT_TRUE(nudge) << id;
         EXPECT_DOUBLE_EQ(nudge->seconds, step) << id;
     }

@@ -2,6 +2,7 @@
 // playhead through the timeline messages.
 #include <gtest/gtest.h>
 
+#include "app/message_access.h"
 #include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/telemetry.h"
@@ -62,10 +63,10 @@ TEST(TimelineWidget, PanelPressOnTheRulerScrubsThePlayhead) {
     sent.insert(sent.end(), pressed.begin(), pressed.end());
     const TimelineMessage* scrub = nullptr;
     for (const auto& m : sent)
-        if (const auto* t = alternative_if<Message::Timeline>(m); t && holds<TimelineMessage::ScrubTo>(t->message))
+        if (const auto* t = get_if<Message::Timeline>(&m); t && holds<TimelineMessage::ScrubTo>(t->message))
             scrub = &t->message;
     ASSERT_TRUE(scrub);
-    EXPECT_NEAR(get<TimelineMessage::ScrubTo>(*scrub).time, 4.0, 0.05);
+    EXPECT_NEAR(get_alt<TimelineMessage::ScrubTo>(*scrub).time, 4.0, 0.05);
 
     (void)handlers::timeline::handle_timeline_message(s, *scrub);
     EXPECT_NEAR(s.playhead_time, 4.0, 0.05);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/message_access.h"
 #include "app/views/export/export_views.h"
 #include "export_fixture.h"
 #include "ui/testing/harness.h"
@@ -39,7 +40,7 @@ const ui::Node* text_node(const ui::Node& n, const std::string& text) {
 std::vector<ExportMessage> export_messages(const std::vector<Message>& ms) {
     std::vector<ExportMessage> out;
     for (const auto& m : ms)
-        if (const auto* e = alternative_if<Message::Export>(m)) out.push_back(e->message);
+        if (const auto* e = get_if<Message::Export>(&m)) out.push_back(e->message);
     return out;
 }
 
@@ -70,10 +71,10 @@ TEST(ExportDialogView, SettingsCardOfOneClipAndAMinute) {
     EXPECT_EQ(export_messages(h.click<Message>("export_start")).size(), 1u);
     auto typed = export_messages(h.type<Message>("export_filename", "x"));
     ASSERT_FALSE(typed.empty());
-    EXPECT_TRUE(holds_alternative<M::SetFileName>(typed.back()));
+    EXPECT_TRUE(holds<M::SetFileName>(typed.back()));
     auto picked = export_messages(h.select<Message>("export_format", 2));
     ASSERT_EQ(picked.size(), 1u);
-    EXPECT_EQ(get<M::SetFormat>(picked[0]).format, ExportFormat::MovProRes);
+    EXPECT_EQ(get_alt<M::SetFormat>(picked[0]).format, ExportFormat::MovProRes);
     // "Whole timeline" is the current choice: it sends nothing.
     EXPECT_TRUE(export_messages(h.click<Message>("Whole timeline")).empty());
     EXPECT_EQ(export_messages(h.click<Message>("Selected range")).size(), 1u);
@@ -140,12 +141,12 @@ TEST(ExportDialogView, MutedVolumeSliderSendsNothingForExport) {
     ViewHarness h(export_dialog(s, *s.export_session.dialog));
     auto sent = h.slide<Message>("export_volume", 0.3);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_TRUE(alternative_if<Message::Noop>(sent[0]));
+    EXPECT_TRUE(get_if<Message::Noop>(&sent[0]));
     s.playback.audio_muted = false;
     ViewHarness live(export_dialog(s, *s.export_session.dialog));
     auto set = export_messages(live.slide<Message>("export_volume", 0.3));
     ASSERT_EQ(set.size(), 1u);
-    EXPECT_FLOAT_EQ(get<M::SetAudioVolume>(set[0]).volume, 0.3f);
+    EXPECT_FLOAT_EQ(get_alt<M::SetAudioVolume>(set[0]).volume, 0.3f);
 }
 
 TEST(ExportEstimate, SizeFromDurationBitrateAndLevel) {
@@ -188,7 +189,7 @@ TEST(ExportProgressView, PercentFramesSpeedAndRemainingTime) {
     ViewHarness h(card);
     auto pause = export_messages(h.click<Message>("Pause"));
     ASSERT_EQ(pause.size(), 1u);
-    EXPECT_TRUE(holds_alternative<M::PauseExport>(pause[0]));
+    EXPECT_TRUE(holds<M::PauseExport>(pause[0]));
 
     s.export_session.dialog = ExportDialogState{};
     s.export_session.dialog->low_disk_space = LowDiskSpaceWarning{1.25, 3.0};
@@ -204,7 +205,7 @@ TEST(ExportProgressView, PercentFramesSpeedAndRemainingTime) {
     EXPECT_TRUE(shows(paused, "111%"));
     EXPECT_TRUE(shows(paused, "Last speed: 12.0 fps"));
     ViewHarness ph(paused);
-    EXPECT_TRUE(holds_alternative<M::ResumeExport>(export_messages(ph.click<Message>("Resume")).at(0)));
+    EXPECT_TRUE(holds<M::ResumeExport>(export_messages(ph.click<Message>("Resume")).at(0)));
 }
 
 TEST(ExportResultView, CompleteFailedAndCancelledCards) {
@@ -218,8 +219,8 @@ TEST(ExportResultView, CompleteFailedAndCancelledCards) {
         EXPECT_TRUE(shows(done, t)) << t;
     EXPECT_TRUE(shows(complete_view(s, "/", 1, 1), "exported_video.mp4"));
     ViewHarness h(done);
-    EXPECT_TRUE(holds_alternative<M::RevealInExplorer>(export_messages(h.click<Message>("Show in File Manager")).at(0)));
-    EXPECT_TRUE(holds_alternative<M::CloseExportDialog>(export_messages(h.click<Message>("export_close")).at(0)));
+    EXPECT_TRUE(holds<M::RevealInExplorer>(export_messages(h.click<Message>("Show in File Manager")).at(0)));
+    EXPECT_TRUE(holds<M::CloseExportDialog>(export_messages(h.click<Message>("export_close")).at(0)));
 
     EXPECT_FALSE(shows(done, "GPU looks are missing from this export: Kelvo asset root not found"));
     s.export_session.dialog->warnings = {"GPU looks are missing from this export: Kelvo asset root not found", "Invalid Mapbox API key"};
@@ -239,7 +240,7 @@ TEST(ExportResultView, CompleteFailedAndCancelledCards) {
     EXPECT_TRUE(shows(failed, "Encoding error: wgpu renderer lost"));
     EXPECT_FALSE(shows(failed, "This looks like a Windows GPU rendering issue."));
     ViewHarness fh(failed);
-    EXPECT_TRUE(holds_alternative<M::DismissExportResult>(export_messages(fh.click<Message>("Try Again")).at(0)));
+    EXPECT_TRUE(holds<M::DismissExportResult>(export_messages(fh.click<Message>("Try Again")).at(0)));
 
     const auto cancelled = cancelled_view(37);
     EXPECT_TRUE(shows(cancelled, "Export was cancelled at 37%"));
@@ -272,8 +273,8 @@ TEST(ExportModal, CardByJobStateAndABackdropThatDoesNotClose) {
     s.export_session.dialog->job_state = ExportJobState::FileExists{"ride.mp4"};
     ViewHarness h(export_modal(s));
     EXPECT_TRUE(h.click_any("export_backdrop").empty());
-    EXPECT_TRUE(holds_alternative<M::ConfirmOverwrite>(export_messages(h.click<Message>("Replace")).at(0)));
-    EXPECT_TRUE(holds_alternative<M::CancelOverwrite>(export_messages(h.click<Message>("export_overwrite_cancel")).at(0)));
+    EXPECT_TRUE(holds<M::ConfirmOverwrite>(export_messages(h.click<Message>("Replace")).at(0)));
+    EXPECT_TRUE(holds<M::CancelOverwrite>(export_messages(h.click<Message>("export_overwrite_cancel")).at(0)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the selected keyframe), the look texts and the pointer layer over a 360 preview.
 #include <gtest/gtest.h>
 
+#include "app/message_access.h"
 #include "app/views/inspector/camera_sections.h"
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/inspector/video_clip_inspector.h"
@@ -96,9 +97,9 @@ TEST(AheadSection, PlanetBaseSelectsPlanetWithTheWideZoomRange) {
     EXPECT_EQ(slider->range_max, 330);
     const auto look = camera_sent(h.click<Message>("Natural"));
     ASSERT_TRUE(look);
-    EXPECT_EQ(get<CameraMessage::SetBaseLens>(*look).lens, 0);
+    EXPECT_EQ(get_alt<CameraMessage::SetBaseLens>(*look).lens, 0);
     const auto level = camera_sent(h.click<Message>("Level the Horizon"));
-    EXPECT_TRUE(get<CameraMessage::SetLevelHorizon>(*level).on);
+    EXPECT_TRUE(get_alt<CameraMessage::SetLevelHorizon>(*level).on);
 }
 
 TEST(AheadSection, ApplyButtonsFollowTheClipsAndShots) {
@@ -136,11 +137,11 @@ TEST(ShotSection, SelectedStopShowsItsTitleAndDeletesTheStop) {
     auto h = harness(video_clip_inspector(s, 1));
     EXPECT_TRUE(h.exists("SHOT"));
     EXPECT_TRUE(h.exists("Stop 2 of 3 \xC2\xB7 2.5 s in"));
-    EXPECT_TRUE(holds_alternative<ShotEdit::Select>(*shot_edit_sent(h.click<Message>("Back to the Shot"))));
+    EXPECT_TRUE(holds<ShotEdit::Select>(*shot_edit_sent(h.click<Message>("Back to the Shot"))));
     EXPECT_EQ(testing::count(h.root(), "Delete Stop"), 1u);
     EXPECT_EQ(testing::count(h.root(), "Delete Shot"), 0u);
     const auto hold = shot_edit_sent(h.click<Message>("Add a Stop"));
-    EXPECT_TRUE(holds_alternative<ShotEdit::AddStopAtPlayhead>(*hold));
+    EXPECT_TRUE(holds<ShotEdit::AddStopAtPlayhead>(*hold));
 }
 
 TEST(ShotSection, OutOfRangeSelectionsBuildNoSection) {
@@ -211,14 +212,14 @@ TEST(ClipControls, MovePickerAndSliderTexts) {
     auto g = harness(camera_move_picker(glide));
     EXPECT_FALSE(g.exists("Smooth"));
     EXPECT_TRUE(g.exists("Glide Through Stops"));
-    EXPECT_EQ(get<ShotEdit::ChangeMove>(*shot_edit_sent(g.click<Message>("Glide Through Stops"))).curve, ShotCurve::Smooth);
+    EXPECT_EQ(get_alt<ShotEdit::ChangeMove>(*shot_edit_sent(g.click<Message>("Glide Through Stops"))).curve, ShotCurve::Smooth);
 
     auto cut = shot_with_stops(0);
     cut.style = ShotCurve::Cut;
     auto c = harness(camera_move_picker(cut));
     EXPECT_TRUE(c.exists("Jumps straight to the Shot and back, like a camera change."));
     EXPECT_FALSE(c.exists("Glide Through Stops"));
-    EXPECT_EQ(get<ShotEdit::ChangeMove>(*shot_edit_sent(c.click<Message>("Late"))).curve, ShotCurve::Late);
+    EXPECT_EQ(get_alt<ShotEdit::ChangeMove>(*shot_edit_sent(c.click<Message>("Late"))).curve, ShotCurve::Late);
 
     // The slider stops at its range, the text does not.
     auto z = harness(degree_slider_row("Zoom", 30, 150, 200, SliderTarget::ShotZoom));
@@ -257,7 +258,7 @@ TEST(ReframeLayer, PressesBecomeCameraMessages) {
         auto r = layer.on_event(state, ui::PointerPressed{p, ui::MouseButton::Left}, bounds, p);
         return std::any_cast<Message>(*r.message);
     };
-    const auto kind = [](const Message& m) { return alternative_if<Message::Camera>(m)->message.index(); };
+    const auto kind = [](const Message& m) { return get_if<Message::Camera>(&m)->message.index(); };
     const auto pressed = position_of<CameraMessage, CameraMessage::PointerPressed>;
     const auto twice = position_of<CameraMessage, CameraMessage::PreviewDoubleClicked>;
     EXPECT_EQ(kind(press(10)), pressed);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/handlers/sidebar.h"
+#include "app/message_access.h"
 #include "app/state/defaults.h"
 #include "app/views/inspector/drift_section.h"
 #include "app/views/inspector/telemetry_clip_inspector.h"
@@ -41,7 +42,7 @@ AppState with_clips(std::vector<timeline::Clip> clips) {
 template <class V>
 std::optional<V> timeline_sent(const std::vector<Message>& messages) {
     for (const auto& m : messages)
-        if (const auto* t = alternative_if<Message::Timeline>(m))
+        if (const auto* t = get_if<Message::Timeline>(&m))
             if (const auto* v = get_if<V>(&t->message)) return *v;
     return std::nullopt;
 }
@@ -161,7 +162,7 @@ TEST(VideoClipInspector, ActionsAndSyncToMap) {
     auto with_track = harness(video_clip_inspector(s, 7));
     const auto sent = first<Message::Sync>(with_track.click<Message>("Sync to Map"));
     ASSERT_TRUE(sent);
-    EXPECT_EQ(get<SyncMessage::EnterSyncMode>(sent->message).clip, 7u);
+    EXPECT_EQ(get_alt<SyncMessage::EnterSyncMode>(sent->message).clip, 7u);
 }
 
 TEST(VideoClipInspector, MissingClipShowsOnlyTheNotice) {
@@ -210,7 +211,7 @@ TEST(TelemetryClipInspector, FileSourceHasNoSegmentsAndExports) {
     EXPECT_FALSE(h.exists("DRIFT CORRECTION"));
     const auto sent = first<Message::Track>(h.click<Message>("Export"));
     ASSERT_TRUE(sent);
-    EXPECT_TRUE(holds_alternative<TrackMessage::ExportTelemetry>(sent->message));
+    EXPECT_TRUE(holds<TrackMessage::ExportTelemetry>(sent->message));
 
     s.document.telemetry_source.strava_activity_id = 42;
     auto strava = harness(telemetry_clip_inspector(s));
@@ -258,7 +259,7 @@ TEST(TelemetryClipInspector, SectionHeaderTogglesItsKeyAndNewProjectDefaultsHold
     EXPECT_TRUE(h.exists("Duration"));
     const auto sent = first<Message::Sidebar>(h.click<Message>("RIDE SUMMARY"));
     ASSERT_TRUE(sent);
-    auto toggle = get<SidebarMessage::ToggleInspectorSection>(sent->message);
+    auto toggle = get_alt<SidebarMessage::ToggleInspectorSection>(sent->message);
     EXPECT_EQ(toggle.set, 1);
     EXPECT_EQ(toggle.key, "summary");
 
@@ -308,7 +309,7 @@ TEST(DriftSection, MarksAdjustmentAndMessages) {
     EXPECT_EQ(count(h.root(), "+1.0s"), 2u);  // the row and the nudge box
     const auto sent = first<Message::Track>(h.click<Message>("+0.1s"));
     ASSERT_TRUE(sent);
-    const auto adjust = get<TrackMessage::AdjustEndDrift>(sent->message);
+    const auto adjust = get_alt<TrackMessage::AdjustEndDrift>(sent->message);
     EXPECT_DOUBLE_EQ(adjust.amount, 0.1);
     EXPECT_EQ(adjust.track_id, entry.id);
 

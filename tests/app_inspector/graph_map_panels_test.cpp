@@ -18,7 +18,7 @@ using testing::state_with;
 template <class V>
 std::optional<V> sent(const std::optional<Message>& m) {
     if (!m) return std::nullopt;
-    if (const auto* v = alternative_if<V>(*m)) return *v;
+    if (const auto* v = get_if<V>(&*m)) return *v;
     return std::nullopt;
 }
 
@@ -226,7 +226,7 @@ TEST(RouteMapPanel, TheRouteMapOffersTheRangeAndRotatesByFortyFiveDegrees) {
     EXPECT_FALSE(range->trim_to_clip);
     std::vector<float> steps;
     for (const auto& m : button_messages(h.root()))
-        if (const auto* r = alternative_if<StyleMessage::RotateMiniMap>(m)) steps.push_back(r->value);
+        if (const auto* r = get_if<StyleMessage::RotateMiniMap>(&m)) steps.push_back(r->value);
     EXPECT_EQ(steps, (std::vector<float>{-45.0f, 45.0f}));
 }
 

@@ -68,7 +68,7 @@ inline std::vector<std::string> options(ui::Node& root) {
 template <class V>
 std::optional<V> first(const std::vector<Message>& messages) {
     for (const auto& m : messages)
-        if (const auto* v = alternative_if<V>(m)) return *v;
+        if (const auto* v = get_if<V>(&m)) return *v;
     return std::nullopt;
 }
 

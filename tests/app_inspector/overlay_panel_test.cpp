@@ -28,7 +28,7 @@ TEST(OverlayInspector, ElevationGainPanelShowsTheSkeletonAndSendsItsMessages) {
 
     auto snap = first<Message::Canvas>(h.click<Message>("Snap to Grid"));
     ASSERT_TRUE(snap);
-    const auto* toggle = alternative_if<CanvasMessage::ToggleOverlaySnap>(snap->message);
+    const auto* toggle = get_if<CanvasMessage::ToggleOverlaySnap>(&snap->message);
     ASSERT_TRUE(toggle);
     EXPECT_EQ(toggle->kind, OverlayType::ElevationGain);
 
@@ -58,13 +58,13 @@ TEST(OverlayInspector, CloseDeselects) {
     ui::visit(h.root(), [&](ui::Node& n) {
         if (n.kind == ui::Kind::Button && !close && n.on_press) {
             const auto* m = std::any_cast<Message>(&*n.on_press);
-            if (m && alternative_if<Message::Sidebar>(*m)) close = &n;
+            if (m && get_if<Message::Sidebar>(&*m)) close = &n;
         }
         return true;
     });
     ASSERT_NE(close, nullptr);
-    const auto* wrapper = alternative_if<Message::Sidebar>(std::any_cast<Message&>(*close->on_press));
-    const auto* select = alternative_if<SidebarMessage::SelectOverlay>(wrapper->message);
+    const auto* wrapper = get_if<Message::Sidebar>(&(std::any_cast<Message&>(*close->on_press)));
+    const auto* select = get_if<SidebarMessage::SelectOverlay>(&wrapper->message);
     ASSERT_TRUE(select);
     EXPECT_FALSE(select->id.has_value());
 }

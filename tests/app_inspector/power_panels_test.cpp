@@ -81,7 +81,7 @@ TEST(FtpSection, StatesLinkHintEditorStravaAndStatus) {
         EXPECT_TRUE(first<StyleMessage::CancelFTPEdit>(h.click<Message>("Cancel")));
         const auto sync = first<Message::Strava>(h.click<Message>("Sync from Strava"));
         ASSERT_TRUE(sync);
-        EXPECT_TRUE(holds_alternative<StravaMessage::SyncFtp>(sync->message));
+        EXPECT_TRUE(holds<StravaMessage::SyncFtp>(sync->message));
         EXPECT_TRUE(h.exists("FTP set to 250W"));
     }
     EXPECT_EQ(ftp_status_colour("FTP set to 250W"), button_style::GREEN);

@@ -82,7 +82,7 @@ TEST(SelectionViews, MultipleSelectionCountsAllAndListsTheClipsStillThere) {
         EXPECT_FALSE(h.exists("3."));
         const auto group = first<Message::Timeline>(h.click<Message>("Group Selected"));
         ASSERT_TRUE(group);
-        const auto* create = alternative_if<TimelineMessage::CreateGroup>(group->message);
+        const auto* create = get_if<TimelineMessage::CreateGroup>(&group->message);
         ASSERT_TRUE(create);
         EXPECT_TRUE(create->clips.empty());
     }
@@ -104,7 +104,7 @@ TEST(SelectionViews, AnimationClip) {
         EXPECT_TRUE(h.exists("Drag to move \xE2\x80\xA2 Corner handles to resize"));
         const auto remove = first<Message::AnimationTracks>(h.click<Message>("Delete Clip"));
         ASSERT_TRUE(remove);
-        const auto* r = alternative_if<AnimationTrackMessage::RemoveClip>(remove->message);
+        const auto* r = get_if<AnimationTrackMessage::RemoveClip>(&remove->message);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->clip_key, id);
     }
@@ -114,7 +114,7 @@ TEST(SelectionViews, AnimationClip) {
     auto h = testing::harness(animation_clip_inspector(s, id, {}));
     ui::visit(h.root(), [&](ui::Node& n) {
         if (n.kind == ui::Kind::Button && n.on_press && !close)
-            if (const auto* m = std::any_cast<Message>(&*n.on_press); m && alternative_if<Message::AnimationTracks>(*m)) close = &n;
+            if (const auto* m = std::any_cast<Message>(&*n.on_press); m && get_if<Message::AnimationTracks>(&*m)) close = &n;
         return true;
     });
     ASSERT_NE(close, nullptr);
@@ -149,7 +149,7 @@ TEST(AllOverlays, UnitsThemeAndAccent) {
 
     const auto units = first<Message::Settings>(h.click<Message>("Metric"));
     ASSERT_TRUE(units);
-    const auto* set = alternative_if<SettingsMessage::SetUnitSystem>(units->message);
+    const auto* set = get_if<SettingsMessage::SetUnitSystem>(&units->message);
     ASSERT_TRUE(set);
     EXPECT_EQ(set->units, project::DisplayUnitSystem::Metric);
     const auto theme = first<StyleMessage::ChangeOverlayTheme>(h.click<Message>("Flight Corridor"));
@@ -204,8 +204,8 @@ TEST(AllOverlays, FontPickerBeforeAndAfterDiscovery) {
     EXPECT_FALSE(h.exists("WEIGHT"));
     EXPECT_FALSE(h.exists("Reset to Default"));
     const auto m = std::any_cast<Message>(pick->on_select(1));
-    ASSERT_TRUE(alternative_if<StyleMessage::SetThemeFont>(m));
-    EXPECT_EQ(alternative_if<StyleMessage::SetThemeFont>(m)->text, "Beta Serif");
+    ASSERT_TRUE(get_if<StyleMessage::SetThemeFont>(&m));
+    EXPECT_EQ(get_if<StyleMessage::SetThemeFont>(&m)->text, "Beta Serif");
 
     s.overlay_canvas.styles.custom_font_family = "Alpha Sans";
     s.overlay_canvas.styles.custom_font_weight = 700;

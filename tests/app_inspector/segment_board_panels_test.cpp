@@ -1,6 +1,7 @@
 // The segment, splits, motorsport, rider board and stat card panels, and the dispatcher over all kinds.
 #include <gtest/gtest.h>
 
+#include "app/message_access.h"
 #include "app/views/inspector/board_panels.h"
 #include "app/views/inspector/metric_panels.h"
 #include "app/views/inspector/motorsport_panels.h"
@@ -138,7 +139,7 @@ TEST(MotorsportPanels, SteppedSettings) {
     hold.overlay_canvas.layout.elements[0].style.sector_lap_complete_hold_secs = 9.8f;
     EXPECT_FLOAT_EQ(style_row_if<StyleLevel::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 10.0f);
     auto rows = state_with({element(OverlayType::LapTimes)});
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeLapTimesRows>(*max_rows_step(rows).plus)->rows, 1);
+    EXPECT_EQ(get_alt<StyleMessage::ChangeLapTimesRows>(*max_rows_step(rows).plus).rows, 1);
 }
 
 TEST(MotorsportPanels, SectionsPerKind) {

@@ -153,7 +153,7 @@ TEST(GenericPanel, FlightAltitude) {
     EXPECT_TRUE(first<StyleMessage::ToggleSyncStyles>(h.click<Message>("Independent")));
     const auto vis = first<Message::Sidebar>(h.click<Message>("Visible"));
     ASSERT_TRUE(vis);
-    EXPECT_TRUE(alternative_if<SidebarMessage::ToggleOverlayVisibility>(vis->message));
+    EXPECT_TRUE(get_if<SidebarMessage::ToggleOverlayVisibility>(&vis->message));
 
     s.overlay_canvas.layout.elements[0].visible = false;
     s.overlay_canvas.layout.elements[0].snap_disabled = true;

@@ -53,15 +53,15 @@ TEST_F(KelvoHandlers, TypedTextMakesARoundTripAndEnterSaves) {
     for (const char* id : {"save_kelvo_preset.name", "save_kelvo_preset.description"}) {
         ViewHarness h(views::save_kelvo_preset_dialog(state), {1400, 900});
         for (auto& m : ui::testing::messages_of<Message>(h.type_any(id, "!"))) {
-            ASSERT_TRUE(m.get_if<Message::Kelvo>());
-            send(std::move(m.get_if<Message::Kelvo>()->message));
+            ASSERT_TRUE(get_if<Message::Kelvo>(&m));
+            send(std::move(get_if<Message::Kelvo>(&m)->message));
         }
     }
     EXPECT_EQ(state.kelvo.preset_name_input, "My Overlay Variant!");
     EXPECT_EQ(state.kelvo.preset_description_input, "warm colours!");
     ViewHarness h(views::save_kelvo_preset_dialog(state), {1400, 900});
     for (auto& m : ui::testing::messages_of<Message>(h.submit_any("save_kelvo_preset.description")))
-        send(std::move(m.get_if<Message::Kelvo>()->message));
+        send(std::move(get_if<Message::Kelvo>(&m)->message));
     EXPECT_EQ(notice(), "Saved Kelvo preset \"My Overlay Variant!\"");
     EXPECT_FALSE(state.kelvo.preset_save);
 }

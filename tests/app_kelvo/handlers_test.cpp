@@ -202,7 +202,7 @@ TEST_F(KelvoHandlers, TheListingTaskReadsTheUserPresetsOffTheUiThread) {
     auto answer = task.actions()[0].job();
     ASSERT_TRUE(answer);
     Message message = std::any_cast<Message>(*answer);
-    auto* kelvo = message.get_if<Message::Kelvo>();
+    auto* kelvo = get_if<Message::Kelvo>(&message);
     ASSERT_TRUE(kelvo);
     send(std::move(kelvo->message));
     ASSERT_EQ(state.kelvo.preset_library.size(), 2u);
@@ -213,7 +213,7 @@ TEST_F(KelvoHandlers, TheListingTaskReadsTheUserPresetsOffTheUiThread) {
     // Without a Documents folder the listing finds nothing and fails nothing.
     std::filesystem::remove_all(home.path() / "Documents");
     auto none = std::any_cast<Message>(*handlers::kelvo_inspector::list_presets_task().actions()[0].job());
-    send(std::move(none.get_if<Message::Kelvo>()->message));
+    send(std::move(get_if<Message::Kelvo>(&none)->message));
     ASSERT_EQ(state.kelvo.preset_library.size(), 1u);
     EXPECT_EQ(state.kelvo.preset_library[0].id, "bundled:x");
 }

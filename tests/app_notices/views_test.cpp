@@ -20,7 +20,7 @@ std::vector<Message> press(ViewHarness& h, std::string_view what) { return h.cli
 bool sends(ViewHarness& h, std::string_view what, UpdaterMessage expected) {
     auto sent = press(h, what);
     if (sent.size() != 1) return false;
-    const auto* u = alternative_if<Message::Updater>(sent[0]);
+    const auto* u = get_if<Message::Updater>(&sent[0]);
     return u && u->message.index() == expected.index();
 }
 
@@ -141,7 +141,7 @@ TEST(WhatsNew, ButtonsAndBackdrop) {
                                     ui::InputEvent{ui::PointerReleased{{6, 6}}}})
         for (auto& m : ui::testing::messages_of<Message>(h.input_any(e))) corner.push_back(std::move(m));
     ASSERT_EQ(corner.size(), 1u);
-    const auto* u = alternative_if<Message::Updater>(corner[0]);
+    const auto* u = get_if<Message::Updater>(&corner[0]);
     ASSERT_TRUE(u);
     EXPECT_TRUE(holds<UpdaterMessage::DismissWhatsNew>(u->message));
     // A press on the card itself is not a press on the backdrop.
@@ -170,12 +170,12 @@ TEST(CrashNotice, ShownOverTheWelcomeScreenWithTheLogFolder) {
 
     auto copied = press(h, "Copy Diagnostic Info");
     ASSERT_EQ(copied.size(), 1u);
-    const auto* project = alternative_if<Message::Project>(copied[0]);
+    const auto* project = get_if<Message::Project>(&copied[0]);
     ASSERT_TRUE(project);
     EXPECT_TRUE(holds<ProjectMessage::CopyDiagnosticInfo>(project->message));
     auto dismissed = press(h, "Dismiss");
     ASSERT_EQ(dismissed.size(), 1u);
-    project = alternative_if<Message::Project>(dismissed[0]);
+    project = get_if<Message::Project>(&dismissed[0]);
     ASSERT_TRUE(project);
     EXPECT_TRUE(holds<ProjectMessage::DismissCrashNotice>(project->message));
 

@@ -57,7 +57,7 @@ std::optional<ElementId> delete_first_listed_overlay(Driver& d) {
     ui::visit(d.runtime().tree(), [&](ui::Node& n) {
         if (button || n.kind != ui::Kind::Button || !n.on_press) return !button;
         if (const auto* m = std::any_cast<Message>(&*n.on_press))
-            if (const auto* w = m->get_if<Message::Sidebar>())
+            if (const auto* w = get_if<Message::Sidebar>(m))
                 if (const auto* r = get_if<SidebarMessage::RemoveOverlay>(&w->message)) {
                     button = &n;
                     id = r->id;

@@ -48,12 +48,12 @@ TEST(AnimationsPanel, TracksShowTheirCountsAndControlsSendTheirTrack) {
 
     const auto add = h.click<Message>("Add Animation");
     ASSERT_EQ(add.size(), 1u);
-    const auto* open = add[0].get_if<Message::OpenAnimationLibraryForTrack>();
+    const auto* open = get_if<Message::OpenAnimationLibraryForTrack>(&add[0]);
     ASSERT_TRUE(open);
     EXPECT_EQ(open->track_id, first);
     const auto select = h.click<Message>("Track 1");
     ASSERT_EQ(select.size(), 1u);
-    const auto* family = select[0].get_if<Message::AnimationTracks>();
+    const auto* family = get_if<Message::AnimationTracks>(&select[0]);
     ASSERT_TRUE(family);
     const auto* chosen = get_if<AnimationTrackMessage::SelectAnimationTrack>(&family->message);
     ASSERT_TRUE(chosen);

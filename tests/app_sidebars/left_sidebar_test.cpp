@@ -109,7 +109,7 @@ TEST(FilesPanel, ClipsNumberedWithAddAndTotal) {
     EXPECT_FALSE(h.exists("Merge Telemetry"));
     auto add = h.click<Message>("+ Add Clip");
     ASSERT_EQ(add.size(), 1u);
-    EXPECT_TRUE(add[0].get_if<Message::AddClipDialog>());
+    EXPECT_TRUE(get_if<Message::AddClipDialog>(&add[0]));
 }
 
 TEST(FilesPanel, WithoutClipsOnlyLoadVideo) {
@@ -120,7 +120,7 @@ TEST(FilesPanel, WithoutClipsOnlyLoadVideo) {
     EXPECT_FALSE(h.exists("Total: 0:00"));
     auto sent = h.click<Message>("+ Load Video");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_TRUE(sent[0].get_if<Message::OpenVideoDialog>());
+    EXPECT_TRUE(get_if<Message::OpenVideoDialog>(&sent[0]));
 }
 
 TEST(FilesPanel, TotalIsTheEndOfTheLastClip) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/reframe_jobs.h"
+#include "app/message_access.h"
 #include "app/views/sidebars/moves_tab.h"
 #include "common/log_capture.h"
 #include "sidebar_test_support.h"
@@ -78,14 +79,14 @@ TEST(MovesTab, RowsSendPreviewDragAndAddMessages) {
     const auto entered = h.hover_any("Look Back");
     ASSERT_FALSE(entered.empty());
     const auto preview = std::any_cast<Message>(entered.front());
-    const auto& move = get<CameraMessage::PreviewMove>(alternative_if<Message::Camera>(preview)->message);
+    const auto& move = get_alt<CameraMessage::PreviewMove>(get_if<Message::Camera>(&preview)->message);
     EXPECT_EQ(move.move, MoveKind::LookBack);
     EXPECT_TRUE(move.on);
 
     const auto messages = moves_library::builtin_move_messages(MoveKind::Glance);
-    EXPECT_TRUE(holds_alternative<CameraMessage::MoveDragBegin>(alternative_if<Message::Camera>(*messages.press)->message));
-    EXPECT_TRUE(holds_alternative<CameraMessage::MoveDragDropped>(alternative_if<Message::Camera>(*messages.release)->message));
-    EXPECT_TRUE(holds_alternative<CameraMessage::ApplyMove>(alternative_if<Message::Camera>(*messages.add)->message));
+    EXPECT_TRUE(holds<CameraMessage::MoveDragBegin>(get_if<Message::Camera>(&*messages.press)->message));
+    EXPECT_TRUE(holds<CameraMessage::MoveDragDropped>(get_if<Message::Camera>(&*messages.release)->message));
+    EXPECT_TRUE(holds<CameraMessage::ApplyMove>(get_if<Message::Camera>(&*messages.add)->message));
 }
 
 TEST(MovesTab, SavedMovesAreListedWithTheirLength) {
@@ -141,7 +142,7 @@ TEST(MovePictures, JobDrawsEveryRequestAndAnswersOnce) {
     std::vector<Message> sent;
     reframe::draw_move_pictures_job("a.insv", nullptr, requests, 9, 1.5, 0, [&](Message m) { sent.push_back(std::move(m)); }, {});
     ASSERT_EQ(sent.size(), 1u);
-    const auto* done = alternative_if<Message::CameraMovePreviewsRendered>(sent[0]);
+    const auto* done = get_if<Message::CameraMovePreviewsRendered>(&sent[0]);
     ASSERT_TRUE(done);
     EXPECT_EQ(done->signature, 9u);
     ASSERT_EQ(done->previews.size(), 16u);
@@ -154,8 +155,8 @@ TEST(MovePictures, JobDrawsEveryRequestAndAnswersOnce) {
     sent.clear();
     reframe::draw_move_pictures_job("a.insv", nullptr, requests, 10, 1.5, 0, [&](Message m) { sent.push_back(std::move(m)); }, {});
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_TRUE(alternative_if<Message::CameraMovePreviewsRendered>(sent[0])->previews.empty());
-    EXPECT_EQ(alternative_if<Message::CameraMovePreviewsRendered>(sent[0])->signature, 10u);
+    EXPECT_TRUE(get_if<Message::CameraMovePreviewsRendered>(&sent[0])->previews.empty());
+    EXPECT_EQ(get_if<Message::CameraMovePreviewsRendered>(&sent[0])->signature, 10u);
     bool warned = false;
     for (const auto& e : logs.events())
         warned = warned || (e.message == "could not draw the Moves pictures" && e.level == log::Level::Warn);

@@ -161,7 +161,7 @@ TEST(RightSidebar, AthleteChoicesWithTheBetaAndTwoAthletes) {
     expect_colour(h.find("ben.gpx")->text.color.value(), bs::TEXT);
     const auto sent = h.click<Message>("ben.gpx");
     ASSERT_EQ(sent.size(), 1u);
-    const auto* rider = alternative_if<StyleMessage::ChangeOverlayRider>(sent[0]);
+    const auto* rider = get_if<StyleMessage::ChangeOverlayRider>(&sent[0]);
     ASSERT_NE(rider, nullptr);
     EXPECT_EQ(rider->id, *s.editor.selected_overlay);
     EXPECT_EQ(rider->rider, s.document.track_manager.entries[1].id);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/segments.h"
+#include "app/message_access.h"
 #include "app/views/sidebars/strava_segments_panel.h"
 #include "sidebar_test_support.h"
 
@@ -59,9 +60,9 @@ TEST(SegmentsPanel, CountsAndDisabledTrackRowStillToggles) {
     EXPECT_TRUE(h.exists("Connected"));
     EXPECT_TRUE(h.exists("Track disabled"));
     const auto clicked = h.click<Message>("Climb 4");
-    const auto* m = clicked.empty() ? nullptr : alternative_if<Message::Segments>(clicked.front());
+    const auto* m = clicked.empty() ? nullptr : get_if<Message::Segments>(&clicked.front());
     ASSERT_TRUE(m);
-    const auto toggle = get<SegmentMessage::ToggleSegment>(m->message);
+    const auto toggle = get_alt<SegmentMessage::ToggleSegment>(m->message);
     EXPECT_EQ(toggle.index, 4u);
     EXPECT_EQ(toggle.segment_id, 104);
 }
@@ -83,7 +84,7 @@ TEST(SegmentsPanel, CachedAndEmptyStates) {
     EXPECT_TRUE(cached.exists("Loading segments..."));
     const auto all = cached.click<Message>("All");
     ASSERT_FALSE(all.empty());
-    EXPECT_EQ(get<SegmentMessage::SetSegmentFilter>(alternative_if<Message::Segments>(all.front())->message).filter,
+    EXPECT_EQ(get_alt<SegmentMessage::SetSegmentFilter>(get_if<Message::Segments>(&all.front())->message).filter,
               project::SegmentFilter::All);
 }
 

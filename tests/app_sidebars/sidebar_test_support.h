@@ -35,7 +35,7 @@ inline telemetry::TelemetryTrackEntry file_track(std::string name, std::size_t p
 template <class Family, class Variant, class Wrapper>
 std::optional<Variant> sent(const std::vector<Message>& messages) {
     for (const auto& m : messages)
-        if (const auto* w = m.get_if<Wrapper>())
+        if (const auto* w = get_if<Wrapper>(&m))
             if (const auto* v = get_if<Variant>(&w->message)) return *v;
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 // The Strava tab's screens and the messages its controls send.
+#include "app/message_access.h"
 #include "strava_app_fixture.h"
 
 #include "app/message/message.h"
@@ -20,7 +21,7 @@ protected:
     std::vector<StravaMessage> click(ViewHarness& h, std::string_view what) {
         std::vector<StravaMessage> out;
         for (const auto& m : h.click<Message>(what))
-            if (const auto* st = m.get_if<Message::Strava>()) out.push_back(st->message);
+            if (const auto* st = get_if<Message::Strava>(&m)) out.push_back(st->message);
         return out;
     }
     void list(std::size_t n) {
@@ -38,7 +39,7 @@ protected:
 
 template <class V>
 bool is(const std::vector<StravaMessage>& m) {
-    return m.size() == 1 && holds_alternative<V>(m[0]);
+    return m.size() == 1 && holds<V>(m[0]);
 }
 
 TEST_F(StravaPanel, EachConnectionStateHasItsScreen) {
@@ -93,7 +94,7 @@ TEST_F(StravaPanel, TheActivityAreaFollowsTheLoadingFlags) {
     EXPECT_TRUE(is<StravaMessage::LoadMore>(click(listed, "Load More")));
     const auto picked = click(listed, "Ride 1");
     ASSERT_TRUE(is<StravaMessage::LoadActivity>(picked));
-    EXPECT_EQ(get<StravaMessage::LoadActivity>(picked[0]).activity_id, 501u);
+    EXPECT_EQ(get_alt<StravaMessage::LoadActivity>(picked[0]).activity_id, 501u);
 
     s.strava.connection.loading_activities = true;
     auto more = harness();

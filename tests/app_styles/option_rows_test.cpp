@@ -19,7 +19,7 @@ using Asked = std::function<std::optional<int>(const Message&)>;
 template <class M>
 Asked value_of() {
     return [](const Message& m) -> std::optional<int> {
-        if (const auto* p = alternative_if<M>(m)) return static_cast<int>(p->value);
+        if (const auto* p = get_if<M>(&m)) return static_cast<int>(p->value);
         return std::nullopt;
     };
 }
@@ -51,12 +51,12 @@ TEST(OptionRows, EachBuilderMarksItsCurrentChoiceAndSendsItsMessage) {
         Asked asked;
     };
     const auto metric_asked = [](const Message& m) -> std::optional<int> {
-        const auto* p = alternative_if<StyleMessage::ChangeOverlayStyle>(m);
+        const auto* p = get_if<StyleMessage::ChangeOverlayStyle>(&m);
         if (!p || p->kind != OverlayType::Power) return std::nullopt;
         return static_cast<int>(p->style);
     };
     const auto visibility_asked = [](const Message& m) -> std::optional<int> {
-        const auto* p = alternative_if<StyleMessage::ChangeVisibility>(m);
+        const auto* p = get_if<StyleMessage::ChangeVisibility>(&m);
         if (!p || p->kind != OverlayType::Cadence) return std::nullopt;
         return static_cast<int>(p->mode);
     };

@@ -166,7 +166,7 @@ TEST(OffsetNudgeInspector, WithTracksTheButtonsNudgeTheTrackOffset) {
     for (const auto& [button, delta] : buttons) {
         std::optional<double> sent;
         for (const auto& m : h.click<Message>(button))
-            if (const auto* n = alternative_if<Message::NudgeOffset>(m)) sent = n->seconds;
+            if (const auto* n = get_if<Message::NudgeOffset>(&m)) sent = n->seconds;
         ASSERT_TRUE(sent) << button;
         EXPECT_DOUBLE_EQ(*sent, delta) << button;
     }

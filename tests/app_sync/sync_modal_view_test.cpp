@@ -3,6 +3,7 @@
 
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/message/message.h"
+#include "app/message_access.h"
 #include "app/views/sync_modal/scrub_bar.h"
 #include "app/views/sync_modal/sync_modal.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -41,7 +42,7 @@ AppState modal_state(bool with_track = true) {
 
 std::optional<SyncMessage> sync_message(const std::vector<Message>& sent) {
     if (sent.size() != 1) return std::nullopt;
-    if (const auto* m = alternative_if<Message::Sync>(sent[0])) return m->message;
+    if (const auto* m = get_if<Message::Sync>(&sent[0])) return m->message;
     return std::nullopt;
 }
 
@@ -105,10 +106,10 @@ TEST(SyncModalView, SyncIsEnabledOnlyAfterARideTimeIsChosen) {
     ViewHarness later(sm::view(s));
     const auto m = sync_message(later.click<Message>("sync_modal.sync"));
     ASSERT_TRUE(m);
-    EXPECT_TRUE(holds_alternative<SyncMessage::Confirm>(*m));
+    EXPECT_TRUE(holds<SyncMessage::Confirm>(*m));
     const auto cancel = sync_message(later.click<Message>("sync_modal.cancel"));
     ASSERT_TRUE(cancel);
-    EXPECT_TRUE(holds_alternative<SyncMessage::Cancel>(*cancel));
+    EXPECT_TRUE(holds<SyncMessage::Cancel>(*cancel));
 }
 
 TEST(SyncModalView, StyleAndMetricButtonsSendTheirChoice) {
@@ -116,10 +117,10 @@ TEST(SyncModalView, StyleAndMetricButtonsSendTheirChoice) {
     ViewHarness h(sm::view(s));
     const auto style = sync_message(h.click<Message>("Satellite"));
     ASSERT_TRUE(style);
-    EXPECT_EQ(get<SyncMessage::SetMapStyle>(*style).style, TileMapStyle::Satellite);
+    EXPECT_EQ(get_alt<SyncMessage::SetMapStyle>(*style).style, TileMapStyle::Satellite);
     const auto metric = sync_message(h.click<Message>("Power"));
     ASSERT_TRUE(metric);
-    EXPECT_EQ(get<SyncMessage::SetGraphMetric>(*metric).metric, SyncGraphMetric::Power);
+    EXPECT_EQ(get_alt<SyncMessage::SetGraphMetric>(*metric).metric, SyncGraphMetric::Power);
 }
 
 TEST(SyncModalView, RideChartUnitsFollowTheUnitSystem) {
@@ -213,9 +214,9 @@ TEST(SyncModalView, TheVideoBarDrawsTheVideoStrip) {
     ASSERT_TRUE(pressed.message);
     const auto* m = std::any_cast<Message>(&*pressed.message);
     ASSERT_TRUE(m);
-    const auto* sync = alternative_if<Message::Sync>(*m);
+    const auto* sync = get_if<Message::Sync>(&*m);
     ASSERT_TRUE(sync);
-    EXPECT_DOUBLE_EQ(get<SyncMessage::SeekVideo>(sync->message).t, 45.0);
+    EXPECT_DOUBLE_EQ(get_alt<SyncMessage::SeekVideo>(sync->message).t, 45.0);
 }
 
 }  // namespace

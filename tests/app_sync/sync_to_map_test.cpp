@@ -53,7 +53,7 @@ Task send(AppState& s, SyncMessage m) {
 void deliver_all_tiles(AppState& s, const FakeTileService& tiles) {
     for (const auto& k : tiles.drain().requests) tiles.answer(k);
     Task composing = send(s, SyncMessage::TileTick{});
-    for (auto& m : run_jobs(composing)) handle_sync_message(s, std::move(alternative_if<Message::Sync>(m)->message));
+    for (auto& m : run_jobs(composing)) handle_sync_message(s, std::move(get_if<Message::Sync>(&m)->message));
 }
 
 TEST(SyncToMapFit, RouteBoxGivesZoom) {
@@ -127,7 +127,7 @@ TEST(SyncToMap, TilesAreComposedOffTheUiThreadAndAFailedTileEndsLoading) {
     EXPECT_FALSE(s.sync_view.overview_image);
     auto ready = run_jobs(composing);
     ASSERT_EQ(ready.size(), 1u);
-    handle_sync_message(s, std::move(alternative_if<Message::Sync>(ready[0])->message));
+    handle_sync_message(s, std::move(get_if<Message::Sync>(&ready[0])->message));
     ASSERT_TRUE(s.sync_view.overview_image);
     EXPECT_TRUE(s.sync_view.overview_image->image.png);
     EXPECT_EQ(s.sync_view.overview_image->image.zoom, s.sync_view.map_zoom);
@@ -162,9 +162,9 @@ TEST(SyncToMap, AnOlderCompositionNeverReplacesANewerImage) {
     auto newer = run_jobs(second), older = run_jobs(first);
     ASSERT_EQ(newer.size(), 1u);
     ASSERT_EQ(older.size(), 1u);
-    handle_sync_message(s, std::move(alternative_if<Message::Sync>(newer[0])->message));
+    handle_sync_message(s, std::move(get_if<Message::Sync>(&newer[0])->message));
     const auto newest = s.sync_view.overview_image->generation;
-    handle_sync_message(s, std::move(alternative_if<Message::Sync>(older[0])->message));
+    handle_sync_message(s, std::move(get_if<Message::Sync>(&older[0])->message));
     EXPECT_EQ(s.sync_view.overview_image->generation, newest);
     EXPECT_FALSE(s.sync_view.map_loading);
 }

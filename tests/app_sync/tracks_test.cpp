@@ -107,9 +107,9 @@ TEST(AddTrack, AFileTakesOverFromVideoGpsWithAnUndoAction) {
               "bike.gpx set as primary telemetry. GoPro embedded telemetry from GX010123.MP4 kept as backup.");
     EXPECT_EQ(s.editor.status_notice->action_label, "Undo");
     ASSERT_TRUE(s.editor.status_notice->action_message);
-    const auto* undo_primary = alternative_if<Message::Track>(*s.editor.status_notice->action_message);
+    const auto* undo_primary = get_if<Message::Track>(&*s.editor.status_notice->action_message);
     ASSERT_TRUE(undo_primary);
-    const auto* carried = alternative_if<TrackMessage::UndoSetPrimaryTrack>(undo_primary->message);
+    const auto* carried = get_if<TrackMessage::UndoSetPrimaryTrack>(&undo_primary->message);
     ASSERT_TRUE(carried);
     EXPECT_EQ(carried->track_id, embedded);
 

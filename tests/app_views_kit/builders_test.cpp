@@ -183,11 +183,11 @@ TEST(ShotName, EveryEditSendsTheWholeName) {
     ASSERT_EQ(inputs.size(), 1u);
     auto sent = testing::type_into(h, *inputs[0], "s");
     ASSERT_FALSE(sent.empty());
-    const auto* camera = sent.back().get_if<Message::Camera>();
+    const auto* camera = get_if<Message::Camera>(&sent.back());
     ASSERT_NE(camera, nullptr);
-    const auto* edit = alternative_if<CameraMessage::EditSelectedShot>(camera->message);
+    const auto* edit = get_if<CameraMessage::EditSelectedShot>(&camera->message);
     ASSERT_NE(edit, nullptr);
-    const auto* rename = alternative_if<ShotEdit::Rename>(edit->edit);
+    const auto* rename = get_if<ShotEdit::Rename>(&edit->edit);
     ASSERT_NE(rename, nullptr);
     EXPECT_EQ(rename->name, "Intros");
     EXPECT_EQ(inputs[0]->max_length, 256u);

@@ -45,9 +45,9 @@ TEST(InspectorRows, ValueRowWithReset) {
 
 TEST(InspectorRows, KelvoParameterCallbacks) {
     const auto value_of = [](const Message& m) {
-        const auto* k = alternative_if<Message::Kelvo>(m);
+        const auto* k = get_if<Message::Kelvo>(&m);
         EXPECT_TRUE(k);
-        const auto* p = k ? alternative_if<KelvoMessage::SetParameter>(k->message) : nullptr;
+        const auto* p = k ? get_if<KelvoMessage::SetParameter>(&k->message) : nullptr;
         EXPECT_TRUE(p);
         return p ? *p : KelvoMessage::SetParameter{};
     };

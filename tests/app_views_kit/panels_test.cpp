@@ -1,6 +1,7 @@
 // Swatches, clip rows, look presets, drawers, info rows, the theme, and the zoom strip.
 #include <gtest/gtest.h>
 
+#include "app/message_access.h"
 #include "app/views/look/button_style.h"
 #include "app/views/kit/drawer.h"
 #include "app/views/look/icons.h"
@@ -58,22 +59,22 @@ TEST(Swatches, RouteMapSwatchesKeepAlphaAndSendTheSectionsMessage) {
     EXPECT_EQ(square_of(out[3]).container.border.width, 1);
     const auto* sent = std::any_cast<Message>(&*out[0].node().on_press);
     ASSERT_NE(sent, nullptr);
-    const auto* progress = alternative_if<StyleMessage::ChangeRouteMapProgressColor>(*sent);
+    const auto* progress = get_if<StyleMessage::ChangeRouteMapProgressColor>(&*sent);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->color->a, 0.5f);
-    EXPECT_NE(alternative_if<StyleMessage::ChangeRouteMapDotColor>(*std::any_cast<Message>(&*out[2].node().on_press)), nullptr);
+    EXPECT_NE(get_if<StyleMessage::ChangeRouteMapDotColor>(std::any_cast<Message>(&*out[2].node().on_press)), nullptr);
 }
 
 TEST(Swatches, PresetRowsMessages) {
     const ElementId id = ElementId::new_v4();
     const Color c{1, 0, 0, 1};
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeMinimalGlobalTextColor>(swatch_message({SwatchRow::MinimalText, 2}, c))->part, 2);
-    EXPECT_TRUE(alternative_if<StyleMessage::ChangeMinimalGlobalOutlineColor>(swatch_message({SwatchRow::MinimalOutline}, c)));
-    EXPECT_TRUE(alternative_if<StyleMessage::ChangeMinimalElevationGraphColor>(swatch_message({SwatchRow::MinimalGraphLine}, c)));
-    EXPECT_TRUE(alternative_if<StyleMessage::ChangeMinimalElevationGraphOutlineColor>(swatch_message({SwatchRow::MinimalGraphOutline}, c)));
+    EXPECT_EQ(get_alt<StyleMessage::ChangeMinimalGlobalTextColor>(swatch_message({SwatchRow::MinimalText, 2}, c)).part, 2);
+    EXPECT_TRUE(holds<StyleMessage::ChangeMinimalGlobalOutlineColor>(swatch_message({SwatchRow::MinimalOutline}, c)));
+    EXPECT_TRUE(holds<StyleMessage::ChangeMinimalElevationGraphColor>(swatch_message({SwatchRow::MinimalGraphLine}, c)));
+    EXPECT_TRUE(holds<StyleMessage::ChangeMinimalElevationGraphOutlineColor>(swatch_message({SwatchRow::MinimalGraphOutline}, c)));
     const auto fill = swatch_message({SwatchRow::GaugeFill, 1, id}, c);
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeGaugeFillColor>(fill)->id, id);
-    EXPECT_EQ(alternative_if<StyleMessage::ChangeGaugeFillColor>(fill)->target, 1);
+    EXPECT_EQ(get_if<StyleMessage::ChangeGaugeFillColor>(&fill)->id, id);
+    EXPECT_EQ(get_if<StyleMessage::ChangeGaugeFillColor>(&fill)->target, 1);
     EXPECT_EQ(gauge_fill_presets().size(), 6u);
     // Two presets of one colour are both marked.
     const Color twins[] = {c, c};
@@ -96,9 +97,9 @@ TEST(ClipRows, ListRowHighlightsAndButtons) {
     expect_colour(testing::style_of(*b[1], ui::Status::Pressed).text_color, bs::ACCENT);          // icon style
     const auto sent = h.click<Message>("climb.mp4");
     ASSERT_EQ(sent.size(), 1u);
-    const auto* t = sent[0].get_if<Message::Timeline>();
+    const auto* t = get_if<Message::Timeline>(&sent[0]);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(alternative_if<TimelineMessage::SelectClip>(t->message)->clip, 9u);
+    EXPECT_EQ(get_if<TimelineMessage::SelectClip>(&t->message)->clip, 9u);
 }
 
 TEST(Drawer, HeaderExtraSitsBeforeTheCloseButton) {
@@ -149,8 +150,8 @@ std::optional<float> feed(const RangeSlider& s, std::any& state, const ui::Input
     auto r = s.on_event(state, e, {320, 14}, std::nullopt);
     if (captured) *captured = r.captured;
     if (!r.message) return std::nullopt;
-    const auto* t = std::any_cast<Message>(*r.message).get_if<Message::Timeline>();
-    return alternative_if<TimelineMessage::ScrollToFraction>(t->message)->fraction;
+    const auto* t = get_if<Message::Timeline>(std::any_cast<Message>(&*r.message));
+    return get_if<TimelineMessage::ScrollToFraction>(&t->message)->fraction;
 }
 
 Message scroll_to(float f) { return Message{Message::Timeline{TimelineMessage{TimelineMessage::ScrollToFraction{f}}}}; }

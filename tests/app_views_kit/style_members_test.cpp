@@ -189,7 +189,7 @@ TEST(StyleMembers, SpeedUnitFollowsTheUnitSystem) {
     const auto items = member.options(imperial);
     EXPECT_EQ(items.front().label, "Auto (mph)");
     EXPECT_TRUE(items.front().selected);
-    const auto* msg = alternative_if<StyleMessage::ChangeSpeedUnit>(items.front().message);
+    const auto* msg = get_if<StyleMessage::ChangeSpeedUnit>(&items.front().message);
     EXPECT_EQ(msg->id, gauge.id);
     EXPECT_EQ(msg->unit, st::SpeedUnit::Auto);
     EXPECT_EQ(member.options({layout, styles, gauge.id})[0].label, "Auto (km/h)");
@@ -206,7 +206,7 @@ TEST(StyleMembers, AngularSideGaugeOption) {
     auto items = power.options({with, styles});
     ASSERT_EQ(items.size(), 12u);
     EXPECT_EQ(items.back().label, "Angular Side Gauge");
-    EXPECT_EQ(alternative_if<StyleMessage::SelectAngularSideGauge>(items.back().message)->id, overlay.id);
+    EXPECT_EQ(get_if<StyleMessage::SelectAngularSideGauge>(&items.back().message)->id, overlay.id);
     EXPECT_EQ(marked_label(power, {with, styles}), "Modern");
 
     overlay.style_override = st::StyleOverride{st::AngularSideGaugeLook{}};
@@ -225,7 +225,7 @@ TEST(StyleMembers, SegmentThemeIsDecidedByTheFirstOfItsKind) {
     const auto plain = layout_of({element(K::SegmentBanner)});
     EXPECT_EQ(marked_label(member, {plain, styles, std::nullopt, st::UnitSystem::Metric, ThemeType::Minimal}), "Minimal");
     const auto options = member.options({layout, styles});
-    const auto* msg = alternative_if<StyleMessage::ChangeSegmentStyle>(options[2].message);
+    const auto* msg = get_if<StyleMessage::ChangeSegmentStyle>(&options[2].message);
     EXPECT_EQ(msg->kind, K::SegmentBanner);
     EXPECT_EQ(msg->style, st::StyleOverride{ThemeType::LED});
 }
@@ -273,7 +273,7 @@ TEST(StyleMembers, SpeedometerMessageNeedsAnOverlayOfTheKind) {
     const auto with = layout_of({avg});
     const StyleMember& member = *style_member("avg_speed.style");
     const auto items = member.options({with, styles});
-    const auto* msg = alternative_if<StyleMessage::ChangeOverlaySpeedGaugeStyle>(items[3].message);
+    const auto* msg = get_if<StyleMessage::ChangeOverlaySpeedGaugeStyle>(&items[3].message);
     ASSERT_NE(msg, nullptr);
     EXPECT_EQ(msg->id, avg.id);
     EXPECT_EQ(msg->choice, 3);

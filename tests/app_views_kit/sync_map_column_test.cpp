@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/message/message.h"
+#include "app/message_access.h"
 #include "app/views/sync_modal/map_column.h"
 #include "app/views/sync_modal/scrub_bar.h"
 #include "common/log_capture.h"
@@ -46,7 +47,7 @@ const SyncMessage* sync_of(const ui::CanvasResponse& r) {
     if (!r.message) return nullptr;
     const auto* m = std::any_cast<Message>(&*r.message);
     if (!m) return nullptr;
-    const auto* s = m->get_if<Message::Sync>();
+    const auto* s = get_if<Message::Sync>(m);
     return s ? &s->message : nullptr;
 }
 
@@ -125,10 +126,10 @@ TEST(MapColumn, WheelZoomsAtThePointerOrByWholeLevels) {
     const ui::Point band{50, 200};
     const auto* in = sync_of(f.send(ui::WheelScrolled{band, 0, 1, false}, band));
     ASSERT_TRUE(in);
-    EXPECT_TRUE(holds_alternative<SyncMessage::ZoomIn>(*in));
+    EXPECT_TRUE(holds<SyncMessage::ZoomIn>(*in));
     const auto* out = sync_of(f.send(ui::WheelScrolled{band, 0, -1, false}, band));
     ASSERT_TRUE(out);
-    EXPECT_TRUE(holds_alternative<SyncMessage::ZoomOut>(*out));
+    EXPECT_TRUE(holds<SyncMessage::ZoomOut>(*out));
 }
 
 TEST(MapColumn, MarkersFollowTheBearingAndTheGeometryRoundTrips) {
@@ -280,10 +281,10 @@ TEST(ScrubBar, PressDragAndReleaseInsideSetTheTime) {
     const ui::Size b{200, 36};
     const auto pressed = bar.update(state, ui::PointerPressed{{100, 10}}, b, ui::Point{100, 10});
     ASSERT_TRUE(sync_of(pressed));
-    EXPECT_EQ(get<SyncMessage::SetRideTime>(*sync_of(pressed)).t, 30.0);
+    EXPECT_EQ(get_alt<SyncMessage::SetRideTime>(*sync_of(pressed)).t, 30.0);
     EXPECT_TRUE(pressed.captured);
     const auto moved = bar.update(state, ui::PointerMoved{{50, 10}}, b, ui::Point{50, 10});
-    EXPECT_EQ(get<SyncMessage::SetRideTime>(*sync_of(moved)).t, 15.0);
+    EXPECT_EQ(get_alt<SyncMessage::SetRideTime>(*sync_of(moved)).t, 15.0);
     // Released outside: the drag ends without a message.
     EXPECT_FALSE(bar.update(state, ui::PointerReleased{{250, 10}}, b, std::nullopt).message);
     EXPECT_FALSE(state.dragging);
@@ -293,7 +294,7 @@ TEST(ScrubBar, PressDragAndReleaseInsideSetTheTime) {
     bar.update(state, ui::PointerPressed{{20, 10}}, b, ui::Point{20, 10});
     const auto released = bar.update(state, ui::PointerReleased{{40, 10}}, b, ui::Point{40, 10});
     ASSERT_TRUE(sync_of(released));
-    EXPECT_EQ(get<SyncMessage::SeekVideo>(*sync_of(released)).t, 12.0);
+    EXPECT_EQ(get_alt<SyncMessage::SeekVideo>(*sync_of(released)).t, 12.0);
     EXPECT_FALSE(released.captured);
 }
 

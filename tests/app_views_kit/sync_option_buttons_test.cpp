@@ -39,9 +39,9 @@ TEST(SyncOptionButtons, CurrentChoiceMarkedAndPressSendsTheValue) {
         }
         const auto sent = h.click<Message>("Satellite");
         ASSERT_EQ(sent.size(), 1u);
-        const auto* sync = sent[0].get_if<Message::Sync>();
+        const auto* sync = get_if<Message::Sync>(&sent[0]);
         ASSERT_NE(sync, nullptr);
-        const auto* set = alternative_if<SyncMessage::SetMapStyle>(sync->message);
+        const auto* set = get_if<SyncMessage::SetMapStyle>(&sync->message);
         ASSERT_NE(set, nullptr);
         EXPECT_EQ(set->style, compositor::style::TileMapStyle::Satellite);
     }
@@ -52,7 +52,7 @@ TEST(SyncOptionButtons, GraphMetricEntries) {
     ViewHarness h(ui::row(option_buttons(metrics, 3, graph_metric_message)), {400, 60});
     const auto sent = h.click<Message>("Power");
     ASSERT_EQ(sent.size(), 1u);
-    const auto* set = alternative_if<SyncMessage::SetGraphMetric>(sent[0].get_if<Message::Sync>()->message);
+    const auto* set = get_if<SyncMessage::SetGraphMetric>(&(get_if<Message::Sync>(&sent[0])->message));
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(static_cast<std::uint8_t>(set->metric), 3);
     ViewHarness none(ui::row(option_buttons({}, 0, graph_metric_message)), {400, 60});

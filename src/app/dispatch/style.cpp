@@ -9,7 +9,7 @@ ArmResult arm_Style(AppState& state, Message::Style&& payload) {
     switch (edit.index()) {
 #define CV_VARIANT(N, ...)                      \
     case position_of<StyleMessage, StyleMessage::N>: \
-        return arm_##N(state, std::move(*alternative_if<StyleMessage::N>(edit)));
+        return arm_##N(state, std::move(*get_if<StyleMessage::N>(&edit)));
 #include "app/message/style_fields.inc"
 #undef CV_VARIANT
         default:

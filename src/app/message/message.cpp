@@ -12,7 +12,7 @@ std::string_view name_in(const Family& f) {
 // Appends "(Inner)" when `m` holds the family variant V.
 template <class V>
 bool append_nested(const Message& m, std::string& out) {
-    const V* v = alternative_if<V>(m);
+    const V* v = get_if<V>(&m);
     if (!v) return false;
     out += '(';
     if constexpr (requires { v->message; }) {
@@ -59,7 +59,7 @@ void Message::copy_from(const Message& other) {
     switch (other.index_) {
 #define CV_VARIANT(N, ...)                                          \
     case position_of<Message, N>:                                   \
-        new (storage_) N(*other.get_if<N>());                       \
+        new (storage_) N(*get_if<N>(&other));                       \
         break;
 #include "app/message/message_list.inc"
 #undef CV_VARIANT
@@ -71,7 +71,7 @@ void Message::move_from(Message&& other) noexcept {
     switch (other.index_) {
 #define CV_VARIANT(N, ...)                                          \
     case position_of<Message, N>:                                   \
-        new (storage_) N(std::move(*other.get_if<N>()));            \
+        new (storage_) N(std::move(*get_if<N>(&other)));            \
         break;
 #include "app/message/message_list.inc"
 #undef CV_VARIANT
@@ -81,7 +81,7 @@ void Message::move_from(Message&& other) noexcept {
 
 // A style edit goes by its own name: the Style wrapper says nothing a log or a test can use.
 std::string_view variant_name(const Message& message) {
-    if (const auto* style = alternative_if<Message::Style>(message)) return style_edit_name(style->message);
+    if (const auto* style = get_if<Message::Style>(&message)) return style_edit_name(style->message);
     return Message::variant_names[message.index()];
 }
 

@@ -120,16 +120,21 @@ public:
     ~Message();
 
     std::size_t index() const { return index_; }
+    // Whether it holds V, and V's pointer, else nullptr: holds<V>(m), get_if<V>(&m), like a family's.
     template <class V>
-    V* get_if() {
-        static_assert(detail::IndexOf<V, alternatives>::value < alternatives::size, "not an alternative of Message");
-        return index_ == detail::IndexOf<V, alternatives>::value ? std::launder(reinterpret_cast<V*>(storage_)) : nullptr;
+        requires(detail::IndexOf<V, alternatives>::value < alternatives::size)
+    [[nodiscard]] friend bool holds(const Message& m) noexcept {
+        return m.index_ == detail::IndexOf<V, alternatives>::value;
     }
     template <class V>
-    const V* get_if() const {
-        static_assert(detail::IndexOf<V, alternatives>::value < alternatives::size, "not an alternative of Message");
-        return index_ == detail::IndexOf<V, alternatives>::value ? std::launder(reinterpret_cast<const V*>(storage_))
-                                                                : nullptr;
+        requires(detail::IndexOf<V, alternatives>::value < alternatives::size)
+    [[nodiscard]] friend V* get_if(Message* m) noexcept {
+        return m && holds<V>(*m) ? std::launder(reinterpret_cast<V*>(m->storage_)) : nullptr;
+    }
+    template <class V>
+        requires(detail::IndexOf<V, alternatives>::value < alternatives::size)
+    [[nodiscard]] friend const V* get_if(const Message* m) noexcept {
+        return m && holds<V>(*m) ? std::launder(reinterpret_cast<const V*>(m->storage_)) : nullptr;
     }
 
 private:
@@ -154,31 +159,6 @@ private:
 // Declaration position of a variant type inside its family.
 template <class Family, class V>
 inline constexpr std::size_t position_of = detail::IndexOf<V, typename Family::alternatives>::value;
-
-// The alternative V of a family when it holds it, else nullptr (index-based: cheap to compile on
-// the 358-way Message).
-template <class V>
-const V* alternative_if(const Message& m) {
-    return m.get_if<V>();
-}
-template <class V>
-V* alternative_if(Message& m) {
-    return m.get_if<V>();
-}
-template <class V, class Family>
-const V* alternative_if(const Family& f) {
-    constexpr std::size_t i = position_of<Family, V>;
-    return f.template get_if<i>();
-}
-template <class V, class Family>
-V* alternative_if(Family& f) {
-    constexpr std::size_t i = position_of<Family, V>;
-    return f.template get_if<i>();
-}
-template <class V, class Family>
-bool holds(const Family& f) {
-    return f.index() == position_of<Family, V>;
-}
 
 template <class Family>
 inline constexpr std::size_t variant_count = Family::alternatives::size;

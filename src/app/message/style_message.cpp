@@ -93,19 +93,19 @@ std::string_view style_row_name(StyleChoice row) {
 // the row is out of range).
 std::string_view style_edit_name(const StyleBox& box) {
     if (box.empty()) return "Style";
-    if (const auto* toggle = alternative_if<StyleMessage::Toggle>(box.edit()))
+    if (const auto* toggle = get_if<StyleMessage::Toggle>(&box.edit()))
         if (const auto name = style_row_name(toggle->row); !name.empty()) return name;
-    if (const auto* choice = alternative_if<StyleMessage::Choose>(box.edit()))
+    if (const auto* choice = get_if<StyleMessage::Choose>(&box.edit()))
         if (const auto name = style_row_name(choice->row); !name.empty()) return name;
-    if (const auto* number = alternative_if<StyleMessage::Number>(box.edit()))
+    if (const auto* number = get_if<StyleMessage::Number>(&box.edit()))
         if (const auto name = style_row_name(number->row); !name.empty()) return name;
-    if (const auto* level = alternative_if<StyleMessage::Level>(box.edit()))
+    if (const auto* level = get_if<StyleMessage::Level>(&box.edit()))
         if (const auto name = style_row_name(level->row); !name.empty()) return name;
-    if (const auto* colour = alternative_if<StyleMessage::Colour>(box.edit()))
+    if (const auto* colour = get_if<StyleMessage::Colour>(&box.edit()))
         if (const auto name = style_row_name(colour->row); !name.empty()) return name;
-    if (const auto* text = alternative_if<StyleMessage::Text>(box.edit()))
+    if (const auto* text = get_if<StyleMessage::Text>(&box.edit()))
         if (const auto name = style_row_name(text->row); !name.empty()) return name;
-    if (const auto* pick = alternative_if<StyleMessage::PickColour>(box.edit()))
+    if (const auto* pick = get_if<StyleMessage::PickColour>(&box.edit()))
         if (const auto name = style_chooser_name(pick->row); !name.empty()) return name;
     return StyleMessage::variant_names[box.edit().index()];
 }

@@ -74,20 +74,20 @@ std::string_view style_chooser_name(StyleColour row);
 template <StyleEdit T>
 Message::Message(T&& edit) : Message(Message::Style{StyleBox(StyleMessage(std::forward<T>(edit)))}) {}
 
-// The style edit V a message carries, else nullptr.
+// The style edit V a message carries, else nullptr; whether it carries V.
 template <StyleEdit V>
-const V* alternative_if(const Message& m) {
-    const auto* style = m.get_if<Message::Style>();
-    return style && !style->message.empty() ? alternative_if<V>(style->message.edit()) : nullptr;
+const V* get_if(const Message* m) {
+    const auto* style = get_if<Message::Style>(m);
+    return style && !style->message.empty() ? get_if<V>(&style->message.edit()) : nullptr;
 }
 template <StyleEdit V>
-V* alternative_if(Message& m) {
-    auto* style = m.get_if<Message::Style>();
-    return style && !style->message.empty() ? alternative_if<V>(style->message.edit()) : nullptr;
+V* get_if(Message* m) {
+    auto* style = get_if<Message::Style>(m);
+    return style && !style->message.empty() ? get_if<V>(&style->message.edit()) : nullptr;
 }
 template <StyleEdit V>
 bool holds(const Message& m) {
-    return alternative_if<V>(m) != nullptr;
+    return get_if<V>(&m) != nullptr;
 }
 
 // The generic form of a row's edits.
@@ -121,7 +121,7 @@ struct StyleFormOf<StyleText> {
 // The generic style edit a message carries when it is of `Row`, else nullptr.
 template <auto Row>
 const typename StyleFormOf<decltype(Row)>::type* style_row_if(const Message& m) {
-    const auto* edit = alternative_if<typename StyleFormOf<decltype(Row)>::type>(m);
+    const auto* edit = get_if<typename StyleFormOf<decltype(Row)>::type>(&m);
     return edit && edit->row == Row ? edit : nullptr;
 }
 

@@ -6,7 +6,7 @@
 // A family is our own tagged union, not a std::variant: the library's variant instantiates some
 // sixty type traits per alternative, and with the families' 370 alternatives in the app's
 // precompiled header that alone made a quarter of its memory. Visit a family with visit(f, family)
-// and read it with get / get_if / holds_alternative (found by argument-dependent lookup).
+// and read it with holds<V>(family) and get_if<V>(&family) (found by argument-dependent lookup).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -187,9 +187,9 @@ template <class U>
 concept Family = requires { typename std::remove_cvref_t<U>::variant::alternatives; } &&
                  std::is_base_of_v<typename std::remove_cvref_t<U>::variant, std::remove_cvref_t<U>>;
 
-// The std::variant access functions for a family (found by argument-dependent lookup through the
-// family's storage): visit calls the visitor with the alternative held; get throws
-// std::bad_variant_access when another alternative is held, like the library's.
+// The access functions of a family (found by argument-dependent lookup through the family's
+// storage): visit calls the visitor with the alternative held, holds tells whether it holds T and
+// get_if gives T's pointer, else nullptr.
 template <class Visitor, Family F>
 decltype(auto) visit(Visitor&& vis, F&& family) {
     using U = typename std::remove_cvref_t<F>::variant;
@@ -199,7 +199,7 @@ decltype(auto) visit(Visitor&& vis, F&& family) {
 }
 
 template <class T, Family F>
-[[nodiscard]] bool holds_alternative(const F& family) noexcept {
+[[nodiscard]] bool holds(const F& family) noexcept {
     constexpr std::size_t i = IndexOf<T, typename F::alternatives>::value;
     static_assert(i < F::alternatives::size, "not an alternative of this family");
     return family.index() == i;
@@ -210,14 +210,6 @@ template <class T, Family F>
     constexpr std::size_t i = IndexOf<T, typename std::remove_const_t<F>::alternatives>::value;
     static_assert(i < std::remove_const_t<F>::alternatives::size, "not an alternative of this family");
     return family ? family->template get_if<i>() : nullptr;
-}
-
-template <class T, Family F>
-[[nodiscard]] decltype(auto) get(F&& family) {
-    auto* held = get_if<T>(&family);
-    if (!held) throw std::bad_variant_access{};
-    if constexpr (std::is_lvalue_reference_v<F>) return *held;
-    else return std::move(*held);
 }
 
 }  // namespace corvanta::app::detail

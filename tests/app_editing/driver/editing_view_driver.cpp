@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
     };
     if (view == "menu") {
         application.update = [](app::AppState& state, app::Message message) {
-            if (auto* t = app::alternative_if<app::Message::Timeline>(message))
-                if (auto* menu = app::alternative_if<app::TimelineMessage::ShowContextMenu>(t->message);
+            if (auto* t = get_if<app::Message::Timeline>(&message))
+                if (auto* menu = get_if<app::TimelineMessage::ShowContextMenu>(&t->message);
                     menu && menu->entries.empty() && state.document.timeline.clips.size() >= 2)
                     menu->entries = state.editor.timeline_canvas.clip_menu(state.document.timeline.clips[1].id);
             return app::update_dispatch(state, std::move(message));
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     }
     if (view == "camera") {
         application.update = [](app::AppState& state, app::Message message) {
-            const bool import = app::holds<app::Message::VideoFilesSelected>(message);
+            const bool import = holds<app::Message::VideoFilesSelected>(message);
             auto task = app::update_dispatch(state, std::move(message));
             if (import && !state.document.timeline.clips.empty() && !state.document.timeline.clips.front().reframe) {
                 auto& clip = state.document.timeline.clips.front();

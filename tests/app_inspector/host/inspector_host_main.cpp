@@ -135,10 +135,10 @@ int main(int argc, char** argv) {
         auto* e = s.editor.selected_overlay ? &s.overlay_canvas.layout.elements[0] : nullptr;
         for (auto& el : s.overlay_canvas.layout.elements)
             if (s.editor.selected_overlay && el.id == *s.editor.selected_overlay) e = &el;
-        if (const auto* side = m.get_if<Message::Sidebar>())
-            if (holds_alternative<app::SidebarMessage::SelectOverlay>(side->message)) s.editor.selected_overlay.reset();
-        if (const auto* v = app::alternative_if<app::StyleMessage::ChangeVisibility>(m); v && e) e->visibility_mode = v->mode;
-        if (m.get_if<Message::Canvas>() && e) e->snap_disabled = !e->snap_disabled;
+        if (const auto* side = get_if<Message::Sidebar>(&m))
+            if (holds<app::SidebarMessage::SelectOverlay>(side->message)) s.editor.selected_overlay.reset();
+        if (const auto* v = get_if<app::StyleMessage::ChangeVisibility>(&m); v && e) e->visibility_mode = v->mode;
+        if (get_if<Message::Canvas>(&m) && e) e->snap_disabled = !e->snap_disabled;
         return ui::Task<Message>::none();
     };
     host.view = [what](const app::AppState& s) {

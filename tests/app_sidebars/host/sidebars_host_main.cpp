@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
         return std::pair{std::move(s), ui::Task<Message>::none()};
     };
     host.update = [](app::AppState& s, Message m) {
-        if (const auto* side = m.get_if<Message::Sidebar>()) {
+        if (const auto* side = get_if<Message::Sidebar>(&m)) {
             if (const auto* tab = get_if<SidebarMessage::SelectPanel>(&side->message)) s.editor.left_panel = tab->panel;
-            if (holds_alternative<SidebarMessage::ToggleLeftSidebar>(side->message))
+            if (holds<SidebarMessage::ToggleLeftSidebar>(side->message))
                 s.editor.left_sidebar_collapsed = !s.editor.left_sidebar_collapsed;
         }
         return ui::Task<Message>::none();

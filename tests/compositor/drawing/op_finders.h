@@ -60,6 +60,34 @@ inline std::vector<TextRun> runs_of(const RecordingFrame& f, const std::string& 
     return out;
 }
 
+// The runs written on one line (their anchor at height y), left to right: reading order by place.
+inline std::vector<TextRun> line_at(const RecordingFrame& f, float y, float eps = 1e-3f) {
+    std::vector<TextRun> out;
+    for (const auto& t : f.ops_of<TextOp>())
+        if (std::fabs(t.run.position.y - y) < eps) out.push_back(t.run);
+    std::stable_sort(out.begin(), out.end(), [](const TextRun& a, const TextRun& b) { return a.position.x < b.position.x; });
+    return out;
+}
+inline std::string line_text(const RecordingFrame& f, float y, float eps = 1e-3f) {
+    std::string out;
+    for (const auto& run : line_at(f, y, eps)) out += run.content;
+    return out;
+}
+
+// What is outlined, sorted; and the outline of one text.
+inline std::vector<std::string> sorted_outlined_texts(const RecordingFrame& f) {
+    std::vector<std::string> out;
+    for (const auto& o : f.ops_of<TextOutlineOp>()) out.push_back(o.run.content);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+inline TextOutlineOp outline_of(const RecordingFrame& f, const std::string& content) {
+    for (const auto& o : f.ops_of<TextOutlineOp>())
+        if (o.run.content == content) return o;
+    ADD_FAILURE() << "no outline of \"" << content << "\"";
+    return {};
+}
+
 template <typename Op>
 std::vector<Op> ops_where(const RecordingFrame& f, const std::function<bool(const Op&)>& keep) {
     std::vector<Op> out;

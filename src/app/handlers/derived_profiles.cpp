@@ -268,6 +268,14 @@ void refresh_training_stress_profile(AppState& state) {
     training_stress_from(state, prints);
 }
 
+void refresh_export_range_training_stress(AppState& state) {
+    if (export_scope_in_use(state)) return refresh_training_stress_profile(state);
+    // Without a readout that counts from the range, its series are none (the whole-ride ones do
+    // not depend on the range): no need to read the track.
+    auto& slots = state.derived_profiles.training;
+    for (const std::size_t slot : {1, 3, 5}) slots[slot].reset();
+}
+
 void refresh_power_sparkline(AppState& state) {
     TrackPrints prints;
     power_sparkline_from(state, prints);

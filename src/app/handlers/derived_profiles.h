@@ -27,6 +27,9 @@ class TrackPrints;
 
 void refresh_display_averaging(AppState& state);
 void refresh_training_stress_profile(AppState& state);
+// After the export range moved: only the series counted from its start can change, and they
+// exist only while a power readout counts from the export range.
+void refresh_export_range_training_stress(AppState& state);
 void refresh_power_sparkline(AppState& state);
 void refresh_heart_rate_sparkline(AppState& state);
 void refresh_speed_summary(AppState& state);

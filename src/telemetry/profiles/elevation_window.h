@@ -21,6 +21,7 @@ public:
     template <typename Entry>
     void build(std::span<const Entry> entries) {
         const std::size_t n = entries.size();
+        size_ = n;
         run_starts_.clear();
         prefix_max_.assign(n, 0.0);
         prefix_sum_.assign(n + 1, 0.0L);
@@ -35,16 +36,23 @@ public:
             prefix_sum_[i + 1] = prefix_sum_[i] + (finite ? static_cast<long double>(e.elevation_m) : 0.0L);
             prefix_count_[i + 1] = prefix_count_[i] + (finite ? 1U : 0U);
         }
+        // One non-decreasing run: the running maximum is the distance itself, searched in place.
+        if (run_starts_.size() <= 1) std::vector<double>().swap(prefix_max_);
     }
 
     // entries must be the span the index was built from.
     template <typename Entry>
     [[nodiscard]] std::optional<double> mean(std::span<const Entry> entries, double a, double b) const noexcept {
         const std::size_t n = entries.size();
-        if (n != prefix_max_.size()) return std::nullopt;
+        if (n != size_) return std::nullopt;
         // The walk stops at the first entry above b: the first index whose running maximum exceeds b.
-        const auto stop = static_cast<std::size_t>(std::upper_bound(prefix_max_.begin(), prefix_max_.end(), b) -
-                                                   prefix_max_.begin());
+        const auto stop =
+            prefix_max_.empty()
+                ? static_cast<std::size_t>(std::upper_bound(entries.begin(), entries.end(), b,
+                                                            [](double v, const Entry& e) { return v < e.distance_m; }) -
+                                           entries.begin())
+                : static_cast<std::size_t>(std::upper_bound(prefix_max_.begin(), prefix_max_.end(), b) -
+                                           prefix_max_.begin());
         // Short windows (the usual case) are summed entry by entry in walk order, exactly as the
         // walk would; long ones, such as a long stop at one distance, use the prefix sums.
         constexpr std::size_t direct_limit = 64;
@@ -79,7 +87,8 @@ public:
 
 private:
     std::vector<std::size_t> run_starts_;  // first entry of each non-decreasing run
-    std::vector<double> prefix_max_;       // running maximum of the distance
+    std::size_t size_ = 0;                 // entries the index was built from
+    std::vector<double> prefix_max_;       // running maximum of the distance; empty for one run
     std::vector<long double> prefix_sum_;  // sum of the finite elevations before entry i
     std::vector<std::uint32_t> prefix_count_;
 };

@@ -11,16 +11,18 @@ namespace corvanta::telemetry {
 
 struct TelemetryTrack;
 
+// The flags after the speeds: a sample is then 32 bytes, not 40 (one per point of a long ride).
 struct PaceReading {
-    bool has_current = false;  // the 15-second window holds a moving sample
     double current_speed_mps = 0.0;
-    bool has_average = false;  // some moving time has been counted
     double average_speed_mps = 0.0;
+    bool has_current = false;  // the 15-second window holds a moving sample
+    bool has_average = false;  // some moving time has been counted
 };
 
 struct PaceSample : PaceReading {
     std::int64_t time_ms = 0;
 };
+static_assert(sizeof(PaceSample) == 32);
 
 struct PaceProfile {
     std::vector<PaceSample> samples;

@@ -190,7 +190,7 @@ TEST(MetricTexts, DistancePaceAndTimeReadouts) {
     Fixture f;
     f.sample.distance_m = 10000;
     f.in.total_distance_m = 40000;
-    f.in.pace = telemetry::PaceReading{false, 0, true, 8.0};
+    f.in.pace = telemetry::PaceReading{.current_speed_mps = 0, .average_speed_mps = 8.0, .has_current = false, .has_average = true};
     EXPECT_EQ(f.text(OverlayType::FinishProjection).value, "1:23:20");
     f.in.target_finish_seconds = 4800;
     EXPECT_EQ(f.text(OverlayType::FinishProjection).value, "1:23:20 (goal 1:20:00)");

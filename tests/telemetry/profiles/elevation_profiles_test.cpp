@@ -33,6 +33,21 @@ std::optional<double> walk_mean(const std::vector<DistanceEntry>& entries, doubl
     return sum / count;
 }
 
+// Windows of several widths across the whole series give the walk's means.
+void expect_walk_means(const DistanceSeries& series) {
+    const auto& entries = series.entries();
+    for (double centre = -60.0; centre < 1500.0; centre += 3.7) {
+        for (double half : {25.0, 50.0, 400.0}) {
+            const auto want = walk_mean(entries, centre - half, centre + half);
+            const auto got = series.smoothed_elevation(centre - half, centre + half);
+            ASSERT_EQ(got.has_value(), want.has_value()) << centre << " " << half;
+            if (want) {
+                EXPECT_NEAR(*got, *want, 1e-9) << centre << " " << half;
+            }
+        }
+    }
+}
+
 TEST(DistanceSeries, WindowMeansMatchAWalkFromTheStart) {
     // Speed-only samples first (the total grows from speed), then a first recorded distance that
     // sets the total back, a long stop, sparse elevations and a counter drop.
@@ -57,17 +72,12 @@ TEST(DistanceSeries, WindowMeansMatchAWalkFromTheStart) {
     ASSERT_EQ(entries.size(), 400U);
     EXPECT_DOUBLE_EQ(entries[39].distance_m, 195.0);
     EXPECT_DOUBLE_EQ(entries[40].distance_m, 34.3);  // the first recorded distance resets the total
+    expect_walk_means(series);
 
-    for (double centre = -60.0; centre < 1500.0; centre += 3.7) {
-        for (double half : {25.0, 50.0, 400.0}) {
-            const auto want = walk_mean(entries, centre - half, centre + half);
-            const auto got = series.smoothed_elevation(centre - half, centre + half);
-            ASSERT_EQ(got.has_value(), want.has_value()) << centre << " " << half;
-            if (want) {
-                EXPECT_NEAR(*got, *want, 1e-9) << centre << " " << half;
-            }
-        }
-    }
+    // One run that never goes back, with the long stop and sparse elevations: the index then
+    // searches the distances themselves.
+    std::vector<TelemetryPoint> steady(points.begin() + 40, points.begin() + 300);
+    expect_walk_means(DistanceSeries::build(track_of(steady)));
 }
 
 // Samples every 10 m at 1 Hz with elevation from a function of distance.

@@ -148,8 +148,9 @@ void reposition_synced_clips(AppState& state) {
     tc.set_export_range(0.0, end);
     tc.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
     refresh_export_range(state);
-    rebuild_route_map_paths(state);
-    refresh_training_stress_profile(state);
+    // The route and the ride's graphs come from the track alone, which placing clips leaves as it
+    // is; of the training-stress series only those counted from the export range can change.
+    refresh_export_range_training_stress(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 

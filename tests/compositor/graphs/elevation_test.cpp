@@ -238,7 +238,7 @@ TEST(ElevationGraph, ModernMessagesAndMarker) {
     const ElementStyleContext ctx;
     RecordingFrame none;
     draw_elevation_graph(none, args_for(nullptr, 0.5f, ctx));
-    EXPECT_EQ(none.ops_of<TextOp>().at(0).run.content, "Load telemetry");
+    EXPECT_EQ(drawing::testing::texts(none), std::vector<std::string>{"Load telemetry"});
 
     const auto line = ramp(11);
     RecordingFrame f;
@@ -299,7 +299,7 @@ TEST(ElevationLooks, RaceBroadcastColumnsAndGradeColours) {
     zero.distance_scale = 0.0;
     RecordingFrame g;
     draw_race_broadcast(g, look_of(&zero, 300, 200, 0.5f, ctx));
-    EXPECT_EQ(g.ops_of<TextOp>().at(0).run.content, "No elevation data");
+    EXPECT_EQ(drawing::testing::texts(g), std::vector<std::string>{"No elevation data"});
 }
 
 TEST(ElevationLooks, CyberpunkBarsByPlayhead) {

@@ -50,7 +50,7 @@ TEST(DrawMetric, ApexAndAnimeKeepTheirTextsInsideTheRectangle) {
     const RectF r{100, 50, 193, 193};
     const auto modern = metric(MetricStyle::Modern, OverlayType::RideDuration, "ELAPSED", "1:23:45", "", r);
     ASSERT_FALSE(modern.ops_of<TextOp>().empty());
-    EXPECT_FLOAT_EQ(modern.ops_of<TextOp>().back().run.size, 0.67f * r.h);
+    EXPECT_FLOAT_EQ(run_of(modern, "1:23:45").size, 0.67f * r.h);
     for (const auto s : {MetricStyle::Apex, MetricStyle::Anime}) {
         const auto f = metric(s, OverlayType::RideDuration, "ELAPSED", "1:23:45", "", r);
         const auto runs = f.ops_of<TextOp>();
@@ -61,9 +61,9 @@ TEST(DrawMetric, ApexAndAnimeKeepTheirTextsInsideTheRectangle) {
             EXPECT_GE(laid->left, r.x) << op.run.content;
             EXPECT_LE(laid->left + laid->width, r.x + r.w) << op.run.content;
         }
-        EXPECT_LT(runs.back().run.size, 0.67f * r.h) << "the long value shrinks";
+        EXPECT_LT(run_of(f, "1:23:45").size, 0.67f * r.h) << "the long value shrinks";
         // A short value fits as it is.
-        EXPECT_FLOAT_EQ(metric(s, OverlayType::Power, "W", "7", "", r).ops_of<TextOp>().back().run.size, 0.67f * r.h);
+        EXPECT_FLOAT_EQ(run_of(metric(s, OverlayType::Power, "W", "7", "", r), "7").size, 0.67f * r.h);
     }
 }
 

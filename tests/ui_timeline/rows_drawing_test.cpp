@@ -99,11 +99,28 @@ TEST(TimelineRows, SparklineSamplesAndDriftLabels) {
 }
 
 TEST(TimelineRows, RangeMarkersAndChips) {
+    // A marker on either edge of the canvas is drawn whole: the same shape, moved by the distance.
+    const auto extent = [](const cd::RecordingFrame& frame) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const auto& op : frame.ops()) {
+            const cd::Path* path = nullptr;
+            if (const auto* o = std::get_if<cd::FillOp>(&op)) path = &o->path;
+            if (const auto* o = std::get_if<cd::StrokeOp>(&op)) path = &o->path;
+            if (path)
+                for (const auto& p : path->points()) lo = std::fmin(lo, p.x), hi = std::fmax(hi, p.x);
+        }
+        return std::pair{lo, hi};
+    };
+    cd::RecordingFrame left({1000, 300}), right({1000, 300});
+    tw::draw_drift_marker(left, 0, 10, 40, {1, 0, 0, 1}, 1000);
+    tw::draw_drift_marker(right, 1000, 10, 40, {1, 0, 0, 1}, 1000);
+    ASSERT_FALSE(left.ops_of<cd::StrokeOp>().empty());
+    ASSERT_FALSE(left.ops_of<cd::FillOp>().empty());
+    EXPECT_EQ(right.ops_of<cd::StrokeOp>().size(), left.ops_of<cd::StrokeOp>().size());
+    EXPECT_EQ(right.ops_of<cd::FillOp>().size(), left.ops_of<cd::FillOp>().size());
+    EXPECT_NEAR(extent(right).first - extent(left).first, 1000.0f, 1e-3f);
+    EXPECT_NEAR(extent(right).second - extent(left).second, 1000.0f, 1e-3f);
     cd::RecordingFrame f({1000, 300});
-    tw::draw_drift_marker(f, 0, 10, 40, {1, 0, 0, 1}, 1000);
-    tw::draw_drift_marker(f, 1000, 10, 40, {1, 0, 0, 1}, 1000);
-    EXPECT_EQ(f.ops().size(), 2u * 7u);  // three strokes and two capped rectangles each
-    f.clear();
     tw::draw_drift_marker(f, -0.5f, 10, 40, {1, 0, 0, 1}, 1000);
     EXPECT_TRUE(f.ops().empty());
 

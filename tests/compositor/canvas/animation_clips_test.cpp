@@ -68,6 +68,31 @@ protected:
     RecordingFrame frame{{1600, 900}};
 };
 
+drawing::RectF box_of(const drawing::Path& p) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const auto q : p.points()) x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+// The clip's outline: the stroke round its square, 2 px out.
+std::vector<StrokeOp> outlines(const RecordingFrame& f, drawing::RectF square) {
+    std::vector<StrokeOp> out;
+    for (const auto& s : f.ops_of<StrokeOp>())
+        if (box_of(s.path) == drawing::RectF{square.x - 2, square.y - 2, square.w + 4, square.h + 4}) out.push_back(s);
+    return out;
+}
+std::vector<drawing::FillOp> fills_sized(const RecordingFrame& f, float w, float h) {
+    std::vector<drawing::FillOp> out;
+    for (const auto& o : f.ops_of<drawing::FillOp>())
+        if (box_of(o.path).w == w && box_of(o.path).h == h) out.push_back(o);
+    return out;
+}
+std::vector<std::string> sorted_texts(const RecordingFrame& f) {
+    std::vector<std::string> out;
+    for (const auto& t : f.ops_of<TextOp>()) out.push_back(t.run.content);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 TEST_F(AnimationClipsTest, PlaybackDrawsTheFadedFrameInItsSquare) {
     canvas.current_time = 11;
     draw();
@@ -93,23 +118,23 @@ TEST_F(AnimationClipsTest, EditModeDrawsEveryClipWithChrome) {
     canvas.animation_tracks[0].visible = false;  // hidden tracks show in edit mode
     canvas.current_time = 100;                   // far from the clip
     draw();
-    ASSERT_EQ(frame.ops_of<ImageOp>().size(), 1u);
-    EXPECT_FLOAT_EQ(frame.ops_of<ImageOp>()[0].options.opacity, 0.7f);
-    const auto strokes = frame.ops_of<StrokeOp>();
-    ASSERT_EQ(strokes.size(), 1u);
-    EXPECT_FLOAT_EQ(strokes[0].stroke.width, 2.5f);
-    EXPECT_EQ(strokes[0].stroke.colour, (drawing::Rgba{0.2f, 0.4f, 0.6f, 1.0f}));
-    const auto fills = frame.ops_of<drawing::FillOp>();
+    const auto images = frame.ops_of<ImageOp>();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_FLOAT_EQ(images[0].options.opacity, 0.7f);
+    const auto outline = outlines(frame, images[0].dst);
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_FLOAT_EQ(outline[0].stroke.width, 2.5f);
+    EXPECT_EQ(outline[0].stroke.colour, (drawing::Rgba{0.2f, 0.4f, 0.6f, 1.0f}));
+    EXPECT_EQ(frame.ops_of<StrokeOp>().size(), 1u);  // no handles or badge when not selected
     // The 3-character track name gets a 29 px box; the animation label fits on the right.
-    ASSERT_EQ(fills.size(), 2u);
-    EXPECT_EQ(fills[0].path.points()[1].x - fills[0].path.points()[0].x, 29.0f);
-    const auto texts = frame.ops_of<TextOp>();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].run.content, "Fun");
-    EXPECT_EQ(texts[1].run.content, "confetti");
+    const auto name_boxes = fills_sized(frame, 29.0f, 16.0f);
+    ASSERT_EQ(name_boxes.size(), 1u);
+    EXPECT_EQ(frame.ops_of<drawing::FillOp>().size(), 2u);  // the name's box and the label's
+    EXPECT_EQ(sorted_texts(frame), (std::vector<std::string>{"Fun", "confetti"}));
 
     draw({}, false);  // the chrome flag off: only the frame
-    EXPECT_EQ(frame.ops().size(), 1u);
+    ASSERT_EQ(frame.ops_of<ImageOp>().size(), 1u);
+    EXPECT_EQ(frame.ops().size(), frame.ops_of<ImageOp>().size());
 }
 
 TEST_F(AnimationClipsTest, ChromeOfSelectedLockedAndOtherTracks) {
@@ -117,17 +142,26 @@ TEST_F(AnimationClipsTest, ChromeOfSelectedLockedAndOtherTracks) {
     canvas.selected_animation_clip = 11;
     draw();
     // Selected: white outline of 3.5 and four 8 x 8 handles.
-    ASSERT_EQ(frame.ops_of<StrokeOp>().size(), 1u);
-    EXPECT_FLOAT_EQ(frame.ops_of<StrokeOp>()[0].stroke.width, 3.5f);
-    EXPECT_EQ(frame.ops_of<StrokeOp>()[0].stroke.colour, (drawing::Rgba{1, 1, 1, 1}));
-    EXPECT_EQ(frame.ops_of<drawing::FillOp>().size(), 2u + 4u);
+    ASSERT_EQ(frame.ops_of<ImageOp>().size(), 1u);
+    const drawing::RectF square = frame.ops_of<ImageOp>()[0].dst;
+    const auto selected = outlines(frame, square);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_FLOAT_EQ(selected[0].stroke.width, 3.5f);
+    EXPECT_EQ(selected[0].stroke.colour, (drawing::Rgba{1, 1, 1, 1}));
+    const auto handles = fills_sized(frame, 8.0f, 8.0f);
+    ASSERT_EQ(handles.size(), 4u);  // one at each corner
+    for (const auto& h : handles) EXPECT_EQ(h.colour, (drawing::Rgba{1, 1, 1, 1}));
 
     canvas.animation_tracks[0].locked = true;  // a lock badge instead of handles
     draw();
-    const auto fills = frame.ops_of<drawing::FillOp>();
-    ASSERT_EQ(fills.size(), 3u);
-    EXPECT_EQ(fills[2].colour, (drawing::Rgba{1.0f, 0.8f, 0.2f, 0.9f}));
-    EXPECT_EQ(frame.ops_of<StrokeOp>().size(), 2u);
+    EXPECT_TRUE(fills_sized(frame, 8.0f, 8.0f).empty());
+    const drawing::Rgba amber{1.0f, 0.8f, 0.2f, 0.9f};
+    const auto badge = fills_sized(frame, 10.0f, 6.0f);
+    ASSERT_EQ(badge.size(), 1u);
+    EXPECT_EQ(badge[0].colour, amber);
+    EXPECT_EQ(outlines(frame, square).size(), 1u);
+    const auto strokes = frame.ops_of<StrokeOp>();
+    EXPECT_EQ(std::count_if(strokes.begin(), strokes.end(), [&](const StrokeOp& st) { return st.stroke.colour == amber; }), 1);
 
     // Another track selected: this clip loses its chrome unless hovered.
     canvas.selected_animation_clip.reset();
@@ -137,12 +171,13 @@ TEST_F(AnimationClipsTest, ChromeOfSelectedLockedAndOtherTracks) {
     CanvasInteractionState hovered;
     hovered.hovered_clip = 11;
     draw(hovered);
-    EXPECT_EQ(frame.ops_of<StrokeOp>().size(), 2u);
+    EXPECT_EQ(outlines(frame, square).size(), 1u);
+    EXPECT_EQ(frame.ops_of<StrokeOp>().size(), 2u);  // the outline and the lock's shackle
 
     // A long animation id whose box would reach the track label is left out.
     canvas.animation_tracks[0].clips[0].animation_id = std::string(60, 'x');
     draw(hovered);
-    EXPECT_EQ(frame.ops_of<TextOp>().size(), 1u);
+    EXPECT_EQ(sorted_texts(frame), std::vector<std::string>{"Fun"});
 }
 
 TEST(LottieCacheMemory, WarnsOnceWhenFrameBuffersPassTheLimitAndEvictsNothing) {

@@ -4,6 +4,7 @@
 
 #include "compositor/drawing/broadcast_chrome.h"
 #include "compositor/drawing/recording_frame.h"
+#include "op_finders.h"
 #include "path_support.h"
 
 namespace corvanta::compositor::drawing::broadcast_chrome {
@@ -38,23 +39,32 @@ TEST(BroadcastChrome, HugeLabelsAreCutToTheCap) {
     EXPECT_EQ(cut, std::string(max_label_chars - 1, 'x') + "\u2026");
 }
 
+// The rim is the stroke along the fill's own outline.
+std::vector<StrokeOp> rims_of(const RecordingFrame& f, const FillOp& body) {
+    return testing::strokes_where(f, [&](const StrokeOp& s) { return s.path == body.path; });
+}
+
 TEST(BroadcastChrome, CardClampsRadiusAndFadesItsRim) {
-    RecordingFrame frame;
-    draw_card(frame, 0, 0, 100, 20, 50, {0.1f, 0.1f, 0.1f, 0.5f});
-    draw_card(frame, 0, 0, 100, 20, std::nanf(""), {0, 0, 0, 0});
-    const auto fills = frame.ops_of<FillOp>();
-    const auto strokes = frame.ops_of<StrokeOp>();
-    ASSERT_EQ(fills.size(), 2u);
-    ASSERT_EQ(strokes.size(), 2u);
+    struct Case {
+        float radius;
+        Rgba fill;
+        float rim_alpha;
+    };
     // A radius over half the height draws a pill of radius h / 2, and NaN does the same.
-    const auto pill = testing::describe_ends(fills[0].path);
-    EXPECT_EQ(pill, "M 10 0 L 90 0 L 90 0 C 100 10 L 100 10 L 100 10 C 90 20 L 10 20 L 10 20 C 0 10 L 0 10 L 0 10 C 10 0 Z");
-    EXPECT_EQ(testing::describe_ends(fills[1].path), pill);
-    EXPECT_EQ(strokes[0].path, fills[0].path);
-    EXPECT_EQ(strokes[0].stroke.colour, (Rgba{1, 1, 1, 0.14f * 0.5f}));
-    EXPECT_FLOAT_EQ(strokes[0].stroke.width, 1.0f);
-    EXPECT_EQ(strokes[0].stroke.cap, LineCap::Butt);
-    EXPECT_FLOAT_EQ(strokes[1].stroke.colour.a, 0.0f);
+    const char* pill = "M 10 0 L 90 0 L 90 0 C 100 10 L 100 10 L 100 10 C 90 20 L 10 20 L 10 20 C 0 10 L 0 10 L 0 10 C 10 0 Z";
+    for (const Case c : {Case{50, {0.1f, 0.1f, 0.1f, 0.5f}, 0.14f * 0.5f}, Case{std::nanf(""), {0, 0, 0, 0}, 0.0f}}) {
+        RecordingFrame frame;
+        draw_card(frame, 0, 0, 100, 20, c.radius, c.fill);
+        const auto bodies = testing::fills_where(frame, [&](const FillOp& o) { return o.colour == c.fill; });
+        ASSERT_EQ(bodies.size(), 1u) << c.radius;
+        EXPECT_EQ(testing::describe_ends(bodies[0].path), pill) << c.radius;
+        const auto rims = rims_of(frame, bodies[0]);
+        ASSERT_EQ(rims.size(), 1u) << c.radius;
+        EXPECT_EQ(rims[0].stroke.colour, (Rgba{1, 1, 1, c.rim_alpha})) << c.radius;
+        EXPECT_FLOAT_EQ(rims[0].stroke.width, 1.0f);
+        EXPECT_EQ(rims[0].stroke.cap, LineCap::Butt);
+        EXPECT_LT(testing::draw_index(frame, bodies[0]), testing::draw_index(frame, rims[0]));  // the rim on top
+    }
 }
 
 TEST(BroadcastChrome, SwatchValueTextAndDivider) {
@@ -62,16 +72,17 @@ TEST(BroadcastChrome, SwatchValueTextAndDivider) {
     draw_accent_swatch(frame, 10, 10, 8, {1, 0, 0, 0.6f});
     draw_value_text(frame, "42", 5, 6, {1, 1, 1, 1}, 18, HAlign::Right, VAlign::Bottom);
     draw_divider(frame, 0, 30, 100, 30, {1, 1, 1, 0.2f}, 1.0f);
-    const auto fills = frame.ops_of<FillOp>();
-    ASSERT_EQ(fills.size(), 1u);
-    EXPECT_EQ(testing::describe_ends(fills[0].path), "M 12 10 L 16 10 L 16 10 C 18 12 L 18 16 L 18 16 C 16 18 L 12 18 L 12 18 C 10 16 L 10 12 L 10 12 C 12 10 Z");
-    const auto strokes = frame.ops_of<StrokeOp>();
-    ASSERT_EQ(strokes.size(), 2u);
-    EXPECT_FLOAT_EQ(strokes[0].stroke.colour.a, 0.35f * 0.6f);
-    EXPECT_EQ(testing::describe(strokes[1].path), "M 0 30 L 100 30");
-    const auto texts = frame.ops_of<TextOp>();
-    ASSERT_EQ(texts.size(), 1u);
-    const TextRun& run = texts[0].run;
+    const auto swatches = testing::fills_where(frame, [](const FillOp& o) { return o.colour == Rgba{1, 0, 0, 0.6f}; });
+    ASSERT_EQ(swatches.size(), 1u);
+    EXPECT_EQ(testing::describe_ends(swatches[0].path), "M 12 10 L 16 10 L 16 10 C 18 12 L 18 16 L 18 16 C 16 18 L 12 18 L 12 18 C 10 16 L 10 12 L 10 12 C 12 10 Z");
+    const auto rims = rims_of(frame, swatches[0]);
+    ASSERT_EQ(rims.size(), 1u);
+    EXPECT_FLOAT_EQ(rims[0].stroke.colour.a, 0.35f * 0.6f);
+    const auto dividers = testing::strokes_where(frame, [](const StrokeOp& o) { return testing::describe(o.path) == "M 0 30 L 100 30"; });
+    ASSERT_EQ(dividers.size(), 1u);
+    EXPECT_EQ(dividers[0].stroke.colour, (Rgba{1, 1, 1, 0.2f}));
+    EXPECT_EQ(testing::texts(frame), std::vector<std::string>{"42"});
+    const TextRun run = testing::run_of(frame, "42");
     EXPECT_EQ(run.font, Font::named("Inter", FontWeight::SemiBold));
     EXPECT_EQ(run.h_align, HAlign::Right);
     EXPECT_EQ(run.v_align, VAlign::Bottom);
@@ -93,10 +104,10 @@ TEST(BroadcastChrome, DeltaIndicatorStates) {
     for (const auto& c : cases) {
         RecordingFrame frame;
         draw_delta_indicator(frame, static_cast<DeltaTrend>(c.trend), 0, 0, 10, 0.5f);
-        ASSERT_EQ(frame.ops().size(), 1u) << int(c.trend);
-        const auto fills = frame.ops_of<FillOp>();
-        ASSERT_EQ(fills.size(), 1u);
-        EXPECT_EQ(fills[0].colour, c.colour) << int(c.trend);
+        // One shape in the state's colour, nothing else.
+        const auto fills = testing::fills_where(frame, [&](const FillOp& o) { return o.colour == c.colour; });
+        ASSERT_EQ(fills.size(), 1u) << int(c.trend);
+        EXPECT_EQ(fills.size(), frame.ops().size()) << int(c.trend);
         if (c.outline) {
             EXPECT_EQ(testing::describe(fills[0].path), c.outline) << int(c.trend);
         } else {

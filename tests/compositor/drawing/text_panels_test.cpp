@@ -4,6 +4,7 @@
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/text_panels.h"
+#include "op_finders.h"
 #include "path_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -14,11 +15,9 @@ TEST(TextPanels, DrawTextBuildsOneRun) {
     draw_text(frame, "", 1, 2, {1, 1, 1, 1}, 10, Font{}, HAlign::Left, VAlign::Top);  // empty still goes out
     draw_text(frame, "Rider", 10, 20, {1, 0, 0, 1}, 14, Font::named("Orbitron", FontWeight::Bold), HAlign::Right,
               VAlign::Bottom);
-    const auto texts = frame.ops_of<TextOp>();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].run.content, "");
-    const TextRun& run = texts[1].run;
-    EXPECT_EQ(run.content, "Rider");
+    EXPECT_EQ(testing::sorted_texts(frame), (std::vector<std::string>{"", "Rider"}));
+    EXPECT_EQ(testing::run_of(frame, "").position, (PointF{1, 2}));
+    const TextRun run = testing::run_of(frame, "Rider");
     EXPECT_EQ(run.position, (PointF{10, 20}));
     EXPECT_EQ(run.font, Font::named("Orbitron", FontWeight::Bold));
     EXPECT_FLOAT_EQ(run.line_height, 1.2f);
@@ -30,17 +29,15 @@ TEST(TextPanels, CenteredMessage) {
     OverlayTextContext context;
     draw_centered_message(frame, {100, 50, 400, 200}, "No GPS", 1.0f, context);
     draw_centered_message(frame, {0, 0, 10, 10}, "No data", 0.0f, context);
-    const auto texts = frame.ops_of<TextOp>();
-    ASSERT_EQ(texts.size(), 2u);
-    const TextRun& run = texts[0].run;
-    EXPECT_EQ(run.content, "No GPS");
+    EXPECT_EQ(testing::sorted_texts(frame), (std::vector<std::string>{"No GPS", "No data"}));
+    const TextRun run = testing::run_of(frame, "No GPS");
     EXPECT_EQ(run.position, (PointF{300, 150}));
     EXPECT_FLOAT_EQ(run.size, 20.0f);
     EXPECT_EQ(run.font, Font{});
     EXPECT_EQ(run.h_align, HAlign::Center);
     EXPECT_EQ(run.v_align, VAlign::Center);
     EXPECT_NEAR(run.colour.a, 0.35f, 1e-6);
-    EXPECT_FLOAT_EQ(texts[1].run.colour.a, 0.0f);
+    EXPECT_FLOAT_EQ(testing::run_of(frame, "No data").colour.a, 0.0f);
 }
 
 TEST(TextPanels, TablePanelStyles) {
@@ -63,6 +60,7 @@ TEST(TextPanels, TablePanelStyles) {
         draw_table_panel(frame, {0, 0, 100, 40}, 60, 0.5f, c.dark, c.outline);
         const auto fills = frame.ops_of<FillOp>();
         const auto strokes = frame.ops_of<StrokeOp>();
+        // Each style draws at most one panel fill and one outline: whether it draws them is the behaviour.
         ASSERT_EQ(static_cast<int>(fills.size()), c.fills) << c.name;
         ASSERT_EQ(strokes.size(), c.dark ? 1u : 0u) << c.name;
         if (!c.dark) continue;

@@ -16,6 +16,14 @@ namespace corvanta::compositor::drawing::elevation {
 namespace {
 
 using drawing::testing::describe;
+
+// Every stroke's outline, sorted: the pieces drawn, whatever their order.
+std::vector<std::string> stroke_outlines(const RecordingFrame& f) {
+    std::vector<std::string> out;
+    for (const auto& s : f.ops_of<StrokeOp>()) out.push_back(describe(s.path));
+    std::sort(out.begin(), out.end());
+    return out;
+}
 using telemetry::ElevationSparkline;
 namespace win = windowing;
 
@@ -114,16 +122,13 @@ TEST(ElevationProfile, SplitAtAGapLeavesNoPieceThroughIt) {
     const auto line = line_of({{0.0f, 0.0f}, {0.2f, 0.0f}, {0.4f, 0.0f}, {0.6f, 0.0f}, {1.0f, 0.0f}}, {3});
     RecordingFrame f;
     profile_path(f, line, {0, 0, 100, 100}, {1, 1, 1, 1}, 2.0f, 1.0f, 0.0f, ProfileSplit{0.5f, {1, 0, 0, 1}});
-    const auto strokes = f.ops_of<StrokeOp>();
-    ASSERT_EQ(strokes.size(), 2u);
-    EXPECT_EQ(describe(strokes[0].path), "M 0 100 L 20 100 L 40 100");
-    EXPECT_EQ(describe(strokes[1].path), "M 60 100 L 100 100");
+    EXPECT_EQ(stroke_outlines(f), (std::vector<std::string>{"M 0 100 L 20 100 L 40 100", "M 60 100 L 100 100"}));
     // Without a gap the split point joins both parts.
     RecordingFrame g;
     profile_path(g, line_of(line.points), {0, 0, 100, 100}, {1, 1, 1, 1}, 2.0f, 1.0f, 0.0f,
                  ProfileSplit{0.5f, {1, 0, 0, 1}});
-    EXPECT_EQ(describe(g.ops_of<StrokeOp>()[0].path), "M 0 100 L 20 100 L 40 100 L 50 100");
-    EXPECT_EQ(describe(g.ops_of<StrokeOp>()[1].path), "M 50 100 L 60 100 L 100 100");
+    EXPECT_EQ(stroke_outlines(g),
+              (std::vector<std::string>{"M 0 100 L 20 100 L 40 100 L 50 100", "M 50 100 L 60 100 L 100 100"}));
 }
 
 TEST(ElevationProfile, MarkerLabelsInTheRiderUnits) {
@@ -134,8 +139,7 @@ TEST(ElevationProfile, MarkerLabelsInTheRiderUnits) {
         RecordingFrame f;
         draw_gradient_fill_marker(f, {0, 0, 100, 100}, line, {0, 0, 100, 100}, 0.5f, sample, 1.0f, {}, imperial, 1.0f,
                                   0.5f);
-        ASSERT_EQ(f.ops_of<TextOp>().size(), 1u);
-        EXPECT_EQ(f.ops_of<TextOp>()[0].run.content, label);
+        EXPECT_EQ(drawing::testing::texts(f), std::vector<std::string>{label});
     }
     RecordingFrame none;
     draw_gradient_fill_marker(none, {0, 0, 100, 100}, line, {0, 0, 100, 100}, 0.0f, sample, 1.0f, {}, false, 1.0f, 0.5f);
@@ -194,8 +198,7 @@ TEST(ElevationGraph, TrimWithoutARangeShowsNoDataAndTinyRectsDrawNothing) {
     a.element = &e;
     RecordingFrame f;
     draw_elevation_graph(f, a);
-    ASSERT_EQ(f.ops_of<TextOp>().size(), 1u);
-    EXPECT_EQ(f.ops_of<TextOp>()[0].run.content, "No elevation data");
+    EXPECT_EQ(drawing::testing::texts(f), std::vector<std::string>{"No elevation data"});
 
     for (const auto style : {style::ElevationGraphStyle::Apex, style::ElevationGraphStyle::Anime}) {
         RecordingFrame g;
@@ -221,9 +224,13 @@ TEST(ElevationGraph, GradientFillBandsFadeBehindThePlayhead) {
         a.dark_background = false;
         RecordingFrame f;
         draw_elevation_graph(f, a);
+        // Every band carries the weight of its side of the playhead; none the other side's.
         const auto fills = f.ops_of<FillOp>();
-        ASSERT_GE(fills.size(), 20u);
-        for (int i = 0; i < 20; ++i) EXPECT_NEAR(fills[i].colour.a, alpha * 0.5f, 1e-6f);
+        const auto weighted = [&](float w) {
+            return std::count_if(fills.begin(), fills.end(), [&](const FillOp& o) { return std::fabs(o.colour.a - w * 0.5f) < 1e-6f; });
+        };
+        EXPECT_GE(weighted(alpha), 20) << progress;
+        EXPECT_EQ(weighted(0.6f - alpha), 0) << progress;
     }
 }
 
@@ -231,7 +238,7 @@ TEST(ElevationGraph, ModernMessagesAndMarker) {
     const ElementStyleContext ctx;
     RecordingFrame none;
     draw_elevation_graph(none, args_for(nullptr, 0.5f, ctx));
-    EXPECT_EQ(none.ops_of<TextOp>().at(0).run.content, "Load telemetry");
+    EXPECT_EQ(drawing::testing::texts(none), std::vector<std::string>{"Load telemetry"});
 
     const auto line = ramp(11);
     RecordingFrame f;
@@ -292,7 +299,7 @@ TEST(ElevationLooks, RaceBroadcastColumnsAndGradeColours) {
     zero.distance_scale = 0.0;
     RecordingFrame g;
     draw_race_broadcast(g, look_of(&zero, 300, 200, 0.5f, ctx));
-    EXPECT_EQ(g.ops_of<TextOp>().at(0).run.content, "No elevation data");
+    EXPECT_EQ(drawing::testing::texts(g), std::vector<std::string>{"No elevation data"});
 }
 
 TEST(ElevationLooks, CyberpunkBarsByPlayhead) {
@@ -337,11 +344,21 @@ TEST(ElevationLooks, RetroPixelAndVoxelLuxeGeometry) {
     draw_voxel_luxe(g, look_of(&line, 400, 100, 0.5f, ctx), {});
     const auto strokes = g.ops_of<StrokeOp>();
     ASSERT_EQ(strokes.size(), 1u + 3u * 2u);
-    EXPECT_FLOAT_EQ(strokes[1].stroke.width, 12.25f);
-    EXPECT_FLOAT_EQ(strokes[3].stroke.width, 6.125f);
-    EXPECT_FLOAT_EQ(strokes[5].stroke.width, 3.5f);
-    const auto marker = g.ops_of<FillOp>();
-    EXPECT_NEAR(marker[marker.size() - 3].path.points()[0].x - marker[marker.size() - 1].path.points()[0].x, 7.75f - 2.6f, 0.01f);
+    const auto has_width = [&](float w) {
+        return std::any_of(strokes.begin(), strokes.end(), [&](const StrokeOp& s) { return s.stroke.width == w; });
+    };
+    for (const float w : {12.25f, 6.125f, 3.5f}) EXPECT_TRUE(has_width(w)) << w;
+    // The marker: three discs about one centre, the smallest fill drawn.
+    const auto fills_g = g.ops_of<FillOp>();
+    const auto core = *std::min_element(fills_g.begin(), fills_g.end(), [](const FillOp& a, const FillOp& b) {
+        return drawing::testing::bounds(a.path).w < drawing::testing::bounds(b.path).w;
+    });
+    const auto discs = drawing::testing::fills_centred_at(g, drawing::testing::centre(drawing::testing::bounds(core.path)));
+    ASSERT_EQ(discs.size(), 3u);
+    std::vector<float> radii;
+    for (const auto& d : discs) radii.push_back(drawing::testing::bounds(d.path).w / 2);
+    std::sort(radii.begin(), radii.end());
+    EXPECT_NEAR(radii.back() - radii.front(), 7.75f - 2.6f, 0.01f);
     layout::OverlayElement e;
     e.style.voxel_luxe_rim_color = "not a colour";
     EXPECT_EQ(voxel_luxe_colors(&e).rim, VoxelLuxeElevationColors{}.rim);
@@ -385,8 +402,13 @@ TEST(ElevationLooks, MinimalOutlineAddsToLineAndDot) {
     RecordingFrame f;
     draw_minimal(f, look_of(&line, 400, 440, 0.5f, ctx));
     const auto strokes = f.ops_of<StrokeOp>();
-    ASSERT_EQ(strokes.size(), 2u);
-    EXPECT_FLOAT_EQ(strokes[0].stroke.width - strokes[1].stroke.width, 8.0f);
+    ASSERT_EQ(strokes.size(), 2u);  // the line and its outline
+    const auto [thin, wide] = std::minmax_element(strokes.begin(), strokes.end(), [](const StrokeOp& a, const StrokeOp& b) {
+        return a.stroke.width < b.stroke.width;
+    });
+    EXPECT_FLOAT_EQ(wide->stroke.width - thin->stroke.width, 8.0f);
+    EXPECT_EQ(wide->path, thin->path);
+    EXPECT_LT(drawing::testing::draw_index(f, *wide), drawing::testing::draw_index(f, *thin));  // the outline beneath
     graph->outline_width = 0.0f;
     RecordingFrame g;
     draw_minimal(g, look_of(&line, 400, 440, 0.5f, ctx));

@@ -13,7 +13,27 @@
 namespace corvanta::compositor::drawing {
 namespace {
 
+using testing::bounds;
 using testing::texts;
+
+// The fill furthest left (the first column of a plot).
+FillOp leftmost(const std::vector<FillOp>& fills) {
+    return *std::min_element(fills.begin(), fills.end(),
+                             [](const FillOp& a, const FillOp& b) { return bounds(a.path).x < bounds(b.path).x; });
+}
+
+bool level(const StrokeOp& s) { return s.path.points().size() == 2 && s.path.points()[0].y == s.path.points()[1].y; }
+bool upright(const StrokeOp& s) { return s.path.points().size() == 2 && s.path.points()[0].x == s.path.points()[1].x; }
+
+// True when the operation covers the whole rectangle: a backdrop or its rim.
+bool covers(const DrawOp& op, RectF r) {
+    const Path* p = nullptr;
+    if (const auto* o = std::get_if<FillOp>(&op)) p = &o->path;
+    if (const auto* o = std::get_if<StrokeOp>(&op)) p = &o->path;
+    if (!p) return false;
+    const RectF b = bounds(*p);
+    return b.x <= r.x + 1e-3f && b.y <= r.y + 1e-3f && b.x + b.w >= r.x + r.w - 1e-3f && b.y + b.h >= r.y + r.h - 1e-3f;
+}
 
 telemetry::PowerSparkline power_line(std::vector<telemetry::PowerSparkPoint> pts, std::optional<std::uint16_t> ftp) {
     telemetry::PowerSparkline s;
@@ -60,13 +80,14 @@ TEST(PowerGraph, ModernColoursColumnsByZoneAndPrefersTheSampleReadout) {
     power_graph::draw_power_graph(f, power_args(&line, a, ctx));
     const auto fills = f.ops_of<FillOp>();
     ASSERT_FALSE(fills.empty());
-    EXPECT_EQ(fills[0].colour, (Rgba{0.6f, 0.6f, 0.6f, 0.35f * 0.5f}));
+    // The first column, at 100 W of a 250 W FTP, in the recovery grey.
+    EXPECT_EQ(leftmost(fills).colour, (Rgba{0.6f, 0.6f, 0.6f, 0.35f * 0.5f}));
     EXPECT_EQ(texts(f), std::vector<std::string>{"312W"});
     // Minimal draws exactly what modern draws.
     RecordingFrame g;
     a.style = style::PowerGraphStyle::Minimal;
     power_graph::draw_power_graph(g, power_args(&line, a, ctx));
-    EXPECT_EQ(f.ops().size(), g.ops().size());
+    EXPECT_EQ(f.ops(), g.ops());
 }
 
 TEST(PowerGraph, MessagesMarkerEdgesAndEditorialTicks) {
@@ -94,7 +115,10 @@ TEST(PowerGraph, MessagesMarkerEdgesAndEditorialTicks) {
     RecordingFrame f;
     power_graph::draw_power_graph(f, power_args(&line, a, ctx));
     // Baseline, 17 ticks, the power line; no marker at progress 0.
-    EXPECT_EQ(f.ops_of<StrokeOp>().size(), 1u + 17u + 1u);
+    const auto strokes = f.ops_of<StrokeOp>();
+    EXPECT_EQ(std::count_if(strokes.begin(), strokes.end(), level), 1);
+    EXPECT_EQ(std::count_if(strokes.begin(), strokes.end(), upright), 17);  // the scale has seventeen ticks
+    EXPECT_EQ(std::count_if(strokes.begin(), strokes.end(), [](const StrokeOp& s) { return !level(s) && !upright(s); }), 1);
     EXPECT_TRUE(f.ops_of<FillOp>().empty());
     // Gradient fill without an FTP: no zone label even with the zone switched on.
     a.style = GradientFill;
@@ -166,12 +190,18 @@ TEST(HeartRateGraph, GradientBandWeightsAroundThePlayhead) {
     a.dark_background = false;
     RecordingFrame f;
     hr_graph::draw_hr_graph(f, a);
-    const auto fills = f.ops_of<FillOp>();
-    ASSERT_GE(fills.size(), 60u);
-    // The top layer of each band carries the band weight.
-    EXPECT_NEAR(fills[0].colour.a, 0.2f, 1e-5f);
-    EXPECT_NEAR(fills[3 * 6].colour.a, 0.3f, 1e-5f);
-    EXPECT_NEAR(fills[3 * 7].colour.a, 0.45f, 1e-5f);
+    // The strongest layer of each band carries the band weight: past bands 0.2, the band under the
+    // playhead between, bands ahead 0.45. Band k starts at L + k / 20 of the plot width.
+    const auto band_weight = [&](int k) {
+        const float x0 = 0.02f * 300 + 0.96f * 300 * static_cast<float>(k) / 20.0f;
+        float weight = -1.0f;
+        for (const auto& o : f.ops_of<FillOp>())
+            if (std::fabs(bounds(o.path).x - x0) < 1e-2f) weight = std::max(weight, o.colour.a);
+        return weight;
+    };
+    EXPECT_NEAR(band_weight(0), 0.2f, 1e-5f);
+    EXPECT_NEAR(band_weight(6), 0.3f, 1e-5f);  // 0.33 in 0.30..0.35
+    EXPECT_NEAR(band_weight(7), 0.45f, 1e-5f);
     // A one-point series draws only the backdrop.
     auto one = line;
     one.points.resize(1);
@@ -179,7 +209,8 @@ TEST(HeartRateGraph, GradientBandWeightsAroundThePlayhead) {
     a.dark_background = true;
     RecordingFrame g;
     hr_graph::draw_hr_graph(g, a);
-    EXPECT_EQ(g.ops().size(), 2u);
+    ASSERT_FALSE(g.ops().empty());
+    for (const auto& op : g.ops()) EXPECT_TRUE(covers(op, a.rect));
 }
 
 TEST(SpeedGraph, ValueAtRows) {
@@ -205,14 +236,25 @@ TEST(SpeedGraph, AverageLineOnlyWithAnAverageAndOneDotScale) {
     RecordingFrame f;
     speed_graph::draw_speed_graph(f, a);
     EXPECT_EQ(texts(f), std::vector<std::string>{"36.0 km/h"});
-    // M = 200: the outer disc has radius 5.
+    // M = 200: the outer disc of the marker has radius 5.
     const auto discs = f.ops_of<FillOp>();
-    ASSERT_EQ(discs.size(), 2u);
-    EXPECT_NEAR(discs[0].path.points()[0].x - 570.0f, 5.0f, 0.5f);
+    ASSERT_EQ(discs.size(), 2u);  // the marker's outer disc and its core
+    const auto outer = *std::max_element(discs.begin(), discs.end(),
+                                         [](const FillOp& a, const FillOp& b) { return bounds(a.path).w < bounds(b.path).w; });
+    EXPECT_NEAR(bounds(outer.path).w / 2.0f, 5.0f, 0.5f);
+    for (const auto& d : discs) EXPECT_NEAR(testing::centre(bounds(d.path)).x, 570.0f, 0.5f);
     s.average_mps = 5.0;
     RecordingFrame g;
     speed_graph::draw_speed_graph(g, a);
-    EXPECT_EQ(texts(g).front(), "Avg 18.0 km/h");
+    const auto with_average = texts(g);
+    EXPECT_NE(std::find(with_average.begin(), with_average.end(), "Avg 18.0 km/h"), with_average.end());
+    // The dashed average line only with an average.
+    const auto levels = [](const RecordingFrame& r) {
+        const auto strokes = r.ops_of<StrokeOp>();
+        return std::count_if(strokes.begin(), strokes.end(), level);
+    };
+    EXPECT_EQ(levels(f), 0);
+    EXPECT_GT(levels(g), 0);
 }
 
 }  // namespace
@@ -258,11 +300,20 @@ TEST(PowerGraphBlocks, LedCellsOfAColumnAtFtp) {
     power_graph::draw_power_graph(f, power_args(&line, a, ctx));
     const auto fills = f.ops_of<FillOp>();
     ASSERT_EQ(fills.size(), 1u + 400u);  // the panel, then 40 columns of 10 cells
+    // The first column's cells, bottom up.
+    std::vector<FillOp> column = testing::fills_where(f, [&](const FillOp& o) {
+        const RectF b = bounds(o.path);
+        return b.w < 0.5f * 300 && std::fabs(b.x - bounds(leftmost(testing::fills_where(f, [](const FillOp& c) {
+                                                                            return bounds(c.path).w < 0.5f * 300;
+                                                                        })).path).x) < 1e-3f;
+    });
+    ASSERT_EQ(column.size(), 10u);
+    std::sort(column.begin(), column.end(), [](const FillOp& a, const FillOp& b) { return bounds(a.path).y > bounds(b.path).y; });
     namespace z = power_graph::zones;
     auto rgb_of = [](Rgba c) { return std::tuple{c.r, c.g, c.b}; };
     for (int j = 0; j < 10; ++j) {
         const auto& expected = j < 5 ? z::POWER_ZONES[3] : (j < 8 ? z::POWER_ZONES[4] : z::POWER_ZONES[5]);
-        EXPECT_EQ(rgb_of(fills[1 + j].colour), rgb_of(expected.colour)) << j;
+        EXPECT_EQ(rgb_of(column[j].colour), rgb_of(expected.colour)) << j;
     }
 }
 
@@ -290,7 +341,8 @@ TEST(HeartRateBlocks, LedHasNoCyanColumnAtTheEndAndCyberpunkZones) {
     a.series = nullptr;
     RecordingFrame h;
     hr_graph::draw_hr_graph(h, a);
-    EXPECT_EQ(h.ops().size(), 1u);
+    ASSERT_FALSE(h.ops().empty());
+    for (const auto& op : h.ops()) EXPECT_TRUE(covers(op, a.rect));
 }
 
 }  // namespace

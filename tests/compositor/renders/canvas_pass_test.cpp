@@ -105,9 +105,7 @@ TEST(CanvasPass, KilojoulesDrawTheChosenSnapshotOnBothTargets) {
         r.theme_background = true;
         drawing::RecordingFrame exported;
         export_readout_routines()->draw_metric(exported, {0, 0, 300, 100}, r);
-        ASSERT_EQ(exported.ops().size(), direct.ops().size());
-        for (std::size_t i = 0; i < direct.ops_of<drawing::TextOp>().size(); ++i)
-            EXPECT_EQ(exported.ops_of<drawing::TextOp>()[i].run, direct.ops_of<drawing::TextOp>()[i].run);
+        EXPECT_EQ(exported.ops(), direct.ops());
     }
     // Opacity 0 draws nothing, not even the label.
     drawing::RecordingFrame hidden;
@@ -138,8 +136,7 @@ TEST(ExportRoutines, DrawWhatThePreviewDraws) {
     drawing::speedometer::draw_speedometer(preview, {0, 0, 300, 150}, "36", "km/h", 0.6f, 1.0f, s.style, s.text, true,
                                            std::nullopt, false, false);
     ASSERT_FALSE(exported.ops().empty());
-    EXPECT_EQ(exported.ops().size(), preview.ops().size());
-    EXPECT_EQ(exported.ops_of<drawing::TextOp>()[0].run, preview.ops_of<drawing::TextOp>()[0].run);
+    EXPECT_EQ(exported.ops(), preview.ops());
 
     MetricReadout m;
     m.label = "HR";

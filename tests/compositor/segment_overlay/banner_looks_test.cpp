@@ -373,8 +373,11 @@ TEST(CyberpunkBanner, NarrowStripsDrawNoDashesOrBars) {
     draw_dash_row(f, 0, 0, -5.0f, kW, 1.0f, {1, 0, 0, 1});
     EXPECT_TRUE(f.ops().empty());
     draw_dash_row(f, 0, 0, 0.04f * kW, kW, 0.5f, {1, 0, 0, 0.4f});
+    // Two dashes fit, each at the row's colour times its opacity.
     ASSERT_EQ(f.ops().size(), 2u);
-    EXPECT_FLOAT_EQ(f.ops_of<FillOp>()[0].colour.a, 0.2f);
+    const auto dashes = f.ops_of<FillOp>();
+    ASSERT_EQ(dashes.size(), 2u);
+    for (const auto& d : dashes) EXPECT_FLOAT_EQ(d.colour.a, 0.2f);
 }
 
 TEST(CyberpunkBackdrop, CutCornersAndAccentStrip) {
@@ -384,16 +387,26 @@ TEST(CyberpunkBackdrop, CutCornersAndAccentStrip) {
     ASSERT_EQ(fills.size(), 3u);
     const float c = 0.1077f * 130;
     EXPECT_NEAR(c, 14.0f, 0.01f);
-    const auto pts = fills[0].path.points();
+    const auto width_of = [](const FillOp& o) {
+        float x0 = 1e30f, x1 = -1e30f;
+        for (const auto p : o.path.points()) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        return x1 - x0;
+    };
+    // The panel spans the banner; the accent strip is the narrowest fill, on its left edge.
+    const auto panel = std::find_if(fills.begin(), fills.end(), [&](const FillOp& o) { return std::fabs(width_of(o) - 420) < 1e-3f; });
+    ASSERT_NE(panel, fills.end());
+    const auto accent = *std::min_element(fills.begin(), fills.end(), [&](const FillOp& a, const FillOp& b) { return width_of(a) < width_of(b); });
+    const auto pts = panel->path.points();
     const std::vector<drawing::PointF> want{{10, 20}, {10 + 420 - c, 20}, {430, 20 + c}, {430, 150}, {10 + c, 150}, {10, 150 - c}};
     ASSERT_EQ(pts.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_NEAR(pts[i].x, want[i].x, 1e-3f) << i;
         EXPECT_NEAR(pts[i].y, want[i].y, 1e-3f) << i;
     }
-    EXPECT_FLOAT_EQ(fills[0].colour.a, 0.25f);
-    EXPECT_FLOAT_EQ(fills[1].colour.a, 0.35f);
-    const auto strip = fills[1].path.points();
+    EXPECT_FLOAT_EQ(panel->colour.a, 0.25f);
+    EXPECT_FLOAT_EQ(accent.colour.a, 0.35f);
+    const auto strip = accent.path.points();
+    EXPECT_NEAR(strip.front().x, 10.0f, 1e-3f);
     const auto [top, bottom] = std::minmax_element(strip.begin(), strip.end(), [](auto& p, auto& q) { return p.y < q.y; });
     EXPECT_NEAR(bottom->y - top->y, 130 - c, 1e-3f);  // stops where the cut begins
 }

@@ -45,8 +45,15 @@ TEST(SegmentProgressElement, OverrideTakesItsLookButTheStateTiming) {
                           kStyle);
     const auto fills = f.ops_of<FillOp>();
     ASSERT_FALSE(fills.empty());
-    // The LED panel at the state's fade of 0.5.
-    EXPECT_EQ(fills[0].colour, (Rgba{0.08f, 0.08f, 0.10f, 0.85f * 0.5f}));
+    // The LED panel, beneath everything over the element's middle, at the state's fade of 0.5.
+    std::vector<FillOp> under;
+    for (const auto& o : fills) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const auto q : o.path.points()) x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+        if (x0 <= 500 && x1 >= 500 && y0 <= 50 && y1 >= 50) under.push_back(o);
+    }
+    ASSERT_FALSE(under.empty());
+    EXPECT_EQ(under.front().colour, (Rgba{0.08f, 0.08f, 0.10f, 0.85f * 0.5f}));
 }
 
 TEST(SegmentProgressElement, DualBarStyleWhateverTheType) {

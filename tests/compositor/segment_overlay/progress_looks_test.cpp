@@ -274,21 +274,42 @@ TEST(GradientProgress, PaletteSlotsByFormula) {
         return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f && std::abs(a.b - b.b) < 1e-4f &&
                std::abs(a.a - b.a) < 1e-4f;
     };
+    const auto box = [](const FillOp& o) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const auto q : o.path.points()) x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+        return RectF{x0, y0, x1 - x0, y1 - y0};
+    };
+    // Each part by its place on the 1000 x 100 card: the bar at 0.16 h in, 0.42 h down, 0.16 h tall.
+    const auto with_bounds = [&](RectF want) {
+        return std::find_if(fills.begin(), fills.end(), [&](const FillOp& o) {
+            const RectF b = box(o);
+            return std::abs(b.x - want.x) < 1e-2f && std::abs(b.y - want.y) < 1e-2f && std::abs(b.w - want.w) < 1e-2f &&
+                   std::abs(b.h - want.h) < 1e-2f;
+        });
+    };
+    const float fw = 0.5f * 968.0f;
     const struct {
         const char* part;
-        std::size_t index;
+        RectF bounds;
         Rgba want;
     } slots[] = {
-        {"halo behind the card", 0, from(0.8f * hsl.s, 0.55f, 0.08f)},
-        {"card", 1, from(0.25f, 0.12f, 0.85f)},
-        {"track", 2, from(0.6f * hsl.s, 0.55f, 0.12f)},
-        {"glow under the fill", 3, from(0.9f * hsl.s, 0.65f, 0.35f * 0.5f)},
-        {"ghost pin", fills.size() - 1, from(0.1f, 0.97f, 0.9f)},
+        {"halo behind the card", {-2, -2, 1004, 104}, from(0.8f * hsl.s, 0.55f, 0.08f)},
+        {"card", {0, 0, 1000, 100}, from(0.25f, 0.12f, 0.85f)},
+        {"track", {16, 42, 968, 16}, from(0.6f * hsl.s, 0.55f, 0.12f)},
+        {"glow under the fill", {14.8f, 40.8f, fw + 2.4f, 18.4f}, from(0.9f * hsl.s, 0.65f, 0.35f * 0.5f)},
     };
     for (const auto& s : slots) {
-        ASSERT_LT(s.index, fills.size()) << s.part;
-        EXPECT_TRUE(near(fills[s.index].colour, s.want)) << s.part;
+        const auto it = with_bounds(s.bounds);
+        ASSERT_NE(it, fills.end()) << s.part;
+        EXPECT_TRUE(near(it->colour, s.want)) << s.part;
     }
+    // The ghost's pin points up at the ghost's place, under the bar.
+    const auto pin = std::find_if(fills.begin(), fills.end(), [&](const FillOp& o) {
+        const RectF b = box(o);
+        return b.y > 58.0f && std::abs(b.x + b.w / 2 - (16 + fw)) < 1e-2f;
+    });
+    ASSERT_NE(pin, fills.end());
+    EXPECT_TRUE(near(pin->colour, from(0.1f, 0.97f, 0.9f)));
 }
 
 }  // namespace

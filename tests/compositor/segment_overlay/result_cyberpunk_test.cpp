@@ -148,7 +148,7 @@ TEST(CyberpunkStats, GradientBarLightsByGradeSize) {
 TEST(CyberpunkDashes, WholeDashesOnly) {
     RecordingFrame f;
     draw_dashed_line(f, 0, 0, 374.0f, 1.0f, 1.0f, {1, 1, 1, 1});
-    EXPECT_EQ(f.ops().size(), 46u);
+    EXPECT_EQ(f.ops().size(), 46u);  // the count is the behaviour: 46 whole dashes fit, no part-dash at the end
     f.clear();
     draw_dashed_line(f, 0, 0, -3.0f, 1.0f, 1.0f, {1, 1, 1, 1});
     EXPECT_TRUE(f.ops().empty());

@@ -33,16 +33,27 @@ TEST(ClimbProfile, StretchesMarkersAndLabel) {
     const std::vector<ClimbMarker> markers = {{{1, 0, 0, 1}, -10.0}, {{0, 1, 0, 1}, 250.0}, {{0, 0, 1, 1}, 1000.0}};
     RecordingFrame f;
     climb_profile::draw_climb_profile(f, {0, 0, 400, 100}, kClimb, markers, 1000.0, 1000.0, 1.0f);
-    const auto fills = f.ops_of<FillOp>();
-    // Card, two stretches, two markers (the one before the climb is skipped).
-    ASSERT_EQ(fills.size(), 5u);
-    EXPECT_EQ(fills[1].colour, climb_profile::grade_colour(6));
-    EXPECT_EQ(fills[2].colour, climb_profile::grade_colour(12));
-    const RectF first = bounds(fills[3].path);
+    // Each stretch is coloured by its grade: the topmost fill just above the plot's foot, in each half.
+    const auto stretch_at = [&](float x) {
+        const auto under = testing::fills_at(f, {x, 87.5f});
+        EXPECT_GE(under.size(), 2u) << x;  // the card, then the stretch
+        return under.empty() ? FillOp{} : under.back();
+    };
+    EXPECT_EQ(stretch_at(8 + 0.25f * 384).colour, climb_profile::grade_colour(6));
+    EXPECT_EQ(stretch_at(8 + 0.75f * 384).colour, climb_profile::grade_colour(12));
+    const auto marker = [&](Rgba colour) {
+        return testing::fills_where(f, [&](const FillOp& o) { return o.colour == colour; });
+    };
+    EXPECT_TRUE(marker(markers[0].colour).empty());  // before the climb: skipped
+    const auto second = marker(markers[1].colour);
+    ASSERT_EQ(second.size(), 1u);
+    const RectF first = bounds(second[0].path);
     // Halfway up the first stretch: elevation 115 of 100..190.
     EXPECT_NEAR(first.x + first.w / 2, 8 + 0.25f * 384, 1e-3f);
     EXPECT_NEAR(first.y + first.h / 2, 88 - 15.0f / 90 * 68, 1e-3f);
-    const RectF last = bounds(fills[4].path);
+    const auto summit = marker(markers[2].colour);
+    ASSERT_EQ(summit.size(), 1u);
+    const RectF last = bounds(summit[0].path);
     EXPECT_NEAR(last.y + last.h / 2, 20.0f, 1e-3f);  // at the top of the plot
     EXPECT_EQ(texts(f), (std::vector<std::string>{"0 m to summit"}));
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "../drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/widgets/svg_icons/icon_path.h"
 #include "compositor/widgets/svg_icons/icons.h"
@@ -126,11 +127,15 @@ TEST(Icons, FillIconDrawsTheShadowFirst) {
 
     drawing::RecordingFrame shadowed;
     fill_icon(shadowed, icon_for_label("HR"), 50, 50, 100, {1, 0, 0, 1}, 0.5f, true);
-    const auto fills = shadowed.ops_of<drawing::FillOp>();
-    ASSERT_EQ(fills.size(), 2u);
-    EXPECT_EQ(fills[0].colour, (drawing::Rgba{0, 0, 0, 0.225f}));
-    EXPECT_NEAR(fills[0].path.points()[0].x - fills[1].path.points()[0].x, 6.0f, 1e-4f);
-    EXPECT_NEAR(fills[0].path.points()[0].y - fills[1].path.points()[0].y, 6.0f, 1e-4f);
+    const auto is_shadow = [](const drawing::FillOp& o) { return o.colour == drawing::Rgba{0, 0, 0, 0.225f}; };
+    const auto shadow = drawing::testing::fills_where(shadowed, is_shadow);
+    const auto icon = drawing::testing::fills_where(shadowed, [&](const drawing::FillOp& o) { return !is_shadow(o); });
+    ASSERT_EQ(shadow.size(), 1u);
+    ASSERT_EQ(icon.size(), 1u);
+    EXPECT_EQ(shadowed.ops().size(), 2u);
+    EXPECT_LT(drawing::testing::draw_index(shadowed, shadow[0]), drawing::testing::draw_index(shadowed, icon[0]));
+    EXPECT_NEAR(shadow[0].path.points()[0].x - icon[0].path.points()[0].x, 6.0f, 1e-4f);
+    EXPECT_NEAR(shadow[0].path.points()[0].y - icon[0].path.points()[0].y, 6.0f, 1e-4f);
 }
 
 }  // namespace

@@ -57,16 +57,17 @@ TEST(MinimalLook, HighContrastWithLabelsDrawsUpperCasedLabelAndOutlinesFirst) {
     RecordingFrame f;
     draw_metric_minimal(f, {0, 0, 200, 440}, OverlayType::HeartRate, "Heart", "142", "bpm", std::nullopt, 0.5f,
                         with_theme(theme));
-    ASSERT_EQ(texts(f), (std::vector<std::string>{"HEART", "142", "bpm"}));
-    ASSERT_EQ(f.ops().size(), 6u);
-    for (std::size_t i = 0; i < 6; i += 2) {
-        const auto* outline = std::get_if<TextOutlineOp>(&f.ops()[i]);
-        const auto* fill = std::get_if<TextOp>(&f.ops()[i + 1]);
-        ASSERT_TRUE(outline && fill) << "outline must come right before its fill";
-        EXPECT_EQ(outline->run, fill->run);
-        EXPECT_FLOAT_EQ(outline->stroke.width, 4.0f);  // h / 220 * W = 2 * 2
-        EXPECT_FLOAT_EQ(outline->stroke.colour.a, 0.5f);
-        EXPECT_EQ(outline->stroke.cap, LineCap::Round);
+    ASSERT_EQ(testing::sorted_texts(f), (std::vector<std::string>{"142", "HEART", "bpm"}));
+    ASSERT_EQ(f.ops().size(), 6u);  // each text and its outline, nothing else
+    for (const std::string text : {"HEART", "142", "bpm"}) {
+        const TextOutlineOp outline = testing::outline_of(f, text);
+        const TextRun fill = run_of(f, text);
+        EXPECT_EQ(outline.run, fill) << text;
+        // The outline lies right under its own fill, not under every text.
+        EXPECT_EQ(testing::draw_index(f, outline) + 1, testing::draw_index_of_text(f, text)) << text;
+        EXPECT_FLOAT_EQ(outline.stroke.width, 4.0f);  // h / 220 * W = 2 * 2
+        EXPECT_FLOAT_EQ(outline.stroke.colour.a, 0.5f);
+        EXPECT_EQ(outline.stroke.cap, LineCap::Round);
     }
     EXPECT_EQ(run_of(f, "HEART").h_align, HAlign::Right);
     EXPECT_NEAR(run_of(f, "142").position.y, 0.55f * 440.0f, 1e-3f);
@@ -82,7 +83,7 @@ TEST(MinimalLook, SecondaryLineNeedsAUnitAndLowElementsKeepATenthOfTheOutline) {
     RecordingFrame low;
     draw_metric_minimal(low, {0, 0, 100, 20}, OverlayType::Power, "", "", "", std::nullopt, 1.0f, with_theme(theme));
     ASSERT_FALSE(low.ops_of<TextOutlineOp>().empty());
-    EXPECT_FLOAT_EQ(low.ops_of<TextOutlineOp>()[0].stroke.width, 0.2f);
+    for (const auto& o : low.ops_of<TextOutlineOp>()) EXPECT_FLOAT_EQ(o.stroke.width, 0.2f) << o.run.content;
 }
 
 TEST(MinimalLook, LabelPositionFollowsTheTable) {
@@ -110,11 +111,12 @@ TEST(ModernLook, StacksLabelAndUnitAndFollowsBoldLabels) {
 
     RecordingFrame bold;
     draw_metric_modern(bold, {0, 0, 300, 100}, "Power", "250", "W", 0.5f, ctx.accent_color, ctx, true, false);
-    ASSERT_EQ(bold.ops_of<TextOp>().size(), 6u);  // every text with its shadow
-    const TextRun shadow = bold.ops_of<TextOp>()[0].run;
+    EXPECT_EQ(testing::sorted_texts(bold), (std::vector<std::string>{"250", "250", "POWER", "POWER", "w", "w"}));  // every text with its shadow
+    const auto label_runs = testing::runs_of(bold, "POWER");
+    ASSERT_EQ(label_runs.size(), 2u);
+    const TextRun shadow = label_runs.front();  // beneath
     EXPECT_EQ(shadow.colour, (Rgba{0, 0, 0, 0.225f}));
-    const TextRun bold_label = bold.ops_of<TextOp>()[1].run;
-    EXPECT_EQ(bold_label.content, "POWER");
+    const TextRun bold_label = label_runs.back();
     EXPECT_EQ(bold_label.font, Font::named("Inter", FontWeight::Bold));
     EXPECT_FLOAT_EQ(bold_label.colour.a, 0.425f);
 
@@ -136,7 +138,8 @@ TEST(VoxelLuxeLook, ShrinksLongValuesAndExtrudesFourLayers) {
     RecordingFrame f;
     draw_metric_voxel_luxe(f, {0, 0, 300, 100}, "", "1234", "", 1.0f, std::nullopt);
     const auto runs = f.ops_of<TextOp>();
-    ASSERT_EQ(runs.size(), 6u);  // shadow, four sides, face
+    // Drawn back to front: shadow, four sides, face; the face is the last on top.
+    ASSERT_EQ(runs.size(), 6u);
     EXPECT_FLOAT_EQ(runs.back().run.size, 58.0f);
     EXPECT_NEAR(runs[0].run.colour.a, 0.26f * 0.45f, 1e-6f);  // minimalistic without controls
 
@@ -175,12 +178,13 @@ TEST(TextShadow, DrawsABlackCopyOffsetBySixPercent) {
     RecordingFrame f;
     TextRun run = make_run("Hi", {100, 50}, {1, 1, 1, 0.3f}, 20, Font{}, HAlign::Left);
     fill_text_with_shadow(f, run, 0.5f);
-    const auto runs = f.ops_of<TextOp>();
+    const auto runs = testing::runs_of(f, "Hi");
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_FLOAT_EQ(runs[0].run.position.x, 101.2f);
-    EXPECT_FLOAT_EQ(runs[0].run.position.y, 51.2f);
-    EXPECT_EQ(runs[0].run.colour, (Rgba{0, 0, 0, 0.225f}));
-    EXPECT_EQ(runs[1].run, run);
+    const TextRun& shadow = runs.front();  // drawn first, beneath the text
+    EXPECT_FLOAT_EQ(shadow.position.x, 101.2f);
+    EXPECT_FLOAT_EQ(shadow.position.y, 51.2f);
+    EXPECT_EQ(shadow.colour, (Rgba{0, 0, 0, 0.225f}));
+    EXPECT_EQ(runs.back(), run);
 }
 
 }  // namespace

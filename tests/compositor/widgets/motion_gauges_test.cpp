@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/widgets/g_force.h"
@@ -14,7 +16,15 @@ namespace {
 using testing::bounds;
 using testing::last_point;
 using testing::run_of;
+using testing::sorted_texts;
+using testing::strokes_where;
 using testing::texts;
+
+bool has_text(const RecordingFrame& f, const std::string& t) {
+    const auto all = texts(f);
+    return std::find(all.begin(), all.end(), t) != all.end();
+}
+bool same_rgb(Rgba a, Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -81,14 +91,16 @@ TEST(GForce, LedCountAndColour) {
     }
     RecordingFrame f;
     draw_g_force_segmented_led(f, {0, 0, 200, 200}, {true, 0.3f, -0.4f}, 1.5f, 1.0f, s);
-    const auto fills = f.ops_of<FillOp>();
-    ASSERT_EQ(fills.size(), 37u);
-    EXPECT_EQ(fills[0].colour, s.accent_color);
-    EXPECT_EQ(fills[11].colour, s.accent_color);
-    EXPECT_EQ(fills[12].colour, (Rgba{1, 1, 1, 0.1f}));
-    // LED 0 at the top, LED 9 at the right.
-    EXPECT_NEAR(centre_of(fills[0].path).y, 100 - 80, 1e-3f);
-    EXPECT_NEAR(centre_of(fills[9].path).x, 100 + 80, 1e-3f);
+    // Thirty-six LEDs round the dial, LED 0 at the top and LED 9 at the right, lit clockwise.
+    const auto led = [&](int i) {
+        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 36.0f - std::numbers::pi_v<float> / 2;
+        const auto at = testing::fills_centred_at(f, {100 + 80 * std::cos(a), 100 + 80 * std::sin(a)});
+        EXPECT_EQ(at.size(), 1u) << i;
+        return at.empty() ? FillOp{} : at.front();
+    };
+    for (int i = 0; i < 36; ++i) EXPECT_EQ(led(i).colour, i < 12 ? s.accent_color : (Rgba{1, 1, 1, 0.1f})) << i;
+    EXPECT_NEAR(centre_of(led(0).path).y, 100 - 80, 1e-3f);
+    EXPECT_NEAR(centre_of(led(9).path).x, 100 + 80, 1e-3f);
 }
 
 TEST(GForce, EveryLookDrawsTheEmptyLookAndNothingAtZeroOpacity) {
@@ -114,13 +126,17 @@ TEST(GForce, LooksPlaceTheDotAndColourTheText) {
     EXPECT_NEAR(centre_of(dot_of(modern).path).x, 100 + 80, 1e-3f);  // on the full-scale edge
     EXPECT_EQ(dot_of(modern).colour, s.danger);
     EXPECT_EQ(run_of(modern, "3.0 g").colour, (Rgba{1, 1, 1, 0.82f}));
-    EXPECT_EQ(texts(modern).back(), "G-FORCE");
-    // At scale 1 the 1 g ring is the full-scale ring.
+    EXPECT_TRUE(has_text(modern, "G-FORCE"));
+    // At scale 1 the 1 g ring is the full-scale ring: two rings of the largest radius, one at half.
     RecordingFrame one;
     draw_g_force_modern(one, {0, 0, 200, 200}, {}, 1.0f, 1.0f, s);
-    const auto rings = one.ops_of<StrokeOp>();
-    ASSERT_EQ(rings.size(), 5u);
-    EXPECT_EQ(bounds(rings[3].path), bounds(rings[4].path));
+    const auto rings = strokes_where(one, [](const StrokeOp& st) { return st.path.points().size() > 2; });
+    ASSERT_EQ(rings.size(), 3u);
+    std::vector<float> radii;
+    for (const auto& r : rings) radii.push_back(bounds(r.path).w / 2);
+    std::sort(radii.begin(), radii.end());
+    EXPECT_FLOAT_EQ(radii[1], radii[2]);
+    EXPECT_NEAR(radii[0], radii[2] / 2, 1e-3f);
 
     RecordingFrame cyber;
     draw_g_force_cyberpunk(cyber, {0, 0, 200, 200}, {true, 0.9f, 0.0f}, 1.0f, 1.0f, s);
@@ -133,7 +149,7 @@ TEST(GForce, LooksPlaceTheDotAndColourTheText) {
     RecordingFrame minimal;
     draw_g_force_minimal(minimal, {0, 0, 200, 200}, {true, 0.7f, 0.0f}, 1.0f, 1.0f, s);
     EXPECT_EQ(dot_of(minimal).colour, s.warning);
-    EXPECT_EQ(texts(minimal), (std::vector<std::string>{"0.7 g"}));  // no title
+    EXPECT_EQ(sorted_texts(minimal), (std::vector<std::string>{"0.7 g"}));  // no title
 }
 
 TEST(LeanAngle, TextsRoundTiesToEvenAndNameTheSide) {
@@ -153,8 +169,23 @@ TEST(LeanAngle, TextsRoundTiesToEvenAndNameTheSide) {
     }
 }
 
-// The needle: the stroke that starts at the centre and is not part of the arc.
-PointF needle_tip(const RecordingFrame& f, std::size_t index) { return last_point(f.ops_of<StrokeOp>().at(index).path); }
+// The lean strokes are in the accent: the needle (and its glow) a straight line, the lean arc a curve.
+std::vector<StrokeOp> accent_strokes(const RecordingFrame& f, bool straight) {
+    return strokes_where(f, [&](const StrokeOp& st) {
+        return same_rgb(st.stroke.colour, colours().accent_color) && (st.path.points().size() == 2) == straight;
+    });
+}
+// The tip of the needle drawn on top.
+PointF needle_tip(const RecordingFrame& f) {
+    const auto needles = accent_strokes(f, true);
+    EXPECT_FALSE(needles.empty()) << "no needle";
+    return needles.empty() ? PointF{} : last_point(needles.back().path);
+}
+Path lean_arc(const RecordingFrame& f) {
+    const auto arcs = accent_strokes(f, false);
+    EXPECT_EQ(arcs.size(), 1u) << "one lean arc";
+    return arcs.empty() ? Path{} : arcs.front().path;
+}
 
 float screen_deg(PointF c, PointF p) { return std::atan2(p.y - c.y, p.x - c.x) * 57.29578f; }
 
@@ -163,27 +194,25 @@ TEST(LeanAngle, NeedleAndArcFollowTheClampedLean) {
     // Cyberpunk 300 x 120: S = 120, centre (150, 72), angle text at y + 55.2, 24 px.
     RecordingFrame cyber;
     lean_angle::draw_cyberpunk(cyber, {0, 0, 300, 120}, -35.4, 1.0f, s);
-    // Track, five ticks, glow, needle.
-    EXPECT_NEAR(screen_deg({150, 72}, needle_tip(cyber, 7)), -125.4f, 1e-3f);
-    EXPECT_NEAR(std::hypot(needle_tip(cyber, 7).x - 150, needle_tip(cyber, 7).y - 72), 0.95f * 43.2f, 1e-3f);
+    EXPECT_NEAR(screen_deg({150, 72}, needle_tip(cyber)), -125.4f, 1e-3f);
+    EXPECT_NEAR(std::hypot(needle_tip(cyber).x - 150, needle_tip(cyber).y - 72), 0.95f * 43.2f, 1e-3f);
     EXPECT_FLOAT_EQ(run_of(cyber, "35\u00B0").position.y, 55.2f);
     EXPECT_FLOAT_EQ(run_of(cyber, "35\u00B0").size, 24.0f);
 
     RecordingFrame over;
     lean_angle::draw_cyberpunk(over, {0, 0, 300, 120}, 72.0, 1.0f, s);
-    EXPECT_NEAR(screen_deg({150, 72}, needle_tip(over, 7)), -30.0f, 1e-3f);
+    EXPECT_NEAR(screen_deg({150, 72}, needle_tip(over)), -30.0f, 1e-3f);
 
     RecordingFrame modern;
     lean_angle::draw_lean_angle_modern(modern, {0, 0, 200, 200}, 75.0, std::nullopt, 1.0f, s, false);
-    // Scale arc, centre tick, lean arc, needle.
     const PointF C{100, 120};
-    EXPECT_NEAR(screen_deg(C, last_point(modern.ops_of<StrokeOp>()[2].path)), -30.0f, 1e-3f);
-    EXPECT_NEAR(screen_deg(C, needle_tip(modern, 3)), -30.0f, 1e-3f);
-    EXPECT_EQ(texts(modern), (std::vector<std::string>{"LEAN ANGLE", "75\u00B0", "R", "MAX --\u00B0"}));
+    EXPECT_NEAR(screen_deg(C, last_point(lean_arc(modern))), -30.0f, 1e-3f);
+    EXPECT_NEAR(screen_deg(C, needle_tip(modern)), -30.0f, 1e-3f);
+    EXPECT_EQ(sorted_texts(modern), (std::vector<std::string>{"75\u00B0", "LEAN ANGLE", "MAX --\u00B0", "R"}));
 
     RecordingFrame minimal;
     lean_angle::draw_minimal(minimal, {0, 0, 200, 200}, -34.6, 1.0f, s);
-    const auto arc = minimal.ops_of<StrokeOp>().at(1).path;
+    const auto arc = lean_arc(minimal);
     EXPECT_NEAR(screen_deg({100, 116}, testing::first_point(arc)), -124.6f, 1e-3f);
     EXPECT_NEAR(screen_deg({100, 116}, last_point(arc)), -90.0f, 1e-3f);
 }
@@ -216,24 +245,29 @@ TEST(LeanAngle, TheNeedleNeverStrikesThroughTheValue) {
 
 TEST(LeanAngle, MaximumTicksAndLine) {
     const ElementStyleContext s = colours();
+    // Ticks are short straight strokes: the centre tick at -90 degrees, the maximum's pair either side.
+    const PointF C{100, 120};
+    const auto tick_angles = [&](const RecordingFrame& f) {
+        std::vector<float> out;
+        for (const auto& st : strokes_where(f, [](const StrokeOp& t) { return t.path.points().size() == 2; }))
+            out.push_back(std::round(screen_deg(C, last_point(st.path)) * 1000.0f) / 1000.0f);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
     struct Case {
         std::optional<double> max;
-        std::size_t strokes;  // scale arc, centre tick, maximum ticks
+        std::vector<float> ticks;
         const char* line;
     };
-    const Case cases[] = {{80.0, 4, "MAX 80\u00B0"}, {0.0, 2, "MAX 0\u00B0"}, {std::nullopt, 2, "MAX --\u00B0"}};
+    const Case cases[] = {{80.0, {-150.0f, -90.0f, -30.0f}, "MAX 80\u00B0"},
+                          {0.0, {-90.0f}, "MAX 0\u00B0"},
+                          {std::nullopt, {-90.0f}, "MAX --\u00B0"}};
     for (const auto& c : cases) {
         RecordingFrame f;
         lean_angle::draw_lean_angle_modern(f, {0, 0, 200, 200}, std::nullopt, c.max, 1.0f, s, true);
-        EXPECT_EQ(f.ops_of<StrokeOp>().size(), c.strokes + 1);  // + panel outline
-        EXPECT_EQ(texts(f).back(), c.line);
+        EXPECT_EQ(tick_angles(f), c.ticks) << c.line;
+        EXPECT_TRUE(has_text(f, c.line)) << c.line;
     }
-    RecordingFrame f;
-    lean_angle::draw_lean_angle_modern(f, {0, 0, 200, 200}, std::nullopt, 80.0, 1.0f, s, false);
-    const PointF C{100, 120};
-    const auto strokes = f.ops_of<StrokeOp>();
-    EXPECT_NEAR(screen_deg(C, last_point(strokes[2].path)), -150.0f, 1e-3f);
-    EXPECT_NEAR(screen_deg(C, last_point(strokes[3].path)), -30.0f, 1e-3f);
 }
 
 TEST(LeanAngle, NothingAtZeroOpacityAndNoNeedleWithoutAngle) {

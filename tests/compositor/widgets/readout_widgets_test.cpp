@@ -19,6 +19,9 @@ using layout::OverlayType;
 using style::MetricStyle;
 using style::SpeedometerStyle;
 using testing::run_of;
+using testing::runs_of;
+using testing::sorted_texts;
+using testing::strokes_where;
 using testing::texts;
 
 RecordingFrame metric(MetricStyle style, OverlayType kind, const char* label, const char* value, const char* unit,
@@ -30,9 +33,14 @@ RecordingFrame metric(MetricStyle style, OverlayType kind, const char* label, co
 
 TEST(DrawMetric, ApexAndAnimeDrawWhatModernDraws) {
     const auto modern = metric(MetricStyle::Modern, OverlayType::Power, "POWER", "250", "W");
-    EXPECT_EQ(texts(modern), (std::vector<std::string>{"POWER", "w", "250"}));
-    for (const auto s : {MetricStyle::Apex, MetricStyle::Anime})
-        EXPECT_EQ(metric(s, OverlayType::Power, "POWER", "250", "W").ops().size(), modern.ops().size());
+    EXPECT_EQ(sorted_texts(modern), (std::vector<std::string>{"250", "POWER", "w"}));
+    // The same texts and outlines as modern (sizes may shrink to fit the instrument's rectangle).
+    for (const auto s : {MetricStyle::Apex, MetricStyle::Anime}) {
+        const auto look = metric(s, OverlayType::Power, "POWER", "250", "W");
+        EXPECT_EQ(sorted_texts(look), sorted_texts(modern)) << static_cast<int>(s);
+        EXPECT_EQ(testing::sorted_outlined_texts(look), testing::sorted_outlined_texts(modern)) << static_cast<int>(s);
+        EXPECT_EQ(look.ops().size(), modern.ops().size()) << static_cast<int>(s);  // and nothing else
+    }
 }
 
 // In place of their instruments the Apex and Anime looks draw the modern rows inside the
@@ -42,7 +50,7 @@ TEST(DrawMetric, ApexAndAnimeKeepTheirTextsInsideTheRectangle) {
     const RectF r{100, 50, 193, 193};
     const auto modern = metric(MetricStyle::Modern, OverlayType::RideDuration, "ELAPSED", "1:23:45", "", r);
     ASSERT_FALSE(modern.ops_of<TextOp>().empty());
-    EXPECT_FLOAT_EQ(modern.ops_of<TextOp>().back().run.size, 0.67f * r.h);
+    EXPECT_FLOAT_EQ(run_of(modern, "1:23:45").size, 0.67f * r.h);
     for (const auto s : {MetricStyle::Apex, MetricStyle::Anime}) {
         const auto f = metric(s, OverlayType::RideDuration, "ELAPSED", "1:23:45", "", r);
         const auto runs = f.ops_of<TextOp>();
@@ -53,9 +61,9 @@ TEST(DrawMetric, ApexAndAnimeKeepTheirTextsInsideTheRectangle) {
             EXPECT_GE(laid->left, r.x) << op.run.content;
             EXPECT_LE(laid->left + laid->width, r.x + r.w) << op.run.content;
         }
-        EXPECT_LT(runs.back().run.size, 0.67f * r.h) << "the long value shrinks";
+        EXPECT_LT(run_of(f, "1:23:45").size, 0.67f * r.h) << "the long value shrinks";
         // A short value fits as it is.
-        EXPECT_FLOAT_EQ(metric(s, OverlayType::Power, "W", "7", "", r).ops_of<TextOp>().back().run.size, 0.67f * r.h);
+        EXPECT_FLOAT_EQ(run_of(metric(s, OverlayType::Power, "W", "7", "", r), "7").size, 0.67f * r.h);
     }
 }
 
@@ -68,22 +76,30 @@ TEST(DrawMetric, VoxelAndRetroLeaveGpuKindsToTheGpuReadout) {
     }
     // Retro pixel: a kind with its own label shows it upper-cased; the voxel look keeps the case.
     const auto retro = metric(MetricStyle::RetroPixel, OverlayType::Temperature, "Temp", "21", "°C");
-    EXPECT_EQ(texts(retro), (std::vector<std::string>{"21", "21", "TEMP", "TEMP"}));
+    EXPECT_EQ(sorted_texts(retro), (std::vector<std::string>{"21", "21", "TEMP", "TEMP"}));
     const auto lap = metric(MetricStyle::RetroPixel, OverlayType::LapCounter, "lap", "3 / 12", "");
-    EXPECT_EQ(texts(lap).back(), "LAP");
+    EXPECT_EQ(runs_of(lap, "LAP").size(), 2u);  // the label and its shadow
+    EXPECT_TRUE(runs_of(lap, "lap").empty());
 }
 
 TEST(DrawMetric, RetroPixelSizesAndShadowOffsets) {
     const auto f = metric(MetricStyle::RetroPixel, OverlayType::LapCounter, "", "123456789012", "", {0, 0, 100, 40});
-    const auto runs = f.ops_of<TextOp>();
+    // The value over its shadow, which is drawn first and offset to the right.
+    const auto runs = runs_of(f, "123456789012");
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_FLOAT_EQ(runs[1].run.size, 12.0f);
-    EXPECT_FLOAT_EQ(runs[0].run.position.x - runs[1].run.position.x, 2.0f);
-    EXPECT_EQ(runs[1].run.font, Font::named("Press Start 2P"));
+    const TextRun& shadow = runs.front();
+    const TextRun& value = runs.back();
+    EXPECT_FLOAT_EQ(value.size, 12.0f);
+    EXPECT_FLOAT_EQ(shadow.position.x - value.position.x, 2.0f);
+    EXPECT_EQ(value.font, Font::named("Press Start 2P"));
+    EXPECT_EQ(shadow.colour.a, 0.85f * value.colour.a);
 
     RecordingFrame big;
     draw_retro_pixel_text(big, "8", {0, 0}, 35, {1, 1, 1, 1}, {0, 0, 0, 1}, 1.0f);
-    EXPECT_FLOAT_EQ(big.ops_of<TextOp>()[0].run.position.x, 4.0f);
+    const auto big_runs = runs_of(big, "8");
+    ASSERT_EQ(big_runs.size(), 2u);
+    EXPECT_EQ(big_runs.front().colour.r, 0.0f);  // the black shadow beneath
+    EXPECT_FLOAT_EQ(big_runs.front().position.x, 4.0f);
     EXPECT_TRUE(metric(MetricStyle::RetroPixel, OverlayType::LapCounter, "", "1", "", {0, 0, 0.5f, 40}).ops().empty());
 }
 
@@ -169,8 +185,13 @@ TEST(SegmentedLed, LitCountGeometryAndFonts) {
     ctx.font = Font::named("Orbitron", FontWeight::Normal);
     draw_metric_segmented_led(f, {0, 0, 300, 100}, "CAD", "90", "rpm", {0, 1, 0, 1}, 0.0f, 0.5f, ctx, true, false);
     const auto fills = f.ops_of<FillOp>();
-    ASSERT_EQ(fills.size(), 11u);
-    EXPECT_NEAR(fills[1].path.points()[0].x, 21.3f + 3.0f, 1e-3f);  // first segment at x + 21.3, corner radius 3
+    ASSERT_EQ(fills.size(), 11u);  // the card and ten segments
+    const auto segments = testing::fills_where(f, [](const FillOp& o) { return testing::bounds(o.path).w < 150; });
+    ASSERT_EQ(segments.size(), 10u);
+    const auto first = *std::min_element(segments.begin(), segments.end(), [](const FillOp& a, const FillOp& b) {
+        return testing::bounds(a.path).x < testing::bounds(b.path).x;
+    });
+    EXPECT_NEAR(first.path.points()[0].x, 21.3f + 3.0f, 1e-3f);  // first segment at x + 21.3, corner radius 3
     EXPECT_EQ(run_of(f, "90").font.weight, FontWeight::Bold);
     EXPECT_EQ(run_of(f, "rpm").font.weight, FontWeight::Normal);
     EXPECT_FLOAT_EQ(run_of(f, "rpm").colour.a, 0.0f);  // drawn even at opacity 0
@@ -186,17 +207,16 @@ TEST(Speedometer, DispatchDrawsNothingForTheGpuLooks) {
     RecordingFrame minimal;
     speedometer::draw_speedometer(minimal, {0, 0, 200, 100}, "36", "km/h", 0.5f, 1.0f, SpeedometerStyle::Minimal, {}, true,
                                   "22 mph", false, false);
-    EXPECT_EQ(texts(minimal), (std::vector<std::string>{"36", "km/h", "22 mph"}));
+    EXPECT_EQ(sorted_texts(minimal), (std::vector<std::string>{"22 mph", "36", "km/h"}));
 }
 
 TEST(Speedometer, MachReadingsAreDrawnGlyphByGlyph) {
     RecordingFrame f;
     draw_monospaced_value(f, "0.082", "Mach", 100, 50, TextAlign::Centre, {1, 1, 1, 1}, 10, Font{}, 1.0f, Backing::None);
-    const auto runs = f.ops_of<TextOp>();
-    ASSERT_EQ(runs.size(), 5u);
-    EXPECT_FLOAT_EQ(runs[0].run.position.x, 100 - 0.98f * 10);
-    EXPECT_FLOAT_EQ(runs[1].run.position.x, 100 - 12.6f + 5.6f + 1.4f);
-    EXPECT_EQ(runs[1].run.content, ".");
+    EXPECT_EQ(sorted_texts(f), (std::vector<std::string>{".", "0", "0", "2", "8"}));
+    EXPECT_EQ(testing::line_text(f, run_of(f, ".").position.y), "0.082");  // one glyph a run, left to right
+    EXPECT_FLOAT_EQ(testing::line_at(f, run_of(f, ".").position.y).front().position.x, 100 - 0.98f * 10);
+    EXPECT_FLOAT_EQ(run_of(f, ".").position.x, 100 - 12.6f + 5.6f + 1.4f);
 
     for (const auto& [value, unit] : {std::pair{"0.08", "Mach"}, {"123.4", "mph"}, {"--", "MACH"}, {"0.082", "Mach "}}) {
         RecordingFrame one;
@@ -211,18 +231,22 @@ TEST(Speedometer, ModernLookRingAndTexts) {
     ElementStyleContext ctx;
     ctx.accent_color = {1, 0, 0, 0.3f};
     speedometer::draw_modern(f, {0, 0, 300, 150}, "36", "km/h", 1.0f, 0.8f, ctx, "22 mph", false);
-    const auto strokes = f.ops_of<StrokeOp>();
-    ASSERT_EQ(strokes.size(), 2u);
-    EXPECT_NEAR(strokes[0].stroke.width, 15.18f, 1e-3f);
-    EXPECT_EQ(strokes[1].stroke.colour, (Rgba{1, 0, 0, 0.8f}));
-    EXPECT_EQ(texts(f), (std::vector<std::string>{"36", "km/h", "22 mph"}));
+    // The level arc in the accent at the look's opacity, over the track.
+    const auto is_level = [](const StrokeOp& s) { return s.stroke.colour == Rgba{1, 0, 0, 0.8f}; };
+    const auto level = strokes_where(f, is_level);
+    const auto track = strokes_where(f, [&](const StrokeOp& s) { return !is_level(s); });
+    ASSERT_EQ(level.size(), 1u);
+    ASSERT_EQ(track.size(), 1u);
+    EXPECT_NEAR(track[0].stroke.width, 15.18f, 1e-3f);
+    EXPECT_LT(testing::draw_index(f, track[0]), testing::draw_index(f, level[0]));
+    EXPECT_EQ(sorted_texts(f), (std::vector<std::string>{"22 mph", "36", "km/h"}));
     EXPECT_NEAR(run_of(f, "36").size, 0.65f * 69.0f, 1e-3f);
     EXPECT_NEAR(run_of(f, "km/h").colour.a, 0.75f * 0.8f, 1e-6f);
 
     RecordingFrame empty;
     speedometer::draw_modern(empty, {0, 0, 300, 150}, "0.085", "Mach", 0.0f, 1.0f, ctx, std::nullopt, false);
-    EXPECT_EQ(empty.ops_of<StrokeOp>().size(), 1u);
-    EXPECT_NEAR(empty.ops_of<TextOp>()[0].run.size, 0.396f * 69.0f - 2.0f, 1e-3f);
+    EXPECT_EQ(empty.ops_of<StrokeOp>().size(), 1u);  // the track alone at level 0
+    EXPECT_NEAR(run_of(empty, "0").size, 0.396f * 69.0f - 2.0f, 1e-3f);
 }
 
 TEST(Kilojoules, ValueFractionAndPlaceholder) {

@@ -17,10 +17,18 @@ namespace {
 
 using testing::all_finite;
 using testing::bounds;
+using testing::centre;
+using testing::draw_index;
+using testing::draw_index_of_text;
+using testing::fills_at;
+using testing::fills_centred_at;
+using testing::fills_where;
 using testing::first_point;
 using testing::last_point;
 using testing::run_of;
-using testing::texts;
+using testing::runs_of;
+using testing::sorted_texts;
+using testing::strokes_where;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -39,6 +47,14 @@ void expect_colour(Rgba got, Rgba want) {
 
 // ---- gradient-ring metric readout ---------------------------------------------------------------
 
+// The ring's track is the faint stroke; the level arc is drawn at full strength over it.
+std::vector<StrokeOp> tracks(const RecordingFrame& f) {
+    return strokes_where(f, [](const StrokeOp& s) { return s.stroke.colour.a < 0.5f; });
+}
+std::vector<StrokeOp> level_arcs(const RecordingFrame& f) {
+    return strokes_where(f, [](const StrokeOp& s) { return s.stroke.colour.a >= 0.5f; });
+}
+
 RecordingFrame metric_ring(std::string_view value, std::string_view unit, float level, float op = 1.0f,
                            bool dark = false, bool bold = false, bool icons = false) {
     RecordingFrame f;
@@ -48,24 +64,27 @@ RecordingFrame metric_ring(std::string_view value, std::string_view unit, float 
 
 TEST(MetricGradientRing, GeometryOfA300By100Widget) {
     const auto f = metric_ring("142", "bpm", 0.5f);
-    const auto strokes = f.ops_of<StrokeOp>();
-    ASSERT_EQ(strokes.size(), 2u);
+    const auto track = tracks(f);
+    const auto level = level_arcs(f);
+    ASSERT_EQ(track.size(), 1u);
+    ASSERT_EQ(level.size(), 1u);
     const PointF c{150, 50};
     // R = 0.45 * min(120, 100) = 45: ring radius 33.75, stroke 6.75, track from the lower left.
-    EXPECT_NEAR(distance(first_point(strokes[0].path), c), 33.75f, 1e-3f);
-    EXPECT_NEAR(first_point(strokes[0].path).x, on_circle(c, 33.75f, 0.75f * kPi).x, 1e-3f);
-    EXPECT_FLOAT_EQ(strokes[0].stroke.width, 6.75f);
-    EXPECT_EQ(strokes[0].stroke.cap, LineCap::Butt);
-    EXPECT_FLOAT_EQ(strokes[0].stroke.colour.a, 0.15f);
-    // Level 0.5 ends at the top (3 pi / 2) in the mean of the two accent colours, rounded.
-    const PointF end = last_point(strokes[1].path);
+    EXPECT_NEAR(distance(first_point(track[0].path), c), 33.75f, 1e-3f);
+    EXPECT_NEAR(first_point(track[0].path).x, on_circle(c, 33.75f, 0.75f * kPi).x, 1e-3f);
+    EXPECT_FLOAT_EQ(track[0].stroke.width, 6.75f);
+    EXPECT_EQ(track[0].stroke.cap, LineCap::Butt);
+    EXPECT_FLOAT_EQ(track[0].stroke.colour.a, 0.15f);
+    // Level 0.5 ends at the top (3 pi / 2) in the mean of the two accent colours, rounded, over the track.
+    EXPECT_LT(draw_index(f, track[0]), draw_index(f, level[0]));
+    const PointF end = last_point(level[0].path);
     EXPECT_NEAR(end.x, 150.0f, 1e-3f);
     EXPECT_NEAR(end.y, 50.0f - 33.75f, 1e-3f);
-    EXPECT_EQ(strokes[1].stroke.cap, LineCap::Round);
+    EXPECT_EQ(level[0].stroke.cap, LineCap::Round);
     const auto palette = AccentPalette::from_accent(ElementStyleContext{}.gradient_accent_color);
-    expect_colour(strokes[1].stroke.colour, mix(palette.accent, palette.accent_secondary, 0.5f, 1.0f));
+    expect_colour(level[0].stroke.colour, mix(palette.accent, palette.accent_secondary, 0.5f, 1.0f));
 
-    EXPECT_EQ(texts(f), (std::vector<std::string>{"142", "HR", "bpm"}));
+    EXPECT_EQ(sorted_texts(f), (std::vector<std::string>{"142", "HR", "bpm"}));
     const TextRun value = run_of(f, "142");
     EXPECT_FLOAT_EQ(value.size, 27.0f);
     EXPECT_EQ(value.h_align, HAlign::Center);
@@ -80,11 +99,14 @@ TEST(MetricGradientRing, GeometryOfA300By100Widget) {
 }
 
 TEST(MetricGradientRing, LevelsOutsideTheScale) {
-    for (const float level : {0.0f, -0.4f, kNaN, std::numeric_limits<float>::infinity() * -1.0f})
-        EXPECT_EQ(metric_ring("0", "bpm", level).ops_of<StrokeOp>().size(), 1u) << level;  // the track only
-    const auto full = metric_ring("200", "bpm", 1.7f).ops_of<StrokeOp>();
-    ASSERT_EQ(full.size(), 2u);
-    const PointF end = last_point(full[1].path);
+    for (const float level : {0.0f, -0.4f, kNaN, std::numeric_limits<float>::infinity() * -1.0f}) {
+        const auto f = metric_ring("0", "bpm", level);
+        EXPECT_EQ(tracks(f).size(), 1u) << level;
+        EXPECT_TRUE(level_arcs(f).empty()) << level;
+    }
+    const auto full = level_arcs(metric_ring("200", "bpm", 1.7f));
+    ASSERT_EQ(full.size(), 1u);
+    const PointF end = last_point(full[0].path);
     const PointF want = on_circle({150, 50}, 33.75f, 2.25f * kPi);
     EXPECT_NEAR(end.x, want.x, 1e-3f);
     EXPECT_NEAR(end.y, want.y, 1e-3f);
@@ -102,28 +124,41 @@ TEST(MetricGradientRing, ValueSizeByLengthAndUnit) {
         const auto f = metric_ring(c.value, c.unit, 0.3f);
         EXPECT_NEAR(run_of(f, c.value).size, c.size, 1e-4f) << c.value;
         EXPECT_NEAR(run_of(f, c.value).position.y, c.y, 1e-4f) << c.value;
-        EXPECT_EQ(texts(f).size(), std::string_view(c.unit).empty() ? 2u : 3u);
+        std::vector<std::string> want{c.value, "HR"};
+        if (!std::string_view(c.unit).empty()) want.push_back(c.unit);  // no empty run for a missing unit
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(sorted_texts(f), want) << c.value;
     }
 }
 
 TEST(MetricGradientRing, BackgroundOpacityBoldAndIcons) {
     const auto dark = metric_ring("142", "bpm", 0.5f, 0.5f, true);
-    ASSERT_FALSE(dark.ops().empty());
-    const auto* disc = std::get_if<FillOp>(&dark.ops().front());
-    ASSERT_TRUE(disc);
-    EXPECT_FLOAT_EQ(disc->colour.a, 0.3f);
-    EXPECT_NEAR(bounds(disc->path).w, 90.0f, 1e-3f);
+    // The disc sits under the ring and the value.
+    const auto discs = fills_centred_at(dark, {150, 50});
+    ASSERT_EQ(discs.size(), 1u);
+    const FillOp& disc = discs[0];
+    EXPECT_FLOAT_EQ(disc.colour.a, 0.3f);
+    EXPECT_NEAR(bounds(disc.path).w, 90.0f, 1e-3f);
+    ASSERT_EQ(tracks(dark).size(), 1u);
+    EXPECT_LT(draw_index(dark, disc), draw_index(dark, tracks(dark)[0]));
+    EXPECT_LT(draw_index(dark, disc), draw_index_of_text(dark, "142"));
     EXPECT_TRUE(metric_ring("142", "bpm", 0.5f, 0.0f, true).ops().empty());
     EXPECT_TRUE(metric_ring("142", "bpm", 0.5f, kNaN, true).ops().empty());
 
     // Bold Labels: Inter bold, every text with its shadow first, label alpha 0.9.
     const auto bold = metric_ring("142", "bpm", 0.5f, 1.0f, false, true);
-    EXPECT_EQ(texts(bold), (std::vector<std::string>{"142", "142", "HR", "HR", "bpm", "bpm"}));
-    EXPECT_EQ(bold.ops_of<TextOp>()[1].run.font, Font::named("Inter", FontWeight::Bold));
-    EXPECT_FLOAT_EQ(bold.ops_of<TextOp>()[3].run.colour.a, 0.9f);
+    EXPECT_EQ(sorted_texts(bold), (std::vector<std::string>{"142", "142", "HR", "HR", "bpm", "bpm"}));
+    const auto value = runs_of(bold, "142");
+    const auto label = runs_of(bold, "HR");
+    ASSERT_EQ(value.size(), 2u);
+    ASSERT_EQ(label.size(), 2u);
+    // The text is drawn last, over its shadow.
+    EXPECT_EQ(value.back().font, Font::named("Inter", FontWeight::Bold));
+    EXPECT_FLOAT_EQ(label.back().colour.a, 0.9f);
+    EXPECT_NE(label.front().colour, label.back().colour);
 
     const auto icons = metric_ring("142", "bpm", 0.5f, 1.0f, false, false, true);
-    EXPECT_EQ(texts(icons), (std::vector<std::string>{"142", "bpm"}));
+    EXPECT_EQ(sorted_texts(icons), (std::vector<std::string>{"142", "bpm"}));
     EXPECT_TRUE(all_finite(metric_ring("1234567890", "", kNaN)));
 }
 
@@ -139,7 +174,7 @@ RecordingFrame gauge_ring(std::string_view value, std::string_view unit, float f
 TEST(SpeedGradientRing, RingGeometryAndValueSizes) {
     const auto f = gauge_ring("88", "km/h", 0.0f);
     const auto strokes = f.ops_of<StrokeOp>();
-    ASSERT_EQ(strokes.size(), 1u);  // fraction 0: the track alone, no caps and no tip dot
+    ASSERT_EQ(strokes.size(), 1u);  // fraction 0: the track alone, no steps, caps or tip dot
     EXPECT_TRUE(f.ops_of<FillOp>().empty());
     // R = 100 * 0.5 * 0.9 = 45; ring radius 35.1, width 9.9.
     EXPECT_NEAR(distance(first_point(strokes[0].path), {100, 50}), 35.1f, 1e-3f);
@@ -158,55 +193,84 @@ TEST(SpeedGradientRing, RingGeometryAndValueSizes) {
     EXPECT_FLOAT_EQ(ring_value_size("1", "mph", 20.0f), 13.0f);
 }
 
+constexpr PointF kRingCentre{100, 50};
+constexpr float kRingInner = 35.1f - 4.95f, kRingOuter = 35.1f + 4.95f;
+
+// The gradient steps: ring sectors, every point on the inner or the outer edge of the ring.
+std::vector<FillOp> ring_steps(const RecordingFrame& f) {
+    return fills_where(f, [](const FillOp& o) {
+        return std::all_of(o.path.points().begin(), o.path.points().end(), [](PointF p) {
+            const float d = distance(p, kRingCentre);
+            return std::fabs(d - kRingInner) < 1e-3f || std::fabs(d - kRingOuter) < 1e-3f;
+        });
+    });
+}
+
 TEST(SpeedGradientRing, FiftyStepsCapsAndTipDot) {
     const auto full = gauge_ring("60", "km/h", 1.0f);
     ASSERT_EQ(full.ops_of<StrokeOp>().size(), 1u);  // the track
-    const auto fills = full.ops_of<FillOp>();
-    ASSERT_EQ(fills.size(), 53u);  // 50 steps, start cap, end cap, tip dot
-    const PointF c{100, 50};
-    const float inner = 35.1f - 4.95f, outer = 35.1f + 4.95f;
+    const PointF c = kRingCentre;
+    const float inner = kRingInner, outer = kRingOuter;
     const auto angle = [](float f) { return 0.75f * kPi + 1.5f * kPi * f; };
+    const auto steps = ring_steps(full);
+    ASSERT_EQ(steps.size(), 50u);  // the gradient is fifty steps, each its own colour
+    const auto step_from = [&](float f) -> const FillOp* {
+        const PointF start = on_circle(c, outer, angle(f));
+        for (const auto& s : steps)
+            if (distance(s.path.points().front(), start) < 1e-3f) return &s;
+        return nullptr;
+    };
     // Each step is the ring sector a butt-capped stroke of its arc covers: step 1 runs from 1/50
     // to 2/50 + 0.03 and is coloured at the mean of the two.
-    const auto& step1 = fills[1].path.points();
+    const FillOp* second = step_from(0.02f);
+    ASSERT_TRUE(second);
+    const auto& step1 = second->path.points();
     EXPECT_NEAR(step1.front().x, on_circle(c, outer, angle(0.02f)).x, 1e-3f);
     EXPECT_NEAR(step1.front().y, on_circle(c, outer, angle(0.02f)).y, 1e-3f);
     EXPECT_NEAR(distance(step1[step1.size() / 2], c), inner, 1e-3f);
     const PointF far = on_circle(c, outer, angle(0.07f));
     EXPECT_TRUE(std::any_of(step1.begin(), step1.end(), [&](PointF p) { return distance(p, far) < 1e-3f; }));
     const auto palette = AccentPalette::from_accent(ElementStyleContext{}.gradient_accent_color);
-    expect_colour(fills[1].colour, mix(palette.accent, palette.accent_secondary, 0.045f, 1.0f));
-    // The last step ends exactly at the full sweep; every point of every step lies on the ring.
+    expect_colour(second->colour, mix(palette.accent, palette.accent_secondary, 0.045f, 1.0f));
+    // The last step ends exactly at the full sweep.
     const PointF tip_outer = on_circle(c, outer, angle(1.0f));
-    const auto& last = fills[49].path.points();
-    EXPECT_TRUE(std::any_of(last.begin(), last.end(), [&](PointF p) { return distance(p, tip_outer) < 1e-3f; }));
-    for (int i = 0; i < 50; ++i)
-        for (const PointF p : fills[i].path.points()) {
-            const float d = distance(p, c);
-            EXPECT_TRUE(std::fabs(d - inner) < 1e-3f || std::fabs(d - outer) < 1e-3f) << i;
-        }
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [&](const FillOp& s) {
+        return std::any_of(s.path.points().begin(), s.path.points().end(),
+                           [&](PointF p) { return distance(p, tip_outer) < 1e-3f; });
+    }));
 
+    // Round caps at both ends, the start one in the first accent; a white dot at the tip over the end cap.
     const PointF tip = on_circle(c, 35.1f, 2.25f * kPi);
-    const RectF start = bounds(fills[50].path);
+    const auto starts = fills_centred_at(full, on_circle(c, 35.1f, angle(0.0f)));
+    ASSERT_EQ(starts.size(), 1u);
+    const RectF start = bounds(starts[0].path);
     EXPECT_NEAR(start.x + start.w / 2.0f, 100.0f - 0.70710677f * 35.1f, 1e-3f);
     EXPECT_NEAR(start.w, 2.0f * 0.11f * 45.0f, 1e-3f);
-    EXPECT_EQ(fills[50].colour, (Rgba{palette.accent.r, palette.accent.g, palette.accent.b, palette.accent.a}));
-    const RectF dot = bounds(fills[52].path);
-    EXPECT_NEAR(dot.x + dot.w / 2.0f, tip.x, 1e-3f);
-    EXPECT_NEAR(dot.y + dot.h / 2.0f, tip.y, 1e-3f);
+    EXPECT_EQ(starts[0].colour, (Rgba{palette.accent.r, palette.accent.g, palette.accent.b, palette.accent.a}));
+    const auto at_tip = fills_centred_at(full, tip);
+    ASSERT_EQ(at_tip.size(), 2u);  // the end cap, then the dot
+    const FillOp& dot_op = at_tip.back();
+    const RectF dot = bounds(dot_op.path);
     EXPECT_NEAR(dot.w, 2.0f * 0.088f * 45.0f, 1e-3f);
-    EXPECT_EQ(fills[52].colour, (Rgba{1, 1, 1, 1}));
+    EXPECT_EQ(dot_op.colour, (Rgba{1, 1, 1, 1}));
+    EXPECT_NEAR(bounds(at_tip.front().path).w, 2.0f * 0.11f * 45.0f, 1e-3f);
 
-    // A small fraction stops after the steps it reaches.
-    EXPECT_EQ(gauge_ring("5", "km/h", 0.05f).ops_of<FillOp>().size(), 3u + 3u);
+    // A small fraction stops after the steps it reaches, still capped and dotted at its tip.
+    const auto small = gauge_ring("5", "km/h", 0.05f);
+    EXPECT_EQ(ring_steps(small).size(), 3u);
+    const auto small_tip = fills_centred_at(small, on_circle(c, 35.1f, angle(0.05f)));
+    ASSERT_EQ(small_tip.size(), 2u);
+    EXPECT_EQ(small_tip.back().colour, (Rgba{1, 1, 1, 1}));
     EXPECT_TRUE(gauge_ring("5", "km/h", kNaN).ops_of<FillOp>().empty());
 }
 
 TEST(SpeedGradientRing, UnitSecondaryAndBackground) {
     const auto f = gauge_ring("36", "km/h", 0.5f, {0, 0, 200, 200}, true, "22 mph");
-    const auto* disc = std::get_if<FillOp>(&f.ops().front());
-    ASSERT_TRUE(disc);
-    EXPECT_FLOAT_EQ(disc->colour.a, 0.6f);
+    const auto under_centre = fills_at(f, {100, 100});
+    ASSERT_FALSE(under_centre.empty());
+    const FillOp& disc = under_centre.front();  // the background, beneath everything
+    EXPECT_EQ(draw_index(f, disc), 0);
+    EXPECT_FLOAT_EQ(disc.colour.a, 0.6f);
     const TextRun unit = run_of(f, "km/h");
     EXPECT_NEAR(unit.position.y, 100.0f + 0.38f * 90.0f, 1e-3f);
     EXPECT_NEAR(unit.size, 0.16f * 90.0f, 1e-4f);
@@ -242,38 +306,47 @@ TEST(SpeedSegmentedLed, SegmentsLightInBands) {
         return out;
     };
     const auto empty = led("0", "km/h", 0.0f);
-    EXPECT_EQ(empty.ops_of<FillOp>().size(), 20u);
+    EXPECT_EQ(empty.ops_of<FillOp>().size(), 20u);  // the look has twenty unlit segments
     EXPECT_TRUE(lit(empty).empty());
-    // S = 100: segments 6.5 by 4.5; segment 0 at 150 degrees on the 38 px arc.
-    const RectF first = bounds(empty.ops_of<FillOp>()[0].path);
-    EXPECT_NEAR(first.w, 6.5f, 1e-3f);
-    EXPECT_NEAR(first.h, 4.5f, 1e-3f);
-    EXPECT_NEAR(first.x + 3.25f, 100.0f + 38.0f * std::cos(5.0f * kPi / 6.0f), 1e-3f);
+    // S = 100: segments 6.5 by 4.5; segment 0 at 150 degrees on the 38 px arc, the last at 30.
+    const PointF c{100, 50};
+    const auto first = fills_centred_at(empty, on_circle(c, 38.0f, 5.0f * kPi / 6.0f));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NEAR(bounds(first[0].path).w, 6.5f, 1e-3f);
+    EXPECT_NEAR(bounds(first[0].path).h, 4.5f, 1e-3f);
+    EXPECT_EQ(fills_centred_at(empty, on_circle(c, 38.0f, kPi / 6.0f)).size(), 1u);
 
     const auto half = lit(led("50", "km/h", 0.5f));
-    ASSERT_EQ(half.size(), 10u);
+    ASSERT_EQ(half.size(), 10u);  // half the twenty segments
     for (const auto& fill : half) EXPECT_EQ(fill.colour, green);
 
+    // A partly reached segment lights over the part reached, from its left edge.
     const auto more = lit(led("52", "km/h", 0.525f));
     ASSERT_EQ(more.size(), 11u);
-    EXPECT_EQ(more.back().colour, amber);
-    EXPECT_NEAR(bounds(more.back().path).w, 3.25f, 1e-3f);  // half the segment's length
+    const auto partial = std::find_if(more.begin(), more.end(),
+                                      [](const FillOp& o) { return std::fabs(bounds(o.path).w - 6.5f) > 1e-3f; });
+    ASSERT_NE(partial, more.end());
+    EXPECT_NEAR(bounds(partial->path).w, 3.25f, 1e-3f);  // half the segment's length
+    EXPECT_EQ(partial->colour, amber);
 
     EXPECT_EQ(lit(led("99", "km/h", 1.5f)).size(), 20u);
     EXPECT_TRUE(lit(led("0", "km/h", kNaN)).empty());
-    EXPECT_EQ(lit(led("99", "km/h", 1.0f)).back().colour, (Rgba{1.0f, 0.2f, 0.2f, 1}));
+    const auto top = led("99", "km/h", 1.0f);
+    const auto last = fills_centred_at(top, on_circle(c, 38.0f, kPi / 6.0f));
+    ASSERT_EQ(last.size(), 2u);  // unlit, then lit over it
+    EXPECT_EQ(last.back().colour, (Rgba{1.0f, 0.2f, 0.2f, 1}));
 }
 
 TEST(SpeedSegmentedLed, MonospaceTextsWithoutStyleFontShadowOrMachShrink) {
     const auto f = led("1.234", "Mach", 0.3f);
-    EXPECT_EQ(texts(f), (std::vector<std::string>{"1.234", "MACH", "22 MPH"}));  // no shadow copies
+    EXPECT_EQ(sorted_texts(f), (std::vector<std::string>{"1.234", "22 MPH", "MACH"}));  // no shadow copies
     const TextRun value = run_of(f, "1.234");
     EXPECT_EQ(value.font, (Font{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal}));
     EXPECT_NEAR(value.size, 15.84f, 1e-4f);
     EXPECT_FLOAT_EQ(value.position.y, 52.0f);
     EXPECT_NEAR(run_of(f, "MACH").position.y, 72.0f, 1e-4f);
     EXPECT_NEAR(run_of(led("--", "km/h", 0.0f), "--").size, 28.0f, 1e-4f);
-    EXPECT_EQ(texts(led("36", "km/h", 0.3f))[1], "KM/H");
+    EXPECT_EQ(sorted_texts(led("36", "km/h", 0.3f)), (std::vector<std::string>{"22 MPH", "36", "KM/H"}));
 }
 
 }  // namespace

@@ -16,8 +16,14 @@ namespace {
 using layout::OverlayType;
 using testing::all_finite;
 using testing::bounds;
+using testing::fills_where;
+using testing::line_at;
+using testing::line_text;
+using testing::outline_of;
 using testing::run_of;
-using testing::texts;
+using testing::sorted_outlined_texts;
+using testing::sorted_texts;
+using testing::strokes_where;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -29,10 +35,14 @@ ElementStyleContext themed(const std::function<void(minimal_text::MinimalTextThe
     return c;
 }
 
-std::string joined(const std::vector<std::string>& parts, std::size_t from, std::size_t count) {
-    std::string out;
-    for (std::size_t i = from; i < from + count && i < parts.size(); ++i) out += parts[i];
-    return out;
+using Texts = std::vector<std::string>;
+
+// The editorial progress line is in the accent; the rule under the label is not.
+std::vector<StrokeOp> progress_lines(const RecordingFrame& f) {
+    return strokes_where(f, [](const StrokeOp& s) { return s.stroke.colour == ElementStyleContext{}.accent_color; });
+}
+std::vector<StrokeOp> rules(const RecordingFrame& f) {
+    return strokes_where(f, [](const StrokeOp& s) { return s.stroke.colour != ElementStyleContext{}.accent_color; });
 }
 
 // ---- editorial ----------------------------------------------------------------------------------
@@ -48,24 +58,26 @@ TEST(Editorial, RuleAndProgress) {
     EXPECT_TRUE(editorial(OverlayType::Power, "Power", "250", "W", 0.5f, {0, 0, 0.5f, 40}).ops().empty());
     struct Case {
         float fraction;
-        std::size_t strokes;
+        bool progress;
         float end;
     };
     // L = 5, R = 195 for a 200-wide metric.
-    for (const Case c : {Case{0.0f, 1, 0}, Case{0.5f, 2, 100}, Case{1.7f, 2, 195}, Case{-0.2f, 1, 0}, Case{kNaN, 1, 0}}) {
+    for (const Case c : {Case{0.0f, false, 0}, Case{0.5f, true, 100}, Case{1.7f, true, 195}, Case{-0.2f, false, 0},
+                         Case{kNaN, false, 0}}) {
         const auto f = editorial(OverlayType::Power, "Power", "250", "W", c.fraction);
-        const auto strokes = f.ops_of<StrokeOp>();
-        ASSERT_EQ(strokes.size(), c.strokes) << c.fraction;
-        // With the label hidden (every built-in palette) the readout starts with the rule.
-        ASSERT_TRUE(std::holds_alternative<StrokeOp>(f.ops().front()));
-        EXPECT_FLOAT_EQ(testing::first_point(strokes[0].path).y, 20.5f);
-        EXPECT_FLOAT_EQ(strokes[0].stroke.width, 1.0f);  // 0.008 h clamped to 1..2.5
-        EXPECT_EQ(strokes[0].stroke.cap, LineCap::Square);
-        EXPECT_NEAR(strokes[0].stroke.colour.a, 0.34f, 1e-6f);
-        if (c.strokes == 2) {
-            EXPECT_NEAR(testing::last_point(strokes[1].path).x, c.end, 1e-3f);
-            EXPECT_FLOAT_EQ(strokes[1].stroke.width, 2.0f);
-            EXPECT_EQ(strokes[1].stroke.colour, ElementStyleContext{}.accent_color);
+        // The label is hidden in every built-in palette.
+        EXPECT_EQ(sorted_texts(f), (Texts{"250", "W"})) << c.fraction;
+        const auto rule = rules(f);
+        ASSERT_EQ(rule.size(), 1u) << c.fraction;
+        EXPECT_FLOAT_EQ(testing::first_point(rule[0].path).y, 20.5f);
+        EXPECT_FLOAT_EQ(rule[0].stroke.width, 1.0f);  // 0.008 h clamped to 1..2.5
+        EXPECT_EQ(rule[0].stroke.cap, LineCap::Square);
+        EXPECT_NEAR(rule[0].stroke.colour.a, 0.34f, 1e-6f);
+        const auto progress = progress_lines(f);
+        ASSERT_EQ(progress.size(), c.progress ? 1u : 0u) << c.fraction;
+        if (c.progress) {
+            EXPECT_NEAR(testing::last_point(progress[0].path).x, c.end, 1e-3f);
+            EXPECT_FLOAT_EQ(progress[0].stroke.width, 2.0f);
         }
     }
 }
@@ -93,30 +105,30 @@ TEST(Editorial, ValueSizeFromTheEstimatedWidth) {
 TEST(Editorial, TrackedCapsUnitAndLabel) {
     // The unit starts after the estimated value, each capital on the same advance.
     const auto f = editorial(OverlayType::Power, "Power", "250", "kph", 0.5f);
-    const auto parts = texts(f);
-    ASSERT_EQ(parts, (std::vector<std::string>{"250", "K", "P", "H"}));
-    const auto runs = f.ops_of<TextOp>();
+    ASSERT_EQ(sorted_texts(f), (Texts{"250", "H", "K", "P"}));
+    // The capitals stand on one line under the value, left to right.
+    EXPECT_EQ(line_text(f, 65.5f), "KPH");
+    const TextRun k = run_of(f, "K");
     const float su = 15.0f;
-    EXPECT_NEAR(runs[1].run.position.x, 5.0f + 3.0f * 61.0f * 0.43f + 7.0f, 1e-3f);
-    EXPECT_NEAR(runs[2].run.position.x - runs[1].run.position.x, 0.38f * su + 0.13f * su, 1e-4f);
-    EXPECT_NEAR(runs[1].run.position.y, 65.5f, 1e-4f);
-    EXPECT_EQ(runs[1].run.font, Font::named("Barlow Condensed", FontWeight::SemiBold));
+    EXPECT_NEAR(k.position.x, 5.0f + 3.0f * 61.0f * 0.43f + 7.0f, 1e-3f);
+    EXPECT_NEAR(run_of(f, "P").position.x - k.position.x, 0.38f * su + 0.13f * su, 1e-4f);
+    EXPECT_EQ(k.font, Font::named("Barlow Condensed", FontWeight::SemiBold));
     // A long unit is pulled left so that its estimate ends at R.
-    const auto pulled = editorial(OverlayType::Power, "", "12345", "kilometres", 0.5f).ops_of<TextOp>();
-    EXPECT_NEAR(pulled[1].run.position.x, 195.0f - 10.0f * 0.38f * su, 1e-3f);
+    const auto pulled = editorial(OverlayType::Power, "", "12345", "kilometres", 0.5f);
+    EXPECT_NEAR(run_of(pulled, "K").position.x, 195.0f - 10.0f * 0.38f * su, 1e-3f);
 
-    // Heart rate and cadence name themselves; "ß" becomes two capitals with two advances.
+    // Heart rate and cadence name themselves on the label line; "ß" becomes two capitals with two advances.
+    const float label_y = 1.2f;
     const auto shown = themed([](auto& t) { t.show_label = true; });
-    const auto hr = texts(editorial(OverlayType::HeartRate, "bpm", "142", "", 0.5f, {0, 0, 200, 100}, shown));
-    EXPECT_EQ(joined(hr, 0, 10), "HEART RATE");
-    EXPECT_EQ(joined(texts(editorial(OverlayType::Cadence, "x", "90", "", 0.5f, {0, 0, 200, 100}, shown)), 0, 7),
+    EXPECT_EQ(line_text(editorial(OverlayType::HeartRate, "bpm", "142", "", 0.5f, {0, 0, 200, 100}, shown), label_y),
+              "HEART RATE");
+    EXPECT_EQ(line_text(editorial(OverlayType::Cadence, "x", "90", "", 0.5f, {0, 0, 200, 100}, shown), label_y),
               "CADENCE");
     const auto street = editorial(OverlayType::Elevation, "Straße", "12", "", 0.5f, {0, 0, 200, 100}, shown);
-    EXPECT_EQ(joined(texts(street), 0, 7), "STRASSE");
-    const auto caps = street.ops_of<TextOp>();
+    const auto caps = line_at(street, label_y);
+    ASSERT_EQ(line_text(street, label_y), "STRASSE");
     const float ls = 11.5f;
-    EXPECT_NEAR(caps[6].run.position.x, 5.0f + 6.0f * (0.38f * ls + 0.16f * ls), 1e-3f);
-    EXPECT_NEAR(caps[0].run.position.y, 1.2f, 1e-4f);
+    EXPECT_NEAR(caps[6].position.x, 5.0f + 6.0f * (0.38f * ls + 0.16f * ls), 1e-3f);  // the final E
 }
 
 TEST(Editorial, ThemeFontsAndOutlines) {
@@ -130,20 +142,22 @@ TEST(Editorial, ThemeFontsAndOutlines) {
     struct Case {
         float width;
         bool enabled;
-        std::size_t outlines;
+        bool outlined;
         float stroke;
     };
-    for (const Case c : {Case{2.0f, true, 2, 1.0f}, Case{0.1f, true, 2, 0.5f}, Case{0.0f, true, 0, 0}, Case{2.0f, false, 0, 0}}) {
+    for (const Case c : {Case{2.0f, true, true, 1.0f}, Case{0.1f, true, true, 0.5f}, Case{0.0f, true, false, 0},
+                         Case{2.0f, false, false, 0}}) {
         const auto ctx = themed([&](auto& t) {
             t.outline_enabled = c.enabled;
             t.outline_width = c.width;
         });
         const auto f = editorial(OverlayType::Power, "", "25", "W", 0.5f, {0, 0, 200, 110}, ctx);
-        const auto outlines = f.ops_of<TextOutlineOp>();
-        ASSERT_EQ(outlines.size(), c.outlines) << c.width;
-        if (!outlines.empty()) {
-            EXPECT_FLOAT_EQ(outlines[0].stroke.width, c.stroke);
-            EXPECT_EQ(outlines[0].stroke.join, LineJoin::Round);
+        EXPECT_EQ(sorted_outlined_texts(f), (c.outlined ? Texts{"25", "W"} : Texts{})) << c.width;
+        if (c.outlined) {
+            for (const char* text : {"25", "W"}) {
+                EXPECT_FLOAT_EQ(outline_of(f, text).stroke.width, c.stroke) << text;
+                EXPECT_EQ(outline_of(f, text).stroke.join, LineJoin::Round) << text;
+            }
         }
     }
 }
@@ -152,16 +166,18 @@ TEST(Editorial, SpeedGaugeLayout) {
     RecordingFrame f;
     speedometer::draw_speedometer(f, {0, 0, 400, 200}, "36", "km/h", 0.25f, 1.0f, style::SpeedometerStyle::Editorial, {},
                                   false, std::nullopt, false, false);
-    const auto runs = f.ops_of<TextOp>();
-    ASSERT_EQ(texts(f), (std::vector<std::string>{"36", "K", "M", "/", "H"}));
-    EXPECT_FLOAT_EQ(runs[0].run.size, 138.0f);
-    EXPECT_FLOAT_EQ(runs[0].run.position.y, 27.0f);
-    EXPECT_NEAR(runs[1].run.position.x, 14.8f, 1e-3f);
-    EXPECT_NEAR(runs[1].run.position.y, 173.2f, 1e-3f);
-    EXPECT_NEAR(runs[2].run.position.x - runs[1].run.position.x, 0.38f * 15.6f + 3.6f, 1e-3f);
-    const auto strokes = f.ops_of<StrokeOp>();
-    EXPECT_NEAR(testing::last_point(strokes[0].path).x, 386.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(strokes[0].stroke.width, 1.2f);
+    ASSERT_EQ(sorted_texts(f), (Texts{"/", "36", "H", "K", "M"}));
+    const TextRun value = run_of(f, "36");
+    EXPECT_FLOAT_EQ(value.size, 138.0f);
+    EXPECT_FLOAT_EQ(value.position.y, 27.0f);
+    EXPECT_EQ(line_text(f, 173.2f), "KM/H");
+    const auto unit = line_at(f, 173.2f);
+    EXPECT_NEAR(unit[0].position.x, 14.8f, 1e-3f);
+    EXPECT_NEAR(unit[1].position.x - unit[0].position.x, 0.38f * 15.6f + 3.6f, 1e-3f);
+    const auto rule = rules(f);
+    ASSERT_EQ(rule.size(), 1u);
+    EXPECT_NEAR(testing::last_point(rule[0].path).x, 386.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(rule[0].stroke.width, 1.2f);
 }
 
 // ---- race broadcast -----------------------------------------------------------------------------
@@ -174,6 +190,34 @@ RecordingFrame broadcast(OverlayType kind, std::string_view label, std::string_v
     return f;
 }
 
+// The card is the fill over the whole rectangle, under everything else.
+std::vector<FillOp> cards(const RecordingFrame& f, RectF r) {
+    return fills_where(f, [&](const FillOp& o) {
+        const RectF b = bounds(o.path);
+        return std::fabs(b.x - r.x) < 1e-3f && std::fabs(b.y - r.y) < 1e-3f && std::fabs(b.w - r.w) < 1e-3f &&
+               std::fabs(b.h - r.h) < 1e-3f;
+    });
+}
+// The bar (or the grade ramp) along the foot of the card, below every text.
+std::vector<FillOp> foot(const RecordingFrame& f, RectF r) {
+    auto out = fills_where(f, [&](const FillOp& o) { return bounds(o.path).y > r.y + 0.75f * r.h; });
+    std::stable_sort(out.begin(), out.end(), [](const FillOp& a, const FillOp& b) { return bounds(a.path).x < bounds(b.path).x; });
+    return out;
+}
+const Rgba kTrack{1, 1, 1, 0.18f};
+std::vector<FillOp> bar_fill(const RecordingFrame& f, RectF r) {
+    auto out = foot(f, r);
+    std::erase_if(out, [](const FillOp& o) { return o.colour == kTrack; });
+    return out;
+}
+// The divider is a level line across the card.
+std::vector<StrokeOp> dividers(const RecordingFrame& f) {
+    return strokes_where(f, [](const StrokeOp& s) {
+        const auto& p = s.path.points();
+        return p.size() == 2 && p[0].y == p[1].y;
+    });
+}
+
 TEST(RaceBroadcast, CompactAndFullCards) {
     EXPECT_TRUE(broadcast(OverlayType::Power, "Power", "250", "W", 0.5f, {0, 0, 0.5f, 40}).ops().empty());
     struct Case {
@@ -184,31 +228,35 @@ TEST(RaceBroadcast, CompactAndFullCards) {
     };
     for (const Case c : {Case{{0, 0, 100, 100}, false, 10.5f, 35.0f}, Case{{0, 0, 84, 110}, true, 13.42f, 42.9f}}) {
         const auto f = broadcast(OverlayType::Power, "Power", "2", "W", 0.5f, c.rect);
-        EXPECT_EQ(f.ops_of<StrokeOp>().size(), c.divider ? 2u : 1u);
+        EXPECT_EQ(dividers(f).size(), c.divider ? 1u : 0u) << c.rect.w;
         EXPECT_NEAR(run_of(f, "POWER").size, c.label, 1e-3f);
         EXPECT_NEAR(run_of(f, "2").size, c.value, 1e-3f);
     }
-    const auto card = broadcast(OverlayType::Power, "Power", "250", "W", 0.5f).ops_of<FillOp>().front();
-    EXPECT_NEAR(card.colour.r, 7.0f / 255.0f, 1e-6f);
-    EXPECT_FLOAT_EQ(card.colour.a, 0.88f);
+    const RectF r{0, 0, 120, 156};
+    const auto full = broadcast(OverlayType::Power, "Power", "250", "W", 0.5f, r);
+    const auto card = cards(full, r);
+    ASSERT_EQ(card.size(), 1u);
+    EXPECT_EQ(testing::draw_index(full, card[0]), 0);
+    EXPECT_NEAR(card[0].colour.r, 7.0f / 255.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(card[0].colour.a, 0.88f);
 }
 
 TEST(RaceBroadcast, GlyphCellsAndSizes) {
     // Six digits in 120 x 156: W0 = 182.5 > 102, so S = 102 * 60.84 / 182.52.
     const auto six = broadcast(OverlayType::Power, "", "123456", "W", 0.5f);
-    const auto glyphs = six.ops_of<TextOp>();
+    const TextRun one = run_of(six, "1");
     const float s = 102.0f * 60.84f / (6.0f * 0.5f * 60.84f);
-    EXPECT_NEAR(glyphs[0].run.size, s, 1e-3f);
+    EXPECT_NEAR(one.size, s, 1e-3f);
     EXPECT_NEAR(s, 34.0f, 1e-3f);
-    EXPECT_NEAR(glyphs[1].run.position.x - glyphs[0].run.position.x, 0.5f * s, 1e-3f);
-    EXPECT_NEAR(glyphs[0].run.position.x, 60.0f - 3.0f * s / 2.0f + 0.25f * s, 1e-3f);
-    EXPECT_EQ(glyphs[0].run.font, Font::named("Barlow Condensed", FontWeight::SemiBold));
+    EXPECT_EQ(line_text(six, one.position.y), "123456");
+    EXPECT_NEAR(run_of(six, "2").position.x - one.position.x, 0.5f * s, 1e-3f);
+    EXPECT_NEAR(one.position.x, 60.0f - 3.0f * s / 2.0f + 0.25f * s, 1e-3f);
+    EXPECT_EQ(one.font, Font::named("Barlow Condensed", FontWeight::SemiBold));
     // A lone "-" is placed as if it were 0.5 S wide.
-    const auto dash = broadcast(OverlayType::Power, "", "-", "", 0.5f).ops_of<TextOp>();
-    EXPECT_NEAR(dash[0].run.position.x, 60.0f - 0.25f * 60.84f + 0.16f * 60.84f, 1e-3f);
+    const auto dash = broadcast(OverlayType::Power, "", "-", "", 0.5f);
+    EXPECT_NEAR(run_of(dash, "-").position.x, 60.0f - 0.25f * 60.84f + 0.16f * 60.84f, 1e-3f);
     // Never below 12.
-    EXPECT_FLOAT_EQ(broadcast(OverlayType::Power, "", "12345678901234567890", "", 0.5f, {0, 0, 50, 156})
-                        .ops_of<TextOp>()[0].run.size,
+    EXPECT_FLOAT_EQ(run_of(broadcast(OverlayType::Power, "", "12345678901234567890", "", 0.5f, {0, 0, 50, 156}), "1").size,
                     12.0f);
     struct Advance {
         const char* ch;
@@ -221,20 +269,24 @@ TEST(RaceBroadcast, GlyphCellsAndSizes) {
 
 TEST(RaceBroadcast, LabelsUnitSecondaryAndBar) {
     const auto hr = broadcast(OverlayType::HeartRate, "", "142", "bpm", 0.0f, {0, 0, 120, 156}, {}, "");
-    EXPECT_EQ(texts(hr), (std::vector<std::string>{"HEART RATE", "1", "4", "2", "BPM"}));
-    const auto fills = hr.ops_of<FillOp>();
-    ASSERT_EQ(fills.size(), 2u);  // card and track: fraction 0 fills nothing
-    const RectF track = bounds(fills[1].path);
+    EXPECT_EQ(sorted_texts(hr), (Texts{"1", "2", "4", "BPM", "HEART RATE"}));
+    const RectF r{0, 0, 120, 156};
+    const auto bar = foot(hr, r);
+    ASSERT_EQ(bar.size(), 1u);  // the track: fraction 0 fills nothing
+    EXPECT_EQ(bar[0].colour, kTrack);
+    const RectF track = bounds(bar[0].path);
     EXPECT_NEAR(track.x, 9.0f, 1e-4f);
     EXPECT_NEAR(track.w, 102.0f, 1e-4f);
     EXPECT_NEAR(track.h, 7.02f, 1e-4f);
     const auto hidden = themed([](auto& t) { t.show_label = false; });
-    EXPECT_EQ(texts(broadcast(OverlayType::HeartRate, "", "1", "", 0.0f, {0, 0, 120, 156}, hidden)).front(), "1");
+    EXPECT_EQ(sorted_texts(broadcast(OverlayType::HeartRate, "", "1", "", 0.0f, {0, 0, 120, 156}, hidden)), Texts{"1"});
 
     const auto second = broadcast(OverlayType::SpeedGauge, "Speed", "36", "km/h", 2.0f, {0, 0, 120, 156}, {}, "22 mph");
     const TextRun line = run_of(second, "22 MPH");
     EXPECT_NEAR(line.colour.a, 0.72f, 1e-6f);
-    EXPECT_NEAR(bounds(second.ops_of<FillOp>().back().path).w, 102.0f, 1e-4f);  // fraction 2 fills the bar
+    const auto filled = bar_fill(second, r);
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_NEAR(bounds(filled[0].path).w, 102.0f, 1e-4f);  // fraction 2 fills the bar
 
     struct Case {
         Rgba accent;
@@ -244,21 +296,25 @@ TEST(RaceBroadcast, LabelsUnitSecondaryAndBar) {
                          Case{{0.5f, 0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 0}}, Case{{1, 0, 0, 1}, {1, 0, 0, 1}}}) {
         ElementStyleContext ctx;
         ctx.accent_color = c.accent;
-        const auto bar = broadcast(OverlayType::Power, "", "250", "W", 0.5f, {0, 0, 120, 156}, ctx).ops_of<FillOp>();
-        EXPECT_EQ(bar.back().colour, c.fill);
-        EXPECT_NEAR(bounds(bar.back().path).w, 51.0f, 1e-4f);
+        const auto half = broadcast(OverlayType::Power, "", "250", "W", 0.5f, r, ctx);
+        const auto fills = bar_fill(half, r);
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_EQ(fills[0].colour, c.fill);
+        EXPECT_NEAR(bounds(fills[0].path).w, 51.0f, 1e-4f);
+        EXPECT_NEAR(bounds(fills[0].path).x, 9.0f, 1e-4f);
     }
 }
 
 TEST(RaceBroadcast, GradientRampAndPercent) {
+    const RectF r{0, 0, 120, 156};
     const auto up = broadcast(OverlayType::Gradient, "Grade", "+4.5", "%", 0.5f);
-    EXPECT_EQ(texts(up), (std::vector<std::string>{"GRADE", "4", ".", "5", "%"}));
-    const auto slices = up.ops_of<FillOp>();
-    ASSERT_EQ(slices.size(), 13u);  // card and twelve slices
+    EXPECT_EQ(sorted_texts(up), (Texts{"%", ".", "4", "5", "GRADE"}));
+    const auto slices = foot(up, r);
+    ASSERT_EQ(slices.size(), 12u);  // the ramp is twelve slices, each in the colour of its grade
     EXPECT_EQ(slices.back().colour, broadcast_grade_colour(4.5f));
-    EXPECT_EQ(slices[1].colour, broadcast_grade_colour(4.5f / 12.0f));
+    EXPECT_EQ(slices.front().colour, broadcast_grade_colour(4.5f / 12.0f));
     // Rising to the right: the last slice's right top is the highest point.
-    EXPECT_LT(bounds(slices.back().path).y, bounds(slices[1].path).y);
+    EXPECT_LT(bounds(slices.back().path).y, bounds(slices.front().path).y);
     const TextRun percent = run_of(up, "%");
     const float s = 60.84f;
     const float cells = (0.5f + 0.22f + 0.5f) * s;
@@ -266,7 +322,8 @@ TEST(RaceBroadcast, GradientRampAndPercent) {
     EXPECT_NEAR(percent.size, 0.53f * s, 1e-3f);
 
     // -20 falls by the full 0.103 h; its last slice takes the first stop's colour.
-    const auto down = broadcast(OverlayType::Gradient, "Grade", "-20", "%", 0.5f).ops_of<FillOp>();
+    const auto down = foot(broadcast(OverlayType::Gradient, "Grade", "-20", "%", 0.5f), r);
+    ASSERT_EQ(down.size(), 12u);
     EXPECT_EQ(down.back().colour, broadcast_grade_colour(-5.0f));
     EXPECT_NEAR(testing::last_point(down.back().path).y, 0.94f * 156.0f, 1e-3f);
     EXPECT_NEAR(down.back().path.points()[2].y, 0.94f * 156.0f - 0.035f * 156.0f + 0.103f * 156.0f, 1e-3f);
@@ -274,10 +331,10 @@ TEST(RaceBroadcast, GradientRampAndPercent) {
     // Not a number: the flat strip; the dashes are still drawn.
     for (const char* v : {"--", "4,5", "nan", "inf", "", "++4"}) {
         const auto flat = broadcast(OverlayType::Gradient, "Grade", v, "%", 0.5f);
-        const auto fills = flat.ops_of<FillOp>();
-        ASSERT_EQ(fills.size(), 2u) << v;
-        EXPECT_NEAR(bounds(fills[1].path).y, 0.915f * 156.0f, 1e-3f);
-        EXPECT_FLOAT_EQ(fills[1].colour.a, 0.18f);
+        const auto strip = foot(flat, r);
+        ASSERT_EQ(strip.size(), 1u) << v;
+        EXPECT_NEAR(bounds(strip[0].path).y, 0.915f * 156.0f, 1e-3f);
+        EXPECT_EQ(strip[0].colour, kTrack);
         EXPECT_TRUE(all_finite(flat));
     }
 
@@ -321,10 +378,11 @@ TEST(RaceBroadcast, OutlineScalesWithHeightAndFadesOnTheSecondaryLine) {
         t.outline_width = 2.0f;
     });
     const auto f = broadcast(OverlayType::SpeedGauge, "Speed", "3", "km/h", 0.5f, {0, 0, 120, 156}, ctx, "2 mph");
-    const auto outlines = f.ops_of<TextOutlineOp>();
-    ASSERT_EQ(outlines.size(), 4u);  // label, glyph, unit, secondary
-    EXPECT_FLOAT_EQ(outlines[0].stroke.width, 2.0f);
-    EXPECT_NEAR(outlines[3].stroke.colour.a, outlines[0].stroke.colour.a * 0.72f, 1e-6f);
+    ASSERT_EQ(sorted_outlined_texts(f), (Texts{"2 MPH", "3", "KM/H", "SPEED"}));
+    const auto label = outline_of(f, "SPEED");
+    EXPECT_FLOAT_EQ(label.stroke.width, 2.0f);
+    EXPECT_FLOAT_EQ(outline_of(f, "3").stroke.width, 2.0f);
+    EXPECT_NEAR(outline_of(f, "2 MPH").stroke.colour.a, label.stroke.colour.a * 0.72f, 1e-6f);
 }
 
 }  // namespace

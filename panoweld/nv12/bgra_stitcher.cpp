@@ -24,14 +24,6 @@ constexpr std::size_t kChannels = 4;
 // Brightness weights (of 4096) of B, G and R: the shader's 0.0722, 0.7152, 0.2126.
 constexpr int kLumaB = 296, kLumaG = 2929, kLumaR = 871;
 
-struct TileRange {
-    std::uint32_t x_begin, x_end, y_begin, y_end;
-};
-TileRange tile_range(std::uint32_t tile, std::uint32_t side) {
-    const std::uint32_t per_row = (side + kTileSide - 1) / kTileSide;
-    const std::uint32_t tx = tile % per_row, ty = tile / per_row;
-    return {tx * kTileSide, std::min(side, tx * kTileSide + kTileSide), ty * kTileSide, std::min(side, ty * kTileSide + kTileSide)};
-}
 
 inline std::int32_t luma_of(const std::uint8_t* p) { return kLumaB * p[0] + kLumaG * p[1] + kLumaR * p[2]; }
 

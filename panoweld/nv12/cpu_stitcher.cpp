@@ -25,14 +25,6 @@ std::size_t rows_that_fit(const Plane& p, std::size_t rows, std::size_t width) {
     return std::min(rows, (p.length - width) / p.stride + 1);
 }
 
-struct TileRange {
-    std::uint32_t x_begin, x_end, y_begin, y_end;
-};
-TileRange tile_range(std::uint32_t tile, std::uint32_t side) {
-    const std::uint32_t per_row = (side + kTileSide - 1) / kTileSide;
-    const std::uint32_t tx = tile % per_row, ty = tile / per_row;
-    return {tx * kTileSide, std::min(side, tx * kTileSide + kTileSide), ty * kTileSide, std::min(side, ty * kTileSide + kTileSide)};
-}
 
 // 16 x (1.25 c - 0.0625 (left + right + up + down)), the lens edges repeated: a bilinear read of
 // it is the bilinear read sharpened against its four neighbours one texel away.

@@ -3,6 +3,7 @@
 // the stitch parameters (view, orientation, lens models), so a still view builds it once, exactly; a
 // moving one computes exact points on a coarse grid each frame and makes each row's reads from them
 // while it stitches.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -48,6 +49,16 @@ PointHits exact_hits(const rig::StitchParams& params, std::uint32_t width, std::
 double lens_a_weight(double angle_a, double angle_b, double band);
 
 inline constexpr std::uint32_t kTileSide = 32;  // lens texels
+
+// The texels of one lens tile, tiles counted row by row over a `side`-square lens.
+struct TileRange {
+    std::uint32_t x_begin, x_end, y_begin, y_end;
+};
+inline TileRange tile_range(std::uint32_t tile, std::uint32_t side) {
+    const std::uint32_t per_row = (side + kTileSide - 1) / kTileSide;
+    const std::uint32_t tx = tile % per_row, ty = tile / per_row;
+    return {tx * kTileSide, std::min(side, tx * kTileSide + kTileSide), ty * kTileSide, std::min(side, ty * kTileSide + kTileSide)};
+}
 
 // Exact lens positions every `step` output pixels and what each cell between four of them needs:
 // per lens, its reads interpolated from the corners (also across the edge of what the lens sees,

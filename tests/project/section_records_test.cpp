@@ -24,6 +24,23 @@ constexpr const char* kMinimalClip =
     R"({"id": 3, "path": "media/c.mp4", "filename": "c.mp4", "resolution": [1920, 1080], "fps": 29.97,
         "duration": 10, "timeline_start": 0, "gap_before": 0})";
 
+// `t` with its `nth` (from 0) `from` after the first replaced by `to`.
+std::string with_nth_replaced(std::string t, std::string_view from, std::string_view to, std::size_t nth) {
+    std::size_t at = t.find(from);
+    for (std::size_t k = 0; k < nth; ++k) at = t.find(from, at + 1);
+    return t.replace(at, from.size(), to);
+}
+
+// Pretty text on one line: each line break goes with the indent after it.
+std::string on_one_line(std::string_view pretty) {
+    std::string out;
+    for (std::size_t i = 0; i < pretty.size(); ++i) {
+        if (pretty[i] != '\n') out += pretty[i];
+        else while (i + 1 < pretty.size() && pretty[i + 1] == ' ') ++i;
+    }
+    return out;
+}
+
 TEST(TimelineRecords, MinimalClipReadsDefaultsAndWritesTwelveMembers) {
     auto c = json::read_document<ProjectClip>(kMinimalClip);
     ASSERT_TRUE(c) << c.error().to_string();
@@ -387,17 +404,10 @@ TEST(TelemetryRecords, ParallelTrackListReadEqualsSerialRead) {
         return o;
     };
     auto replaced = [&](std::string_view from, std::string_view to, std::size_t nth) {
-        std::string t = pretty_text;
-        std::size_t at = t.find(from);
-        for (std::size_t k = 0; k < nth; ++k) at = t.find(from, at + 1);
-        return t.replace(at, from.size(), to);
+        return with_nth_replaced(pretty_text, from, to, nth);
     };
     const std::string last_close = pretty_text.substr(0, pretty_text.rfind('}') + 1);
-    std::string one_line;
-    for (std::size_t i = 0; i < pretty_text.size(); ++i) {
-        if (pretty_text[i] != '\n') one_line += pretty_text[i];
-        else while (i + 1 < pretty_text.size() && pretty_text[i + 1] == ' ') ++i;
-    }
+    const std::string one_line = on_one_line(pretty_text);
     struct Case {
         std::string name;
         std::string text;
@@ -489,17 +499,10 @@ TEST(TelemetryRecords, PointListReadInPartsEqualsOneThreadRead) {
         return o;
     };
     auto replaced = [&](std::string_view from, std::string_view to, std::size_t nth) {
-        std::string t = pretty_text;
-        std::size_t at = t.find(from);
-        for (std::size_t k = 0; k < nth; ++k) at = t.find(from, at + 1);
-        return t.replace(at, from.size(), to);
+        return with_nth_replaced(pretty_text, from, to, nth);
     };
     const std::string last_close = pretty_text.substr(0, pretty_text.rfind('}') + 1);
-    std::string one_line;
-    for (std::size_t i = 0; i < pretty_text.size(); ++i) {
-        if (pretty_text[i] != '\n') one_line += pretty_text[i];
-        else while (i + 1 < pretty_text.size() && pretty_text[i + 1] == ' ') ++i;
-    }
+    const std::string one_line = on_one_line(pretty_text);
     struct Case {
         std::string name;
         std::string text;

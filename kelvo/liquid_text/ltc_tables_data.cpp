@@ -1,5 +1,6 @@
 // Written by tools/ltc_fit: linearly transformed cosine fits of the GGX lobe, 64 x 64 entries of
 // four floats each, row y (view angle) by column x (roughness).
+// clang-format off
 #include "kelvo/liquid_text/ltc_tables.h"
 
 namespace kelvo::liquid_text {

@@ -376,6 +376,7 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[1]);
     out << "// Written by tools/ltc_fit: linearly transformed cosine fits of the GGX lobe, 64 x 64 entries of\n"
            "// four floats each, row y (view angle) by column x (roughness).\n"
+           "// clang-format off\n"
            "#include \"kelvo/liquid_text/ltc_tables.h\"\n\nnamespace kelvo::liquid_text {\n\n";
     write_table(out, "kLtc1Data", table, false);
     out << "\n";

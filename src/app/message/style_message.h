@@ -126,10 +126,12 @@ const typename StyleFormOf<decltype(Row)>::type* style_row_if(const Message& m) 
 }
 
 // A choice row's edit of `value`, a value of the row's list (an enum of one byte).
+// clang-format off (version 14 joins the requires clause to the declaration)
 template <class E>
     requires(sizeof(E) == 1)
 StyleMessage::Choose style_choice(StyleChoice row, E value, ElementId id = {}) {
     return StyleMessage::Choose{row, id, static_cast<std::uint8_t>(value)};
 }
+// clang-format on
 
 }  // namespace corvanta::app

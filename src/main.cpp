@@ -5,16 +5,17 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/handlers/kelvo_documents.h"
+#include "app/player/player_disposal.h"
+#include "app/project_io/apply_project.h"
+#include "app/state/defaults.h"
+#include "app/subscriptions.h"
+#include "app/update.h"
+#include "app/updater/worker_threads.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
-#include "app/project_io/apply_project.h"
-#include "app/player/player_disposal.h"
-#include "app/updater/worker_threads.h"
-#include "app/state/defaults.h"
-#include "app/subscriptions.h"
-#include "app/update.h"
 #include "core/allocator_tuning.h"
 #include "core/dotenv.h"
 #include "core/log.h"
@@ -25,7 +26,6 @@
 #include "crash/report_client.h"
 #include "gpu_diagnostics/backend_choice.h"
 #include "kelvo/overlay_dsl/validation.h"
-#include "app/handlers/kelvo_documents.h"
 #include "logging/ffmpeg_bridge.h"
 #include "logging/init.h"
 #include "ui/window.h"
@@ -109,8 +109,9 @@ int main(int, char**) {
         // The first message installs the menu bar and starts the welcome tour; an idle window
         // would otherwise show neither until the user moves the mouse.
         // The user's Kelvo presets are listed off the UI thread.
-        return std::pair{app::state::defaults::build_initial_state(crashed_before),
-                         app::Task::batch({app::Task::done(app::Message::Noop{}), app::handlers::kelvo_inspector::list_presets_task()})};
+        return std::pair{
+            app::state::defaults::build_initial_state(crashed_before),
+            app::Task::batch({app::Task::done(app::Message::Noop{}), app::handlers::kelvo_inspector::list_presets_task()})};
     };
     application.update = app::update_dispatch;
     application.view = app::views::view_root;

@@ -5,17 +5,16 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
-
 #include <fmt/format.h>
+#include <thread>
 
 #include "app/handlers/export.h"
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/export_start.h"
 #include "app/state/defaults.h"
 #include "export/job/export_job_body.h"
-#include "platform/process.h"
 #include "export/service/export_service.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -79,10 +78,12 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     const fs::path clip = dir / "clip_1080p30_20s.mp4";
-    if (!fs::exists(clip) &&
-        !run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-f", "lavfi", "-i",
-              "sine=frequency=440:sample_rate=48000", "-t", "20", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
-              "yuv420p", "-c:a", "aac", "-shortest", clip.string()}))
+    if (!fs::exists(clip) && !run({"ffmpeg",  "-v",       "error",     "-y",
+                                   "-f",      "lavfi",    "-i",        "testsrc2=size=1920x1080:rate=30",
+                                   "-f",      "lavfi",    "-i",        "sine=frequency=440:sample_rate=48000",
+                                   "-t",      "20",       "-c:v",      "libx264",
+                                   "-preset", "veryfast", "-pix_fmt",  "yuv420p",
+                                   "-c:a",    "aac",      "-shortest", clip.string()}))
         return 1;
 
     // (1) The start on the UI thread.
@@ -112,16 +113,19 @@ int main(int argc, char** argv) {
         {
             const auto b = Clock::now();
             auto job = app::handlers::export_::execution::build_export_job(s, *s.export_session.dialog, 0, 50 * 288);
-            std::printf("  of which build_export_job: %.1f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - b).count());
+            std::printf("  of which build_export_job: %.1f ms\n",
+                        std::chrono::duration<double, std::milli>(Clock::now() - b).count());
             const auto c = Clock::now();
             app::handlers::export_::dialog::save_export_preferences(s, *s.export_session.dialog);
-            std::printf("  of which saving the preferences: %.1f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - c).count());
+            std::printf("  of which saving the preferences: %.1f ms\n",
+                        std::chrono::duration<double, std::milli>(Clock::now() - c).count());
             const auto d = Clock::now();
             auto tracks = s.document.track_manager;
-            std::printf("  of which copying the tracks: %.1f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - d).count());
+            std::printf("  of which copying the tracks: %.1f ms\n",
+                        std::chrono::duration<double, std::milli>(Clock::now() - d).count());
         }
-        std::printf("start_export, 4 h at 10 Hz (%zu points), 50 clips: best %.1f ms, mean %.1f ms\n",
-                    track.points.size(), best, total / kRounds);
+        std::printf("start_export, 4 h at 10 Hz (%zu points), 50 clips: best %.1f ms, mean %.1f ms\n", track.points.size(), best,
+                    total / kRounds);
     }
 
     // (2) Editor messages against the library, alternating.

@@ -95,4 +95,3 @@ void BM_PlaceMoveOn50Shots(benchmark::State& state) {
 BENCHMARK(BM_PlaceMoveOn50Shots)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

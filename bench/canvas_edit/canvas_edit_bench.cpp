@@ -2,7 +2,6 @@
 // element, guides and ten animation clips with chrome; an unchanged playback batch; pointer moves
 // with the layers they redraw counted; the rider board with eight riders and the stat card.
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -148,8 +147,7 @@ void pointer_moves(benchmark::State& state, bool drag) {
         }
     }
     state.counters["run_layer_drawn_per_100"] = benchmark::Counter(double(run_drawn) / double(state.iterations()));
-    state.counters["interaction_drawn_per_100"] =
-        benchmark::Counter(double(interaction_drawn) / double(state.iterations()));
+    state.counters["interaction_drawn_per_100"] = benchmark::Counter(double(interaction_drawn) / double(state.iterations()));
 }
 void BM_HoverOver100Moves(benchmark::State& state) { pointer_moves(state, false); }
 void BM_DragOver100Moves(benchmark::State& state) { pointer_moves(state, true); }

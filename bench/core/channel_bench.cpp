@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-
 #include <thread>
 
 #include "core/channel.h"

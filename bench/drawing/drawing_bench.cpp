@@ -3,9 +3,7 @@
 // "PlainCairo" draws it with Cairo calls as a straightforward renderer would; "Frame" draws it
 // through our ExportFrame (polylines reduced to the pixel grid, shaped text cached).
 #include <benchmark/benchmark.h>
-
 #include <cairo.h>
-
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -27,7 +25,8 @@ std::vector<PointF> graph_points() {
         seed = seed * 1664525u + 1013904223u;
         const float noise = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) - 0.5f;
         const float x = 100 + 600.0f * static_cast<float>(i) / 1999.0f;
-        const float y = 800 + 90 * std::sin(static_cast<float>(i) / 70.0f) + 25 * std::sin(static_cast<float>(i) / 9.0f) + 6 * noise;
+        const float y =
+            800 + 90 * std::sin(static_cast<float>(i) / 70.0f) + 25 * std::sin(static_cast<float>(i) / 9.0f) + 6 * noise;
         pts.push_back({x, y});
     }
     return pts;
@@ -80,7 +79,8 @@ void BM_PlainCairo(benchmark::State& state) {
         // Texts with the toy font API.
         cairo_set_source_rgba(cr, 1, 1, 1, 1);
         for (int i = 0; i < 6; ++i) {
-            cairo_select_font_face(cr, "Inter", CAIRO_FONT_SLANT_NORMAL, i % 2 ? CAIRO_FONT_WEIGHT_NORMAL : CAIRO_FONT_WEIGHT_BOLD);
+            cairo_select_font_face(cr, "Inter", CAIRO_FONT_SLANT_NORMAL,
+                                   i % 2 ? CAIRO_FONT_WEIGHT_NORMAL : CAIRO_FONT_WEIGHT_BOLD);
             cairo_set_font_size(cr, i == 0 ? 72 : 24);
             cairo_text_extents_t ext;
             cairo_text_extents(cr, k_texts[i], &ext);

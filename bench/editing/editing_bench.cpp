@@ -18,11 +18,12 @@ namespace clips = app::handlers::timeline::clips;
 
 // The editing benchmark state with its clips replaced by 200 one-minute clips.
 app::AppState& long_timeline() {
-    static app::AppState& s = [] () -> app::AppState& {
+    static app::AppState& s = []() -> app::AppState& {
         app::AppState& st = bench::editor_bench_state();
         st.document.timeline.clips.clear();
         for (int i = 0; i < 200; ++i)
-            timeline::operations::timeline_append(st.document.timeline, "clip.mp4", "clip.mp4", 1920, 1080, 30, 72, 0, false, false);
+            timeline::operations::timeline_append(st.document.timeline, "clip.mp4", "clip.mp4", 1920, 1080, 30, 72, 0, false,
+                                                  false);
         st.document.active_clip.reset();
         return st;
     }();
@@ -102,7 +103,8 @@ BENCHMARK(BM_UpdateListDrag)->Unit(benchmark::kMicrosecond);
 
 void BM_AllThumbnails(benchmark::State& state) {
     for (auto _ : state)
-        for (const auto& e : app::animation_library::catalogue()) benchmark::DoNotOptimize(app::animation_library::render_thumbnail(e));
+        for (const auto& e : app::animation_library::catalogue())
+            benchmark::DoNotOptimize(app::animation_library::render_thumbnail(e));
 }
 BENCHMARK(BM_AllThumbnails)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,6 @@
 // One view pass of both side columns, built and laid out headless: a project with 60 overlays
 // (a speed gauge selected, two speed tracks), 3 telemetry tracks, on the Files and Overlays tabs.
 #include <benchmark/benchmark.h>
-
 #include <set>
 
 #include "app/views/sidebars/active_overlays_list.h"
@@ -33,7 +32,7 @@ app::AppState busy_project(app::views::RailTab tab) {
     elements.clear();
     for (int i = 0; i < 60; ++i)
         elements.push_back(compositor::layout::OverlayElement::create(i % 2 ? compositor::layout::OverlayType::SpeedGauge
-                                                                             : compositor::layout::OverlayType::SpeedGraph));
+                                                                            : compositor::layout::OverlayType::SpeedGraph));
     s.editor.selected_overlay = elements[31].id;
     s.document.animation_tracks.add_track();
     s.document.animation_tracks.add_track();
@@ -46,7 +45,8 @@ app::AppState dragging_project() {
     auto s = busy_project(app::views::RailTab::Overlays);
     app::views::sidebars_host::drag_overlay_row(s, 10, 2, -300);
     const auto ids = app::views::active_overlay_ids(s);
-    for (std::size_t i = 2; i < 10; ++i) s.editor.ui_animations.ease_element_to(app::views::kOverlayListGlide, ids[i].bytes, 38, 0);
+    for (std::size_t i = 2; i < 10; ++i)
+        s.editor.ui_animations.ease_element_to(app::views::kOverlayListGlide, ids[i].bytes, 38, 0);
     return s;
 }
 
@@ -85,8 +85,10 @@ app::AppState right_column_project(bool select_overlay) {
     if (select_overlay) s.editor.selected_overlay = e.id;
     std::vector<compositor::font_discovery::FontFamilyEntry> families;
     for (int i = 0; i < 400; ++i)
-        families.push_back({"Family " + std::to_string(i), compositor::font_discovery::font_weight_entries(std::vector<std::uint16_t>{400, 700})});
-    s.shell.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(std::move(families));
+        families.push_back({"Family " + std::to_string(i),
+                            compositor::font_discovery::font_weight_entries(std::vector<std::uint16_t>{400, 700})});
+    s.shell.system_font_families =
+        std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(std::move(families));
     s.overlay_canvas.styles.custom_font_family = "Family 200";
     return s;
 }

@@ -23,8 +23,10 @@ app::AppState panel_project(OverlayElement selected) {
     s.editor.right_sidebar_width = 320;
     std::vector<compositor::font_discovery::FontFamilyEntry> families;
     for (int i = 0; i < 400; ++i)
-        families.push_back({"Family " + std::to_string(i), compositor::font_discovery::font_weight_entries(std::vector<std::uint16_t>{400, 700})});
-    s.shell.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(std::move(families));
+        families.push_back({"Family " + std::to_string(i),
+                            compositor::font_discovery::font_weight_entries(std::vector<std::uint16_t>{400, 700})});
+    s.shell.system_font_families =
+        std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(std::move(families));
     s.overlay_canvas.ftp = 280;
     s.overlay_canvas.w_prime = 22500;
     return s;

@@ -1,9 +1,8 @@
 // Embedded GPS: a one-hour MP4 with an 18 Hz GPS5 track through extract_embedded_gps, the speed
 // cross-correlation of two three-hour 1 Hz tracks and of a 5-minute clip in a 4-hour ride, and
 // the accuracy table of the speed sync on real-shaped rides (error percentiles per case).
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 
@@ -126,12 +125,16 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
         long_errors.clear(), minute_errors.clear();
         for (const Prepared& p : rides)
             for (const double length : sr::kClipLengths) {
-                for (const sr::Found& f : sr::sync_clips(p.ride, p.bike, e.error, length, p.seed, align, nullptr, whole_seconds)) {
-                    if (length >= 120) long_errors.push_back(std::fabs(f.error)), lowest_long = std::fmin(lowest_long, f.confidence);
-                    else if (length >= 60) minute_errors.push_back(std::fabs(f.error));
+                for (const sr::Found& f :
+                     sr::sync_clips(p.ride, p.bike, e.error, length, p.seed, align, nullptr, whole_seconds)) {
+                    if (length >= 120)
+                        long_errors.push_back(std::fabs(f.error)), lowest_long = std::fmin(lowest_long, f.confidence);
+                    else if (length >= 60)
+                        minute_errors.push_back(std::fabs(f.error));
                     ++syncs;
                 }
-                for (const sr::Found& f : sr::sync_clips(p.ride, p.bike, e.error, length, p.seed + 3, align, &p.other, whole_seconds))
+                for (const sr::Found& f :
+                     sr::sync_clips(p.ride, p.bike, e.error, length, p.seed + 3, align, &p.other, whole_seconds))
                     other_best = std::fmax(other_best, f.confidence), ++syncs;
             }
     }
@@ -148,7 +151,8 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
     state.counters["min_max_s"] = pct(minute_errors, 1.0);
     state.counters["long_lowest_score"] = lowest_long;
     state.counters["other_ride_best"] = other_best;
-    state.counters["s_per_sync"] = benchmark::Counter(static_cast<double>(syncs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_sync"] =
+        benchmark::Counter(static_cast<double>(syncs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SpeedSyncAccuracy)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0}})

@@ -21,26 +21,24 @@
 // Usage: bench_export rounds [work folder] [cases: letters such as "cjk", "360" for (h) only,
 // "memory" for (m) only, "g-gauge" / "g-speedometer" for (g) with only one of its two looks;
 // all when absent]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <map>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
 #include <fmt/format.h>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/segment_overlay/theme_presets.h"
@@ -69,7 +67,8 @@ constexpr int kFps = 30;
 double cpu_seconds(int who) {
     rusage u{};
     getrusage(who, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
 bool run(const std::vector<std::string>& argv) {
@@ -114,8 +113,7 @@ export_::ExportJob make_job(const fs::path& clip, const fs::path& output) {
 // The ffmpeg arguments for our libx264 options at this job's settings and output size, with an
 // optional video filter chain applied to the unrotated source.
 std::vector<std::string> ffmpeg_args(const export_::ExportJob& job, const fs::path& clip, const fs::path& out,
-                                     std::uint32_t width = 1920, std::uint32_t height = 1080,
-                                     const std::string& filter = {}) {
+                                     std::uint32_t width = 1920, std::uint32_t height = 1080, const std::string& filter = {}) {
     namespace j = export_::service::export_thread::job;
     const auto settings = j::encoder_settings("libx264", job, width, height, kFps);
     std::vector<std::string> a{"ffmpeg", "-v", "error", "-y"};
@@ -158,14 +156,15 @@ double export_seconds(export_::ExportJob job) {
     tx.reset();
     while (auto e = rx.try_recv()) {
         if (auto* d = e->get_if<export_::service::ExportEvent::Diagnostics>(); d && d->stats)
-            std::printf("  stages (ms, summed over threads): decode %llu, filter %llu, render %llu, read-back %llu, encode %llu;"
-                        " encoder waited for frames %llu ms\n",
-                        static_cast<unsigned long long>(d->stats->decode_ms_total),
-                        static_cast<unsigned long long>(d->stats->filter_ms_total),
-                        static_cast<unsigned long long>(d->stats->render_ms_total),
-                        static_cast<unsigned long long>(d->stats->readback_ms_total),
-                        static_cast<unsigned long long>(d->stats->encode_frame_ms_total),
-                        static_cast<unsigned long long>(d->stats->encode_idle_ms_total));
+            std::printf(
+                "  stages (ms, summed over threads): decode %llu, filter %llu, render %llu, read-back %llu, encode %llu;"
+                " encoder waited for frames %llu ms\n",
+                static_cast<unsigned long long>(d->stats->decode_ms_total),
+                static_cast<unsigned long long>(d->stats->filter_ms_total),
+                static_cast<unsigned long long>(d->stats->render_ms_total),
+                static_cast<unsigned long long>(d->stats->readback_ms_total),
+                static_cast<unsigned long long>(d->stats->encode_frame_ms_total),
+                static_cast<unsigned long long>(d->stats->encode_idle_ms_total));
     }
     fs::rename(job.output_path, fs::path(job.output_path).replace_extension(".done.mp4"));
     return s;
@@ -217,10 +216,47 @@ int bench_360(const fs::path& dir, int rounds) {
                 out.write(reinterpret_cast<const char*>(sbs.at(static_cast<std::uint32_t>(lens) * L, y)), std::streamsize(L) * 3);
         }
         const std::string size = fmt::format("{}x{}", L, L), loops = std::to_string(kSeconds360 * kFps - 1);
-        if (!run({"ffmpeg", "-v", "error", "-y", "-stream_loop", loops, "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", "30",
-                  "-i", (dir / "lens_0.rgb").string(), "-stream_loop", loops, "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size,
-                  "-r", "30", "-i", (dir / "lens_1.rgb").string(), "-map", "0", "-map", "1", "-c:v", "libx264", "-preset",
-                  "ultrafast", "-threads", "4", "-pix_fmt", "yuv420p", recording.string()}))
+        if (!run({"ffmpeg",
+                  "-v",
+                  "error",
+                  "-y",
+                  "-stream_loop",
+                  loops,
+                  "-f",
+                  "rawvideo",
+                  "-pix_fmt",
+                  "rgb24",
+                  "-s",
+                  size,
+                  "-r",
+                  "30",
+                  "-i",
+                  (dir / "lens_0.rgb").string(),
+                  "-stream_loop",
+                  loops,
+                  "-f",
+                  "rawvideo",
+                  "-pix_fmt",
+                  "rgb24",
+                  "-s",
+                  size,
+                  "-r",
+                  "30",
+                  "-i",
+                  (dir / "lens_1.rgb").string(),
+                  "-map",
+                  "0",
+                  "-map",
+                  "1",
+                  "-c:v",
+                  "libx264",
+                  "-preset",
+                  "ultrafast",
+                  "-threads",
+                  "4",
+                  "-pix_fmt",
+                  "yuv420p",
+                  recording.string()}))
             return 1;
         fs::remove(dir / "lens_0.rgb");
         fs::remove(dir / "lens_1.rgb");
@@ -340,9 +376,18 @@ int main(int argc, char** argv) {
     const fs::path gpx = dir / "ride.gpx";
     if (!fs::exists(clip)) {
         std::puts("generating the clip ...");
-        if (!run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("testsrc2=size=1920x1080:rate={}", kFps),
-                  "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", std::to_string(kSeconds), "-c:v",
-                  "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip.string()}))
+        if (!run({"ffmpeg",    "-v",
+                  "error",     "-y",
+                  "-f",        "lavfi",
+                  "-i",        fmt::format("testsrc2=size=1920x1080:rate={}", kFps),
+                  "-f",        "lavfi",
+                  "-i",        "sine=frequency=440:sample_rate=48000",
+                  "-t",        std::to_string(kSeconds),
+                  "-c:v",      "libx264",
+                  "-preset",   "veryfast",
+                  "-pix_fmt",  "yuv420p",
+                  "-c:a",      "aac",
+                  "-shortest", clip.string()}))
             return 1;
     }
     write_gpx(gpx);
@@ -438,10 +483,10 @@ int main(int argc, char** argv) {
         std::vector<double> pair_ratios{};  // ffmpeg's time over ours, in each round's pair
     };
     std::vector<Row> rows;
-    for (const Row& r : {Row{'b', "(b) export, empty layout", &empty}, Row{'c', "(c) export, Cycling Default", &cycling},
-                         Row{'i', "(i) export, Motorsport Default", &motorsport},
-                         Row{'j', "(j) export, every graph and map", &graphs},
-                         Row{'g', "(g) export, Cycling Default + voxel-luxe speedometer + angular side gauge", &gpu_looks}})
+    for (const Row& r :
+         {Row{'b', "(b) export, empty layout", &empty}, Row{'c', "(c) export, Cycling Default", &cycling},
+          Row{'i', "(i) export, Motorsport Default", &motorsport}, Row{'j', "(j) export, every graph and map", &graphs},
+          Row{'g', "(g) export, Cycling Default + voxel-luxe speedometer + angular side gauge", &gpu_looks}})
         if (wanted(r.id)) rows.push_back(r);
     if (!rows.empty()) {
         // Each row's round is a pair: ffmpeg, then ours at once after it.
@@ -492,9 +537,10 @@ int main(int argc, char** argv) {
             std::printf("round %d (load %s): ffmpeg overlay + x264 %.2f s, (c) Cycling Default %.2f s, pair ratio %.2f\n", r + 1,
                         load_average().c_str(), f, o, f / o);
         }
-        std::printf("\n| (n) the same overlaid picture | ffmpeg best fps of %d | export best fps | ratio, median of pairs |\n"
-                    "|---|---|---|---|\n| Cycling Default (ffmpeg: overlay of our ProRes 4444 render) | %.1f | %.1f | %s |\n",
-                    rounds, frames / t_ff, frames / t_ours, pair_summary(ratios).c_str());
+        std::printf(
+            "\n| (n) the same overlaid picture | ffmpeg best fps of %d | export best fps | ratio, median of pairs |\n"
+            "|---|---|---|---|\n| Cycling Default (ffmpeg: overlay of our ProRes 4444 render) | %.1f | %.1f | %s |\n",
+            rounds, frames / t_ff, frames / t_ours, pair_summary(ratios).c_str());
     }
 
     // Transform cases.
@@ -502,9 +548,12 @@ int main(int argc, char** argv) {
     const bool any_transform = wanted('d') || wanted('e') || wanted('f') || wanted('k') || wanted('l');
     if (any_transform && !fs::exists(uhd)) {
         std::puts("generating the 4K clip ...");
-        if (!run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("testsrc2=size=3840x2160:rate={}", kFps),
-                  "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "10", "-c:v", "libx264", "-preset",
-                  "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", uhd.string()}))
+        if (!run({"ffmpeg",  "-v",       "error",     "-y",
+                  "-f",      "lavfi",    "-i",        fmt::format("testsrc2=size=3840x2160:rate={}", kFps),
+                  "-f",      "lavfi",    "-i",        "sine=frequency=440:sample_rate=48000",
+                  "-t",      "10",       "-c:v",      "libx264",
+                  "-preset", "veryfast", "-pix_fmt",  "yuv420p",
+                  "-c:a",    "aac",      "-shortest", uhd.string()}))
             return 1;
     }
     const fs::path turned = dir / "clip_1080p30_20s_rot90.mp4";
@@ -523,8 +572,8 @@ int main(int argc, char** argv) {
         {'k', {"(k) Cycling Default, horizontal flip", clip, 1920, 1080, 0, true, kSeconds}, &cycling},
         {'l', {"(l) every graph and map, 4K to 1080p", uhd, 3840, 2160, 0, false, 10}, &graphs},
     };
-    std::string transform_table =
-        fmt::format("\n| transform | ffmpeg best fps of {} | export best fps | ratio, median of pairs |\n|---|---|---|---|\n", rounds);
+    std::string transform_table = fmt::format(
+        "\n| transform | ffmpeg best fps of {} | export best fps | ratio, median of pairs |\n|---|---|---|---|\n", rounds);
     for (const auto& [id, c, layout] : transforms) {
         if (!wanted(id)) continue;
         export_::ExportJob job = *layout;
@@ -546,8 +595,8 @@ int main(int argc, char** argv) {
             if (o < 0) return 1;
             t_ours = std::min(t_ours, o);
             ratios.push_back(f / o);
-            std::printf("round %d (load %s): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1, load_average().c_str(), f, c.name,
-                        o, f / o);
+            std::printf("round %d (load %s): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1, load_average().c_str(), f,
+                        c.name, o, f / o);
         }
         const double n = c.seconds * kFps;
         transform_table += fmt::format("| {} ({}x{}; ours: {}; ffmpeg: {}) | {:.1f} | {:.1f} | {} |\n", c.name, size.first,

@@ -1,10 +1,9 @@
 // Compositing the Cycling Default layout onto 1080p frames: the GPU path (draw, upload, four
 // passes, packed read-back), the CPU path (draw, CPU blend) and the overlay drawing alone.
 // Every frame has a new time, so the overlay is drawn every frame (no cache hits).
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/headless/headless_renderer.h"

@@ -3,13 +3,13 @@
 // Then the export renderer's 1080p overlay read-back (slot 2): without looks, with a paused gauge
 // and trail (the layering alone: canvas runs uploaded and laid over each other, two blits), and
 // with the Kelvo gauge and trail rendering every frame.
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
-
-#include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 
+#include "../headless_gl.h"
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/gpu_effects/offscreen_target.h"
 #include "compositor/headless/headless_renderer.h"
@@ -19,7 +19,6 @@
 #include "compositor/voxel_luxe/scene_from_planes.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
-#include "../headless_gl.h"
 
 namespace {
 
@@ -34,7 +33,6 @@ double process_cpu_ms() {
 using namespace corvanta::compositor::gpu_effects;
 namespace cgpu = corvanta::gpu;
 
-
 // Fills its target once per render; counts renders.
 struct Flat final : GaugeRenderer {
     std::uint64_t* renders;
@@ -47,8 +45,7 @@ struct Flat final : GaugeRenderer {
     }
 };
 
-void run(benchmark::State& state, GaugeRendererFactory renderers, bool moving, std::uint32_t gw = 600,
-         std::uint32_t gh = 900) {
+void run(benchmark::State& state, GaugeRendererFactory renderers, bool moving, std::uint32_t gw = 600, std::uint32_t gh = 900) {
     bench::gl_context();
     auto host = kelvo::gl_host_capabilities(cgpu::query_adapter());
     auto pipeline = std::move(*AngularSideGaugePipeline::create(cgpu::Format::Rgba8Unorm, host, std::move(renderers)));
@@ -75,7 +72,8 @@ void run(benchmark::State& state, GaugeRendererFactory renderers, bool moving, s
 void BM_PausedGaugeBlitOnly(benchmark::State& state) {
     static std::uint64_t renders = 0;
     renders = 0;
-    run(state, [] { return corvanta::Result<std::unique_ptr<GaugeRenderer>>(std::make_unique<Flat>(&renders)); }, false);
+    run(
+        state, [] { return corvanta::Result<std::unique_ptr<GaugeRenderer>>(std::make_unique<Flat>(&renders)); }, false);
 }
 BENCHMARK(BM_PausedGaugeBlitOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -212,7 +210,8 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
     auto elements = corvanta::compositor::layout::overlay_layout::cycling_default_layout().elements;
     if (state.range(0) != 0) {
         auto speedo = OverlayElement::create(OverlayType::SpeedGauge);
-        speedo.style_override = corvanta::compositor::style::StyleOverride{corvanta::compositor::style::SpeedometerStyle::VoxelLuxe};
+        speedo.style_override =
+            corvanta::compositor::style::StyleOverride{corvanta::compositor::style::SpeedometerStyle::VoxelLuxe};
         speedo.position = {0.05f, 0.6f};
         auto angular = OverlayElement::create(OverlayType::Power);
         angular.style_override = corvanta::compositor::style::StyleOverride{corvanta::compositor::style::AngularSideGaugeLook{}};
@@ -242,7 +241,8 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
         sample.power_w = 200.0 + 10.0 * *sample.speed_mps;
         in.sample = sample;
         if (state.range(0) == 3) {
-            const headless::VideoPlanes planes{{y0.data(), y0.size(), W}, {u0.data(), u0.size(), W / 2}, {v0.data(), v0.size(), W / 2}};
+            const headless::VideoPlanes planes{
+                {y0.data(), y0.size(), W}, {u0.data(), u0.size(), W / 2}, {v0.data(), v0.size(), W / 2}};
             const auto patches = r.draw_look_patches(planes, in);
             glFinish();
             benchmark::DoNotOptimize(patches.data());
@@ -323,7 +323,7 @@ void BM_SceneColour(benchmark::State& state) {
             if (!r.prepare_voxel_luxe_scene_color(planes, elements, 1.0)) std::abort();
         } else {
             const corvanta::compositor::voxel_luxe::Yuv420View view{y.data(), u.data(), v.data(), y.size(), u.size(), v.size(),
-                                                                    W, W / 2, W / 2, 1920, 1080};
+                                                                    W,        W / 2,    W / 2,    1920,     1080};
             if (!corvanta::compositor::voxel_luxe::yuv420_to_rgba(view, {k[0], k[1], k[2], k[3]}, rgba)) std::abort();
             if (state.range(0) == 2) continue;
             glTextureSubImage2D(texture->id(), 0, 0, 0, 1920, 1080, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -1,20 +1,19 @@
 // Crafted files a few hundred bytes to a few kilobytes long, each read in a child process by the
 // reader the editor uses for it: its size, the child's peak memory and time, and what the reader
 // said. The goal is a clear answer within 256 MB; a child still running after 60 s is a hang.
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <signal.h>
 #include <span>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/dotenv.h"
@@ -34,7 +33,9 @@ std::string be32(std::uint32_t v) {
 std::string le32(std::uint32_t v) {
     return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
 }
-std::string box(const char* type, const std::string& payload) { return be32(static_cast<std::uint32_t>(8 + payload.size())) + type + payload; }
+std::string box(const char* type, const std::string& payload) {
+    return be32(static_cast<std::uint32_t>(8 + payload.size())) + type + payload;
+}
 
 void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
@@ -56,15 +57,18 @@ std::string sparse_glb(std::uint32_t count, int primitives) {
     const std::string json =
         R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":16}],)"
         R"("bufferViews":[{"buffer":0,"byteLength":4},{"buffer":0,"byteOffset":4,"byteLength":12}],)"
-        R"("accessors":[{"componentType":5126,"count":)" + std::to_string(count) +
+        R"("accessors":[{"componentType":5126,"count":)" +
+        std::to_string(count) +
         R"(,"type":"VEC3","sparse":{"count":1,"indices":{"bufferView":0,"componentType":5125},"values":{"bufferView":1}}}],)"
-        R"("meshes":[{"primitives":[)" + prims + R"(]}],"nodes":[{"mesh":0}],"scenes":[{"nodes":[0]}]})";
+        R"("meshes":[{"primitives":[)" +
+        prims + R"(]}],"nodes":[{"mesh":0}],"scenes":[{"nodes":[0]}]})";
     return glb(json, std::string(16, '\0'));
 }
 
 std::string node_chain(int n) {
     std::string nodes;
-    for (int i = 0; i < n; ++i) nodes += std::string(i ? "," : "") + (i + 1 < n ? R"({"children":[)" + std::to_string(i + 1) + "]}" : "{}");
+    for (int i = 0; i < n; ++i)
+        nodes += std::string(i ? "," : "") + (i + 1 < n ? R"({"children":[)" + std::to_string(i + 1) + "]}" : "{}");
     return R"({"asset":{"version":"2.0"},"nodes":[)" + nodes + R"(],"scenes":[{"nodes":[0]}]})";
 }
 
@@ -73,13 +77,15 @@ std::string mp4_forty_million() {
     const std::string stts = box("stts", be32(0) + be32(1) + be32(40'000'000) + be32(1));
     const std::string stsc = box("stsc", be32(0) + be32(1) + be32(1) + be32(40'000'000) + be32(1));
     const std::string stco = box("stco", be32(0) + be32(1) + be32(64));
-    const std::string stsd = box("stsd", be32(0) + be32(1) + box("gpmd", std::string(6, '\0') + be32(1).substr(2) + std::string(8, '\0')));
+    const std::string stsd =
+        box("stsd", be32(0) + be32(1) + box("gpmd", std::string(6, '\0') + be32(1).substr(2) + std::string(8, '\0')));
     const std::string hdlr = box("hdlr", be32(0) + be32(0) + "meta" + std::string(12, '\0') + "GoPro MET" + std::string(1, '\0'));
     const std::string mdhd = box("mdhd", be32(0) + be32(0) + be32(0) + be32(1000) + be32(40'000'000) + be32(0));
     const std::string stbl = box("stbl", stsd + stts + stsc + stsz + stco);
     const std::string minf = box("minf", box("nmhd", be32(0)) + stbl);
     const std::string trak = box("trak", box("tkhd", be32(3) + std::string(80, '\0')) + box("mdia", mdhd + hdlr + minf));
-    const std::string moov = box("moov", box("mvhd", be32(0) + be32(0) + be32(0) + be32(1000) + be32(40'000'000) + std::string(80, '\0')) + trak);
+    const std::string moov =
+        box("moov", box("mvhd", be32(0) + be32(0) + be32(0) + be32(1000) + be32(40'000'000) + std::string(80, '\0')) + trak);
     return box("ftyp", "isom" + be32(0) + "isom") + moov + box("mdat", std::string(8, '\0'));
 }
 
@@ -118,20 +124,28 @@ std::vector<Crafted> crafted() {
     // 256 MB of spaces in the sheet: it packs to a few kilobytes.
     const auto padded = [] { return "<worksheet>" + std::string(256u << 20, ' ') + "</worksheet>"; };
     return {
-        {"bzip2_entries.xlsx", [=](const fs::path& p) {
+        {"bzip2_entries.xlsx",
+         [=](const fs::path& p) {
              write_zip(p, {{"xl/workbook.xml", workbook}, {"xl/worksheets/sheet1.xml", padded()}}, ZIP_CM_BZIP2);
-         }, spreadsheet},
-        {"deflate_bomb.xlsx", [=](const fs::path& p) {
+         },
+         spreadsheet},
+        {"deflate_bomb.xlsx",
+         [=](const fs::path& p) {
              write_zip(p, {{"xl/workbook.xml", workbook}, {"xl/worksheets/sheet1.xml", padded()}}, ZIP_CM_DEFLATE);
-         }, spreadsheet},
+         },
+         spreadsheet},
         {"sparse_16M.glb", [](const fs::path& p) { write(p, sparse_glb(16u << 20, 1)); }, gltf},
         {"sparse_2x8M.glb", [](const fs::path& p) { write(p, sparse_glb(8u << 20, 2)); }, gltf},
         {"nodes_200k.gltf", [](const fs::path& p) { write(p, node_chain(200'000)); }, gltf},
         {"samples_40M.mp4", [](const fs::path& p) { write(p, mp4_forty_million()); }, media},
-        {"rle_count_0.hdr", [](const fs::path& p) {
-             write(p, std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n\x02\x02\x00\x08", 50) + std::string(12, '\0'));
-         }, hdr},
-        {"no_pixels_8192x5460.hdr", [](const fs::path& p) { write(p, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 5460 +X 8192\n"); }, hdr},
+        {"rle_count_0.hdr",
+         [](const fs::path& p) {
+             write(p,
+                   std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n\x02\x02\x00\x08", 50) + std::string(12, '\0'));
+         },
+         hdr},
+        {"no_pixels_8192x5460.hdr",
+         [](const fs::path& p) { write(p, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 5460 +X 8192\n"); }, hdr},
         {"zero_size.hdr", [](const fs::path& p) { write(p, "#?RADIANCE\n\n-Y 0 +X 0\n"); }, hdr},
         {"fifo.env", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, dotenv},
         {"dev_zero.env", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, dotenv},
@@ -171,7 +185,9 @@ int main() {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const double peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
         std::printf("%-24s %10jd %10.1f %9.0f  %s%s\n", c.name, static_cast<std::intmax_t>(st.st_size), peak_mb, ms, text.c_str(),
-                    WIFSIGNALED(status) ? " (killed: a hang or a crash)" : peak_mb > 256.0 ? " (OVER 256 MB)" : "");
+                    WIFSIGNALED(status) ? " (killed: a hang or a crash)"
+                    : peak_mb > 256.0   ? " (OVER 256 MB)"
+                                        : "");
     }
     fs::remove_all(dir);
     return 0;

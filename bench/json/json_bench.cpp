@@ -1,6 +1,5 @@
 // Reading and writing a ~50 MB document of records through the field tables.
 #include <benchmark/benchmark.h>
-
 #include <map>
 #include <optional>
 #include <string>
@@ -37,19 +36,19 @@ struct Doc {
 const json::RecordSpec<Sample>& record_spec(const Sample*) {
     using json::field;
     using enum json::Missing;
-    static const json::RecordSpec<Sample> spec{"Sample",
-                                               {field<&Sample::t>("t"), field<&Sample::lat>("lat"),
-                                                field<&Sample::lon>("lon"), field<&Sample::speed>("speed"),
-                                                field<&Sample::hr>("hr", optional), field<&Sample::extra>("extra", defaulted)}};
+    static const json::RecordSpec<Sample> spec{
+        "Sample",
+        {field<&Sample::t>("t"), field<&Sample::lat>("lat"), field<&Sample::lon>("lon"), field<&Sample::speed>("speed"),
+         field<&Sample::hr>("hr", optional), field<&Sample::extra>("extra", defaulted)}};
     return spec;
 }
 const json::RecordSpec<Lap>& record_spec(const Lap*) {
     using json::field;
     using enum json::Missing;
-    static const json::RecordSpec<Lap> spec{"Lap",
-                                            {field<&Lap::name>("name"), field<&Lap::index>("index"),
-                                             field<&Lap::samples>("samples"), field<&Lap::tags>("tags", defaulted),
-                                             field<&Lap::visible>("visible", defaulted)}};
+    static const json::RecordSpec<Lap> spec{
+        "Lap",
+        {field<&Lap::name>("name"), field<&Lap::index>("index"), field<&Lap::samples>("samples"),
+         field<&Lap::tags>("tags", defaulted), field<&Lap::visible>("visible", defaulted)}};
     return spec;
 }
 const json::RecordSpec<Doc>& record_spec(const Doc*) {
@@ -130,7 +129,8 @@ BENCHMARK(BM_ParseTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // must stay linear in the keys. Goal: 100,000 keys well under 100 ms.
 void BM_ParseWideObject(benchmark::State& state) {
     std::string t = "{";
-    for (std::int64_t i = 0; i < state.range(0); ++i) t += (i ? ",\"key" : "\"key") + std::to_string(i) + "\":" + std::to_string(i);
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        t += (i ? ",\"key" : "\"key") + std::to_string(i) + "\":" + std::to_string(i);
     t += "}";
     for (auto _ : state) {
         auto v = json::parse(t);

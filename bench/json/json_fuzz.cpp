@@ -48,13 +48,11 @@ const json::RecordSpec<Inner>& record_spec(const Inner*) {
 const json::RecordSpec<Outer>& record_spec(const Outer*) {
     using json::field;
     using enum json::Missing;
-    static const json::RecordSpec<Outer> spec{"Outer",
-                                              {field<&Outer::id>("id"), field<&Outer::name>("name", defaulted),
-                                               field<&Outer::items>("items", defaulted),
-                                               field<&Outer::small>("small", defaulted),
-                                               field<&Outer::when>("when", defaulted),
-                                               field<&Outer::pair>("pair", defaulted),
-                                               field<&Outer::free>("free", defaulted, json::Written::always, "any")}};
+    static const json::RecordSpec<Outer> spec{
+        "Outer",
+        {field<&Outer::id>("id"), field<&Outer::name>("name", defaulted), field<&Outer::items>("items", defaulted),
+         field<&Outer::small>("small", defaulted), field<&Outer::when>("when", defaulted), field<&Outer::pair>("pair", defaulted),
+         field<&Outer::free>("free", defaulted, json::Written::always, "any")}};
     return spec;
 }
 

@@ -1,7 +1,6 @@
 // Reading Kelvo documents from their value tree and writing the compact bytes the preset
 // fingerprint is computed over. Run on one core: taskset -c 2 ./bench_kelvo_documents
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 #include "../allocation_counter.h"
@@ -34,25 +33,31 @@ std::string timeline_json(int i, int clips) {
 }
 
 std::string system_json(int i) {
-    std::string s = R"({"id":"sys_)" + std::to_string(i) + R"(","seed":7,"events":[{"id":"e","source":{"type":"manual","event":"tap"},)"
+    std::string s = R"({"id":"sys_)" + std::to_string(i) +
+                    R"(","seed":7,"events":[{"id":"e","source":{"type":"manual","event":"tap"},)"
                     R"("action":{"type":"spawn_burst","emitter":"em_0","count":12}}],"emitters":[)";
     for (int e = 0; e < 3; ++e) {
         if (e) s += ',';
-        s += R"({"id":"em_)" + std::to_string(e) + R"(","max_particles":400,"spawn":{"mode":"continuous","rate":{"source":"telemetry",)"
-             R"("field":"telemetry.speed_ratio","remap":[0,1,10,200]}},"renderer":{"type":"sprite","size":0.02,"color":"#ffffff"},)"
-             R"("modules":[{"id":"drag","phase":"particle_update","kind":"drag","inputs":{"amount":0.3,"axis":[0,1,0]}},)"
-             R"({"id":"life","phase":"particle_spawn","kind":"lifetime","inputs":{"seconds":{"source":"parameter","parameter":"life"}}}]})";
+        s +=
+            R"({"id":"em_)" + std::to_string(e) +
+            R"(","max_particles":400,"spawn":{"mode":"continuous","rate":{"source":"telemetry",)"
+            R"("field":"telemetry.speed_ratio","remap":[0,1,10,200]}},"renderer":{"type":"sprite","size":0.02,"color":"#ffffff"},)"
+            R"("modules":[{"id":"drag","phase":"particle_update","kind":"drag","inputs":{"amount":0.3,"axis":[0,1,0]}},)"
+            R"({"id":"life","phase":"particle_spawn","kind":"lifetime","inputs":{"seconds":{"source":"parameter","parameter":"life"}}}]})";
     }
     return s + "]}";
 }
 
 std::string layout_json(int nodes) {
-    std::string s = R"({"view_box":[0,0,1920,1080],"tokens":{"accent":"#ff0000","pad":[4,4]},"nodes":[{"id":"root","type":"canvas"})";
+    std::string s =
+        R"({"view_box":[0,0,1920,1080],"tokens":{"accent":"#ff0000","pad":[4,4]},"nodes":[{"id":"root","type":"canvas"})";
     for (int n = 0; n < nodes - 1; ++n) {
         s += ',';
         const std::string id = "n" + std::to_string(n);
         switch (n % 4) {
-            case 0: s += R"({"id":")" + id + R"(","parent":"root","type":"row","gap":4,"frame":{"bounds":["rect",0,0,100,40]}})"; break;
+            case 0:
+                s += R"({"id":")" + id + R"(","parent":"root","type":"row","gap":4,"frame":{"bounds":["rect",0,0,100,40]}})";
+                break;
             case 1: s += R"({"id":")" + id + R"(","type":"text","text":{"text":"42","fit":"shrink","font_size":18}})"; break;
             case 2: s += R"({"id":")" + id + R"(","type":"gauge","gauge":{"rings":[{"id":"r"}],"ticks":{},"needle":{}}})"; break;
             default: s += R"({"id":")" + id + R"(","type":"progress","progress":{"value":0.5,"direction":"clockwise"}})"; break;

@@ -1,12 +1,9 @@
 // Loading and validating overlay documents: a large document in both formats, and the refusal of
 // an alias bomb.
 #include <benchmark/benchmark.h>
-
-#include <string>
-
-#include <unistd.h>
-
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #include "kelvo/overlay_dsl/expression.h"
 #include "kelvo/overlay_dsl/loader.h"
@@ -83,17 +80,17 @@ BENCHMARK(BM_CheckExpression)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Com
 
 // A preset root in a scratch folder holding `count` saved presets; removed with the object.
 struct PresetFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("kelvo_preset_bench_" + std::to_string(::getpid()));
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("kelvo_preset_bench_" + std::to_string(::getpid()));
     kelvo::presets::PresetRoot root{"user", path, kelvo::presets::PresetSource::User};
     explicit PresetFolder(int count) {
         std::filesystem::remove_all(path);
         auto doc = parse_document_text(R"({"schema_version": 1, "metadata": {"name": "x"},
             "parameters": [{"id": "gain", "label": "Gain", "type": "number", "default": 1.5}],
-            "layers": [{"id": "t", "type": "text", "text": "42"}]})", OverlayDocumentFormat::Json);
+            "layers": [{"id": "t", "type": "text", "text": "42"}]})",
+                                       OverlayDocumentFormat::Json);
         for (int i = 0; i < count; ++i) {
-            (void)kelvo::presets::save_preset(root, {"Preset " + std::to_string(i), *doc, std::nullopt,
-                                                     std::string(i % 2 ? "road" : "trail")});
+            (void)kelvo::presets::save_preset(
+                root, {"Preset " + std::to_string(i), *doc, std::nullopt, std::string(i % 2 ? "road" : "trail")});
         }
     }
     ~PresetFolder() { std::filesystem::remove_all(path); }

@@ -1,22 +1,20 @@
 // The Kelvo engine and its two looks on the GL of this machine, by wall clock after glFinish.
-#include <cstdlib>
-
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <epoxy/gl.h>
 
+#include "../headless_gl.h"
 #include "allocation_counter.h"
 #include "gpu/context.h"
 #include "gpu/resources.h"
 #include "kelvo/engine/engine.h"
 #include "kelvo/recipes/angular_side_gauge_recipe.h"
 #include "kelvo/recipes/speed_trail_recipe.h"
-#include "../headless_gl.h"
 
 namespace {
 
 using namespace kelvo;
 namespace cgpu = corvanta::gpu;
-
 
 struct Target {
     cgpu::Texture texture;
@@ -125,8 +123,17 @@ void BM_Trail(benchmark::State& state) {
     for (auto _ : state) {
         const FrameTime t{i / 60.0, i, 1.0f / 60.0f};
         if (draw_only) {
-            const DrawContext ctx{f.viewport, nullptr, nullptr, target.view(), engine.pool(), t, engine.globals(),
-                                  ColorLoad{f.clear_color}, 1.0f, std::nullopt, cgpu::Format::Rgba8Unorm};
+            const DrawContext ctx{f.viewport,
+                                  nullptr,
+                                  nullptr,
+                                  target.view(),
+                                  engine.pool(),
+                                  t,
+                                  engine.globals(),
+                                  ColorLoad{f.clear_color},
+                                  1.0f,
+                                  std::nullopt,
+                                  cgpu::Format::Rgba8Unorm};
             effect.draw(ctx);
         } else {
             (void)engine.run(std::span(&slot, 1), target.view(), t, f);

@@ -1,28 +1,25 @@
 // The distance-field atlas build, and Apex frames: a steady one (live overrides and in-place
 // geometry only) and a rebuild (new text: scene from the model, glyph clones, prepare).
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdlib>
+#include <epoxy/gl.h>
 #include <fstream>
 #include <iterator>
-
-#include <epoxy/gl.h>
 #include <unistd.h>
 
+#include "../headless_gl.h"
 #include "apex_stand_ins.h"
 #include "gpu/context.h"
 #include "gpu/resources.h"
 #include "kelvo/instruments/apex_renderer.h"
 #include "kelvo/instruments/font_atlas.h"
 #include "kelvo/instruments/holographic_hud.h"
-#include "../headless_gl.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kelvo;
-
 
 // About the anime set: digits, capitals and a few signs, 256 px, range 12, padding 14.
 void BM_FontAtlasAnimeSet(benchmark::State& state) {
@@ -51,7 +48,8 @@ struct PowerGauge {
     PowerGauge() {
         bench::gl_context();
         kelvo_stand_ins::write_apex_instrument(root / "gltf/apex_instruments/power", "power");
-        renderer = apex_instruments::ApexInstrumentRenderer::create(root, {}, apex_instruments::ApexInstrumentKind::Power).value();
+        renderer =
+            apex_instruments::ApexInstrumentRenderer::create(root, {}, apex_instruments::ApexInstrumentKind::Power).value();
         tex.emplace(std::move(corvanta::gpu::Texture::create_2d(400, 400, corvanta::gpu::TextureFormat::Rgba8, "bench").value()));
         fb.emplace(std::move(corvanta::gpu::Framebuffer::create(*tex, "bench").value()));
     }
@@ -143,8 +141,10 @@ void BM_HudGeometry(benchmark::State& state) {
     double distance = 0.0;
     for (auto _ : state) {
         g.instances.clear();
-        if (state.range(0) == 0) holographic::power(g, hud->font(), power);
-        else holographic::flight_corridor(g, hud->font(), {40.0f, 80.0f, "kmh", distance += 0.5});
+        if (state.range(0) == 0)
+            holographic::power(g, hud->font(), power);
+        else
+            holographic::flight_corridor(g, hud->font(), {40.0f, 80.0f, "kmh", distance += 0.5});
         benchmark::DoNotOptimize(g.instances.data());
     }
     state.counters["instances"] = double(g.instances.size());
@@ -160,8 +160,10 @@ void BM_HudDraw(benchmark::State& state) {
     const holographic::AnimeInstrumentFrame power = busy_power();
     double distance = 0.0;
     for (auto _ : state) {
-        if (state.range(0) == 0) hud->draw_anime_instrument({1000, 667}, {1000, 667}, power);
-        else hud->draw_flight_corridor({1000, 667}, {1000, 714}, {40.0f, 80.0f, "kmh", distance += 0.5});
+        if (state.range(0) == 0)
+            hud->draw_anime_instrument({1000, 667}, {1000, 667}, power);
+        else
+            hud->draw_flight_corridor({1000, 667}, {1000, 714}, {40.0f, 80.0f, "kmh", distance += 0.5});
         glFinish();
     }
 }

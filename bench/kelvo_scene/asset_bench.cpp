@@ -1,24 +1,21 @@
 // Loading look assets: a cache hit of a 5 MiB model and the environment bakes (each once per look).
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <epoxy/gl.h>
 #include <fstream>
 #include <sstream>
-
-#include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 #include <tiny_gltf.h>
 
+#include "../headless_gl.h"
 #include "gpu/context.h"
 #include "kelvo/assets/gltf_cache.h"
 #include "kelvo/environment/environment_map.h"
-#include "../headless_gl.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
 
 // A GLB of about 5 MiB: one mesh of 400k positions.
 fs::path big_glb() {

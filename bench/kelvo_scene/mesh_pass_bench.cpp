@@ -1,23 +1,20 @@
 // The mesh pass over a scene of 40 spheres (50k triangles) and a floor, drawn headless and
 // waited for with glFinish, so the figures are the software renderer's whole frame.
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
-
 #include <epoxy/gl.h>
 
+#include "../headless_gl.h"
 #include "gpu/context.h"
 #include "gpu/resources.h"
 #include "kelvo/engine/engine.h"
 #include "kelvo/mesh/primitives.h"
 #include "kelvo/render/mesh_render_pass.h"
-#include "../headless_gl.h"
 
 namespace {
 
 using namespace kelvo;
 namespace gpu = corvanta::gpu;
-
 
 constexpr const char* k_sphere = "bench::sphere";
 
@@ -80,8 +77,7 @@ void BM_MeshPass(benchmark::State& state) {
     pass.set_uploaded_mesh(k_sphere, mesh::upload_primitive_mesh("bench_sphere", sphere).value());
     pass.set_host_controls({{0, 0, 0, 0}, {state.range(2) ? 1.0f : 0.0f, 0, 0, 0}});
     const EffectSlot slots[] = {{true, &pass}};
-    if (auto p = (*engine)->prepare(slots, {float(w), float(h)}); !p)
-        return state.SkipWithError(p.error().to_string().c_str());
+    if (auto p = (*engine)->prepare(slots, {float(w), float(h)}); !p) return state.SkipWithError(p.error().to_string().c_str());
 
     FrameTarget f;
     f.resolution = {float(w), float(h)};

@@ -1,7 +1,6 @@
 // Glyph meshing on one core: the twelve readout characters by the bevel route and the block digits.
-#include <cstdlib>
-
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 
 #include "kelvo/text/block_digits.h"
 #include "kelvo/text/glyph_extrude.h"
@@ -35,8 +34,10 @@ void BM_BevelRouteTwelveCharacters(benchmark::State& state) {
         for (const char32_t c : U"0123456789.:") {
             if (c == 0) break;
             auto g = extrude_glyph(face, c, settings);
-            if (!g) state.SkipWithError(g.error().message.c_str());
-            else triangles += g->indices.size() / 3;
+            if (!g)
+                state.SkipWithError(g.error().message.c_str());
+            else
+                triangles += g->indices.size() / 3;
         }
         benchmark::DoNotOptimize(triangles);
     }
@@ -179,7 +180,8 @@ void BM_ExtrudedGlyphRendererConstruction(benchmark::State& state) {
     auto in = renderer_inputs(state);
     if (!in) return;
     for (auto _ : state) {
-        auto r = ExtrudedGlyphRenderer::create(gpu::TextureFormat::Rgba16F, 640, 360, 0.54f, -18.0f, in->environment, in->lighting);
+        auto r =
+            ExtrudedGlyphRenderer::create(gpu::TextureFormat::Rgba16F, 640, 360, 0.54f, -18.0f, in->environment, in->lighting);
         if (!r) state.SkipWithError(r.error().message.c_str());
         glFinish();
         benchmark::DoNotOptimize(r);

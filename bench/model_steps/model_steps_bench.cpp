@@ -1,18 +1,16 @@
 // Per-tick and per-view-change steps: route mapping onto a zoom-14 tile map and the GoPro fix
 // filter over an hour of 18 Hz samples.
-#include <benchmark/benchmark.h>
-
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "../allocation_counter.h"
 #include "compositor/layout/route_mapping.h"
 #include "video/embedded_gps/gpmf.h"
-
-#include "../allocation_counter.h"
 
 namespace {
 

@@ -6,11 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "compositor/layout/overlay_layout.h"
 #include "export/job/export_job_body.h"
@@ -94,9 +93,16 @@ int main(int argc, char** argv) {
         const fs::path ff = dir / "ffmpeg.mov";
         fs::remove(ff);
         auto t0 = Clock::now();
-        run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-             fmt::format("color=c=0x00000000:s=1920x1080:r={}:d={},format=rgba", kFps, kSeconds), "-c:v", "prores_ks",
-             "-profile:v", "4", "-vendor", "apl0", "-alpha_bits", "16", "-pix_fmt", "yuva444p10le", "-threads", "auto",
+        run({"ffmpeg",      "-v",
+             "error",       "-y",
+             "-f",          "lavfi",
+             "-i",          fmt::format("color=c=0x00000000:s=1920x1080:r={}:d={},format=rgba", kFps, kSeconds),
+             "-c:v",        "prores_ks",
+             "-profile:v",  "4",
+             "-vendor",     "apl0",
+             "-alpha_bits", "16",
+             "-pix_fmt",    "yuva444p10le",
+             "-threads",    "auto",
              ff.string()});
         best_a = std::max(best_a, kFrames / seconds_since(t0));
         fs::remove(ff);
@@ -107,8 +113,8 @@ int main(int argc, char** argv) {
         best_c = std::max(best_c, ours(export_::ExportFormat::OverlayOnlyPngSequence, dir / "frames"));
         // (d) the writer alone on 30 of those frames, each written 20 times
         std::string raw;
-        run({"ffmpeg", "-v", "error", "-i", (dir / "frames" / "frame_%05d.png").string(), "-frames:v", "30", "-f",
-             "rawvideo", "-pix_fmt", "rgba", "-"},
+        run({"ffmpeg", "-v", "error", "-i", (dir / "frames" / "frame_%05d.png").string(), "-frames:v", "30", "-f", "rawvideo",
+             "-pix_fmt", "rgba", "-"},
             &raw);
         const std::size_t frame_bytes = 1920u * 1080u * 4u;
         const std::size_t n = raw.size() / frame_bytes;

@@ -2,7 +2,6 @@
 // The frame loop of the Cycling Default benchmarks: a 1920 x 1080 export frame redrawn by the
 // canvas render pass with the sample changing every frame.
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <optional>
 

@@ -2,11 +2,11 @@
 // 1920 x 1080 frame, one thread, with the sample and the ride progress changing every frame
 // (caches warm after the first iterations), and the graph and map pieces on their own.
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "common/png_fixture.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -17,7 +17,6 @@
 #include "compositor/renders/graph_renders.h"
 #include "cycling_frames.h"
 #include "telemetry/track.h"
-#include "common/png_fixture.h"
 
 namespace {
 
@@ -47,7 +46,6 @@ const telemetry::TelemetryTrack& long_ride() {
     return track;
 }
 
-
 drawing::tilemap::ComposedTileMap composed_map(int side) {
     drawing::tilemap::ComposedTileMap m;
     m.png = std::make_shared<const std::string>(corvanta::testing::solid_png(side, side, 0.55, 0.6, 0.5));
@@ -61,8 +59,8 @@ drawing::tilemap::ComposedTileMap composed_map(int side) {
 
 void give_ride(overlay::OverlayCanvas& canvas) {
     const auto& t = long_ride();
-    canvas.route_series = std::make_shared<const overlay::profiles::RouteProfile>(
-        *overlay::profiles::RouteProfile::build(t.points, t.gaps));
+    canvas.route_series =
+        std::make_shared<const overlay::profiles::RouteProfile>(*overlay::profiles::RouteProfile::build(t.points, t.gaps));
     canvas.track_outline = canvas.route_series;
     canvas.elevation_series = std::make_shared<const telemetry::ElevationSparkline>(*t.elevation_sparkline());
     canvas.power_series = std::make_shared<const telemetry::PowerSparkline>(*t.power_sparkline(250));

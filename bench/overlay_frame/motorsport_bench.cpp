@@ -2,7 +2,6 @@
 // frame, and the Motorsport Default drawn by the canvas render pass with the sample and the lap
 // state changing every frame (one thread).
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -116,7 +115,7 @@ void BM_ClimbProfile(benchmark::State& state) {
     run_routine(state, [&](drawing::DrawTarget& f, std::uint32_t i) {
         const double lead = (i % 200) * 25.0;
         const std::vector<drawing::climb_profile::ClimbMarker> riders = {{{1, 0.4f, 0.2f, 1}, lead},
-                                                                          {{0.2f, 0.6f, 1, 1}, lead * 0.9}};
+                                                                         {{0.2f, 0.6f, 1, 1}, lead * 0.9}};
         drawing::climb_profile::draw_climb_profile(f, {660, 780, 600, 200}, climb, riders, lead, 5000.0, 1.0f);
     });
 }

@@ -1,7 +1,6 @@
 // Each readout look drawn alone on a 1920 x 1080 export frame (a 400 x 200 element, one thread),
 // and the Cycling Default with its gauge and readouts switched to each look.
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <string>
 
@@ -34,8 +33,8 @@ void run_look(benchmark::State& state, Draw draw) {
 void BM_MetricLook(benchmark::State& state, MetricStyle look, layout::OverlayType kind) {
     const drawing::ElementStyleContext context;
     run_look(state, [&](drawing::DrawTarget& frame, std::uint32_t i, float level) {
-        drawing::draw_metric(frame, kElement, kind, "AVG HR", std::to_string(100 + i % 100), "bpm", {1, 0.4f, 0.2f, 1},
-                             1.0f, level, look, context, true, true, false, std::nullopt);
+        drawing::draw_metric(frame, kElement, kind, "AVG HR", std::to_string(100 + i % 100), "bpm", {1, 0.4f, 0.2f, 1}, 1.0f,
+                             level, look, context, true, true, false, std::nullopt);
     });
 }
 BENCHMARK_CAPTURE(BM_MetricLook, gradient_ring, MetricStyle::GradientRing, layout::OverlayType::HeartRate);

@@ -1,7 +1,6 @@
 // The training widgets drawn alone on a 1920 x 1080 export frame, one thread: each look at
 // 400 x 200 and the widest cyberpunk bars at 1920 x 200, the values changing every frame.
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 
 #include "compositor/widgets/normalized_power.h"

@@ -2,7 +2,6 @@
 // zones in every look at 400 x 200, time in zones at 400 x 200, the LED look at 400 x 400 and
 // the cyberpunk look at 1920 x 200, the values changing every frame.
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 
 #include "compositor/widgets/heart_rate_zone.h"
@@ -32,17 +31,16 @@ void BM_HeartRateZone(benchmark::State& state, MetricStyle look) {
 void BM_PowerZones(benchmark::State& state, MetricStyle look) {
     const drawing::ElementStyleContext context;
     run_widget(state, [&](drawing::DrawTarget& frame, float level) {
-        drawing::draw_power_zones(frame, kElement, 100.0f + 300.0f * level, 250.0f, 1.0f,
-                                  {.style = look, .context = &context});
+        drawing::draw_power_zones(frame, kElement, 100.0f + 300.0f * level, 250.0f, 1.0f, {.style = look, .context = &context});
     });
 }
 
-#define ZONE_LOOKS(fn)                                              \
-    BENCHMARK_CAPTURE(fn, modern, MetricStyle::Modern);             \
+#define ZONE_LOOKS(fn)                                               \
+    BENCHMARK_CAPTURE(fn, modern, MetricStyle::Modern);              \
     BENCHMARK_CAPTURE(fn, gradient_ring, MetricStyle::GradientRing); \
     BENCHMARK_CAPTURE(fn, segmented_led, MetricStyle::SegmentedLed); \
-    BENCHMARK_CAPTURE(fn, cyberpunk, MetricStyle::Cyberpunk);       \
-    BENCHMARK_CAPTURE(fn, minimal, MetricStyle::Minimal);           \
+    BENCHMARK_CAPTURE(fn, cyberpunk, MetricStyle::Cyberpunk);        \
+    BENCHMARK_CAPTURE(fn, minimal, MetricStyle::Minimal);            \
     BENCHMARK_CAPTURE(fn, race_broadcast, MetricStyle::RaceBroadcast)
 ZONE_LOOKS(BM_HeartRateZone);
 ZONE_LOOKS(BM_PowerZones);

@@ -11,18 +11,16 @@
 // Each figure with its CPU time (user + system, ffmpeg's from its process), since the machine may
 // be busy.
 // Usage: bench_panoweld_ffmpeg [rounds=3] [work folder] [all|stitch|export]
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "export/job/export_job_body.h"
 #include "export/service/export_thread/output_container.h"
@@ -106,8 +104,8 @@ Timed ffmpeg_stitch_frame_ms(const fs::path& sbs, Size size, bool moving) {
             chain += fmt::format(",setpts=N/{}/TB,sendcmd=f='{}'", kFps, commands.string());
         }
         chain += "," + v360(size);
-        return timed_run({"ffmpeg", "-nostdin", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12", "-s", fmt::format("{}x{}", 2 * L, L),
-                          "-i", sbs.string(), "-vf", chain, "-f", "null", "-"});
+        return timed_run({"ffmpeg", "-nostdin", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12", "-s",
+                          fmt::format("{}x{}", 2 * L, L), "-i", sbs.string(), "-vf", chain, "-f", "null", "-"});
     };
     const double cpu0 = cpu_seconds(RUSAGE_CHILDREN);
     const double one = run(1);
@@ -195,9 +193,23 @@ export_::ExportJob job_360(const fs::path& recording, const fs::path& out, bool 
 std::vector<std::string> ffmpeg_export_args(const export_::ExportJob& job, const fs::path& recording, const fs::path& out) {
     namespace j = export_::service::export_thread::job;
     const auto settings = j::encoder_settings("libx264", job, W, H, kFps);
-    std::vector<std::string> a{"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", recording.string(), "-filter_complex",
-                               fmt::format("[0:v:0][0:v:1]hstack,{},format=yuv420p[v]", v360()), "-map", "[v]", "-c:v",
-                               "libx264", "-pix_fmt", "yuv420p", "-g", std::to_string(settings.gop_size)};
+    std::vector<std::string> a{"ffmpeg",
+                               "-nostdin",
+                               "-v",
+                               "error",
+                               "-y",
+                               "-i",
+                               recording.string(),
+                               "-filter_complex",
+                               fmt::format("[0:v:0][0:v:1]hstack,{},format=yuv420p[v]", v360()),
+                               "-map",
+                               "[v]",
+                               "-c:v",
+                               "libx264",
+                               "-pix_fmt",
+                               "yuv420p",
+                               "-g",
+                               std::to_string(settings.gop_size)};
     for (const auto& [key, value] : j::encoder_option_list("libx264", job, settings)) {
         a.push_back("-" + key + ":v");
         a.push_back(value);
@@ -296,27 +308,32 @@ int main(int argc, char** argv) {
             s.still_pairs.push_back(s.ff_still.back().wall / s.still.back().wall);
             s.moving_pairs.push_back(s.ff_moving.back().wall / s.moving.back().wall);
             s.moving_to_still.push_back(s.ff_still.back().wall / s.moving.back().wall);
-            std::printf("  %ux%u stitch ms a frame (CPU ms), still view: ffmpeg v360 %.2f (%.1f), ours %.2f (%.1f), pair ratio %.2f"
-                        " (load %s)\n",
-                        size.w, size.h, s.ff_still.back().wall, s.ff_still.back().cpu, s.still.back().wall, s.still.back().cpu,
-                        s.still_pairs.back(), load().c_str());
-            std::printf("  %ux%u stitch ms a frame (CPU ms), moving view: ffmpeg v360 + sendcmd %.2f (%.1f), ours %.2f (%.1f), pair ratio "
-                        "%.2f; ours moving against ffmpeg still %.2f (load %s)\n",
-                        size.w, size.h, s.ff_moving.back().wall, s.ff_moving.back().cpu, s.moving.back().wall, s.moving.back().cpu,
-                        s.moving_pairs.back(), s.moving_to_still.back(), load().c_str());
+            std::printf(
+                "  %ux%u stitch ms a frame (CPU ms), still view: ffmpeg v360 %.2f (%.1f), ours %.2f (%.1f), pair ratio %.2f"
+                " (load %s)\n",
+                size.w, size.h, s.ff_still.back().wall, s.ff_still.back().cpu, s.still.back().wall, s.still.back().cpu,
+                s.still_pairs.back(), load().c_str());
+            std::printf(
+                "  %ux%u stitch ms a frame (CPU ms), moving view: ffmpeg v360 + sendcmd %.2f (%.1f), ours %.2f (%.1f), pair "
+                "ratio "
+                "%.2f; ours moving against ffmpeg still %.2f (load %s)\n",
+                size.w, size.h, s.ff_moving.back().wall, s.ff_moving.back().cpu, s.moving.back().wall, s.moving.back().cpu,
+                s.moving_pairs.back(), s.moving_to_still.back(), load().c_str());
         }
         if (exports) {
             ff_export.push_back(ffmpeg_export_seconds(ffmpeg_export_args(still_job, recording, dir / "ffmpeg_360.mp4")));
             ours_still.push_back(our_export_seconds(still_job));
             ours_turning.push_back(our_export_seconds(turning_job));
-            std::printf("  export s (CPU s): ffmpeg hstack,v360 + x264 %.2f (%.1f), ours still %.2f (%.1f), ours turning %.2f (%.1f)\n",
-                        ff_export.back().wall, ff_export.back().cpu, ours_still.back().wall, ours_still.back().cpu,
-                        ours_turning.back().wall, ours_turning.back().cpu);
+            std::printf(
+                "  export s (CPU s): ffmpeg hstack,v360 + x264 %.2f (%.1f), ours still %.2f (%.1f), ours turning %.2f (%.1f)\n",
+                ff_export.back().wall, ff_export.back().cpu, ours_still.back().wall, ours_still.back().cpu,
+                ours_turning.back().wall, ours_turning.back().cpu);
         }
     }
     const double frames = kSeconds * kFps;
     std::printf("\nbest of %d rounds, load now %s\n", rounds, load().c_str());
-    std::printf("| case | ffmpeg fps | ours fps | ratio | ffmpeg CPU ms a frame | ours CPU ms a frame |\n|---|---|---|---|---|---|\n");
+    std::printf(
+        "| case | ffmpeg fps | ours fps | ratio | ffmpeg CPU ms a frame | ours CPU ms a frame |\n|---|---|---|---|---|---|\n");
     bool failed = false;
     auto row = [&](const std::string& name, const Timed& ff, const Timed& ours, double per_frame) {
         if (ff.wall < 0 || ours.wall < 0) {
@@ -343,10 +360,11 @@ int main(int argc, char** argv) {
         return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
     };
     for (std::size_t n = 0; stitch && n < kStitchSizes.size(); ++n)
-        std::printf("\n%ux%u stitch ratio to ffmpeg, median of %zu back-to-back pairs: still view %.2f, moving view %.2f, "
-                    "ours moving against ffmpeg still %.2f",
-                    kStitchSizes[n].w, kStitchSizes[n].h, st[n].still_pairs.size(), med(st[n].still_pairs), med(st[n].moving_pairs),
-                    med(st[n].moving_to_still));
+        std::printf(
+            "\n%ux%u stitch ratio to ffmpeg, median of %zu back-to-back pairs: still view %.2f, moving view %.2f, "
+            "ours moving against ffmpeg still %.2f",
+            kStitchSizes[n].w, kStitchSizes[n].h, st[n].still_pairs.size(), med(st[n].still_pairs), med(st[n].moving_pairs),
+            med(st[n].moving_to_still));
     std::puts("");
     return failed ? 1 : 0;
 }

@@ -2,12 +2,11 @@
 // machine's load: run under `valgrind --tool=callgrind --instr-atstart=no`, only the measured
 // frames are counted (the rig, the picture and the first frames' maps are left out).
 // Usage: bench_panoweld_frame_cost [width=1920] [height=1080] [frames=10] [still|moving]
-#include <valgrind/callgrind.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <valgrind/callgrind.h>
 #include <vector>
 
 #include "panoweld/nv12/cpu_stitcher.h"

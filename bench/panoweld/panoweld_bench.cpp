@@ -1,8 +1,7 @@
 // 360 stitching figures: CPU and GPU stitches (and the preview's CPU stitch of BGRA frames), rig building, stitch parameters, motion sync.
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <map>
-
-#include <benchmark/benchmark.h>
 
 #include "panoweld/nv12/bgra_stitcher.h"
 #include "panoweld/nv12/cpu_stitcher.h"
@@ -154,9 +153,15 @@ void stitch_cpu_nv12(benchmark::State& state) {
                            {uv.data(), uv.size(), W});
     }
 }
-BENCHMARK(stitch_cpu_nv12)->Args({2880, 1920, 1080, 0, 30, -10})->Args({2880, 1920, 1080, 1, 30, -10})->Args({2880, 1920, 1080, 1, 0, 0})
-    ->Args({2880, 3840, 2160, 0, 30, -10})->Args({2880, 3840, 2160, 1, 30, -10})
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(stitch_cpu_nv12)
+    ->Args({2880, 1920, 1080, 0, 30, -10})
+    ->Args({2880, 1920, 1080, 1, 30, -10})
+    ->Args({2880, 1920, 1080, 1, 0, 0})
+    ->Args({2880, 3840, 2160, 0, 30, -10})
+    ->Args({2880, 3840, 2160, 1, 30, -10})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The preview's CPU stitch of the player's BGRA frame at the preview's size and at 1080p, still
 // and moving (range(3) != 0): the CPU time of a shown frame, from the process's clock.
@@ -169,19 +174,27 @@ void stitch_cpu_bgra(benchmark::State& state) {
     for (std::size_t i = 0; i < std::size_t(l.image.width) * l.image.height; ++i)
         for (std::size_t c = 0; c < 3; ++c) bgra[i * 4 + c] = l.image.pixels[i * 3 + 2 - c];
     const std::size_t stride = std::size_t(l.image.width) * 4;
-    const std::array<nv12::BgraLens, 2> pictures{nv12::BgraLens{bgra.data(), stride}, nv12::BgraLens{bgra.data() + L * 4, stride}};
+    const std::array<nv12::BgraLens, 2> pictures{nv12::BgraLens{bgra.data(), stride},
+                                                 nv12::BgraLens{bgra.data() + L * 4, stride}};
     auto s = nv12::CpuBgraStitcher::create(L, W, H);
     const auto rig = rig::Rig::build(l.meta, {});
     std::vector<std::uint8_t> out(std::size_t(W) * H * 4);
     double yaw = 30;
-    for (int i = 0; i < 2; ++i) (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, -10, 0, 100, 0}), pictures, {out.data(), W * 4});
+    for (int i = 0; i < 2; ++i)
+        (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, -10, 0, 100, 0}), pictures, {out.data(), W * 4});
     for (auto _ : state) {
         if (moving) yaw += 0.1;
         (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, -10, 0, 100, 0}), pictures, {out.data(), W * 4});
     }
 }
-BENCHMARK(stitch_cpu_bgra)->Args({960, 880, 495, 0})->Args({960, 880, 495, 1})->Args({960, 1920, 1080, 0})->Args({960, 1920, 1080, 1})
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(stitch_cpu_bgra)
+    ->Args({960, 880, 495, 0})
+    ->Args({960, 880, 495, 1})
+    ->Args({960, 1920, 1080, 0})
+    ->Args({960, 1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // What a moving view costs before its rows: the grid's exact points, its cells and the lens tiles.
 void stitch_grid_build(benchmark::State& state) {
@@ -190,8 +203,8 @@ void stitch_grid_build(benchmark::State& state) {
     double yaw = 30;
     nv12::StitchGrid grid;
     for (auto _ : state) {
-        grid = nv12::StitchGrid::build(rig.stitch_params(1, 2880, 0, false, {yaw += 0.1, -10, 0, 100, 0}), 1920, 1080, nv12::kGridStep,
-                                       nv12::kGridTolerance, &grid);
+        grid = nv12::StitchGrid::build(rig.stitch_params(1, 2880, 0, false, {yaw += 0.1, -10, 0, 100, 0}), 1920, 1080,
+                                       nv12::kGridStep, nv12::kGridTolerance, &grid);
         benchmark::DoNotOptimize(grid.cells.data());
     }
     state.counters["split_cells"] = double(grid.split_cells);

@@ -9,9 +9,6 @@
 // a paused ordinary clip costs. Beside the rates, the CPU time per distinct picture shown, which the
 // machine's other load changes less than the rates.
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -19,15 +16,16 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "app/player/player_disposal.h"
 #include "app/state/defaults.h"
 #include "common/editor_window.h"
 #include "common/insv_trailer_writer.h"
 #include "compositor/renders/canvas_registration.h"
+#include "gpu/present_hook.h"
 #include "telemetry/importers/export.h"
 #include "telemetry/track.h"
-#include "gpu/present_hook.h"
 #include "video/clips.h"
 #include "video/mpv/primitive.h"
 
@@ -81,21 +79,26 @@ std::string recording_360(bool turning) {
     namespace tw = test::insv_trailer;
     const auto out = test::scratch_dir() / (turning ? "VID_20240601_101600_00_002.insv" : "VID_20240601_101500_00_001.insv");
     if (std::filesystem::exists(out)) return out.string();
-    if (!test::run_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=960x960:rate=30:duration=20", "-f", "lavfi", "-i",
-                           "mandelbrot=size=960x960:rate=30,trim=duration=20", "-map", "0:v", "-map", "1:v", "-c:v", "libx264",
-                           "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "30", "-f", "mp4", out.string()}))
+    if (!test::run_ffmpeg({"-f",       "lavfi",   "-i",        "testsrc2=size=960x960:rate=30:duration=20",
+                           "-f",       "lavfi",   "-i",        "mandelbrot=size=960x960:rate=30,trim=duration=20",
+                           "-map",     "0:v",     "-map",      "1:v",
+                           "-c:v",     "libx264", "-preset",   "ultrafast",
+                           "-pix_fmt", "yuv420p", "-g",        "30",
+                           "-f",       "mp4",     out.string()}))
         return {};
     constexpr double L = 960;
     std::string lenses = "2";
     for (int lens = 0; lens < 2; ++lens) {
-        const double group[19] = {1.0, 0.44 * L, 0.44 * L, lens == 0 ? L / 2 : 1.5 * L, L / 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2 * L, 0, 0};
+        const double group[19] = {1.0,   0.44 * L, 0.44 * L, lens == 0 ? L / 2 : 1.5 * L, L / 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                  2 * L, 0,        0};
         for (double v : group) lenses += fmt::format(",{}", v);
     }
     std::vector<tw::Motion> motion;
     const double turn = turning ? 0.2 * 3.141592653589793 : 0.0;  // rad/s
     for (std::uint64_t ms = 0; ms < 20000; ms += 5) motion.push_back({ms, {0, 0, 1}, {0, 0, turn}});
-    tw::append(out, tw::trailer({tw::metadata(fmt::format(R"({{"offset_v3":[{}],"window_crop_info":{{"dst_width":1920}}}})", lenses)),
-                                 tw::inertial(motion)}));
+    tw::append(out,
+               tw::trailer({tw::metadata(fmt::format(R"({{"offset_v3":[{}],"window_crop_info":{{"dst_width":1920}}}})", lenses)),
+                            tw::inertial(motion)}));
     return out.string();
 }
 
@@ -122,8 +125,8 @@ struct WindowFigures {
 // Opens the editor, imports the clip and the ride, optionally starts playback, lets it settle for
 // `settle`, then measures for `span` and closes the window. Without `overlays` the layout is
 // emptied once the ride set it up (what the video alone costs).
-Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, std::chrono::milliseconds span,
-                  WindowFigures& out, Source source = Source::Flat) {
+Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, std::chrono::milliseconds span, WindowFigures& out,
+                  Source source = Source::Flat) {
     const bool dual_fisheye = source != Source::Flat;
     private_home();
     static const std::string flat = test::generated_clip(1920, 1080, 40).string();
@@ -140,7 +143,8 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
         steps.push_back(app::Task::after(300ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip}}}));
         steps.push_back(app::Task::after(1500ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));
         if (play)
-            steps.push_back(app::Task::after(settle - 1000ms, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}}));
+            steps.push_back(
+                app::Task::after(settle - 1000ms, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}}));
         // A window at rest may hear nothing for the whole span: these open and close the measure.
         steps.push_back(app::Task::after(settle, app::Message{app::Message::Noop{}}));
         steps.push_back(app::Task::after(settle + span + 50ms, app::Message{app::Message::Noop{}}));

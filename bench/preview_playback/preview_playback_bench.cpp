@@ -3,9 +3,8 @@
 // buffer, and the time from a paused seek to the sought picture. Then the editor's own scrub
 // loop on a 1080p clip whose pictures carry their frame numbers: how long after the pointer stops
 // the preview shows the frame under the playhead.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -79,8 +78,10 @@ void BM_SeekToNewFrame(benchmark::State& state) {
         bool got = false;
         while (!got && Clock::now() < end) {
             auto frame = p.render_frame();
-            if (frame && *frame && (**frame)->position && std::fabs(*(**frame)->position - target) < 0.05) got = true;
-            else std::this_thread::sleep_for(200us);
+            if (frame && *frame && (**frame)->position && std::fabs(*(**frame)->position - target) < 0.05)
+                got = true;
+            else
+                std::this_thread::sleep_for(200us);
         }
         if (!got) state.SkipWithError("no frame after the seek");
     }

@@ -1,11 +1,10 @@
 // Preview player: paused seek to the sought frame, render plus shared copy while playing (both
 // back-ends), and the video primitive's upload of a 1080p frame. Clip generated at start.
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <epoxy/gl.h>
 #include <random>
 #include <thread>
 

@@ -1,12 +1,12 @@
 // Building every profile of a 10-hour 1 Hz ride, and sampling each one per frame.
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
-#include <benchmark/benchmark.h>
-
+#include "../allocation_counter.h"
 #include "telemetry/profiles/display_averaging.h"
 #include "telemetry/profiles/elevation_summary_profile.h"
 #include "telemetry/profiles/grade_profile.h"
@@ -18,8 +18,6 @@
 #include "telemetry/profiles/wbal_profile.h"
 #include "telemetry/profiles/zone_profile.h"
 #include "telemetry/track_manager.h"
-
-#include "../allocation_counter.h"
 
 namespace {
 
@@ -94,19 +92,33 @@ void bench_build(benchmark::State& state, F build) {
 void BM_BuildDisplayAveraging(benchmark::State& s) {
     bench_build(s, [] { return display_averaging::build_per_second_samples(manager()); });
 }
-void BM_BuildLap(benchmark::State& s) { bench_build(s, [] { return LapProfile::build(ride()); }); }
-void BM_BuildSectionStats(benchmark::State& s) { bench_build(s, [] { return SectionStatsProfile::build(ride()); }); }
+void BM_BuildLap(benchmark::State& s) {
+    bench_build(s, [] { return LapProfile::build(ride()); });
+}
+void BM_BuildSectionStats(benchmark::State& s) {
+    bench_build(s, [] { return SectionStatsProfile::build(ride()); });
+}
 void BM_BuildTrainingStress(benchmark::State& s) {
     bench_build(s, [] { return TrainingStressProfile::build(ride(), tss_params()); });
 }
-void BM_BuildWbal(benchmark::State& s) { bench_build(s, [] { return WbalProfile::build(ride(), 20000.0F, 250.0F); }); }
+void BM_BuildWbal(benchmark::State& s) {
+    bench_build(s, [] { return WbalProfile::build(ride(), 20000.0F, 250.0F); });
+}
 void BM_BuildElevationSummary(benchmark::State& s) {
     bench_build(s, [] { return ElevationSummaryProfile::build(ride()); });
 }
-void BM_BuildGrade(benchmark::State& s) { bench_build(s, [] { return GradeProfile::build(ride()); }); }
-void BM_BuildPace(benchmark::State& s) { bench_build(s, [] { return PaceProfile::build(ride()); }); }
-void BM_BuildSplits(benchmark::State& s) { bench_build(s, [] { return SplitsProfile::build(ride()); }); }
-void BM_BuildZones(benchmark::State& s) { bench_build(s, [] { return ZoneProfile::build(ride(), 250.0F); }); }
+void BM_BuildGrade(benchmark::State& s) {
+    bench_build(s, [] { return GradeProfile::build(ride()); });
+}
+void BM_BuildPace(benchmark::State& s) {
+    bench_build(s, [] { return PaceProfile::build(ride()); });
+}
+void BM_BuildSplits(benchmark::State& s) {
+    bench_build(s, [] { return SplitsProfile::build(ride()); });
+}
+void BM_BuildZones(benchmark::State& s) {
+    bench_build(s, [] { return ZoneProfile::build(ride(), 250.0F); });
+}
 
 // Everything the edit handlers rebuild after a track change, the three training stress
 // variants included.
@@ -143,15 +155,15 @@ void bench_query(benchmark::State& state, Q query) {
         t += 1.0 / 30.0;
         if (t > static_cast<double>(ride_seconds)) t = 0.0;
     }
-    state.counters["allocs_per_query"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_query"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_QueryDisplayAveraging(benchmark::State& s) {
     static const auto series = display_averaging::build_per_second_samples(manager());
     bench_query(s, [](double t) {
-        return display_averaging::averaged_power_and_heart_rate(series, t, DisplayAveragingWindow::Seconds30, false,
-                                                                0.0, DisplayAveragingWindow::Seconds3, true, 100.0);
+        return display_averaging::averaged_power_and_heart_rate(series, t, DisplayAveragingWindow::Seconds30, false, 0.0,
+                                                                DisplayAveragingWindow::Seconds3, true, 100.0);
     });
 }
 void BM_QueryDisplayAveragingHistory(benchmark::State& s) {

@@ -3,13 +3,12 @@
 // (the load and the tracks restored) and the save are counted, each on its own with
 // `open` or `save` as the argument, both without one.
 // Usage: bench_project_file_cost [open|save]
-#include <unistd.h>
-#include <valgrind/callgrind.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
 
 #include "bench/project/big_project.h"
 

@@ -2,7 +2,6 @@
 // a project open does (parse of the list, then every document read as a Kelvo document) and
 // written in the project's pretty form. Goals: reading under 60 ms, writing under 30 ms.
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 #include "compositor/overlay_records/kelvo_records.h"
@@ -62,7 +61,8 @@ void BM_KelvoOverlaysWrite(benchmark::State& state) {
         // Taken in pieces, as a project save writes them to its file.
         auto pieces = w.take_pieces();
         bytes = 0;
-        if (pieces) for (const auto& p : *pieces) bytes += p.size();
+        if (pieces)
+            for (const auto& p : *pieces) bytes += p.size();
         benchmark::DoNotOptimize(pieces);
     }
     // The documents are written with every key, so the text is larger than what was read.

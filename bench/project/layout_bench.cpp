@@ -2,7 +2,6 @@
 // pretty form: 200 overlay elements with every style setting (goal 10 ms each way) and a Kelvo
 // layout of 500 nodes (goal 5 ms each way). One core.
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 #include "compositor/overlay_records/layout_records.h"

@@ -4,22 +4,21 @@
 // bytes through a temporary, fsync and rename (BM_RawWriteReplace); the open and save benches
 // print their ratio to the floor as x_floor. Times are wall times; CPU times are the whole
 // process's (every thread's).
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "bench/project/big_project.h"
 #include "core/json/date_time.h"
 #include "project/conversions.h"
 #include "project/project.h"
-#include "bench/project/big_project.h"
 
 namespace {
 

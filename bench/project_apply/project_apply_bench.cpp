@@ -3,7 +3,6 @@
 // opening under 60 ms, build_project under 50 ms, segment tracking with 200 segments under 20 us
 // per tick.
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,11 +10,11 @@
 #include "app/project_io/apply_project.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/defaults.h"
+#include "bench/project/big_ride.h"
 #include "core/json/date_time.h"
 #include "project/conversions.h"
 #include "project/project.h"
 #include "video/mpv/video.h"
-#include "bench/project/big_ride.h"
 
 namespace {
 
@@ -36,8 +35,10 @@ struct Fixture {
         fs::create_directories(folder);
         // One second of a small test picture, copied for every clip.
         const auto clip = folder / "clip.mp4";
-        const std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=30 -t 1 "
-                                "-pix_fmt yuv420p '" + clip.string() + "'";
+        const std::string cmd =
+            "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=30 -t 1 "
+            "-pix_fmt yuv420p '" +
+            clip.string() + "'";
         if (std::system(cmd.c_str()) != 0) std::abort();
         project = project::Project::create(*json::parse_rfc3339("2024-05-01T12:00:00Z"));
         for (int i = 0; i < kClips; ++i) {

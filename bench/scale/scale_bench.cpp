@@ -3,11 +3,10 @@
 // 50 ms, off the UI thread (its UI-thread part under 1 ms); the UI thread's part of a save at most 5 ms; at most 600 bytes of memory per ride point.
 // Memory is the heap in use (mallinfo2), which does not depend on the machine's load.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 
@@ -73,11 +72,13 @@ Ride& ride_state(int hours) {
     const std::size_t before = heap_in_use();
     corvanta::testing::import_ride(*r.state, gpx);
     // Held as a Strava ride, so a save stores its samples (a file's ride is stored by its path).
-    for (auto& e : r.state->document.track_manager.entries) e.source.kind = telemetry::ProjectTelemetryTrackSource::Strava{1, "Ride"};
+    for (auto& e : r.state->document.track_manager.entries)
+        e.source.kind = telemetry::ProjectTelemetryTrackSource::Strava{1, "Ride"};
     app::project_io::mark_document_saved(*r.state);
     malloc_trim(0);
     r.bytes = heap_in_use() - before;
-    r.points = r.state->document.track_manager.entries.empty() ? 0 : r.state->document.track_manager.entries[0].track.points.size();
+    r.points =
+        r.state->document.track_manager.entries.empty() ? 0 : r.state->document.track_manager.entries[0].track.points.size();
     if (r.points == 0) std::abort();
     return r;
 }
@@ -198,7 +199,6 @@ void BM_AutoSync200ClipsUiThread(benchmark::State& state) {
     state.counters["place_and_reposition_ms"] = place_ms / n;
 }
 BENCHMARK(BM_AutoSync200ClipsUiThread)->Arg(1)->Arg(12)->Arg(24)->Iterations(5)->Unit(benchmark::kMillisecond);
-
 
 // What a save and an autosave cost the UI thread: the save job made, the rest on the worker.
 void BM_SaveOnUiThread(benchmark::State& state) {

@@ -12,7 +12,6 @@
 // timing run, so now and then one repeats and is put back from the cache.
 // BM_MeasureShapes times measuring a card's shapes, once on the first frame of a fade.
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -101,9 +100,8 @@ void draw_card(dr::DrawTarget& frame, so::ThemeType type, float scale, float opa
     config.width_fraction = 1.0f;
     config.height_fraction = 1.0f;
     config.show_improvement = true;
-    dr::draw_segment_result_theme(frame, e, r, config, so::theme_preset(type).colors, {336, 27, 1248, 1026}, scale,
-                                  opacity, type, nullptr, 1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1},
-                                  std::nullopt);
+    dr::draw_segment_result_theme(frame, e, r, config, so::theme_preset(type).colors, {336, 27, 1248, 1026}, scale, opacity, type,
+                                  nullptr, 1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
 }
 
 void BM_ResultCard(benchmark::State& bench, so::ThemeType type, Case mode) {
@@ -116,10 +114,10 @@ void BM_ResultCard(benchmark::State& bench, so::ThemeType type, Case mode) {
         clear_untimed(bench, *frame);
     }
 }
-#define CARD_CASES(look, type)                                                                              \
+#define CARD_CASES(look, type)                                                                          \
     BENCHMARK_CAPTURE(BM_ResultCard, look##_held, type, Case::Held)->Unit(benchmark::kMicrosecond);     \
     BENCHMARK_CAPTURE(BM_ResultCard, look##_over, type, Case::Over)->Unit(benchmark::kMicrosecond);     \
-    BENCHMARK_CAPTURE(BM_ResultCard, look##_moving, type, Case::Moving)->Unit(benchmark::kMicrosecond);   \
+    BENCHMARK_CAPTURE(BM_ResultCard, look##_moving, type, Case::Moving)->Unit(benchmark::kMicrosecond); \
     BENCHMARK_CAPTURE(BM_ResultCard, look##_entering, type, Case::Entering)->Unit(benchmark::kMicrosecond)
 CARD_CASES(modern, so::ThemeType::Modern);
 CARD_CASES(gradient, so::ThemeType::Gradient);
@@ -135,17 +133,16 @@ void BM_Banner(benchmark::State& bench, so::ThemeType type, Case mode) {
     int i = 0;
     for (auto _ : bench) {
         draw_other_element(*frame, mode);
-        dr::draw_segment_banner_theme(*frame, e, banner, colours, {0, 0, 1920, 160}, entrance_at(mode, i),
-                                      opacity_at(mode, i), true, type, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1},
-                                      std::nullopt);
+        dr::draw_segment_banner_theme(*frame, e, banner, colours, {0, 0, 1920, 160}, entrance_at(mode, i), opacity_at(mode, i),
+                                      true, type, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
         ++i;
         clear_untimed(bench, *frame);
     }
 }
-#define BANNER_CASES(look, type)                                                                        \
+#define BANNER_CASES(look, type)                                                                    \
     BENCHMARK_CAPTURE(BM_Banner, look##_held, type, Case::Held)->Unit(benchmark::kMicrosecond);     \
     BENCHMARK_CAPTURE(BM_Banner, look##_over, type, Case::Over)->Unit(benchmark::kMicrosecond);     \
-    BENCHMARK_CAPTURE(BM_Banner, look##_moving, type, Case::Moving)->Unit(benchmark::kMicrosecond);   \
+    BENCHMARK_CAPTURE(BM_Banner, look##_moving, type, Case::Moving)->Unit(benchmark::kMicrosecond); \
     BENCHMARK_CAPTURE(BM_Banner, look##_entering, type, Case::Entering)->Unit(benchmark::kMicrosecond)
 BANNER_CASES(modern, so::ThemeType::Modern);
 BANNER_CASES(gradient, so::ThemeType::Gradient);

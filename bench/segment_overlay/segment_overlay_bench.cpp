@@ -44,7 +44,8 @@ void BM_ProgressLook(benchmark::State& bench, so::ThemeType type, so::ProgressSt
 BENCHMARK_CAPTURE(BM_ProgressLook, modern, so::ThemeType::Modern, so::ProgressStyle::Detailed)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ProgressLook, gradient, so::ThemeType::Gradient, so::ProgressStyle::Detailed)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ProgressLook, led, so::ThemeType::LED, so::ProgressStyle::Detailed)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ProgressLook, cyberpunk, so::ThemeType::Cyberpunk, so::ProgressStyle::Detailed)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ProgressLook, cyberpunk, so::ThemeType::Cyberpunk, so::ProgressStyle::Detailed)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ProgressLook, dual_bar, so::ThemeType::Modern, so::ProgressStyle::DualBar)->Unit(benchmark::kMicrosecond);
 
 void BM_StateQueries(benchmark::State& bench) {

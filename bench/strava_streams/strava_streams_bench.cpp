@@ -1,13 +1,10 @@
 // A ten-hour ride's streams answer read and turned into a track; a 20-segment activity load
 // against a loopback server with empty caches (time per request, the server's share included).
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "common/loopback_server.h"
 #include "core/log.h"
@@ -43,7 +40,8 @@ std::string ride_streams(int samples) {
     auto list = [&](const char* name, auto value) {
         fmt::format_to(std::back_inserter(b), R"("{}": {{"data": [)", name);
         for (int i = 0; i < samples; ++i) fmt::format_to(std::back_inserter(b), "{}{}", i ? ", " : "", value(i));
-        fmt::format_to(std::back_inserter(b), R"(], "series_type": "distance", "original_size": {}, "resolution": "high"}})", samples);
+        fmt::format_to(std::back_inserter(b), R"(], "series_type": "distance", "original_size": {}, "resolution": "high"}})",
+                       samples);
     };
     b.push_back('{');
     list("time", [](int i) { return fmt::format("{}", i); });
@@ -103,7 +101,8 @@ void BM_TwentySegmentLoad(benchmark::State& state) {
     const std::string efforts =
         R"([{"id": 1, "activity": {"id": 9}, "elapsed_time": 320, "start_date": "2024-03-05T07:20:00Z"},
             {"id": 2, "activity": {"id": 55}, "elapsed_time": 290, "start_date": "2024-02-01T07:20:00Z", "start_index": 5, "end_index": 300}])";
-    const std::string segment_streams = R"({"distance": {"data": [0, 10, 20]}, "altitude": {"data": [1, 2, 3]}, "grade_smooth": {"data": [1, 1, 1]}})";
+    const std::string segment_streams =
+        R"({"distance": {"data": [0, 10, 20]}, "altitude": {"data": [1, 2, 3]}, "grade_smooth": {"data": [1, 1, 1]}})";
     test::LoopbackServer server([&](const test::LoopbackServer::Seen& r) -> test::LoopbackServer::Reply {
         if (r.path == "/activities/9") return {200, activity, {}};
         if (r.path.ends_with("/all_efforts")) return {200, efforts, {}};

@@ -1,16 +1,15 @@
 // A theme change on a layout of twelve overlays, as the inspector sends it: the undo snapshot,
 // the new styles, the cleared caches and the next 1920 x 1080 preview draw. Goal: under 16 ms.
+#include <array>
 #include <benchmark/benchmark.h>
 
-#include <array>
-
+#include "app/message/style_message.h"
 #include "app/state/defaults.h"
 #include "app/test_env.h"
 #include "app/update.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/renders/canvas_registration.h"
-#include "app/message/style_message.h"
 
 namespace {
 
@@ -19,8 +18,8 @@ using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
 
 constexpr std::array<OverlayType, 12> kKinds = {
-    OverlayType::SpeedGauge,  OverlayType::HeartRate,     OverlayType::Power,         OverlayType::Cadence,
-    OverlayType::Elevation,   OverlayType::Gradient,      OverlayType::Temperature,   OverlayType::Clock,
+    OverlayType::SpeedGauge,   OverlayType::HeartRate,       OverlayType::Power,        OverlayType::Cadence,
+    OverlayType::Elevation,    OverlayType::Gradient,        OverlayType::Temperature,  OverlayType::Clock,
     OverlayType::AveragePower, OverlayType::NormalizedPower, OverlayType::DistanceLeft, OverlayType::RideDuration};
 
 app::AppState twelve_overlays() {
@@ -74,8 +73,8 @@ void BM_ThemeChangeHandler(benchmark::State& state) {
     app::AppState s = twelve_overlays();
     std::size_t i = 0;
     for (auto _ : state) {
-        app::update_dispatch(s, app::StyleMessage::ChangeOverlayTheme{i++ % 2 ? app::OverlayTheme::Cyberpunk
-                                                                          : app::OverlayTheme::Modern});
+        app::update_dispatch(
+            s, app::StyleMessage::ChangeOverlayTheme{i++ % 2 ? app::OverlayTheme::Cyberpunk : app::OverlayTheme::Modern});
         benchmark::DoNotOptimize(s.overlay_canvas.styles);
     }
 }

@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <random>
 #include <vector>

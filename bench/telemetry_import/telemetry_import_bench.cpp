@@ -2,17 +2,16 @@
 // cadence, power and temperature) as FIT and as GPX with extensions, a logger's GPX of small
 // points and an hour of 30 fps drone subtitles, from memory.
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
 
 #include "telemetry/importers/dji_srt.h"
 #include "telemetry/importers/export.h"
+#include "telemetry/importers/fit_encoder.h"
 #include "telemetry/importers/fit_parser.h"
 #include "telemetry/importers/fit_profile.h"
 #include "telemetry/importers/gpx_parser.h"
 #include "telemetry/importers/xml_events.h"
-#include "telemetry/importers/fit_encoder.h"
 
 namespace corvanta::telemetry {
 namespace {
@@ -24,13 +23,22 @@ std::string make_fit_ride(bool backward_steps) {
     namespace bt = fit::base_type;
     test::FitEncoder e;
     e.define(0, fit::mesg_num::kRecord,
-             {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}, {78, 4, bt::kUInt32}, {73, 4, bt::kUInt32},
-              {5, 4, bt::kUInt32}, {3, 1, bt::kUInt8}, {4, 1, bt::kUInt8}, {7, 2, bt::kUInt16}, {13, 1, bt::kSInt8}});
+             {{253, 4, bt::kUInt32},
+              {0, 4, bt::kSInt32},
+              {1, 4, bt::kSInt32},
+              {78, 4, bt::kUInt32},
+              {73, 4, bt::kUInt32},
+              {5, 4, bt::kUInt32},
+              {3, 1, bt::kUInt8},
+              {4, 1, bt::kUInt8},
+              {7, 2, bt::kUInt16},
+              {13, 1, bt::kSInt8}});
     for (int i = 0; i < kSamples; ++i) {
         const double lat = 45.0 + 0.00005 * i, lon = 7.0 + 0.00003 * std::sin(i / 300.0);
         const bool back = backward_steps && (i == kSamples / 3 || i == 2 * kSamples / 3);
-        e.data(0, {1'000'000'000u + static_cast<std::uint32_t>(i) - (back ? 2u : 0u), static_cast<std::int32_t>(lat / 180.0 * 2147483648.0),
-                   static_cast<std::int32_t>(lon / 180.0 * 2147483648.0), static_cast<std::uint32_t>((500 + 200 + 50 * std::sin(i / 600.0)) * 5),
+        e.data(0, {1'000'000'000u + static_cast<std::uint32_t>(i) - (back ? 2u : 0u),
+                   static_cast<std::int32_t>(lat / 180.0 * 2147483648.0), static_cast<std::int32_t>(lon / 180.0 * 2147483648.0),
+                   static_cast<std::uint32_t>((500 + 200 + 50 * std::sin(i / 600.0)) * 5),
                    static_cast<std::uint32_t>(8000 + i % 500), static_cast<std::uint32_t>(i * 800),
                    static_cast<std::uint8_t>(120 + i % 50), static_cast<std::uint8_t>(80 + i % 20),
                    static_cast<std::uint16_t>(180 + i % 120), static_cast<std::int8_t>(18 + i % 5)});
@@ -125,13 +133,14 @@ BENCHMARK(BM_GpxExtensionPass)->Unit(benchmark::kMillisecond);
 // A logger's 1 Hz GPX of ten hours: small points (position, height and time, about 100 bytes).
 const std::string& gpx_small_points() {
     static const std::string text = [] {
-        std::string out = R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="logger" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
+        std::string out =
+            R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="logger" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
         char buf[160];
         for (int i = 0; i < kSamples; ++i) {
             std::snprintf(buf, sizeof buf,
                           "\n<trkpt lat=\"%.6f\" lon=\"%.6f\"><ele>%.1f</ele><time>2024-05-01T%02d:%02d:%02dZ</time></trkpt>",
-                          45.0 + 0.00005 * i, 7.0 + 0.00003 * std::sin(i / 300.0), 500 + 50 * std::sin(i / 600.0),
-                          i / 3600, i / 60 % 60, i % 60);
+                          45.0 + 0.00005 * i, 7.0 + 0.00003 * std::sin(i / 300.0), 500 + 50 * std::sin(i / 600.0), i / 3600,
+                          i / 60 % 60, i % 60);
             out += buf;
         }
         return out + "\n</trkseg></trk></gpx>\n";
@@ -154,13 +163,14 @@ const std::string& dji_srt_hour() {
         char buf[400];
         for (int f = 0; f < 30 * 3600; ++f) {
             const int ms = f * 1000 / 30, end = (f + 1) * 1000 / 30;
-            std::snprintf(buf, sizeof buf,
-                          "%d\n%02d:%02d:%02d,%03d --> %02d:%02d:%02d,%03d\n<font size=\"28\">FrameCnt: %d, DiffTime: 33ms\n"
-                          "2024-05-01 %02d:%02d:%02d.%03d\n[iso: 100] [shutter: 1/640.0] [fnum: 2.8] [ev: 0] [color_md: default] "
-                          "[focal_len: 24.00] [latitude: %.6f] [longitude: %.6f] [rel_alt: %.3f abs_alt: %.3f] [ct: 5500] </font>\n\n",
-                          f + 1, ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000, end / 3600000, end / 60000 % 60,
-                          end / 1000 % 60, end % 1000, f + 1, 10 + ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000,
-                          22.5 + f * 1e-7, 113.9 + f * 1e-7, 30.0 + f % 100 * 0.01, 120.0 + f % 100 * 0.01);
+            std::snprintf(
+                buf, sizeof buf,
+                "%d\n%02d:%02d:%02d,%03d --> %02d:%02d:%02d,%03d\n<font size=\"28\">FrameCnt: %d, DiffTime: 33ms\n"
+                "2024-05-01 %02d:%02d:%02d.%03d\n[iso: 100] [shutter: 1/640.0] [fnum: 2.8] [ev: 0] [color_md: default] "
+                "[focal_len: 24.00] [latitude: %.6f] [longitude: %.6f] [rel_alt: %.3f abs_alt: %.3f] [ct: 5500] </font>\n\n",
+                f + 1, ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000, end / 3600000, end / 60000 % 60, end / 1000 % 60,
+                end % 1000, f + 1, 10 + ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000, 22.5 + f * 1e-7,
+                113.9 + f * 1e-7, 30.0 + f % 100 * 0.01, 120.0 + f % 100 * 0.01);
             out += buf;
         }
         return out;

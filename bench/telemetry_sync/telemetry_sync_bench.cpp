@@ -3,17 +3,15 @@
 // applying a 5 h Strava activity to the editor under 200 ms; the tile-map poll with a pending map
 // under 2 ms per tick.
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <map>
 #include <string>
 
-#include "app/handlers/sync.h"
-#include "app/handlers/telemetry.h"
-#include "telemetry/merge.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/strava/strava_internal.h"
+#include "app/handlers/sync.h"
+#include "app/handlers/telemetry.h"
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/handlers/tilemap.h"
 #include "app/project_io/handler_calls.h"
@@ -21,6 +19,7 @@
 #include "app_sync/fake_tiles.h"
 #include "app_sync/sync_fixtures.h"
 #include "common/finish_tasks.h"
+#include "telemetry/merge.h"
 
 namespace {
 
@@ -37,8 +36,10 @@ app::AppState sync_state() {
         const app::ClipId id = add_clip(s, "clip" + std::to_string(i) + ".mp4", 300);
         auto& meta = s.document.clip_metadata[id];
         // Half the clips carry their recording time, the other half only a position.
-        if (i % 2 == 0) meta.recording_time = kStart + std::chrono::seconds(1000 + i * 1500);
-        else meta.location = std::pair{46.0 + (1000 + i * 1500) * 0.00009, 7.0001};
+        if (i % 2 == 0)
+            meta.recording_time = kStart + std::chrono::seconds(1000 + i * 1500);
+        else
+            meta.location = std::pair{46.0 + (1000 + i * 1500) * 0.00009, 7.0001};
     }
     return s;
 }

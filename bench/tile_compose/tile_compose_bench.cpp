@@ -1,7 +1,6 @@
 // Composing the map of a 1080p tile-map view (2944 x 2104 canvas from 24 decoded 512-px tiles),
 // a cached tile lookup, and queuing one analytics event on the calling thread.
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <random>
 
@@ -90,8 +89,7 @@ void BM_AnalyticsTrack(benchmark::State& state) {
         client.track("overlay_toggled", std::move(p));
         if (++n % 4096 == 0) {
             state.PauseTiming();
-            while (events->try_recv()) {
-            }
+            while (events->try_recv()) {}
             state.ResumeTiming();
         }
     }

@@ -13,9 +13,15 @@ namespace {
 tw::TimelineCanvas& two_hours() {
     static tw::TimelineCanvas c = [] {
         tw::TimelineCanvas canvas;
-        corvanta::sample_timeline::fill(canvas, {.clips = 60, .clip_seconds = 120, .groups = 3, .tracks = 3,
-                                                 .segments = 40, .bars = 30, .animation_tracks = 3,
-                                                 .animation_clips = 10, .shots = 20});
+        corvanta::sample_timeline::fill(canvas, {.clips = 60,
+                                                 .clip_seconds = 120,
+                                                 .groups = 3,
+                                                 .tracks = 3,
+                                                 .segments = 40,
+                                                 .bars = 30,
+                                                 .animation_tracks = 3,
+                                                 .animation_clips = 10,
+                                                 .shots = 20});
         canvas.fit_to_width(1920 - tw::content_origin);
         canvas.set_playhead(1800);
         return canvas;

@@ -1,16 +1,14 @@
 // The per-element resolvers of the training, motorsport and segment renders, once per frame:
 // their time and the heap allocations per call (the "allocs" counter must read 0).
-#include <benchmark/benchmark.h>
-
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
 
+#include "../allocation_counter.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/training_inputs.h"
-
-#include "../allocation_counter.h"
 
 namespace {
 

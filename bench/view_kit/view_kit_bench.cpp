@@ -2,7 +2,6 @@
 // lay out headless, then look every icon up in the raster cache as the draw pass does. The first
 // pass fills the cache; from the second on no icon may reach the SVG renderer.
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 
 #include "gallery_view.h"
@@ -21,8 +20,8 @@ std::size_t view_pass(ui::SvgRasterCache& cache, const ui::TextMeasurer& text) {
     std::size_t icons = 0;
     ui::visit(root.node(), [&](ui::Node& n) {
         if (n.kind == ui::Kind::Svg && n.svg) {
-            cache.get(*n.svg.get(), static_cast<int>(std::lround(n.bounds.width)),
-                      static_cast<int>(std::lround(n.bounds.height)), n.tint);
+            cache.get(*n.svg.get(), static_cast<int>(std::lround(n.bounds.width)), static_cast<int>(std::lround(n.bounds.height)),
+                      n.tint);
             ++icons;
         }
         return true;

@@ -3,12 +3,12 @@
 // triangles), the flame at 640 x 360 and 1920 x 1080, stars (73 quads), fire (a full grid) and
 // ribbons (64 strips of 50 samples, 2 x 75,264 vertices) at 1920 x 1080, and one frame of the three
 // simulations with the wind at 16 sub-steps.
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
-
-#include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "../headless_gl.h"
 #include "gpu/context.h"
 #include "kelvo/effects/pixel_fire.h"
 #include "kelvo/effects/pixel_stars.h"
@@ -17,13 +17,11 @@
 #include "kelvo/flame/block_digit_source.h"
 #include "kelvo/flame/volumetric_flame.h"
 #include "kelvo/recipes/wind_ribbons.h"
-#include "../headless_gl.h"
 
 namespace {
 
 namespace cgpu = corvanta::gpu;
 using namespace kelvo;
-
 
 // A UV sphere of 2 x rings x segments triangles.
 flame::SdfBakeInput sphere_input(int rings, int segments) {
@@ -35,7 +33,8 @@ flame::SdfBakeInput sphere_input(int rings, int segments) {
         }
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
-            const auto a = static_cast<std::uint32_t>(r * segments + s), b = static_cast<std::uint32_t>(r * segments + (s + 1) % segments);
+            const auto a = static_cast<std::uint32_t>(r * segments + s),
+                       b = static_cast<std::uint32_t>(r * segments + (s + 1) % segments);
             const auto c = a + static_cast<std::uint32_t>(segments), d = b + static_cast<std::uint32_t>(segments);
             p.triangles.push_back({a, c, b});
             p.triangles.push_back({b, c, d});
@@ -51,7 +50,8 @@ flame::SdfBakeInput sphere_input(int rings, int segments) {
 void BM_FlameBake(benchmark::State& state) {
     const auto in = state.range(0) == 0 ? *flame::block_digit_sdf_input("88", 0.54f) : sphere_input(100, 100);
     std::size_t tris = 0;
-    for (const auto& m : in.source.meshes) tris += m.primitives[0].triangles.size() * in.layout.instances.size() / in.source.meshes.size();
+    for (const auto& m : in.source.meshes)
+        tris += m.primitives[0].triangles.size() * in.layout.instances.size() / in.source.meshes.size();
     for (auto _ : state) benchmark::DoNotOptimize(flame::bake_value_sdf(in.layout, in.source, {}, 16.0f / 9.0f));
     state.counters["triangles"] = static_cast<double>(tris);
 }

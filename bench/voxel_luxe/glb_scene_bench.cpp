@@ -2,21 +2,19 @@
 // frame (one core), a relayout at 1200 x 600 (layout, scene, pass update, engine prepare and draw)
 // and a steady frame (mesh pass, bloom, temporal resolve) at 1200 x 600 and 1920 x 1080.
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-
 #include <epoxy/gl.h>
+#include <filesystem>
 #include <unistd.h>
 
+#include "../headless_gl.h"
 #include "compositor/voxel_luxe/effect.h"
 #include "compositor/voxel_luxe/glb_effect.h"
 #include "compositor/voxel_luxe/glb_scene.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
 #include "kelvo/capabilities/capabilities.h"
-#include "../headless_gl.h"
 
 namespace {
 
@@ -30,7 +28,6 @@ const fs::path& models() {
     static const fs::path dir = KELVO_BENCH_ASSET_ROOT;
     return dir;
 }
-
 
 struct Registries {
     vl::VoxelLuxeGlyphRegistry luxe, pixel;
@@ -152,7 +149,8 @@ void BM_SteadyFrameWithEffects1200x600(benchmark::State& state) {
     for (auto _ : state) {
         frame.time_seconds += 1.0 / 60;
         ++frame.frame_index;
-        if (auto r = render_glb_frame(*e, m, controls, {1.0f, 1.0f, 1.0f, 1.0f}, frame); !r) state.SkipWithError(r.error().c_str());
+        if (auto r = render_glb_frame(*e, m, controls, {1.0f, 1.0f, 1.0f, 1.0f}, frame); !r)
+            state.SkipWithError(r.error().c_str());
         glFinish();
     }
     state.counters["flame"] = e->glb->chain_flags[0] ? 1.0 : 0.0;
@@ -187,8 +185,10 @@ namespace {
 // A steady frame without bloom (arg 0) or without the temporal resolve (arg 1), to split the post cost.
 void BM_SteadyFrameWithout1200x600(benchmark::State& state) {
     auto e = effect(1200, 600);
-    if (state.range(0) == 0) e->bloom.reset();
-    else e->temporal = false;
+    if (state.range(0) == 0)
+        e->bloom.reset();
+    else
+        e->temporal = false;
     const MetricContent m{"123.4", {UnitLabelKind::Mph, {}}};
     FrameCtx frame;
     for (auto _ : state) {

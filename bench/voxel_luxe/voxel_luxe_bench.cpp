@@ -5,20 +5,19 @@
 // of 1920 x 1080 (B, G, R, A bytes, as the export's overlay) with a 600 x 300 readout over the
 // video picture, its value new on every change or going back and forth between two.
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-
-#include <benchmark/benchmark.h>
-#include <fmt/format.h>
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 
+#include "../headless_gl.h"
 #include "compositor/voxel_luxe/export_frame.h"
 #include "compositor/voxel_luxe/passes.h"
 #include "compositor/voxel_luxe/pipeline.h"
 #include "compositor/voxel_luxe/scene_capture.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
-#include "../headless_gl.h"
 
 namespace {
 
@@ -99,8 +98,8 @@ BENCHMARK(BM_PresentedFrameCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 // 1200 x 600, extruded glyphs, bloom and the temporal resolve.
 void BM_ProceduralReadout(benchmark::State& state) {
     context();
-    auto p = VoxelLuxePipeline::create_blit_pipeline(cgpu::Format::Rgba8Unorm,
-                                                     kelvo::gl_host_capabilities(cgpu::query_adapter()));
+    auto p =
+        VoxelLuxePipeline::create_blit_pipeline(cgpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(cgpu::query_adapter()));
     if (!p) std::abort();
     PrepareRequest r;
     r.overlay_id = corvanta::telemetry::Uuid::new_v4();
@@ -130,8 +129,8 @@ void BM_DedicatedFrame(benchmark::State& state) {
     namespace apex = kelvo::apex_instruments;
     using K = VoxelLuxeAssetPack::Kind;
     context();
-    auto p = VoxelLuxePipeline::create_blit_pipeline(cgpu::Format::Rgba8Unorm,
-                                                     kelvo::gl_host_capabilities(cgpu::query_adapter()));
+    auto p =
+        VoxelLuxePipeline::create_blit_pipeline(cgpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(cgpu::query_adapter()));
     if (!p) std::abort();
     PrepareRequest r;
     r.overlay_id = corvanta::telemetry::Uuid::new_v4();
@@ -141,9 +140,18 @@ void BM_DedicatedFrame(benchmark::State& state) {
     r.ndc_max = {0.0f, -0.05f};
     auto set_value = [&](float v) {
         switch (state.range(0)) {
-            case 0: r.pack = {K::ApexChronograph, 0}; r.content = ApexFrame{47.21f + v, 80.0f, "KMH"}; break;
-            case 1: r.pack = {K::ApexInstrument, 1}; r.content = InstrumentContent{apex::ApexPowerFrame{{141.1f + v, 600.0f}}}; break;
-            case 2: r.pack = {K::FlightCorridor, 0}; r.content = FlightCorridorFrame{40.0f, 100.0f + v, "KMH", 80.0f}; break;
+            case 0:
+                r.pack = {K::ApexChronograph, 0};
+                r.content = ApexFrame{47.21f + v, 80.0f, "KMH"};
+                break;
+            case 1:
+                r.pack = {K::ApexInstrument, 1};
+                r.content = InstrumentContent{apex::ApexPowerFrame{{141.1f + v, 600.0f}}};
+                break;
+            case 2:
+                r.pack = {K::FlightCorridor, 0};
+                r.content = FlightCorridorFrame{40.0f, 100.0f + v, "KMH", 80.0f};
+                break;
             default: {
                 kelvo::holographic::HeartRateFrame f;
                 f.label = "HEART RATE";

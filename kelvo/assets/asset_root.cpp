@@ -14,13 +14,13 @@ namespace fs = std::filesystem;
 // Shown by these names in messages.
 const char* to_string(AssetRootSource source) {
     switch (source) {
-    case AssetRootSource::Environment: return "Environment";
-    case AssetRootSource::BundleResources: return "MacOsBundleResources";
-    case AssetRootSource::ExecutableDir: return "ExecutableDirectory";
-    case AssetRootSource::ExecutableAssets: return "ExecutableAssetsDirectory";
-    case AssetRootSource::WorkingDirAssets: return "CurrentDirectoryAssets";
-    case AssetRootSource::SourceAssets: return "ManifestAssets";
-    case AssetRootSource::WorkspaceAssets: return "WorkspaceAssets";
+        case AssetRootSource::Environment: return "Environment";
+        case AssetRootSource::BundleResources: return "MacOsBundleResources";
+        case AssetRootSource::ExecutableDir: return "ExecutableDirectory";
+        case AssetRootSource::ExecutableAssets: return "ExecutableAssetsDirectory";
+        case AssetRootSource::WorkingDirAssets: return "CurrentDirectoryAssets";
+        case AssetRootSource::SourceAssets: return "ManifestAssets";
+        case AssetRootSource::WorkspaceAssets: return "WorkspaceAssets";
     }
     return "";
 }

@@ -32,7 +32,7 @@ struct AssetRootNotFound {
 };
 
 struct AssetRootInputs {
-    std::optional<std::string> environment;         // KELVO_ASSETS_DIR
+    std::optional<std::string> environment;           // KELVO_ASSETS_DIR
     std::optional<std::filesystem::path> executable;  // the running program
     std::optional<std::filesystem::path> working_dir;
     std::filesystem::path source_dir;  // the engine's source folder, fixed at build time

@@ -61,7 +61,8 @@ tl::expected<GltfFingerprint, AssetError> gltf_fingerprint(const fs::path& model
     std::string combined;
     for (const auto& p : paths) {
         std::string data;
-        if (p == model) data = std::move(*bytes);
+        if (p == model)
+            data = std::move(*bytes);
         else {
             auto read = read_asset_file(p);
             if (!read) return tl::unexpected(read_error(p, read.error()));
@@ -97,8 +98,8 @@ tl::expected<LoadedGltf, AssetError> GltfCache::load(const fs::path& path, const
         entry.fingerprint = *fp;
         for (const auto& m : doc->meshes)
             for (const auto& p : m.primitives) {
-                const std::string name = "gltf::" + key + "::mesh" + std::to_string(p.mesh_index) + "::primitive" +
-                                         std::to_string(p.primitive_index);
+                const std::string name =
+                    "gltf::" + key + "::mesh" + std::to_string(p.mesh_index) + "::primitive" + std::to_string(p.primitive_index);
                 auto gpu = mesh::upload_mesh_data(name, p.mesh);
                 if (!gpu) return tl::unexpected(AssetError{AssetError::Kind::GltfImport, model, gpu.error().message});
                 entry.meshes[{p.mesh_index, p.primitive_index}] = std::move(*gpu);

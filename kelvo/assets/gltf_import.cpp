@@ -7,9 +7,8 @@
 #include <exception>
 #include <map>
 #include <set>
-#include <variant>
-
 #include <tiny_gltf.h>
+#include <variant>
 
 #include "kelvo/assets/gltf_source.h"
 
@@ -47,11 +46,13 @@ std::string url_decoded(std::string_view s) {
     };
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '+') out += ' ';
+        if (s[i] == '+')
+            out += ' ';
         else if (s[i] == '%' && s.size() > i + 2) {
             out += static_cast<char>((hex(s[i + 1]) << 4) | hex(s[i + 2]));
             i += 2;
-        } else out += s[i];
+        } else
+            out += s[i];
     }
     return out;
 }
@@ -62,9 +63,7 @@ struct ServedFiles {
     std::map<std::string, std::string> files;
 };
 
-bool served_exists(const std::string& name, void* user) {
-    return static_cast<ServedFiles*>(user)->files.count(name) > 0;
-}
+bool served_exists(const std::string& name, void* user) { return static_cast<ServedFiles*>(user)->files.count(name) > 0; }
 std::string served_expand(const std::string& name, void*) { return name; }
 bool served_read(std::vector<unsigned char>* out, std::string* err, const std::string& name, void* user) {
     const auto& files = static_cast<ServedFiles*>(user)->files;
@@ -88,13 +87,13 @@ bool record_image(tinygltf::Image*, const int, std::string*, std::string*, int, 
 
 const char* mode_name(int mode) {
     switch (mode) {
-    case 0: return "Points";
-    case 1: return "Lines";
-    case 2: return "LineLoop";
-    case 3: return "LineStrip";
-    case 5: return "TriangleStrip";
-    case 6: return "TriangleFan";
-    default: return nullptr;
+        case 0: return "Points";
+        case 1: return "Lines";
+        case 2: return "LineLoop";
+        case 3: return "LineStrip";
+        case 5: return "TriangleStrip";
+        case 6: return "TriangleFan";
+        default: return nullptr;
     }
 }
 
@@ -109,14 +108,14 @@ mesh::MeshError range_error(const std::string& name, std::uint64_t expected, std
 
 std::size_t component_size(int type) {
     switch (type) {
-    case TINYGLTF_COMPONENT_TYPE_BYTE:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
-    case TINYGLTF_COMPONENT_TYPE_SHORT:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
-    case TINYGLTF_COMPONENT_TYPE_INT:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-    case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
-    default: return 0;
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+        case TINYGLTF_COMPONENT_TYPE_SHORT:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+        case TINYGLTF_COMPONENT_TYPE_INT:
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+        default: return 0;
     }
 }
 
@@ -132,14 +131,14 @@ using ReadError = std::variant<mesh::MeshError, std::string, Unreadable>;
 
 const char* type_name(int type) {
     switch (type) {
-    case TINYGLTF_TYPE_SCALAR: return "SCALAR";
-    case TINYGLTF_TYPE_VEC2: return "VEC2";
-    case TINYGLTF_TYPE_VEC3: return "VEC3";
-    case TINYGLTF_TYPE_VEC4: return "VEC4";
-    case TINYGLTF_TYPE_MAT2: return "MAT2";
-    case TINYGLTF_TYPE_MAT3: return "MAT3";
-    case TINYGLTF_TYPE_MAT4: return "MAT4";
-    default: return "of an unknown type";
+        case TINYGLTF_TYPE_SCALAR: return "SCALAR";
+        case TINYGLTF_TYPE_VEC2: return "VEC2";
+        case TINYGLTF_TYPE_VEC3: return "VEC3";
+        case TINYGLTF_TYPE_VEC4: return "VEC4";
+        case TINYGLTF_TYPE_MAT2: return "MAT2";
+        case TINYGLTF_TYPE_MAT3: return "MAT3";
+        case TINYGLTF_TYPE_MAT4: return "MAT4";
+        default: return "of an unknown type";
     }
 }
 
@@ -159,9 +158,9 @@ struct Elements {
 // Start of `count` elements of `elem` bytes, `stride` apart, at `offset` in a buffer view, once every
 // byte of them lies in the view and the view in its buffer. Nothing: no such view or buffer.
 tl::expected<std::optional<const unsigned char*>, mesh::MeshError> view_bytes(const tinygltf::Model& model, int view_index,
-                                                                             std::uint64_t offset, std::uint64_t count,
-                                                                             std::uint64_t elem, std::uint64_t stride,
-                                                                             const std::string& name) {
+                                                                              std::uint64_t offset, std::uint64_t count,
+                                                                              std::uint64_t elem, std::uint64_t stride,
+                                                                              const std::string& name) {
     if (view_index < 0 || static_cast<std::size_t>(view_index) >= model.bufferViews.size()) return std::nullopt;
     const auto& view = model.bufferViews[static_cast<std::size_t>(view_index)];
     if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size()) return std::nullopt;
@@ -181,10 +180,10 @@ tl::expected<std::optional<const unsigned char*>, mesh::MeshError> view_bytes(co
 
 std::size_t sparse_index_size(int type) {
     switch (type) {
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return 4;
-    default: return 0;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return 4;
+        default: return 0;
     }
 }
 
@@ -202,14 +201,14 @@ tl::expected<void, ReadError> apply_sparse(const tinygltf::Model& model, int ind
                     "; only unsigned byte, short and int are allowed");
     if (sp.indices.byteOffset < 0 || sp.values.byteOffset < 0) return fail("has a negative sparse byte offset");
     const auto count = static_cast<std::uint64_t>(sp.count);
-    auto indices = view_bytes(model, sp.indices.bufferView, static_cast<std::uint64_t>(sp.indices.byteOffset), count,
-                              isize, isize, name);
+    auto indices =
+        view_bytes(model, sp.indices.bufferView, static_cast<std::uint64_t>(sp.indices.byteOffset), count, isize, isize, name);
     if (!indices) return tl::unexpected(ReadError(indices.error()));
     if (!*indices)
         return fail("names sparse indices in bufferView " + std::to_string(sp.indices.bufferView) + ", which cannot be read");
     // Sparse views are tightly packed by definition, whatever stride they declare.
-    auto values = view_bytes(model, sp.values.bufferView, static_cast<std::uint64_t>(sp.values.byteOffset), count, elem,
-                             elem, name);
+    auto values =
+        view_bytes(model, sp.values.bufferView, static_cast<std::uint64_t>(sp.values.byteOffset), count, elem, elem, name);
     if (!values) return tl::unexpected(ReadError(values.error()));
     if (!*values)
         return fail("names sparse values in bufferView " + std::to_string(sp.values.bufferView) + ", which cannot be read");
@@ -217,7 +216,8 @@ tl::expected<void, ReadError> apply_sparse(const tinygltf::Model& model, int ind
     for (std::uint64_t k = 0; k < count; ++k) {
         const unsigned char* p = **indices + k * isize;
         std::uint64_t at = 0;
-        if (isize == 1) at = *p;
+        if (isize == 1)
+            at = *p;
         else if (isize == 2) {
             std::uint16_t v;
             std::memcpy(&v, p, 2);
@@ -228,8 +228,8 @@ tl::expected<void, ReadError> apply_sparse(const tinygltf::Model& model, int ind
             at = v;
         }
         if (at >= acc.count)
-            return fail("has sparse index " + std::to_string(at) + " at position " + std::to_string(k) +
-                        ", past its " + std::to_string(acc.count) + " elements");
+            return fail("has sparse index " + std::to_string(at) + " at position " + std::to_string(k) + ", past its " +
+                        std::to_string(acc.count) + " elements");
         // Strictly increasing indices also rule out two values for one element.
         if (k > 0 && at <= previous)
             return fail("has sparse index " + std::to_string(at) + " at position " + std::to_string(k) + " after " +
@@ -246,8 +246,7 @@ Read<Elements> accessor_elements(const tinygltf::Model& model, int index, int ty
     auto unreadable = [&](std::string why) { return tl::unexpected(ReadError(Unreadable{what + " " + why})); };
     if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) return unreadable("does not exist");
     const auto& acc = model.accessors[static_cast<std::size_t>(index)];
-    if (acc.type != type)
-        return unreadable(std::string("is ") + type_name(acc.type) + ", not " + type_name(type));
+    if (acc.type != type) return unreadable(std::string("is ") + type_name(acc.type) + ", not " + type_name(type));
     const std::size_t csize = component_size(acc.componentType);
     if (csize == 0) return unreadable("has the unknown component type " + std::to_string(acc.componentType));
     if (acc.count > max_count) return tl::unexpected(ReadError(range_error(name, max_count, acc.count)));
@@ -287,14 +286,14 @@ float component(const unsigned char* p, int type, bool normalized) {
         return v;
     };
     switch (type) {
-    case TINYGLTF_COMPONENT_TYPE_FLOAT: return load(float{});
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? load(std::uint8_t{}) / 255.0f : load(std::uint8_t{});
-    case TINYGLTF_COMPONENT_TYPE_BYTE: return normalized ? std::max(load(std::int8_t{}) / 127.0f, -1.0f) : load(std::int8_t{});
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-        return normalized ? load(std::uint16_t{}) / 65535.0f : load(std::uint16_t{});
-    case TINYGLTF_COMPONENT_TYPE_SHORT:
-        return normalized ? std::max(load(std::int16_t{}) / 32767.0f, -1.0f) : load(std::int16_t{});
-    default: return 0.0f;
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: return load(float{});
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? load(std::uint8_t{}) / 255.0f : load(std::uint8_t{});
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+            return normalized ? std::max(load(std::int8_t{}) / 127.0f, -1.0f) : load(std::int8_t{});
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return normalized ? load(std::uint16_t{}) / 65535.0f : load(std::uint16_t{});
+        case TINYGLTF_COMPONENT_TYPE_SHORT:
+            return normalized ? std::max(load(std::int16_t{}) / 32767.0f, -1.0f) : load(std::int16_t{});
+        default: return 0.0f;
     }
 }
 
@@ -311,9 +310,9 @@ Read<std::vector<std::array<float, N>>> read_floats(const tinygltf::Model& model
         const int ct = acc.componentType;
         if (component_size(ct) != 0 && ct != TINYGLTF_COMPONENT_TYPE_FLOAT &&
             !(allow_ints && acc.normalized && ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT && ct != TINYGLTF_COMPONENT_TYPE_INT))
-            return tl::unexpected(ReadError(Unreadable{"accessor " + std::to_string(it->second) + " has component type " +
-                                                       std::to_string(ct) + (allow_ints ? "; expected float or normalized integers"
-                                                                                        : "; expected float")}));
+            return tl::unexpected(
+                ReadError(Unreadable{"accessor " + std::to_string(it->second) + " has component type " + std::to_string(ct) +
+                                     (allow_ints ? "; expected float or normalized integers" : "; expected float")}));
     }
     auto span = accessor_elements(model, it->second, type, name, max_count);
     if (!span) return tl::unexpected(std::move(span).error());
@@ -338,14 +337,17 @@ Read<std::vector<std::uint32_t>> read_indices(const tinygltf::Model& model, int 
     std::vector<std::uint32_t> out((*span)->count);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const unsigned char* p = (*span)->base + i * (*span)->stride;
-        if (ct == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) out[i] = *p;
+        if (ct == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE)
+            out[i] = *p;
         else if (ct == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
             std::uint16_t v;
             std::memcpy(&v, p, 2);
             out[i] = v;
-        } else if (ct == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) std::memcpy(&out[i], p, 4);
-        else return tl::unexpected(ReadError(Unreadable{"accessor " + std::to_string(index) + " has component type " +
-                                                        std::to_string(ct) + "; expected an unsigned integer type"}));
+        } else if (ct == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+            std::memcpy(&out[i], p, 4);
+        else
+            return tl::unexpected(ReadError(Unreadable{"accessor " + std::to_string(index) + " has component type " +
+                                                       std::to_string(ct) + "; expected an unsigned integer type"}));
     }
     return out;
 }
@@ -389,8 +391,8 @@ ImportedMaterial reduce_material(const tinygltf::Model& model, const std::vector
     ImportedMaterial out;
     if (index < 0 || static_cast<std::size_t>(index) >= model.materials.size()) {
         // The glTF default material: every slot empty.
-        for (const char* slot : {"baseColorTexture", "metallicRoughnessTexture", "normalTexture", "occlusionTexture",
-                                 "emissiveTexture"})
+        for (const char* slot :
+             {"baseColorTexture", "metallicRoughnessTexture", "normalTexture", "occlusionTexture", "emissiveTexture"})
             notes.push_back({prim_path + ".material." + slot,
                              std::string(slot) + " is missing; Kelvo will use the deterministic glTF fallback texture",
                              GltfDiagnostic::Severity::Info});
@@ -454,9 +456,8 @@ ImportedMaterial reduce_material(const tinygltf::Model& model, const std::vector
 }
 
 tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf::Model& model,
-                                                                 const std::vector<ImportedImage>& images,
-                                                                 std::size_t mi, std::size_t pi,
-                                                                 std::vector<GltfDiagnostic>& notes) {
+                                                                  const std::vector<ImportedImage>& images, std::size_t mi,
+                                                                  std::size_t pi, std::vector<GltfDiagnostic>& notes) {
     const auto& prim = model.meshes[mi].primitives[pi];
     const std::string L = "meshes[" + std::to_string(mi) + "].primitives[" + std::to_string(pi) + "]";
     if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) {
@@ -466,8 +467,8 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
         return tl::unexpected(std::move(e));
     }
     if (!prim.targets.empty())
-        return tl::unexpected(error(Kind::Unsupported, "mesh " + std::to_string(mi) + " primitive " + std::to_string(pi) +
-                                                           " uses morph targets"));
+        return tl::unexpected(
+            error(Kind::Unsupported, "mesh " + std::to_string(mi) + " primitive " + std::to_string(pi) + " uses morph targets"));
     std::vector<std::string> unsupported;
     for (const auto& [name, _] : prim.attributes)
         if (name != "POSITION" && name != "NORMAL" && name != "TANGENT" && name != "TEXCOORD_0") unsupported.push_back(name);
@@ -504,29 +505,33 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
     auto indices = optional_attr(read_indices(model, prim.indices));
     if (!indices) return read_failed(indices.error());
     std::vector<std::uint32_t> idx;
-    if (*indices) idx = std::move(**indices);
+    if (*indices)
+        idx = std::move(**indices);
     else {
         idx = mesh::sequential_indices(n);
-        notes.push_back({L + ".indices", "indices are missing; generated sequential triangle indices for " + count + " vertices"});
+        notes.push_back(
+            {L + ".indices", "indices are missing; generated sequential triangle indices for " + count + " vertices"});
     }
     // The other attributes must match the positions: a longer one fails before it is decoded.
     auto normals = optional_attr(read_floats<3>(model, prim.attributes, "NORMAL", false, n));
     if (!normals) return read_failed(normals.error());
     std::vector<Vec3> nrm;
-    if (*normals) nrm = std::move(**normals);
+    if (*normals)
+        nrm = std::move(**normals);
     else {
         nrm = mesh::generated_normals(**positions, idx);
-        notes.push_back({L + ".attributes.NORMAL",
-                         "NORMAL is missing; generated deterministic vertex normals for " + count + " vertices"});
+        notes.push_back(
+            {L + ".attributes.NORMAL", "NORMAL is missing; generated deterministic vertex normals for " + count + " vertices"});
     }
     auto tangents = optional_attr(read_floats<4>(model, prim.attributes, "TANGENT", false, n));
     if (!tangents) return read_failed(tangents.error());
     std::vector<Vec4> tan;
-    if (*tangents) tan = std::move(**tangents);
+    if (*tangents)
+        tan = std::move(**tangents);
     else {
         tan = mesh::fallback_tangents(nrm);
-        notes.push_back({L + ".attributes.TANGENT",
-                         "TANGENT is missing; generated deterministic tangent frames for " + count + " vertices"});
+        notes.push_back(
+            {L + ".attributes.TANGENT", "TANGENT is missing; generated deterministic tangent frames for " + count + " vertices"});
     }
     if (const std::size_t k = mesh::repair_tangents(tan, nrm); k > 0)
         notes.push_back({L + ".attributes.TANGENT", "TANGENT contains " + std::to_string(k) +
@@ -535,7 +540,8 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
     auto uvs = optional_attr(read_floats<2>(model, prim.attributes, "TEXCOORD_0", true, n));
     if (!uvs) return read_failed(uvs.error());
     std::vector<Vec2> uv;
-    if (*uvs) uv = std::move(**uvs);
+    if (*uvs)
+        uv = std::move(**uvs);
     else {
         uv.assign(n, Vec2{0, 0});
         notes.push_back({L + ".attributes.TEXCOORD_0", "TEXCOORD_0 is missing; filled [0, 0] UVs for " + count + " vertices"});
@@ -567,11 +573,13 @@ constexpr std::uint64_t kDecodedIndexBytes = 2 * 4;
 // nothing here overflows). A sparse accessor also takes a zero-filled copy of all its elements.
 std::uint64_t decoded_bytes(const tinygltf::Model& model) {
     auto accessor = [&](int a) -> const tinygltf::Accessor* {
-        return a >= 0 && static_cast<std::size_t>(a) < model.accessors.size() ? &model.accessors[static_cast<std::size_t>(a)] : nullptr;
+        return a >= 0 && static_cast<std::size_t>(a) < model.accessors.size() ? &model.accessors[static_cast<std::size_t>(a)]
+                                                                              : nullptr;
     };
     auto sparse_copy = [&](const tinygltf::Accessor* acc) -> std::uint64_t {
         if (!acc || !acc->sparse.isSparse) return 0;
-        const std::uint64_t components = acc->type == TINYGLTF_TYPE_SCALAR ? 1 : static_cast<std::uint64_t>(std::clamp(acc->type, 1, 16));
+        const std::uint64_t components =
+            acc->type == TINYGLTF_TYPE_SCALAR ? 1 : static_cast<std::uint64_t>(std::clamp(acc->type, 1, 16));
         return acc->count * components * std::max<std::size_t>(component_size(acc->componentType), 1);
     };
     std::uint64_t bytes = 0;
@@ -601,7 +609,7 @@ std::optional<GltfImportError> over_budget(const tinygltf::Model& model) {
     std::uint64_t vertices = 0, indices = 0;
     auto count_of = [&](int a) -> std::uint64_t {
         return a >= 0 && static_cast<std::size_t>(a) < model.accessors.size() ? model.accessors[static_cast<std::size_t>(a)].count
-                                                                                : 0;
+                                                                              : 0;
     };
     for (const auto& mesh : model.meshes) {
         for (const auto& prim : mesh.primitives) {
@@ -610,11 +618,11 @@ std::optional<GltfImportError> over_budget(const tinygltf::Model& model) {
         }
     }
     if (vertices > kMaxPrimitiveVertices)
-        return error(Kind::ParseFailed, "the asset's primitives hold " + std::to_string(vertices) + " vertices in all; the limit is " +
-                                            std::to_string(kMaxPrimitiveVertices));
+        return error(Kind::ParseFailed, "the asset's primitives hold " + std::to_string(vertices) +
+                                            " vertices in all; the limit is " + std::to_string(kMaxPrimitiveVertices));
     if (indices > kMaxPrimitiveIndices)
-        return error(Kind::ParseFailed, "the asset's primitives hold " + std::to_string(indices) + " indices in all; the limit is " +
-                                            std::to_string(kMaxPrimitiveIndices));
+        return error(Kind::ParseFailed, "the asset's primitives hold " + std::to_string(indices) +
+                                            " indices in all; the limit is " + std::to_string(kMaxPrimitiveIndices));
     if (const std::uint64_t bytes = decoded_bytes(model); bytes > kMaxDecodedAssetBytes)
         return error(Kind::ParseFailed, "the asset would take " + std::to_string(bytes >> 20) + " MiB to decode; the limit is " +
                                             std::to_string(kMaxDecodedAssetBytes >> 20) + " MiB");
@@ -645,9 +653,8 @@ tl::expected<ImportedGltf, GltfImportError> import_gltf_file(const fs::path& pat
 }
 
 tl::expected<ImportedGltf, GltfImportError> import_gltf_bytes(std::string_view bytes, const std::optional<fs::path>& base_dir,
-                                                             const fs::path& source_path) {
-    if (bytes.size() > kMaxGltfFileBytes)
-        return tl::unexpected(error(Kind::ParseFailed, "glTF data is larger than 256 MiB"));
+                                                              const fs::path& source_path) {
+    if (bytes.size() > kMaxGltfFileBytes) return tl::unexpected(error(Kind::ParseFailed, "glTF data is larger than 256 MiB"));
     auto container = split_container(bytes);
     if (!container) return tl::unexpected(container.error());
     auto refs = scan_buffers(container->json);
@@ -657,8 +664,7 @@ tl::expected<ImportedGltf, GltfImportError> import_gltf_bytes(std::string_view b
 
     ServedFiles served;
     for (std::size_t i = 0; i < refs->size(); ++i)
-        if ((*refs)[i].uri)
-            served.files[url_decoded(*(*refs)[i].uri)] = (*data)[i].substr(0, (*refs)[i].byte_length);
+        if ((*refs)[i].uri) served.files[url_decoded(*(*refs)[i].uri)] = (*data)[i].substr(0, (*refs)[i].byte_length);
     tinygltf::TinyGLTF reader;
     reader.SetImageLoader(record_image, nullptr);
     tinygltf::FsCallbacks fs_cb{served_exists, served_expand, served_read, served_write, &served};
@@ -697,8 +703,8 @@ tl::expected<ImportedGltf, GltfImportError> import_gltf_bytes(std::string_view b
     if (model.defaultScene >= 0) out.default_scene = static_cast<std::size_t>(model.defaultScene);
     // A negative index names nothing; said as written, not as the huge unsigned number it casts to.
     auto negative = [](const std::string& owner, const char* what, int index) {
-        return tl::unexpected(error(Kind::ParseFailed, owner + " names " + what + " " + std::to_string(index) +
-                                                           "; glTF indices cannot be negative"));
+        return tl::unexpected(error(
+            Kind::ParseFailed, owner + " names " + what + " " + std::to_string(index) + "; glTF indices cannot be negative"));
     };
     for (std::size_t i = 0; i < model.scenes.size(); ++i) {
         ImportedScene s{i, named(model.scenes[i].name), {}};
@@ -711,8 +717,10 @@ tl::expected<ImportedGltf, GltfImportError> import_gltf_bytes(std::string_view b
     for (std::size_t i = 0; i < model.nodes.size(); ++i) {
         const auto& n = model.nodes[i];
         ImportedNode node{i, named(n.name), std::nullopt, {}, node_matrix(n)};
-        if (n.mesh >= 0) node.mesh = static_cast<std::size_t>(n.mesh);
-        else if (n.mesh < -1) return negative("node " + std::to_string(i), "mesh", n.mesh);
+        if (n.mesh >= 0)
+            node.mesh = static_cast<std::size_t>(n.mesh);
+        else if (n.mesh < -1)
+            return negative("node " + std::to_string(i), "mesh", n.mesh);
         for (int c : n.children) {
             if (c < 0) return negative("node " + std::to_string(i), "child node", c);
             node.children.push_back(static_cast<std::size_t>(c));
@@ -724,14 +732,17 @@ tl::expected<ImportedGltf, GltfImportError> import_gltf_bytes(std::string_view b
         ImportedImage img;
         img.index = i;
         img.name = named(im.name);
-        if (im.bufferView >= 0) img.buffer_view = static_cast<std::size_t>(im.bufferView);
-        else img.uri = im.uri;
+        if (im.bufferView >= 0)
+            img.buffer_view = static_cast<std::size_t>(im.bufferView);
+        else
+            img.uri = im.uri;
         img.mime_type = named(im.mimeType);
         img.key = image_key(i, img.name, img.uri);
         out.images.push_back(std::move(img));
     }
     for (const auto& ext : model.extensionsUsed)
-        out.diagnostics.push_back({"extensionsUsed", "optional glTF extension '" + ext + "' is not interpreted by Kelvo static import"});
+        out.diagnostics.push_back(
+            {"extensionsUsed", "optional glTF extension '" + ext + "' is not interpreted by Kelvo static import"});
     if (auto over = over_budget(model)) return tl::unexpected(std::move(*over));
     for (std::size_t mi = 0; mi < model.meshes.size(); ++mi) {
         ImportedMesh m{mi, named(model.meshes[mi].name), {}};

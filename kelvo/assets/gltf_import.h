@@ -95,8 +95,8 @@ struct ImportedGltf {
 
 tl::expected<ImportedGltf, GltfImportError> import_gltf_file(const std::filesystem::path& path);
 tl::expected<ImportedGltf, GltfImportError> import_gltf_bytes(std::string_view bytes,
-                                                             const std::optional<std::filesystem::path>& base_dir,
-                                                             const std::filesystem::path& source_path);
+                                                              const std::optional<std::filesystem::path>& base_dir,
+                                                              const std::filesystem::path& source_path);
 
 // Image key: its name, else the URI's file stem, else "image_" + index.
 std::string image_key(std::size_t index, const std::optional<std::string>& name, const std::optional<std::string>& uri);

@@ -44,7 +44,8 @@ struct Converter {
 
     tl::expected<std::string, GltfImportError> add_node(std::size_t n, std::optional<std::string> parent) {
         if (n < visited.size() && visited[n])
-            return tl::unexpected(error(Kind::Unsupported, "scene references glTF node " + std::to_string(n) + " more than once"));
+            return tl::unexpected(
+                error(Kind::Unsupported, "scene references glTF node " + std::to_string(n) + " more than once"));
         if (n >= doc.nodes.size()) return tl::unexpected(error(Kind::MissingNode, {}, n));
         visited[n] = true;
         const auto& node = doc.nodes[n];
@@ -68,8 +69,8 @@ struct Converter {
                 entry.mesh = scene::GltfAssetSource{prefix + "::mesh::" + std::to_string(m) + "::primitive::" + std::to_string(p),
                                                     scene_label, node.name ? *node.name : id};
                 const auto& mat = prim.material;
-                entry.material = scene::SceneMaterial{mat.base_color_factor, mat.metallic_factor, mat.roughness_factor,
-                                                      mat.emissive_factor};
+                entry.material =
+                    scene::SceneMaterial{mat.base_color_factor, mat.metallic_factor, mat.roughness_factor, mat.emissive_factor};
                 entry.bounds = prim.mesh.bounds;
                 out.meshes.push_back(std::move(entry));
             }

@@ -84,14 +84,13 @@ tl::expected<std::vector<BufferRef>, GltfImportError> scan_buffers(std::string_v
     if (!doc->is_object()) return tl::unexpected(error(Kind::ParseFailed, "glTF document is not a JSON object"));
     if (const auto* req = doc->find("extensionsRequired"); req && req->is_array() && !req->as_array().empty()) {
         const auto& first = req->as_array().front();
-        return tl::unexpected(error(Kind::Unsupported, "required glTF extension '" +
-                                                          (first.is_string() ? first.as_string() : first.describe()) +
-                                                          "'"));
+        return tl::unexpected(error(
+            Kind::Unsupported, "required glTF extension '" + (first.is_string() ? first.as_string() : first.describe()) + "'"));
     }
     // Counted before the glTF reader builds its own model of every node.
     if (const auto* nodes = doc->find("nodes"); nodes && nodes->is_array() && nodes->as_array().size() > kMaxGltfNodes)
         return tl::unexpected(error(Kind::ParseFailed, "the asset has " + std::to_string(nodes->as_array().size()) +
-                                                          " nodes; the limit is " + std::to_string(kMaxGltfNodes)));
+                                                           " nodes; the limit is " + std::to_string(kMaxGltfNodes)));
     std::vector<BufferRef> out;
     const auto* buffers = doc->find("buffers");
     if (!buffers) return out;

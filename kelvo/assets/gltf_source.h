@@ -20,7 +20,7 @@ inline constexpr std::uint64_t kMaxGltfFileBytes = 256ull << 20;
 inline constexpr std::size_t kMaxGltfNodes = 16384;
 
 struct GltfContainer {
-    std::string_view json;             // the whole text, or a GLB's JSON chunk
+    std::string_view json;                // the whole text, or a GLB's JSON chunk
     std::optional<std::string_view> bin;  // a GLB's BIN chunk
     bool is_glb = false;
 };

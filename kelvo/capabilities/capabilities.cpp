@@ -1,7 +1,6 @@
 #include "kelvo/capabilities/capabilities.h"
 
 #include <algorithm>
-
 #include <fmt/format.h>
 
 #include "core/log.h"
@@ -73,8 +72,8 @@ GpuCapabilities gl_host_capabilities(const gpu::AdapterInfo& a) {
     caps.backend = gpu::Backend::Gl;
     caps.target_format = gpu::Format::Rgba8Unorm;
     const auto& l = a.limits;
-    const std::uint32_t smallest = std::min({l.max_uniform_buffer_bindings, l.max_storage_buffer_bindings,
-                                             l.max_texture_units, l.max_image_units});
+    const std::uint32_t smallest =
+        std::min({l.max_uniform_buffer_bindings, l.max_storage_buffer_bindings, l.max_texture_units, l.max_image_units});
     caps.max_bind_groups = std::min<std::uint32_t>(4, smallest / 8);
     if (smallest >= k_bindings_needed) caps.max_bind_groups = 4;
     caps.gl_version = std::array<int, 2>{a.major, a.minor};
@@ -97,7 +96,8 @@ const RecipeManifest& angular_side_gauge_manifest() {
         {{"display.angular_side_gauge.value", "per-instance Speed or Power value converted to its display unit", {0, 0}},
          {"display.angular_side_gauge.maximum", "per-instance configured maximum converted to the display unit", {0, 0}},
          {"telemetry.angular_side_gauge.ratio", "per-instance normalized rail fill ratio", {0, 0}},
-         {"telemetry.angular_side_gauge.valid", "per-instance validity flag distinguishing missing Speed or Power from zero",
+         {"telemetry.angular_side_gauge.valid",
+          "per-instance validity flag distinguishing missing Speed or Power from zero",
           {0, 0}}},
         {B::Metal, B::Dx12, B::Vulkan, B::Gl},
         {},

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-
 #include <epoxy/gl.h>
 
 #include "core/panic.h"
@@ -40,7 +39,8 @@ std::optional<std::array<std::int64_t, 3>> shown_number(float value, std::uint32
     const double av = std::fabs(static_cast<double>(value));
     const double whole = std::floor(std::min(av, 4.0e9));
     if (digit_count(static_cast<std::uint64_t>(whole)) != digit_count(static_cast<std::uint64_t>(std::floor(av + 1e-3))) ||
-        (av > 1e-3 && digit_count(static_cast<std::uint64_t>(whole)) != digit_count(static_cast<std::uint64_t>(std::floor(av - 1e-3)))))
+        (av > 1e-3 &&
+         digit_count(static_cast<std::uint64_t>(whole)) != digit_count(static_cast<std::uint64_t>(std::floor(av - 1e-3)))))
         return std::nullopt;
     int dp = std::min(static_cast<int>(requested), 4);
     dp = std::min(dp, std::max(0, 7 - digit_count(static_cast<std::uint64_t>(whole))));
@@ -68,17 +68,19 @@ constexpr std::array<std::string_view, 4> k_labels = {
 }  // namespace
 
 EngineStatus AngularSideGauge::prepare(const PrepareContext&) {
-    const bool ready = uniform_ && bind_group_ && vao_ &&
-                       std::all_of(programs_.begin(), programs_.end(), [](const auto& p) { return p.has_value(); }) &&
-                       std::all_of(ticks_programs_.begin(), ticks_programs_.end(), [](const auto& p) { return p.has_value(); }) &&
-                       std::all_of(readout_programs_.begin(), readout_programs_.end(), [](const auto& p) { return p.has_value(); });
+    const bool ready =
+        uniform_ && bind_group_ && vao_ &&
+        std::all_of(programs_.begin(), programs_.end(), [](const auto& p) { return p.has_value(); }) &&
+        std::all_of(ticks_programs_.begin(), ticks_programs_.end(), [](const auto& p) { return p.has_value(); }) &&
+        std::all_of(readout_programs_.begin(), readout_programs_.end(), [](const auto& p) { return p.has_value(); });
     if (ready) return {};
     auto fail_with = [](const corvanta::Error& e) { return engine_fail(EngineError::prepare_failed(e.message)); };
 
-    auto layout = BindGroupLayoutBuilder("kelvo::AngularSideGauge::layout", 1).entry(0, StageFragment, BindingKind::UniformBuffer).build();
+    auto layout =
+        BindGroupLayoutBuilder("kelvo::AngularSideGauge::layout", 1).entry(0, StageFragment, BindingKind::UniformBuffer).build();
     if (!layout) return fail_with(layout.error());
-    auto uniform = gpu::Buffer::create(sizeof(AngularSideGaugeUniform), {}, gpu::BufferUsage::Dynamic,
-                                       "kelvo::AngularSideGauge::uniform");
+    auto uniform =
+        gpu::Buffer::create(sizeof(AngularSideGaugeUniform), {}, gpu::BufferUsage::Dynamic, "kelvo::AngularSideGauge::uniform");
     if (!uniform) return fail_with(uniform.error());
     auto shared_uniform = std::make_shared<gpu::Buffer>(std::move(*uniform));
     auto group = BindGroupBuilder("kelvo::AngularSideGauge::bind_group", *layout).buffer(0, shared_uniform).build();
@@ -195,8 +197,10 @@ void AngularSideGauge::draw(const DrawContext& ctx) {
     ReadoutKey readout;
     readout.kinds = block.kinds;
     readout.valid = block.format[3] & GaugeValid;
-    if (readout.valid != 0u) readout.shown = shown_number(block.values[0], block.format[0]);
-    else readout.shown = std::array<std::int64_t, 3>{};
+    if (readout.valid != 0u)
+        readout.shown = shown_number(block.values[0], block.format[0]);
+    else
+        readout.shown = std::array<std::int64_t, 3>{};
     readout.design = key.design;
     readout.viewport = key.viewport;
     readout.width = key.width;

@@ -61,8 +61,10 @@ AngularSideGaugeParams AngularSideGaugeParams::sanitized() const {
     o.fill_alpha = clamp_or(fill_alpha, 0, 1, 1.0f);
     const bool start_ok = all_finite({fill_start[0], fill_start[1], fill_start[2]});
     const bool end_ok = all_finite({fill_end[0], fill_end[1], fill_end[2]});
-    if (fill_mode == 1) o.fill_mode = start_ok ? 1 : 0;
-    else if (fill_mode >= 2) o.fill_mode = start_ok && end_ok ? 2 : 0;
+    if (fill_mode == 1)
+        o.fill_mode = start_ok ? 1 : 0;
+    else if (fill_mode >= 2)
+        o.fill_mode = start_ok && end_ok ? 2 : 0;
 
     o.reaction_intensity = clamp_or(reaction_intensity, 0, 1, 1.0f);
 
@@ -92,9 +94,9 @@ AngularSideGaugeParams AngularSideGaugeParams::sanitized() const {
     }
 
     // The surge belongs to valid power gauges.
-    const bool surge = metric == 1 && o.valid && o.reaction_intensity > 0.0f && power_energized &&
-                       all_finite({surge_phase, surge_excess, surge_activation, surge_event_progress, surge_event_origin,
-                                   surge_event_strength});
+    const bool surge =
+        metric == 1 && o.valid && o.reaction_intensity > 0.0f && power_energized &&
+        all_finite({surge_phase, surge_excess, surge_activation, surge_event_progress, surge_event_origin, surge_event_strength});
     o.power_energized = surge;
     o.power_discharge_active = surge && power_discharge_active;
     o.surge_seed = surge && finite(surge_seed) ? surge_seed : 0.0f;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
@@ -55,10 +54,12 @@ EngineStatus CurlNoise::prepare(const PrepareContext& ctx) {
     const std::string_view features[] = {velocity_role_ ? std::string_view("velocity_role") : std::string_view("standalone")};
     const std::string_view compute_define[] = {"#define KELVO_COMPUTE_STAGE 1"};
     const std::string_view vertex_define[] = {"#define KELVO_VERTEX_STAGE 1"};
-    auto compute = gpu::Program::compute("kelvo::CurlNoise::compute", compose_effect_shader(curl_noise_glsl(), features, compute_define));
+    auto compute =
+        gpu::Program::compute("kelvo::CurlNoise::compute", compose_effect_shader(curl_noise_glsl(), features, compute_define));
     if (!compute) return engine_fail(EngineError::invalid_binding(compute.error().message));
-    auto render = gpu::Program::graphics("kelvo::CurlNoise::render", compose_effect_shader(curl_noise_glsl(), features, vertex_define),
-                                         compose_effect_shader(curl_noise_glsl(), features));
+    auto render =
+        gpu::Program::graphics("kelvo::CurlNoise::render", compose_effect_shader(curl_noise_glsl(), features, vertex_define),
+                               compose_effect_shader(curl_noise_glsl(), features));
     if (!render) return engine_fail(EngineError::invalid_binding(render.error().message));
 
     auto compute_layout = BindGroupLayoutBuilder("kelvo::CurlNoise::compute", 1)
@@ -71,7 +72,10 @@ EngineStatus CurlNoise::prepare(const PrepareContext& ctx) {
     if (!compute_layout) return fail_with(compute_layout.error().message);
     auto group = [&](std::string label, const gpu::Buffer& in, const gpu::Buffer& out) {
         BindGroupBuilder b(std::move(label), *compute_layout);
-        b.buffer(0, uniform_).buffer(1, borrowed(in)).buffer(2, borrowed(out)).buffer(3, borrowed(particles_->velocity))
+        b.buffer(0, uniform_)
+            .buffer(1, borrowed(in))
+            .buffer(2, borrowed(out))
+            .buffer(3, borrowed(particles_->velocity))
             .buffer(4, borrowed(particles_->aux));
         return b.build();
     };
@@ -102,8 +106,9 @@ EngineStatus CurlNoise::prepare(const PrepareContext& ctx) {
     if (!quad_buffer) return fail_with(quad_buffer.error().message);
     quad_ = std::make_shared<gpu::Buffer>(std::move(*quad_buffer));
 
-    auto render_layout =
-        BindGroupLayoutBuilder("kelvo::CurlNoise::render", 1).entry(0, StageVertex | StageFragment, BindingKind::UniformBuffer).build();
+    auto render_layout = BindGroupLayoutBuilder("kelvo::CurlNoise::render", 1)
+                             .entry(0, StageVertex | StageFragment, BindingKind::UniformBuffer)
+                             .build();
     if (!render_layout) return fail_with(render_layout.error().message);
     BindGroupBuilder rb("kelvo::CurlNoise::render", *render_layout);
     rb.buffer(0, uniform_);

@@ -12,8 +12,8 @@ namespace json = corvanta::json;
 
 namespace {
 
-constexpr std::array<std::string_view, 9> k_keys = {"noise_scale", "speed",   "lifetime", "particle_size", "color",
-                                                    "particle_count", "seed_lo", "seed_hi", "fluid_blend"};
+constexpr std::array<std::string_view, 9> k_keys = {"noise_scale",    "speed",   "lifetime", "particle_size", "color",
+                                                    "particle_count", "seed_lo", "seed_hi",  "fluid_blend"};
 
 bool read_field(json::TreeReader& t, std::size_t index, const json::Value& v, CurlParams& out) {
     switch (index) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
 #include <epoxy/gl.h>
 
 #include "core/panic.h"
@@ -94,7 +93,8 @@ EngineStatus PixelFireEffect::prepare(const PrepareContext&) {
     auto fail_with = [](std::string m) { return engine_fail(EngineError::prepare_failed(std::move(m))); };
     auto uniform = gpu::Buffer::create(sizeof(FireUniform), {}, gpu::BufferUsage::Dynamic, "kelvo::PixelFireEffect::uniform");
     if (!uniform) return fail_with(uniform.error().message);
-    auto grid = gpu::Texture::create_2d(k_fire_columns, k_fire_rows, gpu::TextureFormat::R8UI, "kelvo::PixelFireEffect::heat_grid");
+    auto grid =
+        gpu::Texture::create_2d(k_fire_columns, k_fire_rows, gpu::TextureFormat::R8UI, "kelvo::PixelFireEffect::heat_grid");
     if (!grid) return fail_with(grid.error().message);
     // An integer texture with any linear filter is incomplete and reads 0.
     glTextureParameteri(grid->id(), GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -171,8 +171,10 @@ void PixelFireSim::run_tick(float target_intensity) {
         const int target = static_cast<int>(std::round(e * e * (3.0f - 2.0f * e) * seed_level));
         const std::uint32_t h = mix_hash(key(base, c, 0x51D5));
         int v = at(base, c);
-        if (target > v) v = std::min(target, v + static_cast<int>(h % 15));
-        else if (target < v) v = std::max(target, v - static_cast<int>((h >> 8) % 7));
+        if (target > v)
+            v = std::min(target, v + static_cast<int>(h % 15));
+        else if (target < v)
+            v = std::max(target, v - static_cast<int>((h >> 8) % 7));
         at(base, c) = static_cast<std::uint8_t>(std::clamp(v, 0, 36));
     }
 

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-
 #include <epoxy/gl.h>
+#include <string>
 
 #include "core/panic.h"
 #include "kelvo/effects/pixel_fire_shader.h"
@@ -235,7 +234,8 @@ void PixelStarsSim::advance(const FrameTime& time, float intensity, PixelStarsEf
             auto& layer = layers_[j];
             const float nj = static_cast<float>(k_layers[j].count);
             const std::size_t want = L < 0.005f ? 0 : std::max<std::size_t>(1, static_cast<std::size_t>(std::round(nj * L)));
-            std::size_t alive = static_cast<std::size_t>(std::count_if(layer.begin(), layer.end(), [](const Star& s) { return s.alive; }));
+            std::size_t alive =
+                static_cast<std::size_t>(std::count_if(layer.begin(), layer.end(), [](const Star& s) { return s.alive; }));
             for (std::size_t i = 0; i < layer.size() && alive < want; ++i)
                 if (!layer[i].alive) {
                     place(j, i);
@@ -280,7 +280,9 @@ void PixelStarsSim::advance(const FrameTime& time, float intensity, PixelStarsEf
 
 void PixelStarsSim::rebuild_quads() {
     quad_list_.clear();
-    auto add = [&](float x0, float y0, float x1, float y1, float t, float b) { quad_list_.push_back({{x0, y0}, {x1, y1}, t, b}); };
+    auto add = [&](float x0, float y0, float x1, float y1, float t, float b) {
+        quad_list_.push_back({{x0, y0}, {x1, y1}, t, b});
+    };
     for (std::size_t j = 0; j < 3; ++j) {
         const float t = k_layers[j].color_t;
         for (const auto& s : layers_[j]) {

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-
 #include <epoxy/gl.h>
+#include <string>
 
 #include "core/panic.h"
 #include "kelvo/effects/pixel_fire_shader.h"

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
@@ -15,8 +14,7 @@ namespace {
 constexpr std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
 
 struct SipState {
-    std::uint64_t v0 = 0x736f6d6570736575ull, v1 = 0x646f72616e646f6dull, v2 = 0x6c7967656e657261ull,
-                  v3 = 0x7465646279746573ull;
+    std::uint64_t v0 = 0x736f6d6570736575ull, v1 = 0x646f72616e646f6dull, v2 = 0x6c7967656e657261ull, v3 = 0x7465646279746573ull;
     void round() {
         v0 += v1;
         v1 = rotl(v1, 13);
@@ -125,8 +123,8 @@ EngineStatus KelvoEngine::prepare(std::span<const EffectSlot> slots, std::array<
         io.ping_pong.for_each([&](const ResourceDecl& d) {
             if (!status) return;
             if (std::holds_alternative<BufferDecl>(d.kind)) {
-                status = engine_fail(EngineError::prepare_failed(fmt::format(
-                    "ping-pong buffers are not supported (resource '{}'); use ping_pong_texture()", d.name)));
+                status = engine_fail(EngineError::prepare_failed(
+                    fmt::format("ping-pong buffers are not supported (resource '{}'); use ping_pong_texture()", d.name)));
                 return;
             }
             if (auto r = pool_.ensure_ping_pong(d.name, std::get<TextureDesc>(d.kind)); !r) status = r;
@@ -170,8 +168,8 @@ corvanta::Status KelvoEngine::run(std::span<const EffectSlot> slots, const Targe
         ColorLoad load;
         if (first && frame.clear_color) load.clear = frame.clear_color;
         first = false;
-        const DrawContext dctx{frame.viewport, host_data, nullptr, target, pool_, time, globals_, load, 1.0f,
-                               std::nullopt, color_format_};
+        const DrawContext dctx{frame.viewport, host_data, nullptr, target,       pool_,        time,
+                               globals_,       load,      1.0f,    std::nullopt, color_format_};
         slot.effect->draw(dctx);
     }
     return corvanta::ok();

@@ -2,7 +2,6 @@
 // The engine's error values and their display texts.
 #include <cstdint>
 #include <string>
-
 #include <tl/expected.hpp>
 
 namespace kelvo {

@@ -27,7 +27,7 @@ static_assert(sizeof(FxGlobals) == 192, "FxGlobals is frozen at 192 bytes");
 [[nodiscard]] FxGlobals make_globals(const FrameTime& time, const FrameTarget& target);
 
 struct GlobalBindGroup {
-    std::shared_ptr<gpu::Buffer> uniform;  // "kelvo::GlobalBindGroup::uniform", 192 bytes
+    std::shared_ptr<gpu::Buffer> uniform;    // "kelvo::GlobalBindGroup::uniform", 192 bytes
     std::shared_ptr<const BindGroup> group;  // "kelvo::GlobalBindGroup"
 
     // The "kelvo::GlobalBindings" layout: group 0, binding 0, a uniform buffer for every stage.

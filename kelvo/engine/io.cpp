@@ -18,25 +18,26 @@ std::string flags_text(std::uint32_t value, const std::array<std::pair<std::uint
 }  // namespace
 
 std::string texture_usage_text(std::uint32_t usage) {
-    static constexpr std::array<std::pair<std::uint32_t, std::string_view>, 5> k{{{TextureCopySrc, "COPY_SRC"},
-                                                                                {TextureCopyDst, "COPY_DST"},
-                                                                                {TextureSampled, "TEXTURE_BINDING"},
-                                                                                {TextureStorage, "STORAGE_BINDING"},
-                                                                                {TextureRenderAttachment, "RENDER_ATTACHMENT"}}};
+    static constexpr std::array<std::pair<std::uint32_t, std::string_view>, 5> k{
+        {{TextureCopySrc, "COPY_SRC"},
+         {TextureCopyDst, "COPY_DST"},
+         {TextureSampled, "TEXTURE_BINDING"},
+         {TextureStorage, "STORAGE_BINDING"},
+         {TextureRenderAttachment, "RENDER_ATTACHMENT"}}};
     return flags_text(usage, k);
 }
 
 std::string buffer_usage_text(std::uint32_t usage) {
     static constexpr std::array<std::pair<std::uint32_t, std::string_view>, 10> k{{{BufferMapRead, "MAP_READ"},
-                                                                                 {BufferMapWrite, "MAP_WRITE"},
-                                                                                 {BufferCopySrc, "COPY_SRC"},
-                                                                                 {BufferCopyDst, "COPY_DST"},
-                                                                                 {BufferIndex, "INDEX"},
-                                                                                 {BufferVertex, "VERTEX"},
-                                                                                 {BufferUniform, "UNIFORM"},
-                                                                                 {BufferStorage, "STORAGE"},
-                                                                                 {BufferIndirect, "INDIRECT"},
-                                                                                 {BufferQueryResolve, "QUERY_RESOLVE"}}};
+                                                                                   {BufferMapWrite, "MAP_WRITE"},
+                                                                                   {BufferCopySrc, "COPY_SRC"},
+                                                                                   {BufferCopyDst, "COPY_DST"},
+                                                                                   {BufferIndex, "INDEX"},
+                                                                                   {BufferVertex, "VERTEX"},
+                                                                                   {BufferUniform, "UNIFORM"},
+                                                                                   {BufferStorage, "STORAGE"},
+                                                                                   {BufferIndirect, "INDIRECT"},
+                                                                                   {BufferQueryResolve, "QUERY_RESOLVE"}}};
     return flags_text(usage, k);
 }
 

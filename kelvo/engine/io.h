@@ -71,8 +71,10 @@ template <std::size_t N>
 class DeclList {
 public:
     void push_back(ResourceDecl d) {
-        if (size_ < N) inline_[size_] = d;
-        else spill_.push_back(d);
+        if (size_ < N)
+            inline_[size_] = d;
+        else
+            spill_.push_back(d);
         ++size_;
     }
     [[nodiscard]] std::size_t size() const { return size_; }

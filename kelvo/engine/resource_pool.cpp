@@ -58,9 +58,9 @@ EngineResult<const PooledBuffer*> ResourcePool::ensure_buffer(std::string_view n
 EngineStatus ResourcePool::ensure_ping_pong(std::string_view name, const TextureDesc& desc) {
     if (auto it = ping_pongs_.find(name); it != ping_pongs_.end()) {
         if (it->second.a.desc == desc) return {};
-        return engine_fail(EngineError::resource_conflict(
-            std::string(name),
-            fmt::format("ping-pong descriptor mismatch: existing={}, requested={}", to_string(it->second.a.desc), to_string(desc))));
+        return engine_fail(EngineError::resource_conflict(std::string(name),
+                                                          fmt::format("ping-pong descriptor mismatch: existing={}, requested={}",
+                                                                      to_string(it->second.a.desc), to_string(desc))));
     }
     auto a = create_texture(std::string(name) + "::a", desc);
     if (!a) return tl::unexpected(a.error());

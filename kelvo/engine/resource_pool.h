@@ -5,9 +5,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "gpu/resources.h"
 #include "kelvo/engine/error.h"
 #include "kelvo/engine/io.h"
-#include "gpu/resources.h"
 
 namespace kelvo {
 

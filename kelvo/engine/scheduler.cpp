@@ -1,11 +1,10 @@
 #include "kelvo/engine/scheduler.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <map>
 #include <set>
 #include <string_view>
-
-#include <fmt/format.h>
 
 namespace kelvo {
 
@@ -38,8 +37,8 @@ EngineResult<EffectSchedule> schedule_declarations(std::span<const EffectIo> ios
             for (auto j : it->second) {
                 if (j == e) {
                     if (ping_pong.count(name)) continue;
-                    return engine_fail(EngineError::graph_cycle(fmt::format(
-                        "effect at index {} both reads and writes '{}' without declaring it as ping-pong", e, name)));
+                    return engine_fail(EngineError::graph_cycle(
+                        fmt::format("effect at index {} both reads and writes '{}' without declaring it as ping-pong", e, name)));
                 }
                 successors[j].push_back(static_cast<std::uint32_t>(e));
                 ++in_degree[e];

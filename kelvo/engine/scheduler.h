@@ -10,7 +10,7 @@
 namespace kelvo {
 
 struct EffectSchedule {
-    std::vector<std::uint32_t> order;         // effect indices in encode order
+    std::vector<std::uint32_t> order;          // effect indices in encode order
     std::vector<std::string> ping_pong_names;  // sorted by bytes, each once
     bool operator==(const EffectSchedule&) const = default;
 };

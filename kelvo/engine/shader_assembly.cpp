@@ -52,7 +52,7 @@ std::size_t space_len(std::string_view s, std::size_t i) {
     if (c == 0xc2 && (at(1) == 0x85 || at(1) == 0xa0)) return 2;
     if (c == 0xe1 && at(1) == 0x9a && at(2) == 0x80) return 3;  // U+1680
     if (c == 0xe2 && at(1) == 0x80 && ((at(2) >= 0x80 && at(2) <= 0x8a) || at(2) == 0xa8 || at(2) == 0xa9 || at(2) == 0xaf))
-        return 3;  // U+2000..U+200A, U+2028, U+2029, U+202F
+        return 3;                                               // U+2000..U+200A, U+2028, U+2029, U+202F
     if (c == 0xe2 && at(1) == 0x81 && at(2) == 0x9f) return 3;  // U+205F
     if (c == 0xe3 && at(1) == 0x80 && at(2) == 0x80) return 3;  // U+3000
     return 0;

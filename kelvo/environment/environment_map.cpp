@@ -1,15 +1,14 @@
 #include "kelvo/environment/environment_map.h"
-#include "core/half_float.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <epoxy/gl.h>
 #include <functional>
 #include <limits>
 
-#include <epoxy/gl.h>
-
+#include "core/half_float.h"
 #include "gpu/binding.h"
 
 namespace kelvo::environment {
@@ -148,14 +147,12 @@ void dispatch_faces(const gpu::Program& program, const gpu::Texture& cube, std::
     program.use();
     for (std::uint32_t f = 0; f < 6; ++f) {
         per_face(f);
-        glBindImageTexture(0, cube.id(), static_cast<GLint>(level), GL_FALSE, static_cast<GLint>(f), GL_WRITE_ONLY,
-                           GL_RGBA16F);
+        glBindImageTexture(0, cube.id(), static_cast<GLint>(level), GL_FALSE, static_cast<GLint>(f), GL_WRITE_ONLY, GL_RGBA16F);
         program.dispatch(groups(edge), groups(edge));
     }
 }
 
-corvanta::Result<EnvironmentMap> prefilter(std::shared_ptr<gpu::Texture> cube, std::uint32_t face_size,
-                                           std::uint32_t mip_count) {
+corvanta::Result<EnvironmentMap> prefilter(std::shared_ptr<gpu::Texture> cube, std::uint32_t face_size, std::uint32_t mip_count) {
     if (face_size >= 9) {
         auto program = gpu::Program::compute("kelvo::environment::ggx_prefilter", shader(kPrefilterShader));
         if (!program) return tl::unexpected(program.error());
@@ -186,8 +183,7 @@ corvanta::Result<EnvironmentMap> prefilter(std::shared_ptr<gpu::Texture> cube, s
         }
         glBindSampler(1, 0);
     }
-    auto view = gpu::Texture::create_view(*cube, gpu::TextureKind::Cube, 0, mip_count, 0, 6,
-                                          "kelvo::environment::cubemap_view");
+    auto view = gpu::Texture::create_view(*cube, gpu::TextureKind::Cube, 0, mip_count, 0, 6, "kelvo::environment::cubemap_view");
     if (!view) return tl::unexpected(view.error());
     auto sampler = gpu::Sampler::create(gpu::Filter::Linear, gpu::Wrap::ClampToEdge);
     if (!sampler) return tl::unexpected(sampler.error());
@@ -226,12 +222,12 @@ Vec3 face_direction(std::uint32_t face, float x, float y, std::uint32_t size) {
     const float v = (y + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
     Vec3 d;
     switch (face) {
-    case 0: d = {1, -v, -u}; break;
-    case 1: d = {-1, -v, u}; break;
-    case 2: d = {u, 1, v}; break;
-    case 3: d = {u, -1, -v}; break;
-    case 4: d = {u, -v, 1}; break;
-    default: d = {-u, -v, -1}; break;
+        case 0: d = {1, -v, -u}; break;
+        case 1: d = {-1, -v, u}; break;
+        case 2: d = {u, 1, v}; break;
+        case 3: d = {u, -1, -v}; break;
+        case 4: d = {u, -v, 1}; break;
+        default: d = {-u, -v, -1}; break;
     }
     const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     return {d[0] / l, d[1] / l, d[2] / l};
@@ -260,13 +256,28 @@ corvanta::Result<EnvironmentMap> build_sky_environment(const SkySettings& sky) {
     auto program = gpu::Program::compute("kelvo::environment::sky_bake", shader(kSkyShader));
     if (!program) return tl::unexpected(program.error());
     const float enabled = sky.sun_color[0] + sky.sun_color[1] + sky.sun_color[2] > 0.0f ? 1.0f : 0.0f;
-    float u[20] = {sky.top_color[0],    sky.top_color[1],    sky.top_color[2],    0,
-                   sky.bottom_color[0], sky.bottom_color[1], sky.bottom_color[2], 0,
-                   sky.sun_dir[0],      sky.sun_dir[1],      sky.sun_dir[2],      enabled,
-                   sky.sun_color[0],    sky.sun_color[1],    sky.sun_color[2],    sky.angular_size,
-                   static_cast<float>(sky.resolution), 0, 0, 0};
-    auto buffer = gpu::Buffer::create(sizeof u, bytes_of(u, sizeof u), gpu::BufferUsage::Dynamic,
-                                      "kelvo::environment::sky::uniform");
+    float u[20] = {sky.top_color[0],
+                   sky.top_color[1],
+                   sky.top_color[2],
+                   0,
+                   sky.bottom_color[0],
+                   sky.bottom_color[1],
+                   sky.bottom_color[2],
+                   0,
+                   sky.sun_dir[0],
+                   sky.sun_dir[1],
+                   sky.sun_dir[2],
+                   enabled,
+                   sky.sun_color[0],
+                   sky.sun_color[1],
+                   sky.sun_color[2],
+                   sky.angular_size,
+                   static_cast<float>(sky.resolution),
+                   0,
+                   0,
+                   0};
+    auto buffer =
+        gpu::Buffer::create(sizeof u, bytes_of(u, sizeof u), gpu::BufferUsage::Dynamic, "kelvo::environment::sky::uniform");
     if (!buffer) return tl::unexpected(buffer.error());
     dispatch_faces(*program, **cube, 0, sky.resolution, [&](std::uint32_t f) {
         u[17] = static_cast<float>(f);
@@ -276,8 +287,7 @@ corvanta::Result<EnvironmentMap> build_sky_environment(const SkySettings& sky) {
     return prefilter(std::move(*cube), sky.resolution, mips);
 }
 
-tl::expected<EnvironmentMap, std::string> equirect_to_cubemap(std::span<const std::uint8_t> hdr_bytes,
-                                                              std::uint32_t face_size) {
+tl::expected<EnvironmentMap, std::string> equirect_to_cubemap(std::span<const std::uint8_t> hdr_bytes, std::uint32_t face_size) {
     auto img = decode_hdr(hdr_bytes);
     if (!img) return tl::unexpected(img.error().to_string());
     std::vector<std::uint16_t> halves(static_cast<std::size_t>(img->width) * img->height * 4);
@@ -286,8 +296,7 @@ tl::expected<EnvironmentMap, std::string> equirect_to_cubemap(std::span<const st
         halves[i * 4 + 3] = 0x3C00;  // 1.0
     }
     const std::uint32_t mips = environment_mip_count(face_size);
-    auto src = gpu::Texture::create_2d(img->width, img->height, gpu::TextureFormat::Rgba16F,
-                                       "kelvo::environment::equirect::src");
+    auto src = gpu::Texture::create_2d(img->width, img->height, gpu::TextureFormat::Rgba16F, "kelvo::environment::equirect::src");
     if (!src) return tl::unexpected(src.error().message);
     if (auto up = src->upload(bytes_of(halves.data(), halves.size() * 2)); !up) return tl::unexpected(up.error().message);
     auto cube = make_cube(face_size, mips);

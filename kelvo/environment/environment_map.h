@@ -59,7 +59,6 @@ tl::expected<HdrImage, HdrDecodeError> decode_hdr(std::span<const std::uint8_t> 
 
 // Both bake level 0 with a compute shader and prefilter the rest; they need a current GL 4.5 context.
 corvanta::Result<EnvironmentMap> build_sky_environment(const SkySettings& sky);
-tl::expected<EnvironmentMap, std::string> equirect_to_cubemap(std::span<const std::uint8_t> hdr_bytes,
-                                                              std::uint32_t face_size);
+tl::expected<EnvironmentMap, std::string> equirect_to_cubemap(std::span<const std::uint8_t> hdr_bytes, std::uint32_t face_size);
 
 }  // namespace kelvo::environment

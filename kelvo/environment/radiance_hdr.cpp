@@ -32,7 +32,8 @@ bool parse_resolution(std::string_view line, std::uint64_t& w, std::uint64_t& h)
         line.remove_prefix(prefix.size());
         std::size_t n = 0;
         out = 0;
-        while (n < line.size() && n < 9 && line[n] >= '0' && line[n] <= '9') out = out * 10 + static_cast<unsigned>(line[n++] - '0');
+        while (n < line.size() && n < 9 && line[n] >= '0' && line[n] <= '9')
+            out = out * 10 + static_cast<unsigned>(line[n++] - '0');
         if (n == 0) return false;
         line.remove_prefix(n);
         return true;
@@ -121,9 +122,11 @@ tl::expected<HdrImage, HdrDecodeError> decode_hdr(std::span<const std::uint8_t> 
             if (bytes.size() - at < 4) return cut_short(y);
             const std::uint8_t* s = bytes.data() + at;
             if (s[0] == 2 && s[1] == 2 && (s[2] & 0x80) == 0) {
-                if ((static_cast<std::size_t>(s[2]) << 8 | s[3]) != width) return fail("scanline " + std::to_string(y + 1) + " has the wrong width");
+                if ((static_cast<std::size_t>(s[2]) << 8 | s[3]) != width)
+                    return fail("scanline " + std::to_string(y + 1) + " has the wrong width");
                 at += 4;
-                if (!read_rle_line(bytes, at, width, rgbe.data())) return fail("run-length data of scanline " + std::to_string(y + 1) + " is damaged");
+                if (!read_rle_line(bytes, at, width, rgbe.data()))
+                    return fail("run-length data of scanline " + std::to_string(y + 1) + " is damaged");
             } else {
                 flat = true;  // an old-style file: the rest is 4 bytes a pixel
             }

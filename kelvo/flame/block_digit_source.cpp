@@ -15,7 +15,8 @@ SdfPrimitive primitive_of(const text::GlyphGeometry& g) {
     SdfPrimitive p;
     p.positions.reserve(g.vertices.size());
     for (const auto& v : g.vertices) p.positions.push_back({v.position[0], v.position[1], v.position[2]});
-    for (std::size_t i = 0; i + 2 < g.indices.size(); i += 3) p.triangles.push_back({g.indices[i], g.indices[i + 1], g.indices[i + 2]});
+    for (std::size_t i = 0; i + 2 < g.indices.size(); i += 3)
+        p.triangles.push_back({g.indices[i], g.indices[i + 1], g.indices[i + 2]});
     return p;
 }
 
@@ -32,13 +33,16 @@ corvanta::Result<SdfBakeInput> block_digit_sdf_input(std::string_view value, flo
         if (found == set->end()) continue;
         if (!mesh_of.count(c)) {
             mesh_of[c] = in.source.meshes.size();
-            in.source.meshes.push_back({static_cast<std::uint64_t>(static_cast<unsigned char>(c)), {primitive_of(found->second)}});
+            in.source.meshes.push_back(
+                {static_cast<std::uint64_t>(static_cast<unsigned char>(c)), {primitive_of(found->second)}});
         }
-        in.layout.instances.push_back({static_cast<std::uint64_t>(static_cast<unsigned char>(c)), {1.0f, 1.0f, 1.0f}, {pen, 0.0f, 0.0f}, false});
+        in.layout.instances.push_back(
+            {static_cast<std::uint64_t>(static_cast<unsigned char>(c)), {1.0f, 1.0f, 1.0f}, {pen, 0.0f, 0.0f}, false});
         pen += found->second.advance;
     }
     // Centre the line on x = 0 and take the bounds of what was placed.
-    Vec3 lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    Vec3 lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+            std::numeric_limits<float>::infinity()};
     Vec3 hi{-lo[0], -lo[1], -lo[2]};
     for (auto& inst : in.layout.instances) {
         inst.translation[0] -= pen / 2.0f;

@@ -1,15 +1,14 @@
 #include "kelvo/flame/sdf_bake.h"
-#include "core/half_float.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
-
 #include <fmt/format.h>
+#include <limits>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "core/half_float.h"
 #include "kelvo/scene/scene.h"
 
 namespace kelvo::flame {
@@ -112,7 +111,8 @@ tl::expected<Prepared, VoxelLuxeValueSdfError> collect(const SdfValueLayout& lay
     if (out.tris.empty()) return tl::unexpected(VoxelLuxeValueSdfError{K::NoTriangles, 0});
 
     const auto root = value_root_transform(layout.bounds_min, layout.bounds_max, aspect);
-    Vec3 lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    Vec3 lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+            std::numeric_limits<float>::infinity()};
     Vec3 hi{-lo[0], -lo[1], -lo[2]};
     for (auto& t : out.tris) {
         for (Vec3* v : {&t.a, &t.b, &t.c}) {
@@ -361,8 +361,7 @@ float triangle_distance_squared(const Vec3& p, const Vec3& a, const Vec3& b, con
     const float vb = d5 * d2v - d1 * d6;
     if (vb <= 0.0f && d2v >= 0.0f && d6 <= 0.0f) return d2(along(a, ac, d2v / (d2v - d6)));
     const float va = d3 * d6 - d5 * d4;
-    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f)
-        return d2(along(b, sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
+    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f) return d2(along(b, sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
     const float denom = 1.0f / (va + vb + vc);
     const float v = vb * denom, w = vc * denom;
     return d2(Vec3{a[0] + ab[0] * v + ac[0] * w, a[1] + ab[1] * v + ac[1] * w, a[2] + ab[2] * v + ac[2] * w});

@@ -14,8 +14,8 @@ corvanta::Result<VoxelLuxeSdfTexture> upload_sdf_volume(const VoxelLuxeSdfVolume
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTextureSubImage3D(tex->id(), 0, 0, 0, 0, static_cast<GLsizei>(rx), static_cast<GLsizei>(ry), static_cast<GLsizei>(rz), GL_RED,
-                        GL_HALF_FLOAT, v.samples.data());
+    glTextureSubImage3D(tex->id(), 0, 0, 0, 0, static_cast<GLsizei>(rx), static_cast<GLsizei>(ry), static_cast<GLsizei>(rz),
+                        GL_RED, GL_HALF_FLOAT, v.samples.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     glTextureParameteri(tex->id(), GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTextureParameteri(tex->id(), GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <epoxy/gl.h>
 
 #include "core/panic.h"
@@ -50,18 +49,19 @@ VolumetricFlameUniform VolumetricFlameEffect::uniform(float time_seconds) const 
     const float steps = static_cast<float>(std::clamp<std::uint32_t>(t.step_count, 8, 128));
     u.params = {tune(t.density_scale, d.density_scale, 0.0f, 64.0f), tune(t.surface_softness, d.surface_softness, 0.0001f, 0.5f),
                 steps, time_seconds};
-    u.perf_params = {0.5f, tune(t.jitter_strength, d.jitter_strength, 0.0f, 1.0f), tune(t.depth_falloff, d.depth_falloff, 0.0f, 512.0f),
-                     tune(t.plume_headroom, d.plume_headroom, 0.0f, 4.0f)};
+    u.perf_params = {0.5f, tune(t.jitter_strength, d.jitter_strength, 0.0f, 1.0f),
+                     tune(t.depth_falloff, d.depth_falloff, 0.0f, 512.0f), tune(t.plume_headroom, d.plume_headroom, 0.0f, 4.0f)};
     u.volume_params = {tune(t.emission_gain, d.emission_gain, 0.0f, 16.0f), tune(t.band_thickness, d.band_thickness, 0.02f, 0.7f),
                        tune(t.rise_speed, d.rise_speed, 0.0f, 8.0f), tune(t.absorption, d.absorption, 0.05f, 8.0f)};
-    u.noise_params = {tune(t.noise_frequency, d.noise_frequency, 0.25f, 16.0f), tune(t.warp_strength, d.warp_strength, 0.0f, 4.0f),
-                      tune(t.erosion, d.erosion, 0.0f, 1.0f), tune(t.dissolve, d.dissolve, 0.0f, 1.0f)};
+    u.noise_params = {tune(t.noise_frequency, d.noise_frequency, 0.25f, 16.0f),
+                      tune(t.warp_strength, d.warp_strength, 0.0f, 4.0f), tune(t.erosion, d.erosion, 0.0f, 1.0f),
+                      tune(t.dissolve, d.dissolve, 0.0f, 1.0f)};
     u.plume_params = {tune(t.taper_exponent, d.taper_exponent, 0.5f, 8.0f), tune(t.tip_radius, d.tip_radius, 0.03f, 0.6f),
-                      tune(t.loop_period, d.loop_period, 0.25f, 12.0f), tune(t.filament_sharpness, d.filament_sharpness, 1.0f, 6.0f)};
-    u.density_params = {tune(t.density_falloff, d.density_falloff, 0.5f, 5.0f),
-                        tune(t.base_density_boost, d.base_density_boost, 0.5f, 4.0f),
-                        tune(t.tip_density_floor, d.tip_density_floor, 0.0f, 0.35f),
-                        tune(t.blue_absorption, d.blue_absorption, 0.0f, 0.75f)};
+                      tune(t.loop_period, d.loop_period, 0.25f, 12.0f),
+                      tune(t.filament_sharpness, d.filament_sharpness, 1.0f, 6.0f)};
+    u.density_params = {
+        tune(t.density_falloff, d.density_falloff, 0.5f, 5.0f), tune(t.base_density_boost, d.base_density_boost, 0.5f, 4.0f),
+        tune(t.tip_density_floor, d.tip_density_floor, 0.0f, 0.35f), tune(t.blue_absorption, d.blue_absorption, 0.0f, 0.75f)};
     u.polish_params = {tune(t.spark_density, d.spark_density, 0.0f, 1.0f), tune(t.spark_intensity, d.spark_intensity, 0.0f, 4.0f),
                        tune(t.lick_flicker, d.lick_flicker, 0.0f, 1.0f), tune(t.pool_relief, d.pool_relief, 0.0f, 1.0f)};
     u.palette_a = rgb(t.palette_a, d.palette_a, 0.0f, 8.0f);
@@ -74,11 +74,13 @@ VolumetricFlameUniform VolumetricFlameEffect::uniform(float time_seconds) const 
 EngineStatus VolumetricFlameEffect::prepare(const PrepareContext&) {
     if (raymarch_) return {};
     auto fail_with = [](std::string m) { return engine_fail(EngineError::prepare_failed(std::move(m))); };
-    auto half = gpu::Texture::create_2d(half_[0], half_[1], gpu::TextureFormat::Rgba16F, "kelvo::VolumetricFlameEffect::half_res_target");
+    auto half =
+        gpu::Texture::create_2d(half_[0], half_[1], gpu::TextureFormat::Rgba16F, "kelvo::VolumetricFlameEffect::half_res_target");
     if (!half) return fail_with(half.error().message);
     auto half_fbo = gpu::Framebuffer::create(*half, "kelvo::VolumetricFlameEffect::half_res_target");
     if (!half_fbo) return fail_with(half_fbo.error().message);
-    auto uniform = gpu::Buffer::create(sizeof(VolumetricFlameUniform), {}, gpu::BufferUsage::Dynamic, "kelvo::VolumetricFlameEffect::uniform");
+    auto uniform = gpu::Buffer::create(sizeof(VolumetricFlameUniform), {}, gpu::BufferUsage::Dynamic,
+                                       "kelvo::VolumetricFlameEffect::uniform");
     if (!uniform) return fail_with(uniform.error().message);
     auto depth = make_fallback_depth(targets_.depth_format, "kelvo::VolumetricFlameEffect::fallback_depth");
     if (!depth) return fail_with(depth.error().message);
@@ -101,7 +103,8 @@ EngineStatus VolumetricFlameEffect::prepare(const PrepareContext&) {
 
 void VolumetricFlameEffect::draw(const DrawContext& ctx) {
     if (!volume_) return;
-    if (!uniform_ || !half_target_ || !half_fbo_ || !raymarch_ || !upsample_ || !vao_ || !fallback_depth_) corvanta::panic("prepared");
+    if (!uniform_ || !half_target_ || !half_fbo_ || !raymarch_ || !upsample_ || !vao_ || !fallback_depth_)
+        corvanta::panic("prepared");
     const auto u = uniform(static_cast<float>(ctx.time.time_seconds));
     uniform_->update(0, {reinterpret_cast<const std::uint8_t*>(&u), sizeof u});
     const gpu::Texture& depth = choose_depth(ctx.pool, targets_, *fallback_depth_);

@@ -59,7 +59,8 @@ tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, c
         const double value = static_cast<double>(maximum) * i / 4.0;
         const float th = (220.0f - 47.5f * static_cast<float>(i)) * scene::kDegToRad;
         const float r = i == 0 ? 1.68f : 1.43f;
-        if (auto t = place_monospace_text(scene, model, scale_label_text(value), {r * std::cos(th), r * std::sin(th) - 0.1f, 0.044f}, 0.24f);
+        if (auto t = place_monospace_text(scene, model, scale_label_text(value),
+                                          {r * std::cos(th), r * std::sin(th) - 0.1f, 0.044f}, 0.24f);
             !t)
             return t;
     }

@@ -23,7 +23,7 @@ struct ApexCadenceFrame {
     bool operator==(const ApexCadenceFrame&) const = default;
 };
 struct ApexElevationFrame {
-    std::vector<std::array<float, 2>> points;  // normalised distance, elevation
+    std::vector<std::array<float, 2>> points;   // normalised distance, elevation
     std::vector<std::uint32_t> segment_starts;  // ascending
     std::optional<float> position;
     float progress = 0.0f;

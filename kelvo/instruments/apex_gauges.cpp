@@ -14,7 +14,9 @@ using scene::SceneMaterial;
 constexpr float k_deg = 0.017453292519943295f;
 const SceneMaterial k_accent{{0.86f, 0.092f, 0.012f, 1.0f}, 0.32f, 0.23f, {0, 0, 0}};
 
-SceneMaterial label_ink(float metallic, float roughness) { return {{0.012f, 0.013f, 0.014f, 1.0f}, metallic, roughness, {0, 0, 0}}; }
+SceneMaterial label_ink(float metallic, float roughness) {
+    return {{0.012f, 0.013f, 0.014f, 1.0f}, metallic, roughness, {0, 0, 0}};
+}
 
 // A generated mesh as a node and a mesh entry that both carry its name.
 void add_generated(scene::RenderableScene& s, const std::string& name, const SceneMaterial& material, const MeshBounds& bounds,
@@ -84,7 +86,10 @@ MeshBuilder progress_arc(float fraction, std::uint32_t count, float start_degree
         const float a0 = (start_degrees - std::min(A, static_cast<float>(i))) * k_deg;
         const float a1 = (start_degrees - std::min(A, static_cast<float>(i + 1))) * k_deg;
         const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
-        b.push_quad({{{inner * c0, inner * s0, z}, {inner * c1, inner * s1, z}, {outer * c1, outer * s1, z}, {outer * c0, outer * s0, z}}},
+        b.push_quad({{{inner * c0, inner * s0, z},
+                      {inner * c1, inner * s1, z},
+                      {outer * c1, outer * s1, z},
+                      {outer * c0, outer * s0, z}}},
                     {0, 0, 1});
     }
     return b;
@@ -113,7 +118,8 @@ std::vector<NamedMesh> terrain_geometry(const ApexElevationFrame& f) {
         const auto& a = pts[k];
         const auto& b = pts[k + 1];
         const Vec2 A{map_x(a[0]), map_y(a[1])};
-        const bool starts = std::binary_search(f.segment_starts.begin(), f.segment_starts.end(), static_cast<std::uint32_t>(k + 1));
+        const bool starts =
+            std::binary_search(f.segment_starts.begin(), f.segment_starts.end(), static_cast<std::uint32_t>(k + 1));
         const Vec2 B = starts ? A : Vec2{map_x(b[0]), map_y(b[1])};
         terrain.mesh.push_profile_slab(A, B, k_floor);
         const float ax = finite_or_zero(a[0]), dx = finite_or_zero(b[0]) - ax;
@@ -142,9 +148,16 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
     add_generated(s, "apex_terrain", {{0.008f, 0.009f, 0.01f, 1.0f}, 0.12f, 0.8f, {0, 0, 0}}, bounds, visible);
     add_generated(s, "apex_complete", k_accent, bounds, visible);
     add_generated(s, "apex_upcoming", {{0.86f, 0.82f, 0.73f, 1.0f}, 0.28f, 0.28f, {0, 0, 0}}, bounds, visible);
-    auto r = all([&] { return place_text(s, model, format_elevation(f.elevation), {4.02f, -0.12f, 0.105f}, 0.62f, 1.52f); },
-                 [&] { return place_text(s, model, f.elevation_unit, {4.38f, -0.49f, 0.105f}, 0.25f, 0.6f); },
-                 [&] { return place_text(s, model, "ELEVATION", {4.03f, -0.87f, 0.215f}, 0.155f, 1.05f); });
+    auto r = all(
+        [&] {
+            return place_text(s, model, format_elevation(f.elevation), {4.02f, -0.12f, 0.105f}, 0.62f, 1.52f);
+        },
+        [&] {
+            return place_text(s, model, f.elevation_unit, {4.38f, -0.49f, 0.105f}, 0.25f, 0.6f);
+        },
+        [&] {
+            return place_text(s, model, "ELEVATION", {4.03f, -0.87f, 0.215f}, 0.155f, 1.05f);
+        });
     if (!r) return r;
     const std::size_t axis_first = s.meshes.size();
     for (std::size_t i = 0; i < std::min<std::size_t>(f.axis_labels.size(), 4); ++i) {
@@ -171,9 +184,12 @@ std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& s
 
 std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame) {
     std::vector<NamedMesh> out;
-    if (const auto* p = std::get_if<ApexPowerFrame>(&frame)) out.push_back(power::progress_geometry(p->metric));
-    else if (const auto* c = std::get_if<ApexCadenceFrame>(&frame)) out.push_back(cadence::progress_geometry(c->metric));
-    else if (const auto* e = std::get_if<ApexElevationFrame>(&frame)) out = elevation::terrain_geometry(*e);
+    if (const auto* p = std::get_if<ApexPowerFrame>(&frame))
+        out.push_back(power::progress_geometry(p->metric));
+    else if (const auto* c = std::get_if<ApexCadenceFrame>(&frame))
+        out.push_back(cadence::progress_geometry(c->metric));
+    else if (const auto* e = std::get_if<ApexElevationFrame>(&frame))
+        out = elevation::terrain_geometry(*e);
     return out;
 }
 
@@ -195,11 +211,17 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         for (int c = 0; c < 4; ++c) {
             const float th = (205.0f - 60.0f * static_cast<float>(c)) * k_deg;
             const std::string label = whole_number(static_cast<double>(M) * c / 3.0);
-            if (auto r = place_text(s, model, label, {1.43f * std::cos(th), 1.43f * std::sin(th) - 0.08f, 0.06f}, 0.205f, 0.59f); !r)
+            if (auto r = place_text(s, model, label, {1.43f * std::cos(th), 1.43f * std::sin(th) - 0.08f, 0.06f}, 0.205f, 0.59f);
+                !r)
                 return r;
         }
-        auto r = all([&] { return place_text(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.3f); },
-                     [&] { return place_text(s, model, "W", {0.32f, -1.88f, 0.235f}, 0.28f, 0.5f); });
+        auto r = all(
+            [&] {
+                return place_text(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.3f);
+            },
+            [&] {
+                return place_text(s, model, "W", {0.32f, -1.88f, 0.235f}, 0.28f, 0.5f);
+            });
         if (!r) return r;
         const std::size_t first = s.meshes.size();
         if (auto t = place_text(s, model, "POWER", {1.97f, 0.28f, 0.15f}, 0.13f, 0.48f); !t) return t;
@@ -207,8 +229,13 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
         return {};
     }
     if (const auto* h = std::get_if<ApexHeartRateFrame>(&frame)) {
-        auto r = all([&] { return place_text(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.45f, 2.7f); },
-                     [&] { return place_text(s, model, "BPM", {0.25f, -0.965f, 0.18f}, 0.18f, 0.68f); });
+        auto r = all(
+            [&] {
+                return place_text(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.45f, 2.7f);
+            },
+            [&] {
+                return place_text(s, model, "BPM", {0.25f, -0.965f, 0.18f}, 0.18f, 0.68f);
+            });
         if (!r) return r;
         const std::size_t first = s.meshes.size();
         if (auto t = place_text(s, model, "HEART RATE", {-0.2f, -1.21f, 0.2f}, 0.15f, 2.4f); !t) return t;
@@ -217,15 +244,22 @@ Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& mode
     }
     if (const auto* c = std::get_if<ApexCadenceFrame>(&frame)) {
         add_generated(s, "apex_cadence_progress", k_accent, {{0, 0, 0.1f}, {1.54f, 1.54f, 0.11f}});
-        auto r = all([&] { return place_text(s, model, metric_value_text(c->metric), {0.13f, -0.38f, 0.12f}, 1.65f, 2.15f); },
-                     [&] { return place_text(s, model, c->unit, {0.11f, -0.91f, 0.12f}, 0.32f, 0.9f); });
+        auto r = all(
+            [&] {
+                return place_text(s, model, metric_value_text(c->metric), {0.13f, -0.38f, 0.12f}, 1.65f, 2.15f);
+            },
+            [&] {
+                return place_text(s, model, c->unit, {0.11f, -0.91f, 0.12f}, 0.32f, 0.9f);
+            });
         if (!r) return r;
         const std::size_t first = s.meshes.size();
         const std::string_view label = "CADENCE";
         for (std::size_t k = 0; k < label.size(); ++k) {
             const float deg = 289.0f + 5.5f * static_cast<float>(k);
             const float th = deg * k_deg;
-            if (auto t = place_glyph(s, model, static_cast<char32_t>(label[k]), {2.12f * std::cos(th), 2.12f * std::sin(th), 0.18f}, 0.23f, 0.84f); !t)
+            if (auto t = place_glyph(s, model, static_cast<char32_t>(label[k]),
+                                     {2.12f * std::cos(th), 2.12f * std::sin(th), 0.18f}, 0.23f, 0.84f);
+                !t)
                 return t;
             s.nodes.back().transform.rotation_degrees[2] = deg + 90.0f;
         }
@@ -242,11 +276,13 @@ std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& s
     };
     if (const auto* p = std::get_if<ApexPowerFrame>(&frame)) {
         const float v = p->metric.value && std::isfinite(*p->metric.value) ? 1.0f : 0.0f;
-        return turned(render::collect_matching_nodes(s, "Live_needle", {0, 0, 0}, {v, v, v}), 205.0f - 180.0f * metric_fraction(p->metric));
+        return turned(render::collect_matching_nodes(s, "Live_needle", {0, 0, 0}, {v, v, v}),
+                      205.0f - 180.0f * metric_fraction(p->metric));
     }
     if (const auto* c = std::get_if<ApexCadenceFrame>(&frame)) {
         const float v = c->metric.value && std::isfinite(*c->metric.value) ? 1.0f : 0.0f;
-        return turned(render::collect_matching_nodes(s, "Live_marker", {0, 0, 0}, {v, v, v}), 220.0f - 90.0f * metric_fraction(c->metric));
+        return turned(render::collect_matching_nodes(s, "Live_marker", {0, 0, 0}, {v, v, v}),
+                      220.0f - 90.0f * metric_fraction(c->metric));
     }
     if (const auto* h = std::get_if<ApexHeartRateFrame>(&frame)) {
         const float f = metric_fraction(h->metric);

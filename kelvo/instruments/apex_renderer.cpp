@@ -2,10 +2,9 @@
 
 #include <bit>
 #include <cmath>
+#include <epoxy/gl.h>
 #include <fstream>
 #include <limits>
-
-#include <epoxy/gl.h>
 #include <stb/stb_image.h>
 
 #include "kelvo/assets/gltf_scene.h"
@@ -52,7 +51,8 @@ tl::expected<std::shared_ptr<const gpu::Texture>, std::string> load_occlusion(co
         return fail("image " + std::to_string(w) + " x " + std::to_string(h) + " is too large");
     std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load_from_memory(bytes->data(), len, &w, &h, &comp, 4), stbi_image_free);
     if (!px) return fail(stbi_failure_reason());
-    auto tex = gpu::Texture::create_2d(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), gpu::TextureFormat::Rgba8, label);
+    auto tex =
+        gpu::Texture::create_2d(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), gpu::TextureFormat::Rgba8, label);
     if (!tex) return fail(tex.error().message);
     if (auto s = tex->upload({px.get(), static_cast<std::size_t>(w) * h * 4}); !s) return fail(s.error().message);
     return std::make_shared<const gpu::Texture>(std::move(*tex));
@@ -139,8 +139,8 @@ tl::expected<void, std::string> run(KelvoEngine& engine, render::MeshRenderPass&
 
 // The model as a scene and its copy without the glyph library.
 tl::expected<std::pair<scene::RenderableScene, scene::RenderableScene>, std::string> model_scenes(const ApexAssets& assets,
-                                                                                                 const std::string& id,
-                                                                                                 scene::SceneCamera camera) {
+                                                                                                  const std::string& id,
+                                                                                                  scene::SceneCamera camera) {
     auto model = assets::renderable_scene_from_gltf(*assets.model.scene, id, std::nullopt, std::move(camera));
     if (!model) return tl::unexpected(model.error().to_string());
     auto scene = *model;
@@ -156,8 +156,9 @@ std::uint32_t output_extent(float pixels) {
     return static_cast<std::uint32_t>(pixels);
 }
 
-ApexInstrumentRenderer::ApexInstrumentRenderer(ApexInstrumentKind kind, ApexOutput output, std::unique_ptr<assets::GltfCache> cache,
-                                               ApexAssets assets, std::unique_ptr<KelvoEngine> engine)
+ApexInstrumentRenderer::ApexInstrumentRenderer(ApexInstrumentKind kind, ApexOutput output,
+                                               std::unique_ptr<assets::GltfCache> cache, ApexAssets assets,
+                                               std::unique_ptr<KelvoEngine> engine)
     : kind_(kind), output_(output), cache_(std::move(cache)), assets_(std::move(assets)), engine_(std::move(engine)) {}
 
 tl::expected<std::unique_ptr<ApexInstrumentRenderer>, std::string> ApexInstrumentRenderer::create(const fs::path& asset_root,
@@ -165,8 +166,9 @@ tl::expected<std::unique_ptr<ApexInstrumentRenderer>, std::string> ApexInstrumen
                                                                                                   ApexInstrumentKind kind) {
     const fs::path folder = asset_root / asset_folder(kind);
     auto cache = std::make_unique<assets::GltfCache>(asset_root);
-    auto loaded = load_assets(*cache, folder / "Instrument.glb", "apex_instrument", folder / "Studio.hdr", folder / "Occlusion.png",
-                              {"load Apex instrument: ", "load Apex lighting: ", "", "apex_instrument_occlusion"});
+    auto loaded =
+        load_assets(*cache, folder / "Instrument.glb", "apex_instrument", folder / "Studio.hdr", folder / "Occlusion.png",
+                    {"load Apex instrument: ", "load Apex lighting: ", "", "apex_instrument_occlusion"});
     if (!loaded) return tl::unexpected(loaded.error());
     auto engine = KelvoEngine::create(output.color_format);
     if (!engine) return tl::unexpected(engine.error().message);
@@ -203,10 +205,10 @@ tl::expected<bool, std::string> ApexInstrumentRenderer::upload_geometry(const st
         auto it = generated_.find(named.name);
         if (it != generated_.end() && it->second->vertex_count == vertices.size() && it->second->index_count == indices.size()) {
             // Same counts: rewrite the buffers the pass already draws.
-            glNamedBufferSubData(it->second->vertex_buffer.id(), 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(mesh::GpuVertex)),
-                                 vertices.data());
-            glNamedBufferSubData(it->second->index_buffer.id(), 0, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                                 indices.data());
+            glNamedBufferSubData(it->second->vertex_buffer.id(), 0,
+                                 static_cast<GLsizeiptr>(vertices.size() * sizeof(mesh::GpuVertex)), vertices.data());
+            glNamedBufferSubData(it->second->index_buffer.id(), 0,
+                                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data());
             ++stats_.meshes_rewritten;
             continue;
         }
@@ -296,10 +298,9 @@ tl::expected<std::unique_ptr<ApexChronographRenderer>, std::string> ApexChronogr
                                                                                                     ApexOutput output) {
     const fs::path folder = asset_root / "gltf" / "apex_chronograph";
     auto cache = std::make_unique<assets::GltfCache>(asset_root);
-    auto loaded = apex_instruments::load_assets(*cache, folder / "ApexChronograph.glb", "apex_chronograph", folder / "ApexStudio.hdr",
-                                                folder / "ApexOcclusion.png",
-                                                {"load Apex Chronograph: ", "load Apex studio environment: ",
-                                                 "build Apex studio environment: ", "apex_occlusion"});
+    auto loaded = apex_instruments::load_assets(
+        *cache, folder / "ApexChronograph.glb", "apex_chronograph", folder / "ApexStudio.hdr", folder / "ApexOcclusion.png",
+        {"load Apex Chronograph: ", "load Apex studio environment: ", "build Apex studio environment: ", "apex_occlusion"});
     if (!loaded) return tl::unexpected(loaded.error());
     auto engine = KelvoEngine::create(output.color_format);
     if (!engine) return tl::unexpected(engine.error().message);

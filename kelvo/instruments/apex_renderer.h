@@ -57,8 +57,8 @@ public:
     [[nodiscard]] const Stats& stats() const { return stats_; }
 
 private:
-    ApexInstrumentRenderer(ApexInstrumentKind kind, ApexOutput output, std::unique_ptr<assets::GltfCache> cache, ApexAssets assets,
-                           std::unique_ptr<KelvoEngine> engine);
+    ApexInstrumentRenderer(ApexInstrumentKind kind, ApexOutput output, std::unique_ptr<assets::GltfCache> cache,
+                           ApexAssets assets, std::unique_ptr<KelvoEngine> engine);
     // True when a mesh was newly made (a new name or size); false when all were rewritten in place.
     tl::expected<bool, std::string> upload_geometry(const std::vector<NamedMesh>& meshes);
     tl::expected<void, std::string> rebuild(const ApexInstrumentFrame& data, std::uint32_t w, std::uint32_t h, bool resized,
@@ -83,8 +83,8 @@ namespace kelvo::apex_chronograph {
 
 class ApexChronographRenderer {
 public:
-    static tl::expected<std::unique_ptr<ApexChronographRenderer>, std::string> create(
-        const std::filesystem::path& asset_root, apex_instruments::ApexOutput output);
+    static tl::expected<std::unique_ptr<ApexChronographRenderer>, std::string> create(const std::filesystem::path& asset_root,
+                                                                                      apex_instruments::ApexOutput output);
 
     tl::expected<void, std::string> render_frame(const TargetView& target, const FrameTime& time, const FrameTarget& frame,
                                                  const ApexFrame& data);

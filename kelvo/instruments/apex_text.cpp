@@ -19,8 +19,8 @@ const scene::SceneNode* find_glyph_node(const RenderableScene& model, const std:
 std::string missing(const std::string& node_name) { return "Apex asset missing " + node_name; }
 
 // Clones the glyph node's meshes under a new node; the node was found beforehand.
-void clone_glyph(RenderableScene& scene, const RenderableScene& model, const scene::SceneNode& glyph, Vec3 position,
-                 float scale, float squeeze) {
+void clone_glyph(RenderableScene& scene, const RenderableScene& model, const scene::SceneNode& glyph, Vec3 position, float scale,
+                 float squeeze) {
     scene::SceneNode node;
     node.id = "apex_text_" + std::to_string(scene.nodes.size());
     node.transform.translation = position;
@@ -97,8 +97,8 @@ tl::expected<void, std::string> place_text(RenderableScene& scene, const Rendera
     return {};
 }
 
-tl::expected<void, std::string> place_monospace_text(RenderableScene& scene, const RenderableScene& model,
-                                                     std::string_view text, Vec3 position, float scale) {
+tl::expected<void, std::string> place_monospace_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
+                                                     Vec3 position, float scale) {
     const auto chars = code_points(text);
     const auto n = static_cast<float>(chars.size());
     for (std::size_t d = 0; d < chars.size(); ++d) {

@@ -23,8 +23,8 @@ tl::expected<void, std::string> place_glyph(RenderableScene& scene, const Render
 tl::expected<void, std::string> place_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
                                            Vec3 position, float size, float max_width);
 // Fixed advance 0.55 x scale, centred on `position`; glyphs placed before a failure stay.
-tl::expected<void, std::string> place_monospace_text(RenderableScene& scene, const RenderableScene& model,
-                                                     std::string_view text, Vec3 position, float scale);
+tl::expected<void, std::string> place_monospace_text(RenderableScene& scene, const RenderableScene& model, std::string_view text,
+                                                     Vec3 position, float scale);
 
 // Removes the nodes named "Glyph_…" (longer than five bytes) and the mesh entries on them.
 void remove_glyph_library(RenderableScene& scene);

@@ -1,11 +1,11 @@
 #include "kelvo/instruments/font_atlas.h"
-#include "core/half_float.h"
 
 #include <algorithm>
 #include <cmath>
+#include <ft2build.h>
 #include <limits>
 
-#include <ft2build.h>
+#include "core/half_float.h"
 #include FT_FREETYPE_H
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -13,9 +13,9 @@
 
 #include "core/panic.h"
 #include "core/text_helpers.h"
+#include "core/utf8_scalars.h"
 #include "gpu/binding.h"
 #include "kelvo/text/area_lights.h"
-#include "core/utf8_scalars.h"
 
 namespace kelvo::instruments {
 namespace {
@@ -109,7 +109,8 @@ tl::expected<GlyphRasterizer, std::string> GlyphRasterizer::open(std::span<const
 tl::expected<CoverageBitmap, std::string> GlyphRasterizer::rasterize(char32_t ch) const {
     FT_Face face = face_->face;
     const FT_UInt index = FT_Get_Char_Index(face, ch);  // 0: the missing-glyph shape
-    if (const FT_Error e = FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING)) return tl::unexpected(freetype_text(e));
+    if (const FT_Error e = FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING))
+        return tl::unexpected(freetype_text(e));
     const FT_GlyphSlot g = face->glyph;
     if (g->format != FT_GLYPH_FORMAT_BITMAP && g->bitmap.rows != 0) return tl::unexpected(std::string("glyph did not render"));
     CoverageBitmap out;
@@ -150,9 +151,8 @@ std::vector<std::uint16_t> coverage_to_sdf(const CoverageBitmap& bitmap, std::ui
     if (!(range_px > 0.0f)) corvanta::panic("assertion failed: sdf_range_px > 0.0");
 
     const double ceil_r = std::ceil(static_cast<double>(range_px)) + 1.0;
-    const std::int64_t R = ceil_r >= double(std::numeric_limits<std::int32_t>::max())
-                               ? std::numeric_limits<std::int32_t>::max()
-                               : static_cast<std::int64_t>(ceil_r);
+    const std::int64_t R = ceil_r >= double(std::numeric_limits<std::int32_t>::max()) ? std::numeric_limits<std::int32_t>::max()
+                                                                                      : static_cast<std::int64_t>(ceil_r);
     const float start = (range_px + 1.0f) * (range_px + 1.0f);
 
     // Per column and class: the vertical distance to the nearest pixel of that class, or
@@ -278,8 +278,10 @@ tl::expected<FontAtlasImage, FontAtlasError> build_font_atlas_image(const FontAt
 
 tl::expected<FontAtlas, FontAtlasError> FontAtlas::upload(FontAtlasImage image, std::uint32_t max_texture_size) {
     using Kind = FontAtlasError::Kind;
-    if (image.height > max_texture_size) return tl::unexpected(FontAtlasError{Kind::GpuLimit, "height", image.height, max_texture_size});
-    if (image.width > max_texture_size) return tl::unexpected(FontAtlasError{Kind::GpuLimit, "width", image.width, max_texture_size});
+    if (image.height > max_texture_size)
+        return tl::unexpected(FontAtlasError{Kind::GpuLimit, "height", image.height, max_texture_size});
+    if (image.width > max_texture_size)
+        return tl::unexpected(FontAtlasError{Kind::GpuLimit, "width", image.width, max_texture_size});
     namespace gpu = corvanta::gpu;
     auto tex = gpu::Texture::create_2d(image.width, image.height, gpu::TextureFormat::R16F, "kelvo::text::font_atlas");
     if (!tex) return tl::unexpected(FontAtlasError{Kind::Gpu, tex.error().message});

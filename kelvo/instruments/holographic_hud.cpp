@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <epoxy/gl.h>
 #include <fstream>
 #include <limits>
-
-#include <epoxy/gl.h>
 
 namespace kelvo::holographic {
 namespace {
@@ -155,7 +154,8 @@ std::array<std::string, 2> holographic_shader_sources() {
 }
 
 tl::expected<std::unique_ptr<HolographicHud>, std::string> HolographicHud::create(const std::filesystem::path& asset_root,
-                                                                                  gpu::TextureFormat format, std::string characters) {
+                                                                                  gpu::TextureFormat format,
+                                                                                  std::string characters) {
     const auto path = asset_root / "fonts" / "FlightDisplay-Black.ttf";
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
@@ -180,8 +180,8 @@ tl::expected<std::unique_ptr<HolographicHud>, std::string> HolographicHud::creat
     auto uniform = gpu::Buffer::create(sizeof(Globals), {}, gpu::BufferUsage::Dynamic, "holographic_resolution");
     if (!uniform) return tl::unexpected(uniform.error().message);
     hud->uniform_ = std::move(*uniform);
-    auto instances = gpu::Buffer::create(k_initial_instances * sizeof(HudInstance), {}, gpu::BufferUsage::Dynamic,
-                                         "holographic_instances");
+    auto instances =
+        gpu::Buffer::create(k_initial_instances * sizeof(HudInstance), {}, gpu::BufferUsage::Dynamic, "holographic_instances");
     if (!instances) return tl::unexpected(instances.error().message);
     hud->instance_buffer_ = std::move(*instances);
     const auto sources = holographic_shader_sources();
@@ -229,8 +229,10 @@ void HolographicHud::draw_geometry(std::array<float, 2> viewport, std::array<flo
     if (instance_buffer_->size() < bytes) {
         // Grows in powers of two and never shrinks.
         auto bigger = gpu::Buffer::create(next_pow2(bytes), {}, gpu::BufferUsage::Dynamic, "holographic_instances");
-        if (bigger) instance_buffer_ = std::move(*bigger);
-        else return;
+        if (bigger)
+            instance_buffer_ = std::move(*bigger);
+        else
+            return;
     }
     const float tw = static_cast<float>(color_->width()), th = static_cast<float>(color_->height());
     const float qx = tw / canvas[0], qy = th / canvas[1];

@@ -142,8 +142,8 @@ void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFr
         const float u = std::clamp((z - 4.8f) / 1.2f, 0.0f, 1.0f), v = std::clamp((z - 0.08f) / 0.37f, 0.0f, 1.0f);
         const float V = (1.0f - smooth(u)) * smooth(v);
         const float p = 1.0f / (0.75f * z + 0.4f);
-        const std::array<float, 2> BL{500 - 412 * p, 236 + 163 * p}, BR{500 + 412 * p, 236 + 163 * p}, TL{500 - 222 * p, 236 - 170 * p},
-            TR{500 + 222 * p, 236 - 170 * p};
+        const std::array<float, 2> BL{500 - 412 * p, 236 + 163 * p}, BR{500 + 412 * p, 236 + 163 * p},
+            TL{500 - 222 * p, 236 - 170 * p}, TR{500 + 222 * p, 236 - 170 * p};
         for (const auto& s : {st(2.2f * p + 1.2f, 8, HUD_ORANGE, V, true), st(0.6f * p + 0.7f, 0.2f, HUD_CORE_WHITE, V, true)}) {
             g.segment(BL[0], BL[1], TL[0], TL[1], s);
             g.segment(TL[0], TL[1], TR[0], TR[1], s);
@@ -269,7 +269,8 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
     g.push_text(font, hud_whole(f.value), 727, 355, 169, 590, HUD_WARM_WHITE, 1, true, 4);
     g.push_text(font, "W", 853, 352, 48, 102, HUD_WARM_WHITE, 1, false, 0);
     for (float x : {114.0f, 886.0f})
-        for (int k = 0; k < 12; ++k) g.segment(x, 235.0f + 8.0f * float(k), x, 237.0f + 8.0f * float(k), st(0.65f, 1.4f, HUD_CYAN, 0.58f));
+        for (int k = 0; k < 12; ++k)
+            g.segment(x, 235.0f + 8.0f * float(k), x, 237.0f + 8.0f * float(k), st(0.65f, 1.4f, HUD_CYAN, 0.58f));
     for (float y : {385.0f, 407.0f, 429.0f}) g.segment(138, y, 862, y, st(0.4f, 0, HUD_CYAN, 0.18f));
     g.segment(138, 382, 138, 433, st(0.8f, 2.5f, HUD_CYAN, 0.7f));
     auto valid = [](const std::optional<float>& v) { return v && std::isfinite(*v); };
@@ -280,7 +281,9 @@ void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
         g.segment(x0, 427 - 46 * t_of(*f.history[i]), x1, 427 - 46 * t_of(*f.history[i + 1]), st(1.6f, 4, HUD_CYAN, 1));
     }
     if (valid(f.history[60])) g.dot(862, 427 - 46 * t_of(*f.history[60]), st(5.5f, 5, HUD_CYAN, 1));
-    auto top_of = [](float b) { return 504.0f - 46.0f * std::min(b / 0.64f, 1.0f) + 10.0f * std::max((b - 0.64f) / 0.36f, 0.0f); };
+    auto top_of = [](float b) {
+        return 504.0f - 46.0f * std::min(b / 0.64f, 1.0f) + 10.0f * std::max((b - 0.64f) / 0.36f, 0.0f);
+    };
     for (int n = 0; n < 48; ++n) {
         const float b = float(n) / 48.0f;
         const float x = 113.0f + 756.0f * b, top = top_of(b), s = 18.0f * (1.0f - 0.8f * b);
@@ -347,7 +350,8 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
     const std::size_t mark = g.instances.size();
     g.push_text(font, "CADENCE", 0, 195, 23, 250, HUD_CYAN, 1, false, 0);
     g.center_range(mark);
-    for (const auto& a : {std::array<float, 4>{340, 188, 332, 188}, {332, 188, 326, 194}, {660, 188, 668, 188}, {668, 188, 674, 194}})
+    for (const auto& a :
+         {std::array<float, 4>{340, 188, 332, 188}, {332, 188, 326, 194}, {660, 188, 668, 188}, {668, 188, 674, 194}})
         g.segment(a[0], a[1], a[2], a[3], st(1, 3, HUD_ORANGE, 1));
     g.segment(340, 188, 403, 188, st(0.8f, 2, HUD_CYAN, 1));
     g.segment(597, 188, 660, 188, st(0.8f, 2, HUD_CYAN, 1));
@@ -371,7 +375,8 @@ void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
         const float a = (140.0f + 360.0f * phase) * k_deg;
         const float U[2] = {C[0] + 335.0f * std::cos(a), C[1] + 290.0f * std::sin(a)};
         const float t[2] = {-std::sin(a), std::cos(a)}, n[2] = {std::cos(a), std::sin(a)};
-        const std::array<float, 2> p0{U[0] + 10 * t[0], U[1] + 10 * t[1]}, p1{U[0] - 7 * t[0] + 6 * n[0], U[1] - 7 * t[1] + 6 * n[1]},
+        const std::array<float, 2> p0{U[0] + 10 * t[0], U[1] + 10 * t[1]},
+            p1{U[0] - 7 * t[0] + 6 * n[0], U[1] - 7 * t[1] + 6 * n[1]},
             p2{U[0] - 7 * t[0] - 6 * n[0], U[1] - 7 * t[1] - 6 * n[1]};
         g.polyline({p0, p1, p2, p0}, st(2.8f, 6, HUD_ORANGE, 1));
         g.dot(U[0], U[1], st(5.5f, 3, HUD_ORANGE, 1));
@@ -384,8 +389,14 @@ void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfi
     g.push_text(font, "ELEVATION PROFILE", 434, 79, 19, 350, HUD_CYAN, 1, false, 0);
     g.segment(454, 73, 945, 73, st(0.75f, 2, HUD_CYAN, 1));
     const Stroke corner = st(1.8f, 5, HUD_ORANGE, 1);
-    for (const auto& s : {std::array<float, 4>{62, 73, 48, 73}, {48, 73, 32, 90}, {949, 73, 962, 73}, {962, 73, 978, 90},
-                          {62, 578, 48, 578}, {48, 578, 32, 561}, {949, 578, 962, 578}, {962, 578, 978, 561}})
+    for (const auto& s : {std::array<float, 4>{62, 73, 48, 73},
+                          {48, 73, 32, 90},
+                          {949, 73, 962, 73},
+                          {962, 73, 978, 90},
+                          {62, 578, 48, 578},
+                          {48, 578, 32, 561},
+                          {949, 578, 962, 578},
+                          {962, 578, 978, 561}})
         g.segment(s[0], s[1], s[2], s[3], corner);
     g.segment(65, 578, 945, 578, st(0.7f, 1.5f, HUD_CYAN, 0.75f));
     const std::string value = present(f.value) ? apex_instruments::whole_number(*f.value) : "--";
@@ -432,10 +443,14 @@ void anime_instrument(HudGeometry& g, const HudFont& font, const AnimeInstrument
     std::visit(
         [&](const auto& frame) {
             using T = std::decay_t<decltype(frame)>;
-            if constexpr (std::is_same_v<T, ElevationProfileFrame>) elevation_profile(g, font, frame);
-            else if constexpr (std::is_same_v<T, PowerFrame>) power(g, font, frame);
-            else if constexpr (std::is_same_v<T, HeartRateFrame>) heart_rate(g, font, frame);
-            else cadence(g, font, frame);
+            if constexpr (std::is_same_v<T, ElevationProfileFrame>)
+                elevation_profile(g, font, frame);
+            else if constexpr (std::is_same_v<T, PowerFrame>)
+                power(g, font, frame);
+            else if constexpr (std::is_same_v<T, HeartRateFrame>)
+                heart_rate(g, font, frame);
+            else
+                cadence(g, font, frame);
         },
         f);
 }

@@ -31,8 +31,8 @@ inline constexpr std::string_view kTextBoxAlignTexts[] = {"left", "center", "rig
 constexpr json::EnumTable<TextBoxAlign> enum_table(TextBoxAlign) { return {"TextBoxAlign", kTextBoxAlignTexts}; }
 
 enum class ProgressDirection : std::uint8_t { LeftToRight, RightToLeft, BottomToTop, TopToBottom, Clockwise, CounterClockwise };
-inline constexpr std::string_view kProgressDirectionTexts[] = {"left_to_right", "right_to_left",  "bottom_to_top",
-                                                               "top_to_bottom", "clockwise", "counter_clockwise"};
+inline constexpr std::string_view kProgressDirectionTexts[] = {"left_to_right", "right_to_left", "bottom_to_top",
+                                                               "top_to_bottom", "clockwise",     "counter_clockwise"};
 constexpr json::EnumTable<ProgressDirection> enum_table(ProgressDirection) {
     return {"ProgressDirection", kProgressDirectionTexts};
 }
@@ -170,8 +170,8 @@ struct ImageNode {
     std::string asset;
     bool operator==(const ImageNode&) const = default;
 };
-using LayoutNodeKind = std::variant<CanvasNode, StackNode, RowNode, ColumnNode, GridNode, PanelNode, ShapeNode,
-                                    ProgressNode, GaugeNode, TextNode, ImageNode>;
+using LayoutNodeKind = std::variant<CanvasNode, StackNode, RowNode, ColumnNode, GridNode, PanelNode, ShapeNode, ProgressNode,
+                                    GaugeNode, TextNode, ImageNode>;
 
 // ---- frames and bounds --------------------------------------------------------------------------
 

@@ -1,9 +1,10 @@
 #include "kelvo/liquid_text/area_lighting.h"
-#include "core/half_float.h"
-#include "kelvo/liquid_text/ltc_tables.h"
 
 #include <string>
 #include <vector>
+
+#include "core/half_float.h"
+#include "kelvo/liquid_text/ltc_tables.h"
 
 namespace kelvo::liquid_text {
 

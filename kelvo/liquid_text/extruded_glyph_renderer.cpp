@@ -4,11 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-
 #include <epoxy/gl.h>
+#include <fstream>
 #include <ft2build.h>
+#include <iterator>
 #include FT_FREETYPE_H
 
 #include "core/log.h"
@@ -102,8 +101,10 @@ VoxelCells voxel_cells(const std::vector<kt::Vec3>& centroids, std::uint32_t col
     const auto rows = std::max(corvanta::saturating_cast<std::uint32_t>(std::ceil(std::max(y1 - y0, 0.01f) / cell)), 1u);
     std::vector<bool> marked(static_cast<std::size_t>(rows) * columns, false);
     for (const auto& c : centroids) {
-        const auto col = static_cast<std::uint32_t>(std::clamp(std::floor((c.x - x0) / cell), 0.0f, static_cast<float>(columns - 1)));
-        const auto row = static_cast<std::uint32_t>(std::clamp(std::floor((c.y - y0) / cell), 0.0f, static_cast<float>(rows - 1)));
+        const auto col =
+            static_cast<std::uint32_t>(std::clamp(std::floor((c.x - x0) / cell), 0.0f, static_cast<float>(columns - 1)));
+        const auto row =
+            static_cast<std::uint32_t>(std::clamp(std::floor((c.y - y0) / cell), 0.0f, static_cast<float>(rows - 1)));
         marked[static_cast<std::size_t>(row) * columns + col] = true;
     }
     out.cell = cell;
@@ -157,8 +158,10 @@ Result<std::unique_ptr<ExtrudedGlyphRenderer>> ExtrudedGlyphRenderer::create(
     if (root) {
         const auto font_path = root->path / "fonts" / "Inter-Bold.ttf";
         r->font_path_ = font_path.string();
-        if (auto bytes = read_file(font_path)) r->font_bytes_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
-        else font_error = "read " + r->font_path_ + ": " + bytes.error().message;
+        if (auto bytes = read_file(font_path))
+            r->font_bytes_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+        else
+            font_error = "read " + r->font_path_ + ": " + bytes.error().message;
     } else {
         font_error = std::string("resolve Kelvo assets for font '") + DEFAULT_FONT_KEY + "': " + root.error().to_string();
     }
@@ -185,11 +188,11 @@ Result<std::unique_ptr<ExtrudedGlyphRenderer>> ExtrudedGlyphRenderer::create(
     if (!digits) return tl::unexpected(digits.error());
     for (auto& [c, m] : *digits) r->block_digit_cache_.emplace(static_cast<char32_t>(c), std::move(m));
 
-    auto globals = gpu::Buffer::create(sizeof(SceneGlobals), {}, gpu::BufferUsage::Dynamic,
-                                       "liquid_text::extruded_glyphs::scene_globals");
+    auto globals =
+        gpu::Buffer::create(sizeof(SceneGlobals), {}, gpu::BufferUsage::Dynamic, "liquid_text::extruded_glyphs::scene_globals");
     if (!globals) return tl::unexpected(globals.error());
-    auto material = gpu::Buffer::create(sizeof(kt::MaterialParams), {}, gpu::BufferUsage::Dynamic,
-                                        "liquid_text::extruded_glyphs::material");
+    auto material =
+        gpu::Buffer::create(sizeof(kt::MaterialParams), {}, gpu::BufferUsage::Dynamic, "liquid_text::extruded_glyphs::material");
     if (!material) return tl::unexpected(material.error());
     r->scene_globals_buffer_ = std::move(*globals);
     r->material_buffer_ = std::move(*material);
@@ -219,8 +222,8 @@ Result<std::unique_ptr<ExtrudedGlyphRenderer>> ExtrudedGlyphRenderer::create(
     r->matcap_sampler_ = std::move(*ms);
     r->scene_sampler_ = std::move(*ss);
 
-    auto instances = gpu::Buffer::create(8 * sizeof(GlyphInstance), {}, gpu::BufferUsage::Dynamic,
-                                         "liquid_text::extruded_glyphs::instances");
+    auto instances =
+        gpu::Buffer::create(8 * sizeof(GlyphInstance), {}, gpu::BufferUsage::Dynamic, "liquid_text::extruded_glyphs::instances");
     if (!instances) return tl::unexpected(instances.error());
     r->instances_ = std::move(*instances);
     r->capacity_ = 8;
@@ -234,7 +237,8 @@ Result<std::unique_ptr<ExtrudedGlyphRenderer>> ExtrudedGlyphRenderer::create(
     auto program = gpu::Program::graphics("liquid_text::extruded_glyphs::shader", glyph_vertex_shader(), glyph_fragment_shader());
     if (!program) return tl::unexpected(program.error());
     r->program_ = std::move(*program);
-    auto flat = gpu::Program::graphics("liquid_text::extruded_glyphs::flat_shader", glyph_vertex_shader(), glyph_flat_fragment_shader());
+    auto flat =
+        gpu::Program::graphics("liquid_text::extruded_glyphs::flat_shader", glyph_vertex_shader(), glyph_flat_fragment_shader());
     if (!flat) return tl::unexpected(flat.error());
     r->flat_program_ = std::move(*flat);
     r->environment_ = environment;
@@ -279,7 +283,8 @@ bool ExtrudedGlyphRenderer::set_extrusion_em(float em) {
     rebuild_glyph_cache();
     auto digits = kt::build_block_digit_meshes(em);
     if (!digits) {
-        corvanta::log::warn(kLog, "extruded_glyphs set_extrusion_em: block digit cache rebuild failed: {}", digits.error().message);
+        corvanta::log::warn(kLog, "extruded_glyphs set_extrusion_em: block digit cache rebuild failed: {}",
+                            digits.error().message);
     } else {
         block_digit_cache_.clear();
         for (auto& [c, m] : *digits) block_digit_cache_.emplace(static_cast<char32_t>(c), std::move(m));
@@ -315,13 +320,17 @@ void ExtrudedGlyphRenderer::set_mode(ExtrudedTextMode mode) {
     if (mode == mode_) return;
     mode_ = mode;
     std::optional<kt::PrimitiveMesh> mesh;
-    if (mode == ExtrudedTextMode::Box) mesh = kt::box_mesh(0.6f, 0.8f, 0.4f);
-    else if (mode == ExtrudedTextMode::Sphere) mesh = kt::sphere_mesh(0.4f, 16, 32);
-    else if (mode == ExtrudedTextMode::Cylinder) mesh = kt::cylinder_mesh(0.3f, 0.8f, 24);
+    if (mode == ExtrudedTextMode::Box)
+        mesh = kt::box_mesh(0.6f, 0.8f, 0.4f);
+    else if (mode == ExtrudedTextMode::Sphere)
+        mesh = kt::sphere_mesh(0.4f, 16, 32);
+    else if (mode == ExtrudedTextMode::Cylinder)
+        mesh = kt::cylinder_mesh(0.3f, 0.8f, 24);
     primitive_.reset();
     if (!mesh) return;
-    auto vb = gpu::Buffer::create(mesh->vertices.size() * sizeof(kt::GlyphVertex), bytes_of(mesh->vertices.data(), mesh->vertices.size()),
-                                  gpu::BufferUsage::Static, "liquid_text::extruded_glyphs::prim_vbuf");
+    auto vb = gpu::Buffer::create(mesh->vertices.size() * sizeof(kt::GlyphVertex),
+                                  bytes_of(mesh->vertices.data(), mesh->vertices.size()), gpu::BufferUsage::Static,
+                                  "liquid_text::extruded_glyphs::prim_vbuf");
     auto ib = gpu::Buffer::create(mesh->indices.size() * 4, bytes_of(mesh->indices.data(), mesh->indices.size()),
                                   gpu::BufferUsage::Static, "liquid_text::extruded_glyphs::prim_ibuf");
     if (!vb || !ib) {
@@ -369,11 +378,13 @@ void ExtrudedGlyphRenderer::prepare_voxels(const std::vector<char32_t>& text, co
     if (!voxel_cube_) {
         const float size = voxel_counts_.empty() ? 0.05f : voxel_counts_.begin()->second.cell;
         const auto mesh = kt::box_mesh(size, size, size);
-        auto vb = gpu::Buffer::create(mesh.vertices.size() * sizeof(kt::GlyphVertex), bytes_of(mesh.vertices.data(), mesh.vertices.size()),
-                                      gpu::BufferUsage::Static, "liquid_text::extruded_glyphs::prim_vbuf");
+        auto vb = gpu::Buffer::create(mesh.vertices.size() * sizeof(kt::GlyphVertex),
+                                      bytes_of(mesh.vertices.data(), mesh.vertices.size()), gpu::BufferUsage::Static,
+                                      "liquid_text::extruded_glyphs::prim_vbuf");
         auto ib = gpu::Buffer::create(mesh.indices.size() * 4, bytes_of(mesh.indices.data(), mesh.indices.size()),
                                       gpu::BufferUsage::Static, "liquid_text::extruded_glyphs::prim_ibuf");
-        if (vb && ib) voxel_cube_ = PrimitiveMesh{std::move(*vb), std::move(*ib), static_cast<std::uint32_t>(mesh.indices.size())};
+        if (vb && ib)
+            voxel_cube_ = PrimitiveMesh{std::move(*vb), std::move(*ib), static_cast<std::uint32_t>(mesh.indices.size())};
     }
     std::vector<std::pair<float, const std::vector<std::array<float, 3>>*>> cubes;
     float total = 0.0f;
@@ -395,14 +406,22 @@ namespace {
 Mat3 euler(const std::array<float, 3>& a) {
     const float cx = std::cos(a[0]), sx = std::sin(a[0]), cy = std::cos(a[1]), sy = std::sin(a[1]);
     const float cz = std::cos(a[2]), sz = std::sin(a[2]);
-    return {cz * cy, sz * cy, -sy, cz * sy * sx - sz * cx, sz * sy * sx + cz * cx, cy * sx,
-            cz * sy * cx + sz * sx, sz * sy * cx - cz * sx, cy * cx};
+    return {cz * cy,
+            sz * cy,
+            -sy,
+            cz * sy * sx - sz * cx,
+            sz * sy * sx + cz * cx,
+            cy * sx,
+            cz * sy * cx + sz * sx,
+            sz * sy * cx - cz * sx,
+            cy * cx};
 }
 
 Mat3 mul3(const Mat3& a, const Mat3& b) {
     Mat3 r{};
     for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 3; ++row) r[c * 3 + row] = a[row] * b[c * 3] + a[3 + row] * b[c * 3 + 1] + a[6 + row] * b[c * 3 + 2];
+        for (int row = 0; row < 3; ++row)
+            r[c * 3 + row] = a[row] * b[c * 3] + a[3 + row] * b[c * 3 + 1] + a[6 + row] * b[c * 3 + 2];
     return r;
 }
 
@@ -445,7 +464,8 @@ void ExtrudedGlyphRenderer::prepare_shatter(const std::vector<char32_t>& text, f
             const Mat3 rot = mul3(tilt, euler({v * f.angles[0], v * f.angles[1], v * f.angles[2]}));
             // The centre turns with the tilt too, so a glyph at rest matches the one drawn whole.
             const auto& c = split.centroids[i];
-            const float p[3] = {(c.x + v * f.offset[0]) * scale, (c.y + v * f.offset[1]) * scale, (c.z + v * f.offset[2]) * scale};
+            const float p[3] = {(c.x + v * f.offset[0]) * scale, (c.y + v * f.offset[1]) * scale,
+                                (c.z + v * f.offset[2]) * scale};
             const float tx = tilt[0] * p[0] + tilt[3] * p[1] + tilt[6] * p[2];
             const float ty = tilt[1] * p[0] + tilt[4] * p[1] + tilt[7] * p[2];
             const float tz = tilt[2] * p[0] + tilt[5] * p[1] + tilt[8] * p[2];
@@ -480,7 +500,8 @@ void ExtrudedGlyphRenderer::prepare_shatter(const std::vector<char32_t>& text, f
     std::vector<std::uint32_t> commands;
     commands.reserve(tri_records_.size() * 4);
     for (const auto& slice : tri_slices_) {
-        for (std::uint32_t i = 0; i < slice.triangles; ++i) commands.insert(commands.end(), {3u, 1u, 3u * i, slice.first_record + i});
+        for (std::uint32_t i = 0; i < slice.triangles; ++i)
+            commands.insert(commands.end(), {3u, 1u, 3u * i, slice.first_record + i});
     }
     indirect_.update(0, bytes_of(commands.data(), commands.size()));
 }
@@ -496,7 +517,8 @@ void ExtrudedGlyphRenderer::draw_triangles() {
         const auto& mesh = it->second;
         vao_.buffer(0, mesh.split.vertex_buffer, sizeof(kt::GlyphVertex));
         glProgramUniform1f(active_program_, 0, static_cast<float>(slice.first_record));
-        glMultiDrawArraysIndirect(GL_TRIANGLES, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(slice.first_record) * 16),
+        glMultiDrawArraysIndirect(GL_TRIANGLES,
+                                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(slice.first_record) * 16),
                                   static_cast<GLsizei>(mesh.split.triangle_count), 0);
     }
     glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
@@ -649,7 +671,8 @@ void ExtrudedGlyphRenderer::draw_text(const std::vector<char32_t>& text) {
             for (std::size_t i = 0; i < drawn.size() && i < records_.size(); ++i) {
                 const auto it = cache.find(drawn[i]);
                 if (it == cache.end()) continue;
-                draw_mesh(it->second.vertex_buffer, it->second.index_buffer, it->second.index_count, static_cast<std::uint32_t>(i), 1);
+                draw_mesh(it->second.vertex_buffer, it->second.index_buffer, it->second.index_count,
+                          static_cast<std::uint32_t>(i), 1);
             }
             break;
         }
@@ -664,7 +687,8 @@ void ExtrudedGlyphRenderer::draw_text(const std::vector<char32_t>& text) {
             for (const char32_t c : text)
                 if (const auto it = voxel_counts_.find(c); it != voxel_counts_.end()) cubes += it->second.centres.size();
             cubes = std::min(cubes, records_.size());
-            draw_mesh(voxel_cube_->vertices, voxel_cube_->indices, voxel_cube_->index_count, 0, static_cast<std::uint32_t>(cubes));
+            draw_mesh(voxel_cube_->vertices, voxel_cube_->indices, voxel_cube_->index_count, 0,
+                      static_cast<std::uint32_t>(cubes));
             break;
         }
     }

@@ -134,8 +134,7 @@ public:
 
     void prepare(std::uint32_t width, std::uint32_t height, std::string_view text, float time);
     // Draws into `colour` (the constructor's format) and `velocity` (Rg16F), both of the prepared size.
-    corvanta::Status encode(const corvanta::gpu::Texture& colour, const corvanta::gpu::Texture& velocity,
-                            std::string_view text);
+    corvanta::Status encode(const corvanta::gpu::Texture& colour, const corvanta::gpu::Texture& velocity, std::string_view text);
 
     ExtrudedGlyphSettings settings;
 

@@ -16,8 +16,7 @@ Mat3 tilt_rotation(float degrees) {
 }
 
 Mat4 place(const Mat3& r, float s, float tx, float ty, float tz) {
-    return {r[0] * s, r[1] * s, r[2] * s, 0, r[3] * s, r[4] * s, r[5] * s, 0,
-            r[6] * s, r[7] * s, r[8] * s, 0, tx,       ty,       tz,       1};
+    return {r[0] * s, r[1] * s, r[2] * s, 0, r[3] * s, r[4] * s, r[5] * s, 0, r[6] * s, r[7] * s, r[8] * s, 0, tx, ty, tz, 1};
 }
 
 Mat4 text_projection(float aspect, float d) {
@@ -35,8 +34,14 @@ namespace {
 float bounce(float x) {
     constexpr float n = 7.5625f, k = 2.75f;
     if (x < 1.0f / k) return n * x * x;
-    if (x < 2.0f / k) { x -= 1.5f / k; return n * x * x + 0.75f; }
-    if (x < 2.5f / k) { x -= 2.25f / k; return n * x * x + 0.9375f; }
+    if (x < 2.0f / k) {
+        x -= 1.5f / k;
+        return n * x * x + 0.75f;
+    }
+    if (x < 2.5f / k) {
+        x -= 2.25f / k;
+        return n * x * x + 0.9375f;
+    }
     x -= 2.625f / k;
     return n * x * x + 0.984375f;
 }
@@ -76,9 +81,8 @@ std::vector<GlyphInstance> TextLayout::layout_line(const std::vector<char32_t>& 
     float total = 0.0f;
     for (const char32_t c : text)
         if (const auto a = advance_of(c)) total += *a;
-    const float scale = rules.block_digits
-                            ? std::min(1.58f, 1.58f * std::max(rules.aspect, 0.1f) / std::max(total, 0.1f))
-                            : std::min(1.6f, 1.6f / std::max(total, 0.1f));
+    const float scale = rules.block_digits ? std::min(1.58f, 1.58f * std::max(rules.aspect, 0.1f) / std::max(total, 0.1f))
+                                           : std::min(1.6f, 1.6f / std::max(total, 0.1f));
     scale_ = scale, total_ = total, layout_known_ = true;
 
     const auto& prev = previous_text_;
@@ -115,10 +119,14 @@ std::vector<GlyphInstance> TextLayout::layout_line(const std::vector<char32_t>& 
     for (std::size_t l = 0; l < visit; ++l) {
         const bool in_new = l < n_new;
         char32_t c = 0;
-        if (in_new) c = text[l];
-        else if (l < slots_.size() && slots_[l].outgoing) c = *slots_[l].outgoing;
-        else if (l < n_prev) c = prev[l];
-        else continue;
+        if (in_new)
+            c = text[l];
+        else if (l < slots_.size() && slots_[l].outgoing)
+            c = *slots_[l].outgoing;
+        else if (l < n_prev)
+            c = prev[l];
+        else
+            continue;
         const auto adv = advance_of(c);
         if (!adv) continue;
         const float x = x0 + pen * scale;
@@ -163,8 +171,8 @@ std::vector<GlyphInstance> TextLayout::layout_single(const Mat3& R) {
 }
 
 std::vector<GlyphInstance> TextLayout::layout_voxels(
-    const std::vector<std::pair<float, const std::vector<std::array<float, 3>>*>>& cubes, float total_advance,
-    float mid_y, const Mat3& R) {
+    const std::vector<std::pair<float, const std::vector<std::array<float, 3>>*>>& cubes, float total_advance, float mid_y,
+    const Mat3& R) {
     drawn_.clear();
     scale_ = 1.4f, total_ = 1.0f, layout_known_ = true;
     std::vector<GlyphInstance> out;

@@ -3,10 +3,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stb/stb_image.h>
 #include <string>
 #include <vector>
-
-#include <stb/stb_image.h>
 
 namespace kelvo::liquid_text {
 
@@ -31,8 +30,8 @@ Result<gpu::Texture> load_matcap(const std::filesystem::path& path) {
     std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> px(stbi_load_from_memory(bytes.data(), len, &w, &h, &n, 4),
                                                             &stbi_image_free);
     if (!px) return fail(prefix + (stbi_failure_reason() ? stbi_failure_reason() : "decode error"));
-    auto tex = gpu::Texture::create_2d(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), gpu::TextureFormat::Rgba8Srgb,
-                                       "liquid_text::extruded_glyphs::matcap");
+    auto tex = gpu::Texture::create_2d(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+                                       gpu::TextureFormat::Rgba8Srgb, "liquid_text::extruded_glyphs::matcap");
     if (!tex) return tl::unexpected(tex.error());
     const std::span<const std::uint8_t> pixels(px.get(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     if (auto s = tex->upload(pixels); !s) return tl::unexpected(s.error());

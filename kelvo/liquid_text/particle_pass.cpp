@@ -68,13 +68,13 @@ void TextParticles::upload(const float view_proj[16]) {
     uniforms_.update(0, {reinterpret_cast<const std::uint8_t*>(view_proj), 64});
     const auto inst = system_.instances();
     count_ = static_cast<std::uint32_t>(inst.size());
-    if (count_ > 0)
-        instances_.update(0, {reinterpret_cast<const std::uint8_t*>(inst.data()), inst.size() * sizeof(inst[0])});
+    if (count_ > 0) instances_.update(0, {reinterpret_cast<const std::uint8_t*>(inst.data()), inst.size() * sizeof(inst[0])});
 }
 
 void TextParticles::draw() const {
     if (count_ == 0) return;
-    const gpu::BlendState additive{{gpu::BlendFactor::One, gpu::BlendFactor::One}, {gpu::BlendFactor::One, gpu::BlendFactor::One}};
+    const gpu::BlendState additive{{gpu::BlendFactor::One, gpu::BlendFactor::One},
+                                   {gpu::BlendFactor::One, gpu::BlendFactor::One}};
     gpu::set_blend(0, &additive);
     gpu::set_blend(1, nullptr);
     glEnable(GL_DEPTH_TEST);

@@ -5,8 +5,8 @@
 namespace kelvo::mesh {
 
 corvanta::Result<std::shared_ptr<const GpuMesh>> upload_gpu_mesh(std::string_view name, std::span<const GpuVertex> vertices,
-                                                               std::span<const std::uint32_t> indices,
-                                                               const MeshBounds& bounds) {
+                                                                 std::span<const std::uint32_t> indices,
+                                                                 const MeshBounds& bounds) {
     const std::string base = "kelvo::mesh::" + std::string(name);
     auto vb = corvanta::gpu::Buffer::create(
         vertices.size_bytes(),

@@ -20,8 +20,8 @@ struct GpuMesh {
 
 // Buffers "kelvo::mesh::<name>::vertices" and "kelvo::mesh::<name>::indices".
 corvanta::Result<std::shared_ptr<const GpuMesh>> upload_gpu_mesh(std::string_view name, std::span<const GpuVertex> vertices,
-                                                               std::span<const std::uint32_t> indices,
-                                                               const MeshBounds& bounds);
+                                                                 std::span<const std::uint32_t> indices,
+                                                                 const MeshBounds& bounds);
 corvanta::Result<std::shared_ptr<const GpuMesh>> upload_mesh_data(std::string_view name, const MeshData& mesh);
 // Fails with the mesh error text on an empty vertex or index list, before any buffer is made.
 corvanta::Result<std::shared_ptr<const GpuMesh>> upload_primitive_mesh(std::string_view name, const PrimitiveMesh& mesh);

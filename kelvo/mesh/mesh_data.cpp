@@ -8,8 +8,7 @@ namespace {
 
 using Kind = MeshError::Kind;
 
-tl::unexpected<MeshError> fail(Kind kind, std::string name = {}, std::uint64_t a = 0, std::uint64_t b = 0,
-                               std::uint64_t c = 0) {
+tl::unexpected<MeshError> fail(Kind kind, std::string name = {}, std::uint64_t a = 0, std::uint64_t b = 0, std::uint64_t c = 0) {
     MeshError e;
     e.kind = kind;
     if (!name.empty()) e.attributes = {std::move(name)};

@@ -25,9 +25,7 @@ void push_quad(PrimitiveMesh& m, Vec3 n, std::array<Vec3, 4> corners) {
 }  // namespace
 
 GpuVertex to_gpu_vertex(const MeshVertex& v) { return {v.position, v.normal, 0.0f, 0.0f, v.tangent, v.uv, {0, 0}}; }
-GpuVertex to_gpu_vertex(const PrimitiveVertex& v) {
-    return {v.position, v.normal, v.face_id, 0.0f, v.tangent, {0, 0}, {0, 0}};
-}
+GpuVertex to_gpu_vertex(const PrimitiveVertex& v) { return {v.position, v.normal, v.face_id, 0.0f, v.tangent, {0, 0}, {0, 0}}; }
 
 PrimitiveMesh plane_mesh(float w, float h) {
     PrimitiveMesh m;

@@ -94,7 +94,7 @@ std::optional<fs::path> check_gltf_asset_uri(const std::string& path, const std:
 }
 
 tl::expected<std::vector<ResolvedGltfAsset>, Findings> resolve_gltf_asset_refs(const OverlayDslDocument& document,
-                                                                                 const OverlayAssetRoots& roots) {
+                                                                               const OverlayAssetRoots& roots) {
     Findings findings;
     std::vector<ResolvedGltfAsset> resolved;
     for (std::size_t i = 0; i < document.assets.size(); ++i) {
@@ -107,9 +107,9 @@ tl::expected<std::vector<ResolvedGltfAsset>, Findings> resolve_gltf_asset_refs(c
         const auto& root = gltf->base == AssetBase::Project ? roots.project : roots.preset;
         const std::string word(base_word(gltf->base));
         if (!root) {
-            findings.push_back({path, word + " root is required for glTF asset '" + asset.id + "'",
-                                "provide a " + word + " root while loading this overlay or change assets[" +
-                                    std::to_string(i) + "].base"});
+            findings.push_back(
+                {path, word + " root is required for glTF asset '" + asset.id + "'",
+                 "provide a " + word + " root while loading this overlay or change assets[" + std::to_string(i) + "].base"});
             continue;
         }
         const fs::path joined = *root / *relative;

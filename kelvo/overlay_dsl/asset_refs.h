@@ -33,10 +33,10 @@ struct ResolvedGltfAsset {
 std::optional<std::string_view> name_extension(std::string_view file_name);
 
 // The normalised relative path of a uri, or nothing (with at most one finding at `path`).
-std::optional<std::filesystem::path> check_gltf_asset_uri(const std::string& path, const std::string& id,
-                                                          const std::string& uri, Findings& out);
+std::optional<std::filesystem::path> check_gltf_asset_uri(const std::string& path, const std::string& id, const std::string& uri,
+                                                          Findings& out);
 
 tl::expected<std::vector<ResolvedGltfAsset>, Findings> resolve_gltf_asset_refs(const OverlayDslDocument& document,
-                                                                                 const OverlayAssetRoots& roots);
+                                                                               const OverlayAssetRoots& roots);
 
 }  // namespace kelvo::overlay_dsl

@@ -8,8 +8,8 @@ namespace {
 // The moves stay what they were when the compiler declared them: noexcept because every member's are.
 using D = OverlayDslDocument;
 static_assert(corvanta::core::nothrow_movable<decltype(D::schema_version), decltype(D::metadata), decltype(D::assets),
-                              decltype(D::parameters), decltype(D::transitions), decltype(D::layers),
-                              decltype(D::timelines), decltype(D::systems), decltype(D::layout)>);
+                                              decltype(D::parameters), decltype(D::transitions), decltype(D::layers),
+                                              decltype(D::timelines), decltype(D::systems), decltype(D::layout)>);
 }  // namespace
 
 OverlayDslDocument::OverlayDslDocument() = default;
@@ -24,39 +24,45 @@ using json::field;
 using enum json::Missing;
 
 const json::RecordSpec<OverlayMetadata>& record_spec(const OverlayMetadata*) {
-    static const json::RecordSpec<OverlayMetadata> spec{"OverlayMetadata", {
-        field<&OverlayMetadata::name>("name"),
-        field<&OverlayMetadata::description>("description", defaulted),
-        field<&OverlayMetadata::author>("author", defaulted),
-        field<&OverlayMetadata::created_with>("created_with", defaulted),
-        field<&OverlayMetadata::tags>("tags", defaulted),
-        field<&OverlayMetadata::thumbnail>("thumbnail", defaulted),
-        field<&OverlayMetadata::picker_group>("picker_group", defaulted),
-    }, kRecord};
+    static const json::RecordSpec<OverlayMetadata> spec{"OverlayMetadata",
+                                                        {
+                                                            field<&OverlayMetadata::name>("name"),
+                                                            field<&OverlayMetadata::description>("description", defaulted),
+                                                            field<&OverlayMetadata::author>("author", defaulted),
+                                                            field<&OverlayMetadata::created_with>("created_with", defaulted),
+                                                            field<&OverlayMetadata::tags>("tags", defaulted),
+                                                            field<&OverlayMetadata::thumbnail>("thumbnail", defaulted),
+                                                            field<&OverlayMetadata::picker_group>("picker_group", defaulted),
+                                                        },
+                                                        kRecord};
     return spec;
 }
 
 const json::RecordSpec<TransitionPreset>& record_spec(const TransitionPreset*) {
-    static const json::RecordSpec<TransitionPreset> spec{"TransitionPreset", {
-        field<&TransitionPreset::id>("id"),
-        field<&TransitionPreset::name>("name", defaulted),
-        field<&TransitionPreset::easing>("easing"),
-    }, kRecord};
+    static const json::RecordSpec<TransitionPreset> spec{"TransitionPreset",
+                                                         {
+                                                             field<&TransitionPreset::id>("id"),
+                                                             field<&TransitionPreset::name>("name", defaulted),
+                                                             field<&TransitionPreset::easing>("easing"),
+                                                         },
+                                                         kRecord};
     return spec;
 }
 
 const json::RecordSpec<OverlayDslDocument>& record_spec(const OverlayDslDocument*) {
-    static const json::RecordSpec<OverlayDslDocument> spec{"OverlayDslDocument", {
-        field<&OverlayDslDocument::schema_version>("schema_version"),
-        field<&OverlayDslDocument::metadata>("metadata"),
-        field<&OverlayDslDocument::assets>("assets", defaulted),
-        field<&OverlayDslDocument::parameters>("parameters", defaulted),
-        field<&OverlayDslDocument::transitions>("transitions", defaulted),
-        field<&OverlayDslDocument::layers>("layers", defaulted),
-        field<&OverlayDslDocument::timelines>("timelines", defaulted),
-        field<&OverlayDslDocument::systems>("systems", defaulted),
-        field<&OverlayDslDocument::layout>("layout", defaulted),
-    }, kRecord};
+    static const json::RecordSpec<OverlayDslDocument> spec{"OverlayDslDocument",
+                                                           {
+                                                               field<&OverlayDslDocument::schema_version>("schema_version"),
+                                                               field<&OverlayDslDocument::metadata>("metadata"),
+                                                               field<&OverlayDslDocument::assets>("assets", defaulted),
+                                                               field<&OverlayDslDocument::parameters>("parameters", defaulted),
+                                                               field<&OverlayDslDocument::transitions>("transitions", defaulted),
+                                                               field<&OverlayDslDocument::layers>("layers", defaulted),
+                                                               field<&OverlayDslDocument::timelines>("timelines", defaulted),
+                                                               field<&OverlayDslDocument::systems>("systems", defaulted),
+                                                               field<&OverlayDslDocument::layout>("layout", defaulted),
+                                                           },
+                                                           kRecord};
     return spec;
 }
 

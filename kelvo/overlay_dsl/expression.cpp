@@ -11,8 +11,27 @@ namespace kelvo::overlay_dsl {
 namespace {
 
 enum class Tok : std::uint8_t {
-    Number, Ident, Plus, Minus, Star, Slash, LParen, RParen, Comma, Question, Colon, Not,
-    Gt, Ge, Lt, Le, Eq, Ne, And, Or, End
+    Number,
+    Ident,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    LParen,
+    RParen,
+    Comma,
+    Question,
+    Colon,
+    Not,
+    Gt,
+    Ge,
+    Lt,
+    Le,
+    Eq,
+    Ne,
+    And,
+    Or,
+    End
 };
 
 struct Token {
@@ -34,31 +53,72 @@ std::optional<ExprError> tokenize(std::string_view s, std::vector<Token>& out) {
         const std::size_t start = i;
         const bool next_eq = i + 1 < s.size() && s[i + 1] == '=';
         switch (c) {
-            case ' ': case '\t': case '\n': case '\r': ++i; continue;
-            case '+': out.push_back({Tok::Plus, start, {}}); ++i; continue;
-            case '-': out.push_back({Tok::Minus, start, {}}); ++i; continue;
-            case '*': out.push_back({Tok::Star, start, {}}); ++i; continue;
-            case '/': out.push_back({Tok::Slash, start, {}}); ++i; continue;
-            case '(': out.push_back({Tok::LParen, start, {}}); ++i; continue;
-            case ')': out.push_back({Tok::RParen, start, {}}); ++i; continue;
-            case ',': out.push_back({Tok::Comma, start, {}}); ++i; continue;
-            case '?': out.push_back({Tok::Question, start, {}}); ++i; continue;
-            case ':': out.push_back({Tok::Colon, start, {}}); ++i; continue;
-            case '!': out.push_back({next_eq ? Tok::Ne : Tok::Not, start, {}}); i += next_eq ? 2 : 1; continue;
-            case '<': out.push_back({next_eq ? Tok::Le : Tok::Lt, start, {}}); i += next_eq ? 2 : 1; continue;
-            case '>': out.push_back({next_eq ? Tok::Ge : Tok::Gt, start, {}}); i += next_eq ? 2 : 1; continue;
+            case ' ':
+            case '\t':
+            case '\n':
+            case '\r': ++i; continue;
+            case '+':
+                out.push_back({Tok::Plus, start, {}});
+                ++i;
+                continue;
+            case '-':
+                out.push_back({Tok::Minus, start, {}});
+                ++i;
+                continue;
+            case '*':
+                out.push_back({Tok::Star, start, {}});
+                ++i;
+                continue;
+            case '/':
+                out.push_back({Tok::Slash, start, {}});
+                ++i;
+                continue;
+            case '(':
+                out.push_back({Tok::LParen, start, {}});
+                ++i;
+                continue;
+            case ')':
+                out.push_back({Tok::RParen, start, {}});
+                ++i;
+                continue;
+            case ',':
+                out.push_back({Tok::Comma, start, {}});
+                ++i;
+                continue;
+            case '?':
+                out.push_back({Tok::Question, start, {}});
+                ++i;
+                continue;
+            case ':':
+                out.push_back({Tok::Colon, start, {}});
+                ++i;
+                continue;
+            case '!':
+                out.push_back({next_eq ? Tok::Ne : Tok::Not, start, {}});
+                i += next_eq ? 2 : 1;
+                continue;
+            case '<':
+                out.push_back({next_eq ? Tok::Le : Tok::Lt, start, {}});
+                i += next_eq ? 2 : 1;
+                continue;
+            case '>':
+                out.push_back({next_eq ? Tok::Ge : Tok::Gt, start, {}});
+                i += next_eq ? 2 : 1;
+                continue;
             case '=':
                 if (!next_eq) return err("assignment is not supported", "use == for comparison or remove the assignment", start);
                 out.push_back({Tok::Eq, start, {}});
                 i += 2;
                 continue;
             case '&':
-                if (i + 1 >= s.size() || s[i + 1] != '&') return err("single '&' is not supported", "use && for logical and", start);
+                if (i + 1 >= s.size() || s[i + 1] != '&')
+                    return err("single '&' is not supported", "use && for logical and", start);
                 out.push_back({Tok::And, start, {}});
                 i += 2;
                 continue;
             case '|':
-                if (i + 1 >= s.size() || s[i + 1] != '|') return err("single '|' is not supported", "use || for logical or", start);
+                if (i + 1 >= s.size() || s[i + 1] != '|')
+                    return err("single '|' is not supported", "use || for logical or", start);
                 out.push_back({Tok::Or, start, {}});
                 i += 2;
                 continue;
@@ -124,8 +184,7 @@ private:
     // recursion far from the end of the stack.
     std::optional<ExprError> enter() {
         if (++depth_ > kMaxExpressionDepth) {
-            return ExprError{"expression is nested too deeply", "reduce nesting of parentheses and prefix operators",
-                             peek().pos};
+            return ExprError{"expression is nested too deeply", "reduce nesting of parentheses and prefix operators", peek().pos};
         }
         return std::nullopt;
     }
@@ -197,8 +256,7 @@ private:
             default: break;
         }
         if (tok.kind != Tok::End) ++i_;
-        return ExprError{"expected expression", "add a number, variable, function call, or parenthesized expression",
-                         tok.pos};
+        return ExprError{"expected expression", "add a number, variable, function call, or parenthesized expression", tok.pos};
     }
 
     const std::vector<Token>& t_;

@@ -67,8 +67,7 @@ void validate_parameter(const std::string& p, const OverlayParameter& parameter,
         out.push_back({p + ".label", "parameter label is required", "add a short label for the inspector control"});
     }
     if (parameter.default_value && !matches_type(*parameter.default_value, parameter.type)) {
-        out.push_back({p + ".default",
-                       "default value does not match parameter type " + std::string(display_name(parameter.type)),
+        out.push_back({p + ".default", "default value does not match parameter type " + std::string(display_name(parameter.type)),
                        "change the default value or the parameter type"});
     }
     if (parameter.type == ParameterType::AssetRef && parameter.default_value) {
@@ -82,8 +81,7 @@ void validate_parameter(const std::string& p, const OverlayParameter& parameter,
     } else {
         for (std::size_t j = 0; j < parameter.options.size(); ++j) {
             if (!matches_type(parameter.options[j].value, parameter.type)) {
-                out.push_back({p + ".options[" + std::to_string(j) + "].value",
-                               "option value does not match parameter type",
+                out.push_back({p + ".options[" + std::to_string(j) + "].value", "option value does not match parameter type",
                                "change the option value to match the parameter type"});
             }
         }

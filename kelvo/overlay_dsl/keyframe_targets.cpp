@@ -129,8 +129,8 @@ void check_layer_target(const std::string& k, std::string_view t, const OverlayL
     if (t.starts_with("light.")) {
         const auto* light = std::get_if<LightLayer>(&layer.kind);
         if (!light) {
-            out.push_back({k + ".target", "light keyframe target '" + ts + "' requires a light layer",
-                           "target a layer with type light"});
+            out.push_back(
+                {k + ".target", "light keyframe target '" + ts + "' requires a light layer", "target a layer with type light"});
             return;
         }
         const PathShape* p = light_path(light->light, t);
@@ -166,8 +166,8 @@ void check_layer_target(const std::string& k, std::string_view t, const OverlayL
     }
     const PathShape* p = find_path(kLayerProperties, t);
     if (!p) {
-        out.push_back(OverlayDslDiagnostic::keyframe_target(
-            k + ".target", "layer keyframe target '" + ts + "' is not supported by schema v1"));
+        out.push_back(OverlayDslDiagnostic::keyframe_target(k + ".target",
+                                                            "layer keyframe target '" + ts + "' is not supported by schema v1"));
         return;
     }
     check_shape(k, t, value, p->shape, out);
@@ -186,8 +186,8 @@ void check_system_target(const std::string& k, std::string_view t, const VfxSyst
                        "use a target like parameters.burst_count"});
         return;
     }
-    const auto it = std::find_if(system.parameters.begin(), system.parameters.end(),
-                                 [&](const OverlayParameter& p) { return p.id == r; });
+    const auto it =
+        std::find_if(system.parameters.begin(), system.parameters.end(), [&](const OverlayParameter& p) { return p.id == r; });
     if (it == system.parameters.end()) {
         out.push_back({k + ".target", "system parameter '" + std::string(r) + "' does not exist",
                        "add the parameter to the target system or change the keyframe target"});
@@ -207,8 +207,7 @@ void check_keyframe_number(const std::string& k, std::string_view t, const Param
     }
 }
 
-void check_keyframe_vector(const std::string& k, std::string_view t, const ParameterValue& value, std::size_t n,
-                           Findings& out) {
+void check_keyframe_vector(const std::string& k, std::string_view t, const ParameterValue& value, std::size_t n, Findings& out) {
     const auto* list = std::get_if<ParameterValue::List>(&value.value);
     if (list && list->size() == n && std::all_of(list->begin(), list->end(), numeric)) return;
     const std::string count = std::to_string(n);

@@ -19,12 +19,11 @@ struct ClipTargetTables {
     std::map<std::string, const OverlayParameter*, std::less<>> parameters;
 };
 
-void check_keyframe_number(const std::string& keyframe_path, std::string_view target, const ParameterValue& value,
+void check_keyframe_number(const std::string& keyframe_path, std::string_view target, const ParameterValue& value, Findings& out);
+void check_keyframe_vector(const std::string& keyframe_path, std::string_view target, const ParameterValue& value, std::size_t n,
                            Findings& out);
-void check_keyframe_vector(const std::string& keyframe_path, std::string_view target, const ParameterValue& value,
-                           std::size_t n, Findings& out);
-void check_keyframe_parameter_value(const std::string& keyframe_path, std::string_view target,
-                                    const OverlayParameter& parameter, const ParameterValue& value, Findings& out);
+void check_keyframe_parameter_value(const std::string& keyframe_path, std::string_view target, const OverlayParameter& parameter,
+                                    const ParameterValue& value, Findings& out);
 
 // The grammar of one keyframe's target on the clip's target. A target missing from the tables
 // (already reported for the clip) gets no grammar check.

@@ -69,31 +69,31 @@ void check_finite_vec3(const std::string& path, const Vec3& v, Findings& out) {
     }
 }
 
-void check_layer_timing(const std::string& path, double start, std::optional<double> duration,
-                        std::optional<float> stretch, Findings& out) {
+void check_layer_timing(const std::string& path, double start, std::optional<double> duration, std::optional<float> stretch,
+                        Findings& out) {
     if (!std::isfinite(start) || start < 0.0) {
         out.push_back({path + ".start_seconds", "start time must be non-negative",
                        "set start_seconds to a finite value greater than or equal to zero"});
     }
     if (duration && !positive_finite(*duration)) {
-        out.push_back({path + ".duration_seconds", "duration must be positive",
-                       "set duration_seconds to a positive finite number"});
+        out.push_back(
+            {path + ".duration_seconds", "duration must be positive", "set duration_seconds to a positive finite number"});
     }
     if (stretch && !positive_finite(*stretch)) {
         out.push_back({path + ".stretch", "stretch must be positive", "set stretch to a positive finite number"});
     }
 }
 
-void check_asset_reference(const std::string& path, const std::string& asset_id, AssetClass accepted,
-                           const AssetsById& assets, Findings& out) {
+void check_asset_reference(const std::string& path, const std::string& asset_id, AssetClass accepted, const AssetsById& assets,
+                           Findings& out) {
     const auto it = assets.find(asset_id);
     if (it == assets.end()) {
         out.push_back({path, "asset '" + asset_id + "' does not exist", "add the asset to assets or change the reference"});
         return;
     }
     const auto& kind = it->second->kind;
-    const bool fits = accepted == AssetClass::Image   ? (std::holds_alternative<ImageAsset>(kind) ||
-                                                         std::holds_alternative<TextureAsset>(kind))
+    const bool fits = accepted == AssetClass::Image
+                          ? (std::holds_alternative<ImageAsset>(kind) || std::holds_alternative<TextureAsset>(kind))
                       : accepted == AssetClass::Lottie ? std::holds_alternative<LottieAsset>(kind)
                                                        : std::holds_alternative<GltfAsset>(kind);
     if (!fits) {
@@ -102,8 +102,7 @@ void check_asset_reference(const std::string& path, const std::string& asset_id,
     }
 }
 
-void check_binding_source(const std::string& prefix, const BindingSource& source, const IdSet& parameter_ids,
-                          Findings& out) {
+void check_binding_source(const std::string& prefix, const BindingSource& source, const IdSet& parameter_ids, Findings& out) {
     if (const auto* t = std::get_if<TelemetrySource>(&source)) {
         if (corvanta::is_blank(t->field)) {
             out.push_back({prefix + ".field", "telemetry field is required", "set field to a telemetry input key"});
@@ -125,8 +124,7 @@ void check_binding_source(const std::string& prefix, const BindingSource& source
             out.push_back({prefix + ".expression", "expression is required", "set expression to a non-empty formula"});
         } else if (auto err = check_expression(e.expression)) {
             out.push_back({prefix + ".expression",
-                           "expression error at byte " + std::to_string(err->position) + ": " + err->message + ". " +
-                               err->hint,
+                           "expression error at byte " + std::to_string(err->position) + ": " + err->message + ". " + err->hint,
                            "fix the expression syntax or use only supported operators and functions"});
         }
     }
@@ -144,17 +142,15 @@ void validate_layer(std::size_t index, const OverlayLayer& layer, const LayerTab
     check_finite_vec3(p + ".transform.rotation_degrees", tr.rotation_degrees, out);
     check_finite_vec3(p + ".transform.anchor", tr.anchor, out);
     if (!(std::isfinite(tr.opacity) && tr.opacity >= 0.0f && tr.opacity <= 1.0f)) {
-        out.push_back({p + ".transform.opacity", "opacity must be between 0 and 1",
-                       "set opacity to a finite value from 0.0 to 1.0"});
+        out.push_back(
+            {p + ".transform.opacity", "opacity must be between 0 and 1", "set opacity to a finite value from 0.0 to 1.0"});
     }
     check_layer_timing(p + ".timing", layer.timing.start_seconds, layer.timing.duration_seconds,
-                       std::optional<float>(layer.timing.stretch),
-                       out);
+                       std::optional<float>(layer.timing.stretch), out);
     if (const auto* g = std::get_if<GroupLayer>(&layer.kind)) {
         for (std::size_t j = 0; j < g->children.size(); ++j) {
             if (!t.layer_ids.contains(g->children[j])) {
-                out.push_back({p + ".children[" + std::to_string(j) + "]",
-                               "child layer '" + g->children[j] + "' does not exist",
+                out.push_back({p + ".children[" + std::to_string(j) + "]", "child layer '" + g->children[j] + "' does not exist",
                                "change the child id or add the child layer"});
             }
         }

@@ -38,13 +38,12 @@ inline void check_ids(const std::string& section, const std::vector<T>& items, F
 enum class AssetClass { Image, Lottie, Gltf };
 
 void check_finite_vec3(const std::string& path, const Vec3& v, Findings& out);
-void check_layer_timing(const std::string& path, double start, std::optional<double> duration,
-                        std::optional<float> stretch, Findings& out);
-void check_asset_reference(const std::string& path, const std::string& asset_id, AssetClass accepted,
-                           const AssetsById& assets, Findings& out);
+void check_layer_timing(const std::string& path, double start, std::optional<double> duration, std::optional<float> stretch,
+                        Findings& out);
+void check_asset_reference(const std::string& path, const std::string& asset_id, AssetClass accepted, const AssetsById& assets,
+                           Findings& out);
 // The field, parameter or expression of a binding source, reported under prefix + ".field" etc.
-void check_binding_source(const std::string& prefix, const BindingSource& source, const IdSet& parameter_ids,
-                          Findings& out);
+void check_binding_source(const std::string& prefix, const BindingSource& source, const IdSet& parameter_ids, Findings& out);
 
 struct LayerTables {
     const IdSet& layer_ids;

@@ -105,8 +105,8 @@ struct LightLayer {
     LightKind light;
     bool operator==(const LightLayer&) const = default;
 };
-using OverlayLayerKind = std::variant<GroupLayer, ShapeLayer, TextLayer, ImageLayer, LottieLayer, GltfMeshLayer,
-                                      KelvoRecipeLayer, VfxSystemLayer, CameraLayer, LightLayer>;
+using OverlayLayerKind = std::variant<GroupLayer, ShapeLayer, TextLayer, ImageLayer, LottieLayer, GltfMeshLayer, KelvoRecipeLayer,
+                                      VfxSystemLayer, CameraLayer, LightLayer>;
 
 struct OverlayLayer {
     std::string id;

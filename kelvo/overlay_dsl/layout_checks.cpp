@@ -76,7 +76,8 @@ void gauge(const std::string& p, const layout::GaugeSpec& g, Findings& out) {
         if (corvanta::is_blank(ring.id)) {
             out.push_back({r + ".id", "ring id is required", "add a stable non-empty ring id"});
         } else if (const long j = rings.enter(ring.id, k); j >= 0) {
-            out.push_back({r + ".id", "duplicate ring id '" + ring.id + "' also used at " + q + ".rings[" + std::to_string(j) + "]",
+            out.push_back({r + ".id",
+                           "duplicate ring id '" + ring.id + "' also used at " + q + ".rings[" + std::to_string(j) + "]",
                            "rename one of the gauge rings"});
         }
         positive(r + ".radius", ring.radius, out);
@@ -89,8 +90,8 @@ void gauge(const std::string& p, const layout::GaugeSpec& g, Findings& out) {
         positive(q + ".ticks.radius", t->radius, out);
         positive(q + ".ticks.width", t->width, out);
         if (!(std::isfinite(t->gap_ratio) && t->gap_ratio >= 0.0f && t->gap_ratio < 1.0f)) {
-            out.push_back({q + ".ticks.gap_ratio", "tick gap ratio must be between 0 and 1",
-                           "use a finite gap ratio such as 0.3"});
+            out.push_back(
+                {q + ".ticks.gap_ratio", "tick gap ratio must be between 0 and 1", "use a finite gap ratio such as 0.3"});
         }
     }
     if (const auto& n = g.needle) {
@@ -117,7 +118,9 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void node_kind(const std::string& p, const layout::LayoutNodeKind& kind, Findings& out) {
     std::visit(Overloaded{
-                   [](const layout::CanvasNode&) {}, [](const layout::StackNode&) {}, [](const layout::ShapeNode&) {},
+                   [](const layout::CanvasNode&) {},
+                   [](const layout::StackNode&) {},
+                   [](const layout::ShapeNode&) {},
                    [&](const layout::RowNode& n) { non_negative(p + ".gap", n.gap, out); },
                    [&](const layout::ColumnNode& n) { non_negative(p + ".gap", n.gap, out); },
                    [&](const layout::GridNode& n) {

@@ -1,8 +1,8 @@
 #include "kelvo/overlay_dsl/loader.h"
 
 #include "core/json/value.h"
-#include "core/regular_file.h"
 #include "core/json/writer.h"
+#include "core/regular_file.h"
 #include "kelvo/overlay_dsl/yaml_tree.h"
 
 namespace kelvo::overlay_dsl {
@@ -36,8 +36,7 @@ std::string OverlayDocumentLoadError::to_string() const {
                    " overlay document shape: " + e.message + ". " + e.hint;
         }
         std::string operator()(const E::UnknownField& e) const {
-            return "unknown field '" + e.field + "' at " + e.path + ". Expected one of: " + join(e.expected) + ". " +
-                   e.hint;
+            return "unknown field '" + e.field + "' at " + e.path + ". Expected one of: " + join(e.expected) + ". " + e.hint;
         }
         std::string operator()(const E::UnsupportedExtension& e) const {
             if (!e.extension) return "overlay document has no extension. " + e.hint;
@@ -65,8 +64,7 @@ std::optional<OverlayDocumentFormat> document_format_from_extension(std::string_
 std::optional<std::string> document_extension(const std::filesystem::path& path) {
     const std::string text = path.native();
     const auto slash = text.find_last_of('/');
-    const std::string_view name = slash == std::string::npos ? std::string_view(text)
-                                                             : std::string_view(text).substr(slash + 1);
+    const std::string_view name = slash == std::string::npos ? std::string_view(text) : std::string_view(text).substr(slash + 1);
     if (name.empty() || name == "." || name == "..") return std::nullopt;
     const auto dot = name.find_last_of('.');
     if (dot == std::string_view::npos || dot == 0) return std::nullopt;
@@ -75,8 +73,7 @@ std::optional<std::string> document_extension(const std::filesystem::path& path)
     return std::string(ext);
 }
 
-LoadResult<OverlayDslDocument> check_strict_fields_and_deserialize(const json::Value& tree,
-                                                                   OverlayDocumentFormat format) {
+LoadResult<OverlayDslDocument> check_strict_fields_and_deserialize(const json::Value& tree, OverlayDocumentFormat format) {
     if (auto e = check_strict_fields(tree)) return tl::unexpected(error(std::move(*e)));
     auto doc = read_value<OverlayDslDocument>(tree);
     if (!doc) {
@@ -129,8 +126,8 @@ LoadResult<LoadedOverlayDocument> load_document_file(std::string_view bytes, con
 LoadResult<std::string> read_document_file(const std::filesystem::path& path) {
     auto bytes = corvanta::read_regular_file(path, kMaxDocumentFileBytes);
     if (!bytes) {
-        return tl::unexpected(error(OverlayDocumentLoadError::FileRead{"could not read overlay document " + path.string() +
-                                                                       ": " + bytes.error().message}));
+        return tl::unexpected(error(OverlayDocumentLoadError::FileRead{"could not read overlay document " + path.string() + ": " +
+                                                                       bytes.error().message}));
     }
     return std::move(*bytes);
 }

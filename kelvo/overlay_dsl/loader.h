@@ -11,8 +11,8 @@
 
 #include "core/json/error.h"
 #include "core/result.h"
-#include "kelvo/overlay_dsl/document.h"
 #include "kelvo/overlay_dsl/asset_refs.h"
+#include "kelvo/overlay_dsl/document.h"
 #include "kelvo/overlay_dsl/strict_keys.h"
 #include "kelvo/overlay_dsl/validation.h"
 
@@ -65,8 +65,7 @@ std::optional<OverlayDocumentFormat> document_format_from_extension(std::string_
 // name whose only dot leads it, "..", or an extension that is not valid UTF-8.
 std::optional<std::string> document_extension(const std::filesystem::path& path);
 
-LoadResult<OverlayDslDocument> check_strict_fields_and_deserialize(const json::Value& tree,
-                                                                   OverlayDocumentFormat format);
+LoadResult<OverlayDslDocument> check_strict_fields_and_deserialize(const json::Value& tree, OverlayDocumentFormat format);
 LoadResult<OverlayDslDocument> parse_document_text(std::string_view bytes, OverlayDocumentFormat format);
 struct LoadedOverlayDocument {
     OverlayDslDocument document;

@@ -62,10 +62,14 @@ void ParameterValueCodec::write(json::Writer& w, const ParameterValue& v) {
     std::visit(
         [&](const auto& f) {
             using F = std::decay_t<decltype(f)>;
-            if constexpr (std::is_same_v<F, std::int64_t>) w.i64(f);
-            else if constexpr (std::is_same_v<F, double>) w.f64(f);
-            else if constexpr (std::is_same_v<F, bool>) w.boolean(f);
-            else if constexpr (std::is_same_v<F, std::string>) w.string(f);
+            if constexpr (std::is_same_v<F, std::int64_t>)
+                w.i64(f);
+            else if constexpr (std::is_same_v<F, double>)
+                w.f64(f);
+            else if constexpr (std::is_same_v<F, bool>)
+                w.boolean(f);
+            else if constexpr (std::is_same_v<F, std::string>)
+                w.string(f);
             else if constexpr (std::is_same_v<F, ParameterValue::List>) {
                 w.begin_array();
                 for (const auto& e : f) write(w, e);

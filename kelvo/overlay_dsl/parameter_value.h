@@ -33,9 +33,7 @@ struct ParameterValue {
 inline constexpr std::string_view kParameterValueNoMatch = "data did not match any variant of untagged enum ParameterValue";
 
 struct ParameterValueCodec {
-    static bool read(json::Reader& r, ParameterValue&) {
-        return r.fail_here("a parameter value is read from a value tree only");
-    }
+    static bool read(json::Reader& r, ParameterValue&) { return r.fail_here("a parameter value is read from a value tree only"); }
     static bool read_tree(json::TreeReader& t, const json::Value& v, ParameterValue& out);
     static void write(json::Writer& w, const ParameterValue& v);
 };

@@ -12,33 +12,39 @@ std::string_view display_name(ParameterType t) {
 }
 
 const json::RecordSpec<NumericRange>& record_spec(const NumericRange*) {
-    static const json::RecordSpec<NumericRange> spec{"NumericRange", {
-        field<&NumericRange::min>("min", defaulted),
-        field<&NumericRange::max>("max", defaulted),
-        field<&NumericRange::step>("step", defaulted),
-    }, kRecord};
+    static const json::RecordSpec<NumericRange> spec{"NumericRange",
+                                                     {
+                                                         field<&NumericRange::min>("min", defaulted),
+                                                         field<&NumericRange::max>("max", defaulted),
+                                                         field<&NumericRange::step>("step", defaulted),
+                                                     },
+                                                     kRecord};
     return spec;
 }
 
 const json::RecordSpec<ParameterOption>& record_spec(const ParameterOption*) {
-    static const json::RecordSpec<ParameterOption> spec{"ParameterOption", {
-        field<&ParameterOption::label>("label"),
-        field<&ParameterOption::value>("value"),
-    }, kRecord};
+    static const json::RecordSpec<ParameterOption> spec{"ParameterOption",
+                                                        {
+                                                            field<&ParameterOption::label>("label"),
+                                                            field<&ParameterOption::value>("value"),
+                                                        },
+                                                        kRecord};
     return spec;
 }
 
 const json::RecordSpec<OverlayParameter>& record_spec(const OverlayParameter*) {
-    static const json::RecordSpec<OverlayParameter> spec{"OverlayParameter", {
-        field<&OverlayParameter::id>("id"),
-        field<&OverlayParameter::label>("label"),
-        field<&OverlayParameter::type>("type"),
-        field<&OverlayParameter::default_value>("default", defaulted),
-        field<&OverlayParameter::description>("description", defaulted),
-        field<&OverlayParameter::required>("required", defaulted),
-        field<&OverlayParameter::range>("range", defaulted),
-        field<&OverlayParameter::options>("options", defaulted),
-    }, kRecord};
+    static const json::RecordSpec<OverlayParameter> spec{"OverlayParameter",
+                                                         {
+                                                             field<&OverlayParameter::id>("id"),
+                                                             field<&OverlayParameter::label>("label"),
+                                                             field<&OverlayParameter::type>("type"),
+                                                             field<&OverlayParameter::default_value>("default", defaulted),
+                                                             field<&OverlayParameter::description>("description", defaulted),
+                                                             field<&OverlayParameter::required>("required", defaulted),
+                                                             field<&OverlayParameter::range>("range", defaulted),
+                                                             field<&OverlayParameter::options>("options", defaulted),
+                                                         },
+                                                         kRecord};
     return spec;
 }
 

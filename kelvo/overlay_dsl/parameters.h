@@ -12,7 +12,7 @@ namespace kelvo::overlay_dsl {
 
 enum class ParameterType : std::uint8_t { Number, Integer, Boolean, Text, Color, Select, Vec2, Vec3, Vec4, AssetRef };
 inline constexpr std::string_view kParameterTypeTexts[] = {"number", "integer", "boolean", "text", "color",
-                                                           "select", "vec2", "vec3", "vec4", "asset_ref"};
+                                                           "select", "vec2",    "vec3",    "vec4", "asset_ref"};
 constexpr json::EnumTable<ParameterType> enum_table(ParameterType) { return {"ParameterType", kParameterTypeTexts}; }
 // The name the validator prints ("Number", "AssetRef").
 std::string_view display_name(ParameterType t);

@@ -51,8 +51,7 @@ std::string override_key(const std::optional<std::string>& system_id, const std:
     return system_id ? "systems." + *system_id + ".parameters." + parameter_id : parameter_id;
 }
 
-tl::expected<RuntimeParameterValue, ParameterIssue> convert_parameter_value(ParameterType type,
-                                                                            const ParameterValue& value,
+tl::expected<RuntimeParameterValue, ParameterIssue> convert_parameter_value(ParameterType type, const ParameterValue& value,
                                                                             const AssetTable& assets) {
     if (!matches_type(value, type)) return tl::unexpected(ParameterIssue{ParameterIssue::Kind::TypeMismatch, type, {}});
     switch (type) {
@@ -95,13 +94,13 @@ OverlayDslDiagnostic parameter_issue_diagnostic(const OverlayParameter& paramete
             "add the asset to assets or change the asset reference"};
 }
 
-std::optional<ResolvedParameter> resolve_parameter(const std::optional<std::string>& system_id,
-                                                   const OverlayParameter& p, const ParameterOverrides& overrides,
-                                                   const AssetTable& assets,
+std::optional<ResolvedParameter> resolve_parameter(const std::optional<std::string>& system_id, const OverlayParameter& p,
+                                                   const ParameterOverrides& overrides, const AssetTable& assets,
                                                    std::set<std::string, std::less<>>& used_keys,
                                                    std::vector<OverrideIssue>& override_issues, Findings& findings) {
-    ResolvedParameter r{p.range, override_key(system_id, p.id), p.id, p.label, p.options, system_id, p.description,
-                        {}, {}, std::nullopt, p.required, FallbackKind::Missing, p.type};
+    ResolvedParameter r{
+        p.range,    override_key(system_id, p.id), p.id,  p.label, p.options, system_id, p.description, {}, {}, std::nullopt,
+        p.required, FallbackKind::Missing,         p.type};
     if (p.default_value) {
         auto v = convert_parameter_value(p.type, *p.default_value, assets);
         if (v) {
@@ -115,8 +114,8 @@ std::optional<ResolvedParameter> resolve_parameter(const std::optional<std::stri
             r.fallback = RuntimeParameterValue{p.type, *text};
             r.fallback_kind = FallbackKind::FirstOption;
         } else {
-            findings.push_back(parameter_issue_diagnostic(
-                p, "first option", {ParameterIssue::Kind::TypeMismatch, ParameterType::Select, {}}));
+            findings.push_back(
+                parameter_issue_diagnostic(p, "first option", {ParameterIssue::Kind::TypeMismatch, ParameterType::Select, {}}));
         }
     } else if (!p.required) {
         r.fallback = type_default(p.type);

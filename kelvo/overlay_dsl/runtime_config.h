@@ -94,13 +94,11 @@ using AssetTable = std::map<std::string, const OverlayAsset*, std::less<>>;
 // "systems.<system id>.parameters.<id>" for a system's parameter, else the parameter's id.
 std::string override_key(const std::optional<std::string>& system_id, const std::string& parameter_id);
 
-tl::expected<RuntimeParameterValue, ParameterIssue> convert_parameter_value(ParameterType type,
-                                                                            const ParameterValue& value,
+tl::expected<RuntimeParameterValue, ParameterIssue> convert_parameter_value(ParameterType type, const ParameterValue& value,
                                                                             const AssetTable& assets);
 OverlayDslDiagnostic parameter_issue_diagnostic(const OverlayParameter& parameter, const std::string& label,
                                                 const ParameterIssue& issue);
-std::optional<ResolvedParameter> resolve_parameter(const std::optional<std::string>& system_id,
-                                                   const OverlayParameter& parameter,
+std::optional<ResolvedParameter> resolve_parameter(const std::optional<std::string>& system_id, const OverlayParameter& parameter,
                                                    const ParameterOverrides& overrides, const AssetTable& assets,
                                                    std::set<std::string, std::less<>>& used_keys,
                                                    std::vector<OverrideIssue>& override_issues, Findings& findings);

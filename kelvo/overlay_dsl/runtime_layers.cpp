@@ -37,8 +37,8 @@ std::vector<RuntimeLayer> runtime_layers(const std::vector<OverlayLayer>& layers
     out.reserve(layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const auto& l = layers[i];
-        out.push_back({i, l.id, l.name, l.parent, l.kind, l.visible, l.blend_mode, l.transform, l.timing, l.parameters,
-                       l.bindings});
+        out.push_back(
+            {i, l.id, l.name, l.parent, l.kind, l.visible, l.blend_mode, l.transform, l.timing, l.parameters, l.bindings});
     }
     return out;
 }
@@ -56,8 +56,8 @@ RuntimeVfxSystem runtime_system(const VfxSystem& system, std::size_t index, std:
     out.parameters = std::move(parameters);
     out.events = system.events;
     if (system.timeline) {
-        const auto it = std::find_if(timelines.begin(), timelines.end(),
-                                     [&](const OverlayTimeline& t) { return t.id == *system.timeline; });
+        const auto it =
+            std::find_if(timelines.begin(), timelines.end(), [&](const OverlayTimeline& t) { return t.id == *system.timeline; });
         if (it != timelines.end()) out.markers = it->markers;
     }
     for (std::size_t i = 0; i < system.emitters.size(); ++i) {
@@ -89,8 +89,8 @@ std::string scene_graph_error_debug_string(const std::vector<SceneGraphDiagnosti
     for (std::size_t i = 0; i < diagnostics.size(); ++i) {
         const auto& d = diagnostics[i];
         if (i > 0) out += ", ";
-        out += "SceneDiagnostic { path: " + quoted(d.path) + ", message: " + quoted(d.message) +
-               ", help: " + quoted(d.help) + " }";
+        out +=
+            "SceneDiagnostic { path: " + quoted(d.path) + ", message: " + quoted(d.message) + ", help: " + quoted(d.help) + " }";
     }
     return out + "] }";
 }

@@ -78,11 +78,10 @@ Result check_member_object(const Value& parent, std::string_view key, const std:
 Result plain_record(Keys keys, const Value& v, const std::string& path) { return check_allowed_keys(v, path, keys); }
 
 Result easing(const Value& v, const std::string& path) {
-    return check_allowed_keys(v, path,
-                              keys_for_tag(v, "type",
-                                           {{{"cubic_bezier"}, {"type", "x1", "y1", "x2", "y2"}},
-                                            {{"transition"}, {"type", "transition"}}},
-                                           {"type"}));
+    return check_allowed_keys(
+        v, path,
+        keys_for_tag(v, "type", {{{"cubic_bezier"}, {"type", "x1", "y1", "x2", "y2"}}, {{"transition"}, {"type", "transition"}}},
+                     {"type"}));
 }
 
 // A VFX input member: only an object carrying `source` is checked; constants are the reader's.
@@ -111,8 +110,7 @@ Result asset(const Value& v, const std::string& path) {
 }
 
 Result parameter(const Value& v, const std::string& path) {
-    if (auto e = check_allowed_keys(
-            v, path, {"id", "label", "type", "default", "description", "required", "range", "options"})) {
+    if (auto e = check_allowed_keys(v, path, {"id", "label", "type", "default", "description", "required", "range", "options"})) {
         return e;
     }
     if (auto e = check_member_object(v, "range", path, [](const Value& r, const std::string& p) {
@@ -151,15 +149,15 @@ Result projection(const Value& v, const std::string& path) {
 Result light(const Value& v, const std::string& path) {
     return check_allowed_keys(
         v, path,
-        keys_for_tag(v, "kind",
-                     {{{"directional"}, {"kind", "direction", "color", "intensity", "shadow"}},
-                      {{"spot"},
-                       {"kind", "direction", "color", "intensity", "range", "inner_angle_degrees",
-                        "outer_angle_degrees", "shadow"}},
-                      {{"point"}, {"kind", "color", "intensity", "radius"}},
-                      {{"rect_area"}, {"kind", "color", "intensity", "width", "height", "two_sided"}}},
-                     {"kind", "direction", "color", "intensity", "radius", "width", "height", "two_sided", "range",
-                      "inner_angle_degrees", "outer_angle_degrees", "shadow"}));
+        keys_for_tag(
+            v, "kind",
+            {{{"directional"}, {"kind", "direction", "color", "intensity", "shadow"}},
+             {{"spot"},
+              {"kind", "direction", "color", "intensity", "range", "inner_angle_degrees", "outer_angle_degrees", "shadow"}},
+             {{"point"}, {"kind", "color", "intensity", "radius"}},
+             {{"rect_area"}, {"kind", "color", "intensity", "width", "height", "two_sided"}}},
+            {"kind", "direction", "color", "intensity", "radius", "width", "height", "two_sided", "range", "inner_angle_degrees",
+             "outer_angle_degrees", "shadow"}));
 }
 
 #define KV_LAYER_BASE "id", "name", "type", "parent", "visible", "transform", "timing", "blend_mode", "parameters", "bindings"
@@ -199,10 +197,8 @@ Result clip(const Value& v, const std::string& path) {
         v, "target_type",
         {{{"layer"}, {"id", "target_type", "layer", "start_seconds", "duration_seconds", "track", "keyframes"}},
          {{"system"}, {"id", "target_type", "system", "start_seconds", "duration_seconds", "track", "keyframes"}},
-         {{"parameter"},
-          {"id", "target_type", "parameter", "start_seconds", "duration_seconds", "track", "keyframes"}}},
-        {"id", "target_type", "layer", "system", "parameter", "start_seconds", "duration_seconds", "track",
-         "keyframes"});
+         {{"parameter"}, {"id", "target_type", "parameter", "start_seconds", "duration_seconds", "track", "keyframes"}}},
+        {"id", "target_type", "layer", "system", "parameter", "start_seconds", "duration_seconds", "track", "keyframes"});
     if (auto e = check_allowed_keys(v, path, keys)) return e;
     return check_array_elements(v, "keyframes", path, [](const Value& k, const std::string& p) -> Result {
         if (auto e = check_allowed_keys(k, p, {"time_seconds", "target", "value", "easing"})) return e;
@@ -245,10 +241,8 @@ Result renderer(const Value& v, const std::string& path) {
         v, "type",
         {{{"sprite"}, {"type", "material", "size", "color"}},
          {{"mesh"}, {"type", "asset", "material", "scale", "color"}},
-         {{"trail", "ribbon"},
-          {"type", "material", "width", "color", "opacity", "decay_seconds", "lifetime_seconds"}}},
-        {"type", "asset", "material", "size", "width", "scale", "color", "opacity", "decay_seconds",
-         "lifetime_seconds"});
+         {{"trail", "ribbon"}, {"type", "material", "width", "color", "opacity", "decay_seconds", "lifetime_seconds"}}},
+        {"type", "asset", "material", "size", "width", "scale", "color", "opacity", "decay_seconds", "lifetime_seconds"});
     if (auto e = check_allowed_keys(v, path, keys)) return e;
     for (auto key : {"size", "width", "scale", "color", "opacity", "decay_seconds", "lifetime_seconds"}) {
         if (auto e = vfx_input(v, key, path)) return e;
@@ -268,9 +262,8 @@ Result module(const Value& v, const std::string& path) {
 }
 
 Result emitter(const Value& v, const std::string& path) {
-    if (auto e = check_allowed_keys(v, path,
-                                    {"id", "name", "enabled", "seed", "simulation_space", "spawn", "max_particles",
-                                     "renderer", "modules"})) {
+    if (auto e = check_allowed_keys(
+            v, path, {"id", "name", "enabled", "seed", "simulation_space", "spawn", "max_particles", "renderer", "modules"})) {
         return e;
     }
     if (auto e = check_member_object(v, "spawn", path, [](const Value& s, const std::string& p) -> Result {
@@ -285,9 +278,8 @@ Result emitter(const Value& v, const std::string& path) {
 }
 
 Result system(const Value& v, const std::string& path) {
-    if (auto e = check_allowed_keys(v, path,
-                                    {"id", "name", "timeline", "duration_seconds", "looping", "seed", "parameters",
-                                     "events", "emitters"})) {
+    if (auto e = check_allowed_keys(
+            v, path, {"id", "name", "timeline", "duration_seconds", "looping", "seed", "parameters", "events", "emitters"})) {
         return e;
     }
     if (auto e = check_array_elements(v, "parameters", path, parameter)) return e;
@@ -306,14 +298,13 @@ Result system(const Value& v, const std::string& path) {
 std::optional<UnknownFieldError> check_strict_fields(const Value& root) {
     const std::string path = "$";
     if (auto e = expect_object(root, path)) return e;
-    if (auto e = check_allowed_keys(root, path,
-                                    {"schema_version", "metadata", "assets", "parameters", "transitions", "layers",
-                                     "timelines", "systems", "layout"})) {
+    if (auto e = check_allowed_keys(
+            root, path,
+            {"schema_version", "metadata", "assets", "parameters", "transitions", "layers", "timelines", "systems", "layout"})) {
         return e;
     }
     if (auto e = check_member_object(root, "metadata", path, [](const Value& m, const std::string& p) {
-            return plain_record({"name", "description", "author", "created_with", "tags", "thumbnail", "picker_group"},
-                                m, p);
+            return plain_record({"name", "description", "author", "created_with", "tags", "thumbnail", "picker_group"}, m, p);
         })) {
         return e;
     }

@@ -9,10 +9,9 @@
 namespace kelvo::overlay_dsl {
 
 inline constexpr std::array<std::string_view, 16> kTelemetryChannelKeys = {
-    "speed_mps",        "speed_ratio", "normalized_intensity", "power_watts",  "power_ratio",
-    "heart_rate_bpm",   "heart_rate_ratio", "cadence_rpm",     "cadence_ratio", "grade_percent",
-    "grade_ratio",      "wbal_joules", "wbal_ratio",           "segment_delta_seconds",
-    "segment_delta_ratio", "event_trigger"};
+    "speed_mps",        "speed_ratio",           "normalized_intensity", "power_watts",   "power_ratio", "heart_rate_bpm",
+    "heart_rate_ratio", "cadence_rpm",           "cadence_ratio",        "grade_percent", "grade_ratio", "wbal_joules",
+    "wbal_ratio",       "segment_delta_seconds", "segment_delta_ratio",  "event_trigger"};
 
 struct TelemetryChannel {
     float value = 0.0f;

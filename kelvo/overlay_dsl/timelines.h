@@ -14,13 +14,28 @@ namespace kelvo::overlay_dsl {
 // ---- easing ---------------------------------------------------------------------------------
 
 enum class EasingKind : std::uint8_t {
-    Linear, Ease, EaseIn, EaseOut, EaseInOut, EaseInQuad, EaseOutQuad, EaseInOutQuad, EaseInCubic,
-    EaseOutCubic, EaseInOutCubic, Smoothstep, Smootherstep, StepStart, StepEnd, CubicBezier, Transition
+    Linear,
+    Ease,
+    EaseIn,
+    EaseOut,
+    EaseInOut,
+    EaseInQuad,
+    EaseOutQuad,
+    EaseInOutQuad,
+    EaseInCubic,
+    EaseOutCubic,
+    EaseInOutCubic,
+    Smoothstep,
+    Smootherstep,
+    StepStart,
+    StepEnd,
+    CubicBezier,
+    Transition
 };
 inline constexpr std::string_view kEasingKindTexts[] = {
-    "linear", "ease", "ease_in", "ease_out", "ease_in_out", "ease_in_quad", "ease_out_quad", "ease_in_out_quad",
-    "ease_in_cubic", "ease_out_cubic", "ease_in_out_cubic", "smoothstep", "smootherstep", "step_start", "step_end",
-    "cubic_bezier", "transition"};
+    "linear",           "ease",          "ease_in",        "ease_out",          "ease_in_out", "ease_in_quad", "ease_out_quad",
+    "ease_in_out_quad", "ease_in_cubic", "ease_out_cubic", "ease_in_out_cubic", "smoothstep",  "smootherstep", "step_start",
+    "step_end",         "cubic_bezier",  "transition"};
 
 struct CubicBezier {
     float x1 = 0.0f;
@@ -54,7 +69,15 @@ struct EasingCodec {
 // ---- timelines ------------------------------------------------------------------------------
 
 enum class VfxTimelineMoment : std::uint8_t {
-    SegmentStart, SegmentFinish, Pr, PowerSpike, Sprint, Climb, Finish, Threshold, WbalThreshold
+    SegmentStart,
+    SegmentFinish,
+    Pr,
+    PowerSpike,
+    Sprint,
+    Climb,
+    Finish,
+    Threshold,
+    WbalThreshold
 };
 inline constexpr std::string_view kVfxTimelineMomentTexts[] = {
     "segment_start", "segment_finish", "pr", "power_spike", "sprint", "climb", "finish", "threshold", "wbal_threshold"};

@@ -40,10 +40,11 @@ void validate_clip(const std::string& c, const TimelineClip& clip, double timeli
                        "shorten the clip or increase timeline duration_seconds"});
     }
     if (const auto* l = std::get_if<LayerTarget>(&clip.target); l && !layer_ids.contains(l->layer)) {
-        out.push_back({c + ".layer", "target layer '" + l->layer + "' does not exist", "add the layer or change the clip target"});
+        out.push_back(
+            {c + ".layer", "target layer '" + l->layer + "' does not exist", "add the layer or change the clip target"});
     } else if (const auto* s = std::get_if<SystemTarget>(&clip.target); s && !system_ids.contains(s->system)) {
-        out.push_back({c + ".system", "target system '" + s->system + "' does not exist",
-                       "add the system or change the clip target"});
+        out.push_back(
+            {c + ".system", "target system '" + s->system + "' does not exist", "add the system or change the clip target"});
     } else if (const auto* p = std::get_if<ParameterTarget>(&clip.target); p && !parameter_ids.contains(p->parameter)) {
         out.push_back({c + ".parameter", "target parameter '" + p->parameter + "' does not exist",
                        "add the parameter or change the clip target"});
@@ -58,12 +59,13 @@ void validate_clip(const std::string& c, const TimelineClip& clip, double timeli
         }
         // Times compare by bit pattern, so 0 and -0 are different keys.
         if (!seen.insert({kf.target, std::bit_cast<std::uint64_t>(kf.time_seconds)}).second) {
-            out.push_back({path, "duplicate keyframe for target '" + kf.target + "' at " + seconds_text(kf.time_seconds) + " seconds",
+            out.push_back({path,
+                           "duplicate keyframe for target '" + kf.target + "' at " + seconds_text(kf.time_seconds) + " seconds",
                            "keep one keyframe per target at each timestamp"});
         }
         if (is_blank(kf.target)) {
-            out.push_back({path + ".target", "keyframe target is required",
-                           "set target to a transform, opacity, or parameter path"});
+            out.push_back(
+                {path + ".target", "keyframe target is required", "set target to a transform, opacity, or parameter path"});
         }
         check_json_numbers_finite(path + ".value", kf.value, out);
         validate_easing(path, kf.easing, transition_ids, out);
@@ -99,8 +101,7 @@ void validate_easing(const std::string& owner, const Easing& easing, const IdSet
 tl::expected<void, OverlayDslValidationError> validate_document(const OverlayDslDocument& doc) {
     Findings out;
     if (doc.schema_version != 1) {
-        out.push_back({"schema_version",
-                       "unsupported schema version " + std::to_string(doc.schema_version) + "; expected 1",
+        out.push_back({"schema_version", "unsupported schema version " + std::to_string(doc.schema_version) + "; expected 1",
                        "set schema_version to 1 or migrate the preset before importing it"});
     }
     if (is_blank(doc.metadata.name)) {
@@ -125,7 +126,7 @@ tl::expected<void, OverlayDslValidationError> validate_document(const OverlayDsl
     for (const auto& s : doc.systems) system_ids.insert(s.id);
     AssetsById assets_by_id;
     for (const auto& a : doc.assets) assets_by_id[a.id] = &a;  // a later duplicate replaces an earlier one
-    ClipTargetTables clip_targets;  // a later record with the same id replaces an earlier one
+    ClipTargetTables clip_targets;                             // a later record with the same id replaces an earlier one
     for (const auto& l : doc.layers) clip_targets.layers[l.id] = &l;
     for (const auto& s : doc.systems) clip_targets.systems[s.id] = &s;
     for (const auto& p : doc.parameters) clip_targets.parameters[p.id] = &p;
@@ -155,8 +156,8 @@ tl::expected<void, OverlayDslValidationError> validate_document(const OverlayDsl
         const auto& t = doc.transitions[i];
         const std::string path = "transitions[" + std::to_string(i) + "]";
         if (t.name && is_blank(*t.name)) {
-            out.push_back({path + ".name", "transition name cannot be empty",
-                           "remove name or use a short label for the transition"});
+            out.push_back(
+                {path + ".name", "transition name cannot be empty", "remove name or use a short label for the transition"});
         }
         if (t.easing.kind == EasingKind::Transition) {
             out.push_back({path + ".easing", "transition presets must use an inline easing curve",
@@ -179,8 +180,8 @@ tl::expected<void, OverlayDslValidationError> validate_document(const OverlayDsl
         }
         check_ids(path + ".clips", t.clips, out);
         for (std::size_t j = 0; j < t.clips.size(); ++j) {
-            validate_clip(path + ".clips[" + std::to_string(j) + "]", t.clips[j], t.duration_seconds, layer_ids,
-                          system_ids, parameter_ids, transition_ids, clip_targets, out);
+            validate_clip(path + ".clips[" + std::to_string(j) + "]", t.clips[j], t.duration_seconds, layer_ids, system_ids,
+                          parameter_ids, transition_ids, clip_targets, out);
         }
         check_ids(path + ".markers", t.markers, out);
         for (std::size_t j = 0; j < t.markers.size(); ++j) {

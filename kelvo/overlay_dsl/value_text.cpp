@@ -66,8 +66,8 @@ std::string parameter_value_text(const ParameterValue& value) {
     return std::visit(Text{}, value.value);
 }
 
-tl::expected<OverlayDslDocument, OverlayDslValidationError> document_with_current_values(
-    const OverlayDslDocument& document, const ParameterOverrides& overrides) {
+tl::expected<OverlayDslDocument, OverlayDslValidationError> document_with_current_values(const OverlayDslDocument& document,
+                                                                                         const ParameterOverrides& overrides) {
     auto config = build_runtime_config(document, {}, overrides);
     if (!config) return tl::unexpected(std::move(config.error()));
     OverlayDslDocument copy = document;

@@ -13,7 +13,7 @@ std::string resolved_value_text(const RuntimeParameterValue& value);
 std::string parameter_value_text(const ParameterValue& value);
 
 // A copy of the document whose parameter defaults are the values the overrides put in force.
-tl::expected<OverlayDslDocument, OverlayDslValidationError> document_with_current_values(
-    const OverlayDslDocument& document, const ParameterOverrides& overrides);
+tl::expected<OverlayDslDocument, OverlayDslValidationError> document_with_current_values(const OverlayDslDocument& document,
+                                                                                         const ParameterOverrides& overrides);
 
 }  // namespace kelvo::overlay_dsl

@@ -57,11 +57,16 @@ inline constexpr std::string_view kVfxSpawnModeTexts[] = {"continuous", "burst",
 constexpr json::EnumTable<VfxSpawnMode> enum_table(VfxSpawnMode) { return {"VfxSpawnMode", kVfxSpawnModeTexts}; }
 
 enum class VfxModulePhase : std::uint8_t {
-    SystemSpawn, SystemUpdate, EmitterSpawn, EmitterUpdate, ParticleSpawn, ParticleUpdate, Render
+    SystemSpawn,
+    SystemUpdate,
+    EmitterSpawn,
+    EmitterUpdate,
+    ParticleSpawn,
+    ParticleUpdate,
+    Render
 };
-inline constexpr std::string_view kVfxModulePhaseTexts[] = {"system_spawn",   "system_update",  "emitter_spawn",
-                                                            "emitter_update", "particle_spawn", "particle_update",
-                                                            "render"};
+inline constexpr std::string_view kVfxModulePhaseTexts[] = {
+    "system_spawn", "system_update", "emitter_spawn", "emitter_update", "particle_spawn", "particle_update", "render"};
 constexpr json::EnumTable<VfxModulePhase> enum_table(VfxModulePhase) { return {"VfxModulePhase", kVfxModulePhaseTexts}; }
 
 struct VfxSpawn {

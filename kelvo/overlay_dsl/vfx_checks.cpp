@@ -22,40 +22,37 @@ void check_optional_input(const std::string& path, const std::optional<VfxInput>
 
 void check_event(const std::string& e, const VfxEvent& event, const VfxSystem& system, const IdSet& parameter_refs,
                  const IdSet& emitter_ids, const SystemTables& t, Findings& out) {
-    std::visit(Overloaded{
-                   [&](const ManualSource& s) {
-                       if (is_blank(s.event)) {
-                           out.push_back({e + ".source.event", "manual event name is required",
-                                          "set event to the host event key"});
-                       }
-                   },
-                   [&](const TimelineMarkerSource& s) {
-                       const std::string path = e + ".source.marker";
-                       if (is_blank(s.marker)) {
-                           out.push_back({path, "timeline marker id is required",
-                                          "set marker to an id from the system timeline"});
-                       } else if (!system.timeline) {
-                           out.push_back({path, "timeline marker events require a system timeline",
-                                          "set system.timeline or use a manual/telemetry event source"});
-                       } else if (!t.timeline_ids.contains(*system.timeline)) {
-                           // The missing timeline is reported once, at the system.
-                       } else if (const auto it = t.marker_ids_by_timeline.find(*system.timeline);
-                                  it == t.marker_ids_by_timeline.end() || !it->second.contains(s.marker)) {
-                           out.push_back({path, "timeline marker '" + s.marker + "' does not exist on '" +
-                                                    *system.timeline + "'",
-                                          "add the marker to the timeline or change the event source"});
-                       }
-                   },
-                   [&](const TimelineMomentSource&) {},
-                   [&](const TelemetryThresholdSource& s) {
-                       validate_vfx_input(e + ".source.input", s.input, parameter_refs, out);
-                       if (!std::isfinite(s.threshold)) {
-                           out.push_back({e + ".source.threshold", "threshold must be finite",
-                                          "set threshold to a finite number"});
-                       }
-                   },
-               },
-               event.source);
+    std::visit(
+        Overloaded{
+            [&](const ManualSource& s) {
+                if (is_blank(s.event)) {
+                    out.push_back({e + ".source.event", "manual event name is required", "set event to the host event key"});
+                }
+            },
+            [&](const TimelineMarkerSource& s) {
+                const std::string path = e + ".source.marker";
+                if (is_blank(s.marker)) {
+                    out.push_back({path, "timeline marker id is required", "set marker to an id from the system timeline"});
+                } else if (!system.timeline) {
+                    out.push_back({path, "timeline marker events require a system timeline",
+                                   "set system.timeline or use a manual/telemetry event source"});
+                } else if (!t.timeline_ids.contains(*system.timeline)) {
+                    // The missing timeline is reported once, at the system.
+                } else if (const auto it = t.marker_ids_by_timeline.find(*system.timeline);
+                           it == t.marker_ids_by_timeline.end() || !it->second.contains(s.marker)) {
+                    out.push_back({path, "timeline marker '" + s.marker + "' does not exist on '" + *system.timeline + "'",
+                                   "add the marker to the timeline or change the event source"});
+                }
+            },
+            [&](const TimelineMomentSource&) {},
+            [&](const TelemetryThresholdSource& s) {
+                validate_vfx_input(e + ".source.input", s.input, parameter_refs, out);
+                if (!std::isfinite(s.threshold)) {
+                    out.push_back({e + ".source.threshold", "threshold must be finite", "set threshold to a finite number"});
+                }
+            },
+        },
+        event.source);
     std::visit(Overloaded{
                    [&](const SpawnBurstAction& a) {
                        check_emitter_reference(e, a.emitter, emitter_ids, out);
@@ -91,8 +88,7 @@ bool names_a_parameter(std::string_view input_name) {
     return input_name.size() >= 10 && input_name.ends_with(suffix);
 }
 
-void check_emitter(const std::string& m, const VfxEmitter& emitter, const IdSet& refs, const SystemTables& t,
-                   Findings& out) {
+void check_emitter(const std::string& m, const VfxEmitter& emitter, const IdSet& refs, const SystemTables& t, Findings& out) {
     if (emitter.max_particles && *emitter.max_particles == 0) {
         out.push_back({m + ".max_particles", "max_particles must be greater than zero",
                        "set max_particles to a positive value or omit it"});
@@ -129,8 +125,8 @@ void check_emitter(const std::string& m, const VfxEmitter& emitter, const IdSet&
             if (!names_a_parameter(name) || input.is_binding()) continue;
             const auto* text = std::get<ParameterValue>(input.form).as_text();
             if (text && !refs.contains(*text)) {
-                out.push_back({path, "parameter reference '" + *text + "' does not exist",
-                               "add the parameter or change the module input"});
+                out.push_back(
+                    {path, "parameter reference '" + *text + "' does not exist", "add the parameter or change the module input"});
             }
         }
     }
@@ -149,19 +145,18 @@ void validate_vfx_input(const std::string& path, const VfxInput& input, const Id
     if (const auto& r = binding->remap) {
         if (!std::isfinite(r->input_min) || !std::isfinite(r->input_max) || !std::isfinite(r->output_min) ||
             !std::isfinite(r->output_max)) {
-            out.push_back({path + ".remap", "remap values must be finite",
-                           "replace NaN or infinity with finite remap endpoints"});
+            out.push_back(
+                {path + ".remap", "remap values must be finite", "replace NaN or infinity with finite remap endpoints"});
         }
         // An infinite pair that is equal still gives a zero range; NaN never compares equal.
         if (r->input_min == r->input_max) {
-            out.push_back({path + ".remap", "remap input range cannot be zero",
-                           "set input_min and input_max to different values"});
+            out.push_back(
+                {path + ".remap", "remap input range cannot be zero", "set input_min and input_max to different values"});
         }
     }
 }
 
-void check_emitter_reference(const std::string& event_path, const std::string& emitter, const IdSet& emitter_ids,
-                             Findings& out) {
+void check_emitter_reference(const std::string& event_path, const std::string& emitter, const IdSet& emitter_ids, Findings& out) {
     if (emitter_ids.contains(emitter)) return;
     out.push_back({event_path + ".action.emitter", "emitter '" + emitter + "' does not exist",
                    "add the emitter or change the event action"});
@@ -190,8 +185,7 @@ void validate_vfx_system(std::size_t i, const VfxSystem& system, const SystemTab
         validate_parameter(s + ".parameters[" + std::to_string(j) + "]", system.parameters[j], t.asset_ids, out);
     }
     for (std::size_t j = 0; j < system.events.size(); ++j) {
-        check_event(s + ".events[" + std::to_string(j) + "]", system.events[j], system, parameter_refs, emitter_ids, t,
-                    out);
+        check_event(s + ".events[" + std::to_string(j) + "]", system.events[j], system, parameter_refs, emitter_ids, t, out);
     }
     for (std::size_t j = 0; j < system.emitters.size(); ++j) {
         check_emitter(s + ".emitters[" + std::to_string(j) + "]", system.emitters[j], parameter_refs, t, out);

@@ -16,8 +16,7 @@ using IdSetsByTimeline = std::map<std::string, IdSet, std::less<>>;
 // A constant has only its numbers checked; a binding its source, fallback and remap.
 void validate_vfx_input(const std::string& path, const VfxInput& input, const IdSet& parameter_ids, Findings& out);
 // A missing emitter of the action of event path `event_path`.
-void check_emitter_reference(const std::string& event_path, const std::string& emitter, const IdSet& emitter_ids,
-                             Findings& out);
+void check_emitter_reference(const std::string& event_path, const std::string& emitter, const IdSet& emitter_ids, Findings& out);
 
 struct SystemTables {
     const AssetsById& assets_by_id;

@@ -6,22 +6,27 @@ using json::field;
 using enum json::Missing;
 
 const json::RecordSpec<VfxInputRemap>& record_spec(const VfxInputRemap*) {
-    static const json::RecordSpec<VfxInputRemap> spec{"VfxInputRemap", {
-        field<&VfxInputRemap::input_min>("input_min", defaulted),
-        field<&VfxInputRemap::input_max>("input_max", defaulted),
-        field<&VfxInputRemap::output_min>("output_min", defaulted),
-        field<&VfxInputRemap::output_max>("output_max", defaulted),
-        field<&VfxInputRemap::clamp>("clamp", defaulted),
-    }, kRecord};
+    static const json::RecordSpec<VfxInputRemap> spec{"VfxInputRemap",
+                                                      {
+                                                          field<&VfxInputRemap::input_min>("input_min", defaulted),
+                                                          field<&VfxInputRemap::input_max>("input_max", defaulted),
+                                                          field<&VfxInputRemap::output_min>("output_min", defaulted),
+                                                          field<&VfxInputRemap::output_max>("output_max", defaulted),
+                                                          field<&VfxInputRemap::clamp>("clamp", defaulted),
+                                                      },
+                                                      kRecord};
     return spec;
 }
 
 const json::RecordSpec<VfxInputBinding>& record_spec(const VfxInputBinding*) {
-    static const json::RecordSpec<VfxInputBinding> spec{"VfxInputBinding", {
-        json::merged_field<&VfxInputBinding::source, json::TaggedCodec<BindingSource>>("source"),
-        field<&VfxInputBinding::fallback>("fallback", defaulted),
-        field<&VfxInputBinding::remap>("remap", defaulted),
-    }, kMapRecord};
+    static const json::RecordSpec<VfxInputBinding> spec{
+        "VfxInputBinding",
+        {
+            json::merged_field<&VfxInputBinding::source, json::TaggedCodec<BindingSource>>("source"),
+            field<&VfxInputBinding::fallback>("fallback", defaulted),
+            field<&VfxInputBinding::remap>("remap", defaulted),
+        },
+        kMapRecord};
     return spec;
 }
 
@@ -48,8 +53,10 @@ bool VfxInputCodec::read_tree(json::TreeReader& t, const json::Value& v, VfxInpu
 }
 
 void VfxInputCodec::write(json::Writer& w, const VfxInput& v) {
-    if (const auto* b = std::get_if<VfxInputBinding>(&v.form)) json::Codec<VfxInputBinding>::write(w, *b);
-    else json::Codec<ParameterValue>::write(w, std::get<ParameterValue>(v.form));
+    if (const auto* b = std::get_if<VfxInputBinding>(&v.form))
+        json::Codec<VfxInputBinding>::write(w, *b);
+    else
+        json::Codec<ParameterValue>::write(w, std::get<ParameterValue>(v.form));
 }
 
 }  // namespace kelvo::overlay_dsl

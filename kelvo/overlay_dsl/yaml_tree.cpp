@@ -1,8 +1,5 @@
 #include "kelvo/overlay_dsl/yaml_tree.h"
 
-#include <yaml-cpp/eventhandler.h>
-#include <yaml-cpp/yaml.h>
-
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -10,6 +7,8 @@
 #include <sstream>
 #include <unordered_set>
 #include <utility>
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/yaml.h>
 
 #include "core/json/error.h"
 
@@ -68,8 +67,8 @@ double parse_double(std::string_view s) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec == std::errc::result_out_of_range) {
         // Overflow gives infinity, underflow zero, as a reader of the text would expect.
-        return (s.find_first_of("eE") != std::string_view::npos &&
-                s.find("e-") == std::string_view::npos && s.find("E-") == std::string_view::npos)
+        return (s.find_first_of("eE") != std::string_view::npos && s.find("e-") == std::string_view::npos &&
+                s.find("E-") == std::string_view::npos)
                    ? (s[0] == '-' ? -INFINITY : INFINITY)
                    : 0.0;
     }
@@ -96,8 +95,7 @@ Value resolve_plain(const std::string& s) {
             if (auto v = unsigned_in_base(digits, 10)) {
                 if (!negative) return Value(*v);
                 if (*v <= static_cast<std::uint64_t>(INT64_MAX) + 1) {
-                    return *v == 0 ? Value(std::uint64_t{0})
-                                   : Value(static_cast<std::int64_t>(0 - *v));
+                    return *v == 0 ? Value(std::uint64_t{0}) : Value(static_cast<std::int64_t>(0 - *v));
                 }
             }
             // Too large for 64 bits: kept as a float, like any other reader of the number.

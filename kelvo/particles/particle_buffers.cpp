@@ -42,7 +42,7 @@ ParticleFill particle_fill(std::uint32_t count, const SpawnShape& shape, std::ui
 }
 
 corvanta::Result<std::unique_ptr<ParticleBuffers>> ParticleBuffers::create(std::uint32_t count, const SpawnShape& shape,
-                                                                            std::uint64_t seed) {
+                                                                           std::uint64_t seed) {
     if (count == 0) return corvanta::fail("ParticleBuffers: a particle set needs at least one particle");
     const std::size_t size = static_cast<std::size_t>(count) * 16;
     auto p = std::make_unique<ParticleBuffers>();

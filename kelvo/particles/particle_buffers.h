@@ -35,8 +35,7 @@ struct ParticleFill {
 class ParticleBuffers {
 public:
     // Needs a current GL context.
-    [[nodiscard]] static corvanta::Result<std::unique_ptr<ParticleBuffers>> create(std::uint32_t count,
-                                                                                   const SpawnShape& shape,
+    [[nodiscard]] static corvanta::Result<std::unique_ptr<ParticleBuffers>> create(std::uint32_t count, const SpawnShape& shape,
                                                                                    std::uint64_t seed);
     // Refills all four buffers; leaves `a_is_current` alone.
     void initialise(const SpawnShape& shape, std::uint64_t seed);

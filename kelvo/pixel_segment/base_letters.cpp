@@ -1,10 +1,9 @@
 #include "kelvo/pixel_segment/base_letters.h"
 
+#include <string_view>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-
-#include <string_view>
 
 #include "core/text_helpers.h"
 #include "core/utf8_scalars.h"
@@ -24,8 +23,10 @@ std::u32string_view spelled(char32_t c) {
         case U'œ': return U"oe";
         case U'Ł': return U"L";
         case U'ł': return U"l";
-        case U'Đ': case U'Ð': return U"D";
-        case U'đ': case U'ð': return U"d";
+        case U'Đ':
+        case U'Ð': return U"D";
+        case U'đ':
+        case U'ð': return U"d";
         case U'Þ': return U"TH";
         case U'þ': return U"th";
         case U'ı': return U"i";

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "core/numeric.h"
-#include "kelvo/pixel_segment/base_letters.h"
 #include "core/utf8_scalars.h"
+#include "kelvo/pixel_segment/base_letters.h"
 
 namespace kelvo::pixel_segment {
 
@@ -155,10 +155,8 @@ PanelResult<void> place_marquee_title(Context& ctx, std::string_view text, doubl
     if (!(window >= *width)) {
         scrolling = true;
         const float d = L.marquee_step_units * 0.25714284f * s;
-        const auto n = std::max<std::uint64_t>(
-            corvanta::saturating_cast<std::uint64_t>(std::ceil((window + *width) / d)), 1);
-        const auto u = corvanta::saturating_cast<std::uint64_t>(
-            std::floor(std::fmax(seconds, 0.0) * L.marquee_steps_per_second));
+        const auto n = std::max<std::uint64_t>(corvanta::saturating_cast<std::uint64_t>(std::ceil((window + *width) / d)), 1);
+        const auto u = corvanta::saturating_cast<std::uint64_t>(std::floor(std::fmax(seconds, 0.0) * L.marquee_steps_per_second));
         start = L.title_right - d * static_cast<float>(u % n);
     }
     auto run = layout_glyph_run(L.letter_spacing, L.space_width, ctx.glyphs, text, start, L.title_y, L.text_z, s);
@@ -200,8 +198,7 @@ std::string char_literal(char32_t c) {
 
 std::string PixelSegmentLayoutError::to_string() const {
     switch (kind) {
-        case Kind::UnsupportedCharacter:
-            return "Pixel Segment text contains unsupported character " + char_literal(character);
+        case Kind::UnsupportedCharacter: return "Pixel Segment text contains unsupported character " + char_literal(character);
         case Kind::MissingGlyph: return "Pixel Segment layout requires glyph '" + name + "' which the pack does not provide";
         case Kind::MissingRegisteredPart:
             return "Pixel Segment layout requires part '" + name + "' which the registry does not provide";
@@ -221,11 +218,16 @@ std::optional<VoxelLuxeGlyphKey> glyph_key_for_symbol(char32_t c) {
 
 PanelResult<const VoxelLuxeGlyph*> glyph_for_char(const VoxelLuxeGlyphRegistry& registry, char32_t c) {
     std::optional<VoxelLuxeGlyphKey> key;
-    if (c >= U'0' && c <= U'9') key = VoxelLuxeGlyphKey::digit_of(static_cast<std::uint8_t>(c - U'0'));
-    else if (c == U'+') key = VoxelLuxeGlyphKey::of(voxel_luxe::GlyphKind::PunctPlus);
-    else if (c == U'-') key = VoxelLuxeGlyphKey::of(voxel_luxe::GlyphKind::PunctHyphen);
-    else if (c == U'.' || c == U'\'') key = VoxelLuxeGlyphKey::of(voxel_luxe::GlyphKind::Decimal);
-    else key = glyph_key_for_symbol(c);
+    if (c >= U'0' && c <= U'9')
+        key = VoxelLuxeGlyphKey::digit_of(static_cast<std::uint8_t>(c - U'0'));
+    else if (c == U'+')
+        key = VoxelLuxeGlyphKey::of(voxel_luxe::GlyphKind::PunctPlus);
+    else if (c == U'-')
+        key = VoxelLuxeGlyphKey::of(voxel_luxe::GlyphKind::PunctHyphen);
+    else if (c == U'.' || c == U'\'')
+        key = VoxelLuxeGlyphKey::of(voxel_luxe::GlyphKind::Decimal);
+    else
+        key = glyph_key_for_symbol(c);
     if (!key) {
         LE e;
         e.kind = LE::Kind::UnsupportedCharacter;
@@ -252,8 +254,8 @@ std::string normalize_text(std::string_view text) {
         }
         // Every apostrophe form is the one the glyph set draws.
         if (c == U'\u2019' || c == U'\u02BC' || c == U'\u2018') c = U'\'';
-        const bool keep = (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || c == U'\'' ||
-                          glyph_key_for_symbol(c);
+        const bool keep =
+            (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || c == U'\'' || glyph_key_for_symbol(c);
         if (!keep) continue;
         if (pending) out += ' ';
         pending = false;
@@ -262,8 +264,8 @@ std::string normalize_text(std::string_view text) {
     return out;
 }
 
-PanelResult<float> measure_text(const PixelSegmentLayout& layout, const VoxelLuxeGlyphRegistry& registry,
-                                std::string_view text, float scale) {
+PanelResult<float> measure_text(const PixelSegmentLayout& layout, const VoxelLuxeGlyphRegistry& registry, std::string_view text,
+                                float scale) {
     const auto chars = corvanta::utf8_scalars(text);
     float width = 0;
     for (char32_t c : chars) {
@@ -281,8 +283,7 @@ PanelResult<float> measure_text(const PixelSegmentLayout& layout, const VoxelLux
 
 PanelResult<std::vector<PixelSegmentGlyphInstance>> layout_glyph_run(float letter_spacing, float space_width,
                                                                      const VoxelLuxeGlyphRegistry& registry,
-                                                                     std::string_view text, float x, float y, float z,
-                                                                     float s) {
+                                                                     std::string_view text, float x, float y, float z, float s) {
     const float a = letter_spacing * s;
     std::vector<PixelSegmentGlyphInstance> out;
     std::uint64_t i = 0;
@@ -330,25 +331,20 @@ std::uint32_t reveal_level(const PixelSegmentMotion& m) {
     switch (m.kind) {
         case PixelSegmentMotion::Kind::Steady: return 70;
         case PixelSegmentMotion::Kind::Entering: return std::min<std::uint32_t>(m.frame, 70);
-        case PixelSegmentMotion::Kind::Exiting:
-            return m.frame >= 35 ? 0 : 70 - 2 * m.frame;
+        case PixelSegmentMotion::Kind::Exiting: return m.frame >= 35 ? 0 : 70 - 2 * m.frame;
     }
     return 70;
 }
 
 PanelResult<PixelSegmentPanelLayout> layout_panel(const PixelSegmentLayout& L, const PixelSegmentPartRegistry& parts,
-                                                  const VoxelLuxeGlyphRegistry& glyphs,
-                                                  const PixelSegmentLayoutInput& in) {
+                                                  const VoxelLuxeGlyphRegistry& glyphs, const PixelSegmentLayoutInput& in) {
     PixelSegmentPanelLayout out;
     out.bounds = kEmpty;
     Context ctx{L, parts, glyphs, reveal_level(in.motion), out};
     if (auto r = place_part(ctx, PixelSegmentPart::Frame, {SK::Frame}, {0, 0, 0}); !r) return tl::unexpected(r.error());
-    if (auto r = place_part(ctx, PixelSegmentPart::Panel, {SK::Panel}, {0, 0, L.panel_z}); !r)
-        return tl::unexpected(r.error());
+    if (auto r = place_part(ctx, PixelSegmentPart::Panel, {SK::Panel}, {0, 0, L.panel_z}); !r) return tl::unexpected(r.error());
     const float pitch = L.bar_width / static_cast<float>(L.cells);
-    auto cell_x = [&](std::uint64_t c) {
-        return L.bar_center_x - L.bar_width / 2 + pitch / 2 + static_cast<float>(c) * pitch;
-    };
+    auto cell_x = [&](std::uint64_t c) { return L.bar_center_x - L.bar_width / 2 + pitch / 2 + static_cast<float>(c) * pitch; };
     const auto fill = parts.find(PixelSegmentPart::BarCellFill);
     if (fill == parts.end()) return missing_part(PixelSegmentPart::BarCellFill);
     const float w = fill->second.bounds.max[0] - fill->second.bounds.min[0];
@@ -363,12 +359,11 @@ PanelResult<PixelSegmentPanelLayout> layout_panel(const PixelSegmentLayout& L, c
         if (auto r = place_part(ctx, PixelSegmentPart::BarTrough, {SK::BarTrough, b}, {L.bar_center_x, bar.y, 0}); !r)
             return tl::unexpected(r.error());
         const std::uint32_t filled =
-            bar.has_value ? corvanta::saturating_cast<std::uint32_t>(std::round(
-                                clamp01(bar.progress) * static_cast<float>(L.cells) * 4.0f))
-                          : 0;
+            bar.has_value
+                ? corvanta::saturating_cast<std::uint32_t>(std::round(clamp01(bar.progress) * static_cast<float>(L.cells) * 4.0f))
+                : 0;
         for (std::uint64_t c = 0; c < L.cells; ++c) {
-            if (auto r = place_part(ctx, PixelSegmentPart::BarCell, {SK::BarCell, b, 0, c}, {cell_x(c), bar.y, L.cell_z});
-                !r)
+            if (auto r = place_part(ctx, PixelSegmentPart::BarCell, {SK::BarCell, b, 0, c}, {cell_x(c), bar.y, L.cell_z}); !r)
                 return tl::unexpected(r.error());
             const std::int64_t k = std::min<std::int64_t>(
                 std::max<std::int64_t>(static_cast<std::int64_t>(filled) - 4 * static_cast<std::int64_t>(c), 0), 4);
@@ -396,8 +391,7 @@ PanelResult<PixelSegmentPanelLayout> layout_panel(const PixelSegmentLayout& L, c
         !r)
         return tl::unexpected(r.error());
     if (ctx.level >= 70) {
-        if (auto r = place_marquee_title(ctx, normalize_text(in.name), in.marquee_seconds); !r)
-            return tl::unexpected(r.error());
+        if (auto r = place_marquee_title(ctx, normalize_text(in.name), in.marquee_seconds); !r) return tl::unexpected(r.error());
     }
     struct Text {
         std::string_view text;
@@ -406,11 +400,10 @@ PanelResult<PixelSegmentPanelLayout> layout_panel(const PixelSegmentLayout& L, c
         std::uint8_t role;
         bool fitted;
     };
-    std::vector<Text> texts = {
-        {in.distance_text, false, L.distance_x, L.distance_y, L.text_z, L.distance_scale, 3, false},
-        {in.percent_text, false, L.percent_x, L.percent_y, L.text_z, L.percent_scale, 4, false},
-        {"YOU", false, L.bar_label_x, L.you_bar_y, L.text_z, L.bar_label_scale, 0, false},
-        {"PR", false, L.bar_label_x, L.pr_bar_y, L.text_z, L.bar_label_scale, 1, false}};
+    std::vector<Text> texts = {{in.distance_text, false, L.distance_x, L.distance_y, L.text_z, L.distance_scale, 3, false},
+                               {in.percent_text, false, L.percent_x, L.percent_y, L.text_z, L.percent_scale, 4, false},
+                               {"YOU", false, L.bar_label_x, L.you_bar_y, L.text_z, L.bar_label_scale, 0, false},
+                               {"PR", false, L.bar_label_x, L.pr_bar_y, L.text_z, L.bar_label_scale, 1, false}};
     if (in.has_pr != 0) texts.push_back({"PR", true, pr_x, L.pr_marker_label_y, L.text_z, L.pr_marker_label_scale, 6, false});
     texts.push_back({in.elapsed_text, true, -L.sub_panel_x, L.sub_value_y, L.sub_panel_text_z, 0, 7, true});
     texts.push_back({"ELAPSED", true, -L.sub_panel_x, L.sub_label_y, L.sub_panel_text_z, L.sub_label_scale, 8, false});

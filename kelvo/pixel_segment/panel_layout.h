@@ -112,9 +112,10 @@ using PanelResult = tl::expected<T, PixelSegmentLayoutError>;
 [[nodiscard]] std::string normalize_text(std::string_view text);
 [[nodiscard]] PanelResult<float> measure_text(const PixelSegmentLayout& layout, const VoxelLuxeGlyphRegistry& registry,
                                               std::string_view text, float scale);
-[[nodiscard]] PanelResult<std::vector<PixelSegmentGlyphInstance>> layout_glyph_run(
-    float letter_spacing, float space_width, const VoxelLuxeGlyphRegistry& registry, std::string_view text, float x,
-    float y, float z, float scale);
+[[nodiscard]] PanelResult<std::vector<PixelSegmentGlyphInstance>> layout_glyph_run(float letter_spacing, float space_width,
+                                                                                   const VoxelLuxeGlyphRegistry& registry,
+                                                                                   std::string_view text, float x, float y,
+                                                                                   float z, float scale);
 [[nodiscard]] PanelResult<float> fit_text_scale(const PixelSegmentLayout& layout, const VoxelLuxeGlyphRegistry& registry,
                                                 std::string_view text);
 // 0..70 from the motion.

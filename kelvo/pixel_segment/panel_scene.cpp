@@ -9,16 +9,14 @@ namespace {
 
 using C = voxel_luxe::VoxelLuxeMaterialClass;
 
-scene::SceneMaterial from_factors(const MaterialFactors& f) {
-    return {{f[0], f[1], f[2], f[3]}, f[4], f[5], {f[6], f[7], f[8]}};
-}
+scene::SceneMaterial from_factors(const MaterialFactors& f) { return {{f[0], f[1], f[2], f[3]}, f[4], f[5], {f[6], f[7], f[8]}}; }
 scene::SceneMaterial lit(Rgb base, float alpha, float metallic, float roughness, Rgb emissive) {
     return {{base[0], base[1], base[2], alpha}, metallic, roughness, emissive};
 }
 Rgb times(const Rgb& c, float k) { return {c[0] * k, c[1] * k, c[2] * k}; }
 
-scene::SceneMaterial part_material(PixelSegmentZone zone, const PixelSegmentPartInstance& inst,
-                                   const MaterialFactors& f, const PixelSegmentColors& colors) {
+scene::SceneMaterial part_material(PixelSegmentZone zone, const PixelSegmentPartInstance& inst, const MaterialFactors& f,
+                                   const PixelSegmentColors& colors) {
     auto m = from_factors(f);
     const auto& slots = colors.slots;
     switch (zone) {
@@ -138,8 +136,10 @@ PanelResult<scene::RenderableScene> build_panel_scene(const PixelSegmentPanelLay
             if (cls == C::Inner) continue;
             const auto& f = g.material_factors[i];
             scene::SceneMaterial mat = from_factors(f);
-            if (cls == C::FrontGlossWhite) mat = lit(base, f[3], 0.05f, 0.55f, times(emissive, 0.45f));
-            else if (cls == C::BevelIce) mat = lit(times(base, 0.4f), f[3], 0.05f, 0.65f, {0, 0, 0});
+            if (cls == C::FrontGlossWhite)
+                mat = lit(base, f[3], 0.05f, 0.55f, times(emissive, 0.45f));
+            else if (cls == C::BevelIce)
+                mat = lit(times(base, 0.4f), f[3], 0.05f, 0.65f, {0, 0, 0});
             const auto& key = g.mesh_keys[i];
             const auto cut = key.find("::");
             scene::SceneMesh m(id + "_primitive_" + std::to_string(i), id, key);

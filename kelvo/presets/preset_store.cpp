@@ -1,18 +1,17 @@
 #include "kelvo/presets/preset_store.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <set>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <system_error>
+#include <unistd.h>
 #include <unordered_set>
 #include <utility>
 
@@ -214,8 +213,8 @@ std::string slugify(std::string_view text, std::string_view fallback) {
 }
 
 std::string preset_id(const PresetRoot& root, const fs::path& relative_path) {
-    return std::string(root.source == PresetSource::Bundled ? "bundled" : "user") + ":" +
-           normalize_preset_key(root.id) + ":" + normalize_relative_path(relative_path);
+    return std::string(root.source == PresetSource::Bundled ? "bundled" : "user") + ":" + normalize_preset_key(root.id) + ":" +
+           normalize_relative_path(relative_path);
 }
 
 std::string category_label(std::string_view key) {
@@ -261,9 +260,8 @@ PresetCatalog list_presets(const std::vector<PresetRoot>& roots) {
         }
         Walk walk{root, catalog, {}, {}, false};
         walk.folder(root.path, 0);
-        std::stable_sort(walk.candidates.begin(), walk.candidates.end(), [](const auto& a, const auto& b) {
-            return normalize_relative_path(a) < normalize_relative_path(b);
-        });
+        std::stable_sort(walk.candidates.begin(), walk.candidates.end(),
+                         [](const auto& a, const auto& b) { return normalize_relative_path(a) < normalize_relative_path(b); });
         for (const auto& file : walk.candidates) {
             if (auto e = entry_for(root, file, catalog)) catalog.entries.push_back(std::move(*e));
         }

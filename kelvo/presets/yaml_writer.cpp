@@ -44,9 +44,7 @@ bool scalar_text(const Value& v, std::string& out) {
     return false;
 }
 
-bool is_block(const Value& v) {
-    return (v.is_array() && !v.as_array().empty()) || (v.is_object() && !v.as_object().empty());
-}
+bool is_block(const Value& v) { return (v.is_array() && !v.as_array().empty()) || (v.is_object() && !v.as_object().empty()); }
 
 bool write_block(const Value& v, std::size_t indent, std::string& out);
 

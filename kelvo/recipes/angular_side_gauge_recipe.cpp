@@ -1,9 +1,8 @@
 #include "kelvo/recipes/angular_side_gauge_recipe.h"
 
-#include <cstring>
-
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kelvo {
 
@@ -64,8 +63,8 @@ AngularSideGaugeParams AngularSideGaugeState::step(double time_seconds, const An
 
     // Motion.
     double dt = t - last_time_;
-    const bool restarting = !live || !initialised_ || !was_live_ || s.metric != metric_ || s.snap_motion || dt < -0.02 ||
-                            dt > 0.45;
+    const bool restarting =
+        !live || !initialised_ || !was_live_ || s.metric != metric_ || s.snap_motion || dt < -0.02 || dt > 0.45;
     if (restarting) {
         restart(target, power, live);
         initialised_ = true;
@@ -104,8 +103,10 @@ AngularSideGaugeParams AngularSideGaugeState::step(double time_seconds, const An
     float milestone_age = 0.0f;
     if (milestone_) {
         const double age = (t - milestone_->start) / k_milestone_life;
-        if (age >= 0.0 && age < 1.0) milestone_age = static_cast<float>(age);
-        else if (age >= 1.0) milestone_.reset();
+        if (age >= 0.0 && age < 1.0)
+            milestone_age = static_cast<float>(age);
+        else if (age >= 1.0)
+            milestone_.reset();
     }
 
     AngularSideGaugeParams p;
@@ -157,8 +158,8 @@ AngularSideGaugeParams AngularSideGaugeState::step(double time_seconds, const An
 
     // Power surge and discharges at 50 W steps above the threshold.
     const float pthr = s.power_surge_threshold_watts;
-    const bool surge_on = s.metric == 1 && live && s.reaction_enabled && s.power_surge_enabled && s.reaction_intensity > 0.0f &&
-                          pthr > 0.0f;
+    const bool surge_on =
+        s.metric == 1 && live && s.reaction_enabled && s.power_surge_enabled && s.reaction_intensity > 0.0f && pthr > 0.0f;
     if (surge_on) {
         if (pthr != threshold_) {
             threshold_ = pthr;
@@ -177,10 +178,10 @@ AngularSideGaugeParams AngularSideGaugeState::step(double time_seconds, const An
             }
             if (fired) {
                 const float at = threshold_ + k_step_watts * static_cast<float>(*fired);
-                discharge_ = Discharge{crossing_time(last_sample_time_, sample_t, previous_power_, power, at),
-                                       std::fmin(at / std::fmax(M, 1.0f), 1.0f),
-                                       std::fmin(0.65f + 0.1f * static_cast<float>(*fired), 1.0f),
-                                       static_cast<std::uint32_t>(*fired)};
+                discharge_ =
+                    Discharge{crossing_time(last_sample_time_, sample_t, previous_power_, power, at),
+                              std::fmin(at / std::fmax(M, 1.0f), 1.0f),
+                              std::fmin(0.65f + 0.1f * static_cast<float>(*fired), 1.0f), static_cast<std::uint32_t>(*fired)};
             }
         }
         float progress = 0.0f;
@@ -229,7 +230,8 @@ corvanta::Result<std::unique_ptr<AngularSideGaugeRecipe>> AngularSideGaugeRecipe
 }
 
 tl::expected<void, std::string> AngularSideGaugeRecipe::render(const TargetView& target, const FrameTime& time,
-                                                               const FrameTarget& frame, const AngularSideGaugeSettings& settings) {
+                                                               const FrameTarget& frame,
+                                                               const AngularSideGaugeSettings& settings) {
     effect_.params = state_.step(time.time_seconds, settings);
     const EffectSlot slots[] = {{true, &effect_}};
     if (!prepared_for_ || *prepared_for_ != frame.resolution) {

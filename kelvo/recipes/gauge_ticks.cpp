@@ -35,8 +35,10 @@ TickLayout tick_layout(float maximum) {
             } else {
                 if (8.0 * s < end) continue;
                 for (int k = 1; k <= 7 && k * s < end; ++k) ticks.push_back(k * s);
-                if (M - ticks.back() < 0.35 * s) ticks.back() = M;
-                else ticks.push_back(M);
+                if (M - ticks.back() < 0.35 * s)
+                    ticks.back() = M;
+                else
+                    ticks.push_back(M);
                 if (ticks.size() - 1 > 5) continue;
             }
             const double r = M / s;

@@ -9,9 +9,7 @@ namespace {
 
 float value_or(const std::optional<float>& v, float fallback) { return v && std::isfinite(*v) ? *v : fallback; }
 float colour_or(const std::optional<float>& v, float fallback) { return std::clamp(value_or(v, fallback), 0.0f, 1.0f); }
-float positive_or(const std::optional<float>& v, float fallback) {
-    return v && std::isfinite(*v) && *v > 0.0f ? *v : fallback;
-}
+float positive_or(const std::optional<float>& v, float fallback) { return v && std::isfinite(*v) && *v > 0.0f ? *v : fallback; }
 float lerp(float a, float b, float x) { return a + (b - a) * x; }
 
 }  // namespace
@@ -59,7 +57,7 @@ SpeedTrailRecipe::SpeedTrailRecipe(std::uint64_t seed, std::uint32_t count)
       base_count_(std::max<std::uint32_t>(count, 1)) {}
 
 corvanta::Result<std::unique_ptr<SpeedTrailRecipe>> SpeedTrailRecipe::create(gpu::Format color_format, std::uint64_t seed,
-                                                                              std::uint32_t particle_count) {
+                                                                             std::uint32_t particle_count) {
     auto engine = KelvoEngine::create(color_format);
     if (!engine) return tl::unexpected(engine.error());
     std::unique_ptr<SpeedTrailRecipe> r(new SpeedTrailRecipe(seed, particle_count));

@@ -104,7 +104,8 @@ void WindRibbons::reset(RibbonStrips* strips) {
 }
 
 bool WindRibbons::any_active() const {
-    return std::any_of(particles.begin(), particles.end(), [](const RibbonParticle& p) { return p.state != ParticleState::Free; });
+    return std::any_of(particles.begin(), particles.end(),
+                       [](const RibbonParticle& p) { return p.state != ParticleState::Free; });
 }
 
 std::uint32_t WindRibbons::substeps_for(double clock_seconds, float frame_seconds) const {
@@ -137,8 +138,8 @@ void WindRibbons::step(double clock_seconds, float frame_seconds, float target, 
         const float g = 0.14f + 0.36f * v;
         const float r = 1.0f + 2.2f * v;
 
-        std::size_t active = static_cast<std::size_t>(
-            std::count_if(particles.begin(), particles.end(), [](const RibbonParticle& p) { return p.state == ParticleState::Active; }));
+        std::size_t active = static_cast<std::size_t>(std::count_if(
+            particles.begin(), particles.end(), [](const RibbonParticle& p) { return p.state == ParticleState::Active; }));
         for (std::size_t j = 0; j < particles.size() && active < want; ++j) {
             auto& p = particles[j];
             if (p.state != ParticleState::Free) continue;

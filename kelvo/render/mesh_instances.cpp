@@ -77,8 +77,8 @@ std::vector<MeshInstanceOverride> collect_matching_nodes(const scene::Renderable
     std::vector<MeshInstanceOverride> out;
     for (std::size_t p = 0; p < scene.meshes.size(); ++p) {
         const auto& entry = scene.meshes[p];
-        auto node = std::find_if(scene.nodes.begin(), scene.nodes.end(),
-                                 [&](const scene::SceneNode& n) { return n.id == entry.node; });
+        auto node =
+            std::find_if(scene.nodes.begin(), scene.nodes.end(), [&](const scene::SceneNode& n) { return n.id == entry.node; });
         if (node != scene.nodes.end() && node->name && *node->name == node_name)
             out.push_back({p, translation, scale, 0.0f, 1.0f});
     }

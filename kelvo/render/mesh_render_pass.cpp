@@ -1,11 +1,10 @@
 #include "kelvo/render/mesh_render_pass.h"
-#include "core/half_float.h"
 
 #include <cstring>
+#include <epoxy/gl.h>
 #include <variant>
 
-#include <epoxy/gl.h>
-
+#include "core/half_float.h"
 #include "core/log.h"
 #include "kelvo/engine/globals.h"
 #include "kelvo/engine/resource_pool.h"
@@ -27,20 +26,23 @@ std::span<const std::uint8_t> bytes_of(const T& v) {
     return {reinterpret_cast<const std::uint8_t*>(&v), sizeof v};
 }
 
-tl::unexpected<EngineError> prepare_fail(std::string text) {
-    return engine_fail(EngineError::prepare_failed(std::move(text)));
-}
+tl::unexpected<EngineError> prepare_fail(std::string text) { return engine_fail(EngineError::prepare_failed(std::move(text))); }
 
 // The built-in shape of a mesh entry, or the refusal text.
 tl::expected<mesh::PrimitiveMesh, std::string> build_shape(const scene::MeshPrimitive& shape) {
     return std::visit(
         [](const auto& s) -> tl::expected<mesh::PrimitiveMesh, std::string> {
             using T = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<T, scene::CuboidShape>) return mesh::box_mesh(s.size[0], s.size[1], s.size[2]);
-            else if constexpr (std::is_same_v<T, scene::SphereShape>) return mesh::sphere_mesh(s.radius, 16, 32);
-            else if constexpr (std::is_same_v<T, scene::CylinderShape>) return mesh::cylinder_mesh(s.radius, s.height, 32);
-            else if constexpr (std::is_same_v<T, scene::PlaneShape>) return mesh::plane_mesh(s.size[0], s.size[1]);
-            else return tl::unexpected(std::string(k_text_refused));
+            if constexpr (std::is_same_v<T, scene::CuboidShape>)
+                return mesh::box_mesh(s.size[0], s.size[1], s.size[2]);
+            else if constexpr (std::is_same_v<T, scene::SphereShape>)
+                return mesh::sphere_mesh(s.radius, 16, 32);
+            else if constexpr (std::is_same_v<T, scene::CylinderShape>)
+                return mesh::cylinder_mesh(s.radius, s.height, 32);
+            else if constexpr (std::is_same_v<T, scene::PlaneShape>)
+                return mesh::plane_mesh(s.size[0], s.size[1]);
+            else
+                return tl::unexpected(std::string(k_text_refused));
         },
         shape);
 }
@@ -49,13 +51,16 @@ tl::expected<mesh::PrimitiveMesh, std::string> build_shape(const scene::MeshPrim
 void set_depth_bias(std::int32_t constant, float slope, float clamp) {
     static const bool arb = epoxy_has_gl_extension("GL_ARB_polygon_offset_clamp");
     static const bool ext = epoxy_has_gl_extension("GL_EXT_polygon_offset_clamp");
-    if (arb) glPolygonOffsetClamp(slope, static_cast<float>(constant), clamp);
-    else if (ext) glPolygonOffsetClampEXT(slope, static_cast<float>(constant), clamp);
+    if (arb)
+        glPolygonOffsetClamp(slope, static_cast<float>(constant), clamp);
+    else if (ext)
+        glPolygonOffsetClampEXT(slope, static_cast<float>(constant), clamp);
     else {
         static bool logged = false;
         if (!logged && clamp != 0.0f) {
             logged = true;
-            corvanta::log::warn("corvanta::kelvo", "polygon offset clamp unavailable; the shadow bias clamp {} is ignored", clamp);
+            corvanta::log::warn("corvanta::kelvo", "polygon offset clamp unavailable; the shadow bias clamp {} is ignored",
+                                clamp);
         }
         glPolygonOffset(slope, static_cast<float>(constant));
     }
@@ -177,8 +182,8 @@ EngineStatus MeshRenderPass::create_gpu_objects(const PrepareContext&) {
     if (auto s = occlusion->upload(white); !s) return failed(s.error());
     auto occlusion_sampler = gpu::Sampler::create(gpu::Filter::Linear, gpu::Wrap::ClampToEdge);
     if (!occlusion_sampler) return failed(occlusion_sampler.error());
-    auto host_buffer = gpu::Buffer::create(sizeof(MeshHostControls), {}, gpu::BufferUsage::Dynamic,
-                                           "kelvo::MeshRenderPass::host_controls");
+    auto host_buffer =
+        gpu::Buffer::create(sizeof(MeshHostControls), {}, gpu::BufferUsage::Dynamic, "kelvo::MeshRenderPass::host_controls");
     if (!host_buffer) return failed(host_buffer.error());
     auto shared_host = std::make_shared<gpu::Buffer>(std::move(*host_buffer));
     std::shared_ptr<const gpu::Texture> occlusion_view =
@@ -234,9 +239,8 @@ EngineStatus MeshRenderPass::create_gpu_objects(const PrepareContext&) {
                              .entry(0, StageVertex, BindingKind::UniformBuffer)
                              .build();
     if (!shadow_layout) return failed(shadow_layout.error());
-    auto shadow_group = BindGroupBuilder("kelvo::MeshRenderPass::shadow_scene_bind_group", *shadow_layout)
-                            .buffer(0, shared_uniform)
-                            .build();
+    auto shadow_group =
+        BindGroupBuilder("kelvo::MeshRenderPass::shadow_scene_bind_group", *shadow_layout).buffer(0, shared_uniform).build();
     if (!shadow_group) return failed(shadow_group.error());
     auto compare = gpu::Sampler::create_comparison();
     if (!compare) return failed(compare.error());
@@ -298,8 +302,8 @@ void MeshRenderPass::record_draws() const {
     vao_->bind();
     for (const auto& d : draws_) {
         glVertexArrayVertexBuffer(vao_->id(), 0, d.mesh->vertex_buffer.id(), 0, sizeof(mesh::GpuVertex));
-        glVertexArrayVertexBuffer(vao_->id(), 1, instance_buffer_->id(),
-                                  static_cast<GLintptr>(d.instance) * k_instance_stride, k_instance_stride);
+        glVertexArrayVertexBuffer(vao_->id(), 1, instance_buffer_->id(), static_cast<GLintptr>(d.instance) * k_instance_stride,
+                                  k_instance_stride);
         glVertexArrayElementBuffer(vao_->id(), d.mesh->index_buffer.id());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.mesh->index_count), GL_UNSIGNED_INT, nullptr);
     }
@@ -319,9 +323,13 @@ void MeshRenderPass::draw(const DrawContext& ctx) {
     }
     auto color = ctx.pool.texture("scene_color");
     auto depth = ctx.pool.texture("scene_depth");
-    auto motion = targets_.motion_vectors ? ctx.pool.texture("scene_motion") : tl::expected<const gpu::Texture*, std::string>(nullptr);
+    auto motion =
+        targets_.motion_vectors ? ctx.pool.texture("scene_motion") : tl::expected<const gpu::Texture*, std::string>(nullptr);
     if (!color || !depth || !motion) {
-        corvanta::log::error("corvanta::kelvo", "mesh pass: {}", !color ? color.error() : !depth ? depth.error() : motion.error());
+        corvanta::log::error("corvanta::kelvo", "mesh pass: {}",
+                             !color   ? color.error()
+                             : !depth ? depth.error()
+                                      : motion.error());
         return;
     }
 

@@ -135,7 +135,8 @@ MeshScene pack_mesh_scene(const Mat4& view, const Mat4& vp, const Mat4& previous
     const std::size_t nr = std::min(lights.rect_area.size(), kMaxMeshLights);
     for (std::size_t i = 0; i < nr; ++i) {
         const auto& l = lights.rect_area[i];
-        s.rect[i] = {Vec4{l.position[0], l.position[1], l.position[2], l.width}, Vec4{l.right[0], l.right[1], l.right[2], l.height},
+        s.rect[i] = {Vec4{l.position[0], l.position[1], l.position[2], l.width},
+                     Vec4{l.right[0], l.right[1], l.right[2], l.height},
                      Vec4{l.up[0], l.up[1], l.up[2], l.two_sided ? 1.0f : 0.0f}, scaled(l.color, l.intensity, l.intensity)};
     }
     s.light_counts = {static_cast<float>(nd), static_cast<float>(ns), static_cast<float>(np), static_cast<float>(nr)};

@@ -34,7 +34,10 @@ static_assert(sizeof(MeshScene) == 960);
 class CameraHistory {
 public:
     Mat4 advance(const Mat4& view_projection, std::uint64_t frame_index, const std::array<float, 4>& viewport);
-    void reset() { has_previous_ = false; previous_ = scene::identity_matrix(); }
+    void reset() {
+        has_previous_ = false;
+        previous_ = scene::identity_matrix();
+    }
 
 private:
     bool has_previous_ = false;

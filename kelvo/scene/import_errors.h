@@ -21,9 +21,9 @@ struct MeshError {
     };
     Kind kind = Kind::InvalidBounds;
     std::vector<std::string> attributes;  // one name, or the unsupported ones in the order found
-    std::uint64_t a = 0;  // expected count / element / index position
-    std::uint64_t b = 0;  // actual count / component / vertex index
-    std::uint64_t c = 0;  // vertex count
+    std::uint64_t a = 0;                  // expected count / element / index position
+    std::uint64_t b = 0;                  // actual count / component / vertex index
+    std::uint64_t c = 0;                  // vertex count
 
     std::string to_string() const;
 };
@@ -47,8 +47,8 @@ struct GltfImportError {
         InvalidScene,
     };
     Kind kind = Kind::Unsupported;
-    std::string text;  // path, reader error, uri, data text or attribute name
-    std::string detail;  // operating-system error of a read failure; mode name of a primitive
+    std::string text;         // path, reader error, uri, data text or attribute name
+    std::string detail;       // operating-system error of a read failure; mode name of a primitive
     std::uint64_t index = 0;  // buffer, scene, node or mesh index
     std::uint64_t primitive = 0;
     std::uint64_t expected = 0;

@@ -50,5 +50,4 @@ struct SceneLightSet {
     Vec3 ambient = kSceneAmbient;
 };
 
-
 }  // namespace kelvo::scene

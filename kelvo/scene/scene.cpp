@@ -5,9 +5,7 @@
 
 namespace kelvo::scene {
 
-Mat4 identity_matrix() {
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
+Mat4 identity_matrix() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
 Mat4 multiply(const Mat4& a, const Mat4& b) {
     Mat4 r{};
@@ -21,16 +19,13 @@ Mat4 multiply(const Mat4& a, const Mat4& b) {
 }
 
 Vec3 transform_point(const Mat4& m, const Vec3& p) {
-    return {m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12],
-            m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+    return {m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
             m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]};
 }
 
 Mat4 SceneTransform::to_matrix() const {
-    const float x = rotation_degrees[0] * kDegToRad, y = rotation_degrees[1] * kDegToRad,
-                z = rotation_degrees[2] * kDegToRad;
-    const float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z),
-                sz = std::sin(z);
+    const float x = rotation_degrees[0] * kDegToRad, y = rotation_degrees[1] * kDegToRad, z = rotation_degrees[2] * kDegToRad;
+    const float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y), cz = std::cos(z), sz = std::sin(z);
     Mat4 rx = {1, 0, 0, 0, 0, cx, sx, 0, 0, -sx, cx, 0, 0, 0, 0, 1};
     Mat4 ry = {cy, 0, -sy, 0, 0, 1, 0, 0, sy, 0, cy, 0, 0, 0, 0, 1};
     Mat4 rz = {cz, sz, 0, 0, -sz, cz, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -150,8 +145,7 @@ tl::expected<Mat4, SceneError> RenderableScene::node_world_matrix(std::string_vi
                                                                   std::vector<std::string>& visiting) const {
     const std::string id(node_id);
     if (std::find(visiting.begin(), visiting.end(), id) != visiting.end())
-        return one_finding("nodes", "node hierarchy contains a cycle at '" + id + "'",
-                           "remove the cyclic parent reference");
+        return one_finding("nodes", "node hierarchy contains a cycle at '" + id + "'", "remove the cyclic parent reference");
     auto it = std::find_if(nodes.begin(), nodes.end(), [&](const SceneNode& n) { return n.id == id; });
     if (it == nodes.end())
         return one_finding("nodes", "node '" + id + "' does not exist", "add the node or update the camera reference");
@@ -222,17 +216,25 @@ bool is_blank(std::string_view text) {
         const auto b = static_cast<unsigned char>(text[i]);
         std::uint32_t cp = 0;
         std::size_t len = 1;
-        if (b < 0x80) cp = b;
-        else if ((b >> 5) == 0x6) { cp = b & 0x1F; len = 2; }
-        else if ((b >> 4) == 0xE) { cp = b & 0x0F; len = 3; }
-        else if ((b >> 3) == 0x1E) { cp = b & 0x07; len = 4; }
-        else return false;
+        if (b < 0x80)
+            cp = b;
+        else if ((b >> 5) == 0x6) {
+            cp = b & 0x1F;
+            len = 2;
+        } else if ((b >> 4) == 0xE) {
+            cp = b & 0x0F;
+            len = 3;
+        } else if ((b >> 3) == 0x1E) {
+            cp = b & 0x07;
+            len = 4;
+        } else
+            return false;
         if (i + len > text.size()) return false;
         for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         // Unicode White_Space
         const bool space = (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-                           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-                           cp == 0x205F || cp == 0x3000;
+                           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+                           cp == 0x3000;
         if (!space) return false;
         i += len;
     }

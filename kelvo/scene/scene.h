@@ -66,11 +66,23 @@ struct GltfAssetSource {
     std::optional<std::string> source_asset;
     std::optional<std::string> source_node;
 };
-struct CuboidShape { Vec3 size{1.0f, 1.0f, 1.0f}; };
-struct SphereShape { float radius = 0.5f; };
-struct CylinderShape { float radius = 0.5f; float height = 1.0f; };
-struct PlaneShape { std::array<float, 2> size{1.0f, 1.0f}; };
-struct TextBevel { float width = 0.0f; std::uint32_t segments = 0; };
+struct CuboidShape {
+    Vec3 size{1.0f, 1.0f, 1.0f};
+};
+struct SphereShape {
+    float radius = 0.5f;
+};
+struct CylinderShape {
+    float radius = 0.5f;
+    float height = 1.0f;
+};
+struct PlaneShape {
+    std::array<float, 2> size{1.0f, 1.0f};
+};
+struct TextBevel {
+    float width = 0.0f;
+    std::uint32_t segments = 0;
+};
 struct TextShape {
     std::string text;
     std::optional<std::string> font;
@@ -159,8 +171,7 @@ struct RenderableScene {
     // Adds the key, fill and rim lights when the scene declares no light at all.
     RenderableScene with_three_point_lights() &&;
 
-    tl::expected<Mat4, SceneError> node_world_matrix(std::string_view node_id,
-                                                       std::vector<std::string>& visiting) const;
+    tl::expected<Mat4, SceneError> node_world_matrix(std::string_view node_id, std::vector<std::string>& visiting) const;
     tl::expected<SceneCameraView, SceneError> active_camera_view(const SceneViewport& viewport) const;
     tl::expected<void, SceneError> validate() const;
     // World-space lights; defined in light_set.cpp.

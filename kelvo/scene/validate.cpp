@@ -24,7 +24,8 @@ void check_ids(Findings& out, const char* collection, const std::vector<T>& item
     seen.reserve(items.size());
     for (const auto& item : items) {
         const std::string& id = item.id;
-        if (is_blank(id)) add(out, collection, "id is required", "set a stable non-empty id");
+        if (is_blank(id))
+            add(out, collection, "id is required", "set a stable non-empty id");
         else if (!seen.insert(id).second)
             add(out, collection, "duplicate id '" + id + "'", "make ids unique within this collection");
     }
@@ -38,9 +39,9 @@ bool all_finite(const float* v, int n) {
 
 // Path texts are built only for values that fail, so a clean scene costs little.
 bool material_ok(const SceneMaterial& m) {
-    return all_finite(m.base_color.data(), 4) && std::isfinite(m.metallic) && m.metallic >= 0.0f &&
-           std::isfinite(m.roughness) && m.roughness >= 0.0f && all_finite(m.emissive.data(), 3) &&
-           m.emissive[0] >= 0.0f && m.emissive[1] >= 0.0f && m.emissive[2] >= 0.0f;
+    return all_finite(m.base_color.data(), 4) && std::isfinite(m.metallic) && m.metallic >= 0.0f && std::isfinite(m.roughness) &&
+           m.roughness >= 0.0f && all_finite(m.emissive.data(), 3) && m.emissive[0] >= 0.0f && m.emissive[1] >= 0.0f &&
+           m.emissive[2] >= 0.0f;
 }
 
 void blank_id(Findings& out, const std::string& prefix, const std::string& id) {
@@ -49,8 +50,7 @@ void blank_id(Findings& out, const std::string& prefix, const std::string& id) {
 
 void validate_source(Findings& out, const std::string& p, const SceneMeshSource& source) {
     if (const auto* g = std::get_if<GltfAssetSource>(&source)) {
-        if (is_blank(g->asset))
-            add(out, p + ".asset", "glTF asset id is required", "set asset to a declared glTF asset id");
+        if (is_blank(g->asset)) add(out, p + ".asset", "glTF asset id is required", "set asset to a declared glTF asset id");
         return;
     }
     const auto& prim = std::get<MeshPrimitive>(source);
@@ -71,8 +71,7 @@ void validate_source(Findings& out, const std::string& p, const SceneMeshSource&
             } else {
                 if (is_blank(s.text)) add(out, p + ".text", "text is required", "set text to a non-empty string");
                 if (s.font && is_blank(*s.font))
-                    add(out, p + ".font", "font name cannot be empty",
-                        "remove font or set it to a declared font asset name");
+                    add(out, p + ".font", "font name cannot be empty", "remove font or set it to a declared font asset name");
                 validate_positive(out, p + ".depth", s.depth);
                 validate_non_negative(out, p + ".bevel.width", s.bevel.width);
                 if (s.bevel.segments > 16)
@@ -119,13 +118,17 @@ void validate_light(Findings& out, const std::string& p, const LightKind& kind) 
 }  // namespace
 
 void validate_positive(Findings& out, const std::string& path, float v) {
-    if (!std::isfinite(v)) add(out, path, kFinite, kFiniteHelp);
-    else if (!(v > 0.0f)) add(out, path, "value must be greater than zero", "use a positive finite value");
+    if (!std::isfinite(v))
+        add(out, path, kFinite, kFiniteHelp);
+    else if (!(v > 0.0f))
+        add(out, path, "value must be greater than zero", "use a positive finite value");
 }
 
 void validate_non_negative(Findings& out, const std::string& path, float v) {
-    if (!std::isfinite(v)) add(out, path, kFinite, kFiniteHelp);
-    else if (v < 0.0f) add(out, path, "value cannot be negative", "use zero or a positive value");
+    if (!std::isfinite(v))
+        add(out, path, kFinite, kFiniteHelp);
+    else if (v < 0.0f)
+        add(out, path, "value cannot be negative", "use zero or a positive value");
 }
 
 void validate_color(Findings& out, const std::string& path, const Vec3& c) {
@@ -151,20 +154,19 @@ void validate_transform(Findings& out, const std::string& path, const SceneTrans
     for (int a = 0; a < 3; ++a) validate_finite(out, path + ".rotation_degrees." + kAxis[a], t.rotation_degrees[a]);
     for (int a = 0; a < 3; ++a) validate_finite(out, path + ".scale." + kAxis[a], t.scale[a]);
     if (t.scale[0] == 0.0f || t.scale[1] == 0.0f || t.scale[2] == 0.0f)
-        add(out, path + ".scale", "scale components cannot be zero",
-            "use a positive or negative non-zero scale for every axis");
+        add(out, path + ".scale", "scale components cannot be zero", "use a positive or negative non-zero scale for every axis");
 }
 
 void validate_matrix(Findings& out, const std::string& path, const Mat4& m) {
     if (all_finite(m.data(), 16)) return;
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            validate_finite(out, path + "." + std::to_string(c) + "." + std::to_string(r), m[c * 4 + r]);
+        for (int r = 0; r < 4; ++r) validate_finite(out, path + "." + std::to_string(c) + "." + std::to_string(r), m[c * 4 + r]);
 }
 
 void validate_node_reference(Findings& out, const std::string& path, const std::string& node,
                              const std::unordered_set<std::string_view>& declared) {
-    if (is_blank(node)) add(out, path, "node reference is required", "set node to one of the declared node ids");
+    if (is_blank(node))
+        add(out, path, "node reference is required", "set node to one of the declared node ids");
     else if (!declared.count(node))
         add(out, path, "node '" + node + "' does not exist", "add the node or update the reference");
 }
@@ -190,8 +192,7 @@ tl::expected<void, SceneError> RenderableScene::validate() const {
     check_ids(out, "cameras", cameras);
     check_ids(out, "meshes", meshes);
     check_ids(out, "lights", lights);
-    if (cameras.empty())
-        add(out, "cameras", "at least one camera is required", "add a camera or use RenderableScene::new");
+    if (cameras.empty()) add(out, "cameras", "at least one camera is required", "add a camera or use RenderableScene::new");
     if (active_camera) {
         bool found = false;
         for (const auto& c : cameras) found = found || c.id == *active_camera;
@@ -237,8 +238,7 @@ tl::expected<void, SceneError> RenderableScene::validate() const {
         }
         validate_positive(out, pp + ".near", near);
         validate_positive(out, pp + ".far", far);
-        if (near >= far)
-            add(out, pp, "far clip plane must be greater than near clip plane", "increase far or decrease near");
+        if (near >= far) add(out, pp, "far clip plane must be greater than near clip plane", "increase far or decrease near");
     }
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         const auto& m = meshes[i];

@@ -21,5 +21,4 @@ struct AreaLight {
 using LightingUniform = std::array<float, 68>;
 LightingUniform pack_lighting_uniform(const std::array<AreaLight, 4>& lights);
 
-
 }  // namespace kelvo::text

@@ -56,19 +56,19 @@ std::optional<FlatContour> flatten_block_contour(const BlockContour& contour) {
     Vec2 current{};
     for (const auto& c : contour.commands) {
         switch (c.kind) {
-        case PathCommand::MoveTo:
-        case PathCommand::LineTo:
-            add({c.x, c.y});
-            current = {c.x, c.y};
-            break;
-        case PathCommand::QuadTo:
-            for (int i = 1; i <= 8; ++i) {
-                const float t = i / 8.0f, u = 1 - t;
-                add({u * u * current.x + 2 * u * t * c.cx + t * t * c.x, u * u * current.y + 2 * u * t * c.cy + t * t * c.y});
-            }
-            current = {c.x, c.y};
-            break;
-        case PathCommand::Close: break;
+            case PathCommand::MoveTo:
+            case PathCommand::LineTo:
+                add({c.x, c.y});
+                current = {c.x, c.y};
+                break;
+            case PathCommand::QuadTo:
+                for (int i = 1; i <= 8; ++i) {
+                    const float t = i / 8.0f, u = 1 - t;
+                    add({u * u * current.x + 2 * u * t * c.cx + t * t * c.x, u * u * current.y + 2 * u * t * c.cy + t * t * c.y});
+                }
+                current = {c.x, c.y};
+                break;
+            case PathCommand::Close: break;
         }
     }
     if (out.points.size() > 1) {
@@ -105,8 +105,8 @@ FlatContour inset_contour(const FlatContour& c, float distance) {
     return out;
 }
 
-void push_bevel_band(std::vector<GlyphVertex>& vs, std::vector<std::uint32_t>& is, const FlatContour& outer,
-                     const Vec2* inner, std::size_t inner_count, float z_inner, float z_outer) {
+void push_bevel_band(std::vector<GlyphVertex>& vs, std::vector<std::uint32_t>& is, const FlatContour& outer, const Vec2* inner,
+                     std::size_t inner_count, float z_inner, float z_outer) {
     const std::size_t m = outer.points.size();
     if (m == 0 || inner_count != m) return;
     const float area = signed_area(outer.points);
@@ -121,8 +121,8 @@ void push_bevel_band(std::vector<GlyphVertex>& vs, std::vector<std::uint32_t>& i
         auto vertex = [&](std::size_t i, float t) {
             float s = std::clamp(t, 0.0f, 1.0f);
             s = (3 - 2 * s) * s * s;
-            const Vec3 p{inner[i].x + (outer.points[i].x - inner[i].x) * s,
-                         inner[i].y + (outer.points[i].y - inner[i].y) * s, z_inner + (z_outer - z_inner) * s};
+            const Vec3 p{inner[i].x + (outer.points[i].x - inner[i].x) * s, inner[i].y + (outer.points[i].y - inner[i].y) * s,
+                         z_inner + (z_outer - z_inner) * s};
             const float phi = s * pi / 2;
             const float c = z_inner >= 0 ? std::cos(phi) : -std::cos(phi);
             Vec3 nn{std::sin(phi) * n.x, std::sin(phi) * n.y, c};
@@ -136,8 +136,10 @@ void push_bevel_band(std::vector<GlyphVertex>& vs, std::vector<std::uint32_t>& i
             const float t0 = (j - 1) / 5.0f, t1 = j / 5.0f;
             const auto c0 = vertex(k, t0), c1 = vertex(k1, t0), c2 = vertex(k1, t1), c3 = vertex(k, t1);
             // The back band mirrors the front one in z, so its winding flips too.
-            if ((mside >= 0) != (z_inner < 0)) is.insert(is.end(), {c0, c1, c2, c0, c2, c3});
-            else is.insert(is.end(), {c0, c2, c1, c0, c3, c2});
+            if ((mside >= 0) != (z_inner < 0))
+                is.insert(is.end(), {c0, c1, c2, c0, c2, c3});
+            else
+                is.insert(is.end(), {c0, c2, c1, c0, c3, c2});
         }
     }
 }
@@ -203,8 +205,10 @@ Result<GlyphGeometry> block_geometry_inner(const BlockGlyph& glyph, float depth,
             vs.push_back(make_vertex({p1.x, p1.y, hd - bz}, nn, FaceWall));
             vs.push_back(make_vertex({p1.x, p1.y, bz - hd}, nn, FaceWall));
             vs.push_back(make_vertex({p0.x, p0.y, bz - hd}, nn, FaceWall));
-            if (mside >= 0) is.insert(is.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
-            else is.insert(is.end(), {q, q + 2, q + 1, q, q + 3, q + 2});
+            if (mside >= 0)
+                is.insert(is.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
+            else
+                is.insert(is.end(), {q, q + 2, q + 1, q, q + 3, q + 2});
         }
         push_bevel_band(vs, is, f, in.data(), in.size(), -hd, bz - hd);
     }

@@ -39,9 +39,8 @@ struct FlatContour {
 std::optional<FlatContour> flatten_block_contour(const BlockContour& contour);
 Vec2 bevel_direction(const FlatContour& contour, float signed_area, std::size_t k);
 FlatContour inset_contour(const FlatContour& contour, float distance);
-void push_bevel_band(std::vector<GlyphVertex>& vertices, std::vector<std::uint32_t>& indices,
-                     const FlatContour& outer, const Vec2* inner, std::size_t inner_count, float z_inner,
-                     float z_outer);
+void push_bevel_band(std::vector<GlyphVertex>& vertices, std::vector<std::uint32_t>& indices, const FlatContour& outer,
+                     const Vec2* inner, std::size_t inner_count, float z_inner, float z_outer);
 
 corvanta::Result<GlyphGeometry> build_block_digit_geometry(char character, float depth);
 // Any contour set extruded the same way (the stand-in asset generator's dot-matrix letters).

@@ -176,8 +176,10 @@ Result<GlyphGeometry> extrude_outline(const GlyphPath& path, float advance, cons
                         for (auto k : {a, bb, cc}) {
                             for (int ax = 0; ax < 3; ++ax) dot += gn[ax] * vs[k].normal[ax];
                         }
-                        if (dot >= 0.0f) is.insert(is.end(), {a, bb, cc});
-                        else is.insert(is.end(), {a, cc, bb});
+                        if (dot >= 0.0f)
+                            is.insert(is.end(), {a, bb, cc});
+                        else
+                            is.insert(is.end(), {a, cc, bb});
                     };
                     emit(Pi, Qi, Pj);
                     emit(Pj, Qi, Qj);
@@ -224,8 +226,7 @@ Result<GlyphGeometry> extrude_outline(const GlyphPath& path, float advance, cons
             push_ring(
                 [&](std::size_t i) {
                     return std::pair{at(i, zb - (1 - std::cos(th)) * b),
-                                     normalized({(1 - std::sin(th)) * n[i].x, (1 - std::sin(th)) * n[i].y,
-                                                 -std::sin(th)})};
+                                     normalized({(1 - std::sin(th)) * n[i].x, (1 - std::sin(th)) * n[i].y, -std::sin(th)})};
                 },
                 FaceBevel);
         }

@@ -1,8 +1,7 @@
 #pragma once
 // Turns one character's outline into a closed, bevelled, extruded mesh (em units, centred in z).
-#include <string>
-
 #include <ft2build.h>
+#include <string>
 #include FT_FREETYPE_H
 
 #include "core/result.h"

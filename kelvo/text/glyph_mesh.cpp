@@ -35,8 +35,10 @@ SplitGeometry split_triangles(const std::vector<GlyphVertex>& vertices, const st
         bool valid = true;
         for (int k = 0; k < 3; ++k) {
             const auto index = indices[t * 3 + k];
-            if (index >= vertices.size()) valid = false;
-            else corner[k] = &vertices[index];
+            if (index >= vertices.size())
+                valid = false;
+            else
+                corner[k] = &vertices[index];
         }
         if (!valid) continue;  // an index past the list would read outside it
         Vec3 c;

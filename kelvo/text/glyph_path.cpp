@@ -24,7 +24,6 @@ void GlyphPath::cubic_to(Vec2 c1, Vec2 c2, Vec2 p) {
 
 namespace {
 
-
 // Number of segments so a curve whose control polygon bends by `deviation` stays within tolerance.
 int segments_for(float deviation, float tolerance) {
     if (!(deviation > 0.0f) || !(tolerance > 0.0f)) return 1;
@@ -39,31 +38,31 @@ Polyline flatten_subpath(const SubPath& subpath, float tolerance) {
     Vec2 current = subpath.start;
     for (const auto& s : subpath.segments) {
         switch (s.kind) {
-        case PathSegment::Line: out.push_back(s.end); break;
-        case PathSegment::Quad: {
-            // Max distance of a quadratic from its chord is a quarter of the control point's offset.
-            const Vec2 dd{current.x - 2 * s.c1.x + s.end.x, current.y - 2 * s.c1.y + s.end.y};
-            const int n = segments_for(0.25f * std::hypot(dd.x, dd.y), tolerance);
-            for (int i = 1; i <= n; ++i) {
-                const float t = static_cast<float>(i) / n, u = 1 - t;
-                out.push_back({u * u * current.x + 2 * u * t * s.c1.x + t * t * s.end.x,
-                               u * u * current.y + 2 * u * t * s.c1.y + t * t * s.end.y});
+            case PathSegment::Line: out.push_back(s.end); break;
+            case PathSegment::Quad: {
+                // Max distance of a quadratic from its chord is a quarter of the control point's offset.
+                const Vec2 dd{current.x - 2 * s.c1.x + s.end.x, current.y - 2 * s.c1.y + s.end.y};
+                const int n = segments_for(0.25f * std::hypot(dd.x, dd.y), tolerance);
+                for (int i = 1; i <= n; ++i) {
+                    const float t = static_cast<float>(i) / n, u = 1 - t;
+                    out.push_back({u * u * current.x + 2 * u * t * s.c1.x + t * t * s.end.x,
+                                   u * u * current.y + 2 * u * t * s.c1.y + t * t * s.end.y});
+                }
+                break;
             }
-            break;
-        }
-        case PathSegment::Cubic: {
-            const Vec2 d1{current.x - 2 * s.c1.x + s.c2.x, current.y - 2 * s.c1.y + s.c2.y};
-            const Vec2 d2{s.c1.x - 2 * s.c2.x + s.end.x, s.c1.y - 2 * s.c2.y + s.end.y};
-            const float dev = 0.75f * std::max(std::hypot(d1.x, d1.y), std::hypot(d2.x, d2.y));
-            const int n = segments_for(dev, tolerance);
-            for (int i = 1; i <= n; ++i) {
-                const float t = static_cast<float>(i) / n, u = 1 - t;
-                const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-                out.push_back({a * current.x + b * s.c1.x + c * s.c2.x + d * s.end.x,
-                               a * current.y + b * s.c1.y + c * s.c2.y + d * s.end.y});
+            case PathSegment::Cubic: {
+                const Vec2 d1{current.x - 2 * s.c1.x + s.c2.x, current.y - 2 * s.c1.y + s.c2.y};
+                const Vec2 d2{s.c1.x - 2 * s.c2.x + s.end.x, s.c1.y - 2 * s.c2.y + s.end.y};
+                const float dev = 0.75f * std::max(std::hypot(d1.x, d1.y), std::hypot(d2.x, d2.y));
+                const int n = segments_for(dev, tolerance);
+                for (int i = 1; i <= n; ++i) {
+                    const float t = static_cast<float>(i) / n, u = 1 - t;
+                    const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                    out.push_back({a * current.x + b * s.c1.x + c * s.c2.x + d * s.end.x,
+                                   a * current.y + b * s.c1.y + c * s.c2.y + d * s.end.y});
+                }
+                break;
             }
-            break;
-        }
         }
         current = s.end;
     }

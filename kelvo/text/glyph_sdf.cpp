@@ -21,28 +21,28 @@ std::optional<GlyphPolygon> flatten_contour(const OutlineContour& contour) {
     };
     for (const auto& s : contour.segments) {
         switch (s.kind) {
-        case OutlineSegment::MoveTo:
-            pts.push_back(s.point);
-            current = s.point;
-            break;
-        case OutlineSegment::LineTo:
-            append(s.point);
-            current = s.point;
-            break;
-        case OutlineSegment::QuadTo:
-            if (!current) {
+            case OutlineSegment::MoveTo:
+                pts.push_back(s.point);
+                current = s.point;
+                break;
+            case OutlineSegment::LineTo:
                 append(s.point);
-            } else {
-                const Vec2 p0 = *current;
-                for (int k = 1; k <= 8; ++k) {
-                    const float t = k / 8.0f, u = 1 - t;
-                    append({u * u * p0.x + 2 * u * t * s.control.x + t * t * s.point.x,
-                            u * u * p0.y + 2 * u * t * s.control.y + t * t * s.point.y});
+                current = s.point;
+                break;
+            case OutlineSegment::QuadTo:
+                if (!current) {
+                    append(s.point);
+                } else {
+                    const Vec2 p0 = *current;
+                    for (int k = 1; k <= 8; ++k) {
+                        const float t = k / 8.0f, u = 1 - t;
+                        append({u * u * p0.x + 2 * u * t * s.control.x + t * t * s.point.x,
+                                u * u * p0.y + 2 * u * t * s.control.y + t * t * s.point.y});
+                    }
                 }
-            }
-            current = s.point;
-            break;
-        case OutlineSegment::Close: break;
+                current = s.point;
+                break;
+            case OutlineSegment::Close: break;
         }
     }
     if (pts.size() >= 2 && same(pts.back(), pts.front())) pts.pop_back();
@@ -120,17 +120,24 @@ corvanta::Result<std::vector<SpeedGlyphToken>> speed_glyph_tokens(std::string_vi
     std::vector<SpeedGlyphToken> out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c >= '0' && c <= '9') out.push_back({SpeedGlyphToken::Digit, static_cast<std::uint8_t>(c - '0')});
-        else if (c == '.') out.push_back({SpeedGlyphToken::DecimalPoint, 0});
-        else if (c == '+') out.push_back({SpeedGlyphToken::Sign, 1});
-        else if (c == '-') out.push_back({SpeedGlyphToken::Sign, 0});
+        if (c >= '0' && c <= '9')
+            out.push_back({SpeedGlyphToken::Digit, static_cast<std::uint8_t>(c - '0')});
+        else if (c == '.')
+            out.push_back({SpeedGlyphToken::DecimalPoint, 0});
+        else if (c == '+')
+            out.push_back({SpeedGlyphToken::Sign, 1});
+        else if (c == '-')
+            out.push_back({SpeedGlyphToken::Sign, 0});
         else {
             // Report the whole character, however many bytes it takes.
             std::size_t len = 1;
             const auto lead = static_cast<unsigned char>(c);
-            if (lead >= 0xF0) len = 4;
-            else if (lead >= 0xE0) len = 3;
-            else if (lead >= 0xC0) len = 2;
+            if (lead >= 0xF0)
+                len = 4;
+            else if (lead >= 0xE0)
+                len = 3;
+            else if (lead >= 0xC0)
+                len = 2;
             len = std::min(len, text.size() - i);
             return corvanta::fail("unsupported Voxel Luxe speed character '" + std::string(text.substr(i, len)) + "'");
         }

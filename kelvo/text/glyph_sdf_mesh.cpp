@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-
 #include <fmt/format.h>
+#include <unordered_map>
 
 namespace kelvo::text {
 
@@ -40,9 +39,7 @@ corvanta::Result<GlyphGeometry> mesh_glyph_sdf(const GlyphSdf2d& field, float de
     const ExtrudedGlyphSdf sdf(field, depth, inflation);
     const std::uint32_t n = std::clamp(sdf_resolution, 16u, 256u);
     const float step = 1.0f / static_cast<float>(n - 1);
-    auto at = [&](std::uint32_t i, std::uint32_t j, std::uint32_t k) {
-        return Vec3{i * step, j * step, k * step};
-    };
+    auto at = [&](std::uint32_t i, std::uint32_t j, std::uint32_t k) { return Vec3{i * step, j * step, k * step}; };
     std::vector<float> values(static_cast<std::size_t>(n) * n * n);
     auto id = [n](std::uint32_t i, std::uint32_t j, std::uint32_t k) {
         return static_cast<std::size_t>(i) + static_cast<std::size_t>(n) * (j + static_cast<std::size_t>(n) * k);
@@ -87,16 +84,16 @@ corvanta::Result<GlyphGeometry> mesh_glyph_sdf(const GlyphSdf2d& field, float de
         for (auto v : {a, b, c}) {
             for (int ax = 0; ax < 3; ++ax) dot += cr[ax] * g.vertices[v].normal[ax];
         }
-        if (dot >= 0) g.indices.insert(g.indices.end(), {a, b, c});
-        else g.indices.insert(g.indices.end(), {a, c, b});
+        if (dot >= 0)
+            g.indices.insert(g.indices.end(), {a, b, c});
+        else
+            g.indices.insert(g.indices.end(), {a, c, b});
     };
 
     // Six tetrahedra around the cube diagonal 0-6; every cube splits its faces the same way, so
     // neighbours share their crossing vertices.
-    static constexpr int kCorner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-    static constexpr int kTets[6][4] = {{0, 5, 1, 6}, {0, 1, 2, 6}, {0, 2, 3, 6},
-                                        {0, 3, 7, 6}, {0, 7, 4, 6}, {0, 4, 5, 6}};
+    static constexpr int kCorner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    static constexpr int kTets[6][4] = {{0, 5, 1, 6}, {0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6}, {0, 7, 4, 6}, {0, 4, 5, 6}};
     for (std::uint32_t k = 0; k + 1 < n; ++k) {
         for (std::uint32_t j = 0; j + 1 < n; ++j) {
             for (std::uint32_t i = 0; i + 1 < n; ++i) {

@@ -81,8 +81,10 @@ PrimitiveMesh cylinder_mesh(float radius, float height, std::uint32_t segments) 
         for (const auto& c : circle) m.vertices.push_back(make_vertex({radius * c.x, y, radius * c.y}, n, FaceCap));
         for (std::uint32_t k = 0; k < segments; ++k) {
             const std::uint32_t rk = centre + 1 + k, rk1 = rk + 1;
-            if (top) m.indices.insert(m.indices.end(), {centre, rk1, rk});
-            else m.indices.insert(m.indices.end(), {centre, rk, rk1});
+            if (top)
+                m.indices.insert(m.indices.end(), {centre, rk1, rk});
+            else
+                m.indices.insert(m.indices.end(), {centre, rk, rk1});
         }
     }
     fill_tangents(m.vertices);

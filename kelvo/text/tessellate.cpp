@@ -1,7 +1,6 @@
 #include "kelvo/text/tessellate.h"
 
 #include <GL/glu.h>
-
 #include <array>
 #include <deque>
 #include <memory>
@@ -10,9 +9,9 @@ namespace kelvo::text {
 
 std::string tess_error_text(const TessError& e) {
     switch (e.kind) {
-    case TessErrorKind::UnsupportedParameter: return "UnsupportedParameter";
-    case TessErrorKind::GeometryBuilder: return "GeometryBuilder(" + e.detail + ")";
-    case TessErrorKind::Internal: return "Internal";
+        case TessErrorKind::UnsupportedParameter: return "UnsupportedParameter";
+        case TessErrorKind::GeometryBuilder: return "GeometryBuilder(" + e.detail + ")";
+        case TessErrorKind::Internal: return "Internal";
     }
     return "Internal";
 }
@@ -36,7 +35,7 @@ void on_error(GLenum err, void* user) {
     auto* s = static_cast<TessState*>(user);
     if (s->error == 0) s->error = err;
 }
-void on_combine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* user) {
+void on_combine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* user) {
     auto* s = static_cast<TessState*>(user);
     const auto index = static_cast<std::uintptr_t>(s->points.size());
     s->points.push_back({static_cast<float>(coords[0]), static_cast<float>(coords[1])});
@@ -49,16 +48,16 @@ struct TessDeleter {
 
 TessError from_glu(GLenum err) {
     switch (err) {
-    case GLU_INVALID_ENUM:
-    case GLU_INVALID_VALUE: return {TessErrorKind::UnsupportedParameter, {}};
-    case GLU_TESS_MISSING_BEGIN_POLYGON:
-    case GLU_TESS_MISSING_BEGIN_CONTOUR:
-    case GLU_TESS_MISSING_END_POLYGON:
-    case GLU_TESS_MISSING_END_CONTOUR:
-    case GLU_TESS_COORD_TOO_LARGE:
-    case GLU_TESS_NEED_COMBINE_CALLBACK:
-        return {TessErrorKind::GeometryBuilder, reinterpret_cast<const char*>(gluErrorString(err))};
-    default: return {TessErrorKind::Internal, {}};
+        case GLU_INVALID_ENUM:
+        case GLU_INVALID_VALUE: return {TessErrorKind::UnsupportedParameter, {}};
+        case GLU_TESS_MISSING_BEGIN_POLYGON:
+        case GLU_TESS_MISSING_BEGIN_CONTOUR:
+        case GLU_TESS_MISSING_END_POLYGON:
+        case GLU_TESS_MISSING_END_CONTOUR:
+        case GLU_TESS_COORD_TOO_LARGE:
+        case GLU_TESS_NEED_COMBINE_CALLBACK:
+            return {TessErrorKind::GeometryBuilder, reinterpret_cast<const char*>(gluErrorString(err))};
+        default: return {TessErrorKind::Internal, {}};
     }
 }
 
@@ -105,8 +104,10 @@ tl::expected<Tessellation, TessError> tessellate(const std::vector<Polyline>& co
         const auto& b = out.points[i1];
         const auto& c = out.points[i2];
         const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (area >= 0.0f) out.indices.insert(out.indices.end(), {i0, i1, i2});
-        else out.indices.insert(out.indices.end(), {i0, i2, i1});
+        if (area >= 0.0f)
+            out.indices.insert(out.indices.end(), {i0, i1, i2});
+        else
+            out.indices.insert(out.indices.end(), {i0, i2, i1});
     }
     return out;
 }

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <epoxy/gl.h>
+#include <vector>
 
 namespace kelvo::text {
 
@@ -72,8 +71,8 @@ void draw_pass(const gpu::Framebuffer& target, const std::optional<PixelBox>& bo
 
 bool same_params(const BloomParams& a, const BloomParams& b) {
     return a.radius_px == b.radius_px && a.glow_intensity == b.glow_intensity && a.glow_tint[0] == b.glow_tint[0] &&
-           a.glow_tint[1] == b.glow_tint[1] && a.glow_tint[2] == b.glow_tint[2] &&
-           a.horizontal_stretch == b.horizontal_stretch && a.enabled == b.enabled;
+           a.glow_tint[1] == b.glow_tint[1] && a.glow_tint[2] == b.glow_tint[2] && a.horizontal_stretch == b.horizontal_stretch &&
+           a.enabled == b.enabled;
 }
 
 // Whether the passes map each output pixel onto the same source pixel: every target of the
@@ -177,9 +176,8 @@ Status LiquidTextBloom::encode(const gpu::Texture& source, const gpu::Framebuffe
     const auto plan = plan_bloom(width_, height_, params);
     // Drawn again only where the change reaches when the output holds the last encode's result.
     const bool partial = changed && drawn_ && drawn_->output == output.id() && drawn_->source_width == source.width() &&
-                         drawn_->source_height == source.height() && source.width() == width_ &&
-                         source.height() == height_ && same_params(drawn_->params, params) &&
-                         passes_are_pointwise(output, width_, height_);
+                         drawn_->source_height == source.height() && source.width() == width_ && source.height() == height_ &&
+                         same_params(drawn_->params, params) && passes_are_pointwise(output, width_, height_);
     drawn_.reset();
     last_drawn_.reset();
     // Each pass over a box reads the pass before it within its reach: the boxes, from the last
@@ -223,8 +221,10 @@ Status LiquidTextBloom::encode(const gpu::Texture& source, const gpu::Framebuffe
     };
     blur_pass(source, fb_a_, plan.h_step, plan.h_radius, h_box(0));
     for (int i = 0; i < plan.horizontal_passes - 1; ++i) {
-        if (i % 2 == 0) blur_pass(blur_a_, fb_b_, plan.h_step, plan.h_radius, h_box(i + 1));
-        else blur_pass(blur_b_, fb_a_, plan.h_step, plan.h_radius, h_box(i + 1));
+        if (i % 2 == 0)
+            blur_pass(blur_a_, fb_b_, plan.h_step, plan.h_radius, h_box(i + 1));
+        else
+            blur_pass(blur_b_, fb_a_, plan.h_step, plan.h_radius, h_box(i + 1));
     }
     const gpu::Texture* glow = nullptr;
     if (plan.glow_in_blur_a) {

@@ -39,14 +39,12 @@ struct PixelBox {
     bool operator==(const PixelBox&) const = default;
 };
 // `box` grown by dx, dy on each side, within a width x height target.
-[[nodiscard]] PixelBox grown(const PixelBox& box, std::uint32_t dx, std::uint32_t dy, std::uint32_t width,
-                             std::uint32_t height);
+[[nodiscard]] PixelBox grown(const PixelBox& box, std::uint32_t dx, std::uint32_t dy, std::uint32_t width, std::uint32_t height);
 // How far one blur pass of `radius_px` reads from a pixel, in whole pixels, with a pixel to spare
 // for the linear filter and one for rounding.
 [[nodiscard]] std::uint32_t blur_reach(float radius_px);
 // The output pixels a change of the source inside `changed` can alter.
-[[nodiscard]] PixelBox bloom_reach(const PixelBox& changed, std::uint32_t width, std::uint32_t height,
-                                   const BloomParams& params);
+[[nodiscard]] PixelBox bloom_reach(const PixelBox& changed, std::uint32_t width, std::uint32_t height, const BloomParams& params);
 
 class LiquidTextBloom {
 public:

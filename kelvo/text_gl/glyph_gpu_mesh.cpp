@@ -37,8 +37,7 @@ Result<GlyphGeometry> straight_extrusion(FT_Face face, char32_t character, float
 
 }  // namespace
 
-Result<SplitMesh> upload_split_triangles(const std::vector<GlyphVertex>& vertices,
-                                         const std::vector<std::uint32_t>& indices) {
+Result<SplitMesh> upload_split_triangles(const std::vector<GlyphVertex>& vertices, const std::vector<std::uint32_t>& indices) {
     auto split = split_triangles(vertices, indices);
     SplitMesh out;
     // An empty buffer is not allowed, so an empty split keeps one zero vertex.
@@ -56,8 +55,8 @@ Result<GlyphMesh> upload_glyph_mesh(const GlyphGeometry& g, const char* vertex_l
     auto vb = gpu::Buffer::create(g.vertices.size() * sizeof(GlyphVertex), bytes_of(g.vertices), gpu::BufferUsage::Static,
                                   vertex_label);
     if (!vb) return tl::unexpected(vb.error());
-    auto ib = gpu::Buffer::create(g.indices.size() * sizeof(std::uint32_t), bytes_of(g.indices), gpu::BufferUsage::Static,
-                                  index_label);
+    auto ib =
+        gpu::Buffer::create(g.indices.size() * sizeof(std::uint32_t), bytes_of(g.indices), gpu::BufferUsage::Static, index_label);
     if (!ib) return tl::unexpected(ib.error());
     auto split = upload_split_triangles(g.vertices, g.indices);
     if (!split) return tl::unexpected(split.error());
@@ -80,7 +79,8 @@ Result<GlyphMesh> build_glyph_gpu_mesh(FT_Face face, char32_t character, float d
     s.sdf_resolution = sdf_resolution;
     auto g = extrude_glyph(face, character, s);
     if (!g) {
-        corvanta::log::warn("corvanta::kelvo", "liquid_text bevel extrude failed for '{}': {}; using the straight extrusion instead",
+        corvanta::log::warn("corvanta::kelvo",
+                            "liquid_text bevel extrude failed for '{}': {}; using the straight extrusion instead",
                             utf8_of(character), g.error().message);
         g = straight_extrusion(face, character, depth);
         if (!g) return tl::unexpected(g.error());

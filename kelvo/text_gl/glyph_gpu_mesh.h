@@ -29,8 +29,7 @@ corvanta::Result<SplitMesh> upload_split_triangles(const std::vector<GlyphVertex
                                                    const std::vector<std::uint32_t>& indices);
 
 // Uploads a finished mesh with its split copy; the CPU lists are not kept.
-corvanta::Result<GlyphMesh> upload_glyph_mesh(const GlyphGeometry& geometry, const char* vertex_label,
-                                              const char* index_label);
+corvanta::Result<GlyphMesh> upload_glyph_mesh(const GlyphGeometry& geometry, const char* vertex_label, const char* index_label);
 
 // Bevel 0.03 em in three segments; a mesher failure is logged and a plain straight extrusion is tried.
 corvanta::Result<GlyphMesh> build_glyph_gpu_mesh(FT_Face face, char32_t character, float depth, float inflation,

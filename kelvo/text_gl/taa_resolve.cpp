@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <epoxy/gl.h>
 
 namespace kelvo::text {

@@ -26,14 +26,12 @@ struct TaaUniforms {
 };
 static_assert(sizeof(TaaUniforms) == 32);
 
-TaaUniforms make_taa_uniforms(const TaaSettings& settings, bool history_valid, float motion_u, float motion_v,
-                              bool has_velocity);
+TaaUniforms make_taa_uniforms(const TaaSettings& settings, bool history_valid, float motion_u, float motion_v, bool has_velocity);
 
 class TaaResolve {
 public:
     // `current` is read by every later encode until the next resize; the caller keeps it alive.
-    static corvanta::Result<TaaResolve> create(const corvanta::gpu::Texture& current, std::uint32_t width,
-                                               std::uint32_t height);
+    static corvanta::Result<TaaResolve> create(const corvanta::gpu::Texture& current, std::uint32_t width, std::uint32_t height);
     // A new size recreates both histories and invalidates them; any size rebinds the current frame.
     corvanta::Status resize(const corvanta::gpu::Texture& current, std::uint32_t width, std::uint32_t height);
     // `velocity` (two channels, half the NDC velocity per pixel) may be null.

@@ -16,11 +16,13 @@ const LayoutEntry* BindGroupLayout::find(std::uint32_t binding) const {
 }
 
 Result<std::shared_ptr<const BindGroupLayout>> BindGroupLayoutBuilder::build() {
-    if (layout_.group >= k_max_groups) return fail(fmt::format("{}: group {} above the last group {}", layout_.label, layout_.group, k_max_groups - 1));
+    if (layout_.group >= k_max_groups)
+        return fail(fmt::format("{}: group {} above the last group {}", layout_.label, layout_.group, k_max_groups - 1));
     for (std::size_t i = 0; i < layout_.entries.size(); ++i) {
         const auto& e = layout_.entries[i];
         if (e.binding >= k_bindings_per_group)
-            return fail(fmt::format("{}: binding {} outside the group's {} bindings", layout_.label, e.binding, k_bindings_per_group));
+            return fail(
+                fmt::format("{}: binding {} outside the group's {} bindings", layout_.label, e.binding, k_bindings_per_group));
         for (std::size_t j = 0; j < i; ++j)
             if (layout_.entries[j].binding == e.binding)
                 return fail(fmt::format("{}: binding {} declared twice", layout_.label, e.binding));
@@ -48,7 +50,8 @@ Result<std::shared_ptr<const BindGroup>> BindGroupBuilder::build() {
         const auto* le = layout_->find(e.binding);
         if (!le) return fail(fmt::format("{}: binding {} is not in layout {}", label_, e.binding, layout_->label));
         if (!kind_matches(le->kind, e.resource))
-            return fail(fmt::format("{}: binding {} does not match the kind layout {} declares", label_, e.binding, layout_->label));
+            return fail(
+                fmt::format("{}: binding {} does not match the kind layout {} declares", label_, e.binding, layout_->label));
         const bool missing = std::visit([](const auto& p) { return p == nullptr; }, e.resource);
         if (missing) return fail(fmt::format("{}: binding {} names no resource", label_, e.binding));
     }
@@ -80,7 +83,8 @@ void BindGroup::bind() const {
                 if (le->sampler_binding >= 0) {
                     for (const auto& s : entries_)
                         if (s.binding == static_cast<std::uint32_t>(le->sampler_binding))
-                            if (const auto* p = std::get_if<std::shared_ptr<const gpu::Sampler>>(&s.resource)) sampler = (*p)->id();
+                            if (const auto* p = std::get_if<std::shared_ptr<const gpu::Sampler>>(&s.resource))
+                                sampler = (*p)->id();
                 }
                 gpu::bind_sampler(slot, sampler);
                 break;

@@ -63,8 +63,8 @@ private:
     BindGroupLayout layout_;
 };
 
-using BindingResource = std::variant<std::shared_ptr<const gpu::Buffer>, std::shared_ptr<const gpu::Texture>,
-                                      std::shared_ptr<const gpu::Sampler>>;
+using BindingResource =
+    std::variant<std::shared_ptr<const gpu::Buffer>, std::shared_ptr<const gpu::Texture>, std::shared_ptr<const gpu::Sampler>>;
 
 class BindGroup {
 public:

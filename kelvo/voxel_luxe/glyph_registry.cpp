@@ -10,17 +10,34 @@ namespace {
 using Error = VoxelLuxeRegistryError;
 using EK = VoxelLuxeRegistryError::Kind;
 
-constexpr std::array<VoxelLuxeGlyphKey, 28> kRequired = {
-    VoxelLuxeGlyphKey::digit_of(0), VoxelLuxeGlyphKey::digit_of(1), VoxelLuxeGlyphKey::digit_of(2),
-    VoxelLuxeGlyphKey::digit_of(3), VoxelLuxeGlyphKey::digit_of(4), VoxelLuxeGlyphKey::digit_of(5),
-    VoxelLuxeGlyphKey::digit_of(6), VoxelLuxeGlyphKey::digit_of(7), VoxelLuxeGlyphKey::digit_of(8),
-    VoxelLuxeGlyphKey::digit_of(9), VoxelLuxeGlyphKey::of(GlyphKind::Decimal), VoxelLuxeGlyphKey::of(GlyphKind::Mph),
-    VoxelLuxeGlyphKey::upper('A'), VoxelLuxeGlyphKey::upper('B'), VoxelLuxeGlyphKey::upper('C'),
-    VoxelLuxeGlyphKey::upper('D'), VoxelLuxeGlyphKey::upper('G'), VoxelLuxeGlyphKey::upper('H'),
-    VoxelLuxeGlyphKey::upper('K'), VoxelLuxeGlyphKey::upper('M'), VoxelLuxeGlyphKey::upper('N'),
-    VoxelLuxeGlyphKey::upper('P'), VoxelLuxeGlyphKey::upper('S'), VoxelLuxeGlyphKey::upper('V'),
-    VoxelLuxeGlyphKey::upper('W'), VoxelLuxeGlyphKey::of(GlyphKind::PunctSlash),
-    VoxelLuxeGlyphKey::of(GlyphKind::PunctPlus), VoxelLuxeGlyphKey::of(GlyphKind::PunctHyphen)};
+constexpr std::array<VoxelLuxeGlyphKey, 28> kRequired = {VoxelLuxeGlyphKey::digit_of(0),
+                                                         VoxelLuxeGlyphKey::digit_of(1),
+                                                         VoxelLuxeGlyphKey::digit_of(2),
+                                                         VoxelLuxeGlyphKey::digit_of(3),
+                                                         VoxelLuxeGlyphKey::digit_of(4),
+                                                         VoxelLuxeGlyphKey::digit_of(5),
+                                                         VoxelLuxeGlyphKey::digit_of(6),
+                                                         VoxelLuxeGlyphKey::digit_of(7),
+                                                         VoxelLuxeGlyphKey::digit_of(8),
+                                                         VoxelLuxeGlyphKey::digit_of(9),
+                                                         VoxelLuxeGlyphKey::of(GlyphKind::Decimal),
+                                                         VoxelLuxeGlyphKey::of(GlyphKind::Mph),
+                                                         VoxelLuxeGlyphKey::upper('A'),
+                                                         VoxelLuxeGlyphKey::upper('B'),
+                                                         VoxelLuxeGlyphKey::upper('C'),
+                                                         VoxelLuxeGlyphKey::upper('D'),
+                                                         VoxelLuxeGlyphKey::upper('G'),
+                                                         VoxelLuxeGlyphKey::upper('H'),
+                                                         VoxelLuxeGlyphKey::upper('K'),
+                                                         VoxelLuxeGlyphKey::upper('M'),
+                                                         VoxelLuxeGlyphKey::upper('N'),
+                                                         VoxelLuxeGlyphKey::upper('P'),
+                                                         VoxelLuxeGlyphKey::upper('S'),
+                                                         VoxelLuxeGlyphKey::upper('V'),
+                                                         VoxelLuxeGlyphKey::upper('W'),
+                                                         VoxelLuxeGlyphKey::of(GlyphKind::PunctSlash),
+                                                         VoxelLuxeGlyphKey::of(GlyphKind::PunctPlus),
+                                                         VoxelLuxeGlyphKey::of(GlyphKind::PunctHyphen)};
 
 constexpr std::array<VoxelLuxeGlyphKey, 9> kOptional = {
     VoxelLuxeGlyphKey::upper('F'), VoxelLuxeGlyphKey::upper('J'), VoxelLuxeGlyphKey::upper('O'),
@@ -28,9 +45,12 @@ constexpr std::array<VoxelLuxeGlyphKey, 9> kOptional = {
     VoxelLuxeGlyphKey::upper('Y'), VoxelLuxeGlyphKey::upper('Z'), VoxelLuxeGlyphKey::of(GlyphKind::PunctPercent)};
 
 // The six glyphs the splits extension (or a pixel-glow main model) brings.
-constexpr std::array<VoxelLuxeGlyphKey, 6> kSplitsGlyphs = {
-    VoxelLuxeGlyphKey::of(GlyphKind::PunctColon), VoxelLuxeGlyphKey::upper('E'), VoxelLuxeGlyphKey::upper('I'),
-    VoxelLuxeGlyphKey::upper('L'),                VoxelLuxeGlyphKey::upper('R'), VoxelLuxeGlyphKey::upper('T')};
+constexpr std::array<VoxelLuxeGlyphKey, 6> kSplitsGlyphs = {VoxelLuxeGlyphKey::of(GlyphKind::PunctColon),
+                                                            VoxelLuxeGlyphKey::upper('E'),
+                                                            VoxelLuxeGlyphKey::upper('I'),
+                                                            VoxelLuxeGlyphKey::upper('L'),
+                                                            VoxelLuxeGlyphKey::upper('R'),
+                                                            VoxelLuxeGlyphKey::upper('T')};
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -56,8 +76,7 @@ std::optional<VoxelLuxeSplitsPrimitiveKind> splits_primitive_kind_of(std::string
 }
 
 RegistryResult<VoxelLuxeSplitsPrimitive> load_splits_primitive(const assets::ImportedGltf& asset,
-                                                                VoxelLuxeSplitsPrimitiveKind kind,
-                                                                const NodeMap& nodes) {
+                                                               VoxelLuxeSplitsPrimitiveKind kind, const NodeMap& nodes) {
     const std::string name(kind == VoxelLuxeSplitsPrimitiveKind::PanelBack ? "SplitPanel_Back" : "SplitRow_Divider");
     const auto it = nodes.find(name);
     if (it == nodes.end()) return tl::unexpected(err(EK::MissingSplitsPrimitive, name));
@@ -69,7 +88,8 @@ RegistryResult<VoxelLuxeSplitsPrimitive> load_splits_primitive(const assets::Imp
     const auto& p = mesh->primitives.front();
     if (!p.material.name) return tl::unexpected(err(EK::PrimitiveWithoutMaterialName, name, p.primitive_index));
     bool divider = false;
-    if (*p.material.name == "Divider_Cyan") divider = true;
+    if (*p.material.name == "Divider_Cyan")
+        divider = true;
     else if (*p.material.name != "Panel_Graphite_Transparent")
         return tl::unexpected(err(EK::UnknownSplitsMaterial, name, 0, *p.material.name));
     VoxelLuxeSplitsPrimitive out;
@@ -104,8 +124,7 @@ std::string VoxelLuxeGlyphKey::text() const {
 
 std::string VoxelLuxeGlyphKey::asset_name() const {
     const int k = static_cast<int>(kind);
-    if (kind == GlyphKind::Digit)
-        return digit > 9 ? "VoxelLuxe_InvalidDigit" : "VoxelLuxe_" + std::to_string(digit);
+    if (kind == GlyphKind::Digit) return digit > 9 ? "VoxelLuxe_InvalidDigit" : "VoxelLuxe_" + std::to_string(digit);
     if (k >= 3 && k <= 28) return std::string("VoxelLuxe_Upper_") + static_cast<char>('A' + (k - 3));
     switch (kind) {
         case GlyphKind::Decimal: return "VoxelLuxe_Decimal";
@@ -139,23 +158,19 @@ std::string VoxelLuxeRegistryError::to_string() const {
     switch (kind) {
         case EK::MissingGlyph: return "missing required Voxel Luxe glyph " + q;
         case EK::MissingSplitsPrimitive: return "missing required Voxel Luxe splits primitive " + q;
-        case EK::DuplicateGlyph:
-            return "duplicate Voxel Luxe glyph " + q + " from nodes '" + first + "' and '" + second + "'";
+        case EK::DuplicateGlyph: return "duplicate Voxel Luxe glyph " + q + " from nodes '" + first + "' and '" + second + "'";
         case EK::DuplicateSplitsPrimitive:
             return "duplicate Voxel Luxe splits primitive " + q + " from nodes '" + first + "' and '" + second + "'";
         case EK::GlyphWithoutMesh: return "Voxel Luxe glyph " + q + " has no mesh";
         case EK::SplitsPrimitiveWithoutMesh: return "Voxel Luxe splits primitive " + q + " has no mesh";
         case EK::MissingMesh: return "Voxel Luxe glyph " + q + " references missing mesh " + std::to_string(index);
         case EK::MeshWithoutPrimitives: return "Voxel Luxe glyph " + q + " mesh has no primitives";
-        case EK::SplitsPrimitiveNotSingle:
-            return "Voxel Luxe splits primitive " + q + " mesh must have exactly one primitive";
+        case EK::SplitsPrimitiveNotSingle: return "Voxel Luxe splits primitive " + q + " mesh must have exactly one primitive";
         case EK::PrimitiveWithoutMaterialName:
             return "Voxel Luxe glyph " + q + " primitive " + std::to_string(index) + " has no material name";
         case EK::UnknownGlyphMaterial:
-            return "Voxel Luxe glyph " + q + " primitive " + std::to_string(index) + " uses unknown material '" +
-                   material + "'";
-        case EK::UnknownSplitsMaterial:
-            return "Voxel Luxe splits primitive " + q + " uses unknown material '" + material + "'";
+            return "Voxel Luxe glyph " + q + " primitive " + std::to_string(index) + " uses unknown material '" + material + "'";
+        case EK::UnknownSplitsMaterial: return "Voxel Luxe splits primitive " + q + " uses unknown material '" + material + "'";
     }
     return {};
 }
@@ -173,9 +188,8 @@ std::string mesh_key(std::string_view label, std::size_t mesh, std::size_t primi
 }
 
 MaterialFactors material_factors_of(const assets::ImportedMaterial& m) {
-    return {m.base_color_factor[0], m.base_color_factor[1], m.base_color_factor[2], m.base_color_factor[3],
-            m.metallic_factor,      m.roughness_factor,     m.emissive_factor[0],   m.emissive_factor[1],
-            m.emissive_factor[2]};
+    return {m.base_color_factor[0], m.base_color_factor[1], m.base_color_factor[2], m.base_color_factor[3], m.metallic_factor,
+            m.roughness_factor,     m.emissive_factor[0],   m.emissive_factor[1],   m.emissive_factor[2]};
 }
 
 void grow_bounds(MeshBounds& r, const MeshBounds& a) {

@@ -104,9 +104,9 @@ struct VoxelLuxeRegistryError {
         UnknownSplitsMaterial,
     };
     Kind kind = Kind::MissingGlyph;
-    std::string name;    // asset, node or canonical name
-    std::string first;   // duplicates: the node entered first
-    std::string second;  // duplicates: the later node
+    std::string name;         // asset, node or canonical name
+    std::string first;        // duplicates: the node entered first
+    std::string second;       // duplicates: the later node
     std::uint64_t index = 0;  // mesh or primitive index
     std::string material;
     [[nodiscard]] std::string to_string() const;
@@ -125,16 +125,15 @@ inline constexpr std::string_view kSplitsExtensionLabel = "voxel_luxe_splits_ext
 
 using NodeMap = std::map<std::string, const assets::ImportedNode*>;
 [[nodiscard]] RegistryResult<NodeMap> collect_glyph_nodes(const std::vector<assets::ImportedNode>& nodes);
-[[nodiscard]] RegistryResult<VoxelLuxeGlyph> load_glyph(const std::vector<assets::ImportedMesh>& meshes,
-                                                        VoxelLuxeGlyphKey key, const NodeMap& nodes,
-                                                        std::string_view label);
+[[nodiscard]] RegistryResult<VoxelLuxeGlyph> load_glyph(const std::vector<assets::ImportedMesh>& meshes, VoxelLuxeGlyphKey key,
+                                                        const NodeMap& nodes, std::string_view label);
 [[nodiscard]] RegistryResult<VoxelLuxeGlyphRegistry> build_glyph_registry(const assets::ImportedGltf& asset);
 [[nodiscard]] RegistryResult<VoxelLuxeSplitsExtension> build_splits_extension(const assets::ImportedGltf& asset);
 // Both keep what they inserted before an error.
 [[nodiscard]] RegistryResult<void> merge_splits_glyphs(VoxelLuxeGlyphRegistry& registry,
                                                        const VoxelLuxeSplitsExtension& extension);
-[[nodiscard]] RegistryResult<void> merge_letter_glyphs(VoxelLuxeGlyphRegistry& registry,
-                                                       const assets::ImportedGltf& asset, std::string_view label);
+[[nodiscard]] RegistryResult<void> merge_letter_glyphs(VoxelLuxeGlyphRegistry& registry, const assets::ImportedGltf& asset,
+                                                       std::string_view label);
 
 // The primitive's material as the nine factors.
 [[nodiscard]] MaterialFactors material_factors_of(const assets::ImportedMaterial& m);

@@ -52,18 +52,24 @@ VoxelLuxeGlyphInstance instance_of(const VoxelLuxeGlyph& g, Vec3 translation, fl
 enum class ItemClass { Digit, Decimal, Sign };
 
 // Keys of a splits text: digits, '.', ':', letters of either case, '%', '/'.
-LayoutResult<std::vector<const VoxelLuxeGlyph*>> text_glyphs(const VoxelLuxeGlyphRegistry& registry,
-                                                             std::string_view text) {
+LayoutResult<std::vector<const VoxelLuxeGlyph*>> text_glyphs(const VoxelLuxeGlyphRegistry& registry, std::string_view text) {
     std::vector<VoxelLuxeGlyphKey> keys;
     for (char32_t c : corvanta::utf8_scalars(text)) {
         if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
-        if (c >= U'0' && c <= U'9') keys.push_back(VoxelLuxeGlyphKey::digit_of(static_cast<std::uint8_t>(c - U'0')));
-        else if (c == U'.') keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::Decimal));
-        else if (c == U':') keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctColon));
-        else if (c >= U'A' && c <= U'Z') keys.push_back(VoxelLuxeGlyphKey::upper(static_cast<char>(c)));
-        else if (c == U'%') keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctPercent));
-        else if (c == U'/') keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctSlash));
-        else return char_error(LE::Kind::UnsupportedUnitLabelCharacter, c);
+        if (c >= U'0' && c <= U'9')
+            keys.push_back(VoxelLuxeGlyphKey::digit_of(static_cast<std::uint8_t>(c - U'0')));
+        else if (c == U'.')
+            keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::Decimal));
+        else if (c == U':')
+            keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctColon));
+        else if (c >= U'A' && c <= U'Z')
+            keys.push_back(VoxelLuxeGlyphKey::upper(static_cast<char>(c)));
+        else if (c == U'%')
+            keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctPercent));
+        else if (c == U'/')
+            keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctSlash));
+        else
+            return char_error(LE::Kind::UnsupportedUnitLabelCharacter, c);
     }
     std::vector<const VoxelLuxeGlyph*> out;
     for (const auto key : keys) {
@@ -76,8 +82,8 @@ LayoutResult<std::vector<const VoxelLuxeGlyph*>> text_glyphs(const VoxelLuxeGlyp
 
 // Shared by both text layouts: advances given, glyph boxes centred in their cells and on the line.
 std::vector<VoxelLuxeGlyphInstance> place_line(const std::vector<const VoxelLuxeGlyph*>& glyphs,
-                                               const std::vector<float>& advances, int alignment, float x, float y,
-                                               float s, float gap) {
+                                               const std::vector<float>& advances, int alignment, float x, float y, float s,
+                                               float gap) {
     float line = 0;
     for (float a : advances) line += a;
     if (!advances.empty()) line += static_cast<float>(advances.size() - 1) * gap;
@@ -86,8 +92,8 @@ std::vector<VoxelLuxeGlyphInstance> place_line(const std::vector<const VoxelLuxe
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const auto& g = *glyphs[i];
         const float a = advances[i];
-        const Vec3 t{pen + a / 2 - (g.bounds.min[0] + g.bounds.max[0]) / 2 * s,
-                     y - (g.bounds.min[1] + g.bounds.max[1]) / 2 * s, 0};
+        const Vec3 t{pen + a / 2 - (g.bounds.min[0] + g.bounds.max[0]) / 2 * s, y - (g.bounds.min[1] + g.bounds.max[1]) / 2 * s,
+                     0};
         out.push_back(instance_of(g, t, s, {pen + a / 2, y, 0}));
         pen += a + gap;
     }
@@ -139,19 +145,23 @@ std::string VoxelLuxeLayoutError::to_string() const {
     return {};
 }
 
-LayoutResult<VoxelLuxeValueLayout> layout_value(const VoxelLuxeGlyphRegistry& registry,
-                                                const VoxelLuxeValueMetrics& m, std::string_view speed_text,
-                                                std::string_view unit_label) {
+LayoutResult<VoxelLuxeValueLayout> layout_value(const VoxelLuxeGlyphRegistry& registry, const VoxelLuxeValueMetrics& m,
+                                                std::string_view speed_text, std::string_view unit_label) {
     // The unit label first: its character error wins over one in the speed text.
     std::vector<VoxelLuxeGlyphKey> unit_keys;
     for (char32_t c : corvanta::utf8_scalars(unit_label)) {
         if (corvanta::is_unicode_space(c)) continue;
         if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
-        if (c >= U'A' && c <= U'Z') unit_keys.push_back(VoxelLuxeGlyphKey::upper(static_cast<char>(c)));
-        else if (c == U'%') unit_keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctPercent));
-        else if (c == U'/') unit_keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctSlash));
-        else if (c == U':') unit_keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctColon));
-        else return char_error(LE::Kind::UnsupportedUnitLabelCharacter, c);
+        if (c >= U'A' && c <= U'Z')
+            unit_keys.push_back(VoxelLuxeGlyphKey::upper(static_cast<char>(c)));
+        else if (c == U'%')
+            unit_keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctPercent));
+        else if (c == U'/')
+            unit_keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctSlash));
+        else if (c == U':')
+            unit_keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctColon));
+        else
+            return char_error(LE::Kind::UnsupportedUnitLabelCharacter, c);
     }
     std::vector<std::pair<VoxelLuxeGlyphKey, ItemClass>> items;
     bool has_decimal = false;
@@ -161,13 +171,15 @@ LayoutResult<VoxelLuxeValueLayout> layout_value(const VoxelLuxeGlyphRegistry& re
         else if (c == U'.') {
             items.push_back({VoxelLuxeGlyphKey::of(GlyphKind::Decimal), ItemClass::Decimal});
             has_decimal = true;
-        } else if (c == U'-') items.push_back({VoxelLuxeGlyphKey::of(GlyphKind::PunctHyphen), ItemClass::Sign});
-        else if (c == U'+') items.push_back({VoxelLuxeGlyphKey::of(GlyphKind::PunctPlus), ItemClass::Sign});
-        else return char_error(LE::Kind::UnsupportedSpeedCharacter, c);
+        } else if (c == U'-')
+            items.push_back({VoxelLuxeGlyphKey::of(GlyphKind::PunctHyphen), ItemClass::Sign});
+        else if (c == U'+')
+            items.push_back({VoxelLuxeGlyphKey::of(GlyphKind::PunctPlus), ItemClass::Sign});
+        else
+            return char_error(LE::Kind::UnsupportedSpeedCharacter, c);
     }
     auto advance = [&](ItemClass k) {
-        return k == ItemClass::Digit ? m.digit_advance : k == ItemClass::Decimal ? m.decimal_advance
-                                                                                   : 0.8f * m.digit_advance;
+        return k == ItemClass::Digit ? m.digit_advance : k == ItemClass::Decimal ? m.decimal_advance : 0.8f * m.digit_advance;
     };
     auto gap = [&](ItemClass a, ItemClass b) {
         if (a == ItemClass::Decimal || b == ItemClass::Decimal) return m.decimal_gap;
@@ -192,15 +204,13 @@ LayoutResult<VoxelLuxeValueLayout> layout_value(const VoxelLuxeGlyphRegistry& re
         if (cls == ItemClass::Decimal) {
             if (m.align_decimal) {
                 const auto zero = registry.find(VoxelLuxeGlyphKey::digit_of(0));
-                const float h0 =
-                    zero == registry.end() ? 0.72f : (zero->second.bounds.max[1] - zero->second.bounds.min[1]) / 2;
+                const float h0 = zero == registry.end() ? 0.72f : (zero->second.bounds.max[1] - zero->second.bounds.min[1]) / 2;
                 t = (g.bounds.max[1] - g.bounds.min[1]) / 2 - h0;
             } else {
                 t = -0.72f;
             }
         }
-        auto inst = instance_of(g, {pen + a / 2 - (g.bounds.min[0] + g.bounds.max[0]) / 2, t, 0}, 1.0f,
-                                {pen + a / 2, 0, 0});
+        auto inst = instance_of(g, {pen + a / 2 - (g.bounds.min[0] + g.bounds.max[0]) / 2, t, 0}, 1.0f, {pen + a / 2, 0, 0});
         grow_bounds(value, inst.world_bounds);
         out.instances.push_back(std::move(inst));
         pen += a;
@@ -221,8 +231,7 @@ LayoutResult<VoxelLuxeValueLayout> layout_value(const VoxelLuxeGlyphRegistry& re
         const float base = items.empty() ? 0.0f : out.value_bounds.max[1] + m.unit_lift;
         for (const auto* g : glyphs) {
             const float w = width_of(*g) * s;
-            const Vec3 t{unit_pen + w / 2 - (g->bounds.min[0] + g->bounds.max[0]) / 2 * s, base - g->bounds.min[1] * s,
-                         0};
+            const Vec3 t{unit_pen + w / 2 - (g->bounds.min[0] + g->bounds.max[0]) / 2 * s, base - g->bounds.min[1] * s, 0};
             auto inst = instance_of(*g, t, s, {unit_pen + w / 2, 0, 0});
             inst.anchor[1] = (inst.world_bounds.min[1] + inst.world_bounds.max[1]) / 2;
             inst.secondary = true;
@@ -235,10 +244,9 @@ LayoutResult<VoxelLuxeValueLayout> layout_value(const VoxelLuxeGlyphRegistry& re
     return out;
 }
 
-LayoutResult<std::vector<VoxelLuxeGlyphInstance>> layout_text(const VoxelLuxeGlyphRegistry& registry,
-                                                              std::string_view text, bool centred, float x, float y,
-                                                              float scale, float spacing, bool secondary,
-                                                              std::uint8_t role) {
+LayoutResult<std::vector<VoxelLuxeGlyphInstance>> layout_text(const VoxelLuxeGlyphRegistry& registry, std::string_view text,
+                                                              bool centred, float x, float y, float scale, float spacing,
+                                                              bool secondary, std::uint8_t role) {
     auto glyphs = text_glyphs(registry, text);
     if (!glyphs) return tl::unexpected(glyphs.error());
     std::vector<float> advances;
@@ -252,17 +260,18 @@ LayoutResult<std::vector<VoxelLuxeGlyphInstance>> layout_text(const VoxelLuxeGly
 }
 
 LayoutResult<std::vector<VoxelLuxeGlyphInstance>> layout_tabular_text(const VoxelLuxeGlyphRegistry& registry,
-                                                                      std::string_view text, int alignment, float x,
-                                                                      float y, float scale, float spacing,
-                                                                      float digit_cell_width, bool highlight,
-                                                                      std::uint8_t role) {
+                                                                      std::string_view text, int alignment, float x, float y,
+                                                                      float scale, float spacing, float digit_cell_width,
+                                                                      bool highlight, std::uint8_t role) {
     auto glyphs = text_glyphs(registry, text);
     if (!glyphs) return tl::unexpected(glyphs.error());
     std::vector<float> advances;
     for (const auto* g : *glyphs) {
         float a = width_of(*g);
-        if (g->key.kind == GlyphKind::Digit) a = digit_cell_width;
-        else if (g->key.kind == GlyphKind::Decimal || g->key.kind == GlyphKind::PunctColon) a = 0.42f * digit_cell_width;
+        if (g->key.kind == GlyphKind::Digit)
+            a = digit_cell_width;
+        else if (g->key.kind == GlyphKind::Decimal || g->key.kind == GlyphKind::PunctColon)
+            a = 0.42f * digit_cell_width;
         advances.push_back(a * scale);
     }
     auto out = place_line(*glyphs, advances, alignment, x, y, scale, spacing * scale);
@@ -273,8 +282,7 @@ LayoutResult<std::vector<VoxelLuxeGlyphInstance>> layout_tabular_text(const Voxe
     return out;
 }
 
-LayoutResult<VoxelLuxeSplitsPanelLayout> layout_splits(const VoxelLuxeSplitsSettings& st,
-                                                       const VoxelLuxeGlyphRegistry& registry,
+LayoutResult<VoxelLuxeSplitsPanelLayout> layout_splits(const VoxelLuxeSplitsSettings& st, const VoxelLuxeGlyphRegistry& registry,
                                                        const VoxelLuxeSplitsExtension& extension,
                                                        const std::vector<VoxelLuxeSplitsRow>& rows, bool highlight,
                                                        std::size_t highlight_row) {
@@ -313,8 +321,7 @@ LayoutResult<VoxelLuxeSplitsPanelLayout> layout_splits(const VoxelLuxeSplitsSett
     MeshBounds panel = kEmpty;
 
     place_splits_primitive(extension, VoxelLuxeSplitsPrimitiveKind::PanelBack,
-                           {{0, bottom, -0.1f}, {0, 0, 0}, {f / 14, (y_title + 1.6f - bottom) / 12, 1}}, panel,
-                           out.primitives);
+                           {{0, bottom, -0.1f}, {0, 0, 0}, {f / 14, (y_title + 1.6f - bottom) / 12, 1}}, panel, out.primitives);
     const std::size_t lines = std::max<std::size_t>(count, 1);
     for (std::size_t i = 0; i <= lines; ++i)
         place_splits_primitive(extension, VoxelLuxeSplitsPrimitiveKind::RowDivider,
@@ -323,8 +330,8 @@ LayoutResult<VoxelLuxeSplitsPanelLayout> layout_splits(const VoxelLuxeSplitsSett
     if (out.highlight_shown)
         place_splits_primitive(
             extension, VoxelLuxeSplitsPrimitiveKind::RowDivider,
-            {{0, 4 - static_cast<float>(out.highlight_slot) * p - 0.46f * p, -0.055f}, {0, 0, 0}, {f / 12.88f, 1.45f, 1}},
-            panel, out.primitives);
+            {{0, 4 - static_cast<float>(out.highlight_slot) * p - 0.46f * p, -0.055f}, {0, 0, 0}, {f / 12.88f, 1.45f, 1}}, panel,
+            out.primitives);
 
     auto title = layout_text(registry, "SPLITS", true, 0, y_title, st.title_scale, st.title_spacing, true, 0);
     if (!title) return tl::unexpected(title.error());

@@ -63,8 +63,7 @@ template <class T>
 using LayoutResult = tl::expected<T, VoxelLuxeLayoutError>;
 
 [[nodiscard]] LayoutResult<VoxelLuxeValueLayout> layout_value(const VoxelLuxeGlyphRegistry& registry,
-                                                              const VoxelLuxeValueMetrics& metrics,
-                                                              std::string_view speed_text,
+                                                              const VoxelLuxeValueMetrics& metrics, std::string_view speed_text,
                                                               std::string_view unit_label);
 
 struct VoxelLuxeSplitsRow {
@@ -103,18 +102,21 @@ struct VoxelLuxeSplitsPanelLayout {
     std::optional<MeshBounds> panel_bounds;
 };
 
-[[nodiscard]] LayoutResult<std::vector<VoxelLuxeGlyphInstance>> layout_text(
-    const VoxelLuxeGlyphRegistry& registry, std::string_view text, bool centred, float x, float y, float scale,
-    float spacing, bool secondary, std::uint8_t role);
+[[nodiscard]] LayoutResult<std::vector<VoxelLuxeGlyphInstance>> layout_text(const VoxelLuxeGlyphRegistry& registry,
+                                                                            std::string_view text, bool centred, float x, float y,
+                                                                            float scale, float spacing, bool secondary,
+                                                                            std::uint8_t role);
 // alignment: 0 left, 1 centre, 2 right.
-[[nodiscard]] LayoutResult<std::vector<VoxelLuxeGlyphInstance>> layout_tabular_text(
-    const VoxelLuxeGlyphRegistry& registry, std::string_view text, int alignment, float x, float y, float scale,
-    float spacing, float digit_cell_width, bool highlight, std::uint8_t role);
+[[nodiscard]] LayoutResult<std::vector<VoxelLuxeGlyphInstance>> layout_tabular_text(const VoxelLuxeGlyphRegistry& registry,
+                                                                                    std::string_view text, int alignment, float x,
+                                                                                    float y, float scale, float spacing,
+                                                                                    float digit_cell_width, bool highlight,
+                                                                                    std::uint8_t role);
 
 [[nodiscard]] LayoutResult<VoxelLuxeSplitsPanelLayout> layout_splits(const VoxelLuxeSplitsSettings& settings,
                                                                      const VoxelLuxeGlyphRegistry& registry,
                                                                      const VoxelLuxeSplitsExtension& extension,
-                                                                     const std::vector<VoxelLuxeSplitsRow>& rows,
-                                                                     bool highlight, std::size_t highlight_row);
+                                                                     const std::vector<VoxelLuxeSplitsRow>& rows, bool highlight,
+                                                                     std::size_t highlight_row);
 
 }  // namespace kelvo::voxel_luxe

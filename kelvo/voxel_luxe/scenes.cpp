@@ -43,9 +43,7 @@ PaletteRow gold_row(C c) {
 
 float clamp01(float v) { return std::fmax(std::fmin(v, 1.0f), 0.0f); }
 Rgb clamp01(const Rgb& c) { return {clamp01(c[0]), clamp01(c[1]), clamp01(c[2])}; }
-std::optional<Rgb> clamped(const std::optional<Rgb>& c) {
-    return c ? std::optional<Rgb>(clamp01(*c)) : std::nullopt;
-}
+std::optional<Rgb> clamped(const std::optional<Rgb>& c) { return c ? std::optional<Rgb>(clamp01(*c)) : std::nullopt; }
 
 scene::SceneMaterial material(Rgb base, float alpha, float metallic, float roughness, Rgb emissive) {
     return {{base[0], base[1], base[2], alpha}, metallic, roughness, emissive};
@@ -231,10 +229,14 @@ scene::RenderableScene build_splits_scene(const VoxelLuxeSplitsPanelLayout& layo
         const std::string node = "splits_glyph_" + std::to_string(i) + "_" + inst.key.text();
         out.nodes.push_back(child(node, root, {inst.translation, {0, 0, 0}, {inst.scale, inst.scale, inst.scale}}));
         std::optional<Rgb> slot;
-        if (inst.highlight) slot = in.highlight;
-        else if (inst.role == 0) slot = in.title;
-        else if (inst.role == 1) slot = in.label;
-        else if (inst.role == 2) slot = in.time;
+        if (inst.highlight)
+            slot = in.highlight;
+        else if (inst.role == 0)
+            slot = in.title;
+        else if (inst.role == 1)
+            slot = in.label;
+        else if (inst.role == 2)
+            slot = in.time;
         const std::size_t n = std::min({inst.materials.size(), inst.mesh_keys.size(), inst.material_factors.size()});
         for (std::size_t j = 0; j < n; ++j) {
             const C cls = inst.materials[j];
@@ -242,8 +244,8 @@ scene::RenderableScene build_splits_scene(const VoxelLuxeSplitsPanelLayout& layo
             const PaletteRow row = inst.secondary ? gold_row(cls) : main_row(cls);
             const float alpha = inst.material_factors[j][3];
             const auto mat = slot ? tinted(cls, clamp01(*slot), row, alpha) : row_material(row, alpha);
-            const std::string_view source = inst.mesh_keys[j].starts_with(kSplitsExtensionLabel) ? kSplitsExtensionLabel
-                                                                                                  : kFullSetLabel;
+            const std::string_view source =
+                inst.mesh_keys[j].starts_with(kSplitsExtensionLabel) ? kSplitsExtensionLabel : kFullSetLabel;
             out.meshes.push_back(glyph_mesh(node, j, inst, source, mat));
         }
     }

@@ -28,8 +28,8 @@ struct VoxelLuxeSplitsColors {
 // min(max(aspect, 0.25) x 2 x 0.9 / max(w, 5.56), 1.56 / max(h, 2.35)); the second term for a NaN.
 [[nodiscard]] float glyph_fit_scale(const MeshBounds& total, float aspect);
 
-[[nodiscard]] scene::RenderableScene build_glyph_scene(const VoxelLuxeValueLayout& layout, float aspect,
-                                                       bool include_unit_glyphs, const VoxelLuxeGlyphColors& colors);
+[[nodiscard]] scene::RenderableScene build_glyph_scene(const VoxelLuxeValueLayout& layout, float aspect, bool include_unit_glyphs,
+                                                       const VoxelLuxeGlyphColors& colors);
 // Grows the scene's orthographic views upward until `room` (0..1) of their height lies above the
 // frame they showed; bottom, width and scale stay, so what was fitted keeps its place below.
 void extend_view_upward(scene::RenderableScene& scene, float room);

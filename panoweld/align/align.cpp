@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-
 #include <tbb/parallel_for.h>
 
 #include "panoweld/geom/view.h"

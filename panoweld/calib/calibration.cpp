@@ -1,9 +1,8 @@
 #include "panoweld/calib/calibration.h"
 
 #include <cmath>
-#include <limits>
-
 #include <fmt/format.h>
+#include <limits>
 
 namespace panoweld::calib {
 
@@ -17,8 +16,8 @@ constexpr std::size_t kPerLens = 19;
 
 LensCalibration lens_from(const double* v) {
     LensCalibration c;
-    double* fields[] = {&c.xi,     &c.fx,     &c.fy,     &c.cx, &c.cy, &c.angle1, &c.angle2, &c.angle3, &c.extra1,
-                        &c.extra2, &c.extra3, &c.k1,     &c.k2, &c.k3, &c.p1,     &c.p2,     &c.calib_width, &c.extra4};
+    double* fields[] = {&c.xi,     &c.fx,     &c.fy, &c.cx, &c.cy, &c.angle1, &c.angle2, &c.angle3,      &c.extra1,
+                        &c.extra2, &c.extra3, &c.k1, &c.k2, &c.k3, &c.p1,     &c.p2,     &c.calib_width, &c.extra4};
     for (std::size_t p = 0; p < 18; ++p) *fields[p] = v[p];
     return c;
 }
@@ -34,8 +33,7 @@ const Value* member(const Value& v, const char* key) { return v.is_object() ? v.
 }  // namespace
 
 Result<std::array<LensCalibration, 2>> parse_offset_v3(const std::vector<double>& values) {
-    if (values.size() < kNeeded)
-        return fail(fmt::format("offset_v3 has {} values, need at least {}", values.size(), kNeeded));
+    if (values.size() < kNeeded) return fail(fmt::format("offset_v3 has {} values, need at least {}", values.size(), kNeeded));
     if (values[0] != 2.0) return fail("offset_v3 describes " + count_text(values[0]) + " lenses, expected 2");
     return std::array<LensCalibration, 2>{lens_from(values.data() + 1), lens_from(values.data() + 1 + kPerLens)};
 }
@@ -61,8 +59,8 @@ Result<RecordingMeta> meta_from_json(const Value& value) {
         meta.rolling_shutter_time = rs->as_double();
     if (const Value* g = member(value, "first_gps_timestamp")) {
         // Only an integer that fits a signed 64-bit value and is positive counts.
-        if (g->kind() == Value::Kind::UInt && g->as_uint() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
-            g->as_uint() > 0)
+        if (g->kind() == Value::Kind::UInt &&
+            g->as_uint() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) && g->as_uint() > 0)
             meta.first_gps_timestamp = static_cast<std::int64_t>(g->as_uint());
     }
     return meta;

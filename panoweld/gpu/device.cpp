@@ -1,8 +1,7 @@
 #include "panoweld/gpu/device.h"
 
-#include <epoxy/gl.h>
-
 #include <atomic>
+#include <epoxy/gl.h>
 
 #include "core/log.h"
 

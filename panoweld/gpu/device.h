@@ -11,8 +11,8 @@ namespace panoweld::gpu {
 
 struct Device {
     std::unique_ptr<corvanta::gpu::HeadlessContext> context;
-    std::string renderer;          // GL_RENDERER
-    int max_texture_size = 0;      // GL_MAX_TEXTURE_SIZE
+    std::string renderer;      // GL_RENDERER
+    int max_texture_size = 0;  // GL_MAX_TEXTURE_SIZE
 };
 
 // "no GPU adapter: <EGL error>" when no EGL display can be had, "GPU device: <EGL error>" when the

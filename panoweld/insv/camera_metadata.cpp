@@ -2,11 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <fmt/format.h>
 #include <limits>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "core/json/value.h"
 #include "core/text_helpers.h"
@@ -47,7 +46,8 @@ public:
                 return Value(std::string(*text));
             }
             case 4: {
-                if (n > remaining()) return fail(fmt::format("the array at byte {} says {} items, more than the bytes left", start, n));
+                if (n > remaining())
+                    return fail(fmt::format("the array at byte {} says {} items, more than the bytes left", start, n));
                 Value out = Value::array();
                 for (std::uint64_t i = 0; i < n; ++i) {
                     auto v = item(depth + 1);
@@ -57,7 +57,8 @@ public:
                 return out;
             }
             case 5: {
-                if (n > remaining() / 2) return fail(fmt::format("the map at byte {} says {} entries, more than the bytes left", start, n));
+                if (n > remaining() / 2)
+                    return fail(fmt::format("the map at byte {} says {} entries, more than the bytes left", start, n));
                 Value out = Value::object();
                 for (std::uint64_t i = 0; i < n; ++i) {
                     const std::size_t key_at = at_;
@@ -130,10 +131,10 @@ private:
 
     static double half_to_double(std::uint16_t h) {
         const int exponent = (h >> 10) & 0x1f, mantissa = h & 0x3ff;
-        double v = exponent == 0    ? std::ldexp(mantissa, -24)
-                   : exponent == 31 ? (mantissa == 0 ? std::numeric_limits<double>::infinity()
-                                                     : std::numeric_limits<double>::quiet_NaN())
-                                    : std::ldexp(mantissa + 1024, exponent - 25);
+        double v = exponent == 0 ? std::ldexp(mantissa, -24)
+                   : exponent == 31
+                       ? (mantissa == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN())
+                       : std::ldexp(mantissa + 1024, exponent - 25);
         return (h & 0x8000) ? -v : v;
     }
 

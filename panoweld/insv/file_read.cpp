@@ -1,14 +1,12 @@
 #include "panoweld/insv/file_read.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
-#include <memory>
-
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace panoweld::insv {
 
@@ -46,8 +44,7 @@ corvanta::Result<std::string> read_small_file(const std::filesystem::path& path,
     Fd fd{*opened};
     struct stat st {};
     if (::fstat(fd.fd, &st) != 0) return fail(os_error(errno));
-    if (static_cast<std::uint64_t>(st.st_size) > cap)
-        return fail(fmt::format("{} is larger than {} bytes", path.string(), cap));
+    if (static_cast<std::uint64_t>(st.st_size) > cap) return fail(fmt::format("{} is larger than {} bytes", path.string(), cap));
     std::string out;
     out.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
@@ -62,8 +59,7 @@ corvanta::Result<std::string> read_small_file(const std::filesystem::path& path,
     return out;
 }
 
-corvanta::Status for_each_line(const std::filesystem::path& path,
-                               const std::function<corvanta::Status(std::string_view)>& line) {
+corvanta::Status for_each_line(const std::filesystem::path& path, const std::function<corvanta::Status(std::string_view)>& line) {
     auto opened = open_regular(path);
     if (!opened) return tl::unexpected(opened.error());
     Fd fd{*opened};

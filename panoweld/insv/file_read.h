@@ -16,8 +16,7 @@ corvanta::Result<std::string> read_small_file(const std::filesystem::path& path,
 
 // Calls `line` for each line (without "\n"; the last line needs no line end), reading in blocks.
 // A line callback that returns an error stops the reading with it.
-corvanta::Status for_each_line(const std::filesystem::path& path,
-                               const std::function<corvanta::Status(std::string_view)>& line);
+corvanta::Status for_each_line(const std::filesystem::path& path, const std::function<corvanta::Status(std::string_view)>& line);
 
 // Open for reading as a regular file: the descriptor, or the error "open <path>: <reason>".
 corvanta::Result<int> open_regular(const std::filesystem::path& path);

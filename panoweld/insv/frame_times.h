@@ -1,6 +1,6 @@
 #pragma once
-#include <utility>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace panoweld::insv {

@@ -1,6 +1,5 @@
 #include <charconv>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "panoweld/insv/file_read.h"

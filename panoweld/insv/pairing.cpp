@@ -32,8 +32,10 @@ std::optional<fs::path> paired_file(const fs::path& path) {
     const std::string name = path.filename().string();
     if (name.size() <= 3 || !valid_utf8(name)) return std::nullopt;
     std::optional<std::string> other;
-    if (name.starts_with("VID_")) other = candidate(name, "VID_", ".insv", "_00_", "_01_", "LRV_", ".lrv");
-    else if (name.starts_with("LRV_")) other = candidate(name, "LRV_", ".lrv", "_01_", "_00_", "VID_", ".insv");
+    if (name.starts_with("VID_"))
+        other = candidate(name, "VID_", ".insv", "_00_", "_01_", "LRV_", ".lrv");
+    else if (name.starts_with("LRV_"))
+        other = candidate(name, "LRV_", ".lrv", "_01_", "_00_", "VID_", ".insv");
     if (!other) return std::nullopt;
     fs::path result = path.parent_path() / *other;
     std::error_code ec;

@@ -1,10 +1,9 @@
 #include "panoweld/insv/recording.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/json/value.h"
 #include "core/log.h"
@@ -93,12 +92,16 @@ Result<Recording> load_recording(const fs::path& path, const RecordingReader& re
         const fs::path imu_file = sidecar_path(path, "imu.csv");
         if (exists_file(imu_file)) {
             auto rows = read_imu_csv(imu_file);
-            if (rows) rec.imu = std::move(*rows);
-            else corvanta::log::warn(kTarget, "IMU sidecar {} not used: {}", imu_file.string(), rows.error().message);
+            if (rows)
+                rec.imu = std::move(*rows);
+            else
+                corvanta::log::warn(kTarget, "IMU sidecar {} not used: {}", imu_file.string(), rows.error().message);
         } else {
             auto parsed = parse_with(path, reader);
-            if (parsed) rec.imu = imu_of(*parsed);
-            else corvanta::log::info(kTarget, "no IMU rows: {}", parsed.error().message);
+            if (parsed)
+                rec.imu = imu_of(*parsed);
+            else
+                corvanta::log::info(kTarget, "no IMU rows: {}", parsed.error().message);
         }
         return rec;
     }

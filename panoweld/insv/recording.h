@@ -30,8 +30,8 @@ struct InertialSample {
     std::optional<std::array<double, 3>> accel;  // m/s^2
 };
 struct ReaderSample {
-    std::optional<corvanta::json::Value> metadata;          // the camera's metadata object
-    std::vector<std::pair<double, double>> exposures;       // (frame timestamp s, exposure s)
+    std::optional<corvanta::json::Value> metadata;     // the camera's metadata object
+    std::vector<std::pair<double, double>> exposures;  // (frame timestamp s, exposure s)
 };
 struct ParsedRecording {
     std::vector<ReaderSample> samples;

@@ -1,17 +1,15 @@
 #include "panoweld/insv/trailer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fmt/format.h>
 #include <numbers>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "core/json/value.h"
 #include "core/log.h"
@@ -26,8 +24,8 @@ namespace {
 
 std::uint16_t u16_at(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t u32_at(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16) |
+           (static_cast<std::uint32_t>(p[3]) << 24);
 }
 std::uint64_t u64_at(const std::uint8_t* p) {
     return static_cast<std::uint64_t>(u32_at(p)) | (static_cast<std::uint64_t>(u32_at(p + 4)) << 32);
@@ -99,7 +97,8 @@ Result<std::uint64_t> trailer_length(std::span<const std::uint8_t> footer, std::
     if (length < kFooterSize) return fail(fmt::format("the camera trailer says it is {} bytes, less than its footer", length));
     if (length > file_size)
         return fail(fmt::format("the camera trailer says it is {} bytes, but the file has only {}", length, file_size));
-    if (length > kMaxTrailer) return fail(fmt::format("the camera trailer says it is {} bytes, more than {}", length, kMaxTrailer));
+    if (length > kMaxTrailer)
+        return fail(fmt::format("the camera trailer says it is {} bytes, more than {}", length, kMaxTrailer));
     return length;
 }
 
@@ -165,14 +164,15 @@ Result<ParsedRecording> parse_trailer(std::span<const std::uint8_t> trailer) {
                 out.samples.push_back(std::move(s));
                 break;
             }
-            default:
-                break;  // a kind this program has no use for
+            default: break;  // a kind this program has no use for
         }
     }
     // Walked from the end: put the records back in file order.
     std::reverse(out.samples.begin(), out.samples.end());
-    if (motion_error) out.inertial = tl::unexpected(*motion_error);
-    else if (has_inertial) out.inertial = std::move(inertial);
+    if (motion_error)
+        out.inertial = tl::unexpected(*motion_error);
+    else if (has_inertial)
+        out.inertial = std::move(inertial);
     return out;
 }
 

@@ -17,8 +17,8 @@ using geom::Vec3;
 inline constexpr double kMaxAngle = 1.6755160819145565;  // 96 degrees
 
 struct RollingShutter {
-    Vec3 turn{};    // rotation over one frame's readout at the middle row's rate (axis * angle, rig axes)
-    Vec3 change{};  // how that turn changes across the readout
+    Vec3 turn{};                 // rotation over one frame's readout at the middle row's rate (axis * angle, rig axes)
+    Vec3 change{};               // how that turn changes across the readout
     std::uint8_t direction = 0;  // 0 rows down, 1 rows up, 2 columns right, 3 columns left
     bool operator==(const RollingShutter&) const = default;
 };

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-
-#include <immintrin.h>
-
 #include <fmt/format.h>
+#include <immintrin.h>
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
@@ -24,7 +22,6 @@ constexpr std::size_t kChannels = 4;
 // Brightness weights (of 4096) of B, G and R: the shader's 0.0722, 0.7152, 0.2126.
 constexpr int kLumaB = 296, kLumaG = 2929, kLumaR = 871;
 
-
 inline std::int32_t luma_of(const std::uint8_t* p) { return kLumaB * p[0] + kLumaG * p[1] + kLumaR * p[2]; }
 
 // Brightness of four texels at once: the same integers.
@@ -37,10 +34,13 @@ inline std::int32_t luma_of(const std::uint8_t* p) { return kLumaB * p[0] + kLum
 }
 
 // 64 x 0.25 x (Y - around / 4), rounded, from brightness in 1/4096.
-inline int sharpen_delta(const std::int32_t* c, std::ptrdiff_t lw) { return (4 * c[0] - c[-1] - c[1] - c[-lw] - c[lw] + 512) >> 10; }
+inline int sharpen_delta(const std::int32_t* c, std::ptrdiff_t lw) {
+    return (4 * c[0] - c[-1] - c[1] - c[-lw] - c[lw] + 512) >> 10;
+}
 
 // Four sharpened texels: 64 c + delta per colour, a zero for the fourth channel.
-[[gnu::target("sse4.1")]] inline void sharpen4_sse(const std::uint8_t* p, const std::int32_t* c, std::ptrdiff_t lw, std::int16_t* o) {
+[[gnu::target("sse4.1")]] inline void sharpen4_sse(const std::uint8_t* p, const std::int32_t* c, std::ptrdiff_t lw,
+                                                   std::int16_t* o) {
     auto load = [](const std::int32_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
     const __m128i around = _mm_add_epi32(_mm_add_epi32(load(c - 1), load(c + 1)), _mm_add_epi32(load(c - lw), load(c + lw)));
     const __m128i sum = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(load(c), 2), around), _mm_set1_epi32(512));
@@ -89,7 +89,8 @@ void sharpen_tile(const BgraLens& lens, std::uint32_t L, std::uint32_t tile, std
             for (; i + 4 <= w; i += 4) sharpen4_sse(row + std::size_t(i) * 4, c + i, lw, o + std::size_t(i) * kChannels);
         for (; i < w; ++i) {
             const int delta = sharpen_delta(c + i, lw);
-            for (std::size_t ch = 0; ch < 3; ++ch) o[i * kChannels + ch] = static_cast<std::int16_t>(64 * row[i * 4 + ch] + delta);
+            for (std::size_t ch = 0; ch < 3; ++ch)
+                o[i * kChannels + ch] = static_cast<std::int16_t>(64 * row[i * 4 + ch] + delta);
             o[i * kChannels + 3] = 0;
         }
     }
@@ -112,8 +113,8 @@ struct Frame {
     std::size_t pitch;  // 16-bit values a padded row
 };
 
-Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t>, 2>& tiles, const std::array<BgraLens, 2>& lenses,
-                     BgraScratch& scratch, bool vectors) {
+Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t>, 2>& tiles,
+                     const std::array<BgraLens, 2>& lenses, BgraScratch& scratch, bool vectors) {
     const bool simd = vectors && has_sse41();
     const std::size_t plane = padded_plane(L) * kChannels;
     scratch.sharp.resize(2 * plane);
@@ -133,10 +134,12 @@ inline int lerp2(int i00, int i10, int i01, int i11, int fx, int fy) {
     return top * 256 + (bottom - top) * fy;
 }
 
-inline std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(_mm_cvtss_si32(_mm_set_ss(std::clamp(v, 0.0f, 255.0f)))); }
+inline std::uint8_t to_byte(float v) {
+    return static_cast<std::uint8_t>(_mm_cvtss_si32(_mm_set_ss(std::clamp(v, 0.0f, 255.0f))));
+}
 
 void row_scalar(const Frame& f, const Tap* first, const Tap* second, std::uint32_t W, std::uint8_t* out) {
-    auto read = [&](const Tap& t, float (&v)[3]) {
+    auto read = [&](const Tap& t, float(&v)[3]) {
         const std::int16_t* p = f.sharp + std::size_t(t.offset) * kChannels;
         for (std::size_t c = 0; c < 3; ++c)
             v[c] = float(lerp2(p[c], p[kChannels + c], p[f.pitch + c], p[f.pitch + kChannels + c], t.fx, t.fy));
@@ -181,8 +184,9 @@ void row_scalar(const Frame& f, const Tap* first, const Tap* second, std::uint32
             __m128 v = read_sse(f, a);
             if (a.weight != 255) {
                 const __m128 v2 = read_sse(f, second[x]);
-                v = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(float(a.weight))), _mm_mul_ps(v2, _mm_set1_ps(float(second[x].weight)))),
-                               weight_unit);
+                v = _mm_mul_ps(
+                    _mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(float(a.weight))), _mm_mul_ps(v2, _mm_set1_ps(float(second[x].weight)))),
+                    weight_unit);
             }
             const __m128i words = _mm_packs_epi32(_mm_cvtps_epi32(_mm_mul_ps(v, unit)), _mm_setzero_si128());
             pixel |= static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words))) & 0x00FFFFFFu;

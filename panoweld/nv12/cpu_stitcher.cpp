@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <immintrin.h>
-
 #include <fmt/format.h>
+#include <immintrin.h>
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
@@ -17,14 +15,13 @@ namespace {
 
 constexpr float kWeight = 1.0f / 255.0f;
 constexpr float kSharpUnit = 1.0f / (16.0f * 65536.0f);  // a sharpened bilinear read's unit
-constexpr int kNeutral = 128 * 65536;                      // neutral chroma in a bilinear read's unit
-constexpr std::size_t kSlack = 16;                         // the vector reads take 4 bytes past a texel
+constexpr int kNeutral = 128 * 65536;                    // neutral chroma in a bilinear read's unit
+constexpr std::size_t kSlack = 16;                       // the vector reads take 4 bytes past a texel
 
 std::size_t rows_that_fit(const Plane& p, std::size_t rows, std::size_t width) {
     if (!p.data || p.stride < width || p.length < width) return 0;
     return std::min(rows, (p.length - width) / p.stride + 1);
 }
-
 
 // 16 x (1.25 c - 0.0625 (left + right + up + down)), the lens edges repeated: a bilinear read of
 // it is the bilinear read sharpened against its four neighbours one texel away.
@@ -93,10 +90,13 @@ inline int lerp2(int i00, int i10, int i01, int i11, int fx, int fy) {
     return top * 256 + (bottom - top) * fy;
 }
 
-inline std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(_mm_cvtss_si32(_mm_set_ss(std::clamp(v, 0.0f, 255.0f)))); }
+inline std::uint8_t to_byte(float v) {
+    return static_cast<std::uint8_t>(_mm_cvtss_si32(_mm_set_ss(std::clamp(v, 0.0f, 255.0f))));
+}
 
 // One row of W pixels from its reads.
-void luma_row_scalar(const Frame& f, const Tap* first, const Tap* second, std::uint32_t W, std::uint32_t x_begin, std::uint8_t* out) {
+void luma_row_scalar(const Frame& f, const Tap* first, const Tap* second, std::uint32_t W, std::uint32_t x_begin,
+                     std::uint8_t* out) {
     auto read = [&](const Tap& t) {
         const std::int16_t* p = f.sharp + t.offset;
         return float(lerp2(p[0], p[1], p[f.luma_pitch], p[f.luma_pitch + 1], t.fx, t.fy));
@@ -167,7 +167,8 @@ void chroma_row_scalar(const Frame& f, const Tap* first, const Tap* second, std:
 }
 
 // Rows of eight pixels at a time; the rest of the row in scalar code.
-[[gnu::target("avx2")]] void luma_row_avx2(const Frame& f, const Tap* first, const Tap* second, std::uint32_t W, std::uint8_t* out) {
+[[gnu::target("avx2")]] void luma_row_avx2(const Frame& f, const Tap* first, const Tap* second, std::uint32_t W,
+                                           std::uint8_t* out) {
     const __m256i full = _mm256_set1_epi32(255), none = _mm256_set1_epi32(kNoLens);
     const __m256 scale = _mm256_set1_ps(f.y_scale), offset = _mm256_set1_ps(f.y_offset), unit = _mm256_set1_ps(kWeight);
     std::uint32_t x = 0;
@@ -184,14 +185,15 @@ void chroma_row_scalar(const Frame& f, const Tap* first, const Tap* second, std:
             const __m256i alone = _mm256_cmpeq_epi32(weight, full);
             const __m256 w2 = _mm256_cvtepi32_ps(_mm256_andnot_si256(alone, weight2));
             const __m256 v2 = sharp_read8(f, _mm256_andnot_si256(alone, offsets2), meta2);
-            const __m256 mixed = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(v, _mm256_cvtepi32_ps(weight)), _mm256_mul_ps(v2, w2)), unit);
+            const __m256 mixed =
+                _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(v, _mm256_cvtepi32_ps(weight)), _mm256_mul_ps(v2, w2)), unit);
             v = _mm256_blendv_ps(mixed, v, _mm256_castsi256_ps(alone));
         }
         __m256i bytes = _mm256_cvtps_epi32(_mm256_add_ps(offset, _mm256_mul_ps(v, scale)));  // halves to even
         const __m256i lens = _mm256_and_si256(_mm256_srli_epi32(meta, 16), _mm256_set1_epi32(0xFF));
         bytes = _mm256_blendv_epi8(bytes, _mm256_set1_epi32(16), _mm256_cmpeq_epi32(lens, none));
-        const __m256i words = _mm256_packus_epi32(bytes, bytes);                    // per lane: 4 words twice
-        const __m256i packed = _mm256_packus_epi16(words, words);                   // per lane: 4 bytes
+        const __m256i words = _mm256_packus_epi32(bytes, bytes);   // per lane: 4 words twice
+        const __m256i packed = _mm256_packus_epi16(words, words);  // per lane: 4 bytes
         const __m256i ordered = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(ordered));
     }
@@ -247,7 +249,8 @@ template <int Byte>
         }
         const __m256i no_lens = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_srli_epi32(meta, 16), _mm256_set1_epi32(0xFF)), none);
         // U in the low byte, V in the next: one 16-bit pair per block.
-        const __m256i pairs = _mm256_or_si256(chroma_bytes(u, scale, no_lens), _mm256_slli_epi32(chroma_bytes(v, scale, no_lens), 8));
+        const __m256i pairs =
+            _mm256_or_si256(chroma_bytes(u, scale, no_lens), _mm256_slli_epi32(chroma_bytes(v, scale, no_lens), 8));
         const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(pairs, pairs), 0xD8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * bx), _mm256_castsi256_si128(words));
     }
@@ -286,7 +289,8 @@ Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t
                 sharpen_tile(lenses[lens], L, luma_tiles[lens][i - lens * la], scratch.sharp.data() + lens * padded_plane(L));
             } else {
                 const std::size_t j = i - lt, lens = j < ca ? 0 : 1;
-                copy_chroma_tile(lenses[lens], C, chroma_tiles[lens][j - lens * ca], scratch.uv.data() + lens * 2 * padded_plane(C));
+                copy_chroma_tile(lenses[lens], C, chroma_tiles[lens][j - lens * ca],
+                                 scratch.uv.data() + lens * 2 * padded_plane(C));
             }
         }
     });

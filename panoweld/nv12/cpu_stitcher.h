@@ -68,7 +68,7 @@ public:
     void stitch_frame(const rig::StitchParams& params, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma,
                       Plane chroma);
 
-    std::size_t map_builds() const { return map_builds_; }    // exact maps
+    std::size_t map_builds() const { return map_builds_; }  // exact maps
     std::size_t grid_builds() const { return grid_builds_; }
 
 private:

@@ -64,7 +64,8 @@ struct Marks {
     TapMaker luma_maker(std::uint32_t lens_size);
     TapMaker chroma_maker(std::uint32_t lens_size);
     // The marked tiles, with the right and lower neighbours a read at a tile's last texel needs.
-    void list(std::array<std::vector<std::uint32_t>, 2>& luma_tiles, std::array<std::vector<std::uint32_t>, 2>& chroma_tiles) const;
+    void list(std::array<std::vector<std::uint32_t>, 2>& luma_tiles,
+              std::array<std::vector<std::uint32_t>, 2>& chroma_tiles) const;
 };
 
 }  // namespace panoweld::nv12::detail

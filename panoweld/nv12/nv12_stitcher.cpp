@@ -1,9 +1,7 @@
 #include "panoweld/nv12/nv12_stitcher.h"
 
-#include <epoxy/gl.h>
-
 #include <cstring>
-
+#include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include "core/log.h"

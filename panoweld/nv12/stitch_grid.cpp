@@ -1,10 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 #include <limits>
 #include <optional>
-
-#include <immintrin.h>
-
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
@@ -139,7 +137,8 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
 }
 
 // Eight taps' offsets and (fx | fy << 8) words from eight positions, as tap_at makes them.
-[[gnu::target("avx2")]] inline void taps8(__m256 px, __m256 py, const GridPlane& pl, __m256i lens, __m256i& offset, __m256i& fxy) {
+[[gnu::target("avx2")]] inline void taps8(__m256 px, __m256 py, const GridPlane& pl, __m256i lens, __m256i& offset,
+                                          __m256i& fxy) {
     __m256i x0, y0, fx, fy;
     axis8(px, pl, x0, fx);
     axis8(py, pl, y0, fy);
@@ -158,8 +157,8 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
 // Whole groups of eight samples; returns where the scalar code takes over.
 // `all_seconds` false leaves a second read alone where the first has the whole weight (nothing
 // reads it there).
-[[gnu::target("avx2")]] std::uint32_t run_avx2(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::uint32_t k_end, Tap* first,
-                                               Tap* second, bool all_seconds) {
+[[gnu::target("avx2")]] std::uint32_t run_avx2(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::uint32_t k_end,
+                                               Tap* first, Tap* second, bool all_seconds) {
     const __m256 low = _mm256_set1_ps(0.5f), high = _mm256_set1_ps(pl.side + 0.5f), zero = _mm256_setzero_ps();
     const __m256 one = _mm256_set1_ps(1.0f);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -183,7 +182,8 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
             const __m256i in = _mm256_castps_si256(m);
             __m256i off, fxy;
             taps8(px, py, pl, _mm256_set1_epi32(lens), off, fxy);
-            store_taps(first + k, _mm256_and_si256(off, in), _mm256_blendv_epi8(none_meta, _mm256_or_si256(fxy, meta_of_lens), in));
+            store_taps(first + k, _mm256_and_si256(off, in),
+                       _mm256_blendv_epi8(none_meta, _mm256_or_si256(fxy, meta_of_lens), in));
             if (all_seconds) store_taps(second + k, _mm256_setzero_si256(), none_meta);
         }
         return k;
@@ -206,13 +206,16 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
             in[lens] = _mm256_castps_si256(m);
         }
         const __m256i both = _mm256_and_si256(in[0], in[1]);
-        const __m256 t = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(_mm256_set1_ps(r.ramp), _mm256_mul_ps(_mm256_set1_ps(r.dramp), kf)), zero), one);
-        const __m256 w = _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_sub_ps(_mm256_set1_ps(3.0f), _mm256_mul_ps(_mm256_set1_ps(2.0f), t)));
+        const __m256 t = _mm256_min_ps(
+            _mm256_max_ps(_mm256_add_ps(_mm256_set1_ps(r.ramp), _mm256_mul_ps(_mm256_set1_ps(r.dramp), kf)), zero), one);
+        const __m256 w =
+            _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_sub_ps(_mm256_set1_ps(3.0f), _mm256_mul_ps(_mm256_set1_ps(2.0f), t)));
         const __m256i wa = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(w, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
-        const __m256i a_none = _mm256_cmpgt_epi32(_mm256_set1_epi32(1), wa);      // wa <= 0
-        const __m256i a_all = _mm256_cmpgt_epi32(wa, _mm256_set1_epi32(254));    // wa >= 255
+        const __m256i a_none = _mm256_cmpgt_epi32(_mm256_set1_epi32(1), wa);   // wa <= 0
+        const __m256i a_all = _mm256_cmpgt_epi32(wa, _mm256_set1_epi32(254));  // wa >= 255
         // First read from B: only B sees, or both and A's weight is nothing.
-        const __m256i from_b = _mm256_and_si256(in[1], _mm256_or_si256(_mm256_andnot_si256(in[0], in[1]), _mm256_and_si256(both, a_none)));
+        const __m256i from_b =
+            _mm256_and_si256(in[1], _mm256_or_si256(_mm256_andnot_si256(in[0], in[1]), _mm256_and_si256(both, a_none)));
         const __m256i from_a = _mm256_andnot_si256(from_b, in[0]);
         const __m256i mixed = _mm256_andnot_si256(_mm256_or_si256(a_none, a_all), both);
         __m256i off_a, fxy_a, off_b, fxy_b;
@@ -225,11 +228,11 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
                                         _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(from_b, _mm256_set1_epi32(1)), 16),
                                                         _mm256_slli_epi32(weight1, 24)));
         meta1 = _mm256_blendv_epi8(none_meta, meta1, seen);
-        const __m256i meta2 = _mm256_blendv_epi8(
-            none_meta,
-            _mm256_or_si256(_mm256_or_si256(fxy_b, _mm256_set1_epi32(1 << 16)),
-                            _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(255), wa), 24)),
-            mixed);
+        const __m256i meta2 =
+            _mm256_blendv_epi8(none_meta,
+                               _mm256_or_si256(_mm256_or_si256(fxy_b, _mm256_set1_epi32(1 << 16)),
+                                               _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(255), wa), 24)),
+                               mixed);
         store_taps(first + k, off1, meta1);
         store_taps(second + k, _mm256_and_si256(off_b, mixed), meta2);
     }
@@ -339,7 +342,7 @@ void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std:
     const RowContext c{g,
                        maker,
                        GridPlane{float(maker.side), std::int32_t(maker.side), std::int32_t(padded_pitch(maker.side)),
-                             std::int32_t(padded_plane(maker.side))},
+                                 std::int32_t(padded_plane(maker.side))},
                        max_angles(g.params),
                        g.params.c2[3],
                        vectors && has_avx2(),
@@ -352,12 +355,19 @@ void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std:
         const double x0 = g.x_nodes[i], x1 = g.x_nodes[i + 1];
         const auto kinds = g.cells[j * cx + i];
         if (kinds[0] != Cell::Split) {
-            const Quad q{&g.nodes[j * nx + i], &g.nodes[j * nx + i + 1], &g.nodes[(j + 1) * nx + i], &g.nodes[(j + 1) * nx + i + 1],
-                         x0, x1, y0, y1, kinds};
+            const Quad q{&g.nodes[j * nx + i],
+                         &g.nodes[j * nx + i + 1],
+                         &g.nodes[(j + 1) * nx + i],
+                         &g.nodes[(j + 1) * nx + i + 1],
+                         x0,
+                         x1,
+                         y0,
+                         y1,
+                         kinds};
             quad_run(c, q, y, x_first, x_step, k, end, first, second);
         } else {
-            split_run(c, g.quarters[j / g.band_rows], g.quarters_of[j * cx + i], x0, x1, y0, y1, y, x_first, x_step, k, end, first,
-                      second);
+            split_run(c, g.quarters[j / g.band_rows], g.quarters_of[j * cx + i], x0, x1, y0, y1, y, x_first, x_step, k, end,
+                      first, second);
         }
         k = end;
     }
@@ -391,7 +401,8 @@ std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*,
     if (!check[0] && !check[1]) return kinds;
     // The centre and the middles of the top, bottom, left and right sides.
     const double xm = 0.5 * (x0 + x1), ym = 0.5 * (y0 + y1);
-    const std::array<std::array<double, 4>, 5> at{{{xm, ym, 0.5, 0.5}, {xm, y0, 0.5, 0}, {xm, y1, 0.5, 1}, {x0, ym, 0, 0.5}, {x1, ym, 1, 0.5}}};
+    const std::array<std::array<double, 4>, 5> at{
+        {{xm, ym, 0.5, 0.5}, {xm, y0, 0.5, 0}, {xm, y1, 0.5, 1}, {x0, ym, 0, 0.5}, {x1, ym, 1, 0.5}}};
     std::array<PointHits, 5> checks;
     bool strays = false;
     for (std::size_t n = 0; n < at.size(); ++n) {
@@ -400,9 +411,11 @@ std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*,
             if (!check[lens]) continue;
             const LensHit& want = hit_of(checks[n], lens);
             const double tx = at[n][2], ty = at[n][3];
-            auto bilerp = [&](double LensHit::* f) {
-                const double top = hit_of(*corners[0], lens).*f + (hit_of(*corners[1], lens).*f - hit_of(*corners[0], lens).*f) * tx;
-                const double bottom = hit_of(*corners[2], lens).*f + (hit_of(*corners[3], lens).*f - hit_of(*corners[2], lens).*f) * tx;
+            auto bilerp = [&](double LensHit::*f) {
+                const double top =
+                    hit_of(*corners[0], lens).*f + (hit_of(*corners[1], lens).*f - hit_of(*corners[0], lens).*f) * tx;
+                const double bottom =
+                    hit_of(*corners[2], lens).*f + (hit_of(*corners[3], lens).*f - hit_of(*corners[2], lens).*f) * tx;
                 return top + (bottom - top) * ty;
             };
             const double dx = bilerp(&LensHit::x) - want.x, dy = bilerp(&LensHit::y) - want.y;
@@ -505,7 +518,9 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                     for (std::size_t i = 0; i < nx; ++i) {
                         const std::size_t im = std::clamp<std::size_t>(i, 1, nx - 2);
                         for (int lens = 0; lens < 2; ++lens) {
-                            auto at = [&](std::size_t ii, std::size_t jj) -> const LensHit& { return hit_of(node(ii, jj), lens); };
+                            auto at = [&](std::size_t ii, std::size_t jj) -> const LensHit& {
+                                return hit_of(node(ii, jj), lens);
+                            };
                             auto& b = bend[(j - j0) * nx + i];
                             b[2 * lens] = nx >= 3 ? second_difference(at(im - 1, j), at(im, j), at(im + 1, j))
                                                   : std::numeric_limits<float>::infinity();
@@ -539,7 +554,8 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                             const auto& k = *w.checks;
                             q.nodes = {c[0], k[1], c[1], k[3], k[0], k[4], c[2], k[2], c[3]};
                         } else {
-                            q.nodes = {c[0], hit(xm, w.y0), c[1], hit(w.x0, ym), hit(xm, ym), hit(w.x1, ym), c[2], hit(xm, w.y1), c[3]};
+                            q.nodes = {c[0],          hit(xm, w.y0), c[1],          hit(w.x0, ym), hit(xm, ym),
+                                       hit(w.x1, ym), c[2],          hit(xm, w.y1), c[3]};
                         }
                         // The quarters' curvature from the 3 x 3 points, as the cells' from the nodes.
                         auto n3 = [&](int r, int col, int lens) -> const LensHit& { return hit_of(q.nodes[r * 3 + col], lens); };
@@ -561,8 +577,9 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                                     const float by = std::max(along_cols[lens][col], along_cols[lens][col + 1]);
                                     smooth[lens] = (bx + by) / 8 <= tolerance / 2;
                                 }
-                                const auto kinds = quad_kinds({n, n + 1, n + 3, n + 4}, xs[col], xs[col + 1], ys[row], ys[row + 1],
-                                                              max_angle, tolerance, hit, smooth, checked[row * 2 + col]);
+                                const auto kinds =
+                                    quad_kinds({n, n + 1, n + 3, n + 4}, xs[col], xs[col + 1], ys[row], ys[row + 1], max_angle,
+                                               tolerance, hit, smooth, checked[row * 2 + col]);
                                 q.kinds[row * 2 + col] = kinds ? *kinds : std::array<Cell, 2>{stray, stray};
                             }
                         for (int row = 0; row < 2; ++row)
@@ -571,8 +588,13 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                                 const std::uint32_t index = allocated++;
                                 q.children[row * 2 + col] = index;
                                 const PointHits* n = q.nodes.data() + row * 3 + col;
-                                work.push_back({index, {n[0], n[1], n[3], n[4]}, col ? xm : w.x0, col ? w.x1 : xm, row ? ym : w.y0,
-                                                row ? w.y1 : ym, checked[row * 2 + col]});
+                                work.push_back({index,
+                                                {n[0], n[1], n[3], n[4]},
+                                                col ? xm : w.x0,
+                                                col ? w.x1 : xm,
+                                                row ? ym : w.y0,
+                                                row ? w.y1 : ym,
+                                                checked[row * 2 + col]});
                             }
                         if (quarters.size() < allocated) quarters.resize(allocated);
                         quarters[w.index] = q;
@@ -582,11 +604,13 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                 // Per cell: its lenses' kinds, or split where its interpolation strays.
                 for (std::size_t j = j0; j < j1; ++j)
                     for (std::size_t i = 0; i < cx; ++i) {
-                        const std::array<const PointHits*, 4> corners{&node(i, j), &node(i + 1, j), &node(i, j + 1), &node(i + 1, j + 1)};
+                        const std::array<const PointHits*, 4> corners{&node(i, j), &node(i + 1, j), &node(i, j + 1),
+                                                                      &node(i + 1, j + 1)};
                         std::array<bool, 2> smooth{};
                         for (int lens = 0; lens < 2; ++lens) {
                             float bx = 0, by = 0;
-                            for (std::size_t n : {(j - j0) * nx + i, (j - j0) * nx + i + 1, (j + 1 - j0) * nx + i, (j + 1 - j0) * nx + i + 1}) {
+                            for (std::size_t n :
+                                 {(j - j0) * nx + i, (j - j0) * nx + i + 1, (j + 1 - j0) * nx + i, (j + 1 - j0) * nx + i + 1}) {
                                 bx = std::max(bx, bend[n][2 * lens]);
                                 by = std::max(by, bend[n][2 * lens + 1]);
                             }
@@ -614,7 +638,8 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                             const double xm = 0.5 * (qx0 + qx1), ym = 0.5 * (qy0 + qy1);
                             for (int row = 0; row < 2; ++row)
                                 for (int col = 0; col < 2; ++col) {
-                                    const double a0 = col ? xm : qx0, a1 = col ? qx1 : xm, b0 = row ? ym : qy0, b1 = row ? qy1 : ym;
+                                    const double a0 = col ? xm : qx0, a1 = col ? qx1 : xm, b0 = row ? ym : qy0,
+                                                 b1 = row ? qy1 : ym;
                                     const double a_end = col ? qx_end : xm, b_end = row ? qy_end : ym;
                                     const auto k = q.kinds[row * 2 + col];
                                     if (k[0] == Cell::Split) {

@@ -1,13 +1,12 @@
 #include "panoweld/nv12/stitch_map.h"
 
-#include "panoweld/nv12/map_parts.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+
+#include "panoweld/nv12/map_parts.h"
 
 namespace panoweld::nv12 {
 
@@ -175,7 +174,8 @@ std::vector<std::uint32_t> tile_list(const std::vector<std::uint8_t>& k, std::ui
 
 }  // namespace
 
-void Marks::list(std::array<std::vector<std::uint32_t>, 2>& luma_tiles, std::array<std::vector<std::uint32_t>, 2>& chroma_tiles) const {
+void Marks::list(std::array<std::vector<std::uint32_t>, 2>& luma_tiles,
+                 std::array<std::vector<std::uint32_t>, 2>& chroma_tiles) const {
     for (std::size_t lens = 0; lens < 2; ++lens) {
         luma_tiles[lens] = tile_list(luma[lens], luma_side);
         chroma_tiles[lens] = tile_list(chroma[lens], chroma_side);
@@ -210,7 +210,7 @@ StitchMap StitchMap::exact(const rig::StitchParams& params, std::uint32_t width,
         for (std::uint32_t bx = 0; bx < width / 2; ++bx) {
             const std::size_t i = std::size_t(by) * (width / 2) + bx;
             detail::make_taps(exact_hits(params, width, height, 2.0 * bx + 1, 2.0 * by + 1), band, chroma, m.chroma_first[i],
-                      m.chroma_second[i]);
+                              m.chroma_second[i]);
         }
     });
     marks.list(m.luma_tiles, m.chroma_tiles);

@@ -57,7 +57,8 @@ struct TileRange {
 inline TileRange tile_range(std::uint32_t tile, std::uint32_t side) {
     const std::uint32_t per_row = (side + kTileSide - 1) / kTileSide;
     const std::uint32_t tx = tile % per_row, ty = tile / per_row;
-    return {tx * kTileSide, std::min(side, tx * kTileSide + kTileSide), ty * kTileSide, std::min(side, ty * kTileSide + kTileSide)};
+    return {tx * kTileSide, std::min(side, tx * kTileSide + kTileSide), ty * kTileSide,
+            std::min(side, ty * kTileSide + kTileSide)};
 }
 
 // Exact lens positions every `step` output pixels and what each cell between four of them needs:
@@ -105,8 +106,8 @@ struct StitchGrid {
 struct StitchMap {
     std::uint32_t width = 0, height = 0;
     std::uint32_t lens_size = 0;
-    std::vector<Tap> first;   // per output pixel
-    std::vector<Tap> second;  // per output pixel: the other lens where both contribute, else lens kNoLens
+    std::vector<Tap> first;                        // per output pixel
+    std::vector<Tap> second;                       // per output pixel: the other lens where both contribute, else lens kNoLens
     std::vector<Tap> chroma_first, chroma_second;  // per 2 x 2 block, read at the block's centre
     // Per lens, the kTileSide-square tiles of its luma (and of its chroma) that the reads touch,
     // row-major indices.

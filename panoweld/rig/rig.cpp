@@ -34,8 +34,7 @@ bool finite_row(const insv::ImuRow& r) {
 void clean_rows(std::vector<insv::ImuRow>& rows) {
     const std::size_t before = rows.size();
     std::erase_if(rows, [](const insv::ImuRow& r) { return !finite_row(r); });
-    if (rows.size() != before)
-        corvanta::log::warn(kTarget, "dropped {} IMU rows with a non-finite value", before - rows.size());
+    if (rows.size() != before) corvanta::log::warn(kTarget, "dropped {} IMU rows with a non-finite value", before - rows.size());
     auto by_time = [](const insv::ImuRow& a, const insv::ImuRow& b) { return a.t < b.t; };
     if (!std::is_sorted(rows.begin(), rows.end(), by_time)) {
         corvanta::log::warn(kTarget, "IMU rows out of time order; sorted");

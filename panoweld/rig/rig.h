@@ -34,8 +34,7 @@ public:
     Mat3 orientation_at(double t, bool levelled) const;
     std::array<lens::RollingShutter, 2> rolling_shutter_at(double t) const;
     // arrangement: 0 separate images, any other value side by side (1: lens A on the left).
-    StitchParams stitch_params(std::uint8_t arrangement, double lens_size, double t, bool levelled,
-                               const geom::View& view) const;
+    StitchParams stitch_params(std::uint8_t arrangement, double lens_size, double t, bool levelled, const geom::View& view) const;
     // Mean turn rate about the down axis per step from video time 0, degrees/s.
     std::vector<double> sample_motion_series(double step) const;
 

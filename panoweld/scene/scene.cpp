@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <tbb/parallel_for.h>
 
 namespace panoweld::scene {
@@ -77,8 +76,7 @@ stitch::RgbImage render_side_by_side(const calib::RecordingMeta& meta, std::uint
     for (const auto& [image, model] : lenses) {
         const auto pic = render_lens(model, L, scene);
         const auto x0 = static_cast<std::uint32_t>(model.rect.x0);
-        for (std::uint32_t y = 0; y < L; ++y)
-            std::copy_n(pic.at(0, y), std::size_t(L) * 3, out.at(x0, y));
+        for (std::uint32_t y = 0; y < L; ++y) std::copy_n(pic.at(0, y), std::size_t(L) * 3, out.at(x0, y));
     }
     return out;
 }

@@ -36,8 +36,7 @@ void send_event(const std::string& endpoint, const std::string& project_key, con
         log::event(log::Level::Debug, k_target, "Failed to send analytics event",
                    {{"error", response.error().message}, {"event", event.name}});
     } else if (response->status < 200 || response->status > 299) {
-        log::event(log::Level::Debug, k_target, "Analytics event failed",
-                   {{"status", response->status}, {"event", event.name}});
+        log::event(log::Level::Debug, k_target, "Analytics event failed", {{"status", response->status}, {"event", event.name}});
     } else {
         log::event(log::Level::Trace, k_target, "Analytics event sent", {{"event", event.name}});
     }

@@ -74,8 +74,7 @@ private:
 void track_app_launched(const Analytics& client);
 
 // The capture body: api_key, event, distinct_id, timestamp, properties, compact.
-[[nodiscard]] std::string capture_body(std::string_view project_key, const AnalyticsEvent& event,
-                                       std::string_view distinct_id);
+[[nodiscard]] std::string capture_body(std::string_view project_key, const AnalyticsEvent& event, std::string_view distinct_id);
 // RFC 3339 in UTC with "+00:00" and as many fraction digits as needed.
 [[nodiscard]] std::string capture_time(std::chrono::system_clock::time_point t);
 

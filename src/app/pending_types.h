@@ -2,7 +2,6 @@
 // Stand-ins for types of subsystems that are not built yet. Each is the least the shell needs
 // (message payloads, AppState members); the issue that builds the real type replaces its entry
 // here and deletes it from this file.
-#include <variant>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -10,11 +9,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "app/message/overlay_option_toggle.h"
 #include "app/message/payload_types.h"
 #include "app/message/shared_rig.h"
-#include "app/message/overlay_option_toggle.h"
 #include "compositor/graphs/composed_tile_map.h"
 #include "compositor/style_records/style_override.h"
 #include "compositor/style_records/theme_type.h"
@@ -103,7 +103,13 @@ using KelvoParameterValue = ::kelvo::overlay_dsl::ParameterValue;
 // ---- AppState members -------------------------------------------------------------------
 
 // Strava link state; Connected and LoadingActivity count as connected. The values are the panel's.
-enum class StravaConnectionKind : std::uint8_t { Connected = 0, LoadingActivity = 1, Disconnected = 2, Connecting = 3, Error = 5 };
+enum class StravaConnectionKind : std::uint8_t {
+    Connected = 0,
+    LoadingActivity = 1,
+    Disconnected = 2,
+    Connecting = 3,
+    Error = 5
+};
 struct StravaConnection {
     StravaConnectionKind kind = StravaConnectionKind::Disconnected;
     bool loading_activities = false;
@@ -119,9 +125,7 @@ struct StravaConnection {
     bool has_more = false;
     // The activity picked for loading (LoadingActivity: the one being loaded).
     std::optional<std::uint64_t> selected_activity;
-    bool connected() const {
-        return kind == StravaConnectionKind::Connected || kind == StravaConnectionKind::LoadingActivity;
-    }
+    bool connected() const { return kind == StravaConnectionKind::Connected || kind == StravaConnectionKind::LoadingActivity; }
 };
 
 // The editor's one transient notice: a text, an optional button (label and the message it

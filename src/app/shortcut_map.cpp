@@ -1,6 +1,6 @@
 // The editor's keyboard shortcuts: one table decides every key.
-#include "app/subscriptions.h"
 #include "app/message/style_message.h"
+#include "app/subscriptions.h"
 
 namespace corvanta::app::subscriptions {
 
@@ -43,8 +43,7 @@ Message plain_key(std::int32_t key) {
         case ui::keys::Down: return camera(CameraMessage::NextShot{});
         default: break;
     }
-    if (key >= '1' && key <= '6')
-        return camera(CameraMessage::PresetShot{static_cast<timeline::ShotPresetKind>(key - '1')});
+    if (key >= '1' && key <= '6') return camera(CameraMessage::PresetShot{static_cast<timeline::ShotPresetKind>(key - '1')});
     if (key >= '7' && key <= '9') return camera(CameraMessage::AddMyMoveAtPlayhead{static_cast<std::uint64_t>(key - '7')});
     if (key == '0') return camera(CameraMessage::AddMyMoveAtPlayhead{3});
     return Message::Noop{};
@@ -81,8 +80,7 @@ Message ctrl_key(std::int32_t key, bool shift, const std::optional<ElementId>& s
 // editor's.
 bool acts_outside_the_editor(const Message& m) {
     if (const auto* p = get_if<Message::Project>(&m))
-        return holds<ProjectMessage::NewProject>(p->message) ||
-               holds<ProjectMessage::OpenProjectDialog>(p->message);
+        return holds<ProjectMessage::NewProject>(p->message) || holds<ProjectMessage::OpenProjectDialog>(p->message);
     if (const auto* s = get_if<Message::Sidebar>(&m)) return holds<SidebarMessage::EscapePressed>(s->message);
     return get_if<Message::SetKeyboardShortcutsHidden>(&m) != nullptr;
 }

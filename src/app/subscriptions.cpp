@@ -1,9 +1,8 @@
 #include "app/subscriptions.h"
 
 #include <cmath>
-#include <functional>
-
 #include <fmt/format.h>
+#include <functional>
 
 #include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
@@ -21,17 +20,13 @@ constexpr float kAutoscrollMargin = 32.0f;
 
 bool has_360(const timeline::Clip& c) { return c.reframe.has_value(); }
 
-std::uint64_t hash_mix(std::uint64_t h, std::uint64_t v) {
-    return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
-}
+std::uint64_t hash_mix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
 
 std::uint64_t path_hash(std::string_view tag, const Path& p) {
     return hash_mix(std::hash<std::string_view>{}(tag), std::hash<std::string>{}(p.native()));
 }
 
-bool export_in_progress(const AppState& s) {
-    return s.export_session.status.in_progress();
-}
+bool export_in_progress(const AppState& s) { return s.export_session.status.in_progress(); }
 
 bool strava_busy(const AppState& s) {
     const auto& c = s.strava.connection;
@@ -41,14 +36,17 @@ bool strava_busy(const AppState& s) {
            (c.connected() && c.loading_activities);
 }
 
-bool has_telemetry(const AppState& s) { return !s.document.track_manager.entries.empty() || s.document.telemetry_track.has_value(); }
+bool has_telemetry(const AppState& s) {
+    return !s.document.track_manager.entries.empty() || s.document.telemetry_track.has_value();
+}
 
 void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
     // The active clip's recording first, and one job at a time: rigs before alignments.
     if (auto unread = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s, p); })) {
         Path path = *unread;
         out.push_back(Subscription::run(path_hash("read_recording", path), [path](auto send, std::stop_token stop) {
-            reframe::read_recording_job(path, [&](Message m) { send(std::move(m)); }, stop);
+            reframe::read_recording_job(
+                path, [&](Message m) { send(std::move(m)); }, stop);
         }));
         return;
     }
@@ -56,14 +54,16 @@ void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
         Path path = *unaligned;
         SharedRecording360 rig = s.camera.rigs.at(path);
         out.push_back(Subscription::run(path_hash("align_lenses", path), [path, rig](auto send, std::stop_token stop) {
-            reframe::align_lenses_job(path, rig, [&](Message m) { send(std::move(m)); }, stop);
+            reframe::align_lenses_job(
+                path, rig, [&](Message m) { send(std::move(m)); }, stop);
         }));
     }
 }
 
 void add_move_pictures_job(const AppState& s, std::vector<Subscription>& out) {
     constexpr std::uint8_t kMovesPanel = 5;
-    if (s.editor.left_sidebar_collapsed || s.editor.left_panel != kMovesPanel || s.is_playing() || !s.document.active_clip) return;
+    if (s.editor.left_sidebar_collapsed || s.editor.left_panel != kMovesPanel || s.is_playing() || !s.document.active_clip)
+        return;
     const auto* clip = s.find_clip(*s.document.active_clip);
     if (!clip || !has_360(*clip)) return;
     const Path& path = clip->reframe->original;
@@ -72,13 +72,12 @@ void add_move_pictures_job(const AppState& s, std::vector<Subscription>& out) {
     const double local = std::fmax(0.0, s.playhead_time - clip->timeline_start) + clip->source_in_or_zero();
     const double t = std::round(10.0 * local) / 10.0;  // std::round: half away from zero
     const std::uint8_t flag = clip->reframe->level_horizon ? 1 : 0;
-    const std::uint64_t signature =
-        move_pictures_signature(path, t, flag, reframe::camera_moves_for(s));
+    const std::uint64_t signature = move_pictures_signature(path, t, flag, reframe::camera_moves_for(s));
     if (signature == s.camera.last_move_pictures_signature) return;
-    auto job = [path, shared = rig->second, signature, t, flag, moves = reframe::camera_moves_for(s)](
-                   auto send, std::stop_token stop) {
-        reframe::draw_move_pictures_job(path, shared, moves, signature, t, flag, [&](Message m) { send(std::move(m)); },
-                                        stop);
+    auto job = [path, shared = rig->second, signature, t, flag, moves = reframe::camera_moves_for(s)](auto send,
+                                                                                                      std::stop_token stop) {
+        reframe::draw_move_pictures_job(
+            path, shared, moves, signature, t, flag, [&](Message m) { send(std::move(m)); }, stop);
     };
     out.push_back(Subscription::run(signature, std::move(job)));
 }
@@ -152,14 +151,16 @@ std::optional<Message> map_steering_input(const ui::InputEvent& event) {
 
 std::optional<Message> map_move_drag_input(const ui::InputEvent& event) {
     using C = CameraMessage;
-    if (const auto* m = std::get_if<ui::PointerMoved>(&event)) return Message::Camera{C::MoveDragMoved{m->position.x, m->position.y}};
+    if (const auto* m = std::get_if<ui::PointerMoved>(&event))
+        return Message::Camera{C::MoveDragMoved{m->position.x, m->position.y}};
     if (const auto* r = std::get_if<ui::PointerReleased>(&event)) {
         if (r->button == ui::MouseButton::Left) return Message::Camera{C::MoveDragDropped{}};
         return std::nullopt;
     }
     if (std::holds_alternative<ui::PointerLeft>(event) || std::holds_alternative<ui::FocusLost>(event))
         return Message::Camera{C::MoveDragCancelled{}};
-    if (const auto* k = std::get_if<ui::KeyPressed>(&event); k && k->key == ui::keys::Escape) return Message::Camera{C::MoveDragCancelled{}};
+    if (const auto* k = std::get_if<ui::KeyPressed>(&event); k && k->key == ui::keys::Escape)
+        return Message::Camera{C::MoveDragCancelled{}};
     return std::nullopt;
 }
 
@@ -211,7 +212,8 @@ Subscription build_subscriptions(const AppState& s) {
     add_recording_jobs(s, subs);
     add_move_pictures_job(s, subs);
 
-    if (export_in_progress(s)) subs.push_back(Subscription::every(50ms, Message::Export{ExportMessage::PollProgress{}}, "export_poll"));
+    if (export_in_progress(s))
+        subs.push_back(Subscription::every(50ms, Message::Export{ExportMessage::PollProgress{}}, "export_poll"));
     if (strava_busy(s)) subs.push_back(Subscription::every(50ms, Message::Strava{StravaMessage::Tick{}}, "strava_poll"));
     if (s.tile_map.requests_pending) subs.push_back(Subscription::every(50ms, Message::TileMapTick{}, "tile_poll"));
     if (s.sync_view.tile_requests_pending)
@@ -224,9 +226,12 @@ Subscription build_subscriptions(const AppState& s) {
         subs.push_back(std::move(menu_poll));
     }
 
-    if (s.sync_view.open_transition.is_moving()) subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_open_transition"));
-    if (s.sync_view.zoom_transition.is_moving()) subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_zoom_transition"));
-    if (s.editor.tour_manager.is_animating(ui::Clock::now())) subs.push_back(Subscription::every(16ms, Message::RefreshTick{}, "tour_animation"));
+    if (s.sync_view.open_transition.is_moving())
+        subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_open_transition"));
+    if (s.sync_view.zoom_transition.is_moving())
+        subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_zoom_transition"));
+    if (s.editor.tour_manager.is_animating(ui::Clock::now()))
+        subs.push_back(Subscription::every(16ms, Message::RefreshTick{}, "tour_animation"));
     if (s.editor.ui_animations.is_running()) subs.push_back(Subscription::every(16ms, Message::AnimationTick{}, "ui_animations"));
     // The compass needle still swings towards its heading: keep drawing frames until it rests.
     if (s.overlay_canvas.compass_animation.redraw_requested)
@@ -238,9 +243,8 @@ Subscription build_subscriptions(const AppState& s) {
     const bool steering = s.camera.steer_take.has_value() || s.camera.pending_steer_again.has_value();
     if (steering) {
         subs.push_back(Subscription::events(map_steering_input, "steering"));
-        subs.push_back(Subscription::frames([](ui::Clock::time_point) -> Message {
-            return Message::Camera{CameraMessage::SteeringTick{}};
-        }));
+        subs.push_back(Subscription::frames(
+            [](ui::Clock::time_point) -> Message { return Message::Camera{CameraMessage::SteeringTick{}}; }));
     }
     if (s.camera.move_drag) subs.push_back(Subscription::events(map_move_drag_input, "move_drag"));
     if (s.editor.list_drag) subs.push_back(Subscription::events(map_list_drag_input, "list_drag"));
@@ -256,7 +260,8 @@ Subscription build_subscriptions(const AppState& s) {
     if (!s.playback.player && s.is_playing() && has_telemetry(s))
         subs.push_back(Subscription::every(33ms, Message::Playback{PlaybackMessage::TelemetryPlaybackTick{}}, "telemetry_clock"));
     if (s.playback.player)
-        subs.push_back(Subscription::every(player_poll_period(s), Message::Playback{PlaybackMessage::VideoFrameTick{}}, "player_poll"));
+        subs.push_back(
+            Subscription::every(player_poll_period(s), Message::Playback{PlaybackMessage::VideoFrameTick{}}, "player_poll"));
     if (s.lifecycle.has_unsaved_changes && !export_in_progress(s))
         subs.push_back(Subscription::every(30000ms, Message::Project{ProjectMessage::AutosaveTick{}}, "autosave"));
 

@@ -24,10 +24,10 @@ struct KeyContext {
     std::optional<ElementId> selected_overlay;
     // What Delete or Backspace asks of the timeline (its selected Shot, Stop or overlay bar).
     std::optional<Message> timeline_delete;
-    bool dragging = false;  // the overlay list, the sidebar edge or a steering take holds the pointer
-    bool steering = false;  // a steering take listens to Escape itself
+    bool dragging = false;     // the overlay list, the sidebar edge or a steering take holds the pointer
+    bool steering = false;     // a steering take listens to Escape itself
     bool moving_move = false;  // so does a Move dragged from the Moves tab
-    bool editor_open = true;  // the shortcuts act on the editor; elsewhere only Escape is one
+    bool editor_open = true;   // the shortcuts act on the editor; elsewhere only Escape is one
     // The dialog that covers the window: it owns the keyboard, and no shortcut acts behind it.
     std::optional<views::ModalKeys> modal;
     // The menu bar's accelerators: the bar acts on these keys itself while their item is enabled,

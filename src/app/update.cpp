@@ -1,28 +1,27 @@
 #include "app/update.h"
 
 #include "app/dispatch/arms.h"
+#include "app/fonts/system_fonts.h"
 #include "app/handlers/menu_events.h"
+#include "app/handlers/strava.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/document.h"
-#include "app/fonts/system_fonts.h"
 #include "core/log.h"
 #include "core/panic.h"
 #include "menu/native_menu.h"
 #include "menu/window_actions.h"
 #include "preferences/preferences_file.h"
-#include "app/handlers/strava.h"
 
 namespace corvanta::app {
 
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::update";
 
-
 // The gesture column of the row the message holds.
 Gesture gesture_of_message(const Message& message) {
     switch (message.index()) {
-#define CV_VARIANT(N, ...)             \
+#define CV_VARIANT(N, ...)                 \
     case position_of<Message, Message::N>: \
         return gesture_of(*get_if<Message::N>(&message));
 #include "app/message/message_list.inc"
@@ -73,7 +72,8 @@ void run_one_time_setup(AppState& state) {
     if (!state.editor.tour_manager.is_completed(std::string(kWelcomeTour)) && !state.shell.show_legal_dialog)
         (void)state.editor.tour_manager.start(std::string(kWelcomeTour));
 
-    state.shell.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(list_font_families());
+    state.shell.system_font_families =
+        std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(list_font_families());
 }
 
 Task common_ending(AppState& state) {
@@ -98,8 +98,8 @@ Task update_dispatch(AppState& state, Message message) {
 
     dispatch::ArmResult result;
     switch (message.index()) {
-#define CV_VARIANT(N, ...)                                   \
-    case position_of<Message, Message::N>:                                   \
+#define CV_VARIANT(N, ...)                                                           \
+    case position_of<Message, Message::N>:                                           \
         result = dispatch::arm_##N(state, std::move(*get_if<Message::N>(&message))); \
         break;
 #include "app/message/message_list.inc"

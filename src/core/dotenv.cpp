@@ -1,7 +1,6 @@
 #include "core/dotenv.h"
 
 #include <cstdlib>
-
 #include <fmt/format.h>
 
 #include "core/regular_file.h"
@@ -32,7 +31,10 @@ std::string unquote(std::string_view v) {
                     case 'r': out += '\r'; break;
                     case '\\': out += '\\'; break;
                     case '"': out += '"'; break;
-                    default: out += '\\'; out += n; break;
+                    default:
+                        out += '\\';
+                        out += n;
+                        break;
                 }
             } else {
                 out += c;

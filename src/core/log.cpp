@@ -1,7 +1,6 @@
 #include "core/log.h"
 
 #include <atomic>
-
 #include <spdlog/spdlog.h>
 
 namespace corvanta::log {
@@ -64,8 +63,8 @@ void write(Level level, std::string_view target, std::string_view message) {
 
 void event(Level level, std::string_view target, std::string_view message, std::initializer_list<Field> fields) {
     if (!enabled(level, target)) return;
-    write_record(Record{level, target, message, std::span<const Field>(fields.begin(), fields.size()),
-                        std::chrono::system_clock::now()});
+    write_record(
+        Record{level, target, message, std::span<const Field>(fields.begin(), fields.size()), std::chrono::system_clock::now()});
 }
 
 }  // namespace corvanta::log

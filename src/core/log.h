@@ -3,6 +3,7 @@
 // "corvanta::export::service::gpu_thread"), a message and optional name=value fields.
 // Until start-up installs a sink (logging/init.h) events go to spdlog's default logger.
 #include <chrono>
+#include <fmt/format.h>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -10,8 +11,6 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-
-#include <fmt/format.h>
 
 namespace corvanta::log {
 
@@ -26,8 +25,8 @@ struct Field {
     Field(std::string_view n, std::string_view v) : name(n), value(v) {}
     Field(std::string_view n, const char* v) : name(n), value(v ? v : "") {}
     template <typename T>
-        requires(!std::is_convertible_v<T, std::string_view>)
-    Field(std::string_view n, const T& v) : name(n), value(fmt::format("{}", v)) {}
+    requires(!std::is_convertible_v<T, std::string_view>) Field(std::string_view n, const T& v)
+        : name(n), value(fmt::format("{}", v)) {}
 };
 
 struct Record {

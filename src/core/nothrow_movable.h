@@ -6,7 +6,7 @@
 namespace corvanta::core {
 
 template <class... Members>
-inline constexpr bool nothrow_movable =
-    (... && (std::is_nothrow_move_constructible_v<Members> && std::is_nothrow_move_assignable_v<Members>));
+inline constexpr bool nothrow_movable = (... && (std::is_nothrow_move_constructible_v<Members> &&
+                                                 std::is_nothrow_move_assignable_v<Members>));
 
 }  // namespace corvanta::core

@@ -15,8 +15,9 @@ void default_report(const PanicInfo& info) {
         location = std::string(info.location->file_name()) + ":" + std::to_string(info.location->line()) + ":" +
                    std::to_string(info.location->column());
     std::string_view message = info.message ? *info.message : std::string_view("Unknown panic payload");
-    std::fprintf(stderr, "\n========================================\nPANIC at %s\nMessage: %.*s\n"
-                         "========================================\n\n",
+    std::fprintf(stderr,
+                 "\n========================================\nPANIC at %s\nMessage: %.*s\n"
+                 "========================================\n\n",
                  location.c_str(), static_cast<int>(message.size()), message.data());
     std::fflush(stderr);
 }

@@ -1,11 +1,10 @@
 #include "core/regular_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 namespace corvanta {
 namespace {
@@ -58,7 +57,9 @@ tl::expected<RegularFile, RegularFileError> open_regular_file(const std::filesys
     return file;
 }
 
-tl::expected<std::string, RegularFileError> RegularFile::read_all(std::uint64_t max_bytes) const { return read_fd(fd_, max_bytes); }
+tl::expected<std::string, RegularFileError> RegularFile::read_all(std::uint64_t max_bytes) const {
+    return read_fd(fd_, max_bytes);
+}
 
 tl::expected<std::string, RegularFileError> RegularFile::read_fd(int fd, std::uint64_t max_bytes) {
     struct stat st {};
@@ -95,8 +96,7 @@ tl::expected<std::string, RegularFileError> RegularFile::read_fd(int fd, std::ui
     return data;
 }
 
-tl::expected<std::string, RegularFileError> read_regular_file(const std::filesystem::path& path,
-                                                              std::uint64_t max_bytes) {
+tl::expected<std::string, RegularFileError> read_regular_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
     auto file = open_regular_file(path);
     if (!file) return tl::unexpected(std::move(file.error()));
     return file->read_all(max_bytes);

@@ -2,9 +2,8 @@
 // Failures are values: every fallible operation returns Result<T> whose error carries a readable text.
 #include <string>
 #include <string_view>
-#include <utility>
-
 #include <tl/expected.hpp>
+#include <utility>
 
 namespace corvanta {
 

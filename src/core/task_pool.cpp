@@ -1,10 +1,9 @@
 #include "core/task_pool.h"
 
-#include "core/thread_setup.h"
-
 #include <pthread.h>
 
 #include "core/panic.h"
+#include "core/thread_setup.h"
 
 namespace corvanta {
 namespace {

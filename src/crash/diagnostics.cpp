@@ -14,8 +14,9 @@ constexpr const char* kVideoLoadingTarget = "corvanta::app::video_loading";
 void report_with_scope(std::string_view prefix, const json::Value& properties, std::string_view error) {
     Scope scope;
     scope.set_tag("event.kind", "video_import_failure");
-    for (const auto& [property, tag] : {std::pair{"platform", "video.platform"}, std::pair{"import_branch", "video.import_branch"},
-                                        std::pair{"extension", "video.extension"}})
+    for (const auto& [property, tag] :
+         {std::pair{"platform", "video.platform"}, std::pair{"import_branch", "video.import_branch"},
+          std::pair{"extension", "video.extension"}})
         if (const json::Value* v = properties.find(property); v && v->is_string()) scope.set_tag(tag, v->as_string());
     json::Writer w = json::Writer::compact();
     json::write_value(w, properties.is_object() ? properties : json::Value::object());

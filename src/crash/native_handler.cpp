@@ -1,13 +1,12 @@
 #include "crash/native_handler.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <signal.h>
 #include <ucontext.h>
 #include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 
 #include "core/log.h"
 #include "core/thread_setup.h"

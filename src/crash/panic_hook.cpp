@@ -1,18 +1,16 @@
 #include "crash/panic_hook.h"
 
-#include <cxxabi.h>
-#include <execinfo.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
 #include <exception>
+#include <execinfo.h>
+#include <fmt/format.h>
 #include <memory>
 #include <mutex>
 #include <string>
-
-#include <fmt/format.h>
+#include <unistd.h>
 
 #include "core/log.h"
 #include "crash/report_client.h"
@@ -75,9 +73,9 @@ std::string capture_backtrace() {
 }  // namespace
 
 void panic_hook(const PanicInfo& info) {
-    const std::string location = info.location ? fmt::format("{}:{}:{}", info.location->file_name(), info.location->line(),
-                                                              info.location->column())
-                                               : std::string("unknown location");
+    const std::string location =
+        info.location ? fmt::format("{}:{}:{}", info.location->file_name(), info.location->line(), info.location->column())
+                      : std::string("unknown location");
     const std::string message = info.message ? std::string(*info.message) : std::string("Unknown panic payload");
 
     log::event(log::Level::Warn, kTarget, "[PANIC] Application panicked!", {{"location", location}, {"message", message}});

@@ -1,22 +1,20 @@
 #include "crash/report_client.h"
 
-#include <curl/curl.h>
-#include <unistd.h>
-#include <uuid/uuid.h>
-
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <curl/curl.h>
 #include <deque>
+#include <fmt/format.h>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
-
-#include <fmt/format.h>
+#include <unistd.h>
+#include <uuid/uuid.h>
 
 #include "core/channel.h"
 #include "core/panic.h"
@@ -153,10 +151,14 @@ std::string envelope_text(const Event& e, const std::vector<Breadcrumb>& crumbs,
                 first_value = false;
                 quote(payload, k);
                 payload += ':';
-                if (const auto* t = std::get_if<std::string>(&v)) quote(payload, *t);
-                else if (const auto* flag = std::get_if<bool>(&v)) payload += *flag ? "true" : "false";
-                else if (const auto* n = std::get_if<double>(&v); n && std::isfinite(*n)) payload += fmt::format("{}", *n);
-                else payload += "null";
+                if (const auto* t = std::get_if<std::string>(&v))
+                    quote(payload, *t);
+                else if (const auto* flag = std::get_if<bool>(&v))
+                    payload += *flag ? "true" : "false";
+                else if (const auto* n = std::get_if<double>(&v); n && std::isfinite(*n))
+                    payload += fmt::format("{}", *n);
+                else
+                    payload += "null";
             }
             payload += '}';
         }

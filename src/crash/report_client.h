@@ -150,8 +150,8 @@ private:
 };
 
 struct CrashReportingOptions {
-    std::string dsn_setting;   // the DSN setting; empty by default
-    Transport transport;       // empty: HTTPS through libcurl
+    std::string dsn_setting;  // the DSN setting; empty by default
+    Transport transport;      // empty: HTTPS through libcurl
     std::filesystem::path outbox;
 };
 

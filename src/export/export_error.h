@@ -3,38 +3,49 @@
 // threads is Encoding with a text, except cancellation, disk space and the output file.
 #include <string>
 #include <string_view>
-#include <variant>
-
 #include <tl/expected.hpp>
+#include <variant>
 
 namespace corvanta::export_ {
 
 class ExportError {
 public:
-    struct OutputFile { std::string text; };
-    struct Encoding { std::string text; };
-    struct HardwareAcceleration { std::string text; };
+    struct OutputFile {
+        std::string text;
+    };
+    struct Encoding {
+        std::string text;
+    };
+    struct HardwareAcceleration {
+        std::string text;
+    };
     struct Cancelled {};
     struct InsufficientDiskSpace {
-        double needed_gb = 0;     // units of 10^9 bytes
+        double needed_gb = 0;  // units of 10^9 bytes
         double available_gb = 0;
     };
-    struct ServiceInit { std::string text; };
+    struct ServiceInit {
+        std::string text;
+    };
 
     using Value = std::variant<OutputFile, Encoding, HardwareAcceleration, Cancelled, InsufficientDiskSpace, ServiceInit>;
 
     template <typename T>
-        requires std::is_constructible_v<Value, T&&>
-    ExportError(T&& v) : value_(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Value, T&&> ExportError(T&& v)
+        : value_(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
 
     static ExportError encoding(std::string text) { return Encoding{std::move(text)}; }
     static ExportError output_file(std::string text) { return OutputFile{std::move(text)}; }
     static ExportError cancelled() { return Cancelled{}; }
 
     template <typename T>
-    [[nodiscard]] bool is() const noexcept { return std::holds_alternative<T>(value_); }
+    [[nodiscard]] bool is() const noexcept {
+        return std::holds_alternative<T>(value_);
+    }
     template <typename T>
-    [[nodiscard]] const T* get_if() const noexcept { return std::get_if<T>(&value_); }
+    [[nodiscard]] const T* get_if() const noexcept {
+        return std::get_if<T>(&value_);
+    }
     [[nodiscard]] const Value& value() const noexcept { return value_; }
     [[nodiscard]] bool is_cancelled() const noexcept { return is<Cancelled>(); }
 

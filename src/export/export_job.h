@@ -62,8 +62,8 @@ struct ExportClip {
     Kind kind = Kind::Regular;
     std::filesystem::path source_path;
     std::optional<std::filesystem::path> recording_path;  // 360 recordings
-    double source_start = 0;  // In point, source seconds
-    double source_end = 0;    // Out point
+    double source_start = 0;                              // In point, source seconds
+    double source_end = 0;                                // Out point
     double fps = 30;
     double timeline_start = 0;
     bool flip_horizontal = false;
@@ -101,8 +101,8 @@ struct ExportSegment {
     std::optional<std::uint32_t> pr_rank;
     std::optional<std::uint32_t> kom_rank;
     std::optional<telemetry::TelemetryTrackId> source_track_id;
-    bool is_pr = false;            // known and true
-    bool is_kom = false;           // known and true
+    bool is_pr = false;             // known and true
+    bool is_kom = false;            // known and true
     std::optional<bool> kom_value;  // as stored
     bool has_ghost_data = false;
     std::optional<compositor::segment_overlay::state::SegmentResultSummary> pr_ghost_comparison;
@@ -148,7 +148,7 @@ struct ExportJob {
 
     // Clips and time span
     std::vector<ExportClip> clips;
-    std::vector<ExportSegment> segments;  // visible ones, in list order
+    std::vector<ExportSegment> segments;                             // visible ones, in list order
     compositor::segment_overlay::SegmentOverlayTheme segment_theme;  // the editor's theme in force
     std::optional<TimeRange> time_range;
 

@@ -1,7 +1,6 @@
 #include "gpu/adapter.h"
 
 #include <algorithm>
-
 #include <epoxy/gl.h>
 
 namespace corvanta::gpu {

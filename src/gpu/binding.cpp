@@ -1,7 +1,6 @@
 #include "gpu/binding.h"
 
 #include <algorithm>
-
 #include <epoxy/gl.h>
 
 namespace corvanta::gpu {
@@ -62,7 +61,9 @@ void bind_texture(std::uint32_t unit, const Texture& texture) { glBindTextureUni
 void bind_sampler(std::uint32_t unit, GlName sampler) { glBindSampler(unit, sampler); }
 
 void bind_image(std::uint32_t unit, const Texture& texture, std::uint32_t level, int layer, ImageAccess access) {
-    const GLenum a = access == ImageAccess::ReadOnly ? GL_READ_ONLY : access == ImageAccess::WriteOnly ? GL_WRITE_ONLY : GL_READ_WRITE;
+    const GLenum a = access == ImageAccess::ReadOnly    ? GL_READ_ONLY
+                     : access == ImageAccess::WriteOnly ? GL_WRITE_ONLY
+                                                        : GL_READ_WRITE;
     glBindImageTexture(unit, texture.id(), static_cast<GLint>(level), layer < 0 ? GL_TRUE : GL_FALSE, std::max(layer, 0), a,
                        image_format(texture.format()));
 }
@@ -111,18 +112,28 @@ GlStateGuard::~GlStateGuard() {
     glClipControl(static_cast<GLenum>(clip_origin_), static_cast<GLenum>(clip_depth_));
     glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
     glScissor(scissor_box_[0], scissor_box_[1], scissor_box_[2], scissor_box_[3]);
-    if (scissor_) glEnable(GL_SCISSOR_TEST); else glDisable(GL_SCISSOR_TEST);
-    if (blend_) glEnablei(GL_BLEND, 0); else glDisablei(GL_BLEND, 0);
+    if (scissor_)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
+    if (blend_)
+        glEnablei(GL_BLEND, 0);
+    else
+        glDisablei(GL_BLEND, 0);
     glBlendFuncSeparate(static_cast<GLenum>(blend_src_rgb_), static_cast<GLenum>(blend_dst_rgb_),
                         static_cast<GLenum>(blend_src_alpha_), static_cast<GLenum>(blend_dst_alpha_));
-    if (depth_test_) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+    if (depth_test_)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
     // An object that was only kept alive by being bound may have died during the pass (deleted
     // while current, then replaced): binding its name again would be an error.
     auto alive_fb = [](int n) { return n == 0 || glIsFramebuffer(static_cast<GLuint>(n)) ? static_cast<GLuint>(n) : 0u; };
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, alive_fb(draw_fb_));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, alive_fb(read_fb_));
     glUseProgram(program_ != 0 && glIsProgram(static_cast<GLuint>(program_)) ? static_cast<GLuint>(program_) : 0u);
-    glBindVertexArray(vertex_array_ != 0 && glIsVertexArray(static_cast<GLuint>(vertex_array_)) ? static_cast<GLuint>(vertex_array_) : 0u);
+    glBindVertexArray(
+        vertex_array_ != 0 && glIsVertexArray(static_cast<GLuint>(vertex_array_)) ? static_cast<GLuint>(vertex_array_) : 0u);
 }
 
 }  // namespace corvanta::gpu

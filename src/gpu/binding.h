@@ -40,12 +40,12 @@ struct BlendState {
 void set_blend(std::uint32_t target, const BlendState* blend);
 
 enum Barrier : std::uint32_t {
-    BarrierStorage = 1u << 0,         // storage-buffer writes seen by later storage reads
-    BarrierVertexAttrib = 1u << 1,    // storage writes seen as vertex attributes
-    BarrierImage = 1u << 2,           // image stores seen by later image loads
-    BarrierTextureFetch = 1u << 3,    // image stores seen by sampling
-    BarrierUniform = 1u << 4,         // storage writes seen as uniform blocks
-    BarrierBufferUpdate = 1u << 5,    // storage writes seen by read-back and copies
+    BarrierStorage = 1u << 0,       // storage-buffer writes seen by later storage reads
+    BarrierVertexAttrib = 1u << 1,  // storage writes seen as vertex attributes
+    BarrierImage = 1u << 2,         // image stores seen by later image loads
+    BarrierTextureFetch = 1u << 3,  // image stores seen by sampling
+    BarrierUniform = 1u << 4,       // storage writes seen as uniform blocks
+    BarrierBufferUpdate = 1u << 5,  // storage writes seen by read-back and copies
 };
 void memory_barrier(std::uint32_t barriers);
 

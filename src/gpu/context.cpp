@@ -1,12 +1,10 @@
 #include "gpu/context.h"
 
+#include <SDL.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
-#include <SDL.h>
-
-#include <mutex>
-
 #include <fmt/format.h>
+#include <mutex>
 
 #include "core/log.h"
 
@@ -72,8 +70,9 @@ Result<std::unique_ptr<HeadlessContext>> HeadlessContext::create() {
     EGLint count = 0;
     // Surfaceless: a config is optional; take one when offered.
     if (!eglChooseConfig(impl->display, config_attribs, &config, 1, &count) || count == 0) config = nullptr;
-    const EGLint context_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
-                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint context_attribs[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           4,       EGL_CONTEXT_MINOR_VERSION, 5, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     impl->context = eglCreateContext(impl->display, config, EGL_NO_CONTEXT, context_attribs);
     if (impl->context == EGL_NO_CONTEXT) return fail(egl_error("eglCreateContext (OpenGL 4.5 core)"));
     std::unique_ptr<HeadlessContext> ctx(new HeadlessContext(std::move(impl)));

@@ -6,8 +6,8 @@ namespace corvanta::gpu {
 // A widget that draws with OpenGL straight into its bounds, in tree order between the 2-D layers.
 // Rectangles are in physical framebuffer pixels with the origin at the top-left.
 struct GpuViewport {
-    int x = 0, y = 0, width = 0, height = 0;   // the widget's bounds
-    int target_width = 0, target_height = 0;   // the whole framebuffer
+    int x = 0, y = 0, width = 0, height = 0;  // the widget's bounds
+    int target_width = 0, target_height = 0;  // the whole framebuffer
 };
 
 class GpuPrimitive {

@@ -1,12 +1,11 @@
 #include "gpu/resources.h"
 
-#include "gpu/binding.h"
-
 #include <algorithm>
-#include <string>
-
 #include <epoxy/gl.h>
 #include <fmt/format.h>
+#include <string>
+
+#include "gpu/binding.h"
 
 namespace corvanta::gpu {
 
@@ -122,8 +121,7 @@ Result<Program> link(std::string_view name, std::initializer_list<GLuint> shader
 std::string take_gl_error() {
     const GLenum e = glGetError();
     if (e == GL_NO_ERROR) return {};
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     return error_name(e);
 }
 
@@ -178,7 +176,8 @@ Result<Texture> Texture::create_2d(std::uint32_t width, std::uint32_t height, Te
                                    std::uint32_t levels) {
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
-    if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(max_size) || height > static_cast<std::uint32_t>(max_size))
+    if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(max_size) ||
+        height > static_cast<std::uint32_t>(max_size))
         return fail(fmt::format("Invalid texture size {}x{}", width, height));
     GLuint name = 0;
     glCreateTextures(GL_TEXTURE_2D, 1, &name);
@@ -253,8 +252,7 @@ Result<Texture> Texture::create_view(const Texture& source, TextureKind kind, st
     if (kind == TextureKind::Tex3d && source.kind_ != TextureKind::Tex3d) return fail("Texture view: not a volume");
     GLuint name = 0;
     glGenTextures(1, &name);
-    glTextureView(name, gl_target(kind), source.id(), info(source.format_).internal, first_level, levels, first_layer,
-                  layers);
+    glTextureView(name, gl_target(kind), source.id(), info(source.format_).internal, first_level, levels, first_layer, layers);
     Texture t;
     t.handle_ = GlHandle(name, [](GlName n) { glDeleteTextures(1, &n); });
     label_object(GL_TEXTURE, name, label);

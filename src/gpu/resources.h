@@ -103,8 +103,8 @@ public:
                                                    TextureFormat format, std::string_view label = {});
     // A view of a level and layer range of `source` (same format); a cube view needs six layers.
     [[nodiscard]] static Result<Texture> create_view(const Texture& source, TextureKind kind, std::uint32_t first_level,
-                                                     std::uint32_t levels, std::uint32_t first_layer,
-                                                     std::uint32_t layers, std::string_view label = {});
+                                                     std::uint32_t levels, std::uint32_t first_layer, std::uint32_t layers,
+                                                     std::string_view label = {});
     // Upload of one level (and one cube face or volume slice range when `depth` > 1).
     [[nodiscard]] Status upload_region(std::uint32_t level, std::uint32_t x, std::uint32_t y, std::uint32_t z,
                                        std::uint32_t width, std::uint32_t height, std::uint32_t depth,
@@ -149,8 +149,8 @@ public:
     // A framebuffer drawing into the texture (level 0); fails when GL calls it incomplete.
     [[nodiscard]] static Result<Framebuffer> create(const Texture& colour, std::string_view label = {});
     // Several colour targets (attachment i = colours[i], level 0) and an optional depth texture.
-    [[nodiscard]] static Result<Framebuffer> create_targets(std::span<const Texture* const> colours,
-                                                            const Texture* depth, std::string_view label = {});
+    [[nodiscard]] static Result<Framebuffer> create_targets(std::span<const Texture* const> colours, const Texture* depth,
+                                                            std::string_view label = {});
     // Binds it for drawing and sets the viewport to the texture's size.
     void bind() const;
     [[nodiscard]] GlName id() const { return handle_.get(); }

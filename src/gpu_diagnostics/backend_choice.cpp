@@ -37,7 +37,8 @@ void promote_stale_build_marker(const std::filesystem::path& dir, std::chrono::s
     if (written_at > now || now - written_at < kCrashThreshold) return;
     std::filesystem::rename(building, dir / kForceMarker, ec);
     if (ec) return;
-    log::error(kTarget, "graphics backend: the app crashed building a video shader last run, switching this PC to software rendering");
+    log::error(kTarget,
+               "graphics backend: the app crashed building a video shader last run, switching this PC to software rendering");
 }
 }  // namespace
 

@@ -2,7 +2,6 @@
 // layer's headless context can take its place.
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
-
 #include <string>
 
 #include "core/c_handle.h"
@@ -34,8 +33,9 @@ Result<AdapterInfo> probe_hardware_gl() {
     ScopeExit terminate([&] { eglTerminate(display); });
     if (!eglBindAPI(EGL_OPENGL_API)) return fail("EGL cannot bind OpenGL");
 
-    const EGLint attrs[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5, EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint attrs[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           4,       EGL_CONTEXT_MINOR_VERSION, 5, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attrs);
     if (context == EGL_NO_CONTEXT) return fail("cannot create an OpenGL 4.5 core context");
     ScopeExit destroy([&] { eglDestroyContext(display, context); });

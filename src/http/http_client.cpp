@@ -1,13 +1,11 @@
 #include "http/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
+#include <curl/curl.h>
+#include <fmt/format.h>
 #include <list>
 #include <mutex>
-
-#include <fmt/format.h>
 
 namespace corvanta::http {
 namespace {
@@ -119,9 +117,7 @@ struct Client::Pool {
     ~Pool() {
         if (share) curl_share_cleanup(share);
     }
-    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
-        static_cast<Pool*>(user)->locks[data].lock();
-    }
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) { static_cast<Pool*>(user)->locks[data].lock(); }
     static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<Pool*>(user)->locks[data].unlock(); }
 
     void prepare(const ClientOptions& options, const Request& request, Transfer& t) const {
@@ -260,8 +256,7 @@ struct MultiSession::State {
     }
 };
 
-MultiSession::MultiSession(const Client& client, long max_host_connections)
-    : state_(std::make_unique<State>(client)) {
+MultiSession::MultiSession(const Client& client, long max_host_connections) : state_(std::make_unique<State>(client)) {
     if (state_->multi) curl_multi_setopt(state_->multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, max_host_connections);
 }
 MultiSession::~MultiSession() = default;
@@ -365,8 +360,8 @@ std::string percent_encode(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 3);
     for (unsigned char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                           c == '_' || c == '~';
         if (plain) {
             out.push_back(static_cast<char>(c));
         } else {

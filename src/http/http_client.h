@@ -24,8 +24,8 @@ inline constexpr std::size_t kMaxBodyBytes = 64u * 1024u * 1024u;
 struct Request {
     std::string method = "GET";  // "GET" or "POST"
     std::string url;
-    std::vector<std::string> headers;  // "Name: value"
-    std::string body;                  // POST only
+    std::vector<std::string> headers;             // "Name: value"
+    std::string body;                             // POST only
     std::optional<std::size_t> max_body_bytes{};  // a tighter limit than the client's
 };
 

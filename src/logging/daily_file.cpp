@@ -4,9 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <vector>
-
 #include <fmt/format.h>
+#include <vector>
 
 namespace corvanta::logging {
 

@@ -1,9 +1,9 @@
 #include "logging/filter.h"
 
-#include "logging/utf8.h"
-
 #include <cctype>
 #include <cstdlib>
+
+#include "logging/utf8.h"
 
 namespace corvanta::logging {
 namespace {
@@ -25,12 +25,18 @@ std::string lower(std::string_view s) {
 bool parse_level(std::string_view text, std::optional<log::Level>& out) {
     const std::string l = lower(trim(text));
     out.reset();
-    if (l == "trace") out = log::Level::Trace;
-    else if (l == "debug") out = log::Level::Debug;
-    else if (l == "info") out = log::Level::Info;
-    else if (l == "warn" || l == "warning") out = log::Level::Warn;
-    else if (l == "error") out = log::Level::Error;
-    else if (l != "off") return false;
+    if (l == "trace")
+        out = log::Level::Trace;
+    else if (l == "debug")
+        out = log::Level::Debug;
+    else if (l == "info")
+        out = log::Level::Info;
+    else if (l == "warn" || l == "warning")
+        out = log::Level::Warn;
+    else if (l == "error")
+        out = log::Level::Error;
+    else if (l != "off")
+        return false;
     return true;
 }
 

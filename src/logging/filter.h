@@ -29,7 +29,7 @@ public:
 
 private:
     struct Directive {
-        std::string target;  // empty: every target
+        std::string target;               // empty: every target
         std::optional<log::Level> level;  // none: off
     };
     std::vector<Directive> directives_;

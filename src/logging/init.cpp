@@ -1,8 +1,7 @@
 #include "logging/init.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <unistd.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -65,8 +64,8 @@ std::filesystem::path log_directory() {
 }
 
 Result<LogGuard> init_logging(LoggingOptions options) {
-    LineWriter to_stderr = options.stderr_writer ? options.stderr_writer
-                                                 : LineWriter([](std::string_view l) { write_all(STDERR_FILENO, l); });
+    LineWriter to_stderr =
+        options.stderr_writer ? options.stderr_writer : LineWriter([](std::string_view l) { write_all(STDERR_FILENO, l); });
     PipelineOptions p;
     p.filter = filter_from_environment();
     p.file_filter = LogFilter::default_filter();
@@ -90,7 +89,10 @@ Result<LogGuard> init_logging(LoggingOptions options) {
     }
     LogGuard guard(pipeline, writer);
     log::event(log::Level::Info, "corvanta", "Corvanta started",
-               {{"version", app_version()}, {"os", os_name()}, {"arch", arch_name()}, {"build", build_kind()},
+               {{"version", app_version()},
+                {"os", os_name()},
+                {"arch", arch_name()},
+                {"build", build_kind()},
                 {"log_dir", dir.string()}});
     return guard;
 }

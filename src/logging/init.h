@@ -27,10 +27,10 @@ private:
 };
 
 struct LoggingOptions {
-    std::vector<Layer> layers;        // e.g. the crash-report layer
-    std::filesystem::path log_dir;    // empty: log_directory()
-    Clock clock;                      // for the daily file; empty: system clock
-    LineWriter stderr_writer;         // empty: standard error
+    std::vector<Layer> layers;      // e.g. the crash-report layer
+    std::filesystem::path log_dir;  // empty: log_directory()
+    Clock clock;                    // for the daily file; empty: system clock
+    LineWriter stderr_writer;       // empty: standard error
 };
 
 // Builds the pipeline (filter from CORVANTA_LOG, standard error with colours unless NO_COLOR, the

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <ctime>
-
 #include <fmt/chrono.h>
 
 namespace corvanta::logging {

@@ -1,8 +1,7 @@
 #include "logging/pipeline.h"
 
-#include <unistd.h>
-
 #include <cerrno>
+#include <unistd.h>
 
 #include "core/thread_setup.h"
 #include "logging/line_format.h"

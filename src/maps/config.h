@@ -2,7 +2,6 @@
 // The map-tile access token and the tile host, both settings (environment, usually from `.env`).
 // The token has no default: without it no tile is fetched.
 #include <string>
-
 #include <tl/expected.hpp>
 
 #include "maps/map_error.h"

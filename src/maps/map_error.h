@@ -8,21 +8,35 @@
 namespace corvanta::maps {
 
 struct MapConfigError {
-    struct MissingEnvVar { std::string name; };
-    struct InvalidConfig { std::string text; };
+    struct MissingEnvVar {
+        std::string name;
+    };
+    struct InvalidConfig {
+        std::string text;
+    };
     std::variant<MissingEnvVar, InvalidConfig> value;
 
     [[nodiscard]] std::string display() const;
 };
 
 struct MapError {
-    struct Configuration { MapConfigError error; };
-    struct HttpRequest { std::string text; };  // the HTTP client's text
+    struct Configuration {
+        MapConfigError error;
+    };
+    struct HttpRequest {
+        std::string text;
+    };  // the HTTP client's text
     struct RateLimited {};
     struct InvalidApiKey {};
-    struct ServerError { std::uint16_t status = 0; };
-    struct InvalidResponse { std::string text; };
-    struct ServiceInit { std::string text; };
+    struct ServerError {
+        std::uint16_t status = 0;
+    };
+    struct InvalidResponse {
+        std::string text;
+    };
+    struct ServiceInit {
+        std::string text;
+    };
     std::variant<Configuration, HttpRequest, RateLimited, InvalidApiKey, ServerError, InvalidResponse, ServiceInit> value;
 
     [[nodiscard]] std::string display() const;

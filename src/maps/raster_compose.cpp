@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
-
 #include <fmt/format.h>
+#include <memory>
 #include <png.h>
 #include <stb/stb_image.h>
 
@@ -53,8 +52,8 @@ Result<std::string> encode_rgba_png(const std::uint8_t* rgba, std::uint32_t widt
             static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
         },
         [](png_structp) {});
-    png_set_IHDR(w.png, w.info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(w.png, w.info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(w.png, 1);  // speed before size
     png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(w.png, w.info);
@@ -68,16 +67,15 @@ std::uint32_t RasterComposer::canvas_width() const { return (width + 1024u) << s
 std::uint32_t RasterComposer::canvas_height() const { return (height + 1024u) << scale_shift; }
 
 bool RasterComposer::is_complete() const {
-    for (const auto& xy : slippy::tiles_covering_view(center_lon, center_lat, zoom, canvas_width(), canvas_height(),
-                                                      tile_size, 0))
+    for (const auto& xy :
+         slippy::tiles_covering_view(center_lon, center_lat, zoom, canvas_width(), canvas_height(), tile_size, 0))
         if (!tiles.contains(xy)) return false;
     return true;
 }
 
 Status RasterComposer::add_encoded_tile(std::uint32_t x, std::uint32_t y, std::span<const std::uint8_t> bytes) {
     auto image = decode_tile_image(bytes);
-    if (!image)
-        return fail(fmt::format("decode tile ({}, {}) at z={}: {}", x, y, zoom, image.error().message));
+    if (!image) return fail(fmt::format("decode tile ({}, {}) at z={}: {}", x, y, zoom, image.error().message));
     tiles.insert_or_assign({x, y}, std::move(*image));
     return ok();
 }
@@ -105,8 +103,7 @@ std::optional<std::vector<std::uint8_t>> RasterComposer::paste_canvas() const {
     return canvas;
 }
 
-compositor::drawing::tilemap::DecodedMap premultiplied_bgra(const std::uint8_t* rgba, std::uint32_t width,
-                                                            std::uint32_t height) {
+compositor::drawing::tilemap::DecodedMap premultiplied_bgra(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) {
     compositor::drawing::tilemap::DecodedMap out;
     out.width = width;
     out.height = height;

@@ -38,7 +38,7 @@ struct TileImage {
 
 // RGBA pixels as the drawing keeps a decoded map: premultiplied, in Cairo's B, G, R, A order.
 [[nodiscard]] compositor::drawing::tilemap::DecodedMap premultiplied_bgra(const std::uint8_t* rgba, std::uint32_t width,
-                                                                        std::uint32_t height);
+                                                                          std::uint32_t height);
 
 struct RasterComposer {
     std::map<std::pair<std::uint32_t, std::uint32_t>, TileImage> tiles;

@@ -1,9 +1,8 @@
 #include "maps/raster_service.h"
 
 #include <cstring>
-#include <unordered_map>
-
 #include <fmt/format.h>
+#include <unordered_map>
 
 #include "core/log.h"
 #include "core/thread_setup.h"
@@ -17,16 +16,14 @@ namespace {
 constexpr std::string_view k_target = "corvanta::maps::raster_service";
 constexpr const char* k_thread_name = "raster-tile-service";
 
-std::string_view style_text(TileMapStyle style) {
-    return compositor::style::kTileMapStyleTexts[static_cast<std::size_t>(style)];
-}
+std::string_view style_text(TileMapStyle style) { return compositor::style::kTileMapStyleTexts[static_cast<std::size_t>(style)]; }
 
 // What a finished fetch gave: the tile, or the error to report.
 tl::expected<TileBytes, MapError> tile_of(http::MultiSession::Finished& f) {
     if (!f.result) {
         if (f.body_too_large)
-            return tl::unexpected(MapError{MapError::InvalidResponse{
-                fmt::format("raster tile response larger than {} bytes", kMaxTileBodyBytes)}});
+            return tl::unexpected(
+                MapError{MapError::InvalidResponse{fmt::format("raster tile response larger than {} bytes", kMaxTileBodyBytes)}});
         return tl::unexpected(MapError{MapError::HttpRequest{f.result.error().message}});
     }
     const http::Response& r = *f.result;
@@ -39,8 +36,7 @@ tl::expected<TileBytes, MapError> tile_of(http::MultiSession::Finished& f) {
     const std::string& b = r.body;
     const bool png = b.size() >= sizeof k_png && std::memcmp(b.data(), k_png, sizeof k_png) == 0;
     const bool jpeg = b.size() >= sizeof k_jpeg && std::memcmp(b.data(), k_jpeg, sizeof k_jpeg) == 0;
-    if (!png && !jpeg)
-        return tl::unexpected(MapError{MapError::InvalidResponse{"raster tile response is neither PNG nor JPEG"}});
+    if (!png && !jpeg) return tl::unexpected(MapError{MapError::InvalidResponse{"raster tile response is neither PNG nor JPEG"}});
     return std::make_shared<const std::string>(std::move(f.result->body));
 }
 
@@ -53,10 +49,14 @@ RasterTileResult result_for(const RasterTileKey& k, RasterTileResult::Failure fa
 
 class ServiceLoop {
 public:
-    ServiceLoop(ChannelPtr<RasterTileCommand> commands, ChannelPtr<RasterTileResult> results,
-                std::shared_ptr<TileLru> cache, std::shared_ptr<std::atomic<bool>> running, config::MapboxConfig config)
-        : commands_(std::move(commands)), results_(std::move(results)), cache_(std::move(cache)),
-          running_(std::move(running)), config_(std::move(config)), session_(http::mapbox_http_client()) {}
+    ServiceLoop(ChannelPtr<RasterTileCommand> commands, ChannelPtr<RasterTileResult> results, std::shared_ptr<TileLru> cache,
+                std::shared_ptr<std::atomic<bool>> running, config::MapboxConfig config)
+        : commands_(std::move(commands)),
+          results_(std::move(results)),
+          cache_(std::move(cache)),
+          running_(std::move(running)),
+          config_(std::move(config)),
+          session_(http::mapbox_http_client()) {}
 
     void run() {
         while (running_->load()) {
@@ -175,8 +175,7 @@ tl::expected<std::unique_ptr<RasterTileService>, MapError> spawn_raster_tile_ser
     auto service = std::make_unique<RasterTileService>();
     service->running->store(true);
     try {
-        service->thread = std::thread(tile_service_main, service->commands, service->results, service->cache,
-                                      service->running);
+        service->thread = std::thread(tile_service_main, service->commands, service->results, service->cache, service->running);
     } catch (const std::system_error& e) {
         service->running->store(false);
         service->commands->close();

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <thread>
-
 #include <tl/expected.hpp>
 
 #include "core/channel.h"

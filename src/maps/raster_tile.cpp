@@ -1,8 +1,7 @@
 #include "maps/raster_tile.h"
 
-#include <functional>
-
 #include <fmt/format.h>
+#include <functional>
 
 #include "http/http_client.h"
 

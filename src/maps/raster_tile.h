@@ -37,15 +37,23 @@ struct RasterTileKeyHash {
 [[nodiscard]] std::string tile_path(const RasterTileKey& key, std::string_view access_token);
 
 struct RasterTileCommand {
-    struct Request { RasterTileKey key; };   // the caller wants the tile and its result
-    struct Prefetch { RasterTileKey key; };  // only warm the cache
+    struct Request {
+        RasterTileKey key;
+    };  // the caller wants the tile and its result
+    struct Prefetch {
+        RasterTileKey key;
+    };  // only warm the cache
     struct Shutdown {};
     std::variant<Request, Prefetch, Shutdown> value;
 };
 
 struct RasterTileResult {
-    struct Tile { TileBytes bytes; };
-    struct Failure { std::string message; };  // the display text of the error
+    struct Tile {
+        TileBytes bytes;
+    };
+    struct Failure {
+        std::string message;
+    };  // the display text of the error
     std::variant<Tile, Failure> outcome;
     std::uint8_t zoom = 0;
     std::uint32_t x = 0;

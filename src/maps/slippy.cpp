@@ -19,10 +19,9 @@ double tile_row(double latitude, std::uint8_t zoom) {
     return (1.0 - std::log(std::tan(r) + 1.0 / std::cos(r)) / std::numbers::pi) / 2.0 * world_tiles(zoom);
 }
 
-std::vector<std::pair<std::uint32_t, std::uint32_t>> tiles_covering_view(double longitude, double latitude,
-                                                                          std::uint8_t zoom, std::uint32_t width,
-                                                                          std::uint32_t height, std::uint32_t tile_size,
-                                                                          std::uint32_t margin) {
+std::vector<std::pair<std::uint32_t, std::uint32_t>> tiles_covering_view(double longitude, double latitude, std::uint8_t zoom,
+                                                                         std::uint32_t width, std::uint32_t height,
+                                                                         std::uint32_t tile_size, std::uint32_t margin) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
     if (tile_size == 0) return out;
     const std::int64_t n = std::int64_t{1} << std::min<std::uint8_t>(zoom, 32);

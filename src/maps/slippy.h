@@ -13,8 +13,10 @@ namespace corvanta::maps::slippy {
 // The tiles that cover a view of width x height pixels centred on the position, widened by
 // `margin` tiles on every side, row by row from the north, west to east. Columns wrap around the
 // antimeridian (a view wider than the world repeats them); rows outside the world are left out.
-[[nodiscard]] std::vector<std::pair<std::uint32_t, std::uint32_t>> tiles_covering_view(
-    double longitude, double latitude, std::uint8_t zoom, std::uint32_t width, std::uint32_t height,
-    std::uint32_t tile_size, std::uint32_t margin);
+[[nodiscard]] std::vector<std::pair<std::uint32_t, std::uint32_t>> tiles_covering_view(double longitude, double latitude,
+                                                                                       std::uint8_t zoom, std::uint32_t width,
+                                                                                       std::uint32_t height,
+                                                                                       std::uint32_t tile_size,
+                                                                                       std::uint32_t margin);
 
 }  // namespace corvanta::maps::slippy

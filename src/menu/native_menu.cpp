@@ -59,23 +59,22 @@ std::vector<ui::Menu> menu_bar_menus(const NativeMenu& m) {
                     shown(m.import_telemetry), shown(m.export_video), sep, shown(m.quit)}});
     bar.push_back({"Edit",
                    {shown(m.undo), shown(m.redo), sep,
-                    ui::MenuItem::sub("Arrange", {shown(m.bring_forward), shown(m.send_backward), sep,
-                                                  shown(m.bring_to_front), shown(m.send_to_back)})}});
+                    ui::MenuItem::sub("Arrange", {shown(m.bring_forward), shown(m.send_backward), sep, shown(m.bring_to_front),
+                                                  shown(m.send_to_back)})}});
     bar.push_back({"View", {shown(m.toggle_left_sidebar), shown(m.toggle_right_sidebar), sep, shown(m.toggle_units)}});
     bar.push_back({"Window", {shown(m.minimize), shown(m.maximize), sep, shown(m.close_window)}});
     bar.push_back({"Help",
-                   {shown(m.settings), sep, shown(m.check_for_updates), shown(m.whats_new), sep,
-                    shown(m.keyboard_shortcuts), shown(m.show_tour), sep, shown(m.copy_diagnostic_info),
-                    shown(m.open_source_licenses), sep, shown(m.about)}});
+                   {shown(m.settings), sep, shown(m.check_for_updates), shown(m.whats_new), sep, shown(m.keyboard_shortcuts),
+                    shown(m.show_tour), sep, shown(m.copy_diagnostic_info), shown(m.open_source_licenses), sep, shown(m.about)}});
     return bar;
 }
 
 void set_project_items_enabled(NativeMenu& menu, bool enabled) {
-    for (MenuItem* i : {&menu.save, &menu.save_as, &menu.export_video, &menu.toggle_left_sidebar,
-                        &menu.toggle_right_sidebar, &menu.toggle_units})
+    for (MenuItem* i : {&menu.save, &menu.save_as, &menu.export_video, &menu.toggle_left_sidebar, &menu.toggle_right_sidebar,
+                        &menu.toggle_units})
         i->enabled = enabled;
-    for (MenuItem* i : {&menu.undo, &menu.redo, &menu.bring_forward, &menu.send_backward, &menu.bring_to_front,
-                        &menu.send_to_back})
+    for (MenuItem* i :
+         {&menu.undo, &menu.redo, &menu.bring_forward, &menu.send_backward, &menu.bring_to_front, &menu.send_to_back})
         i->enabled = false;
 }
 

@@ -33,8 +33,8 @@ struct NativeMenu {
     // Window
     MenuItem minimize, maximize, close_window;
     // Help
-    MenuItem settings, check_for_updates, whats_new, keyboard_shortcuts, show_tour, copy_diagnostic_info,
-        open_source_licenses, about;
+    MenuItem settings, check_for_updates, whats_new, keyboard_shortcuts, show_tour, copy_diagnostic_info, open_source_licenses,
+        about;
 };
 
 // Builds the menu with its starting states: the project, Undo/Redo, Arrange and View items grey.

@@ -46,7 +46,7 @@ public:
 private:
     std::mutex mutex_;
     std::map<std::pair<std::string, std::string>, std::string> entries_;  // guarded by mutex_
-    std::optional<std::string> failure_;                                   // guarded by mutex_
+    std::optional<std::string> failure_;                                  // guarded by mutex_
 };
 
 }  // namespace corvanta::platform

@@ -1,21 +1,19 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <utility>
-
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <utility>
 
 namespace corvanta::platform {
 namespace {
@@ -28,7 +26,6 @@ std::string err_text() { return std::strerror(errno); }
 
 void test_hooks::fail_next_atomic_write_before_rename() { inject_failure = true; }
 std::uint64_t test_hooks::next_atomic_temp_number() { return temp_counter.load(); }
-
 
 namespace {
 std::filesystem::path with_suffix(const std::filesystem::path& target, std::string_view suffix) {
@@ -121,8 +118,7 @@ void TempFile::discard() {
     path_.clear();
 }
 
-tl::expected<void, TempFile::Failure> TempFile::replace(const std::filesystem::path& target, bool sync,
-                                                         bool keep_mode) {
+tl::expected<void, TempFile::Failure> TempFile::replace(const std::filesystem::path& target, bool sync, bool keep_mode) {
     auto failed = [&](Step step, int err) {
         discard();
         return tl::unexpected(Failure{step, err});
@@ -130,8 +126,7 @@ tl::expected<void, TempFile::Failure> TempFile::replace(const std::filesystem::p
     if (fd_ < 0) return failed(Step::Close, EBADF);
     // The new content keeps the permissions of the file it replaces (a private 0600 project
     // stays private).
-    if (struct stat st {}; keep_mode && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(fd_, st.st_mode & 07777);
+    if (struct stat st{}; keep_mode && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
     if (sync && ::fsync(fd_) != 0) return failed(Step::Flush, errno);
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) return failed(Step::Close, errno);
@@ -224,8 +219,8 @@ Status write_replacing(const std::filesystem::path& target, const std::filesyste
 
 }  // namespace
 
-Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix,
-                    unsigned mode, bool sync) {
+Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix, unsigned mode,
+                    bool sync) {
     return write_replacing(target, write_destination(target), bytes, temp_suffix, mode, sync, true);
 }
 
@@ -242,7 +237,7 @@ Result<std::uint64_t> free_disk_space(const std::filesystem::path& path) {
         if (parent == p) break;
         p = parent;
     }
-    struct statvfs vfs{};
+    struct statvfs vfs {};
     if (::statvfs(p.c_str(), &vfs) != 0) return fail(fmt::format("Cannot read free space of {}: {}", path.string(), err_text()));
     return static_cast<std::uint64_t>(vfs.f_bavail) * static_cast<std::uint64_t>(vfs.f_frsize);
 }

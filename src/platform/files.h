@@ -2,10 +2,9 @@
 // File helpers: atomic replacement of a file's content, free disk space.
 #include <chrono>
 #include <cstdint>
-#include <string>
 #include <filesystem>
+#include <string>
 #include <string_view>
-
 #include <tl/expected.hpp>
 
 #include "core/result.h"
@@ -23,8 +22,7 @@ Status atomic_write(const std::filesystem::path& target, std::string_view bytes,
 
 // The program's own private files (caches, the device id): the entry at `target` itself is
 // replaced, never a file a planted link leads to, and the new file has exactly `mode`.
-Status atomic_write_private(const std::filesystem::path& target, std::string_view bytes, unsigned mode = 0600,
-                            bool sync = true);
+Status atomic_write_private(const std::filesystem::path& target, std::string_view bytes, unsigned mode = 0600, bool sync = true);
 
 // The temporary of write number `n` of this process: target + suffix + "." + host + "." + pid +
 // "." + n, where host is temp_host_name().
@@ -90,6 +88,6 @@ namespace test_hooks {
 void fail_next_atomic_write_before_rename();
 // The number the next temporary will try first.
 std::uint64_t next_atomic_temp_number();
-}
+}  // namespace test_hooks
 
 }  // namespace corvanta::platform

@@ -1,9 +1,8 @@
 #include "platform/folders.h"
 
+#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
-
-#include <cstdlib>
 
 #include "platform/process.h"
 

@@ -1,24 +1,22 @@
 #include "platform/process.h"
 
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <fmt/format.h>
+#include <mutex>
+#include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <optional>
-#include <cerrno>
-#include <atomic>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
 #include <thread>
-
-#include <fmt/format.h>
+#include <unistd.h>
 
 #include "core/thread_setup.h"
 
@@ -121,8 +119,10 @@ std::optional<std::string> resolve_program(const std::string& name) {
     if (::getppid() != parent) ::_exit(127);  // the program ended before the signal was set
     for (int target = 0; target < 3; ++target) {
         const int fd = std_fds[target];
-        if (fd == target) ::fcntl(fd, F_SETFD, 0);  // dup2 onto itself would keep close-on-exec
-        else ::dup2(fd, target);
+        if (fd == target)
+            ::fcntl(fd, F_SETFD, 0);  // dup2 onto itself would keep close-on-exec
+        else
+            ::dup2(fd, target);
     }
     ::execve(program, args, environ);
     const int err = errno;
@@ -194,8 +194,7 @@ Result<ProcessOutput> run_process(const std::vector<std::string>& argv, const st
     report.close_end(1);
     int exec_error = 0;
     ssize_t got = 0;
-    while ((got = ::read(report.fd[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
-    }
+    while ((got = ::read(report.fd[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {}
     if (got == static_cast<ssize_t>(sizeof exec_error)) {
         untrack_child(pid);
         int sig = 0;
@@ -215,16 +214,27 @@ Result<ProcessOutput> run_process(const std::vector<std::string>& argv, const st
     std::size_t written = 0;
     ProcessOutput result;
     std::array<pollfd, 3> fds{};
-    if (stdin_text.empty()) in.close_end(1);
-    else ::fcntl(in.fd[1], F_SETFL, O_NONBLOCK);
+    if (stdin_text.empty())
+        in.close_end(1);
+    else
+        ::fcntl(in.fd[1], F_SETFL, O_NONBLOCK);
 
     std::array<char, 65536> buf{};
     for (;;) {
         int n = 0;
         int out_i = -1, err_i = -1, in_i = -1;
-        if (out.fd[0] >= 0) { fds[n] = {out.fd[0], POLLIN, 0}; out_i = n++; }
-        if (err.fd[0] >= 0) { fds[n] = {err.fd[0], POLLIN, 0}; err_i = n++; }
-        if (in.fd[1] >= 0) { fds[n] = {in.fd[1], POLLOUT, 0}; in_i = n++; }
+        if (out.fd[0] >= 0) {
+            fds[n] = {out.fd[0], POLLIN, 0};
+            out_i = n++;
+        }
+        if (err.fd[0] >= 0) {
+            fds[n] = {err.fd[0], POLLIN, 0};
+            err_i = n++;
+        }
+        if (in.fd[1] >= 0) {
+            fds[n] = {in.fd[1], POLLOUT, 0};
+            in_i = n++;
+        }
         if (n == 0) break;
         if (::poll(fds.data(), n, -1) < 0) {
             if (errno == EINTR) continue;
@@ -233,8 +243,10 @@ Result<ProcessOutput> run_process(const std::vector<std::string>& argv, const st
         auto drain = [&](int idx, Pipe& p, std::string& dst) {
             if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR))) return;
             ssize_t r = ::read(p.fd[0], buf.data(), buf.size());
-            if (r > 0) dst.append(buf.data(), static_cast<std::size_t>(r));
-            else if (r == 0 || errno != EINTR) p.close_end(0);
+            if (r > 0)
+                dst.append(buf.data(), static_cast<std::size_t>(r));
+            else if (r == 0 || errno != EINTR)
+                p.close_end(0);
         };
         drain(out_i, out, result.stdout_text);
         drain(err_i, err, result.stderr_text);
@@ -257,8 +269,7 @@ Result<ProcessOutput> run_process(const std::vector<std::string>& argv, const st
     // Wait for the end without reaping: until it is untracked, the pid cannot be recycled under
     // the group or the crash handler's table.
     siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-    }
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
     untrack_child(pid);
     if (group) group->remove(pid);
     result.exit_code = wait_child(pid, result.term_signal);

@@ -39,7 +39,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::condition_variable emptied_;
-    std::vector<int> pids_;  // guarded by mutex_; never reaped while listed, so no pid is reused
+    std::vector<int> pids_;    // guarded by mutex_; never reaped while listed, so no pid is reused
     bool terminated_ = false;  // guarded by mutex_
 };
 

@@ -118,8 +118,7 @@ Result<std::string> write_preferences(const AppPreferences& prefs) {
         cleaned = prefs;
         keep_finite(cleaned.ui.left_sidebar_width, ui_defaults.left_sidebar_width, "left_sidebar_width");
         keep_finite(cleaned.ui.right_sidebar_width, ui_defaults.right_sidebar_width, "right_sidebar_width");
-        if (cleaned.export_.last_settings)
-            keep_finite(cleaned.export_.last_settings->audio_volume, 1.0f, "audio_volume");
+        if (cleaned.export_.last_settings) keep_finite(cleaned.export_.last_settings->audio_volume, 1.0f, "audio_volume");
         out = &cleaned;
     }
     return json::write_document(*out);

@@ -11,9 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-
 #include <tl/expected.hpp>
+#include <utility>
 
 #include "core/json/date_time.h"
 #include "core/json/error.h"
@@ -111,8 +110,8 @@ PreferencesResult<void> save_preferences(const AppPreferences& prefs);
 
 // Puts the project at the head of recent_projects (name: the file stem, "Untitled" without a
 // file name), drops an earlier entry of the same path, keeps at most ten. The caller saves.
-void add_recent_project(AppPreferences& prefs, const std::filesystem::path& project_path,
-                        json::DateTime now = std::chrono::time_point_cast<std::chrono::nanoseconds>(
-                            std::chrono::system_clock::now()));
+void add_recent_project(
+    AppPreferences& prefs, const std::filesystem::path& project_path,
+    json::DateTime now = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
 
 }  // namespace corvanta::preferences

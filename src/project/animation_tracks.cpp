@@ -84,8 +84,7 @@ AnimationTrack& AnimationTrackStore::add_track() {
     return tracks.back();
 }
 
-std::optional<std::uint64_t> AnimationTrackStore::add_clip(std::uint64_t track_id, std::string animation_id,
-                                                           double start_time) {
+std::optional<std::uint64_t> AnimationTrackStore::add_clip(std::uint64_t track_id, std::string animation_id, double start_time) {
     const std::uint64_t clip_id = next_clip_id++;
     auto track = std::find_if(tracks.begin(), tracks.end(), [&](const AnimationTrack& t) { return t.id == track_id; });
     if (track == tracks.end()) return std::nullopt;
@@ -103,8 +102,8 @@ std::optional<std::uint64_t> AnimationTrackStore::add_clip(std::uint64_t track_i
     clip.fade_out = 0.3F;
     clip.playback_mode = LottiePlaybackMode::Loop;
 
-    auto at = std::find_if(track->clips.begin(), track->clips.end(),
-                           [&](const AnimationClip& c) { return c.start_time > start_time; });
+    auto at =
+        std::find_if(track->clips.begin(), track->clips.end(), [&](const AnimationClip& c) { return c.start_time > start_time; });
     track->clips.insert(at, std::move(clip));
     return clip_id;
 }

@@ -15,8 +15,8 @@ namespace corvanta::project {
 struct AnimationClip {
     std::uint64_t id = 0;
     std::string animation_id{};  // names the animation in the animation library
-    double start_time = 0.0;   // timeline seconds
-    double duration = 0.0;     // seconds
+    double start_time = 0.0;     // timeline seconds
+    double duration = 0.0;       // seconds
     NormalizedPosition position{};
     float size = 0.0F;   // fraction of the frame width
     float speed = 0.0F;  // playback speed factor

@@ -1,11 +1,9 @@
 #include "project/autosave.h"
 
-#include <sys/stat.h>
-
 #include <array>
-#include <system_error>
-
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <system_error>
 
 #include "platform/folders.h"
 #include "telemetry/importers/text.h"
@@ -65,13 +63,12 @@ std::optional<fs::path> autosave_file_path(const std::optional<fs::path>& projec
 }
 
 std::string format_last_saved(const std::tm& local) {
-    static constexpr std::array<const char*, 12> months = {"January", "February", "March",     "April",
-                                                           "May",     "June",     "July",      "August",
-                                                           "September", "October", "November", "December"};
+    static constexpr std::array<const char*, 12> months = {"January", "February", "March",     "April",   "May",      "June",
+                                                           "July",    "August",   "September", "October", "November", "December"};
     const int month = local.tm_mon >= 0 && local.tm_mon < 12 ? local.tm_mon : 0;
     const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-    return fmt::format("Last saved: {} {:02}, {} at {:>2}:{:02} {}", months[static_cast<std::size_t>(month)],
-                       local.tm_mday, local.tm_year + 1900, hour12, local.tm_min, local.tm_hour < 12 ? "AM" : "PM");
+    return fmt::format("Last saved: {} {:02}, {} at {:>2}:{:02} {}", months[static_cast<std::size_t>(month)], local.tm_mday,
+                       local.tm_year + 1900, hour12, local.tm_min, local.tm_hour < 12 ? "AM" : "PM");
 }
 
 std::optional<std::string> last_saved_text(const fs::path& file) {

@@ -17,8 +17,7 @@ namespace corvanta::project {
 
 // The autosave folder joined with "<project stem>.autosave", or "untitled.autosave" for a project
 // that has no file (or whose name has no stem).
-[[nodiscard]] std::optional<std::filesystem::path> autosave_file_path(
-    const std::optional<std::filesystem::path>& project_path);
+[[nodiscard]] std::optional<std::filesystem::path> autosave_file_path(const std::optional<std::filesystem::path>& project_path);
 
 struct RecoveryOffer {
     std::filesystem::path path;
@@ -41,7 +40,7 @@ struct RecoveryOffer {
 
 // Notices of the recovery handler.
 [[nodiscard]] std::string recovery_failed_text(const std::string& error_text);  // "Failed to recover: ..."
-[[nodiscard]] std::string recovered_missing_text(std::size_t missing);  // "Recovered project has N missing file(s)"
+[[nodiscard]] std::string recovered_missing_text(std::size_t missing);          // "Recovered project has N missing file(s)"
 
 // <documents>/Corvanta/Kelvo Presets, or "Could not determine documents directory".
 [[nodiscard]] Result<std::filesystem::path> kelvo_presets_folder();

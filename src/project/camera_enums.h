@@ -14,8 +14,28 @@ inline constexpr std::string_view kShotCurveTexts[] = {"smooth", "late", "linear
 constexpr json::EnumTable<ShotCurve> enum_table(ShotCurve) { return {"ShotCurve", kShotCurveTexts}; }
 
 // Ready-made camera move a shot was built from.
-enum class CameraMove : std::uint8_t { Glance, LookBack, TurnToMe, DownAtTheLegs, TakeInTheView, WideBreath, SkyReveal, PlanetReveal, LowAndFast, SpeedPunch, PushIn, AllTheWayRound, PlanetSpin, HorizonSpin, PlanetThrough, DiveThrough };
-inline constexpr std::string_view kCameraMoveTexts[] = {"glance", "look_back", "turn_to_me", "down_at_the_legs", "take_in_the_view", "wide_breath", "sky_reveal", "planet_reveal", "low_and_fast", "speed_punch", "push_in", "all_the_way_round", "planet_spin", "horizon_spin", "planet_through", "dive_through"};
+enum class CameraMove : std::uint8_t {
+    Glance,
+    LookBack,
+    TurnToMe,
+    DownAtTheLegs,
+    TakeInTheView,
+    WideBreath,
+    SkyReveal,
+    PlanetReveal,
+    LowAndFast,
+    SpeedPunch,
+    PushIn,
+    AllTheWayRound,
+    PlanetSpin,
+    HorizonSpin,
+    PlanetThrough,
+    DiveThrough
+};
+inline constexpr std::string_view kCameraMoveTexts[] = {"glance",           "look_back",    "turn_to_me",     "down_at_the_legs",
+                                                        "take_in_the_view", "wide_breath",  "sky_reveal",     "planet_reveal",
+                                                        "low_and_fast",     "speed_punch",  "push_in",        "all_the_way_round",
+                                                        "planet_spin",      "horizon_spin", "planet_through", "dive_through"};
 constexpr json::EnumTable<CameraMove> enum_table(CameraMove) { return {"CameraMove", kCameraMoveTexts}; }
 using ShotMove = CameraMove;
 

@@ -19,13 +19,12 @@ const json::RecordSpec<ProjectView>& record_spec(const ProjectView*) {
 }
 
 const json::RecordSpec<ProjectShotStop>& record_spec(const ProjectShotStop*) {
-    static const json::RecordSpec<ProjectShotStop> spec{
-        "ProjectShotStop",
-        {
-            field<&ProjectShotStop::after>("after"),
-            field<&ProjectShotStop::view>("view"),
-            field<&ProjectShotStop::curve>("curve", defaulted, omit_when_absent),
-        }};
+    static const json::RecordSpec<ProjectShotStop> spec{"ProjectShotStop",
+                                                        {
+                                                            field<&ProjectShotStop::after>("after"),
+                                                            field<&ProjectShotStop::view>("view"),
+                                                            field<&ProjectShotStop::curve>("curve", defaulted, omit_when_absent),
+                                                        }};
     return spec;
 }
 
@@ -60,19 +59,18 @@ const json::RecordSpec<ProjectCameraShot>& record_spec(const ProjectCameraShot*)
 }
 
 const json::RecordSpec<ProjectReframe>& record_spec(const ProjectReframe*) {
-    static const json::RecordSpec<ProjectReframe> spec{
-        "ProjectReframe",
-        {
-            field<&ProjectReframe::original>("original"),
-            field<&ProjectReframe::yaw_deg>("yaw_deg"),
-            field<&ProjectReframe::pitch_deg>("pitch_deg"),
-            field<&ProjectReframe::roll_deg>("roll_deg", defaulted),
-            field<&ProjectReframe::hfov_deg>("hfov_deg"),
-            field<&ProjectReframe::lens>("lens", defaulted),
-            field<&ProjectReframe::level_horizon>("level_horizon"),
-            field<&ProjectReframe::me>("me", defaulted, omit_when_absent),
-            field<&ProjectReframe::shots>("shots", defaulted, omit_when_empty),
-        }};
+    static const json::RecordSpec<ProjectReframe> spec{"ProjectReframe",
+                                                       {
+                                                           field<&ProjectReframe::original>("original"),
+                                                           field<&ProjectReframe::yaw_deg>("yaw_deg"),
+                                                           field<&ProjectReframe::pitch_deg>("pitch_deg"),
+                                                           field<&ProjectReframe::roll_deg>("roll_deg", defaulted),
+                                                           field<&ProjectReframe::hfov_deg>("hfov_deg"),
+                                                           field<&ProjectReframe::lens>("lens", defaulted),
+                                                           field<&ProjectReframe::level_horizon>("level_horizon"),
+                                                           field<&ProjectReframe::me>("me", defaulted, omit_when_absent),
+                                                           field<&ProjectReframe::shots>("shots", defaulted, omit_when_empty),
+                                                       }};
     return spec;
 }
 

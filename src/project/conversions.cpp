@@ -34,16 +34,15 @@ StoredTelemetryPoint StoredTelemetryPoint::from_point(const TelemetryPoint& p) {
     s.grade = p.gradient_pct;
     if (p.drone) {
         const DroneTelemetry& d = *p.drone;
-        s.drone = StoredDroneTelemetry{d.horizontal_speed,       d.aircraft_pitch,         d.aircraft_roll,
-                                       d.aircraft_yaw,           d.gimbal_pitch,           d.gimbal_roll,
-                                       d.gimbal_yaw,             d.aircraft_forward_speed, d.aircraft_lateral_speed,
-                                       d.camera_forward_speed,   d.camera_lateral_speed};
+        s.drone = StoredDroneTelemetry{d.horizontal_speed,     d.aircraft_pitch,         d.aircraft_roll,
+                                       d.aircraft_yaw,         d.gimbal_pitch,           d.gimbal_roll,
+                                       d.gimbal_yaw,           d.aircraft_forward_speed, d.aircraft_lateral_speed,
+                                       d.camera_forward_speed, d.camera_lateral_speed};
     }
     if (p.motorsport) {
         const MotorsportTelemetry& m = *p.motorsport;
-        s.motorsport = StoredMotorsportTelemetry{m.lap_number, m.g_force_lateral, m.g_force_longitudinal,
-                                                 m.lean_angle, m.gyro_x,          m.gyro_y,
-                                                 m.gyro_z};
+        s.motorsport = StoredMotorsportTelemetry{m.lap_number, m.g_force_lateral, m.g_force_longitudinal, m.lean_angle, m.gyro_x,
+                                                 m.gyro_y,     m.gyro_z};
     }
     return s;
 }
@@ -68,15 +67,15 @@ TelemetryPoint StoredTelemetryPoint::to_point() const {
     p.gradient_pct = grade;
     if (drone) {
         const StoredDroneTelemetry& d = *drone;
-        p.drone = DroneTelemetry{d.horizontal_speed,       d.aircraft_pitch,         d.aircraft_roll,
-                                 d.aircraft_yaw,           d.gimbal_pitch,           d.gimbal_roll,
-                                 d.gimbal_yaw,             d.aircraft_forward_speed, d.aircraft_lateral_speed,
-                                 d.camera_forward_speed,   d.camera_lateral_speed};
+        p.drone =
+            DroneTelemetry{d.horizontal_speed,       d.aircraft_pitch,       d.aircraft_roll,       d.aircraft_yaw,
+                           d.gimbal_pitch,           d.gimbal_roll,          d.gimbal_yaw,          d.aircraft_forward_speed,
+                           d.aircraft_lateral_speed, d.camera_forward_speed, d.camera_lateral_speed};
     }
     if (motorsport) {
         const StoredMotorsportTelemetry& m = *motorsport;
-        p.motorsport = MotorsportTelemetry{m.lap_number, m.g_force_lateral, m.g_force_longitudinal, m.lean_angle,
-                                           m.gyro_x,     m.gyro_y,          m.gyro_z};
+        p.motorsport = MotorsportTelemetry{m.lap_number, m.g_force_lateral, m.g_force_longitudinal, m.lean_angle, m.gyro_x,
+                                           m.gyro_y,     m.gyro_z};
     }
     return p;
 }
@@ -190,8 +189,8 @@ std::optional<telemetry::TelemetryTrackEntry> load_telemetry_tracks(const Projec
     entry.id = parse_uuid(stored.id).value_or(telemetry::Uuid::new_v4());
     if (stored.sport_type) entry.track.sport = stored.sport_type;
     if (stored.color) entry.color = parse_color_text(*stored.color);
-    entry.capabilities = stored.capabilities ? *stored.capabilities
-                                             : telemetry::TelemetryTrackCapabilities::from_track(entry.track);
+    entry.capabilities =
+        stored.capabilities ? *stored.capabilities : telemetry::TelemetryTrackCapabilities::from_track(entry.track);
     if (stored.rider_id) entry.rider_id = parse_uuid(*stored.rider_id);
     entry.name = stored.name;
     entry.enabled = stored.enabled;

@@ -55,18 +55,17 @@ struct RestoredTracks {
     std::vector<telemetry::TelemetryTrackEntry> entries;
     std::vector<ProjectTelemetryTrack> kept;
 };
-[[nodiscard]] RestoredTracks restore_telemetry_tracks(
-    const ProjectTelemetryV2& section, const TrackLoadServices& services = TrackLoadServices::defaults());
+[[nodiscard]] RestoredTracks restore_telemetry_tracks(const ProjectTelemetryV2& section,
+                                                      const TrackLoadServices& services = TrackLoadServices::defaults());
 
 // One managed entry in stored form; `position` is its place in the manager's list (its priority).
-[[nodiscard]] ProjectTelemetryTrack project_track_from_entry(const telemetry::TelemetryTrackEntry& entry,
-                                                             std::size_t position);
+[[nodiscard]] ProjectTelemetryTrack project_track_from_entry(const telemetry::TelemetryTrackEntry& entry, std::size_t position);
 
 // The manager's tracks, then the kept ones; nothing when there are none. The primary track is
 // always named (the first track when the manager's is not one of them).
-[[nodiscard]] std::optional<ProjectTelemetryV2> build_telemetry_v2(
-    const telemetry::TrackManager& manager, const std::map<telemetry::RiderId, RiderMetadata>& riders = {},
-    std::span<const ProjectTelemetryTrack> kept = {});
+[[nodiscard]] std::optional<ProjectTelemetryV2> build_telemetry_v2(const telemetry::TrackManager& manager,
+                                                                   const std::map<telemetry::RiderId, RiderMetadata>& riders = {},
+                                                                   std::span<const ProjectTelemetryTrack> kept = {});
 
 [[nodiscard]] ProjectClipGroup clip_group_to_project(const ::corvanta::timeline::ClipGroup& group);
 

@@ -9,7 +9,8 @@
 namespace corvanta::project {
 
 enum class ExportFormat : std::uint8_t { Mp4H264, Mp4H265, MovProRes, OverlayOnlyProRes4444, OverlayOnlyPngSequence };
-inline constexpr std::string_view kExportFormatTexts[] = {"Mp4H264", "Mp4H265", "MovProRes", "OverlayOnlyProRes4444", "OverlayOnlyPngSequence"};
+inline constexpr std::string_view kExportFormatTexts[] = {"Mp4H264", "Mp4H265", "MovProRes", "OverlayOnlyProRes4444",
+                                                          "OverlayOnlyPngSequence"};
 constexpr json::EnumTable<ExportFormat> enum_table(ExportFormat) { return {"ExportFormat", kExportFormatTexts}; }
 
 enum class ExportQuality : std::uint8_t { Low720p, Medium1080p, High1080p, High1440p, Ultra4K };
@@ -18,7 +19,9 @@ constexpr json::EnumTable<ExportQuality> enum_table(ExportQuality) { return {"Ex
 
 enum class ExportQualityLevel : std::uint8_t { Smallest, Small, Balanced, High, Maximum };
 inline constexpr std::string_view kExportQualityLevelTexts[] = {"Smallest", "Small", "Balanced", "High", "Maximum"};
-constexpr json::EnumTable<ExportQualityLevel> enum_table(ExportQualityLevel) { return {"ExportQualityLevel", kExportQualityLevelTexts}; }
+constexpr json::EnumTable<ExportQualityLevel> enum_table(ExportQualityLevel) {
+    return {"ExportQualityLevel", kExportQualityLevelTexts};
+}
 using QualityLevel = ExportQualityLevel;
 
 // Frame rate of the rendered overlays.
@@ -34,7 +37,9 @@ constexpr json::EnumTable<MapOrientation> enum_table(MapOrientation) { return {"
 // Kept for file compatibility: every value renders through the GL path here.
 enum class ExportGraphicsBackend : std::uint8_t { Auto, Dx12, Vulkan };
 inline constexpr std::string_view kExportGraphicsBackendTexts[] = {"Auto", "Dx12", "Vulkan"};
-constexpr json::EnumTable<ExportGraphicsBackend> enum_table(ExportGraphicsBackend) { return {"ExportGraphicsBackend", kExportGraphicsBackendTexts}; }
+constexpr json::EnumTable<ExportGraphicsBackend> enum_table(ExportGraphicsBackend) {
+    return {"ExportGraphicsBackend", kExportGraphicsBackendTexts};
+}
 using GraphicsBackend = ExportGraphicsBackend;
 
 }  // namespace corvanta::project

@@ -1,13 +1,11 @@
 #include "project/mapped_text.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
-#include <utility>
-
 #include <fmt/format.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <utility>
 
 #include "core/regular_file.h"
 

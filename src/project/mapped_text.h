@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-
 #include <tl/expected.hpp>
 
 namespace corvanta::project {
@@ -13,8 +12,7 @@ namespace corvanta::project {
 class MappedText {
 public:
     // Only a regular file, at most max_bytes; the error's text otherwise.
-    [[nodiscard]] static tl::expected<MappedText, std::string> open(const std::filesystem::path& path,
-                                                                    std::uint64_t max_bytes);
+    [[nodiscard]] static tl::expected<MappedText, std::string> open(const std::filesystem::path& path, std::uint64_t max_bytes);
 
     MappedText(MappedText&& o) noexcept;
     MappedText& operator=(MappedText&& o) noexcept;

@@ -38,8 +38,10 @@ Status take_parts_in_order(std::vector<json::Writer::Part>& parts, const std::fu
             Slot& slot = slots[to_make[k]];
             auto text = part.make();
             part.make = nullptr;  // what it held (a track's points) goes now
-            if (text) part.text = std::move(*text);
-            else slot.error = std::move(text.error());
+            if (text)
+                part.text = std::move(*text);
+            else
+                slot.error = std::move(text.error());
             slot.state.store(text ? kReady : kFailed, std::memory_order_release);
             slot.state.notify_one();
         }

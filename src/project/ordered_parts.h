@@ -15,7 +15,6 @@ namespace corvanta::project {
 // the calling thread, freeing each once taken. `take` returns an error to stop; that error, or
 // the first piece that could not be made, is returned, and no further piece is made.
 [[nodiscard]] Status take_parts_in_order(std::vector<json::Writer::Part>& parts,
-                                         const std::function<Status(std::string_view)>& take,
-                                         unsigned threads = 0);
+                                         const std::function<Status(std::string_view)>& take, unsigned threads = 0);
 
 }  // namespace corvanta::project

@@ -1,10 +1,8 @@
 #include "project/paths.h"
 
-#include <sys/stat.h>
-
-#include <vector>
-
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <vector>
 
 #include "telemetry/importers/parse_telemetry_file.h"
 #include "telemetry/importers/text.h"
@@ -39,8 +37,8 @@ fs::path project_folder(const fs::path& project_file) {
 bool is_foreign_path(std::string_view text) {
     // A backslash elsewhere is an ordinary character of a file name here.
     if (text.starts_with("\\\\")) return true;
-    const bool drive = text.size() >= 2 && text[1] == ':' &&
-                       ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+    const bool drive =
+        text.size() >= 2 && text[1] == ':' && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
     return drive;
 }
 
@@ -85,9 +83,10 @@ bool file_exists(const fs::path& path) {
 
 Status check_importable_path(const fs::path& path) {
     if (telemetry::text::is_valid_utf8(path.native())) return ok();
-    return fail(fmt::format("The file name \"{}\" is not valid UTF-8 text, so a project could not store it. "
-                            "Rename the file and import it again.",
-                            display_text(path.filename())));
+    return fail(
+        fmt::format("The file name \"{}\" is not valid UTF-8 text, so a project could not store it. "
+                    "Rename the file and import it again.",
+                    display_text(path.filename())));
 }
 
 std::optional<telemetry::TelemetryFileFormat> format_from_extension(const fs::path& path) {

@@ -1,11 +1,10 @@
 #include "project/point_list_read.h"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string_view>
+#include <tbb/parallel_for.h>
 
 namespace corvanta::project {
 
@@ -111,8 +110,8 @@ bool read_points_in_parallel(json::Reader& r, const json::RecordSpec<telemetry::
         // The walk must reach the next part's first element, or the list's end, and nothing else.
         bool first_element = false;
         const int next = p.next_element(first_element);
-        const bool ok = k + 1 < parts.size() ? next == 1 && p.position() == parts[k + 1].start
-                                             : next == 0 && p.position() == close + 1;
+        const bool ok =
+            k + 1 < parts.size() ? next == 1 && p.position() == parts[k + 1].start : next == 0 && p.position() == close + 1;
         if (!ok) chained = false;
     });
     if (!chained) return false;

@@ -10,7 +10,7 @@
 namespace corvanta::project {
 
 struct PointListParts {
-    std::size_t min_bytes = std::size_t{1} << 20;   // shorter lists are read on one thread
+    std::size_t min_bytes = std::size_t{1} << 20;     // shorter lists are read on one thread
     std::size_t part_bytes = std::size_t{256} << 10;  // about this much text per part
 };
 

@@ -1,14 +1,13 @@
 #include "project/project.h"
-#include "compositor/overlay_records/kelvo_records.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <variant>
 
+#include "compositor/overlay_records/kelvo_records.h"
 #include "core/nothrow_movable.h"
 #include "platform/files.h"
 #include "project/mapped_text.h"
@@ -38,9 +37,7 @@ namespace {
 // flush at the end waits for the last of the file only.
 constexpr off_t kFlushStep = 8 << 20;
 
-json::DateTime now_utc() {
-    return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
-}
+json::DateTime now_utc() { return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()); }
 
 std::string errno_text(int err) { return std::strerror(err); }
 
@@ -94,8 +91,10 @@ bool has_source_path(const ProjectTelemetryTrackSource& s) {
 std::string* source_path(ProjectTelemetryTrackSource& s) {
     return std::visit(
         [](auto& k) -> std::string* {
-            if constexpr (requires { k.path; }) return &k.path;
-            else return nullptr;
+            if constexpr (requires { k.path; })
+                return &k.path;
+            else
+                return nullptr;
         },
         s.kind);
 }
@@ -104,35 +103,34 @@ std::string* source_path(ProjectTelemetryTrackSource& s) {
 
 const json::RecordSpec<Project>& record_spec(const Project*) {
     using P = Project;
-    static const json::RecordSpec<P> spec{
-        "Project",
-        {
-            field<&P::version>("version"),
-            field<&P::name>("name"),
-            field<&P::created_at>("created_at"),
-            field<&P::modified_at>("modified_at"),
-            field<&P::timeline>("timeline"),
-            field<&P::telemetry>("telemetry", defaulted, omit_when_absent),
-            field<&P::telemetry_v2>("telemetry_v2", defaulted, omit_when_absent),
-            field<&P::overlay, overlay::ProjectOverlayCodec>("overlay"),
-            field<&P::display>("display"),
-            field<&P::strava>("strava", optional),
-            field<&P::segment_overlay>("segment_overlay", optional),
-            field<&P::animation_tracks>("animation_tracks", defaulted),
-            field<&P::audio>("audio", defaulted),
-            field<&P::sport>("sport", defaulted, omit_when_absent),
-        }};
+    static const json::RecordSpec<P> spec{"Project",
+                                          {
+                                              field<&P::version>("version"),
+                                              field<&P::name>("name"),
+                                              field<&P::created_at>("created_at"),
+                                              field<&P::modified_at>("modified_at"),
+                                              field<&P::timeline>("timeline"),
+                                              field<&P::telemetry>("telemetry", defaulted, omit_when_absent),
+                                              field<&P::telemetry_v2>("telemetry_v2", defaulted, omit_when_absent),
+                                              field<&P::overlay, overlay::ProjectOverlayCodec>("overlay"),
+                                              field<&P::display>("display"),
+                                              field<&P::strava>("strava", optional),
+                                              field<&P::segment_overlay>("segment_overlay", optional),
+                                              field<&P::animation_tracks>("animation_tracks", defaulted),
+                                              field<&P::audio>("audio", defaulted),
+                                              field<&P::sport>("sport", defaulted, omit_when_absent),
+                                          }};
     return spec;
 }
 
 namespace {
 // The moves stay what they were when the compiler declared them: noexcept because every section's are.
-static_assert(corvanta::core::nothrow_movable<decltype(Project::version), decltype(Project::name), decltype(Project::created_at),
-                              decltype(Project::modified_at), decltype(Project::timeline), decltype(Project::telemetry),
-                              decltype(Project::telemetry_v2), decltype(Project::overlay), decltype(Project::display),
-                              decltype(Project::strava), decltype(Project::segment_overlay),
-                              decltype(Project::animation_tracks), decltype(Project::audio), decltype(Project::sport),
-                              decltype(Project::project_path)>);
+static_assert(corvanta::core::nothrow_movable<
+              decltype(Project::version), decltype(Project::name), decltype(Project::created_at), decltype(Project::modified_at),
+              decltype(Project::timeline), decltype(Project::telemetry), decltype(Project::telemetry_v2),
+              decltype(Project::overlay), decltype(Project::display), decltype(Project::strava),
+              decltype(Project::segment_overlay), decltype(Project::animation_tracks), decltype(Project::audio),
+              decltype(Project::sport), decltype(Project::project_path)>);
 }  // namespace
 
 Project::Project() = default;

@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "compositor/overlay_records/project_overlay.h"
 #include "compositor/style_records/segment_overlay_settings.h"

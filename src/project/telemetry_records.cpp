@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tbb/parallel_for.h>
 #include <thread>
 #include <variant>
 
-#include <tbb/parallel_for.h>
-
-#include "telemetry/track.h"
 #include "project/point_list_read.h"
 #include "project/track_list_read.h"
+#include "telemetry/track.h"
 
 namespace corvanta::telemetry {
 const json::RecordSpec<ProjectTelemetryTrackSource::File>& record_spec(const ProjectTelemetryTrackSource::File*);
@@ -57,17 +56,17 @@ const json::RecordSpec<StoredDroneTelemetry>& record_spec(const StoredDroneTelem
 
 const json::RecordSpec<StoredMotorsportTelemetry>& record_spec(const StoredMotorsportTelemetry*) {
     using M = StoredMotorsportTelemetry;
-    static const json::RecordSpec<M> spec{"StoredMotorsportTelemetry",
-                                          {
-                                              field<&M::lap_number>("lap_number", defaulted, omit_when_absent),
-                                              field<&M::g_force_lateral>("g_force_lateral", defaulted, omit_when_absent),
-                                              field<&M::g_force_longitudinal>("g_force_longitudinal", defaulted,
-                                                                              omit_when_absent),
-                                              field<&M::lean_angle>("lean_angle", defaulted, omit_when_absent),
-                                              field<&M::gyro_x>("gyro_x", defaulted, omit_when_absent),
-                                              field<&M::gyro_y>("gyro_y", defaulted, omit_when_absent),
-                                              field<&M::gyro_z>("gyro_z", defaulted, omit_when_absent),
-                                          }};
+    static const json::RecordSpec<M> spec{
+        "StoredMotorsportTelemetry",
+        {
+            field<&M::lap_number>("lap_number", defaulted, omit_when_absent),
+            field<&M::g_force_lateral>("g_force_lateral", defaulted, omit_when_absent),
+            field<&M::g_force_longitudinal>("g_force_longitudinal", defaulted, omit_when_absent),
+            field<&M::lean_angle>("lean_angle", defaulted, omit_when_absent),
+            field<&M::gyro_x>("gyro_x", defaulted, omit_when_absent),
+            field<&M::gyro_y>("gyro_y", defaulted, omit_when_absent),
+            field<&M::gyro_z>("gyro_z", defaulted, omit_when_absent),
+        }};
     return spec;
 }
 
@@ -121,8 +120,10 @@ struct StoredTimeCodec {
         return true;
     }
     static void write(json::Writer& w, const std::optional<telemetry::UtcTime>& v) {
-        if (v) w.string(json::format_rfc3339(*v, json::TimeForm::UtcOffset));
-        else w.null();
+        if (v)
+            w.string(json::format_rfc3339(*v, json::TimeForm::UtcOffset));
+        else
+            w.null();
     }
 };
 
@@ -132,10 +133,9 @@ struct StoredBlockCodec {
     static Live to_live(const Stored& s) {
         Live l;
         if constexpr (std::is_same_v<Live, telemetry::DroneTelemetry>) {
-            l = Live{s.horizontal_speed,       s.aircraft_pitch,         s.aircraft_roll,
-                     s.aircraft_yaw,           s.gimbal_pitch,           s.gimbal_roll,
-                     s.gimbal_yaw,             s.aircraft_forward_speed, s.aircraft_lateral_speed,
-                     s.camera_forward_speed,   s.camera_lateral_speed};
+            l = Live{s.horizontal_speed,       s.aircraft_pitch,       s.aircraft_roll,       s.aircraft_yaw,
+                     s.gimbal_pitch,           s.gimbal_roll,          s.gimbal_yaw,          s.aircraft_forward_speed,
+                     s.aircraft_lateral_speed, s.camera_forward_speed, s.camera_lateral_speed};
         } else {
             l = Live{s.lap_number, s.g_force_lateral, s.g_force_longitudinal, s.lean_angle, s.gyro_x, s.gyro_y, s.gyro_z};
         }
@@ -143,10 +143,9 @@ struct StoredBlockCodec {
     }
     static Stored to_stored(const Live& l) {
         if constexpr (std::is_same_v<Live, telemetry::DroneTelemetry>) {
-            return Stored{l.horizontal_speed,       l.aircraft_pitch,         l.aircraft_roll,
-                          l.aircraft_yaw,           l.gimbal_pitch,           l.gimbal_roll,
-                          l.gimbal_yaw,             l.aircraft_forward_speed, l.aircraft_lateral_speed,
-                          l.camera_forward_speed,   l.camera_lateral_speed};
+            return Stored{l.horizontal_speed,       l.aircraft_pitch,       l.aircraft_roll,       l.aircraft_yaw,
+                          l.gimbal_pitch,           l.gimbal_roll,          l.gimbal_yaw,          l.aircraft_forward_speed,
+                          l.aircraft_lateral_speed, l.camera_forward_speed, l.camera_lateral_speed};
         } else {
             return Stored{l.lap_number, l.g_force_lateral, l.g_force_longitudinal, l.lean_angle, l.gyro_x, l.gyro_y, l.gyro_z};
         }
@@ -166,8 +165,10 @@ struct StoredBlockCodec {
         return true;
     }
     static void write(json::Writer& w, const telemetry::Boxed<Live>& v) {
-        if (v) json::Codec<Stored>::write(w, to_stored(*v));
-        else w.null();
+        if (v)
+            json::Codec<Stored>::write(w, to_stored(*v));
+        else
+            w.null();
     }
 };
 
@@ -321,23 +322,22 @@ const json::RecordSpec<ProjectRiderSwitchpoint>& record_spec(const ProjectRiderS
 
 const json::RecordSpec<ProjectTelemetryTrack>& record_spec(const ProjectTelemetryTrack*) {
     using T = ProjectTelemetryTrack;
-    static const json::RecordSpec<T> spec{
-        "ProjectTelemetryTrack",
-        {
-            field<&T::id>("id"),
-            field<&T::name>("name"),
-            field<&T::enabled>("enabled", defaulted),
-            field<&T::priority>("priority", defaulted),
-            field<&T::offset_seconds>("offset_seconds", defaulted),
-            field<&T::drift_correction>("drift_correction", defaulted, omit_when_absent),
-            field<&T::color>("color", defaulted, omit_when_absent),
-            field<&T::source, TrackSourceCodec>("source"),
-            field<&T::trim>("trim", defaulted, omit_when_absent),
-            field<&T::embedded_data>("embedded_data", defaulted, omit_when_absent),
-            field<&T::sport_type>("sport_type", defaulted, omit_when_absent),
-            field<&T::capabilities>("capabilities", defaulted, omit_when_absent),
-            field<&T::rider_id>("rider_id", defaulted, omit_when_absent),
-        }};
+    static const json::RecordSpec<T> spec{"ProjectTelemetryTrack",
+                                          {
+                                              field<&T::id>("id"),
+                                              field<&T::name>("name"),
+                                              field<&T::enabled>("enabled", defaulted),
+                                              field<&T::priority>("priority", defaulted),
+                                              field<&T::offset_seconds>("offset_seconds", defaulted),
+                                              field<&T::drift_correction>("drift_correction", defaulted, omit_when_absent),
+                                              field<&T::color>("color", defaulted, omit_when_absent),
+                                              field<&T::source, TrackSourceCodec>("source"),
+                                              field<&T::trim>("trim", defaulted, omit_when_absent),
+                                              field<&T::embedded_data>("embedded_data", defaulted, omit_when_absent),
+                                              field<&T::sport_type>("sport_type", defaulted, omit_when_absent),
+                                              field<&T::capabilities>("capabilities", defaulted, omit_when_absent),
+                                              field<&T::rider_id>("rider_id", defaulted, omit_when_absent),
+                                          }};
     return spec;
 }
 
@@ -414,8 +414,8 @@ std::vector<std::size_t> element_starts(std::string_view text, std::size_t first
         if (text[i] != ' ') return starts;
     constexpr std::size_t kPartBytes = 8 << 20;
     const std::size_t from = first + 1;
-    const std::size_t parts = std::clamp<std::size_t>((text.size() - from) / kPartBytes, 1,
-                                                      std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t parts =
+        std::clamp<std::size_t>((text.size() - from) / kPartBytes, 1, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::vector<std::size_t>> found(parts);
     const std::size_t step = (text.size() - from + parts - 1) / parts;
     tbb::parallel_for(std::size_t{0}, parts, [&](std::size_t i) {
@@ -446,11 +446,14 @@ bool read_tracks_in_parallel(json::Reader& r, std::vector<ProjectTelemetryTrack>
     };
     // Each track's points are read in parts of their own: the pool shares out both.
     std::vector<Slot> slots(starts.size());
-    tbb::parallel_for(std::size_t{0}, starts.size(), [&](std::size_t i) {
-        json::Reader part = list.branch(starts[i]);
-        slots[i].ok = json::Codec<ProjectTelemetryTrack>::read(part, slots[i].track);
-        slots[i].end = part.position();
-    }, tbb::simple_partitioner());
+    tbb::parallel_for(
+        std::size_t{0}, starts.size(),
+        [&](std::size_t i) {
+            json::Reader part = list.branch(starts[i]);
+            slots[i].ok = json::Codec<ProjectTelemetryTrack>::read(part, slots[i].track);
+            slots[i].end = part.position();
+        },
+        tbb::simple_partitioner());
 
     std::vector<ProjectTelemetryTrack> tracks;
     std::size_t i = 0;
@@ -601,7 +604,8 @@ using json::field;
 
 const json::RecordSpec<ProjectTelemetryTrackSource::File>& record_spec(const ProjectTelemetryTrackSource::File*) {
     using F = ProjectTelemetryTrackSource::File;
-    static const json::RecordSpec<F> spec{"variant ProjectTelemetryTrackSource::File", {field<&F::path>("path"), field<&F::format>("format")}};
+    static const json::RecordSpec<F> spec{"variant ProjectTelemetryTrackSource::File",
+                                          {field<&F::path>("path"), field<&F::format>("format")}};
     return spec;
 }
 
@@ -615,7 +619,8 @@ const json::RecordSpec<ProjectTelemetryTrackSource::Strava>& record_spec(const P
 const json::RecordSpec<ProjectTelemetryTrackSource::EmbeddedVideo>& record_spec(
     const ProjectTelemetryTrackSource::EmbeddedVideo*) {
     using E = ProjectTelemetryTrackSource::EmbeddedVideo;
-    static const json::RecordSpec<E> spec{"variant ProjectTelemetryTrackSource::EmbeddedVideo", {field<&E::path>("path"), field<&E::format>("format")}};
+    static const json::RecordSpec<E> spec{"variant ProjectTelemetryTrackSource::EmbeddedVideo",
+                                          {field<&E::path>("path"), field<&E::format>("format")}};
     return spec;
 }
 

@@ -112,11 +112,11 @@ struct ProjectTelemetry {
 };
 
 struct RiderMetadata {
-    std::optional<std::uint16_t> ftp;       // W
-    std::optional<std::uint16_t> cp{};        // W
-    std::optional<std::uint32_t> w_prime{};   // J
+    std::optional<std::uint16_t> ftp;        // W
+    std::optional<std::uint16_t> cp{};       // W
+    std::optional<std::uint32_t> w_prime{};  // J
     std::optional<float> rider_weight_kg{};
-    std::optional<std::uint8_t> max_hr{};     // bpm
+    std::optional<std::uint8_t> max_hr{};  // bpm
     bool operator==(const RiderMetadata&) const = default;
 };
 

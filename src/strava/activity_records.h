@@ -21,8 +21,8 @@ struct ActivityRef {
 struct SegmentResponse {
     std::int64_t id = 0;
     std::string name;
-    float distance = 0.0F;       // m
-    float average_grade = 0.0F;  // %
+    float distance = 0.0F;               // m
+    float average_grade = 0.0F;          // %
     std::optional<float> maximum_grade;  // %
     std::optional<std::uint8_t> climb_category;
     std::optional<bool> starred;
@@ -50,9 +50,9 @@ struct EffortResponse {
 struct ActivityResponse {
     std::int64_t id = 0;
     std::string name;
-    std::string sport_type;      // the service's own text
-    json::DateTime start_date{};  // UTC
-    double distance = 0.0;        // m
+    std::string sport_type;         // the service's own text
+    json::DateTime start_date{};    // UTC
+    double distance = 0.0;          // m
     std::uint32_t moving_time = 0;  // s
     double total_elevation_gain = 0.0;
     bool operator==(const ActivityResponse&) const = default;

@@ -54,8 +54,6 @@ const json::RecordSpec<ProjectStravaAthlete>& record_spec(const ProjectStravaAth
 
 json::ReadResult<Athlete> read_athlete(std::string_view body) { return json::read_document<Athlete>(body); }
 
-json::ReadResult<AthleteZones> read_athlete_zones(std::string_view body) {
-    return json::read_document<AthleteZones>(body);
-}
+json::ReadResult<AthleteZones> read_athlete_zones(std::string_view body) { return json::read_document<AthleteZones>(body); }
 
 }  // namespace corvanta::strava

@@ -22,9 +22,7 @@ std::chrono::system_clock::time_point now() {
     return test_clock() ? test_clock()() : std::chrono::system_clock::now();
 }
 
-std::int64_t unix_now() {
-    return std::chrono::floor<std::chrono::seconds>(now().time_since_epoch()).count();
-}
+std::int64_t unix_now() { return std::chrono::floor<std::chrono::seconds>(now().time_since_epoch()).count(); }
 
 void set_clock_for_testing(WallClock clock) {
     std::lock_guard lock(clock_mutex());

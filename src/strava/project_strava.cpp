@@ -111,33 +111,32 @@ const json::RecordSpec<ProjectCurrentEffortStats>& record_spec(const ProjectCurr
 
 const json::RecordSpec<ProjectSegment>& record_spec(const ProjectSegment*) {
     using S = ProjectSegment;
-    static const json::RecordSpec<S> spec{
-        "ProjectSegment",
-        {
-            field<&S::segment_id>("segment_id"),
-            field<&S::name>("name"),
-            field<&S::visible>("visible"),
-            field<&S::source_track_id>("source_track_id", defaulted, omit_when_absent),
-            field<&S::start_time_seconds>("start_time_seconds"),
-            field<&S::end_time_seconds>("end_time_seconds"),
-            field<&S::pr_elapsed_time>("pr_elapsed_time", optional),
-            field<&S::second_best_time>("second_best_time", defaulted),
-            field<&S::previous_pr_stats>("previous_pr_stats", defaulted),
-            field<&S::current_effort_stats>("current_effort_stats", defaulted),
-            field<&S::kom_elapsed_time>("kom_elapsed_time", optional),
-            field<&S::distance>("distance"),
-            field<&S::start_distance_meters>("start_distance_meters", defaulted),
-            field<&S::end_distance_meters>("end_distance_meters", defaulted),
-            field<&S::average_grade>("average_grade"),
-            field<&S::max_grade>("max_grade", defaulted),
-            field<&S::effort_start_date>("effort_start_date", defaulted),
-            field<&S::is_pr>("is_pr"),
-            field<&S::is_kom>("is_kom"),
-            field<&S::climb_category>("climb_category"),
-            field<&S::gradient_profile, GradientProfileCodec>("gradient_profile", defaulted),
-            field<&S::start_index>("start_index", defaulted),
-            field<&S::end_index>("end_index", defaulted),
-        }};
+    static const json::RecordSpec<S> spec{"ProjectSegment",
+                                          {
+                                              field<&S::segment_id>("segment_id"),
+                                              field<&S::name>("name"),
+                                              field<&S::visible>("visible"),
+                                              field<&S::source_track_id>("source_track_id", defaulted, omit_when_absent),
+                                              field<&S::start_time_seconds>("start_time_seconds"),
+                                              field<&S::end_time_seconds>("end_time_seconds"),
+                                              field<&S::pr_elapsed_time>("pr_elapsed_time", optional),
+                                              field<&S::second_best_time>("second_best_time", defaulted),
+                                              field<&S::previous_pr_stats>("previous_pr_stats", defaulted),
+                                              field<&S::current_effort_stats>("current_effort_stats", defaulted),
+                                              field<&S::kom_elapsed_time>("kom_elapsed_time", optional),
+                                              field<&S::distance>("distance"),
+                                              field<&S::start_distance_meters>("start_distance_meters", defaulted),
+                                              field<&S::end_distance_meters>("end_distance_meters", defaulted),
+                                              field<&S::average_grade>("average_grade"),
+                                              field<&S::max_grade>("max_grade", defaulted),
+                                              field<&S::effort_start_date>("effort_start_date", defaulted),
+                                              field<&S::is_pr>("is_pr"),
+                                              field<&S::is_kom>("is_kom"),
+                                              field<&S::climb_category>("climb_category"),
+                                              field<&S::gradient_profile, GradientProfileCodec>("gradient_profile", defaulted),
+                                              field<&S::start_index>("start_index", defaulted),
+                                              field<&S::end_index>("end_index", defaulted),
+                                          }};
     return spec;
 }
 
@@ -154,9 +153,7 @@ const json::RecordSpec<ProjectStrava>& record_spec(const ProjectStrava*) {
     return spec;
 }
 
-json::ReadResult<ProjectStrava> read_project_strava(std::string_view text) {
-    return json::read_document<ProjectStrava>(text);
-}
+json::ReadResult<ProjectStrava> read_project_strava(std::string_view text) { return json::read_document<ProjectStrava>(text); }
 
 Result<std::string> write_project_strava(const ProjectStrava& strava) { return json::write_document(strava); }
 
@@ -177,22 +174,28 @@ json::Value project_strava_to_value(const ProjectStrava& strava) {
 bool ProjectStravaValueCodec::read(json::Reader& r, std::optional<json::Value>& out) {
     std::optional<ProjectStrava> section;
     if (!json::Codec<std::optional<ProjectStrava>>::read(r, section)) return false;
-    if (section) out = project_strava_to_value(*section);
-    else out.reset();
+    if (section)
+        out = project_strava_to_value(*section);
+    else
+        out.reset();
     return true;
 }
 
 bool ProjectStravaValueCodec::read_tree(json::TreeReader& t, const json::Value& v, std::optional<json::Value>& out) {
     std::optional<ProjectStrava> section;
     if (!json::Codec<std::optional<ProjectStrava>>::read_tree(t, v, section)) return false;
-    if (section) out = project_strava_to_value(*section);
-    else out.reset();
+    if (section)
+        out = project_strava_to_value(*section);
+    else
+        out.reset();
     return true;
 }
 
 void ProjectStravaValueCodec::write(json::Writer& w, const std::optional<json::Value>& v) {
-    if (v) json::write_value(w, *v);
-    else w.null();
+    if (v)
+        json::write_value(w, *v);
+    else
+        w.null();
 }
 
 }  // namespace corvanta::strava

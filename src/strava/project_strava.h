@@ -27,11 +27,11 @@ using project::SegmentFilter;
 
 // Figures of the previous personal record; each absent when unknown.
 struct ProjectPreviousPrStats {
-    std::optional<float> average_watts;      // W
-    std::optional<float> average_heartrate;  // bpm
-    std::optional<float> max_heartrate;      // bpm
-    std::optional<float> average_cadence;    // rpm
-    std::optional<float> distance;           // m
+    std::optional<float> average_watts;         // W
+    std::optional<float> average_heartrate;     // bpm
+    std::optional<float> max_heartrate;         // bpm
+    std::optional<float> average_cadence;       // rpm
+    std::optional<float> distance;              // m
     std::optional<std::uint32_t> moving_time;   // s
     std::optional<std::uint32_t> elapsed_time;  // s
     std::optional<std::string> date;            // RFC 3339 text, kept unchecked
@@ -62,8 +62,8 @@ struct ProjectSegment {
     float distance = 0.0F;                          // m
     double start_distance_meters = 0.0;
     double end_distance_meters = 0.0;
-    float average_grade = 0.0F;  // %
-    float max_grade = 0.0F;      // %
+    float average_grade = 0.0F;                    // %
+    float max_grade = 0.0F;                        // %
     std::optional<std::string> effort_start_date;  // RFC 3339 text as received, kept unchecked
     bool is_pr = false;
     bool is_kom = false;

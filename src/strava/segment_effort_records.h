@@ -20,7 +20,7 @@ namespace segments {
 struct EffortResponse {
     std::int64_t id = 0;
     std::optional<ActivityRef> activity;
-    std::uint32_t elapsed_time = 0;  // s
+    std::uint32_t elapsed_time = 0;            // s
     std::optional<std::uint32_t> moving_time;  // s
     json::DateTime start_date{};               // UTC
     std::optional<std::uint32_t> start_index;

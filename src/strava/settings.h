@@ -13,7 +13,7 @@ inline constexpr const char* kApiRootVariable = "STRAVA_API_URL";
 inline constexpr const char* kAuthorizeVariable = "STRAVA_AUTHORIZE_URL";
 
 // Without a trailing "/".
-[[nodiscard]] std::string api_root();       // https://www.strava.com/api/v3
+[[nodiscard]] std::string api_root();        // https://www.strava.com/api/v3
 [[nodiscard]] std::string authorize_page();  // https://www.strava.com/oauth/authorize
 [[nodiscard]] std::optional<std::string> client_id();
 [[nodiscard]] std::optional<std::string> broker_base();

@@ -3,7 +3,6 @@
 // sign-in configuration. No text built here holds a token: callers redact what they insert.
 #include <cstdint>
 #include <string>
-
 #include <tl/expected.hpp>
 
 namespace corvanta::strava {
@@ -11,8 +10,8 @@ namespace corvanta::strava {
 struct StravaError {
     enum class Kind : std::uint8_t { AuthenticationFailed, Api, RateLimited, TokenExpired, ServiceInit };
     Kind kind = Kind::Api;
-    std::string text;                // all kinds but RateLimited
-    std::uint32_t retry_after = 0;   // RateLimited: seconds
+    std::string text;               // all kinds but RateLimited
+    std::uint32_t retry_after = 0;  // RateLimited: seconds
 
     static StravaError authentication_failed(std::string t) { return {Kind::AuthenticationFailed, std::move(t), 0}; }
     static StravaError api(std::string t) { return {Kind::Api, std::move(t), 0}; }

@@ -66,10 +66,9 @@ std::optional<std::vector<T>> take_data(std::optional<TypedStream<T>>& stream) {
 }  // namespace
 
 ActivityStreams ActivityStreams::from_response(StreamsResponse r) {
-    return ActivityStreams{take_data(r.time),         take_data(r.latlng),   take_data(r.distance),
-                           take_data(r.altitude),     take_data(r.heartrate), take_data(r.cadence),
-                           take_data(r.watts),        take_data(r.temp),     take_data(r.grade_smooth),
-                           take_data(r.velocity_smooth)};
+    return ActivityStreams{take_data(r.time),         take_data(r.latlng),         take_data(r.distance), take_data(r.altitude),
+                           take_data(r.heartrate),    take_data(r.cadence),        take_data(r.watts),    take_data(r.temp),
+                           take_data(r.grade_smooth), take_data(r.velocity_smooth)};
 }
 
 const json::RecordSpec<ActivityStreams>& record_spec(const ActivityStreams*) {
@@ -117,12 +116,8 @@ json::ReadResult<CachedActivityStreams> read_cached_activity_streams(std::string
     return json::read_document<CachedActivityStreams>(text);
 }
 
-Result<std::string> write_cached_segment_streams(const CachedSegmentStreams& entry) {
-    return json::write_document(entry);
-}
+Result<std::string> write_cached_segment_streams(const CachedSegmentStreams& entry) { return json::write_document(entry); }
 
-Result<std::string> write_cached_activity_streams(const CachedActivityStreams& entry) {
-    return json::write_document(entry);
-}
+Result<std::string> write_cached_activity_streams(const CachedActivityStreams& entry) { return json::write_document(entry); }
 
 }  // namespace corvanta::strava

@@ -77,8 +77,8 @@ struct StreamsResponse {
 struct ActivityStreams {
     std::optional<std::vector<std::int32_t>> time;  // s from the start
     std::optional<std::vector<LatLng>> latlng{};
-    std::optional<std::vector<double>> distance{};  // m
-    std::optional<std::vector<double>> altitude{};  // m
+    std::optional<std::vector<double>> distance{};         // m
+    std::optional<std::vector<double>> altitude{};         // m
     std::optional<std::vector<std::int32_t>> heartrate{};  // bpm
     std::optional<std::vector<std::int32_t>> cadence{};    // rpm
     std::optional<std::vector<std::int32_t>> watts{};      // W

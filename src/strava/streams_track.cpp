@@ -75,8 +75,7 @@ telemetry::TelemetryTrack streams_to_telemetry_track(const ActivityStreams& s, c
     track.sport = telemetry::sport_from_activity_type(activity.sport_type);
     track.sport_confidence =
         track.sport ? std::optional<telemetry::SportConfidence>(telemetry::SportConfidence::Explicit) : std::nullopt;
-    const bool doubled =
-        track.sport == telemetry::SportType::Running || track.sport == telemetry::SportType::Walking;
+    const bool doubled = track.sport == telemetry::SportType::Running || track.sport == telemetry::SportType::Walking;
     if (doubled) track.double_step_cadence();
     std::size_t with_cadence = 0;
     for (const auto& p : track.points) with_cadence += p.cadence_rpm ? 1 : 0;

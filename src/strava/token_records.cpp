@@ -81,7 +81,7 @@ json::ReadResult<StoredTokens> read_stored_tokens(std::string_view secret_text) 
 bool TokenResponse::is_expired() const { return expires_at <= unix_now() + 300; }
 
 StoredTokens StoredTokens::from_token_response(const TokenResponse& t) {
-    return StoredTokens{t.access_token,     t.refresh_token,    t.expires_at,     t.athlete.id,
+    return StoredTokens{t.access_token,      t.refresh_token,    t.expires_at,     t.athlete.id,
                         t.athlete.firstname, t.athlete.lastname, t.athlete.profile};
 }
 

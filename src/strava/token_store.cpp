@@ -85,7 +85,8 @@ Status SessionFallbackStore::write(const std::string& service, const std::string
         in_session_ = true;
     }
     if (!warned_.exchange(true))
-        log::event(log::Level::Warn, "corvanta::strava", "Secret Service not available: Strava sign-in is kept for this session only", {});
+        log::event(log::Level::Warn, "corvanta::strava",
+                   "Secret Service not available: Strava sign-in is kept for this session only", {});
     return session_.write(service, account, secret);
 }
 

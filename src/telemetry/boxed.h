@@ -12,8 +12,8 @@ template <class T>
 class Boxed {
 public:
     Boxed() noexcept = default;
-    Boxed(std::nullopt_t) noexcept {}  // NOLINT: as std::optional
-    Boxed(T value) : p_(std::make_unique<T>(std::move(value))) {}  // NOLINT
+    Boxed(std::nullopt_t) noexcept {}                                                            // NOLINT: as std::optional
+    Boxed(T value) : p_(std::make_unique<T>(std::move(value))) {}                                // NOLINT
     Boxed(const std::optional<T>& value) : p_(value ? std::make_unique<T>(*value) : nullptr) {}  // NOLINT
     Boxed(const Boxed& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
     Boxed(Boxed&&) noexcept = default;
@@ -27,8 +27,10 @@ public:
         return *this;
     }
     Boxed& operator=(T value) {
-        if (p_) *p_ = std::move(value);
-        else p_ = std::make_unique<T>(std::move(value));
+        if (p_)
+            *p_ = std::move(value);
+        else
+            p_ = std::make_unique<T>(std::move(value));
         return *this;
     }
     Boxed& operator=(const std::optional<T>& value) {
@@ -50,9 +52,7 @@ public:
 
     operator std::optional<T>() const { return p_ ? std::optional<T>(*p_) : std::nullopt; }  // NOLINT
 
-    friend bool operator==(const Boxed& a, const Boxed& b) {
-        return a.p_ && b.p_ ? *a.p_ == *b.p_ : a.p_ == b.p_;
-    }
+    friend bool operator==(const Boxed& a, const Boxed& b) { return a.p_ && b.p_ ? *a.p_ == *b.p_ : a.p_ == b.p_; }
     friend bool operator==(const Boxed& a, const std::optional<T>& b) {
         return a.p_ && b ? *a.p_ == *b : a.has_value() == b.has_value();
     }
@@ -61,9 +61,12 @@ public:
 
 private:
     void assign(const T* v) {
-        if (!v) p_.reset();
-        else if (p_) *p_ = *v;
-        else p_ = std::make_unique<T>(*v);
+        if (!v)
+            p_.reset();
+        else if (p_)
+            *p_ = *v;
+        else
+            p_ = std::make_unique<T>(*v);
     }
     std::unique_ptr<T> p_;
 };

@@ -89,8 +89,7 @@ struct Walk {
                 if (turn < 0.0) turn += 360.0;
                 if (turn > 180.0) turn -= 360.0;
                 const double omega = turn * geo::deg_to_rad / dt;
-                if (p.motorsport && !p.motorsport->g_force_lateral && p.speed_mps &&
-                    *p.speed_mps >= least_speed_for_lateral_g) {
+                if (p.motorsport && !p.motorsport->g_force_lateral && p.speed_mps && *p.speed_mps >= least_speed_for_lateral_g) {
                     p.motorsport->g_force_lateral = *p.speed_mps * omega / standard_gravity;
                 }
             }

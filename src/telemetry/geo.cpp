@@ -58,8 +58,7 @@ GeoStep geo_step(const PreparedPosition& a, const PreparedPosition& b) noexcept 
     const double cl = std::fabs(dl) <= std::numbers::pi ? std::sqrt(1.0 - sl * sl) : std::cos(dl / 2.0);
     const double sin_dl = 2.0 * sl * cl;
     const double cos_dl = 1.0 - 2.0 * sl * sl;
-    return GeoStep{arc_m(h), sin_dl * b.cos_lat,
-                   a.cos_lat * b.sin_lat - a.sin_lat * b.cos_lat * cos_dl};
+    return GeoStep{arc_m(h), sin_dl * b.cos_lat, a.cos_lat * b.sin_lat - a.sin_lat * b.cos_lat * cos_dl};
 }
 
 double haversine_m(double lat1, double lon1, double lat2, double lon2) noexcept {

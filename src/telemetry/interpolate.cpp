@@ -29,13 +29,11 @@ std::optional<T> lerp_int(const std::optional<T>& a, const std::optional<T>& b, 
 
 // Share of the distance between a and b covered after fraction u when the rate changes
 // linearly from r0 to r1.
-std::optional<double> lerp_integrated(const std::optional<double>& a, const std::optional<double>& b,
-                                      std::optional<double> r0, std::optional<double> r1, double f,
-                                      bool require_finite_non_negative) {
+std::optional<double> lerp_integrated(const std::optional<double>& a, const std::optional<double>& b, std::optional<double> r0,
+                                      std::optional<double> r1, double f, bool require_finite_non_negative) {
     if (!a || !b) return std::nullopt;
     if (!r0 || !r1) return a;
-    if (require_finite_non_negative &&
-        !(std::isfinite(*r0) && std::isfinite(*r1) && *r0 >= 0.0 && *r1 >= 0.0)) {
+    if (require_finite_non_negative && !(std::isfinite(*r0) && std::isfinite(*r1) && *r0 >= 0.0 && *r1 >= 0.0)) {
         return a;
     }
     const double mean = (*r0 + *r1) / 2.0;
@@ -61,8 +59,7 @@ std::optional<T> one_sided(const std::optional<T>& before, const std::optional<T
 }  // namespace
 
 std::optional<DroneTelemetry> DroneTelemetry::interpolate(const std::optional<DroneTelemetry>& before,
-                                                          const std::optional<DroneTelemetry>& after,
-                                                          double fraction) {
+                                                          const std::optional<DroneTelemetry>& after, double fraction) {
     if (before && after) {
         const auto& a = *before;
         const auto& b = *after;
@@ -119,8 +116,8 @@ TelemetryPoint interpolate_points(const TelemetryPoint& a, const TelemetryPoint&
     r.temperature_c = lerp_int(a.temperature_c, b.temperature_c, f);
     r.distance_m = lerp_real(a.distance_m, b.distance_m, f);
     r.motion_distance_m = lerp_integrated(a.motion_distance_m, b.motion_distance_m, a.speed_mps, b.speed_mps, f, true);
-    r.cadence_revolutions = lerp_integrated(a.cadence_revolutions, b.cadence_revolutions, rate(a.cadence_rpm),
-                                            rate(b.cadence_rpm), f, false);
+    r.cadence_revolutions =
+        lerp_integrated(a.cadence_revolutions, b.cadence_revolutions, rate(a.cadence_rpm), rate(b.cadence_rpm), f, false);
     r.distance_home_m = lerp_real(a.distance_home_m, b.distance_home_m, f);
     r.gradient_pct = lerp_real(a.gradient_pct, b.gradient_pct, f);
     r.drone = DroneTelemetry::interpolate(a.drone, b.drone, f);

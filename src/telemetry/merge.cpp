@@ -176,8 +176,7 @@ double seconds_between(UtcTime from, UtcTime to) { return seconds_between_ms(fro
 
 }  // namespace
 
-std::vector<std::size_t> find_segment_starts(const std::vector<TelemetryPoint>& points,
-                                             const std::vector<UtcTime>& recorded) {
+std::vector<std::size_t> find_segment_starts(const std::vector<TelemetryPoint>& points, const std::vector<UtcTime>& recorded) {
     std::vector<std::size_t> starts;
     std::size_t prev_fix = none;
     std::size_t first_fixless = none;
@@ -303,7 +302,8 @@ TelemetryTrack merge_tracks(const std::vector<const TelemetryTrack*>& tracks) {
             if (p.timestamp) all.push_back({&p, *p.timestamp, *p.timestamp});
     TelemetryTrack track = build(std::move(all), tracks);
     // Ordered by times of which some are no dates: the merged times are none either.
-    track.start_time_unknown = std::any_of(tracks.begin(), tracks.end(), [](const TelemetryTrack* t) { return t->start_time_unknown; });
+    track.start_time_unknown =
+        std::any_of(tracks.begin(), tracks.end(), [](const TelemetryTrack* t) { return t->start_time_unknown; });
     return track;
 }
 

@@ -48,8 +48,7 @@ NearestFixFinder::NearestFixFinder(const TelemetryTrack& track) : track_(track) 
         const double n = e - b;
         c = {c.x / n, c.y / n, c.z / n};
         double r = 0;
-        for (std::uint32_t k = b; k < e; ++k)
-            r = std::max(r, chord(units_[k].x, units_[k].y, units_[k].z, c.x, c.y, c.z));
+        for (std::uint32_t k = b; k < e; ++k) r = std::max(r, chord(units_[k].x, units_[k].y, units_[k].z, c.x, c.y, c.z));
         blocks_.push_back({c, r * (1 + 1e-12) + 1e-15, b, e});
     }
 }

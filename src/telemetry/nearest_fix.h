@@ -28,10 +28,10 @@ private:
         std::uint32_t begin, end;  // into units_
     };
     const TelemetryTrack& track_;
-    std::vector<Unit> units_;            // each fix on the unit sphere
-    std::vector<std::uint32_t> index_;   // the point each unit stands for
+    std::vector<Unit> units_;           // each fix on the unit sphere
+    std::vector<std::uint32_t> index_;  // the point each unit stands for
     std::vector<Block> blocks_;
-    bool scan_only_ = false;             // a fix off the sphere (not finite): the plain scan decides
+    bool scan_only_ = false;  // a fix off the sphere (not finite): the plain scan decides
 };
 
 }  // namespace corvanta::telemetry

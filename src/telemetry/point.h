@@ -28,8 +28,7 @@ struct DroneTelemetry {
     // Both present: every field interpolated linearly. Only one present: a copy of it on its
     // own half of the interval (before when fraction < 0.5, after when >= 0.5), else absent.
     static std::optional<DroneTelemetry> interpolate(const std::optional<DroneTelemetry>& before,
-                                                     const std::optional<DroneTelemetry>& after,
-                                                     double fraction);
+                                                     const std::optional<DroneTelemetry>& after, double fraction);
 
     bool operator==(const DroneTelemetry&) const = default;
 };
@@ -45,8 +44,7 @@ struct MotorsportTelemetry {
 
     // As DroneTelemetry::interpolate; lap_number is before's when fraction < 0.5, else after's.
     static std::optional<MotorsportTelemetry> interpolate(const std::optional<MotorsportTelemetry>& before,
-                                                          const std::optional<MotorsportTelemetry>& after,
-                                                          double fraction);
+                                                          const std::optional<MotorsportTelemetry>& after, double fraction);
 
     bool operator==(const MotorsportTelemetry&) const = default;
 };

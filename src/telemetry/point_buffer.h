@@ -69,9 +69,7 @@ public:
     // How many tracks hold these samples (0 for none).
     [[nodiscard]] long holders() const noexcept { return data_.use_count(); }
 
-    friend bool operator==(const PointBuffer& a, const PointBuffer& b) {
-        return a.data_ == b.data_ || a.vec() == b.vec();
-    }
+    friend bool operator==(const PointBuffer& a, const PointBuffer& b) { return a.data_ == b.data_ || a.vec() == b.vec(); }
     friend bool operator==(const PointBuffer& a, const std::vector<TelemetryPoint>& b) { return a.vec() == b; }
 
 private:

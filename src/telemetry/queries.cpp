@@ -66,8 +66,8 @@ std::optional<double> TelemetryTrack::heading_at(double seconds, double window_s
         const TelemetryPoint& a = *it;
         const TelemetryPoint& b = *(it + 1);
         if (!a.is_fix() || !b.is_fix()) continue;
-        const bool moving = (a.speed_mps && *a.speed_mps >= least_moving_speed) ||
-                            (b.speed_mps && *b.speed_mps >= least_moving_speed);
+        const bool moving =
+            (a.speed_mps && *a.speed_mps >= least_moving_speed) || (b.speed_mps && *b.speed_mps >= least_moving_speed);
         if (!moving) continue;
         if (*a.latitude == *b.latitude && *a.longitude == *b.longitude) continue;
         const double bearing = geo::initial_bearing_deg(*a.latitude, *a.longitude, *b.latitude, *b.longitude);

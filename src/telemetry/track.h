@@ -17,8 +17,8 @@
 namespace corvanta::telemetry {
 
 struct LapRecord {
-    std::vector<double> sector_times;  // seconds, only values > 0
-    double lap_time = 0.0;             // seconds
+    std::vector<double> sector_times;         // seconds, only values > 0
+    double lap_time = 0.0;                    // seconds
     std::optional<std::uint16_t> lap_number;  // absent for an incomplete lap
     bool complete = false;
     bool operator==(const LapRecord&) const = default;

@@ -1,10 +1,9 @@
 #include "telemetry/track_id.h"
 
-#include <sys/random.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <random>
+#include <sys/random.h>
 
 #include "core/text_helpers.h"
 

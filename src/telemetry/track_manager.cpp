@@ -204,8 +204,7 @@ std::optional<TelemetryPoint> TrackManager::merged_point_at(double timeline_seco
 }
 
 std::optional<TelemetryPoint> TrackManager::merged_point_for_track(const TelemetryTrackId& track_id,
-                                                                   double track_timeline_seconds,
-                                                                   double timeline_seconds) const {
+                                                                   double track_timeline_seconds, double timeline_seconds) const {
     const TelemetryTrackEntry* own = find(track_id);
     if (!own) return std::nullopt;
     std::optional<TelemetryPoint> merged = own->sample_at_timeline(track_timeline_seconds);

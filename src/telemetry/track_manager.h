@@ -117,8 +117,7 @@ struct TrackManager {
     [[nodiscard]] std::optional<TelemetryTrackId> resolved_speed_source_track_id() const;
 
     // Replaces the sample's speed (and motion distance) by the speed source's at that time.
-    void apply_speed_override(TelemetryPoint& sample, const TelemetryTrackId& base_track_id,
-                              double timeline_seconds) const;
+    void apply_speed_override(TelemetryPoint& sample, const TelemetryTrackId& base_track_id, double timeline_seconds) const;
 
     // The active track's sample at the timeline time, completed from the other enabled tracks of
     // the same rider, with the speed source's speed. No allocation.

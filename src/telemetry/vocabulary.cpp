@@ -18,8 +18,10 @@ std::string debug_quoted(std::string_view text) {
             case '\t': out += "\\t"; break;
             case '\0': out += "\\0"; break;
             default:
-                if (c < 0x20 || c == 0x7f) out += fmt::format("\\u{{{:x}}}", c);
-                else out += static_cast<char>(c);
+                if (c < 0x20 || c == 0x7f)
+                    out += fmt::format("\\u{{{:x}}}", c);
+                else
+                    out += static_cast<char>(c);
         }
     }
     out += '"';
@@ -74,9 +76,7 @@ std::string source_debug(const ProjectTelemetryTrackSource& source) {
         std::string operator()(const ProjectTelemetryTrackSource::EmbeddedVideo& e) const {
             return embedded_video_source_debug(e.path, embedded_source(e.format));
         }
-        std::string operator()(const ProjectTelemetryTrackSource::DjiMp4Metadata& d) const {
-            return dji_source_debug(d.path);
-        }
+        std::string operator()(const ProjectTelemetryTrackSource::DjiMp4Metadata& d) const { return dji_source_debug(d.path); }
     };
     return std::visit(Visitor{}, source.kind);
 }

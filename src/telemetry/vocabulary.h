@@ -28,7 +28,7 @@ constexpr json::EnumTable<DisplayAveragingScope> enum_table(DisplayAveragingScop
     return {"DisplayAveragingScope", kDisplayAveragingScopeTexts};
 }
 
-inline constexpr std::string_view kSportTypeTexts[] = {"Cycling", "Running", "Walking", "Swimming",
+inline constexpr std::string_view kSportTypeTexts[] = {"Cycling", "Running",    "Walking", "Swimming",
                                                        "Drone",   "Motorsport", "Other"};
 constexpr json::EnumTable<SportType> enum_table(SportType) { return {"SportType", kSportTypeTexts}; }
 

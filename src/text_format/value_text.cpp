@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <ctime>
-
 #include <fmt/format.h>
 
 #include "core/numeric.h"
@@ -11,8 +10,7 @@ namespace corvanta::text_format {
 
 namespace {
 
-constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::string plural(std::int64_t n, std::string_view one, std::string_view many) {
     return n == 1 ? std::string(one) : fmt::format("{} {}", n, many);
@@ -51,8 +49,7 @@ std::string format_relative_date(std::chrono::system_clock::time_point when, std
     const std::time_t t = system_clock::to_time_t(when);
     std::tm local{};
     if (!localtime_r(&t, &local)) return "";
-    return fmt::format("{} {:02}, {}", kMonths[static_cast<std::size_t>(local.tm_mon) % 12], local.tm_mday,
-                       local.tm_year + 1900);
+    return fmt::format("{} {:02}, {}", kMonths[static_cast<std::size_t>(local.tm_mon) % 12], local.tm_mday, local.tm_year + 1900);
 }
 
 std::string format_utc_month_day(std::chrono::system_clock::time_point when) {

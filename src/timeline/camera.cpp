@@ -22,8 +22,7 @@ bool is_scaled(const CameraShot& shot) noexcept { return shot.made_from.has_valu
 double retime_min_hold(const CameraShot& shot) noexcept {
     if (!is_scaled(shot)) return std::fmax(min_plain_hold, last_stop_after(shot));
     double gap = shot.stops.front().after;
-    for (std::size_t i = 1; i < shot.stops.size(); ++i)
-        gap = std::fmin(gap, shot.stops[i].after - shot.stops[i - 1].after);
+    for (std::size_t i = 1; i < shot.stops.size(); ++i) gap = std::fmin(gap, shot.stops[i].after - shot.stops[i - 1].after);
     if (!(gap > 0.0)) return shot.hold;
     return std::fmin(shot.hold, std::fmax(min_plain_hold, stop_spacing * shot.hold / gap));
 }
@@ -59,21 +58,11 @@ CameraShot new_preset_shot(ShotPresetKind kind, const CameraView& base, double a
             shot.view = {wrap_degrees(base.yaw_deg + 180.0), 6.0, 0.0, 85.0, 0.0};
             shot.looks_at_me = true;
             break;
-        case ShotPresetKind::Left:
-            shot.view = {wrap_degrees(base.yaw_deg - 90.0), 0.0, 0.0, base.hfov_deg, base.lens};
-            break;
-        case ShotPresetKind::Right:
-            shot.view = {wrap_degrees(base.yaw_deg + 90.0), 0.0, 0.0, base.hfov_deg, base.lens};
-            break;
-        case ShotPresetKind::Behind:
-            shot.view = {wrap_degrees(base.yaw_deg + 180.0), 12.0, 0.0, 100.0, 0.0};
-            break;
-        case ShotPresetKind::Planet:
-            shot.view = {base.yaw_deg, -90.0, 0.0, 300.0, 1.0};
-            break;
-        case ShotPresetKind::Wide:
-            shot.view = {base.yaw_deg, base.pitch_deg, 0.0, 170.0, 1.0};
-            break;
+        case ShotPresetKind::Left: shot.view = {wrap_degrees(base.yaw_deg - 90.0), 0.0, 0.0, base.hfov_deg, base.lens}; break;
+        case ShotPresetKind::Right: shot.view = {wrap_degrees(base.yaw_deg + 90.0), 0.0, 0.0, base.hfov_deg, base.lens}; break;
+        case ShotPresetKind::Behind: shot.view = {wrap_degrees(base.yaw_deg + 180.0), 12.0, 0.0, 100.0, 0.0}; break;
+        case ShotPresetKind::Planet: shot.view = {base.yaw_deg, -90.0, 0.0, 300.0, 1.0}; break;
+        case ShotPresetKind::Wide: shot.view = {base.yaw_deg, base.pitch_deg, 0.0, 170.0, 1.0}; break;
     }
     shot.style = style;
     shot.at = at;
@@ -101,8 +90,7 @@ std::size_t insert_shot_sorted(std::vector<CameraShot>& shots, CameraShot shot) 
     return first;
 }
 
-std::optional<CameraShot> fit_shot_in_gap(const std::vector<CameraShot>& shots, CameraShot shot, double lo,
-                                          double hi) {
+std::optional<CameraShot> fit_shot_in_gap(const std::vector<CameraShot>& shots, CameraShot shot, double lo, double hi) {
     const double x = shot.at;
     if (!(x >= lo && x <= hi)) return std::nullopt;  // also a NaN time
     double gap_lo = lo;
@@ -164,8 +152,8 @@ void retime_shot(std::vector<CameraShot>& shots, std::size_t index, const Camera
             s.swing_in = clamp_to(s.swing_in - delta, min_swing, std::fmax(min_swing, std::fmin(max_swing, s.at - room.lo)));
             break;
         case ShotKey::SwingOutEnd:
-            s.swing_out = clamp_to(s.swing_out + delta, min_swing,
-                                   std::fmax(min_swing, std::fmin(max_swing, room.hi - s.at - s.hold)));
+            s.swing_out =
+                clamp_to(s.swing_out + delta, min_swing, std::fmax(min_swing, std::fmin(max_swing, room.hi - s.at - s.hold)));
             break;
         case ShotKey::Stop: {
             if (stop_index >= s.stops.size()) return;

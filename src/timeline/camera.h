@@ -33,8 +33,7 @@ std::size_t insert_shot_sorted(std::vector<CameraShot>& shots, CameraShot shot);
 
 // Places the Shot (by its `at`) into the free gap around it, shortening its hold when needed.
 // Nothing when `at` lies outside the clip or inside another Shot, or the gap is too narrow.
-std::optional<CameraShot> fit_shot_in_gap(const std::vector<CameraShot>& shots, CameraShot shot, double lo,
-                                          double hi);
+std::optional<CameraShot> fit_shot_in_gap(const std::vector<CameraShot>& shots, CameraShot shot, double lo, double hi);
 
 // Replaces Shot `index` by `snapshot` with the dragged key moved by `delta` seconds, kept inside
 // its room. A NaN delta counts as no movement.

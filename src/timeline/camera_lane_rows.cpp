@@ -56,8 +56,8 @@ double relative_yaw(double yaw, double base_yaw) noexcept {
     return r - 180.0;
 }
 
-std::vector<CameraKeyRow> build_key_markers(const std::vector<KeyTime>& keys, const CameraShot& shot,
-                                            double timeline_start, double source_in, const ClipReframe& reframe) {
+std::vector<CameraKeyRow> build_key_markers(const std::vector<KeyTime>& keys, const CameraShot& shot, double timeline_start,
+                                            double source_in, const ClipReframe& reframe) {
     std::vector<CameraKeyRow> out;
     out.reserve(keys.size());
     for (const KeyTime& key : keys) {

@@ -26,8 +26,8 @@ struct CameraKeyRow {
     // the swing ends.
     std::optional<CameraView> view;
     ShotKey kind = ShotKey::At;
-    std::size_t stop_index = 0;  // only for ShotKey::Stop
-    double time = 0.0;           // timeline seconds
+    std::size_t stop_index = 0;      // only for ShotKey::Stop
+    double time = 0.0;               // timeline seconds
     std::optional<ShotCurve> curve;  // curve of the move that leaves the key
     friend bool operator==(const CameraKeyRow&, const CameraKeyRow&) = default;
 };
@@ -67,8 +67,8 @@ std::optional<CameraView> view_at_key(const CameraShot& shot, ShotKey key, std::
 double relative_yaw(double yaw, double base_yaw) noexcept;
 
 // One marker per key, in key order, with times placed on the timeline.
-std::vector<CameraKeyRow> build_key_markers(const std::vector<KeyTime>& keys, const CameraShot& shot,
-                                            double timeline_start, double source_in, const ClipReframe& reframe);
+std::vector<CameraKeyRow> build_key_markers(const std::vector<KeyTime>& keys, const CameraShot& shot, double timeline_start,
+                                            double source_in, const ClipReframe& reframe);
 
 // The spans of one clip's Shots that overlap its media, in Shot order; a span's shot index counts
 // every Shot of the clip, shown or not. Nothing for a clip without 360 settings.

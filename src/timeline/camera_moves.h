@@ -9,8 +9,7 @@ namespace corvanta::timeline::camera {
 
 // The Move's Shot from the clip's current view, with its window starting at source time 0
 // (`at` = swing_in); the caller places it. The side only matters for Moves that have one.
-CameraShot build_move_shot(NamedMove move, const CameraView& view, const std::optional<MeDirection>& me,
-                           MoveSide side);
+CameraShot build_move_shot(NamedMove move, const CameraView& view, const std::optional<MeDirection>& me, MoveSide side);
 
 // Time factor of a pace: relaxed 1.35, normal 1.0, quick 0.75.
 double move_pace_factor(MovePace pace) noexcept;

@@ -22,8 +22,7 @@ constexpr double min_key_spacing = 0.2;
 constexpr double accepted_error_deg = 1.0;
 
 // Critically damped spring towards g with the distance it sees capped at rate * S.
-void follow_channel(double& x, double& v, double g, double rate, double smooth_time, double omega, double dt,
-                    double e) {
+void follow_channel(double& x, double& v, double g, double rate, double smooth_time, double omega, double dt, double e) {
     const double reach = rate * smooth_time;
     const double delta = clamp_to(x - g, -reach, reach);
     const double g_capped = x - delta;
@@ -56,9 +55,9 @@ std::vector<std::size_t> simplify(const std::vector<SteerSample>& take, const st
             const CameraView& va = take[a].view;
             const CameraView& vb = take[b].view;
             const CameraView& vi = take[i].view;
-            const double error = std::fmax(std::fmax(std::fabs(u[i] - lerp(u[a], u[b])),
-                                                     std::fabs(vi.pitch_deg - lerp(va.pitch_deg, vb.pitch_deg))),
-                                           0.5 * std::fabs(vi.hfov_deg - lerp(va.hfov_deg, vb.hfov_deg)));
+            const double error = std::fmax(
+                std::fmax(std::fabs(u[i] - lerp(u[a], u[b])), std::fabs(vi.pitch_deg - lerp(va.pitch_deg, vb.pitch_deg))),
+                0.5 * std::fabs(vi.hfov_deg - lerp(va.hfov_deg, vb.hfov_deg)));
             if (error >= worst_error) {  // ties go to the later sample
                 worst = i;
                 worst_error = error;
@@ -108,8 +107,8 @@ CameraView key_view(const SteerSample& s, const CameraView& base) {
     return {s.view.yaw_deg, s.view.pitch_deg, base.roll_deg, s.view.hfov_deg, s.view.lens};
 }
 
-CameraShot build_shot(const std::vector<std::size_t>& keys, const std::vector<SteerSample>& take,
-                      const CameraView& base, double swing_out) {
+CameraShot build_shot(const std::vector<std::size_t>& keys, const std::vector<SteerSample>& take, const CameraView& base,
+                      double swing_out) {
     const SteerSample& k0 = take[keys[0]];
     const SteerSample& k1 = take[keys[1]];
     CameraShot shot;
@@ -132,8 +131,8 @@ double largest_error(const CameraShot& shot, const std::vector<SteerSample>& tak
     double d = 0.0;
     for (const SteerSample& s : take) {
         const CameraView v = camera::view_at_time(base, std::nullopt, alone, s.t);
-        d = std::fmax(d, std::fmax(std::fabs(wrap_degrees(v.yaw_deg - s.view.yaw_deg)),
-                                   std::fabs(v.pitch_deg - s.view.pitch_deg)));
+        d = std::fmax(d,
+                      std::fmax(std::fabs(wrap_degrees(v.yaw_deg - s.view.yaw_deg)), std::fabs(v.pitch_deg - s.view.pitch_deg)));
     }
     return d;
 }
@@ -157,8 +156,7 @@ CameraView follow_step(SteerFollower& f, double dt) {
     return shown;
 }
 
-std::optional<CameraShot> take_to_shot(const std::vector<SteerSample>& take, const CameraView& base,
-                                       double swing_out) {
+std::optional<CameraShot> take_to_shot(const std::vector<SteerSample>& take, const CameraView& base, double swing_out) {
     if (take.empty()) return std::nullopt;
     bool left_base = false;
     for (const SteerSample& s : take) {

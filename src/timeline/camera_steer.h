@@ -13,7 +13,7 @@ namespace corvanta::timeline::camera_steer {
 enum class SteerFeel : std::uint8_t { Smooth = 0, Normal = 1, Lively = 2 };
 
 struct FeelConstants {
-    double smooth_time;  // S, seconds
+    double smooth_time;   // S, seconds
     double max_yaw_rate;  // R, degrees per second
 };
 FeelConstants feel_constants(SteerFeel feel) noexcept;
@@ -41,7 +41,6 @@ CameraView follow_step(SteerFollower& follower, double dt);
 
 // One glide Shot named "Steered" through the take, or nothing when the take is empty, never left
 // the base view by more than 2 degrees, or lasted less than 0.8 s.
-std::optional<CameraShot> take_to_shot(const std::vector<SteerSample>& take, const CameraView& base,
-                                       double swing_out);
+std::optional<CameraShot> take_to_shot(const std::vector<SteerSample>& take, const CameraView& base, double swing_out);
 
 }  // namespace corvanta::timeline::camera_steer

@@ -1,6 +1,5 @@
 #include "timeline/camera_view_at.h"
 
-
 #include "core/numeric.h"
 
 namespace corvanta::timeline::camera {
@@ -20,9 +19,7 @@ CameraView blend(const CameraView& a, const CameraView& b, double e) noexcept {
             a.lens + (b.lens - a.lens) * e};
 }
 
-ShotCurve effective(const std::optional<ShotCurve>& own, const CameraShot& shot) noexcept {
-    return own.value_or(shot.style);
-}
+ShotCurve effective(const std::optional<ShotCurve>& own, const CameraShot& shot) noexcept { return own.value_or(shot.style); }
 
 }  // namespace
 
@@ -37,8 +34,8 @@ double ease(ShotCurve curve, double u) noexcept {
     return u;
 }
 
-double glide_tangent(const std::vector<double>& times, const std::vector<double>& values,
-                     const std::vector<bool>& segment_glides, std::size_t i) {
+double glide_tangent(const std::vector<double>& times, const std::vector<double>& values, const std::vector<bool>& segment_glides,
+                     std::size_t i) {
     if (i == 0 || i + 1 >= times.size()) return 0.0;
     if (!segment_glides[i - 1] || !segment_glides[i]) return 0.0;
     const double h0 = times[i] - times[i - 1];
@@ -50,15 +47,15 @@ double glide_tangent(const std::vector<double>& times, const std::vector<double>
     return 3.0 * (h0 + h1) / ((2.0 * h0 + h1) / d1 + (h0 + 2.0 * h1) / d0);
 }
 
-double glide_channel(const std::vector<double>& times, const std::vector<double>& values,
-                     const std::vector<bool>& segment_glides, std::size_t k, double u) {
+double glide_channel(const std::vector<double>& times, const std::vector<double>& values, const std::vector<bool>& segment_glides,
+                     std::size_t k, double u) {
     const double h = times[k + 1] - times[k];
     const double m0 = glide_tangent(times, values, segment_glides, k);
     const double m1 = glide_tangent(times, values, segment_glides, k + 1);
     const double u2 = u * u;
     const double u3 = u2 * u;
-    return (2.0 * u3 - 3.0 * u2 + 1.0) * values[k] + (u3 - 2.0 * u2 + u) * h * m0 +
-           (-2.0 * u3 + 3.0 * u2) * values[k + 1] + (u3 - u2) * h * m1;
+    return (2.0 * u3 - 3.0 * u2 + 1.0) * values[k] + (u3 - 2.0 * u2 + u) * h * m0 + (-2.0 * u3 + 3.0 * u2) * values[k + 1] +
+           (u3 - u2) * h * m1;
 }
 
 CameraView glide_view_at(const CameraView& base, const CameraView& target, const CameraShot& shot, double t) {
@@ -105,8 +102,8 @@ CameraView glide_view_at(const CameraView& base, const CameraView& target, const
             series([](const CameraView& c) { return c.lens; }, false)};
 }
 
-CameraView view_at_time(const CameraView& base, const std::optional<MeDirection>& me,
-                        const std::vector<CameraShot>& shots, double t) {
+CameraView view_at_time(const CameraView& base, const std::optional<MeDirection>& me, const std::vector<CameraShot>& shots,
+                        double t) {
     const CameraShot* shot = nullptr;
     for (const CameraShot& s : shots) {
         if (s.window_holds(t)) {

@@ -12,8 +12,8 @@ namespace corvanta::timeline::camera {
 
 // base: the clip's Ahead view; me: the rider's direction if marked; shots in ascending `at`;
 // t in clip source seconds. Yaw and roll may leave [-180, 180).
-CameraView view_at_time(const CameraView& base, const std::optional<MeDirection>& me,
-                        const std::vector<CameraShot>& shots, double t);
+CameraView view_at_time(const CameraView& base, const std::optional<MeDirection>& me, const std::vector<CameraShot>& shots,
+                        double t);
 
 // The glide path of one Shot (target = its view after the rider substitution): a monotone cubic
 // through Ahead, the view, the Stops and back.
@@ -21,12 +21,12 @@ CameraView glide_view_at(const CameraView& base, const CameraView& target, const
 
 // Tangent at key i of a value series over key times; zero at the ends, next to a segment that
 // does not glide, and at a local extremum.
-double glide_tangent(const std::vector<double>& times, const std::vector<double>& values,
-                     const std::vector<bool>& segment_glides, std::size_t i);
+double glide_tangent(const std::vector<double>& times, const std::vector<double>& values, const std::vector<bool>& segment_glides,
+                     std::size_t i);
 
 // Cubic Hermite on segment k at progress u in [0, 1].
-double glide_channel(const std::vector<double>& times, const std::vector<double>& values,
-                     const std::vector<bool>& segment_glides, std::size_t k, double u);
+double glide_channel(const std::vector<double>& times, const std::vector<double>& values, const std::vector<bool>& segment_glides,
+                     std::size_t k, double u);
 
 // Ease of a segment's progress for the curves other than glide.
 double ease(ShotCurve curve, double u) noexcept;

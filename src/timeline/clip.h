@@ -35,8 +35,8 @@ struct Clip {
     std::optional<double> telemetry_sync_time{};  // telemetry time at timeline_start
     std::optional<TelemetryTrackId> telemetry_sync_track_id{};
     bool is_hdr = false;
-    std::optional<double> source_in{};   // media time of the first frame; none = 0
-    std::optional<double> source_out{};  // media time where the clip ends, once cut
+    std::optional<double> source_in{};     // media time of the first frame; none = 0
+    std::optional<double> source_out{};    // media time where the clip ends, once cut
     std::optional<ClipReframe> reframe{};  // present only for 360 recordings
 
     double end() const noexcept { return timeline_start + duration; }

@@ -18,7 +18,7 @@ struct MeDirection {
 
 struct ClipReframe {
     std::filesystem::path original;  // the source 360 recording
-    CameraView base{};                 // "Ahead"
+    CameraView base{};               // "Ahead"
     bool level_horizon = false;
     std::optional<MeDirection> me{};
     std::vector<CameraShot> shots{};  // ascending `at`, windows not overlapping

@@ -14,8 +14,8 @@ bool in_any_group(const Timeline& timeline, ClipId id) { return group_index_of_c
 std::string first_free_name(const Timeline& timeline) {
     for (std::uint64_t n = 1;; ++n) {
         std::string name = "Group " + std::to_string(n);
-        const bool taken = std::any_of(timeline.groups.begin(), timeline.groups.end(),
-                                       [&](const ClipGroup& g) { return g.name == name; });
+        const bool taken =
+            std::any_of(timeline.groups.begin(), timeline.groups.end(), [&](const ClipGroup& g) { return g.name == name; });
         if (!taken) return name;
     }
 }
@@ -46,14 +46,13 @@ void restore_group(Timeline& timeline, ClipGroup stored) {
     }
     // id + 1 would wrap at the top of the range; the counter then stays at the top
     if (timeline.next_group_id <= stored.id)
-        timeline.next_group_id =
-            stored.id == std::numeric_limits<std::uint64_t>::max() ? stored.id : stored.id + 1;
+        timeline.next_group_id = stored.id == std::numeric_limits<std::uint64_t>::max() ? stored.id : stored.id + 1;
     timeline.groups.push_back(std::move(stored));
 }
 
 bool ungroup(Timeline& timeline, std::uint64_t group_id) {
-    const auto it = std::find_if(timeline.groups.begin(), timeline.groups.end(),
-                                 [&](const ClipGroup& g) { return g.id == group_id; });
+    const auto it =
+        std::find_if(timeline.groups.begin(), timeline.groups.end(), [&](const ClipGroup& g) { return g.id == group_id; });
     if (it == timeline.groups.end()) return false;
     timeline.groups.erase(it);
     return true;

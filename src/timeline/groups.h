@@ -9,7 +9,7 @@
 namespace corvanta::timeline::groups {
 
 inline constexpr std::array<std::string_view, 6> group_palette = {"#4DB3F2", "#B373E6", "#59CC99",
-                                                                   "#E68CA6", "#D9B34D", "#80BFD9"};
+                                                                  "#E68CA6", "#D9B34D", "#80BFD9"};
 
 // Creates "Group n" (first free n) from at least two clips that are on the timeline and in no
 // group. False, with nothing changed, otherwise.

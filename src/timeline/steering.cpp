@@ -20,8 +20,8 @@ SteerStart start_steering(ClipId clip_id, const ClipReframe& reframe, camera::Sp
 
     if (!(limit - s >= min_steer_room)) {
         result.status = SteerStartStatus::Refused;
-        result.notice = next ? "No room to steer before \u201c" + next->name + "\u201d"
-                             : "No room to steer before the end of the clip";
+        result.notice =
+            next ? "No room to steer before \u201c" + next->name + "\u201d" : "No room to steer before the end of the clip";
         return result;
     }
 

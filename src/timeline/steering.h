@@ -14,16 +14,15 @@
 
 namespace corvanta::timeline::camera_steer {
 
-inline constexpr double min_steer_room = 1.6;   // seconds needed before the limit
+inline constexpr double min_steer_room = 1.6;  // seconds needed before the limit
 inline constexpr double commit_before_limit = 0.8;
 inline constexpr std::string_view steer_cancelled_notice = "Steering cancelled";
-inline constexpr std::string_view steer_made_notice =
-    "Your steering became a Shot. Drag its stops or edges to adjust it.";
+inline constexpr std::string_view steer_made_notice = "Your steering became a Shot. Drag its stops or edges to adjust it.";
 inline constexpr std::string_view steer_too_short_notice = "Hold and drag a little longer to steer";
 
 struct SteerTake {
     ClipId clip_id = 0;
-    std::vector<SteerSample> samples;  // ascending t
+    std::vector<SteerSample> samples;           // ascending t
     std::optional<std::string> next_shot_name;  // the Shot that bounds the room, if any
     SteerFollower follower;
     double limit = 0.0;  // source time where the room ends

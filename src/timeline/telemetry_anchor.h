@@ -8,9 +8,7 @@ struct TelemetryAnchor {
     double anchor_timeline_time = 0;
     double anchor_telemetry_time = 0;
 
-    [[nodiscard]] double telemetry_time_at(double t) const noexcept {
-        return t - anchor_timeline_time + anchor_telemetry_time;
-    }
+    [[nodiscard]] double telemetry_time_at(double t) const noexcept { return t - anchor_timeline_time + anchor_telemetry_time; }
     friend bool operator==(const TelemetryAnchor&, const TelemetryAnchor&) = default;
 };
 

@@ -22,9 +22,7 @@ std::optional<std::size_t> group_index_of_clip(const Timeline& timeline, ClipId 
     return std::nullopt;
 }
 
-double video_duration(const Timeline& timeline) noexcept {
-    return timeline.clips.empty() ? 0.0 : timeline.clips.back().end();
-}
+double video_duration(const Timeline& timeline) noexcept { return timeline.clips.empty() ? 0.0 : timeline.clips.back().end(); }
 
 const Clip* clip_at_time(const Timeline& timeline, double t) noexcept {
     for (const Clip& c : timeline.clips)

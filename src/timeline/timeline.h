@@ -14,7 +14,7 @@ namespace corvanta::timeline {
 // A named, coloured set of clips sharing a telemetry offset.
 struct ClipGroup {
     std::string name;
-    std::vector<ClipId> clip_ids;  // in joining order
+    std::vector<ClipId> clip_ids;      // in joining order
     std::optional<std::string> color;  // "#RRGGBB"
     std::uint64_t id = 0;
     double telemetry_offset_seconds = 0.0;

@@ -1,9 +1,8 @@
 #include "timeline/video_fps.h"
 
 #include <cmath>
-#include <limits>
-
 #include <fmt/format.h>
+#include <limits>
 
 #include "core/log.h"
 
@@ -13,9 +12,7 @@ namespace {
 constexpr std::string_view k_log = "corvanta::video::fps";
 }
 
-bool is_valid_fps(double rate) noexcept {
-    return std::isfinite(rate) && rate > std::numeric_limits<double>::epsilon();
-}
+bool is_valid_fps(double rate) noexcept { return std::isfinite(rate) && rate > std::numeric_limits<double>::epsilon(); }
 
 FpsChoice valid_fps_or_fallback(double rate, std::string_view source_label) {
     if (is_valid_fps(rate)) return FpsChoice{rate, std::string(source_label), rate, false};
@@ -39,8 +36,7 @@ FpsChoice fps_from_stream_rates(std::optional<StreamRate> average, std::optional
     if (const auto q = usable(average)) return FpsChoice{q, "ffmpeg_avg_frame_rate", *q, false};
     if (const auto q = usable(real_base)) return FpsChoice{q, "ffmpeg_r_frame_rate", *q, false};
     log::event(log::Level::Warn, k_log, "Video metadata did not include a valid FPS; using fallback",
-               {{"avg_frame_rate", rate_text(average)}, {"r_frame_rate", rate_text(real_base)},
-                {"fallback_fps", fallback_fps}});
+               {{"avg_frame_rate", rate_text(average)}, {"r_frame_rate", rate_text(real_base)}, {"fallback_fps", fallback_fps}});
     return FpsChoice{std::nullopt, "fallback_default", fallback_fps, true};
 }
 

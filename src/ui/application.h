@@ -79,8 +79,10 @@ public:
     }
     std::string last_update_name() const override {
         if (!last_) return "a message";
-        if constexpr (requires(const Message& x) { describe(x); }) return std::string(describe(*last_));
-        else return typeid(Message).name();
+        if constexpr (requires(const Message& x) { describe(x); })
+            return std::string(describe(*last_));
+        else
+            return typeid(Message).name();
     }
     Element view() override { return app_.view(*state_); }
     std::vector<SubRecipe> subscriptions() override {

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <charconv>
-
 #include <fmt/format.h>
 
 #include "core/log.h"

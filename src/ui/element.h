@@ -20,8 +20,30 @@
 namespace corvanta::ui {
 
 enum class Kind : std::uint8_t {
-    Column, Row, Container, Stack, Space, Rule, Text, Button, TextInput, Slider, PickList, Checkbox, Toggler,
-    Tooltip, Scrollable, MouseArea, Image, Svg, ProgressBar, Canvas, Primitive, Floating, Modal, MenuBar
+    Column,
+    Row,
+    Container,
+    Stack,
+    Space,
+    Rule,
+    Text,
+    Button,
+    TextInput,
+    Slider,
+    PickList,
+    Checkbox,
+    Toggler,
+    Tooltip,
+    Scrollable,
+    MouseArea,
+    Image,
+    Svg,
+    ProgressBar,
+    Canvas,
+    Primitive,
+    Floating,
+    Modal,
+    MenuBar
 };
 
 enum class ScrollDirection : std::uint8_t { Vertical, Horizontal, Both };
@@ -29,7 +51,7 @@ enum class TooltipSide : std::uint8_t { Top, Bottom, Left, Right, FollowCursor }
 enum class FontStyle : std::uint8_t { Normal, Italic };
 
 struct Font {
-    std::string family;        // empty: the default family
+    std::string family;          // empty: the default family
     std::uint16_t weight = 400;  // 100 .. 900
     FontStyle style = FontStyle::Normal;
     bool operator==(const Font&) const = default;
@@ -37,8 +59,8 @@ struct Font {
 
 struct TextSpec {
     std::string content;
-    float size = 0;            // 0: the application's default text size
-    float line_height = 1.3f;  // a factor of the size
+    float size = 0;              // 0: the application's default text size
+    float line_height = 1.3f;    // a factor of the size
     std::optional<Color> color;  // empty: inherited from the enclosing button or container
     Font font;
     Align align_x = Align::Start;
@@ -49,10 +71,10 @@ struct TextSpec {
 
 // What a scrollable reports to its viewport callback (logical pixels).
 struct Viewport {
-    Point offset;        // how far the content is scrolled
-    Size bounds;         // visible size
-    Size content;        // full content size
-    Rect absolute;       // where the scrollable sits in the window
+    Point offset;   // how far the content is scrolled
+    Size bounds;    // visible size
+    Size content;   // full content size
+    Rect absolute;  // where the scrollable sits in the window
 };
 
 struct ScrollDelta {
@@ -107,9 +129,9 @@ struct Node {
     std::optional<ScrollbarStyle> scrollbar_style;
 
     // Values.
-    std::string placeholder;          // text input, pick list
-    std::string value;                // text input value, pick list shown value (may be no option)
-    std::size_t max_length = 0;       // text input cap in characters, 0: none
+    std::string placeholder;     // text input, pick list
+    std::string value;           // text input value, pick list shown value (may be no option)
+    std::size_t max_length = 0;  // text input cap in characters, 0: none
     bool secure = false;
     double range_min = 0, range_max = 1, range_value = 0, range_step = 0;
     bool checked = false;
@@ -123,13 +145,13 @@ struct Node {
     std::optional<Color> tint;
     std::shared_ptr<const CanvasProgram> canvas;
     std::shared_ptr<GpuPrimitive> primitive;
-    Transform float_transform;        // floating: moves and scales the child over its neighbours
+    Transform float_transform;  // floating: moves and scales the child over its neighbours
     Color backdrop = {0, 0, 0, 0.5f};
-    CursorShape cursor = CursorShape::Default;  // mouse area's cursor while hovered
-    std::shared_ptr<const std::vector<Menu>> menus;    // menu bar
+    CursorShape cursor = CursorShape::Default;            // mouse area's cursor while hovered
+    std::shared_ptr<const std::vector<Menu>> menus;       // menu bar
     std::function<std::any(const std::string&)> on_item;  // menu bar: the activated item's id
-    std::function<std::any(Point)> on_press_at;        // mouse area: press with its position in the area
-    std::function<std::any(const GrabInfo&)> on_grab;  // mouse area: left press taken before its content
+    std::function<std::any(Point)> on_press_at;           // mouse area: press with its position in the area
+    std::function<std::any(const GrabInfo&)> on_grab;     // mouse area: left press taken before its content
 
     // Written by layout.
     Rect bounds;
@@ -140,131 +162,281 @@ class Element {
 public:
     Element() = default;
     explicit Element(std::shared_ptr<Node> node) : node_(std::move(node)) {}
-    Element(const char* label);         // NOLINT: a text element
-    Element(std::string label);         // NOLINT: a text element
+    Element(const char* label);  // NOLINT: a text element
+    Element(std::string label);  // NOLINT: a text element
 
     Node& node() const { return *node_; }
     const std::shared_ptr<Node>& ptr() const { return node_; }
     explicit operator bool() const { return static_cast<bool>(node_); }
 
     // Sizing and placement (all kinds).
-    Element& width(Length l) { node_->width = l; return *this; }
-    Element& height(Length l) { node_->height = l; return *this; }
+    Element& width(Length l) {
+        node_->width = l;
+        return *this;
+    }
+    Element& height(Length l) {
+        node_->height = l;
+        return *this;
+    }
     Element& width(float px) { return width(Length::fixed(px)); }
     Element& height(float px) { return height(Length::fixed(px)); }
-    Element& max_width(float px) { node_->max_width = px; return *this; }
-    Element& max_height(float px) { node_->max_height = px; return *this; }
-    Element& id(std::string id) { node_->id = std::move(id); return *this; }
+    Element& max_width(float px) {
+        node_->max_width = px;
+        return *this;
+    }
+    Element& max_height(float px) {
+        node_->max_height = px;
+        return *this;
+    }
+    Element& id(std::string id) {
+        node_->id = std::move(id);
+        return *this;
+    }
     // Container, button, row, column, scrollable, text input, pick list.
-    Element& padding(Padding p) { node_->padding = p; return *this; }
+    Element& padding(Padding p) {
+        node_->padding = p;
+        return *this;
+    }
     // Row, column, checkbox, toggler.
-    Element& spacing(float s) { node_->spacing = s; return *this; }
+    Element& spacing(float s) {
+        node_->spacing = s;
+        return *this;
+    }
     // Container: where the child sits; row: vertical alignment of items; column: horizontal; text: text alignment.
     Element& align_x(Align a);
     Element& align_y(Align a);
     Element& center() { return align_x(Align::Center).align_y(Align::Center); }
-    Element& clip(bool on = true) { node_->clip = on; return *this; }
-    Element& pointer_through(bool on = true) { node_->pointer_through = on; return *this; }
+    Element& clip(bool on = true) {
+        node_->clip = on;
+        return *this;
+    }
+    Element& pointer_through(bool on = true) {
+        node_->pointer_through = on;
+        return *this;
+    }
     // Container (and the box of row, column, stack).
-    Element& style(ContainerStyle s) { node_->container = std::move(s); return *this; }
-    Element& background(Color c) { node_->container.background = c; return *this; }
-    Element& border(Border b) { node_->container.border = b; return *this; }
-    Element& shadow(Shadow s) { node_->container.shadow = s; return *this; }
+    Element& style(ContainerStyle s) {
+        node_->container = std::move(s);
+        return *this;
+    }
+    Element& background(Color c) {
+        node_->container.background = c;
+        return *this;
+    }
+    Element& border(Border b) {
+        node_->container.border = b;
+        return *this;
+    }
+    Element& shadow(Shadow s) {
+        node_->container.shadow = s;
+        return *this;
+    }
 
     // Text.
-    Element& size(float px) { node_->text.size = px; return *this; }
-    Element& line_height(float factor) { node_->text.line_height = factor; return *this; }
-    Element& color(Color c) { node_->text.color = c; return *this; }
-    Element& font(Font f) { node_->text.font = std::move(f); return *this; }
-    Element& weight(std::uint16_t w) { node_->text.font.weight = w; return *this; }
-    Element& italic() { node_->text.font.style = FontStyle::Italic; return *this; }
-    Element& wrap(bool on) { node_->text.wrap = on; return *this; }
+    Element& size(float px) {
+        node_->text.size = px;
+        return *this;
+    }
+    Element& line_height(float factor) {
+        node_->text.line_height = factor;
+        return *this;
+    }
+    Element& color(Color c) {
+        node_->text.color = c;
+        return *this;
+    }
+    Element& font(Font f) {
+        node_->text.font = std::move(f);
+        return *this;
+    }
+    Element& weight(std::uint16_t w) {
+        node_->text.font.weight = w;
+        return *this;
+    }
+    Element& italic() {
+        node_->text.font.style = FontStyle::Italic;
+        return *this;
+    }
+    Element& wrap(bool on) {
+        node_->text.wrap = on;
+        return *this;
+    }
 
     // Styles of interactive widgets.
-    Element& style(ButtonStyleFn f) { node_->button_style = std::move(f); return *this; }
-    Element& style(TextInputStyleFn f) { node_->input_style = std::move(f); return *this; }
-    Element& style(SliderStyleFn f) { node_->slider_style = std::move(f); return *this; }
-    Element& style(PickListStyleFn f) { node_->pick_list_style = std::move(f); return *this; }
-    Element& style(ToggleStyleFn f) { node_->toggle_style = std::move(f); return *this; }
-    Element& style(ProgressBarStyle s) { node_->progress_style = s; return *this; }
-    Element& style(ScrollbarStyle s) { node_->scrollbar_style = s; return *this; }
-    Element& tint(Color c) { node_->tint = c; return *this; }  // svg
+    Element& style(ButtonStyleFn f) {
+        node_->button_style = std::move(f);
+        return *this;
+    }
+    Element& style(TextInputStyleFn f) {
+        node_->input_style = std::move(f);
+        return *this;
+    }
+    Element& style(SliderStyleFn f) {
+        node_->slider_style = std::move(f);
+        return *this;
+    }
+    Element& style(PickListStyleFn f) {
+        node_->pick_list_style = std::move(f);
+        return *this;
+    }
+    Element& style(ToggleStyleFn f) {
+        node_->toggle_style = std::move(f);
+        return *this;
+    }
+    Element& style(ProgressBarStyle s) {
+        node_->progress_style = s;
+        return *this;
+    }
+    Element& style(ScrollbarStyle s) {
+        node_->scrollbar_style = s;
+        return *this;
+    }
+    Element& tint(Color c) {
+        node_->tint = c;
+        return *this;
+    }  // svg
 
     // Button, mouse area: press (left button). A button without one is disabled.
-    template <class M> Element& on_press(M m) { node_->on_press = std::any(std::move(m)); return *this; }
-    template <class M> Element& on_press_maybe(std::optional<M> m) {
+    template <class M>
+    Element& on_press(M m) {
+        node_->on_press = std::any(std::move(m));
+        return *this;
+    }
+    template <class M>
+    Element& on_press_maybe(std::optional<M> m) {
         if (m) node_->on_press = std::any(std::move(*m));
         return *this;
     }
     // Mouse area: release, right press, enter, exit; slider: release after a drag.
-    template <class M> Element& on_release(M m) { node_->on_release = std::any(std::move(m)); return *this; }
-    template <class M> Element& on_right_press(M m) { node_->on_right_press = std::any(std::move(m)); return *this; }
-    template <class M> Element& on_enter(M m) { node_->on_enter = std::any(std::move(m)); return *this; }
-    template <class M> Element& on_exit(M m) { node_->on_exit = std::any(std::move(m)); return *this; }
+    template <class M>
+    Element& on_release(M m) {
+        node_->on_release = std::any(std::move(m));
+        return *this;
+    }
+    template <class M>
+    Element& on_right_press(M m) {
+        node_->on_right_press = std::any(std::move(m));
+        return *this;
+    }
+    template <class M>
+    Element& on_enter(M m) {
+        node_->on_enter = std::any(std::move(m));
+        return *this;
+    }
+    template <class M>
+    Element& on_exit(M m) {
+        node_->on_exit = std::any(std::move(m));
+        return *this;
+    }
     // Mouse area: a left press with its position relative to the area (drag handles).
-    template <class F> Element& on_press_at(F f) {
+    template <class F>
+    Element& on_press_at(F f) {
         node_->on_press_at = [f = std::move(f)](Point p) { return std::any(f(p)); };
         return *this;
     }
     // Mouse area: takes a left press before the widgets inside it see it (drag handles).
-    template <class F> Element& on_grab(F f) {
+    template <class F>
+    Element& on_grab(F f) {
         node_->on_grab = [f = std::move(f)](const GrabInfo& g) { return std::any(f(g)); };
         return *this;
     }
     // Menu bar: the id of the activated item, by click or accelerator.
-    template <class F> Element& on_item(F f) {
+    template <class F>
+    Element& on_item(F f) {
         node_->on_item = [f = std::move(f)](const std::string& id) { return std::any(f(id)); };
         return *this;
     }
     // Mouse area: pointer move, relative to the area.
-    template <class F> Element& on_move(F f) {
+    template <class F>
+    Element& on_move(F f) {
         node_->on_move = [f = std::move(f)](Point p) { return std::any(f(p)); };
         return *this;
     }
-    template <class F> Element& on_scroll(F f) {
+    template <class F>
+    Element& on_scroll(F f) {
         node_->on_scroll = [f = std::move(f)](ScrollDelta d) { return std::any(f(d)); };
         return *this;
     }
     // Text input.
-    template <class F> Element& on_input(F f) {
+    template <class F>
+    Element& on_input(F f) {
         node_->on_input = [f = std::move(f)](const std::string& s) { return std::any(f(s)); };
         return *this;
     }
-    template <class M> Element& on_submit(M m) { node_->on_submit = std::any(std::move(m)); return *this; }
-    Element& max_length(std::size_t chars) { node_->max_length = chars; return *this; }
-    Element& secure(bool on = true) { node_->secure = on; return *this; }
+    template <class M>
+    Element& on_submit(M m) {
+        node_->on_submit = std::any(std::move(m));
+        return *this;
+    }
+    Element& max_length(std::size_t chars) {
+        node_->max_length = chars;
+        return *this;
+    }
+    Element& secure(bool on = true) {
+        node_->secure = on;
+        return *this;
+    }
     // Slider.
-    template <class F> Element& on_change(F f) {
+    template <class F>
+    Element& on_change(F f) {
         node_->on_change = [f = std::move(f)](double v) { return std::any(f(v)); };
         return *this;
     }
-    Element& step(double s) { node_->range_step = s; return *this; }
+    Element& step(double s) {
+        node_->range_step = s;
+        return *this;
+    }
     // Pick list of plain labels: the index of the chosen option.
-    template <class F> Element& on_select_index(F f) {
+    template <class F>
+    Element& on_select_index(F f) {
         node_->on_select = [f = std::move(f)](std::size_t i) { return std::any(f(i)); };
         return *this;
     }
     // Checkbox, toggler.
-    template <class F> Element& on_toggle(F f) {
+    template <class F>
+    Element& on_toggle(F f) {
         node_->on_toggle = [f = std::move(f)](bool b) { return std::any(f(b)); };
         return *this;
     }
     // Scrollable.
-    template <class F> Element& on_viewport(F f) {
+    template <class F>
+    Element& on_viewport(F f) {
         node_->on_viewport = [f = std::move(f)](const Viewport& v) { return std::any(f(v)); };
         return *this;
     }
-    Element& direction(ScrollDirection d) { node_->direction = d; return *this; }
+    Element& direction(ScrollDirection d) {
+        node_->direction = d;
+        return *this;
+    }
     // Tooltip.
-    Element& gap(float px) { node_->tooltip_gap = px; return *this; }
+    Element& gap(float px) {
+        node_->tooltip_gap = px;
+        return *this;
+    }
     // Mouse area.
-    Element& interaction(CursorShape c) { node_->cursor = c; return *this; }
+    Element& interaction(CursorShape c) {
+        node_->cursor = c;
+        return *this;
+    }
     // Modal: the backdrop colour, and an optional message for a press on the backdrop.
-    Element& backdrop(Color c) { node_->backdrop = c; return *this; }
-    template <class M> Element& on_backdrop_press(M m) { node_->on_backdrop_press = std::any(std::move(m)); return *this; }
+    Element& backdrop(Color c) {
+        node_->backdrop = c;
+        return *this;
+    }
+    template <class M>
+    Element& on_backdrop_press(M m) {
+        node_->on_backdrop_press = std::any(std::move(m));
+        return *this;
+    }
     // Floating: moves and scales the child without changing the layout of its neighbours.
-    Element& translate(float dx, float dy) { node_->float_transform.offset = {dx, dy}; return *this; }
-    Element& scale(float s) { node_->float_transform.scale = s; return *this; }
+    Element& translate(float dx, float dy) {
+        node_->float_transform.offset = {dx, dy};
+        return *this;
+    }
+    Element& scale(float s) {
+        node_->float_transform.scale = s;
+        return *this;
+    }
 
 private:
     std::shared_ptr<Node> node_;

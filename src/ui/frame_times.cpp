@@ -9,9 +9,7 @@ namespace corvanta::ui {
 namespace {
 constexpr const char* kTarget = "corvanta::ui::frame";
 
-long long whole_ms(FrameTimes::Clock::duration d) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
-}
+long long whole_ms(FrameTimes::Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
 }  // namespace
 
 void FrameTimes::log_if_slow() const {

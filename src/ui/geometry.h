@@ -48,8 +48,7 @@ struct Padding {
     float top = 0, right = 0, bottom = 0, left = 0;
     constexpr Padding() = default;
     constexpr Padding(float all) : top(all), right(all), bottom(all), left(all) {}  // NOLINT: implicit on purpose
-    constexpr Padding(float vertical, float horizontal)
-        : top(vertical), right(horizontal), bottom(vertical), left(horizontal) {}
+    constexpr Padding(float vertical, float horizontal) : top(vertical), right(horizontal), bottom(vertical), left(horizontal) {}
     constexpr Padding(float t, float r, float b, float l) : top(t), right(r), bottom(b), left(l) {}
     float horizontal() const { return left + right; }
     float vertical() const { return top + bottom; }

@@ -10,8 +10,8 @@ namespace corvanta::ui {
 
 struct ImageData {
     std::uint64_t id = 0;
-    int width = 0, height = 0;               // pixels
-    std::vector<std::uint8_t> rgba;          // straight alpha, row-major, width * 4 bytes a row
+    int width = 0, height = 0;       // pixels
+    std::vector<std::uint8_t> rgba;  // straight alpha, row-major, width * 4 bytes a row
 };
 
 class ImageHandle {

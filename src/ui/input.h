@@ -24,15 +24,36 @@ inline constexpr std::int32_t Home = 0x4000004A, End = 0x4000004D, PageUp = 0x40
 inline constexpr std::int32_t F1 = 0x4000003A;
 }  // namespace keys
 
-struct PointerMoved { Point position; };
-struct PointerPressed { Point position; MouseButton button = MouseButton::Left; };
-struct PointerReleased { Point position; MouseButton button = MouseButton::Left; };
+struct PointerMoved {
+    Point position;
+};
+struct PointerPressed {
+    Point position;
+    MouseButton button = MouseButton::Left;
+};
+struct PointerReleased {
+    Point position;
+    MouseButton button = MouseButton::Left;
+};
 struct PointerLeft {};
 // Wheel in lines (positive y scrolls content up, as SDL reports it); `precise` deltas are pixels.
-struct WheelScrolled { Point position; float dx = 0, dy = 0; bool precise = false; };
-struct KeyPressed { std::int32_t key = 0; Modifiers modifiers{}; bool repeat = false; };
-struct KeyReleased { std::int32_t key = 0; Modifiers modifiers{}; };
-struct TextEntered { std::string text; };
+struct WheelScrolled {
+    Point position;
+    float dx = 0, dy = 0;
+    bool precise = false;
+};
+struct KeyPressed {
+    std::int32_t key = 0;
+    Modifiers modifiers{};
+    bool repeat = false;
+};
+struct KeyReleased {
+    std::int32_t key = 0;
+    Modifiers modifiers{};
+};
+struct TextEntered {
+    std::string text;
+};
 struct FocusLost {};
 struct FocusGained {};
 

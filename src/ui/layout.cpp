@@ -26,7 +26,8 @@ Limits own_limits(const Node& n, Limits lim) {
     lim.max.height = std::min(lim.max.height, n.max_height);
     lim.min.width = std::min(lim.min.width, lim.max.width);
     lim.min.height = std::min(lim.min.height, lim.max.height);
-    if (n.width.kind == Length::Kind::Fixed) lim.min.width = lim.max.width = std::clamp(n.width.value, lim.min.width, lim.max.width);
+    if (n.width.kind == Length::Kind::Fixed)
+        lim.min.width = lim.max.width = std::clamp(n.width.value, lim.min.width, lim.max.width);
     if (n.height.kind == Length::Kind::Fixed)
         lim.min.height = lim.max.height = std::clamp(n.height.value, lim.min.height, lim.max.height);
     return lim;
@@ -57,8 +58,14 @@ void enclose_fluid(Node& n) {
     for (auto& c : n.children) enclose_fluid(c.node());
     bool encloses = false;
     switch (n.kind) {
-        case Kind::Row: case Kind::Column: case Kind::Container: case Kind::Button: case Kind::MouseArea:
-        case Kind::Tooltip: case Kind::Stack: case Kind::Floating: encloses = true; break;
+        case Kind::Row:
+        case Kind::Column:
+        case Kind::Container:
+        case Kind::Button:
+        case Kind::MouseArea:
+        case Kind::Tooltip:
+        case Kind::Stack:
+        case Kind::Floating: encloses = true; break;
         default: break;
     }
     if (!encloses) return;
@@ -180,8 +187,9 @@ private:
             child.bounds.x = n.padding.left;
             child.bounds.y = n.padding.top;
         }
-        return resolve_size(n, lim, {cs.width + n.padding.horizontal() + (vertical ? lane : 0),
-                                     cs.height + n.padding.vertical() + (horizontal ? lane : 0)});
+        return resolve_size(n, lim,
+                            {cs.width + n.padding.horizontal() + (vertical ? lane : 0),
+                             cs.height + n.padding.vertical() + (horizontal ? lane : 0)});
     }
 
     // Rows (horizontal) and columns: fixed and shrink children first, then fill children share
@@ -219,8 +227,9 @@ private:
         for (std::size_t i = 0; i < count; ++i) {
             Node& c = n.children[i].node();
             if (!main_len(c).is_fill()) continue;
-            float share = std::isfinite(remaining) ? remaining * main_len(c).portion / static_cast<float>(std::max(1u, total_portion))
-                                                   : kInfinity;
+            float share = std::isfinite(remaining)
+                              ? remaining * main_len(c).portion / static_cast<float>(std::max(1u, total_portion))
+                              : kInfinity;
             sizes[i] = node(c, {{}, mk(share, cross_max)});
             used += main_of(sizes[i]);
             cross_used = std::max(cross_used, cross_of(sizes[i]));

@@ -20,11 +20,11 @@ std::optional<std::int32_t> key_named(std::string_view name) {
         const char* name;
         std::int32_t key;
     };
-    static const Named table[] = {{"space", keys::Space},   {"enter", keys::Return}, {"return", keys::Return},
-                                  {"escape", keys::Escape}, {"esc", keys::Escape},   {"delete", keys::Delete},
+    static const Named table[] = {{"space", keys::Space},   {"enter", keys::Return},        {"return", keys::Return},
+                                  {"escape", keys::Escape}, {"esc", keys::Escape},          {"delete", keys::Delete},
                                   {"del", keys::Delete},    {"backspace", keys::Backspace}, {"tab", keys::Tab},
-                                  {"left", keys::Left},     {"right", keys::Right},  {"up", keys::Up},
-                                  {"down", keys::Down},     {"home", keys::Home},    {"end", keys::End},
+                                  {"left", keys::Left},     {"right", keys::Right},         {"up", keys::Up},
+                                  {"down", keys::Down},     {"home", keys::Home},           {"end", keys::End},
                                   {"pageup", keys::PageUp}, {"pagedown", keys::PageDown}};
     for (const auto& e : table)
         if (n == e.name) return e.key;
@@ -63,10 +63,14 @@ std::optional<Accelerator> parse_accelerator(std::string_view text) {
         std::string_view part = text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
         bool last = plus == std::string_view::npos || plus + 1 >= text.size();
         std::string p = lower(part);
-        if (!last && (p == "ctrl" || p == "control" || p == "cmd")) a.modifiers.ctrl = true;
-        else if (!last && p == "shift") a.modifiers.shift = true;
-        else if (!last && (p == "alt" || p == "option")) a.modifiers.alt = true;
-        else if (!last && (p == "super" || p == "logo" || p == "win")) a.modifiers.logo = true;
+        if (!last && (p == "ctrl" || p == "control" || p == "cmd"))
+            a.modifiers.ctrl = true;
+        else if (!last && p == "shift")
+            a.modifiers.shift = true;
+        else if (!last && (p == "alt" || p == "option"))
+            a.modifiers.alt = true;
+        else if (!last && (p == "super" || p == "logo" || p == "win"))
+            a.modifiers.logo = true;
         else if (last) {
             if (plus != std::string_view::npos) part = text.substr(start);  // "Ctrl++"
             auto k = key_named(part);

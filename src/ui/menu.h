@@ -14,7 +14,7 @@ namespace corvanta::ui {
 struct MenuItem {
     std::string id;
     std::string label;
-    std::string accelerator;   // "Ctrl+Shift+S", "Ctrl+]", "Ctrl+,", "F1" ...; empty: none
+    std::string accelerator;  // "Ctrl+Shift+S", "Ctrl+]", "Ctrl+,", "F1" ...; empty: none
     bool enabled = true;
     std::optional<bool> checked;  // a check mark when set and true
     bool separator = false;

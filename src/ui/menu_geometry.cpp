@@ -26,8 +26,8 @@ std::pair<Rect, std::vector<Rect>> column_of(const std::vector<MenuItem>& items,
 
 float menu_item_height(float text_size) { return text_size * 1.75f; }
 
-MenuGeometry menu_geometry(const Node& bar, const Rect& r, const TextMeasurer& m, float size,
-                           std::optional<std::size_t> open, std::optional<std::size_t> open_sub) {
+MenuGeometry menu_geometry(const Node& bar, const Rect& r, const TextMeasurer& m, float size, std::optional<std::size_t> open,
+                           std::optional<std::size_t> open_sub) {
     MenuGeometry g;
     if (!bar.menus) return g;
     float x = r.x + bar.padding.left;
@@ -43,7 +43,8 @@ MenuGeometry menu_geometry(const Node& bar, const Rect& r, const TextMeasurer& m
     g.items = std::move(items);
     if (open_sub && *open_sub < menu.items.size() && !menu.items[*open_sub].submenu.empty()) {
         const Rect& parent = g.items[*open_sub];
-        auto [sbox, sitems] = column_of(menu.items[*open_sub].submenu, {parent.right() - 2, parent.y - 4}, m, bar.text.font, size);
+        auto [sbox, sitems] =
+            column_of(menu.items[*open_sub].submenu, {parent.right() - 2, parent.y - 4}, m, bar.text.font, size);
         g.submenu = sbox;
         g.sub_items = std::move(sitems);
     }

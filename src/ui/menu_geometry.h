@@ -11,7 +11,7 @@ namespace corvanta::ui {
 struct MenuGeometry {
     std::vector<Rect> titles;
     Rect dropdown;
-    std::vector<Rect> items;      // of the open menu
+    std::vector<Rect> items;  // of the open menu
     Rect submenu;
     std::vector<Rect> sub_items;  // of the open submenu
 };

@@ -1,8 +1,7 @@
 #include "ui/range_slider.h"
 
-#include <cairo.h>
-
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 
 namespace corvanta::ui {
@@ -47,7 +46,8 @@ public:
     void draw(const std::any& state, PixelBuffer& f, Size bounds, std::optional<Point>, const Theme& theme) const override {
         const auto& st = std::any_cast<const DragState&>(state);
         SliderStyle style = s_.style(theme, !s_.on_change ? Status::Disabled : st.handle >= 0 ? Status::Pressed : Status::Active);
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(f.pixels, CAIRO_FORMAT_ARGB32, f.width, f.height, f.stride);
+        cairo_surface_t* surface =
+            cairo_image_surface_create_for_data(f.pixels, CAIRO_FORMAT_ARGB32, f.width, f.height, f.stride);
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, f.scale, f.scale);
         auto set = [&](Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); };
@@ -105,8 +105,10 @@ private:
         CanvasResponse r;
         r.redraw = true;
         double low = s_.low, high = s_.high;
-        if (st.handle == 0) low = std::min(v, high);  // the handles never cross
-        else high = std::max(v, low);
+        if (st.handle == 0)
+            low = std::min(v, high);  // the handles never cross
+        else
+            high = std::max(v, low);
         if (low != s_.low || high != s_.high) r.message = s_.on_change(low, high);
         return r;
     }

@@ -19,7 +19,8 @@ bool enabled(const Node& n) {
         case Kind::TextInput: return static_cast<bool>(n.on_input);
         case Kind::Slider: return static_cast<bool>(n.on_change);
         case Kind::PickList: return static_cast<bool>(n.on_select);
-        case Kind::Checkbox: case Kind::Toggler: return static_cast<bool>(n.on_toggle);
+        case Kind::Checkbox:
+        case Kind::Toggler: return static_cast<bool>(n.on_toggle);
         case Kind::MenuBar: return static_cast<bool>(n.menus);
         default: return true;
     }
@@ -139,7 +140,8 @@ void report_viewport(const std::vector<Placed>& chain, WidgetStore& store, std::
     bool v = n.direction != ScrollDirection::Horizontal, h = n.direction != ScrollDirection::Vertical;
     Viewport vp;
     vp.offset = off;
-    vp.bounds = {n.bounds.width - n.padding.horizontal() - (v ? lane : 0), n.bounds.height - n.padding.vertical() - (h ? lane : 0)};
+    vp.bounds = {n.bounds.width - n.padding.horizontal() - (v ? lane : 0),
+                 n.bounds.height - n.padding.vertical() - (h ? lane : 0)};
     vp.content = {n.children[0].node().bounds.width, n.children[0].node().bounds.height};
     vp.absolute = p.rect;
     Rect a{off.x, off.y, vp.bounds.width, vp.bounds.height};
@@ -308,8 +310,10 @@ void Router::menu_hover(const RouteContext& ctx, Point p) {
     const Menu& menu = (*bar.menus)[store.open_menu_index];
     for (std::size_t i = 0; i < g.items.size(); ++i)
         if (g.items[i].contains(p)) {
-            if (!menu.items[i].submenu.empty() && menu.items[i].enabled) store.open_submenu = i;
-            else if (!g.submenu.contains(p)) store.open_submenu.reset();
+            if (!menu.items[i].submenu.empty() && menu.items[i].enabled)
+                store.open_submenu = i;
+            else if (!g.submenu.contains(p))
+                store.open_submenu.reset();
         }
 }
 
@@ -457,8 +461,7 @@ void Router::release(const RouteContext& ctx, Point p, MouseButton b, std::vecto
         if (st) st->pressed = st->dragging = false;
         if (!chain.empty()) {
             Node& n = *chain.back().node;
-            if (n.kind == Kind::Button && n.on_press && chain.back().rect.contains(p) &&
-                chain.back().clip.contains(p))
+            if (n.kind == Kind::Button && n.on_press && chain.back().rect.contains(p) && chain.back().clip.contains(p))
                 emit(chain, chain.size() - 1, *n.on_press, out);
             if (n.kind == Kind::Slider && n.on_release) emit(chain, chain.size() - 1, *n.on_release, out);
             if (n.kind == Kind::Canvas) canvas_event(ctx, chain, PointerReleased{p, b}, out, nullptr);
@@ -607,8 +610,11 @@ CursorShape Router::cursor(const RouteContext& ctx) const {
                                         p.rect.contains(*pointer_) ? std::optional<Point>(l) : std::nullopt);
             }
             case Kind::TextInput: return enabled(n) ? CursorShape::Text : CursorShape::NotAllowed;
-            case Kind::Button: case Kind::PickList: case Kind::Checkbox: case Kind::Toggler: case Kind::Slider:
-                return enabled(n) ? CursorShape::Pointer : CursorShape::Default;
+            case Kind::Button:
+            case Kind::PickList:
+            case Kind::Checkbox:
+            case Kind::Toggler:
+            case Kind::Slider: return enabled(n) ? CursorShape::Pointer : CursorShape::Default;
             case Kind::MouseArea:
                 if (n.cursor != CursorShape::Default) return n.cursor;
                 break;

@@ -66,8 +66,8 @@ private:
     void wheel(const RouteContext& ctx, const WheelScrolled& w, std::vector<std::any>& out);
     bool key(const RouteContext& ctx, const KeyPressed& k, std::vector<std::any>& out);
     bool typed(const RouteContext& ctx, const TextEntered& t, std::vector<std::any>& out);
-    void canvas_event(const RouteContext& ctx, const std::vector<Placed>& chain, const InputEvent& e,
-                      std::vector<std::any>& out, bool* captured);
+    void canvas_event(const RouteContext& ctx, const std::vector<Placed>& chain, const InputEvent& e, std::vector<std::any>& out,
+                      bool* captured);
 
     std::optional<Point> pointer_;
     std::vector<std::string> hovered_;  // widget keys, root to target

@@ -2,18 +2,17 @@
 
 #include <atomic>
 #include <exception>
-#include <map>
-#include <thread>
-
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <map>
+#include <thread>
 
 #include "core/log.h"
 #include "core/task_pool.h"
 #include "core/thread_setup.h"
-#include "ui/frame_times.h"
 #include "platform/process.h"
 #include "ui/canvas.h"
+#include "ui/frame_times.h"
 #include "ui/layout.h"
 #include "ui/tree_query.h"
 #include "ui/view_compare.h"
@@ -216,8 +215,7 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
             case K::Future: {
                 auto inbox = inbox_;
                 auto wake = hooks_.wake;
-                auto work = [job = std::move(a.job), on_failure = std::move(a.on_failure), inbox, wake,
-                             children = children_] {
+                auto work = [job = std::move(a.job), on_failure = std::move(a.on_failure), inbox, wake, children = children_] {
                     platform::ScopedChildGroup tracked(children.get());
                     std::optional<std::any> m;
                     std::optional<std::string> failure;
@@ -276,11 +274,12 @@ void Runtime::rebuild_view() {
     if (!root_) root_ = space(Length::fill(), Length::fill());
     layout(root_.node(), window_, {text_, default_text_size_});
     ViewDamage damage;
-    if (!previous || !(theme == theme_) || title != title_) damage.whole = true;
-    else damage = view_damage(previous.node(), root_.node(), theme);
+    if (!previous || !(theme == theme_) || title != title_)
+        damage.whole = true;
+    else
+        damage = view_damage(previous.node(), root_.node(), theme);
     if (!damage.none()) view_changed_ = true;
-    if (damage.whole && !damage.whole_at.empty())
-        log::trace(kTarget, "the view changed at {}", damage.whole_at);
+    if (damage.whole && !damage.whole_at.empty()) log::trace(kTarget, "the view changed at {}", damage.whole_at);
     damage_.add(damage);
     theme_ = std::move(theme);
     title_ = std::move(title);

@@ -47,8 +47,8 @@ public:
 }  // namespace detail
 
 struct RuntimeHooks {
-    std::function<void()> wake;                        // from any thread: something was posted
-    std::function<Clock::time_point()> now;            // the clock (a fake one in tests)
+    std::function<void()> wake;              // from any thread: something was posted
+    std::function<Clock::time_point()> now;  // the clock (a fake one in tests)
     std::function<void(const std::string&)> write_clipboard;
     std::function<std::optional<std::string>()> read_clipboard;
     std::function<void()> close_window;

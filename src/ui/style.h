@@ -48,9 +48,9 @@ struct SliderStyle {
     float rail_width = 4;
     float rail_radius = 2;
     enum class Handle { Circle, Rectangle } handle_shape = Handle::Circle;
-    float handle_radius = 7;        // circle
-    float handle_width = 8;         // rectangle
-    float handle_corner_radius = 2; // rectangle
+    float handle_radius = 7;         // circle
+    float handle_width = 8;          // rectangle
+    float handle_corner_radius = 2;  // rectangle
     Color handle;
     Color handle_border = Color::transparent();
     float handle_border_width = 0;
@@ -74,10 +74,10 @@ struct PickListStyle {
 };
 using PickListStyleFn = std::function<PickListStyle(const Theme&, PickListStatus)>;
 
-struct ToggleStyle {  // checkbox and toggler
-    Color background;       // box or track when off
-    Color background_on;    // box or track when on
-    Color foreground;       // check mark or knob
+struct ToggleStyle {      // checkbox and toggler
+    Color background;     // box or track when off
+    Color background_on;  // box or track when on
+    Color foreground;     // check mark or knob
     Border border;
     Color text;
     bool operator==(const ToggleStyle&) const = default;
@@ -94,8 +94,8 @@ struct ProgressBarStyle {
 struct ScrollbarStyle {
     Color rail = Color::transparent();
     Color scroller;
-    float width = 8;    // the scroller's thickness
-    float margin = 2;   // gap between content and scroller lane
+    float width = 8;   // the scroller's thickness
+    float margin = 2;  // gap between content and scroller lane
     float radius = 4;
     bool operator==(const ScrollbarStyle&) const = default;
 };

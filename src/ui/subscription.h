@@ -25,7 +25,7 @@ struct KeyEvent {
     std::int32_t key = 0;
     Modifiers modifiers{};
     bool repeat = false;
-    std::string text{};                 // the character a printable key types
+    std::string text{};               // the character a printable key types
     bool text_input_focused = false;  // a text input has the keyboard
     bool pointer_captured = false;    // a widget holds a press (a drag is under way)
 };

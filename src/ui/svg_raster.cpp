@@ -1,10 +1,9 @@
 #include "ui/svg_raster.h"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
+#include <librsvg/rsvg.h>
 #include <memory>
 
 #include "core/log.h"

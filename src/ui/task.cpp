@@ -11,8 +11,7 @@ void TaskAction::map(const std::function<std::any(std::any)>& f) {
             return f(std::move(*m));
         };
     }
-    if (on_failure)
-        on_failure = [inner = std::move(on_failure), f](std::string text) { return f(inner(std::move(text))); };
+    if (on_failure) on_failure = [inner = std::move(on_failure), f](std::string text) { return f(inner(std::move(text))); };
     if (on_measure) on_measure = [inner = std::move(on_measure), f](std::optional<Rect> r) { return f(inner(r)); };
 }
 

@@ -18,15 +18,15 @@ namespace detail {
 struct TaskAction {
     enum class Kind { Emit, Future, After, CloseWindow, ClipboardWrite, ScrollTo, ScrollBy, Measure, Focus, OpenUrl };
     Kind kind = Kind::Emit;
-    std::any message;                                   // Emit, After
-    std::function<std::optional<std::any>()> job;       // Future: runs on the blocking pool
-    std::chrono::milliseconds delay{0};                 // After
-    std::string target;                                 // widget id (ScrollTo/By, Measure, Focus)
-    std::string text;                                   // ClipboardWrite, OpenUrl
-    Point offset;                                       // ScrollTo (absolute), ScrollBy (relative)
+    std::any message;                              // Emit, After
+    std::function<std::optional<std::any>()> job;  // Future: runs on the blocking pool
+    std::chrono::milliseconds delay{0};            // After
+    std::string target;                            // widget id (ScrollTo/By, Measure, Focus)
+    std::string text;                              // ClipboardWrite, OpenUrl
+    Point offset;                                  // ScrollTo (absolute), ScrollBy (relative)
     std::function<std::any(std::optional<Rect>)> on_measure;
-    bool own_thread = false;                            // Future: on a thread started for this task alone
-    std::function<std::any(std::string)> on_failure;    // Future: the message for a job that threw
+    bool own_thread = false;                          // Future: on a thread started for this task alone
+    std::function<std::any(std::string)> on_failure;  // Future: the message for a job that threw
 
     // Wraps every message this action may produce.
     void map(const std::function<std::any(std::any)>& f);
@@ -88,7 +88,9 @@ public:
         return t;
     }
     static Task close_window() { return one(act(detail::TaskAction::Kind::CloseWindow)); }
-    static Task write_clipboard(std::string text) { return one(act(detail::TaskAction::Kind::ClipboardWrite, {}, std::move(text))); }
+    static Task write_clipboard(std::string text) {
+        return one(act(detail::TaskAction::Kind::ClipboardWrite, {}, std::move(text)));
+    }
     static Task open_url(std::string url) { return one(act(detail::TaskAction::Kind::OpenUrl, {}, std::move(url))); }
     // Scrollable with explicit id: to an absolute offset, or by a delta (both clamped).
     static Task scroll_to(std::string id, Point offset) {

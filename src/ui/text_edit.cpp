@@ -98,7 +98,10 @@ EditOutcome apply_key(TextEditState& s, const KeyPressed& key, std::size_t max_c
     }
     if (!ctrl) return EditOutcome::Ignored;
     switch (key.key) {
-        case 'a': s.anchor = 0; s.cursor = s.buffer.size(); return EditOutcome::Moved;
+        case 'a':
+            s.anchor = 0;
+            s.cursor = s.buffer.size();
+            return EditOutcome::Moved;
         case 'c':
         case 'x': {
             if (!s.has_selection()) return EditOutcome::Ignored;

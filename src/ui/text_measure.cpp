@@ -25,8 +25,7 @@ float FixedTextMeasurer::width(std::string_view text, const Font&, float size) c
     return static_cast<float>(utf8_length(text)) * size * advance_;
 }
 
-std::vector<TextLine> break_lines(const TextMeasurer& m, std::string_view text, const Font& font, float size,
-                                  float max_width) {
+std::vector<TextLine> break_lines(const TextMeasurer& m, std::string_view text, const Font& font, float size, float max_width) {
     std::vector<TextLine> lines;
     std::size_t para = 0;
     while (true) {

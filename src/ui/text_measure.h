@@ -33,8 +33,7 @@ struct TextLine {
 
 // Breaks at explicit newlines and, when `max_width` is finite, greedily between words. A word wider
 // than the line stays whole on a line of its own.
-std::vector<TextLine> break_lines(const TextMeasurer& m, std::string_view text, const Font& font, float size,
-                                  float max_width);
+std::vector<TextLine> break_lines(const TextMeasurer& m, std::string_view text, const Font& font, float size, float max_width);
 
 std::size_t utf8_length(std::string_view s);
 // Byte offset of the character with index `chars` (clamped to the end).

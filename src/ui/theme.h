@@ -13,8 +13,8 @@ struct Palette {
     Color success = Color::rgb8(0x2E, 0xB8, 0x72);
     Color danger = Color::rgb8(0xE5, 0x48, 0x4D);
     Color warning = Color::rgb8(0xF2, 0xBF, 0x40);
-    Color surface = Color::rgb8(0x1E, 0x21, 0x26);   // raised panels, inputs
-    Color muted = Color::rgb8(0x8A, 0x90, 0x99);     // placeholders, disabled text
+    Color surface = Color::rgb8(0x1E, 0x21, 0x26);  // raised panels, inputs
+    Color muted = Color::rgb8(0x8A, 0x90, 0x99);    // placeholders, disabled text
     Color border = Color::rgb8(0x33, 0x38, 0x40);
     bool operator==(const Palette&) const = default;
 };

@@ -110,7 +110,8 @@ Rect TourManager::card_rect(TourPlacement placement, std::optional<Rect> a, Size
 Element TourManager::view_any(const std::function<std::any(TourAction)>& on_action, Size window, Clock::time_point now) const {
     const TourStep* s = current();
     if (!s) return space(Length::shrink(), Length::shrink());
-    float t = std::clamp(std::chrono::duration<float>(now - changed_at_).count() / std::chrono::duration<float>(kFade).count(), 0.0f, 1.0f);
+    float t = std::clamp(std::chrono::duration<float>(now - changed_at_).count() / std::chrono::duration<float>(kFade).count(),
+                         0.0f, 1.0f);
 
     auto action_button = [&](const char* label, TourAction a, bool primary) {
         Element b = button(text(label).size(14));
@@ -123,17 +124,17 @@ Element TourManager::view_any(const std::function<std::any(TourAction)>& on_acti
     if (step_ > 0) buttons.push_back(action_button("Back", TourAction::Back, false));
     buttons.push_back(action_button(step_ + 1 >= count ? "Finish" : "Next", TourAction::Next, true));
 
-    Element card = container(column({row({text(s->title).size(18).weight(700), horizontal_space(),
-                                          text(std::to_string(step_ + 1) + " / " + std::to_string(count)).size(12)
-                                              .color({1, 1, 1, 0.5f})})
-                                         .align_y(Align::Center),
-                                     text(s->text).size(14).line_height(1.35f),
-                                     row(std::move(buttons)).spacing(8).align_y(Align::Center).width(Length::fill())})
-                                  .spacing(10))
-                       .padding(20)
-                       .style(ContainerStyle{Color::rgb8(0x1E, 0x21, 0x26, t), Color{1, 1, 1, t},
-                                             Border{Color::rgb8(0x3D, 0x8B, 0xFD, t), 1.5f, Radius(12)},
-                                             Shadow{{0, 0, 0, 0.5f * t}, {0, 8}, 24}});
+    Element card =
+        container(column({row({text(s->title).size(18).weight(700), horizontal_space(),
+                               text(std::to_string(step_ + 1) + " / " + std::to_string(count)).size(12).color({1, 1, 1, 0.5f})})
+                              .align_y(Align::Center),
+                          text(s->text).size(14).line_height(1.35f),
+                          row(std::move(buttons)).spacing(8).align_y(Align::Center).width(Length::fill())})
+                      .spacing(10))
+            .padding(20)
+            .style(ContainerStyle{Color::rgb8(0x1E, 0x21, 0x26, t), Color{1, 1, 1, t},
+                                  Border{Color::rgb8(0x3D, 0x8B, 0xFD, t), 1.5f, Radius(12)},
+                                  Shadow{{0, 0, 0, 0.5f * t}, {0, 8}, 24}});
     Size card_size{kCardWidth, card_height(*s)};
     std::optional<Rect> anchor = s->target ? anchor_ : std::nullopt;
     Rect cr = card_rect(s->placement, anchor, card_size, window);
@@ -148,8 +149,8 @@ Element TourManager::view_any(const std::function<std::any(TourAction)>& on_acti
         layers.push_back(dim({0, bottom, window.width, std::max(0.0f, window.height - bottom)}));
         layers.push_back(dim({0, h.y, std::max(0.0f, h.x), h.height}));
         layers.push_back(dim({right, h.y, std::max(0.0f, window.width - right), h.height}));
-        layers.push_back(at(h, container(space(Length::fill(), Length::fill()))
-                                   .border(Border{Color::rgb8(0x3D, 0x8B, 0xFD), 2, Radius(8)})));
+        layers.push_back(
+            at(h, container(space(Length::fill(), Length::fill())).border(Border{Color::rgb8(0x3D, 0x8B, 0xFD), 2, Radius(8)})));
     } else {
         layers.push_back(modal(space(Length::shrink(), Length::shrink())).backdrop(kDim));
     }

@@ -80,7 +80,8 @@ public:
 
     // The tour layer (an empty space when no tour is active): dims the window except the highlighted
     // widget, which stays clickable, and shows the step card.
-    Element view_any(const std::function<std::any(TourAction)>& on_action, Size window, Clock::time_point now = Clock::now()) const;
+    Element view_any(const std::function<std::any(TourAction)>& on_action, Size window,
+                     Clock::time_point now = Clock::now()) const;
     template <class M, class F>
     Element view(F f, Size window, Clock::time_point now = Clock::now()) const {
         return view_any([f](TourAction a) { return std::any(M(f(a))); }, window, now);

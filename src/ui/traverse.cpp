@@ -6,11 +6,22 @@ namespace corvanta::ui {
 
 bool takes_pointer(const Node& n) {
     switch (n.kind) {
-        case Kind::Button: case Kind::TextInput: case Kind::Slider: case Kind::PickList: case Kind::Checkbox:
-        case Kind::Toggler: case Kind::Scrollable: case Kind::MouseArea: case Kind::Canvas: case Kind::Tooltip:
-        case Kind::Modal: case Kind::MenuBar:
-            return true;
-        case Kind::Container: case Kind::Row: case Kind::Column: case Kind::Stack:
+        case Kind::Button:
+        case Kind::TextInput:
+        case Kind::Slider:
+        case Kind::PickList:
+        case Kind::Checkbox:
+        case Kind::Toggler:
+        case Kind::Scrollable:
+        case Kind::MouseArea:
+        case Kind::Canvas:
+        case Kind::Tooltip:
+        case Kind::Modal:
+        case Kind::MenuBar: return true;
+        case Kind::Container:
+        case Kind::Row:
+        case Kind::Column:
+        case Kind::Stack:
             // A painted box is opaque to the pointer; an empty area lets it through.
             return n.container.background && n.container.background->a > 0;
         default: return false;
@@ -74,8 +85,7 @@ bool locate_impl(Node& n, const std::string& path, const WidgetStore& store, con
     return false;
 }
 
-bool hit_impl(Node& n, Point p, const WidgetStore& store, const Transform& tr, const Rect& clip,
-              std::vector<Placed>& out) {
+bool hit_impl(Node& n, Point p, const WidgetStore& store, const Transform& tr, const Rect& clip, std::vector<Placed>& out) {
     if (n.pointer_through) return false;
     Rect r = tr.apply(n.bounds);
     bool clips = n.kind == Kind::Scrollable || n.clip;

@@ -13,9 +13,9 @@ namespace corvanta::ui {
 
 struct Placed {
     Node* node = nullptr;
-    Rect rect;           // on screen
-    Transform transform; // layout coordinates -> screen
-    Rect clip;           // screen area this node may draw in
+    Rect rect;            // on screen
+    Transform transform;  // layout coordinates -> screen
+    Rect clip;            // screen area this node may draw in
 };
 
 // The transform that applies to a node's children (scroll offset, float).

@@ -28,10 +28,10 @@ bool same_handlers(const Node& a, const Node& b) {
     auto same = [](const auto& x, const auto& y) { return static_cast<bool>(x) == static_cast<bool>(y); };
     return same(a.on_press, b.on_press) && same(a.on_release, b.on_release) && same(a.on_right_press, b.on_right_press) &&
            same(a.on_enter, b.on_enter) && same(a.on_exit, b.on_exit) && same(a.on_submit, b.on_submit) &&
-           same(a.on_backdrop_press, b.on_backdrop_press) && same(a.on_input, b.on_input) &&
-           same(a.on_change, b.on_change) && same(a.on_select, b.on_select) && same(a.on_toggle, b.on_toggle) &&
-           same(a.on_move, b.on_move) && same(a.on_scroll, b.on_scroll) && same(a.on_viewport, b.on_viewport) &&
-           same(a.on_item, b.on_item) && same(a.on_press_at, b.on_press_at);
+           same(a.on_backdrop_press, b.on_backdrop_press) && same(a.on_input, b.on_input) && same(a.on_change, b.on_change) &&
+           same(a.on_select, b.on_select) && same(a.on_toggle, b.on_toggle) && same(a.on_move, b.on_move) &&
+           same(a.on_scroll, b.on_scroll) && same(a.on_viewport, b.on_viewport) && same(a.on_item, b.on_item) &&
+           same(a.on_press_at, b.on_press_at);
 }
 
 bool same_menus(const Node& a, const Node& b) {
@@ -42,21 +42,22 @@ bool same_menus(const Node& a, const Node& b) {
 // `a` is on screen, `b` is new.
 bool same_content(const Node& a, const Node& b) {
     const bool canvas = a.canvas == b.canvas || (a.canvas && b.canvas && b.canvas->draws_like(*a.canvas));
-    const bool primitive = (!a.primitive && !b.primitive) || (a.primitive && b.primitive && b.primitive->draws_like(*a.primitive));
+    const bool primitive =
+        (!a.primitive && !b.primitive) || (a.primitive && b.primitive && b.primitive->draws_like(*a.primitive));
     return canvas && primitive;
 }
 
 bool same_values(const Node& a, const Node& b) {
     return a.kind == b.kind && a.id == b.id && a.key == b.key && a.width == b.width && a.height == b.height &&
-           a.max_width == b.max_width && a.max_height == b.max_height && a.padding == b.padding &&
-           a.spacing == b.spacing && a.align_x == b.align_x && a.align_y == b.align_y && a.clip == b.clip &&
-           a.container == b.container && a.text == b.text && a.progress_style == b.progress_style &&
-           a.scrollbar_style == b.scrollbar_style && a.placeholder == b.placeholder && a.value == b.value &&
-           a.max_length == b.max_length && a.secure == b.secure && a.range_min == b.range_min &&
-           a.range_max == b.range_max && a.range_value == b.range_value && a.range_step == b.range_step &&
-           a.checked == b.checked && a.options == b.options && a.selected == b.selected && a.direction == b.direction &&
-           a.tooltip_side == b.tooltip_side && a.tooltip_gap == b.tooltip_gap && a.image.id() == b.image.id() &&
-           a.svg.id() == b.svg.id() && a.tint == b.tint && a.float_transform == b.float_transform && a.backdrop == b.backdrop && a.cursor == b.cursor &&
+           a.max_width == b.max_width && a.max_height == b.max_height && a.padding == b.padding && a.spacing == b.spacing &&
+           a.align_x == b.align_x && a.align_y == b.align_y && a.clip == b.clip && a.container == b.container &&
+           a.text == b.text && a.progress_style == b.progress_style && a.scrollbar_style == b.scrollbar_style &&
+           a.placeholder == b.placeholder && a.value == b.value && a.max_length == b.max_length && a.secure == b.secure &&
+           a.range_min == b.range_min && a.range_max == b.range_max && a.range_value == b.range_value &&
+           a.range_step == b.range_step && a.checked == b.checked && a.options == b.options && a.selected == b.selected &&
+           a.direction == b.direction && a.tooltip_side == b.tooltip_side && a.tooltip_gap == b.tooltip_gap &&
+           a.image.id() == b.image.id() && a.svg.id() == b.svg.id() && a.tint == b.tint &&
+           a.float_transform == b.float_transform && a.backdrop == b.backdrop && a.cursor == b.cursor &&
            a.children.size() == b.children.size();
 }
 

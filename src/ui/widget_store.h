@@ -17,9 +17,9 @@ class CanvasProgram;
 
 struct TextEditState {
     std::string buffer;
-    std::string last_value;    // the value the view gave last time; a different one replaces the buffer
-    std::size_t cursor = 0;    // byte offset
-    std::size_t anchor = 0;    // selection start (== cursor when nothing is selected)
+    std::string last_value;  // the value the view gave last time; a different one replaces the buffer
+    std::size_t cursor = 0;  // byte offset
+    std::size_t anchor = 0;  // selection start (== cursor when nothing is selected)
     bool initialised = false;
     bool has_selection() const { return cursor != anchor; }
 };
@@ -27,19 +27,19 @@ struct TextEditState {
 struct WidgetState {
     bool hovered = false;
     bool pressed = false;
-    bool dragging = false;          // slider handle or scrollbar
-    float drag_grab = 0;            // scrollbar: pointer offset inside the scroller
-    bool drag_horizontal = false;   // scrollbar: which one is dragged
+    bool dragging = false;         // slider handle or scrollbar
+    float drag_grab = 0;           // scrollbar: pointer offset inside the scroller
+    bool drag_horizontal = false;  // scrollbar: which one is dragged
     TextEditState edit;
-    Point scroll;                   // scrollable offset
-    std::any canvas;                // canvas program state
+    Point scroll;     // scrollable offset
+    std::any canvas;  // canvas program state
     bool canvas_ready = false;
-    bool canvas_dirty = true;       // repaint the canvas texture
+    bool canvas_dirty = true;  // repaint the canvas texture
     // The program of the last view: a new one that paints alike leaves the texture as it is.
     std::shared_ptr<const CanvasProgram> canvas_program;
-    Rect last_viewport[2];          // scrollable: last reported (offset, bounds) and content size
+    Rect last_viewport[2];  // scrollable: last reported (offset, bounds) and content size
     bool viewport_reported = false;
-    std::uint64_t seen = 0;         // view generation that last showed this widget
+    std::uint64_t seen = 0;  // view generation that last showed this widget
 };
 
 class WidgetStore {

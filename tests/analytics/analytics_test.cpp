@@ -1,13 +1,11 @@
 #include "analytics/analytics.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
-#include <fstream>
 #include <filesystem>
-#include <thread>
-
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 
 #include "analytics/device_id.h"
 #include "analytics/gpu_probe.h"
@@ -85,9 +83,9 @@ TEST(Analytics, LaunchSendsTheLaunchAndPersonEventsInOrder) {
     const std::string stamp = launched.find("timestamp")->as_string();
     EXPECT_EQ(stamp.substr(stamp.size() - 6), "+00:00");
     const auto& p = *launched.find("properties");
-    EXPECT_EQ(keys_of(p), (std::vector<std::string>{"cold_start", "$app_version", "$os", "arch", "build_type", "app_type",
-                                                    "os_version", "cpu_core_count", "ram_gb_bucket", "gpu_adapter_name",
-                                                    "gpu_backend", "$session_id"}));
+    EXPECT_EQ(keys_of(p),
+              (std::vector<std::string>{"cold_start", "$app_version", "$os", "arch", "build_type", "app_type", "os_version",
+                                        "cpu_core_count", "ram_gb_bucket", "gpu_adapter_name", "gpu_backend", "$session_id"}));
     EXPECT_TRUE(p.find("cold_start")->as_bool());
     EXPECT_EQ(p.find("$os")->as_string(), "linux");
     EXPECT_EQ(p.find("$app_version")->as_string(), "1.7.12");
@@ -123,9 +121,7 @@ TEST(Analytics, CallerPropertiesWinAndNonObjectsTravelUnchanged) {
 
 TEST(Analytics, AFailedEventIsDroppedAndTheNextIsSent) {
     std::atomic<int> calls{0};
-    LoopbackServer server([&](const LoopbackServer::Seen&) {
-        return LoopbackServer::Reply{calls++ == 0 ? 500 : 200, "{}", {}};
-    });
+    LoopbackServer server([&](const LoopbackServer::Seen&) { return LoopbackServer::Reply{calls++ == 0 ? 500 : 200, "{}", {}}; });
     TempFolder folder;
     test::LogCapture logs;
     auto client = init({kKey, server.base(), folder.path}, false);
@@ -170,11 +166,16 @@ TEST(Analytics, TrackingNeverWaitsForASlowServer) {
 TEST(SystemInfo, BucketsAndVersionsFollowTheirRules) {
     constexpr std::uint64_t gib = std::uint64_t{1} << 30;
     const std::pair<std::uint64_t, const char*> rams[] = {
-        {0, "4"}, {6 * gib - 1, "4"}, {6 * gib, "8"}, {16 * gib, "16"}, {static_cast<std::uint64_t>(47.9 * gib), "32"}, {48 * gib, "64+"}};
+        {0, "4"},         {6 * gib - 1, "4"}, {6 * gib, "8"}, {16 * gib, "16"}, {static_cast<std::uint64_t>(47.9 * gib), "32"},
+        {48 * gib, "64+"}};
     for (const auto& [bytes, bucket] : rams) EXPECT_EQ(ram_gb_bucket(bytes), bucket) << bytes;
-    const std::pair<const char*, const char*> versions[] = {
-        {"6.1.0-18-amd64", "6.1"}, {"11 (22631)", "11.(22631)"}, {"10.0.19045", "10.0"},
-        {"  \t ", "unknown"}, {"6", "6"}, {"6.", "6"}, {"-rc1", ".rc1"}};
+    const std::pair<const char*, const char*> versions[] = {{"6.1.0-18-amd64", "6.1"},
+                                                            {"11 (22631)", "11.(22631)"},
+                                                            {"10.0.19045", "10.0"},
+                                                            {"  \t ", "unknown"},
+                                                            {"6", "6"},
+                                                            {"6.", "6"},
+                                                            {"-rc1", ".rc1"}};
     for (const auto& [text, expected] : versions) EXPECT_EQ(normalize_os_version(text), expected) << text;
     const auto info = system_info();
     EXPECT_EQ(info.os, "linux");
@@ -215,7 +216,7 @@ TEST(DeviceId, IsKeptTrimmedAndReplacedWhenBlank) {
         EXPECT_EQ(logs.with_message("Created new analytics device ID").size(), 1u);
         EXPECT_EQ(load_or_create_device_id(file.parent_path()), id);
     }
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(file.parent_path().c_str(), &st), 0);

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "app/profiles/athlete_profiles.h"
 
 #include <chrono>
+#include <gtest/gtest.h>
 #include <optional>
-
-#include "app/profiles/athlete_profiles.h"
 
 namespace corvanta::app::handlers::compare {
 namespace {

@@ -1,10 +1,9 @@
+#include <fstream>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "app/app.h"
-#include "project/autosave.h"
 #include "app/state/defaults.h"
+#include "project/autosave.h"
 #include "test_env.h"
 
 namespace corvanta::app {
@@ -42,7 +41,8 @@ TEST(Boot, CrashNoticeAndRecoveryPromptAreNeverBothSet) {
     struct Row {
         bool crashed, autosave, recovery, crash_notice;
     };
-    const Row rows[] = {{false, false, false, false}, {true, false, false, true}, {true, true, true, false}, {false, true, true, false}};
+    const Row rows[] = {
+        {false, false, false, false}, {true, false, false, true}, {true, true, true, false}, {false, true, true, false}};
     for (const auto& r : rows) {
         std::filesystem::remove(autosave);
         if (r.autosave) {

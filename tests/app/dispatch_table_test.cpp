@@ -2,7 +2,6 @@
 // the continuous-edit rule. A running tour that waits for its anchor tells the kinds apart: an
 // arm that ends in the common ending returns the anchor measurement, a task arm returns its own.
 #include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 #include <utility>
@@ -116,7 +115,8 @@ TEST(DispatchTable, EveryArmHasItsKindAndFollowsTheContinuousEditRule) {
         EXPECT_EQ(s.lifecycle.continuous_edit_snapshot_taken, keeps || opens_gesture) << name;
         if (kTourArms.count(name)) continue;
         const bool task_arm = kTaskArms.count(name) || kTaskArms.count(family);
-        EXPECT_EQ(measures_anchor(t), !task_arm) << name << (task_arm ? " should return its own task" : " should end in the common ending");
+        EXPECT_EQ(measures_anchor(t), !task_arm)
+            << name << (task_arm ? " should return its own task" : " should end in the common ending");
     }
 }
 

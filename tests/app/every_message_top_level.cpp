@@ -1,6 +1,5 @@
-#include "every_message.h"
-
 #include "app/message/style_message.h"
+#include "every_message.h"
 
 namespace corvanta::app::testing {
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -24,8 +23,7 @@ TEST(FamilyUnion, CopiesAndAssignmentsKeepTheHeldPayload) {
     };
     Row rows[] = {
         {"other alternative", M::ToggleIncludeMap{}, M::SetFileName{"ride.mp4"}},
-        {"same alternative", M::SetFileName{"old name that is long enough to live on the heap"},
-         M::SetFileName{"ride.mp4"}},
+        {"same alternative", M::SetFileName{"old name that is long enough to live on the heap"}, M::SetFileName{"ride.mp4"}},
         {"from an empty alternative", M::SetFileName{"ride.mp4"}, M::ToggleIncludeMap{}},
     };
     for (Row& row : rows) {
@@ -38,7 +36,9 @@ TEST(FamilyUnion, CopiesAndAssignmentsKeepTheHeldPayload) {
         moved_into = std::move(temporary);
         for (const M* m : std::initializer_list<const M*>{&copied, &assigned, &moved_into}) {
             ASSERT_EQ(m->index(), row.source.index());
-            if (holds<M::SetFileName>(row.source)) { EXPECT_EQ(name_of(*m), name_of(row.source)); }
+            if (holds<M::SetFileName>(row.source)) {
+                EXPECT_EQ(name_of(*m), name_of(row.source));
+            }
         }
     }
     M self = M::SetFileName{"kept"};
@@ -51,8 +51,10 @@ TEST(FamilyUnion, VisitHandsOverTheHeldAlternativeAsTheFamilyIsPassed) {
     M m = M::SetFileName{"a name long enough to be moved, not copied out of a small buffer"};
     const std::size_t length = visit(
         [](const auto& v) -> std::size_t {
-            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(v)>, M::SetFileName>) return v.name.size();
-            else return 0;
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(v)>, M::SetFileName>)
+                return v.name.size();
+            else
+                return 0;
         },
         std::as_const(m));
     EXPECT_GT(length, 0u);

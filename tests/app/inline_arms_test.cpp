@@ -1,18 +1,17 @@
 // The arms that act in the update function itself, Part by Part.
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/message/style_message.h"
 #include "app/state/defaults.h"
 #include "app/update.h"
 #include "common/log_capture.h"
 #include "logging/init.h"
 #include "preferences/preferences_file.h"
 #include "test_env.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app {
 namespace {
@@ -162,8 +161,8 @@ TEST(PanelArms, ComparisonMessagesAreDroppedWholeWhileTheBetaIsOff) {
     for (bool beta : {false, true}) {
         test::LogCapture log;
         AppState s = settled(beta);
-        Task t = update_dispatch(s, Message::Compare{CompareMessage::RiderFilesSelected{
-                                        PathList{Path("a.fit"), Path("b.fit"), Path("c.gpx")}}});
+        Task t = update_dispatch(
+            s, Message::Compare{CompareMessage::RiderFilesSelected{PathList{Path("a.fit"), Path("b.fit"), Path("c.gpx")}}});
         if (beta) {
             // The files do not exist: the handler ran and says so.
             ASSERT_TRUE(s.editor.status_notice);
@@ -202,7 +201,7 @@ TEST(PanelArms, AnOffScreenTourTargetGetsACentredCardAndNoFurtherMeasurement) {
     s.editor.tour_manager.register_tour("t", {ui::TourStep{"a", "b", std::string("missing"), ui::TourPlacement::Right}});
     (void)s.editor.tour_manager.start("t");
     EXPECT_FALSE(update_dispatch(s, Message::Noop{}).is_none());  // asks for the anchor
-    update_dispatch(s, Message::TourAnchorBounds{Rect{}});       // the measurement found nothing
+    update_dispatch(s, Message::TourAnchorBounds{Rect{}});        // the measurement found nothing
     EXPECT_FALSE(s.editor.tour_manager.anchor());
     EXPECT_TRUE(update_dispatch(s, Message::Noop{}).is_none());
 }
@@ -264,7 +263,8 @@ TEST(StyleArms, PickedRowsDropACancelledChooser) {
          "change_minimal_elevation_graph_color"},
         {StyleMessage::MinimalElevationGraphOutlineColorPicked{red},
          StyleMessage::MinimalElevationGraphOutlineColorPicked{std::nullopt}, "change_minimal_elevation_graph_outline_color"},
-        {StyleMessage::RouteMapDotColorPicked{red}, StyleMessage::RouteMapDotColorPicked{std::nullopt}, "route_map_dot_color_picked"},
+        {StyleMessage::RouteMapDotColorPicked{red}, StyleMessage::RouteMapDotColorPicked{std::nullopt},
+         "route_map_dot_color_picked"},
     };
     for (auto& r : rows) {
         {
@@ -305,8 +305,9 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
             EXPECT_FALSE(s.lifecycle.undo_manager.can_undo()) << name;
         }
     }
-    for (auto [cancel, editor] : {std::pair{Message(StyleMessage::CancelGaugeNeonActivationSpeedEdit{}), &EditorViewState::neon_speed_editor},
-                                  std::pair{Message(StyleMessage::CancelGaugePowerSurgeThresholdEdit{}), &EditorViewState::power_surge_editor}}) {
+    for (auto [cancel, editor] :
+         {std::pair{Message(StyleMessage::CancelGaugeNeonActivationSpeedEdit{}), &EditorViewState::neon_speed_editor},
+          std::pair{Message(StyleMessage::CancelGaugePowerSurgeThresholdEdit{}), &EditorViewState::power_surge_editor}}) {
         AppState s = settled();
         (s.editor.*editor) = InlineNumberEditor{true, ElementId{}, "42"};
         update_dispatch(s, std::move(cancel));
@@ -323,8 +324,7 @@ TEST(StyleArms, ClearRaceGoalTimeIsAStepOnlyWhenAGoalIsSet) {
         s.overlay_canvas.target_finish_seconds = goal;
         s.editor.race_goal_time_input = EntryField{"1:00:00", true};
         update_dispatch(s, StyleMessage::ClearRaceGoalTime{});
-        EXPECT_EQ(s.lifecycle.undo_manager.undo_label(),
-                  goal ? std::optional<std::string>("Set Race Goal Time") : std::nullopt);
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), goal ? std::optional<std::string>("Set Race Goal Time") : std::nullopt);
         EXPECT_FALSE(s.overlay_canvas.target_finish_seconds);
         EXPECT_FALSE(s.editor.race_goal_time_input.editing);
         EXPECT_TRUE(s.editor.race_goal_time_input.input.empty());

@@ -70,13 +70,17 @@ TEST_F(MenuRouting, UndoKeyReachesTheMenuOnceAndNothingElse) {
     test::LogCapture log;
     const auto clip = testing::test_home() / "menu_routing.mp4";
     ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=30 -t 2 -c:v libx264 "
-                           "-preset ultrafast -pix_fmt yuv420p '" + clip.string() + "'").c_str()), 0);
+                           "-preset ultrafast -pix_fmt yuv420p '" +
+                           clip.string() + "'")
+                              .c_str()),
+              0);
     corvanta::testing::StandInZenity zenity(testing::test_home() / "zenity");
     zenity.answer_video(clip);
     ui::testing::AppDriver<AppState, Message> d(application(), {1400, 900});
     d.pump();
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(corvanta::testing::run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && s.playback.player; }));
+    ASSERT_TRUE(
+        corvanta::testing::run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && s.playback.player; }));
     d.key(ui::keys::Right);  // a skip forward, then the In point there: one undo step
     d.key('i');
     ASSERT_TRUE(d.state().lifecycle.undo_manager.can_undo());

@@ -1,9 +1,8 @@
 // Every message alternative has a sender: somewhere in the program (outside the message tables)
 // builds it, or it is declared below with the reason nothing in the program builds it.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <span>
@@ -76,8 +75,7 @@ bool builds_here(const std::string& text, std::size_t from, std::size_t to) {
     std::size_t name_end = before - 1, name_start = name_end;
     while (name_start > 0 && (std::isalnum(static_cast<unsigned char>(text[name_start - 1])) || text[name_start - 1] == '_'))
         --name_start;
-    static const std::set<std::string> reads = {"holds", "get_if", "position_of", "get_alt", "is_alternative_v",
-                                                "IndexOf"};
+    static const std::set<std::string> reads = {"holds", "get_if", "position_of", "get_alt", "is_alternative_v", "IndexOf"};
     return !reads.count(text.substr(name_start, name_end - name_start));
 }
 

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "app/message/message.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 
-#include "panoweld/rig/rig.h"
-#include "app/message/message.h"
-#include "message_access.h"
 #include "app/message/style_message.h"
+#include "message_access.h"
+#include "panoweld/rig/rig.h"
 
 namespace corvanta::app {
 namespace {
@@ -16,7 +16,7 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         std::size_t count, expected;
     };
     const Row rows[] = {
-        {"Message", variant_count<Message>, 67},  // with the auto-sync answer
+        {"Message", variant_count<Message>, 67},             // with the auto-sync answer
         {"StyleMessage", variant_count<StyleMessage>, 211},  // 204 edits of their own plus the seven generic forms
         {"StyleToggle rows", kStyleToggleRows, 21},
         {"StyleChoice rows", kStyleChoiceRows, 33},

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "app/updater/progress_forwarder.h"
 
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
-
-#include "app/updater/progress_forwarder.h"
 
 namespace corvanta::app::updater {
 namespace {

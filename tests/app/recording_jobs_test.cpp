@@ -1,8 +1,7 @@
 // The 360 recording jobs: reading a rig from a recording's sidecars, and what they answer on
 // recordings that cannot be used.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"

@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector_builders.h"
 #include "ui/testing/harness.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 namespace {
 
 TEST(ShellBuilders, ScaleFactorLabel) {
-    const std::pair<float, const char*> rows[] = {{1.5f, "1.5x"},  {2.0f, "2.0x"}, {0.75f, "0.75x"},
+    const std::pair<float, const char*> rows[] = {{1.5f, "1.5x"},    {2.0f, "2.0x"},   {0.75f, "0.75x"},
                                                   {1.257f, "1.26x"}, {10.0f, "10.0x"}, {0.0f, "0.0x"}};
     for (const auto& [factor, text] : rows) EXPECT_EQ(scale_factor_label(factor), text) << factor;
 }

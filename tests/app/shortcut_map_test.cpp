@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "app/subscriptions.h"
@@ -12,8 +11,8 @@ using subscriptions::map_key_press;
 namespace k = ui::keys;
 
 constexpr ui::Modifiers kNone{}, kShift{.shift = true}, kCtrl{.ctrl = true}, kAlt{.alt = true},
-    kCtrlShift{.shift = true, .ctrl = true}, kCtrlAlt{.ctrl = true, .alt = true},
-    kAltShift{.shift = true, .alt = true}, kAll{.shift = true, .ctrl = true, .alt = true}, kLogo{.logo = true};
+    kCtrlShift{.shift = true, .ctrl = true}, kCtrlAlt{.ctrl = true, .alt = true}, kAltShift{.shift = true, .alt = true},
+    kAll{.shift = true, .ctrl = true, .alt = true}, kLogo{.logo = true};
 
 ElementId some_overlay() {
     ElementId id;
@@ -30,8 +29,7 @@ std::string outcome(const Message& m) {
     if (const auto* c = get_if<Message::Camera>(&m)) {
         if (const auto* p = get_if<CameraMessage::PresetShot>(&c->message))
             out += " " + std::to_string(static_cast<int>(p->kind));
-        if (const auto* a = get_if<CameraMessage::AddMyMoveAtPlayhead>(&c->message))
-            out += " slot " + std::to_string(a->index);
+        if (const auto* a = get_if<CameraMessage::AddMyMoveAtPlayhead>(&c->message)) out += " slot " + std::to_string(a->index);
     }
     if (const auto* s = get_if<Message::Sidebar>(&m)) {
         const SidebarMessage& f = s->message;
@@ -64,8 +62,8 @@ void check(const Row& r) {
     const ui::KeyEvent e = key_event(r.key, r.mods);
     const auto sel = r.selected ? std::optional<ElementId>(some_overlay()) : std::nullopt;
     EXPECT_EQ(outcome(map_key_press(e, sel)), r.expected)
-        << "key " << r.key << " shift " << r.mods.shift << " ctrl " << r.mods.ctrl << " alt " << r.mods.alt
-        << " logo " << r.mods.logo << " selected " << r.selected;
+        << "key " << r.key << " shift " << r.mods.shift << " ctrl " << r.mods.ctrl << " alt " << r.mods.alt << " logo "
+        << r.mods.logo << " selected " << r.selected;
 }
 
 TEST(ShortcutMap, EveryRowOfTheTable) {

@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
+#include "app/subscriptions.h"
 
 #include <algorithm>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 
-#include "panoweld/rig/rig.h"
-#include "common/scripted_player.h"
 #include "app/state/defaults.h"
-#include "app/subscriptions.h"
+#include "common/scripted_player.h"
 #include "menu/native_menu.h"
 #include "message_access.h"
+#include "panoweld/rig/rig.h"
 
 namespace corvanta::app {
 namespace {
@@ -50,8 +50,7 @@ TEST(Subscriptions, FreshStateHasOnlyTheAlwaysOnSources) {
 }
 
 TEST(Subscriptions, MenuPollRunsOnlyWhileMenuEventsWait) {
-    while (menu::try_next_menu_event()) {
-    }
+    while (menu::try_next_menu_event()) {}
     const AppState s = fresh();
     menu::post_menu_event("menu.save");
     auto set = subscriptions::build_subscriptions(s);
@@ -72,42 +71,69 @@ TEST(Subscriptions, ConditionalSourcesTable) {
     const Row rows[] = {
         {"unsaved, no export", [](AppState& s) { s.lifecycle.has_unsaved_changes = true; }, "timer:autosave@30000", true},
         {"unsaved, export running",
-         [](AppState& s) { s.lifecycle.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Running{}; }, "timer:autosave@30000", false},
+         [](AppState& s) { s.lifecycle.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Running{}; },
+         "timer:autosave@30000", false},
         {"unsaved, export paused",
-         [](AppState& s) { s.lifecycle.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Paused{}; }, "timer:autosave@30000", false},
+         [](AppState& s) { s.lifecycle.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Paused{}; },
+         "timer:autosave@30000", false},
         {"unsaved, export finished",
-         [](AppState& s) { s.lifecycle.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Completed{}; }, "timer:autosave@30000", true},
-        {"export running", [](AppState& s) { s.export_session.status = ExportRunStatus::Running{}; }, "timer:export_poll@50", true},
+         [](AppState& s) { s.lifecycle.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Completed{}; },
+         "timer:autosave@30000", true},
+        {"export running", [](AppState& s) { s.export_session.status = ExportRunStatus::Running{}; }, "timer:export_poll@50",
+         true},
         {"export paused", [](AppState& s) { s.export_session.status = ExportRunStatus::Paused{}; }, "timer:export_poll@50", true},
-        {"export failed", [](AppState& s) { s.export_session.status = ExportRunStatus::Failed{"x"}; }, "timer:export_poll@50", false},
-        {"strava connecting", [](AppState& s) { s.strava.connection.kind = StravaConnectionKind::Connecting; }, "timer:strava_poll@50", true},
-        {"strava connected, idle", [](AppState& s) { s.strava.connection.kind = StravaConnectionKind::Connected; }, "timer:strava_poll@50", false},
-        {"strava loading a month",
-         [](AppState& s) { s.strava.connection.kind = StravaConnectionKind::LoadingActivity, s.strava.connection.loading_activities = true; },
+        {"export failed", [](AppState& s) { s.export_session.status = ExportRunStatus::Failed{"x"}; }, "timer:export_poll@50",
+         false},
+        {"strava connecting", [](AppState& s) { s.strava.connection.kind = StravaConnectionKind::Connecting; },
          "timer:strava_poll@50", true},
-        {"updater checking", [](AppState& s) { s.shell.update_status = update_status::Checking{}; }, "timer:updater_poll@100", true},
-        {"updater available", [](AppState& s) { s.shell.update_status = update_status::Available{"1.8.0", {}}; }, "timer:updater_poll@100", false},
+        {"strava connected, idle", [](AppState& s) { s.strava.connection.kind = StravaConnectionKind::Connected; },
+         "timer:strava_poll@50", false},
+        {"strava loading a month",
+         [](AppState& s) {
+             s.strava.connection.kind = StravaConnectionKind::LoadingActivity, s.strava.connection.loading_activities = true;
+         },
+         "timer:strava_poll@50", true},
+        {"updater checking", [](AppState& s) { s.shell.update_status = update_status::Checking{}; }, "timer:updater_poll@100",
+         true},
+        {"updater available",
+         [](AppState& s) {
+             s.shell.update_status = update_status::Available{"1.8.0", {}};
+         },
+         "timer:updater_poll@100", false},
         {"notice with an action",
          [](AppState& s) {
              s.editor.status_notice = StatusNotice{"Saved", "Undo", std::make_shared<const Message>(Message::Undo{}), {}, 4};
          },
          "timer:notice#4@8000", true},
-        {"notice without action", [](AppState& s) { s.editor.status_notice = StatusNotice{"Saved", {}, {}, {}, 5}; }, "timer:notice#5@3000", true},
-        {"animations running", [](AppState& s) { s.editor.ui_animations.spring_to("drawer.add_overlay", 1, 0); }, "timer:ui_animations@16", true},
+        {"notice without action",
+         [](AppState& s) {
+             s.editor.status_notice = StatusNotice{"Saved", {}, {}, {}, 5};
+         },
+         "timer:notice#5@3000", true},
+        {"animations running", [](AppState& s) { s.editor.ui_animations.spring_to("drawer.add_overlay", 1, 0); },
+         "timer:ui_animations@16", true},
         {"playing telemetry only",
          [](AppState& s) { s.playback.state = PlaybackState::Playing, s.document.telemetry_track = telemetry::TelemetryTrack{}; },
          "timer:telemetry_clock@33", true},
-        {"playing with nothing to play", [](AppState& s) { s.playback.state = PlaybackState::Playing; }, "timer:telemetry_clock@33", false},
-        {"paused player", [](AppState& s) { s.playback.player = testing::scripted_video_player(true, 1920, 1080); }, "timer:player_poll@100", true},
+        {"playing with nothing to play", [](AppState& s) { s.playback.state = PlaybackState::Playing; },
+         "timer:telemetry_clock@33", false},
+        {"paused player", [](AppState& s) { s.playback.player = testing::scripted_video_player(true, 1920, 1080); },
+         "timer:player_poll@100", true},
         {"paused player, playhead dragged",
-         [](AppState& s) { s.playback.player = testing::scripted_video_player(true, 1920, 1080), s.playback.is_scrubbing = true; },
+         [](AppState& s) {
+             s.playback.player = testing::scripted_video_player(true, 1920, 1080), s.playback.is_scrubbing = true;
+         },
          "timer:player_poll@16", true},
         {"paused player, seek in flight",
-         [](AppState& s) { s.playback.player = testing::scripted_video_player(true, 1920, 1080), s.playback.seek.in_flight = true; },
+         [](AppState& s) {
+             s.playback.player = testing::scripted_video_player(true, 1920, 1080), s.playback.seek.in_flight = true;
+         },
          "timer:player_poll@16", true},
-        {"playing player, HD", [](AppState& s) { s.playback.player = testing::scripted_video_player(false, 1920, 1080); }, "timer:player_poll@16", true},
+        {"playing player, HD", [](AppState& s) { s.playback.player = testing::scripted_video_player(false, 1920, 1080); },
+         "timer:player_poll@16", true},
         {"playing player, 5.7K flat clip",
-         [](AppState& s) { s.playback.player = testing::scripted_video_player(false, 5760, 2880), s.video_width = 5760; }, "timer:player_poll@33", true},
+         [](AppState& s) { s.playback.player = testing::scripted_video_player(false, 5760, 2880), s.video_width = 5760; },
+         "timer:player_poll@33", true},
         {"sidebar resize", [](AppState& s) { s.editor.sidebar_resize = SidebarResize{}; }, "events:sidebar_resize", true},
         {"list drag", [](AppState& s) { s.editor.list_drag = OverlayListDrag{}; }, "events:list_drag", true},
         {"steering take", [](AppState& s) { s.camera.steer_take = timeline::camera_steer::SteerTake{}; }, "frames", true},
@@ -228,11 +254,12 @@ TEST(SubscriptionMaps, DeleteKeysReachTheTimelineSelection) {
         bar.element = 3;
         bar.selected = c.bar_selected;
         s.editor.timeline_canvas.set_overlay_bars({bar});
-        if (c.shot_selected) s.editor.timeline_canvas.set_camera_selection(std::pair{ui::timeline::ShotRef{7, 1}, std::nullopt}, std::nullopt);
+        if (c.shot_selected)
+            s.editor.timeline_canvas.set_camera_selection(std::pair{ui::timeline::ShotRef{7, 1}, std::nullopt}, std::nullopt);
         if (c.list_drag) s.editor.list_drag = OverlayListDrag{};
         const auto subs = subscriptions::build_subscriptions(s);
-        const auto* keyboard = &*std::find_if(subs.recipes().begin(), subs.recipes().end(),
-                                              [](const auto& r) { return r.kind == Kind::Keyboard; });
+        const auto* keyboard =
+            &*std::find_if(subs.recipes().begin(), subs.recipes().end(), [](const auto& r) { return r.kind == Kind::Keyboard; });
         ui::KeyEvent k{.pressed = true, .key = c.key};
         k.text_input_focused = c.text_focus;
         k.pointer_captured = c.pointer_held;

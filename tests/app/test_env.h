@@ -1,11 +1,11 @@
 #pragma once
 // Every test process works in its own folders, so nothing touches the user's preferences.
-#include "common/process_temp_dir.h"
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+
+#include "common/process_temp_dir.h"
 
 namespace corvanta::app::testing {
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -73,23 +72,22 @@ TEST(Tours, EditorSteps) {
 }
 
 TEST(Tours, SyncSteps) {
-    expect_steps(
-        tour::sync_tour_steps(),
-        {{"Sync Video to Map", std::nullopt, TourPlacement::Centred,
-          "This tool helps you precisely align your video with your GPS data. Find a recognizable landmark in both the "
-          "video and the map, then sync them."},
-         {"Find a Landmark", "tour_sync_video", TourPlacement::Right,
-          "Scrub through the video to find a spot you can recognize — a street sign, intersection, or building. Use "
-          "the slider below the video."},
-         {"Match it on the Map", "tour_sync_map", TourPlacement::Left,
-          "Now find the same landmark on the map. You can drag to pan, scroll to zoom, and click on the route to mark "
-          "the matching point."},
-         {"Elevation, Speed & Power", "tour_sync_graph", TourPlacement::Above,
-          "The graph below the map shows your ride profile. Toggle between Elevation, Speed, and Power to see "
-          "different data. A dot tracks your current position as you scrub along the route."},
-         {"Press Sync", "tour_sync_confirm", TourPlacement::Above,
-          "Once you've matched the landmark in both the video and the map, press Sync to align your telemetry. Your "
-          "clip will be positioned on the timeline to match your ride."}});
+    expect_steps(tour::sync_tour_steps(),
+                 {{"Sync Video to Map", std::nullopt, TourPlacement::Centred,
+                   "This tool helps you precisely align your video with your GPS data. Find a recognizable landmark in both the "
+                   "video and the map, then sync them."},
+                  {"Find a Landmark", "tour_sync_video", TourPlacement::Right,
+                   "Scrub through the video to find a spot you can recognize — a street sign, intersection, or building. Use "
+                   "the slider below the video."},
+                  {"Match it on the Map", "tour_sync_map", TourPlacement::Left,
+                   "Now find the same landmark on the map. You can drag to pan, scroll to zoom, and click on the route to mark "
+                   "the matching point."},
+                  {"Elevation, Speed & Power", "tour_sync_graph", TourPlacement::Above,
+                   "The graph below the map shows your ride profile. Toggle between Elevation, Speed, and Power to see "
+                   "different data. A dot tracks your current position as you scrub along the route."},
+                  {"Press Sync", "tour_sync_confirm", TourPlacement::Above,
+                   "Once you've matched the landmark in both the video and the map, press Sync to align your telemetry. Your "
+                   "clip will be positioned on the timeline to match your ride."}});
 }
 
 preferences::AppPreferences prefs(bool legal_accepted, bool welcome, bool editor, bool sync) {
@@ -119,8 +117,7 @@ TEST(Tours, FirstMessageStartsTheWelcomeTourUnlessCompletedOrTermsPending) {
     struct Case {
         const char* name;
         bool legal, welcome_done, starts;
-    } cases[] = {
-        {"fresh", true, false, true}, {"completed", true, true, false}, {"terms pending", false, false, false}};
+    } cases[] = {{"fresh", true, false, true}, {"completed", true, true, false}, {"terms pending", false, false, false}};
     for (const auto& c : cases) {
         menu::reset_menu_slots_for_test();
         AppState s = state::defaults::build_initial_state_from(prefs(c.legal, c.welcome_done, false, false), false);

@@ -1,6 +1,7 @@
+#include "app/handlers/undo.h"
+
 #include <gtest/gtest.h>
 
-#include "app/handlers/undo.h"
 #include "app/project_io/document.h"
 #include "app/undo/undo_manager.h"
 #include "app/update.h"
@@ -107,7 +108,7 @@ TEST_F(UndoHandlers, UnsavedMarkFollowsTheDocumentThroughUndoAndRedo) {
     AppState s;
     s.shell.native_menu_installed = true;
     s.document.timeline.clips.push_back(timeline::Clip{.id = 1});
-    project_io::mark_document_saved(s);  // as opened
+    project_io::mark_document_saved(s);                    // as opened
     handlers::undo::push_undo_snapshot(s, "Remove Clip");  // the state before the edit
     s.document.timeline.clips.clear();
     project_io::refresh_unsaved_mark(s);
@@ -132,7 +133,7 @@ TEST_F(UndoHandlers, ACommandAfterADragIsJudgedByItself) {
     s.editor.timeline_canvas.set_export_range(0, 10);
     project_io::mark_document_saved(s);
     update_dispatch(s, Message::Timeline{TimelineMessage{TimelineMessage::SetExportRange{0, 5}}});  // the Out bracket dragged in
-    update_dispatch(s, Message::NudgeOffset{0.0});  // a nudge by nothing
+    update_dispatch(s, Message::NudgeOffset{0.0});                                                  // a nudge by nothing
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Trim Video");
 }

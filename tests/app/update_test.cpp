@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
+#include "app/update.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <utility>
 
+#include "app/message/style_message.h"
 #include "app/state/defaults.h"
-#include "app/update.h"
+#include "every_message.h"
 #include "menu/native_menu.h"
 #include "preferences/preferences_file.h"
-#include "every_message.h"
 #include "test_env.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app {
 namespace {

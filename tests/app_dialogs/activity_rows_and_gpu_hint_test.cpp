@@ -16,8 +16,8 @@ TEST(StravaActivityRows, DistanceAndTimeTexts) {
         double metres;
         bool imperial;
         const char* text;
-    } cases[] = {{999, false, "999.0m"},  {1000, false, "1.0km"},  {12400, false, "12.4km"}, {0, false, "0.0m"},
-                 {160, true, "524.9ft"},  {161, true, "0.1mi"},    {16093.44, true, "10.0mi"}};
+    } cases[] = {{999, false, "999.0m"}, {1000, false, "1.0km"}, {12400, false, "12.4km"},  {0, false, "0.0m"},
+                 {160, true, "524.9ft"}, {161, true, "0.1mi"},   {16093.44, true, "10.0mi"}};
     for (const auto& c : cases) EXPECT_EQ(strava_panel::activity_distance_text(c.metres, c.imperial), c.text) << c.metres;
     EXPECT_EQ(strava_panel::activity_time_text(59), "0min");
     EXPECT_EQ(strava_panel::activity_time_text(3599), "59min");
@@ -57,8 +57,10 @@ TEST(StravaActivityRows, UtcDateMarkerAndMessage) {
     EXPECT_FALSE(none.exists("\u25CF"));
     EXPECT_TRUE(strava_panel::activity_rows({}, std::nullopt, false).empty());
 
-    if (old_tz) ::setenv("TZ", saved.c_str(), 1);
-    else ::unsetenv("TZ");
+    if (old_tz)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
     ::tzset();
 }
 

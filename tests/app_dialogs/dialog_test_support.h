@@ -1,7 +1,6 @@
 #pragma once
 // Helpers of the dialog tests: a fresh state, what a press sent, and a press on the backdrop.
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +25,8 @@ inline std::vector<Message> clicked(ui::testing::ViewHarness& h, std::string_vie
 inline std::vector<Message> backdrop_click(ui::testing::ViewHarness& h) {
     const ui::Point p{5, 5};
     std::vector<Message> out;
-    for (const ui::InputEvent& e : {ui::InputEvent{ui::PointerMoved{p}}, ui::InputEvent{ui::PointerPressed{p}},
-                                    ui::InputEvent{ui::PointerReleased{p}}})
+    for (const ui::InputEvent& e :
+         {ui::InputEvent{ui::PointerMoved{p}}, ui::InputEvent{ui::PointerPressed{p}}, ui::InputEvent{ui::PointerReleased{p}}})
         for (auto& m : ui::testing::messages_of<Message>(h.input_any(e))) out.push_back(std::move(m));
     return out;
 }

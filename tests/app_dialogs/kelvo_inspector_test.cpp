@@ -20,11 +20,12 @@ class KelvoInspector : public ::testing::Test {
 protected:
     std::map<std::string, RuntimeConfigResult> configs;
     void SetUp() override {
-        app::kelvo::set_runtime_config_builder([this](const project::overlay::ProjectKelvoOverlayConfig& o) -> RuntimeConfigResult {
-            auto it = configs.find(o.id);
-            if (it == configs.end()) return tl::unexpected(app::kelvo::OverlayDslValidationError{});
-            return it->second;
-        });
+        app::kelvo::set_runtime_config_builder(
+            [this](const project::overlay::ProjectKelvoOverlayConfig& o) -> RuntimeConfigResult {
+                auto it = configs.find(o.id);
+                if (it == configs.end()) return tl::unexpected(app::kelvo::OverlayDslValidationError{});
+                return it->second;
+            });
     }
     void TearDown() override { app::kelvo::set_runtime_config_builder({}); }
 
@@ -60,9 +61,7 @@ const ui::Node* slider(ViewHarness& h, const std::string& overlay, const std::st
     return h.find("kelvo." + overlay + "." + key);
 }
 
-TEST_F(KelvoInspector, NoOverlaysNoSection) {
-    EXPECT_FALSE(kelvo_overlays_section(fresh_state()));
-}
+TEST_F(KelvoInspector, NoOverlaysNoSection) { EXPECT_FALSE(kelvo_overlays_section(fresh_state())); }
 
 TEST_F(KelvoInspector, TitlesAndNotesOfAWholeCard) {
     OverlayRuntimeConfig c;
@@ -109,7 +108,10 @@ TEST_F(KelvoInspector, NumberSliderClampsItsPositionButShowsTheValue) {
         double lo, hi, value;
         float position;
         const char* text;
-    } cases[] = {{0, 10, 2.5, 2.5f, "2.5"}, {0, 10, 12, 10, "12"}, {0, 10, -3, 0, "-3"}, {-1, 1, -0.0004, -0.0004f, "0"},
+    } cases[] = {{0, 10, 2.5, 2.5f, "2.5"},
+                 {0, 10, 12, 10, "12"},
+                 {0, 10, -3, 0, "-3"},
+                 {-1, 1, -0.0004, -0.0004f, "0"},
                  {0, 1, 0.1234, 0.1234f, "0.123"}};
     for (const auto& c : cases) {
         OverlayRuntimeConfig cfg;
@@ -199,8 +201,12 @@ TEST_F(KelvoInspector, ColourDraftsAndTheSwatch) {
     struct Case {
         const char* draft;
         ui::Color swatch;
-    } cases[] = {{"  ##ff6b35", kAccent}, {"#FF6B35", kAccent}, {"#ff6b3", {0.14f, 0.14f, 0.16f, 1}},
-                 {"#ff6g35", {0.14f, 0.14f, 0.16f, 1}}, {"#ff6\u00e935", {0.14f, 0.14f, 0.16f, 1}}, {"", {0.14f, 0.14f, 0.16f, 1}}};
+    } cases[] = {{"  ##ff6b35", kAccent},
+                 {"#FF6B35", kAccent},
+                 {"#ff6b3", {0.14f, 0.14f, 0.16f, 1}},
+                 {"#ff6g35", {0.14f, 0.14f, 0.16f, 1}},
+                 {"#ff6\u00e935", {0.14f, 0.14f, 0.16f, 1}},
+                 {"", {0.14f, 0.14f, 0.16f, 1}}};
     for (const auto& c : cases) {
         OverlayRuntimeConfig cfg;
         cfg.parameters = {typed("tint", ParameterType::Color, KelvoParameterValue::text("#ffffff"))};
@@ -251,7 +257,9 @@ TEST_F(KelvoInspector, ResetOnlyForAnOverrideAndSystemParametersUseTheirKey) {
 TEST_F(KelvoInspector, SelectListsTextOptions) {
     OverlayRuntimeConfig cfg;
     auto mode = typed("mode", ParameterType::Select, KelvoParameterValue::text("b"));
-    mode.options = {{"Alpha", KelvoParameterValue::text("a")}, {"Num", KelvoParameterValue::integer(3)}, {"Beta", KelvoParameterValue::text("b")}};
+    mode.options = {{"Alpha", KelvoParameterValue::text("a")},
+                    {"Num", KelvoParameterValue::integer(3)},
+                    {"Beta", KelvoParameterValue::text("b")}};
     auto stray = mode;
     stray.key = stray.id = "stray";
     stray.value = KelvoParameterValue::text("zzz");

@@ -1,6 +1,6 @@
 // The terms dialog's handler: page addresses from the settings, the real opener run from an
 // argument vector, and the two answers.
-#include <unistd.h>
+#include "app/handlers/legal.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
-#include "app/handlers/legal.h"
 #include "dialog_test_support.h"
 #include "platform/process.h"
 

@@ -1,5 +1,4 @@
 #include "app/views/dialogs/dialogs.h"
-
 #include "app/views/look/button_style.h"
 #include "dialog_test_support.h"
 

@@ -4,12 +4,12 @@
 #include "app/animation_library/catalogue.h"
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/styles.h"
+#include "app/message/style_message.h"
 #include "app/update.h"
 #include "app/views/drawers/drawers.h"
 #include "app_editor/editor_fixtures.h"
 #include "compositor/lottie/canvas_player.h"
 #include "ui/testing/harness.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app {
 namespace {
@@ -99,8 +99,8 @@ TEST(AnimationLibrary, LookupIsByteForByte) {
 TEST(AnimationLibrary, SearchIgnoresCaseAndNeverTheId) {
     EXPECT_EQ(matching("CUP"), std::vector<std::string>{"trophy2"});
     EXPECT_EQ(matching("up"), (std::vector<std::string>{"trophy2", "like"}));
-    EXPECT_EQ(matching("go"), (std::vector<std::string>{"checkmark", "trophy2", "like", "countdown", "countdown2",
-                                                        "finish_line", "countdown3"}));
+    EXPECT_EQ(matching("go"),
+              (std::vector<std::string>{"checkmark", "trophy2", "like", "countdown", "countdown2", "finish_line", "countdown3"}));
     EXPECT_TRUE(matching("like").empty());
     EXPECT_EQ(matching("").size(), 11u);
 }

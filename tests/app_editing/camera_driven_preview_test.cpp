@@ -116,7 +116,7 @@ TEST_F(Camera360, ThePreviewFollowsTheTakeThenTheLoopingMoveThenTheShots) {
     const double length = previewed.end() + 0.9 - (previewed.start() - 0.4);
     const auto at_start = reframe::preview_view(s, 1);
     now += std::chrono::duration_cast<MonoClock::duration>(std::chrono::duration<double>(length));
-    EXPECT_EQ(reframe::preview_view(s, 1), at_start);  // one loop later: the same picture
+    EXPECT_EQ(reframe::preview_view(s, 1), at_start);               // one loop later: the same picture
     camera(s, C::PreviewMove{timeline::NamedMove::Glance, false});  // another Move: stays
     EXPECT_TRUE(s.camera.move_preview);
     camera(s, C::PreviewMove{timeline::NamedMove::LookBack, false});
@@ -153,10 +153,12 @@ TEST_F(Camera360, ThePreviewStitchesTheActiveClipOnceItsRigIsReady) {
         {"a usable rig", [&] { s.camera.rigs[recording] = lens_rig(true); }, 2000, 1000, true},
         {"a frame that is not two lenses", [&] { s.camera.rigs[recording] = lens_rig(true); }, 1920, 1080, false},
         {"an unusable calibration", [&] { s.camera.rigs[recording] = lens_rig(false); }, 2000, 1000, false},
-        {"a regular clip", [&] {
+        {"a regular clip",
+         [&] {
              s.camera.rigs[recording] = lens_rig(true);
              s.document.timeline.clips[0].reframe.reset();
-         }, 2000, 1000, false},
+         },
+         2000, 1000, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +202,8 @@ TEST_F(Camera360, APreviewedMoveLoopsInTheStitchedPreview) {
     want.now = [&] { return now; };
     for (double elapsed : {0.0, 1.3, 2.9}) {
         SCOPED_TRACE(elapsed);
-        now = s.camera.move_preview->began + std::chrono::duration_cast<MonoClock::duration>(std::chrono::duration<double>(elapsed));
+        now = s.camera.move_preview->began +
+              std::chrono::duration_cast<MonoClock::duration>(std::chrono::duration<double>(elapsed));
         const auto stitch = reframe::preview_stitch(s, 2000, 1000);
         ASSERT_TRUE(stitch);
         // The loop follows the wall clock whatever the frame's time.

@@ -12,10 +12,10 @@
 #include "app/handlers/undo.h"
 #include "editing_fixture.h"
 #include "panoweld/align/align.h"
-#include "video/rig_preview/preview_source.h"
-#include "video/preview360/stitch_source.h"
 #include "timeline/reframe_setup.h"
 #include "ui/testing/harness.h"
+#include "video/preview360/stitch_source.h"
+#include "video/rig_preview/preview_source.h"
 
 namespace corvanta::app::editing_testing {
 

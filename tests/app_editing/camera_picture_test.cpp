@@ -15,11 +15,9 @@ TEST_F(Camera360, DraggingThePictureTurnsTheShotByItsFieldOfView) {
         double yaw_after, pitch_after;
     };
     const Case cases[] = {
-        {1920, 1080, 19.2f, 0, 0, 0, -91, 0},
-        {2560, 1080, 19.2f, 0, 0, 0, -91, 0},        // letterboxed: the effective width is 1920
-        {1920, 1080, 0, 5000, 0, 0, -90, 89},        // pitch stops at 89
-        {1920, 1080, 0, -5000, 0, 0, -90, -89},
-        {1920, 1080, 0, 500, 1, -90, -90, -90},      // a planet view keeps its pitch
+        {1920, 1080, 19.2f, 0, 0, 0, -91, 0},   {2560, 1080, 19.2f, 0, 0, 0, -91, 0},  // letterboxed: the effective width is 1920
+        {1920, 1080, 0, 5000, 0, 0, -90, 89},                                          // pitch stops at 89
+        {1920, 1080, 0, -5000, 0, 0, -90, -89}, {1920, 1080, 0, 500, 1, -90, -90, -90},  // a planet view keeps its pitch
     };
     for (const auto& c : cases) {
         SetUp();
@@ -84,7 +82,10 @@ TEST_F(Camera360, BaseViewEditsKeepTheirLabelsAndLeaveShotsAlone) {
         std::function<void(const timeline::ClipReframe&)> check;
     };
     const Case cases[] = {
-        {C::SetBaseLens{2}, "Change lens", [](const auto& r) { EXPECT_EQ(r.base, (CameraView{0, -90, 0, 300, 1})); }},
+        {C::SetBaseLens{2}, "Change lens",
+         [](const auto& r) {
+             EXPECT_EQ(r.base, (CameraView{0, -90, 0, 300, 1}));
+         }},
         {C::SetBaseZoom{500}, "Zoom", [](const auto& r) { EXPECT_EQ(r.base.hfov_deg, 150); }},
         {C::SetLevelHorizon{false}, "Level horizon", [](const auto& r) { EXPECT_FALSE(r.level_horizon); }},
     };

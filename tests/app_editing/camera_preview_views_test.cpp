@@ -103,7 +103,8 @@ TEST_F(Camera360, TheMoveChipNamesTheMoveAndWhereItWouldLand) {
         {"replacing a Shot", drag(glance, replacing), std::pair{"Glance", "Replaces \xE2\x80\x9CLeft\xE2\x80\x9D"}},
         {"across a cut", drag(glance, across), std::pair{"Glance", "Across the cut at 0:10.00"}},
         {"across a cut, replacing", drag(glance, across_replacing), std::pair{"Glance", "Replaces \xE2\x80\x9CWide\xE2\x80\x9D"}},
-        {"a saved move", drag(camera_moves::MoveKey::saved(0), std::nullopt), std::pair{"Hill Climb", "Drop on the Camera lane or the picture"}},
+        {"a saved move", drag(camera_moves::MoveKey::saved(0), std::nullopt),
+         std::pair{"Hill Climb", "Drop on the Camera lane or the picture"}},
         {"a saved move that is gone", drag(camera_moves::MoveKey::saved(1), std::nullopt), std::nullopt},
     };
     for (auto& c : cases) {

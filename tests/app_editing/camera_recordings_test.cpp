@@ -74,7 +74,8 @@ TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheReco
             rig.has_motion = true;
             return std::make_shared<const panoweld::rig::Rig>(std::move(rig));
         });
-        reframe::set_lens_aligner([a = c.alignment](const Path&, const panoweld::rig::Rig&, const std::function<bool()>&) { return a; });
+        reframe::set_lens_aligner(
+            [a = c.alignment](const Path&, const panoweld::rig::Rig&, const std::function<bool()>&) { return a; });
         run([&](auto send) { reframe::read_recording_job(recording, send, {}); });
         ASSERT_TRUE(s.camera.rigs.count(recording));
         EXPECT_EQ(s.camera.recording_times.size(), c.gps ? 3u : 0u);
@@ -88,7 +89,9 @@ TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheReco
         const auto& after = s.camera.rigs.at(recording)->alignment;
         ASSERT_EQ(after.has_value(), c.corrected);
         // Lens B turns by Rx(pitch) * Ry(yaw) * Rz(roll).
-        if (after) { EXPECT_EQ(after->m, panoweld::align::rotation_of({2, 1, 3}).m); }
+        if (after) {
+            EXPECT_EQ(after->m, panoweld::align::rotation_of({2, 1, 3}).m);
+        }
         EXPECT_FALSE(before->alignment);  // a holder of the old rig keeps it unchanged
     }
 }

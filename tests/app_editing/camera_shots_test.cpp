@@ -85,7 +85,8 @@ TEST_F(Camera360, DuplicateOfTheLastShotNeedsRoomBeforeTheClipEnd) {
 
 TEST_F(Camera360, ZoomLensAndTiltOfTheSelectedShot) {
     auto& sh = shots(0) = {shot("Left", 2, 4)};
-    sh[0].stops = {{1, {0, 0, 0, 120, 1}, std::nullopt}, {2, {0, -70, 0, 100, 1}, std::nullopt}, {3, {0, 0, 0, 100, 0}, std::nullopt}};
+    sh[0].stops = {
+        {1, {0, 0, 0, 120, 1}, std::nullopt}, {2, {0, -70, 0, 100, 1}, std::nullopt}, {3, {0, 0, 0, 100, 0}, std::nullopt}};
     select(0);
     edit(ShotEdit::Zoom{200});
     EXPECT_DOUBLE_EQ(shots(0)[0].view.hfov_deg, 150);
@@ -93,7 +94,8 @@ TEST_F(Camera360, ZoomLensAndTiltOfTheSelectedShot) {
     EXPECT_DOUBLE_EQ(shots(0)[0].stops[2].view.hfov_deg, 150);  // lens 0 clamps at 150
 
     edit(ShotEdit::ChangeLens{2});
-    for (const CameraView& v : {shots(0)[0].view, shots(0)[0].stops[0].view, shots(0)[0].stops[1].view, shots(0)[0].stops[2].view})
+    for (const CameraView& v :
+         {shots(0)[0].view, shots(0)[0].stops[0].view, shots(0)[0].stops[1].view, shots(0)[0].stops[2].view})
         EXPECT_EQ(v, (CameraView{v.yaw_deg, -90, 0, 300, 1}));
     edit(ShotEdit::ChangeLens{0});
     EXPECT_EQ(shots(0)[0].view, (CameraView{-90, 0, 0, 100, 0}));  // a planet view levels out

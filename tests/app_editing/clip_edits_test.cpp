@@ -1,11 +1,11 @@
 // Clip edits on the timeline: each is one undo step and keeps the user's In/Out range.
 #include <fmt/format.h>
 
-#include "common/import_ride.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
 #include "app/views/drawers/drawers.h"
+#include "common/import_ride.h"
 #include "editing_fixture.h"
 #include "ui/testing/harness.h"
 
@@ -23,12 +23,21 @@ TEST_F(ClipEdits, EveryClipEditKeepsTheUsersInOut) {
         double duration;
         std::pair<double, double> range, kept;
     };
-    const auto split = [](ClipEdits& t) { t.s.playhead_time = 15; send(t.s, T::SplitAtPlayhead{}); };
+    const auto split = [](ClipEdits& t) {
+        t.s.playhead_time = 15;
+        send(t.s, T::SplitAtPlayhead{});
+    };
     const auto move_later = [](ClipEdits& t) { send(t.s, T::ClipDropped{false, 0, t.id(2), 40}); };
     const auto remove_middle = [](ClipEdits& t) { send(t.s, T::RemoveClip{t.id(1)}); };
     const std::vector<Case> cases = {
         {"Split Clip", split, 30, {5, 8}, {5, 8}},
-        {"Move Clip", [](ClipEdits& t) { send(t.s, T::ClipDropped{true, 2, t.id(0), 0}); }, 30, {5, 8}, {5, 8}},
+        {"Move Clip",
+         [](ClipEdits& t) {
+             send(t.s, T::ClipDropped{true, 2, t.id(0), 0});
+         },
+         30,
+         {5, 8},
+         {5, 8}},
         {"Move Clip", move_later, 50, {5, 8}, {5, 8}},
         {"Remove Clip", remove_middle, 20, {5, 8}, {5, 8}},
         // A range over the whole timeline spans the new one.

@@ -1,8 +1,7 @@
 // The timeline's context menu opens where the user right-clicked: its corner at the pointer, or
 // its bottom there when the window has no room below.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "app/app.h"
 #include "app_editor/editor_fixtures.h"
@@ -28,7 +27,9 @@ std::optional<ui::Rect> rect_of(Driver& d, std::string_view id) {
 TEST(ContextMenuPlace, TheMenuOpensAtThePointerOfTheRightClick) {
     FakeZenity zenity;
     zenity.answer_videos({make_clip("menu_a.mp4", 1), make_clip("menu_b.mp4", 1)});
-    struct Window { float width, height; };
+    struct Window {
+        float width, height;
+    };
     for (const Window w : {Window{1400, 900}, Window{1200, 1000}}) {
         // The window opens at the program's starting size; the user then gives it this one.
         JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>()));

@@ -1,6 +1,7 @@
+#include "app/handlers/derived_profiles.h"
+
 #include <gtest/gtest.h>
 
-#include "app/handlers/derived_profiles.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "app_editor/editor_fixtures.h"
@@ -84,8 +85,8 @@ TEST_F(DerivedProfiles, ThresholdsDecideWhatIsBuilt) {
 TEST_F(DerivedProfiles, WholeRideScopesNeedNoExportSeries) {
     auto& st = s.overlay_canvas.styles;
     using compositor::style::CumulativeScope;
-    st.average_power_scope = st.normalized_power_scope = st.tss_scope = st.kilojoules_scope =
-        st.variability_index_scope = CumulativeScope::WholeRide;
+    st.average_power_scope = st.normalized_power_scope = st.tss_scope = st.kilojoules_scope = st.variability_index_scope =
+        CumulativeScope::WholeRide;
     handlers::refresh_training_stress_profile(s);
     EXPECT_TRUE(s.derived_profiles.training[0]);
     EXPECT_FALSE(s.derived_profiles.training[1]);

@@ -25,8 +25,8 @@ public:
     AppState s = editor_state(opener);
 
     void SetUp() override {
-        video_loading::handle_video_files_selected(
-            s, PathList{make_clip("a.mp4", 1), make_clip("b.mp4", 1), make_clip("c.mp4", 1)});
+        video_loading::handle_video_files_selected(s,
+                                                   PathList{make_clip("a.mp4", 1), make_clip("b.mp4", 1), make_clip("c.mp4", 1)});
         ASSERT_EQ(s.document.timeline.clips.size(), 3u);
         ASSERT_DOUBLE_EQ(s.document.timeline.clips.back().end(), 30.0);
     }

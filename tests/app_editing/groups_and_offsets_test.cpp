@@ -1,8 +1,8 @@
 // Clip groups, the clip selection, telemetry offsets and trims on the timeline.
-#include "common/import_ride.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
+#include "common/import_ride.h"
 #include "editing_fixture.h"
 #include "project/conversions.h"
 #include "timeline/groups.h"
@@ -48,11 +48,11 @@ TEST_F(Groups, EditsThatChangeNothingLeaveNoStep) {
     send(s, T::CreateGroup{{id(0), id(1)}});
     const auto group = s.document.timeline.groups.front();
     const Case cases[] = {
-        {"Create Group", T::CreateGroup{{id(2)}}},                 // one clip
-        {"Create Group", T::CreateGroup{{id(1), id(2)}}},          // one already grouped
-        {"Add to Group", T::AddToGroup{id(0), group.id}},          // already in a group
-        {"Add to Group", T::AddToGroup{id(2), group.id + 7}},      // no such group
-        {"Remove from Group", T::RemoveFromGroup{id(2)}},          // in no group
+        {"Create Group", T::CreateGroup{{id(2)}}},             // one clip
+        {"Create Group", T::CreateGroup{{id(1), id(2)}}},      // one already grouped
+        {"Add to Group", T::AddToGroup{id(0), group.id}},      // already in a group
+        {"Add to Group", T::AddToGroup{id(2), group.id + 7}},  // no such group
+        {"Remove from Group", T::RemoveFromGroup{id(2)}},      // in no group
         {"Ungroup", T::Ungroup{group.id + 7}},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,8 @@
 // A Kelvo overlay or timeline clip whose text does not parse (nested past the reader's allowance,
 // a number out of range, a lone surrogate) is kept aside: the project opens with everything else,
 // and the entry is written back as it was at the next save.
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
@@ -53,7 +52,8 @@ TEST(KelvoListFaults, AnEntryThatDoesNotParseIsKeptAsideAndTheRestOpens) {
         s.shell.show_legal_dialog = false;
         video_loading::handle_video_files_selected(s, PathList{make_clip("kelvo_faults.mp4", 1)});
         const fs::path file = test_home() / "Kelvo Faults.cvproj";
-        (void)corvanta::testing::finish_tasks(s, update_dispatch(s, Message::Project{ProjectMessage::SaveAsPathSelected{file}}));  // the write runs here
+        (void)corvanta::testing::finish_tasks(
+            s, update_dispatch(s, Message::Project{ProjectMessage::SaveAsPathSelected{file}}));  // the write runs here
         std::string text = read_text(file);
         const std::string section = "\"overlay\": {";
         const auto at = text.find(section);
@@ -77,7 +77,8 @@ TEST(KelvoListFaults, AnEntryThatDoesNotParseIsKeptAsideAndTheRestOpens) {
 
         // Saved again: both entries go back as they were read, and the file opens again.
         const fs::path again = test_home() / "Kelvo Faults Again.cvproj";
-        (void)corvanta::testing::finish_tasks(opened, update_dispatch(opened, Message::Project{ProjectMessage::SaveAsPathSelected{again}}));
+        (void)corvanta::testing::finish_tasks(
+            opened, update_dispatch(opened, Message::Project{ProjectMessage::SaveAsPathSelected{again}}));
         const std::string saved = read_text(again);
         EXPECT_NE(saved.find(bad_overlay), std::string::npos);
         EXPECT_NE(saved.find(bad_clip), std::string::npos);
@@ -97,7 +98,8 @@ TEST(KelvoListFaults, AListThatIsNotWellFormedStillFailsTheLoad) {
     s.shell.show_legal_dialog = false;
     video_loading::handle_video_files_selected(s, PathList{make_clip("kelvo_broken.mp4", 1)});
     const fs::path file = test_home() / "Kelvo Broken.cvproj";
-    (void)corvanta::testing::finish_tasks(s, update_dispatch(s, Message::Project{ProjectMessage::SaveAsPathSelected{file}}));  // the write runs here
+    (void)corvanta::testing::finish_tasks(
+        s, update_dispatch(s, Message::Project{ProjectMessage::SaveAsPathSelected{file}}));  // the write runs here
     std::string text = read_text(file);
     const std::string section = "\"overlay\": {";
     text.insert(text.find(section) + section.size(), R"("kelvo_overlays": [{"id": "x" 1}],)");

@@ -38,8 +38,7 @@ public:
         handlers::refresh_all_derived_profiles(s);
         // Four numbered laps of a minute each.
         std::vector<telemetry::LapProfileLap> laps;
-        for (std::uint16_t n = 1; n <= 4; ++n)
-            laps.push_back({{}, 60.0, 60.0 * (n - 1), 60.0 * n, n, true});
+        for (std::uint16_t n = 1; n <= 4; ++n) laps.push_back({{}, 60.0, 60.0 * (n - 1), 60.0 * n, n, true});
         s.derived_profiles.laps =
             std::make_shared<const telemetry::LapProfile>(telemetry::LapProfile::from_laps(std::move(laps), start));
     }
@@ -113,7 +112,7 @@ TEST_F(LapsAndSplits, TheCanvasReadsSplitsAtTheTracksOwnTime) {
     seek_to(400);
     ASSERT_TRUE(s.overlay_canvas.lap_time);
     EXPECT_DOUBLE_EQ(*s.overlay_canvas.lap_time, 350);  // where the laps, pace and grade are read
-    EXPECT_FALSE(s.overlay_canvas.lap_state);          // the four laps ended at 240 s
+    EXPECT_FALSE(s.overlay_canvas.lap_state);           // the four laps ended at 240 s
     seek_to(200);
     ASSERT_TRUE(s.overlay_canvas.lap_state);
     EXPECT_EQ(s.overlay_canvas.lap_state->lap_number, 3);

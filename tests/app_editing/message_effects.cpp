@@ -1,9 +1,8 @@
 // The runner of the table tests: each message on a fresh editor, checked against the rules.
 #include "app_editing/message_effects.h"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "app/handlers/undo.h"
 #include "app/project_io/document.h"
@@ -47,7 +46,8 @@ void expect_each_acts_or_is_declared(const std::function<std::vector<Message>(co
         EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << "a payload for no alternative: " << name;
     EXPECT_TRUE(empty_steps.empty()) << "undo steps that changed nothing: " << fmt::format("{}", fmt::join(empty_steps, ", "));
     EXPECT_TRUE(silent.empty()) << "no effect and not declared: " << fmt::format("{}", fmt::join(silent, ", "));
-    EXPECT_TRUE(listed_but_acting.empty()) << "declared no-ops that act: " << fmt::format("{}", fmt::join(listed_but_acting, ", "));
+    EXPECT_TRUE(listed_but_acting.empty()) << "declared no-ops that act: "
+                                           << fmt::format("{}", fmt::join(listed_but_acting, ", "));
 }
 
 }  // namespace corvanta::app::message_effects

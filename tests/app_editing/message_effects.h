@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/message/style_message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::editor_testing {
 struct ScriptedOpener;
@@ -26,7 +26,7 @@ struct Ids {
     std::uint64_t animation_clip = 0, animation_track = 0;
     TelemetryTrackId track;
     ElementId overlay;
-    ElementId top_overlay;                         // the last of the three, drawn on top
+    ElementId top_overlay;                        // the last of the three, drawn on top
     std::optional<TelemetryTrackId> other_track;  // set by a preparation that adds a second track
     Path clip_path;                               // the first clip's file
 };
@@ -56,20 +56,31 @@ void aim(P& m, const Ids& ids) {
     if constexpr (requires { m.clips = std::vector<ClipId>{}; }) m.clips = {ids.clip, ids.other_clip};
     if constexpr (requires { m.clip_id = std::uint64_t{}; }) m.clip_id = ids.animation_clip;
     if constexpr (requires { m.clip_id = std::optional<std::uint64_t>{}; }) m.clip_id = ids.animation_clip;
-    if constexpr (requires { m.track_id = ids.track; }) m.track_id = ids.track;
-    else if constexpr (requires { m.track_id = std::uint64_t{}; }) m.track_id = ids.animation_track;
+    if constexpr (requires { m.track_id = ids.track; })
+        m.track_id = ids.track;
+    else if constexpr (requires { m.track_id = std::uint64_t{}; })
+        m.track_id = ids.animation_track;
     if constexpr (requires { m.element = std::uint64_t{}; }) m.element = 1;
     if constexpr (requires { m.id = ElementId{}; }) m.id = ids.overlay;
     if constexpr (requires { m.id = std::optional<ElementId>{}; }) m.id = ids.overlay;
-    if constexpr (requires { m.start = 0.0; m.end = 0.0; }) m.start = 1.0, m.end = 4.0;
-    else if constexpr (requires { m.start = 0.0; }) m.start = 3.0;
+    if constexpr (requires {
+                      m.start = 0.0;
+                      m.end = 0.0;
+                  })
+        m.start = 1.0, m.end = 4.0;
+    else if constexpr (requires { m.start = 0.0; })
+        m.start = 3.0;
     if constexpr (requires { m.time = 0.0; }) m.time = 3.0;
     if constexpr (requires { m.zoom = 0.0f; }) m.zoom = 40.0f;
     if constexpr (requires { m.scroll = 0.0; }) m.scroll = 2.0;
     if constexpr (requires { m.fraction = 0.0f; }) m.fraction = 0.5f;
     if constexpr (requires { m.width = 0.0f; }) m.width = 700.0f;
     if constexpr (requires { m.offset = 0.0; }) m.offset = 1.5;
-    if constexpr (requires { m.x = 0.0f; m.y = 0.0f; }) m.x = 0.3f, m.y = 0.4f;
+    if constexpr (requires {
+                      m.x = 0.0f;
+                      m.y = 0.0f;
+                  })
+        m.x = 0.3f, m.y = 0.4f;
     if constexpr (requires { m.size = 0.0f; }) m.size = 0.2f;
     if constexpr (requires { m.entries = std::vector<TimelineMenuEntry>{}; })
         m.entries = {TimelineMenuEntry{ui::timeline::menu_entry::DeleteClip{ids.clip}}};
@@ -80,13 +91,41 @@ void aim(P& m, const Ids& ids) {
 template <class P>
 void aim_top(P& m, const Ids& ids) {
     aim(m, ids);
-    if constexpr (requires { m.value; requires std::is_enum_v<decltype(m.value)>; }) m.value = static_cast<decltype(m.value)>(1);
-    if constexpr (requires { m.style; requires std::is_enum_v<decltype(m.style)>; }) m.style = static_cast<decltype(m.style)>(1);
-    if constexpr (requires { m.mode; requires std::is_enum_v<decltype(m.mode)>; }) m.mode = static_cast<decltype(m.mode)>(1);
-    if constexpr (requires { m.unit; requires std::is_enum_v<decltype(m.unit)>; }) m.unit = static_cast<decltype(m.unit)>(1);
-    if constexpr (requires { m.role; requires std::is_enum_v<decltype(m.role)>; }) m.role = static_cast<decltype(m.role)>(1);
-    if constexpr (requires { m.value = 0.5f; requires std::is_floating_point_v<decltype(m.value)>; }) m.value = 0.5f;
-    if constexpr (requires { m.value = std::uint8_t{}; requires std::is_integral_v<decltype(m.value)>; }) m.value = 1;
+    if constexpr (requires {
+                      m.value;
+                      requires std::is_enum_v<decltype(m.value)>;
+                  })
+        m.value = static_cast<decltype(m.value)>(1);
+    if constexpr (requires {
+                      m.style;
+                      requires std::is_enum_v<decltype(m.style)>;
+                  })
+        m.style = static_cast<decltype(m.style)>(1);
+    if constexpr (requires {
+                      m.mode;
+                      requires std::is_enum_v<decltype(m.mode)>;
+                  })
+        m.mode = static_cast<decltype(m.mode)>(1);
+    if constexpr (requires {
+                      m.unit;
+                      requires std::is_enum_v<decltype(m.unit)>;
+                  })
+        m.unit = static_cast<decltype(m.unit)>(1);
+    if constexpr (requires {
+                      m.role;
+                      requires std::is_enum_v<decltype(m.role)>;
+                  })
+        m.role = static_cast<decltype(m.role)>(1);
+    if constexpr (requires {
+                      m.value = 0.5f;
+                      requires std::is_floating_point_v<decltype(m.value)>;
+                  })
+        m.value = 0.5f;
+    if constexpr (requires {
+                      m.value = std::uint8_t{};
+                      requires std::is_integral_v<decltype(m.value)>;
+                  })
+        m.value = 1;
     if constexpr (requires { m.value = std::optional<std::uint32_t>{}; }) m.value = 150u;
     if constexpr (requires { m.text = std::string{}; }) m.text = "250";
     if constexpr (requires { m.on = true; }) m.on = true;
@@ -110,8 +149,11 @@ void aim_top(P& m, const Ids& ids) {
 // A top-level alternative that only carries a family (Playback, Timeline...): its arms are
 // covered through the family's own table.
 template <class T>
-inline constexpr bool carries_family_v = requires(T t) { t.message.variant_names; } || requires(T t) { t.action.variant_names; } ||
-                                         requires(T t) { t.message.edit(); };
+inline constexpr bool carries_family_v = requires(T t) {
+    t.message.variant_names;
+}
+|| requires(T t) { t.action.variant_names; }
+|| requires(T t) { t.message.edit(); };
 
 // The top-level alternatives from position `from` up to `to` (Message's declaration order), each
 // made with its default payload, aimed at the editor, and skipped when it carries a family. The
@@ -216,8 +258,10 @@ inline constexpr std::size_t kEnd = StyleMessage::alternatives::size;
 // The family a wrapper alternative carries (`message`, or `action` for the legal family).
 template <class W>
 auto& family_of(W& wrapper) {
-    if constexpr (requires { wrapper.message; }) return wrapper.message;
-    else return wrapper.action;
+    if constexpr (requires { wrapper.message; })
+        return wrapper.message;
+    else
+        return wrapper.action;
 }
 
 // Message::W holding the family alternative `v`, built in place (the family's and the Message's

@@ -1,13 +1,12 @@
 // Every 360 camera and sync-to-map message acts on the editor or is a declared no-op (see
 // message_effects.h).
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <thread>
 
-#include "app_editing/message_effects.h"
 #include "app/update.h"
+#include "app_editing/message_effects.h"
 #include "maps/raster_service.h"
 
 namespace corvanta::app::message_effects {
@@ -31,11 +30,13 @@ void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;
     const auto starts = [&](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
     if (starts("Camera(")) {
-        for (auto& c : s.document.timeline.clips) c.reframe = timeline::ClipReframe{"/rides/VID_20240601_113000_00_008.insv", {}, true, std::nullopt, {}};
+        for (auto& c : s.document.timeline.clips)
+            c.reframe = timeline::ClipReframe{"/rides/VID_20240601_113000_00_008.insv", {}, true, std::nullopt, {}};
         s.document.active_clip = e.ids.clip;
     }
     const auto camera = [&](auto m) { (void)update_dispatch(s, family_message<Message::Camera>(std::move(m))); };
-    if (name == "Camera(PointerMoved)" || name == "Camera(PointerReleased)") camera(CameraMessage::PointerPressed{100, 100, 700, 400});
+    if (name == "Camera(PointerMoved)" || name == "Camera(PointerReleased)")
+        camera(CameraMessage::PointerPressed{100, 100, 700, 400});
     if (starts("Camera(MoveDrag") && name != "Camera(MoveDragBegin)") camera(CameraMessage::MoveDragBegin{});
     if (name == "Camera(MoveDragMoved)") camera(CameraMessage::MoveDragMoved{0, 0});  // where the drag starts
     if (name == "Camera(ToggleHalfSpeed)") camera(CameraMessage::ToggleSteerMode{});
@@ -53,7 +54,8 @@ void prepare(Editor& e, std::string_view name) {
         s.playhead_time = 15;
     }
     if (starts("Sync(")) ::unsetenv("MAPBOX_API_KEY");  // no map service here
-    if (starts("Sync(") && name != "Sync(EnterSyncMode)") (void)update_dispatch(s, family_message<Message::Sync>(SyncMessage::EnterSyncMode{e.ids.clip}));
+    if (starts("Sync(") && name != "Sync(EnterSyncMode)")
+        (void)update_dispatch(s, family_message<Message::Sync>(SyncMessage::EnterSyncMode{e.ids.clip}));
     // The map's tiles are asked for on entering; the tick meets the tile service once its thread
     // has ended (no map key here), so it reports the missing map every time.
     if (name == "Sync(TileTick)" && s.sync_view.tile_service)
@@ -75,17 +77,38 @@ TEST(MessageEffects, CameraAndSync) {
         {"Sync(ZoomSettled)", "no zoom is settling"},
     };
     rules.payloads = {
-        {"Camera(PointerMoved)", [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::PointerMoved{180, 140}); }},
-        {"Camera(PreviewMove)", [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::PreviewMove{{}, true}); }},
-        {"Camera(MoveDragMoved)", [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::MoveDragMoved{300, 200}); }},
-        {"Camera(MoveDragOverPicture)", [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::MoveDragOverPicture{true}); }},
-        {"Camera(EditSelectedShot)", [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::EditSelectedShot{ShotEdit{ShotEdit::Rename{"Hill"}}}); }},
-        {"Camera(SetNewShotMove)", [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::SetNewShotMove{ShotCurve::Linear}); }},
-        {"Sync(SelectClip)", [](const Ids& ids) -> Message { return family_message<Message::Sync>(SyncMessage::SelectClip{ids.other_clip}); }},
-        {"Sync(WheelZoom)", [](const Ids&) -> Message { return family_message<Message::Sync>(SyncMessage::WheelZoom{1, 8.5, 47.3, 0.5, 0.5}); }},
+        {"Camera(PointerMoved)",
+         [](const Ids&) -> Message {
+             return family_message<Message::Camera>(CameraMessage::PointerMoved{180, 140});
+         }},
+        {"Camera(PreviewMove)",
+         [](const Ids&) -> Message {
+             return family_message<Message::Camera>(CameraMessage::PreviewMove{{}, true});
+         }},
+        {"Camera(MoveDragMoved)",
+         [](const Ids&) -> Message {
+             return family_message<Message::Camera>(CameraMessage::MoveDragMoved{300, 200});
+         }},
+        {"Camera(MoveDragOverPicture)",
+         [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::MoveDragOverPicture{true}); }},
+        {"Camera(EditSelectedShot)",
+         [](const Ids&) -> Message {
+             return family_message<Message::Camera>(CameraMessage::EditSelectedShot{ShotEdit{ShotEdit::Rename{"Hill"}}});
+         }},
+        {"Camera(SetNewShotMove)",
+         [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::SetNewShotMove{ShotCurve::Linear}); }},
+        {"Sync(SelectClip)",
+         [](const Ids& ids) -> Message { return family_message<Message::Sync>(SyncMessage::SelectClip{ids.other_clip}); }},
+        {"Sync(WheelZoom)",
+         [](const Ids&) -> Message {
+             return family_message<Message::Sync>(SyncMessage::WheelZoom{1, 8.5, 47.3, 0.5, 0.5});
+         }},
         {"Sync(SeekVideo)", [](const Ids&) -> Message { return family_message<Message::Sync>(SyncMessage::SeekVideo{3}); }},
         {"Sync(SetRideTime)", [](const Ids&) -> Message { return family_message<Message::Sync>(SyncMessage::SetRideTime{4}); }},
-        {"Sync(SetGraphMetric)", [](const Ids&) -> Message { return family_message<Message::Sync>(SyncMessage::SetGraphMetric{SyncGraphMetric::Speed}); }},
+        {"Sync(SetGraphMetric)",
+         [](const Ids&) -> Message {
+             return family_message<Message::Sync>(SyncMessage::SetGraphMetric{SyncGraphMetric::Speed});
+         }},
     };
     rules.prepare = prepare;
     expect_each_acts_or_is_declared(messages, rules);

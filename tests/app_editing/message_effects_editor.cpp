@@ -1,7 +1,4 @@
 // The editor the table tests dispatch on, and its files.
-#include "common/import_ride.h"
-#include "app_editing/message_effects.h"
-
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/telemetry.h"
@@ -9,7 +6,9 @@
 #include "app/project_io/apply_project.h"
 #include "app/segments/segment_tracking.h"
 #include "app/update.h"
+#include "app_editing/message_effects.h"
 #include "app_editor/editor_fixtures.h"
+#include "common/import_ride.h"
 
 namespace corvanta::app::message_effects {
 
@@ -22,7 +21,8 @@ Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(op
     video_loading::handle_video_files_selected(s, PathList{make_clip("effects_a.mp4", 1), make_clip("effects_b.mp4", 1)});
     corvanta::testing::import_ride(s, make_gpx("effects.gpx", 30));
     auto& elements = s.overlay_canvas.layout_mut().elements;
-    while (elements.size() < 3) elements.push_back(compositor::layout::OverlayElement::create(compositor::layout::OverlayType::Clock));
+    while (elements.size() < 3)
+        elements.push_back(compositor::layout::OverlayElement::create(compositor::layout::OverlayType::Clock));
     elements.resize(3);
     handlers::rebuild_overlay_bars(s);
 
@@ -50,8 +50,15 @@ Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(op
     s.editor.timeline_canvas.viewport = ui::timeline::Viewport{0, 600, 1400, 200};
     s.editor.timeline_canvas.pixels_per_second = 200;  // zoomed in: there is room to scroll
     s.lifecycle.has_unsaved_changes = false;
-    ids = Ids{s.document.timeline.clips[0].id, s.document.timeline.clips[1].id, 70, 7, s.document.track_manager.entries.at(0).id,
-              s.overlay_canvas.layout.elements[0].id, s.overlay_canvas.layout.elements[2].id, std::nullopt, s.document.timeline.clips[0].path};
+    ids = Ids{s.document.timeline.clips[0].id,
+              s.document.timeline.clips[1].id,
+              70,
+              7,
+              s.document.track_manager.entries.at(0).id,
+              s.overlay_canvas.layout.elements[0].id,
+              s.overlay_canvas.layout.elements[2].id,
+              std::nullopt,
+              s.document.timeline.clips[0].path};
 }
 
 Path test_file(const std::string& name) { return test_home() / name; }

@@ -2,8 +2,8 @@
 // message_effects.h).
 #include <gtest/gtest.h>
 
-#include "app_editing/message_effects.h"
 #include "app/update.h"
+#include "app_editing/message_effects.h"
 
 namespace corvanta::app::message_effects {
 namespace {
@@ -25,12 +25,12 @@ std::vector<Message> messages(const Ids& ids) {
 void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;
     if (name == "Sidebar(ClosePresetLibrary)") s.editor.preset_library_open = true;
-    if (name == "Sidebar(CloseAddOverlayDrawer)" || name == "Sidebar(CloseAllDrawers)" ||
-        name == "Sidebar(EscapePressed)")
+    if (name == "Sidebar(CloseAddOverlayDrawer)" || name == "Sidebar(CloseAllDrawers)" || name == "Sidebar(EscapePressed)")
         s.editor.add_overlay_drawer_open = true;
     if (name == "Sidebar(UpdateListDrag)" || name == "Sidebar(DropListDrag)" || name == "Sidebar(CancelListDrag)" ||
         name == "Sidebar(ListAutoscrollTick)")
-        (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::BeginListDrag{ListDragStart{e.ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}}));
+        (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::BeginListDrag{
+                                     ListDragStart{e.ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}}));
     if (name == "Sidebar(SidebarResizeDrag)" || name == "Sidebar(SidebarResizeEnd)")
         (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::BeginSidebarResize{false}));
     if (name == "Sidebar(SidebarResizeDrag)")  // the first move only records where tracking begins
@@ -45,16 +45,33 @@ TEST(MessageEffects, SidebarAndAnimationTracks) {
         {"Sidebar(ListAutoscrollTick)", "the dragged row is inside the list, away from its edges: nothing scrolls"},
     };
     rules.prepare = prepare;
-    const auto top = [](auto m) { return [m](const Ids& ids) -> Message { auto v = m; v.id = ids.top_overlay; return family_message<Message::Sidebar>(v); }; };
+    const auto top = [](auto m) {
+        return [m](const Ids& ids) -> Message {
+            auto v = m;
+            v.id = ids.top_overlay;
+            return family_message<Message::Sidebar>(v);
+        };
+    };
     rules.payloads = {
-        {"Sidebar(AddOverlay)", [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::AddOverlay{compositor::layout::OverlayType::Clock}); }},
+        {"Sidebar(AddOverlay)",
+         [](const Ids&) -> Message {
+             return family_message<Message::Sidebar>(SidebarMessage::AddOverlay{compositor::layout::OverlayType::Clock});
+         }},
         {"Sidebar(SendOverlayBackward)", top(SidebarMessage::SendOverlayBackward{})},
         {"Sidebar(SendOverlayToBack)", top(SidebarMessage::SendOverlayToBack{})},
         {"Sidebar(BeginListDrag)",
-         [](const Ids& ids) -> Message { return family_message<Message::Sidebar>(SidebarMessage::BeginListDrag{ListDragStart{ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}}); }},
-        {"Sidebar(UpdateListDrag)", [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::UpdateListDrag{10, 80}); }},
-        {"Sidebar(SelectPanel)", [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::SelectPanel{1}); }},
-        {"Sidebar(SidebarResizeDrag)", [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::SidebarResizeDrag{330}); }},
+         [](const Ids& ids) -> Message {
+             return family_message<Message::Sidebar>(
+                 SidebarMessage::BeginListDrag{ListDragStart{ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}});
+         }},
+        {"Sidebar(UpdateListDrag)",
+         [](const Ids&) -> Message {
+             return family_message<Message::Sidebar>(SidebarMessage::UpdateListDrag{10, 80});
+         }},
+        {"Sidebar(SelectPanel)",
+         [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::SelectPanel{1}); }},
+        {"Sidebar(SidebarResizeDrag)",
+         [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::SidebarResizeDrag{330}); }},
     };
     expect_each_acts_or_is_declared(messages, rules);
 }

@@ -2,8 +2,8 @@
 // message acts on the editor or is a declared no-op (see message_effects.h).
 #include <gtest/gtest.h>
 
-#include "app_editing/message_effects.h"
 #include "app/handlers/export_dialog.h"
+#include "app_editing/message_effects.h"
 
 namespace corvanta::app::message_effects {
 namespace {
@@ -63,7 +63,9 @@ void prepare(Editor& e, std::string_view name) {
         s.lifecycle.export_stop_question = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
     if (name == "Updater(DismissUpdateDialog)") s.shell.show_update_dialog = true;
     if (name == "Updater(OpenChangelog)") s.shell.changelog_address = "https://example.invalid/changes";
-    if (starts("Legal(")) s.shell.legal_pages = {"https://example.invalid/eula", "https://example.invalid/privacy", "https://example.invalid/terms"};
+    if (starts("Legal("))
+        s.shell.legal_pages = {"https://example.invalid/eula", "https://example.invalid/privacy",
+                               "https://example.invalid/terms"};
     if (name == "Settings(CloseSettings)") s.editor.settings_modal_open = true;
     if (starts("Strava(") && name != "Strava(Connect)") {
         s.strava.connection.kind = StravaConnectionKind::Connected;
@@ -98,21 +100,38 @@ TEST(MessageEffects, PlaybackExportProjectAndServices) {
     };
     rules.prepare = prepare;
     rules.payloads = {
-        {"Playback(TimecodeInputChanged)", [](const Ids&) -> Message { return family_message<Message::Playback>(PlaybackMessage::TimecodeInputChanged{"00:07"}); }},
+        {"Playback(TimecodeInputChanged)",
+         [](const Ids&) -> Message { return family_message<Message::Playback>(PlaybackMessage::TimecodeInputChanged{"00:07"}); }},
         {"Project(OpenRecentProject)",
-         [](const Ids&) -> Message { return family_message<Message::Project>(ProjectMessage::OpenRecentProject{test_file("gone.cvproj")}); }},
-        {"Settings(SetPlayheadCentiseconds)", [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetPlayheadCentiseconds{true}); }},
-        {"Settings(SetCameraKeyframes)", [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetCameraKeyframes{true}); }},
-        {"Settings(SetAutoSyncOnImport)", [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetAutoSyncOnImport{true}); }},
-        {"Settings(SetMultiAthleteBeta)", [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetMultiAthleteBeta{true}); }},
+         [](const Ids&) -> Message {
+             return family_message<Message::Project>(ProjectMessage::OpenRecentProject{test_file("gone.cvproj")});
+         }},
+        {"Settings(SetPlayheadCentiseconds)",
+         [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetPlayheadCentiseconds{true}); }},
+        {"Settings(SetCameraKeyframes)",
+         [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetCameraKeyframes{true}); }},
+        {"Settings(SetAutoSyncOnImport)",
+         [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetAutoSyncOnImport{true}); }},
+        {"Settings(SetMultiAthleteBeta)",
+         [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetMultiAthleteBeta{true}); }},
         {"Settings(SetExportGraphicsBackend)",
-         [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetExportGraphicsBackend{ExportGraphicsBackend::Vulkan}); }},
-        {"Strava(LoadActivity)", [](const Ids&) -> Message { return family_message<Message::Strava>(StravaMessage::LoadActivity{42}); }},
-        {"Segments(SetSegmentFilter)", [](const Ids&) -> Message { return family_message<Message::Segments>(SegmentMessage::SetSegmentFilter{project::SegmentFilter::PrOnly}); }},
-        {"Export(SetFormat)", [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::SetFormat{ExportFormat::Mp4H265}); }},
-        {"Export(SetFileName)", [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::SetFileName{"Ride"}); }},
-        {"Export(SetExportSpeed)", [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::SetExportSpeed{2}); }},
-        {"Export(OutputFolderPicked)", [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::OutputFolderPicked{test_file("")}); }},
+         [](const Ids&) -> Message {
+             return family_message<Message::Settings>(SettingsMessage::SetExportGraphicsBackend{ExportGraphicsBackend::Vulkan});
+         }},
+        {"Strava(LoadActivity)",
+         [](const Ids&) -> Message { return family_message<Message::Strava>(StravaMessage::LoadActivity{42}); }},
+        {"Segments(SetSegmentFilter)",
+         [](const Ids&) -> Message {
+             return family_message<Message::Segments>(SegmentMessage::SetSegmentFilter{project::SegmentFilter::PrOnly});
+         }},
+        {"Export(SetFormat)",
+         [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::SetFormat{ExportFormat::Mp4H265}); }},
+        {"Export(SetFileName)",
+         [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::SetFileName{"Ride"}); }},
+        {"Export(SetExportSpeed)",
+         [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::SetExportSpeed{2}); }},
+        {"Export(OutputFolderPicked)",
+         [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::OutputFolderPicked{test_file("")}); }},
     };
     expect_each_acts_or_is_declared(messages, rules);
 }

@@ -1,8 +1,8 @@
 // Every timeline and canvas message acts on the editor or is a declared no-op (see
 // message_effects.h).
-#include <gtest/gtest.h>
-
 #include "app_editing/message_effects.h"
+
+#include <gtest/gtest.h>
 
 namespace corvanta::app::message_effects {
 namespace {
@@ -19,7 +19,6 @@ std::vector<Message> messages(const Ids& ids) {
 #undef CV_VARIANT
     return all;
 }
-
 
 TEST(MessageEffects, EveryAlternativeActsOrIsADeclaredNoOp) {
     Rules rules;

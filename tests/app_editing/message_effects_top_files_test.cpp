@@ -16,14 +16,15 @@ constexpr std::uint64_t kRun = 7;
 void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;
     if (name == "Undo" || name == "Redo")
-        (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::AddOverlay{compositor::layout::OverlayType::Clock}));
+        (void)update_dispatch(
+            s, family_message<Message::Sidebar>(SidebarMessage::AddOverlay{compositor::layout::OverlayType::Clock}));
     if (name == "Redo") (void)update_dispatch(s, Message::Undo{});
     if (name == "AutoSyncMatched") {
         // A run for the fixture's first clip under way: the answer below is its.
         auto inputs = handlers::sync::take_auto_sync_inputs(s, e.ids.clip);
         ASSERT_TRUE(inputs);
-        s.auto_sync.running = AutoSyncRuns::Running{kRun, {AutoSyncAsk::OneClip, e.ids.clip},
-                                                    std::make_shared<const AutoSyncInputs>(std::move(*inputs))};
+        s.auto_sync.running = AutoSyncRuns::Running{
+            kRun, {AutoSyncAsk::OneClip, e.ids.clip}, std::make_shared<const AutoSyncInputs>(std::move(*inputs))};
     }
     if (name == "TourAction" || name == "TourAnchorBounds") {
         s.editor.tour_manager.forget_completion("editor");
@@ -41,14 +42,28 @@ TEST(MessageEffectsTopLevel, UndoToursTicksAndImports) {
         {"AnimationTick", "no inspector or drawer animation is running: a tick only advances running ones"},
     };
     rules.payloads = {
-        {"TourAction", [](const Ids&) -> Message { return Message::TourAction{static_cast<std::uint8_t>(::corvanta::ui::TourAction::Next)}; }},
+        {"TourAction",
+         [](const Ids&) -> Message { return Message::TourAction{static_cast<std::uint8_t>(::corvanta::ui::TourAction::Next)}; }},
         {"Recording360Read",
-         [](const Ids&) -> Message { return Message::Recording360Read{"/rides/VID_0001.insv", std::string("no camera data block")}; }},
-        {"CameraMovePreviewsRendered", [](const Ids&) -> Message { return Message::CameraMovePreviewsRendered{{}, 7}; }},
+         [](const Ids&) -> Message {
+             return Message::Recording360Read{"/rides/VID_0001.insv", std::string("no camera data block")};
+         }},
+        {"CameraMovePreviewsRendered",
+         [](const Ids&) -> Message {
+             return Message::CameraMovePreviewsRendered{{}, 7};
+         }},
         {"LensAlignmentFinished",
-         [](const Ids&) -> Message { return Message::LensAlignmentFinished{std::string("lenses too dark"), "/rides/VID_0001.insv"}; }},
-        {"EmbeddedGpsDecoded", [](const Ids& ids) -> Message { return Message::EmbeddedGpsDecoded{ids.clip_path, std::nullopt, ids.clip}; }},
-        {"TourAnchorBounds", [](const Ids&) -> Message { return Message::TourAnchorBounds{Rect{20, 30, 200, 40}}; }},
+         [](const Ids&) -> Message {
+             return Message::LensAlignmentFinished{std::string("lenses too dark"), "/rides/VID_0001.insv"};
+         }},
+        {"EmbeddedGpsDecoded",
+         [](const Ids& ids) -> Message {
+             return Message::EmbeddedGpsDecoded{ids.clip_path, std::nullopt, ids.clip};
+         }},
+        {"TourAnchorBounds",
+         [](const Ids&) -> Message {
+             return Message::TourAnchorBounds{Rect{20, 30, 200, 40}};
+         }},
         {"VideoFilesSelected",
          [](const Ids&) -> Message { return Message::VideoFilesSelected{PathList{make_test_clip("effects_c.mp4", 1)}}; }},
         {"AutoSyncMatched",

@@ -36,7 +36,8 @@ void prepare(Editor& e, std::string_view name) {
         s.editor.status_notice = std::move(notice);
     }
     if (name == "DismissAutoSyncHint" || name == "NeverShowAutoSyncHint") s.editor.show_auto_sync_hint = true;
-    if (name == "DismissAutoSyncFailureHint" || name == "NeverShowAutoSyncFailureHint") s.editor.show_auto_sync_failure_hint = true;
+    if (name == "DismissAutoSyncFailureHint" || name == "NeverShowAutoSyncFailureHint")
+        s.editor.show_auto_sync_failure_hint = true;
 }
 
 TEST(MessageEffectsTopLevel, LibraryModesMenuNoticesAndWindow) {
@@ -48,7 +49,8 @@ TEST(MessageEffectsTopLevel, LibraryModesMenuNoticesAndWindow) {
     rules.payloads = {
         {"SetAnimationLibraryCategory", [](const Ids&) -> Message { return Message::SetAnimationLibraryCategory{2}; }},
         {"AnimationLibraryHover", [](const Ids&) -> Message { return Message::AnimationLibraryHover{std::string("confetti")}; }},
-        {"ChangeAspectRatio", [](const Ids&) -> Message { return Message::ChangeAspectRatio{static_cast<project::AspectPreset>(2)}; }},
+        {"ChangeAspectRatio",
+         [](const Ids&) -> Message { return Message::ChangeAspectRatio{static_cast<project::AspectPreset>(2)}; }},
         {"MenuEvent", [](const Ids&) -> Message { return Message::MenuEvent{"file.export"}; }},
     };
     expect_each_acts_or_is_declared(Group::all, rules);

@@ -2,9 +2,9 @@
 // acts on the editor or is a declared no-op (see message_effects.h).
 #include <gtest/gtest.h>
 
+#include "app/message/style_message.h"
 #include "app/update.h"
 #include "app_editing/message_effects.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::message_effects {
 namespace {
@@ -73,8 +73,14 @@ TEST(MessageEffectsTopLevel, OverlayLooksGraphsAndMaps) {
     rules.prepare = prepare;
     rules.payloads = {
         {"MiniMapRotationInputChanged", [](const Ids&) -> Message { return StyleMessage::MiniMapRotationInputChanged{"45"}; }},
-        {"SetElevationRange", [](const Ids& ids) -> Message { return StyleMessage::SetElevationRange{ids.overlay, true}; }},
-        {"ChangeSegmentStyle", [](const Ids&) -> Message { return StyleMessage::ChangeSegmentStyle{OverlayType::SegmentBanner, std::nullopt}; }},
+        {"SetElevationRange",
+         [](const Ids& ids) -> Message {
+             return StyleMessage::SetElevationRange{ids.overlay, true};
+         }},
+        {"ChangeSegmentStyle",
+         [](const Ids&) -> Message {
+             return StyleMessage::ChangeSegmentStyle{OverlayType::SegmentBanner, std::nullopt};
+         }},
     };
     expect_each_acts_or_is_declared(Group::all, rules);
 }

@@ -3,9 +3,9 @@
 // message_effects.h).
 #include <gtest/gtest.h>
 
+#include "app/message/style_message.h"
 #include "app/update.h"
 #include "app_editing/message_effects.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::message_effects {
 namespace {
@@ -63,14 +63,14 @@ const std::map<std::string_view, Message> kCommitOf = {
 
 // The readouts whose mode or scope rows edit the selected overlay of their kind.
 const std::map<std::string_view, OverlayType> kInspectedKind = {
-    {"SetDistanceMode", OverlayType::DistanceLeft},      {"SetDurationMode", OverlayType::RideDuration},
-    {"SetAvgPowerScope", OverlayType::AveragePower},     {"SetAvgSpeedScope", OverlayType::AverageSpeed},
-    {"SetSectionWindow", OverlayType::SectionAvgSpeed},  {"SetNPScope", OverlayType::NormalizedPower},
-    {"SetTSSScope", OverlayType::TrainingStress},        {"SetKilojoulesScope", OverlayType::Kilojoules},
-    {"SetVIScope", OverlayType::VariabilityIndex},       {"SetGaugeMax", OverlayType::Power},
-    {"CancelGaugeMaxEdit", OverlayType::Power},          {"SetNPGaugeMax", OverlayType::NormalizedPower},
-    {"ResetNPGaugeMax", OverlayType::NormalizedPower},   {"CancelNPGaugeMaxEdit", OverlayType::NormalizedPower},
-    {"SetMaxSpeed", OverlayType::SpeedGauge},            {"ResetMaxSpeed", OverlayType::SpeedGauge},
+    {"SetDistanceMode", OverlayType::DistanceLeft},     {"SetDurationMode", OverlayType::RideDuration},
+    {"SetAvgPowerScope", OverlayType::AveragePower},    {"SetAvgSpeedScope", OverlayType::AverageSpeed},
+    {"SetSectionWindow", OverlayType::SectionAvgSpeed}, {"SetNPScope", OverlayType::NormalizedPower},
+    {"SetTSSScope", OverlayType::TrainingStress},       {"SetKilojoulesScope", OverlayType::Kilojoules},
+    {"SetVIScope", OverlayType::VariabilityIndex},      {"SetGaugeMax", OverlayType::Power},
+    {"CancelGaugeMaxEdit", OverlayType::Power},         {"SetNPGaugeMax", OverlayType::NormalizedPower},
+    {"ResetNPGaugeMax", OverlayType::NormalizedPower},  {"CancelNPGaugeMaxEdit", OverlayType::NormalizedPower},
+    {"SetMaxSpeed", OverlayType::SpeedGauge},           {"ResetMaxSpeed", OverlayType::SpeedGauge},
     {"CancelMaxSpeedEdit", OverlayType::SpeedGauge},
 };
 

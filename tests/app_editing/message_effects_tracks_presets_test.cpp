@@ -2,9 +2,9 @@
 // no-op (see message_effects.h).
 #include <gtest/gtest.h>
 
-#include "app_editing/message_effects.h"
 #include "app/handlers/telemetry.h"
 #include "app/update.h"
+#include "app_editing/message_effects.h"
 #include "app_kelvo/kelvo_fixture.h"
 
 namespace corvanta::app::message_effects {
@@ -42,8 +42,7 @@ void add_second_track(Editor& e) {
 void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;
     const auto starts = [&](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
-    if (name == "Track(MergeTelemetry)" || name == "Track(ChangeSpeedSource)" ||
-        name == "Compare(SelectAthlete)")
+    if (name == "Track(MergeTelemetry)" || name == "Track(ChangeSpeedSource)" || name == "Compare(SelectAthlete)")
         add_second_track(e);
     if (starts("Compare(")) s.preferences.labs.multi_track_telemetry = true;
     if (name == "Compare(CommitAthleteRename)") {
@@ -51,7 +50,8 @@ void prepare(Editor& e, std::string_view name) {
         s.editor.athlete_name_edit = "Ann";
     }
     if (name == "Preset(CancelSave)") s.editor.presets.save_dialog_open = true;
-    if (name == "Preset(CancelDelete)") s.editor.presets.pending_deletion = std::pair{std::string("a-preset"), std::string("A preset")};
+    if (name == "Preset(CancelDelete)")
+        s.editor.presets.pending_deletion = std::pair{std::string("a-preset"), std::string("A preset")};
     if (starts("Kelvo(")) {
         project::overlay::ProjectKelvoOverlayConfig o;
         o.id = "k1";
@@ -60,7 +60,8 @@ void prepare(Editor& e, std::string_view name) {
         s.document.kelvo_overlays.items.push_back(std::move(o));
     }
     if (name == "Kelvo(ResetParameter)")
-        (void)update_dispatch(s, family_message<Message::Kelvo>(KelvoMessage::SetParameter{"k1", "gain", KelvoParameterValue::number(5.0)}));
+        (void)update_dispatch(
+            s, family_message<Message::Kelvo>(KelvoMessage::SetParameter{"k1", "gain", KelvoParameterValue::number(5.0)}));
     if (name == "Kelvo(CancelSavePreset)" || name == "Kelvo(SavePreset)")
         (void)update_dispatch(s, family_message<Message::Kelvo>(KelvoMessage::BeginSavePreset{"k1"}));
 }
@@ -80,19 +81,41 @@ TEST(MessageEffects, TracksCompareAndPresets) {
     };
     rules.prepare = prepare;
     rules.payloads = {
-        {"Track(SetExportAsCsv)", [](const Ids&) -> Message { return family_message<Message::Track>(TrackMessage::SetExportAsCsv{true}); }},
-        {"Track(ChangeSpeedSource)", [](const Ids& ids) -> Message { return family_message<Message::Track>(TrackMessage::ChangeSpeedSource{*ids.other_track}); }},
-        {"Compare(SelectAthlete)", [](const Ids& ids) -> Message { return family_message<Message::Compare>(CompareMessage::SelectAthlete{*ids.other_track}); }},
-        {"Compare(AthleteNameChanged)", [](const Ids&) -> Message { return family_message<Message::Compare>(CompareMessage::AthleteNameChanged{"Ann"}); }},
-        {"Preset(NameChanged)", [](const Ids&) -> Message { return family_message<Message::Preset>(PresetMessage::NameChanged{"Mine"}); }},
-        {"Kelvo(BeginSavePreset)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::BeginSavePreset{"k1"}); }},
-        {"Kelvo(PresetNameChanged)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::PresetNameChanged{"Warm"}); }},
-        {"Kelvo(PresetDescriptionChanged)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::PresetDescriptionChanged{"sunset"}); }},
-        {"Kelvo(SetParameter)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::SetParameter{"k1", "gain", KelvoParameterValue::number(5.0)}); }},
-        {"Kelvo(ResetParameter)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::ResetParameter{"k1", "gain"}); }},
-        {"Kelvo(ToggleEnabled)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::ToggleEnabled{"k1"}); }},
+        {"Track(SetExportAsCsv)",
+         [](const Ids&) -> Message { return family_message<Message::Track>(TrackMessage::SetExportAsCsv{true}); }},
+        {"Track(ChangeSpeedSource)",
+         [](const Ids& ids) -> Message {
+             return family_message<Message::Track>(TrackMessage::ChangeSpeedSource{*ids.other_track});
+         }},
+        {"Compare(SelectAthlete)",
+         [](const Ids& ids) -> Message {
+             return family_message<Message::Compare>(CompareMessage::SelectAthlete{*ids.other_track});
+         }},
+        {"Compare(AthleteNameChanged)",
+         [](const Ids&) -> Message { return family_message<Message::Compare>(CompareMessage::AthleteNameChanged{"Ann"}); }},
+        {"Preset(NameChanged)",
+         [](const Ids&) -> Message { return family_message<Message::Preset>(PresetMessage::NameChanged{"Mine"}); }},
+        {"Kelvo(BeginSavePreset)",
+         [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::BeginSavePreset{"k1"}); }},
+        {"Kelvo(PresetNameChanged)",
+         [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::PresetNameChanged{"Warm"}); }},
+        {"Kelvo(PresetDescriptionChanged)",
+         [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::PresetDescriptionChanged{"sunset"}); }},
+        {"Kelvo(SetParameter)",
+         [](const Ids&) -> Message {
+             return family_message<Message::Kelvo>(KelvoMessage::SetParameter{"k1", "gain", KelvoParameterValue::number(5.0)});
+         }},
+        {"Kelvo(ResetParameter)",
+         [](const Ids&) -> Message {
+             return family_message<Message::Kelvo>(KelvoMessage::ResetParameter{"k1", "gain"});
+         }},
+        {"Kelvo(ToggleEnabled)",
+         [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::ToggleEnabled{"k1"}); }},
         {"Kelvo(PresetsListed)",
-         [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::PresetsListed{std::make_shared<const std::vector<project::overlay::KelvoPresetRecord>>(1)}); }},
+         [](const Ids&) -> Message {
+             return family_message<Message::Kelvo>(
+                 KelvoMessage::PresetsListed{std::make_shared<const std::vector<project::overlay::KelvoPresetRecord>>(1)});
+         }},
     };
     expect_each_acts_or_is_declared(messages, rules);
 }

@@ -1,7 +1,6 @@
 // The layout preset library against a preset folder of the test's own, and the settings handlers.
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "app/handlers/preset.h"
 #include "app/handlers/settings.h"

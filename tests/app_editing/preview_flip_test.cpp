@@ -1,21 +1,20 @@
 // A mirrored clip is mirrored in the preview as in the export: the real preview player on a clip
 // whose picture is lopsided (a blue block in the top-left corner of a red frame), read back from
 // the frame the preview shows.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 
 #include "app/app.h"
 #include "app/player/mpv_player.h"
+#include "app/project_io/apply_project.h"
 #include "app_editing/real_player_editor.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"
-#include "app/project_io/apply_project.h"
-#include "common/log_capture.h"
 #include "common/editor_window.h"
+#include "common/log_capture.h"
 #include "ui/testing/harness.h"
 #include "ui/traverse.h"
 
@@ -89,7 +88,8 @@ TEST(PreviewFlip, TheInspectorsFlipsMirrorThePicturePreviewShows) {
     JourneyDriver d(real_player_editor());
     zenity.answer_video(clip);
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s));
     const auto plain = next_picture(d, nullptr);
     ASSERT_TRUE(plain);
     ASSERT_EQ(plain->width, std::uint32_t(kWidth));
@@ -164,7 +164,6 @@ TEST(PreviewFlip, AnOpeningWithTheClipsFlipsShowsThePictureMirrored) {
     }
 }
 
-
 // The clip's row in the Files tab (the name in the left sidebar), where a click opens its inspector.
 std::optional<ui::Point> files_row(Driver& d, std::string_view name) {
     std::optional<ui::Point> row;
@@ -205,7 +204,8 @@ TEST(PreviewFlip, AMirroredClipSavedAndReopenedShowsMirrored) {
         zenity.answer_video(clip);
         test::LogCapture logs;
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s));
+        ASSERT_TRUE(run_until(
+            d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s));
         // What FFmpeg saw in the picked file is in the log.
         const auto seen = logs.with_message("file fingerprint: container");
         ASSERT_EQ(seen.size(), 1u);
@@ -224,13 +224,15 @@ TEST(PreviewFlip, AMirroredClipSavedAndReopenedShowsMirrored) {
         ASSERT_LT(mirrored_difference(*both, *plain, true, true), 4);
         zenity.answer_save(file);
         ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }, 10s));
+        ASSERT_TRUE(run_until(
+            d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }, 10s));
     }
 
     JourneyDriver d(program(), {1400, 900});
     zenity.answer_project(file);
     ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && s.playback.player.has_value(); }, 10s));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.screen == Screen::Editor && s.playback.player.has_value(); }, 10s));
     const auto& c = d.state().document.timeline.clips.at(0);
     EXPECT_TRUE(c.flip_horizontal && c.flip_vertical);
     const auto reopened = next_picture(d, nullptr);

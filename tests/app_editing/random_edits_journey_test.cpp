@@ -10,26 +10,24 @@
 //    gives back the edits.
 // The document is what a save writes, less what only the view keeps (the playhead, the active
 // clip, the sidebars' widths, the name, the path and the times a save stamps).
-#include <gtest/gtest.h>
-
-#include <fmt/format.h>
-
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <sstream>
 
 #include "app/app.h"
 #include "app/handlers/overlay_rows.h"
+#include "app/project_files/save_queue.h"
 #include "app/project_io/apply_project.h"
 #include "app/project_io/document.h"
-#include "app/project_files/save_queue.h"
 #include "app/views/modal_keys.h"
-#include "compositor/overlay_records/kelvo_records.h"
 #include "app_editor/menu_driving.h"
+#include "compositor/overlay_records/kelvo_records.h"
 #include "core/json/value.h"
 #include "platform/process.h"
 #include "project/project.h"
@@ -51,10 +49,18 @@ const int kActions = std::getenv("CV_ACTIONS") ? std::atoi(std::getenv("CV_ACTIO
 fs::path small_clip(const std::string& name, int seconds, const std::string& colour) {
     const fs::path out = test_home() / name;
     if (fs::exists(out)) return out;
-    auto r = platform::run_process({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                    "color=c=" + colour + ":size=320x180:rate=30", "-f", "lavfi", "-i",
-                                    "sine=frequency=440:sample_rate=48000", "-t", std::to_string(seconds), "-c:v", "libx264",
-                                    "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", out.string()});
+    auto r = platform::run_process({"ffmpeg",    "-v",
+                                    "error",     "-y",
+                                    "-f",        "lavfi",
+                                    "-i",        "color=c=" + colour + ":size=320x180:rate=30",
+                                    "-f",        "lavfi",
+                                    "-i",        "sine=frequency=440:sample_rate=48000",
+                                    "-t",        std::to_string(seconds),
+                                    "-c:v",      "libx264",
+                                    "-preset",   "ultrafast",
+                                    "-pix_fmt",  "yuv420p",
+                                    "-c:a",      "aac",
+                                    "-shortest", out.string()});
     return r && r->exit_code == 0 ? out : fs::path{};
 }
 
@@ -140,7 +146,8 @@ void diff(const json::Value& a, const json::Value& b, const std::string& path, s
 std::string point_text(const project_io::DocumentSamples& s) {
     const auto& p = s.points;
     if (p.empty()) return "0 samples";
-    return fmt::format("{} samples, first at {}, last at {}", p.size(), p.front().latitude.value_or(0), p.back().latitude.value_or(0));
+    return fmt::format("{} samples, first at {}, last at {}", p.size(), p.front().latitude.value_or(0),
+                       p.back().latitude.value_or(0));
 }
 
 // The documents' differences, one line each.
@@ -174,9 +181,9 @@ protected:
 
     std::vector<std::string> actions;
     std::vector<Finding> findings;
-    Document baseline;           // the document at the last save or open
-    Document history_start;      // the document the undo history starts from
-    bool history_complete = true;   // no step fell off the bottom of the undo stack since then
+    Document baseline;             // the document at the last save or open
+    Document history_start;        // the document the undo history starts from
+    bool history_complete = true;  // no step fell off the bottom of the undo stack since then
 
     void SetUp() override {
         opener->duration = 3;
@@ -247,8 +254,8 @@ protected:
         ui::Kind kind;
         std::string label;
         std::vector<std::string> options;
-        ui::Rect menu;   // where a pick list draws its options
-        float row = 0;   // the height of one option
+        ui::Rect menu;  // where a pick list draws its options
+        float row = 0;  // the height of one option
     };
     // The controls drawn inside `area`, with the text they show.
     std::vector<Clickable> controls_in(ui::Rect area) {
@@ -314,8 +321,10 @@ protected:
             d().click("rail_Files");
         }
         if (!d().click(button)) return fmt::format("import {} clip(s): no \"{}\" button", n, button);
-        run_until(d(), [&](const AppState& s) { return s.document.timeline.clips.size() >= before + n; }, 3s);
-        return fmt::format("import {} clip(s) with \"{}\" ({} -> {} clips)", n, button, before, state().document.timeline.clips.size());
+        run_until(
+            d(), [&](const AppState& s) { return s.document.timeline.clips.size() >= before + n; }, 3s);
+        return fmt::format("import {} clip(s) with \"{}\" ({} -> {} clips)", n, button, before,
+                           state().document.timeline.clips.size());
     }
 
     std::string import_ride() {
@@ -326,13 +335,18 @@ protected:
         if (welcome ? !d().click("Import Telemetry") : !click_menu(d(), "File", "Import Telemetry..."))
             return "import ride: no way to it";
         const std::size_t asked = zenity.calls().size();
-        const bool done = run_until(d(), [&](const AppState& s) {
-            return !s.document.track_manager.entries.empty() &&
-                   (before.empty() || s.document.track_manager.entries.front().id != before.front().id ||
-                    s.document.track_manager.entries.size() != before.size());
-        }, 3s);
+        const bool done = run_until(
+            d(),
+            [&](const AppState& s) {
+                return !s.document.track_manager.entries.empty() &&
+                       (before.empty() || s.document.track_manager.entries.front().id != before.front().id ||
+                        s.document.track_manager.entries.size() != before.size());
+            },
+            3s);
         return fmt::format("import ride {} ({}){}", i, welcome ? "welcome card" : "File menu",
-                           done ? "" : zenity.calls().size() == asked ? " (no dialog)" : " (not imported)");
+                           done                             ? ""
+                           : zenity.calls().size() == asked ? " (no dialog)"
+                                                            : " (not imported)");
     }
 
     std::string click_clip(bool right) {
@@ -356,7 +370,8 @@ protected:
             if (!click_top(answer)) what += " (no answer shown)";
             what += fmt::format(" > {}", answer);
         }
-        run_until(d(), [](const AppState&) { return false; }, 100ms);
+        run_until(
+            d(), [](const AppState&) { return false; }, 100ms);
         return what;
     }
 
@@ -399,11 +414,12 @@ protected:
             bool ctrl, shift;
             const char* name;
         };
-        static const Key keys[] = {{'b', false, false, "B (split)"},  {'i', false, false, "I"},  {'o', false, false, "O"},
-                                   {'x', false, false, "X"},          {']', false, false, "]"},  {'[', false, false, "["},
-                                   {' ', false, false, "Space"},      {'z', true, false, "Ctrl+Z"}, {'z', true, true, "Ctrl+Shift+Z"},
-                                   {ui::keys::Delete, false, false, "Delete"}, {'l', false, false, "L"},
-                                   {'j', false, false, "J"}};
+        static const Key keys[] = {{'b', false, false, "B (split)"},  {'i', false, false, "I"},
+                                   {'o', false, false, "O"},          {'x', false, false, "X"},
+                                   {']', false, false, "]"},          {'[', false, false, "["},
+                                   {' ', false, false, "Space"},      {'z', true, false, "Ctrl+Z"},
+                                   {'z', true, true, "Ctrl+Shift+Z"}, {ui::keys::Delete, false, false, "Delete"},
+                                   {'l', false, false, "L"},          {'j', false, false, "J"}};
         const Key& k = keys[pick(std::size(keys))];
         press(d(), k.key, k.ctrl, k.shift);
         if (k.key == ' ') {
@@ -444,7 +460,8 @@ protected:
             if (chance(50)) return layout_editing();
             area = rect_of("preview");
             if (!area) return "canvas: not shown";
-            d().click({area->x + static_cast<float>(uniform(0, area->width)), area->y + static_cast<float>(uniform(0, area->height))});
+            d().click(
+                {area->x + static_cast<float>(uniform(0, area->width)), area->y + static_cast<float>(uniform(0, area->height))});
             d().advance(50ms, 10ms);
             return "click the picture";
         }
@@ -463,7 +480,8 @@ protected:
             drag(grab, to);
             return fmt::format("drag overlay {} on the canvas", i);
         }
-        const ui::Point p{area->x + static_cast<float>(uniform(0, area->width)), area->y + static_cast<float>(uniform(0, area->height))};
+        const ui::Point p{area->x + static_cast<float>(uniform(0, area->width)),
+                          area->y + static_cast<float>(uniform(0, area->height))};
         d().click(p);
         d().advance(50ms, 10ms);
         return "click the canvas";
@@ -473,8 +491,8 @@ protected:
         const ui::Size w = d().runtime().window();
         const float width = state().editor.right_sidebar_width;
         const ui::Rect area{w.width - width, 60, width, w.height - 60};
-        static const char* const kLeaveAlone[] = {"Export", "Sync", "Strava", "Connect", "Replace", "Browse", "Open",
-                                                  "Choose", "Learn", "Sign", "Upgrade", "Remove", "Delete", "Diagnostic"};
+        static const char* const kLeaveAlone[] = {"Export", "Sync",  "Strava", "Connect", "Replace", "Browse", "Open",
+                                                  "Choose", "Learn", "Sign",   "Upgrade", "Remove",  "Delete", "Diagnostic"};
         std::vector<Clickable> found;
         for (auto& c : controls_in(area)) {
             bool ok = true;
@@ -488,8 +506,10 @@ protected:
             d().click(c.rect.center());
             const std::size_t option = pick(c.options.size());
             const float y = c.menu.y + c.row * (static_cast<float>(option) + 0.5f);
-            if (y < c.menu.bottom()) d().click({c.menu.x + c.menu.width / 2, y});
-            else press(d(), ui::keys::Escape);  // below the window's edge
+            if (y < c.menu.bottom())
+                d().click({c.menu.x + c.menu.width / 2, y});
+            else
+                press(d(), ui::keys::Escape);  // below the window's edge
             d().advance(50ms, 10ms);
             return fmt::format("inspector: choose \"{}\" in \"{}\"", c.options[option], c.label);
         }
@@ -510,10 +530,14 @@ protected:
             const char* item;
             const char* submenu;
         };
-        static const Item items[] = {{"View", "Toggle Units (Metric/Imperial)", ""}, {"View", "Toggle Left Sidebar", ""},
-                                     {"View", "Toggle Right Sidebar", ""},          {"Edit", "Undo", ""},
-                                     {"Edit", "Redo", ""},                          {"Edit", "Bring Forward", "Arrange"},
-                                     {"Edit", "Send Backward", "Arrange"},          {"Edit", "Bring to Front", "Arrange"},
+        static const Item items[] = {{"View", "Toggle Units (Metric/Imperial)", ""},
+                                     {"View", "Toggle Left Sidebar", ""},
+                                     {"View", "Toggle Right Sidebar", ""},
+                                     {"Edit", "Undo", ""},
+                                     {"Edit", "Redo", ""},
+                                     {"Edit", "Bring Forward", "Arrange"},
+                                     {"Edit", "Send Backward", "Arrange"},
+                                     {"Edit", "Bring to Front", "Arrange"},
                                      {"Edit", "Send to Back", "Arrange"}};
         const Item& i = items[pick(std::size(items))];
         const bool done = click_menu(d(), i.menu, i.item, i.submenu);
@@ -546,11 +570,14 @@ protected:
         const auto stamp = fs::last_write_time(file, ec);
         const bool existed = !ec;
         press(d(), 's', true);
-        const bool written = run_until(d(), [&](const AppState& s) {
-            std::error_code e;
-            const auto now = fs::last_write_time(file, e);
-            return !e && (!existed || now != stamp) && !project_io::save_queue().busy_for(&s);
-        }, 5s);
+        const bool written = run_until(
+            d(),
+            [&](const AppState& s) {
+                std::error_code e;
+                const auto now = fs::last_write_time(file, e);
+                return !e && (!existed || now != stamp) && !project_io::save_queue().busy_for(&s);
+            },
+            5s);
         d().advance(100ms, 10ms);
         if (!written) {
             what += " (nothing written)";
@@ -580,12 +607,12 @@ protected:
             d().click("unsaved.dont_save");
             d().advance(100ms, 10ms);
         }
-        if (state().screen != Screen::Welcome)
-            return what + " (still in the editor)";
+        if (state().screen != Screen::Welcome) return what + " (still in the editor)";
         zenity.answer_project(file);
         if (!click_menu(d(), "File", "Open Project...")) return what + ", Open Project... not shown";
         what += ", File > Open Project...";
-        run_until(d(), [](const AppState& s) { return s.screen == Screen::Editor; }, 5s);
+        run_until(
+            d(), [](const AppState& s) { return s.screen == Screen::Editor; }, 5s);
         d().advance(200ms, 10ms);
         const Document reopened = document_now(state());
         saved = by_place(saved);
@@ -691,7 +718,8 @@ TEST_P(RandomEditsJourney, EveryActionKeepsTheMarkTheUndoStepsAndTheSavedDocumen
         const auto started = std::chrono::steady_clock::now();
         actions.push_back(act());
         const auto took = std::chrono::steady_clock::now() - started;
-        if (took > 1s) actions.back() += fmt::format(" ({} ms)", std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+        if (took > 1s)
+            actions.back() += fmt::format(" ({} ms)", std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
         if (std::getenv("CV_TRACE_ACTIONS")) std::fprintf(stderr, "action %d: %s\n", i + 1, actions.back().c_str());
         close_leftovers();
         check(before, depth, redo);

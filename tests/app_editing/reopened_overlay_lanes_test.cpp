@@ -55,12 +55,15 @@ TEST_F(ReopenedLanes, ATimedOverlayKeepsItsLaneAndKind) {
     const fs::path file = test_home() / "Timed Lane.cvproj";
     zenity.answer_save(file);
     ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
+    ASSERT_TRUE(
+        run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
     ASSERT_TRUE(click_menu(d, "File", "New Project"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Welcome; }, 5s));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.screen == Screen::Welcome; }, 5s));
     EXPECT_TRUE(d.state().editor.timeline_canvas.overlay_bars.empty()) << "the closed project's bars stay on the timeline";
     ASSERT_TRUE(d.click("Timed Lane"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
 
     const auto& bars = d.state().editor.timeline_canvas.overlay_bars;
     ASSERT_EQ(bars.size(), 1u);

@@ -3,7 +3,6 @@
 // made again on load, so the edits made on the merged ride since must come back over it.
 #include <gtest/gtest.h>
 
-#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry.h"
@@ -11,6 +10,7 @@
 #include "app/handlers/video_loading.h"
 #include "app/project_io/apply_project.h"
 #include "app_editor/menu_driving.h"
+#include "common/import_ride.h"
 #include "ui/timeline/canvas.h"
 
 namespace corvanta::app {
@@ -51,7 +51,8 @@ protected:
     void open_clip_and_rides(Driver& d) {
         zenity.answer_video(make_clip("rides.mp4", 1));
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
+        ASSERT_TRUE(
+            run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
         zenity.answer_telemetry(make_gpx("rides.gpx", 120));
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 1; }));
@@ -84,9 +85,7 @@ protected:
 };
 
 // What a save writes of the rides.
-std::optional<project::ProjectTelemetryV2> saved_rides(const AppState& s) {
-    return project_io::build_project(s).telemetry_v2;
-}
+std::optional<project::ProjectTelemetryV2> saved_rides(const AppState& s) { return project_io::build_project(s).telemetry_v2; }
 
 const telemetry::TelemetryTrackEntry& merged_ride(const AppState& s) {
     for (const auto& e : s.document.track_manager.entries)
@@ -126,7 +125,8 @@ void click_row(Driver& d, const TelemetryTrackId& track) {
     const auto& rows = tc.telemetry_tracks;
     const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.id == track; });
     ASSERT_NE(it, rows.end());
-    d.click({r.x + tc.x_of(it->offset + it->trim_start) + 30, r.y + tc.bands().T + 40.0f * static_cast<float>(it - rows.begin()) + 20});
+    d.click({r.x + tc.x_of(it->offset + it->trim_start) + 30,
+             r.y + tc.bands().T + 40.0f * static_cast<float>(it - rows.begin()) + 20});
     ASSERT_EQ(d.state().editor.selected_telemetry_track, track);
 }
 
@@ -199,7 +199,9 @@ void trim_start(Driver& d, const TelemetryTrackId& ride) { drag_row_start(d, rid
 void toggle(Driver& d, const TelemetryTrackId& ride) { ASSERT_TRUE(press_track_button<TrackMessage::ToggleTrack>(d, ride)); }
 void mark_drift(Driver& d, const TelemetryTrackId& ride) {
     click_row(d, ride);
-    if (!d.find("Set Start Drift")) { ASSERT_TRUE(d.click("DRIFT CORRECTION")); }
+    if (!d.find("Set Start Drift")) {
+        ASSERT_TRUE(d.click("DRIFT CORRECTION"));
+    }
     click_ruler(d, 5.0);
     ASSERT_TRUE(d.click("Set Start Drift"));
     click_ruler(d, 40.0);
@@ -244,7 +246,9 @@ TEST_P(RideEditCases, TheEditIsSavedAndReopenedAsItWas) {
     }
     const auto& entries = d.state().document.track_manager.entries;
     const TelemetryTrackId ride = !c.merge ? entries.at(1).id : c.beside ? entries.front().id : merged_ride(d.state()).id;
-    if (c.prepare) { ASSERT_NO_FATAL_FAILURE(c.prepare(d)); }
+    if (c.prepare) {
+        ASSERT_NO_FATAL_FAILURE(c.prepare(d));
+    }
     const auto before = saved_rides(d.state());
     ASSERT_NO_FATAL_FAILURE(c.edit(d, ride));
     const auto edited = saved_rides(d.state());

@@ -1,10 +1,9 @@
 // Dragging the playhead with the real preview player: the picture follows the drag, and once the
 // pointer stops (still pressed) it shows the frame under the playhead. The clip carries its
 // frame numbers in its pictures, so the test reads which frame the preview shows.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <set>
 #include <thread>
 
@@ -57,7 +56,9 @@ std::optional<Ruler> open_coded_clip(Driver& d, FakeZenity& zenity, const fs::pa
     if (!corvanta::testing::write_coded_clip(clip, 640, 360, 8)) return std::nullopt;
     zenity.answer_video(clip);
     if (!d.click("Open Video")) return std::nullopt;
-    if (!run_until(d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s)) return std::nullopt;
+    if (!run_until(
+            d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s))
+        return std::nullopt;
     for (int i = 0; i < 100 && !shown_frame(d); ++i) run_for(d, 20ms);
     if (shown_frame(d) != 0) return std::nullopt;
     ui::Node* widget = d.find("timeline.widget");
@@ -116,7 +117,10 @@ TEST(ScrubPreview, TheFrameUnderThePlayheadShowsWhileThePointerRestsStillPressed
     d.input(ui::PointerMoved{{x_at(0.5), ruler}});
     d.input(ui::PointerPressed{{x_at(0.5), ruler}, ui::MouseButton::Left});
     ASSERT_TRUE(d.state().playback.is_scrubbing);
-    struct Rest { double big_move_to; int last_move_frames; };
+    struct Rest {
+        double big_move_to;
+        int last_move_frames;
+    };
     for (const Rest r : {Rest{4.0, 0}, Rest{2.0, 1}, Rest{6.5, -1}}) {
         const double big = (std::floor(r.big_move_to * 30) + 0.5) / 30;  // a frame's middle
         d.input(ui::PointerMoved{{x_at(big), ruler}});

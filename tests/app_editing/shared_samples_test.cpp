@@ -1,8 +1,7 @@
 // A ride's samples are held once: the undo history, the saved document and a running save share
 // them with the live tracks, and changing a sample changes only the track it was changed in.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "app/handlers/undo.h"
 #include "app/project_io/apply_project.h"
@@ -43,10 +42,19 @@ TEST(SharedSamples, TrackSettingsEditsAndTheirUndoCopyNoSample) {
     const std::pair<const char*, Edit> edits[] = {
         {"nudge", [](auto& m) { m.entries[0].offset_seconds += 0.5; }},
         {"enable", [](auto& m) { m.entries[1].enabled = false; }},
-        {"drift", [](auto& m) { m.entries[0].drift_correction = telemetry::TelemetryDriftCorrection{0, 50, 1.5}; }},
-        {"trim", [](auto& m) { m.entries[0].trim = telemetry::TrackTrim{5, 40}; }},
+        {"drift",
+         [](auto& m) {
+             m.entries[0].drift_correction = telemetry::TelemetryDriftCorrection{0, 50, 1.5};
+         }},
+        {"trim",
+         [](auto& m) {
+             m.entries[0].trim = telemetry::TrackTrim{5, 40};
+         }},
         {"name", [](auto& m) { m.entries[1].name = "Renamed"; }},
-        {"colour", [](auto& m) { m.entries[0].color = telemetry::TrackColor{1, 0, 0, 1}; }},
+        {"colour",
+         [](auto& m) {
+             m.entries[0].color = telemetry::TrackColor{1, 0, 0, 1};
+         }},
         {"primary", [](auto& m) { m.primary_track_id = m.entries[1].id; }},
         {"active", [](auto& m) { m.active_track_id = m.entries[1].id; }},
         {"speed source", [](auto& m) { m.speed_source_track_id = m.entries[1].id; }},

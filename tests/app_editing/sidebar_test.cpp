@@ -1,8 +1,9 @@
 // Adding, duplicating, removing and restacking overlays; drawers and the Escape cascade.
+#include "app/handlers/sidebar.h"
+
 #include <gtest/gtest.h>
 
 #include "app/handlers/overlay_stacking.h"
-#include "app/handlers/sidebar.h"
 #include "app/update.h"
 #include "app_editor/editor_fixtures.h"
 
@@ -69,8 +70,10 @@ TEST(AddOverlay, PlacementWidthsAndRefusals) {
         float x, y, width;
     };
     const float power_graph = 0.15f / compositor::layout::default_aspect_ratio(OverlayType::PowerGraph);
-    const Case cases[] = {{OverlayType::ClimbProfile, 0.5f, 0.88f, -1}, {OverlayType::RiderBoard, 0.78f, 0.3f, 0.4f},
-                          {OverlayType::StatCard, 0.5f, 0.5f, 0.3f}, {OverlayType::GradeProfile, 0.5f, 0.86f, -1},
+    const Case cases[] = {{OverlayType::ClimbProfile, 0.5f, 0.88f, -1},
+                          {OverlayType::RiderBoard, 0.78f, 0.3f, 0.4f},
+                          {OverlayType::StatCard, 0.5f, 0.5f, 0.3f},
+                          {OverlayType::GradeProfile, 0.5f, 0.86f, -1},
                           {OverlayType::PowerGraph, 0.5f, 0.5f, power_graph}};
     for (const auto& c : cases) {
         send(s, SidebarMessage::AddOverlay{c.kind});
@@ -79,7 +82,9 @@ TEST(AddOverlay, PlacementWidthsAndRefusals) {
         EXPECT_FLOAT_EQ(e.position.x, c.x);
         EXPECT_FLOAT_EQ(e.position.y, c.y);
         EXPECT_FALSE(e.size.height);
-        if (c.width > 0) { EXPECT_FLOAT_EQ(e.size.width, c.width); }
+        if (c.width > 0) {
+            EXPECT_FLOAT_EQ(e.size.width, c.width);
+        }
     }
 }
 
@@ -139,13 +144,21 @@ TEST(Stacking, ArrangeCommandsGiveTheLayoutOrders) {
         const char* label;
     };
     const std::vector<Case> cases = {
-        {A, [](ElementId id) -> SidebarMessage { return SidebarMessage::BringOverlayForward{id}; }, {B, A, C},
+        {A,
+         [](ElementId id) -> SidebarMessage { return SidebarMessage::BringOverlayForward{id}; },
+         {B, A, C},
          "Bring Overlay Forward"},
-        {C, [](ElementId id) -> SidebarMessage { return SidebarMessage::SendOverlayToBack{id}; }, {C, A, B},
+        {C,
+         [](ElementId id) -> SidebarMessage { return SidebarMessage::SendOverlayToBack{id}; },
+         {C, A, B},
          "Send Overlay to Back"},
-        {C, [](ElementId id) -> SidebarMessage { return SidebarMessage::SendOverlayBackward{id}; }, {A, C, B},
+        {C,
+         [](ElementId id) -> SidebarMessage { return SidebarMessage::SendOverlayBackward{id}; },
+         {A, C, B},
          "Send Overlay Backward"},
-        {A, [](ElementId id) -> SidebarMessage { return SidebarMessage::BringOverlayToFront{id}; }, {B, C, A},
+        {A,
+         [](ElementId id) -> SidebarMessage { return SidebarMessage::BringOverlayToFront{id}; },
+         {B, C, A},
          "Bring Overlay to Front"},
     };
     for (const auto& c : cases) {
@@ -173,8 +186,8 @@ TEST(Stacking, AHiddenElementKeepsItsSlot) {
 class ListDrag : public ::testing::Test {
 protected:
     // Five rows, 38 px apart from y 100 (window), all visible, list fully shown.
-    AppState s = with_layout({OverlayType::Power, OverlayType::Cadence, OverlayType::HeartRate, OverlayType::Elevation,
-                              OverlayType::Gradient});
+    AppState s = with_layout(
+        {OverlayType::Power, OverlayType::Cadence, OverlayType::HeartRate, OverlayType::Elevation, OverlayType::Gradient});
     void SetUp() override {
         s.screen = Screen::Editor;
         s.editor.left_panel = stacking::kOverlaysPanel;

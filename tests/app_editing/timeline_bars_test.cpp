@@ -1,8 +1,7 @@
 // The timeline's overlay timing bars, animation clips, view limits and context menu, through the
 // messages the widget sends in the order it sends them.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/overlay_rows.h"
@@ -127,7 +126,10 @@ TEST_F(ThreeClips, TheViewStaysWithinItsLimits) {
     // Before the first layout only the fixed limits hold, and Fit only asks for a fit.
     tc.viewport.reset();
     tc.fit_request_ = false;
-    struct Case { float zoom; float expected; };
+    struct Case {
+        float zoom;
+        float expected;
+    };
     for (const Case c : {Case{500, 100}, Case{0.001f, 0.01f}, Case{25, 25}}) {
         send(s, T::SetZoom{c.zoom});
         EXPECT_FLOAT_EQ(tc.pixels_per_second, c.expected) << c.zoom;
@@ -172,8 +174,11 @@ TEST(ContextMenuPlacement, StaysInsideTheWindow) {
     using ui::timeline::TimelineMenuEntry;
     namespace me = ui::timeline::menu_entry;
     TimelineContextMenu menu;
-    menu.entries = {TimelineMenuEntry{me::DeleteClip{1}}, TimelineMenuEntry{me::Separator{}}, TimelineMenuEntry{me::SyncToMap{1}}};
-    struct Case { float x, y, left, top; };
+    menu.entries = {TimelineMenuEntry{me::DeleteClip{1}}, TimelineMenuEntry{me::Separator{}},
+                    TimelineMenuEntry{me::SyncToMap{1}}};
+    struct Case {
+        float x, y, left, top;
+    };
     // height 10 + 2 x 28 + 7 = 73 in a 1000 x 800 window
     for (const Case c : {Case{100, 100, 100, 100}, Case{990, 100, 812, 100}, Case{-20, 100, 0, 100},
                          Case{100, 760, 100, 760 - 73}, Case{std::nanf(""), 10, 812, 10}}) {

@@ -11,9 +11,9 @@
 #include "common/editor_window.h"
 #include "project/project.h"
 #include "ui/testing/harness.h"
+#include "ui/timeline/hit_testing.h"
 #include "ui/traverse.h"
 #include "ui/tree_query.h"
-#include "ui/timeline/hit_testing.h"
 
 namespace corvanta::app {
 namespace {
@@ -103,7 +103,6 @@ TEST_F(TimelineJourney, ClickingAClipOpensTheVideoClipInspectorWithItsFileName) 
     EXPECT_TRUE(shown("Video Clip"));
     EXPECT_TRUE(shown("journey_b.mp4"));
     EXPECT_FALSE(shown("No Selection"));
-
 }
 
 TEST_F(TimelineJourney, RightClickMenuDeletesAClipAndUndoBringsItBack) {

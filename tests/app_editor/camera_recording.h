@@ -2,10 +2,9 @@
 // A camera's dual-fisheye recording made at test time: a coded clip under the camera's file name,
 // with the camera's records (lens calibration, motion, exposures) appended as its trailer.
 #include <filesystem>
+#include <fmt/format.h>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "common/insv_trailer_writer.h"
 #include "editor_fixtures.h"

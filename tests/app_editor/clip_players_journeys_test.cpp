@@ -1,18 +1,16 @@
 // The preview after clip edits and their undo and redo, gap clicks and the In/Out range, driven the
 // user's way: pointer on the timeline and the views, keys through the installed menu bar, the
 // replacement file answered by a stand-in zenity, the imports by the open dialog's answer.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
 #include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "app/handlers/export_start.h"
 #include "app/player/media_probe.h"
 #include "app/project_io/apply_project.h"
-#include "core/json/date_time.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"
+#include "core/json/date_time.h"
 #include "timeline/timeline.h"
 #include "ui/traverse.h"
 
@@ -158,10 +156,19 @@ TEST_F(ClipJourney, UndoAndRedoOfClipEditsGiveThePreviewBackPausedAndPlaying) {
         d->advance(100ms, 10ms);
         if (state().document.timeline != edited) {
             auto& t = state().document.timeline;
-            fprintf(stderr, "DBG next %llu %llu groups %zu %zu\n", (unsigned long long)t.next_clip_id, (unsigned long long)edited.next_clip_id, t.groups.size(), edited.groups.size());
+            fprintf(stderr, "DBG next %llu %llu groups %zu %zu\n", (unsigned long long)t.next_clip_id,
+                    (unsigned long long)edited.next_clip_id, t.groups.size(), edited.groups.size());
             for (size_t i = 0; i < t.clips.size() && i < edited.clips.size(); ++i) {
-                auto& x = t.clips[i]; auto& y = edited.clips[i];
-                fprintf(stderr, "DBG %zu id %d/%d path %d fn %d res %d fps %g/%g dur %g/%g ts %d gap %d rot %d fl %d %d sync %d trk %d hdr %d in %d out %d rf %d\n", i, x.id==y.id, 1, x.path==y.path, x.filename==y.filename, x.resolution==y.resolution, x.fps, y.fps, x.duration, y.duration, x.timeline_start==y.timeline_start, x.gap_before==y.gap_before, x.rotation==y.rotation, x.flip_horizontal==y.flip_horizontal, x.flip_vertical==y.flip_vertical, x.telemetry_sync_time==y.telemetry_sync_time, x.telemetry_sync_track_id==y.telemetry_sync_track_id, x.is_hdr==y.is_hdr, x.source_in==y.source_in, x.source_out==y.source_out, x.reframe==y.reframe);
+                auto& x = t.clips[i];
+                auto& y = edited.clips[i];
+                fprintf(stderr,
+                        "DBG %zu id %d/%d path %d fn %d res %d fps %g/%g dur %g/%g ts %d gap %d rot %d fl %d %d sync %d trk %d "
+                        "hdr %d in %d out %d rf %d\n",
+                        i, x.id == y.id, 1, x.path == y.path, x.filename == y.filename, x.resolution == y.resolution, x.fps,
+                        y.fps, x.duration, y.duration, x.timeline_start == y.timeline_start, x.gap_before == y.gap_before,
+                        x.rotation == y.rotation, x.flip_horizontal == y.flip_horizontal, x.flip_vertical == y.flip_vertical,
+                        x.telemetry_sync_time == y.telemetry_sync_time, x.telemetry_sync_track_id == y.telemetry_sync_track_id,
+                        x.is_hdr == y.is_hdr, x.source_in == y.source_in, x.source_out == y.source_out, x.reframe == y.reframe);
             }
         }
         ASSERT_EQ(state().document.timeline, edited);
@@ -322,7 +329,9 @@ TEST_F(ClipJourney, ClipEditsKeepWhatTheyDoNotTouch) {
     ASSERT_TRUE(d->click("Flip Horizontal"));
     ASSERT_TRUE(state().document.timeline.clips[0].flip_horizontal);
     ASSERT_TRUE(d->click("Replace"));
-    ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.document.timeline.clips[0].path == c; }, 3s)) << zenity.calls() << " notice " << (state().editor.status_notice ? state().editor.status_notice->text : "");
+    ASSERT_TRUE(run_until(
+        *d, [&](const AppState& s) { return s.document.timeline.clips[0].path == c; }, 3s))
+        << zenity.calls() << " notice " << (state().editor.status_notice ? state().editor.status_notice->text : "");
     EXPECT_TRUE(state().document.timeline.clips[0].flip_horizontal);
     EXPECT_DOUBLE_EQ(canvas().export_start, 3.0);
 }
@@ -401,7 +410,8 @@ TEST_F(ClipJourney, TheRangesLengthIsOneNumber) {
     EXPECT_TRUE(d->find("0:10")) << "the dialog's duration";
     // What the export job is given lasts as long.
     double exported = 0;
-    for (const auto& c : handlers::export_::execution::export_clips(state().document.timeline, state().document.telemetry_offset, in, out))
+    for (const auto& c :
+         handlers::export_::execution::export_clips(state().document.timeline, state().document.telemetry_offset, in, out))
         exported += c.source_end - c.source_start;
     EXPECT_NEAR(exported, video, 1e-9);
 }

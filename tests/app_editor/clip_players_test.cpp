@@ -5,11 +5,11 @@
 #include "app/handlers/playback.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/project.h"
-#include "app/project_io/apply_project.h"
 #include "app/handlers/scrub.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/video_import.h"
 #include "app/player/media_probe.h"
+#include "app/project_io/apply_project.h"
 #include "editor_fixtures.h"
 
 namespace corvanta::app {
@@ -63,8 +63,10 @@ TEST(NextClipPlayer, ScrubbingSelectsAndPreparesTheFollowingClip) {
         handlers::timeline_scrub::scrub_to(f.s, c.to);
         handlers::timeline_scrub::end_scrub(f.s, c.to);
         EXPECT_EQ(f.s.document.active_clip, f.id(c.active)) << c.to;
-        if (c.next) EXPECT_EQ(f.s.playback.next_player_clip, f.id(*c.next)) << c.to;
-        else EXPECT_FALSE(f.s.playback.next_player || f.s.playback.next_player_clip) << c.to;  // the last clip has none
+        if (c.next)
+            EXPECT_EQ(f.s.playback.next_player_clip, f.id(*c.next)) << c.to;
+        else
+            EXPECT_FALSE(f.s.playback.next_player || f.s.playback.next_player_clip) << c.to;  // the last clip has none
     }
 }
 
@@ -141,8 +143,7 @@ TEST(NextClipPlayer, OpeningAProjectPreparesItsSecondClip) {
 }
 
 TEST(HdrProbe, TransferDecides) {
-    const auto hlg = make_clip("hlg.mp4", 0.5,
-                               "-color_primaries bt2020 -color_trc arib-std-b67 -colorspace bt2020nc");
+    const auto hlg = make_clip("hlg.mp4", 0.5, "-color_primaries bt2020 -color_trc arib-std-b67 -colorspace bt2020nc");
     const auto pq = make_clip("pq.mp4", 0.5, "-color_primaries bt2020 -color_trc smpte2084 -colorspace bt2020nc");
     const auto sdr = make_clip("sdr709.mp4", 0.5, "-color_primaries bt709 -color_trc bt709 -colorspace bt709");
     ASSERT_FALSE(hlg.empty() || pq.empty() || sdr.empty());

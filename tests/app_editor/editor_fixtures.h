@@ -1,18 +1,17 @@
 #pragma once
 // Small media made at test time, a state with a scripted player, and the folders every test
 // process keeps to itself.
-#include "common/process_temp_dir.h"
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "app/project_io/apply_project.h"
 #include "app/state/defaults.h"
 #include "common/finish_tasks.h"
+#include "common/process_temp_dir.h"
 #include "common/scripted_player.h"
 #include "telemetry/importers/export.h"
 #include "telemetry/track.h"
@@ -81,7 +80,7 @@ struct ScriptedOpener {
     std::shared_ptr<testing::ScriptedPlayerLog> log = std::make_shared<testing::ScriptedPlayerLog>();
     int opened = 0;
     std::optional<double> readable_end;  // the players' data ends there (a recording cut short)
-    double stops_short_within = 0;        // a seek this little past that end stops on the last frame
+    double stops_short_within = 0;       // a seek this little past that end stops on the last frame
 };
 
 inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>()) {
@@ -91,8 +90,8 @@ inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_
     s.playback.open_player = [opener](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
         if (r.path.find("broken") != std::string::npos) return fail("Invalid data found when processing input");
         ++opener->opened;
-        auto player = std::make_unique<testing::ScriptedPlayer>(opener->duration, opener->width, opener->height, opener->fps,
-                                                                opener->log);
+        auto player =
+            std::make_unique<testing::ScriptedPlayer>(opener->duration, opener->width, opener->height, opener->fps, opener->log);
         player->readable_end = opener->readable_end;
         player->stops_short_within = opener->stops_short_within;
         return VideoPlayer(std::move(player));

@@ -34,7 +34,8 @@ protected:
         zenity.answer_video(clip);
         zenity.answer_telemetry(ride);
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
+        ASSERT_TRUE(
+            run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
     }
@@ -69,7 +70,8 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
 
     zenity.answer_telemetry(make_gpx("flow.gpx", 90));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));  // parsed off the UI thread
+    ASSERT_TRUE(
+        run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));  // parsed off the UI thread
     ASSERT_EQ(d.state().document.track_manager.entries.size(), 1u);
     EXPECT_TRUE(d.state().document.track_manager.primary_track_id);
 
@@ -98,7 +100,8 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
     EXPECT_EQ(d.state().preferences.recent_projects.front().path, file);
 
     ASSERT_TRUE(d.click("Flow Ride"));  // the welcome screen's recent list
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
     const AppState& s = d.state();
     ASSERT_EQ(s.document.timeline.clips.size(), 1u);
     EXPECT_EQ(s.document.timeline.clips[0].path, clip);
@@ -228,7 +231,8 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
     JourneyDriver d(application());
     EXPECT_EQ(d.state().screen, Screen::Welcome);
     ASSERT_TRUE(d.click("Loop Ride"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
     const AppState& s = d.state();
     ASSERT_EQ(s.document.timeline.clips.size(), 1u);
     EXPECT_EQ(s.document.timeline.clips[0].path, clip);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/video_import.h"
 #include "app/views/editor_views.h"
+#include "common/import_ride.h"
 #include "compositor/headless/instrument_looks.h"
 #include "editor_fixtures.h"
 

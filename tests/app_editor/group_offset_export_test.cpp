@@ -2,10 +2,8 @@
 // the grouped clips the export's frame sample is the one the preview shows. Two clips and a ride
 // come through the dialogs, the group through the clip menu, the offset through its badge and the
 // export through Ctrl+E and the dialog's Export button; the export service records the job.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
-
+#include <gtest/gtest.h>
 #include <mutex>
 
 #include "export/job/sampling.h"

@@ -27,7 +27,8 @@ void save_as(JourneyDriver& d, FakeZenity& zenity, const fs::path& file) {
     fs::remove(file);
     zenity.answer_save(file);
     ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
+    ASSERT_TRUE(
+        run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
 }
 
 ui::Application<AppState, Message> program_editor() {

@@ -2,7 +2,6 @@
 // the dialog's own thread, and the UI thread only applies what was read, so no frame of the editor
 // waits on libmpv loading a file.
 #include <gtest/gtest.h>
-
 #include <mutex>
 #include <thread>
 
@@ -42,8 +41,8 @@ void script_opener_thread_log(AppState& s, const std::shared_ptr<ScriptedOpener>
             opens->paths.push_back(r.path);
         }
         if (r.path.find("broken") != std::string::npos) return fail("Invalid data found when processing input");
-        return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(opener->duration, opener->width, opener->height,
-                                                                      opener->fps, opener->log));
+        return VideoPlayer(
+            std::make_unique<testing::ScriptedPlayer>(opener->duration, opener->width, opener->height, opener->fps, opener->log));
     };
 }
 

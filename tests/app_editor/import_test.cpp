@@ -1,14 +1,13 @@
 // Video and telemetry files become clips, tracks and overlays; bad files only leave a notice.
+#include <array>
 #include <gtest/gtest.h>
 
-#include <array>
-
-#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
 #include "app/player/media_probe.h"
+#include "common/import_ride.h"
 #include "editor_fixtures.h"
 
 namespace corvanta::app {
@@ -89,14 +88,16 @@ TEST(VideoImport, NonUtf8NamesAreRefused) {
 // index of nearly a gigabyte from it. The import refuses it before any probe or player opens it.
 TEST(VideoImport, SampleCountsTheFileCannotHoldAreRefusedBeforeOpening) {
     const auto be32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
     };
     const auto box = [&](const char* type, const std::string& payload) {
         return be32(static_cast<std::uint32_t>(8 + payload.size())) + type + payload;
     };
     const std::string stsz = box("stsz", be32(0) + be32(1) + be32(40'000'000));
     const std::string moov = box("moov", box("trak", box("mdia", box("minf", box("stbl", stsz)))));
-    const fs::path crafted = write_text("forty_million.mp4", box("ftyp", "isom" + be32(0) + "isommp41") + moov + box("mdat", std::string(64, '\0')));
+    const fs::path crafted =
+        write_text("forty_million.mp4", box("ftyp", "isom" + be32(0) + "isommp41") + moov + box("mdat", std::string(64, '\0')));
 
     auto probe = player::probe_clip(crafted);
     ASSERT_FALSE(probe);
@@ -110,7 +111,8 @@ TEST(VideoImport, SampleCountsTheFileCannotHoldAreRefusedBeforeOpening) {
     EXPECT_TRUE(s.document.timeline.clips.empty());
     EXPECT_EQ(opener->opened, 0);
     ASSERT_TRUE(s.editor.status_notice);
-    EXPECT_NE(s.editor.status_notice->text.find("\"forty_million.mp4\" is not a video file the editor can read."), std::string::npos)
+    EXPECT_NE(s.editor.status_notice->text.find("\"forty_million.mp4\" is not a video file the editor can read."),
+              std::string::npos)
         << s.editor.status_notice->text;
 }
 
@@ -126,8 +128,8 @@ TEST(ClipProbe, RealClipAndUnreadableFile) {
 }
 
 TEST(RotationProbe, RotateTagTexts) {
-    const std::pair<const char*, int> cases[] = {{"90", 90},  {"+90", 90}, {"-90", -90}, {"450", 450}, {" 90", 0},
-                                                 {"90°", 0},  {"-", 0},    {"", 0},       {"99999999999", 0}};
+    const std::pair<const char*, int> cases[] = {{"90", 90}, {"+90", 90}, {"-90", -90}, {"450", 450},      {" 90", 0},
+                                                 {"90°", 0}, {"-", 0},    {"", 0},      {"99999999999", 0}};
     for (const auto& [text, want] : cases) EXPECT_EQ(player::parse_rotate_tag(text), want) << text;
 }
 
@@ -144,9 +146,8 @@ TEST(RotationProbe, DisplayMatrixSnapsToQuarterTurns) {
         return m;
     };
     // Clockwise r = -ccw; boundaries of the snapping: 44 -> 0, 45 -> 90, 135 -> 180, 225 -> 270, 316 -> 0.
-    const std::pair<double, int> cases[] = {{0, 0},      {90, 270},   {-90, 90},   {-44, 0},   {-45, 90},
-                                            {-134, 90},  {-135, 180}, {-224, 180}, {-225, 270}, {-315, 270},
-                                            {-316, 0}};
+    const std::pair<double, int> cases[] = {{0, 0},      {90, 270},   {-90, 90},   {-44, 0},    {-45, 90}, {-134, 90},
+                                            {-135, 180}, {-224, 180}, {-225, 270}, {-315, 270}, {-316, 0}};
     for (const auto& [ccw, want] : cases) EXPECT_EQ(player::rotation_from_display_matrix(matrix(ccw)), want) << ccw;
 }
 
@@ -155,8 +156,8 @@ TEST(RotationProbe, RotatedClipAndFilesWithoutVideo) {
     // The muxer turns the tag into a display matrix that turns the picture a quarter counter-clockwise
     // (ffprobe: rotation=90), which is three quarters clockwise.
     const fs::path rotated = test_home() / "rotated.mp4";
-    const std::string cmd = "ffmpeg -v error -y -i '" + upright.string() + "' -c copy -metadata:s:v:0 rotate=90 '" +
-                            rotated.string() + "'";
+    const std::string cmd =
+        "ffmpeg -v error -y -i '" + upright.string() + "' -c copy -metadata:s:v:0 rotate=90 '" + rotated.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(player::detect_video_transform(rotated), 270);
     EXPECT_EQ(player::detect_video_transform(upright), 0);
@@ -226,8 +227,8 @@ TEST(TelemetryImport, OffsetNudgeIsUndoableAndRefusesNaN) {
 }  // namespace
 }  // namespace corvanta::app
 #include "app/views/editor_views.h"
-#include "ui/overlay_canvas/canvas_layer_programs.h"
 #include "compositor/renders/canvas_registration.h"
+#include "ui/overlay_canvas/canvas_layer_programs.h"
 
 namespace corvanta::app {
 namespace {

@@ -58,8 +58,8 @@ inline ui::Application<AppState, Message> journey_editor(std::shared_ptr<Scripte
         // As the program's start, without the saved Strava sign-in (no secret store here).
         auto prefs = preferences::load_preferences();
         EXPECT_TRUE(prefs);
-        AppState s = state::defaults::build_initial_state_from(prefs ? std::move(*prefs) : preferences::AppPreferences{},
-                                                               start.crashed);
+        AppState s =
+            state::defaults::build_initial_state_from(prefs ? std::move(*prefs) : preferences::AppPreferences{}, start.crashed);
         s.playback.open_player = editor_state(opener).playback.open_player;
         if (start.seed) start.seed(s);
         return std::pair{std::move(s), Task::done(Message::Noop{})};

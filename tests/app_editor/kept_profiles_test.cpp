@@ -1,14 +1,13 @@
 // The derived profiles kept between refreshes: a track's fingerprint, and reuse only while a
 // profile's inputs are unchanged (undo included).
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <tuple>
 
 #include "app/handlers/derived_profiles.h"
-#include "app/profiles/track_fingerprint.h"
 #include "app/handlers/undo.h"
+#include "app/profiles/track_fingerprint.h"
 #include "app/project_io/handler_calls.h"
 #include "editor_fixtures.h"
 #include "refresher_rides.h"
@@ -46,9 +45,7 @@ TEST(TrackFingerprint, AnyOneValueChangesThePrint) {
         const char* name;
         std::function<void(telemetry::TelemetryTrack&)> edit;
     };
-    const auto point = [](std::function<void(P&)> f) {
-        return [f](telemetry::TelemetryTrack& t) { f(t.points.mut()[50]); };
-    };
+    const auto point = [](std::function<void(P&)> f) { return [f](telemetry::TelemetryTrack& t) { f(t.points.mut()[50]); }; };
     const Case cases[] = {
         {"power of one point", point([](P& p) { p.power_w = 201; })},
         {"timestamp by a nanosecond", point([](P& p) { *p.timestamp += std::chrono::nanoseconds(1); })},
@@ -118,10 +115,14 @@ struct Kept {
 
 Kept kept_of(const AppState& s) {
     const auto& d = s.derived_profiles;
-    return {d.pace.get(),     d.splits.get(),
-            d.grade.get(),    d.zones.get(),
-            d.wbal.get(),     d.training[2].get(),
-            s.overlay_canvas.power_series.get(), s.overlay_canvas.speed_series.get(),
+    return {d.pace.get(),
+            d.splits.get(),
+            d.grade.get(),
+            d.zones.get(),
+            d.wbal.get(),
+            d.training[2].get(),
+            s.overlay_canvas.power_series.get(),
+            s.overlay_canvas.speed_series.get(),
             d.athletes.empty() ? nullptr : d.athletes.begin()->second.get()};
 }
 
@@ -153,8 +154,8 @@ TEST(KeptProfiles, ReusedOnlyWhileTheirInputsAreUnchanged) {
         {"one point's power", point([](auto& p) { p.power_w = 900; }), Expect::Rebuilt},
         {"one point's lean angle", point([](auto& p) { p.motorsport->lean_angle = 80.0; }), Expect::Rebuilt},
         {"one point's time", point([](auto& p) { *p.timestamp += std::chrono::milliseconds(1); }), Expect::Rebuilt},
-        {"the track's sport", [](AppState& s) { s.document.track_manager.entries[0].track.sport = telemetry::SportType::Running; },
-         Expect::Rebuilt},
+        {"the track's sport",
+         [](AppState& s) { s.document.track_manager.entries[0].track.sport = telemetry::SportType::Running; }, Expect::Rebuilt},
         {"FTP", [](AppState& s) { s.overlay_canvas.ftp = 300; }, Expect::ZonesOnly},
     };
     for (const auto& c : cases) {
@@ -256,8 +257,8 @@ TEST(KeptProfiles, ProfilesOfTheSameInputsAreHeldOnce) {
         ASSERT_TRUE(own.zones && own.training_stress);
         EXPECT_NE(own.zones, s.derived_profiles.zones);
         EXPECT_NE(own.training_stress, s.derived_profiles.training[0]);
-        EXPECT_EQ(stress_values(*own.training_stress),
-                  stress_values(telemetry::TrainingStressProfile::build(entry.track, {true, 300.0f, zeros, false, std::nullopt})));
+        EXPECT_EQ(stress_values(*own.training_stress), stress_values(telemetry::TrainingStressProfile::build(
+                                                           entry.track, {true, 300.0f, zeros, false, std::nullopt})));
     }
 }
 

@@ -3,11 +3,11 @@
 // recorded maximum heart rate, and a lap-less Motorsport ride says why its lap overlays are blank.
 #include <gtest/gtest.h>
 
-#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/update.h"
 #include "common/editor_window.h"
+#include "common/import_ride.h"
 #include "common/recording_analytics.h"
 #include "editor_fixtures.h"
 #include "menu_driving.h"
@@ -145,7 +145,9 @@ TEST(TelemetryImportFile, AMotorsportRideWithoutLapsSaysItsLapOverlaysStayBlank)
         ASSERT_EQ(s.document.project_sport_type, sport);
         const bool warned = s.editor.status_notice && s.editor.status_notice->text == warning;
         EXPECT_EQ(warned, sport == telemetry::SportType::Motorsport);
-        if (warned) { EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning); }
+        if (warned) {
+            EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning);
+        }
     }
 }
 

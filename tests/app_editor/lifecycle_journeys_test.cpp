@@ -2,16 +2,14 @@
 // file dialogs are answered by the stand-in `zenity` and the preview player is scripted.
 // (b) open, save with Ctrl+S, quit, reopen from the recent list: it plays from where it was;
 // (c) an editor killed with unsaved work offers it back at the next start.
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 #include "app/app.h"
 #include "app/handlers/project_lifecycle.h"
@@ -168,8 +166,9 @@ TEST_F(LifecycleJourney, ASaveIntoAMissingFolderShowsTheWriteError) {
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
     d.key('s', ui::Modifiers{.ctrl = true});
-    ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.state().editor.status_notice && d.state().editor.status_notice->text == expected; }))
-        << (d.state().editor.status_notice ? d.state().editor.status_notice->text : std::string("no notice"));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) {
+        return d.state().editor.status_notice && d.state().editor.status_notice->text == expected;
+    })) << (d.state().editor.status_notice ? d.state().editor.status_notice->text : std::string("no notice"));
     EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Error);
     EXPECT_TRUE(d.find(expected));
     EXPECT_TRUE(d.state().lifecycle.has_unsaved_changes);
@@ -195,7 +194,7 @@ TEST(CrashRecoveryChild, EditsUntilKilled) {
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
     ASSERT_TRUE(d.state().lifecycle.has_unsaved_changes);
-    d.advance(31s, 500ms);  // the autosave timer
+    d.advance(31s, 500ms);                                       // the autosave timer
     while (!d.state().lifecycle.last_autosave && d.settle()) {}  // written on a worker
     std::ofstream(ready) << "ready";
     std::this_thread::sleep_for(120s);  // until the parent kills it

@@ -2,7 +2,6 @@
 // question guards every way work could be lost; autosave writes on its own clock.
 #include <gtest/gtest.h>
 
-#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/canvas_interaction.h"
 #include "app/handlers/project_lifecycle.h"
@@ -13,6 +12,7 @@
 #include "app/project_io/save_project.h"
 #include "app/update.h"
 #include "app/views/editor_views.h"
+#include "common/import_ride.h"
 #include "editor_fixtures.h"
 #include "project/autosave.h"
 #include "ui/testing/harness.h"
@@ -139,7 +139,8 @@ TEST(SaveWorker, AnEditDuringTheWriteKeepsTheMark) {
     AppState& s = p.s;
     s.lifecycle.project_path = test_home() / "edited_meanwhile.cvproj";
     Task save = update_dispatch(s, Message::Project{ProjectMessage::SaveProject{}});
-    handlers::overlay::handle_canvas_message(s, CanvasMessage::MoveOverlay{s.overlay_canvas.layout.elements.front().id, 0.2f, 0.3f});
+    handlers::overlay::handle_canvas_message(s,
+                                             CanvasMessage::MoveOverlay{s.overlay_canvas.layout.elements.front().id, 0.2f, 0.3f});
     (void)finish_tasks(s, std::move(save));
     EXPECT_EQ(s.lifecycle.project_path, test_home() / "edited_meanwhile.cvproj");
     EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
@@ -267,8 +268,10 @@ TEST(ExportRunningQuestion, AsksBeforeNewProjectOrCloseAndStopsTheExportOnlyWhen
         s.editor.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
         video_loading::handle_video_files_selected(s, PathList{make_clip("exporting.mp4", 1)});
         s.lifecycle.has_unsaved_changes = c.dirty;
-        if (c.paused) s.export_session.status = ExportRunStatus::Paused{};
-        else s.export_session.status = ExportRunStatus::Running{std::nullopt, 10, 300};
+        if (c.paused)
+            s.export_session.status = ExportRunStatus::Paused{};
+        else
+            s.export_session.status = ExportRunStatus::Running{std::nullopt, 10, 300};
 
         Task asked = c.ask == Ask::NewProject ? update_dispatch(s, Message::Project{ProjectMessage::NewProject{}})
                                               : update_dispatch(s, Message::CloseRequested{7});
@@ -291,7 +294,9 @@ TEST(ExportRunningQuestion, AsksBeforeNewProjectOrCloseAndStopsTheExportOnlyWhen
         EXPECT_EQ(closes_window(after), c.closes);
         EXPECT_EQ(s.screen == Screen::Welcome, c.welcome);
         EXPECT_EQ(s.lifecycle.show_unsaved_dialog, c.unsaved_question);
-        if (!c.stop) { EXPECT_FALSE(s.lifecycle.pending_close_window); }
+        if (!c.stop) {
+            EXPECT_FALSE(s.lifecycle.pending_close_window);
+        }
     }
 }
 

@@ -1,9 +1,8 @@
 // Every item of the menu bar, by the ids the bar itself carries, reaches its action through the
 // update function; the stateful items follow the state whoever changed it.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 #include "app/handlers/menu_events.h"
@@ -29,8 +28,10 @@ std::vector<ui::MenuItem> all_items(const menu::NativeMenu& bar) {
     std::function<void(const std::vector<ui::MenuItem>&)> walk = [&](const std::vector<ui::MenuItem>& items) {
         for (const auto& i : items) {
             if (i.separator) continue;
-            if (!i.submenu.empty()) walk(i.submenu);
-            else out.push_back(i);
+            if (!i.submenu.empty())
+                walk(i.submenu);
+            else
+                out.push_back(i);
         }
     };
     for (const auto& m : menu::menu_bar_menus(bar)) walk(m.items);
@@ -60,8 +61,7 @@ bool has_action(const Task& t, Kind kind) {
 
 bool emits_close_request(const Task& t) {
     for (const auto& a : t.actions())
-        if (const auto* m = std::any_cast<Message>(&a.message); m && get_if<Message::CloseRequested>(&*m))
-            return true;
+        if (const auto* m = std::any_cast<Message>(&a.message); m && get_if<Message::CloseRequested>(&*m)) return true;
     return false;
 }
 
@@ -207,8 +207,8 @@ TEST_F(MenuActions, ArrangeItemsFollowTheSelectedOverlaysPlaceInTheStack) {
 TEST_F(MenuActions, StatefulItemsFollowTheStateAfterEveryMessage) {
     AppState s = editor_with_three_overlays();
     const auto& bar = *menu::installed_menu();
-    for (const auto* i : {&bar.save, &bar.save_as, &bar.export_video, &bar.toggle_left_sidebar,
-                          &bar.toggle_right_sidebar, &bar.toggle_units})
+    for (const auto* i :
+         {&bar.save, &bar.save_as, &bar.export_video, &bar.toggle_left_sidebar, &bar.toggle_right_sidebar, &bar.toggle_units})
         EXPECT_TRUE(i->enabled) << i->text;
     EXPECT_FALSE(bar.undo.enabled);
     EXPECT_EQ(bar.undo.text, "Undo");
@@ -227,8 +227,8 @@ TEST_F(MenuActions, StatefulItemsFollowTheStateAfterEveryMessage) {
 
     s.screen = Screen::Welcome;
     update_dispatch(s, Message::Noop{});
-    for (const auto* i : {&bar.save, &bar.save_as, &bar.export_video, &bar.toggle_left_sidebar,
-                          &bar.toggle_right_sidebar, &bar.toggle_units, &bar.bring_forward, &bar.send_backward})
+    for (const auto* i : {&bar.save, &bar.save_as, &bar.export_video, &bar.toggle_left_sidebar, &bar.toggle_right_sidebar,
+                          &bar.toggle_units, &bar.bring_forward, &bar.send_backward})
         EXPECT_FALSE(i->enabled) << i->text;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 // Driving the editor's window as a user does: the menu bar clicked by its titles and items, keys
 // pressed, and the file dialogs answered by the stand-in zenity.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -151,12 +150,15 @@ inline void press(Driver& d, std::int32_t key, bool ctrl = false, bool shift = f
 inline void save_as_and_reopen(Driver& d, FakeZenity& zenity, const fs::path& file) {
     zenity.answer_save(file);
     ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
+    ASSERT_TRUE(
+        run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
     ASSERT_TRUE(fs::exists(file));
     ASSERT_TRUE(click_menu(d, "File", "New Project"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Welcome; }, 5s));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.screen == Screen::Welcome; }, 5s));
     ASSERT_TRUE(d.click(file.stem().string()));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
 }
 
 // Opens the pick list with the id and clicks its option shown as `option`, where the list draws it.

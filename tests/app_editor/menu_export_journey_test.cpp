@@ -1,8 +1,7 @@
 // A clip and a ride opened through the welcome screen and the File menu, then exported twice: from
 // File > Export Video... and with Ctrl+E, each started with the dialog's Export button.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "menu_driving.h"
 #include "platform/process.h"
@@ -17,11 +16,18 @@ using compositor::layout::OverlayType;
 fs::path grey_clip(const std::string& name, int seconds) {
     const fs::path out = test_home() / name;
     if (fs::exists(out)) return out;
-    auto r = platform::run_process({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                    "color=c=0x404040:size=640x360:rate=30", "-f", "lavfi", "-i",
-                                    "sine=frequency=440:sample_rate=48000", "-t", std::to_string(seconds), "-c:v",
-                                    "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
-                                    out.string()});
+    auto r = platform::run_process({"ffmpeg",    "-v",
+                                    "error",     "-y",
+                                    "-f",        "lavfi",
+                                    "-i",        "color=c=0x404040:size=640x360:rate=30",
+                                    "-f",        "lavfi",
+                                    "-i",        "sine=frequency=440:sample_rate=48000",
+                                    "-t",        std::to_string(seconds),
+                                    "-c:v",      "libx264",
+                                    "-preset",   "ultrafast",
+                                    "-pix_fmt",  "yuv420p",
+                                    "-c:a",      "aac",
+                                    "-shortest", out.string()});
     return r && r->exit_code == 0 ? out : fs::path{};
 }
 
@@ -45,17 +51,17 @@ fs::path stepped_ride(const std::string& name) {
 }
 
 double probed_duration(const fs::path& file) {
-    auto r = platform::run_process(
-        {"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file.string()});
+    auto r =
+        platform::run_process({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file.string()});
     if (!r || r->exit_code != 0 || r->stdout_text.empty()) return -1;
     return std::stod(r->stdout_text);
 }
 
 // The frame at `t`, scaled to w x h, as RGB bytes.
 std::string frame_at(const fs::path& file, double t, int w, int h) {
-    auto r = platform::run_process({"ffmpeg", "-v", "error", "-ss", std::to_string(t), "-i", file.string(), "-frames:v",
-                                    "1", "-s", std::to_string(w) + "x" + std::to_string(h), "-f", "rawvideo", "-pix_fmt",
-                                    "rgb24", "-"});
+    auto r =
+        platform::run_process({"ffmpeg", "-v", "error", "-ss", std::to_string(t), "-i", file.string(), "-frames:v", "1", "-s",
+                               std::to_string(w) + "x" + std::to_string(h), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     return r && r->exit_code == 0 ? r->stdout_text : std::string();
 }
 
@@ -99,8 +105,10 @@ fs::path export_from_dialog(Driver& d) {
     EXPECT_TRUE(d.state().export_session.dialog);
     if (!d.state().export_session.dialog) return {};
     EXPECT_TRUE(d.click("export_start"));
-    EXPECT_TRUE(run_until(d, [](const AppState& s) { return s.export_session.status.in_progress(); }, 5s));
-    EXPECT_TRUE(run_until(d, [](const AppState& s) { return !s.export_session.status.in_progress(); }, 180s));
+    EXPECT_TRUE(run_until(
+        d, [](const AppState& s) { return s.export_session.status.in_progress(); }, 5s));
+    EXPECT_TRUE(run_until(
+        d, [](const AppState& s) { return !s.export_session.status.in_progress(); }, 180s));
     const auto& dialog = d.state().export_session.dialog;
     if (!dialog) return {};
     const auto* done = dialog->job_state.get_if<ExportJobState::Completed>();
@@ -165,7 +173,8 @@ TEST_F(MenuExportJourney, FileMenuAndCtrlEExportTheClipWithTheRidesValues) {
 
     // The same with Ctrl+E, once the first file is out of the way.
     d.click("Done");
-    run_until(d, [](const AppState& s) { return !s.export_session.dialog; }, 2s);
+    run_until(
+        d, [](const AppState& s) { return !s.export_session.dialog; }, 2s);
     fs::remove(first);
     press(d, 'e', true);
     ASSERT_TRUE(d.state().export_session.dialog);

@@ -26,9 +26,8 @@ bool enabled(Driver& d, std::string_view label) {
     return i && i->enabled;
 }
 
-
-const char* const kProjectItems[] = {"Save", "Save As...", "Export Video...", "Toggle Left Sidebar",
-                                     "Toggle Right Sidebar", "Toggle Units (Metric/Imperial)"};
+const char* const kProjectItems[] = {
+    "Save", "Save As...", "Export Video...", "Toggle Left Sidebar", "Toggle Right Sidebar", "Toggle Units (Metric/Imperial)"};
 
 TEST_F(MenuJourney, ShortcutsWaitForTheEditorAndSaveFollowsItsItem) {
     zenity.answer_video(make_clip("menu_keys.mp4", 1));
@@ -74,7 +73,6 @@ TEST_F(MenuJourney, TelemetryAloneEnablesTheProjectItems) {
     ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
     EXPECT_TRUE(d.state().export_session.dialog);
 }
-
 
 std::size_t place(const AppState& s) {
     const auto rows = handlers::overlay_stacking::stacking_list(s);  // front first

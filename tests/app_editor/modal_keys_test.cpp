@@ -1,9 +1,8 @@
 // A dialog owns the keyboard: through the real window, with the menu bar installed as at a real
 // start, the editor's shortcuts and the bar's accelerators do nothing behind an open dialog, and
 // Escape closes only the dialogs the Escape cascade knows.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "menu_driving.h"
 #include "ui/tree_query.h"
@@ -39,10 +38,18 @@ struct Key {
 
 // Each acts on the editor when no dialog is open.
 const Key kEditorKeys[] = {
-    {"Ctrl+Z", 'z', true},       {"Ctrl+Shift+Z", 'z', true, true}, {"Space", ' '},
-    {"X", 'x'},                  {"I", 'i'},                        {"]", ']'},
-    {"Delete", ui::keys::Delete}, {"Ctrl+1", '1', true},            {"Ctrl+S", 's', true},
-    {"Ctrl+N", 'n', true},       {"Ctrl+E", 'e', true},             {"Ctrl+/", '/', true},
+    {"Ctrl+Z", 'z', true},
+    {"Ctrl+Shift+Z", 'z', true, true},
+    {"Space", ' '},
+    {"X", 'x'},
+    {"I", 'i'},
+    {"]", ']'},
+    {"Delete", ui::keys::Delete},
+    {"Ctrl+1", '1', true},
+    {"Ctrl+S", 's', true},
+    {"Ctrl+N", 'n', true},
+    {"Ctrl+E", 'e', true},
+    {"Ctrl+/", '/', true},
     {"Ctrl+,", ',', true},
 };
 

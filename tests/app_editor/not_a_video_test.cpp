@@ -59,7 +59,8 @@ TEST_F(NotAVideoJourney, TheImportSaysWhyTheFileCannotBeAClip) {
     const auto refused = [&](const NotAVideo& c, const std::string& prefix, std::size_t clips) {
         SCOPED_TRACE(c.file.filename().string());
         const std::string want = prefix + c.reason;
-        run_until(d, [&](const AppState& s) { return s.editor.status_notice && s.editor.status_notice->text == want; }, 5s);
+        run_until(
+            d, [&](const AppState& s) { return s.editor.status_notice && s.editor.status_notice->text == want; }, 5s);
         ASSERT_TRUE(d.state().editor.status_notice);
         EXPECT_EQ(d.state().editor.status_notice->text, want);
         EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Error);
@@ -101,8 +102,7 @@ TEST(NotAVideo, PlayerFailuresInTheUsersWords) {
         const char* error;
         const char* shown;
     } cases[] = {
-        {"Error loading file: unrecognized file format (mpv error -17)",
-         "\"ride.mp4\" is not a video file the editor can read."},
+        {"Error loading file: unrecognized file format (mpv error -17)", "\"ride.mp4\" is not a video file the editor can read."},
         {"Error loading file: loading failed (mpv error -13)", "\"ride.mp4\" could not be played: loading failed."},
         {"Invalid data found when processing input", "Invalid data found when processing input"},
         {"invalid framerate: 0", "invalid framerate: 0"},  // the notice turns this into its advice

@@ -1,10 +1,9 @@
 // Help > Open Source Licenses... through the real menu bar: a configured web address, else the
 // notices page the build writes beside the program, else nothing. And the page itself, written
 // by the build's generator from the installed packages' copyright files.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "app/export_state/export_reveal.h"
@@ -63,10 +62,14 @@ TEST_F(OpenSourceLicenses, TheMenuItemOpensTheAddressElseThePageBesideTheProgram
     ASSERT_TRUE(menu_bar_node(d));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.setting) ::setenv("CORVANTA_OPEN_SOURCE_URL", c.setting, 1);
-        else ::unsetenv("CORVANTA_OPEN_SOURCE_URL");
-        if (c.page_beside_program) std::ofstream(page) << "<!DOCTYPE html><title>notices</title>";
-        else fs::remove(page);
+        if (c.setting)
+            ::setenv("CORVANTA_OPEN_SOURCE_URL", c.setting, 1);
+        else
+            ::unsetenv("CORVANTA_OPEN_SOURCE_URL");
+        if (c.page_beside_program)
+            std::ofstream(page) << "<!DOCTYPE html><title>notices</title>";
+        else
+            fs::remove(page);
         const std::size_t before = d.opened_urls().size();
         ASSERT_TRUE(click_menu(d, "Help", "Open Source Licenses..."));
         if (c.opened) {

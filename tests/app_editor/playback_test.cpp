@@ -1,13 +1,14 @@
 // The player is the clock: ticks move the playhead, hand over between clips, refresh the
 // overlays at most every 66 ms; scrubbing seeks once per completed seek; times typed and In/Out.
+#include "app/handlers/playback.h"
+
 #include <gtest/gtest.h>
 
-#include "common/import_ride.h"
-#include "app/handlers/playback.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/scrub.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/video_import.h"
+#include "common/import_ride.h"
 #include "editor_fixtures.h"
 
 namespace corvanta::app {
@@ -115,9 +116,8 @@ TEST(PlaybackMessages, TypedTimecodes) {
         std::optional<double> playhead;  // none: invalid, the playhead stays at 2
     };
     // The end of the timeline lands inside the last clip, 10 ms before its end.
-    const Case cases[] = {{"7", 7},         {"0:12.5", 12.5}, {"1:00:05", 19.99}, {" 3 ", 3}, {"-4", 0},
-                          {"inf", 19.99},      {"nan", {}},      {"1:2:3:4", {}}, {"", {}},   {"1:", {}},
-                          {"1e1", 10},      {"a", {}}};
+    const Case cases[] = {{"7", 7},    {"0:12.5", 12.5}, {"1:00:05", 19.99}, {" 3 ", 3}, {"-4", 0},   {"inf", 19.99},
+                          {"nan", {}}, {"1:2:3:4", {}},  {"", {}},           {"1:", {}}, {"1e1", 10}, {"a", {}}};
     for (const auto& c : cases) {
         TwoClips f;
         f.s.playhead_time = 2;
@@ -131,8 +131,8 @@ TEST(PlaybackMessages, TypedTimecodes) {
 }
 
 TEST(PlaybackMessages, TimecodeTexts) {
-    const std::pair<double, const char*> cases[] = {{3599.9, "59:59"}, {3600, "1:00:00"}, {-1, "0:00"},
-                                                    {std::nan(""), "0:00"}, {125, "2:05"}, {3725, "1:02:05"}};
+    const std::pair<double, const char*> cases[] = {{3599.9, "59:59"},      {3600, "1:00:00"}, {-1, "0:00"},
+                                                    {std::nan(""), "0:00"}, {125, "2:05"},     {3725, "1:02:05"}};
     for (const auto& [s, want] : cases) EXPECT_EQ(handlers::playback::timecode_text(s), want) << s;
 }
 
@@ -148,7 +148,7 @@ TEST(PlaybackMessages, InAndOutPoints) {
         {{{5, P::SetOutPoint{}}}, 0, 5, "Set Out Point"},
         {{{12, P::SetInPoint{}}, {8, P::SetOutPoint{}}}, 12, 12.1, "Set Out Point"},  // Out never before In
         {{{6, P::SetOutPoint{}}, {9, P::SetInPoint{}}}, 9, 9.1, "Set In Point"},      // In past Out pushes Out
-        {{{19.95, P::SetInPoint{}}}, 19.95, 20, "Set In Point"},                     // limited by the duration
+        {{{19.95, P::SetInPoint{}}}, 19.95, 20, "Set In Point"},                      // limited by the duration
         {{{4, P::SetInPoint{}}, {8, P::SetOutPoint{}}, {0, P::ClearInPoint{}}}, 0, 8, "Clear In Point"},
         {{{4, P::SetInPoint{}}, {8, P::SetOutPoint{}}, {0, P::ClearOutPoint{}}}, 4, 20, "Clear Out Point"},
         {{{4, P::SetInPoint{}}, {8, P::SetOutPoint{}}, {0, P::ClearInOutPoints{}}}, 0, 20, "Clear In/Out Points"},
@@ -190,8 +190,8 @@ TEST(ActiveClip, ClipUnderThePlayhead) {
     const Case cases[] = {{12, 15, 2}, {25, 19.99, 2}, {3, 3, 0}, {10, 15, 2}, {15, 15, 2}};
     for (const auto& c : cases) {
         TwoClips f;
-        f.s.document.timeline.clips.insert(f.s.document.timeline.clips.begin() + 1, timeline::Clip{.id = 77, .path = "zero.mp4", .duration = 0,
-                                                               .timeline_start = 10});
+        f.s.document.timeline.clips.insert(f.s.document.timeline.clips.begin() + 1,
+                                           timeline::Clip{.id = 77, .path = "zero.mp4", .duration = 0, .timeline_start = 10});
         f.s.document.timeline.clips[2].gap_before = 5;
         f.s.document.timeline.clips[2].timeline_start = 15;
         f.s.document.timeline.clips[2].duration = 5;

@@ -1,11 +1,7 @@
 // The product-analytics events of the editor loop: sent with their own properties when analytics
 // is on, never for work that did not happen, and nothing breaks with analytics off.
-#include <gtest/gtest.h>
-
-#include "common/import_ride.h"
-#include "app/project_io/document.h"
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include "app/handlers/canvas_interaction.h"
 #include "app/handlers/project.h"
@@ -13,6 +9,8 @@
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/video_import.h"
 #include "app/project_io/apply_project.h"
+#include "app/project_io/document.h"
+#include "common/import_ride.h"
 #include "common/recording_analytics.h"
 #include "editor_fixtures.h"
 

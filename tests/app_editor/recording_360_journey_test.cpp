@@ -1,16 +1,14 @@
 // A camera's 360 recording opened through the editor's own Open Video button, with no sidecar
 // files beside it: the camera data comes from the recording's trailer. The file dialog is
 // answered by the stand-in `zenity` and the preview player is scripted.
+#include <cstdlib>
+#include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
-#include <fmt/format.h>
-
 #include "app/app.h"
-#include "common/editor_window.h"
 #include "camera_recording.h"
+#include "common/editor_window.h"
 #include "editor_fixtures.h"
 #include "journey_editor.h"
 #include "panoweld/rig/rig.h"
@@ -47,7 +45,7 @@ TEST(Recording360Journey, ARecordingWithoutSidecarsIsReadFromItsOwnTrailer) {
         if (c.with_trailer) {
             const auto& rig = d.state().camera.rigs.at(recording);
             EXPECT_EQ(rig->meta.dst_width, 480);
-            EXPECT_TRUE(rig->has_motion);  // 1200 motion samples from the trailer
+            EXPECT_TRUE(rig->has_motion);                            // 1200 motion samples from the trailer
             EXPECT_EQ(d.state().camera.recording_times.size(), 1u);  // the camera's first GPS time
             EXPECT_FALSE(notice && notice->kind == NoticeKind::Error) << notice->text;
         } else {

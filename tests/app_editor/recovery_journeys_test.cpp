@@ -1,12 +1,11 @@
 // "Recover Unsaved Work" only after a crash: through the real window, an editor whose work was
 // autosaved and then saved, let go with Don't Save, or quit cleanly leaves no autosave, and the
 // next start offers nothing. (A killed editor's offer is CrashRecovery in lifecycle_journeys.)
+#include <functional>
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "menu_driving.h"
 #include "app/project_io/save_project.h"
+#include "menu_driving.h"
 #include "project/autosave.h"
 
 namespace corvanta::app {

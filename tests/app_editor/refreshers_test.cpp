@@ -1,14 +1,12 @@
 // What the editor derives for compared riders and Kelvo overlays, and the speed graph's top speed:
 // rebuilt from the tracks and settings, and read by the canvas's widgets (the riders' samples are in
 // rider_samples_test.cpp).
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <tuple>
-
 #include <fmt/format.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <tuple>
 
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
@@ -82,22 +80,23 @@ TEST(AthleteEntries, OnePerTrackAfterEveryFullRefresh) {
 // Anna rides from 0 s at 5 m/s, Ben from 20 s at 8 m/s; the layout starts empty.
 TEST(KelvoParameterValues, EveryBuiltOverlayGetsItsValueTexts) {
     using ::kelvo::overlay_dsl::ParameterValue;
-    kelvo::set_runtime_config_builder([](const corvanta::project::overlay::ProjectKelvoOverlayConfig& o) -> kelvo::RuntimeConfigResult {
-        if (o.id == "broken") return tl::unexpected(kelvo::OverlayDslValidationError{});
-        kelvo::OverlayRuntimeConfig c;
-        const auto param = [](std::string key, ParameterValue v) {
-            kelvo::ResolvedParameter p;
-            p.key = p.id = std::move(key);
-            p.value = std::move(v);
-            return p;
-        };
-        c.parameters = {param("glow", ParameterValue::number(0.25)), param("trail", ParameterValue::boolean(true)),
-                        param("tint", ParameterValue::text("#FF6B35")),
-                        param("offset", ParameterValue{ParameterValue::List{ParameterValue::integer(1),
-                                                                             ParameterValue::number(2.5)}})};
-        c.parameters.back().key = "systems.sparks.parameters.offset";
-        return c;
-    });
+    kelvo::set_runtime_config_builder(
+        [](const corvanta::project::overlay::ProjectKelvoOverlayConfig& o) -> kelvo::RuntimeConfigResult {
+            if (o.id == "broken") return tl::unexpected(kelvo::OverlayDslValidationError{});
+            kelvo::OverlayRuntimeConfig c;
+            const auto param = [](std::string key, ParameterValue v) {
+                kelvo::ResolvedParameter p;
+                p.key = p.id = std::move(key);
+                p.value = std::move(v);
+                return p;
+            };
+            c.parameters = {
+                param("glow", ParameterValue::number(0.25)), param("trail", ParameterValue::boolean(true)),
+                param("tint", ParameterValue::text("#FF6B35")),
+                param("offset", ParameterValue{ParameterValue::List{ParameterValue::integer(1), ParameterValue::number(2.5)}})};
+            c.parameters.back().key = "systems.sparks.parameters.offset";
+            return c;
+        });
     AppState s = editor_state();
     corvanta::project::overlay::ProjectKelvoOverlayConfig good, broken;
     good.id = "gauge";
@@ -131,8 +130,8 @@ TEST(SpeedSummary, TheSpeedGraphScalesWithTheRidesTopSpeed) {
         p.speed_mps = 0.2 * i;
         points.push_back(p);
     }
-    s.document.track_manager.add_track(TelemetryTrackEntry::create(telemetry::TelemetryTrack::from_points(std::move(points)),
-                                                          file_source("ramp.gpx")));
+    s.document.track_manager.add_track(
+        TelemetryTrackEntry::create(telemetry::TelemetryTrack::from_points(std::move(points)), file_source("ramp.gpx")));
     handlers::refresh_speed_summary(s);
     const auto& series = s.overlay_canvas.speed_series;
     ASSERT_TRUE(series);

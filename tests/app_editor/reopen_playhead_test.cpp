@@ -3,12 +3,11 @@
 // the other clip. Each clip carries its frame numbers in its pictures (the second from 1000), so
 // the test reads which clip and frame the preview shows. The save and open dialogs are answered by
 // a stand-in zenity; keys reach their actions through the installed menu bar.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "app_editor/editor_fixtures.h"

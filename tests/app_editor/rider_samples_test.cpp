@@ -20,7 +20,9 @@ using telemetry::ProjectTelemetryTrackSource;
 using telemetry::TelemetryTrackEntry;
 namespace cd = compositor::drawing;
 
-void add_element(AppState& s, OverlayType kind) { s.overlay_canvas.layout_mut().elements.push_back(OverlayElement::create(kind)); }
+void add_element(AppState& s, OverlayType kind) {
+    s.overlay_canvas.layout_mut().elements.push_back(OverlayElement::create(kind));
+}
 
 struct TwoRiders {
     AppState s = editor_state();

@@ -1,9 +1,8 @@
 // The timeline panel's toolbar and notice cards: what each control sends, and, where the program
 // can be driven to it, what the program it boots then does (dialogs answered by a stand-in zenity,
 // keys through the installed menu bar).
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "app/views/editor_views.h"
 #include "camera_recording.h"
@@ -218,8 +217,10 @@ TEST(TimelineSyncOffset, ShownWhileSomeClipFollowsTheSharedOffsetAndEachNudgeSen
         const char* id;
         const char* label;
         double step;
-    } nudges[] = {{"timeline.nudge.-1.0", "-1s", -1.0}, {"timeline.nudge.-0.1", "-0.1s", -0.1},
-                  {"timeline.nudge.+0.1", "+0.1s", 0.1}, {"timeline.nudge.+1.0", "+1s", 1.0}};
+    } nudges[] = {{"timeline.nudge.-1.0", "-1s", -1.0},
+                  {"timeline.nudge.-0.1", "-0.1s", -0.1},
+                  {"timeline.nudge.+0.1", "+0.1s", 0.1},
+                  {"timeline.nudge.+1.0", "+1s", 1.0}};
     for (const auto& [id, label, step] : nudges) {
         // The label takes the button style's colour.
         const ui::Node* text = h.find(label);

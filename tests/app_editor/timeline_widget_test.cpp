@@ -2,15 +2,15 @@
 // playhead through the timeline messages.
 #include <gtest/gtest.h>
 
-#include "app/message_access.h"
-#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/timeline.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
+#include "app/message_access.h"
 #include "app/views/editor_views.h"
+#include "common/import_ride.h"
 #include "editor_fixtures.h"
 #include "ui/testing/harness.h"
 
@@ -63,8 +63,7 @@ TEST(TimelineWidget, PanelPressOnTheRulerScrubsThePlayhead) {
     sent.insert(sent.end(), pressed.begin(), pressed.end());
     const TimelineMessage* scrub = nullptr;
     for (const auto& m : sent)
-        if (const auto* t = get_if<Message::Timeline>(&m); t && holds<TimelineMessage::ScrubTo>(t->message))
-            scrub = &t->message;
+        if (const auto* t = get_if<Message::Timeline>(&m); t && holds<TimelineMessage::ScrubTo>(t->message)) scrub = &t->message;
     ASSERT_TRUE(scrub);
     EXPECT_NEAR(get_alt<TimelineMessage::ScrubTo>(*scrub).time, 4.0, 0.05);
 

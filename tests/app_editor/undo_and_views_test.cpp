@@ -1,17 +1,17 @@
 // One drag is one undo step; undo keeps the user's range; the window's layers and readouts.
 #include <gtest/gtest.h>
 
-#include "common/import_ride.h"
+#include "app/app.h"
 #include "app/handlers/canvas_interaction.h"
-#include "app/handlers/telemetry.h"
 #include "app/handlers/notices.h"
+#include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
-#include "app/app.h"
 #include "app/update.h"
 #include "app/views/editor_views.h"
-#include "editor_fixtures.h"
 #include "app/views/look/button_style.h"
+#include "common/import_ride.h"
+#include "editor_fixtures.h"
 #include "ui/testing/harness.h"
 #include "ui/tree_query.h"
 
@@ -27,8 +27,7 @@ TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
     const auto id = s.overlay_canvas.layout.elements.front().id;
     const auto start = s.overlay_canvas.layout.elements.front().position;
     const std::size_t before = s.lifecycle.undo_manager.undo_depth();
-    for (int i = 0; i < 30; ++i)
-        update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.01f * i, 0.5f}});
+    for (int i = 0; i < 30; ++i) update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.01f * i, 0.5f}});
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), before + 1);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Move Overlay");
     update_dispatch(s, Message::Undo{});

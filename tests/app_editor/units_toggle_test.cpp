@@ -1,8 +1,7 @@
 // View > Toggle Units flips the units the whole editor shows, through the real menu bar: the
 // preview's canvas and the inspector's rows together, while the preference and its file stay.
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "menu_driving.h"
@@ -64,7 +63,9 @@ TEST_F(UnitsToggle, TheMenuItemFlipsThePreviewAndTheInspectorRowsButNotThePrefer
                               starts_imperial ? imperial : metric};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
-        if (i > 0) { ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)")); }
+        if (i > 0) {
+            ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
+        }
         const Shown& e = expected[i];
         EXPECT_EQ(d.state().overlay_canvas.unit_system, e.canvas);  // what the preview draws with
         EXPECT_TRUE(d.find(e.distance)) << e.distance;

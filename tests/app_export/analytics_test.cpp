@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/handlers/export_analytics.h"
 #include "app/export_state/export_report.h"
+#include "app/handlers/export_analytics.h"
 #include "export/service/export_thread/output_container.h"
 #include "export_fixture.h"
 
@@ -26,7 +26,7 @@ TEST(ExportPerfFigures, PercentilesMinimumAndBuckets) {
     for (float f : {0.0f, 0.5f, 0.95f}) EXPECT_EQ(progress::percentile({7}, f), 7.0f);
     EXPECT_EQ(progress::min_fps({NAN, 12, 9}), 9.0f);
 
-    const std::pair<double, const char*> buckets[] = {{24, "24"}, {25, "24"}, {29.97, "30"}, {30, "30"}, {50, "other"},
+    const std::pair<double, const char*> buckets[] = {{24, "24"}, {25, "24"},   {29.97, "30"},  {30, "30"},    {50, "other"},
                                                       {60, "60"}, {0, "other"}, {NAN, "other"}, {-24, "other"}};
     for (const auto& [fps, bucket] : buckets) EXPECT_EQ(progress::output_fps_bucket(fps), bucket) << fps;
 
@@ -38,9 +38,9 @@ TEST(ExportPerfFigures, PercentilesMinimumAndBuckets) {
 TEST(EncoderFailureReport, ParsesTheCascadeTextOurEncoderProduces) {
     using export_::service::export_thread::job::EncoderAttempt;
     const std::string text =
-        "Encoding error: " + export_::service::export_thread::job::encoder_failure_message(
-                                 {{"h264_nvenc", "Cannot load libcuda.so.1"}, {"h264_amf", "Encoder not found"}},
-                                 ExportFormat::Mp4H264);
+        "Encoding error: " +
+        export_::service::export_thread::job::encoder_failure_message(
+            {{"h264_nvenc", "Cannot load libcuda.so.1"}, {"h264_amf", "Encoder not found"}}, ExportFormat::Mp4H264);
     json::Value p = json::Value::object();
     progress::encoder_failure_report(p, text);
     EXPECT_EQ(keys_of(p), (std::vector<std::string>{"attempted_encoders", "attempted_encoder_names", "attempted_encoder_count",
@@ -122,15 +122,43 @@ TEST(ExportCompletedPayload, KeyOrderAndValueRules) {
     e.height = 1080;
     e.file_size_bytes = 30'000'000;
     const json::Value p = progress::export_completed_properties(s, e);
-    EXPECT_EQ(keys_of(p),
-              (std::vector<std::string>{
-                  "duration_seconds", "average_fps", "total_frames", "frames_encoded", "encoder_name", "output_resolution",
-                  "output_fps_bucket", "source_resolution", "source_fps", "clip_count", "overlay_count", "has_map",
-                  "has_segments", "has_telemetry", "telemetry_track_count", "aspect_ratio", "file_size_mb",
-                  "export_graphics_backend_preference", "source_duration_seconds", "realtime_ratio",
-                  "file_size_mb_per_minute", "p50_fps", "p95_fps", "min_fps", "peak_rss_bytes", "peak_rss_mb", "encode_ms",
-                  "tiles_requested", "tiles_fetched", "tiles_failed", "tiles_skip_reason", "format", "format_name",
-                  "overlay_only", "quality", "hw_accel", "custom_bitrate"}));
+    EXPECT_EQ(keys_of(p), (std::vector<std::string>{"duration_seconds",
+                                                    "average_fps",
+                                                    "total_frames",
+                                                    "frames_encoded",
+                                                    "encoder_name",
+                                                    "output_resolution",
+                                                    "output_fps_bucket",
+                                                    "source_resolution",
+                                                    "source_fps",
+                                                    "clip_count",
+                                                    "overlay_count",
+                                                    "has_map",
+                                                    "has_segments",
+                                                    "has_telemetry",
+                                                    "telemetry_track_count",
+                                                    "aspect_ratio",
+                                                    "file_size_mb",
+                                                    "export_graphics_backend_preference",
+                                                    "source_duration_seconds",
+                                                    "realtime_ratio",
+                                                    "file_size_mb_per_minute",
+                                                    "p50_fps",
+                                                    "p95_fps",
+                                                    "min_fps",
+                                                    "peak_rss_bytes",
+                                                    "peak_rss_mb",
+                                                    "encode_ms",
+                                                    "tiles_requested",
+                                                    "tiles_fetched",
+                                                    "tiles_failed",
+                                                    "tiles_skip_reason",
+                                                    "format",
+                                                    "format_name",
+                                                    "overlay_only",
+                                                    "quality",
+                                                    "hw_accel",
+                                                    "custom_bitrate"}));
     EXPECT_EQ(p.find("output_resolution")->as_string(), "1920x1080");
     EXPECT_DOUBLE_EQ(p.find("realtime_ratio")->as_double(), 2.0);
     EXPECT_DOUBLE_EQ(p.find("file_size_mb_per_minute")->as_double(), 30.0);
@@ -158,14 +186,40 @@ TEST(ExportFailedPayload, KeyOrderProgressAndRedactedError) {
     E::Failed e{"Failed to create output file: /home/ann/Videos/ride.mp4: Permission denied", std::string("libx264"),
                 std::pair<std::uint32_t, std::uint32_t>{1920, 1080}, export_::service::ExportFailureStage::Mux};
     const json::Value p = progress::export_failed_properties(s, e, std::string("abc"), now);
-    EXPECT_EQ(keys_of(p),
-              (std::vector<std::string>{
-                  "error", "current_frame", "total_frames", "progress_percent", "encoder_name", "output_resolution",
-                  "output_fps_bucket", "source_resolution", "source_fps", "clip_count", "overlay_count", "has_map",
-                  "has_segments", "has_telemetry", "telemetry_track_count", "aspect_ratio",
-                  "export_graphics_backend_preference", "error_stage", "sentry_event_id", "source_duration_seconds",
-                  "realtime_ratio", "p50_fps", "p95_fps", "min_fps", "peak_rss_bytes", "peak_rss_mb", "encode_ms", "format",
-                  "format_name", "quality", "overlay_only", "hw_accel", "include_map", "custom_bitrate"}));
+    EXPECT_EQ(keys_of(p), (std::vector<std::string>{"error",
+                                                    "current_frame",
+                                                    "total_frames",
+                                                    "progress_percent",
+                                                    "encoder_name",
+                                                    "output_resolution",
+                                                    "output_fps_bucket",
+                                                    "source_resolution",
+                                                    "source_fps",
+                                                    "clip_count",
+                                                    "overlay_count",
+                                                    "has_map",
+                                                    "has_segments",
+                                                    "has_telemetry",
+                                                    "telemetry_track_count",
+                                                    "aspect_ratio",
+                                                    "export_graphics_backend_preference",
+                                                    "error_stage",
+                                                    "sentry_event_id",
+                                                    "source_duration_seconds",
+                                                    "realtime_ratio",
+                                                    "p50_fps",
+                                                    "p95_fps",
+                                                    "min_fps",
+                                                    "peak_rss_bytes",
+                                                    "peak_rss_mb",
+                                                    "encode_ms",
+                                                    "format",
+                                                    "format_name",
+                                                    "quality",
+                                                    "overlay_only",
+                                                    "hw_accel",
+                                                    "include_map",
+                                                    "custom_bitrate"}));
     EXPECT_EQ(p.find("error")->as_string(), "Failed to create output file: <path>: Permission denied");
     EXPECT_EQ(p.find("progress_percent")->as_uint(), 50u);
     EXPECT_NEAR(p.find("realtime_ratio")->as_double(), 2.0, 0.01);

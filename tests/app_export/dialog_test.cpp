@@ -1,12 +1,11 @@
+#include <fstream>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "common/scripted_player.h"
 #include "app/export_state/output_path.h"
-#include "app/handlers/export_dialog.h"
 #include "app/handlers/export.h"
+#include "app/handlers/export_dialog.h"
 #include "app/handlers/undo.h"
+#include "common/scripted_player.h"
 #include "export_fixture.h"
 #include "preferences/preferences_file.h"
 
@@ -69,7 +68,9 @@ TEST(ExportOutputPath, ExtensionsEmptyNamesAndNamesThatTryToLeaveTheFolder) {
     for (const auto& c : cases) {
         const auto p = export_output_path(f, c.name, c.format);
         EXPECT_EQ(p, c.path) << c.name;
-        if (p) { EXPECT_EQ(p->parent_path(), f) << c.name; }
+        if (p) {
+            EXPECT_EQ(p->parent_path(), f) << c.name;
+        }
     }
 }
 
@@ -92,16 +93,36 @@ TEST(ExportDialogOpen, RememberedSettingsAndTimelineRules) {
     auto c360 = clip_at(0, 10);
     c360.reframe = timeline::ClipReframe{};
     const Case cases[] = {
-        {"HDR remembered without an HDR clip", with([](auto& l) { l.preserve_hdr = true, l.format = ExportFormat::MovProRes; }),
-         {clip_at(0, 10)}, ExportFormat::MovProRes, ExportQuality::Medium1080p, false},
-        {"HDR remembered with an HDR clip selects H.265", with([](auto& l) { l.preserve_hdr = true; }), {hdr},
-         ExportFormat::Mp4H265, ExportQuality::Medium1080p, true},
-        {"360 clip caps 4K at 1080p", with([](auto& l) { l.quality = ExportQuality::Ultra4K; }), {c360},
-         ExportFormat::Mp4H264, ExportQuality::High1080p, false},
-        {"no clips: video format becomes overlay", with([](auto&) {}), {}, ExportFormat::OverlayOnlyProRes4444,
-         ExportQuality::Medium1080p, false},
-        {"no clips: overlay format stays", with([](auto& l) { l.format = ExportFormat::OverlayOnlyPngSequence; }), {},
-         ExportFormat::OverlayOnlyPngSequence, ExportQuality::Medium1080p, false},
+        {"HDR remembered without an HDR clip",
+         with([](auto& l) { l.preserve_hdr = true, l.format = ExportFormat::MovProRes; }),
+         {clip_at(0, 10)},
+         ExportFormat::MovProRes,
+         ExportQuality::Medium1080p,
+         false},
+        {"HDR remembered with an HDR clip selects H.265",
+         with([](auto& l) { l.preserve_hdr = true; }),
+         {hdr},
+         ExportFormat::Mp4H265,
+         ExportQuality::Medium1080p,
+         true},
+        {"360 clip caps 4K at 1080p",
+         with([](auto& l) { l.quality = ExportQuality::Ultra4K; }),
+         {c360},
+         ExportFormat::Mp4H264,
+         ExportQuality::High1080p,
+         false},
+        {"no clips: video format becomes overlay",
+         with([](auto&) {}),
+         {},
+         ExportFormat::OverlayOnlyProRes4444,
+         ExportQuality::Medium1080p,
+         false},
+        {"no clips: overlay format stays",
+         with([](auto& l) { l.format = ExportFormat::OverlayOnlyPngSequence; }),
+         {},
+         ExportFormat::OverlayOnlyPngSequence,
+         ExportQuality::Medium1080p,
+         false},
     };
     for (const auto& c : cases) {
         AppState s = base_state();
@@ -111,7 +132,9 @@ TEST(ExportDialogOpen, RememberedSettingsAndTimelineRules) {
         EXPECT_EQ(s.export_session.dialog->format, c.format) << c.what;
         EXPECT_EQ(s.export_session.dialog->quality, c.quality) << c.what;
         EXPECT_EQ(s.export_session.dialog->preserve_hdr, c.preserve_hdr) << c.what;
-        EXPECT_EQ(s.export_session.dialog->output_path, export_output_path(fs::path("/v"), s.export_session.dialog->file_name, c.format)) << c.what;
+        EXPECT_EQ(s.export_session.dialog->output_path,
+                  export_output_path(fs::path("/v"), s.export_session.dialog->file_name, c.format))
+            << c.what;
     }
 }
 
@@ -184,9 +207,15 @@ TEST(ExportTimeRange, NarrowsToTheCoveredClipsForVideoFormats) {
 
 TEST(FormatFileSize, UnitsAndRounding) {
     const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0 bytes"},        {1023, "1023 bytes"},         {1024, "1 KB"},
-        {1536, "2 KB"},        {2560, "2 KB"},                {1'048'575, "1024 KB"},
-        {1'572'864, "2 MB"},   {13'440'000, "13 MB"},         {1'073'741'824, "1.0 GB"},
+        {0, "0 bytes"},
+        {1023, "1023 bytes"},
+        {1024, "1 KB"},
+        {1536, "2 KB"},
+        {2560, "2 KB"},
+        {1'048'575, "1024 KB"},
+        {1'572'864, "2 MB"},
+        {13'440'000, "13 MB"},
+        {1'073'741'824, "1.0 GB"},
         {1'610'612'736, "1.5 GB"},
     };
     for (const auto& [bytes, text] : cases) EXPECT_EQ(format_file_size(bytes), text) << bytes;

@@ -1,7 +1,6 @@
 // The editor's export messages driving the real export service on a generated clip.
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "app/subscriptions.h"
@@ -20,16 +19,24 @@ using Driver = ui::testing::AppDriver<AppState, Message>;
 
 bool make_clip(const fs::path& path, int seconds) {
     if (fs::exists(path)) return true;
-    auto r = platform::run_process({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=30", "-f",
-                                    "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", std::to_string(seconds),
-                                    "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac",
+    auto r = platform::run_process({"ffmpeg",    "-v",
+                                    "error",     "-y",
+                                    "-f",        "lavfi",
+                                    "-i",        "testsrc2=size=640x360:rate=30",
+                                    "-f",        "lavfi",
+                                    "-i",        "sine=frequency=440:sample_rate=48000",
+                                    "-t",        std::to_string(seconds),
+                                    "-c:v",      "libx264",
+                                    "-preset",   "ultrafast",
+                                    "-pix_fmt",  "yuv420p",
+                                    "-c:a",      "aac",
                                     "-shortest", path.string()});
     return r && r->exit_code == 0;
 }
 
 std::string probe(const fs::path& path) {
-    auto r = platform::run_process({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name:format=duration", "-of",
-                                    "csv=p=0", path.string()});
+    auto r = platform::run_process(
+        {"ffprobe", "-v", "error", "-show_entries", "stream=codec_name:format=duration", "-of", "csv=p=0", path.string()});
     return r ? r->stdout_text : std::string();
 }
 

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "app/handlers/export_progress.h"
 #include "export_fixture.h"
@@ -36,35 +35,43 @@ TEST(ExportEvents, StatusAndPhaseTransitions) {
          ExportJobState::Preparing{3, 12}},
         {"started", [](AppState&) {}, E::Started{900}, ExportRunStatus::Running{std::nullopt, 0, 900},
          ExportJobState::Running{std::nullopt, 0, 900, 0.0}},
-        {"progress", [](AppState&) {}, E::Progress{12.5, 450, 900, 31.0},
-         ExportRunStatus::Running{12.5, 450, 900}, ExportJobState::Running{12.5, 450, 900, 31.0}},
+        {"progress", [](AppState&) {}, E::Progress{12.5, 450, 900, 31.0}, ExportRunStatus::Running{12.5, 450, 900},
+         ExportJobState::Running{12.5, 450, 900, 31.0}},
         {"progress while paused changes neither",
          [](AppState& s) {
              s.export_session.status = ExportRunStatus::Paused{10, 900};
              s.export_session.dialog->job_state = ExportJobState::Paused{10, 900, 30};
          },
          E::Progress{1.0, 20, 900, 29.0}, ExportRunStatus::Paused{10, 900}, ExportJobState::Paused{10, 900, 30}},
-        {"started while paused", [](AppState& s) {
+        {"started while paused",
+         [](AppState& s) {
              s.export_session.status = ExportRunStatus::Paused{0, 0};
              s.export_session.dialog->job_state = ExportJobState::Paused{};
          },
          E::Started{900}, ExportRunStatus::Paused{0, 0}, ExportJobState::Paused{}},
-        {"failed", [](AppState&) {}, E::Failed{"boom", std::nullopt, std::nullopt, std::nullopt},
-         ExportRunStatus::Failed{"boom"}, ExportJobState::Failed{"boom"}},
+        {"failed", [](AppState&) {}, E::Failed{"boom", std::nullopt, std::nullopt, std::nullopt}, ExportRunStatus::Failed{"boom"},
+         ExportJobState::Failed{"boom"}},
         {"cancelled at 50 of 200",
-         [](AppState& s) { s.export_session.dialog->job_state = ExportJobState::Running{std::nullopt, 50, 200, 1}; },
+         [](AppState& s) {
+             s.export_session.dialog->job_state = ExportJobState::Running{std::nullopt, 50, 200, 1};
+         },
          E::Cancelled{}, ExportRunStatus::Cancelled{}, ExportJobState::Cancelled{25}},
         {"cancelled while paused",
-         [](AppState& s) { s.export_session.dialog->job_state = ExportJobState::Paused{450, 900, 1}; }, E::Cancelled{},
-         ExportRunStatus::Cancelled{}, ExportJobState::Cancelled{50}},
+         [](AppState& s) {
+             s.export_session.dialog->job_state = ExportJobState::Paused{450, 900, 1};
+         },
+         E::Cancelled{}, ExportRunStatus::Cancelled{}, ExportJobState::Cancelled{50}},
         {"cancelled with total 0",
-         [](AppState& s) { s.export_session.dialog->job_state = ExportJobState::Running{std::nullopt, 50, 0, 1}; },
+         [](AppState& s) {
+             s.export_session.dialog->job_state = ExportJobState::Running{std::nullopt, 50, 0, 1};
+         },
          E::Cancelled{}, ExportRunStatus::Cancelled{}, ExportJobState::Cancelled{0}},
         {"cancelled from another phase",
-         [](AppState& s) { s.export_session.dialog->job_state = ExportJobState::Preparing{5, 10}; }, E::Cancelled{},
-         ExportRunStatus::Cancelled{}, ExportJobState::Cancelled{0}},
-        {"warning changes neither", [](AppState&) {}, E::Warning{"timeout"}, ExportRunStatus::Running{},
-         ExportJobState::Idle{}},
+         [](AppState& s) {
+             s.export_session.dialog->job_state = ExportJobState::Preparing{5, 10};
+         },
+         E::Cancelled{}, ExportRunStatus::Cancelled{}, ExportJobState::Cancelled{0}},
+        {"warning changes neither", [](AppState&) {}, E::Warning{"timeout"}, ExportRunStatus::Running{}, ExportJobState::Idle{}},
     };
     for (auto& c : cases) {
         AppState s = running_state();
@@ -154,9 +161,9 @@ TEST(ExportEvents, DiagnosticsReplaceOnlyWhatTheyCarryAndDiskSpaceIsNoted) {
     E::Completed done;
     done.output_path = "/out/ride.mp4";
     handle_export_event(s, done, at(5));
-    EXPECT_EQ(s.export_session.dialog->warnings, (std::vector<std::string>{
-                                             "GPU looks are missing from this export: Kelvo asset root not found",
-                                             "Invalid Mapbox API key"}));
+    EXPECT_EQ(s.export_session.dialog->warnings,
+              (std::vector<std::string>{"GPU looks are missing from this export: Kelvo asset root not found",
+                                        "Invalid Mapbox API key"}));
 }
 
 TEST(ExportEvents, AnalyticsOnlyWithAClient) {
@@ -186,8 +193,7 @@ TEST(ClassifyTileError, FirstMatchingCode) {
         {"tokio runtime failed", "runtime_error"},
         {"DNS lookup failed", "network_error"},
         {"runtime lost its connection", "runtime_error"},  // the earlier rule wins
-        {"Mapbox API key not configured: Configuration error: Missing environment variable: MAPBOX_API_KEY",
-         "api_key_missing"},
+        {"Mapbox API key not configured: Configuration error: Missing environment variable: MAPBOX_API_KEY", "api_key_missing"},
         {"something else", "unknown"},
         {"", "unknown"},
     };

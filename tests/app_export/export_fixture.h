@@ -1,18 +1,17 @@
 #pragma once
 // Shared pieces of the export tests: a settled state in private folders, clips, a recording
 // analytics client and a dialog environment on a fixed date.
-#include "common/process_temp_dir.h"
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "app/export_state/analytics_client.h"
 #include "app/handlers/export_dialog.h"
 #include "app/state/defaults.h"
+#include "common/process_temp_dir.h"
 #include "core/json/value.h"
 
 namespace corvanta::app::testing {
@@ -120,8 +119,8 @@ struct FakeService {
         export_::service::ServiceOptions o;
         o.power = std::make_shared<NoPower>();
         o.runner = [mutex = mutex, jobs = jobs, body](export_::ExportJob& job, const export_::service::EventSender& ev,
-                                                       const export_::service::SharedFlag& cancel,
-                                                       const export_::service::SharedFlag& pause) -> export_::ExportResult {
+                                                      const export_::service::SharedFlag& cancel,
+                                                      const export_::service::SharedFlag& pause) -> export_::ExportResult {
             {
                 std::lock_guard lock(*mutex);
                 jobs->push_back(job);

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "app/handlers/export_start.h"
 #include "panoweld/rig/rig.h"

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 
-#include "app/handlers/export.h"
 #include "app/export_state/export_reveal.h"
+#include "app/handlers/export.h"
 #include "export_fixture.h"
 #include "preferences/preferences_file.h"
 
@@ -54,8 +53,8 @@ TEST(ExportMessages, SettersChangeTheDialogAndRememberOnlyTheRememberedSettings)
          [](const auto& d) { return d.quality == ExportQuality::Low720p; }, true},
         {"speed", [](auto&) {}, M::SetExportSpeed{2}, [](const auto& d) { return d.speed == 2; }, true},
         {"speed beyond 16x", [](auto&) {}, M::SetExportSpeed{9}, [](const auto& d) { return d.speed == 4; }, true},
-        {"advanced options", [](auto&) {}, M::ToggleAdvancedOptions{},
-         [](const auto& d) { return !d.advanced_options_expanded; }, false},
+        {"advanced options", [](auto&) {}, M::ToggleAdvancedOptions{}, [](const auto& d) { return !d.advanced_options_expanded; },
+         false},
         {"comparison layer", [](auto&) {}, M::ToggleSeparateComparisonExport{},
          [](const auto& d) { return d.separate_comparison; }, false},
         {"map orientation", [](auto&) {}, M::SetMapOrientation{MapOrientation::NorthUp},
@@ -135,7 +134,8 @@ TEST(ExportMessages, CancelAnalyticsStageAndFigures) {
     } cases[] = {
         {"before anything", [](AppState&) {}, "other"},
         {"during tile prefetch", [](AppState& s) { s.export_session.perf.tile_prefetch_start = Clock::now(); }, "tiles"},
-        {"after the start", [](AppState& s) { s.export_session.perf.tile_prefetch_start = s.export_session.perf.encode_start = Clock::now(); },
+        {"after the start",
+         [](AppState& s) { s.export_session.perf.tile_prefetch_start = s.export_session.perf.encode_start = Clock::now(); },
          "encode"},
         {"after progress", [](AppState& s) { s.export_session.perf.last_progress = Clock::now(); }, "encode"},
     };

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "app/handlers/export_start.h"
 #include "export_fixture.h"
@@ -49,7 +48,9 @@ TEST(ExportJobMapping, QualityGivesResolutionTierPresetAndBitrateScale) {
         EXPECT_EQ(e.quality_tier, c.tier) << static_cast<int>(c.quality);
         EXPECT_EQ(e.nvenc_preset, c.preset) << static_cast<int>(c.quality) << " " << static_cast<int>(c.format);
         EXPECT_NEAR(e.bitrate_scale, c.scale, 1e-12);
-        if (c.kind == Kind::Custom) { EXPECT_EQ(std::pair(e.resolution.width, e.resolution.height), std::pair(1280u, 720u)); }
+        if (c.kind == Kind::Custom) {
+            EXPECT_EQ(std::pair(e.resolution.width, e.resolution.height), std::pair(1280u, 720u));
+        }
     }
 }
 
@@ -60,8 +61,11 @@ TEST(ExportJobMapping, HeartRateMaximumForZones) {
         bool on;
         std::optional<std::uint8_t> estimate, expected;
     } cases[] = {
-        {185, -100, true, 170, 100}, {200, 50, true, 170, 230}, {185, -100, false, 170, 185},
-        {std::nullopt, 50, true, 171, 171}, {std::nullopt, 0, false, std::nullopt, std::nullopt},
+        {185, -100, true, 170, 100},
+        {200, 50, true, 170, 230},
+        {185, -100, false, 170, 185},
+        {std::nullopt, 50, true, 171, 171},
+        {std::nullopt, 0, false, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(heart_rate_max_for_zones(c.manual, c.offset, c.on, c.estimate), c.expected);
 }
@@ -226,7 +230,9 @@ TEST(ExportStart, FailuresLeaveTheDialogWithItsSettingsAndTheSettingsSaved) {
         {"no clips", {}, 0, 10, no_clips},
         {"range over a gap", {clip_at(0, 8, dir / "a.mp4"), clip_at(12, 8, dir / "b.mp4")}, 8.5, 11.5, no_clips},
         {"first missing file in timeline order",
-         {clip_at(0, 5, "/gone/first.mp4"), clip_at(5, 5, "/gone/second.mp4")}, 0, 10,
+         {clip_at(0, 5, "/gone/first.mp4"), clip_at(5, 5, "/gone/second.mp4")},
+         0,
+         10,
          "Video file not found: \"first.mp4\". The file may have been moved, renamed, or the drive may not be connected."},
     };
     for (const auto& c : cases) {
@@ -259,8 +265,9 @@ TEST(ExportStart, A360RecordingWhoseCameraDataCouldNotBeReadIsRefusedAtOnceByNam
     s.camera.failed_recordings.insert(recording);
     s.camera.recording_failures[recording] = "EOF while parsing a list at line 1 column 27";
     start_export(s);
-    const std::string want = "Can't export the 360 clip \"VID_20240601_101500_00_007.insv\": its camera data couldn't be read "
-                             "(EOF while parsing a list at line 1 column 27).";
+    const std::string want =
+        "Can't export the 360 clip \"VID_20240601_101500_00_007.insv\": its camera data couldn't be read "
+        "(EOF while parsing a list at line 1 column 27).";
     EXPECT_EQ(s.export_session.status, ExportRunStatus(ExportRunStatus::Failed{want}));
     EXPECT_FALSE(s.export_session.service) << "no export was started";
 }
@@ -297,11 +304,10 @@ TEST(ExportStart, OverlayOnlyWithoutClipsStartsAndASecondExportReusesTheService)
     EXPECT_EQ(job.adapter_name, "llvmpipe");
     const json::Value* started = analytics->last("export_started");
     ASSERT_TRUE(started);
-    EXPECT_EQ(keys_of(*started),
-              (std::vector<std::string>{"format", "format_name", "quality", "overlay_only", "has_video",
-                                        "export_graphics_backend_preference", "source_resolution", "source_fps",
-                                        "clip_count", "overlay_count", "has_map", "has_segments", "has_telemetry",
-                                        "telemetry_track_count", "output_fps_bucket"}));
+    EXPECT_EQ(keys_of(*started), (std::vector<std::string>{"format", "format_name", "quality", "overlay_only", "has_video",
+                                                           "export_graphics_backend_preference", "source_resolution",
+                                                           "source_fps", "clip_count", "overlay_count", "has_map", "has_segments",
+                                                           "has_telemetry", "telemetry_track_count", "output_fps_bucket"}));
     EXPECT_EQ(started->find("output_fps_bucket")->as_string(), "30");
     EXPECT_EQ(started->find("export_graphics_backend_preference")->as_string(), "auto");
 
@@ -337,17 +343,18 @@ TEST(StopExportService, ReturnsWithAJobBlockedOnAFullChannelOrPaused) {
     for (const bool paused : {false, true}) {
         FakeService fake;
         AppState s = base_state();
-        s.export_session.service = fake.spawn([](export_::ExportJob&, const export_::service::EventSender& ev,
-                                         const export_::service::SharedFlag& cancel, const export_::service::SharedFlag& pause) {
-            while (!cancel->load()) {
-                if (pause->load()) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    continue;
+        s.export_session.service =
+            fake.spawn([](export_::ExportJob&, const export_::service::EventSender& ev,
+                          const export_::service::SharedFlag& cancel, const export_::service::SharedFlag& pause) {
+                while (!cancel->load()) {
+                    if (pause->load()) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        continue;
+                    }
+                    if (!ev.send(export_::service::ExportEvent::Progress{std::nullopt, 1, 2, 30.0})) break;
                 }
-                if (!ev.send(export_::service::ExportEvent::Progress{std::nullopt, 1, 2, 30.0})) break;
-            }
-            return export_::ExportResult(export_fail(export_::ExportError::cancelled()));
-        });
+                return export_::ExportResult(export_fail(export_::ExportError::cancelled()));
+            });
         if (paused) s.export_session.service->set_paused(true);
         ASSERT_TRUE(s.export_session.service->start_export(export_::ExportJob{}));
         ASSERT_TRUE(fake.wait_for(1));

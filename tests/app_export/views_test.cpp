@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "app/message_access.h"
 #include "app/views/export/export_views.h"
@@ -95,7 +94,8 @@ TEST(ExportDialogView, EmptyNameDisablesExportAndOverlayFormatsSwapSections) {
     for (const char* t : {"QUALITY", "AUDIO", "Estimated Size:", "Advanced Options"}) EXPECT_FALSE(shows(card, t)) << t;
     const auto* format = ui::find_by_id(card.node(), "export_format");
     ASSERT_TRUE(format);
-    EXPECT_EQ(format->options, (std::vector<std::string>{"Overlay Only - ProRes 4444 (Alpha)", "Overlay Only - PNG Sequence (Alpha)"}));
+    EXPECT_EQ(format->options,
+              (std::vector<std::string>{"Overlay Only - ProRes 4444 (Alpha)", "Overlay Only - PNG Sequence (Alpha)"}));
 }
 
 TEST(ExportDialogView, OptionsFollowTheSettings) {
@@ -105,26 +105,39 @@ TEST(ExportDialogView, OptionsFollowTheSettings) {
         std::vector<std::string> shown, hidden;
     } cases[] = {
         {"sped up", [](AppState& s) { s.export_session.dialog->speed = 1; }, {"Muted for sped-up export"}, {"100%"}},
-        {"ProRes has no size slider", [](AppState& s) { s.export_session.dialog->set_format(ExportFormat::MovProRes); },
-         {".mov"}, {"File size"}},
+        {"ProRes has no size slider",
+         [](AppState& s) { s.export_session.dialog->set_format(ExportFormat::MovProRes); },
+         {".mov"},
+         {"File size"}},
         {"volume rounds", [](AppState& s) { s.playback.audio_volume = 0.057f; }, {"6%"}, {}},
-        {"PNG sequence", [](AppState& s) { s.export_session.dialog->set_format(ExportFormat::OverlayOnlyPngSequence); },
-         {"FOLDER NAME", "/"}, {"FILENAME"}},
-        {"no folder", [](AppState& s) { s.export_session.dialog->set_output_folder(std::nullopt); }, {"No folder selected"},
+        {"PNG sequence",
+         [](AppState& s) { s.export_session.dialog->set_format(ExportFormat::OverlayOnlyPngSequence); },
+         {"FOLDER NAME", "/"},
+         {"FILENAME"}},
+        {"no folder",
+         [](AppState& s) { s.export_session.dialog->set_output_folder(std::nullopt); },
+         {"No folder selected"},
          {"File already exists and will be overwritten"}},
         {"existing file",
          [](AppState& s) { std::ofstream(*s.export_session.dialog->output_path) << "x"; },
-         {"File already exists and will be overwritten"}, {}},
-        {"360 note", [](AppState& s) {
+         {"File already exists and will be overwritten"},
+         {}},
+        {"360 note",
+         [](AppState& s) {
              s.document.timeline.clips[0].reframe = timeline::ClipReframe{};
              s.export_session.dialog->quality = ExportQuality::Ultra4K;
          },
-         {"360\u00b0 clips are sharpest at 1080p. Higher settings make bigger files, not sharper video."}, {}},
+         {"360\u00b0 clips are sharpest at 1080p. Higher settings make bigger files, not sharper video."},
+         {}},
         {"HDR row only with an HDR clip", [](AppState& s) { s.document.timeline.clips[0].is_hdr = true; }, {"Preserve HDR"}, {}},
-        {"collapsed advanced options", [](AppState& s) { s.export_session.dialog->advanced_options_expanded = false; }, {"\u25b6"},
+        {"collapsed advanced options",
+         [](AppState& s) { s.export_session.dialog->advanced_options_expanded = false; },
+         {"\u25b6"},
          {"Hardware acceleration"}},
-        {"trim points hint", [](AppState& s) { s.export_session.dialog->use_trim_points = true; },
-         {"Press I/O on the timeline or drag the range handles"}, {}},
+        {"trim points hint",
+         [](AppState& s) { s.export_session.dialog->use_trim_points = true; },
+         {"Press I/O on the timeline or drag the range handles"},
+         {}},
     };
     for (auto& c : cases) {
         AppState s = one_clip_state(scratch("view_options"));
@@ -163,23 +176,28 @@ TEST(ExportPreview, BoxSizesAndTimeTexts) {
         std::optional<float> aspect;
         A choice;
         float w, h;
-    } boxes[] = {{std::nullopt, A::Original, 280, 157.5f}, {std::nullopt, A::Portrait9x16, 123.75f, 220},
-                 {std::nullopt, A::Square1x1, 220, 220}, {0.5f, A::Original, 110, 220}, {2.0f, A::Landscape16x9, 280, 157.5f}};
+    } boxes[] = {{std::nullopt, A::Original, 280, 157.5f},
+                 {std::nullopt, A::Portrait9x16, 123.75f, 220},
+                 {std::nullopt, A::Square1x1, 220, 220},
+                 {0.5f, A::Original, 110, 220},
+                 {2.0f, A::Landscape16x9, 280, 157.5f}};
     for (const auto& b : boxes) {
         const auto box = preview_box_size(b.aspect, b.choice);
         EXPECT_NEAR(box.width, b.w, 1e-3);
         EXPECT_NEAR(box.height, b.h, 1e-3);
     }
-    const std::pair<double, const char*> times[] = {{59.9, "0:59"}, {74, "1:14"}, {-1, "0:00"}, {NAN, "0:00"},
-                                                    {3600, "1:00:00"}, {3725, "1:02:05"}};
+    const std::pair<double, const char*> times[] = {{59.9, "0:59"}, {74, "1:14"},      {-1, "0:00"},
+                                                    {NAN, "0:00"},  {3600, "1:00:00"}, {3725, "1:02:05"}};
     for (const auto& [t, text] : times) EXPECT_EQ(range_time_text(t), text) << t;
 }
 
 TEST(ExportProgressView, PercentFramesSpeedAndRemainingTime) {
-    const std::pair<std::optional<double>, const char*> etas[] = {
-        {std::nullopt, "Time Remaining: calculating..."}, {125.7, "Time Remaining: ~2 min 5 sec"},
-        {42.9, "Time Remaining: ~42 sec"}, {59.9, "Time Remaining: ~59 sec"}, {60.0, "Time Remaining: ~1 min 0 sec"},
-        {-3.0, "Time Remaining: ~0 sec"}};
+    const std::pair<std::optional<double>, const char*> etas[] = {{std::nullopt, "Time Remaining: calculating..."},
+                                                                  {125.7, "Time Remaining: ~2 min 5 sec"},
+                                                                  {42.9, "Time Remaining: ~42 sec"},
+                                                                  {59.9, "Time Remaining: ~59 sec"},
+                                                                  {60.0, "Time Remaining: ~1 min 0 sec"},
+                                                                  {-3.0, "Time Remaining: ~0 sec"}};
     for (const auto& [eta, text] : etas) EXPECT_EQ(remaining_time_text(eta), text);
 
     AppState s = base_state();
@@ -223,7 +241,8 @@ TEST(ExportResultView, CompleteFailedAndCancelledCards) {
     EXPECT_TRUE(holds<M::CloseExportDialog>(export_messages(h.click<Message>("export_close")).at(0)));
 
     EXPECT_FALSE(shows(done, "GPU looks are missing from this export: Kelvo asset root not found"));
-    s.export_session.dialog->warnings = {"GPU looks are missing from this export: Kelvo asset root not found", "Invalid Mapbox API key"};
+    s.export_session.dialog->warnings = {"GPU looks are missing from this export: Kelvo asset root not found",
+                                         "Invalid Mapbox API key"};
     const auto warned = complete_view(s, "/out/ride.mp4", 1'572'864, 65.4);
     for (const char* t : {"Export Complete", "GPU looks are missing from this export: Kelvo asset root not found",
                           "Invalid Mapbox API key", "Done"})

@@ -1,9 +1,10 @@
 // The 360 sections of the video clip inspector (the clip's look, the selected Shot or Stop and
 // the selected keyframe), the look texts and the pointer layer over a 360 preview.
+#include "app/views/inspector/camera_sections.h"
+
 #include <gtest/gtest.h>
 
 #include "app/message_access.h"
-#include "app/views/inspector/camera_sections.h"
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/inspector/video_clip_inspector.h"
 #include "app/views/reframe_layer.h"
@@ -27,7 +28,8 @@ CameraShot shot_with_stops(std::size_t stops) {
     s.swing_in = 1;
     s.swing_out = 1;
     s.view = {90, 0, 0, 100, 0};
-    for (std::size_t i = 0; i < stops; ++i) s.stops.push_back({1.5 + static_cast<double>(i), CameraView{-90, 0, 0, 80, 0}, std::nullopt});
+    for (std::size_t i = 0; i < stops; ++i)
+        s.stops.push_back({1.5 + static_cast<double>(i), CameraView{-90, 0, 0, 80, 0}, std::nullopt});
     return s;
 }
 
@@ -70,8 +72,8 @@ std::optional<ShotEdit> shot_edit_sent(const std::vector<Message>& messages) {
 
 TEST(LookTexts, DirectionLabelsAndLooks) {
     const std::pair<CameraView, const char*> cases[] = {
-        {{-90, 0, 0, 100, 0}, "Left \xC2\xB7 90\xC2\xB0"},    {{45, 0, 0, 100, 0}, "Ahead \xC2\xB7 45\xC2\xB0"},
-        {{45.6, 0, 0, 100, 0}, "Right \xC2\xB7 46\xC2\xB0"},  {{180, 0, 0, 100, 0}, "Behind \xC2\xB7 180\xC2\xB0"},
+        {{-90, 0, 0, 100, 0}, "Left \xC2\xB7 90\xC2\xB0"},     {{45, 0, 0, 100, 0}, "Ahead \xC2\xB7 45\xC2\xB0"},
+        {{45.6, 0, 0, 100, 0}, "Right \xC2\xB7 46\xC2\xB0"},   {{180, 0, 0, 100, 0}, "Behind \xC2\xB7 180\xC2\xB0"},
         {{-180, 0, 0, 100, 0}, "Behind \xC2\xB7 180\xC2\xB0"}, {{0, -60, 0, 300, 0.5}, "Planet"},
         {{20, -40, 0, 170, 0.7}, "Ahead \xC2\xB7 20\xC2\xB0"}, {{400, 0, 0, 100, 0}, "Ahead \xC2\xB7 40\xC2\xB0"},
     };

@@ -1,8 +1,7 @@
 // The video and telemetry clip inspectors: texts, the messages their controls send, and the
 // placeholders of missing or broken input.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "app/handlers/sidebar.h"
 #include "app/message_access.h"
@@ -69,7 +68,8 @@ TEST(VideoClipInspector, ClipSyncModeShowsThePositionAndNudgesIt) {
     EXPECT_TRUE(h.exists("Clip Sync Position"));
     EXPECT_TRUE(h.exists("1:00.0"));
     EXPECT_TRUE(h.exists("Nudge with [ ] keys to fine-tune"));
-    const std::pair<const char*, double> nudges[] = {{"-1s", -1.0}, {"-0.1s", -0.1}, {"+0.1s", 0.1}, {"+1s", 1.0}, {"Reset to 0", -59.96}};
+    const std::pair<const char*, double> nudges[] = {
+        {"-1s", -1.0}, {"-0.1s", -0.1}, {"+0.1s", 0.1}, {"+1s", 1.0}, {"Reset to 0", -59.96}};
     for (const auto& [button, delta] : nudges) {
         const auto sent = first<Message::NudgeOffset>(h.click<Message>(button));
         ASSERT_TRUE(sent) << button;
@@ -84,7 +84,8 @@ TEST(VideoClipInspector, OffsetModeSendsAbsoluteOffsetsAsSeparateSteps) {
     EXPECT_TRUE(h.exists("Telemetry Offset"));
     EXPECT_TRUE(h.exists("+2.0s"));
     EXPECT_TRUE(h.exists("Negative = telemetry starts before video"));
-    const std::pair<const char*, double> nudges[] = {{"-1s", 1.0}, {"-0.1s", 1.9}, {"+0.1s", 2.1}, {"+1s", 3.0}, {"Reset to 0", 0.0}};
+    const std::pair<const char*, double> nudges[] = {
+        {"-1s", 1.0}, {"-0.1s", 1.9}, {"+0.1s", 2.1}, {"+1s", 3.0}, {"Reset to 0", 0.0}};
     for (const auto& [button, offset] : nudges) {
         const auto sent = timeline_sent<TimelineMessage::SetLegacyTelemetryOffset>(h.click<Message>(button));
         ASSERT_TRUE(sent) << button;
@@ -95,7 +96,7 @@ TEST(VideoClipInspector, OffsetModeSendsAbsoluteOffsetsAsSeparateSteps) {
 }
 
 TEST(VideoClipInspector, OffsetTextKeepsTheNumbersOwnSign) {
-    const std::pair<double, const char*> cases[] = {{0.0, "+0.0s"}, {-0.0, "+0.0s"},  {-0.04, "-0.0s"},
+    const std::pair<double, const char*> cases[] = {{0.0, "+0.0s"},    {-0.0, "+0.0s"}, {-0.04, "-0.0s"},
                                                     {12.34, "+12.3s"}, {-1.3, "-1.3s"}, {NAN, "+0.0s"}};
     for (const auto& [offset, text] : cases) EXPECT_EQ(format_offset_seconds(offset), text) << offset;
 }

@@ -1,10 +1,11 @@
 // The 3D Digital / Retro Pixel controls: which rows each kind and look gets, their resolved
 // defaults, the particle thresholds and the colour resets.
+#include "app/views/inspector/effects_section.h"
+
 #include <gtest/gtest.h>
 
-#include "app/views/inspector/effects_section.h"
-#include "panel_test_support.h"
 #include "app/message/style_message.h"
+#include "panel_test_support.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -29,7 +30,8 @@ TEST(EffectsSection, SpeedGaugeIn3DDigitalShowsColoursAmountsAndWindStreaks) {
     auto e = gauge(SpeedometerStyle::VoxelLuxe);
     auto s = state_with({e});
     auto h = testing::harness(voxel_luxe_section(s, e));
-    EXPECT_TRUE(testing::all_of(h, {"Face Color", "Label Color", "Side Color", "Rim Color", "Ground Shadow", "Reflection", "Wind Streaks"})
+    EXPECT_TRUE(testing::all_of(
+                    h, {"Face Color", "Label Color", "Side Color", "Rim Color", "Ground Shadow", "Reflection", "Wind Streaks"})
                     .empty());
     EXPECT_EQ(testing::pick_list_values(h.root()), (std::vector<std::string>{"Balanced", "Balanced"}));
     EXPECT_FALSE(h.exists("Font"));
@@ -53,8 +55,9 @@ TEST(EffectsSection, TypedThresholdsKeepOnlyPositiveWholeNumbers) {
     auto s = state_with({e});
     auto h = testing::harness(voxel_luxe_section(s, e));
     const std::pair<std::string, std::optional<std::uint32_t>> cases[] = {
-        {" 12", 12u}, {"+12", 12u}, {"12", 12u}, {"0", std::nullopt}, {"", std::nullopt},
-        {"-3", std::nullopt}, {"12a", std::nullopt}, {"4294967296", std::nullopt}, {"+", std::nullopt},
+        {" 12", 12u},        {"+12", 12u},         {"12", 12u},           {"0", std::nullopt},
+        {"", std::nullopt},  {"-3", std::nullopt}, {"12a", std::nullopt}, {"4294967296", std::nullopt},
+        {"+", std::nullopt},
     };
     for (const auto& [text, want] : cases) {
         const auto m = testing::typed(h.root(), text);

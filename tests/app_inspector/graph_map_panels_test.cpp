@@ -1,10 +1,10 @@
 // The elevation profile, power and heart-rate graph, route / track map, tile map and compass panels.
 #include <gtest/gtest.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "inspector_test_support.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -49,9 +49,7 @@ TEST(ElevationGraphPanel, ScaleStepsStayInRangeAndClampAStoredValue) {
         const char* text;
         std::optional<float> minus, plus;
     } cases[] = {
-        {0.25f, "0.25x", std::nullopt, 0.5f},
-        {2.0f, "2.0x", 1.75f, std::nullopt},
-        {1.0f, "1.0x", 0.75f, 1.25f},
+        {0.25f, "0.25x", std::nullopt, 0.5f},  {2.0f, "2.0x", 1.75f, std::nullopt}, {1.0f, "1.0x", 0.75f, 1.25f},
         {0.26f, "0.26x", std::nullopt, 0.51f},  // just above the bottom still cannot step down
         {5.0f, "2.0x", 1.75f, std::nullopt},    // a stored value outside the range reads clamped
         {std::nullopt, "1.5x", 1.25f, 1.75f},   // unset follows the kind-wide scale
@@ -106,7 +104,8 @@ TEST(ElevationGraphPanel, SectionsFollowTheLookAndTheMinimalSettings) {
     auto s = state_with({element(OverlayType::ElevationGraph)});
     {
         auto h = panel(s);
-        for (const char* t : {"Elevation Profile", "STYLE", "Segmented", "Anime", "PROFILE", "Full Ride", "Clip Range", "Scale", "View Range"})
+        for (const char* t :
+             {"Elevation Profile", "STYLE", "Segmented", "Anime", "PROFILE", "Full Ride", "Clip Range", "Scale", "View Range"})
             EXPECT_TRUE(h.exists(t)) << t;
         for (const char* t : {"MINIMAL GRAPH", "DISPLAY", "Bold Labels"}) EXPECT_FALSE(h.exists(t)) << t;
         const auto range = first<StyleMessage::SetElevationRange>(h.click<Message>("Clip Range"));
@@ -129,7 +128,8 @@ TEST(ElevationGraphPanel, SectionsFollowTheLookAndTheMinimalSettings) {
         auto h = panel(s);
         EXPECT_TRUE(h.exists("Outline Width"));
         EXPECT_TRUE(h.exists("Outline Color"));
-        const auto width = first<StyleMessage::ChangeMinimalElevationGraphOutlineWidth>(h.slide<Message>("elevation-graph-outline-width", 3.0));
+        const auto width =
+            first<StyleMessage::ChangeMinimalElevationGraphOutlineWidth>(h.slide<Message>("elevation-graph-outline-width", 3.0));
         ASSERT_TRUE(width);
         EXPECT_FLOAT_EQ(width->value, 3.0f);
     }
@@ -189,7 +189,9 @@ TEST(RouteMapPanel, StepsAndRowsOfTheRouteAndTrackMaps) {
         float own;
         const char* text;
         std::optional<float> minus, plus;
-    } dots[] = {{1.35f, "1.4x", 1.25f, 1.4f}, {1.4f, "1.4x", 1.3f, std::nullopt}, {0.7f, "0.7x", std::nullopt, 0.8f},
+    } dots[] = {{1.35f, "1.4x", 1.25f, 1.4f},
+                {1.4f, "1.4x", 1.3f, std::nullopt},
+                {0.7f, "0.7x", std::nullopt, 0.8f},
                 {0.2f, "0.7x", std::nullopt, 0.8f}};
     for (const auto& d : dots) {
         s.overlay_canvas.layout.elements[0].style.minimap_dot_scale = d.own;
@@ -251,7 +253,9 @@ TEST(TileMapPanel, ZoomOpacityMarkerAndStyle) {
         const char* text;
         bool minus, plus;
         float plus_value;
-    } opacities[] = {{0.98f, "98%", true, true, 1.0f}, {1.0f, "100%", true, false, 0}, {0.0f, "0%", false, true, 0.05f},
+    } opacities[] = {{0.98f, "98%", true, true, 1.0f},
+                     {1.0f, "100%", true, false, 0},
+                     {0.0f, "0%", false, true, 0.05f},
                      {1.7f, "100%", true, false, 0}};
     for (const auto& o : opacities) {
         auto s = state_with({element(OverlayType::TileMap)});
@@ -270,8 +274,8 @@ TEST(TileMapPanel, ZoomOpacityMarkerAndStyle) {
     own.tilemap_marker_scale = 0.7f;
     own.tilemap_style = st::TileMapStyle::Outdoors;
     auto h = panel(s);
-    for (const char* t : {"Map", "Streets", "Satellite", "Dark", "GPS Track", "Show the route over map tiles", "Zoom Offset", "Opacity",
-                          "Extra Small", "Extra Large"})
+    for (const char* t : {"Map", "Streets", "Satellite", "Dark", "GPS Track", "Show the route over map tiles", "Zoom Offset",
+                          "Opacity", "Extra Small", "Extra Large"})
         EXPECT_TRUE(h.exists(t)) << t;
     for (const char* t : {"DISPLAY", "TEXT", "Bold Labels"}) EXPECT_FALSE(h.exists(t)) << t;
     for (auto key : {"tile_map.style", "tile_map.marker_size"})
@@ -283,7 +287,8 @@ TEST(TileMapPanel, ZoomOpacityMarkerAndStyle) {
 }
 
 TEST(CompassPanel, DarkBackgroundOnlyInCyberpunk) {
-    for (auto look : {st::CompassStyle::Modern, st::CompassStyle::GradientRing, st::CompassStyle::SegmentedLed, st::CompassStyle::Cyberpunk}) {
+    for (auto look : {st::CompassStyle::Modern, st::CompassStyle::GradientRing, st::CompassStyle::SegmentedLed,
+                      st::CompassStyle::Cyberpunk}) {
         auto s = state_with({element(OverlayType::Compass)});
         s.overlay_canvas.styles.compass_style = look;
         auto h = panel(s);

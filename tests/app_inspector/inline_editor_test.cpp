@@ -1,9 +1,10 @@
 // The one editor view of the typed settings, in its three states, for every setting row.
+#include "app/views/inspector/inline_editor.h"
+
 #include <gtest/gtest.h>
 
-#include "app/views/inspector/inline_editor.h"
-#include "inspector_test_support.h"
 #include "app/message/style_message.h"
+#include "inspector_test_support.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -12,7 +13,8 @@ using testing::first;
 
 TEST(InlineEditor, ClosedWithoutValueShowsTheLinkOrTheNotSetRow) {
     AppState s;
-    auto ftp = testing::harness(inline_editor(s, inline_editor_spec(InlineSetting::Ftp), std::nullopt, "Required to show power zones."));
+    auto ftp =
+        testing::harness(inline_editor(s, inline_editor_spec(InlineSetting::Ftp), std::nullopt, "Required to show power zones."));
     EXPECT_TRUE(ftp.exists("Required to show power zones."));
     EXPECT_TRUE(first<StyleMessage::EditFTP>(ftp.click<Message>("Configure FTP")));
 

@@ -29,7 +29,8 @@ inline OverlayElement element(OverlayType kind, float x = 0, float y = 0, float 
 inline AppState state_with(std::vector<OverlayElement> elements, bool select = true) {
     AppState s;
     s.overlay_canvas.layout.elements = std::move(elements);
-    if (select && !s.overlay_canvas.layout.elements.empty()) s.editor.selected_overlay = s.overlay_canvas.layout.elements.front().id;
+    if (select && !s.overlay_canvas.layout.elements.empty())
+        s.editor.selected_overlay = s.overlay_canvas.layout.elements.front().id;
     return s;
 }
 

@@ -1,12 +1,13 @@
 // The STYLE kind options of the graph, map, segment and power-family kinds, through the dispatcher.
+#include "app/views/inspector/kind_option_builders.h"
+
 #include <gtest/gtest.h>
 
-#include "app/views/inspector/kind_option_builders.h"
+#include "app/message/style_message.h"
 #include "app/views/inspector/kind_options.h"
 #include "app/views/look/button_style.h"
 #include "inspector_test_support.h"
 #include "ui/tree_query.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -18,7 +19,9 @@ using testing::first_row;
 using testing::marked;
 using testing::state_with;
 
-ui::testing::ViewHarness options_of(const AppState& s, OverlayType kind) { return testing::harness(style_options_section(s, kind)); }
+ui::testing::ViewHarness options_of(const AppState& s, OverlayType kind) {
+    return testing::harness(style_options_section(s, kind));
+}
 
 TEST(KindOptions, TileMapListsThreeStylesAndClampsTheZoom) {
     auto s = state_with({element(OverlayType::TileMap)});
@@ -131,7 +134,8 @@ TEST(KindOptions, GraphAndRouteOptionsUseThePanelRows) {
 
     auto r = state_with({element(OverlayType::MiniMap)});
     auto rh = options_of(r, OverlayType::MiniMap);
-    for (const char* t : {"BASE COLOR", "PROGRESS COLOR", "DOT COLOR", "LINE THICKNESS", "DOT SIZE", "Large", "Clip Range", "Use Theme"})
+    for (const char* t :
+         {"BASE COLOR", "PROGRESS COLOR", "DOT COLOR", "LINE THICKNESS", "DOT SIZE", "Large", "Clip Range", "Use Theme"})
         EXPECT_TRUE(rh.exists(t)) << t;
     EXPECT_FALSE(rh.exists("X-Large"));
     EXPECT_FALSE(rh.exists("XX-Large"));

@@ -1,11 +1,12 @@
 // The dispatcher, the panel skeleton and the per-kind rules of the kind table.
+#include "app/views/inspector/overlay_panel.h"
+
 #include <gtest/gtest.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/kind_table.h"
-#include "app/views/inspector/overlay_panel.h"
 #include "app/views/sidebars/right_sidebar.h"
 #include "inspector_test_support.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -19,10 +20,11 @@ TEST(OverlayInspector, ElevationGainPanelShowsTheSkeletonAndSendsItsMessages) {
     auto s = state_with({element(OverlayType::ElevationGain, 0.125f, 0.5f, 0.3333f)});
     const auto id = *s.editor.selected_overlay;
     auto h = testing::harness(overlay_inspector(s, id));
-    for (const char* t : {"INSPECTOR", "Elevation Gain", "POSITION & SIZE", "12.5%", "50.0%", "33.3%", "Snap to Grid", "VISIBILITY",
-                          "Always On", "Timed", "STYLE", "Modern", "Race Broadcast", "DISPLAY", "Bold Labels", "Icon Labels"})
+    for (const char* t :
+         {"INSPECTOR", "Elevation Gain", "POSITION & SIZE", "12.5%", "50.0%", "33.3%", "Snap to Grid", "VISIBILITY", "Always On",
+          "Timed", "STYLE", "Modern", "Race Broadcast", "DISPLAY", "Bold Labels", "Icon Labels"})
         EXPECT_TRUE(h.exists(t)) << t;
-    EXPECT_FALSE(h.exists("3D Digital"));     // seven looks only
+    EXPECT_FALSE(h.exists("3D Digital"));       // seven looks only
     EXPECT_FALSE(h.exists("Dark Background"));  // never offered for this kind
     EXPECT_FALSE(h.exists("TIMING"));           // always on
 
@@ -77,9 +79,9 @@ TEST(OverlayInspector, EveryKindShowsItsHeaderAndAMissingIdShowsNoSelection) {
         EXPECT_FALSE(h.exists("No Selection")) << compositor::layout::stored_name(info.kind);
     }
     const std::pair<OverlayType, const char*> names[] = {{OverlayType::WbalGauge, "W'bal"},
-                                                        {OverlayType::TileMap, "Map"},
-                                                        {OverlayType::RideDuration, "Timer"},
-                                                        {OverlayType::ElevationGainLoss, "Elevation Gain / Loss"}};
+                                                         {OverlayType::TileMap, "Map"},
+                                                         {OverlayType::RideDuration, "Timer"},
+                                                         {OverlayType::ElevationGainLoss, "Elevation Gain / Loss"}};
     for (auto [kind, name] : names) {
         auto s = state_with({element(kind)});
         auto h = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
@@ -148,7 +150,8 @@ TEST(KindTable, StylePredicates) {
         {"compass Cyberpunk", OverlayType::Compass,
          [](AppState& s) { s.overlay_canvas.styles.compass_style = compositor::style::CompassStyle::Cyberpunk; }, true, false},
         {"Race Broadcast override on a lottie", OverlayType::Lottie,
-         [](AppState& s) { s.overlay_canvas.layout.elements[0].style_override = metric(MetricStyle::RaceBroadcast); }, false, true},
+         [](AppState& s) { s.overlay_canvas.layout.elements[0].style_override = metric(MetricStyle::RaceBroadcast); }, false,
+         true},
     };
     for (const auto& c : cases) {
         auto s = state_with({element(c.kind)});
@@ -171,8 +174,8 @@ TEST(DisplayToggles, LabelFlagsShowTheFirstSetLevel) {
         std::optional<bool> selected_own, first_own;
         bool global, shown;
     } cases[] = {
-        {std::nullopt, true, false, true},   // the middle step: first element's own value
-        {false, true, true, false},          // the selected element's own value wins
+        {std::nullopt, true, false, true},  // the middle step: first element's own value
+        {false, true, true, false},         // the selected element's own value wins
         {std::nullopt, std::nullopt, true, true},
     };
     for (const auto& c : cases) {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "app/views/look/palette_chips.h"
 
+#include <gtest/gtest.h>
 #include <vector>
 
-#include "app/views/look/palette_chips.h"
 #include "ui/testing/harness.h"
 #include "ui/tree_query.h"
 
@@ -11,9 +11,7 @@ namespace {
 
 TEST(PalettePreviewChips, OneOpaqueChipPerColourInOrder) {
     const std::vector<std::vector<ui::Color>> cases = {
-        {},
-        {{1, 0, 0, 1}},
-        {{0.2f, 0.4f, 0.6f, 0.3f}, {0, 1, 0, 1}, {0, 0, 1, 0}},  // alpha never shows through
+        {}, {{1, 0, 0, 1}}, {{0.2f, 0.4f, 0.6f, 0.3f}, {0, 1, 0, 1}, {0, 0, 1, 0}},  // alpha never shows through
     };
     for (const auto& colours : cases) {
         ui::testing::ViewHarness h(ui::row(palette_preview_chips(colours)), {200, 40});

@@ -1,12 +1,13 @@
 // The power family's panels: look lists, averaging, the gauge maxima, the FTP section, the
 // W' balance power model and the rider weight.
+#include "app/views/inspector/power_panels.h"
+
 #include <gtest/gtest.h>
 
-#include "app/views/inspector/power_panels.h"
+#include "app/message/style_message.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/look/button_style.h"
 #include "panel_test_support.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -52,7 +53,9 @@ TEST(PowerPanel, AngularElementMarksOnlyTheGaugeAndShowsPowerSurge) {
     auto h = testing::harness(power_panel(s));
     EXPECT_EQ(testing::picked(h.root(), {"Modern", "Gradient", "Anime", "Angular Side Gauge"}),
               std::vector<std::string>{"Angular Side Gauge"});
-    EXPECT_TRUE(testing::all_of(h, {"Right", "Power Surge", "Discharges every 50 W above activation", "250 W", "Effect Intensity"}).empty());
+    EXPECT_TRUE(
+        testing::all_of(h, {"Right", "Power Surge", "Discharges every 50 W above activation", "250 W", "Effect Intensity"})
+            .empty());
     EXPECT_FALSE(first<StyleMessage::ToggleGaugePowerSurge>(h.click<Message>("Power Surge"))->on);
     EXPECT_FALSE(h.exists("DISPLAY"));
     EXPECT_FALSE(h.exists("Loading fonts..."));
@@ -157,16 +160,17 @@ TEST(PowerSummaryPanels, AveragePowerCarriesTheIfBarAndTheOthersDoNot) {
         EXPECT_FALSE(o.exists("Show IF Bar"));
         EXPECT_FALSE(o.exists("Include Coasting"));
         const auto msgs = o.click<Message>("Clip Range");
-        EXPECT_TRUE(which == 0 ? first<StyleMessage::SetVIScope>(msgs).has_value() : first<StyleMessage::SetKilojoulesScope>(msgs).has_value());
+        EXPECT_TRUE(which == 0 ? first<StyleMessage::SetVIScope>(msgs).has_value()
+                               : first<StyleMessage::SetKilojoulesScope>(msgs).has_value());
     }
 }
 
 TEST(WbalPanel, PresetsFollowTheNearestValueAndTextsTheRiderSettings) {
-    const std::pair<std::optional<std::uint16_t>, std::size_t> cps[] = {
-        {std::nullopt, 1}, {100, 0}, {224, 0}, {225, 1}, {274, 1}, {275, 2}, {325, 3}, {500, 3}};
+    const std::pair<std::optional<std::uint16_t>, std::size_t> cps[] = {{std::nullopt, 1}, {100, 0}, {224, 0}, {225, 1},
+                                                                        {274, 1},          {275, 2}, {325, 3}, {500, 3}};
     for (const auto& [cp, index] : cps) EXPECT_EQ(cp_preset_index(cp), index) << cp.value_or(0);
-    const std::pair<std::optional<std::uint32_t>, std::size_t> ws[] = {
-        {std::nullopt, 1}, {14000, 0}, {17499, 0}, {17500, 1}, {22499, 1}, {22500, 2}, {27500, 3}};
+    const std::pair<std::optional<std::uint32_t>, std::size_t> ws[] = {{std::nullopt, 1}, {14000, 0}, {17499, 0}, {17500, 1},
+                                                                       {22499, 1},        {22500, 2}, {27500, 3}};
     for (const auto& [w, index] : ws) EXPECT_EQ(w_prime_preset_index(w), index) << w.value_or(0);
 
     auto s = state_with({element(OverlayType::WbalGauge)});

@@ -1,10 +1,11 @@
 // Heart-rate family, single readouts, race goal, pace and clock panels.
+#include "app/views/inspector/readout_panels.h"
+
 #include <gtest/gtest.h>
 
-#include "app/views/inspector/readout_panels.h"
+#include "app/message/style_message.h"
 #include "app/views/inspector/rider_sections.h"
 #include "panel_test_support.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -121,15 +122,16 @@ TEST(ReadoutPanels, TimerAndGradeRows) {
                                                   OverlayType::SectionAvgGrade));
     EXPECT_TRUE(section.exists("SECTION"));
     EXPECT_FALSE(section.exists("Dark Background"));
-    auto grade = testing::harness(readout_panel(state_with({with_look(OverlayType::Gradient, MetricStyle::Cyberpunk)}), OverlayType::Gradient));
+    auto grade = testing::harness(
+        readout_panel(state_with({with_look(OverlayType::Gradient, MetricStyle::Cyberpunk)}), OverlayType::Gradient));
     EXPECT_TRUE(grade.exists("Dark Background"));
     EXPECT_FALSE(grade.exists("SECTION"));
     EXPECT_FALSE(grade.exists("Apex"));
 }
 
 TEST(RaceGoal, PresetsGoalTimesAndTargetPace) {
-    const std::pair<std::optional<double>, std::size_t> presets[] = {
-        {std::nullopt, 4}, {5000.0, 0}, {10000.9, 1}, {21097.4, 2}, {42195.0, 3}, {42196.0, 4}, {15000.0, 4}};
+    const std::pair<std::optional<double>, std::size_t> presets[] = {{std::nullopt, 4}, {5000.0, 0},  {10000.9, 1}, {21097.4, 2},
+                                                                     {42195.0, 3},      {42196.0, 4}, {15000.0, 4}};
     for (const auto& [m, index] : presets) EXPECT_EQ(race_distance_preset(m), index) << m.value_or(-1);
 
     AppState s;

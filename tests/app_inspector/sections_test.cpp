@@ -1,12 +1,12 @@
 // Timing and fades, the selection views and the All Overlays view.
 #include <gtest/gtest.h>
 
+#include "app/message/style_message.h"
+#include "app/update.h"
 #include "app/views/inspector/all_overlays.h"
 #include "app/views/inspector/selection_views.h"
 #include "app/views/inspector/timing.h"
-#include "app/update.h"
 #include "inspector_test_support.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -16,8 +16,9 @@ using testing::first;
 using testing::state_with;
 
 TEST(Timing, WindowTimesTruncate) {
-    const std::pair<double, const char*> cases[] = {{0, "0:00.0"},     {10, "0:10.0"},  {65.37, "1:05.3"}, {3600, "60:00.0"},
-                                                    {59.96, "0:59.9"}, {-2.5, "0:00.0"}, {std::nan(""), "0:00.0"}};
+    const std::pair<double, const char*> cases[] = {{0, "0:00.0"},           {10, "0:10.0"},    {65.37, "1:05.3"},
+                                                    {3600, "60:00.0"},       {59.96, "0:59.9"}, {-2.5, "0:00.0"},
+                                                    {std::nan(""), "0:00.0"}};
     for (auto [t, text] : cases) EXPECT_EQ(format_window_time(t), text) << t;
 }
 
@@ -26,7 +27,7 @@ TEST(Timing, NearestFadePresetAndValueText) {
         float x;
         std::size_t preset;
         const char* text;
-    } cases[] = {{0.4f, 1, "0.4s"}, {0.75f, 2, "0.8s"}, {0.15f, 0, "0.2s"}, {5.0f, 3, "5.0s"},
+    } cases[] = {{0.4f, 1, "0.4s"},  {0.75f, 2, "0.8s"}, {0.15f, 0, "0.2s"},         {5.0f, 3, "5.0s"},
                  {0.05f, 0, "None"}, {0.06f, 0, "0.1s"}, {std::nanf(""), 0, "None"}, {0.3f, 1, "0.3s"}};
     for (const auto& c : cases) {
         EXPECT_EQ(nearest_fade_preset(c.x), c.preset) << c.x;

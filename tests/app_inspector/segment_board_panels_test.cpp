@@ -1,6 +1,7 @@
 // The segment, splits, motorsport, rider board and stat card panels, and the dispatcher over all kinds.
 #include <gtest/gtest.h>
 
+#include "app/message/style_message.h"
 #include "app/message_access.h"
 #include "app/views/inspector/board_panels.h"
 #include "app/views/inspector/metric_panels.h"
@@ -10,7 +11,6 @@
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/segment_panels.h"
 #include "inspector_test_support.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -57,7 +57,8 @@ TEST(SegmentPanels, ResultAndProgressSections) {
     auto p = state_with({element(OverlayType::SegmentProgress)});
     p.segment_overlay.theme.theme_type = ThemeType::RetroPixel;
     auto h = panel(p);
-    for (const char* t : {"PR Ghost Bar", "RETRO PIXEL", "Fill Color", "Rim Color", "Entrance Animation"}) EXPECT_TRUE(h.exists(t)) << t;
+    for (const char* t : {"PR Ghost Bar", "RETRO PIXEL", "Fill Color", "Rim Color", "Entrance Animation"})
+        EXPECT_TRUE(h.exists(t)) << t;
     EXPECT_TRUE(selected_labels(member_options(p, "segment_progress.theme")).empty());
     const auto entrance = first_row<StyleToggle::ToggleSegmentPanelAnimations>(h.click<Message>("Entrance Animation"));
     ASSERT_TRUE(entrance);
@@ -96,8 +97,8 @@ TEST(SplitsPanel, EffectiveStyleAndThreeDSection) {
     s.overlay_canvas.styles.splits_style = st::SplitsStyle::GradientRing;
     s.overlay_canvas.layout.elements[0].style.three_digital_splits_title_color = "nonsense";
     auto h = panel(s);
-    for (const char* t : {"3D DIGITAL", "Panel", "Panel Color", "Title Color", "Mile Color", "Time Color", "Rim Color", "Active Color",
-                          "DISPLAY", "Dark Background"})
+    for (const char* t : {"3D DIGITAL", "Panel", "Panel Color", "Title Color", "Mile Color", "Time Color", "Rim Color",
+                          "Active Color", "DISPLAY", "Dark Background"})
         EXPECT_TRUE(h.exists(t)) << t;
     EXPECT_FALSE(h.exists("Bold Labels"));
     // An unparsable slot text still offers its reset.
@@ -117,13 +118,17 @@ TEST(MotorsportPanels, SteppedSettings) {
         bool minus, plus;
     } cases[] = {
         {"max g at the bottom", OverlayType::GForce, [](auto& s) { s.g_force_max_g = 1.0f; }, max_g_step, "1.0g", false, true},
-        {"max g stored above the top", OverlayType::GForce, [](auto& s) { s.g_force_max_g = 2.5f; }, max_g_step, "2.0g", true, false},
+        {"max g stored above the top", OverlayType::GForce, [](auto& s) { s.g_force_max_g = 2.5f; }, max_g_step, "2.0g", true,
+         false},
         {"max g unset", OverlayType::GForce, [](auto&) {}, max_g_step, "1.5g", true, true},
-        {"hold off", OverlayType::SectorTimes, [](auto& s) { s.sector_lap_complete_hold_secs = 0.0f; }, sector_hold_step, "Off", false, true},
+        {"hold off", OverlayType::SectorTimes, [](auto& s) { s.sector_lap_complete_hold_secs = 0.0f; }, sector_hold_step, "Off",
+         false, true},
         {"hold unset", OverlayType::SectorTimes, [](auto&) {}, sector_hold_step, "5.0s", true, true},
-        {"rows stored above 20", OverlayType::LapTimes, [](auto& s) { s.lap_times_max_rows = 35; }, max_rows_step, "20", true, false},
+        {"rows stored above 20", OverlayType::LapTimes, [](auto& s) { s.lap_times_max_rows = 35; }, max_rows_step, "20", true,
+         false},
         {"rows auto", OverlayType::LapTimes, [](auto&) {}, max_rows_step, "Auto", false, true},
-        {"one row never leads back to auto", OverlayType::LapTimes, [](auto& s) { s.lap_times_max_rows = 1; }, max_rows_step, "1", false, true},
+        {"one row never leads back to auto", OverlayType::LapTimes, [](auto& s) { s.lap_times_max_rows = 1; }, max_rows_step, "1",
+         false, true},
     };
     for (const auto& c : cases) {
         auto s = state_with({element(c.kind)});
@@ -169,15 +174,16 @@ TEST(BoardPanels, ColumnsUnitsAndDecimals) {
     auto& style = s.overlay_canvas.layout.elements[0].style;
     {
         auto h = panel(s);
-        for (const char* t : {"Rider Board", "METRICS", "UNITS", "Auto", "Metric", "Imperial", "DECIMALS", "km/h"}) EXPECT_TRUE(h.exists(t)) << t;
+        for (const char* t : {"Rider Board", "METRICS", "UNITS", "Auto", "Metric", "Imperial", "DECIMALS", "km/h"})
+            EXPECT_TRUE(h.exists(t)) << t;
         EXPECT_FALSE(h.exists("Snap to Grid"));
         EXPECT_FALSE(h.exists("STYLE"));
         // Ticked rows ask to remove their column, unticked ones to add theirs.
         struct Row {
             const char* label;
             bool add;
-        } rows[] = {{"Speed", false}, {"W/kg", false}, {"Power", false}, {"Heart Rate", false}, {"Cadence", false},
-                    {"Grade", true},  {"Elevation", true}, {"Temperature", true}};
+        } rows[] = {{"Speed", false},   {"W/kg", false}, {"Power", false},    {"Heart Rate", false},
+                    {"Cadence", false}, {"Grade", true}, {"Elevation", true}, {"Temperature", true}};
         for (const auto& r : rows) {
             const auto m = first<StyleMessage::ChangeRiderBoardMetrics>(h.click<Message>(r.label));
             ASSERT_TRUE(m) << r.label;
@@ -221,8 +227,7 @@ TEST(BoardPanels, StatCardSendsItsOwnMessagesAndNoBoardIsNoSelection) {
 TEST(OverlayInspector, EveryKindReachesABuiltPanel) {
     for (const auto& info : kind_table()) {
         auto s = state_with({element(info.kind, 0.1f, 0.2f, 0.3f)});
-        const bool built = info.panel == Panel::Generic || metric_kind_panel(s, info.kind) ||
-                           own_panel(s, info.kind, info.panel);
+        const bool built = info.panel == Panel::Generic || metric_kind_panel(s, info.kind) || own_panel(s, info.kind, info.panel);
         EXPECT_TRUE(built) << compositor::layout::stored_name(info.kind);
     }
 }

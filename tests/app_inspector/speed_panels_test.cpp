@@ -1,15 +1,15 @@
 // The speed gauge and average speed panels: units, the dial maximum, the look list, the angular
 // side gauge sections and the display rows each look keeps.
-#include <gtest/gtest.h>
+#include "app/views/inspector/speed_panels.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/angular_gauge_sections.h"
 #include "app/views/inspector/generic_panel.h"
 #include "app/views/inspector/overlay_panel.h"
-#include "app/views/inspector/speed_panels.h"
 #include "panel_test_support.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -33,7 +33,8 @@ OverlayElement angular(OverlayType kind) {
 TEST(SpeedGaugePanel, WithoutAGaugeOffersElevenLooksAndKindWideMessages) {
     auto s = state_with({});
     auto h = testing::harness(speed_gauge_panel(s));
-    EXPECT_TRUE(testing::all_of(h, {"Speed Gauge", "MAX SPEED", "STYLE", "Modern", "Flight Corridor", "DISPLAY", "Decimal"}).empty());
+    EXPECT_TRUE(
+        testing::all_of(h, {"Speed Gauge", "MAX SPEED", "STYLE", "Modern", "Flight Corridor", "DISPLAY", "Decimal"}).empty());
     EXPECT_FALSE(h.exists("Angular Side Gauge"));
     EXPECT_FALSE(h.exists("UNITS"));
     EXPECT_FALSE(h.exists("POSITION & SIZE"));
@@ -95,7 +96,8 @@ TEST(SpeedGaugePanel, AngularElementShowsItsSectionsWithDefaults) {
     auto s = state_with({angular(OverlayType::SpeedGauge)});
     const auto id = *s.editor.selected_overlay;
     auto h = testing::harness(overlay_inspector(s, id));
-    EXPECT_TRUE(testing::all_of(h, {"SIDE", "VARIANT", "FILL", "REACTIVE EFFECTS", "Fill Opacity", "Effect Intensity", "Set"}).empty());
+    EXPECT_TRUE(
+        testing::all_of(h, {"SIDE", "VARIANT", "FILL", "REACTIVE EFFECTS", "Fill Opacity", "Effect Intensity", "Set"}).empty());
     EXPECT_EQ(testing::picked(h.root(), {"Angular Side Gauge", "Modern"}), std::vector<std::string>{"Angular Side Gauge"});
     EXPECT_EQ(testing::count(h.root(), "100%"), 2u);
     EXPECT_FALSE(h.exists("Reset Fill"));
@@ -125,7 +127,8 @@ TEST(SpeedGaugePanel, GaugeDefaultsFollowTheKindAndLevelsRound) {
     EXPECT_EQ(gauge_config_for(element(OverlayType::SpeedGauge)).handedness, compositor::style::GaugeHandedness::Left);
     EXPECT_EQ(gauge_config_for(element(OverlayType::Power)).handedness, compositor::style::GaugeHandedness::Right);
     const std::pair<std::optional<float>, const char*> levels[] = {
-        {0.004f, "0%"}, {0.996f, "100%"}, {0.35f, "35%"}, {std::nullopt, "100%"}, {std::nanf(""), "100%"}, {1.7f, "100%"}, {-0.2f, "0%"},
+        {0.004f, "0%"},          {0.996f, "100%"}, {0.35f, "35%"}, {std::nullopt, "100%"},
+        {std::nanf(""), "100%"}, {1.7f, "100%"},   {-0.2f, "0%"},
     };
     for (const auto& [level, text] : levels) EXPECT_EQ(level_percent(effective_level(level)), text);
 }
@@ -138,7 +141,8 @@ TEST(SpeedGaugePanel, FillColoursFollowTheFillMode) {
     e.style.angular_side_gauge = c;
     auto s = state_with({e});
     auto h = testing::harness(angular_gauge_fill_section(s, e));
-    EXPECT_TRUE(testing::all_of(h, {"Start Color", "End Color", "Direction", "Along Fill", "Across Gauge", "Reset Fill"}).empty());
+    EXPECT_TRUE(
+        testing::all_of(h, {"Start Color", "End Color", "Direction", "Along Fill", "Across Gauge", "Reset Fill"}).empty());
     const auto custom = first<StyleMessage::ChooseGaugeFillColor>(h.click<Message>("Custom..."));
     ASSERT_TRUE(custom);
     EXPECT_EQ(custom->target, 0);

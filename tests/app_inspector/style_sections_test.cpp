@@ -1,12 +1,12 @@
 // Colours, text styles and fonts, the generic panel and the kind options of its STYLE section.
 #include <gtest/gtest.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/generic_panel.h"
 #include "app/views/inspector/kind_options.h"
 #include "inspector_test_support.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -54,15 +54,22 @@ TEST(ColorsSection, AccentFollowsTheLook) {
         std::vector<const char*> shown, absent;
     } cases[] = {
         {"heart_rate Modern", OverlayType::HeartRate, [](AppState&) {}, {}, {"ACCENT COLOR", "PROGRESS BAR COLOR"}},
-        {"heart_rate Editorial", OverlayType::HeartRate,
-         [](AppState& s) { s.overlay_canvas.styles.hr_style = MetricStyle::Editorial; }, {"ACCENT COLOR", "Inherit", "Override"},
+        {"heart_rate Editorial",
+         OverlayType::HeartRate,
+         [](AppState& s) { s.overlay_canvas.styles.hr_style = MetricStyle::Editorial; },
+         {"ACCENT COLOR", "Inherit", "Override"},
          {"PROGRESS BAR COLOR"}},
-        {"average speed Race Broadcast", OverlayType::AverageSpeed,
+        {"average speed Race Broadcast",
+         OverlayType::AverageSpeed,
          [](AppState& s) { s.overlay_canvas.styles.speedometer_style = SpeedometerStyle::RaceBroadcast; },
-         {"PROGRESS BAR COLOR", "Inherit"}, {"ACCENT COLOR"}},
+         {"PROGRESS BAR COLOR", "Inherit"},
+         {"ACCENT COLOR"}},
         {"average speed Modern", OverlayType::AverageSpeed, [](AppState&) {}, {"ACCENT COLOR", "Override"}, {}},
-        {"malformed own accent", OverlayType::GForce,
-         [](AppState& s) { s.overlay_canvas.layout.elements[0].style.accent_color = "#12"; }, {"Custom", "Reset"}, {}},
+        {"malformed own accent",
+         OverlayType::GForce,
+         [](AppState& s) { s.overlay_canvas.layout.elements[0].style.accent_color = "#12"; },
+         {"Custom", "Reset"},
+         {}},
     };
     for (const auto& c : cases) {
         auto s = state_with({element(c.kind)});
@@ -141,8 +148,8 @@ TEST(GenericPanel, FlightAltitude) {
         EXPECT_TRUE(h.exists(t)) << t;
     EXPECT_EQ(testing::count(h.root(), "Off"), 2u);
     EXPECT_FALSE(h.exists("Dark Background"));
-    const std::vector<std::string> looks{"Modern", "Gradient", "LED", "Cyberpunk", "Minimal", "Editorial", "Race Broadcast",
-                                         "3D Digital", "Retro Pixel"};
+    const std::vector<std::string> looks{"Modern",    "Gradient",       "LED",        "Cyberpunk",  "Minimal",
+                                         "Editorial", "Race Broadcast", "3D Digital", "Retro Pixel"};
     auto opts = testing::options(h.root());
     opts.erase(opts.begin(), opts.begin() + 3);  // the visibility choices come first
     EXPECT_EQ(opts, looks);
@@ -224,8 +231,9 @@ TEST(KindOptions, DisplayModesAndNotice) {
     EXPECT_TRUE(t.exists("Elapsed"));
     EXPECT_TRUE(t.exists("Milliseconds"));
     auto n = testing::harness(style_options_section(s, OverlayType::SpeedTrail));
-    EXPECT_TRUE(n.exists("GPU-rendered particle trail whose density and hue track rider speed. Style controls will appear here "
-                         "once the GPU preview/export bridge is wired up."));
+    EXPECT_TRUE(
+        n.exists("GPU-rendered particle trail whose density and hue track rider speed. Style controls will appear here "
+                 "once the GPU preview/export bridge is wired up."));
     auto g = testing::harness(style_options_section(s, OverlayType::SpeedGauge));
     EXPECT_TRUE(g.exists("Bold Labels"));
     EXPECT_FALSE(g.exists("Icon Labels"));

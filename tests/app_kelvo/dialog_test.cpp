@@ -19,8 +19,8 @@ std::vector<std::string> described(const std::vector<std::any>& sent) {
 std::vector<std::string> backdrop_click(ViewHarness& h) {
     const ui::Point p{5, 5};
     std::vector<std::string> out;
-    for (const ui::InputEvent& e : {ui::InputEvent{ui::PointerMoved{p}}, ui::InputEvent{ui::PointerPressed{p}},
-                                    ui::InputEvent{ui::PointerReleased{p}}})
+    for (const ui::InputEvent& e :
+         {ui::InputEvent{ui::PointerMoved{p}}, ui::InputEvent{ui::PointerPressed{p}}, ui::InputEvent{ui::PointerReleased{p}}})
         for (auto& d : described(h.input_any(e))) out.push_back(std::move(d));
     return out;
 }

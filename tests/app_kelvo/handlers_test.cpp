@@ -28,10 +28,16 @@ std::string draft(const AppState& s, const std::string& key) {
 
 TEST_F(KelvoHandlers, TheProposedNameFollowsThePresetTheOverlayCameFrom) {
     EXPECT_EQ(handlers::kelvo_inspector::proposed_preset_name(overlay()), "My Overlay Variant");
-    project::overlay::KelvoPresetRecord preset{"user:sunset", "Sunset", document_value(), "h", "user", "sunset.yaml",
-                                               project::overlay::ProjectKelvoPresetSourceKind::User, 1};
-    state.document.kelvo_overlays.items.push_back(
-        project::overlay::kelvo_overlay_from_preset("k2", preset, project::overlay::ProjectKelvoOverlayPresetMode::CopiedSnapshot, {}));
+    project::overlay::KelvoPresetRecord preset{"user:sunset",
+                                               "Sunset",
+                                               document_value(),
+                                               "h",
+                                               "user",
+                                               "sunset.yaml",
+                                               project::overlay::ProjectKelvoPresetSourceKind::User,
+                                               1};
+    state.document.kelvo_overlays.items.push_back(project::overlay::kelvo_overlay_from_preset(
+        "k2", preset, project::overlay::ProjectKelvoOverlayPresetMode::CopiedSnapshot, {}));
     state.document.kelvo_overlays.items.back().name = "Renamed";
     send(M::BeginSavePreset{"k2"});
     EXPECT_EQ(state.kelvo.preset_save, "k2");
@@ -114,11 +120,18 @@ TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPre
 TEST_F(KelvoHandlers, AnOverlayReferringToALibraryPresetIsSavedFromThatPresetsDocument) {
     std::string library_text = kDocument;
     library_text.replace(library_text.find("\"default\": 2"), 12, "\"default\": 7");
-    project::overlay::KelvoPresetRecord preset{"user:sunset", "Sunset", document_value(library_text.c_str()), "h", "user",
-                                               "sunset.yaml", project::overlay::ProjectKelvoPresetSourceKind::User, 1};
+    project::overlay::KelvoPresetRecord preset{"user:sunset",
+                                               "Sunset",
+                                               document_value(library_text.c_str()),
+                                               "h",
+                                               "user",
+                                               "sunset.yaml",
+                                               project::overlay::ProjectKelvoPresetSourceKind::User,
+                                               1};
     state.kelvo.preset_library.push_back(preset);
     // The overlay's own copy still has the old default; the library's document decides.
-    overlay().preset_source = project::overlay::kelvo_preset_source(preset, project::overlay::ProjectKelvoOverlayPresetMode::ExternalReference);
+    overlay().preset_source =
+        project::overlay::kelvo_preset_source(preset, project::overlay::ProjectKelvoOverlayPresetMode::ExternalReference);
     send(M::BeginSavePreset{"k1"});
     EXPECT_EQ(state.kelvo.preset_name_input, "Sunset Variant");
     send(M::SavePreset{});
@@ -168,11 +181,11 @@ TEST_F(KelvoHandlers, ParameterEditsMarkTheProjectOnlyWhenSomethingChanged) {
         bool unsaved;
         const char* gain_text;
     } steps[] = {
-        {M::ResetParameter{"k1", "gain"}, false, "<none>"},           // no override: nothing to reset
+        {M::ResetParameter{"k1", "gain"}, false, "<none>"},  // no override: nothing to reset
         {M::SetParameter{"k1", "gain", dsl::ParameterValue{std::int64_t{4}}}, true, "4"},
         {M::SetParameter{"k1", "gain", dsl::ParameterValue{std::int64_t{4}}}, false, "4"},  // the same value
         {M::SetParameter{"nope", "gain", dsl::ParameterValue{1.0}}, false, "4"},
-        {M::ResetParameter{"k1", "gain"}, true, "2"},                 // back to the document's default
+        {M::ResetParameter{"k1", "gain"}, true, "2"},  // back to the document's default
         {M::ToggleEnabled{"nope"}, false, "2"},
         {M::ToggleEnabled{"k1"}, true, "2"},
     };

@@ -1,10 +1,9 @@
 #pragma once
 // A state with one Kelvo overlay made from a small document, and a temporary home whose
 // Documents folder receives the saved presets.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "../common/process_temp_dir.h"

@@ -1,7 +1,8 @@
 // Decode errors are counted as players fail to open and summed up once when the program closes.
+#include "app/handlers/decode_errors.h"
+
 #include <gtest/gtest.h>
 
-#include "app/handlers/decode_errors.h"
 #include "app/handlers/project.h"
 #include "app/handlers/video_import.h"
 #include "notices_fixture.h"
@@ -46,8 +47,8 @@ TEST(DecodeErrors, FailedImportsAreCountedFirstAndLastTimed) {
     EXPECT_EQ(stats.first_container, "mov");  // the file's kind, never its name
     const auto p = project::decode_errors_summary_properties(stats);
     ASSERT_EQ(p.as_object().size(), 5u);
-    const char* keys[] = {"total_count", "first_error_kind", "first_error_container",
-                          "first_error_time_ms_since_session_start", "last_error_time_ms_since_session_start"};
+    const char* keys[] = {"total_count", "first_error_kind", "first_error_container", "first_error_time_ms_since_session_start",
+                          "last_error_time_ms_since_session_start"};
     for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(p.as_object()[i].key, keys[i]);
     EXPECT_EQ(p.find("total_count")->as_uint(), 2u);
     EXPECT_EQ(p.find("first_error_kind")->as_string(), "missing_moov");

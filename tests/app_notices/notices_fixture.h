@@ -1,16 +1,15 @@
 #pragma once
 // A state in folders of the test's own, a scripted update manager and a recording analytics client.
-#include "common/process_temp_dir.h"
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/state/defaults.h"
 #include "app/updater/update_manager.h"
 #include "app/updater/updater.h"
+#include "common/process_temp_dir.h"
 #include "common/recording_analytics.h"
 
 namespace corvanta::app::notices_testing {

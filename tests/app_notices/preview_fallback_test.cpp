@@ -1,8 +1,7 @@
 // A preview that fails to render: reopened on software decoding, then on the software renderer,
 // then given up with one notice; failed reopens and missing clips; each reported once.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "app/app.h"
 #include "app/handlers/playback.h"
@@ -67,8 +66,10 @@ private:
 fs::path tiny_clip() {
     const fs::path out = test_home() / "ride.mp4";
     if (!fs::exists(out)) {
-        const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc2=size=160x120:rate=30 -t 1 -c:v libx264 "
-                                "-preset ultrafast -pix_fmt yuv420p '" + out.string() + "' >/dev/null 2>&1";
+        const std::string cmd =
+            "ffmpeg -v error -y -f lavfi -i testsrc2=size=160x120:rate=30 -t 1 -c:v libx264 "
+            "-preset ultrafast -pix_fmt yuv420p '" +
+            out.string() + "' >/dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
     return out;
@@ -216,8 +217,7 @@ TEST(PreviewFallback, DecisionByErrorClassAndPipeline) {
             EXPECT_EQ(s.playback.software_decode, c.reopen == 1) << c.name;
             EXPECT_FALSE(s.editor.status_notice) << c.name;
         } else {
-            EXPECT_EQ(notice(s),
-                      "Video preview failed. Try updating your VM graphics tools or disabling 3D acceleration.")
+            EXPECT_EQ(notice(s), "Video preview failed. Try updating your VM graphics tools or disabling 3D acceleration.")
                 << c.name;
             EXPECT_TRUE(f.analytics->events.empty()) << c.name;
         }

@@ -1,14 +1,13 @@
 // The program's opener on libmpv for real: each pipeline of the fallback chain opens the clip,
 // reports what it runs and draws pictures.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "app/player/mpv_player.h"
-#include "video/mpv/driver_check.h"
 #include "notices_fixture.h"
+#include "video/mpv/driver_check.h"
 
 namespace corvanta::app {
 namespace {
@@ -19,8 +18,10 @@ using namespace std::chrono_literals;
 fs::path clip() {
     const fs::path out = test_home() / "real.mp4";
     if (!fs::exists(out)) {
-        const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=30 -t 2 -c:v libx264 "
-                                "-preset ultrafast -pix_fmt yuv420p '" + out.string() + "' >/dev/null 2>&1";
+        const std::string cmd =
+            "ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=30 -t 2 -c:v libx264 "
+            "-preset ultrafast -pix_fmt yuv420p '" +
+            out.string() + "' >/dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
     return out;
@@ -47,8 +48,10 @@ TEST(RealPreviewPlayer, EveryPipelineOfTheChainOpensAndDraws) {
         for (int i = 0; i < 200 && !frame; ++i) {
             auto r = player->render_frame();
             ASSERT_TRUE(r) << c.name << ": " << r.error().message;
-            if (*r) frame = *r;
-            else std::this_thread::sleep_for(10ms);
+            if (*r)
+                frame = *r;
+            else
+                std::this_thread::sleep_for(10ms);
         }
         ASSERT_TRUE(frame) << c.name;
         EXPECT_EQ((*frame)->width, 320u) << c.name;

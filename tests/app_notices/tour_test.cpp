@@ -1,8 +1,9 @@
 // The tour card's buttons: the editor tour shows the side panel each step talks about, and an
 // ended tour (finished or skipped) is remembered in the saved preferences.
+#include "app/handlers/tour.h"
+
 #include <gtest/gtest.h>
 
-#include "app/handlers/tour.h"
 #include "app/tour/onboarding_tours.h"
 #include "notices_fixture.h"
 #include "preferences/preferences_file.h"
@@ -71,7 +72,8 @@ TEST(TourHandler, FinishingOrSkippingMarksTheTourAndSaves) {
     for (const auto& c : cases) {
         std::filesystem::remove_all(test_home() / "config");
         AppState s = with_tour(c.tour);
-        if (c.skip) handle_tour_action(s, kSkip);
+        if (c.skip)
+            handle_tour_action(s, kSkip);
         else
             while (s.editor.tour_manager.active()) handle_tour_action(s, kNext);
         EXPECT_TRUE(s.preferences.ui.*(c.flag)) << c.tour;

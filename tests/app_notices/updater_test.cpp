@@ -1,14 +1,13 @@
 // The updater's side of the program: checks and downloads on worker threads, their events drained
 // by the poll into the dialog's status, refusals, and the What's New bookkeeping.
-#include <gtest/gtest.h>
+#include "app/handlers/updater.h"
 
 #include <chrono>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <latch>
 
-#include <fmt/format.h>
-
 #include "app/handlers/menu_events.h"
-#include "app/handlers/updater.h"
 #include "app/update.h"
 #include "app/updater/worker_threads.h"
 #include "menu/native_menu.h"
@@ -27,14 +26,20 @@ std::string describe(const UpdateStatus& status) {
     return std::visit(
         [](const auto& s) -> std::string {
             using S = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<S, st::Idle>) return "Idle";
-            else if constexpr (std::is_same_v<S, st::Checking>) return "Checking";
-            else if constexpr (std::is_same_v<S, st::UpToDate>) return "UpToDate";
+            if constexpr (std::is_same_v<S, st::Idle>)
+                return "Idle";
+            else if constexpr (std::is_same_v<S, st::Checking>)
+                return "Checking";
+            else if constexpr (std::is_same_v<S, st::UpToDate>)
+                return "UpToDate";
             else if constexpr (std::is_same_v<S, st::Available>)
                 return fmt::format("Available {} notes={}", s.version, s.release_notes.value_or("-"));
-            else if constexpr (std::is_same_v<S, st::Downloading>) return fmt::format("Downloading {}", s.percent);
-            else if constexpr (std::is_same_v<S, st::Ready>) return "Ready " + s.version;
-            else return "Error " + s.message;
+            else if constexpr (std::is_same_v<S, st::Downloading>)
+                return fmt::format("Downloading {}", s.percent);
+            else if constexpr (std::is_same_v<S, st::Ready>)
+                return "Ready " + s.version;
+            else
+                return "Error " + s.message;
         },
         status);
 }
@@ -78,8 +83,10 @@ TEST(Updater, CheckResultsByWhoAsked) {
         auto manager = std::make_shared<FakeUpdateManager>();
         manager->check_result = c.found;
         install_updater(s, manager);
-        if (c.user) handle_updater_message(s, UpdaterMessage::CheckForUpdates{});
-        else boot(s);
+        if (c.user)
+            handle_updater_message(s, UpdaterMessage::CheckForUpdates{});
+        else
+            boot(s);
         EXPECT_EQ(describe(s.shell.update_status), "Checking") << c.name;
         EXPECT_EQ(s.shell.show_update_dialog, c.user) << c.name;
         settle(s);
@@ -156,9 +163,12 @@ TEST(Updater, DownloadReportsClampedProgressThenReady) {
     // Every progress value arrives before the end of the download, in order.
     std::vector<std::string> seen;
     while (auto e = s.shell.updater_events->try_recv()) {
-        if (auto* p = std::get_if<updater::event::DownloadProgress>(&*e)) seen.push_back(std::to_string(p->percent));
-        else if (auto* d = std::get_if<updater::event::Downloaded>(&*e)) seen.push_back("downloaded " + d->version);
-        else seen.push_back("other");
+        if (auto* p = std::get_if<updater::event::DownloadProgress>(&*e))
+            seen.push_back(std::to_string(p->percent));
+        else if (auto* d = std::get_if<updater::event::Downloaded>(&*e))
+            seen.push_back("downloaded " + d->version);
+        else
+            seen.push_back("other");
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"0", "40", "100", "downloaded 1.8.0"}));
 
@@ -216,8 +226,8 @@ TEST(Updater, EventsOfTwoChecksApplyInArrivalOrderAndClosingKeepsTheStatus) {
 
 TEST(Updater, ThePollTimerRunsOnlyWhileTheUpdaterWorks) {
     const std::pair<UpdateStatus, bool> cases[] = {
-        {st::Idle{}, false},        {st::Checking{}, true},     {st::UpToDate{}, false}, {st::Available{"1", {}}, false},
-        {st::Downloading{3}, true}, {st::Ready{"1"}, false},    {st::Error{"x"}, false},
+        {st::Idle{}, false},        {st::Checking{}, true},  {st::UpToDate{}, false}, {st::Available{"1", {}}, false},
+        {st::Downloading{3}, true}, {st::Ready{"1"}, false}, {st::Error{"x"}, false},
     };
     for (const auto& [status, busy] : cases) EXPECT_EQ(updater_busy(status), busy) << describe(status);
 }

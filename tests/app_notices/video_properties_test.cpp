@@ -1,12 +1,12 @@
 // What reports may say about a video file: buckets and format names, never the name or size.
-#include <gtest/gtest.h>
+#include "app/video_analytics/video_properties.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <limits>
 
-#include "app/video_analytics/video_properties.h"
 #include "notices_fixture.h"
 
 namespace corvanta::app {
@@ -24,8 +24,8 @@ fs::path generated(const std::string& name, const std::string& input) {
 }
 
 fs::path clip_at(const std::string& rate, const std::string& name) {
-    return generated(name, "-f lavfi -i testsrc2=size=128x96:rate=" + rate +
-                               " -t 0.2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    return generated(name,
+                     "-f lavfi -i testsrc2=size=128x96:rate=" + rate + " -t 0.2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
 }
 
 std::string text(const json::Value& m, const char* key) {
@@ -40,28 +40,49 @@ std::string text(const json::Value& m, const char* key) {
 TEST(VideoProperties, SizeBuckets) {
     constexpr std::uint64_t MB = 1'048'576, GB = 1'073'741'824;
     const std::pair<std::optional<std::uint64_t>, const char*> cases[] = {
-        {std::nullopt, "unknown"}, {0, "0"},           {1, "1-10MB"},          {10 * MB - 1, "1-10MB"},
-        {10 * MB, "10-100MB"},     {100 * MB, "100-500MB"}, {500 * MB - 1, "100-500MB"}, {500 * MB, "500MB-1GB"},
-        {GB, "500MB-1GB"},         {GB + 1, "1-2GB"},   {2 * GB, "1-2GB"},      {2 * GB + 1, "2-5GB"},
-        {5 * GB, "2-5GB"},         {5 * GB + 1, "5GB+"},
+        {std::nullopt, "unknown"},
+        {0, "0"},
+        {1, "1-10MB"},
+        {10 * MB - 1, "1-10MB"},
+        {10 * MB, "10-100MB"},
+        {100 * MB, "100-500MB"},
+        {500 * MB - 1, "100-500MB"},
+        {500 * MB, "500MB-1GB"},
+        {GB, "500MB-1GB"},
+        {GB + 1, "1-2GB"},
+        {2 * GB, "1-2GB"},
+        {2 * GB + 1, "2-5GB"},
+        {5 * GB, "2-5GB"},
+        {5 * GB + 1, "5GB+"},
     };
     for (const auto& [size, bucket] : cases) EXPECT_EQ(file_size_bucket(size), bucket) << size.value_or(0);
 }
 
 TEST(VideoProperties, FrameRateBuckets) {
     const std::pair<double, const char*> cases[] = {
-        {25, "24"},    {24, "24"},   {23.976, "24"}, {29.97, "30"}, {59.94, "60"}, {50, "other"}, {120, "other"},
-        {0, "other"},  {-30, "other"}, {std::nan(""), "other"}, {std::numeric_limits<double>::infinity(), "other"},
-        {24.5, "24"},  {25.5, "other"},
+        {25, "24"},
+        {24, "24"},
+        {23.976, "24"},
+        {29.97, "30"},
+        {59.94, "60"},
+        {50, "other"},
+        {120, "other"},
+        {0, "other"},
+        {-30, "other"},
+        {std::nan(""), "other"},
+        {std::numeric_limits<double>::infinity(), "other"},
+        {24.5, "24"},
+        {25.5, "other"},
     };
     for (const auto& [fps, bucket] : cases) EXPECT_EQ(fps_bucket(fps), bucket) << fps;
 }
 
 TEST(VideoProperties, Extensions) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"/v/clip.MP4", "mp4"}, {"/v/movie.Mov", "mov"},  {"/v/.hidden", std::nullopt}, {"/v/x.", ""},
-        {"/v/noext", std::nullopt}, {"/v/..", std::nullopt}, {"/v/a.tar.GZ", "gz"}, {"/v/a.m-p 4", "mp4"},
-        {"/v/a.abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnop"}, {"/v/a.\xC3\xA9x", "x"},
+        {"/v/clip.MP4", "mp4"},  {"/v/movie.Mov", "mov"},    {"/v/.hidden", std::nullopt},
+        {"/v/x.", ""},           {"/v/noext", std::nullopt}, {"/v/..", std::nullopt},
+        {"/v/a.tar.GZ", "gz"},   {"/v/a.m-p 4", "mp4"},      {"/v/a.abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnop"},
+        {"/v/a.\xC3\xA9x", "x"},
     };
     for (const auto& [path, ext] : cases) EXPECT_EQ(analytics_extension_of(path), ext) << path;
 }
@@ -81,9 +102,11 @@ TEST(VideoProperties, MetadataSelectionAndErrorKinds) {
     EXPECT_TRUE(fallback.sanitized);
     EXPECT_FALSE(fallback.raw);
 
-    const std::pair<const char*, const char*> kinds[] = {
-        {"No video stream found", "no_video_stream"}, {"Failed to open file: No such file", "open_failed"},
-        {"READ error", "open_failed"}, {"FFmpeg init failed", "ffmpeg_init_failed"}, {"bad things", "unknown"}};
+    const std::pair<const char*, const char*> kinds[] = {{"No video stream found", "no_video_stream"},
+                                                         {"Failed to open file: No such file", "open_failed"},
+                                                         {"READ error", "open_failed"},
+                                                         {"FFmpeg init failed", "ffmpeg_init_failed"},
+                                                         {"bad things", "unknown"}};
     for (const auto& [error, kind] : kinds) EXPECT_EQ(metadata_error_kind(error), kind) << error;
 }
 
@@ -128,8 +151,8 @@ TEST(VideoProperties, BadFilesGiveFailureKeysNotExceptions) {
         EXPECT_EQ(text(m, "metadata_probe_failed"), "true") << c.path;
         EXPECT_EQ(text(m, "metadata_error_kind"), c.kind) << c.path;
         EXPECT_EQ(text(m, "source_file_size_bucket"), c.bucket) << c.path;
-        for (const char* key : {"source_container", "source_codec", "source_resolution", "source_fps_bucket",
-                                "source_fps_sanitized"})
+        for (const char* key :
+             {"source_container", "source_codec", "source_resolution", "source_fps_bucket", "source_fps_sanitized"})
             EXPECT_EQ(text(m, key), "null") << c.path << " " << key;
     }
 }

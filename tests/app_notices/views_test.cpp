@@ -44,13 +44,22 @@ TEST(UpdateDialog, EachStateShowsItsTitleBodyAndButtons) {
     const Case cases[] = {
         {st::Checking{}, "Checking for Updates...", "Contacting update server...", false, {}},
         {st::UpToDate{}, "You're Up to Date", "Corvanta is running the latest version.", true, {}},
-        {st::Available{"1.8.0", "notes"}, "Update Available", "Version 1.8.0 is ready to download", true,
+        {st::Available{"1.8.0", "notes"},
+         "Update Available",
+         "Version 1.8.0 is ready to download",
+         true,
          {{"Download", UpdaterMessage::DownloadUpdate{}}, {"Later", UpdaterMessage::DismissUpdateDialog{}}}},
         {st::Downloading{0}, "Downloading Update...", "0%", false, {}},
-        {st::Ready{"1.8.0"}, "Update Ready", "Version 1.8.0 will be installed on restart", true,
+        {st::Ready{"1.8.0"},
+         "Update Ready",
+         "Version 1.8.0 will be installed on restart",
+         true,
          {{"Restart Now", UpdaterMessage::RestartToUpdate{}}, {"Later", UpdaterMessage::DismissUpdateDialog{}}}},
-        {st::Error{"Updates not available in development mode"}, "Update Error",
-         "Updates not available in development mode", true, {{"Try Again", UpdaterMessage::CheckForUpdates{}}}},
+        {st::Error{"Updates not available in development mode"},
+         "Update Error",
+         "Updates not available in development mode",
+         true,
+         {{"Try Again", UpdaterMessage::CheckForUpdates{}}}},
     };
     for (const auto& c : cases) {
         ViewHarness h(dialog_of(c.status));

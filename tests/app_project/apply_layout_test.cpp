@@ -1,7 +1,6 @@
 // Applying a project's layout, segment theme and animations, file addresses, and the old player's
 // disposal.
 #include <gtest/gtest.h>
-
 #include <thread>
 
 #include "app/player/player_disposal.h"

@@ -1,7 +1,6 @@
 // Applying a project's settings: sidebar widths, rider values, accent colours and their texts.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "compositor/canvas/overlay_routines.h"
 #include "fixture.h"
@@ -57,10 +56,10 @@ TEST(ApplySettings, AccentFromProjectElsePreferenceElseDefault) {
         std::optional<std::string> project, preference;
         compositor::drawing::Rgba want;
     } rows[] = {
-        {"##00D8FF", "#00FF00", cyan},     // every leading '#' goes
-        {"#00D8F", "#00FF00", green},      // five digits: the preference
-        {"#00D8FF00", "#00FF00", green},   // eight digits: the preference
-        {"#00D8F", "nope", orange},        // neither: the default
+        {"##00D8FF", "#00FF00", cyan},    // every leading '#' goes
+        {"#00D8F", "#00FF00", green},     // five digits: the preference
+        {"#00D8FF00", "#00FF00", green},  // eight digits: the preference
+        {"#00D8F", "nope", orange},       // neither: the default
         {std::nullopt, std::nullopt, orange},
     };
     for (const auto& r : rows) {

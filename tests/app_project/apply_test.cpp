@@ -19,17 +19,20 @@ TEST(MissingClipsNotice, NamesTheClipsWithCurlyQuotes) {
         const char* text;
     } rows[] = {
         {0, ""},
-        {1, "Couldn't find \u201cride.mp4\u201d. If it's on a drive, connect it and open the project again. It stays in "
-            "the project."},
-        {2, "Couldn't find \u201cride.mp4\u201d and \u201cb.mp4\u201d. If they're on a drive, connect it and open the "
-            "project again. They stay in the project."},
-        {3, "Couldn't find 3 clips (\u201cride.mp4\u201d and 2 more). If they're on a drive, connect it and open the "
-            "project again. They stay in the project."},
-        {5, "Couldn't find 5 clips (\u201cride.mp4\u201d and 4 more). If they're on a drive, connect it and open the "
-            "project again. They stay in the project."},
+        {1,
+         "Couldn't find \u201cride.mp4\u201d. If it's on a drive, connect it and open the project again. It stays in "
+         "the project."},
+        {2,
+         "Couldn't find \u201cride.mp4\u201d and \u201cb.mp4\u201d. If they're on a drive, connect it and open the "
+         "project again. They stay in the project."},
+        {3,
+         "Couldn't find 3 clips (\u201cride.mp4\u201d and 2 more). If they're on a drive, connect it and open the "
+         "project again. They stay in the project."},
+        {5,
+         "Couldn't find 5 clips (\u201cride.mp4\u201d and 4 more). If they're on a drive, connect it and open the "
+         "project again. They stay in the project."},
     };
-    for (const auto& r : rows)
-        EXPECT_EQ(project_io::missing_clips_notice(std::span(five).first(r.count)), r.text) << r.count;
+    for (const auto& r : rows) EXPECT_EQ(project_io::missing_clips_notice(std::span(five).first(r.count)), r.text) << r.count;
 }
 
 TEST(ApplyClips, StartsComeFromDurationsAndGaps) {
@@ -98,7 +101,6 @@ TEST(ApplyClips, FirstOpenedClipIsActiveAndPaused) {
     EXPECT_TRUE(s.playback.player->paused());
     EXPECT_EQ(s.screen, Screen::Editor);
 }
-
 
 // The clip check and the player of the clip under the playhead are both asked for the clip's
 // mirroring and rotation and for the decoding this session fell back to.

@@ -1,8 +1,7 @@
 // Applying a project's timeline (trims, groups with a missing clip), and a project with nothing
 // restorable but its settings.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "compositor/canvas/overlay_routines.h"
 #include "fixture.h"

@@ -9,9 +9,7 @@ namespace {
 
 using namespace testing;
 
-project::overlay::ProjectOverlay built_overlay(const AppState& s) {
-    return project_io::build_project(s).overlay;
-}
+project::overlay::ProjectOverlay built_overlay(const AppState& s) { return project_io::build_project(s).overlay; }
 
 TEST(BuildProject, NameFromTheProjectFile) {
     struct Row {
@@ -108,9 +106,12 @@ TEST(BuildProject, KeptClipsAreRenumberedAfterThePlacedOnes) {
 TEST(BuildProject, AutoMergedTracksAreWrittenAsBeforeTheMerge) {
     AppState s = fresh_state();
     telemetry::TrackManager before;
-    before.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{1, "A"}}));
-    before.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{2, "B"}}));
-    s.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{3, "Merged"}}));
+    before.add_track(
+        telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{1, "A"}}));
+    before.add_track(
+        telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{2, "B"}}));
+    s.document.track_manager.add_track(
+        telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{3, "Merged"}}));
     s.document.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>(before);
     s.document.tracks_merged = true;
     auto v2 = project_io::build_project(s).telemetry_v2;
@@ -133,8 +134,8 @@ TEST(BuildProject, TrackSectionEqualsTheManagersConversion) {
         auto track = strava_track();
         track.recording_start = *track.start_time - std::chrono::seconds(i);
         track.sport = telemetry::SportType::Running;
-        auto entry = telemetry::TelemetryTrackEntry::create(std::move(track),
-                                                            {telemetry::ProjectTelemetryTrackSource::Strava{i, "R"}});
+        auto entry =
+            telemetry::TelemetryTrackEntry::create(std::move(track), {telemetry::ProjectTelemetryTrackSource::Strava{i, "R"}});
         entry.color = telemetry::TrackColor{0.5f, 0.25f, 1.0f, 1.0f};
         entry.offset_seconds = i * 1.5;
         entry.rider_id = telemetry::Uuid::new_v4();
@@ -183,14 +184,15 @@ TEST(SaveProject, ASaveRecordsThePathAndClearsTheMarkUnlessEditedMeanwhile) {
 TEST(ClipRecords, SyncTrackAsLowerCaseTextAndShotsCopied) {
     timeline::Clip clip{.id = 5, .path = "/v/a.mp4", .filename = "a.mp4"};
     EXPECT_FALSE(project_io::clip_project_record(clip).telemetry_sync_track_id);
-    clip.telemetry_sync_track_id = timeline::TelemetryTrackId{telemetry::parse_uuid("ABCDEF01-2345-4678-9ABC-DEF012345678")->bytes};
+    clip.telemetry_sync_track_id =
+        timeline::TelemetryTrackId{telemetry::parse_uuid("ABCDEF01-2345-4678-9ABC-DEF012345678")->bytes};
     clip.reframe = timeline::ClipReframe{};
     for (const char* name : {"One", "Two", "Three"}) {
         timeline::CameraShot shot;
         shot.name = name;
         shot.stops.push_back({1.0, {10, 0, 0, 90, 0}, timeline::ShotCurve::Late});
-        shot.made_from = timeline::MadeFrom{timeline::NamedMove::PlanetSpin, timeline::MoveSide::Right,
-                                            timeline::MovePace::Quick};
+        shot.made_from =
+            timeline::MadeFrom{timeline::NamedMove::PlanetSpin, timeline::MoveSide::Right, timeline::MovePace::Quick};
         clip.reframe->shots.push_back(shot);
     }
     const auto record = project_io::clip_project_record(clip);

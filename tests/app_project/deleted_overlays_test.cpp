@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/project_io/apply_project.h"
 #include "app/project_files/save_queue.h"
+#include "app/project_io/apply_project.h"
 #include "app_editor/menu_driving.h"
 #include "project/autosave.h"
 
@@ -30,7 +30,8 @@ protected:
     // An editor as the program starts it, given a clip and a ride through the file dialogs.
     void import_clip_and_ride(Driver& d) {
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
+        ASSERT_TRUE(
+            run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
     }
@@ -46,7 +47,8 @@ bool has_element(const AppState& s, const ElementId& id) {
 
 std::size_t of_kind(const AppState& s, compositor::layout::OverlayType kind) {
     const auto& elements = s.overlay_canvas.layout.elements;
-    return static_cast<std::size_t>(std::count_if(elements.begin(), elements.end(), [&](const auto& e) { return e.overlay_type == kind; }));
+    return static_cast<std::size_t>(
+        std::count_if(elements.begin(), elements.end(), [&](const auto& e) { return e.overlay_type == kind; }));
 }
 
 // Deletes the first overlay of the Overlays tab's list with its trash button; its id.
@@ -102,7 +104,8 @@ TEST_F(DeletedOverlays, StayDeletedInRecoveredWork) {
     next.crashed = true;
     JourneyDriver d(journey_editor(opener, next));
     ASSERT_TRUE(d.click("Recover Unsaved Work"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
     EXPECT_FALSE(has_element(d.state(), *deleted));
     EXPECT_EQ(d.state().overlay_canvas.layout.elements.size(), elements);
 }

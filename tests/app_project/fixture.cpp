@@ -2,10 +2,9 @@
 // test file paid about a quarter of a gigabyte and six seconds for them.
 #include "fixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "app/state/defaults.h"
 #include "common/process_temp_dir.h"
@@ -16,7 +15,6 @@
 #include "telemetry/importers/parse_telemetry_file.h"
 
 namespace corvanta::app::testing {
-
 
 const fs::path& process_dir() {
     static const corvanta::testing::ProcessTempDir dir("cv_app_project_");
@@ -47,7 +45,8 @@ fs::path temp_folder(const std::string& name) {
 void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string gpx_text() {
-    std::string s = R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
+    std::string s =
+        R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
     for (int i = 0; i < 5; ++i)
         s += "<trkpt lat=\"46.0" + std::to_string(i) + "\" lon=\"7.0" + std::to_string(i) + "\"><ele>" +
              std::to_string(1000 + i) + "</ele><time>2024-05-01T10:00:0" + std::to_string(i) + "Z</time></trkpt>";
@@ -78,7 +77,6 @@ project::ProjectClip clip_record(std::uint64_t id, const fs::path& path, double 
     c.gap_before = gap;
     return c;
 }
-
 
 project::ProjectClip& ClipsProject::add(const std::string& name, double duration, double start, double gap) {
     const auto path = folder / name;

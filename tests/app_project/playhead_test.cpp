@@ -1,8 +1,7 @@
 // A reopened project plays: its timeline's length is the playback duration, and the player waits
 // at the saved playhead before the first tick reads the position back.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "common/scripted_player.h"
@@ -22,7 +21,7 @@ TEST(ApplyPlayhead, DurationAndSavedPositionReachThePlayer) {
     };
     const Case cases[] = {
         {4.0, 4.0, 0, 4.0},
-        {14.0, 14.0, 1, 4.0},       // inside the second clip: that clip plays
+        {14.0, 14.0, 1, 4.0},  // inside the second clip: that clip plays
         {-3.0, 0.0, 0, 0.0},
         {99.0, 29.99, 1, 599.0 / 30},  // past the end: the last clip's last frame, sought at its start
         {std::numeric_limits<double>::quiet_NaN(), 0.0, 0, 0.0},

@@ -1,11 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
-
-#include "video/data_track_mp4.h"
+#include <gtest/gtest.h>
 
 #include "common/log_capture.h"
 #include "fixture.h"
+#include "video/data_track_mp4.h"
 
 namespace corvanta::app {
 namespace {
@@ -85,8 +83,7 @@ TEST(RestoreTelemetry, SwitchPointsAreSortedStably) {
     AppState s = fresh_state();
     project_io::apply_project(s, p, fake_services());
     const auto a = *telemetry::parse_uuid(kA), b = *telemetry::parse_uuid(kB);
-    EXPECT_EQ(s.document.rider_switchpoints,
-              (std::vector<project_io::RiderSwitchPoint>{{10, b}, {10, a}, {30, a}}));
+    EXPECT_EQ(s.document.rider_switchpoints, (std::vector<project_io::RiderSwitchPoint>{{10, b}, {10, a}, {30, a}}));
 }
 
 TEST(RestoreTelemetry, EmbeddedDataWithoutActivityFillsOnlyTheCurrentTelemetry) {
@@ -148,7 +145,9 @@ TEST(RestoreTelemetry, EnrichmentOnlyWhenSomethingIsMissingAndStravaIsConnected)
         EXPECT_EQ(requests, r.requested ? 1 : 0);
         EXPECT_EQ(logs.starting_with("[PROJECT LOAD]").size(), r.requested ? 1u : 0u);
         EXPECT_EQ(s.strava.loading, r.requested);
-        if (r.requested) { EXPECT_EQ(activity, 9); } // the current telemetry's activity
+        if (r.requested) {
+            EXPECT_EQ(activity, 9);
+        }  // the current telemetry's activity
         ASSERT_EQ(s.document.segments.size(), 1u);
         // The enrichment's answers count the segments as sent: the list as it stands.
         EXPECT_EQ(s.document.segments[0].load_index, r.requested ? std::optional<std::size_t>(0) : std::nullopt);
@@ -182,7 +181,6 @@ TEST(RestoreTelemetry, LaterClipsEmbeddedTrackBecomesTheTelemetry) {
     EXPECT_EQ(rebuilt.timeline.clips[1].has_embedded_gps, true);
     EXPECT_FALSE(rebuilt.timeline.clips[0].has_embedded_gps);
 }
-
 
 // A DJI clip whose route is only in its metadata track: a project without telemetry of its own
 // gets that route as the clip's track when it opens.

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "fixture.h"
@@ -67,9 +66,10 @@ TEST(ProjectRoundTrip, OpenThenSaveKeepsTheProject) {
     EXPECT_EQ(clips[2].find("id")->as_uint(), 2u);
     auto& old_clips = at(before, {"timeline", "clips"}).as_array();
     for (std::size_t i = 0; i < 3; ++i) old_clips[i].set("id", clips[i].find("id")->as_uint());
-    at(before, {"timeline", "groups"}).as_array()[0].set("clip_ids", json::Value(json::Value::Array{json::Value(0), json::Value(1)}));
+    at(before, {"timeline", "groups"})
+        .as_array()[0]
+        .set("clip_ids", json::Value(json::Value::Array{json::Value(0), json::Value(1)}));
     EXPECT_EQ(at(after, {"timeline", "active_clip_id"}).as_uint(), 0u);
-
 
     // The current telemetry (the first track) is also written in the single-track form.
     const auto* legacy = after.find("telemetry");

@@ -1,9 +1,10 @@
 // Segment tracking along the playhead and the segments' markers on the timeline.
+#include "app/segments/segment_tracking.h"
+
 #include <gtest/gtest.h>
 
-#include "app/segment_list/segment_list.h"
 #include "app/project_files/clip_records.h"
-#include "app/segments/segment_tracking.h"
+#include "app/segment_list/segment_list.h"
 #include "common/log_capture.h"
 #include "fixture.h"
 

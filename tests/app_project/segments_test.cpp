@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/segment_list/segment_list.h"
 #include "app/project_files/clip_records.h"
+#include "app/segment_list/segment_list.h"
 #include "app/segments/segment_tracking.h"
 #include "common/log_capture.h"
 #include "fixture.h"
@@ -35,12 +35,12 @@ TEST(SegmentEntry, StreamsWithFallbacks) {
         {1, 3, true, true, 10, 30, 100, 400},
         {1, 9, true, true, 10, 10 + 25, 100, 100 + 500},  // end past the streams
         {1, 3, false, true, 0, 25, 100, 400},
-        {1, 3, true, false, 10, 30, 0, 500},              // no distance stream
+        {1, 3, true, false, 10, 30, 0, 500},  // no distance stream
     };
     for (const auto& r : rows) {
-        const auto s = strava_types::segment_entry_from_effort(
-            effort(1, r.start, r.end, 25), r.with_time ? std::optional(time) : std::nullopt,
-            r.with_distance ? std::optional(dist) : std::nullopt);
+        const auto s = strava_types::segment_entry_from_effort(effort(1, r.start, r.end, 25),
+                                                               r.with_time ? std::optional(time) : std::nullopt,
+                                                               r.with_distance ? std::optional(dist) : std::nullopt);
         EXPECT_EQ(s.start_time_seconds, r.t0);
         EXPECT_EQ(s.end_time_seconds, r.t1);
         EXPECT_EQ(s.start_distance_meters, r.d0);

@@ -14,9 +14,9 @@ TEST(AnimationsPanel, SwatchOffersTheNextPaletteColour) {
     struct Case {
         project::TrackColor now, next;
     } cases[] = {
-        {{0.2f, 0.6f, 1.0f}, {0.2f, 0.8f, 0.4f}},      // blue -> green
-        {{0.9f, 0.3f, 0.3f}, {0.2f, 0.6f, 1.0f}},      // red wraps to blue
-        {{0.5f, 0.5f, 0.5f}, {0.2f, 0.8f, 0.4f}},      // no match -> green
+        {{0.2f, 0.6f, 1.0f}, {0.2f, 0.8f, 0.4f}},        // blue -> green
+        {{0.9f, 0.3f, 0.3f}, {0.2f, 0.6f, 1.0f}},        // red wraps to blue
+        {{0.5f, 0.5f, 0.5f}, {0.2f, 0.8f, 0.4f}},        // no match -> green
         {{1.004f, 0.605f, 0.196f}, {0.7f, 0.4f, 0.9f}},  // within 0.01 of orange -> purple
     };
     for (const auto& c : cases) EXPECT_EQ(next_animation_track_color(c.now), c.next);

@@ -1,9 +1,10 @@
 // The rail, the collapsed and open frames, and the Files tab.
+#include "app/views/sidebars/left_sidebar.h"
+
 #include <gtest/gtest.h>
 
 #include "app/views/look/button_style.h"
 #include "app/views/sidebars/files_panel.h"
-#include "app/views/sidebars/left_sidebar.h"
 #include "sidebar_test_support.h"
 
 namespace corvanta::app::views {

@@ -1,10 +1,11 @@
 // The Moves tab: the built-in groups, the saved moves, the row messages and pictures, and the
 // preview pictures' renderer step behind its stitcher seam.
+#include "app/views/sidebars/moves_tab.h"
+
 #include <gtest/gtest.h>
 
 #include "app/handlers/reframe_jobs.h"
 #include "app/message_access.h"
-#include "app/views/sidebars/moves_tab.h"
 #include "common/log_capture.h"
 #include "sidebar_test_support.h"
 
@@ -50,8 +51,8 @@ TEST(MovesTab, CategoriesHoldTheirMovesInOrder) {
         EXPECT_EQ(rows.size(), expected[category]) << int(category);
     }
     ViewHarness h(moves_panel(s));
-    for (const char* title : {"Look around", "Reveals", "Speed", "SHOWPIECES \xC2\xB7 USE SPARINGLY", "TRANSITIONS \xC2\xB7 ACROSS A CUT",
-                              "Glance", "Dive Through", "MY MOVES"})
+    for (const char* title : {"Look around", "Reveals", "Speed", "SHOWPIECES \xC2\xB7 USE SPARINGLY",
+                              "TRANSITIONS \xC2\xB7 ACROSS A CUT", "Glance", "Dive Through", "MY MOVES"})
         EXPECT_TRUE(h.exists(title)) << title;
     EXPECT_TRUE(h.exists("Right-click a Shot and choose \xE2\x80\x9CSave as My Move\xE2\x80\x9D to keep it here."));
 }
@@ -126,7 +127,8 @@ TEST(MovePictures, ThumbnailIsOpaqueRgbaWithItsOwnId) {
     EXPECT_EQ(a->key, request.key);
 
     // A stitcher that fails, or answers with the wrong size, gives no picture.
-    const camera_moves::StitchView broken = [](const timeline::CameraView&, int, int) -> std::optional<std::vector<std::uint8_t>> {
+    const camera_moves::StitchView broken = [](const timeline::CameraView&, int,
+                                               int) -> std::optional<std::vector<std::uint8_t>> {
         return std::vector<std::uint8_t>(5);
     };
     EXPECT_FALSE(camera_moves::move_preview_thumbnail(request, broken, 144, 80));
@@ -138,7 +140,8 @@ TEST(MovePictures, JobDrawsEveryRequestAndAnswersOnce) {
     const auto requests = reframe::camera_moves_for(s);
     ASSERT_EQ(requests.size(), 16u);
     int calls = 0;
-    reframe::set_move_stitcher_source([&](const Path&, const SharedRecording360&, double, std::uint8_t) { return grey_stitcher(&calls); });
+    reframe::set_move_stitcher_source(
+        [&](const Path&, const SharedRecording360&, double, std::uint8_t) { return grey_stitcher(&calls); });
     std::vector<Message> sent;
     reframe::draw_move_pictures_job("a.insv", nullptr, requests, 9, 1.5, 0, [&](Message m) { sent.push_back(std::move(m)); }, {});
     ASSERT_EQ(sent.size(), 1u);
@@ -153,7 +156,8 @@ TEST(MovePictures, JobDrawsEveryRequestAndAnswersOnce) {
     corvanta::test::LogCapture logs;
     reframe::set_move_stitcher_source({});
     sent.clear();
-    reframe::draw_move_pictures_job("a.insv", nullptr, requests, 10, 1.5, 0, [&](Message m) { sent.push_back(std::move(m)); }, {});
+    reframe::draw_move_pictures_job("a.insv", nullptr, requests, 10, 1.5, 0, [&](Message m) { sent.push_back(std::move(m)); },
+                                    {});
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(get_if<Message::CameraMovePreviewsRendered>(&sent[0])->previews.empty());
     EXPECT_EQ(get_if<Message::CameraMovePreviewsRendered>(&sent[0])->signature, 10u);

@@ -84,8 +84,8 @@ TEST(ActiveOverlaysList, StackingMenuOffersOnlyRealMovesAndFoldingShowsTheCount)
         bool forward, backward;
     } cases[] = {{2, false, true}, {0, true, false}, {1, true, true}};
     for (const auto& c : cases) {
-        AppState s = with_elements({element(OverlayType::SpeedGauge), element(OverlayType::HeartRate),
-                                    element(OverlayType::Power)});
+        AppState s =
+            with_elements({element(OverlayType::SpeedGauge), element(OverlayType::HeartRate), element(OverlayType::Power)});
         s.editor.expanded_overlay_entry = s.overlay_canvas.layout.elements[c.open].id;
         ViewHarness h(overlays_tab(s));
         for (const char* item : {"Bring Forward", "Bring to Front"})
@@ -138,8 +138,10 @@ TEST(ActiveOverlaysList, LeftPressOnARowStartsADragInsteadOfSelecting) {
         SCOPED_TRACE(gliding ? "gliding" : "dragging");
         AppState busy = five_rows();
         const auto busy_ids = active_overlay_ids(busy);
-        if (gliding) busy.editor.ui_animations.ease_element_to(kOverlayListGlide, busy_ids[0].bytes, 0, 38);
-        else busy.editor.list_drag = OverlayListDrag{};
+        if (gliding)
+            busy.editor.ui_animations.ease_element_to(kOverlayListGlide, busy_ids[0].bytes, 0, 38);
+        else
+            busy.editor.list_drag = OverlayListDrag{};
         ViewHarness b(overlays_tab(busy));
         auto r = b.rect(row_id(busy_ids[2]));
         ASSERT_TRUE(r);

@@ -1,11 +1,12 @@
 // The right column: which inspector the selection picks, the speed source and athlete choices.
+#include "app/views/sidebars/right_sidebar.h"
+
 #include <gtest/gtest.h>
 
+#include "app/message/style_message.h"
 #include "app/views/look/button_style.h"
 #include "app/views/sidebars/left_sidebar.h"
-#include "app/views/sidebars/right_sidebar.h"
 #include "sidebar_test_support.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 namespace {
@@ -43,24 +44,33 @@ TEST(RightSidebar, SelectionPicksTheInspectorInOrder) {
         InspectorChoice choice;
         const char* title;
     } cases[] = {
-        {"animation clip wins", [](AppState& s) {
+        {"animation clip wins",
+         [](AppState& s) {
              s.editor.selected_animation_clip.emplace();
              s.editor.selected_clips = {1, 2};
              s.editor.selected_overlay = ElementId{};
-         }, InspectorChoice::AnimationClip, "Clip not found"},
-        {"two clips", [](AppState& s) {
+         },
+         InspectorChoice::AnimationClip, "Clip not found"},
+        {"two clips",
+         [](AppState& s) {
              s.editor.selected_clips = {2, 1};
              s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Video, 1};
-         }, InspectorChoice::MultipleClips, "Multiple Selection"},
-        {"one member is a single clip", [](AppState& s) {
+         },
+         InspectorChoice::MultipleClips, "Multiple Selection"},
+        {"one member is a single clip",
+         [](AppState& s) {
              s.editor.selected_clips = {1};
              s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Video, 1};
-         }, InspectorChoice::VideoClip, "Video Clip"},
-        {"telemetry clip", [](AppState& s) {
+         },
+         InspectorChoice::VideoClip, "Video Clip"},
+        {"telemetry clip",
+         [](AppState& s) {
              s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
              s.editor.selected_overlay = ElementId{};
-         }, InspectorChoice::TelemetryClip, "No telemetry loaded"},
-        {"missing overlay id", [](AppState& s) { s.editor.selected_overlay = ElementId{}; }, InspectorChoice::Overlay, "No Selection"},
+         },
+         InspectorChoice::TelemetryClip, "No telemetry loaded"},
+        {"missing overlay id", [](AppState& s) { s.editor.selected_overlay = ElementId{}; }, InspectorChoice::Overlay,
+         "No Selection"},
         {"overlays tab", [](AppState& s) { s.editor.left_panel = static_cast<std::uint8_t>(RailTab::Overlays); },
          InspectorChoice::AllOverlays, "All Overlays"},
         {"files tab", [](AppState&) {}, InspectorChoice::NoSelection, "No Selection"},

@@ -104,7 +104,10 @@ TEST(SegmentsPanel, LoadingLineCountsTheSegmentBeingFetched) {
         {std::nullopt, 0, "Loading segments...", std::nullopt},
         {std::pair{0u, std::string(15, 'a')}, 3, "aaaaaaaaaaaaaaa (1/3)", 0.0},
         {std::pair{0u, std::string(16, 'a')}, 3, "aaaaaaaaaaaa... (1/3)", 0.0},
-        {std::pair{0u, "\xC3\xA9" + std::string(14, 'a')}, 3, "\xC3\xA9" "aaaaaaaaaaaaaa (1/3)", 0.0},  // é counts once
+        {std::pair{0u, "\xC3\xA9" + std::string(14, 'a')}, 3,
+         "\xC3\xA9"
+         "aaaaaaaaaaaaaa (1/3)",
+         0.0},  // é counts once
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,7 +1,6 @@
 #pragma once
 // Fixtures for the sidebar tests: a state with clips and tracks, and message unpacking.
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <variant>

@@ -1,7 +1,6 @@
 // Durations, signed offsets and names cut for the side panels.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "app/views/look/sidebar_texts.h"
@@ -17,9 +16,8 @@ TEST(SidebarTexts, MinutesAndSecondsTruncateWithoutHours) {
         double seconds;
         const char* text;
     } cases[] = {
-        {187.5, "3:07"}, {3725.4, "62:05"}, {60.0, "1:00"},     {59.999, "0:59"},
-        {0.0, "0:00"},   {-12.0, "0:00"},   {nan, "0:00"},      {-inf, "0:00"},
-        {inf, "4294967295:00"},
+        {187.5, "3:07"}, {3725.4, "62:05"}, {60.0, "1:00"}, {59.999, "0:59"},       {0.0, "0:00"},
+        {-12.0, "0:00"}, {nan, "0:00"},     {-inf, "0:00"}, {inf, "4294967295:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(minutes_seconds_text(c.seconds), c.text) << c.seconds;
 }
@@ -29,8 +27,8 @@ TEST(SidebarTexts, SignTakenAfterRoundingToOneDecimal) {
         double seconds;
         const char* text;
     } cases[] = {
-        {2.5, "+2.5s"},  {-1.75, "-1.8s"}, {0.04, "+0.0s"},   {-0.04, "+0.0s"},
-        {-0.0, "+0.0s"}, {-12.0, "-12.0s"}, {0.0, "+0.0s"},   {std::numeric_limits<double>::quiet_NaN(), "+0.0s"},
+        {2.5, "+2.5s"},   {-1.75, "-1.8s"},  {0.04, "+0.0s"}, {-0.04, "+0.0s"},
+        {-0.0, "+0.0s"},  {-12.0, "-12.0s"}, {0.0, "+0.0s"},  {std::numeric_limits<double>::quiet_NaN(), "+0.0s"},
         {-0.05, "-0.1s"},
     };
     for (const auto& c : cases) EXPECT_EQ(signed_seconds_text(c.seconds), c.text) << c.seconds;
@@ -46,8 +44,12 @@ TEST(SidebarTexts, NamesCutByCharactersAndMadeValid) {
     EXPECT_EQ(utf8_scalar_count(cut), 5u);
     EXPECT_EQ(cut, "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xE2\x80\xA6");
 
-    const std::string bad = side_panel_name("a\xFF" "b");
-    EXPECT_EQ(bad, "a\xEF\xBF\xBD" "b");
+    const std::string bad = side_panel_name(
+        "a\xFF"
+        "b");
+    EXPECT_EQ(bad,
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 }  // namespace

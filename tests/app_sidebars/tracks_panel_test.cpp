@@ -1,10 +1,10 @@
 // Rows, details, highlight and actions of the telemetry tracks panel.
-#include <gtest/gtest.h>
+#include "app/views/sidebars/tracks_panel.h"
 
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "app/views/look/button_style.h"
-#include "app/views/sidebars/tracks_panel.h"
 #include "sidebar_test_support.h"
 
 namespace corvanta::app::views {
@@ -134,7 +134,9 @@ TEST(TracksPanel, DetailsShowCountDurationAndRoundedOffset) {
         ViewHarness h(telemetry_tracks_panel(s));
         EXPECT_TRUE(h.exists(c.count)) << c.count;
         EXPECT_TRUE(h.exists(c.offset_text)) << c.offset_text;
-        if (c.duration) { EXPECT_TRUE(h.exists(c.duration)) << c.duration; }
+        if (c.duration) {
+            EXPECT_TRUE(h.exists(c.duration)) << c.duration;
+        }
         EXPECT_FALSE(h.exists("0:00")) << c.count;
     }
 }

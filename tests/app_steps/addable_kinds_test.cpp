@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "app/steps/addable_kinds.h"
 
+#include <gtest/gtest.h>
 #include <numeric>
 #include <vector>
-
-#include "app/steps/addable_kinds.h"
 
 namespace corvanta::app::views::add_overlay {
 namespace {
@@ -73,8 +72,8 @@ TEST(AddableKinds, SportRules) {
         bool power, pace, motor, section;
     };
     const Case cases[] = {
-        {SportType::Cycling, true, false, false, true},   {SportType::Running, false, true, false, true},
-        {SportType::Walking, false, true, false, true},   {SportType::Swimming, false, false, false, true},
+        {SportType::Cycling, true, false, false, true},     {SportType::Running, false, true, false, true},
+        {SportType::Walking, false, true, false, true},     {SportType::Swimming, false, false, false, true},
         {SportType::Motorsport, false, false, true, false}, {SportType::Other, false, false, false, true},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/steps/animation_rows.h"
+
+#include <gtest/gtest.h>
 
 namespace corvanta::app::timeline_rows {
 namespace {

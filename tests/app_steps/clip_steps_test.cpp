@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/steps/clip_steps.h"
+
+#include <gtest/gtest.h>
 
 namespace corvanta::app {
 namespace {

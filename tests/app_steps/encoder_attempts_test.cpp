@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/steps/encoder_attempts.h"
+
+#include <gtest/gtest.h>
 
 namespace corvanta::app::handlers::export_::progress {
 namespace {

@@ -10,14 +10,13 @@ using namespace strava_testing;
 
 TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) {
     AppState start = connected_with(real_service());
-    start.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(
-        small_track(), Source{Source::File{"/rides/old.gpx", "gpx"}}));
+    start.document.track_manager.add_track(
+        telemetry::TelemetryTrackEntry::create(small_track(), Source{Source::File{"/rides/old.gpx", "gpx"}}));
     start.preferences.ui.auto_enable_strava_segments_on_import = true;
     JourneyDriver d(application(std::move(start)));
     // Signed in, the start lists the month; its ride is chosen in the Strava tab.
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) {
-        return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty();
-    }));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
     ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
     EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::LoadingActivity);
     EXPECT_EQ(d.state().strava.connection.selected_activity, 100u);
@@ -97,9 +96,8 @@ TEST_F(StravaFlow, AFailedFurtherPageRestoresThePageAndKeepsTheList) {
 // ride's load, cancelled there, installs nothing of it.
 TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
     JourneyDriver d(application(connected_with(real_service())));
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) {
-        return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty();
-    }));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
     ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
     const auto track = d.state().document.track_manager.entries.at(0).id;

@@ -43,8 +43,7 @@ TEST_F(StravaHandlers, EndsOfALoadLowerTheBusyFlag) {
 
 TEST_F(StravaHandlers, TheFaultNoticeOnlyPromisesWhatIsSetUp) {
     s.shell.support_email = "";
-    EXPECT_EQ(hs::import::activity_fault_notice(s),
-              "Couldn't load this activity's telemetry. Please try a different activity.");
+    EXPECT_EQ(hs::import::activity_fault_notice(s), "Couldn't load this activity's telemetry. Please try a different activity.");
     s.shell.support_email = "help@example.invalid";
     EXPECT_EQ(hs::import::activity_fault_notice(s),
               "Couldn't load this activity's telemetry. Please try a different activity or email help@example.invalid.");
@@ -70,7 +69,9 @@ TEST_F(StravaHandlers, AnOpenedOlderProjectLoadsItsActivityThroughTheService) {
     std::vector<std::size_t> kinds;
     for (const auto& c : fake.commands()) {
         kinds.push_back(c.index());
-        if (const auto* l = std::get_if<cs::command::LoadActivity>(&c)) { EXPECT_EQ(l->activity_id, 9); }
+        if (const auto* l = std::get_if<cs::command::LoadActivity>(&c)) {
+            EXPECT_EQ(l->activity_id, 9);
+        }
     }
     EXPECT_EQ(kinds, (std::vector<std::size_t>{5, 4}));  // LoadActivity, SyncAthleteProfile
     EXPECT_TRUE(s.strava.loading);

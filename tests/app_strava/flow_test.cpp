@@ -12,9 +12,12 @@ TEST_F(StravaFlow, ConnectSignsInListsTheMonthAndTakesTheMaximumHeartRate) {
     ASSERT_TRUE(click_in_strava_tab(d, "strava_connect"));
     EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Connecting);
 
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) {
-        return s.strava.connection.connected() && !s.strava.connection.loading_activities && !s.strava.zones_pending;
-    })) << static_cast<int>(d.state().strava.connection.kind) << " " << d.state().strava.connection.error;
+    ASSERT_TRUE(poll_until(d,
+                           [](const AppState& s) {
+                               return s.strava.connection.connected() && !s.strava.connection.loading_activities &&
+                                      !s.strava.zones_pending;
+                           }))
+        << static_cast<int>(d.state().strava.connection.kind) << " " << d.state().strava.connection.error;
     const auto& c = d.state().strava.connection;
     EXPECT_EQ(c.athlete_firstname + " " + c.athlete_lastname, "Ana Ruiz");
     EXPECT_EQ(std::pair(c.year, c.month), std::pair(2024, 3u));

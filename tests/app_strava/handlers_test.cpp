@@ -26,7 +26,11 @@ TEST_F(StravaHandlers, MonthsMoveWithinThePastAndRequestOnlyOnAChange) {
         {"previous from January", {2024, 1}, hs::activities::previous_month, {2023, 12}, true},
         {"next from December", {2023, 12}, hs::activities::next_month, {2024, 1}, true},
         {"next on the current month", {2024, 3}, hs::activities::next_month, {2024, 3}, false},
-        {"a future month shows the current one", {2024, 1}, [](AppState& st) { hs::activities::show_month(st, 2025, 6); }, {2024, 3}, true},
+        {"a future month shows the current one",
+         {2024, 1},
+         [](AppState& st) { hs::activities::show_month(st, 2025, 6); },
+         {2024, 3},
+         true},
         {"the shown month again", {2024, 2}, [](AppState& st) { hs::activities::show_month(st, 2024, 2); }, {2024, 2}, false},
     };
     for (const auto& k : cases) {
@@ -104,8 +108,7 @@ TEST_F(StravaHandlers, ConnectOnAClosedServiceShowsTheWholeText) {
     fake.shared->commands.close();
     hs::oauth::connect(s);
     EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Error);
-    EXPECT_EQ(s.strava.connection.error,
-              "Failed to start OAuth: API error: Failed to send OAuth command: channel closed");
+    EXPECT_EQ(s.strava.connection.error, "Failed to start OAuth: API error: Failed to send OAuth command: channel closed");
 }
 
 TEST_F(StravaHandlers, OnlyAnswersForTheShownMonthCount) {

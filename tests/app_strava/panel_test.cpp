@@ -1,9 +1,8 @@
 // The Strava tab's screens and the messages its controls send.
-#include "app/message_access.h"
-#include "strava_app_fixture.h"
-
 #include "app/message/message.h"
+#include "app/message_access.h"
 #include "app/views/sidebars/strava_panel.h"
+#include "strava_app_fixture.h"
 #include "ui/testing/harness.h"
 
 namespace corvanta::app {

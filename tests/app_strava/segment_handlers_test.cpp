@@ -125,9 +125,12 @@ TEST_F(StravaHandlers, ResultsFindTheirEffortByThePlaceItWasSentIn) {
         std::optional<std::size_t> listed;  // the segment that takes the results
     };
     const Case cases[] = {
-        {0, 7001, 1}, {1, 7002, 0}, {2, 7001, 2}, {2, 0, 2},  // an unnamed result goes by place alone
-        {1, 7001, std::nullopt},                              // the place holds another segment
-        {3, 7001, std::nullopt},                              // no such effort
+        {0, 7001, 1},
+        {1, 7002, 0},
+        {2, 7001, 2},
+        {2, 0, 2},                // an unnamed result goes by place alone
+        {1, 7001, std::nullopt},  // the place holds another segment
+        {3, 7001, std::nullopt},  // no such effort
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "index " << c.index << ", segment " << c.segment_id);

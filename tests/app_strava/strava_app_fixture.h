@@ -1,21 +1,21 @@
 #pragma once
 // A small Strava on 127.0.0.1 for the editor's Strava handlers, a fake service whose channels the
 // test holds, and the states the tests start from.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <thread>
 
-#include <fmt/format.h>
-
+#include "app/export_state/analytics_client.h"
 #include "app_editor/editor_fixtures.h"
 #include "common/log_capture.h"
 #include "common/loopback_server.h"
-#include "app/export_state/analytics_client.h"
+#include "common/recording_analytics.h"
+#include "common/source_paths.h"
 #include "strava/cache/caches.h"
 #include "strava/client/rate_limit.h"
 #include "strava/clock.h"
@@ -23,8 +23,6 @@
 #include "strava/service/service.h"
 #include "strava/settings.h"
 #include "strava/token_store.h"
-#include "common/recording_analytics.h"
-#include "common/source_paths.h"
 
 namespace corvanta::app::strava_testing {
 

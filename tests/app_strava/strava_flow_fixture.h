@@ -1,13 +1,12 @@
 #pragma once
 // The Strava panel driven as a user drives it, in the editor booted as the program boots it,
 // against a loopback Strava.
-#include "app_editor/menu_driving.h"
-#include "common/editor_window.h"
-#include "strava_app_fixture.h"
-
 #include "app/app.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
+#include "app_editor/menu_driving.h"
+#include "common/editor_window.h"
+#include "strava_app_fixture.h"
 #include "telemetry/track_source.h"
 #include "ui/testing/harness.h"
 

@@ -1,12 +1,11 @@
 #pragma once
 // The Strava handlers against a service whose channels the test holds.
-#include "strava_app_fixture.h"
-
 #include <limits>
 
 #include "app/handlers/strava.h"
 #include "app/handlers/strava/strava_internal.h"
 #include "app/project_io/apply_project.h"
+#include "strava_app_fixture.h"
 
 namespace corvanta::app::strava_testing {
 

@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "app/handlers/style_gauge.h"
-#include "style_fixture.h"
 #include "app/message/style_message.h"
+#include "style_fixture.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -25,16 +25,19 @@ TEST(BoardColumns, ListsStayOrderedAndKeepTheirLastColumn) {
     const Case cases[] = {
         {"only column stays", std::vector<C>{C::Power}, {{2, false}}, std::vector<C>{C::Power}, 0},
         {"default five lose one", std::nullopt, {{1, false}}, std::vector<C>{C::Speed, C::Power, C::HeartRate, C::Cadence}, 1},
-        {"adds go in column order", std::vector<C>{C::Power}, {{7, true}, {0, true}},
-         std::vector<C>{C::Speed, C::Power, C::Temperature}, 2},
+        {"adds go in column order",
+         std::vector<C>{C::Power},
+         {{7, true}, {0, true}},
+         std::vector<C>{C::Speed, C::Power, C::Temperature},
+         2},
         {"adding a present column", std::nullopt, {{0, true}}, std::nullopt, 0},
         {"unknown column", std::nullopt, {{8, true}}, std::nullopt, 0},
     };
     for (const auto& c : cases) {
         for (OverlayType kind : {OverlayType::RiderBoard, OverlayType::StatCard}) {
             AppState s = styled_state({kind});
-            auto& field = kind == OverlayType::RiderBoard ? element(s, 0).style.rider_board_columns
-                                                          : element(s, 0).style.stat_card_columns;
+            auto& field =
+                kind == OverlayType::RiderBoard ? element(s, 0).style.rider_board_columns : element(s, 0).style.stat_card_columns;
             field = c.stored;
             for (const auto& step : c.steps) {
                 if (kind == OverlayType::RiderBoard)
@@ -42,8 +45,8 @@ TEST(BoardColumns, ListsStayOrderedAndKeepTheirLastColumn) {
                 else
                     send(s, StyleMessage::ChangeStatCardMetrics{id_of(s, 0), step.column, step.add});
             }
-            const auto& after = kind == OverlayType::RiderBoard ? element(s, 0).style.rider_board_columns
-                                                                : element(s, 0).style.stat_card_columns;
+            const auto& after =
+                kind == OverlayType::RiderBoard ? element(s, 0).style.rider_board_columns : element(s, 0).style.stat_card_columns;
             EXPECT_EQ(after, c.expected ? c.expected : c.stored) << c.name;
             EXPECT_EQ(undo_depth(s), c.snapshots) << c.name;
         }
@@ -73,12 +76,10 @@ TEST(LabelToggles, EachOptionFlipsFromItsFallback) {
         OverlayOptionToggle option;
         const char* label;
     };
-    const Case cases[] = {{OverlayOptionToggle::Decimal, "Toggle Decimal"},
-                          {OverlayOptionToggle::DualUnits, "Toggle Dual Units"},
-                          {OverlayOptionToggle::Background, "Toggle Background"},
-                          {OverlayOptionToggle::BoldLabels, "Toggle Bold Labels"},
-                          {OverlayOptionToggle::IconLabels, "Toggle Icon Labels"},
-                          {OverlayOptionToggle::Snap, "Toggle Snap"}};
+    const Case cases[] = {
+        {OverlayOptionToggle::Decimal, "Toggle Decimal"},        {OverlayOptionToggle::DualUnits, "Toggle Dual Units"},
+        {OverlayOptionToggle::Background, "Toggle Background"},  {OverlayOptionToggle::BoldLabels, "Toggle Bold Labels"},
+        {OverlayOptionToggle::IconLabels, "Toggle Icon Labels"}, {OverlayOptionToggle::Snap, "Toggle Snap"}};
     for (const auto& c : cases) {
         AppState s = styled_state({OverlayType::SpeedGauge, OverlayType::SpeedGauge});
         s.overlay_canvas.styles.speed_show_decimal = true;
@@ -208,8 +209,7 @@ TEST(GaugeTopSpeed, GivenDefaultAndMach) {
     EXPECT_NEAR(*gauge_max_speed_mps(std::nullopt, U::Auto, true, SportType::Cycling, {}), 40 / 2.236936, 1e-12);
     EXPECT_NEAR(*gauge_max_speed_mps(std::nullopt, U::Auto, false, SportType::Running, {}), 25 / 3.6, 1e-12);
     EXPECT_NEAR(*gauge_max_speed_mps(std::nullopt, U::Mach, false, SportType::Drone, std::nullopt) / 0.15, 340.29, 0.005);
-    EXPECT_NEAR(*gauge_max_speed_mps(std::nullopt, U::Mach, false, SportType::Drone, 11000.5) / 0.15, 295.06801842964956,
-                1e-9);
+    EXPECT_NEAR(*gauge_max_speed_mps(std::nullopt, U::Mach, false, SportType::Drone, 11000.5) / 0.15, 295.06801842964956, 1e-9);
     EXPECT_NEAR(*gauge_max_speed_mps(std::nullopt, U::Knots, false, SportType::Motorsport, {}), 250 / 3.6, 1e-9);
 }
 

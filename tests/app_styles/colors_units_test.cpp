@@ -1,9 +1,9 @@
 #include <cmath>
 #include <limits>
 
+#include "app/message/style_message.h"
 #include "preferences/preferences_file.h"
 #include "style_fixture.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -85,8 +85,8 @@ TEST(ElementColors, ElementAccentGradientAndPaletteKeepNoOpsOutOfTheHistory) {
     EXPECT_EQ(last_label(s), "Change Accent Color");
     const auto depth = undo_depth(s);
 
-    send(s, StyleMessage::ChangeAccentColor{Color{1.0f, 0.42f, 0.21f, 1}, id});  // the same text
-    send(s, StyleMessage::ChangeAccentColor{Color{0, 0, 0, 1}, ElementId::new_v4()});  // gone element
+    send(s, StyleMessage::ChangeAccentColor{Color{1.0f, 0.42f, 0.21f, 1}, id});         // the same text
+    send(s, StyleMessage::ChangeAccentColor{Color{0, 0, 0, 1}, ElementId::new_v4()});   // gone element
     send(s, StyleMessage::ChangeCyberpunkPalette{id, std::string("no-such-palette")});  // unknown = none = unchanged
     send(s, StyleMessage::ChangeCyberpunkPalette{id, std::string()});
     EXPECT_EQ(undo_depth(s), depth);

@@ -6,12 +6,12 @@
 #include <functional>
 #include <memory>
 
+#include "app/message/style_message.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
 #include "style_fixture.h"
 #include "ui/testing/harness.h"
 #include "ui/tree_query.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -142,7 +142,9 @@ struct StyleJourney : Chooser {
     }
     // Waits until the chooser was asked and its answer has come back to the editor.
     bool answered(Driver& d) {
-        if (!editor_testing::run_until(d, [&](const AppState&) { return !asked->empty(); }, 5s)) return false;
+        if (!editor_testing::run_until(
+                d, [&](const AppState&) { return !asked->empty(); }, 5s))
+            return false;
         d.settle(100ms);
         d.pump();
         return true;

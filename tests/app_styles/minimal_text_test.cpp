@@ -1,5 +1,5 @@
-#include "style_fixture.h"
 #include "app/message/style_message.h"
+#include "style_fixture.h"
 
 namespace corvanta::app::style_testing {
 namespace {

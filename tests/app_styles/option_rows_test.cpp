@@ -1,12 +1,13 @@
 // The style pickers' option rows, the layout-wide style index and the splits pace rows.
+#include "app/views/kit/option_rows.h"
+
 #include <functional>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/kind_table.h"
-#include "app/views/kit/option_rows.h"
 #include "app/views/video/split_pace_rows.h"
 #include "style_fixture.h"
 #include "ui/testing/harness.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -29,10 +30,10 @@ constexpr std::string_view kOn = "\xE2\x97\x8F", kOff = "\xE2\x97\x8B";
 // A fixture where each family's current choice is a distinctive one.
 AppState picker_state() {
     AppState s = styled_state({OverlayType::Power, OverlayType::ElevationGraph, OverlayType::PowerGraph,
-                               OverlayType::HeartRateGraph, OverlayType::MiniMap, OverlayType::TrackMap,
-                               OverlayType::TileMap, OverlayType::SegmentBanner, OverlayType::Clock, OverlayType::Clock});
+                               OverlayType::HeartRateGraph, OverlayType::MiniMap, OverlayType::TrackMap, OverlayType::TileMap,
+                               OverlayType::SegmentBanner, OverlayType::Clock, OverlayType::Clock});
     auto& styles = s.overlay_canvas.styles;
-    styles.compass_style = st::CompassStyle::Cyberpunk;          // 3
+    styles.compass_style = st::CompassStyle::Cyberpunk;           // 3
     styles.speedometer_style = SpeedometerStyle::FlightCorridor;  // 10
     styles.power_style = MetricStyle::Apex;                       // 9
     // A selected overlay of another kind: the power rows read the first power overlay.
@@ -103,11 +104,16 @@ TEST(OverlayStyleIndex, KindsReadTheirSettingAndOthersAnswerZero) {
         std::uint8_t index;
     };
     const Row rows[] = {
-        {OverlayType::Compass, st::SplitsStyle::Modern, 0},       {OverlayType::SpeedGauge, st::SplitsStyle::Modern, 0},
-        {OverlayType::Pace, st::SplitsStyle::Modern, 5},          {OverlayType::AveragePace, st::SplitsStyle::Modern, 5},
-        {OverlayType::SectionAvgGrade, st::SplitsStyle::Modern, 10}, {OverlayType::Gradient, st::SplitsStyle::Modern, 10},
-        {OverlayType::DistanceHome, st::SplitsStyle::Modern, 9},  {OverlayType::Splits, st::SplitsStyle::ThreeDDigital, 4},
-        {OverlayType::Splits, st::SplitsStyle::Minimal, 4},       {OverlayType::Splits, st::SplitsStyle::Cyberpunk, 3},
+        {OverlayType::Compass, st::SplitsStyle::Modern, 0},
+        {OverlayType::SpeedGauge, st::SplitsStyle::Modern, 0},
+        {OverlayType::Pace, st::SplitsStyle::Modern, 5},
+        {OverlayType::AveragePace, st::SplitsStyle::Modern, 5},
+        {OverlayType::SectionAvgGrade, st::SplitsStyle::Modern, 10},
+        {OverlayType::Gradient, st::SplitsStyle::Modern, 10},
+        {OverlayType::DistanceHome, st::SplitsStyle::Modern, 9},
+        {OverlayType::Splits, st::SplitsStyle::ThreeDDigital, 4},
+        {OverlayType::Splits, st::SplitsStyle::Minimal, 4},
+        {OverlayType::Splits, st::SplitsStyle::Cyberpunk, 3},
     };
     for (const auto& r : rows) {
         styles.splits_style = r.splits;

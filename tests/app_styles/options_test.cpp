@@ -1,8 +1,8 @@
 // Readout modes and scopes, graph, map and motorsport options, and the effect settings.
 #include <functional>
 
-#include "style_fixture.h"
 #include "app/message/style_message.h"
+#include "style_fixture.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -130,8 +130,8 @@ TEST(MotorsportOptions, TargetsDefaultsAndLimits) {
     send(none, StyleMessage::ChangeLapTimesRows{4});
     EXPECT_EQ(undo_depth(none), 0u);
 
-    AppState s = styled_state({OverlayType::GForce, OverlayType::LapTimes, OverlayType::SectorTimes, OverlayType::LapTimer,
-                               OverlayType::LapTimer});
+    AppState s = styled_state(
+        {OverlayType::GForce, OverlayType::LapTimes, OverlayType::SectorTimes, OverlayType::LapTimer, OverlayType::LapTimer});
     element(s, 0).style.g_force_max_g = 1.8f;
     send(s, StyleMessage::Level{StyleLevel::ChangeGForceScale, {}, 1.5f});  // the default: nothing stored
     EXPECT_FALSE(element(s, 0).style.g_force_max_g);

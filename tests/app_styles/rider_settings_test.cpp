@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "app/handlers/styles.h"
-#include "style_fixture.h"
 #include "app/message/style_message.h"
+#include "style_fixture.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -20,8 +20,8 @@ TEST(RiderSettings, FtpTextsAreFilteredAndRangeChecked) {
         std::optional<std::uint16_t> ftp;  // after the commit
         bool accepted;
     };
-    const Case cases[] = {{"+250", 250, true}, {"2a5x0", 250, true}, {"49", 200, false}, {"501", 200, false},
-                          {"", std::nullopt, true}, {"99999999", 200, false}};
+    const Case cases[] = {{"+250", 250, true}, {"2a5x0", 250, true},     {"49", 200, false},
+                          {"501", 200, false}, {"", std::nullopt, true}, {"99999999", 200, false}};
     for (const auto& c : cases) {
         AppState s = styled_state();
         s.overlay_canvas.ftp = 200;
@@ -36,7 +36,9 @@ TEST(RiderSettings, FtpTextsAreFilteredAndRangeChecked) {
         EXPECT_EQ(s.overlay_canvas.ftp, c.ftp) << c.text;
         EXPECT_EQ(s.editor.ftp_input.editing, !c.accepted) << c.text;
         EXPECT_EQ(undo_depth(s), c.accepted ? 1u : 0u) << c.text;
-        if (c.accepted) { EXPECT_EQ(s.preferences.ui.ftp, c.ftp) << c.text; }
+        if (c.accepted) {
+            EXPECT_EQ(s.preferences.ui.ftp, c.ftp) << c.text;
+        }
     }
 }
 
@@ -113,8 +115,14 @@ TEST(RiderSettings, RaceGoalTimeTexts) {
         const char* text;
         std::optional<std::uint32_t> seconds;
     };
-    const Case cases[] = {{"45:00", 2700}, {"1:30:00", 5400}, {"90", 5400}, {"1:60:00", std::nullopt},
-                          {"0:20", std::nullopt}, {"1:2:3:4", std::nullopt}, {"30:00:01", std::nullopt}, {":30", std::nullopt}};
+    const Case cases[] = {{"45:00", 2700},
+                          {"1:30:00", 5400},
+                          {"90", 5400},
+                          {"1:60:00", std::nullopt},
+                          {"0:20", std::nullopt},
+                          {"1:2:3:4", std::nullopt},
+                          {"30:00:01", std::nullopt},
+                          {":30", std::nullopt}};
     for (const auto& c : cases) {
         AppState s = styled_state();
         type_and_commit(s, StyleMessage::EditRaceGoalTime{}, StyleMessage::Text{StyleText::RaceGoalTimeInputChanged, c.text},

@@ -2,7 +2,6 @@
 // A settled editor state whose layout holds one element of each kind a test asks for, and
 // helpers to send style messages and read what they left behind.
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <string>
 

@@ -216,16 +216,20 @@ TEST(StyleRows, TextsKeepWhatTheirFieldAccepts) {
     };
     const Case cases[] = {
         {StyleText::FTPInputChanged, "2a6.0", "260", [](const AppState& s) { return s.editor.ftp_input.input; }},
-        {StyleText::RiderWeightInputChanged, "7.2.5", "7.25", [](const AppState& s) { return s.editor.rider_weight_input.input; }},
+        {StyleText::RiderWeightInputChanged, "7.2.5", "7.25",
+         [](const AppState& s) { return s.editor.rider_weight_input.input; }},
         {StyleText::GaugeMaxInputChanged, "9.0x0", "900", [](const AppState& s) { return s.editor.gauge_max_input.input; }},
         {StyleText::NPGaugeMaxInputChanged, "3.10", "310", [](const AppState& s) { return s.editor.np_gauge_max_input.input; }},
         {StyleText::MaxSpeedInputChanged, "6.5.5", "6.55", [](const AppState& s) { return s.editor.max_speed_input.input; }},
         {StyleText::MaxHRInputChanged, "18:5", "185", [](const AppState& s) { return s.editor.max_hr_input.input; }},
         {StyleText::RaceGoalTimeInputChanged, "1:3.0:00", "1:30:00",
          [](const AppState& s) { return s.editor.race_goal_time_input.input; }},
-        {StyleText::RaceDistanceInputChanged, "4.2.2km", "4.2.2", [](const AppState& s) { return s.editor.race_distance_input.input; }},
-        {StyleText::GaugeNeonActivationSpeedInput, "4.5.1", "4.51", [](const AppState& s) { return s.editor.neon_speed_editor.text; }},
-        {StyleText::GaugePowerSurgeThresholdInput, "4.5w", "45", [](const AppState& s) { return s.editor.power_surge_editor.text; }},
+        {StyleText::RaceDistanceInputChanged, "4.2.2km", "4.2.2",
+         [](const AppState& s) { return s.editor.race_distance_input.input; }},
+        {StyleText::GaugeNeonActivationSpeedInput, "4.5.1", "4.51",
+         [](const AppState& s) { return s.editor.neon_speed_editor.text; }},
+        {StyleText::GaugePowerSurgeThresholdInput, "4.5w", "45",
+         [](const AppState& s) { return s.editor.power_surge_editor.text; }},
     };
     ASSERT_EQ(std::size(cases), kStyleTextRows);
     for (const auto& c : cases) {

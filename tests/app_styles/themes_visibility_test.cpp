@@ -1,8 +1,8 @@
 #include "app/export_state/analytics_client.h"
+#include "app/message/style_message.h"
 #include "app/project_io/apply_project.h"
 #include "compositor/canvas/style_tables.h"
 #include "style_fixture.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::style_testing {
 namespace {

@@ -42,10 +42,8 @@ TEST(AutoSyncCascade, CrossCorrelationScoreThresholds) {
         double score;
         std::optional<SyncConfidence> want;
     };
-    const Case cases[] = {{5.0, std::nullopt},
-                          {5.01, SyncConfidence::Medium},
-                          {10.0, SyncConfidence::Medium},
-                          {10.01, SyncConfidence::High}};
+    const Case cases[] = {
+        {5.0, std::nullopt}, {5.01, SyncConfidence::Medium}, {10.0, SyncConfidence::Medium}, {10.01, SyncConfidence::High}};
     for (const auto& c : cases) {
         handlers::sync::auto_sync_matchers().align_speed = [&](const auto&, const auto&, double max_lag) {
             EXPECT_DOUBLE_EQ(max_lag, 120.0);
@@ -162,8 +160,7 @@ TEST(AutoSyncOnImport, NoticesAndHints) {
     };
     const Case cases[] = {
         {{100.0, 250.0}, "Synced to telemetry \u2014 nudge with [ ] if needed", NoticeKind::Success, true, false},
-        {{100.0, std::nullopt}, "1 of 2 clips synced \u2014 use Sync to Map for the rest", NoticeKind::Warning, true,
-         false},
+        {{100.0, std::nullopt}, "1 of 2 clips synced \u2014 use Sync to Map for the rest", NoticeKind::Warning, true, false},
         {{std::nullopt}, "Could not auto-sync \u2014 use Sync to Map", NoticeKind::Warning, false, true},
     };
     for (const auto& c : cases) {
@@ -295,8 +292,7 @@ TEST(AutoSyncClip, SyncsOneClipAgainAndIsUndoable) {
 // that already have a ride time.
 TEST(AutoSyncClip, OtherPartsOfA360RecordingFollow) {
     MatcherGuard guard;
-    handlers::sync::auto_sync_matchers().match_turns = [](const SharedRecording360&, const auto&, std::optional<double>,
-                                                          double) {
+    handlers::sync::auto_sync_matchers().match_turns = [](const SharedRecording360&, const auto&, std::optional<double>, double) {
         return std::optional<double>(50.0);
     };
     struct Case {
@@ -383,12 +379,14 @@ TEST(AutoSyncRuns, AnAnswerAfterTheClipsChangedMatchesAgain) {
         {"camera time corrected", [](AppState& s, ClipId a) { set_recording(s, a, kRideStart + std::chrono::seconds(200)); },
          true, 200.0, std::nullopt},
         {"clip added",
-         [](AppState& s, ClipId) { set_recording(s, add_clip(s, "b.mp4", 10), kRideStart + std::chrono::seconds(300)); },
-         true, 100.0, 300.0},
-        {"ride replaced", [](AppState& s, ClipId) {
+         [](AppState& s, ClipId) { set_recording(s, add_clip(s, "b.mp4", 10), kRideStart + std::chrono::seconds(300)); }, true,
+         100.0, 300.0},
+        {"ride replaced",
+         [](AppState& s, ClipId) {
              s.document.track_manager.clear();
              add_ride_track(s, ride(kRideStart - std::chrono::seconds(50), 601));
-         }, true, 150.0, std::nullopt},
+         },
+         true, 150.0, std::nullopt},
         {"playhead moved", [](AppState& s, ClipId) { s.playhead_time = 3.0; }, false, 100.0, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -399,7 +397,7 @@ TEST(AutoSyncRuns, AnAnswerAfterTheClipsChangedMatchesAgain) {
         set_recording(s, a, kRideStart + std::chrono::seconds(100));
         handlers::sync::auto_sync_on_import(s);
         Message answer = matched(handlers::sync::start_waiting_auto_sync(s));
-        EXPECT_FALSE(s.find_clip(a)->telemetry_sync_time);  // placed only when the answer is taken in
+        EXPECT_FALSE(s.find_clip(a)->telemetry_sync_time);                  // placed only when the answer is taken in
         EXPECT_TRUE(handlers::sync::start_waiting_auto_sync(s).is_none());  // one run at a time
         c.edit(s, a);
         Task next = update_dispatch(s, std::move(answer));

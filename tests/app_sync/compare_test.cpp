@@ -1,7 +1,8 @@
 // Other riders' files as athletes: colours, notices, the main athlete, renames and removal.
+#include "app/handlers/compare.h"
+
 #include <gtest/gtest.h>
 
-#include "app/handlers/compare.h"
 #include "app/handlers/compare/athletes.h"
 #include "app/handlers/embedded_telemetry.h"
 #include "sync_fixtures.h"
@@ -24,9 +25,8 @@ TEST(AthleteColours, PaletteAndDarkening) {
     const struct {
         std::size_t index;
         telemetry::TrackColor want;
-    } cases[] = {{0, rgb(0xE69F00)},       {1, rgb(0x56B4E9)},      {7, rgb(0xBBBBBB)},
-                 {8, rgb(0xE69F00, 0.88F)}, {17, rgb(0x56B4E9, 0.76F)}, {39, rgb(0xBBBBBB, 0.52F)},
-                 {40, rgb(0xE69F00, 0.5F)}, {200, rgb(0xE69F00, 0.5F)}};
+    } cases[] = {{0, rgb(0xE69F00)},         {1, rgb(0x56B4E9)},         {7, rgb(0xBBBBBB)},        {8, rgb(0xE69F00, 0.88F)},
+                 {17, rgb(0x56B4E9, 0.76F)}, {39, rgb(0xBBBBBB, 0.52F)}, {40, rgb(0xE69F00, 0.5F)}, {200, rgb(0xE69F00, 0.5F)}};
     for (const auto& c : cases) {
         const auto got = compare::athlete_color(c.index);
         EXPECT_NEAR(got.r, c.want.r, 1e-6) << c.index;

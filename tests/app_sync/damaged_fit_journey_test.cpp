@@ -1,8 +1,7 @@
 // A damaged FIT file picked in File > Import Telemetry imports what it could and says, once, what
 // was left out: the window shows the reader's warning as the import's notice.
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "app_editor/menu_driving.h"
 #include "telemetry/importers/fit_encoder.h"
@@ -88,11 +87,13 @@ TEST_F(DamagedFitJourney, TheReadersWarningIsTheImportsNotice) {
             EXPECT_FALSE(d.state().editor.status_notice && d.state().editor.status_notice->kind == NoticeKind::Warning);
             continue;
         }
-        EXPECT_TRUE(toast_shows(d, c.notice)) << (d.state().editor.status_notice ? d.state().editor.status_notice->text : "no notice");
+        EXPECT_TRUE(toast_shows(d, c.notice))
+            << (d.state().editor.status_notice ? d.state().editor.status_notice->text : "no notice");
         EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Warning);
         // Once per import: dismissed, it does not come back while the editor runs on.
         ASSERT_TRUE(d.click("toast.close"));
-        run_until(d, [](const AppState&) { return false; }, 300ms);
+        run_until(
+            d, [](const AppState&) { return false; }, 300ms);
         EXPECT_FALSE(toast_shows(d, c.notice));
     }
 }

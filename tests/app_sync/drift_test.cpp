@@ -22,7 +22,12 @@ struct DriftFixture {
 
 TEST(DriftHandlers, MarkersAdjustmentsAndLabels) {
     using Step = std::function<void(DriftFixture&)>;
-    auto at = [](double t, Step step) { return Step([t, step](DriftFixture& f) { f.s.playhead_time = t; step(f); }); };
+    auto at = [](double t, Step step) {
+        return Step([t, step](DriftFixture& f) {
+            f.s.playhead_time = t;
+            step(f);
+        });
+    };
     const Step start = [](DriftFixture& f) { drift::set_start_drift(f.s, f.id); };
     const Step end = [](DriftFixture& f) { drift::set_end_drift(f.s, f.id); };
     auto adjust = [](double d) { return Step([d](DriftFixture& f) { drift::adjust_end_drift(f.s, f.id, d); }); };
@@ -38,8 +43,7 @@ TEST(DriftHandlers, MarkersAdjustmentsAndLabels) {
         {"start on a new correction", {at(50, start)}, Correction{50, 50, 0}, "Set Start Drift"},
         {"end first, then start", {at(80, end), at(20, start)}, Correction{20, 80, 0}, "Set Start Drift"},
         {"two adjustments add up", {at(10, adjust(0.5)), adjust(-0.2)}, Correction{10, 10, 0.3}, "Adjust End Drift"},
-        {"reset keeps the markers", {at(100, start), at(700, end), adjust(3), reset}, Correction{100, 700, 0},
-         "Reset Drift"},
+        {"reset keeps the markers", {at(100, start), at(700, end), adjust(3), reset}, Correction{100, 700, 0}, "Reset Drift"},
         {"remove drops everything", {at(100, start), adjust(3), remove}, std::nullopt, "Remove Drift Correction"},
     };
     for (const auto& c : cases) {

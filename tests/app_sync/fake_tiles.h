@@ -51,7 +51,8 @@ public:
         return out;
     }
     void answer(const maps::RasterTileKey& k) const {
-        service().results->try_send(maps::RasterTileResult{maps::RasterTileResult::Tile{small_png_tile()}, k.zoom, k.x, k.y, k.style});
+        service().results->try_send(
+            maps::RasterTileResult{maps::RasterTileResult::Tile{small_png_tile()}, k.zoom, k.x, k.y, k.style});
     }
     void fail(const maps::RasterTileKey& k) const {
         service().results->try_send(

@@ -2,9 +2,9 @@
 // ride times.
 #include <gtest/gtest.h>
 
-#include "common/import_ride.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/video_import.h"
+#include "common/import_ride.h"
 #include "sync_fixtures.h"
 
 namespace corvanta::app {

@@ -2,7 +2,6 @@
 // project read: the [ ] keys of the running editor, the inspector's buttons, undo and a reopen.
 #include <gtest/gtest.h>
 
-#include "common/import_ride.h"
 #include "app/app.h"
 #include "app/handlers/offset_nudge.h"
 #include "app/handlers/telemetry_import.h"
@@ -13,6 +12,7 @@
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"
 #include "common/editor_window.h"
+#include "common/import_ride.h"
 #include "ui/testing/harness.h"
 #include "ui/timeline/canvas.h"
 #include "ui/traverse.h"
@@ -43,9 +43,9 @@ void go_to(Driver& d, double t) {
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     ASSERT_FALSE(chain.empty());
     const auto& tc = d.state().editor.timeline_canvas;
-    const ui::Point at{chain.back().rect.x + ui::timeline::content_origin +
-                           static_cast<float>((t - tc.scroll_offset) * tc.pixels_per_second),
-                       chain.back().rect.y + 10};
+    const ui::Point at{
+        chain.back().rect.x + ui::timeline::content_origin + static_cast<float>((t - tc.scroll_offset) * tc.pixels_per_second),
+        chain.back().rect.y + 10};
     d.click(at);
 }
 
@@ -130,7 +130,8 @@ TEST(OffsetNudgeTarget, SelectedThenPrimaryThenFirstTrack) {
         s.editor.selected_telemetry_track = id_of(c.selected);
         s.document.track_manager.primary_track_id = id_of(c.primary);
         handlers::telemetry::nudge_offset(s, 0.1);
-        const double a = s.document.track_manager.entries[0].offset_seconds, b = s.document.track_manager.entries[1].offset_seconds;
+        const double a = s.document.track_manager.entries[0].offset_seconds,
+                     b = s.document.track_manager.entries[1].offset_seconds;
         EXPECT_NEAR(c.moves_first ? a : b, 0.1, 1e-12) << c.name;
         EXPECT_DOUBLE_EQ(c.moves_first ? b : a, 0.0) << c.name;
         EXPECT_NEAR(s.document.telemetry_offset, c.moves_project_offset ? 0.1 : 0.0, 1e-12) << c.name;
@@ -162,7 +163,8 @@ TEST(OffsetNudgeInspector, WithTracksTheButtonsNudgeTheTrackOffset) {
     ui::testing::ViewHarness h(views::inspector::video_clip_inspector(s, s.document.timeline.clips[0].id), {320, 1600});
     EXPECT_TRUE(h.exists("Telemetry Offset"));
     EXPECT_TRUE(h.exists("+1.5s"));
-    const std::pair<const char*, double> buttons[] = {{"-1s", -1.0}, {"-0.1s", -0.1}, {"+0.1s", 0.1}, {"+1s", 1.0}, {"Reset to 0", -1.5}};
+    const std::pair<const char*, double> buttons[] = {
+        {"-1s", -1.0}, {"-0.1s", -0.1}, {"+0.1s", 0.1}, {"+1s", 1.0}, {"Reset to 0", -1.5}};
     for (const auto& [button, delta] : buttons) {
         std::optional<double> sent;
         for (const auto& m : h.click<Message>(button))

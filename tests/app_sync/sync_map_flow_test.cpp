@@ -1,17 +1,16 @@
 // Sync to map through the real runtime, router and tile service, with tiles from a loopback
 // server: the overview map arrives, and "Sync" places the clip at ride time minus video time.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "common/editor_window.h"
 #include "app/app.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
+#include "app_editor/menu_driving.h"
+#include "common/editor_window.h"
 #include "common/loopback_server.h"
 #include "fake_tiles.h"
 #include "sync_fixtures.h"
-#include "app_editor/menu_driving.h"
 #include "ui/testing/harness.h"
 #include "ui/traverse.h"
 
@@ -63,7 +62,8 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));  // parsed off the UI thread
+    ASSERT_TRUE(
+        run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));  // parsed off the UI thread
 
     // The clip's menu on the timeline.
     auto widget = rect_of(d, "timeline.widget");

@@ -1,9 +1,8 @@
 // Sync to Map as a user does it for a clip that does not start at 0:00, with no map service: the
 // route is drawn alone and says why, a click on it picks the ride time, the video is moved with
 // the modal's own buttons, and "Sync" gives the clip the ride time of its first frame.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "app/views/sync_modal/map_column.h"
 #include "app/views/sync_modal/scrub_bar.h"

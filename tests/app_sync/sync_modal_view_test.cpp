@@ -6,12 +6,12 @@
 #include "app/message_access.h"
 #include "app/views/sync_modal/scrub_bar.h"
 #include "app/views/sync_modal/sync_modal.h"
+#include "common/review_png.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/widgets/sync_video_strip.h"
-#include "ui/traverse.h"
-#include "common/review_png.h"
 #include "sync_fixtures.h"
 #include "ui/testing/harness.h"
+#include "ui/traverse.h"
 
 namespace corvanta::app {
 namespace {
@@ -129,8 +129,10 @@ TEST(SyncModalView, RideChartUnitsFollowTheUnitSystem) {
         std::uint8_t units;
         const char* unit;
         double factor;
-    } cases[] = {{SyncGraphMetric::Elevation, 0, "m", 1.0},       {SyncGraphMetric::Elevation, 1, "ft", 3.28084},
-                 {SyncGraphMetric::Speed, 0, "km/h", 3.6},         {SyncGraphMetric::Speed, 1, "mph", 2.236936},
+    } cases[] = {{SyncGraphMetric::Elevation, 0, "m", 1.0},
+                 {SyncGraphMetric::Elevation, 1, "ft", 3.28084},
+                 {SyncGraphMetric::Speed, 0, "km/h", 3.6},
+                 {SyncGraphMetric::Speed, 1, "mph", 2.236936},
                  {SyncGraphMetric::Power, 1, "W", 1.0}};
     for (const auto& c : cases) {
         AppState s = modal_state();
@@ -173,7 +175,6 @@ TEST(SyncModalView, MapScaleFromTheWheelFractionAndTheImagesZoom) {
     s.sync_view.map_zoom = 14;
     EXPECT_FALSE(sm::map_scale(s));
 }
-
 
 // Under the video the view draws the video strip (label, times, ruler, progress and playhead) at
 // the video's time, and the bar still seeks.

@@ -1,9 +1,8 @@
 // The sync-to-map modal's handling: opening and closing, the map's fit, zoom and tiles, and the
 // confirmation that gives a clip the ride time of its first frame.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "app/handlers/sidebar.h"
 #include "app/handlers/sync.h"
@@ -64,7 +63,7 @@ TEST(SyncToMapFit, RouteBoxGivesZoom) {
         {8.00, 8.02, 47.00, 47.01, 13},  // at 14 the width would be 466 px
         {8.0, 8.0, 47.0, 47.0, 17},      // one point: the minimum width
         {8.0, 10.0, 47.0, 49.0, 6},
-        {0.0, 0.001, 89.9, 90.0, 17},    // beyond the Mercator limit: held there, no NaN
+        {0.0, 0.001, 89.9, 90.0, 17},  // beyond the Mercator limit: held there, no NaN
     };
     for (const auto& c : cases)
         EXPECT_EQ(handlers::sync::overview_zoom(c.min_lon, c.max_lon, c.min_lat, c.max_lat), c.zoom) << c.min_lon;
@@ -172,9 +171,7 @@ TEST(SyncToMap, AnOlderCompositionNeverReplacesANewerImage) {
 TEST(SyncToMap, MapClicksZoomIntoThePointOnce) {
     FakeTileService tiles;
     FakeClock clock;
-    const struct {
-        std::uint8_t zoom_before, zoom_after;
-    } cases[] = {{12, 15}, {17, 17}};
+    const struct { std::uint8_t zoom_before, zoom_after; } cases[] = {{12, 15}, {17, 17}};
     for (const auto& c : cases) {
         AppState s = ride_state(clock);
         const ClipId clip = add_clip(s, "clip.mp4", 60);
@@ -449,8 +446,10 @@ TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
         EXPECT_FALSE(s.playback.is_scrubbing);  // the scrub ends with its seek
         send(s, SyncMessage::SetRideTime{50.0});
 
-        if (escape) handlers::sidebar::escape_pressed(s);
-        else send(s, SyncMessage::Cancel{});
+        if (escape)
+            handlers::sidebar::escape_pressed(s);
+        else
+            send(s, SyncMessage::Cancel{});
         EXPECT_FALSE(s.sync_view.modal_open) << escape;
         EXPECT_DOUBLE_EQ(s.playhead_time, 30.0);
         EXPECT_FALSE(s.sync_view.tile_service);

@@ -1,10 +1,10 @@
 // The primary track written as CSV or GPX: suggested names, outcomes and a failed write.
-#include <gtest/gtest.h>
+#include "app/handlers/telemetry/telemetry_export.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "app/handlers/telemetry.h"
-#include "app/handlers/telemetry/telemetry_export.h"
 #include "sync_fixtures.h"
 
 namespace corvanta::app {

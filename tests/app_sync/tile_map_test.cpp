@@ -1,8 +1,7 @@
 // The tile-map overlays' map views: their sizes and zoom, when a new view is asked for, and the
 // poll that hands composed maps to the overlay canvas.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "app/handlers/playback_controls.h"
@@ -56,8 +55,11 @@ TEST(TileMapRequests, ViewSizesAndZoomFollowTheElementAndTheSpeed) {
         float width;
         std::optional<float> height;
         std::uint32_t w, h;
-    } sizes[] = {{0.25f, std::nullopt, 480, 480}, {0.05f, std::nullopt, 200, 200}, {0.5f, std::nullopt, 640, 640},
-                 {0.25f, 0.3f, 480, 324}, {-0.1f, std::nullopt, 200, 200}};
+    } sizes[] = {{0.25f, std::nullopt, 480, 480},
+                 {0.05f, std::nullopt, 200, 200},
+                 {0.5f, std::nullopt, 640, 640},
+                 {0.25f, 0.3f, 480, 324},
+                 {-0.1f, std::nullopt, 200, 200}};
     for (const auto& c : sizes) {
         AppState s = map_state({tile_map(c.width, c.height)});
         const auto r = handlers::tilemap::tile_map_requests(s);
@@ -71,8 +73,8 @@ TEST(TileMapRequests, ViewSizesAndZoomFollowTheElementAndTheSpeed) {
         std::int8_t offset;
         bool own_offset;
         int zoom;
-    } zooms[] = {{20.0, -2, true, 13}, {60.0, -5, false, 10}, {0.0, 5, true, 20},
-                 {std::nullopt, 0, false, 16}, {35.0, 0, false, 14}, {15.0, 0, false, 16}};
+    } zooms[] = {{20.0, -2, true, 13},         {60.0, -5, false, 10}, {0.0, 5, true, 20},
+                 {std::nullopt, 0, false, 16}, {35.0, 0, false, 14},  {15.0, 0, false, 16}};
     for (const auto& c : zooms) {
         auto e = tile_map(0.25f);
         if (c.own_offset) e.style.tilemap_zoom_offset = c.offset;

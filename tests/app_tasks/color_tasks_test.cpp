@@ -1,7 +1,6 @@
 #include "app/tasks/color_tasks.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <variant>
 
@@ -31,8 +30,11 @@ TEST(ColorText, WritesTheChosenChannelsExactly) {
     struct Row {
         ui::Rgb8 in;
         const char* out;
-    } rows[] = {{{255, 128, 0}, "#FF8000"}, {{255, 107, 53}, "#FF6B35"}, {{0, 0, 0}, "#000000"},
-                {{10, 11, 12}, "#0A0B0C"},  {{255, 255, 255}, "#FFFFFF"}};
+    } rows[] = {{{255, 128, 0}, "#FF8000"},
+                {{255, 107, 53}, "#FF6B35"},
+                {{0, 0, 0}, "#000000"},
+                {{10, 11, 12}, "#0A0B0C"},
+                {{255, 255, 255}, "#FFFFFF"}};
     for (const auto& r : rows) EXPECT_EQ(color_text(r.in), r.out);
     // Every 8-bit value survives the float round trip.
     for (int v = 0; v < 256; ++v) {
@@ -43,17 +45,24 @@ TEST(ColorText, WritesTheChosenChannelsExactly) {
 
 TEST(ColorTasks, PickGivesTextOrColourForm) {
     std::string seen;
-    auto t = color_text_task<Msg>("Choose Speed Graph Dot Color", "#102030",
-                                  [](std::string s) { return TextPicked{7, std::move(s)}; },
-                                  answering(ui::Rgb8{255, 128, 0}, &seen));
+    auto t = color_text_task<Msg>(
+        "Choose Speed Graph Dot Color", "#102030",
+        [](std::string s) {
+            return TextPicked{7, std::move(s)};
+        },
+        answering(ui::Rgb8{255, 128, 0}, &seen));
     auto m = test::run_jobs(t);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(std::get<TextPicked>(m[0]).text, "#FF8000");
     EXPECT_EQ(std::get<TextPicked>(m[0]).element, 7);
     EXPECT_EQ(seen, "Choose Speed Graph Dot Color|#102030");
 
-    auto c = color_task<Msg>("Choose Route Map Dot Color", "#FFFFFF",
-                             [](std::optional<ui::Color> col) { return ColorPicked{3, col}; }, answering(ui::Rgb8{255, 128, 0}));
+    auto c = color_task<Msg>(
+        "Choose Route Map Dot Color", "#FFFFFF",
+        [](std::optional<ui::Color> col) {
+            return ColorPicked{3, col};
+        },
+        answering(ui::Rgb8{255, 128, 0}));
     auto cm = test::run_jobs(c);
     ASSERT_EQ(cm.size(), 1u);
     auto col = std::get<ColorPicked>(cm[0]).color;
@@ -69,10 +78,20 @@ TEST(ColorTasks, CancelOrFailedChooserChangesNothing) {
         throw std::runtime_error("chooser crashed");
     };
     for (ColorChooser chooser : {answering(std::nullopt), throwing}) {
-        auto t = color_text_task<Msg>("t", "#000000", [](std::string s) { return TextPicked{1, std::move(s)}; }, chooser);
+        auto t = color_text_task<Msg>(
+            "t", "#000000",
+            [](std::string s) {
+                return TextPicked{1, std::move(s)};
+            },
+            chooser);
         EXPECT_TRUE(test::run_jobs(t).empty());  // no text-form message: nothing can reset the colour
 
-        auto c = color_task<Msg>("t", "#000000", [](std::optional<ui::Color> col) { return ColorPicked{9, col}; }, chooser);
+        auto c = color_task<Msg>(
+            "t", "#000000",
+            [](std::optional<ui::Color> col) {
+                return ColorPicked{9, col};
+            },
+            chooser);
         auto cm = test::run_jobs(c);
         ASSERT_EQ(cm.size(), 1u);
         EXPECT_EQ(std::get<ColorPicked>(cm[0]).element, 9);  // context values still arrive

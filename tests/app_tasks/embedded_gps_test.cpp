@@ -1,14 +1,13 @@
 #include "app/tasks/embedded_gps.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 #include <variant>
 
-#include "core/panic.h"
 #include "common/log_capture.h"
+#include "core/panic.h"
 #include "task_runner.h"
 #include "ui/element.h"
 #include "ui/testing/harness.h"
@@ -78,7 +77,10 @@ TEST(EmbeddedGps, ClipsRunOneAfterAnotherWhileTheUiKeepsTicking) {
             for (const char* p : {"/v/a.mp4", "/v/b.mp4", "/v/c.mp4"}) {
                 tasks.push_back(embedded_gps_task<Msg>(
                     fs::path(p), id++, fake.seam(),
-                    [](fs::path path, std::optional<Found> r, std::uint64_t clip) { return Decoded{path, r, clip}; }, queue));
+                    [](fs::path path, std::optional<Found> r, std::uint64_t clip) {
+                        return Decoded{path, r, clip};
+                    },
+                    queue));
             }
             return ui::Task<Msg>::batch(std::move(tasks));
         }
@@ -127,7 +129,10 @@ TEST(EmbeddedGps, UnavailableExtractorDeliversNoResult) {
     SerialQueue queue("test-embedded-gps");
     auto t = embedded_gps_task<Msg>(
         fs::path("/v/x.mp4"), 5, unavailable_extractor(),
-        [](fs::path path, std::optional<Found> r, std::uint64_t clip) { return Decoded{path, r, clip}; }, queue);
+        [](fs::path path, std::optional<Found> r, std::uint64_t clip) {
+            return Decoded{path, r, clip};
+        },
+        queue);
     auto m = test::run_jobs(t);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_FALSE(std::get<Decoded>(m[0]).result);

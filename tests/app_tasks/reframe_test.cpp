@@ -1,7 +1,6 @@
 #include "app/tasks/reframe.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <variant>
 
@@ -17,7 +16,7 @@ TEST(Reframe, ExtensionTest) {
         const char* ext;
         bool yes;
     } rows[] = {{"clip.INSV", "insv", true}, {"/a/b/clip.insv", "insv", true}, {".insv", "insv", false},
-                {"..", "insv", false},       {"clip.insvx", "insv", false},     {"clip", "insv", false},
+                {"..", "insv", false},       {"clip.insvx", "insv", false},    {"clip", "insv", false},
                 {"a.b.LRV", "lrv", true},    {"/dir.insv/clip", "insv", false}};
     for (const auto& r : rows) EXPECT_EQ(path_has_extension(r.path, r.ext), r.yes) << r.path;
 }

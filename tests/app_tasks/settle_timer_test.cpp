@@ -1,7 +1,6 @@
 #include "app/tasks/settle_timer.h"
 
 #include <gtest/gtest.h>
-
 #include <variant>
 
 #include "ui/element.h"

@@ -1,14 +1,14 @@
 // Buttons, the confirmation card, inspector rows, steppers and the inline edit form.
 #include <gtest/gtest.h>
 
-#include "app/views/look/button_style.h"
+#include "app/message/style_message.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/forms.h"
-#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/steppers.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "kit_test_support.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 namespace {
@@ -59,8 +59,8 @@ TEST(FontStyleToggle, SelectedWithoutMessageLooksDisabledWithAWhiteLetter) {
 }
 
 TEST(ConfirmDialog, TextsButtonsAndNoKeys) {
-    ViewHarness h(confirm_dialog("Delete Preset?", "\"Alps\" will be permanently deleted.", std::nullopt, "Cancel",
-                                 "Delete", noop(), sidebar_toggle()),
+    ViewHarness h(confirm_dialog("Delete Preset?", "\"Alps\" will be permanently deleted.", std::nullopt, "Cancel", "Delete",
+                                 noop(), sidebar_toggle()),
                   {420, 400});
     EXPECT_TRUE(h.exists("Delete Preset?"));
     EXPECT_TRUE(h.exists("\"Alps\" will be permanently deleted."));
@@ -92,9 +92,9 @@ TEST(ConfirmDialog, DetailLineSitsBetweenBodyAndButtons) {
 }
 
 TEST(InspectorHeader, CloseAtTheRightEdgeAndEmitsItsMessage) {
-    ViewHarness h(inspector_header(svg_icon(overlay_kind_icon(OverlayType::SpeedGauge), 16, bs::ACCENT), "Speed Gauge",
-                                   sidebar_toggle()),
-                  {300, 200});
+    ViewHarness h(
+        inspector_header(svg_icon(overlay_kind_icon(OverlayType::SpeedGauge), 16, bs::ACCENT), "Speed Gauge", sidebar_toggle()),
+        {300, 200});
     EXPECT_TRUE(h.exists("INSPECTOR"));
     auto b = buttons_of(h.root());
     ASSERT_EQ(b.size(), 1u);
@@ -217,9 +217,19 @@ TEST(Steppers, ThresholdParsing) {
         const char* text;
         std::optional<std::uint32_t> value;
     } cases[] = {
-        {"+250", 250}, {" 40 ", 40}, {"4294967295", 4294967295u}, {"0", 0}, {"", std::nullopt}, {"+", std::nullopt},
-        {"-", std::nullopt}, {"-5", std::nullopt}, {"12a", std::nullopt}, {"4294967296", std::nullopt},
-        {"++5", std::nullopt}, {"1 2", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"+250", 250},
+        {" 40 ", 40},
+        {"4294967295", 4294967295u},
+        {"0", 0},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"-5", std::nullopt},
+        {"12a", std::nullopt},
+        {"4294967296", std::nullopt},
+        {"++5", std::nullopt},
+        {"1 2", std::nullopt},
+        {"99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_threshold(c.text), c.value) << c.text;
     EXPECT_EQ(parse_positive_threshold("0"), std::nullopt);

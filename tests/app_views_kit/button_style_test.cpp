@@ -1,8 +1,7 @@
 #include "app/views/look/button_style.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "kit_test_support.h"
 

@@ -45,7 +45,7 @@ TEST(SegmentedControl, MidwayLabelsAndDividersFollowTheSelection) {
     ASSERT_EQ(d.size(), 2u);
     EXPECT_TRUE(d[0]->container.background.has_value());   // between 0 and 1: neither is selected
     EXPECT_FALSE(d[1]->container.background.has_value());  // beside the selected option: invisible
-    EXPECT_EQ(d[1]->bounds.width, 1);                       // but it keeps its place
+    EXPECT_EQ(d[1]->bounds.width, 1);                      // but it keeps its place
 }
 
 TEST(SegmentedControl, FullWidthPillSpansOneShareAtThePosition) {

@@ -1,9 +1,8 @@
 #include "app/views/kit/formatters.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "compositor/renders/readout_formats.h"
 #include "text_format/value_text.h"
@@ -19,11 +18,11 @@ TEST(RelativeDate, Thresholds) {
         seconds ago;
         const char* text;
     } cases[] = {
-        {seconds{-500}, "Just now"},     {seconds{59}, "Just now"},         {seconds{60}, "1 minute ago"},
-        {seconds{119}, "1 minute ago"},  {seconds{120}, "2 minutes ago"},   {seconds{3599}, "59 minutes ago"},
-        {seconds{3600}, "1 hour ago"},   {seconds{7200}, "2 hours ago"},    {hours{24}, "Yesterday"},
-        {hours{48}, "2 days ago"},       {days{6}, "6 days ago"},           {days{7}, "1 week ago"},
-        {days{13}, "1 week ago"},        {days{14}, "2 weeks ago"},         {days{29}, "4 weeks ago"},
+        {seconds{-500}, "Just now"},    {seconds{59}, "Just now"},       {seconds{60}, "1 minute ago"},
+        {seconds{119}, "1 minute ago"}, {seconds{120}, "2 minutes ago"}, {seconds{3599}, "59 minutes ago"},
+        {seconds{3600}, "1 hour ago"},  {seconds{7200}, "2 hours ago"},  {hours{24}, "Yesterday"},
+        {hours{48}, "2 days ago"},      {days{6}, "6 days ago"},         {days{7}, "1 week ago"},
+        {days{13}, "1 week ago"},       {days{14}, "2 weeks ago"},       {days{29}, "4 weeks ago"},
     };
     for (const auto& c : cases) EXPECT_EQ(text_format::format_relative_date(now - c.ago, now), c.text) << c.ago.count();
     // A sub-second part counts: 59.9 s is still under a minute.
@@ -52,7 +51,7 @@ TEST(ClipTime, TenthsAndHours) {
     struct Case {
         double seconds;
         const char* text;
-    } cases[] = {{59.96, "1:00.0"}, {3599.96, "1:00:00.0"}, {-3, "0:00.0"}, {NAN, "0:00.0"},
+    } cases[] = {{59.96, "1:00.0"}, {3599.96, "1:00:00.0"}, {-3, "0:00.0"},  {NAN, "0:00.0"},
                  {65.3, "1:05.3"},  {3723.4, "1:02:03.4"},  {0.05, "0:00.1"}};
     for (const auto& c : cases) EXPECT_EQ(inspector::format_clip_time(c.seconds), c.text) << c.seconds;
 }
@@ -61,8 +60,8 @@ TEST(ParameterNumber, WholeOrThreeDecimals) {
     struct Case {
         double value;
         const char* text;
-    } cases[] = {{3, "3"},       {2.0000004, "2"}, {1e-7, "0"},       {-1e-7, "0"},      {-0.0004, "0"},
-                 {-2.5, "-2.5"}, {0.1, "0.1"},     {0.125, "0.125"},  {3.0004, "3"},     {1234567, "1234567"}};
+    } cases[] = {{3, "3"},       {2.0000004, "2"}, {1e-7, "0"},      {-1e-7, "0"},  {-0.0004, "0"},
+                 {-2.5, "-2.5"}, {0.1, "0.1"},     {0.125, "0.125"}, {3.0004, "3"}, {1234567, "1234567"}};
     for (const auto& c : cases) EXPECT_EQ(inspector::kelvo::format_number(c.value), c.text) << c.value;
 }
 
@@ -75,7 +74,10 @@ TEST(HexColour, LenientForTheKelvoFieldStrictForPreferences) {
     EXPECT_EQ(c->a, 1.0f);
     EXPECT_EQ(inspector::kelvo::parse_hex_color("ff8000"), c);
     EXPECT_EQ(inspector::kelvo::parse_hex_color("  ##FF8000 "), c);
-    for (const char* bad : {"#ff800", "#ff80001", "", "#", "#1\xC3\xA9" "234", "#gg8000", "ff 800"})
+    for (const char* bad : {"#ff800", "#ff80001", "", "#",
+                            "#1\xC3\xA9"
+                            "234",
+                            "#gg8000", "ff 800"})
         EXPECT_FALSE(inspector::kelvo::parse_hex_color(bad)) << bad;
     EXPECT_TRUE(text_format::parse_hex_rgb_strict("#ff8000"));
     EXPECT_FALSE(text_format::parse_hex_rgb_strict("##ff8000"));

@@ -1,8 +1,7 @@
 #include "app/views/look/icons.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 
@@ -66,11 +65,12 @@ TEST(OverlayKindIcon, EveryKindHasATintableIconAndSharedKindsShareTheText) {
 // Every drawing parses and puts ink on the canvas when rendered by the SVG renderer.
 TEST(IconDrawings, AllRenderWithInk) {
     std::vector<std::string_view> all = {
-        icons::close(), icons::trash(), icons::plus(), icons::minus(), icons::chevron_right(), icons::chevron_down(),
-        icons::check(), icons::box_empty(), icons::box_checked(), icons::bookmark(), icons::reset(), icons::sliders(),
-        icons::clapperboard(), icons::trend(), icons::dashed_frame(), icons::lightning(), icons::document(),
-        icons::sparkles(), icons::game_controller(), icons::gauge(), icons::heart_pulse(), icons::folded_map(),
-        icons::line_chart(), icons::compass(), icons::globe(), icons::motorcycle(), icons::target(), icons::strava_mark()};
+        icons::close(),        icons::trash(),      icons::plus(),         icons::minus(),           icons::chevron_right(),
+        icons::chevron_down(), icons::check(),      icons::box_empty(),    icons::box_checked(),     icons::bookmark(),
+        icons::reset(),        icons::sliders(),    icons::clapperboard(), icons::trend(),           icons::dashed_frame(),
+        icons::lightning(),    icons::document(),   icons::sparkles(),     icons::game_controller(), icons::gauge(),
+        icons::heart_pulse(),  icons::folded_map(), icons::line_chart(),   icons::compass(),         icons::globe(),
+        icons::motorcycle(),   icons::target(),     icons::strava_mark()};
     for (std::size_t i = 0; i < compositor::layout::kOverlayTypeCount; ++i)
         all.push_back(overlay_kind_icon(compositor::layout::overlay_type_at(i)));
     for (auto svg : all) {
@@ -87,8 +87,8 @@ TEST(IconDrawings, HolesStayOpen) {
     // The check box's inside and the document's text lines must be cut out, not filled over.
     const auto box = ui::window::rasterize_svg(tinted_icon_text(icons::box_empty(), {1, 1, 1, 1}), 64, 64, std::nullopt);
     EXPECT_EQ(box[(32 * 64 + 32) * 4 + 3], 0);
-    const auto play = ui::window::rasterize_svg(
-        tinted_icon_text(overlay_kind_icon(OverlayType::Lottie), {1, 1, 1, 1}), 64, 64, std::nullopt);
+    const auto play =
+        ui::window::rasterize_svg(tinted_icon_text(overlay_kind_icon(OverlayType::Lottie), {1, 1, 1, 1}), 64, 64, std::nullopt);
     EXPECT_EQ(play[(32 * 64 + 32) * 4 + 3], 0);
 }
 

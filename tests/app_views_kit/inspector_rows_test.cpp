@@ -52,8 +52,8 @@ TEST(InspectorRows, KelvoParameterCallbacks) {
         return p ? *p : KelvoMessage::SetParameter{};
     };
     const auto integer = inspector::kelvo::on_integer_changed("overlay-1", "size");
-    for (const auto& [slider, sent] : {std::pair{2.5f, std::int64_t{3}}, std::pair{-2.5f, std::int64_t{-3}},
-                                      std::pair{std::nanf(""), std::int64_t{0}}}) {
+    for (const auto& [slider, sent] :
+         {std::pair{2.5f, std::int64_t{3}}, std::pair{-2.5f, std::int64_t{-3}}, std::pair{std::nanf(""), std::int64_t{0}}}) {
         const auto p = value_of(integer(slider));
         EXPECT_EQ(p.overlay_id, "overlay-1");
         EXPECT_EQ(p.parameter_id, "size");

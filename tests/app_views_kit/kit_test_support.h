@@ -1,8 +1,7 @@
 #pragma once
 // Helpers for tests over built and laid-out kit trees.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string_view>
 #include <vector>
 

@@ -1,15 +1,15 @@
 // Swatches, clip rows, look presets, drawers, info rows, the theme, and the zoom strip.
 #include <gtest/gtest.h>
 
+#include "app/message/style_message.h"
 #include "app/message_access.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/drawer.h"
-#include "app/views/look/icons.h"
-#include "app/views/look/info_rows.h"
 #include "app/views/kit/swatches.h"
 #include "app/views/kit/zoom_control.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/info_rows.h"
 #include "kit_test_support.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 namespace {
@@ -29,11 +29,8 @@ TEST(Swatches, MarkedWithinOneHundredthIgnoringAlpha) {
         Color colour;
         bool marked;
     } cases[] = {
-        {{0.509f, 0.491f, 0.509f, 1}, true},
-        {{0.51f, 0.5f, 0.5f, 1}, false},
-        {{0.5f, 0.5f, 0.5f, 0.2f}, true},
-        {{0.505f, 0.5f, 0.5f, 1}, true},
-        {{0.52f, 0.5f, 0.5f, 1}, false},
+        {{0.509f, 0.491f, 0.509f, 1}, true}, {{0.51f, 0.5f, 0.5f, 1}, false}, {{0.5f, 0.5f, 0.5f, 0.2f}, true},
+        {{0.505f, 0.5f, 0.5f, 1}, true},     {{0.52f, 0.5f, 0.5f, 1}, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(same_swatch_colour(c.colour, current), c.marked);
@@ -71,7 +68,8 @@ TEST(Swatches, PresetRowsMessages) {
     EXPECT_EQ(get_alt<StyleMessage::ChangeMinimalGlobalTextColor>(swatch_message({SwatchRow::MinimalText, 2}, c)).part, 2);
     EXPECT_TRUE(holds<StyleMessage::ChangeMinimalGlobalOutlineColor>(swatch_message({SwatchRow::MinimalOutline}, c)));
     EXPECT_TRUE(holds<StyleMessage::ChangeMinimalElevationGraphColor>(swatch_message({SwatchRow::MinimalGraphLine}, c)));
-    EXPECT_TRUE(holds<StyleMessage::ChangeMinimalElevationGraphOutlineColor>(swatch_message({SwatchRow::MinimalGraphOutline}, c)));
+    EXPECT_TRUE(
+        holds<StyleMessage::ChangeMinimalElevationGraphOutlineColor>(swatch_message({SwatchRow::MinimalGraphOutline}, c)));
     const auto fill = swatch_message({SwatchRow::GaugeFill, 1, id}, c);
     EXPECT_EQ(get_if<StyleMessage::ChangeGaugeFillColor>(&fill)->id, id);
     EXPECT_EQ(get_if<StyleMessage::ChangeGaugeFillColor>(&fill)->target, 1);
@@ -88,13 +86,13 @@ TEST(ClipRows, ListRowHighlightsAndButtons) {
     const ClipLabel clips[] = {{7, "intro.mp4"}, {9, "climb.mp4"}};
     ViewHarness h(ui::column(clip_rows(clips, ClipId{9}, ClipId{7})), {300, 200});
     expect_colour(*h.find("1.")->text.color, bs::TEXT_DISABLED);
-    expect_colour(*h.find("2.")->text.color, bs::ACCENT);  // current
+    expect_colour(*h.find("2.")->text.color, bs::ACCENT);       // current
     expect_colour(*h.find("intro.mp4")->text.color, bs::TEXT);  // selected
     EXPECT_EQ(h.rect("1.")->width, 16);
     auto b = buttons_of(h.root());
     ASSERT_EQ(b.size(), 4u);
     expect_colour(*testing::style_of(*b[0], ui::Status::Active).background, bs::accent(0.08f));  // ghost_selected
-    expect_colour(testing::style_of(*b[1], ui::Status::Pressed).text_color, bs::ACCENT);          // icon style
+    expect_colour(testing::style_of(*b[1], ui::Status::Pressed).text_color, bs::ACCENT);         // icon style
     const auto sent = h.click<Message>("climb.mp4");
     ASSERT_EQ(sent.size(), 1u);
     const auto* t = get_if<Message::Timeline>(&sent[0]);
@@ -193,7 +191,7 @@ TEST(RangeSlider, DragFollowsThePointerPastTheEndsAndAReleaseAnywhereEnds) {
     std::any state = s.create_state();
     feed(s, state, ui::PointerPressed{{200, 7}});
     EXPECT_EQ(feed(s, state, ui::PointerMoved{{240, 7}}), 0.75f);  // 240 - 120 = 120 of a free 160
-    EXPECT_EQ(feed(s, state, ui::PointerMoved{{500, 40}}), 1.0f);   // past the right end, below the track
+    EXPECT_EQ(feed(s, state, ui::PointerMoved{{500, 40}}), 1.0f);  // past the right end, below the track
     EXPECT_EQ(feed(s, state, ui::PointerMoved{{-50, 7}}), 0.0f);
     EXPECT_EQ(s.cursor(state, {320, 14}, std::nullopt), ui::CursorShape::Grabbing);
     bool captured = true;
@@ -233,8 +231,8 @@ namespace {
 TEST(Gallery, ShowsTheBuildersTheScreenshotLooksFor) {
     ViewHarness h(gallery::kit_gallery(), {1920, 1080});
     for (const char* text : {"INSPECTOR", "Speed Gauge", "12.5%", "40.0%", "25.0%", "Delete Preset?",
-                             "\"Alps\" will be permanently deleted.", "Cancel", "Delete", "Preset Library", "Always On",
-                             "Shots", "Snap to grid", "Decimals", "Max HR", "50%", "Angular Side Gauge"})
+                             "\"Alps\" will be permanently deleted.", "Cancel", "Delete", "Preset Library", "Always On", "Shots",
+                             "Snap to grid", "Decimals", "Max HR", "50%", "Angular Side Gauge"})
         EXPECT_TRUE(h.exists(text)) << text;
 }
 
@@ -257,7 +255,7 @@ TEST(Drawer, TallBodyScrollsUnderAFixedHeader) {
     const float title_y = h.rect("Preset Library")->y;
     h.input_any(ui::WheelScrolled{scrolls[0]->bounds.center(), 0, -5});
     EXPECT_LT(h.rect("row 0")->y, scrolls[0]->bounds.y);  // the body moved up
-    EXPECT_EQ(h.rect("Preset Library")->y, title_y);       // the header did not
+    EXPECT_EQ(h.rect("Preset Library")->y, title_y);      // the header did not
 }
 
 }  // namespace

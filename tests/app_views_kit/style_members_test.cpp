@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/message/style_message.h"
 #include "app/views/look/icons.h"
 #include "kit_test_support.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 namespace {
@@ -19,11 +19,10 @@ using K = OverlayType;
 char icon_code(const std::optional<std::string_view>& svg) {
     if (!svg) return '-';
     const std::pair<std::string_view, char> table[] = {
-        {icons::clapperboard(), 'C'}, {icons::trend(), 'T'},       {icons::dashed_frame(), 'F'},
-        {icons::lightning(), 'L'},    {icons::document(), 'D'},    {icons::sparkles(), 'S'},
-        {icons::game_controller(), 'G'}, {icons::gauge(), 'V'},    {icons::heart_pulse(), 'H'},
-        {icons::folded_map(), 'M'},   {icons::line_chart(), 'X'},  {icons::compass(), 'O'},
-        {icons::globe(), 'B'},        {icons::motorcycle(), 'K'},  {icons::target(), 'R'}};
+        {icons::clapperboard(), 'C'}, {icons::trend(), 'T'},      {icons::dashed_frame(), 'F'},    {icons::lightning(), 'L'},
+        {icons::document(), 'D'},     {icons::sparkles(), 'S'},   {icons::game_controller(), 'G'}, {icons::gauge(), 'V'},
+        {icons::heart_pulse(), 'H'},  {icons::folded_map(), 'M'}, {icons::line_chart(), 'X'},      {icons::compass(), 'O'},
+        {icons::globe(), 'B'},        {icons::motorcycle(), 'K'}, {icons::target(), 'R'}};
     for (const auto& [s, c] : table)
         if (s == *svg) return c;
     return '?';
@@ -249,8 +248,8 @@ TEST(StyleMembers, CurrentValueRules) {
     EXPECT_EQ(marked_label(*style_member("splits.style"), none), "Minimal");
     EXPECT_EQ(marked_label(*style_member("route_map.style"), none), "Minimal");  // first map has no own style
     EXPECT_EQ(marked_label(*style_member("route_map.style"), {layout, styles, second_map.id}), "LED");
-    EXPECT_EQ(marked_label(*style_member("pace.style"), none), "Minimal");         // override consulted
-    EXPECT_EQ(marked_label(*style_member("avg_pace.style"), none), "Cyberpunk");   // layout-wide only
+    EXPECT_EQ(marked_label(*style_member("pace.style"), none), "Minimal");        // override consulted
+    EXPECT_EQ(marked_label(*style_member("avg_pace.style"), none), "Cyberpunk");  // layout-wide only
     EXPECT_EQ(marked_label(*style_member("lean_angle.style"), none), "Modern");
     EXPECT_EQ(marked_label(*style_member("sector.reference"), none), "Best");
     EXPECT_EQ(marked_label(*style_member("motorsport.panel_style"), none), "Filled");

@@ -57,7 +57,8 @@ TEST(StylePicker, CheckMarkAppearsAboveWeightPointZeroFour) {
         float progress;
         bool mark;
         float size;
-    } cases[] = {{0.04f, false, 17}, {0.05f, true, 15.1f}, {1.0f, true, 17}, {7.0f, true, 17}, {0.0f, false, 17}, {-1.0f, false, 17}};
+    } cases[] = {{0.04f, false, 17}, {0.05f, true, 15.1f}, {1.0f, true, 17},
+                 {7.0f, true, 17},   {0.0f, false, 17},    {-1.0f, false, 17}};
     for (const auto& c : cases) {
         ViewHarness h(style_picker(options({false, true}), c.progress), {300, 400});
         auto m = marks(h.root());

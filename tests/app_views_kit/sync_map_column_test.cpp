@@ -1,7 +1,6 @@
 // The sync-to-map column and time bars, driven with synthetic pointer events.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "app/message/message.h"
 #include "app/message_access.h"

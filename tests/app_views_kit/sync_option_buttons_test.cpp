@@ -1,8 +1,7 @@
-#include "app/views/sync_modal/option_buttons.h"
-
 #include <gtest/gtest.h>
 
 #include "app/views/look/button_style.h"
+#include "app/views/sync_modal/option_buttons.h"
 #include "kit_test_support.h"
 
 namespace corvanta::app::views::sync_modal {

@@ -52,7 +52,7 @@ TEST(UiAnimations, ElementEntriesAnswerOnlyForTheirTarget) {
     EXPECT_FLOAT_EQ(a.element_value_or("overlay_list.reorder", one, 38.0f), 38.0f * 0.24f);
     EXPECT_EQ(a.element_value_or("overlay_list.reorder", one, -38.0f), -38.0f);  // another target
     EXPECT_EQ(a.element_value_or("overlay_list.reorder", two, 38.0f), 38.0f);    // another item
-    EXPECT_EQ(a.value("overlay_list.reorder"), 1.0f);                             // not a plain key
+    EXPECT_EQ(a.value("overlay_list.reorder"), 1.0f);                            // not a plain key
     EXPECT_FLOAT_EQ(a.element_switch_value("overlay_list.reorder", one, false), 38.0f * 0.24f);
 }
 

@@ -18,7 +18,8 @@ inline app::Task finish_tasks(app::AppState& s, app::Task t) {
         }
         auto answer = a.job();
         if (!answer) continue;
-        rest = Task::batch({std::move(rest), finish_tasks(s, app::update_dispatch(s, std::any_cast<app::Message>(std::move(*answer))))});
+        rest = Task::batch(
+            {std::move(rest), finish_tasks(s, app::update_dispatch(s, std::any_cast<app::Message>(std::move(*answer))))});
     }
     return rest;
 }

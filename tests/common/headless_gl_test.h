@@ -1,9 +1,8 @@
 #pragma once
 // A test with a headless GL context of its own; needs no display.
 #include <cstdlib>
-#include <memory>
-
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "gpu/context.h"
 

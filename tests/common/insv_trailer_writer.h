@@ -57,11 +57,16 @@ inline std::string head(int major, std::uint64_t n) {
     const auto bytes = [&](int count) {
         for (int i = count - 1; i >= 0; --i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xff));
     };
-    if (n < 24) initial(static_cast<int>(n));
-    else if (n <= 0xff) initial(24), bytes(1);
-    else if (n <= 0xffff) initial(25), bytes(2);
-    else if (n <= 0xffffffffull) initial(26), bytes(4);
-    else initial(27), bytes(8);
+    if (n < 24)
+        initial(static_cast<int>(n));
+    else if (n <= 0xff)
+        initial(24), bytes(1);
+    else if (n <= 0xffff)
+        initial(25), bytes(2);
+    else if (n <= 0xffffffffull)
+        initial(26), bytes(4);
+    else
+        initial(27), bytes(8);
     return out;
 }
 inline std::string uint(std::uint64_t v) { return head(0, v); }

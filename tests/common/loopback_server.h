@@ -4,13 +4,12 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <httplib.h>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <httplib.h>
 
 namespace corvanta::test {
 
@@ -93,8 +92,8 @@ public:
 private:
     httplib::Server server_;
     mutable std::mutex mutex_;
-    Responder responder_;       // guarded by mutex_
-    std::vector<Seen> seen_;    // guarded by mutex_
+    Responder responder_;     // guarded by mutex_
+    std::vector<Seen> seen_;  // guarded by mutex_
     int port_ = 0;
     std::thread thread_;
 };

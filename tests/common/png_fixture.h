@@ -1,7 +1,6 @@
 #pragma once
 // Small PNG pictures made in memory with Cairo, for composed-map fixtures.
 #include <cairo.h>
-
 #include <string>
 
 namespace corvanta::testing {

@@ -1,12 +1,11 @@
 #pragma once
 // A scratch folder owned by one test process and removed when the process ends. CTest runs every
 // test case in a process of its own, so folders that outlive their process pile up by the hundred.
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 
 namespace corvanta::testing {
 

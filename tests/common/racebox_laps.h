@@ -1,9 +1,8 @@
 #pragma once
 // A RaceBox recording of four one-minute laps at 1 Hz: 30 m/s turning 6 degrees a second, braking
 // at 0.4 g and leaning 35.4 degrees left. `degrees_per_second` sets how far the position moves.
-#include <string>
-
 #include <fmt/format.h>
+#include <string>
 
 namespace corvanta::testing {
 

@@ -3,10 +3,9 @@
 // unset. Read-backs are premultiplied RGBA8 (what "over" blending onto a clear target leaves), the
 // same layout Cairo's ARGB32 holds, so they go in unchanged; the backdrop variant composites them
 // the way the product composites an overlay on video.
-#include <cairo.h>
-
 #include <algorithm>
 #include <array>
+#include <cairo.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -8,8 +8,7 @@
 namespace corvanta::testing {
 
 template <class State, class Message, class Pred>
-bool run_until(ui::testing::AppDriver<State, Message>& d, Pred done,
-               std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+bool run_until(ui::testing::AppDriver<State, Message>& d, Pred done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     using namespace std::chrono_literals;
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {

@@ -6,13 +6,12 @@
 //   telemetry dialog       $CV_ZENITY_TELEMETRY
 //   project dialog         $CV_ZENITY_PROJECT
 // An empty or unset answer, and every other dialog, is a cancel.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace corvanta::testing {
@@ -68,8 +67,7 @@ public:
     }
 
 private:
-    static constexpr const char* kAnswers[] = {"CV_ZENITY_SAVE", "CV_ZENITY_VIDEO", "CV_ZENITY_TELEMETRY",
-                                               "CV_ZENITY_PROJECT"};
+    static constexpr const char* kAnswers[] = {"CV_ZENITY_SAVE", "CV_ZENITY_VIDEO", "CV_ZENITY_TELEMETRY", "CV_ZENITY_PROJECT"};
     static void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
     std::filesystem::path calls_path() const { return dir_ / "calls.log"; }
 

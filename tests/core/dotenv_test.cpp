@@ -1,11 +1,9 @@
 #include "core/dotenv.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using corvanta::DotenvEntry;
@@ -24,22 +22,19 @@ TEST_P(DotenvParse, Lines) {
     EXPECT_EQ(*parsed, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DotenvParse,
-    ::testing::Values(DotenvCase{"A=1", {{"A", "1"}}},
-                      DotenvCase{"A=1\nB=2\n", {{"A", "1"}, {"B", "2"}}},
-                      DotenvCase{"\n\n  \nA=1\n\n", {{"A", "1"}}},
-                      DotenvCase{"# comment\nA=1\n  # indented comment", {{"A", "1"}}},
-                      DotenvCase{"  KEY  =  spaced value  ", {{"KEY", "spaced value"}}},
-                      DotenvCase{"A=\"quoted # not a comment\"", {{"A", "quoted # not a comment"}}},
-                      DotenvCase{"A='single $x \\n'", {{"A", "single $x \\n"}}},
-                      DotenvCase{"A=\"line\\nbreak \\\"q\\\"\"", {{"A", "line\nbreak \"q\""}}},
-                      DotenvCase{"A=value # trailing comment", {{"A", "value"}}},
-                      DotenvCase{"A=a=b=c", {{"A", "a=b=c"}}},
-                      DotenvCase{"A=", {{"A", ""}}},
-                      DotenvCase{"export A=1", {{"A", "1"}}},
-                      DotenvCase{"A=1\r\nB=2\r\n", {{"A", "1"}, {"B", "2"}}},
-                      DotenvCase{"A=\"unterminated", {{"A", "\"unterminated"}}}));
+INSTANTIATE_TEST_SUITE_P(Table, DotenvParse,
+                         ::testing::Values(DotenvCase{"A=1", {{"A", "1"}}}, DotenvCase{"A=1\nB=2\n", {{"A", "1"}, {"B", "2"}}},
+                                           DotenvCase{"\n\n  \nA=1\n\n", {{"A", "1"}}},
+                                           DotenvCase{"# comment\nA=1\n  # indented comment", {{"A", "1"}}},
+                                           DotenvCase{"  KEY  =  spaced value  ", {{"KEY", "spaced value"}}},
+                                           DotenvCase{"A=\"quoted # not a comment\"", {{"A", "quoted # not a comment"}}},
+                                           DotenvCase{"A='single $x \\n'", {{"A", "single $x \\n"}}},
+                                           DotenvCase{"A=\"line\\nbreak \\\"q\\\"\"", {{"A", "line\nbreak \"q\""}}},
+                                           DotenvCase{"A=value # trailing comment", {{"A", "value"}}},
+                                           DotenvCase{"A=a=b=c", {{"A", "a=b=c"}}}, DotenvCase{"A=", {{"A", ""}}},
+                                           DotenvCase{"export A=1", {{"A", "1"}}},
+                                           DotenvCase{"A=1\r\nB=2\r\n", {{"A", "1"}, {"B", "2"}}},
+                                           DotenvCase{"A=\"unterminated", {{"A", "\"unterminated"}}}));
 
 TEST(Dotenv, LoadKeepsVariablesAlreadySet) {
     auto dir = std::filesystem::temp_directory_path() / "cv_dotenv_test";

@@ -1,7 +1,6 @@
 #include "core/numeric.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using namespace corvanta;

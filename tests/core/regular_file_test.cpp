@@ -1,9 +1,8 @@
 #include "core/regular_file.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-#include <fstream>
 
 #include "common/process_temp_dir.h"
 

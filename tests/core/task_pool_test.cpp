@@ -1,9 +1,8 @@
 #include "core/task_pool.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
 
@@ -13,7 +12,8 @@ TEST(TaskPool, RunsEveryJobAndJoinsOnDestruction) {
     std::atomic<int> done{0};
     {
         corvanta::TaskPool pool(4);
-        for (int i = 0; i < 100; ++i) pool.spawn([&] {
+        for (int i = 0; i < 100; ++i)
+            pool.spawn([&] {
                 std::this_thread::sleep_for(1ms);
                 ++done;
             });

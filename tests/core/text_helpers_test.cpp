@@ -12,8 +12,8 @@ TEST(Fixed, RoundsCorrectlyWithTiesToEven) {
         const char* expected;
     };
     const Case cases[] = {
-        {36.0, 0, "36"},      {23.46, 1, "23.5"},  {0.5, 0, "0"},    {2.5, 0, "2"},    {-1.26, 1, "-1.3"},
-        {0.06, 1, "0.1"},     {0.0294, 4, "0.0294"}, {1.175, 2, "1.18"}, {-0.04, 1, "-0.0"}, {10.0, -3, "10"},
+        {36.0, 0, "36"},  {23.46, 1, "23.5"},    {0.5, 0, "0"},      {2.5, 0, "2"},      {-1.26, 1, "-1.3"},
+        {0.06, 1, "0.1"}, {0.0294, 4, "0.0294"}, {1.175, 2, "1.18"}, {-0.04, 1, "-0.0"}, {10.0, -3, "10"},
     };
     for (const Case& c : cases) EXPECT_EQ(fixed(c.value, c.decimals), c.expected) << c.value;
 }
@@ -21,18 +21,29 @@ TEST(Fixed, RoundsCorrectlyWithTiesToEven) {
 TEST(Utf8, CountsScalarsAndReplacesBadBytes) {
     EXPECT_EQ(utf8_scalar_count(""), 0u);
     EXPECT_EQ(utf8_scalar_count("km/h"), 4u);
-    EXPECT_EQ(utf8_scalar_count("\xE2\x86\x91" "10"), 3u);  // ↑10
-    EXPECT_EQ(utf8_scalar_count("a\xFF\xFE" "b"), 4u);
+    EXPECT_EQ(utf8_scalar_count("\xE2\x86\x91"
+                                "10"),
+              3u);  // ↑10
+    EXPECT_EQ(utf8_scalar_count("a\xFF\xFE"
+                                "b"),
+              4u);
     EXPECT_EQ(utf8_scalar_count("\xC3"), 1u);  // truncated sequence
     EXPECT_EQ(utf8_take("\xC3\xA9t\xC3\xA9", 2), "\xC3\xA9t");
-    EXPECT_EQ(utf8_take("a\xFF" "b", 5), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(utf8_take("a\xFF"
+                        "b",
+                        5),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 TEST(Utf8, LossyCopyAndEncoding) {
     // Overlong, surrogate, past U+10FFFF and truncated forms each lose their first byte only.
     EXPECT_EQ(utf8_lossy("\xC3\xA9\xF0\x9F\x9A\xB4"), "\xC3\xA9\xF0\x9F\x9A\xB4");
     EXPECT_EQ(utf8_lossy("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(utf8_lossy("\xED\xA0\x80" "a"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "a");
+    EXPECT_EQ(utf8_lossy("\xED\xA0\x80"
+                         "a"),
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+              "a");
     EXPECT_EQ(utf8_lossy("\xF4\x90\x80\x80").substr(0, 3), "\xEF\xBF\xBD");
     EXPECT_EQ(utf8_lossy("x\xE2\x86"), "x\xEF\xBF\xBD\xEF\xBF\xBD");
 
@@ -45,7 +56,9 @@ TEST(Utf8, LossyCopyAndEncoding) {
 
 TEST(CaseMapping, UsesFullUnicodeMapping) {
     EXPECT_EQ(upper_full("Speed"), "SPEED");
-    EXPECT_EQ(upper_full("stra\xC3\x9F" "e"), "STRASSE");
+    EXPECT_EQ(upper_full("stra\xC3\x9F"
+                         "e"),
+              "STRASSE");
     EXPECT_EQ(upper_full("\xC3\xA9t\xC3\xA9"), "\xC3\x89T\xC3\x89");
     EXPECT_EQ(lower_full("BPM"), "bpm");
     EXPECT_EQ(lower_full("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");

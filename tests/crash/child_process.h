@@ -1,10 +1,9 @@
 #pragma once
 // Runs a body in a forked child with its standard error captured.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace corvanta::testing {
 

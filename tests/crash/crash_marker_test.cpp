@@ -1,9 +1,8 @@
 #include "crash/crash_marker.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <signal.h>
-
-#include <fstream>
 #include <sstream>
 
 namespace corvanta::crash {
@@ -30,9 +29,7 @@ protected:
     std::filesystem::path state_;
 };
 
-TEST_F(CrashMarkerTest, PathUnderLocalDataFolder) {
-    EXPECT_EQ(crash_lock_path(), state_ / "corvanta" / ".crash_lock");
-}
+TEST_F(CrashMarkerTest, PathUnderLocalDataFolder) { EXPECT_EQ(crash_lock_path(), state_ / "corvanta" / ".crash_lock"); }
 
 TEST_F(CrashMarkerTest, KilledRunIsReportedOnceAndCleanCloseIsNot) {
     // First start on a machine: no notice; the marker now says "running".

@@ -1,11 +1,10 @@
 #include "crash/native_handler.h"
 
-#include <gtest/gtest.h>
-#include <signal.h>
-
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sstream>
 #include <thread>
 
@@ -25,22 +24,30 @@ TEST(NativeReport, FormatTable) {
     const std::string sep = "========================================";
     const ReportCase cases[] = {
         {{SIGSEGV, SEGV_MAPERR, 0x10, 0x55aa01, Access::Read, false},
-         "\n" + sep + "\nNATIVE CRASH DETECTED!\nException: ACCESS_VIOLATION (bad memory access) (SIGSEGV)\n"
-                      "Address: 0x55aa01\nAttempted to READ address: 0x10\n" + sep + "\n\n"},
+         "\n" + sep +
+             "\nNATIVE CRASH DETECTED!\nException: ACCESS_VIOLATION (bad memory access) (SIGSEGV)\n"
+             "Address: 0x55aa01\nAttempted to READ address: 0x10\n" +
+             sep + "\n\n"},
         {{SIGBUS, 0, 0xdeadbeef, 0x1, Access::Write, false},
-         "\n" + sep + "\nNATIVE CRASH DETECTED!\nException: ACCESS_VIOLATION (bad memory access) (SIGBUS)\n"
-                      "Address: 0x1\nAttempted to WRITE address: 0xdeadbeef\n" + sep + "\n\n"},
+         "\n" + sep +
+             "\nNATIVE CRASH DETECTED!\nException: ACCESS_VIOLATION (bad memory access) (SIGBUS)\n"
+             "Address: 0x1\nAttempted to WRITE address: 0xdeadbeef\n" +
+             sep + "\n\n"},
         {{SIGSEGV, SEGV_ACCERR, 0x7fff0000, 0x7fff0000, Access::Execute, true},
-         "\n" + sep + "\nNATIVE CRASH DETECTED!\nException: STACK_OVERFLOW (SIGSEGV)\n"
-                      "Address: 0x7fff0000\nAttempted to EXECUTE address: 0x7fff0000\n" + sep + "\n\n"},
+         "\n" + sep +
+             "\nNATIVE CRASH DETECTED!\nException: STACK_OVERFLOW (SIGSEGV)\n"
+             "Address: 0x7fff0000\nAttempted to EXECUTE address: 0x7fff0000\n" +
+             sep + "\n\n"},
         {{SIGILL, ILL_ILLOPN, 0, 0x400000, Access::None, false},
          "\n" + sep + "\nNATIVE CRASH DETECTED!\nException: ILLEGAL_INSTRUCTION (SIGILL)\nAddress: 0x400000\n" + sep + "\n\n"},
         {{SIGFPE, FPE_INTDIV, 0, 0x0, Access::None, false},
          "\n" + sep + "\nNATIVE CRASH DETECTED!\nException: INTEGER_DIVIDE_BY_ZERO (SIGFPE)\nAddress: 0x0\n" + sep + "\n\n"},
         // Sent with kill: no memory was touched, and the sender is named instead of an address.
         {{SIGSEGV, SI_USER, 0, 0x55aa01, Access::None, false, true, 4242},
-         "\n" + sep + "\nNATIVE CRASH DETECTED!\nException: SIGNAL_SENT (SIGSEGV)\nAddress: 0x55aa01\n"
-                      "Sent by process: 4242\n" + sep + "\n\n"},
+         "\n" + sep +
+             "\nNATIVE CRASH DETECTED!\nException: SIGNAL_SENT (SIGSEGV)\nAddress: 0x55aa01\n"
+             "Sent by process: 4242\n" +
+             sep + "\n\n"},
         {{SIGTRAP, 0, 0, 0, Access::None, false}, ""},
     };
     for (const ReportCase& c : cases) {

@@ -1,8 +1,7 @@
 #include "crash/report_client.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <mutex>
 
 #include "core/panic.h"
@@ -112,16 +111,22 @@ TEST_F(ClientTest, BreadcrumbDataIsWrittenInKeyOrderWithNullForNonFiniteNumbers)
     Recorder rec;
     Client client(options_, rec.transport());
     Breadcrumb b{"default", "export.filter_graph", "building video filter graph", "info", {}};
-    b.data = {{"source_fps", std::nan("")}, {"filter_spec", std::string("hflip,\"x\"")}, {"is_hdr_export", false},
-              {"output_width", 1920.0}, {"codec", BreadcrumbValue{}}};
+    b.data = {{"source_fps", std::nan("")},
+              {"filter_spec", std::string("hflip,\"x\"")},
+              {"is_hdr_export", false},
+              {"output_width", 1920.0},
+              {"codec", BreadcrumbValue{}}};
     client.add_breadcrumb(b);
     client.add_breadcrumb(Breadcrumb{"default", "ui", "plain", "info", {}});
     ASSERT_TRUE(client.capture_message("boom"));
     ASSERT_TRUE(client.flush(std::chrono::seconds(5)));
     ASSERT_EQ(rec.sent.size(), 1u);
     const std::string& env = rec.sent[0];
-    EXPECT_NE(env.find(R"("data":{"codec":null,"filter_spec":"hflip,\"x\"","is_hdr_export":false,"output_width":1920,"source_fps":null})"),
-              std::string::npos) << env;
+    EXPECT_NE(
+        env.find(
+            R"("data":{"codec":null,"filter_spec":"hflip,\"x\"","is_hdr_export":false,"output_width":1920,"source_fps":null})"),
+        std::string::npos)
+        << env;
     EXPECT_NE(env.find(R"("message":"plain","level":"info","timestamp")"), std::string::npos) << "no data member when empty";
     EXPECT_EQ(std::count(env.begin(), env.end(), '\n'), 3) << "the data adds no line to the envelope";
 }
@@ -193,7 +198,8 @@ TEST_F(InitTest, EnvironmentDsnWinsAndLogLayerFeedsClient) {
     Recorder rec;
     ::setenv(kDsnVariable, "https://envkey@reports.example.com/9", 1);
     {
-        auto guard = init_crash_reporting(CrashReportingOptions{"https://settingkey@other.example.com/1", rec.transport(), outbox_});
+        auto guard =
+            init_crash_reporting(CrashReportingOptions{"https://settingkey@other.example.com/1", rec.transport(), outbox_});
         ASSERT_TRUE(guard);
         ASSERT_TRUE(guard->enabled());
         auto client = current_client();

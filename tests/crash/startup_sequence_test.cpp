@@ -1,7 +1,6 @@
 // The start-up services in the order the program calls them, checked through the log file.
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "child_process.h"

@@ -8,9 +8,9 @@ namespace {
 TEST(D3dEncodeSwitch, ValuesOfTheVariable) {
     using O = D3dEncodeOverride;
     const std::pair<std::optional<std::string_view>, O> cases[] = {
-        {" OFF ", O::Disabled}, {"False", O::Disabled}, {"disabled", O::Disabled}, {"0", O::Disabled},
-        {"\tfalse\n", O::Disabled}, {"1", O::Enabled}, {"", O::Enabled}, {"no", O::Enabled},
-        {"disabled!", O::Enabled}, {"\xff\xfe", O::Enabled}, {std::nullopt, O::Unset},
+        {" OFF ", O::Disabled},     {"False", O::Disabled},   {"disabled", O::Disabled}, {"0", O::Disabled},
+        {"\tfalse\n", O::Disabled}, {"1", O::Enabled},        {"", O::Enabled},          {"no", O::Enabled},
+        {"disabled!", O::Enabled},  {"\xff\xfe", O::Enabled}, {std::nullopt, O::Unset},
     };
     for (const auto& [raw, want] : cases) EXPECT_EQ(d3d_encode_override_from(raw), want) << raw.value_or("<absent>");
 

@@ -1,13 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,10 +14,10 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "common/log_capture.h"
 #include "export/service/encode_thread/audio_mux_queue.h"
 #include "export/service/encode_thread/encode_thread.h"
 #include "export/service/export_thread/output_container.h"
-#include "common/log_capture.h"
 
 namespace corvanta::export_::service {
 namespace {
@@ -166,8 +164,10 @@ TEST_F(EncodeThreadTest, APictureInItsOwnPlanesEncodesAsThePackedOne) {
         SetUp();
         std::vector<PipelineMessage> msgs;
         for (std::int64_t n = 0; n < 3; ++n) {
-            if (own_planes) msgs.emplace_back(PipelineMessage::EncodeFrame{{}, {}, {}, n, picture(n)});
-            else msgs.emplace_back(packed(n));
+            if (own_planes)
+                msgs.emplace_back(PipelineMessage::EncodeFrame{{}, {}, {}, n, picture(n)});
+            else
+                msgs.emplace_back(packed(n));
         }
         msgs.emplace_back(PipelineMessage::EndOfStream{});
         ASSERT_TRUE(run(std::move(msgs)));

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "export/service/encoder_candidates.h"
+
+#include <gtest/gtest.h>
 
 namespace corvanta::export_::service {
 namespace {
@@ -46,14 +46,10 @@ TEST(EncoderCandidatesTest, IntelHd5500Rule) {
         bool match;
     };
     const Case cases[] = {
-        {"Intel(R) HD Graphics 5500", true},
-        {"intel(r) hd graphics 5500", true},
-        {"  Intel(R)\tHD  Graphics 5500 \n", true},
-        {"Intel(R)\xC2\xA0HD Graphics 5500", true},  // no-break space
-        {"Intel(R) HD Graphics 5500 Mobile", false},
-        {"Intel(R) HD Graphics 5500 (BDW GT2)", false},
-        {"Intel HD Graphics 5500", false},
-        {"Intel(R) HD Graphics 6000", false},
+        {"Intel(R) HD Graphics 5500", true},         {"intel(r) hd graphics 5500", true},
+        {"  Intel(R)\tHD  Graphics 5500 \n", true},  {"Intel(R)\xC2\xA0HD Graphics 5500", true},  // no-break space
+        {"Intel(R) HD Graphics 5500 Mobile", false}, {"Intel(R) HD Graphics 5500 (BDW GT2)", false},
+        {"Intel HD Graphics 5500", false},           {"Intel(R) HD Graphics 6000", false},
     };
     const ExportJob h264 = job_for(ExportFormat::Mp4H264, true);
     for (const Case& c : cases) EXPECT_EQ(is_intel_hd_5500_adapter(h264, std::string(c.name)), c.match) << c.name;
@@ -83,12 +79,12 @@ TEST(EncoderCandidatesTest, H264LevelTable) {
         const char* level;
     };
     const Case cases[] = {
-        {1280, 720, 30, "main", "3.1"},   {1280, 720, 60, "main", "3.2"},    {1920, 1080, 29.97, "high", "4.0"},
-        {1920, 1080, 30, "high", "4.0"},  {1920, 1080, 59.94, "high", "4.2"}, {1080, 1920, 30, "high", "4.0"},
-        {1919, 1080, 30, "main", "4.0"},  {2560, 1440, 30, "high", "5.0"},   {3840, 2160, 30, "high", "5.1"},
-        {3840, 2160, 60, "high", "5.2"},  {7680, 4320, 30, "high", "6.0"},   {7680, 4320, 240, "high", "6.2"},
-        {8192, 8192, 1, "high", "6.2"},   {1280, 720, 0, "main", "3.1"},     {1280, 720, -5, "main", "3.1"},
-        {1280, 720, nan, "main", "3.1"},  {1280, 720, 1000, "main", "5.1"},  {0, 0, 30, "main", "3.1"},
+        {1280, 720, 30, "main", "3.1"},  {1280, 720, 60, "main", "3.2"},     {1920, 1080, 29.97, "high", "4.0"},
+        {1920, 1080, 30, "high", "4.0"}, {1920, 1080, 59.94, "high", "4.2"}, {1080, 1920, 30, "high", "4.0"},
+        {1919, 1080, 30, "main", "4.0"}, {2560, 1440, 30, "high", "5.0"},    {3840, 2160, 30, "high", "5.1"},
+        {3840, 2160, 60, "high", "5.2"}, {7680, 4320, 30, "high", "6.0"},    {7680, 4320, 240, "high", "6.2"},
+        {8192, 8192, 1, "high", "6.2"},  {1280, 720, 0, "main", "3.1"},      {1280, 720, -5, "main", "3.1"},
+        {1280, 720, nan, "main", "3.1"}, {1280, 720, 1000, "main", "5.1"},   {0, 0, 30, "main", "3.1"},
     };
     for (const Case& c : cases) {
         const H264ProfileLevel pl = h264_level_for(c.w, c.h, c.fps);

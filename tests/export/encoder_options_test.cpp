@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -57,7 +56,11 @@ TEST(EncoderOptionsTest, BitRatesAndFamilies) {
 
     EXPECT_EQ(option(encoder_option_list("h264_mf", job, encoder_settings("h264_mf", job, 1920, 1080, 30)), "b"), "25000000");
     const OptionList x264 = encoder_option_list("libx264", job, encoder_settings("libx264", job, 1920, 1080, 30));
-    EXPECT_EQ(x264, (OptionList{{"profile", "high"}, {"level", "4.0"}, {"bf", "0"}, {"preset", "slow"}, {"crf", "16"},
+    EXPECT_EQ(x264, (OptionList{{"profile", "high"},
+                                {"level", "4.0"},
+                                {"bf", "0"},
+                                {"preset", "slow"},
+                                {"crf", "16"},
                                 {"x264-params", "lookahead-threads=4"}}));
     EXPECT_EQ(encoder_option_list("prores_ks", job, nv), (OptionList{{"profile", "3"}, {"vendor", "apl0"}, {"threads", "auto"}}));
 
@@ -84,9 +87,10 @@ TEST(EncoderOptionsTest, BitRatesAndFamilies) {
 
 TEST(EncoderOptionsTest, FailureTextsOnThisPlatform) {
     const std::vector<EncoderAttempt> soft{{"h264_nvenc", "Cannot load"}, {"libx264", "Invalid argument"}};
-    EXPECT_EQ(encoder_failure_message(soft, ExportFormat::Mp4H265).rfind(
-                  "No compatible H.265/HEVC encoder available. Tried: h264_nvenc: Cannot load; libx264: Invalid argument. ", 0),
-              0U);
+    EXPECT_EQ(
+        encoder_failure_message(soft, ExportFormat::Mp4H265)
+            .rfind("No compatible H.265/HEVC encoder available. Tried: h264_nvenc: Cannot load; libx264: Invalid argument. ", 0),
+        0U);
     EXPECT_NE(encoder_failure_message(soft, ExportFormat::Mp4H265).find("try MP4 H.264 or ProRes."), std::string::npos);
     const std::string hw = encoder_failure_message({{"hevc_nvenc", "x"}, {"hevc_qsv", "y"}}, ExportFormat::Mp4H265);
     EXPECT_EQ(hw.rfind("No hardware encoder available. Tried: hevc_nvenc: x; hevc_qsv: y. ", 0), 0U);

@@ -1,14 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
+#include "common/log_capture.h"
 #include "export/service/export_service.h"
 #include "export/service/output_checks.h"
-#include "common/log_capture.h"
 #include "platform/process.h"
 #include "synthetic_job.h"
 
@@ -31,18 +29,18 @@ protected:
     fs::path make_wav(double seconds) {
         const fs::path wav = dir_ / "tone.wav";
         auto r = platform::run_process({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                        "sine=frequency=440:sample_rate=48000:duration=" + std::to_string(seconds),
-                                        "-c:a", "pcm_s16le", wav.string()});
+                                        "sine=frequency=440:sample_rate=48000:duration=" + std::to_string(seconds), "-c:a",
+                                        "pcm_s16le", wav.string()});
         EXPECT_TRUE(r && r->exit_code == 0);
         return wav;
     }
 
     std::unique_ptr<ExportService> spawn(test::SyntheticSpec spec) {
-        auto s = ExportService::spawn(ServiceOptions{
-            [spec](ExportJob& job, const EventSender& ev, const SharedFlag& c, const SharedFlag& p) {
-                return test::run_synthetic_job(job, ev, c, p, spec);
-            },
-            nullptr});
+        auto s = ExportService::spawn(
+            ServiceOptions{[spec](ExportJob& job, const EventSender& ev, const SharedFlag& c, const SharedFlag& p) {
+                               return test::run_synthetic_job(job, ev, c, p, spec);
+                           },
+                           nullptr});
         EXPECT_TRUE(s.has_value());
         return std::move(*s);
     }
@@ -53,8 +51,7 @@ protected:
         while (std::chrono::steady_clock::now() < deadline) {
             bool done = false;
             for (ExportEvent& e : service.drain_events()) {
-                done = done || e.is<ExportEvent::Completed>() || e.is<ExportEvent::Failed>() ||
-                       e.is<ExportEvent::Cancelled>();
+                done = done || e.is<ExportEvent::Completed>() || e.is<ExportEvent::Failed>() || e.is<ExportEvent::Cancelled>();
                 seen.push_back(std::move(e));
             }
             if (done) return seen;
@@ -65,8 +62,8 @@ protected:
     }
 
     static std::string probe(const fs::path& file, const std::string& stream, const std::string& entries) {
-        auto r = platform::run_process({"ffprobe", "-v", "error", "-select_streams", stream, "-count_frames",
-                                        "-show_entries", entries, "-of", "default=noprint_wrappers=1", file.string()});
+        auto r = platform::run_process({"ffprobe", "-v", "error", "-select_streams", stream, "-count_frames", "-show_entries",
+                                        entries, "-of", "default=noprint_wrappers=1", file.string()});
         return r ? r->stdout_text : "";
     }
 
@@ -114,14 +111,14 @@ TEST_F(EndToEndTest, Mp4H264WithAacFaststartAndFrameCount) {
     spec.audio_file = make_wav(5);
     auto service = spawn(spec);
     const fs::path out = dir_ / "ride.mp4";
-    {
-        std::ofstream(out) << "an older export the user chose to replace";
-    }
+    { std::ofstream(out) << "an older export the user chose to replace"; }
     ASSERT_TRUE(service->start_export(job_to(out, ExportFormat::Mp4H264)));
     const auto events = wait_for_end(*service, 120s);
     ASSERT_FALSE(events.empty());
     const auto* done = events.back().get_if<ExportEvent::Completed>();
-    ASSERT_NE(done, nullptr) << (events.back().get_if<ExportEvent::Failed>() ? events.back().get_if<ExportEvent::Failed>()->message : "");
+    ASSERT_NE(done, nullptr) << (events.back().get_if<ExportEvent::Failed>()
+                                     ? events.back().get_if<ExportEvent::Failed>()->message
+                                     : "");
     EXPECT_EQ(done->frames_encoded, 150U);
     EXPECT_EQ(done->encoder, "libx264");
     EXPECT_EQ(done->file_size_bytes, fs::file_size(out));
@@ -139,8 +136,7 @@ TEST_F(EndToEndTest, Mp4H264WithAacFaststartAndFrameCount) {
     EXPECT_EQ(probe(out, "v:0", "stream=codec_name,profile,level,width,height,pix_fmt,r_frame_rate,nb_read_frames"),
               "codec_name=h264\nprofile=Main\nwidth=1280\nheight=720\npix_fmt=yuv420p\nlevel=31\nr_frame_rate=30/1\n"
               "nb_read_frames=150\n");
-    EXPECT_EQ(probe(out, "a:0", "stream=codec_name,sample_rate,channels"),
-              "codec_name=aac\nsample_rate=48000\nchannels=2\n");
+    EXPECT_EQ(probe(out, "a:0", "stream=codec_name,sample_rate,channels"), "codec_name=aac\nsample_rate=48000\nchannels=2\n");
     const auto [moov, mdat] = box_offsets(out);
     EXPECT_GE(moov, 0);
     EXPECT_LT(moov, mdat);  // +faststart moved the index in front of the media data

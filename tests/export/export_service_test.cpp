@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
+#include "export/service/export_service.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
+#include "common/log_capture.h"
 #include "core/panic.h"
-#include "export/service/export_service.h"
 #include "export/service/export_thread/job.h"
 #include "export/service/output_checks.h"
-#include "common/log_capture.h"
 
 namespace corvanta::export_::service {
 namespace {
@@ -80,8 +80,7 @@ ExportJob job_to(const fs::path& out) {
 
 struct TempDir {
     TempDir() {
-        path = fs::temp_directory_path() / ("cv_export_svc_" + std::to_string(::getpid()) + "_" +
-                                            std::to_string(counter++));
+        path = fs::temp_directory_path() / ("cv_export_svc_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         fs::create_directories(path);
     }
     ~TempDir() { fs::remove_all(path); }
@@ -92,9 +91,7 @@ struct TempDir {
 TEST(ExportServiceTest, FailedJobGivesOneFailedEventWithStageEncoderAndResolution) {
     TempDir dir;
     const fs::path out = dir.path / "ride.mp4";
-    {
-        std::ofstream(out) << "the user's old file";
-    }
+    { std::ofstream(out) << "the user's old file"; }
     auto service = spawn_with([](ExportJob& job, const EventSender&, const SharedFlag&, const SharedFlag&) {
         std::ofstream(partial_output_path(job.output_path)) << "half written";
         return ExportResult(encoding_fail("write trailer failed"));
@@ -122,9 +119,8 @@ TEST(ExportServiceTest, FailureEncoderNamesFollowFormatAndSwitch) {
                           {ExportFormat::Mp4H265, true, "hevc_nvenc"},
                           {ExportFormat::MovProRes, true, "prores_ks"},
                           {ExportFormat::OverlayOnlyPngSequence, false, "png"}};
-    auto service = spawn_with([](ExportJob&, const EventSender&, const SharedFlag&, const SharedFlag&) {
-        return ExportResult(encoding_fail("boom"));
-    });
+    auto service = spawn_with(
+        [](ExportJob&, const EventSender&, const SharedFlag&, const SharedFlag&) { return ExportResult(encoding_fail("boom")); });
     for (const Case& c : cases) {
         ExportJob job;
         job.format = c.format;
@@ -296,9 +292,8 @@ TEST(PowerGuardTest, ReleaseOnceAndFailedAcquireStaysActive) {
 }
 
 TEST(ExportServiceTest, DropWhileIdleReturnsPromptly) {
-    auto service = spawn_with([](ExportJob&, const EventSender&, const SharedFlag&, const SharedFlag&) {
-        return ExportResult{};
-    });
+    auto service =
+        spawn_with([](ExportJob&, const EventSender&, const SharedFlag&, const SharedFlag&) { return ExportResult{}; });
     service->cancel();  // a cancel while idle is discarded and cleared by the next start
     EXPECT_TRUE(service->is_cancel_requested());
     const auto t0 = std::chrono::steady_clock::now();

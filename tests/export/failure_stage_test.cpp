@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "export/service/failure_stage.h"
+
+#include <gtest/gtest.h>
 
 namespace corvanta::export_::service {
 namespace {

@@ -1,8 +1,6 @@
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -11,10 +9,10 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include "common/log_capture.h"
 #include "export/ffmpeg/av_ptr.h"
 #include "export/service/export_thread/filter_graphs.h"
 #include "export/service/export_thread/source_diagnostics.h"
-#include "common/log_capture.h"
 #include "platform/process.h"
 
 namespace corvanta::export_::service {
@@ -29,7 +27,8 @@ TEST(FilterGraphTest, VideoGraphValidatesAndNamesAMissingFilter) {
     in.source_height = 2160;
     in.buffer_pix_fmt = 23;  // NV12
     in.time_base = {1, 90000};
-    in.filter_spec = "scale=1920:1080:flags=lanczos+accurate_rnd+full_chroma_int,format=yuv420p:color_spaces=bt709:color_ranges=tv";
+    in.filter_spec =
+        "scale=1920:1080:flags=lanczos+accurate_rnd+full_chroma_int,format=yuv420p:color_spaces=bt709:color_ranges=tv";
     EXPECT_EQ(video_buffer_args(in), "video_size=3840x2160:pix_fmt=23:time_base=1/90000:pixel_aspect=1/1:colorspace=1:range=1");
     auto graph = build_video_filter_graph(in);
     ASSERT_TRUE(graph) << graph.error().display();
@@ -58,8 +57,7 @@ TEST(FilterGraphTest, ChainAdaptedToFFmpegWithoutColourOptions) {
     const std::string spec = "scale=64:64,format=yuv420p:color_spaces=bt709:color_ranges=tv";
     const std::string adapted = compatible_filter_spec(spec);
     // FFmpeg 5.1's format filter has only pix_fmts; newer builds keep the text as it is.
-    EXPECT_TRUE(adapted == spec || adapted == "scale=64:64,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p")
-        << adapted;
+    EXPECT_TRUE(adapted == spec || adapted == "scale=64:64,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p") << adapted;
     EXPECT_EQ(compatible_filter_spec("format=yuv420p10le"), "format=yuv420p10le");
 }
 
@@ -76,20 +74,34 @@ TEST(FilterGraphTest, ColourStepFollowsTheSource) {
     };
     const Case cases[] = {
         {"same size, already BT.709 limited 4:2:0: untouched", fmt709, {yuv420p, 1, 1}, "format=yuv420p"},
-        {"BT.601 source: converted from its own matrix", fmt709, {yuv420p, 6, 1},
+        {"BT.601 source: converted from its own matrix",
+         fmt709,
+         {yuv420p, 6, 1},
          "scale=in_color_matrix=smpte170m:out_color_matrix=bt709:out_range=tv,format=yuv420p"},
-        {"full range: converted", fmt709, {yuv420p, 1, 2},
+        {"full range: converted",
+         fmt709,
+         {yuv420p, 1, 2},
          "scale=in_color_matrix=bt709:out_color_matrix=bt709:out_range=tv,format=yuv420p"},
-        {"NV12 from the hardware decoder: converted", fmt709, {nv12, 1, 1},
+        {"NV12 from the hardware decoder: converted",
+         fmt709,
+         {nv12, 1, 1},
          "scale=in_color_matrix=bt709:out_color_matrix=bt709:out_range=tv,format=yuv420p"},
-        {"resized: one scale carries the matrix", lanczos + "," + fmt709, {yuv420p, 1, 1},
+        {"resized: one scale carries the matrix",
+         lanczos + "," + fmt709,
+         {yuv420p, 1, 1},
          lanczos + ":in_color_matrix=bt709:out_color_matrix=bt709:out_range=tv,format=yuv420p"},
-        {"resized and flipped: still one scale", lanczos + ",hflip," + fmt709, {yuv420p, 1, 1},
+        {"resized and flipped: still one scale",
+         lanczos + ",hflip," + fmt709,
+         {yuv420p, 1, 1},
          lanczos + ":in_color_matrix=bt709:out_color_matrix=bt709:out_range=tv,hflip,format=yuv420p"},
-        {"another filter after the resize: a scale of its own, in the frames' matrix", lanczos + ",setparams=range=tv," + fmt709,
-         {yuv420p, 1, 1}, lanczos + ",setparams=range=tv,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"},
+        {"another filter after the resize: a scale of its own, in the frames' matrix",
+         lanczos + ",setparams=range=tv," + fmt709,
+         {yuv420p, 1, 1},
+         lanczos + ",setparams=range=tv,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"},
         {"flipped at its size: no scale", "hflip," + fmt709, {yuv420p, 1, 1}, "hflip,format=yuv420p"},
-        {"after tone mapping: the frames' own matrix", "zscale=t=bt709:m=bt709:r=tv," + fmt709, {yuv420p, 9, 1},
+        {"after tone mapping: the frames' own matrix",
+         "zscale=t=bt709:m=bt709:r=tv," + fmt709,
+         {yuv420p, 9, 1},
          "zscale=t=bt709:m=bt709:r=tv,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"},
         {"no colour options: as it was", "format=yuv420p10le", {yuv420p, 1, 1}, "format=yuv420p10le"},
     };
@@ -160,8 +172,8 @@ protected:
 };
 
 TEST_F(SourceDiagnosticsTest, VideoAudioOnlyAndMissing) {
-    const fs::path video = make({"-f", "lavfi", "-i", "testsrc2=size=64x64:rate=30:duration=0.5", "-c:v", "libx264",
-                                 "-pix_fmt", "yuv420p", "-profile:v", "high"},
+    const fs::path video = make({"-f", "lavfi", "-i", "testsrc2=size=64x64:rate=30:duration=0.5", "-c:v", "libx264", "-pix_fmt",
+                                 "yuv420p", "-profile:v", "high"},
                                 "clip.mp4");
     auto d = probe_source_video_diagnostics(video.string());
     ASSERT_TRUE(d) << d.error().message;

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <unistd.h>
+#include "export/service/output_checks.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
-#include "export/service/output_checks.h"
 #include "export/service/pipeline_message.h"
 #include "export/service/pipeline_stats.h"
 

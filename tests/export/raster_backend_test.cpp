@@ -2,9 +2,8 @@
 // server: composed maps land under the key the tile-map drawing looks up.
 #include "export/service/tiles/raster_backend.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "common/loopback_server.h"
 #include "compositor/renders/graph_renders.h"
@@ -75,7 +74,8 @@ std::vector<std::string> warnings(const Prefetched& p) {
 }
 
 bool done(const Prefetched& p) {
-    return std::any_of(p.events.begin(), p.events.end(), [](const auto& e) { return e.template is<ExportEvent::TilePrefetchDone>(); });
+    return std::any_of(p.events.begin(), p.events.end(),
+                       [](const auto& e) { return e.template is<ExportEvent::TilePrefetchDone>(); });
 }
 
 TEST(RasterBackend, ComposedMapsLandUnderTheDrawingsKey) {
@@ -97,7 +97,8 @@ TEST(RasterBackend, ComposedMapsLandUnderTheDrawingsKey) {
     const auto pixels = compositor::drawing::tilemap::decode_map_png(*map.png, map.canvas_width, map.canvas_height);
     ASSERT_TRUE(pixels) << pixels.error().message;
     // The centre shows the tiles' colour (premultiplied B, G, R, A of an opaque pixel).
-    const auto* centre = pixels->pixels.data() + (static_cast<std::size_t>(map.canvas_height / 2) * map.canvas_width + map.canvas_width / 2) * 4;
+    const auto* centre =
+        pixels->pixels.data() + (static_cast<std::size_t>(map.canvas_height / 2) * map.canvas_width + map.canvas_width / 2) * 4;
     EXPECT_EQ(centre[2], 200);
     EXPECT_EQ(centre[1], 40);
     EXPECT_EQ(centre[0], 160);
@@ -110,7 +111,8 @@ TEST(RasterBackend, MissingOrRejectedKeysAreWarningsWithoutMaps) {
         unsetenv("MAPBOX_API_KEY");
         const auto p = prefetch({e}, {});
         EXPECT_TRUE(p.maps.empty());
-        EXPECT_EQ(warnings(p), (std::vector<std::string>{"Mapbox API key not configured: Missing environment variable: MAPBOX_API_KEY"}));
+        EXPECT_EQ(warnings(p),
+                  (std::vector<std::string>{"Mapbox API key not configured: Missing environment variable: MAPBOX_API_KEY"}));
     }
     {
         TileServer rejecting(401);

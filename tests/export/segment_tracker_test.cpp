@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "export/service/segment_tracker/segment_tracker.h"
 
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "compositor/segment_overlay/theme_presets.h"
-#include "export/service/segment_tracker/segment_tracker.h"
 
 namespace corvanta::export_::service::segment_tracker {
 namespace {
@@ -41,7 +41,7 @@ TEST(SegmentTracker, WindowBoundsAndPointWindows) {
     EXPECT_EQ(tracker.state().completed.size(), 1u);
     tracker.update(19.99);
     EXPECT_TRUE(tracker.state().completed.empty());  // the first result has expired
-    tracker.update(20.02);  // a window shorter than a frame falls between two frames
+    tracker.update(20.02);                           // a window shorter than a frame falls between two frames
     EXPECT_TRUE(tracker.state().active.empty());
     EXPECT_TRUE(tracker.state().completed.empty());
 }

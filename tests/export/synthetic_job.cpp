@@ -83,7 +83,8 @@ PipelineMessage::EncodeFrame synthetic_frame(std::uint32_t w, std::uint32_t h, s
     f.pts = n;
     f.y.resize(std::size_t(w) * h);
     for (std::uint32_t r = 0; r < h; ++r)
-        for (std::uint32_t c = 0; c < w; ++c) f.y[std::size_t(r) * w + c] = static_cast<std::uint8_t>(16 + ((c + r + n * 4) % 200));
+        for (std::uint32_t c = 0; c < w; ++c)
+            f.y[std::size_t(r) * w + c] = static_cast<std::uint8_t>(16 + ((c + r + n * 4) % 200));
     f.u.assign(std::size_t(w / 2) * (h / 2), static_cast<std::uint8_t>(128 + (n % 32)));
     f.v.assign(std::size_t(w / 2) * (h / 2), 100);
     return f;
@@ -91,8 +92,8 @@ PipelineMessage::EncodeFrame synthetic_frame(std::uint32_t w, std::uint32_t h, s
 
 }  // namespace
 
-ExportResult run_synthetic_job(ExportJob& job, const EventSender& events, const SharedFlag& cancel,
-                               const SharedFlag& pause, const SyntheticSpec& spec) {
+ExportResult run_synthetic_job(ExportJob& job, const EventSender& events, const SharedFlag& cancel, const SharedFlag& pause,
+                               const SyntheticSpec& spec) {
     if (cancel->load()) return export_fail(ExportError::cancelled());
     const auto frames = static_cast<std::uint64_t>(spec.seconds * spec.fps);
     if (auto r = check_disk_space(job.output_path, spec.estimated_bytes.value_or(1'000'000)); !r) return r;
@@ -120,8 +121,8 @@ ExportResult run_synthetic_job(ExportJob& job, const EventSender& events, const 
     }
     auto audio = setup_audio_stream(guard->get(), source);
     if (!audio) return tl::unexpected(audio.error());
-    auto streams = write_header_with_fallback(*guard, *opened, *audio, source,
-                                              HeaderContext{"RAWVIDEO", spec.width, spec.height, spec.fps});
+    auto streams =
+        write_header_with_fallback(*guard, *opened, *audio, source, HeaderContext{"RAWVIDEO", spec.width, spec.height, spec.fps});
     if (!streams) return tl::unexpected(streams.error());
 
     std::vector<PipelineMessage> audio_packets;
@@ -144,7 +145,7 @@ ExportResult run_synthetic_job(ExportJob& job, const EventSender& events, const 
     in.encoder_time_base = opened->time_base;
     in.video_stream_time_base = streams->video_time_base;
     in.packet_duration = static_cast<int>(av_rescale_q(1, AVRational{opened->time_base.num, opened->time_base.den},
-                                                        AVRational{streams->video_time_base.num, streams->video_time_base.den}));
+                                                       AVRational{streams->video_time_base.num, streams->video_time_base.den}));
     in.has_audio_output = streams->has_audio;
     in.audio_stream_time_base = streams->audio_time_base;
     in.total_frames = frames;

@@ -1,8 +1,7 @@
 #include "export/service/tiles/tile_prefetch.h"
 
-#include <gtest/gtest.h>
-
 #include <deque>
+#include <gtest/gtest.h>
 
 namespace corvanta::export_::service::tiles {
 namespace {
@@ -55,11 +54,11 @@ TEST(TileViews, SizesStylesAndWhichMapsCount) {
     later[1].visibility_window = compositor::layout::VisibilityWindow{.start = 5.0, .end = 10.0, .fade_out = 0.0f};
     later[2].visibility_mode = project::VisibilityMode::Hidden;
     const std::pair<std::optional<TimelineRange>, std::size_t> ranges[] = {
-        {std::nullopt, 1},                     // the whole timeline
-        {TimelineRange{0.0, 20.0}, 1},         // shown from 5 s
-        {TimelineRange{9.5, 12.0}, 1},         // the window's last half second
-        {TimelineRange{0.0, 4.9}, 0},          // the export ends before it
-        {TimelineRange{10.0, 30.0}, 0},        // it ended as the export starts
+        {std::nullopt, 1},               // the whole timeline
+        {TimelineRange{0.0, 20.0}, 1},   // shown from 5 s
+        {TimelineRange{9.5, 12.0}, 1},   // the window's last half second
+        {TimelineRange{0.0, 4.9}, 0},    // the export ends before it
+        {TimelineRange{10.0, 30.0}, 0},  // it ended as the export starts
     };
     for (const auto& [range, count] : ranges)
         EXPECT_EQ(tile_map_views(later, styles, range).size(), count) << (range ? range->start : -1.0);
@@ -114,8 +113,10 @@ struct FakeSession : TileSession {
     std::optional<std::vector<std::uint8_t>> cached(const TileKey&) override { return std::nullopt; }
     void request(const TileKey& key) override {
         ++requests;
-        if (error) queue.push_back(tl::unexpected(*error));
-        else if (answer) queue.push_back(FetchedTile{key, {1, 2, 3}});
+        if (error)
+            queue.push_back(tl::unexpected(*error));
+        else if (answer)
+            queue.push_back(FetchedTile{key, {1, 2, 3}});
     }
     std::optional<TileAnswer> try_receive() override {
         if (queue.empty()) return std::nullopt;

@@ -1,7 +1,6 @@
 #include <atomic>
-#include <regex>
-
 #include <gtest/gtest.h>
+#include <regex>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -17,9 +16,9 @@ namespace ca = service::continuous_audio;
 
 // Peak level in dB of the audio between two times (ffmpeg's volumedetect).
 double max_volume_db(const std::filesystem::path& file, double from, double length) {
-    auto r = platform::run_process({"ffmpeg", "-v", "info", "-nostats", "-ss", fmt::format("{}", from), "-t",
-                                    fmt::format("{}", length), "-i", file.string(), "-vn", "-af", "volumedetect", "-f",
-                                    "null", "-"});
+    auto r =
+        platform::run_process({"ffmpeg", "-v", "info", "-nostats", "-ss", fmt::format("{}", from), "-t",
+                               fmt::format("{}", length), "-i", file.string(), "-vn", "-af", "volumedetect", "-f", "null", "-"});
     if (!r) return 0;
     std::smatch m;
     static const std::regex re("max_volume: (-?[0-9.]+|-inf) dB");
@@ -136,8 +135,8 @@ TEST(ContinuousAudio, ProbeNeedsAudioInEveryClip) {
     const auto with_audio = make_clip("audio_1s.mp4", 64, 36, 1.0, 30, 44100);
     const auto silent = temp_dir() / "no_audio.mp4";
     if (!std::filesystem::exists(silent))
-        run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=64x36:rate=30", "-t", "1", "-c:v",
-             "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", silent.string()});
+        run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=64x36:rate=30", "-t", "1", "-c:v", "libx264",
+             "-preset", "ultrafast", "-pix_fmt", "yuv420p", silent.string()});
     auto clip = [](const std::filesystem::path& p) {
         ExportClip c;
         c.source_path = p;
@@ -163,9 +162,29 @@ TEST(ContinuousAudio, ProbeNeedsAudioInEveryClip) {
 TEST(ContinuousAudio, TwoClipsWithAGapGiveAudioOverTheWholeVideo) {
     const auto short_audio = temp_dir() / "short_audio.mp4";
     if (!std::filesystem::exists(short_audio))
-        run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=192x108:rate=30", "-f", "lavfi", "-i",
-             "sine=frequency=440:sample_rate=48000:duration=1.2", "-t", "2", "-c:v", "libx264", "-preset", "ultrafast",
-             "-pix_fmt", "yuv420p", "-c:a", "aac", short_audio.string()});
+        run({"ffmpeg",
+             "-v",
+             "error",
+             "-y",
+             "-f",
+             "lavfi",
+             "-i",
+             "testsrc2=size=192x108:rate=30",
+             "-f",
+             "lavfi",
+             "-i",
+             "sine=frequency=440:sample_rate=48000:duration=1.2",
+             "-t",
+             "2",
+             "-c:v",
+             "libx264",
+             "-preset",
+             "ultrafast",
+             "-pix_fmt",
+             "yuv420p",
+             "-c:a",
+             "aac",
+             short_audio.string()});
     const auto full = make_clip("clip_2s.mp4", 192, 108, 2.0);
     ExportJob job = make_job({short_audio, full}, 2.0, "gap_audio.mp4");
     job.clips[1].timeline_start = 3.0;
@@ -177,9 +196,9 @@ TEST(ContinuousAudio, TwoClipsWithAGapGiveAudioOverTheWholeVideo) {
     const double audio = stream_duration(job.output_path, "a:0");
     EXPECT_NEAR(video, 4.0, 0.05);
     EXPECT_NEAR(audio, video, 1024.0 / 48000.0);
-    EXPECT_GT(max_volume_db(job.output_path, 0.2, 0.8), -30.0);    // A's tone
-    EXPECT_LT(max_volume_db(job.output_path, 1.35, 0.5), -60.0);   // A ran out of audio: silence
-    EXPECT_GT(max_volume_db(job.output_path, 2.2, 1.5), -30.0);    // B's tone from its first frame on
+    EXPECT_GT(max_volume_db(job.output_path, 0.2, 0.8), -30.0);   // A's tone
+    EXPECT_LT(max_volume_db(job.output_path, 1.35, 0.5), -60.0);  // A ran out of audio: silence
+    EXPECT_GT(max_volume_db(job.output_path, 2.2, 1.5), -30.0);   // B's tone from its first frame on
 }
 
 }  // namespace

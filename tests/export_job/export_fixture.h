@@ -3,12 +3,11 @@
 // export and look at its output with ffprobe / ffmpeg.
 #include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
-#include <gtest/gtest.h>
 
 #include "common/process_temp_dir.h"
 #include "compositor/layout/overlay_layout.h"
@@ -37,9 +36,18 @@ inline std::filesystem::path make_clip(const std::string& name, int w, int h, do
                                        int sample_rate = 48000) {
     auto path = temp_dir() / name;
     if (std::filesystem::exists(path)) return path;
-    run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("testsrc2=size={}x{}:rate={}", w, h, fps),
-         "-f", "lavfi", "-i", fmt::format("sine=frequency=440:sample_rate={}", sample_rate), "-t", fmt::format("{}", seconds),
-         "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path.string()});
+    run({"ffmpeg",    "-v",
+         "error",     "-y",
+         "-f",        "lavfi",
+         "-i",        fmt::format("testsrc2=size={}x{}:rate={}", w, h, fps),
+         "-f",        "lavfi",
+         "-i",        fmt::format("sine=frequency=440:sample_rate={}", sample_rate),
+         "-t",        fmt::format("{}", seconds),
+         "-c:v",      "libx264",
+         "-preset",   "ultrafast",
+         "-pix_fmt",  "yuv420p",
+         "-c:a",      "aac",
+         "-shortest", path.string()});
     return path;
 }
 
@@ -50,8 +58,8 @@ inline std::filesystem::path make_gpx(const std::string& name, int seconds, doub
     out << R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
     for (int i = 0; i <= seconds; ++i) {
         const double lon = 8.0 + i * metres_per_second / 78846.0;  // metres per degree at 45 N
-        out << fmt::format(R"(<trkpt lat="45.0" lon="{:.8f}"><ele>100</ele><time>2024-05-01T10:00:{:02d}Z</time></trkpt>)",
-                           lon, i);
+        out << fmt::format(R"(<trkpt lat="45.0" lon="{:.8f}"><ele>100</ele><time>2024-05-01T10:00:{:02d}Z</time></trkpt>)", lon,
+                           i);
     }
     out << "</trkseg></trk></gpx>";
     return path;
@@ -88,7 +96,7 @@ struct ExportRun {
 };
 
 inline ExportRun run_export(ExportJob& job, FullExportOptions options = {},
-                      service::SharedFlag cancel = std::make_shared<std::atomic<bool>>(false)) {
+                            service::SharedFlag cancel = std::make_shared<std::atomic<bool>>(false)) {
     auto [tx, rx] = service::make_pipe<service::ExportEvent>(0);
     auto pause = std::make_shared<std::atomic<bool>>(false);
     ExportRun r;
@@ -100,8 +108,8 @@ inline ExportRun run_export(ExportJob& job, FullExportOptions options = {},
 
 // "key=value" lines of ffprobe for the first stream of a kind.
 inline std::string probe(const std::filesystem::path& file, const std::string& stream, const std::string& entries) {
-    return run({"ffprobe", "-v", "error", "-select_streams", stream, "-count_frames", "-show_entries",
-                "stream=" + entries, "-of", "default=noprint_wrappers=1", file.string()});
+    return run({"ffprobe", "-v", "error", "-select_streams", stream, "-count_frames", "-show_entries", "stream=" + entries, "-of",
+                "default=noprint_wrappers=1", file.string()});
 }
 
 // One decoded frame at `seconds` as raw RGB24.

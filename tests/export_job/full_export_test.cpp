@@ -1,8 +1,7 @@
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "crash/report_client.h"
 #include "export/service/export_service.h"
@@ -75,11 +74,20 @@ TEST_F(FullExportTest, FilterGraphBreadcrumbCarriesWhatTheGraphWasBuiltFrom) {
     EXPECT_EQ(it->message, "building video filter graph");
     using V = crash::BreadcrumbValue;
     const std::map<std::string, V> expected{
-        {"buffer_pix_fmt", V{std::string("yuv420p")}}, {"encoder", V{std::string("libx264")}},
-        {"hardware_acceleration_requested", V{job.hardware_acceleration}}, {"is_hdr_export", V{false}},
-        {"output_height", V{108.0}}, {"output_width", V{192.0}}, {"source_fps", V{30.0}}, {"source_height", V{108.0}},
-        {"source_pixel_format", V{std::string("yuv420p")}}, {"source_video_codec", V{std::string("h264")}},
-        {"source_width", V{192.0}}, {"use_ffmpeg_hdr", V{false}}, {"use_hw_decode", V{false}}, {"use_yuv422_filter", V{false}},
+        {"buffer_pix_fmt", V{std::string("yuv420p")}},
+        {"encoder", V{std::string("libx264")}},
+        {"hardware_acceleration_requested", V{job.hardware_acceleration}},
+        {"is_hdr_export", V{false}},
+        {"output_height", V{108.0}},
+        {"output_width", V{192.0}},
+        {"source_fps", V{30.0}},
+        {"source_height", V{108.0}},
+        {"source_pixel_format", V{std::string("yuv420p")}},
+        {"source_video_codec", V{std::string("h264")}},
+        {"source_width", V{192.0}},
+        {"use_ffmpeg_hdr", V{false}},
+        {"use_hw_decode", V{false}},
+        {"use_yuv422_filter", V{false}},
     };
     for (const auto& [key, value] : expected) {
         ASSERT_TRUE(it->data.contains(key)) << key;
@@ -163,18 +171,18 @@ TEST_F(FullExportTest, TransformsGiveTheSameFramesOnBothPaths) {
         {"rotated 90", turned, false, "scale=192:108:flags=lanczos"},
         // 9:16 of 256x144 is an 80-wide strip; a quarter of the 176 spare columns lie left of it. The
         // custom size is within 1280x720, so the output takes that family's 9:16 size.
-        {"9:16 crop off centre", plain, false, "crop=80:144:44:0,scale=720:1280:flags=lanczos",
-         ExportAspectRatio::Portrait9x16},
+        {"9:16 crop off centre", plain, false, "crop=80:144:44:0,scale=720:1280:flags=lanczos", ExportAspectRatio::Portrait9x16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto reference = temp_dir() / fmt::format("reference_{}_{}.mp4", c.source.stem().string(), int(c.aspect));
-        run({"ffmpeg", "-v", "error", "-y", "-i", c.source.string(), "-vf", c.reference_filter, "-c:v", "libx264", "-crf",
-             "10", "-pix_fmt", "yuv420p", reference.string()});
+        run({"ffmpeg", "-v", "error", "-y", "-i", c.source.string(), "-vf", c.reference_filter, "-c:v", "libx264", "-crf", "10",
+             "-pix_fmt", "yuv420p", reference.string()});
         std::map<std::string, std::vector<std::uint8_t>> frames;
         for (const bool software : {true, false}) {
-            ExportJob job = make_job({c.source}, 1.0,
-                                     fmt::format("{}_{}_{}.mp4", c.source.stem().string(), int(c.aspect), software ? "filter" : "gpu"));
+            ExportJob job =
+                make_job({c.source}, 1.0,
+                         fmt::format("{}_{}_{}.mp4", c.source.stem().string(), int(c.aspect), software ? "filter" : "gpu"));
             job.clips[0].flip_horizontal = c.flip_h;
             job.aspect_ratio = c.aspect;
             job.reframe_x = 0.25F;
@@ -255,10 +263,10 @@ TEST_F(FullExportTest, OnlyAnExportTheAdapterCanChangeProbesIt) {
             EXPECT_EQ(reported, c.reported ? std::vector<std::string>{*c.reported + "/Gl"} : std::vector<std::string>{});
         }
         const auto logged = capture.events();
-        const bool legacy = std::any_of(logged.begin(), logged.end(), [](const auto& e) {
-            return e.message == "using legacy Intel GL CPU SDR export path";
-        });
-        EXPECT_EQ(legacy, c.editor_adapter && c.editor_adapter->starts_with("Mesa Intel")) << "the known name drives the legacy rule";
+        const bool legacy = std::any_of(logged.begin(), logged.end(),
+                                        [](const auto& e) { return e.message == "using legacy Intel GL CPU SDR export path"; });
+        EXPECT_EQ(legacy, c.editor_adapter && c.editor_adapter->starts_with("Mesa Intel"))
+            << "the known name drives the legacy rule";
         EXPECT_EQ(probe(job.output_path, "v:0", "nb_read_frames"), "nb_read_frames=60\n");
         const auto frame = frame_rgb(job.output_path, 1.5);
         if (&c == cases) canvas_frame = frame;
@@ -308,7 +316,9 @@ TEST_F(FullExportTest, FailuresEndWithTheirStageText) {
     {
         ExportJob job = make_job({clip_}, 2.0, "no_gpu.mp4");
         FullExportOptions options;
-        options.renderer_factory = [] { return Result<std::unique_ptr<compositor::headless::HeadlessRenderer>>(fail("no EGL display")); };
+        options.renderer_factory = [] {
+            return Result<std::unique_ptr<compositor::headless::HeadlessRenderer>>(fail("no EGL display"));
+        };
         ExportRun run = run_export(with_cycling(job), options);
         ASSERT_FALSE(run.result);
         EXPECT_EQ(run.result.error().display(),
@@ -379,8 +389,7 @@ TEST_F(FullExportTest, CancelThroughTheServiceLeavesNoOutput) {
 void expect_no_output(const std::filesystem::path& out) {
     EXPECT_FALSE(std::filesystem::exists(out)) << out;
     for (const auto& entry : std::filesystem::directory_iterator(out.parent_path()))
-        EXPECT_EQ(entry.path().filename().string().rfind(out.filename().string() + ".", 0), std::string::npos)
-            << entry.path();
+        EXPECT_EQ(entry.path().filename().string().rfind(out.filename().string() + ".", 0), std::string::npos) << entry.path();
 }
 
 // Runs one job on a service whose job body has test options; `on_event` may steer the service.
@@ -505,9 +514,8 @@ TEST_F(FullExportTest, CancelWhileDecodingOrCompositingLeavesNothing) {
             service.load()->cancel();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         };
-        ServiceRun run = run_on_service(std::move(job), options, [&](service::ExportService& svc, const service::ExportEvent&) {
-            service = &svc;
-        });
+        ServiceRun run = run_on_service(std::move(job), options,
+                                        [&](service::ExportService& svc, const service::ExportEvent&) { service = &svc; });
         EXPECT_TRUE(run.cancelled);
         EXPECT_FALSE(run.completed);
         EXPECT_LT(composited.load(), 40) << "the GPU thread went on compositing after the cancel";

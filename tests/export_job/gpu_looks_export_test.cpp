@@ -1,13 +1,13 @@
 // A full export with an angular side gauge and a speed trail: both come out in the file, matching
 // what the preview's pipelines draw for the same frames.
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
+#include <epoxy/gl.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 
+#include "common/review_png.h"
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/gpu_effects/gpu_placement.h"
 #include "compositor/gpu_effects/offscreen_target.h"
@@ -16,10 +16,9 @@
 #include "export/gpu_thread/export_overlay.h"
 #include "export/job/sampling.h"
 #include "export_fixture.h"
-#include "pixel_diff.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
-#include "common/review_png.h"
+#include "pixel_diff.h"
 
 namespace corvanta::export_::job::testing {
 namespace {
@@ -37,8 +36,8 @@ using Diff = LumaDiff;
 
 Rect pixel_rect(const OverlayElement& e) {
     const auto r = fx::letterboxed_element_rect(e, {0, 0, kW, kH}, 16.0f / 9.0f);
-    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-            static_cast<int>(std::lround(r.x + r.w)), static_cast<int>(std::lround(r.y + r.h))};
+    return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), static_cast<int>(std::lround(r.x + r.w)),
+            static_cast<int>(std::lround(r.y + r.h))};
 }
 
 // What shows of a look over black, inside its rectangle: lit pixels and their mean colour.
@@ -129,8 +128,8 @@ TEST(GpuLooksExport, GaugeAndTrailShowInTheFileAsOnThePreview) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     const auto clip = temp_dir() / "black_1s.mp4";
-    run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("color=black:size={}x{}:rate=30", kW, kH), "-t",
-         "1", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip.string()});
+    run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("color=black:size={}x{}:rate=30", kW, kH), "-t", "1",
+         "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip.string()});
     auto track = telemetry::parse_telemetry_file(make_gpx("looks_ride.gpx", 10, kSpeed));
     ASSERT_TRUE(track);
     ExportJob job = make_job({clip}, 1.0, "gpu_looks.mp4");
@@ -205,11 +204,12 @@ TEST(GpuLooksExport, GaugeAndTrailInALosslessSequenceMatchThePreviewToTheLevel) 
     ASSERT_TRUE(r.result) << r.result.error().display();
     for (const int frame : {5, 15, 25}) {
         SCOPED_TRACE(::testing::Message() << "frame " << frame);
-        const std::string png = run({"ffmpeg", "-v", "error", "-i",
-                                     (job.output_path / fmt::format("frame_{:05d}.png", frame)).string(), "-f", "rawvideo",
-                                     "-pix_fmt", "rgba", "-"});
+        const std::string png =
+            run({"ffmpeg", "-v", "error", "-i", (job.output_path / fmt::format("frame_{:05d}.png", frame)).string(), "-f",
+                 "rawvideo", "-pix_fmt", "rgba", "-"});
         const std::vector<std::uint8_t> file(png.begin(), png.end());
-        const auto shown = preview_render(gauge, trail, frame, [&job](double t) { return sampling::merged_sample_at(job, t); }, false);
+        const auto shown = preview_render(
+            gauge, trail, frame, [&job](double t) { return sampling::merged_sample_at(job, t); }, false);
         ASSERT_EQ(file.size(), static_cast<std::size_t>(kW * kH * 4));
         ASSERT_EQ(shown.size(), static_cast<std::size_t>(kW * kH * 4));
         for (const auto& [what, rect] : {std::pair{"gauge", pixel_rect(gauge)}, std::pair{"trail", pixel_rect(trail)}}) {
@@ -230,8 +230,8 @@ TEST(GpuLooksExport, VoxelLuxeSpeedometerAndReadoutShowInTheFile) {
     unsetenv("WAYLAND_DISPLAY");
     constexpr int W = 960, H = 540;
     const auto clip = temp_dir() / "teal_1s.mp4";
-    run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("color=0x203848:size={}x{}:rate=30", W, H), "-t",
-         "1", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip.string()});
+    run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("color=0x203848:size={}x{}:rate=30", W, H), "-t", "1",
+         "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip.string()});
     auto track = telemetry::parse_telemetry_file(make_gpx("voxel_ride.gpx", 10, 10.0));
     ASSERT_TRUE(track);
     ExportJob job = make_job({clip}, 0.5, "voxel_luxe_looks.mp4");
@@ -263,8 +263,8 @@ TEST(GpuLooksExport, VoxelLuxeSpeedometerAndReadoutShowInTheFile) {
 
     // The grown rectangles: 18 % wider on each side, 30 % taller.
     const auto grown = [&](const compositor::drawing::RectF& g) {
-        return Rect{static_cast<int>(g.x - 0.18f * g.w) - 2, static_cast<int>(g.y) - 2,
-                    static_cast<int>(g.x + 1.18f * g.w) + 2, static_cast<int>(g.y + 1.3f * g.h) + 2};
+        return Rect{static_cast<int>(g.x - 0.18f * g.w) - 2, static_cast<int>(g.y) - 2, static_cast<int>(g.x + 1.18f * g.w) + 2,
+                    static_cast<int>(g.y + 1.3f * g.h) + 2};
     };
     const Rect speed_rect = grown(speed.pixel_rect(W, H, compositor::style::SpeedometerStyle::VoxelLuxe, std::nullopt));
     const Rect elevation_rect = grown(elevation.pixel_rect(W, H, std::nullopt, std::nullopt));

@@ -2,7 +2,6 @@
 // heart-rate graphs: the frame at 10 s carries the graph markers and the travelled route where
 // the preview's render pass draws them.
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 #include "compositor/canvas/overlay_canvas.h"
@@ -109,8 +108,8 @@ TEST(GraphExport, FrameAtTenSecondsShowsTheGraphsWhereThePreviewDrawsThem) {
     const auto px = overlay->pixels();
     // Every kind that marks the playhead: its solid overlay pixels come out over the video as
     // the preview drew them.
-    for (const auto kind : {OverlayType::ElevationGraph, OverlayType::MiniMap, OverlayType::PowerGraph,
-                            OverlayType::HeartRateGraph}) {
+    for (const auto kind :
+         {OverlayType::ElevationGraph, OverlayType::MiniMap, OverlayType::PowerGraph, OverlayType::HeartRateGraph}) {
         const auto& e = *std::find_if(elements.begin(), elements.end(), [&](const auto& x) { return x.overlay_type == kind; });
         const auto r = canvas.element_rect(e, kW, kH, static_cast<float>(kW) / kH);
         std::size_t solid = 0;
@@ -132,7 +131,8 @@ TEST(GraphExport, FrameAtTenSecondsShowsTheGraphsWhereThePreviewDrawsThem) {
     }
 
     // The elevation marker stands at half the ride: the white core disc of the modern look.
-    const auto& eg = *std::find_if(elements.begin(), elements.end(), [](const auto& x) { return x.overlay_type == OverlayType::ElevationGraph; });
+    const auto& eg = *std::find_if(elements.begin(), elements.end(),
+                                   [](const auto& x) { return x.overlay_type == OverlayType::ElevationGraph; });
     const auto r = canvas.element_rect(eg, kW, kH, static_cast<float>(kW) / kH);
     const float m = 0.05f * r.w;
     bool marker = false;

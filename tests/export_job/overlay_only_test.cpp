@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "export/service/export_thread/overlay_only.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
-#include "export/service/export_thread/overlay_only.h"
 #include "export/service/output_checks.h"
 #include "export_fixture.h"
 
@@ -57,9 +57,12 @@ TEST(OverlayOnlySize, ResolutionAspectAndRounding) {
         std::uint32_t w, h;
     };
     const Case cases[] = {
-        {R::fhd1080(), A::Portrait4x5, 1080, 1350},   {R::qhd1440(), A::Portrait9x16, 1440, 2560},
-        {R::uhd2160(), A::Square1x1, 2160, 2160},     {R::custom(1000, 600), A::Portrait9x16, 720, 1280},
-        {R::custom(1920, 1080), A::Portrait9x16, 1920, 1080}, {R::custom(1280, 720), A::Portrait4x5, 720, 900},
+        {R::fhd1080(), A::Portrait4x5, 1080, 1350},
+        {R::qhd1440(), A::Portrait9x16, 1440, 2560},
+        {R::uhd2160(), A::Square1x1, 2160, 2160},
+        {R::custom(1000, 600), A::Portrait9x16, 720, 1280},
+        {R::custom(1920, 1080), A::Portrait9x16, 1920, 1080},
+        {R::custom(1280, 720), A::Portrait4x5, 720, 900},
         {R::custom(1001, 601), A::Original, 1000, 600},  // whole blocks for the packed read-back
     };
     for (const auto& c : cases) {
@@ -72,8 +75,8 @@ TEST(OverlayOnlySize, ResolutionAspectAndRounding) {
 }
 
 TEST(OverlayOnlySize, FrameRatesAndComparisonNames) {
-    const std::tuple<double, int, int> rates[] = {{23.976, 24000, 1001}, {29.97, 30000, 1001}, {59.94, 60000, 1001},
-                                                  {25, 25, 1},           {24.5, 25, 1}};
+    const std::tuple<double, int, int> rates[] = {
+        {23.976, 24000, 1001}, {29.97, 30000, 1001}, {59.94, 60000, 1001}, {25, 25, 1}, {24.5, 25, 1}};
     for (const auto& [fps, num, den] : rates) {
         EXPECT_EQ(ov::prores_frame_rate(fps).num, num) << fps;
         EXPECT_EQ(ov::prores_frame_rate(fps).den, den) << fps;
@@ -114,16 +117,16 @@ TEST_F(OverlayOnlyExport, ProRes4444WithAlphaAtNtscRate) {
     EXPECT_NE(info.find("pix_fmt=yuva444p1"), std::string::npos) << info;
     EXPECT_NE(info.find("time_base=1/24000"), std::string::npos) << info;
     EXPECT_NE(info.find("nb_read_frames=119"), std::string::npos) << info;  // 5 s x 23.976
-    const auto durations = run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                     "packet=duration", "-of", "csv=p=0", job.output_path.string()});
+    const auto durations = run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=duration", "-of",
+                                "csv=p=0", job.output_path.string()});
     ASSERT_FALSE(durations.empty());
     std::istringstream lines(durations);
     for (std::string line; std::getline(lines, line);) EXPECT_EQ(line, "1001");
     EXPECT_FALSE(std::filesystem::exists(service::partial_output_path(job.output_path)));
 
     // a corner outside every element is fully transparent; the readouts are not
-    const std::string rgba = run({"ffmpeg", "-v", "error", "-ss", "2", "-i", job.output_path.string(), "-frames:v", "1",
-                                 "-f", "rawvideo", "-pix_fmt", "rgba", "-"});
+    const std::string rgba = run({"ffmpeg", "-v", "error", "-ss", "2", "-i", job.output_path.string(), "-frames:v", "1", "-f",
+                                  "rawvideo", "-pix_fmt", "rgba", "-"});
     ASSERT_EQ(rgba.size(), 320u * 180u * 4u);
     EXPECT_EQ(static_cast<unsigned char>(rgba[(90 * 320 + 160) * 4 + 3]), 0);  // the middle of the frame
     std::size_t opaque = 0;

@@ -6,9 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
-
 #include <gtest/gtest.h>
+#include <thread>
 
 extern "C" {
 #include <libavutil/buffer.h>
@@ -37,7 +36,8 @@ PipelineMessage::VideoFrame picture(int n) {
     f.u.resize(std::size_t{kWidth / 2} * (kHeight / 2));
     f.v.resize(f.u.size());
     for (std::uint32_t y = 0; y < kHeight; ++y)
-        for (std::uint32_t x = 0; x < kWidth; ++x) f.y[y * kWidth + x] = static_cast<std::uint8_t>(16 + (x + 3 * y + 5 * n) % 220);
+        for (std::uint32_t x = 0; x < kWidth; ++x)
+            f.y[y * kWidth + x] = static_cast<std::uint8_t>(16 + (x + 3 * y + 5 * n) % 220);
     for (std::size_t i = 0; i < f.u.size(); ++i) {
         f.u[i] = static_cast<std::uint8_t>(40 + (i * 7 + n) % 176);
         f.v[i] = static_cast<std::uint8_t>(200 - (i * 3 + n) % 176);
@@ -199,8 +199,10 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
     using compositor::layout::OverlayElement;
     using compositor::layout::OverlayType;
     std::vector<OverlayElement> graphs;
-    for (auto [kind, x, y] : {std::tuple{OverlayType::ElevationGraph, 0.02f, 0.75f}, {OverlayType::MiniMap, 0.02f, 0.02f},
-                              {OverlayType::TrackMap, 0.2f, 0.02f}, {OverlayType::Compass, 0.4f, 0.02f},
+    for (auto [kind, x, y] : {std::tuple{OverlayType::ElevationGraph, 0.02f, 0.75f},
+                              {OverlayType::MiniMap, 0.02f, 0.02f},
+                              {OverlayType::TrackMap, 0.2f, 0.02f},
+                              {OverlayType::Compass, 0.4f, 0.02f},
                               {OverlayType::SpeedGauge, 0.6f, 0.4f}}) {
         auto e = OverlayElement::create(kind);
         e.position = {x, y};
@@ -254,10 +256,11 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
             drawn += changed(serial[n].y, picture(static_cast<int>(n)).y);
         }
         // The overlay is really there.
-        if (c.draws) { EXPECT_GT(drawn, std::size_t{1000}) << c.name; }
+        if (c.draws) {
+            EXPECT_GT(drawn, std::size_t{1000}) << c.name;
+        }
     }
 }
-
 
 // The pool starts with one worker and adds workers only while the frames wait for their drawing
 // and the encoder waits for the frames: a taker that asks for each frame the moment it is queued
@@ -274,13 +277,14 @@ TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
     enum class Encoder { Unknown, IdleWhileTheTakerWaits, NeverIdle };
     struct Case {
         const char* name;
-        std::uint32_t w, h;  // a larger frame takes longer to draw than the taker takes to ask
+        std::uint32_t w, h;                           // a larger frame takes longer to draw than the taker takes to ask
         std::chrono::milliseconds pause_before_take;  // long enough that a busy machine still draws in time
         Encoder encoder;
         std::size_t workers_after;
     };
     const Case cases[] = {
-        {"taker waiting on the drawing, encoder idle", 640, 360, std::chrono::milliseconds(0), Encoder::IdleWhileTheTakerWaits, 3},
+        {"taker waiting on the drawing, encoder idle", 640, 360, std::chrono::milliseconds(0), Encoder::IdleWhileTheTakerWaits,
+         3},
         {"taker waiting on the drawing, encoder idle time unknown", 640, 360, std::chrono::milliseconds(0), Encoder::Unknown, 3},
         {"taker waiting on the drawing, encoder never idle", 640, 360, std::chrono::milliseconds(0), Encoder::NeverIdle, 1},
         {"taker slower than the drawing", 64, 32, std::chrono::milliseconds(20), Encoder::IdleWhileTheTakerWaits, 1},

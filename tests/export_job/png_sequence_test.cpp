@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "export/service/export_thread/png_sequence.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "export/service/export_thread/overlay_only.h"
-#include "export/service/export_thread/png_sequence.h"
 #include "export_fixture.h"
 
 namespace corvanta::export_::job::testing {
@@ -66,8 +66,8 @@ TEST_F(PngExport, OneRgbaFilePerFrame) {
     }
     EXPECT_FALSE(fs::exists(job.output_path / "frame_00120.png"));
     // transparent where nothing is drawn, opaque pixels where the readouts are
-    const std::string rgba = run({"ffmpeg", "-v", "error", "-i", (job.output_path / "frame_00060.png").string(), "-f",
-                                  "rawvideo", "-pix_fmt", "rgba", "-"});
+    const std::string rgba = run({"ffmpeg", "-v", "error", "-i", (job.output_path / "frame_00060.png").string(), "-f", "rawvideo",
+                                  "-pix_fmt", "rgba", "-"});
     ASSERT_EQ(rgba.size(), 320u * 180u * 4u);
     EXPECT_EQ(static_cast<unsigned char>(rgba[(90 * 320 + 160) * 4 + 3]), 0);
 }
@@ -102,8 +102,7 @@ TEST_F(PngExport, CancelRemovesTheFolderItCreatedAndAFileBlocksTheFolder) {
     { std::ofstream(job.output_path) << "a file"; }
     const auto blocked = run_export(job);
     ASSERT_FALSE(blocked.result);
-    EXPECT_EQ(blocked.result.error().display().rfind("Failed to create output file: Failed to create output directory: ", 0),
-              0u)
+    EXPECT_EQ(blocked.result.error().display().rfind("Failed to create output file: Failed to create output directory: ", 0), 0u)
         << blocked.result.error().display();
     fs::remove(job.output_path);
 }

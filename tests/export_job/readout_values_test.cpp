@@ -2,7 +2,6 @@
 // clip with its own telemetry mapping, each against the canvas drawing that time's sample.
 #include <cmath>
 #include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "compositor/canvas/overlay_canvas.h"
@@ -21,9 +20,18 @@ constexpr int kH = 360;
 std::filesystem::path make_black_clip(const std::string& name, double seconds) {
     auto path = temp_dir() / name;
     if (std::filesystem::exists(path)) return path;
-    run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("color=c=black:size={}x{}:rate=30", kW, kH),
-         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", fmt::format("{}", seconds), "-c:v",
-         "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path.string()});
+    run({"ffmpeg",    "-v",
+         "error",     "-y",
+         "-f",        "lavfi",
+         "-i",        fmt::format("color=c=black:size={}x{}:rate=30", kW, kH),
+         "-f",        "lavfi",
+         "-i",        "sine=frequency=440:sample_rate=48000",
+         "-t",        fmt::format("{}", seconds),
+         "-c:v",      "libx264",
+         "-preset",   "ultrafast",
+         "-pix_fmt",  "yuv420p",
+         "-c:a",      "aac",
+         "-shortest", path.string()});
     return path;
 }
 
@@ -36,8 +44,8 @@ std::filesystem::path make_stepped_gpx(const std::string& name, int seconds) {
     double lon = 8.0;
     for (int i = 0; i <= seconds; ++i) {
         if (i > 0) lon += 4.0 * (1 + (i - 1) / 3) / 78846.0;  // metres per degree at 45 N
-        out << fmt::format(R"(<trkpt lat="45.0" lon="{:.9f}"><ele>100</ele><time>2024-05-01T10:00:{:02d}Z</time></trkpt>)",
-                           lon, i);
+        out << fmt::format(R"(<trkpt lat="45.0" lon="{:.9f}"><ele>100</ele><time>2024-05-01T10:00:{:02d}Z</time></trkpt>)", lon,
+                           i);
     }
     out << "</trkseg></trk></gpx>";
     return path;

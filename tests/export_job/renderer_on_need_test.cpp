@@ -1,9 +1,8 @@
 // A canvas-drawn layout blended on the CPU starts the composite stage without a GPU renderer; the
 // renderer is made for the first frame the CPU paths cannot take, and the frames keep their order.
 #include <algorithm>
-#include <thread>
-
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "compositor/layout/overlay_layout.h"
 #include "export/gpu_thread/gpu_thread.h"
@@ -26,7 +25,8 @@ PipelineMessage::VideoFrame picture(int n, std::size_t padding) {
     f.u.assign(f.u_stride * (kHeight / 2), 128);
     f.v.assign(f.v_stride * (kHeight / 2), 128);
     for (std::uint32_t y = 0; y < kHeight; ++y)
-        for (std::uint32_t x = 0; x < kWidth; ++x) f.y[y * f.y_stride + x] = static_cast<std::uint8_t>(40 + (x + 2 * y + n) % 150);
+        for (std::uint32_t x = 0; x < kWidth; ++x)
+            f.y[y * f.y_stride + x] = static_cast<std::uint8_t>(40 + (x + 2 * y + n) % 150);
     f.pts = n;
     f.timeline_time = f.telemetry_time = 1.0 + n / 30.0;
     telemetry::TelemetryPoint p;
@@ -83,9 +83,9 @@ TEST(RendererOnNeed, ACanvasLayoutMakesTheRendererOnlyForAFrameTheCpuCannotTake)
     ExportJob job = make_job({make_clip("on_need.mp4", 64, 36, 1)}, 1, "on_need_out.mp4");
     job.overlay_elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
     const auto overlay = gpu_thread::overlay_from_job(job);
-    ASSERT_TRUE(gpu_thread::renderer_can_wait(gpu_thread::GpuThreadInputs{.overlay = overlay, .output_width = kWidth,
-                                                                          .output_height = kHeight},
-                                              gpu_thread::CompositePath::CpuBlend));
+    ASSERT_TRUE(gpu_thread::renderer_can_wait(
+        gpu_thread::GpuThreadInputs{.overlay = overlay, .output_width = kWidth, .output_height = kHeight},
+        gpu_thread::CompositePath::CpuBlend));
 
     const StageRun packed = composite(overlay, -1);
     ASSERT_EQ(packed.frames.size(), static_cast<std::size_t>(kFrames));

@@ -2,8 +2,8 @@
 // (decode step to GPU thread) and in the overlay-only export, which also tracks the segments.
 #include <gtest/gtest.h>
 
-#include "export/service/export_thread/overlay_only.h"
 #include "compositor/segment_overlay/theme_presets.h"
+#include "export/service/export_thread/overlay_only.h"
 #include "export_fixture.h"
 
 namespace corvanta::export_::job::testing {
@@ -98,8 +98,7 @@ TEST(RiderExport, OverlayOnlyFramesMarkTheRidersAndPlayTheSegments) {
     ASSERT_TRUE(r.result) << r.result.error().display();
 
     const auto rgba_of = [&](const char* name) {
-        return run({"ffmpeg", "-v", "error", "-i", (job.output_path / name).string(), "-f", "rawvideo", "-pix_fmt",
-                    "rgba", "-"});
+        return run({"ffmpeg", "-v", "error", "-i", (job.output_path / name).string(), "-f", "rawvideo", "-pix_fmt", "rgba", "-"});
     };
     // Opaque pixels in the top quarter, where only the segment's progress card goes.
     const auto segment_pixels = [](const std::string& rgba) {

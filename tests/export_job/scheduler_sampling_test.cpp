@@ -1,5 +1,4 @@
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 #include "export/gpu_thread/gpu_thread.h"
@@ -97,13 +96,20 @@ TEST(GpuThread, CompositePathTakesTheGpuOnlyWhenNeeded) {
     gpu_thread::SourceTransform full_turn{1920, 1080, 360};
     const Case cases[] = {
         {"no elements", {}, {}, false, CompositePath::PassThrough},
-        {"only hidden or clear", {element(OverlayType::Temperature, false), element(OverlayType::Temperature, true, 0.0f)}, same, false,
+        {"only hidden or clear",
+         {element(OverlayType::Temperature, false), element(OverlayType::Temperature, true, 0.0f)},
+         same,
+         false,
          CompositePath::PassThrough},
         {"a canvas readout", {element(OverlayType::Temperature)}, same, false, CompositePath::CpuBlend},
         {"full turn", {element(OverlayType::Temperature)}, full_turn, false, CompositePath::CpuBlend},
         {"a GPU layer", {element(OverlayType::Temperature), element(OverlayType::SpeedTrail)}, {}, false, CompositePath::Gpu},
-        {"a GPU layer, software GL", {element(OverlayType::Temperature), element(OverlayType::SpeedTrail)}, same, false,
-         CompositePath::CpuBlend, true},
+        {"a GPU layer, software GL",
+         {element(OverlayType::Temperature), element(OverlayType::SpeedTrail)},
+         same,
+         false,
+         CompositePath::CpuBlend,
+         true},
         {"a GPU layer, software GL, rotated", {element(OverlayType::SpeedTrail)}, rotated, false, CompositePath::Gpu, true},
         {"software GL, hdr", {element(OverlayType::SpeedTrail)}, {}, true, CompositePath::Gpu, true},
         {"a hidden GPU layer", {element(OverlayType::SpeedTrail, false)}, {}, false, CompositePath::PassThrough},
@@ -187,7 +193,10 @@ TEST(TransformPlacement, PinsThePathOfEachCase) {
 
 TEST(GpuThread, HdrBlendKeepsFaintPixelsAndTakesOpaqueOnes) {
     std::vector<std::uint8_t> y(2 * 2 * 2), u(2), v(2);
-    auto put = [](std::vector<std::uint8_t>& b, std::size_t i, int s) { b[2 * i] = s & 0xFF; b[2 * i + 1] = s >> 8; };
+    auto put = [](std::vector<std::uint8_t>& b, std::size_t i, int s) {
+        b[2 * i] = s & 0xFF;
+        b[2 * i + 1] = s >> 8;
+    };
     for (int i = 0; i < 4; ++i) put(y, i, 500);
     put(u, 0, 512);
     put(v, 0, 512);
@@ -281,13 +290,13 @@ TEST(AdapterProbe, OnlyTheExactIntelNameOnGlTakesTheCpuPath) {
             return Result<compositor::headless::AdapterDescription>(d);
         };
     };
-    EXPECT_TRUE(job::needs_legacy_intel_gl_path(false, false, 0, probe_named("Mesa Intel HD Graphics 5500 (BDW GT2)", gpu::Backend::Gl)));
+    EXPECT_TRUE(
+        job::needs_legacy_intel_gl_path(false, false, 0, probe_named("Mesa Intel HD Graphics 5500 (BDW GT2)", gpu::Backend::Gl)));
     EXPECT_FALSE(job::needs_legacy_intel_gl_path(false, false, 0, probe_named("Intel(R) HD Graphics 5500", gpu::Backend::Gl)));
     EXPECT_FALSE(job::needs_legacy_intel_gl_path(false, false, 0, probe_named("Intel HD Graphics 5600", gpu::Backend::Gl)));
     EXPECT_FALSE(job::needs_legacy_intel_gl_path(false, true, 0, probe_named("Intel HD Graphics 5500", gpu::Backend::Gl)));
-    EXPECT_FALSE(job::needs_legacy_intel_gl_path(false, false, 0, [](std::uint8_t) {
-        return Result<compositor::headless::AdapterDescription>(fail("no adapter"));
-    }));
+    EXPECT_FALSE(job::needs_legacy_intel_gl_path(
+        false, false, 0, [](std::uint8_t) { return Result<compositor::headless::AdapterDescription>(fail("no adapter")); }));
 }
 
 TEST(HwDecode, OverridesAndSourceRules) {

@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
-
 #include <optional>
 
+#include "common/review_png.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
-#include "compositor/renders/canvas_registration.h"
 #include "compositor/lottie/canvas_player.h"
+#include "compositor/renders/canvas_registration.h"
 #include "compositor/segment_overlay/theme_presets.h"
 #include "export/service/segment_tracker/segment_tracker.h"
 #include "export_fixture.h"
 #include "telemetry/track_manager.h"
-#include "common/review_png.h"
 
 namespace corvanta::export_::job::testing {
 namespace {
@@ -43,9 +42,18 @@ Found look(const Pixel& pixel, const compositor::drawing::RectF& r) {
 std::filesystem::path black_clip(double seconds) {
     auto path = temp_dir() / "black_60s.mp4";
     if (std::filesystem::exists(path)) return path;
-    run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("color=c=black:size={}x{}:rate=30", kW, kH), "-f",
-         "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", fmt::format("{}", seconds), "-c:v", "libx264",
-         "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path.string()});
+    run({"ffmpeg",    "-v",
+         "error",     "-y",
+         "-f",        "lavfi",
+         "-i",        fmt::format("color=c=black:size={}x{}:rate=30", kW, kH),
+         "-f",        "lavfi",
+         "-i",        "sine=frequency=440:sample_rate=48000",
+         "-t",        fmt::format("{}", seconds),
+         "-c:v",      "libx264",
+         "-preset",   "ultrafast",
+         "-pix_fmt",  "yuv420p",
+         "-c:a",      "aac",
+         "-shortest", path.string()});
     return path;
 }
 
@@ -97,14 +105,16 @@ TEST(SegmentExport, ProgressBarFollowsTheWindowAsInThePreview) {
         auto rgb = frame_rgb(job.output_path, t);
         EXPECT_EQ(rgb.size(), static_cast<std::size_t>(kW * kH * 3));
         if (const auto png = corvanta::testing::review_png_path(fmt::format("segment_export_{}.png", t))) {
-            run({"ffmpeg", "-v", "error", "-y", "-ss", fmt::format("{}", t), "-i", job.output_path.string(), "-frames:v",
-                 "1", png->string()});
+            run({"ffmpeg", "-v", "error", "-y", "-ss", fmt::format("{}", t), "-i", job.output_path.string(), "-frames:v", "1",
+                 png->string()});
             std::printf("export frame at %g s: %s\n", t, png->c_str());
         }
-        return look([&](int x, int y) {
-            const auto* p = &rgb[(static_cast<std::size_t>(y) * kW + x) * 3];
-            return std::tuple<int, int, int>{p[0], p[1], p[2]};
-        }, rect);
+        return look(
+            [&](int x, int y) {
+                const auto* p = &rgb[(static_cast<std::size_t>(y) * kW + x) * 3];
+                return std::tuple<int, int, int>{p[0], p[1], p[2]};
+            },
+            rect);
     };
     EXPECT_EQ(frame_at(19).max_x, -1);
     EXPECT_EQ(frame_at(45).max_x, -1);
@@ -134,11 +144,13 @@ TEST(SegmentExport, ProgressBarFollowsTheWindowAsInThePreview) {
         std::printf("preview at 30 s: %s\n", png->c_str());
     }
     const auto px = preview->pixels();
-    const auto seen = look([&](int x, int y) {
-        // Premultiplied B, G, R, A over black is what the export blends.
-        const auto* p = px.data + static_cast<std::size_t>(y) * px.stride + static_cast<std::size_t>(x) * 4;
-        return std::tuple<int, int, int>{p[2], p[1], p[0]};
-    }, rect);
+    const auto seen = look(
+        [&](int x, int y) {
+            // Premultiplied B, G, R, A over black is what the export blends.
+            const auto* p = px.data + static_cast<std::size_t>(y) * px.stride + static_cast<std::size_t>(x) * 4;
+            return std::tuple<int, int, int>{p[2], p[1], p[0]};
+        },
+        rect);
     EXPECT_NEAR(seen.min_x, at30.min_x, 3);
     EXPECT_NEAR(seen.max_x, at30.max_x, 3);
     EXPECT_GT(seen.green, 20);
@@ -225,8 +237,8 @@ TEST(SegmentExport, BannerProgressAndCelebratedResultAtTheirTimes) {
         const auto rgb = frame_rgb(job.output_path, m.t);
         ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kW * kH * 3));
         if (const auto png = corvanta::testing::review_png_path(fmt::format("segment_sequence_{}.png", m.t))) {
-            run({"ffmpeg", "-v", "error", "-y", "-ss", fmt::format("{}", m.t), "-i", job.output_path.string(),
-                 "-frames:v", "1", png->string()});
+            run({"ffmpeg", "-v", "error", "-y", "-ss", fmt::format("{}", m.t), "-i", job.output_path.string(), "-frames:v", "1",
+                 png->string()});
             std::printf("export frame at %g s: %s\n", m.t, png->c_str());
         }
         const auto exported = [&](int x, int y) {

@@ -1,8 +1,7 @@
 // A full export of a layout with a tile map: the job fetches the tiles from a loopback tile
 // server before the first frame and the exported frames show the composed map.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "common/loopback_server.h"
 #include "compositor/canvas/overlay_canvas.h"
@@ -45,13 +44,15 @@ int map_pixels_in_export(const compositor::layout::OverlayElement& map, double s
     const auto done = std::find_if(r.events.begin(), r.events.end(),
                                    [](const auto& e) { return e.template is<service::ExportEvent::TilePrefetchDone>(); });
     EXPECT_NE(done, r.events.end());
-    if (done != r.events.end()) { EXPECT_GE(done->template get_if<service::ExportEvent::TilePrefetchDone>()->fetched, 1u); }
+    if (done != r.events.end()) {
+        EXPECT_GE(done->template get_if<service::ExportEvent::TilePrefetchDone>()->fetched, 1u);
+    }
 
     const auto rgb = frame_rgb(job.output_path, seconds);
     EXPECT_EQ(rgb.size(), static_cast<std::size_t>(kW * kH * 3));
     const auto png_path = temp_dir() / fmt::format("{}_{}s.png", name, seconds);
-    run({"ffmpeg", "-v", "error", "-y", "-ss", fmt::format("{}", seconds), "-i", job.output_path.string(), "-frames:v",
-         "1", png_path.string()});
+    run({"ffmpeg", "-v", "error", "-y", "-ss", fmt::format("{}", seconds), "-i", job.output_path.string(), "-frames:v", "1",
+         png_path.string()});
     std::printf("export frame at %g s: %s\n", seconds, png_path.c_str());
     int map_pixels = 0;
     for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)

@@ -1,18 +1,19 @@
 // The looks drawn by the voxel-luxe primitive (the voxel-luxe readout, the Apex and heads-up
 // display instruments, the Pixel Segment panel) in an exported file against what the preview's
 // primitives draw for the same frames, pixel by pixel at three times.
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <epoxy/gl.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/review_png.h"
+#include "common/source_paths.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/gpu_effects/offscreen_target.h"
@@ -31,8 +32,6 @@
 #include "gpu/context.h"
 #include "gpu/pipelines.h"
 #include "pixel_diff.h"
-#include "common/review_png.h"
-#include "common/source_paths.h"
 
 namespace corvanta::export_::job::testing {
 namespace {
@@ -119,22 +118,21 @@ std::optional<vl::WidgetPrimitive> preview_primitive(const compositor::overlay::
         source.telemetry_time = canvas.telemetry_time;
         source.speed_max_mps = canvas.styles.speed_gauge_max_mps;
         const float ratio = compositor::headless::speed_trail_ratio(source).value_or(0.0f);
-        auto l = compositor::headless::voxel_luxe_speedometer_look(compositor::renders::canvas_readout_inputs(canvas), e,
-                                                                   style, ratio);
+        auto l = compositor::headless::voxel_luxe_speedometer_look(compositor::renders::canvas_readout_inputs(canvas), e, style,
+                                                                   ratio);
         if (!l) return std::nullopt;
         const auto* m = std::get_if<vl::MetricContent>(&l->content);
         if (!m) return std::nullopt;
-        const vl::VoxelLuxeSpeedWidget widget{vl::VoxelLuxeReadout{m->unit_label, m->value}, &e, {ctx, 1.0f, aspect},
-                                              l->intensities, style};
+        const vl::VoxelLuxeSpeedWidget widget{
+            vl::VoxelLuxeReadout{m->unit_label, m->value}, &e, {ctx, 1.0f, aspect}, l->intensities, style};
         return vl::widget_primitive(widget, bounds);
     }
     const auto in = compositor::renders::canvas_graph_inputs(canvas);
     auto l = look.kind == plan::kApexInstrument ? compositor::headless::apex_instrument_look(in, e)
-                                                 : compositor::headless::anime_instrument_look(in, e);
+                                                : compositor::headless::anime_instrument_look(in, e);
     if (!l) return std::nullopt;
     auto placed = compositor::headless::place_look_in_video(std::move(*l), e.id, e, bounds, aspect,
-                                                            compositor::headless::instrument_rect_style(look.kind),
-                                                            1.0f, ctx);
+                                                            compositor::headless::instrument_rect_style(look.kind), 1.0f, ctx);
     if (!placed) return std::nullopt;
     return vl::WidgetPrimitive{std::move(placed->data), placed->rect};
 }
@@ -228,8 +226,8 @@ TEST(VoxelLuxeLooksExport, EachLookInTheFileMatchesThePreviewAtThreeTimes) {
                     lit += shown.rgba[(std::size_t(y) * kW + x) * 4 + 1] > 48;
             EXPECT_GT(lit, 300) << what << " draws on the preview";
             const LumaDiff d = luma_diff(file, 3, shown.rgba, kW, kH, rect);
-            std::printf("%s frame %d: mean luma difference %.2f, max %.1f, %d of %d pixels past 48\n", what, frame, d.mean,
-                        d.max, d.far, d.n);
+            std::printf("%s frame %d: mean luma difference %.2f, max %.1f, %d of %d pixels past 48\n", what, frame, d.mean, d.max,
+                        d.far, d.n);
             EXPECT_LT(d.mean, 4.0) << what;
             EXPECT_LT(d.far, d.n / 100) << what;
         }
@@ -257,9 +255,9 @@ TEST(VoxelLuxeLooksExport, EachLookInALosslessSequenceMatchesThePreview) {
     ASSERT_TRUE(r.result) << r.result.error().display();
     for (const int frame : {5, 15, 25}) {
         SCOPED_TRACE(::testing::Message() << "frame " << frame);
-        const std::string png = run({"ffmpeg", "-v", "error", "-i",
-                                     (job.output_path / fmt::format("frame_{:05d}.png", frame)).string(), "-f", "rawvideo",
-                                     "-pix_fmt", "rgba", "-"});
+        const std::string png =
+            run({"ffmpeg", "-v", "error", "-i", (job.output_path / fmt::format("frame_{:05d}.png", frame)).string(), "-f",
+                 "rawvideo", "-pix_fmt", "rgba", "-"});
         const std::vector<std::uint8_t> file(png.begin(), png.end());
         const auto shown = preview_render(job, all, frame, false);
         ASSERT_EQ(file.size(), static_cast<std::size_t>(kW * kH * 4));
@@ -267,12 +265,13 @@ TEST(VoxelLuxeLooksExport, EachLookInALosslessSequenceMatchesThePreview) {
         if (frame == 15) {
             corvanta::testing::write_review_png("voxel_luxe_lossless_preview_15.png", shown.rgba, kW, kH);
             if (const auto p = corvanta::testing::review_png_path("voxel_luxe_lossless_file_15.png"))
-                std::filesystem::copy_file(job.output_path / "frame_00015.png", *p, std::filesystem::copy_options::overwrite_existing);
+                std::filesystem::copy_file(job.output_path / "frame_00015.png", *p,
+                                           std::filesystem::copy_options::overwrite_existing);
         }
         for (std::size_t i = 0; i < all.size(); ++i) {
             const LumaDiff d = luma_diff(file, 4, shown.rgba, kW, kH, pixel_rect(shown.rects[i]));
-            std::printf("lossless %s frame %d: mean %.2f, max %.1f, %d of %d past 48\n", all[i].name, frame, d.mean, d.max,
-                        d.far, d.n);
+            std::printf("lossless %s frame %d: mean %.2f, max %.1f, %d of %d past 48\n", all[i].name, frame, d.mean, d.max, d.far,
+                        d.n);
             EXPECT_LT(d.mean, 1.0) << all[i].name;
             EXPECT_EQ(d.far, 0) << all[i].name;
         }
@@ -319,8 +318,7 @@ Shown preview_panels(const ExportJob& job, const OverlayElement& e, int frame) {
         for (auto& p : compositor::headless::segment_panel_looks(tracker.state(), e, t, distance, true)) {
             if (!(p.opacity > 0.0f)) continue;
             auto placed = compositor::headless::place_look_in_video(std::move(p.look), p.id, e, {0, 0, float(kW), float(kH)},
-                                                                    16.0f / 9.0f, std::nullopt, p.opacity,
-                                                                    fx::frame_ctx_at(t));
+                                                                    16.0f / 9.0f, std::nullopt, p.opacity, fx::frame_ctx_at(t));
             if (!placed) continue;
             out.rects.push_back(placed->rect);
             drawn.emplace_back(std::move(placed->data), placed->rect);

@@ -1,20 +1,19 @@
 // Whole exports of 360 recordings: the generator's disc scene as a two-stream recording with its
 // sidecars, exported through the real pipeline and looked at with ffprobe and ffmpeg.
 #include <cmath>
-#include <fstream>
-#include <thread>
-
 #include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "common/insv_trailer_writer.h"
 #include "export/service/export_service.h"
 #include "export_job/export_fixture.h"
-#include "video/rig_preview/preview_source.h"
 #include "panoweld/rig/rig.h"
 #include "panoweld/scene/scene.h"
 #include "panoweld/stitch/stitch_cpu.h"
 #include "timeline/camera_view_at.h"
+#include "video/rig_preview/preview_source.h"
 
 namespace corvanta::export_::job::testing {
 namespace {
@@ -103,7 +102,8 @@ std::vector<std::vector<std::uint8_t>> all_frames(const std::filesystem::path& f
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     const std::size_t size = std::size_t(W) * H * 3;
     std::vector<std::vector<std::uint8_t>> frames;
-    for (std::size_t at = 0; at + size <= bytes.size(); at += size) frames.emplace_back(bytes.begin() + at, bytes.begin() + at + size);
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size)
+        frames.emplace_back(bytes.begin() + at, bytes.begin() + at + size);
     return frames;
 }
 
@@ -238,11 +238,14 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
 TEST_F(Export360Test, UnusableRecordingsFailWithTheirReason) {
     const std::vector<std::string> h264{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
     const auto one = encode("one_lens", join({lens_input(64, 64), h264}));
-    const auto three = encode("three_lenses", join({lens_input(64, 64), lens_input(64, 64), lens_input(64, 64),
-                                                    {"-map", "0", "-map", "1", "-map", "2"}, h264}));
+    const auto three =
+        encode("three_lenses",
+               join({lens_input(64, 64), lens_input(64, 64), lens_input(64, 64), {"-map", "0", "-map", "1", "-map", "2"}, h264}));
     const auto unequal = encode("unequal", join({lens_input(64, 64), lens_input(96, 96), {"-map", "0", "-map", "1"}, h264}));
     const auto oblong = encode("oblong", join({lens_input(96, 64), lens_input(96, 64), {"-map", "0", "-map", "1"}, h264}));
-    const auto deep = encode("ten_bit", join({lens_input(64, 64), lens_input(64, 64), {"-map", "0", "-map", "1"},
+    const auto deep = encode("ten_bit", join({lens_input(64, 64),
+                                              lens_input(64, 64),
+                                              {"-map", "0", "-map", "1"},
                                               {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le"}}));
     const auto pair = encode("pair", join({lens_input(64, 64), lens_input(64, 64), {"-map", "0", "-map", "1"}, h264}));
     struct Case {

@@ -2,7 +2,6 @@
 // stitched as the export does it.
 #include <filesystem>
 #include <fstream>
-
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -23,7 +22,10 @@ TEST(Stitch360, StitchedFrameSize) {
     struct Case {
         std::uint32_t w, h;
         StitchedSize want;
-    } cases[] = {{1920, 1080, {1920, 1080}}, {1080, 1920, {3416, 1920}}, {1080, 1080, {1920, 1080}}, {1280, 720, {1280, 720}},
+    } cases[] = {{1920, 1080, {1920, 1080}},
+                 {1080, 1920, {3416, 1920}},
+                 {1080, 1080, {1920, 1080}},
+                 {1280, 720, {1280, 720}},
                  {1921, 1080, {1928, 1082}}};
     for (const auto& c : cases) EXPECT_EQ(stitched_frame_size(c.w, c.h), c.want) << c.w << "x" << c.h;
 }
@@ -53,7 +55,7 @@ TEST(Stitch360, PairingByTimestamp) {
     struct Case {
         O a, b;
         FrontStep want;
-    } cases[] = {{O{}, O{}, FrontStep::Pair},         {O{}, O{5}, FrontStep::DropLens0}, {O{5}, O{}, FrontStep::DropLens1},
+    } cases[] = {{O{}, O{}, FrontStep::Pair},        {O{}, O{5}, FrontStep::DropLens0}, {O{5}, O{}, FrontStep::DropLens1},
                  {O{5}, O{4}, FrontStep::DropLens1}, {O{5}, O{5}, FrontStep::Pair},     {O{4}, O{5}, FrontStep::DropLens0}};
     for (const auto& c : cases) EXPECT_EQ(pair_fronts(c.a, c.b), c.want);
 }
@@ -113,11 +115,46 @@ std::filesystem::path lens_recording(const test::TempDir& dir, std::uint32_t L, 
     const auto out = dir.path() / "VID_20240101_120000_00_001.insv.mp4";
     const std::string size = std::to_string(L) + "x" + std::to_string(L);
     const std::string loops = std::to_string(frames - 1);
-    auto run = platform::run_process({"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", loops, "-f", "rawvideo", "-pix_fmt",
-                                      "rgb24", "-s", size, "-r", "30", "-i", (dir.path() / "a.rgb").string(), "-stream_loop", loops,
-                                      "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", "30", "-i",
-                                      (dir.path() / "b.rgb").string(), "-map", "0", "-map", "1", "-c:v", "libx264", "-preset",
-                                      "ultrafast", "-pix_fmt", "yuv420p", out.string()});
+    auto run = platform::run_process({"ffmpeg",
+                                      "-nostdin",
+                                      "-v",
+                                      "error",
+                                      "-y",
+                                      "-stream_loop",
+                                      loops,
+                                      "-f",
+                                      "rawvideo",
+                                      "-pix_fmt",
+                                      "rgb24",
+                                      "-s",
+                                      size,
+                                      "-r",
+                                      "30",
+                                      "-i",
+                                      (dir.path() / "a.rgb").string(),
+                                      "-stream_loop",
+                                      loops,
+                                      "-f",
+                                      "rawvideo",
+                                      "-pix_fmt",
+                                      "rgb24",
+                                      "-s",
+                                      size,
+                                      "-r",
+                                      "30",
+                                      "-i",
+                                      (dir.path() / "b.rgb").string(),
+                                      "-map",
+                                      "0",
+                                      "-map",
+                                      "1",
+                                      "-c:v",
+                                      "libx264",
+                                      "-preset",
+                                      "ultrafast",
+                                      "-pix_fmt",
+                                      "yuv420p",
+                                      out.string()});
     return run && run->exit_code == 0 ? out : std::filesystem::path{};
 }
 
@@ -270,8 +307,8 @@ TEST(Stitch360, ATurningCameraStaysWithinTheGridBoundOfTheExactStitch) {
         std::array<panoweld::nv12::LensPicture, 2> pictures;
         for (int lens = 0; lens < 2; ++lens) {
             const AVFrame& f = lens ? lens1 : lens0;
-            pictures[lens] = {f.data[0], std::size_t(f.linesize[0]), f.data[1], f.data[2], std::size_t(f.linesize[1]), 1,
-                              std::size_t(f.linesize[2])};
+            pictures[lens] = {f.data[0], std::size_t(f.linesize[0]), f.data[1], f.data[2], std::size_t(f.linesize[1]),
+                              1,         std::size_t(f.linesize[2])};
         }
         const double t = double(lens0.pts) * state.time_base.num / state.time_base.den;
         const auto params = state.rig->stitch_params(1, L, t, false, state.camera(t));

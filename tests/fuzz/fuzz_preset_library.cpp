@@ -1,13 +1,12 @@
 // Any bytes as a folder of Kelvo presets: up to the first newline, the file's path below the
 // root (folders included), then its content. The walk lists it or records a failure; it never
 // crashes, loops or names a file outside the root.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "kelvo/presets/preset_store.h"
 #include "quiet_log.h"

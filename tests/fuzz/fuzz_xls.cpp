@@ -1,13 +1,12 @@
 // Any bytes as an Excel 97-2003 workbook through the telemetry import: a track or an error,
 // never a crash. The reader works on paths, so the bytes go to a file in memory first.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "core/log.h"
 #include "telemetry/importers/xlsx_parser.h"

@@ -1,10 +1,9 @@
 #pragma once
 // Readers that take a path get the input through a file in memory of this process's own.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace corvanta::fuzz {
 

@@ -1,9 +1,8 @@
 #include <cstdlib>
 #include <cstring>
-#include <string>
-
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "gpu/adapter.h"
 #include "gpu/binding.h"
@@ -24,9 +23,10 @@ protected:
     }
     // Runs a one-invocation compute shader whose `main` writes vec4 `v` (storage binding 0).
     std::array<float, 4> compute_vec4(const std::string& body) {
-        auto program = Program::compute("test::probe", "#version 450 core\nlayout(local_size_x = 1) in;\n"
-                                                        "layout(std430, binding = 0) buffer Out { vec4 v; };\n" +
-                                                            body);
+        auto program = Program::compute("test::probe",
+                                        "#version 450 core\nlayout(local_size_x = 1) in;\n"
+                                        "layout(std430, binding = 0) buffer Out { vec4 v; };\n" +
+                                            body);
         EXPECT_TRUE(program) << program.error().message;
         auto out = Buffer::create(16);
         bind_storage_buffer(0, *out);
@@ -77,18 +77,19 @@ TEST_F(GpuBinding, CubeMapsViewsAndVolumes) {
     auto cube = Texture::create_cube(4, 3, TextureFormat::Rgba16F, "test::cube");
     ASSERT_TRUE(cube) << cube.error().message;
     // Face +Y (layer 2) of level 0 set to one colour; sampling straight up finds it.
-    std::vector<std::uint16_t> half(4 * 4 * 4, 0x3c00);  // 1.0
+    std::vector<std::uint16_t> half(4 * 4 * 4, 0x3c00);                 // 1.0
     for (std::size_t i = 0; i < half.size(); i += 4) half[i] = 0x3800;  // red 0.5
     ASSERT_TRUE(cube->upload_region(0, 0, 0, 2, 4, 4, 1, {reinterpret_cast<const std::uint8_t*>(half.data()), half.size() * 2}));
     auto view = Texture::create_view(*cube, TextureKind::Cube, 0, 1, 0, 6, "test::cube_level0");
     ASSERT_TRUE(view) << view.error().message;
     EXPECT_EQ(view->levels(), 1u);
-    EXPECT_FALSE(Texture::create_view(*cube, TextureKind::Cube, 0, 1, 0, 4));  // a cube needs six faces
+    EXPECT_FALSE(Texture::create_view(*cube, TextureKind::Cube, 0, 1, 0, 4));   // a cube needs six faces
     EXPECT_FALSE(Texture::create_view(*cube, TextureKind::Tex2d, 2, 2, 0, 1));  // levels 2..3 of 3
     bind_texture(2, *view);
     auto sampler = Sampler::create(Filter::Nearest);
     bind_sampler(2, sampler->id());
-    auto v = compute_vec4("layout(binding = 2) uniform samplerCube env;\nvoid main() { v = textureLod(env, vec3(0, 1, 0), 0.0); }");
+    auto v =
+        compute_vec4("layout(binding = 2) uniform samplerCube env;\nvoid main() { v = textureLod(env, vec3(0, 1, 0), 0.0); }");
     EXPECT_FLOAT_EQ(v[0], 0.5f);
     EXPECT_FLOAT_EQ(v[1], 1.0f);
 
@@ -99,8 +100,9 @@ TEST_F(GpuBinding, CubeMapsViewsAndVolumes) {
     EXPECT_FALSE(volume->upload_region(0, 0, 0, 2, 2, 2, 1, slice));  // past the last slice
     bind_texture(3, *volume);
     bind_sampler(3, sampler->id());
-    v = compute_vec4("layout(binding = 3) uniform sampler3D vol;\nvoid main() { v = vec4(texelFetch(vol, ivec3(0, 0, 0), 0).r, "
-                     "texelFetch(vol, ivec3(1, 1, 1), 0).r, 0, 0); }");
+    v = compute_vec4(
+        "layout(binding = 3) uniform sampler3D vol;\nvoid main() { v = vec4(texelFetch(vol, ivec3(0, 0, 0), 0).r, "
+        "texelFetch(vol, ivec3(1, 1, 1), 0).r, 0, 0); }");
     EXPECT_EQ(v[0], 0.0f);
     EXPECT_EQ(v[1], 1.0f);
 }
@@ -114,9 +116,10 @@ TEST_F(GpuBinding, ComparisonSamplerPassesWhenTheReferenceIsNotFarther) {
     ASSERT_TRUE(cmp);
     bind_texture(4, *depth);
     bind_sampler(4, cmp->id());
-    const auto v = compute_vec4("layout(binding = 4) uniform sampler2DShadow shadow;\n"
-                                "void main() { v = vec4(texture(shadow, vec3(0.5, 0.5, 0.4)), texture(shadow, vec3(0.5, 0.5, 0.5)),"
-                                " texture(shadow, vec3(0.5, 0.5, 0.6)), 0); }");
+    const auto v = compute_vec4(
+        "layout(binding = 4) uniform sampler2DShadow shadow;\n"
+        "void main() { v = vec4(texture(shadow, vec3(0.5, 0.5, 0.4)), texture(shadow, vec3(0.5, 0.5, 0.5)),"
+        " texture(shadow, vec3(0.5, 0.5, 0.6)), 0); }");
     EXPECT_EQ(v[0], 1.0f);
     EXPECT_EQ(v[1], 1.0f);
     EXPECT_EQ(v[2], 0.0f);

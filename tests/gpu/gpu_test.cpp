@@ -1,10 +1,9 @@
-#include "common/headless_gl_test.h"
 #include <cstdlib>
 #include <cstring>
-
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "common/headless_gl_test.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
 #include "gpu/resources.h"
@@ -80,7 +79,7 @@ TEST_F(Gpu, TexturedQuadRendersIntoFramebuffer) {
             // Offscreen: clip-space y = +1 is row 0 (the top) and v = 0 samples texture row 0.
             gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, 0.0, 1.0);
         })",
-                                   R"(#version 450
+                                     R"(#version 450
         in vec2 uv;
         layout(binding = 0) uniform sampler2D tex;
         out vec4 colour;
@@ -112,10 +111,12 @@ TEST_F(Gpu, TexturedQuadRendersIntoFramebuffer) {
 }
 
 TEST_F(Gpu, ShaderErrorsNameTheShader) {
-    auto bad = Program::compute("test::broken", "#version 450\nlayout(local_size_x = 1) in;\nvoid main() { undefined_call(); }\n");
+    auto bad =
+        Program::compute("test::broken", "#version 450\nlayout(local_size_x = 1) in;\nvoid main() { undefined_call(); }\n");
     ASSERT_FALSE(bad);
     EXPECT_TRUE(bad.error().message.starts_with("test::broken: compute shader: ")) << bad.error().message;
-    auto bad_fragment = Program::graphics("test::frag", "#version 450\nvoid main() { gl_Position = vec4(0); }\n", "#version 450\nvoid main() { x = 1; }\n");
+    auto bad_fragment = Program::graphics("test::frag", "#version 450\nvoid main() { gl_Position = vec4(0); }\n",
+                                          "#version 450\nvoid main() { x = 1; }\n");
     ASSERT_FALSE(bad_fragment);
     EXPECT_TRUE(bad_fragment.error().message.starts_with("test::frag: fragment shader: ")) << bad_fragment.error().message;
 }

@@ -1,15 +1,12 @@
 // The shared surfaceless display lives while any headless context holds it: the software
 // rasteriser's threads leave with the last context, and a context made afterwards works.
-#include <dirent.h>
-
-#include <epoxy/gl.h>
-
 #include <chrono>
+#include <dirent.h>
+#include <epoxy/gl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "gpu/context.h"
 

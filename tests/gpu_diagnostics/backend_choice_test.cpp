@@ -1,8 +1,7 @@
 #include "gpu_diagnostics/backend_choice.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "logging/capture_sink.h"
 

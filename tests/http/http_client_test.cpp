@@ -1,10 +1,10 @@
 // The pooled client against a loopback server: limits, redirects, order, address rules.
-#include <gtest/gtest.h>
+#include "http/http_client.h"
 
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "common/loopback_server.h"
-#include "http/http_client.h"
 
 namespace corvanta::http {
 namespace {
@@ -44,9 +44,14 @@ TEST(HttpClient, LongAnswersFailAtTheCap) {
 
 TEST(HttpAddresses, HttpsAnywhereHttpOnlyOnLoopback) {
     const std::pair<const char*, bool> cases[] = {
-        {"https://www.strava.com/api/v3", true}, {"http://127.0.0.1:8080/x", true}, {"http://localhost/x", true},
-        {"http://[::1]:9/x", true},              {"http://example.com/x", false},   {"ftp://127.0.0.1/x", false},
-        {"not an address", false},                {"http://127.0.0.1.example.com/", false},
+        {"https://www.strava.com/api/v3", true},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://localhost/x", true},
+        {"http://[::1]:9/x", true},
+        {"http://example.com/x", false},
+        {"ftp://127.0.0.1/x", false},
+        {"not an address", false},
+        {"http://127.0.0.1.example.com/", false},
     };
     for (auto [url, allowed] : cases) EXPECT_EQ(check_address(url).has_value(), allowed) << url;
     EXPECT_EQ(percent_encode("http://localhost:9877/callback"), "http%3A%2F%2Flocalhost%3A9877%2Fcallback");

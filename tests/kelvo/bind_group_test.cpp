@@ -1,10 +1,10 @@
-#include <cstring>
+#include "kelvo/util/bind_group.h"
 
+#include <cstring>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
-#include "kelvo/util/bind_group.h"
 
 namespace kelvo {
 namespace {

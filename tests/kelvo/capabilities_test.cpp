@@ -1,8 +1,9 @@
+#include "kelvo/capabilities/capabilities.h"
+
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
-#include "kelvo/capabilities/capabilities.h"
 
 namespace kelvo {
 namespace {

@@ -1,12 +1,12 @@
+#include "kelvo/engine/engine.h"
+
 #include <cstring>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "gl_fixture.h"
-#include "kelvo/engine/engine.h"
 
 namespace kelvo {
 namespace {

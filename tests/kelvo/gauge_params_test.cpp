@@ -1,7 +1,6 @@
 #include <cmath>
-#include <limits>
-
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "kelvo/effects/angular_side_gauge.h"
 #include "kelvo/effects/curl_noise.h"
@@ -58,7 +57,9 @@ TEST(KelvoGaugeSanitise, NanFrameTurnsEverythingOff) {
     const auto u = pack_uniform(s);
     const auto* f = reinterpret_cast<const float*>(&u);
     for (std::size_t i = 0; i < sizeof u / 4; ++i)
-        if (i < 8 || i >= 16) { EXPECT_TRUE(std::isfinite(f[i])) << "lane float " << i; }
+        if (i < 8 || i >= 16) {
+            EXPECT_TRUE(std::isfinite(f[i])) << "lane float " << i;
+        }
     EXPECT_EQ(s.sanitized(), s);
 }
 
@@ -76,42 +77,84 @@ TEST(KelvoGaugeSanitise, RulesByCase) {
         {"overflow above the maximum", valid_speed(105, 100), [](auto& s) { EXPECT_TRUE(s.overflow); }},
         {"within the overflow tolerance", valid_speed(100.00005f, 100), [](auto& s) { EXPECT_FALSE(s.overflow); }},
         {"reactions need an intensity",
-         with(valid_speed(10, 60), [](auto& p) { p.reactions = p.sparks = p.border_flash = true; p.reaction_intensity = 0; }),
+         with(valid_speed(10, 60),
+              [](auto& p) {
+                  p.reactions = p.sparks = p.border_flash = true;
+                  p.reaction_intensity = 0;
+              }),
          [](auto& s) {
              EXPECT_FALSE(s.reactions);
              EXPECT_EQ(pack_uniform(s).format[3] & (GaugeReactions | GaugeSparks | GaugeBorderFlash), 0u);
          }},
         {"reactions are for speed",
-         with(valid_speed(10, 60), [](auto& p) { p.metric = 1; p.reactions = true; p.reaction_active = true; }),
+         with(valid_speed(10, 60),
+              [](auto& p) {
+                  p.metric = 1;
+                  p.reactions = true;
+                  p.reaction_active = true;
+              }),
          [](auto& s) { EXPECT_FALSE(s.reactions || s.reaction_active); }},
         {"zones must increase strictly",
-         with(valid_speed(10, 60), [](auto& p) { p.metric = 1; p.variant = 2; p.power_zones = std::array<float, 6>{0, 0.2f, 0.4f, 0.4f, 0.8f, 1}; }),
+         with(valid_speed(10, 60),
+              [](auto& p) {
+                  p.metric = 1;
+                  p.variant = 2;
+                  p.power_zones = std::array<float, 6>{0, 0.2f, 0.4f, 0.4f, 0.8f, 1};
+              }),
          [](auto& s) { EXPECT_FALSE(s.power_zones); }},
         {"zones kept for graphite power",
-         with(valid_speed(10, 60), [](auto& p) { p.metric = 1; p.variant = 2; p.power_zones = std::array<float, 6>{-0.0f, 0.2f, 0.4f, 0.5f, 0.8f, 1}; }),
+         with(valid_speed(10, 60),
+              [](auto& p) {
+                  p.metric = 1;
+                  p.variant = 2;
+                  p.power_zones = std::array<float, 6>{-0.0f, 0.2f, 0.4f, 0.5f, 0.8f, 1};
+              }),
          [](auto& s) {
              EXPECT_TRUE(s.power_zones);
              EXPECT_NE(pack_uniform(s).format[3] & GaugeZones, 0u);
          }},
         {"neon phase wraps",
-         with(valid_speed(10, 60), [](auto& p) { p.reactions = p.continuous_neon = true; p.neon_phase = -0.25f; }),
+         with(valid_speed(10, 60),
+              [](auto& p) {
+                  p.reactions = p.continuous_neon = true;
+                  p.neon_phase = -0.25f;
+              }),
          [](auto& s) { EXPECT_FLOAT_EQ(s.neon_phase, 0.75f); }},
         {"neon phase above one",
-         with(valid_speed(10, 60), [](auto& p) { p.reactions = p.continuous_neon = true; p.neon_phase = 2.25f; }),
+         with(valid_speed(10, 60),
+              [](auto& p) {
+                  p.reactions = p.continuous_neon = true;
+                  p.neon_phase = 2.25f;
+              }),
          [](auto& s) { EXPECT_FLOAT_EQ(s.neon_phase, 0.25f); }},
         {"tick count capped and ticks clamped",
-         with(valid_speed(10, 60), [](auto& p) { p.major_tick_count = 12; p.ticks = {0, 20, 40, 90, 0, 0, 0, 0}; }),
+         with(valid_speed(10, 60),
+              [](auto& p) {
+                  p.major_tick_count = 12;
+                  p.ticks = {0, 20, 40, 90, 0, 0, 0, 0};
+              }),
          [](auto& s) {
              EXPECT_EQ(s.major_tick_count, 8u);
              EXPECT_EQ(s.ticks[3], 60.0f);
          }},
-        {"precisions capped", with(valid_speed(10, 60), [](auto& p) { p.display_precision = 6; p.tick_precision = 9; }),
+        {"precisions capped",
+         with(valid_speed(10, 60),
+              [](auto& p) {
+                  p.display_precision = 6;
+                  p.tick_precision = 9;
+              }),
          [](auto& s) {
              EXPECT_EQ(s.display_precision, 4);
              EXPECT_EQ(s.tick_precision, 4);
          }},
         {"surge for energised valid power",
-         with(valid_speed(300, 600), [](auto& p) { p.metric = 1; p.power_energized = true; p.surge_phase = -1.5f; p.surge_activation = 3; }),
+         with(valid_speed(300, 600),
+              [](auto& p) {
+                  p.metric = 1;
+                  p.power_energized = true;
+                  p.surge_phase = -1.5f;
+                  p.surge_activation = 3;
+              }),
          [](auto& s) {
              EXPECT_TRUE(s.power_energized);
              EXPECT_FLOAT_EQ(s.surge_phase, 0.5f);
@@ -121,7 +164,11 @@ TEST(KelvoGaugeSanitise, RulesByCase) {
              EXPECT_EQ(pack_uniform(s).format[3] & GaugeReactions, 0u);
          }},
         {"non-finite seeds become 0",
-         with(valid_speed(10, 60), [](auto& p) { p.reactions = p.reaction_active = true; p.reaction_seed = inf_f; }),
+         with(valid_speed(10, 60),
+              [](auto& p) {
+                  p.reactions = p.reaction_active = true;
+                  p.reaction_seed = inf_f;
+              }),
          [](auto& s) {
              EXPECT_TRUE(s.reaction_active);
              EXPECT_EQ(s.reaction_seed, 0.0f);

@@ -1,5 +1,4 @@
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 #include "kelvo/recipes/angular_side_gauge_recipe.h"
@@ -39,10 +38,7 @@ TEST(KelvoGaugeTicks, NiceScales) {
         std::uint8_t precision;
     };
     const std::vector<Case> cases = {
-        {60, {0, 20, 40, 60}, 0},
-        {100, {0, 20, 40, 60, 80, 100}, 0},
-        {2.5f, {0, 0.5f, 1, 1.5f, 2, 2.5f}, 1},
-        {0, {}, 0},
+        {60, {0, 20, 40, 60}, 0}, {100, {0, 20, 40, 60, 80, 100}, 0}, {2.5f, {0, 0.5f, 1, 1.5f, 2, 2.5f}, 1}, {0, {}, 0},
         {std::nanf(""), {}, 0},
     };
     for (const auto& c : cases) {
@@ -59,7 +55,7 @@ TEST(KelvoGaugeMotion, SmoothsAndSnaps) {
     auto s = speed(12);  // ratio 0.2
     (void)state.step(1.0, s);
     EXPECT_FLOAT_EQ(state.displayed(), 0.2f);  // the first live frame snaps
-    s = speed(48);  // ratio 0.8
+    s = speed(48);                             // ratio 0.8
     auto p = state.step(1.0 + 1.0 / 60.0, s);
     EXPECT_NEAR(p.displayed_ratio, 0.30876, 1e-5);
     EXPECT_NEAR(p.ratio_velocity, 6.526, 0.01);

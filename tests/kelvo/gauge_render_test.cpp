@@ -1,19 +1,18 @@
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <cstring>
-#include <limits>
-
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
 
+#include "common/review_png.h"
 #include "gl_fixture.h"
 #include "gpu/binding.h"
 #include "kelvo/effects/angular_side_gauge.h"
 #include "kelvo/effects/angular_side_gauge_shader.h"
-#include "kelvo/engine/shader_assembly.h"
 #include "kelvo/engine/engine.h"
 #include "kelvo/engine/globals.h"
-#include "common/review_png.h"
+#include "kelvo/engine/shader_assembly.h"
 
 namespace kelvo {
 namespace {
@@ -268,8 +267,8 @@ std::string read_readout(const std::vector<std::uint8_t>& px, int slots) {
     for (int i = 0; i < slots; ++i) {
         const double x = cx + (i - (slots - 1) * 0.5) * 0.68 * h;
         // A one stands in the middle of its slot: its strokes fill the other digits' hollows.
-        const int side = std::max({lum(x - sx * h, cy - half * h), lum(x + sx * h, cy - half * h),
-                                   lum(x - sx * h, cy + half * h), lum(x + sx * h, cy + half * h)});
+        const int side = std::max({lum(x - sx * h, cy - half * h), lum(x + sx * h, cy - half * h), lum(x - sx * h, cy + half * h),
+                                   lum(x + sx * h, cy + half * h)});
         if (std::min(lum(x, cy - half * h), lum(x, cy + half * h)) > side + 120) {
             out += '1';
             continue;
@@ -305,7 +304,6 @@ TEST_F(KelvoGaugeRender, TheReadoutDrawsEveryDigit) {
         if (c.value == 209) corvanta::testing::write_review_png("gauge_209_watts.png", px, W, H);
     }
 }
-
 
 // A 960x540 export draws the gauge at about 150x225. Each "1" of the readout stands in the middle
 // of its slot, clear of the next digit: at the slot's edge "1200" read "200" at that size.
@@ -348,8 +346,7 @@ TEST_F(KelvoGaugeRender, SmallGaugeKeepsItsOnesApartFromTheirNeighbours) {
         }
     }
     ASSERT_EQ(runs.size(), 4u) << "row " << row;
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(runs[i], centre_x + (i - 1.5) * advance, 1.5) << "digit " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(runs[i], centre_x + (i - 1.5) * advance, 1.5) << "digit " << i;
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 #pragma once
 // A headless GL 4.5 context per test, with no display, and a small RGBA8 target to draw into.
-#include "common/headless_gl_test.h"
 #include <cstdlib>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
+#include "common/headless_gl_test.h"
 #include "gpu/context.h"
 #include "gpu/resources.h"
 #include "kelvo/engine/effect.h"

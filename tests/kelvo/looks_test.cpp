@@ -1,13 +1,12 @@
 // End to end: both looks rendered by their recipes in a headless context with no display, written
 // as PNGs for looking at, and checked on the same pixels.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
+#include "common/review_png.h"
 #include "gl_fixture.h"
 #include "kelvo/recipes/angular_side_gauge_recipe.h"
 #include "kelvo/recipes/speed_trail_recipe.h"
-#include "common/review_png.h"
 
 namespace kelvo {
 namespace {
@@ -49,7 +48,7 @@ TEST_F(KelvoLooks, GaugePictures) {
         }
         // Body pixels in canonical columns, mirrored for right-handed gauges.
         auto body = [&](const std::vector<std::uint8_t>& px, int x, int y) { return alpha_at(px, GW, hand ? GW - 1 - x : x, y); };
-        const int low_x = 230, low_y = 760;   // lower facet, ratio about 0.2
+        const int low_x = 230, low_y = 760;    // lower facet, ratio about 0.2
         const int high_x = 230, high_y = 140;  // upper facet, ratio about 0.9
         EXPECT_EQ(body(pictures[0], low_x, low_y), 0) << "a valid zero leaves the body empty";
         EXPECT_GT(body(pictures[1], low_x, low_y), 20);

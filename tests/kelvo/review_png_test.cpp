@@ -1,13 +1,12 @@
-#include <cairo.h>
+#include "common/review_png.h"
 
 #include <array>
+#include <cairo.h>
 #include <cstdlib>
 #include <filesystem>
-
 #include <gtest/gtest.h>
 
 #include "common/process_temp_dir.h"
-#include "common/review_png.h"
 
 namespace kelvo {
 namespace {

@@ -1,8 +1,7 @@
-#include <string>
+#include "kelvo/engine/shader_assembly.h"
 
 #include <gtest/gtest.h>
-
-#include "kelvo/engine/shader_assembly.h"
+#include <string>
 
 namespace kelvo {
 namespace {
@@ -36,9 +35,11 @@ TEST(KelvoShaderAssembly, FencesAndLineEnds) {
         {"other end line runs to the end", "a\n// @kelvo-feature-begin x\nb\n// @kelvo-feature-end y\nc\n", {}, "a\n"},
         {"begin without a name is text", "// @kelvo-feature-begin   \nz\n", {}, "// @kelvo-feature-begin   \nz\n"},
         {"name after unicode spaces", "// @kelvo-feature-begin\xe3\x80\x80x trailing\nb\n// @kelvo-feature-end x\nc", {}, "c\n"},
-        {"disabled inside enabled", "// @kelvo-feature-begin outer\n// @kelvo-feature-begin inner\nq\n// @kelvo-feature-end inner\n"
-                                    "// @kelvo-feature-end outer\n",
-         {"outer"}, "// @kelvo-feature-begin outer\n// @kelvo-feature-end outer\n"},
+        {"disabled inside enabled",
+         "// @kelvo-feature-begin outer\n// @kelvo-feature-begin inner\nq\n// @kelvo-feature-end inner\n"
+         "// @kelvo-feature-end outer\n",
+         {"outer"},
+         "// @kelvo-feature-begin outer\n// @kelvo-feature-end outer\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -57,7 +58,8 @@ TEST(KelvoShaderAssembly, TangentsOfTextVertices) {
         std::array<float, 3> normal;
         std::array<float, 4> tangent;
     };
-    const Case cases[] = {{{0, 0, 1}, {1, 0, 0, 1}}, {{0, 1, 0}, {0, 0, 1, 1}}, {{0, -1, 0}, {0, 0, -1, 1}}, {{0, 0, 0}, {0, 0, 0, 1}}};
+    const Case cases[] = {
+        {{0, 0, 1}, {1, 0, 0, 1}}, {{0, 1, 0}, {0, 0, 1, 1}}, {{0, -1, 0}, {0, 0, -1, 1}}, {{0, 0, 0}, {0, 0, 0, 1}}};
     for (const auto& c : cases) {
         TextMeshVertex v;
         v.normal = c.normal;

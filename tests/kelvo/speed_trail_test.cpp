@@ -1,8 +1,8 @@
 #include <cmath>
 #include <cstring>
-
 #include <gtest/gtest.h>
 
+#include "common/review_png.h"
 #include "core/json/value.h"
 #include "gl_fixture.h"
 #include "gpu/binding.h"
@@ -10,7 +10,6 @@
 #include "kelvo/particles/pcg3d.h"
 #include "kelvo/particles/pcg3d_glsl.h"
 #include "kelvo/recipes/speed_trail_recipe.h"
-#include "common/review_png.h"
 
 namespace kelvo {
 namespace {
@@ -28,8 +27,8 @@ std::vector<T> read_as(const gpu::Buffer& b, std::size_t count) {
 class KelvoParticles : public testing::GlTest {};
 
 TEST_F(KelvoParticles, CpuAndShaderHashAgreeBitForBit) {
-    auto program = gpu::Program::compute("test::pcg3d", std::string("#version 450 core\nlayout(local_size_x = 64) in;\n") +
-                                                            std::string(pcg3d_glsl()) + R"(
+    auto program = gpu::Program::compute(
+        "test::pcg3d", std::string("#version 450 core\nlayout(local_size_x = 64) in;\n") + std::string(pcg3d_glsl()) + R"(
         layout(std430, binding = 0) buffer Out { uvec4 h[]; };
         void main() {
             uint i = gl_GlobalInvocationID.x;
@@ -74,8 +73,10 @@ TEST_F(KelvoParticles, InitialFillIsAPureFunctionOfTheSeed) {
     // Another high word moves every particle; degenerate shapes collapse onto one point.
     const auto other = particle_fill(64, square, 1ull << 32);
     for (std::uint32_t i = 0; i < 64; ++i) EXPECT_NE(other.positions[i], pos[i]);
-    for (const auto& p : particle_fill(16, SpawnDisc{0.0f, {0.25f, -0.5f}}, 9).positions) EXPECT_EQ(p, (std::array<float, 4>{0.25f, -0.5f, 0, 0}));
-    for (const auto& p : particle_fill(16, SpawnRect{{0.5f, 0.5f}, {0.5f, 0.5f}}, 9).positions) EXPECT_EQ(p, (std::array<float, 4>{0.5f, 0.5f, 0, 0}));
+    for (const auto& p : particle_fill(16, SpawnDisc{0.0f, {0.25f, -0.5f}}, 9).positions)
+        EXPECT_EQ(p, (std::array<float, 4>{0.25f, -0.5f, 0, 0}));
+    for (const auto& p : particle_fill(16, SpawnRect{{0.5f, 0.5f}, {0.5f, 0.5f}}, 9).positions)
+        EXPECT_EQ(p, (std::array<float, 4>{0.5f, 0.5f, 0, 0}));
     const auto origin = particle_fill(16, SpawnOrigin{}, 9);
     EXPECT_TRUE(origin.positions.empty());
     EXPECT_EQ(origin.aux[3][2], rand::pcg3d(9, 0, 3)[2]);
@@ -98,7 +99,8 @@ float value_noise(float px, float py, std::uint32_t seed) {
 }
 float potential(float x, float y, float s, float time, std::uint32_t seed) {
     const float w = 0.1f * time;
-    return value_noise(x * s + w, y * s + w, seed) + 0.5f * value_noise(x * s * 2.03f + w * 1.7f, y * s * 2.03f + w * 1.7f, seed) +
+    return value_noise(x * s + w, y * s + w, seed) +
+           0.5f * value_noise(x * s * 2.03f + w * 1.7f, y * s * 2.03f + w * 1.7f, seed) +
            0.25f * value_noise(x * s * 4.11f + w * 2.3f, y * s * 4.11f + w * 2.3f, seed);
 }
 }  // namespace cpu
@@ -132,8 +134,10 @@ TEST_F(KelvoCurlNoise, OneComputeStepMatchesTheCpu) {
     const auto& p = effect.curl_params;
     for (std::size_t i = 0; i < 256; ++i) {
         const float x = start.positions[i][0], y = start.positions[i][1], e = 1e-3f, t = 0.75f;
-        const float dx = cpu::potential(x + e, y, p.noise_scale, t, p.seed_lo) - cpu::potential(x - e, y, p.noise_scale, t, p.seed_lo);
-        const float dy = cpu::potential(x, y + e, p.noise_scale, t, p.seed_lo) - cpu::potential(x, y - e, p.noise_scale, t, p.seed_lo);
+        const float dx =
+            cpu::potential(x + e, y, p.noise_scale, t, p.seed_lo) - cpu::potential(x - e, y, p.noise_scale, t, p.seed_lo);
+        const float dy =
+            cpu::potential(x, y + e, p.noise_scale, t, p.seed_lo) - cpu::potential(x, y - e, p.noise_scale, t, p.seed_lo);
         const float vx = dy / (2 * e) * p.speed, vy = -dx / (2 * e) * p.speed;
         ASSERT_NEAR(moved[i][0], x + vx * time.dt_seconds, 1e-5) << i;
         ASSERT_NEAR(moved[i][1], y + vy * time.dt_seconds, 1e-5) << i;
@@ -237,7 +241,10 @@ TEST(KelvoCurlParams, ReadingRules) {
     };
     const std::vector<Case> cases = {
         {"unknown key skipped", edited([](json::Value& v) { v.set("note", json::Value("x")); }), ""},
-        {"first missing key named", edited([](json::Value& v) { v.erase("seed_hi"); v.erase("fluid_blend"); }),
+        {"first missing key named", edited([](json::Value& v) {
+             v.erase("seed_hi");
+             v.erase("fluid_blend");
+         }),
          "missing field `seed_hi`"},
         {"fraction count", edited([](json::Value& v) { v.set("particle_count", json::Value(1.5)); }),
          "invalid type: floating point `1.5`, expected u32"},
@@ -246,9 +253,13 @@ TEST(KelvoCurlParams, ReadingRules) {
         {"count 2^32", edited([](json::Value& v) { v.set("particle_count", json::Value(std::uint64_t{1} << 32)); }),
          "invalid value: integer `4294967296`, expected u32"},
         {"count 2^32 - 1", edited([](json::Value& v) { v.set("particle_count", json::Value(std::uint64_t{0xffffffff})); }), ""},
-        {"three colours", edited([](json::Value& v) { v.set("color", json::Value(json::Value::Array{1.0, 1.0, 1.0})); }),
+        {"three colours", edited([](json::Value& v) {
+             v.set("color", json::Value(json::Value::Array{1.0, 1.0, 1.0}));
+         }),
          "invalid length 3, expected an array of length 4"},
-        {"five colours", edited([](json::Value& v) { v.set("color", json::Value(json::Value::Array{1.0, 1.0, 1.0, 1.0, 1.0})); }),
+        {"five colours", edited([](json::Value& v) {
+             v.set("color", json::Value(json::Value::Array{1.0, 1.0, 1.0, 1.0, 1.0}));
+         }),
          "invalid length 5, expected fewer elements in array"},
         {"integer scale", edited([](json::Value& v) { v.set("noise_scale", json::Value(2)); }), ""},
         {"eight values", [] { return json::Value(json::Value::Array(8, json::Value(1))); },

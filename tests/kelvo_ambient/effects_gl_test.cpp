@@ -1,10 +1,9 @@
 // The ambient overlay effects drawn on a headless GL context through the engine.
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "common/headless_gl_test.h"
 #include "gpu/resources.h"

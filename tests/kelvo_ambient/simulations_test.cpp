@@ -1,9 +1,8 @@
 // The CPU simulations behind the ambient effects: pixel fire, pixel stars and wind ribbons.
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "kelvo/effects/pixel_fire.h"
 #include "kelvo/effects/pixel_stars.h"
@@ -43,7 +42,7 @@ TEST(PixelFireSim, TimeRulesOfTheStep) {
 
     const auto before = sim.heat;
     const auto ticks = sim.tick;
-    fire.heat.assign(fire.heat.size(), 7);  // the effect must stay untouched too
+    fire.heat.assign(fire.heat.size(), 7);             // the effect must stay untouched too
     sim.advance({10.0, 1, 1.0f / 60.0f}, 1.0f, fire);  // unchanged time
     sim.advance({9.0, 2, 1.0f / 60.0f}, 1.0f, fire);   // earlier time
     sim.advance({11.0, 3, 0.0f}, 1.0f, fire);          // no frame step
@@ -157,7 +156,9 @@ TEST(PixelStarsSim, StarCountsFollowTheLevelAndQuadsStayBounded) {
     EXPECT_LE(most, 73u);
     EXPECT_EQ(stars.instance_count, sim.quad_list().size());
     for (const auto& s : sim.layers()[0])
-        if (s.alive) { EXPECT_NEAR(s.y / 0.085f, std::round(s.y / 0.085f), 1e-3f) << "rows snap to the cell grid"; }
+        if (s.alive) {
+            EXPECT_NEAR(s.y / 0.085f, std::round(s.y / 0.085f), 1e-3f) << "rows snap to the cell grid";
+        }
 
     for (int i = 1; i <= 60 * 30; ++i) sim.advance(at(20.0 + i / 60.0), 1.0f, stars);
     for (int i = 1; i <= 60 * 30; ++i) sim.advance(at(50.0 + i / 60.0), 0.0f, stars);
@@ -193,8 +194,8 @@ TEST(PixelStarsSim, FreshStarsSparkleAsFivePlusQuads) {
     EXPECT_EQ(stars.instance_count, 4u);
     const auto& q = sim.quad_list();
     EXPECT_FLOAT_EQ(q[0].brightness, 1.3f);
-    EXPECT_FLOAT_EQ(q[1].min[0], q[0].max[0]);       // right arm
-    EXPECT_FLOAT_EQ(q[4].max[1], q[0].min[1]);       // down arm
+    EXPECT_FLOAT_EQ(q[1].min[0], q[0].max[0]);  // right arm
+    EXPECT_FLOAT_EQ(q[4].max[1], q[0].min[1]);  // down arm
     EXPECT_EQ(stars.quads[3].misc[0], q[3].color_t);
 }
 
@@ -222,7 +223,8 @@ TEST(RibbonStrips, ConstructionClamps) {
         std::uint32_t strips, samples, tess;
         std::uint32_t want_strips, want_samples, want_tess;
     };
-    for (const auto& c : {Case{0, 0, 0, 1, 4, 1}, Case{300, 3, 9, 256, 4, 8}, Case{64, 200, 4, 64, 128, 4}, Case{2, 4, 1, 2, 4, 1}}) {
+    for (const auto& c :
+         {Case{0, 0, 0, 1, 4, 1}, Case{300, 3, 9, 256, 4, 8}, Case{64, 200, 4, 64, 128, 4}, Case{2, 4, 1, 2, 4, 1}}) {
         RibbonStrips r({{}, c.strips, c.samples, c.tess});
         EXPECT_EQ(r.streak_count(), c.want_strips);
         EXPECT_EQ(r.samples_per_streak(), c.want_samples);

@@ -1,18 +1,17 @@
-#include "common/headless_gl_test.h"
-#include <gtest/gtest.h>
+#include "kelvo/assets/gltf_cache.h"
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include <epoxy/gl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
 #include <tiny_gltf.h>
 
+#include "common/headless_gl_test.h"
 #include "common/process_temp_dir.h"
 #include "gpu/context.h"
 #include "kelvo/assets/asset_root.h"
 #include "one_mesh_model.h"
-#include "kelvo/assets/gltf_cache.h"
 
 namespace kelvo::assets {
 namespace {

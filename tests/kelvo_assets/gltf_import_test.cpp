@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
+#include "kelvo/assets/gltf_import.h"
 
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
-
 #include <tiny_gltf.h>
 
 #include "common/process_temp_dir.h"
-#include "kelvo/assets/gltf_import.h"
 #include "one_mesh_model.h"
 
 namespace kelvo::assets {
@@ -143,12 +142,12 @@ TEST(KelvoGltfImport, RefusedAssets) {
          "unsupported glTF data: required glTF extension 'KHR_draco_mesh_compression'"},
         {"accessor past its view", [](tinygltf::Model& m) { m.accessors[0].count = 1000000; },
          "mesh 0 primitive 0 import failed: mesh attribute length mismatch for POSITION: expected 12000000, got 36"},
-        {"index out of range",
-         [](tinygltf::Model& m) {
-             m.buffers[0].data[36] = 9;
-         },
+        {"index out of range", [](tinygltf::Model& m) { m.buffers[0].data[36] = 9; },
          "mesh 0 primitive 0 import failed: mesh index 0 references vertex 9, but vertex count is 3"},
-        {"morph targets", [](tinygltf::Model& m) { m.meshes[0].primitives[0].targets.push_back({{"POSITION", 0}}); },
+        {"morph targets",
+         [](tinygltf::Model& m) {
+             m.meshes[0].primitives[0].targets.push_back({{"POSITION", 0}});
+         },
          "unsupported glTF data: mesh 0 primitive 0 uses morph targets"},
     };
     for (const auto& c : cases) {
@@ -180,7 +179,7 @@ tinygltf::Model sparse_model(const SparseShape& shape) {
     tinygltf::Model m;
     const float base[3][3] = {{-1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     const float values[2][3] = {{2, 0, 0}, {0, 3, 0}};
-    const std::size_t isize = shape.index_type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE    ? 1
+    const std::size_t isize = shape.index_type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE  ? 1
                               : shape.index_type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT ? 4
                                                                                          : 2;
     const std::size_t base_len = 3 * shape.base_stride;
@@ -193,9 +192,10 @@ tinygltf::Model sparse_model(const SparseShape& shape) {
         const std::uint32_t i = shape.at[k];
         const std::uint8_t b = static_cast<std::uint8_t>(i);
         const std::uint16_t h = static_cast<std::uint16_t>(i);
-        std::memcpy(buf.data.data() + index_at + k * isize, isize == 1 ? static_cast<const void*>(&b)
-                                                            : isize == 2 ? static_cast<const void*>(&h)
-                                                                         : static_cast<const void*>(&i),
+        std::memcpy(buf.data.data() + index_at + k * isize,
+                    isize == 1   ? static_cast<const void*>(&b)
+                    : isize == 2 ? static_cast<const void*>(&h)
+                                 : static_cast<const void*>(&i),
                     isize);
     }
     std::memcpy(buf.data.data() + values_at, values, sizeof values);
@@ -236,8 +236,7 @@ TEST(KelvoGltfImport, SparsePositionsReplaceTheirBase) {
     const std::vector<Case> cases = {
         {"u16 over a base view", {}, {{-1, 0, 0}, {2, 0, 0}, {0, 3, 0}}},
         {"u8 over zeros", {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, false}, {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}}},
-        {"u32 over a strided base", {TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, true, 16, {0, 2}},
-         {{2, 0, 0}, {1, 0, 0}, {0, 3, 0}}},
+        {"u32 over a strided base", {TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, true, 16, {0, 2}}, {{2, 0, 0}, {1, 0, 0}, {0, 3, 0}}},
     };
     for (const auto& c : cases) {
         auto doc = import_gltf_bytes(glb_bytes(sparse_model(c.shape)), std::nullopt, "sparse.glb");
@@ -260,25 +259,45 @@ TEST(KelvoGltfImport, HostileSparseAccessorsAreRefused) {
     const std::string mismatch = "mesh 0 primitive 0 import failed: mesh attribute length mismatch for POSITION: ";
     const std::vector<Case> cases = {
         {"index past the count", {.at = {1, 3}}, nullptr, parse + "has sparse index 3 at position 1, past its 3 elements"},
-        {"u32 index far past the count", {.index_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, .at = {0, 0xFFFFFFFFu}},
-         nullptr, parse + "has sparse index 4294967295 at position 1, past its 3 elements"},
-        {"indices not increasing", {.at = {2, 1}}, nullptr,
+        {"u32 index far past the count",
+         {.index_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, .at = {0, 0xFFFFFFFFu}},
+         nullptr,
+         parse + "has sparse index 4294967295 at position 1, past its 3 elements"},
+        {"indices not increasing",
+         {.at = {2, 1}},
+         nullptr,
          parse + "has sparse index 1 at position 1 after 2; sparse indices must strictly increase"},
-        {"more values than elements", {}, [](tinygltf::Model& m) { m.accessors[0].sparse.count = 4; },
+        {"more values than elements",
+         {},
+         [](tinygltf::Model& m) { m.accessors[0].sparse.count = 4; },
          parse + "has 4 sparse values for 3 elements"},
-        {"values view too short", {}, [](tinygltf::Model& m) { m.bufferViews[2].byteLength = 12; },
+        {"values view too short",
+         {},
+         [](tinygltf::Model& m) { m.bufferViews[2].byteLength = 12; },
          mismatch + "expected 24, got 12"},
-        {"values offset past the view", {}, [](tinygltf::Model& m) { m.accessors[0].sparse.values.byteOffset = 0x7FFFFFFF; },
+        {"values offset past the view",
+         {},
+         [](tinygltf::Model& m) { m.accessors[0].sparse.values.byteOffset = 0x7FFFFFFF; },
          mismatch + "expected 2147483671, got 24"},
-        {"indices view too short", {}, [](tinygltf::Model& m) { m.bufferViews[1].byteLength = 2; },
+        {"indices view too short",
+         {},
+         [](tinygltf::Model& m) { m.bufferViews[1].byteLength = 2; },
          mismatch + "expected 4, got 2"},
-        {"negative offset", {}, [](tinygltf::Model& m) { m.accessors[0].sparse.indices.byteOffset = -4; },
+        {"negative offset",
+         {},
+         [](tinygltf::Model& m) { m.accessors[0].sparse.indices.byteOffset = -4; },
          parse + "has a negative sparse byte offset"},
-        {"missing indices view", {}, [](tinygltf::Model& m) { m.accessors[0].sparse.indices.bufferView = 9; },
+        {"missing indices view",
+         {},
+         [](tinygltf::Model& m) { m.accessors[0].sparse.indices.bufferView = 9; },
          parse + "names sparse indices in bufferView 9, which cannot be read"},
-        {"float indices", {.index_type = TINYGLTF_COMPONENT_TYPE_FLOAT}, nullptr,
+        {"float indices",
+         {.index_type = TINYGLTF_COMPONENT_TYPE_FLOAT},
+         nullptr,
          parse + "uses sparse index component type 5126; only unsigned byte, short and int are allowed"},
-        {"signed short indices", {.index_type = TINYGLTF_COMPONENT_TYPE_SHORT}, nullptr,
+        {"signed short indices",
+         {.index_type = TINYGLTF_COMPONENT_TYPE_SHORT},
+         nullptr,
          parse + "uses sparse index component type 5122; only unsigned byte, short and int are allowed"},
     };
     for (const auto& c : cases) {
@@ -418,7 +437,7 @@ TEST(KelvoGltfImport, ExternalBuffers) {
 TEST(KelvoGltfImport, ImageKeys) {
     const std::vector<std::tuple<std::optional<std::string>, std::optional<std::string>, std::string>> cases = {
         {"Albedo", "tex/a.png", "Albedo"}, {" ", "tex/wood.final.png", "wood.final"}, {std::nullopt, "dir\\.hidden", ".hidden"},
-        {std::nullopt, "..", ".."},         {std::nullopt, "tex/", "image_3"},           {std::nullopt, std::nullopt, "image_3"},
+        {std::nullopt, "..", ".."},        {std::nullopt, "tex/", "image_3"},         {std::nullopt, std::nullopt, "image_3"},
     };
     for (const auto& [name, uri, want] : cases) EXPECT_EQ(image_key(3, name, uri), want);
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "kelvo/assets/gltf_scene.h"
+
+#include <gtest/gtest.h>
 
 namespace kelvo::assets {
 namespace {
@@ -61,10 +61,16 @@ TEST(KelvoGltfScene, Failures) {
     const std::vector<Case> cases = {
         {"no scenes", [](ImportedGltf& d) { d.scenes.clear(); }, std::nullopt, "unsupported glTF data: glTF asset has no scenes"},
         {"no scenes, one asked", [](ImportedGltf& d) { d.scenes.clear(); }, 0, "glTF scene 0 does not exist"},
-        {"root twice", [](ImportedGltf& d) { d.scenes[0].nodes = {0, 0}; }, std::nullopt,
-         "unsupported glTF data: scene references glTF node 0 more than once"},
-        {"child of two", [](ImportedGltf& d) { d.scenes[0].nodes = {0, 1}; }, std::nullopt,
-         "unsupported glTF data: scene references glTF node 1 more than once"},
+        {"root twice",
+         [](ImportedGltf& d) {
+             d.scenes[0].nodes = {0, 0};
+         },
+         std::nullopt, "unsupported glTF data: scene references glTF node 0 more than once"},
+        {"child of two",
+         [](ImportedGltf& d) {
+             d.scenes[0].nodes = {0, 1};
+         },
+         std::nullopt, "unsupported glTF data: scene references glTF node 1 more than once"},
         {"missing node", [](ImportedGltf& d) { d.nodes[0].children = {7}; }, std::nullopt, "glTF node 7 does not exist"},
         {"missing mesh", [](ImportedGltf& d) { d.nodes[1].mesh = 4; }, std::nullopt, "glTF mesh 4 does not exist"},
         {"invalid scene", [](ImportedGltf& d) { d.meshes[0].primitives[0].material.metallic_factor = -1; }, std::nullopt,
@@ -92,8 +98,7 @@ TEST(KelvoGltfScene, DeepNodeChainConverts) {
     constexpr std::size_t kDepth = 200000;
     ImportedGltf d;
     d.scenes.push_back({0, std::nullopt, {0}});
-    for (std::size_t i = 0; i < kDepth; ++i)
-        d.nodes.push_back({i, std::nullopt, std::nullopt, {}, scene::identity_matrix()});
+    for (std::size_t i = 0; i < kDepth; ++i) d.nodes.push_back({i, std::nullopt, std::nullopt, {}, scene::identity_matrix()});
     for (std::size_t i = 0; i + 1 < kDepth; ++i) d.nodes[i].children = {i + 1};
     // Node 0 also has a second child after the chain: pre-order puts it last.
     d.nodes.push_back({kDepth, std::nullopt, std::nullopt, {}, scene::identity_matrix()});

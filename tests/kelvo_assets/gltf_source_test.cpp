@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "kelvo/assets/gltf_source.h"
 
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "common/process_temp_dir.h"
-#include "kelvo/assets/gltf_source.h"
 
 namespace kelvo::assets {
 namespace {
@@ -37,11 +37,12 @@ std::string one_buffer(std::string_view uri, int length = 4) {
 
 TEST(KelvoGltfSource, UriRule) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"mesh.bin", true},          {"sub/mesh.bin", true},     {"./sub\\mesh.bin", true},
-        {"../x.bin", false},         {"sub/../../x.bin", false}, {"a\\..\\b.bin", false},
-        {"/etc/passwd", false},      {"\\server\\x.bin", false}, {"C:/x.bin", false},
-        {"data:application/octet-stream;base64,AAAA", false},    {"http://host/x.bin", false},
-        {"", false},
+        {"mesh.bin", true},           {"sub/mesh.bin", true},
+        {"./sub\\mesh.bin", true},    {"../x.bin", false},
+        {"sub/../../x.bin", false},   {"a\\..\\b.bin", false},
+        {"/etc/passwd", false},       {"\\server\\x.bin", false},
+        {"C:/x.bin", false},          {"data:application/octet-stream;base64,AAAA", false},
+        {"http://host/x.bin", false}, {"", false},
     };
     for (const auto& [uri, ok] : cases) EXPECT_EQ(plain_relative_uri(uri).has_value(), ok) << uri;
     EXPECT_EQ(*plain_relative_uri("./sub\\mesh.bin"), fs::path("sub/mesh.bin"));
@@ -131,8 +132,7 @@ TEST(KelvoGltfSource, ExternalBuffersStayUnderTheirFolder) {
 
     auto no_base = read("sub/mesh.bin", std::nullopt);
     ASSERT_FALSE(no_base);
-    EXPECT_EQ(no_base.error().to_string(),
-              "glTF buffer 0 references external uri 'sub/mesh.bin', but no base_dir was supplied");
+    EXPECT_EQ(no_base.error().to_string(), "glTF buffer 0 references external uri 'sub/mesh.bin', but no base_dir was supplied");
 
     auto gone = read("gone.bin", base);
     ASSERT_FALSE(gone);

@@ -1,14 +1,12 @@
-#include "common/headless_gl_test.h"
-#include "core/half_float.h"
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <limits>
-
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <limits>
 #include <stb/stb_image_write.h>
 
+#include "common/headless_gl_test.h"
+#include "core/half_float.h"
 #include "gpu/context.h"
 #include "kelvo/environment/environment_map.h"
 
@@ -50,8 +48,11 @@ TEST(KelvoEnvironment, MipChainAndRoughness) {
         std::vector<float> roughness;  // levels 1 and up
     };
     const std::vector<Case> cases = {
-        {128, 5, {0.25f, 0.5f, 0.75f, 1.0f}}, {256, 6, {0.2f, 0.4f, 0.6f, 0.8f, 1.0f}},
-        {9, 2, {1.0f}}, {8, 1, {}}, {17, 2, {1.0f}},
+        {128, 5, {0.25f, 0.5f, 0.75f, 1.0f}},
+        {256, 6, {0.2f, 0.4f, 0.6f, 0.8f, 1.0f}},
+        {9, 2, {1.0f}},
+        {8, 1, {}},
+        {17, 2, {1.0f}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(environment_mip_count(c.face), c.mips) << c.face;
@@ -132,13 +133,18 @@ TEST(KelvoEnvironment, HdrCraftedScanlinesAreRefused) {
         const char* error;  // nullptr: decodes
     };
     const Case cases[] = {
-        {"run count 0", head8 + rle8 + std::string("\x00\x10\x88\x20\x88\x30\x88\x81", 8), "run-length data of scanline 1 is damaged"},
+        {"run count 0", head8 + rle8 + std::string("\x00\x10\x88\x20\x88\x30\x88\x81", 8),
+         "run-length data of scanline 1 is damaged"},
         {"literal count 0", head8 + rle8 + std::string(8, '\0'), "run-length data of scanline 1 is damaged"},
-        {"run past the line", head8 + rle8 + std::string("\x89\x10\x88\x20\x88\x30\x88\x81", 8), "run-length data of scanline 1 is damaged"},
-        {"literal past the line", head8 + rle8 + std::string("\x09\x10\x88\x20\x88\x30\x88\x81", 8), "run-length data of scanline 1 is damaged"},
+        {"run past the line", head8 + rle8 + std::string("\x89\x10\x88\x20\x88\x30\x88\x81", 8),
+         "run-length data of scanline 1 is damaged"},
+        {"literal past the line", head8 + rle8 + std::string("\x09\x10\x88\x20\x88\x30\x88\x81", 8),
+         "run-length data of scanline 1 is damaged"},
         {"wrong line width", head8 + std::string("\x02\x02\x00\x09", 4) + runs, "scanline 1 has the wrong width"},
-        {"too short for its lines", head8 + rle8 + runs.substr(0, 6), "pixel data of 10 bytes is too short for 8 x 1 (at least 12 bytes)"},
-        {"second line cut short", "#?RADIANCE\n\n-Y 2 +X 8\n" + rle8 + literals + rle8 + runs.substr(0, 3), "run-length data of scanline 2 is damaged"},
+        {"too short for its lines", head8 + rle8 + runs.substr(0, 6),
+         "pixel data of 10 bytes is too short for 8 x 1 (at least 12 bytes)"},
+        {"second line cut short", "#?RADIANCE\n\n-Y 2 +X 8\n" + rle8 + literals + rle8 + runs.substr(0, 3),
+         "run-length data of scanline 2 is damaged"},
         {"0 x 0", "#?RADIANCE\n\n-Y 0 +X 0\n", "image of 0 x 0 has no pixels"},
         {"other format", "#?RADIANCE\nFORMAT=32-bit_rle_xyze\n\n-Y 1 +X 1\n\x80\x80\x80\x80", "unsupported pixel format"},
         {"other orientation", "#?RADIANCE\n\n+X 1 -Y 1\n\x80\x80\x80\x80", "unsupported or missing resolution line"},

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <limits>
-
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
 
 #include "common/headless_gl_test.h"
 #include "core/half_float.h"
@@ -110,7 +109,8 @@ protected:
     std::vector<float> read() const {
         const auto bytes = gpu::read_texture(*target).value();
         std::vector<float> out(bytes.size() / 2);
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = corvanta::half_to_float(static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = corvanta::half_to_float(static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
         return out;
     }
 

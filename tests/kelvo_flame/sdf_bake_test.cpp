@@ -1,13 +1,13 @@
 // The signed-distance bake of a value: errors, setting rules, the exact distances of a cube and the
 // accelerated bake against the brute force.
+#include "kelvo/flame/sdf_bake.h"
+
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
-#include <gtest/gtest.h>
-
-#include "kelvo/flame/block_digit_source.h"
 #include "core/half_float.h"
-#include "kelvo/flame/sdf_bake.h"
+#include "kelvo/flame/block_digit_source.h"
 
 namespace kelvo::flame {
 namespace {
@@ -18,7 +18,8 @@ SdfMesh unit_cube(std::uint64_t index) {
     SdfPrimitive p;
     for (int i = 0; i < 8; ++i) p.positions.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
     // Two triangles per face.
-    const std::array<std::array<std::uint32_t, 4>, 6> faces{{{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
+    const std::array<std::array<std::uint32_t, 4>, 6> faces{
+        {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}}};
     for (const auto& f : faces) {
         p.triangles.push_back({f[0], f[1], f[2]});
         p.triangles.push_back({f[0], f[2], f[3]});
@@ -98,7 +99,8 @@ TEST(SdfBake, CubeSamplesAreTheirDistancesToTheTiltedCube) {
     const auto v = bake_value_sdf(one_glyph(1), source, {{16, 16, 16}, 0.3f, 0.0f}, 1.0f);
     ASSERT_TRUE(v);
     const auto root = value_root_transform({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, 1.0f);
-    const float s = std::cbrt(std::fabs(root[0] * (root[5] * root[10] - root[9] * root[6]) - root[4] * (root[1] * root[10] - root[9] * root[2]) +
+    const float s = std::cbrt(std::fabs(root[0] * (root[5] * root[10] - root[9] * root[6]) -
+                                        root[4] * (root[1] * root[10] - root[9] * root[2]) +
                                         root[8] * (root[1] * root[6] - root[5] * root[2])));
     EXPECT_NEAR(s, std::fmin(1.8f / 5.56f, 1.56f / 2.35f), 1e-5f);
     float cell = 0.0f;
@@ -113,7 +115,8 @@ TEST(SdfBake, CubeSamplesAreTheirDistancesToTheTiltedCube) {
                 // Back into the cube's own space: the root is translation x rotation x uniform scale.
                 const Vec3 d{p[0] - root[12], p[1] - root[13], p[2] - root[14]};
                 Vec3 q{};
-                for (int r = 0; r < 3; ++r) q[r] = (root[r * 4 + 0] * d[0] + root[r * 4 + 1] * d[1] + root[r * 4 + 2] * d[2]) / (s * s);
+                for (int r = 0; r < 3; ++r)
+                    q[r] = (root[r * 4 + 0] * d[0] + root[r * 4 + 1] * d[1] + root[r * 4 + 2] * d[2]) / (s * s);
                 Vec3 out{};
                 float inner = -std::numeric_limits<float>::infinity();
                 for (int a = 0; a < 3; ++a) {

@@ -1,11 +1,11 @@
 // What the Apex gauges generate per frame: arcs, terrain, text keys, glyph scenes and live moves.
+#include "kelvo/instruments/apex_gauges.h"
+
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
-#include <gtest/gtest.h>
-
 #include "kelvo/instruments/apex_chronograph.h"
-#include "kelvo/instruments/apex_gauges.h"
 #include "kelvo_instruments/apex_fixture.h"
 
 namespace kelvo::apex_instruments {
@@ -48,7 +48,8 @@ TEST(ApexMetric, PowerArcSweepsClockwiseAndKeepsItsSize) {
     const auto& v = arc.mesh.vertices();
     for (std::size_t i = 0; i < 180; ++i) {
         const float start = angle_of(v[i * 4].position), end = angle_of(v[i * 4 + 1].position);
-        const float want_start = 205.0f - std::min<float>(45.0f, float(i)), want_end = 205.0f - std::min<float>(45.0f, float(i + 1));
+        const float want_start = 205.0f - std::min<float>(45.0f, float(i)),
+                    want_end = 205.0f - std::min<float>(45.0f, float(i + 1));
         ASSERT_NEAR(start, want_start, 1e-3f) << i;
         ASSERT_NEAR(end, want_end, 1e-3f) << i;
         EXPECT_NEAR(std::hypot(v[i * 4].position[0], v[i * 4].position[1]), 1.755f, 1e-5f);
@@ -193,7 +194,8 @@ TEST(ApexElevation, TerrainLinesSplitAtProgressWithFixedCounts) {
         float progress;
         std::vector<std::uint32_t> starts;
     };
-    for (const auto& c : {Case{"beyond the end", 1.5f, {}}, Case{"negative", -1.0f, {}}, Case{"a gap before point 2", 0.6f, {2}}}) {
+    for (const auto& c :
+         {Case{"beyond the end", 1.5f, {}}, Case{"negative", -1.0f, {}}, Case{"a gap before point 2", 0.6f, {2}}}) {
         SCOPED_TRACE(c.what);
         auto g = f;
         g.progress = c.progress;
@@ -203,8 +205,12 @@ TEST(ApexElevation, TerrainLinesSplitAtProgressWithFixedCounts) {
             EXPECT_EQ(m[k].mesh.vertices().size(), meshes[k].mesh.vertices().size());
             EXPECT_EQ(m[k].mesh.indices().size(), meshes[k].mesh.indices().size());
         }
-        if (c.progress > 1) { EXPECT_EQ(m[2].mesh.vertices()[0].position, m[2].mesh.vertices()[1].position) << "nothing ahead"; }
-        if (c.progress < 0) { EXPECT_EQ(m[1].mesh.vertices()[8].position, m[1].mesh.vertices()[9].position) << "nothing done"; }
+        if (c.progress > 1) {
+            EXPECT_EQ(m[2].mesh.vertices()[0].position, m[2].mesh.vertices()[1].position) << "nothing ahead";
+        }
+        if (c.progress < 0) {
+            EXPECT_EQ(m[1].mesh.vertices()[8].position, m[1].mesh.vertices()[9].position) << "nothing done";
+        }
         if (!c.starts.empty()) {
             // Link 1 collapses onto point 1.
             const auto& slab = m[0].mesh.vertices();
@@ -275,8 +281,9 @@ TEST(ApexChronographDial, TextsDigitsAndNeedle) {
         std::optional<float> speed;
         const char* text;
     };
-    for (const auto& c : {Case{47.26f, "47.3"}, Case{47.25f, "47.2"}, Case{123.46f, "123.5"}, Case{123.45f, "123.4"} /* the float lies below 123.45 */, Case{5.0f, "5.0"},
-                          Case{-3.0f, "0.0"}, Case{std::nullopt, "--.-"}, Case{NAN, "--.-"}})
+    for (const auto& c : {Case{47.26f, "47.3"}, Case{47.25f, "47.2"}, Case{123.46f, "123.5"},
+                          Case{123.45f, "123.4"} /* the float lies below 123.45 */, Case{5.0f, "5.0"}, Case{-3.0f, "0.0"},
+                          Case{std::nullopt, "--.-"}, Case{NAN, "--.-"}})
         EXPECT_EQ(speed_text(c.speed), c.text);
     EXPECT_EQ(scale_label_text(15.0), "15");
     EXPECT_EQ(scale_label_text(12.5), "12.5");
@@ -293,10 +300,20 @@ TEST(ApexChronographDial, TextsDigitsAndNeedle) {
         std::vector<std::string> glyphs;
     };
     const Dial dials[] = {
-        {"123.5", 60.0f, {-1.0435f, -0.664f, -0.2845f}, 0.504f,
+        {"123.5",
+         60.0f,
+         {-1.0435f, -0.664f, -0.2845f},
+         0.504f,
          {"1", "2", "3", "dot", "5", "K", "M", "H", "0", "1", "5", "3", "0", "4", "5"}},
-        {"5.0", 50.0f, {-0.5375f}, 0.84f, {"5", "dot", "0", "K", "M", "H", "0", "1", "2", "dot", "5", "2", "5", "3", "7", "dot", "5"}},
-        {"--.-", 60.0f, {-1.0435f, -0.47425f}, 0.756f,
+        {"5.0",
+         50.0f,
+         {-0.5375f},
+         0.84f,
+         {"5", "dot", "0", "K", "M", "H", "0", "1", "2", "dot", "5", "2", "5", "3", "7", "dot", "5"}},
+        {"--.-",
+         60.0f,
+         {-1.0435f, -0.47425f},
+         0.756f,
          {"dash", "dash", "dot", "dash", "K", "M", "H", "0", "1", "5", "3", "0", "4", "5"}},
     };
     for (const auto& d : dials) {

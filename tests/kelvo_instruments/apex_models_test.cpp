@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
 #include <tiny_gltf.h>
+#include <vector>
 
 #include "common/source_paths.h"
 
@@ -35,12 +34,14 @@ std::vector<Triangle> triangles(const std::string& file, Keep keep) {
         for (const auto& prim : model.meshes[node.mesh].primitives) {
             const auto& pa = model.accessors[prim.attributes.at("POSITION")];
             const auto& pv = model.bufferViews[pa.bufferView];
-            const auto* pos = reinterpret_cast<const float*>(model.buffers[pv.buffer].data.data() + pv.byteOffset + pa.byteOffset);
+            const auto* pos =
+                reinterpret_cast<const float*>(model.buffers[pv.buffer].data.data() + pv.byteOffset + pa.byteOffset);
             const auto& ia = model.accessors[prim.indices];
             const auto& iv = model.bufferViews[ia.bufferView];
             const auto* base = model.buffers[iv.buffer].data.data() + iv.byteOffset + ia.byteOffset;
             const auto index = [&](std::size_t i) -> std::size_t {
-                if (ia.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) return reinterpret_cast<const std::uint32_t*>(base)[i];
+                if (ia.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+                    return reinterpret_cast<const std::uint32_t*>(base)[i];
                 return reinterpret_cast<const std::uint16_t*>(base)[i];
             };
             for (std::size_t i = 0; i + 2 < ia.count; i += 3) {
@@ -54,9 +55,7 @@ std::vector<Triangle> triangles(const std::string& file, Keep keep) {
     return out;
 }
 
-bool is_body(const std::string& name) {
-    return !name.starts_with("Glyph_") && !name.starts_with("Live_") && name != "Needle";
-}
+bool is_body(const std::string& name) { return !name.starts_with("Glyph_") && !name.starts_with("Live_") && name != "Needle"; }
 
 // The highest surface of the body straight under (x, y), or none outside it.
 std::optional<float> surface_under(const std::vector<Triangle>& body, float x, float y) {
@@ -100,8 +99,10 @@ float sind(float deg) { return std::sin(deg * 0.01745329f); }
 
 TEST(ApexModels, EveryTextRestsOnItsSurface) {
     // The chronograph: digits (a two-digit speed spans -1.04 to 0.9), the unit, the scale labels.
-    std::vector<TextPoint> chrono = {{"speed digits", -0.95f, -1.1f, 0.36f}, {"speed digits", 0.85f, -0.3f, 0.36f},
-                                     {"speed digits", -0.1f, -0.7f, 0.36f},  {"unit", 0.0f, -1.4f, 0.38f}};
+    std::vector<TextPoint> chrono = {{"speed digits", -0.95f, -1.1f, 0.36f},
+                                     {"speed digits", 0.85f, -0.3f, 0.36f},
+                                     {"speed digits", -0.1f, -0.7f, 0.36f},
+                                     {"unit", 0.0f, -1.4f, 0.38f}};
     for (int i = 0; i < 4; ++i) {
         const float th = 220 - 47.5f * i, r = i == 0 ? 1.68f : 1.43f;
         chrono.push_back({"scale label", r * cosd(th), r * sind(th) - 0.02f, 0.044f});
@@ -109,35 +110,38 @@ TEST(ApexModels, EveryTextRestsOnItsSurface) {
     expect_resting(model("apex_chronograph/ApexChronograph.glb"), chrono);
 
     // Power: a four-digit value's box, the unit, the title and the scale labels.
-    std::vector<TextPoint> power = {{"value", -0.7f, -1.44f, 0.15f}, {"value", 1.56f, -1.44f, 0.15f}, {"value", 1.56f, -0.56f, 0.15f},
-                                    {"value", -0.7f, -0.56f, 0.15f}, {"title", 1.78f, 0.33f, 0.15f},   {"title", 2.16f, 0.33f, 0.15f}};
+    std::vector<TextPoint> power = {{"value", -0.7f, -1.44f, 0.15f}, {"value", 1.56f, -1.44f, 0.15f},
+                                    {"value", 1.56f, -0.56f, 0.15f}, {"value", -0.7f, -0.56f, 0.15f},
+                                    {"title", 1.78f, 0.33f, 0.15f},  {"title", 2.16f, 0.33f, 0.15f}};
     for (int c = 0; c < 4; ++c) {
         const float th = 205 - 60.0f * c;
         power.push_back({"scale label", 1.43f * cosd(th), 1.43f * sind(th), 0.06f});
     }
     expect_resting(model("apex_instruments/power/Instrument.glb"), power);
 
-    expect_resting(model("apex_instruments/heart_rate/Instrument.glb"),
-                   {{"value", -0.6f, -0.6f, 0.11f}, {"value", 1.1f, 0.4f, 0.11f}, {"unit", 0.25f, -0.9f, 0.18f},
-                    {"title", -0.55f, -1.16f, 0.2f}, {"title", 0.15f, -1.16f, 0.2f}});
+    expect_resting(model("apex_instruments/heart_rate/Instrument.glb"), {{"value", -0.6f, -0.6f, 0.11f},
+                                                                         {"value", 1.1f, 0.4f, 0.11f},
+                                                                         {"unit", 0.25f, -0.9f, 0.18f},
+                                                                         {"title", -0.55f, -1.16f, 0.2f},
+                                                                         {"title", 0.15f, -1.16f, 0.2f}});
 
-    std::vector<TextPoint> cadence = {{"value", -0.8f, -0.35f, 0.12f}, {"value", 1.05f, 0.85f, 0.12f}, {"unit", 0.11f, -0.85f, 0.12f}};
+    std::vector<TextPoint> cadence = {
+        {"value", -0.8f, -0.35f, 0.12f}, {"value", 1.05f, 0.85f, 0.12f}, {"unit", 0.11f, -0.85f, 0.12f}};
     for (int k = 0; k < 7; ++k) {
         const float th = 289 + 5.5f * k;
         cadence.push_back({"title letter", 2.12f * cosd(th), 2.12f * sind(th), 0.18f});
     }
     expect_resting(model("apex_instruments/cadence/Instrument.glb"), cadence);
 
-    std::vector<TextPoint> elevation = {{"value", 3.3f, -0.1f, 0.105f}, {"value", 4.75f, 0.35f, 0.105f}, {"unit", 4.38f, -0.45f, 0.105f},
-                                        {"title", 3.5f, -0.85f, 0.215f}, {"title", 4.55f, -0.85f, 0.215f},
-                                        {"distance unit", 3.08f, -1.0f, 0.105f}};
+    std::vector<TextPoint> elevation = {{"value", 3.3f, -0.1f, 0.105f},   {"value", 4.75f, 0.35f, 0.105f},
+                                        {"unit", 4.38f, -0.45f, 0.105f},  {"title", 3.5f, -0.85f, 0.215f},
+                                        {"title", 4.55f, -0.85f, 0.215f}, {"distance unit", 3.08f, -1.0f, 0.105f}};
     for (int i = 0; i < 4; ++i) elevation.push_back({"axis label", 7.09f * i / 4 - 4.1f - 0.5f, -1.0f, 0.105f});
     expect_resting(model("apex_instruments/elevation/Instrument.glb"), elevation);
 }
 
 // Every vertex of the node turned about z by each angle of the sweep stays out of the box.
-void expect_needle_clear(const std::string& file, const char* node, float from_deg, float to_deg,
-                         std::array<float, 4> box) {
+void expect_needle_clear(const std::string& file, const char* node, float from_deg, float to_deg, std::array<float, 4> box) {
     const auto needle = triangles(file, [&](const std::string& n) { return n == node; });
     ASSERT_FALSE(needle.empty()) << node;
     for (float a = std::min(from_deg, to_deg); a <= std::max(from_deg, to_deg); a += 1.0f)

@@ -1,17 +1,17 @@
 // The Apex renderers on headless GL with the stand-in models: rebuild rules, live needles,
 // asset failures, and the gauge's pixels read back from "scene_color".
+#include "kelvo/instruments/apex_renderer.h"
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-
 #include <epoxy/gl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "apex_stand_ins.h"
 #include "common/headless_gl_test.h"
-#include "kelvo/gl_fixture.h"
-#include "kelvo/instruments/apex_renderer.h"
 #include "common/review_png.h"
+#include "kelvo/gl_fixture.h"
 
 namespace kelvo::apex_instruments {
 namespace {
@@ -50,8 +50,10 @@ protected:
         return f;
     }
     template <typename R, typename D>
-    tl::expected<void, std::string> draw(R& r, const D& data, std::uint32_t w = 400, std::uint32_t h = 400, std::uint64_t index = 0) {
-        if (!target_ || target_->texture.width() != w || target_->texture.height() != h) target_.emplace(testing::make_target(w, h));
+    tl::expected<void, std::string> draw(R& r, const D& data, std::uint32_t w = 400, std::uint32_t h = 400,
+                                         std::uint64_t index = 0) {
+        if (!target_ || target_->texture.width() != w || target_->texture.height() != h)
+            target_.emplace(testing::make_target(w, h));
         FrameTime t;
         t.frame_index = index;
         return r.render_frame(target_->view(), t, frame_of(float(w), float(h)), data);
@@ -206,8 +208,10 @@ TEST_F(ApexRender, EveryKindDrawsAndHeartRateMakesNoMeshes) {
         std::size_t covered = 0;
         for (std::size_t i = 3; i < px.size(); i += 4) covered += px[i] > 0.5f;
         EXPECT_GT(covered, std::size_t(c.w) * c.h / 20);
-        if (c.kind == ApexInstrumentKind::HeartRate) EXPECT_EQ((*r)->stats().meshes_created, 0u);
-        else EXPECT_GT((*r)->stats().meshes_created, 0u);
+        if (c.kind == ApexInstrumentKind::HeartRate)
+            EXPECT_EQ((*r)->stats().meshes_created, 0u);
+        else
+            EXPECT_GT((*r)->stats().meshes_created, 0u);
     }
 }
 
@@ -230,13 +234,15 @@ TEST_F(ApexRender, EveryDigitDrawsItsOwnShape) {
         const auto c = scene_color((*r)->engine(), W, H);
         const auto& s = (*r)->pass()->scene();
         // The value is the first text placed: one glyph node, its dots 0.11 apart from its corner.
-        const auto glyph = std::find_if(s.nodes.begin(), s.nodes.end(), [](const auto& n) { return n.id.starts_with("apex_text_"); });
+        const auto glyph =
+            std::find_if(s.nodes.begin(), s.nodes.end(), [](const auto& n) { return n.id.starts_with("apex_text_"); });
         ASSERT_NE(glyph, s.nodes.end());
         const auto& t = glyph->transform;
         auto dot = [&](int row, int col) {
             const scene::Vec3 local{0.11f * (col + 0.5f), 0.11f * (6.5f - row), 0.05f};
-            return pixel_of(s, {t.translation[0] + t.scale[0] * local[0], t.translation[1] + t.scale[1] * local[1],
-                                t.translation[2] + t.scale[2] * local[2]},
+            return pixel_of(s,
+                            {t.translation[0] + t.scale[0] * local[0], t.translation[1] + t.scale[1] * local[1],
+                             t.translation[2] + t.scale[2] * local[2]},
                             W, H);
         };
         // The digit's cells: inked ones are lit glyph, the others the plate between them.
@@ -335,8 +341,8 @@ TEST_F(ApexRender, AssetFailuresCarryTheirPrefixes) {
 }  // namespace
 }  // namespace kelvo::apex_instruments
 
-#include "kelvo/instruments/holographic_hud.h"
 #include "common/source_paths.h"
+#include "kelvo/instruments/holographic_hud.h"
 
 namespace kelvo::apex_instruments {
 namespace {
@@ -346,7 +352,8 @@ class GeneratedAssetRoot : public corvanta::testing::HeadlessGlTest {};
 // The asset root the build writes serves every renderer.
 TEST_F(GeneratedAssetRoot, EveryRendererLoadsFromIt) {
     const fs::path root = corvanta::testing::kelvo_asset_root();
-    for (auto kind : {ApexInstrumentKind::Elevation, ApexInstrumentKind::Power, ApexInstrumentKind::HeartRate, ApexInstrumentKind::Cadence}) {
+    for (auto kind :
+         {ApexInstrumentKind::Elevation, ApexInstrumentKind::Power, ApexInstrumentKind::HeartRate, ApexInstrumentKind::Cadence}) {
         auto r = ApexInstrumentRenderer::create(root, {}, kind);
         EXPECT_TRUE(r) << asset_folder(kind) << ": " << r.error();
     }

@@ -1,6 +1,5 @@
 // Glyph text cloned from a model's glyph library, and the number formats of the Apex gauges.
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 #include "kelvo_instruments/apex_fixture.h"
@@ -24,7 +23,7 @@ TEST(ApexGlyphText, SpelledNamesAndCloneIds) {
     for (int i = 0; i < 12; ++i) s.nodes.push_back({.id = "n" + std::to_string(i)});
     for (int i = 0; i < 30; ++i) s.meshes.emplace_back("m" + std::to_string(i), "n0", "x");
     auto two = model;
-    testing::add_glyph(two, "7", 2.0f);  // a second node of the same name is never used
+    testing::add_glyph(two, "7", 2.0f);                              // a second node of the same name is never used
     two.meshes.emplace_back("extra", two.nodes[7].id, "glyph::7b");  // the first "Glyph_7" gets a second entry
 
     ASSERT_TRUE(place_glyph(s, two, U'7', {1, 2, 3}, 2.0f, 0.5f));
@@ -134,9 +133,9 @@ TEST(ApexNumbers, ElevationAndWholeNumbers) {
         const char* text;
     };
     const Case cases[] = {
-        {1234.4f, "1,234"}, {1234567.0f, "1,234,567"}, {-1234.0f, "-1,234"}, {999.0f, "999"},
-        {12345.6f, "12,346"}, {100000.0f, "100,000"}, {-0.4f, "0"}, {2.5f, "2"}, {3.5f, "4"},
-        {std::nullopt, "--"}, {NAN, "--"}, {INFINITY, "--"},
+        {1234.4f, "1,234"},   {1234567.0f, "1,234,567"}, {-1234.0f, "-1,234"}, {999.0f, "999"},
+        {12345.6f, "12,346"}, {100000.0f, "100,000"},    {-0.4f, "0"},         {2.5f, "2"},
+        {3.5f, "4"},          {std::nullopt, "--"},      {NAN, "--"},          {INFINITY, "--"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_elevation(c.value), c.text) << (c.value ? *c.value : -1);
     EXPECT_EQ(shortest_float(600.0f), "600");

@@ -1,24 +1,25 @@
 // The distance-field font atlas: shelf packing, the exact distance transform against a brute
 // force, glyph records from a real font, and the upload.
+#include "kelvo/instruments/font_atlas.h"
+
 #include <cmath>
+#include <epoxy/gl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
 #include "common/headless_gl_test.h"
+#include "common/source_paths.h"
 #include "core/half_float.h"
 #include "core/panic.h"
-#include "kelvo/instruments/font_atlas.h"
 #include "kelvo/text/area_lights.h"
-#include "common/source_paths.h"
 
 namespace kelvo::instruments {
 namespace {
 
 std::vector<std::uint8_t> display_font() {
-    std::ifstream in(std::string(corvanta::testing::source_dir()) + "/.cache/fonts/node_modules/@fontsource/orbitron/files/orbitron-latin-900-normal.woff2",
+    std::ifstream in(std::string(corvanta::testing::source_dir()) +
+                         "/.cache/fonts/node_modules/@fontsource/orbitron/files/orbitron-latin-900-normal.woff2",
                      std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -38,10 +39,18 @@ TEST(ShelfPacking, PlacesTallestFirstAndRoundsToPowersOfTwo) {
          {{2, 0, 0, 500, 100}, {0, 500, 0, 300, 100}, {1, 0, 100, 300, 100}},
          1024,
          256},
-        {"equal items keep their order", {{0, 10, 20}, {1, 10, 20}, {2, 10, 20}}, 64,
-         {{0, 0, 0, 10, 20}, {1, 10, 0, 10, 20}, {2, 20, 0, 10, 20}}, 32, 32},
-        {"taller first, the row takes the tallest height", {{0, 10, 5}, {1, 10, 30}, {2, 15, 5}}, 25,
-         {{1, 0, 0, 10, 30}, {2, 10, 0, 15, 5}, {0, 0, 30, 10, 5}}, 32, 64},
+        {"equal items keep their order",
+         {{0, 10, 20}, {1, 10, 20}, {2, 10, 20}},
+         64,
+         {{0, 0, 0, 10, 20}, {1, 10, 0, 10, 20}, {2, 20, 0, 10, 20}},
+         32,
+         32},
+        {"taller first, the row takes the tallest height",
+         {{0, 10, 5}, {1, 10, 30}, {2, 15, 5}},
+         25,
+         {{1, 0, 0, 10, 30}, {2, 10, 0, 15, 5}, {0, 0, 30, 10, 5}},
+         32,
+         64},
         {"an item exactly as wide as the atlas", {{0, 2048, 10}}, 2048, {{0, 0, 0, 2048, 10}}, 2048, 16},
         {"no items", {}, 512, {}, 1, 1},
     };
@@ -146,7 +155,8 @@ TEST(FontAtlasBuild, GlyphRecordsFromTheDisplayFont) {
     const auto& a = atlas->glyphs.at(U'A');
     ASSERT_GT(a.size[0], 14u);
     // Rectangle in texels from the UVs; its pixels hold the glyph's field.
-    const auto x0 = std::uint32_t(std::lround(a.uv_min[0] * atlas->width)), y0 = std::uint32_t(std::lround(a.uv_min[1] * atlas->height));
+    const auto x0 = std::uint32_t(std::lround(a.uv_min[0] * atlas->width)),
+               y0 = std::uint32_t(std::lround(a.uv_min[1] * atlas->height));
     EXPECT_EQ(std::lround(a.uv_max[0] * atlas->width) - x0, a.size[0]);
     EXPECT_EQ(std::lround(a.uv_max[1] * atlas->height) - y0, a.size[1]);
     auto raster = GlyphRasterizer::open(config.font_bytes, 64.0f);

@@ -1,13 +1,13 @@
 // The holographic HUD drawn headless: the heart-rate look's pixels, the target and buffer sizes,
 // and the font failures.
-#include <cmath>
-#include <fstream>
+#include "kelvo/instruments/holographic_hud.h"
 
+#include <cmath>
 #include <epoxy/gl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "common/headless_gl_test.h"
-#include "kelvo/instruments/holographic_hud.h"
 #include "common/review_png.h"
 #include "common/source_paths.h"
 
@@ -22,7 +22,8 @@ protected:
         HeadlessGlTest::SetUp();
         root_ = fs::temp_directory_path() / ("hud_assets_" + std::to_string(::getpid()));
         fs::create_directories(root_ / "fonts");
-        fs::copy_file(std::string(corvanta::testing::source_dir()) + "/.cache/fonts/node_modules/@fontsource/orbitron/files/orbitron-latin-900-normal.woff2",
+        fs::copy_file(std::string(corvanta::testing::source_dir()) +
+                          "/.cache/fonts/node_modules/@fontsource/orbitron/files/orbitron-latin-900-normal.woff2",
                       root_ / "fonts" / "FlightDisplay-Black.ttf", fs::copy_options::overwrite_existing);
     }
     void TearDown() override { fs::remove_all(root_); }
@@ -38,7 +39,8 @@ protected:
         std::vector<std::uint8_t> rgba(px.size());
         for (std::size_t i = 0; i < px.size(); i += 4) {
             const float a = px[i + 3];
-            for (int c = 0; c < 3; ++c) rgba[i + c] = std::uint8_t(std::lround(std::clamp(a > 0 ? px[i + c] / a : 0.0f, 0.0f, 1.0f) * 255));
+            for (int c = 0; c < 3; ++c)
+                rgba[i + c] = std::uint8_t(std::lround(std::clamp(a > 0 ? px[i + c] / a : 0.0f, 0.0f, 1.0f) * 255));
             rgba[i + 3] = std::uint8_t(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
         }
         corvanta::testing::write_review_png_over(name, rgba, int(t.width()), int(t.height()), {40, 60, 50});
@@ -60,7 +62,10 @@ TEST_F(HudRender, HeartRateLineIsOrangeAndTheSkyStaysClear) {
     ASSERT_EQ(t.height(), 667u);
     save("hud_heart_rate.png", t);
     const auto px = read(t);
-    auto at = [&](int x, int y) { return std::array<float, 4>{px[(y * 1000 + x) * 4], px[(y * 1000 + x) * 4 + 1], px[(y * 1000 + x) * 4 + 2], px[(y * 1000 + x) * 4 + 3]}; };
+    auto at = [&](int x, int y) {
+        return std::array<float, 4>{px[(y * 1000 + x) * 4], px[(y * 1000 + x) * 4 + 1], px[(y * 1000 + x) * 4 + 2],
+                                    px[(y * 1000 + x) * 4 + 3]};
+    };
     const auto line = at(500, 446);
     EXPECT_GT(line[0], 0.8f);
     EXPECT_GT(line[1] / line[0], 0.3f);
@@ -115,7 +120,8 @@ TEST_F(HudRender, EveryLookDrawsForLooking) {
         const char* png;
         AnimeInstrumentFrame frame;
     };
-    const Case cases[] = {{"hud_power.png", power}, {"hud_cadence.png", CadenceFrame{12.25, 70.0f, false}}, {"hud_elevation.png", elevation}};
+    const Case cases[] = {
+        {"hud_power.png", power}, {"hud_cadence.png", CadenceFrame{12.25, 70.0f, false}}, {"hud_elevation.png", elevation}};
     for (const auto& c : cases) {
         (*hud)->draw_anime_instrument({1000, 667}, {1000, 667}, c.frame);
         save(c.png, (*hud)->color());

@@ -1,9 +1,8 @@
 // Holographic HUD geometry on the CPU: text layout, centring and the instrument builders.
-#include <cmath>
-
-#include <gtest/gtest.h>
-
 #include "kelvo/instruments/hud_geometry.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace kelvo::holographic {
 namespace {
@@ -156,7 +155,9 @@ TEST(HudInstruments, PowerEnergyCellsAndScale) {
     HudGeometry g;
     power(g, sf.font(), neg);
     for (const auto& i : g.instances)
-        if (i.style[0] == 1.6f && i.style[1] == 4.0f) { EXPECT_FLOAT_EQ(i.bounds[1], 427.0f) << "negative plots on the baseline"; }
+        if (i.style[0] == 1.6f && i.style[1] == 4.0f) {
+            EXPECT_FLOAT_EQ(i.bounds[1], 427.0f) << "negative plots on the baseline";
+        }
     EXPECT_EQ(count_kind(g, 4.0f), 0u);
     EXPECT_EQ(count_kind(g, 3.0f), 0u) << "no pointer without a value";
 }
@@ -213,13 +214,16 @@ TEST(HudInstruments, CadenceFillStepMarksAndMarker) {
     auto orange_arcs = [](const HudGeometry& g) {
         std::vector<std::array<float, 2>> out;
         for (const auto& i : g.instances)
-            if (i.style[2] == 5.0f && i.style[0] == 2.8f) out.push_back({i.atlas_uv[0] / 0.017453292f, i.atlas_uv[1] / 0.017453292f});
+            if (i.style[2] == 5.0f && i.style[0] == 2.8f)
+                out.push_back({i.atlas_uv[0] / 0.017453292f, i.atlas_uv[1] / 0.017453292f});
         return out;
     };
     auto orange_marks = [](const HudGeometry& g) {
         std::size_t n = 0;
         for (const auto& i : g.instances)
-            if (i.style[2] == 0.0f && i.style[0] == 2.8f && i.style[1] == 6.0f && std::hypot(i.bounds[0] - 500, i.bounds[1] - 352) > 250) ++n;
+            if (i.style[2] == 0.0f && i.style[0] == 2.8f && i.style[1] == 6.0f &&
+                std::hypot(i.bounds[0] - 500, i.bounds[1] - 352) > 250)
+                ++n;
         return n;
     };
     HudGeometry g;
@@ -233,8 +237,9 @@ TEST(HudInstruments, CadenceFillStepMarksAndMarker) {
     for (const auto& i : g.instances)
         if (i.style[2] == 0.0f && i.style[0] == 2.8f && i.style[1] == 6.0f) ++marks;
     EXPECT_EQ(marks, 1u + 3u);
-    const auto& first_mark = *std::find_if(g.instances.begin(), g.instances.end(),
-                                           [](const HudInstance& i) { return i.style[2] == 0.0f && i.style[0] == 1.0f && i.style[1] == 2.5f; });
+    const auto& first_mark = *std::find_if(g.instances.begin(), g.instances.end(), [](const HudInstance& i) {
+        return i.style[2] == 0.0f && i.style[0] == 1.0f && i.style[1] == 2.5f;
+    });
     EXPECT_NEAR(first_mark.bounds[0], 361.913f, 1e-2f);
     EXPECT_NEAR(first_mark.bounds[3], 103.034f, 1e-2f);
 
@@ -243,13 +248,15 @@ TEST(HudInstruments, CadenceFillStepMarksAndMarker) {
     EXPECT_EQ(orange_arcs(full).size(), 7u);
     EXPECT_GE(orange_marks(full), 4u);
     // The marker's dot at 230 degrees.
-    const auto& dot = *std::find_if(full.instances.begin(), full.instances.end(), [](const HudInstance& i) { return i.style[0] == 5.5f; });
+    const auto& dot =
+        *std::find_if(full.instances.begin(), full.instances.end(), [](const HudInstance& i) { return i.style[0] == 5.5f; });
     EXPECT_NEAR(dot.bounds[0], 500 + 335 * std::cos(230 * 0.017453292f), 1e-3f);
     EXPECT_NEAR(dot.bounds[1], 352 + 290 * std::sin(230 * 0.017453292f), 1e-3f);
     for (double bad : {-1.0, double(NAN)}) {
         HudGeometry h;
         cadence(h, sf.font(), {bad, 10.0f, false});
-        const auto& d = *std::find_if(h.instances.begin(), h.instances.end(), [](const HudInstance& i) { return i.style[0] == 5.5f; });
+        const auto& d =
+            *std::find_if(h.instances.begin(), h.instances.end(), [](const HudInstance& i) { return i.style[0] == 5.5f; });
         EXPECT_NEAR(d.bounds[0], 500 + 335 * std::cos(140 * 0.017453292f), 1e-3f);
     }
 
@@ -283,7 +290,9 @@ TEST(HudInstruments, ElevationEchoesGapsAndLabels) {
     // The rider's ring: 32 segments of radius 5.5 around (500, 269).
     std::size_t ring = 0;
     for (const auto& i : g.instances)
-        if (i.style[0] == 2.8f && i.style[1] == 6.0f && std::fabs(std::hypot(i.bounds[0] - 500, i.bounds[1] - 269) - 5.5f) < 1e-3f) ++ring;
+        if (i.style[0] == 2.8f && i.style[1] == 6.0f &&
+            std::fabs(std::hypot(i.bounds[0] - 500, i.bounds[1] - 269) - 5.5f) < 1e-3f)
+            ++ring;
     EXPECT_EQ(ring, 32u);
     // Right label "-- KM" (four entries): "--" and "KM" are five scalar values, four with glyphs... the space has none here.
     std::size_t tail = 0;

@@ -1,9 +1,8 @@
 // Instrument meshes from quads: index order, the slab and raised-line faces.
-#include <cmath>
-
-#include <gtest/gtest.h>
-
 #include "kelvo/instruments/mesh_builder.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace kelvo::instruments {
 namespace {
@@ -60,9 +59,11 @@ TEST(MeshBuilder, RaisedLineTopAndWall) {
     b.push_raised_line({0, 0}, {1, 0});
     ASSERT_EQ(b.vertices().size(), 8u);
     ASSERT_EQ(b.indices().size(), 12u);
-    EXPECT_EQ(positions(b, 0, 4), (std::vector<Vec3>{{0, -0.011f, 0.115f}, {1, -0.011f, 0.115f}, {1, 0.011f, 0.115f}, {0, 0.011f, 0.115f}}));
+    EXPECT_EQ(positions(b, 0, 4),
+              (std::vector<Vec3>{{0, -0.011f, 0.115f}, {1, -0.011f, 0.115f}, {1, 0.011f, 0.115f}, {0, 0.011f, 0.115f}}));
     EXPECT_EQ(b.vertices()[0].normal, (Vec3{0, 0, 1}));
-    EXPECT_EQ(positions(b, 4, 4), (std::vector<Vec3>{{0, 0.011f, 0.115f}, {1, 0.011f, 0.115f}, {1, 0.011f, 0.077f}, {0, 0.011f, 0.077f}}));
+    EXPECT_EQ(positions(b, 4, 4),
+              (std::vector<Vec3>{{0, 0.011f, 0.115f}, {1, 0.011f, 0.115f}, {1, 0.011f, 0.077f}, {0, 0.011f, 0.077f}}));
     EXPECT_EQ(b.vertices()[4].normal, (Vec3{-0.0f, 1, 0}));
 }
 

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "kelvo/layout/layout_spec.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
 #include "core/json/value.h"
-#include "kelvo/layout/layout_spec.h"
 
 namespace kelvo::layout {
 namespace {
@@ -99,7 +99,8 @@ TEST(LayoutNodes, KindsBoundsAndFrames) {
         {R"({"id":"n","type":"canvas","frame":{"bounds":{"type":1}}})", "invalid type: integer `1`, expected variant identifier"},
         {R"({"id":"n","type":"canvas","frame":{"bounds":["rect",1,2,3]}})",
          "invalid length 3, expected struct variant LayoutBounds::Rect with 4 elements"},
-        {R"({"id":"n","type":"canvas","frame":{"bounds":["rect",1,2,3,4,5]}})", "invalid length 5, expected 4 elements in sequence"},
+        {R"({"id":"n","type":"canvas","frame":{"bounds":["rect",1,2,3,4,5]}})",
+         "invalid length 5, expected 4 elements in sequence"},
         {R"({"id":"n","type":"canvas","frame":{"bounds":["fill",1]}})", "invalid length 1, expected 0 elements in sequence"},
         {R"({"id":"n","type":"canvas","frame":{"bounds":{"type":"fill","x":1}}})", "ok"},
         {R"({"id":"n","type":"canvas","frame":{"bounds":["anchored",[0,0],[1,1],[0,0],[1,1,1]]}})",
@@ -130,7 +131,8 @@ TEST(LayoutNodes, PayloadRecords) {
         {R"({"id":"n","type":"gauge","gauge":{"rings":[["r",1,2,3]]}})", "invalid length 4, expected 3 elements in sequence"},
     };
     for (const auto& c : cases) EXPECT_EQ(error_of(with_node(c.text)), c.error) << c.text;
-    const auto gauge = std::get<GaugeNode>(read_ok(with_node(R"({"id":"n","type":"gauge","gauge":{"ticks":{}}})")).nodes.at(0).kind).gauge;
+    const auto gauge =
+        std::get<GaugeNode>(read_ok(with_node(R"({"id":"n","type":"gauge","gauge":{"ticks":{}}})")).nodes.at(0).kind).gauge;
     EXPECT_EQ(gauge.center, (Pair{0, 0}));
     EXPECT_EQ(gauge.radius, 1.0f);
     EXPECT_EQ(gauge.start_degrees, 225.0f);

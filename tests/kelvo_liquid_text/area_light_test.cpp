@@ -3,9 +3,8 @@
 // light's own highlight, read back from the pixels.
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "common/review_png.h"
 #include "kelvo/liquid_text/area_lighting.h"
@@ -96,9 +95,9 @@ TEST_F(AreaLight, AGlossyPlaneShowsTheLightsHighlightWhereItMirrorsIt) {
     const auto right = highlight(softbox(0.12f, 0.0f, true), 0.15f, "area_light_right.png");
     for (const auto* h : {&left, &right}) {
         EXPECT_GT(h->peak, 0.5f);
-        EXPECT_GT(h->lit, 4);                      // a patch, not a speck
-        EXPECT_LT(h->lit, kSize * kSize / 20);     // and not the whole plane
-        EXPECT_NEAR(h->peak_y, kSize / 2, 3);      // level with the light, the picture's middle
+        EXPECT_GT(h->lit, 4);                   // a patch, not a speck
+        EXPECT_LT(h->lit, kSize * kSize / 20);  // and not the whole plane
+        EXPECT_NEAR(h->peak_y, kSize / 2, 3);   // level with the light, the picture's middle
     }
     // Straight in front of the light: 96 pixels per world unit across a square target.
     EXPECT_NEAR(left.peak_x, kSize / 2 - 0.12 * kSize / 2, 3);

@@ -1,9 +1,8 @@
 #include <cmath>
 #include <cstring>
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <fstream>
-
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
@@ -85,7 +84,8 @@ TEST_F(LiquidTextGl, MatcapsAreCheckedBeforeDecoding) {
         fs::path path;
         const char* cause;
     };
-    for (const Case& c : {Case{huge, "image of 20000 x 2 pixels is too large"}, Case{junk, ""}, Case{dir / "missing.png", "cannot read the file"}}) {
+    for (const Case& c : {Case{huge, "image of 20000 x 2 pixels is too large"}, Case{junk, ""},
+                          Case{dir / "missing.png", "cannot read the file"}}) {
         auto r = load_matcap(c.path);
         ASSERT_FALSE(r) << c.path;
         const std::string prefix = "open " + c.path.string() + ": ";

@@ -1,7 +1,6 @@
 #include <cmath>
-#include <map>
-
 #include <gtest/gtest.h>
+#include <map>
 
 #include "kelvo/liquid_text/extruded_glyph_renderer.h"
 #include "kelvo/liquid_text/glyph_layout.h"
@@ -145,8 +144,12 @@ TEST(LiquidTextLayout, EasingsTiltAndProjection) {
 }
 
 TEST(LiquidTextLayout, Utf8DecodingKeepsOneCharacterPerScalar) {
-    EXPECT_EQ(decode_utf8("1\xC3\xA9" "2"), (std::vector<char32_t>{U'1', 0xE9, U'2'}));
-    EXPECT_EQ(decode_utf8("\xFF" "5"), (std::vector<char32_t>{0xFFFD, U'5'}));
+    EXPECT_EQ(decode_utf8("1\xC3\xA9"
+                          "2"),
+              (std::vector<char32_t>{U'1', 0xE9, U'2'}));
+    EXPECT_EQ(decode_utf8("\xFF"
+                          "5"),
+              (std::vector<char32_t>{0xFFFD, U'5'}));
 }
 
 TEST(LiquidTextSettings, PassesMaterialAndVoxels) {
@@ -181,7 +184,7 @@ TEST(LiquidTextSettings, PassesMaterialAndVoxels) {
     EXPECT_NEAR(cells.centres[0][0], 0.0625f, 1e-6);  // bottom row first, left column first
     EXPECT_NEAR(cells.centres[4][0], 1.9375f, 1e-6);  // the right edge clamps into the last column
     EXPECT_NEAR(cells.centres[8][1], 0.1875f, 1e-6);  // the top point clamps into the last row
-    EXPECT_NEAR(cells.centres[0][2], -0.15f, 1e-6);  // four cubes through the depth
+    EXPECT_NEAR(cells.centres[0][2], -0.15f, 1e-6);   // four cubes through the depth
     EXPECT_NEAR(cells.centres[3][2], 0.15f, 1e-6);
     EXPECT_TRUE(voxel_cells({}, 16, 0.4f).centres.empty());
 }

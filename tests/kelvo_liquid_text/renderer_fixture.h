@@ -2,18 +2,17 @@
 // A headless GL context with the generated asset root, a small sky environment, the area lighting and
 // helpers that render a text and read both targets back as floats.
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string_view>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/headless_gl_test.h"
+#include "common/source_paths.h"
 #include "core/half_float.h"
 #include "gpu/resources.h"
 #include "kelvo/liquid_text/extruded_glyph_renderer.h"
 #include "kelvo/text/area_lights.h"
-#include "common/source_paths.h"
 
 namespace kelvo::liquid_text::testing {
 

@@ -1,15 +1,14 @@
 #include <cmath>
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <fstream>
-
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "common/review_png.h"
+#include "common/source_paths.h"
 #include "kelvo/text_gl/bloom.h"
 #include "kelvo/text_gl/taa_resolve.h"
 #include "renderer_fixture.h"
-#include "common/source_paths.h"
 
 namespace kelvo::liquid_text::testing {
 namespace {
@@ -175,7 +174,7 @@ TEST_F(ExtrudedGlyphs, ModesAndTheirPrimitiveMeshes) {
     EXPECT_GE(r->instance_capacity(), 256u);
     ASSERT_TRUE(r->set_extrusion_em(0.3f));
     EXPECT_TRUE(r->voxel_counts().empty());  // cubes are taken again from the rebuilt glyphs
-    r->prepare(0, 0, "1", 0.1f);                // a zero size still gives a finite projection
+    r->prepare(0, 0, "1", 0.1f);             // a zero size still gives a finite projection
     for (float v : r->scene_globals().view_proj) EXPECT_TRUE(std::isfinite(v));
 
     r->set_mode(ExtrudedTextMode::Glyphs);
@@ -265,10 +264,12 @@ TEST_F(ExtrudedGlyphs, BadAssetsFailWithTheirTexts) {
     std::ofstream(font) << "not a font";
     EXPECT_EQ(attempt().rfind("parse " + font + ": ", 0), 0u) << attempt();
     // A real font without any of the twelve characters (the accented-letters subset).
-    fs::copy_file(std::string(corvanta::testing::source_dir()) + "/.cache/fonts/node_modules/@fontsource/inter/files/inter-latin-ext-700-normal.woff2", font,
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(std::string(corvanta::testing::source_dir()) +
+                      "/.cache/fonts/node_modules/@fontsource/inter/files/inter-latin-ext-700-normal.woff2",
+                  font, fs::copy_options::overwrite_existing);
     EXPECT_EQ(attempt(), "no glyph meshes built");
-    fs::copy_file(fs::path(corvanta::testing::kelvo_asset_root()) / "fonts" / "Inter-Bold.ttf", font, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(corvanta::testing::kelvo_asset_root()) / "fonts" / "Inter-Bold.ttf", font,
+                  fs::copy_options::overwrite_existing);
     const std::string chrome = (root / "matcaps" / "chrome.png").string();
     EXPECT_EQ(attempt().rfind("open " + chrome + ": ", 0), 0u) << attempt();
     setenv("KELVO_ASSETS_DIR", (root / "absent").c_str(), 1);
@@ -283,8 +284,14 @@ TEST_F(ExtrudedGlyphs, EndToEndReadoutPicture) {
     ASSERT_TRUE(r);
     r->set_mode(ExtrudedTextMode::BlockDigits);
     auto& s = r->settings;
-    s.lights = {{{-0.36f, 0.88f, 0.44f, 0}, {4.85f, 4.78f, 4.56f, 0}, {0.78f, -0.22f, 0.52f, 0}, {0.24f, 0.36f, 0.56f, 0},
-                 {0.28f, 0.46f, -1.0f, 0}, {2.85f, 3.82f, 4.92f, 0}, {0.18f, 0.22f, 0.28f, 0}, {0.04f, 0.05f, 0.06f, 0}}};
+    s.lights = {{{-0.36f, 0.88f, 0.44f, 0},
+                 {4.85f, 4.78f, 4.56f, 0},
+                 {0.78f, -0.22f, 0.52f, 0},
+                 {0.24f, 0.36f, 0.56f, 0},
+                 {0.28f, 0.46f, -1.0f, 0},
+                 {2.85f, 3.82f, 4.92f, 0},
+                 {0.18f, 0.22f, 0.28f, 0},
+                 {0.04f, 0.05f, 0.06f, 0}}};
     s.material = kelvo::text::MaterialParams::preset(30);
     s.outline_width = 0.012f;
     s.outline_color = {0.035f, 0.055f, 0.065f};
@@ -329,7 +336,8 @@ TEST_F(ExtrudedGlyphs, EndToEndReadoutPicture) {
     for (std::size_t i = 0; i < glyphs.size(); i += 4) {
         const float a = glyphs[i + 3];
         for (int c = 0; c < 3; ++c)  // premultiplied linear to straight sRGB-ish for looking
-            bytes[i + c] = static_cast<std::uint8_t>(std::lround(255 * std::pow(std::clamp(a > 0 ? glyphs[i + c] / a : 0.0f, 0.0f, 1.0f), 1 / 2.2f)));
+            bytes[i + c] = static_cast<std::uint8_t>(
+                std::lround(255 * std::pow(std::clamp(a > 0 ? glyphs[i + c] / a : 0.0f, 0.0f, 1.0f), 1 / 2.2f)));
         bytes[i + 3] = static_cast<std::uint8_t>(std::lround(255 * std::clamp(a, 0.0f, 1.0f)));
     }
     EXPECT_TRUE(corvanta::testing::write_review_png_over("liquid_text_glyphs_12_5.png", bytes, W, H, {40, 52, 60}));

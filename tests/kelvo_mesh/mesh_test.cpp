@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "kelvo/mesh/primitives.h"
@@ -35,10 +34,12 @@ TEST(KelvoMeshData, BuildChecksInOrder) {
         std::string want;
     };
     const std::vector<Case> cases = {
-        {"unsupported sorted and unique", [](MeshAttributes& a) { a.unsupported = {"WEIGHTS_0", "COLOR_0", "COLOR_0"}; },
+        {"unsupported sorted and unique",
+         [](MeshAttributes& a) {
+             a.unsupported = {"WEIGHTS_0", "COLOR_0", "COLOR_0"};
+         },
          "unsupported mesh attributes: COLOR_0, WEIGHTS_0"},
-        {"missing tangents", [](MeshAttributes& a) { a.tangents.reset(); },
-         "missing required mesh attribute: tangents"},
+        {"missing tangents", [](MeshAttributes& a) { a.tangents.reset(); }, "missing required mesh attribute: tangents"},
         {"empty indices", [](MeshAttributes& a) { a.indices->clear(); }, "mesh attribute is empty: indices"},
         {"uv count", [](MeshAttributes& a) { a.tex_coords_0->pop_back(); },
          "mesh attribute length mismatch for tex_coords_0: expected 3, got 2"},
@@ -49,7 +50,11 @@ TEST(KelvoMeshData, BuildChecksInOrder) {
          },
          "mesh bounds must be finite and min must be less than or equal to max"},
         {"NaN position", [](MeshAttributes& a) { (*a.positions)[2][1] = kNaN; }, "positions[2][1] must be finite"},
-        {"zero normal", [](MeshAttributes& a) { (*a.normals)[1] = {0, 0, 0}; }, "normals[1] cannot be zero length"},
+        {"zero normal",
+         [](MeshAttributes& a) {
+             (*a.normals)[1] = {0, 0, 0};
+         },
+         "normals[1] cannot be zero length"},
         {"tangent w", [](MeshAttributes& a) { (*a.tangents)[0][3] = kNaN; }, "tangents[0][3] must be finite"},
         {"index range", [](MeshAttributes& a) { (*a.indices)[2] = 3; },
          "mesh index 2 references vertex 3, but vertex count is 3"},

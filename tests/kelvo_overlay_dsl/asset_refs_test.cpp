@@ -1,10 +1,10 @@
 // glTF references: the uri rules and resolution inside real project and preset folders.
-#include <gtest/gtest.h>
+#include "kelvo/overlay_dsl/asset_refs.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "common/process_temp_dir.h"
-#include "kelvo/overlay_dsl/asset_refs.h"
 #include "kelvo/overlay_dsl/loader.h"
 
 namespace kelvo::overlay_dsl {
@@ -104,19 +104,25 @@ TEST_F(AssetRoots, EveryBadReferenceIsReported) {
     std::string out;
     for (const auto& f : r.error()) out += f.path + "|" + f.message + "|" + f.hint + "\n";
     const std::string p = preset().string();
-    EXPECT_EQ(out,
-              "assets[0].uri|glTF asset 'g0' was not found at " + p + "/models/link.glb|place the .gltf/.glb file "
-              "there or update the asset uri\n"
-              "assets[1].uri|glTF asset 'g1' was not found at " + p + "/out/secret.glb|place the .gltf/.glb file "
-              "there or update the asset uri\n"
-              "assets[2].uri|glTF asset 'g2' was not found at " + p + "/models/dir.glb|place the .gltf/.glb file "
-              "there or update the asset uri\n"
-              "assets[3].uri|project root is required for glTF asset 'g3'|provide a project root while loading this "
-              "overlay or change assets[3].base\n"
-              "assets[4].uri|glTF asset 'g4' was not found at " + p + "/models/missing.glb|place the .gltf/.glb "
-              "file there or update the asset uri\n"
-              "assets[5].uri|glTF asset 'g5' path may not traverse parent directories|keep the asset inside the "
-              "selected project or preset root\n");
+    EXPECT_EQ(out, "assets[0].uri|glTF asset 'g0' was not found at " + p +
+                       "/models/link.glb|place the .gltf/.glb file "
+                       "there or update the asset uri\n"
+                       "assets[1].uri|glTF asset 'g1' was not found at " +
+                       p +
+                       "/out/secret.glb|place the .gltf/.glb file "
+                       "there or update the asset uri\n"
+                       "assets[2].uri|glTF asset 'g2' was not found at " +
+                       p +
+                       "/models/dir.glb|place the .gltf/.glb file "
+                       "there or update the asset uri\n"
+                       "assets[3].uri|project root is required for glTF asset 'g3'|provide a project root while loading this "
+                       "overlay or change assets[3].base\n"
+                       "assets[4].uri|glTF asset 'g4' was not found at " +
+                       p +
+                       "/models/missing.glb|place the .gltf/.glb "
+                       "file there or update the asset uri\n"
+                       "assets[5].uri|glTF asset 'g5' path may not traverse parent directories|keep the asset inside the "
+                       "selected project or preset root\n");
 }
 
 TEST_F(AssetRoots, LoaderResolvesAfterValidation) {

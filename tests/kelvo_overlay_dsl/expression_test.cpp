@@ -1,7 +1,7 @@
 // The syntax check of binding expressions: accepted texts and each error with its byte offset.
-#include <gtest/gtest.h>
-
 #include "kelvo/overlay_dsl/expression.h"
+
+#include <gtest/gtest.h>
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -13,9 +13,8 @@ std::string check(std::string_view text) {
 
 TEST(Expressions, AcceptedTexts) {
     for (const char* text : {"1 + 2 * 3", "(1 + 2) * 3", "-a * b", "!a == b", "a ? b : c ? d : e", "a || b ? c : d",
-                             "a == b == c", "f()", "max(a, b + 1, c ? 1 : 2)", "telemetry.speed_ratio * 2",
-                             "true && !false", "--x", "!-x", "5. + .5 + 1e3 + 2.5E-2",
-                             "a\t<=\nb\r", "params.gain_2 != 0"}) {
+                             "a == b == c", "f()", "max(a, b + 1, c ? 1 : 2)", "telemetry.speed_ratio * 2", "true && !false",
+                             "--x", "!-x", "5. + .5 + 1e3 + 2.5E-2", "a\t<=\nb\r", "params.gain_2 != 0"}) {
         EXPECT_EQ(check(text), "ok") << text;
     }
 }
@@ -43,8 +42,10 @@ TEST(Expressions, ErrorsWithTheirOffsets) {
         {".", "0 invalid number literal. add digits before or after the decimal point"},
         {".e5", "0 invalid number literal. add digits before or after the decimal point"},
         {"a\x0c", "1 unsupported character '\x0c'. use numbers, variables, operators, parentheses, or supported functions"},
-        {"a\xC3\xA9", "1 unsupported character '\xC3\xA9'. use numbers, variables, operators, parentheses, or supported functions"},
-        {"\xC3\xA9 + \xC3\xA9", "0 unsupported character '\xC3\xA9'. use numbers, variables, operators, parentheses, or supported functions"},
+        {"a\xC3\xA9",
+         "1 unsupported character '\xC3\xA9'. use numbers, variables, operators, parentheses, or supported functions"},
+        {"\xC3\xA9 + \xC3\xA9",
+         "0 unsupported character '\xC3\xA9'. use numbers, variables, operators, parentheses, or supported functions"},
         // Two numbers, or a number and a name, side by side.
         {"1.2.3", "3 unexpected token after expression. remove the extra token or add an operator"},
         {"2x", "1 unexpected token after expression. remove the extra token or add an operator"},
@@ -56,8 +57,8 @@ TEST(Expressions, ErrorsWithTheirOffsets) {
 TEST(Expressions, DeepNestingIsAnErrorNotACrash) {
     const std::string ok = std::string(200, '(') + "1" + std::string(200, ')');
     EXPECT_EQ(check(ok), "ok");
-    for (const std::string& deep : {std::string(100'000, '('), std::string(100'000, '-') + "1",
-                                    std::string(100'000, '!') + "x"}) {
+    for (const std::string& deep :
+         {std::string(100'000, '('), std::string(100'000, '-') + "1", std::string(100'000, '!') + "x"}) {
         auto e = check_expression(deep);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->message, "expression is nested too deeply");

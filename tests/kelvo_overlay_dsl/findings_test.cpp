@@ -1,10 +1,9 @@
 // Findings, their text form and the value checks shared by the validation steps.
-#include <gtest/gtest.h>
+#include "kelvo/overlay_dsl/findings.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
-
-#include "kelvo/overlay_dsl/findings.h"
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -96,8 +95,8 @@ TEST(Findings, ParameterDeclarations) {
     select.type = ParameterType::Select;
     EXPECT_EQ(check(select), "parameters[1].options|select parameter has no options\n");
     auto number_options = base;
-    number_options.options = {{"a", ParameterValue::text("x")}, {"b", ParameterValue::integer(1)},
-                              {"c", ParameterValue::text("y")}};
+    number_options.options = {
+        {"a", ParameterValue::text("x")}, {"b", ParameterValue::integer(1)}, {"c", ParameterValue::text("y")}};
     EXPECT_EQ(check(number_options),
               "parameters[1].options[0].value|option value does not match parameter type\n"
               "parameters[1].options[2].value|option value does not match parameter type\n");
@@ -115,10 +114,12 @@ TEST(Findings, ParameterDeclarations) {
         NumericRange range;
         const char* expected;
     } ranges[] = {
-        {{10.0, 1.0, 0.0}, "parameters[1].range|range min is greater than max\nparameters[1].range.step|range step must be positive\n"},
+        {{10.0, 1.0, 0.0},
+         "parameters[1].range|range min is greater than max\nparameters[1].range.step|range step must be positive\n"},
         {{5.0, -kInf, std::nullopt},
          "parameters[1].range.max|range max must be finite\nparameters[1].range|range min is greater than max\n"},
-        {{kNaN, 1.0, kNaN}, "parameters[1].range.min|range min must be finite\nparameters[1].range.step|range step must be positive\n"},
+        {{kNaN, 1.0, kNaN},
+         "parameters[1].range.min|range min must be finite\nparameters[1].range.step|range step must be positive\n"},
         {{std::nullopt, std::nullopt, kInf}, "parameters[1].range.step|range step must be positive\n"},
         {{0.0, 0.0, 0.5}, ""},
     };
@@ -132,9 +133,8 @@ TEST(Findings, ParameterDeclarations) {
 TEST(Findings, NonFiniteNumbersInsideValues) {
     Findings f;
     check_json_numbers_finite("P", list({ParameterValue::integer(1), ParameterValue::number(kNaN)}), f);
-    ParameterValue::Map m{{"b", ParameterValue::number(kInf)},
-                          {"a", ParameterValue::number(kNaN)},
-                          {"c", list({ParameterValue::number(1.0)})}};
+    ParameterValue::Map m{
+        {"b", ParameterValue::number(kInf)}, {"a", ParameterValue::number(kNaN)}, {"c", list({ParameterValue::number(1.0)})}};
     check_json_numbers_finite("Q", ParameterValue{m}, f);
     EXPECT_EQ(brief(f), "P[1]|number value must be finite\nQ.a|number value must be finite\nQ.b|number value must be finite\n");
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Reading records from JSON text through the value tree, as the document loader does.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 
@@ -40,7 +39,9 @@ std::string round_trip(std::string_view text) {
     const json::Value written = value_tree(first);
     auto again = read_value<T>(written);
     EXPECT_TRUE(again) << (again ? "" : again.error().message);
-    if (again) { EXPECT_EQ(*again, first) << text; }
+    if (again) {
+        EXPECT_EQ(*again, first) << text;
+    }
     return compact_json(first);
 }
 

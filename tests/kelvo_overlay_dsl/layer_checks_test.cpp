@@ -1,6 +1,5 @@
 // Layer findings: references, transforms, cameras, lights, asset parameters and bindings.
 #include <gtest/gtest.h>
-
 #include <limits>
 
 #include "forms.h"
@@ -14,7 +13,8 @@ std::string layer_findings(const std::string& layers) {
     const std::string text = R"({"schema_version": 1, "metadata": {"name": "x"},
         "assets": [{"id": "tex", "type": "texture", "uri": "t.png"}, {"id": "fnt", "type": "font", "uri": "f.ttf", "family": "F"}],
         "parameters": [{"id": "gain", "label": "Gain", "type": "number"}],
-        "layers": [)" + layers + "]}";
+        "layers": [)" + layers +
+                             "]}";
     return test::findings_text(test::read_ok<OverlayDslDocument>(text));
 }
 
@@ -28,7 +28,8 @@ TEST(LayerChecks, FindingsPerLayer) {
         {R"({"id": "a", "type": "text", "text": "", "parent": "", "transform": {"opacity": 1}})",
          "layers[0].parent|parent layer '' does not exist\n"},
         {R"({"id": "a", "type": "text", "text": "", "transform": {"opacity": 1.0001}, "timing": {"start_seconds": -1, "duration_seconds": 0, "stretch": 0}})",
-         "layers[0].transform.opacity|opacity must be between 0 and 1\nlayers[0].timing.start_seconds|start time must be non-negative\n"
+         "layers[0].transform.opacity|opacity must be between 0 and 1\nlayers[0].timing.start_seconds|start time must be "
+         "non-negative\n"
          "layers[0].timing.duration_seconds|duration must be positive\nlayers[0].timing.stretch|stretch must be positive\n"},
         {R"({"id": "a", "type": "image", "asset": "tex"}, {"id": "b", "type": "image", "asset": "fnt"}, {"id": "c", "type": "lottie", "asset": "nope"})",
          "layers[1].asset|asset 'fnt' has the wrong type\nlayers[2].asset|asset 'nope' does not exist\n"},
@@ -36,7 +37,8 @@ TEST(LayerChecks, FindingsPerLayer) {
         {R"({"id": "a", "type": "camera", "projection": {"projection": "perspective", "fov_degrees": 50, "near": 0.1, "far": 0.1}},
             {"id": "b", "type": "camera", "projection": {"projection": "orthographic", "height": 0, "near": -1, "far": 10}})",
          "layers[0].projection|far clip plane must be greater than near clip plane\n"
-         "layers[1].projection.height|value must be greater than zero\nlayers[1].projection.near|value must be greater than zero\n"},
+         "layers[1].projection.height|value must be greater than zero\nlayers[1].projection.near|value must be greater than "
+         "zero\n"},
         {R"({"id": "a", "type": "light", "light": {"kind": "spot", "color": [1, 1, 1], "intensity": 1, "range": 1, "inner_angle_degrees": 40, "outer_angle_degrees": 30}},
             {"id": "b", "type": "light", "light": {"kind": "spot", "color": [1, 1, 1], "intensity": 1, "range": 1, "inner_angle_degrees": 30, "outer_angle_degrees": 30}},
             {"id": "c", "type": "light", "light": {"kind": "directional", "direction": [0, 0, 0], "color": [1, -1, 1], "intensity": 1}},
@@ -57,7 +59,8 @@ TEST(LayerChecks, FindingsPerLayer) {
          "layers[0].bindings[0].field|telemetry field 'telemetry.Speed_Ratio' is not part of the v1 input contract\n"
          "layers[0].bindings[2].parameter|parameter 'gain2' does not exist\n"
          "layers[0].bindings[3].expression|expression is required\n"
-         "layers[0].bindings[4].expression|expression error at byte 6: expected ')' after expression. complete the expression syntax\n"},
+         "layers[0].bindings[4].expression|expression error at byte 6: expected ')' after expression. complete the expression "
+         "syntax\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(layer_findings(c.layers), c.expected) << c.layers;
 }

@@ -59,8 +59,8 @@ TEST(Layers, TagMayStandAnywhereAndKindsReadByPosition) {
     const std::string params = round_trip<OverlayLayer>(R"({"id":"t","type":"text","text":"x","parameters":{"b":1,"a":2.5}})");
     EXPECT_NE(params.find(R"("parameters":{"a":2.5,"b":1})"), std::string::npos) << params;
     // Array forms of transform and timing.
-    const auto c = test::read_ok<OverlayLayer>(
-        R"({"id":"t","type":"text","text":"x","transform":[[1,2,3]],"timing":[0,null,2]})");
+    const auto c =
+        test::read_ok<OverlayLayer>(R"({"id":"t","type":"text","text":"x","transform":[[1,2,3]],"timing":[0,null,2]})");
     EXPECT_EQ(c.transform.position, (Vec3{1, 2, 3}));
     EXPECT_EQ(c.transform.scale, (Vec3{1, 1, 1}));
     EXPECT_FALSE(c.timing.duration_seconds);
@@ -91,18 +91,20 @@ TEST(SceneRecords, LightsCamerasAndShadows) {
         R"({"id":"l","type":"light","light":{"kind":"point","color":[1,1,1],"intensity":2,"radius":5}})");
     EXPECT_EQ(pos, obj);
     // A directional light's default direction, written without a shadow key.
-    const std::string dir = round_trip<OverlayLayer>(
-        R"({"id":"l","type":"light","light":{"kind":"directional","color":[1,1,1],"intensity":1}})");
+    const std::string dir =
+        round_trip<OverlayLayer>(R"({"id":"l","type":"light","light":{"kind":"directional","color":[1,1,1],"intensity":1}})");
     EXPECT_NE(dir.find(R"("light":{"kind":"directional","direction":[0.0,0.0,1.0],"color":[1.0,1.0,1.0],"intensity":1.0},)"),
-              std::string::npos) << dir;
+              std::string::npos)
+        << dir;
     // An empty shadow map gives the nine defaults, written back with nine keys.
-    const std::string shadow = round_trip<OverlayLayer>(
-        R"({"id":"l","type":"light","light":{"kind":"spot","color":[1,1,1],"intensity":1,"range":4,)"
-        R"("inner_angle_degrees":10,"outer_angle_degrees":20,"shadow":{}}})");
+    const std::string shadow =
+        round_trip<OverlayLayer>(R"({"id":"l","type":"light","light":{"kind":"spot","color":[1,1,1],"intensity":1,"range":4,)"
+                                 R"("inner_angle_degrees":10,"outer_angle_degrees":20,"shadow":{}}})");
     EXPECT_NE(shadow.find(R"("direction":[0.0,0.0,-1.0])"), std::string::npos) << shadow;
     EXPECT_NE(shadow.find(R"("shadow":{"enabled":true,"resolution":512,"strength":0.45,"extent":3.0,"depth_range":12.0,)"
                           R"("bias_constant":2,"bias_slope_scale":1.5,"bias_clamp":0.0,"receiver_bias":0.0015}})"),
-              std::string::npos) << shadow;
+              std::string::npos)
+        << shadow;
     // Camera projections: a missing inner tag, and a perspective camera written tag first.
     EXPECT_EQ(error_of<OverlayLayer>(R"({"id":"c","type":"camera","projection":{"fov_degrees":40,"near":0.1,"far":10}})"),
               "missing field `projection`");
@@ -111,7 +113,8 @@ TEST(SceneRecords, LightsCamerasAndShadows) {
     const std::string cam = round_trip<OverlayLayer>(
         R"({"id":"c","type":"camera","projection":{"far":10,"projection":"perspective","fov_degrees":40,"near":0.5}})");
     EXPECT_NE(cam.find(R"("projection":{"projection":"perspective","fov_degrees":40.0,"near":0.5,"far":10.0})"),
-              std::string::npos) << cam;
+              std::string::npos)
+        << cam;
 }
 
 TEST(Bindings, SourcesMergedIntoTheBinding) {
@@ -129,8 +132,9 @@ TEST(Bindings, SourcesMergedIntoTheBinding) {
         {R"(["t","telemetry","f"])", "invalid type: sequence, expected struct TelemetryBinding"},
     };
     for (const auto& c : cases) EXPECT_EQ(error_of<TelemetryBinding>(c.text), c.error) << c.text;
-    EXPECT_EQ(round_trip<TelemetryBinding>(R"({"field":"telemetry.speed_ratio","fallback":0.5,"source":"telemetry","target":"o"})"),
-              R"({"target":"o","source":"telemetry","field":"telemetry.speed_ratio","fallback":0.5})");
+    EXPECT_EQ(
+        round_trip<TelemetryBinding>(R"({"field":"telemetry.speed_ratio","fallback":0.5,"source":"telemetry","target":"o"})"),
+        R"({"target":"o","source":"telemetry","field":"telemetry.speed_ratio","fallback":0.5})");
     EXPECT_EQ(round_trip<TelemetryBinding>(R"({"target":"o","source":2,"expression":"1+1"})"),
               R"({"target":"o","source":"expression","expression":"1+1","fallback":null})");
 }

@@ -1,8 +1,9 @@
 // Layout validation and the runtime layout built from a valid layout.
+#include "kelvo/overlay_dsl/layout_checks.h"
+
 #include <gtest/gtest.h>
 
 #include "forms.h"
-#include "kelvo/overlay_dsl/layout_checks.h"
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -28,11 +29,13 @@ TEST(LayoutChecks, FindingsInOrder) {
          "$.layout.nodes[5].parent|parent node '   ' does not exist\n"},
         {R"({"nodes": [{"id": "a", "type": "stack", "frame": {"opacity": 0}}, {"id": "b", "type": "stack", "frame": {"opacity": 1}},
                        {"id": "c", "type": "stack", "frame": {"opacity": 1.0001, "anchor": [0, 1e39]}}]})",
-         "$.layout.nodes[2].frame.anchor[1]|value must be finite\n$.layout.nodes[2].frame.opacity|opacity must be between 0 and 1\n"},
+         "$.layout.nodes[2].frame.anchor[1]|value must be finite\n$.layout.nodes[2].frame.opacity|opacity must be between 0 and "
+         "1\n"},
         // A negative grid gap passes; only its finiteness is checked.
         {R"({"nodes": [{"id": "g", "type": "grid", "columns": 0, "rows": 0, "gap": [-4, -4]},
                        {"id": "r", "type": "row", "gap": -1}]})",
-         "$.layout.nodes[0].columns|grid columns must be greater than zero\n$.layout.nodes[0].rows|grid rows must be greater than zero\n"
+         "$.layout.nodes[0].columns|grid columns must be greater than zero\n$.layout.nodes[0].rows|grid rows must be greater "
+         "than zero\n"
          "$.layout.nodes[1].gap|value must be non-negative\n"},
         {R"({"nodes": [{"id": "p", "type": "progress", "progress": {"value": 1.5, "track_rect": {"size": [10, 0]},
                                                                       "fill_rect": {"size": [1, 1], "radius": -2}}},
@@ -82,8 +85,8 @@ TEST(LayoutChecks, ResolveBuildsTheSafeAreaOrReturnsTheFindings) {
     EXPECT_EQ(r.nodes[0].z_index, 3);
     EXPECT_FALSE(r.nodes[0].visible);
 
-    const auto narrow = resolve_layout(test::read_ok<layout::KelvoLayoutSpec>(
-        R"({"view_box": [0, 0, 100, 50], "safe_area": {"left": 60, "right": 60}})"));
+    const auto narrow = resolve_layout(
+        test::read_ok<layout::KelvoLayoutSpec>(R"({"view_box": [0, 0, 100, 50], "safe_area": {"left": 60, "right": 60}})"));
     EXPECT_EQ(std::get<ResolvedLayout>(narrow).safe_size, (std::array<float, 2>{0, 50}));
 
     const auto spec = test::read_ok<layout::KelvoLayoutSpec>(R"({"view_box": [0, 0, 0, 0]})");

@@ -1,16 +1,15 @@
 // Loading overlay documents from JSON and YAML texts and files.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "kelvo/overlay_dsl/loader.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 #include "common/process_temp_dir.h"
 #include "forms.h"
-#include "kelvo/overlay_dsl/loader.h"
 #include "kelvo/overlay_dsl/strict_keys.h"
 #include "kelvo/overlay_dsl/yaml_tree.h"
 
@@ -135,11 +134,9 @@ TEST(DocumentLoader, StrictKeyCheckLetsThroughWhatTheReaderDecides) {
                   .rfind("invalid JSON overlay document shape: ", 0),
               0u);
     const std::string unknown_kind =
-        load_text(R"({"schema_version": 1, "metadata": {"name": "x"}, "layers": [{"id": "l", "type": "blob"}]})",
-                  "a.yaml");
+        load_text(R"({"schema_version": 1, "metadata": {"name": "x"}, "layers": [{"id": "l", "type": "blob"}]})", "a.yaml");
     EXPECT_EQ(unknown_kind.rfind("invalid YAML overlay document shape: ", 0), 0u) << unknown_kind;
-    EXPECT_NE(unknown_kind.find(". fix the field type, required field, or enum tag shown by the parser"),
-              std::string::npos);
+    EXPECT_NE(unknown_kind.find(". fix the field type, required field, or enum tag shown by the parser"), std::string::npos);
 }
 
 TEST(DocumentLoader, ParseErrorsCarryTheirReader) {
@@ -245,8 +242,7 @@ TEST(YamlTree, ExpansionAndDepthAreBounded) {
     for (const char* open : {"[", "{a: ", "- "}) {
         std::string very_deep;
         for (int i = 0; i < 100'000; ++i) very_deep += open;
-        EXPECT_NE(load_text(very_deep, "deep.yaml").rfind("invalid YAML overlay document: ", 0), std::string::npos)
-            << open;
+        EXPECT_NE(load_text(very_deep, "deep.yaml").rfind("invalid YAML overlay document: ", 0), std::string::npos) << open;
     }
     std::string deep_json(100'000, '[');
     EXPECT_EQ(load_text(deep_json, "deep.json").rfind("invalid JSON overlay document: ", 0), 0u);
@@ -305,9 +301,7 @@ TEST(DocumentFile, SizeLimitIsCheckedBeforeReading) {
     EXPECT_NE(missing.error().to_string().find("missing.yaml"), std::string::npos);
     EXPECT_FALSE(read_document_file(dir.path()));
 
-    {
-        std::ofstream(dir.path() / "small.yml") << "schema_version: 1\nmetadata: {name: x}\n";
-    }
+    { std::ofstream(dir.path() / "small.yml") << "schema_version: 1\nmetadata: {name: x}\n"; }
     auto small = read_document_file(dir.path() / "small.yml");
     ASSERT_TRUE(small);
     EXPECT_TRUE(load_document_file(*small, dir.path() / "small.yml"));

@@ -1,10 +1,10 @@
 // The pretty form in which a project file holds a Kelvo document: the same field tables through
 // the project writer.
-#include "forms.h"
-#include "common/source_paths.h"
-
 #include <fstream>
 #include <sstream>
+
+#include "common/source_paths.h"
+#include "forms.h"
 
 namespace kelvo::overlay_dsl {
 namespace {

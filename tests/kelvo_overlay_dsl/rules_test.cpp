@@ -1,10 +1,9 @@
 // The common reading rules and message forms, through small records of the document.
-#include "forms.h"
-
-#include "kelvo/overlay_dsl/vfx.h"
-
 #include <cmath>
 #include <limits>
+
+#include "forms.h"
+#include "kelvo/overlay_dsl/vfx.h"
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -71,8 +70,9 @@ TEST(DocumentRules, RepeatedKeysOnAHandBuiltTree) {
     v.as_object().push_back({"id", "a"});
     v.as_object().push_back({"id", "b"});
     auto r = read_value<OverlayMetadata>(v);
-    EXPECT_EQ(r.error().message, "unknown field `id`, expected one of `name`, `description`, `author`, "
-                                 "`created_with`, `tags`, `thumbnail`, `picker_group`");
+    EXPECT_EQ(r.error().message,
+              "unknown field `id`, expected one of `name`, `description`, `author`, "
+              "`created_with`, `tags`, `thumbnail`, `picker_group`");
     // The repetition is found before the second value is looked at.
     json::Value m = json::Value::object();
     m.as_object().push_back({"name", "x"});
@@ -95,10 +95,9 @@ TEST(DocumentRules, FloatForms) {
         float f32;
         const char* text;
     };
-    const Case f32_cases[] = {{1e12f, "1000000000000.0"}, {1e13f, "1e13"},     {1.5e14f, "1.5e14"},
-                              {0.000001f, "0.000001"},    {0.0000001f, "1e-7"}, {0.1f, "0.1"},
-                              {1500.0f, "1500.0"},        {123.25f, "123.25"},  {1.25e-7f, "1.25e-7"},
-                              {-0.0f, "-0.0"}};
+    const Case f32_cases[] = {{1e12f, "1000000000000.0"}, {1e13f, "1e13"}, {1.5e14f, "1.5e14"}, {0.000001f, "0.000001"},
+                              {0.0000001f, "1e-7"},       {0.1f, "0.1"},   {1500.0f, "1500.0"}, {123.25f, "123.25"},
+                              {1.25e-7f, "1.25e-7"},      {-0.0f, "-0.0"}};
     for (const auto& c : f32_cases) {
         LayerTransform t;
         t.opacity = c.f32;
@@ -109,8 +108,11 @@ TEST(DocumentRules, FloatForms) {
         double f64;
         const char* text;
     };
-    const Case64 f64_cases[] = {{1e15, "1000000000000000.0"}, {1e16, "1e16"}, {0.00001, "0.00001"},
-                                {0.000001, "1e-6"}, {std::numeric_limits<double>::infinity(), "null"}};
+    const Case64 f64_cases[] = {{1e15, "1000000000000000.0"},
+                                {1e16, "1e16"},
+                                {0.00001, "0.00001"},
+                                {0.000001, "1e-6"},
+                                {std::numeric_limits<double>::infinity(), "null"}};
     for (const auto& c : f64_cases) {
         LayerTiming t;
         t.start_seconds = c.f64;
@@ -125,7 +127,9 @@ TEST(DocumentRules, FloatForms) {
 }
 
 TEST(DocumentRules, TextEscapes) {
-    TextLayer t{"a\n\tb\"c\x01" "d\\"};
+    TextLayer t{
+        "a\n\tb\"c\x01"
+        "d\\"};
     OverlayLayer l;
     l.id = "t";
     l.kind = t;

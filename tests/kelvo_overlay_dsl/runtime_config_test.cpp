@@ -1,8 +1,9 @@
 // Resolving parameters of a document with a project's overrides.
+#include "kelvo/overlay_dsl/runtime_config.h"
+
 #include <gtest/gtest.h>
 
 #include "forms.h"
-#include "kelvo/overlay_dsl/runtime_config.h"
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -121,12 +122,11 @@ TEST(RuntimeConfig, ValuesBackToDocumentForm) {
     const RuntimeParameterValue vec{ParameterType::Vec2, std::vector<double>{1, 2}};
     EXPECT_EQ(vec.to_parameter_value(),
               (ParameterValue{ParameterValue::List{ParameterValue::number(1), ParameterValue::number(2)}}));
-    EXPECT_EQ((RuntimeParameterValue{ParameterType::Integer, std::int64_t{3}}).to_parameter_value(),
-              ParameterValue::integer(3));
-    EXPECT_EQ(parameter_issue_diagnostic(OverlayParameter{.id = "p"}, "first option",
-                                         {K::TypeMismatch, ParameterType::Select, {}})
-                  .message,
-              "first option value does not match parameter type Select");
+    EXPECT_EQ((RuntimeParameterValue{ParameterType::Integer, std::int64_t{3}}).to_parameter_value(), ParameterValue::integer(3));
+    EXPECT_EQ(
+        parameter_issue_diagnostic(OverlayParameter{.id = "p"}, "first option", {K::TypeMismatch, ParameterType::Select, {}})
+            .message,
+        "first option value does not match parameter type Select");
 }
 
 }  // namespace

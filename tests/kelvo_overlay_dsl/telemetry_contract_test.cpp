@@ -1,9 +1,8 @@
 // The telemetry names a binding may read.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "kelvo/overlay_dsl/telemetry_contract.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -14,16 +13,15 @@ TEST(TelemetryContract, ExactlyTheContractNames) {
         names.push_back("telemetry." + std::string(key));
         names.push_back("telemetry.valid." + std::string(key));
     }
-    for (const char* n : {"telemetry.valid.any", "telemetry.valid_flags", "telemetry.valid_flags.x",
-                          "telemetry.valid_flags.y", "telemetry.valid_flags.z", "telemetry.valid_flags.w"}) {
+    for (const char* n : {"telemetry.valid.any", "telemetry.valid_flags", "telemetry.valid_flags.x", "telemetry.valid_flags.y",
+                          "telemetry.valid_flags.z", "telemetry.valid_flags.w"}) {
         names.push_back(n);
     }
     EXPECT_EQ(names.size(), 38u);  // the contract's size, as documented for preset authors
     for (const auto& n : names) EXPECT_TRUE(is_telemetry_input_key(n)) << n;
 
-    for (const char* n : {"telemetry.Speed_Ratio", "speed_ratio", "telemetry.speed_ratio ", "telemetry.valid.",
-                          "telemetry.any", "telemetry.valid_flags.v", "telemetry.valid_flags.xy", "telemetry.",
-                          "telemetry.valid.valid.any", ""}) {
+    for (const char* n : {"telemetry.Speed_Ratio", "speed_ratio", "telemetry.speed_ratio ", "telemetry.valid.", "telemetry.any",
+                          "telemetry.valid_flags.v", "telemetry.valid_flags.xy", "telemetry.", "telemetry.valid.valid.any", ""}) {
         EXPECT_FALSE(is_telemetry_input_key(n)) << n;
     }
 }

@@ -1,19 +1,17 @@
 // Document validation: findings in step order with their paths and texts.
-#include <gtest/gtest.h>
+#include "kelvo/overlay_dsl/validation.h"
 
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "forms.h"
 #include "kelvo/overlay_dsl/loader.h"
-#include "kelvo/overlay_dsl/validation.h"
 
 namespace kelvo::overlay_dsl {
 namespace {
 
 // "path|message" lines of the findings of a JSON document, or "valid".
-std::string findings_of(std::string_view text) {
-    return test::findings_text(test::read_ok<OverlayDslDocument>(text));
-}
+std::string findings_of(std::string_view text) { return test::findings_text(test::read_ok<OverlayDslDocument>(text)); }
 
 TEST(Validation, DocumentSteps) {
     struct Case {
@@ -90,7 +88,8 @@ TEST(Validation, NonFiniteNumbersBuiltInCode) {
 
 TEST(Validation, LoaderRefusesADocumentWithFindings) {
     auto r = load_document_file(R"({"schema_version": 1, "metadata": {"name": ""},
-        "assets": [{"id": "a", "type": "image", "uri": ""}]})", "x.json");
+        "assets": [{"id": "a", "type": "image", "uri": ""}]})",
+                                "x.json");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().to_string(),
               "Kelvo overlay DSL document is invalid:\n"
@@ -149,8 +148,8 @@ std::string keyframe_findings(const char* kind, const char* id, const std::strin
         "systems": [{"id": "s", "parameters": [{"id": "rate", "label": "R", "type": "number", "default": 1}]}],
         "timelines": [{"id": "m", "duration_seconds": 4, "clips": [{"id": "c", "target_type": ")";
     text += std::string(kind) + R"(", ")" + kind + R"(": ")" + id +
-            R"(", "start_seconds": 0, "duration_seconds": 2, "keyframes": [{"time_seconds": 1, "target": )" +
-            "\"" + target + "\"" + R"(, "value": )" + value + "}]}]}]}";
+            R"(", "start_seconds": 0, "duration_seconds": 2, "keyframes": [{"time_seconds": 1, "target": )" + "\"" + target +
+            "\"" + R"(, "value": )" + value + "}]}]}]}";
     std::string out;
     const std::string all = findings_of(text);
     const std::string prefix = "timelines[0].clips[0].keyframes[0]";
@@ -181,7 +180,8 @@ TEST(Validation, KeyframeTargetGrammar) {
         {"layer", "t", "parameters.nothing_here", "\"x\"", ""},
         {"layer", "t", "effect.", "1", ".target|effect keyframe target is missing the parameter id\n"},
         {"layer", "t", "effect.intensity", "1", ""},
-        {"layer", "t", "camera.projection.near", "1", ".target|camera keyframe target 'camera.projection.near' requires a camera layer\n"},
+        {"layer", "t", "camera.projection.near", "1",
+         ".target|camera keyframe target 'camera.projection.near' requires a camera layer\n"},
         {"layer", "pc", "camera.projection.height", "1",
          ".target|camera keyframe target 'camera.projection.height' is not supported by this projection\n"},
         {"layer", "oc", "camera.projection.fov_degrees", "1",
@@ -197,20 +197,26 @@ TEST(Validation, KeyframeTargetGrammar) {
         {"layer", "t", "light.color", "[1, 1, 1]", ".target|light keyframe target 'light.color' requires a light layer\n"},
         {"layer", "g", "material.base_color", "[1, 1, 1]", ".value|target 'material.base_color' requires a numeric vec4 value\n"},
         {"layer", "g", "material.base_color", "[1, 1, 1, 1]", ""},
-        {"layer", "g", "material.sheen", "1", ".target|material keyframe target 'material.sheen' is not supported by schema v1\n"},
-        {"layer", "t", "material.roughness", "1", ".target|material keyframe target 'material.roughness' requires a glTF mesh layer\n"},
+        {"layer", "g", "material.sheen", "1",
+         ".target|material keyframe target 'material.sheen' is not supported by schema v1\n"},
+        {"layer", "t", "material.roughness", "1",
+         ".target|material keyframe target 'material.roughness' requires a glTF mesh layer\n"},
         {"layer", "missing", "transform.skew", "1", ""},
         {"parameter", "col", "value", "\"#FF8800\"", ""},
         {"parameter", "col", "value", "\"ff8800cc\"", ""},
         {"parameter", "col", "value", "\"#FF88\"", ".value|target 'value' requires a value matching parameter 'col' (Color)\n"},
         {"parameter", "n", "value", "2.5", ".value|target 'value' requires a value matching parameter 'n' (Integer)\n"},
-        {"parameter", "n", "", "2", ".target|keyframe target is required\n"
-                                     ".target|document parameter keyframe target '' is not supported by schema v1\n"},
-        {"parameter", "n", "opacity", "2", ".target|document parameter keyframe target 'opacity' is not supported by schema v1\n"},
-        {"system", "s", "", "1", ".target|keyframe target is required\n"
-                                 ".target|system keyframe target '' is not supported by schema v1\n"},
+        {"parameter", "n", "", "2",
+         ".target|keyframe target is required\n"
+         ".target|document parameter keyframe target '' is not supported by schema v1\n"},
+        {"parameter", "n", "opacity", "2",
+         ".target|document parameter keyframe target 'opacity' is not supported by schema v1\n"},
+        {"system", "s", "", "1",
+         ".target|keyframe target is required\n"
+         ".target|system keyframe target '' is not supported by schema v1\n"},
         {"system", "s", "parameters.rate", "3", ""},
-        {"system", "s", "parameters.rate", "\"fast\"", ".value|target 'parameters.rate' requires a value matching parameter 'rate' (Number)\n"},
+        {"system", "s", "parameters.rate", "\"fast\"",
+         ".value|target 'parameters.rate' requires a value matching parameter 'rate' (Number)\n"},
         {"system", "s", "parameters. ", "1", ".target|system parameter keyframe target is missing the parameter id\n"},
         {"system", "s", "parameters. rate", "1", ".target|system parameter ' rate' does not exist\n"},
         {"system", "s", "rate", "1", ".target|system keyframe target 'rate' is not supported by schema v1\n"},

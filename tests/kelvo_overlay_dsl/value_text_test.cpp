@@ -1,10 +1,10 @@
 // Display texts of parameter values and the snapshot with current values.
-#include <gtest/gtest.h>
+#include "kelvo/overlay_dsl/value_text.h"
 
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "forms.h"
-#include "kelvo/overlay_dsl/value_text.h"
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -14,9 +14,20 @@ TEST(ValueText, Numbers) {
         double x;
         const char* text;
     } cases[] = {
-        {3.0000004, "3"}, {10.0, "10"},     {0.0000004, "0"},   {-0.0000004, "0"},  {-2.0000001, "-2"},
-        {0.12345, "0.123"}, {2.9999, "3"},  {1.5, "1.5"},       {0.5, "0.5"},       {1.25, "1.25"},
-        {2.0004, "2"},    {-0.0004, "0"},   {-0.25, "-0.25"},   {-0.0, "0"},
+        {3.0000004, "3"},
+        {10.0, "10"},
+        {0.0000004, "0"},
+        {-0.0000004, "0"},
+        {-2.0000001, "-2"},
+        {0.12345, "0.123"},
+        {2.9999, "3"},
+        {1.5, "1.5"},
+        {0.5, "0.5"},
+        {1.25, "1.25"},
+        {2.0004, "2"},
+        {-0.0004, "0"},
+        {-0.25, "-0.25"},
+        {-0.0, "0"},
         {std::numeric_limits<double>::quiet_NaN(), "NaN"},
         {std::numeric_limits<double>::infinity(), "inf"},
         {-std::numeric_limits<double>::infinity(), "-inf"},
@@ -34,8 +45,8 @@ TEST(ValueText, ValuesOfEveryForm) {
     EXPECT_EQ(parameter_value_text(ParameterValue{ParameterValue::List{}}), "");
     EXPECT_EQ(parameter_value_text(ParameterValue::boolean(false)), "false");
     EXPECT_EQ(parameter_value_text(ParameterValue::number(0.12345)), "0.123");
-    EXPECT_EQ(parameter_value_text(ParameterValue{ParameterValue::Map{{"b", ParameterValue::integer(1)},
-                                                                      {"a", ParameterValue::text("x")}}}),
+    EXPECT_EQ(parameter_value_text(
+                  ParameterValue{ParameterValue::Map{{"b", ParameterValue::integer(1)}, {"a", ParameterValue::text("x")}}}),
               R"({"a":"x","b":1})");
 }
 
@@ -44,8 +55,8 @@ TEST(ValueText, SnapshotWritesValuesInForce) {
         "parameters": [{"id": "gain", "label": "Gain", "type": "number", "default": 1},
                        {"id": "tint", "label": "Tint", "type": "color"}],
         "systems": [{"id": "sparks", "parameters": [{"id": "gain", "label": "Gain", "type": "number", "default": 5}]}]})");
-    auto snap = document_with_current_values(doc, {{"systems.sparks.parameters.gain", ParameterValue::number(9.5)},
-                                                   {"tint", ParameterValue::text("ff8800")}});
+    auto snap = document_with_current_values(
+        doc, {{"systems.sparks.parameters.gain", ParameterValue::number(9.5)}, {"tint", ParameterValue::text("ff8800")}});
     ASSERT_TRUE(snap);
     EXPECT_EQ(snap->parameters[0].default_value, ParameterValue::number(1.0));
     EXPECT_EQ(snap->parameters[1].default_value, ParameterValue::text("ff8800"));

@@ -1,7 +1,7 @@
 // Parameter values, parameters, assets, easings, timelines and the document root.
-#include "forms.h"
-
 #include <cstdio>
+
+#include "forms.h"
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -115,7 +115,8 @@ TEST(Easings, TagsFormsAndTexts) {
         const std::string preset = std::string(R"({"id":"t","easing":)") + c.text + "}";
         EXPECT_EQ(error_of<TransitionPreset>(preset), c.error) << c.text;
     }
-    EXPECT_EQ(test::read_ok<TransitionPreset>(R"({"id":"t","easing":{"type":"ease_in","x1":5}})").easing.kind, EasingKind::EaseIn);
+    EXPECT_EQ(test::read_ok<TransitionPreset>(R"({"id":"t","easing":{"type":"ease_in","x1":5}})").easing.kind,
+              EasingKind::EaseIn);
     TransitionPreset p{"t", std::nullopt, Easing::cubic_bezier(0.25f, 0.1f, 0.25f, 1.0f)};
     EXPECT_EQ(compact_json(p.easing), R"({"type":"cubic_bezier","x1":0.25,"y1":0.1,"x2":0.25,"y2":1.0})");
     // A list of two elements reads its second as the name.
@@ -127,9 +128,11 @@ TEST(Easings, TagsFormsAndTexts) {
 TEST(Timelines, ClipsKeyframesAndMarkers) {
     EXPECT_EQ(round_trip<OverlayTimeline>(R"(["t",null,8])"),
               R"({"id":"t","name":null,"duration_seconds":8.0,"fps":60.0,"clips":[],"markers":[]})");
-    EXPECT_EQ(round_trip<TimelineClip>(R"({"id":"c","target_type":"layer","layer":"l","start_seconds":0,"duration_seconds":2})"),
-              R"({"id":"c","target_type":"layer","layer":"l","start_seconds":0.0,"duration_seconds":2.0,"track":0,"keyframes":[]})");
-    const auto sys = test::read_ok<TimelineClip>(R"({"id":"c","target_type":1,"system":"s","start_seconds":0,"duration_seconds":2})");
+    EXPECT_EQ(
+        round_trip<TimelineClip>(R"({"id":"c","target_type":"layer","layer":"l","start_seconds":0,"duration_seconds":2})"),
+        R"({"id":"c","target_type":"layer","layer":"l","start_seconds":0.0,"duration_seconds":2.0,"track":0,"keyframes":[]})");
+    const auto sys =
+        test::read_ok<TimelineClip>(R"({"id":"c","target_type":1,"system":"s","start_seconds":0,"duration_seconds":2})");
     EXPECT_EQ(std::get<SystemTarget>(sys.target).system, "s");
     const ErrorCase clips[] = {
         {R"({"id":"c","target_type":"layer","layer":"l","system":"s","start_seconds":0,"duration_seconds":2})",

@@ -1,10 +1,10 @@
 // Particle system validation: findings of systems, events, emitters, renderers, modules and inputs.
-#include <gtest/gtest.h>
+#include "kelvo/overlay_dsl/vfx_checks.h"
 
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "forms.h"
-#include "kelvo/overlay_dsl/vfx_checks.h"
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -17,7 +17,8 @@ std::string findings_of_systems(std::string_view systems) {
         "parameters": [{"id": "gain", "label": "Gain", "type": "number", "default": 1}],
         "timelines": [{"id": "main", "duration_seconds": 5, "markers": [{"id": "go", "time_seconds": 1}]},
                       {"id": "other", "duration_seconds": 5, "markers": [{"id": "stop", "time_seconds": 1}]}],
-        "systems": )") + std::string(systems) + "}";
+        "systems": )") + std::string(systems) +
+                             "}";
     return test::findings_text(test::read_ok<OverlayDslDocument>(text));
 }
 
@@ -57,7 +58,8 @@ TEST(VfxSystemChecks, EventSourcesAndActions) {
         std::string systems;
         const char* expected;
     } cases[] = {
-        {event("", R"({"type": "manual", "event": " "})", enable), "systems[0].events[0].source.event|manual event name is required\n"},
+        {event("", R"({"type": "manual", "event": " "})", enable),
+         "systems[0].events[0].source.event|manual event name is required\n"},
         // A blank marker is reported before the missing timeline.
         {event("", R"({"type": "timeline_marker", "marker": ""})", enable),
          "systems[0].events[0].source.marker|timeline marker id is required\n"},
@@ -70,7 +72,10 @@ TEST(VfxSystemChecks, EventSourcesAndActions) {
         {event(R"("timeline": "gone", )", R"({"type": "timeline_marker", "marker": "go"})", enable),
          "systems[0].timeline|timeline 'gone' does not exist\n"},
         {event("", R"({"type": "timeline_moment", "moment": "pr"})", enable), "valid"},
-        {event("", R"({"type": "telemetry_threshold", "input": {"source": "telemetry", "field": "speed"}, "threshold": 1, "direction": "rising"})", enable),
+        {event(
+             "",
+             R"({"type": "telemetry_threshold", "input": {"source": "telemetry", "field": "speed"}, "threshold": 1, "direction": "rising"})",
+             enable),
          "systems[0].events[0].source.input.field|telemetry field 'speed' is not part of the v1 input contract\n"},
         {event("", manual, R"({"type": "spawn_burst", "emitter": "f", "count": {"source": "parameter", "parameter": "own"}})"),
          "systems[0].events[0].action.emitter|emitter 'f' does not exist\n"},
@@ -81,7 +86,8 @@ TEST(VfxSystemChecks, EventSourcesAndActions) {
         // Document and own parameters are accepted; another system's is not, and the value is still checked.
         {event("", manual, R"({"type": "set_parameter", "parameter": "gain", "value": 1})"), "valid"},
         {event("", manual, R"({"type": "set_parameter", "parameter": "own", "value": 1})"), "valid"},
-        {event("", manual, R"({"type": "set_parameter", "parameter": "theirs", "value": {"source": "expression", "expression": "1 +"}})"),
+        {event("", manual,
+               R"({"type": "set_parameter", "parameter": "theirs", "value": {"source": "expression", "expression": "1 +"}})"),
          "systems[0].events[0].action.parameter|parameter 'theirs' does not exist\n"
          "systems[0].events[0].action.value.expression|expression error at byte 3: expected expression. "
          "add a number, variable, function call, or parenthesized expression\n"},
@@ -99,20 +105,24 @@ TEST(VfxSystemChecks, EmittersRenderersAndModules) {
     } table[] = {
         {R"([{"id": "s", "emitters": [{"id": "e", "max_particles": 1}, {"id": "f"}]}])", "valid"},
         {emitter(R"("max_particles": 0)"), "systems[0].emitters[0].max_particles|max_particles must be greater than zero\n"},
-        {emitter(R"("spawn": {"mode": "continuous", "rate": {"source": "telemetry", "field": ""}, "burst_count": {"source": "parameter", "parameter": "nope"}})"),
+        {emitter(
+             R"("spawn": {"mode": "continuous", "rate": {"source": "telemetry", "field": ""}, "burst_count": {"source": "parameter", "parameter": "nope"}})"),
          "systems[0].emitters[0].spawn.rate.field|telemetry field is required\n"
          "systems[0].emitters[0].spawn.burst_count.parameter|parameter 'nope' does not exist\n"},
         {emitter(R"("renderer": {"type": "sprite", "size": {"source": "expression", "expression": " "}})"),
          "systems[0].emitters[0].renderer.size.expression|expression is required\n"},
         // The conflict comes after the five inputs' findings; a ribbon behaves the same.
-        {emitter(R"("renderer": {"type": "trail", "lifetime_seconds": {"source": "parameter", "parameter": "x"}, "decay_seconds": 1})"),
+        {emitter(
+             R"("renderer": {"type": "trail", "lifetime_seconds": {"source": "parameter", "parameter": "x"}, "decay_seconds": 1})"),
          "systems[0].emitters[0].renderer.lifetime_seconds.parameter|parameter 'x' does not exist\n"
          "systems[0].emitters[0].renderer.decay_seconds|decay_seconds conflicts with lifetime_seconds\n"},
         {emitter(R"("renderer": {"type": "ribbon", "decay_seconds": 1, "lifetime_seconds": 2})"),
          "systems[0].emitters[0].renderer.decay_seconds|decay_seconds conflicts with lifetime_seconds\n"},
         {emitter(R"("renderer": {"type": "mesh", "asset": "mdl", "scale": 2})"), "valid"},
-        {emitter(R"("renderer": {"type": "mesh", "asset": "img"})"), "systems[0].emitters[0].renderer.asset|asset 'img' has the wrong type\n"},
-        {emitter(R"("renderer": {"type": "mesh", "asset": "none"})"), "systems[0].emitters[0].renderer.asset|asset 'none' does not exist\n"},
+        {emitter(R"("renderer": {"type": "mesh", "asset": "img"})"),
+         "systems[0].emitters[0].renderer.asset|asset 'img' has the wrong type\n"},
+        {emitter(R"("renderer": {"type": "mesh", "asset": "none"})"),
+         "systems[0].emitters[0].renderer.asset|asset 'none' does not exist\n"},
         // Module ids, a blank kind, and text inputs naming parameters (checked only for *_parameter names of 10+ bytes).
         {emitter(R"("modules": [{"id": "m", "phase": "render", "kind": "drag", "inputs": {}},
                                  {"id": "m", "phase": "render", "kind": " ", "inputs": {

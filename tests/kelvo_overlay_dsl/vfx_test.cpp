@@ -28,7 +28,8 @@ TEST(VfxInputs, BindingOrConstant) {
         {"5", false, "5"},
         {R"({"source":"telemetry","field":"speed"})", true,
          R"({"source":"telemetry","field":"speed","fallback":null,"remap":null})"},
-        {R"({"source":"parameter","parameter":"p"})", true, R"({"source":"parameter","parameter":"p","fallback":null,"remap":null})"},
+        {R"({"source":"parameter","parameter":"p"})", true,
+         R"({"source":"parameter","parameter":"p","fallback":null,"remap":null})"},
         // a misspelt key makes the object a constant map, written sorted
         {R"({"source":"telemetry","field":"speed","fallbak":1})", false, R"({"fallbak":1,"field":"speed","source":"telemetry"})"},
         {R"({"source":"telemetry","field":"x","scale":2})", false, R"({"field":"x","scale":2,"source":"telemetry"})"},
@@ -49,8 +50,8 @@ TEST(VfxInputs, BindingOrConstant) {
     ASSERT_TRUE(r.is_binding());
     EXPECT_EQ(std::get<VfxInputBinding>(r.form).remap, (VfxInputRemap{0.0, 10.0, 0.0, 1.0, true}));
     // A constant map holding binding keys reads back as a binding: stated, and kept.
-    VfxInput constant{ParameterValue{ParameterValue::Map{{"source", ParameterValue::text("telemetry")},
-                                                         {"field", ParameterValue::text("x")}}}};
+    VfxInput constant{
+        ParameterValue{ParameterValue::Map{{"source", ParameterValue::text("telemetry")}, {"field", ParameterValue::text("x")}}}};
     auto back = read_value<VfxModule>(value_tree(VfxModule{"m", VfxModulePhase::Render, "k", true, {{"x", constant}}}));
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->inputs.at("x").is_binding());
@@ -84,7 +85,8 @@ TEST(VfxRenderers, FormsAndTexts) {
     const std::string trail = round_trip<VfxEmitter>(R"({"id":"e","renderer":{"type":"trail"}})");
     EXPECT_NE(trail.find(R"("renderer":{"type":"trail","material":null,"width":null,"color":null,"opacity":null,)"
                          R"("decay_seconds":null,"lifetime_seconds":null})"),
-              std::string::npos) << trail;
+              std::string::npos)
+        << trail;
     const auto ribbon = test::read_ok<VfxEmitter>(R"({"id":"e","renderer":["ribbon","glow",0.5]})");
     const auto& r = std::get<RibbonRenderer>(*ribbon.renderer);
     EXPECT_EQ(r.material, "glow");
@@ -92,9 +94,10 @@ TEST(VfxRenderers, FormsAndTexts) {
 }
 
 TEST(VfxEmitters, DefaultsLengthsAndNumbers) {
-    EXPECT_EQ(round_trip<VfxEmitter>(R"({"id":"e"})"),
-              R"({"id":"e","name":null,"enabled":true,"seed":null,"simulation_space":"layer",)"
-              R"("spawn":{"mode":"continuous","rate":null,"burst_count":null},"max_particles":null,"renderer":null,"modules":[]})");
+    EXPECT_EQ(
+        round_trip<VfxEmitter>(R"({"id":"e"})"),
+        R"({"id":"e","name":null,"enabled":true,"seed":null,"simulation_space":"layer",)"
+        R"("spawn":{"mode":"continuous","rate":null,"burst_count":null},"max_particles":null,"renderer":null,"modules":[]})");
     EXPECT_EQ(test::read_ok<VfxEmitter>(R"(["e"])"), test::read_ok<VfxEmitter>(R"({"id":"e"})"));
     const ErrorCase cases[] = {
         {R"([])", "invalid length 0, expected struct VfxEmitter with 9 elements"},

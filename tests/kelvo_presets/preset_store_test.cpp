@@ -1,11 +1,11 @@
 // The preset store on real folders: names, files, listing rules and read-back.
-#include <gtest/gtest.h>
+#include "kelvo/presets/preset_store.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "common/process_temp_dir.h"
-#include "kelvo/presets/preset_store.h"
 #include "kelvo/overlay_dsl/value_text.h"
 #include "kelvo/overlay_dsl/yaml_tree.h"
 #include "kelvo/presets/yaml_writer.h"
@@ -71,13 +71,12 @@ TEST(PresetNames, Normalisations) {
         const char* text;
         const char* slug;
     } slugs[] = {{"My Ride", "my-ride"}, {"  Speed & Power ", "speed-power"}, {"!!!", "fallback"},
-                 {"   ", "fallback"},   {"Café 2024", "caf-2024"},             {"--a--b--", "a-b"}};
+                 {"   ", "fallback"},    {"Café 2024", "caf-2024"},           {"--a--b--", "a-b"}};
     for (const auto& c : slugs) EXPECT_EQ(slugify(c.text, "fallback"), c.slug) << c.text;
     EXPECT_EQ(normalize_preset_key(" A\\\\B//c/ "), "a/b/c");
     EXPECT_EQ(normalize_relative_path("./Road/../X.cvoverlay"), "road/x.cvoverlay");
     EXPECT_EQ(category_label("road-racing_2024"), "Road Racing 2024");
-    EXPECT_EQ(preset_id({"User", "/x", PresetSource::User}, "Custom/My-Ride.cvoverlay"),
-              "user:user:custom/my-ride.cvoverlay");
+    EXPECT_EQ(preset_id({"User", "/x", PresetSource::User}, "Custom/My-Ride.cvoverlay"), "user:user:custom/my-ride.cvoverlay");
     EXPECT_EQ(fnv1a_hex(""), "cbf29ce484222325");
     EXPECT_EQ(fnv1a_hex("a"), "af63dc4c8601ec8c");
 }
@@ -206,7 +205,8 @@ TEST_F(PresetStore, ListingRules) {
     fs::create_directory_symlink(root_path(), root_path() / "loop");
     std::ofstream(dir_.path() / "file-root") << "x";
 
-    const auto catalog = list_presets({root(), {"gone", dir_.path() / "missing", PresetSource::Bundled},
+    const auto catalog = list_presets({root(),
+                                       {"gone", dir_.path() / "missing", PresetSource::Bundled},
                                        {"file", dir_.path() / "file-root", PresetSource::Bundled}});
     std::string listed;
     for (const auto& e : catalog.entries) listed += e.category + "|" + e.relative_path.string() + "\n";
@@ -226,9 +226,15 @@ TEST_F(PresetStore, ListingRules) {
               "0|file-root|\n"
               "5|a.YAML|user:user:dup/a.yaml\n");
     for (const auto& e : catalog.entries) {
-        if (e.name == "Deep") { EXPECT_FALSE(e.thumbnail); }
-        if (e.name == "G") { EXPECT_TRUE(e.thumbnail); }
-        if (e.name == "Deep") { EXPECT_EQ(e.category_label, "Road Racing"); }
+        if (e.name == "Deep") {
+            EXPECT_FALSE(e.thumbnail);
+        }
+        if (e.name == "G") {
+            EXPECT_TRUE(e.thumbnail);
+        }
+        if (e.name == "Deep") {
+            EXPECT_EQ(e.category_label, "Road Racing");
+        }
     }
 }
 

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "kelvo/render/mesh_instances.h"
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
-
-#include "kelvo/render/mesh_instances.h"
 
 namespace kelvo::render {
 namespace {
@@ -36,14 +35,14 @@ TEST(KelvoMeshInstances, NormalMatrixAndMaterial) {
 
 TEST(KelvoMeshInstances, OverridesMatchScenePositions) {
     // Entry 0 is invisible, so the only instance belongs to scene position 1.
-    std::vector<MeshInstance> inst{make_instance(scene::identity_matrix(), scene::SceneMaterial{{1, 1, 1, 1}, 0, 0.5f, {1, 1, 1}})};
+    std::vector<MeshInstance> inst{
+        make_instance(scene::identity_matrix(), scene::SceneMaterial{{1, 1, 1, 1}, 0, 0.5f, {1, 1, 1}})};
     const std::vector<std::uint64_t> positions{1};
     auto copy = inst;
     apply_overrides(copy, positions, {{0, {9, 9, 9}, {1, 1, 1}, 0, 1}, {1, {0, 0, 0}, {1, 1, 1}, 0, 1}});
     EXPECT_EQ(std::memcmp(&copy[0], &inst[0], sizeof(MeshInstance)), 0) << "no match and identity leave it unchanged";
 
-    apply_overrides(copy, positions,
-                    {{1, {1, 2, 3}, {2, 2, 2}, 90 * kDeg, 0.5f}, {1, {1, 0, 0}, {1, 1, 1}, 0, 1}});
+    apply_overrides(copy, positions, {{1, {1, 2, 3}, {2, 2, 2}, 90 * kDeg, 0.5f}, {1, {1, 0, 0}, {1, 1, 1}, 0, 1}});
     // Rotated about its own z by 90 degrees: x axis now points along +y, scaled by 2.
     EXPECT_NEAR(copy[0].model[0], 0.0f, 1e-6f);
     EXPECT_NEAR(copy[0].model[1], 2.0f, 1e-6f);
@@ -78,7 +77,7 @@ TEST(KelvoMeshInstances, NamedNodesAndChronographHands) {
         float scale;
     };
     const std::vector<Case> cases = {
-        {30, 0, 125, 1}, {30, -1, 125, 1}, {30, nan, 125, 1}, {30, INFINITY, 125, 1},
+        {30, 0, 125, 1}, {30, -1, 125, 1}, {30, nan, 125, 1},          {30, INFINITY, 125, 1},
         {90, 60, 30, 1}, {-5, 60, 220, 1}, {std::nullopt, 60, 220, 0}, {nan, 60, 220, 0},
     };
     for (const auto& c : cases) {

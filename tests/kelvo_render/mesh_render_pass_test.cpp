@@ -1,16 +1,15 @@
 // The mesh pass drawn headless on GL and read back from the pool's scene targets.
-#include "common/headless_gl_test.h"
+#include "kelvo/render/mesh_render_pass.h"
 
 #include <cmath>
-#include <vector>
-
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <vector>
 
+#include "common/headless_gl_test.h"
+#include "common/review_png.h"
 #include "kelvo/engine/engine.h"
 #include "kelvo/gl_fixture.h"
-#include "common/review_png.h"
-#include "kelvo/render/mesh_render_pass.h"
 
 namespace kelvo::render {
 namespace {
@@ -171,10 +170,8 @@ TEST_F(MeshPassRender, MotionFollowsTheCameraOnlyAcrossConsecutiveFrames) {
         bool moves;
     };
     const Step steps[] = {
-        {"first frame", 0, 0.0f, false},
-        {"static camera", 1, 0.0f, false},
-        {"camera moved", 2, 0.2f, true},
-        {"moved again after a gap in frame indices", 5, 0.4f, false},
+        {"first frame", 0, 0.0f, false},          {"static camera", 1, 0.0f, false},
+        {"camera moved", 2, 0.2f, true},          {"moved again after a gap in frame indices", 5, 0.4f, false},
         {"static after the gap", 6, 0.4f, false},
     };
     MeshRenderPass pass(red_box_scene(), targets());
@@ -250,7 +247,10 @@ TEST_F(MeshPassRender, PhysicalModelFollowsTheHostControls) {
     // CPU evaluation at the front face's centre: N = V = +Z, base red, metallic 0, roughness 0.5.
     using V3 = std::array<double, 3>;
     auto dot = [](V3 a, V3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-    auto norm = [&](V3 a) { const double l = std::sqrt(dot(a, a)); return V3{a[0] / l, a[1] / l, a[2] / l}; };
+    auto norm = [&](V3 a) {
+        const double l = std::sqrt(dot(a, a));
+        return V3{a[0] / l, a[1] / l, a[2] / l};
+    };
     const V3 N{0, 0, 1}, V{0, 0, 1}, base{1, 0, 0};
     const double rough = 0.5, pi = 3.14159265;
     V3 color{base[0] * 0.12, 0, 0};
@@ -272,7 +272,8 @@ TEST_F(MeshPassRender, PhysicalModelFollowsTheHostControls) {
         }
     }
     const V3 env{0.55, 0.62, 0.72};
-    for (int ch = 0; ch < 3; ++ch) color[ch] = (color[ch] + env[ch] * 0.04 * 0.30) / (1 + (color[ch] + env[ch] * 0.04 * 0.30) * 0.35);
+    for (int ch = 0; ch < 3; ++ch)
+        color[ch] = (color[ch] + env[ch] * 0.04 * 0.30) / (1 + (color[ch] + env[ch] * 0.04 * 0.30) * 0.35);
 
     // The grain moves the base by up to 3.75 %.
     EXPECT_NEAR(centre.r, color[0], color[0] * 0.05);

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "kelvo/render/mesh_scene_uniform.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
-
-#include "kelvo/render/mesh_scene_uniform.h"
 
 namespace kelvo::render {
 namespace {
@@ -39,7 +38,7 @@ TEST(KelvoMeshSceneUniform, MotionHistory) {
 
 TEST(KelvoMeshSceneUniform, ShadowSelectionAndCameras) {
     scene::SceneLightSet lights;
-    lights.directional = {{{0, 1, 0}, {1, 1, 1}, 2, shadow(0)},   // strength 0: skipped
+    lights.directional = {{{0, 1, 0}, {1, 1, 1}, 2, shadow(0)},     // strength 0: skipped
                           {{0, 1, 0}, {1, 1, 1}, 0, shadow(0.5f)},  // intensity 0: skipped
                           {{0, 1, 0}, {1, 1, 1}, 1, std::nullopt}};
     lights.spot = {{{0, 3, 0}, {0, -1, 0}, {1, 1, 1}, 1, 10, 10, 100, shadow(0.8f)}};

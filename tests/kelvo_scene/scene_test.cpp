@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "kelvo/scene/import_errors.h"
@@ -51,8 +50,7 @@ TEST(KelvoSceneValidate, FirstFindingsAndText) {
     s.active_camera = "main";
     auto r = s.validate();
     ASSERT_FALSE(r);
-    EXPECT_EQ(paths(r.error()), (std::vector<std::string>{"id: scene id is required",
-                                                          "cameras: at least one camera is required",
+    EXPECT_EQ(paths(r.error()), (std::vector<std::string>{"id: scene id is required", "cameras: at least one camera is required",
                                                           "active_camera: active camera 'main' does not exist"}));
     EXPECT_EQ(r.error().to_string().rfind(
                   "Kelvo renderable scene is invalid:\n  - id: scene id is required. set a stable non-empty scene id\n", 0),
@@ -68,15 +66,23 @@ TEST(KelvoSceneValidate, FindingsTable) {
         std::vector<std::string> want;
     };
     const std::vector<Case> cases = {
-        {"duplicate nodes", [](RenderableScene& s) { s.nodes = {node("a"), node("a"), node("a")}; },
+        {"duplicate nodes",
+         [](RenderableScene& s) {
+             s.nodes = {node("a"), node("a"), node("a")};
+         },
          {"nodes: duplicate id 'a'", "nodes: duplicate id 'a'"}},
-        {"blank node id (unicode space)", [](RenderableScene& s) { s.nodes = {node(" \u3000")}; },
+        {"blank node id (unicode space)",
+         [](RenderableScene& s) { s.nodes = {node(" \u3000")}; },
          {"nodes: id is required", "nodes[0].id: id is required"}},
-        {"self parent", [](RenderableScene& s) { s.nodes = {node("a", "a")}; },
-         {"nodes[0].parent: node cannot parent itself"}},
-        {"missing parent", [](RenderableScene& s) { s.nodes = {node("a", "zz")}; },
+        {"self parent", [](RenderableScene& s) { s.nodes = {node("a", "a")}; }, {"nodes[0].parent: node cannot parent itself"}},
+        {"missing parent",
+         [](RenderableScene& s) { s.nodes = {node("a", "zz")}; },
          {"nodes[0].parent: parent node 'zz' does not exist"}},
-        {"cycle passes validation", [](RenderableScene& s) { s.nodes = {node("a", "b"), node("b", "a")}; }, {}},
+        {"cycle passes validation",
+         [](RenderableScene& s) {
+             s.nodes = {node("a", "b"), node("b", "a")};
+         },
+         {}},
         {"NaN matrix",
          [](RenderableScene& s) {
              s.nodes = {node("a")};
@@ -85,13 +91,24 @@ TEST(KelvoSceneValidate, FindingsTable) {
              s.nodes[0].matrix = m;
          },
          {"nodes[0].matrix.3.1: value must be finite"}},
-        {"zero scale", [](RenderableScene& s) { s.nodes = {node("a")}; s.nodes[0].transform.scale = {1, 0, 0}; },
+        {"zero scale",
+         [](RenderableScene& s) {
+             s.nodes = {node("a")};
+             s.nodes[0].transform.scale = {1, 0, 0};
+         },
          {"nodes[0].transform.scale: scale components cannot be zero"}},
-        {"near equals far", [](RenderableScene& s) { s.cameras[0].projection = PerspectiveProjection{45, 10, 10}; },
+        {"near equals far",
+         [](RenderableScene& s) {
+             s.cameras[0].projection = PerspectiveProjection{45, 10, 10};
+         },
          {"cameras[0].projection: far clip plane must be greater than near clip plane"}},
-        {"near zero", [](RenderableScene& s) { s.cameras[0].projection = PerspectiveProjection{45, 0, 10}; },
+        {"near zero",
+         [](RenderableScene& s) {
+             s.cameras[0].projection = PerspectiveProjection{45, 0, 10};
+         },
          {"cameras[0].projection.near: value must be greater than zero"}},
-        {"camera node missing", [](RenderableScene& s) { s.cameras[0].node = "rig"; },
+        {"camera node missing",
+         [](RenderableScene& s) { s.cameras[0].node = "rig"; },
          {"cameras[0].node: node 'rig' does not exist"}},
         {"bevel 16 passes, 17 fails",
          [](RenderableScene& s) {
@@ -208,8 +225,7 @@ TEST(KelvoSceneCamera, NodeChainFailures) {
         std::string help;
     };
     const std::vector<Case> cases = {
-        {{node("rig", "a"), node("a", "rig")}, "node hierarchy contains a cycle at 'rig'",
-         "remove the cyclic parent reference"},
+        {{node("rig", "a"), node("a", "rig")}, "node hierarchy contains a cycle at 'rig'", "remove the cyclic parent reference"},
         {{node("rig", "gone")}, "node 'gone' does not exist", "add the node or update the camera reference"},
     };
     for (const auto& c : cases) {
@@ -260,8 +276,7 @@ TEST(KelvoSceneWorldCache, OrderCompositionAndFailures) {
     };
     const std::vector<Case> cases = {
         {{node("a", "b"), node("b", "a")}, {"nodes: node hierarchy contains a cycle at 'a'"}},
-        {{node("a"), node("a", "missing")},
-         {"nodes: duplicate id 'a'", "nodes[1].parent: parent node 'missing' does not exist"}},
+        {{node("a"), node("a", "missing")}, {"nodes: duplicate id 'a'", "nodes[1].parent: parent node 'missing' does not exist"}},
         {{node("a", "a")}, {"nodes[0].parent: node cannot parent itself"}},
     };
     for (const auto& c : cases) {

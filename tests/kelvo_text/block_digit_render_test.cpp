@@ -1,18 +1,17 @@
-#include "common/headless_gl_test.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
+#include "common/headless_gl_test.h"
+#include "common/review_png.h"
 #include "gpu/binding.h"
 #include "gpu/context.h"
-#include "common/review_png.h"
 #include "kelvo/text_gl/bloom.h"
 #include "kelvo/text_gl/glyph_gpu_mesh.h"
 
@@ -161,8 +160,7 @@ TEST_F(KelvoReadoutRender, EveryBlockDigitDrawsItsOwnShape) {
         {'0', {{0.1f, 0.0f}, {0.72f, 0.0f}, {0.42f, 0.4f}, {0.42f, -0.4f}}, {{0.42f, 0.0f}}},
         {'1', {{0.51f, 0.0f}, {0.3f, -0.42f}, {0.66f, -0.42f}}, {{0.1f, 0.0f}, {0.74f, 0.3f}}},
         {'2', {{0.42f, 0.42f}, {0.42f, -0.42f}, {0.75f, 0.25f}}, {{0.1f, 0.1f}, {0.75f, -0.2f}}},
-        {'3', {{0.4f, 0.43f}, {0.4f, -0.41f}, {0.4f, 0.02f}, {0.74f, 0.25f}, {0.74f, -0.25f}},
-         {{0.12f, 0.2f}, {0.12f, -0.2f}}},
+        {'3', {{0.4f, 0.43f}, {0.4f, -0.41f}, {0.4f, 0.02f}, {0.74f, 0.25f}, {0.74f, -0.25f}}, {{0.12f, 0.2f}, {0.12f, -0.2f}}},
         {'4', {{0.66f, 0.0f}, {0.3f, -0.03f}, {0.2f, 0.35f}}, {{0.4f, 0.35f}, {0.3f, -0.35f}}},
         {'5', {{0.45f, 0.4f}, {0.12f, 0.15f}, {0.4f, -0.43f}, {0.74f, -0.2f}}, {{0.6f, 0.18f}, {0.3f, -0.22f}}},
         {'6', {{0.1f, 0.0f}, {0.45f, -0.45f}, {0.5f, 0.37f}, {0.75f, -0.2f}}, {{0.43f, -0.25f}, {0.6f, 0.15f}}},

@@ -1,9 +1,9 @@
+#include "kelvo/text/block_digits.h"
+
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "kelvo/text/block_digits.h"
 #include "mesh_test_util.h"
 
 namespace kelvo::text {
@@ -78,8 +78,12 @@ TEST(KelvoBlockDigits, QuadraticStepsAddEightPointsAndDuplicatesCollapse) {
     ASSERT_TRUE(two);
     EXPECT_EQ(two->points.size(), 13u + 3u * 8u);
 
-    BlockContour repeated{{{PathCommand::MoveTo, 0, 0}, {PathCommand::LineTo, 1, 0}, {PathCommand::LineTo, 1, 0},
-                           {PathCommand::LineTo, 0, 1}, {PathCommand::LineTo, 0, 0}, {PathCommand::Close}},
+    BlockContour repeated{{{PathCommand::MoveTo, 0, 0},
+                           {PathCommand::LineTo, 1, 0},
+                           {PathCommand::LineTo, 1, 0},
+                           {PathCommand::LineTo, 0, 1},
+                           {PathCommand::LineTo, 0, 0},
+                           {PathCommand::Close}},
                           false};
     auto r = flatten_block_contour(repeated);
     ASSERT_TRUE(r);

@@ -1,15 +1,15 @@
-#include "common/headless_gl_test.h"
+#include "kelvo/text_gl/bloom.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
+#include "common/headless_gl_test.h"
 #include "gpu/context.h"
-#include "kelvo/text_gl/bloom.h"
 
 namespace kelvo::text {
 namespace {
@@ -86,7 +86,6 @@ Image blur_reference(const Image& src, float sx, float sy) {
 
 class KelvoBloom : public corvanta::testing::HeadlessGlTest {
 protected:
-
     static gpu::Texture upload(const Image& img) {
         auto t = gpu::Texture::create_2d(img.w, img.h, gpu::TextureFormat::Rgba8, "test::source");
         std::vector<std::uint8_t> bytes(img.px.size());
@@ -104,7 +103,6 @@ protected:
         EXPECT_TRUE(st) << st.error().message;
         return gpu::read_texture(*out).value();
     }
-
 };
 
 Image test_image(int w, int h) {
@@ -142,7 +140,8 @@ TEST_F(KelvoBloom, MatchesTheCpuTapsWithinOneLevel) {
         for (int c = 0; c < 4; ++c) {
             const float g = glow.px[i * 4 + c] * (c < 3 ? plan.tint[c] : 1.0f) * plan.intensity;
             const float expected = g * (1 - sa) + src.px[i * 4 + c];
-            const int diff = std::abs(static_cast<int>(got[i * 4 + c]) - static_cast<int>(std::lround(std::min(expected, 1.0f) * 255)));
+            const int diff =
+                std::abs(static_cast<int>(got[i * 4 + c]) - static_cast<int>(std::lround(std::min(expected, 1.0f) * 255)));
             worst = std::max(worst, diff);
         }
     }

@@ -1,11 +1,11 @@
+#include "kelvo/text/glyph_extrude.h"
+
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "kelvo/text/glyph_extrude.h"
 #include "kelvo/text/glyph_sdf_mesh.h"
 #include "kelvo/text/tessellate.h"
 #include "mesh_test_util.h"
@@ -111,8 +111,10 @@ TEST(KelvoGlyphExtrude, WallNormalsPointAwayFromTheFilledArea) {
             const float dx = v.position[0] - 0.5f, dy = v.position[1] - 0.5f;
             const bool on_hole = std::fabs(dx) < 0.25f && std::fabs(dy) < 0.25f;
             const float radial = v.normal[0] * dx + v.normal[1] * dy;
-            if (on_hole) EXPECT_LT(radial, 0.0f) << "hole wall faces into the counter";
-            else EXPECT_GT(radial, 0.0f) << "outer wall faces outwards";
+            if (on_hole)
+                EXPECT_LT(radial, 0.0f) << "hole wall faces into the counter";
+            else
+                EXPECT_GT(radial, 0.0f) << "outer wall faces outwards";
         }
         EXPECT_EQ(walls, 8);
         EXPECT_TRUE(testing::misoriented_triangles(g->vertices, g->indices).empty());

@@ -1,12 +1,12 @@
-#include "common/headless_gl_test.h"
+#include "kelvo/text_gl/glyph_gpu_mesh.h"
+
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 
-#include <gtest/gtest.h>
-
+#include "common/headless_gl_test.h"
 #include "gpu/context.h"
-#include "kelvo/text_gl/glyph_gpu_mesh.h"
 
 namespace kelvo::text {
 namespace {

@@ -1,6 +1,7 @@
+#include "kelvo/text/glyph_mesh.h"
+
 #include <gtest/gtest.h>
 
-#include "kelvo/text/glyph_mesh.h"
 #include "kelvo/text/mesh_primitives.h"
 #include "mesh_test_util.h"
 
@@ -13,11 +14,8 @@ TEST(KelvoGlyphMesh, TangentFollowsTheReferenceAxis) {
         float tangent[3];
     };
     const Case cases[] = {
-        {{0, 1, 0}, {0, 0, 1}},   // near the y axis: reference x
-        {{0, -1, 0}, {0, 0, -1}},
-        {{0, 0, 1}, {1, 0, 0}},
-        {{1, 0, 0}, {0, 0, -1}},
-        {{0, 0, 0}, {0, 0, 0}},   // left unnormalised
+        {{0, 1, 0}, {0, 0, 1}},  // near the y axis: reference x
+        {{0, -1, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}}, {{1, 0, 0}, {0, 0, -1}}, {{0, 0, 0}, {0, 0, 0}},  // left unnormalised
     };
     for (const auto& c : cases) {
         std::vector<GlyphVertex> vs{make_vertex({}, c.normal, FaceWall)};

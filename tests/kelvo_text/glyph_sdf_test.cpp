@@ -1,9 +1,8 @@
-#include <cmath>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "kelvo/text/glyph_sdf.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace kelvo::text {
 namespace {
@@ -20,14 +19,19 @@ TEST(KelvoGlyphSdf, FlatteningDropsRepeatsAndShortContours) {
         std::size_t points;  // 0: nothing
     };
     const Case cases[] = {
-        {"closed square", contour({seg(S::MoveTo, {0, 0}), seg(S::LineTo, {1, 0}), seg(S::LineTo, {1, 1}), seg(S::LineTo, {0, 1}),
-                                   seg(S::LineTo, {0, 0}), seg(S::Close)}), 4},
-        {"repeated line point", contour({seg(S::MoveTo, {0, 0}), seg(S::LineTo, {1, 0}), seg(S::LineTo, {1, 0}), seg(S::LineTo, {1, 1})}), 3},
-        {"two distinct points", contour({seg(S::MoveTo, {0, 0}), seg(S::LineTo, {1, 0}), seg(S::LineTo, {1, 0}), seg(S::Close)}), 0},
-        {"degenerate quadratic", contour({seg(S::MoveTo, {0, 0}), seg(S::LineTo, {1, 0}), seg(S::QuadTo, {1, 0}, {1, 0}),
-                                          seg(S::LineTo, {0, 1})}), 3},
+        {"closed square",
+         contour({seg(S::MoveTo, {0, 0}), seg(S::LineTo, {1, 0}), seg(S::LineTo, {1, 1}), seg(S::LineTo, {0, 1}),
+                  seg(S::LineTo, {0, 0}), seg(S::Close)}),
+         4},
+        {"repeated line point",
+         contour({seg(S::MoveTo, {0, 0}), seg(S::LineTo, {1, 0}), seg(S::LineTo, {1, 0}), seg(S::LineTo, {1, 1})}), 3},
+        {"two distinct points", contour({seg(S::MoveTo, {0, 0}), seg(S::LineTo, {1, 0}), seg(S::LineTo, {1, 0}), seg(S::Close)}),
+         0},
+        {"degenerate quadratic",
+         contour({seg(S::MoveTo, {0, 0}), seg(S::LineTo, {1, 0}), seg(S::QuadTo, {1, 0}, {1, 0}), seg(S::LineTo, {0, 1})}), 3},
         {"quadratic adds eight", contour({seg(S::MoveTo, {0, 0}), seg(S::LineTo, {1, 0}), seg(S::QuadTo, {1, 1}, {0, 1})}), 10},
-        {"quadratic without a start", contour({seg(S::QuadTo, {1, 0}, {5, 5}), seg(S::LineTo, {1, 1}), seg(S::LineTo, {0, 1})}), 3},
+        {"quadratic without a start", contour({seg(S::QuadTo, {1, 0}, {5, 5}), seg(S::LineTo, {1, 1}), seg(S::LineTo, {0, 1})}),
+         3},
     };
     for (const auto& c : cases) {
         const auto p = flatten_contour(c.contour);
@@ -63,7 +67,7 @@ TEST(KelvoGlyphSdf, SampleCountsAndValues) {
     const GlyphPolygon counter{{{0.5f, 0.5f}, {1.5f, 0.5f}, {1.5f, 1.5f}, {0.5f, 1.5f}}, 1};
     const auto o = build_glyph_sdf({square, counter}, 7, 0.5f);
     EXPECT_FLOAT_EQ(o.values[3 + 7 * 3], 0.5f);
-    EXPECT_LT(o.values[2 + 7 * 3] , 0.5f);
+    EXPECT_LT(o.values[2 + 7 * 3], 0.5f);
 
     const auto empty = build_glyph_sdf({}, 64, 0.3f);
     EXPECT_EQ(empty.columns, 2u);

@@ -2,12 +2,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <utility>
 
-#include <gtest/gtest.h>
-
-#include "kelvo/text/area_lights.h"
 #include "core/half_float.h"
+#include "kelvo/text/area_lights.h"
 #include "kelvo/text/material_params.h"
 #include "kelvo/text/text_particles.h"
 
@@ -16,9 +15,8 @@ namespace {
 
 TEST(KelvoMaterialPresets, VoxelLuxeRowIsExactWithFlagsAsRawBits) {
     const auto m = MaterialParams::preset(30);
-    const float expected[20] = {0.99f, 0.975f, 0.945f, 1,    0, 0.19f, std::bit_cast<float>(16384u), 1,
-                                0,     0,      0,      0.035f, 0, 0,   0, 1,
-                                0,     0,      0,      1};
+    const float expected[20] = {0.99f, 0.975f, 0.945f, 1, 0, 0.19f, std::bit_cast<float>(16384u), 1, 0, 0, 0, 0.035f, 0, 0,
+                                0,     1,      0,      0, 0, 1};
     const auto* got = reinterpret_cast<const float*>(&m);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(expected[i])) << i;
     EXPECT_EQ(m.flags(), FLAG_VOXEL_LUXE);
@@ -29,10 +27,21 @@ TEST(KelvoMaterialPresets, FamiliesAndCommonLanes) {
         int index;
         std::uint32_t flags;
     };
-    const Case cases[] = {{0, 0},          {2, FLAG_GLASS},       {7, FLAG_FIRE},      {8, FLAG_FIRE},
-                          {11, 48},        {12, FLAG_MULTI_FACE}, {17, FLAG_SSS},      {18, FLAG_LAVA},
-                          {19, FLAG_ELECTRIC}, {22, FLAG_NORMAL_FX}, {23, FLAG_FROST}, {25, FLAG_PARALLAX},
-                          {26, 0},         {38, 0},               {39, FLAG_BALLOON_GRADIENT}};
+    const Case cases[] = {{0, 0},
+                          {2, FLAG_GLASS},
+                          {7, FLAG_FIRE},
+                          {8, FLAG_FIRE},
+                          {11, 48},
+                          {12, FLAG_MULTI_FACE},
+                          {17, FLAG_SSS},
+                          {18, FLAG_LAVA},
+                          {19, FLAG_ELECTRIC},
+                          {22, FLAG_NORMAL_FX},
+                          {23, FLAG_FROST},
+                          {25, FLAG_PARALLAX},
+                          {26, 0},
+                          {38, 0},
+                          {39, FLAG_BALLOON_GRADIENT}};
     for (const auto& c : cases) EXPECT_EQ(MaterialParams::preset(c.index).flags(), c.flags) << c.index;
     for (int i = 0; i < MaterialParams::kPresetCount; ++i) {
         const auto m = MaterialParams::preset(i);
@@ -83,18 +92,18 @@ TEST(KelvoHalfFloat, RoundsToNearestEven) {
         {1.0f, 0x3C00},
         {-2.0f, 0xC000},
         {-0.0f, 0x8000},
-        {2e-05f, 0x0150},                        // subnormal, reads back 2.0027e-05
-        {1.0f + 0x1p-11f, 0x3C00},               // tie to even (down)
-        {1.0f + 3 * 0x1p-11f, 0x3C02},           // tie to even (up)
-        {0x1p-25f, 0x0000},                      // half the smallest subnormal: tie to zero
+        {2e-05f, 0x0150},               // subnormal, reads back 2.0027e-05
+        {1.0f + 0x1p-11f, 0x3C00},      // tie to even (down)
+        {1.0f + 3 * 0x1p-11f, 0x3C02},  // tie to even (up)
+        {0x1p-25f, 0x0000},             // half the smallest subnormal: tie to zero
         {3 * 0x1p-25f, 0x0002},
         {65504.0f, 0x7BFF},
         {65519.0f, 0x7BFF},
-        {65520.0f, 0x7C00},                      // past the range
+        {65520.0f, 0x7C00},  // past the range
         {INFINITY, 0x7C00},
         {-1e9f, 0xFC00},
-        {0x1p-14f, 0x0400},                      // smallest normal
-        {0x1p-14f - 0x1p-26f, 0x0400},           // rounds up from the subnormal range
+        {0x1p-14f, 0x0400},             // smallest normal
+        {0x1p-14f - 0x1p-26f, 0x0400},  // rounds up from the subnormal range
     };
     for (const auto& c : cases) EXPECT_EQ(corvanta::float_to_half(c.value), c.half) << c.value;
     EXPECT_NEAR(corvanta::half_to_float(0x0150), 2.0027e-05f, 1e-9f);

@@ -8,8 +8,7 @@
 namespace kelvo::text::testing {
 
 // Triangles (by index) whose face direction disagrees with the sum of their vertex normals.
-inline std::vector<std::size_t> misoriented_triangles(const std::vector<GlyphVertex>& vs,
-                                                      const std::vector<std::uint32_t>& is) {
+inline std::vector<std::size_t> misoriented_triangles(const std::vector<GlyphVertex>& vs, const std::vector<std::uint32_t>& is) {
     std::vector<std::size_t> bad;
     for (std::size_t t = 0; t + 2 < is.size(); t += 3) {
         const auto& a = vs[is[t]].position;

@@ -1,14 +1,13 @@
-#include "common/headless_gl_test.h"
-#include "core/half_float.h"
 #include <array>
-#include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "common/headless_gl_test.h"
+#include "core/half_float.h"
 #include "gpu/context.h"
 #include "kelvo/text/area_lights.h"
 #include "kelvo/text_gl/taa_resolve.h"
@@ -58,8 +57,8 @@ protected:
                 for (float v : c) halves.push_back(corvanta::float_to_half(v));
             }
         }
-        ASSERT_TRUE(const_cast<gpu::Texture&>(t).upload(
-            {reinterpret_cast<const std::uint8_t*>(halves.data()), halves.size() * 2}));
+        ASSERT_TRUE(
+            const_cast<gpu::Texture&>(t).upload({reinterpret_cast<const std::uint8_t*>(halves.data()), halves.size() * 2}));
     }
     void fill(const gpu::Texture& t, Rgba c) { fill(t, c, c); }
 
@@ -78,7 +77,8 @@ protected:
         for (std::uint32_t y = 0; y < H; ++y) {
             for (std::uint32_t x = 0; x < W; ++x) {
                 const auto p = pixel(x, y);
-                for (int c = 0; c < 4; ++c) ASSERT_NEAR(p[c], expected[c], tolerance) << what << " " << x << "," << y << " ch " << c;
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_NEAR(p[c], expected[c], tolerance) << what << " " << x << "," << y << " ch " << c;
             }
         }
     }

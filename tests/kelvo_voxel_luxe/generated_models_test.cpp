@@ -1,9 +1,8 @@
 // The asset generator's stand-in models: identical bytes on every run, and read back through the
 // importer they satisfy every registry with the sizes the layouts assume.
 #include <fstream>
-#include <iterator>
-
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include "common/process_temp_dir.h"
 #include "kelvo/pixel_segment/part_registry.h"
@@ -20,8 +19,8 @@ std::string bytes(const fs::path& p) {
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
-const char* const kFiles[] = {"gltf/voxel_luxe/VoxelLuxe_FullSet.glb", "gltf/voxel_luxe/VoxelLuxe_SplitsExtension.glb",
-                              "gltf/pixel_glow/PixelGlow_FullSet.glb", "gltf/pixel_glow/PixelGlow_Brixelon.glb",
+const char* const kFiles[] = {"gltf/voxel_luxe/VoxelLuxe_FullSet.glb",  "gltf/voxel_luxe/VoxelLuxe_SplitsExtension.glb",
+                              "gltf/pixel_glow/PixelGlow_FullSet.glb",  "gltf/pixel_glow/PixelGlow_Brixelon.glb",
                               "gltf/pixel_glow/PixelGlow_Upheaval.glb", "gltf/pixel_glow/PixelSegment_Panel.glb"};
 
 class GeneratedModels : public ::testing::Test {

@@ -11,9 +11,12 @@ using corvanta::testing::full_glyph_asset;
 using corvanta::testing::SyntheticAsset;
 
 TEST(CanonicalNodeName, DropsOnlyANumericSuffix) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"VoxelLuxe_5.001", "VoxelLuxe_5"}, {"VoxelLuxe_5.", "VoxelLuxe_5."}, {"VoxelLuxe_5.1a", "VoxelLuxe_5.1a"},
-        {"VoxelLuxe_Upper_Q.002", "VoxelLuxe_Upper_Q"}, {"a.b.7", "a.b"}, {"plain", "plain"}};
+    const std::pair<const char*, const char*> cases[] = {{"VoxelLuxe_5.001", "VoxelLuxe_5"},
+                                                         {"VoxelLuxe_5.", "VoxelLuxe_5."},
+                                                         {"VoxelLuxe_5.1a", "VoxelLuxe_5.1a"},
+                                                         {"VoxelLuxe_Upper_Q.002", "VoxelLuxe_Upper_Q"},
+                                                         {"a.b.7", "a.b"},
+                                                         {"plain", "plain"}};
     for (const auto& [in, out] : cases) EXPECT_EQ(canonical_node_name(in), out) << in;
 }
 
@@ -42,8 +45,7 @@ TEST(GlyphRegistry, BuildsTheRequiredSetWithSuffixedNodesAndMeshKeys) {
     const auto& two = r->at(VoxelLuxeGlyphKey::digit_of(2));
     EXPECT_EQ(two.mesh_keys, (std::vector<std::string>{"voxel_luxe_fullset::mesh::2::primitive::0",
                                                        "voxel_luxe_fullset::mesh::2::primitive::1"}));
-    EXPECT_EQ(two.materials,
-              (std::vector{VoxelLuxeMaterialClass::FrontGlossWhite, VoxelLuxeMaterialClass::SideNavy}));
+    EXPECT_EQ(two.materials, (std::vector{VoxelLuxeMaterialClass::FrontGlossWhite, VoxelLuxeMaterialClass::SideNavy}));
 }
 
 TEST(GlyphRegistry, FailuresCarryTheirTexts) {
@@ -66,8 +68,7 @@ TEST(GlyphRegistry, FailuresCarryTheirTexts) {
          "Voxel Luxe glyph 'VoxelLuxe_Upper_G' primitive 0 uses unknown material 'Chrome'"},
         {"suffixed material has no class",
          [](SyntheticAsset& a) {
-             a.remove("VoxelLuxe_Upper_G").node("VoxelLuxe_Upper_G",
-                                                {{"VoxelLuxe_Bevel_Ice"}, {"VoxelLuxe_Side_Navy.001"}});
+             a.remove("VoxelLuxe_Upper_G").node("VoxelLuxe_Upper_G", {{"VoxelLuxe_Bevel_Ice"}, {"VoxelLuxe_Side_Navy.001"}});
          },
          "Voxel Luxe glyph 'VoxelLuxe_Upper_G' primitive 1 uses unknown material 'VoxelLuxe_Side_Navy.001'"},
         {"no material name", [](SyntheticAsset& a) { a.remove("VoxelLuxe_3").node("VoxelLuxe_3", {{std::nullopt}}); },
@@ -142,8 +143,7 @@ TEST(SplitsExtension, BuildsAndMergesIntoTheMainRegistry) {
     const auto once = *registry;
     ASSERT_TRUE(merge_splits_glyphs(*registry, *ext));
     EXPECT_EQ(registry->size(), once.size());
-    EXPECT_EQ(registry->at(VoxelLuxeGlyphKey::upper('E')).mesh_keys[0],
-              "voxel_luxe_splits_extension::mesh::1::primitive::0");
+    EXPECT_EQ(registry->at(VoxelLuxeGlyphKey::upper('E')).mesh_keys[0], "voxel_luxe_splits_extension::mesh::1::primitive::0");
 }
 
 TEST(SplitsExtension, FailuresCarryTheirTexts) {

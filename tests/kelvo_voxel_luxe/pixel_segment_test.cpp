@@ -62,15 +62,18 @@ TEST(PartRegistry, FailuresCarryTheirTexts) {
         {"not a suffix",
          [](SyntheticAsset& a) { a.remove("PixelSegment_Frame").node("PixelSegment_Frame.1a", prims({kSide}, {})); },
          "missing required Pixel Segment part 'PixelSegment_Frame'"},
-        {"other case",
-         [](SyntheticAsset& a) { a.remove("PixelSegment_Frame").node("pixelsegment_frame", prims({kSide}, {})); },
+        {"other case", [](SyntheticAsset& a) { a.remove("PixelSegment_Frame").node("pixelsegment_frame", prims({kSide}, {})); },
          "missing required Pixel Segment part 'PixelSegment_Frame'"},
         {"zone order",
-         [&](SyntheticAsset& a) { a.remove("PixelSegment_Frame").node("PixelSegment_Frame", prims({kBevel, kSide, kRim}, b)); },
+         [&](SyntheticAsset& a) {
+             a.remove("PixelSegment_Frame").node("PixelSegment_Frame", prims({kBevel, kSide, kRim}, b));
+         },
          "Pixel Segment part 'PixelSegment_Frame' material zones [Bevel, Side, RimEmission] do not match the authoring "
          "contract [Side, Bevel, RimEmission]"},
         {"panel twice",
-         [&](SyntheticAsset& a) { a.remove("PixelSegment_Panel").node("PixelSegment_Panel", prims({kPanel, kPanel}, b)); },
+         [&](SyntheticAsset& a) {
+             a.remove("PixelSegment_Panel").node("PixelSegment_Panel", prims({kPanel, kPanel}, b));
+         },
          "Pixel Segment part 'PixelSegment_Panel' material zones [Panel, Panel] do not match the authoring contract "
          "[Panel]"},
         {"glyph material",
@@ -101,8 +104,8 @@ TEST(PanelText, NormalisesTitlesAndEscapesUnsupportedCharacters) {
                                                           {"a\u00A0\u3000b", "A B"},
                                                           {"# x", "X"}};
     for (const auto& [in, out] : titles) EXPECT_EQ(normalize_text(in), out) << in;
-    const std::pair<char32_t, const char*> literals[] = {
-        {U'#', "'#'"}, {U'\n', "'\\n'"}, {U'\0', "'\\0'"}, {U'\'', "'\\''"}, {U'\\', "'\\\\'"}, {U'\x7f', "'\\u{7f}'"}};
+    const std::pair<char32_t, const char*> literals[] = {{U'#', "'#'"},    {U'\n', "'\\n'"},  {U'\0', "'\\0'"},
+                                                         {U'\'', "'\\''"}, {U'\\', "'\\\\'"}, {U'\x7f', "'\\u{7f}'"}};
     for (const auto& [c, text] : literals) EXPECT_EQ(char_literal(c), text);
 
     auto reg = full_glyph_registry();
@@ -204,8 +207,12 @@ TEST(PanelLayout, RevealLevelsBuildThePanelUp) {
     // Markers drop in, sub-panels pop.
     auto l52 = layout_panel(L, parts, reg, input({MK::Entering, 52}));
     for (const auto& p : l52->parts) {
-        if (p.slot.kind == PixelSegmentSlot::Kind::Marker) { EXPECT_FLOAT_EQ(p.translation[1], L.you_marker_y + 0.45f); }
-        if (p.slot.kind == PixelSegmentSlot::Kind::SubPanelLeft) { EXPECT_FLOAT_EQ(p.scale[0], 1.08f); }
+        if (p.slot.kind == PixelSegmentSlot::Kind::Marker) {
+            EXPECT_FLOAT_EQ(p.translation[1], L.you_marker_y + 0.45f);
+        }
+        if (p.slot.kind == PixelSegmentSlot::Kind::SubPanelLeft) {
+            EXPECT_FLOAT_EQ(p.scale[0], 1.08f);
+        }
     }
 }
 
@@ -217,7 +224,9 @@ TEST(PanelLayout, BarsFillByColumnsAndMarkersFollowProgress) {
     ASSERT_TRUE(half);
     EXPECT_EQ(count_slots(*half, PixelSegmentSlot::Kind::BarCellFill, 0), 28u);
     for (const auto& p : half->parts)
-        if (p.slot.kind == PixelSegmentSlot::Kind::BarCellFill) { EXPECT_LE(p.slot.cell, 6u); }
+        if (p.slot.kind == PixelSegmentSlot::Kind::BarCellFill) {
+            EXPECT_LE(p.slot.cell, 6u);
+        }
     // No PR: trough and empty cells, no PR marker, no marker label; "PR" and "VS PR" still there.
     EXPECT_EQ(count_slots(*half, PixelSegmentSlot::Kind::BarCell, 1), 14u);
     EXPECT_EQ(count_slots(*half, PixelSegmentSlot::Kind::BarCellFill, 1), 0u);
@@ -230,7 +239,9 @@ TEST(PanelLayout, BarsFillByColumnsAndMarkersFollowProgress) {
     EXPECT_EQ(marker_label, 0u);
     EXPECT_EQ(bar_label, 2u);
     for (const auto& p : half->parts)
-        if (p.slot.kind == PixelSegmentSlot::Kind::Marker) { EXPECT_FLOAT_EQ(p.translation[0], L.bar_center_x); }
+        if (p.slot.kind == PixelSegmentSlot::Kind::Marker) {
+            EXPECT_FLOAT_EQ(p.translation[0], L.bar_center_x);
+        }
 
     auto over = layout_panel(L, parts, reg, input({}, 1.7f, -0.2f));
     ASSERT_TRUE(over);
@@ -243,8 +254,7 @@ TEST(PanelLayout, BarsFillByColumnsAndMarkersFollowProgress) {
 
     auto bad = input({});
     bad.percent_text = "25&";
-    EXPECT_EQ(layout_panel(L, parts, reg, bad).error().to_string(),
-              "Pixel Segment text contains unsupported character '&'");
+    EXPECT_EQ(layout_panel(L, parts, reg, bad).error().to_string(), "Pixel Segment text contains unsupported character '&'");
     auto no_fill = parts;
     no_fill.erase(PixelSegmentPart::BarCellFill);
     EXPECT_EQ(layout_panel(L, no_fill, reg, input({})).error().to_string(),
@@ -275,7 +285,9 @@ TEST(PanelLayout, MarqueeEntersAtTheRightEdge) {
     auto short_title = layout_panel(L, parts, reg, in);
     ASSERT_TRUE(short_title);
     for (const auto& g : short_title->glyphs)
-        if (g.role == 2 && g.char_index == 0) { EXPECT_FLOAT_EQ(g.world_bounds.min[0], L.title_left); }
+        if (g.role == 2 && g.char_index == 0) {
+            EXPECT_FLOAT_EQ(g.world_bounds.min[0], L.title_left);
+        }
 }
 
 TEST(PanelScene, NodesMaterialsAndFit) {
@@ -313,8 +325,8 @@ TEST(PanelScene, NodesMaterialsAndFit) {
     ASSERT_TRUE(short_layout);
     auto short_scene = build_panel_scene(*short_layout, parts, 16.0f / 9.0f, colors);
     ASSERT_TRUE(short_scene);
-    EXPECT_TRUE(std::any_of(short_scene->nodes.begin(), short_scene->nodes.end(),
-                            [](const auto& n) { return n.id == "text_4_UpperY"; }));
+    EXPECT_TRUE(
+        std::any_of(short_scene->nodes.begin(), short_scene->nodes.end(), [](const auto& n) { return n.id == "text_4_UpperY"; }));
 
     // Fill columns: YOU orange, PR pale blue-white by default; slot 0 paints the YOU parts.
     const scene::SceneMesh *you_fill = nullptr, *pr_fill = nullptr;

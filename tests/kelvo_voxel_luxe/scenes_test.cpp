@@ -40,8 +40,7 @@ TEST(GlyphScene, FitsTheLayoutWithItsMinimumWidth) {
     EXPECT_EQ(root->transform.rotation_degrees, (Vec3{7, -9, 0}));
     const float fit = glyph_fit_scale(value->total_bounds, 2.0f);
     EXPECT_FLOAT_EQ(root->transform.scale[0], fit);
-    EXPECT_FLOAT_EQ(root->transform.translation[1],
-                    -(value->total_bounds.min[1] + value->total_bounds.max[1]) / 2 * fit + 0.08f);
+    EXPECT_FLOAT_EQ(root->transform.translation[1], -(value->total_bounds.min[1] + value->total_bounds.max[1]) / 2 * fit + 0.08f);
     const auto* two = node(s, "glyph_0_Digit(2)");
     ASSERT_TRUE(two);
     EXPECT_EQ(two->parent, "voxel_luxe_root");
@@ -122,7 +121,7 @@ TEST(SplitsScene, PanelModeOpacityAndHighlightColours) {
     EXPECT_TRUE(mesh(s, "splits_primitive_1_RowDivider_mesh"));
     const auto* lit = mesh(s, "splits_glyph_0_Digit(3)_primitive_0");
     ASSERT_TRUE(lit);
-    EXPECT_FLOAT_EQ(lit->material->base_color[1], 1.0f);  // highlight wins over the label colour
+    EXPECT_FLOAT_EQ(lit->material->base_color[1], 1.0f);           // highlight wins over the label colour
     EXPECT_FALSE(mesh(s, "splits_glyph_0_Digit(3)_primitive_1"));  // Inner is never drawn here
     EXPECT_FLOAT_EQ(node(s, "voxel_luxe_splits_root")->transform.scale[0], 1.76f / 20.0f);
 

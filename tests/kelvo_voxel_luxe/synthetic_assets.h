@@ -40,8 +40,7 @@ public:
         return *this;
     }
     // A glyph node of one front and one side primitive with the given box.
-    SyntheticAsset& glyph(const std::string& name, kelvo::scene::MeshBounds b = {{-0.6f, -0.72f, -0.1f},
-                                                                                {0.6f, 0.72f, 0.1f}}) {
+    SyntheticAsset& glyph(const std::string& name, kelvo::scene::MeshBounds b = {{-0.6f, -0.72f, -0.1f}, {0.6f, 0.72f, 0.1f}}) {
         return node(name, {{"VoxelLuxe_Front_GlossWhite", b}, {"VoxelLuxe_Side_Navy", b}});
     }
     SyntheticAsset& remove(const std::string& name) {

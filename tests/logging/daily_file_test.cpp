@@ -1,8 +1,7 @@
 #include "logging/daily_file.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace corvanta::logging {
@@ -34,9 +33,10 @@ TEST(DailyFile, EightDaysKeepSevenNewestFiles) {
 
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
-    const std::set<std::string> expected = {"corvanta.2024-03-07.log", "corvanta.2024-03-08.log", "corvanta.2024-03-09.log",
-                                            "corvanta.2024-03-10.log", "corvanta.2024-03-11.log", "corvanta.2024-03-12.log",
-                                            "corvanta.2024-03-13.log", "notes.txt", "corvanta.backup.log"};
+    const std::set<std::string> expected = {
+        "corvanta.2024-03-07.log", "corvanta.2024-03-08.log", "corvanta.2024-03-09.log", "corvanta.2024-03-10.log",
+        "corvanta.2024-03-11.log", "corvanta.2024-03-12.log", "corvanta.2024-03-13.log", "notes.txt",
+        "corvanta.backup.log"};
     EXPECT_EQ(names, expected);
     std::filesystem::remove_all(dir);
 }

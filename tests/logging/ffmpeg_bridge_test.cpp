@@ -1,8 +1,7 @@
 #include "logging/ffmpeg_bridge.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdarg>
+#include <gtest/gtest.h>
 
 extern "C" {
 #include <libavutil/log.h>

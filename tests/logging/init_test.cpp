@@ -1,8 +1,7 @@
 #include "logging/init.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "core/log.h"

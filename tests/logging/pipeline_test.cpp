@@ -1,8 +1,7 @@
 #include "logging/pipeline.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 #include "logging/filter.h"
@@ -22,8 +21,8 @@ std::string read_all(const std::filesystem::path& p) {
 class PipelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("cv_pipeline_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = std::filesystem::temp_directory_path() / ("cv_pipeline_" + std::to_string(::getpid()) + "_" +
+                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -114,8 +113,9 @@ TEST(LineFormat, UtcTimestampLevelTargetMessageFieldsAndRedaction) {
     // 2024-03-05 23:30:00.25 UTC
     const auto t = std::chrono::system_clock::time_point(std::chrono::milliseconds(1709681400250));
     const std::string line = format_line(log::Record{Level::Info, "corvanta::preferences", "Loaded", fields, t}, false);
-    EXPECT_EQ(line, "2024-03-05T23:30:00.250000Z  INFO corvanta::preferences: Loaded left=280.5 access_token=[redacted] "
-                    "path=/tmp/x\n");
+    EXPECT_EQ(line,
+              "2024-03-05T23:30:00.250000Z  INFO corvanta::preferences: Loaded left=280.5 access_token=[redacted] "
+              "path=/tmp/x\n");
 }
 
 }  // namespace

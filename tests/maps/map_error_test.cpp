@@ -11,8 +11,7 @@ TEST(MapError, Texts) {
     const std::pair<MapError, std::string> cases[] = {
         {E{E::Configuration{C{C::MissingEnvVar{"MAPBOX_TOKEN"}}}},
          "Configuration error: Missing environment variable: MAPBOX_TOKEN"},
-        {E{E::Configuration{C{C::InvalidConfig{"bad style"}}}},
-         "Configuration error: Invalid configuration: bad style"},
+        {E{E::Configuration{C{C::InvalidConfig{"bad style"}}}}, "Configuration error: Invalid configuration: bad style"},
         {E{E::HttpRequest{"timed out"}}, "HTTP request failed: timed out"},
         {E{E::RateLimited{}}, "Rate limited - too many requests"},
         {E{E::InvalidApiKey{}}, "Invalid API key"},

@@ -23,8 +23,8 @@ struct Decoded {
 Decoded decode(const ComposedTileMap& m) {
     Decoded d;
     int n = 0;
-    stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(m.png->data()), static_cast<int>(m.png->size()),
-                                        &d.w, &d.h, &n, 4);
+    stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(m.png->data()), static_cast<int>(m.png->size()), &d.w,
+                                        &d.h, &n, 4);
     if (px) d.rgba.assign(px, px + static_cast<std::size_t>(d.w) * d.h * 4);
     stbi_image_free(px);
     return d;

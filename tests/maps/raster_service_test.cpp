@@ -1,13 +1,10 @@
 #include "maps/raster_service.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include <cstdlib>
-#include <thread>
-
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 #include "common/log_capture.h"
 #include "common/loopback_server.h"

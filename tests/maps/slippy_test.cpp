@@ -1,7 +1,6 @@
 #include "maps/slippy.h"
 
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 namespace corvanta::maps::slippy {
@@ -23,7 +22,14 @@ TEST(TilesCoveringView, ListsRowsFromTheNorthAndWrapsColumns) {
         // (1, 1): the column starting exactly at the view's edge is included.
         {"zoom 1 single pixel", 0, 0, 1, 1, 1, 512, 0, {{0, 0}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {0, 1}}},
         // Rows above the north edge never appear, whatever the margin; column -1 becomes n - 1.
-        {"margin at the north edge", -179.9, 85.0, 2, 1, 1, 512, 1,
+        {"margin at the north edge",
+         -179.9,
+         85.0,
+         2,
+         1,
+         1,
+         512,
+         1,
          {{3, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 1}, {0, 1}, {1, 1}, {2, 1}, {3, 2}, {0, 2}, {1, 2}, {2, 2}}},
     };
     for (const auto& c : cases)

@@ -2,10 +2,9 @@
 // Encoded tiles made in memory: PNG through the composer's own encoder, JPEG through stb.
 #include <cstdint>
 #include <span>
+#include <stb/stb_image_write.h>
 #include <string>
 #include <vector>
-
-#include <stb/stb_image_write.h>
 
 #include "maps/raster_compose.h"
 
@@ -21,8 +20,9 @@ inline std::string solid_tile_jpeg(int side, std::uint8_t r, std::uint8_t g, std
     std::vector<std::uint8_t> px(static_cast<std::size_t>(side) * side * 3);
     for (std::size_t i = 0; i < px.size(); i += 3) px[i] = r, px[i + 1] = g, px[i + 2] = b;
     std::string out;
-    stbi_write_jpg_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
-                           &out, side, side, 3, px.data(), 95);
+    stbi_write_jpg_to_func(
+        [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); }, &out,
+        side, side, 3, px.data(), 95);
     return out;
 }
 

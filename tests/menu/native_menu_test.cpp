@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "menu/native_menu.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "menu/native_menu.h"
 
 namespace corvanta::menu {
 namespace {
@@ -27,8 +26,8 @@ std::map<std::string, ui::MenuItem> items_by_text(const NativeMenu& m) {
     return out;
 }
 
-const std::vector<std::string> kProjectItems{"Save", "Save As...", "Export Video...", "Toggle Left Sidebar",
-                                             "Toggle Right Sidebar", "Toggle Units (Metric/Imperial)"};
+const std::vector<std::string> kProjectItems{
+    "Save", "Save As...", "Export Video...", "Toggle Left Sidebar", "Toggle Right Sidebar", "Toggle Units (Metric/Imperial)"};
 const std::vector<std::string> kEditItems{"Undo", "Redo", "Bring Forward", "Send Backward", "Bring to Front", "Send to Back"};
 
 ui::KeyPressed key(std::int32_t k, bool shift = false, bool alt = false) {
@@ -48,15 +47,33 @@ TEST(NativeMenu, BarHasTheFiveMenusWithTheirItemsAndAccelerators) {
 
     const auto items = items_by_text(install_native_menu());
     const std::pair<const char*, const char*> accelerators[] = {
-        {"New Project", "Ctrl+N"},         {"Open Project...", "Ctrl+O"},      {"Save", "Ctrl+S"},
-        {"Save As...", "Ctrl+Shift+S"},    {"Import Telemetry...", ""},        {"Export Video...", "Ctrl+E"},
-        {"Undo", "Ctrl+Z"},                {"Redo", "Ctrl+Shift+Z"},           {"Bring Forward", "Ctrl+]"},
-        {"Send Backward", "Ctrl+["},       {"Bring to Front", "Ctrl+Alt+]"},   {"Send to Back", "Ctrl+Alt+["},
-        {"Toggle Left Sidebar", "Ctrl+1"}, {"Toggle Right Sidebar", "Ctrl+2"}, {"Toggle Units (Metric/Imperial)", ""},
-        {"Settings...", "Ctrl+,"},         {"Check for Updates...", ""},       {"What's New...", ""},
-        {"Keyboard Shortcuts...", "Ctrl+/"}, {"Show Tour", ""},                {"Copy Diagnostic Info", ""},
-        {"Open Source Licenses...", ""},   {"About Corvanta", ""},             {"Quit", "Ctrl+Q"},
-        {"Minimize", ""},                  {"Maximize", ""},                   {"Close Window", ""},
+        {"New Project", "Ctrl+N"},
+        {"Open Project...", "Ctrl+O"},
+        {"Save", "Ctrl+S"},
+        {"Save As...", "Ctrl+Shift+S"},
+        {"Import Telemetry...", ""},
+        {"Export Video...", "Ctrl+E"},
+        {"Undo", "Ctrl+Z"},
+        {"Redo", "Ctrl+Shift+Z"},
+        {"Bring Forward", "Ctrl+]"},
+        {"Send Backward", "Ctrl+["},
+        {"Bring to Front", "Ctrl+Alt+]"},
+        {"Send to Back", "Ctrl+Alt+["},
+        {"Toggle Left Sidebar", "Ctrl+1"},
+        {"Toggle Right Sidebar", "Ctrl+2"},
+        {"Toggle Units (Metric/Imperial)", ""},
+        {"Settings...", "Ctrl+,"},
+        {"Check for Updates...", ""},
+        {"What's New...", ""},
+        {"Keyboard Shortcuts...", "Ctrl+/"},
+        {"Show Tour", ""},
+        {"Copy Diagnostic Info", ""},
+        {"Open Source Licenses...", ""},
+        {"About Corvanta", ""},
+        {"Quit", "Ctrl+Q"},
+        {"Minimize", ""},
+        {"Maximize", ""},
+        {"Close Window", ""},
     };
     for (const auto& [text, accel] : accelerators) {
         ASSERT_TRUE(items.count(text)) << text;
@@ -74,8 +91,8 @@ TEST(NativeMenu, StatesFollowTheSetters) {
     auto enabled = [&](const std::string& text) { return items_by_text(m).at(text).enabled; };
     for (const auto& t : kProjectItems) EXPECT_FALSE(enabled(t)) << "fresh: " << t;
     for (const auto& t : kEditItems) EXPECT_FALSE(enabled(t)) << "fresh: " << t;
-    for (const char* t : {"New Project", "Open Project...", "Import Telemetry...", "Quit", "Minimize", "Settings...",
-                          "Show Tour", "About Corvanta"})
+    for (const char* t : {"New Project", "Open Project...", "Import Telemetry...", "Quit", "Minimize", "Settings...", "Show Tour",
+                          "About Corvanta"})
         EXPECT_TRUE(enabled(t)) << "fresh: " << t;
 
     set_undo_redo_items(m, true, false, std::string("Move Clip"), std::nullopt);

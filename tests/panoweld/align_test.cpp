@@ -1,10 +1,10 @@
 // Lens alignment refinement: the search, its acceptance rule and a known misalignment found back.
-#include <cmath>
+#include "panoweld/align/align.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
-#include "panoweld/align/align.h"
 #include "panoweld/scene/scene.h"
 
 namespace panoweld {
@@ -40,13 +40,11 @@ TEST(AlignSearch, AcceptanceRule) {
         std::array<double, 3> angles;
         bool ok;
     } cases[] = {
-        {1.0, 0.95, {0, 0, 0.1}, true},          // exactly 5 %
-        {1.0, 0.951, {0, 0, 0.1}, false},        // 4.9 %
-        {1.0, 0.5, {2.0, -2.0, 0}, true},        // 2 degrees is the limit
-        {1.0, 0.5, {0, 2.025, 0}, false},
-        {1.0, 0.5, {0, NAN, 0}, false},
-        {INFINITY, 0.5, {0, 0, 0.1}, false},
-        {NAN, 0.5, {0, 0, 0.1}, false},
+        {1.0, 0.95, {0, 0, 0.1}, true},    // exactly 5 %
+        {1.0, 0.951, {0, 0, 0.1}, false},  // 4.9 %
+        {1.0, 0.5, {2.0, -2.0, 0}, true},  // 2 degrees is the limit
+        {1.0, 0.5, {0, 2.025, 0}, false},    {1.0, 0.5, {0, NAN, 0}, false},
+        {INFINITY, 0.5, {0, 0, 0.1}, false}, {NAN, 0.5, {0, 0, 0.1}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(align::accept(c.before, c.best, c.angles), c.ok) << c.before << " " << c.best;
 }
@@ -118,8 +116,8 @@ TEST(Alignment, ACandidateCostsTheMeanOfEachFramesSeam) {
         b.rig_to_lens = b.rig_to_lens * c;
         double sum = 0;
         for (const auto& [image_b, image_a] : frames) {
-            const auto st = align::seam_stats({lenses[0].second, image_a}, {b, image_b}, align::kGridWidth,
-                                              align::kGridHeight, rig.forward);
+            const auto st =
+                align::seam_stats({lenses[0].second, image_a}, {b, image_b}, align::kGridWidth, align::kGridHeight, rig.forward);
             ASSERT_GT(st.samples, 0u);
             sum += st.difference;
         }

@@ -1,6 +1,5 @@
 // Output view rays, the equirectangular mapping and the lens model's projection.
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 #include "panoweld/geom/view.h"

@@ -1,14 +1,12 @@
 // A recording read from its own trailer (no sidecars): metadata, motion and frame times, and
 // broken trailers that fail with their reason without reading past the file.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <optional>
 #include <span>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "common/insv_trailer_writer.h"
 #include "panoweld/insv/recording.h"
@@ -41,14 +39,15 @@ const std::string kVideo(4096, 'v');  // stands in for the picture data before t
 TEST(InsvTrailer, ARecordingWithoutSidecarsIsReadFromItsOwnRecords) {
     TempDir dir;
     const auto vid = dir.write("VID_20240101_120000_00_001.insv", kVideo);
-    tw::append(vid, tw::trailer({
-                        tw::Record{0x0700, "gps fixes this program does not read", {}},
-                        tw::metadata(R"({"camera_type":"no calibration here"})"),
-                        tw::metadata(camera_json(5760)),
-                        tw::metadata(camera_json(111)),  // a later one never wins
-                        tw::inertial({{5000, {0, 0, 1}, {std::numbers::pi, 0, 0}}, {5001, {0.5, 0, 1}, {0, -std::numbers::pi / 2, 0}}}),
-                        tw::exposures(frames_at_30(90)),
-                    }));
+    tw::append(
+        vid, tw::trailer({
+                 tw::Record{0x0700, "gps fixes this program does not read", {}},
+                 tw::metadata(R"({"camera_type":"no calibration here"})"),
+                 tw::metadata(camera_json(5760)),
+                 tw::metadata(camera_json(111)),  // a later one never wins
+                 tw::inertial({{5000, {0, 0, 1}, {std::numbers::pi, 0, 0}}, {5001, {0.5, 0, 1}, {0, -std::numbers::pi / 2, 0}}}),
+                 tw::exposures(frames_at_30(90)),
+             }));
     auto rec = insv::load_recording(vid);
     ASSERT_TRUE(rec) << rec.error().message;
     EXPECT_EQ(rec->meta.camera_type, "Dual 360");
@@ -57,8 +56,8 @@ TEST(InsvTrailer, ARecordingWithoutSidecarsIsReadFromItsOwnRecords) {
     EXPECT_EQ(rec->meta.first_gps_timestamp, 1717236900123);
     ASSERT_EQ(rec->imu.size(), 2u);
     EXPECT_DOUBLE_EQ(rec->imu[0].t, 5.0);
-    EXPECT_DOUBLE_EQ(rec->imu[0].gyro[0], 180.0);                      // rad/s to degrees per second
-    EXPECT_DOUBLE_EQ(rec->imu[0].accel[2], 9.80665);                   // g to m/s^2
+    EXPECT_DOUBLE_EQ(rec->imu[0].gyro[0], 180.0);     // rad/s to degrees per second
+    EXPECT_DOUBLE_EQ(rec->imu[0].accel[2], 9.80665);  // g to m/s^2
     EXPECT_DOUBLE_EQ(rec->imu[1].gyro[1], -90.0);
     EXPECT_DOUBLE_EQ(rec->imu[1].accel[0], 0.5 * 9.80665);
     ASSERT_TRUE(rec->frame_times);
@@ -109,7 +108,8 @@ TEST(InsvTrailer, BrokenTrailersSayWhatIsWrong) {
                      kVideo.size() + tw::trailer({tw::metadata(meta)}).size())},
         {"length under the footer", tw::trailer({}, 12), "the camera trailer says it is 12 bytes, less than its footer"},
         {"record past the trailer's start", tw::trailer({tw::Record{0x0101, meta, 0xfffffff0}}),
-         fmt::format("the camera trailer's record 1 (0x0101) says {} bytes, but only {} come before it", 0xfffffff0, meta.size())},
+         fmt::format("the camera trailer's record 1 (0x0101) says {} bytes, but only {} come before it", 0xfffffff0,
+                     meta.size())},
         {"header cut short", cut, "the camera trailer's record 2 is cut short"},
         {"absurd record count", tw::trailer(too_many), "the camera trailer has more than 4096 records"},
     };
@@ -125,7 +125,8 @@ TEST(InsvTrailer, BrokenTrailersSayWhatIsWrong) {
     TempDir dir;
     // Metadata that is no JSON object is skipped: without a sidecar there is no calibration, with
     // one the trailer's motion is still used.
-    for (const std::string& unreadable : {std::string("{\"offset_v3\":[2,"), std::string("[1,2]"), std::string("\x0a\x10protobuf")}) {
+    for (const std::string& unreadable :
+         {std::string("{\"offset_v3\":[2,"), std::string("[1,2]"), std::string("\x0a\x10protobuf")}) {
         const auto vid = dir.write("VID_20240101_140000_00_004.insv", kVideo);
         tw::append(vid, tw::trailer({tw::metadata(unreadable), tw::inertial({{1000, {0, 0, 1}, {0, 0, 0}}})}));
         std::filesystem::remove(dir.path() / "VID_20240101_140000_00_004.meta.json");
@@ -158,7 +159,8 @@ TEST(InsvTrailer, LengthsAreCheckedBeforeAnyRead) {
     EXPECT_FALSE(insv::trailer::trailer_length(footer, t.size() - 1));
     EXPECT_FALSE(insv::trailer::trailer_length(bytes.first(10), t.size()));
     std::string huge = tw::trailer({}, 300u << 20);
-    auto big = insv::trailer::trailer_length(std::span(reinterpret_cast<const std::uint8_t*>(huge.data()), huge.size()), 1ull << 40);
+    auto big =
+        insv::trailer::trailer_length(std::span(reinterpret_cast<const std::uint8_t*>(huge.data()), huge.size()), 1ull << 40);
     ASSERT_FALSE(big);
     EXPECT_EQ(big.error().message, fmt::format("the camera trailer says it is {} bytes, more than {}", 300u << 20, 256u << 20));
     auto parsed = insv::trailer::parse_trailer(bytes);
@@ -166,7 +168,6 @@ TEST(InsvTrailer, LengthsAreCheckedBeforeAnyRead) {
     ASSERT_EQ(parsed->samples.size(), 1u);
     EXPECT_FALSE(parsed->inertial);
 }
-
 
 // A torn motion record costs the motion and nothing else; torn exposures cost only themselves.
 TEST(InsvTrailer, ATornMotionOrExposureRecordDropsOnlyThatData) {
@@ -181,10 +182,19 @@ TEST(InsvTrailer, ATornMotionOrExposureRecordDropsOnlyThatData) {
         bool frame_times;
     };
     const Case cases[] = {
-        {"torn motion after good motion", {tw::metadata(meta), good_motion, torn_motion, tw::exposures(frames_at_30(30))}, 0, true},
-        {"torn motion before good motion", {tw::metadata(meta), torn_motion, good_motion, tw::exposures(frames_at_30(30))}, 0, true},
+        {"torn motion after good motion",
+         {tw::metadata(meta), good_motion, torn_motion, tw::exposures(frames_at_30(30))},
+         0,
+         true},
+        {"torn motion before good motion",
+         {tw::metadata(meta), torn_motion, good_motion, tw::exposures(frames_at_30(30))},
+         0,
+         true},
         {"torn exposures only", {tw::metadata(meta), good_motion, torn_exposures}, 2, false},
-        {"torn exposures beside good ones", {tw::metadata(meta), good_motion, torn_exposures, tw::exposures(frames_at_30(30))}, 2, true},
+        {"torn exposures beside good ones",
+         {tw::metadata(meta), good_motion, torn_exposures, tw::exposures(frames_at_30(30))},
+         2,
+         true},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -211,9 +221,12 @@ TEST(InsvTrailer, TheCameraRecordIsReadAsTextOrAsBinary) {
     std::vector<std::string> list;
     for (double v : scene::ideal_offset_v3(1000)) {
         // Whole values as integers, as a camera writes them, the rest as doubles.
-        if (v == std::floor(v) && v >= 0) list.push_back(cb::uint(static_cast<std::uint64_t>(v)));
-        else if (v == std::floor(v)) list.push_back(cb::negative(static_cast<std::uint64_t>(-v - 1)));
-        else list.push_back(cb::f64(v));
+        if (v == std::floor(v) && v >= 0)
+            list.push_back(cb::uint(static_cast<std::uint64_t>(v)));
+        else if (v == std::floor(v))
+            list.push_back(cb::negative(static_cast<std::uint64_t>(-v - 1)));
+        else
+            list.push_back(cb::f64(v));
     }
     list.insert(list.begin() + 5, cb::text("skipped, as in the text form"));
     const auto binary = [&](std::string gps) {
@@ -226,7 +239,8 @@ TEST(InsvTrailer, TheCameraRecordIsReadAsTextOrAsBinary) {
     };
     TempDir dir;
     const auto text_vid = dir.write("VID_20240101_120000_00_001.insv", kVideo);
-    tw::append(text_vid, tw::trailer({tw::metadata(camera_json(5760, R"(,"fw_version":"v1.2")")), tw::exposures(frames_at_30(30))}));
+    tw::append(text_vid,
+               tw::trailer({tw::metadata(camera_json(5760, R"(,"fw_version":"v1.2")")), tw::exposures(frames_at_30(30))}));
     const auto binary_vid = dir.write("VID_20240101_130000_00_001.insv", kVideo);
     tw::append(binary_vid, tw::trailer({tw::metadata(binary(cb::uint(1717236900123))), tw::exposures(frames_at_30(30))}));
     auto from_text = insv::load_recording(text_vid);
@@ -261,11 +275,11 @@ TEST(InsvTrailer, TheCameraRecordIsReadAsTextOrAsBinary) {
     const std::string whole = binary(cb::uint(42));
     std::vector<std::string> broken;
     for (std::size_t n = 0; n < whole.size(); n += 7) broken.push_back(whole.substr(0, n));
-    broken.push_back(whole + "x");                                  // bytes after the map
+    broken.push_back(whole + "x");                                              // bytes after the map
     broken.push_back(std::string(200, static_cast<char>(0x81)) + cb::uint(1));  // arrays nested 200 deep
-    broken.push_back(cb::map({{"offset_v3", cb::head(2, 3) + "abc"}}));          // a byte string
-    broken.push_back("\xbf");                                        // an indefinite map
-    broken.push_back(cb::array({cb::uint(2)}));                      // not a map
+    broken.push_back(cb::map({{"offset_v3", cb::head(2, 3) + "abc"}}));         // a byte string
+    broken.push_back("\xbf");                                                   // an indefinite map
+    broken.push_back(cb::array({cb::uint(2)}));                                 // not a map
     for (const auto& payload : broken) {
         const auto vid = dir.write("VID_20240101_150000_00_001.insv", kVideo);
         tw::append(vid, tw::trailer({tw::metadata(payload)}));

@@ -1,10 +1,10 @@
 // Gyroscope bias, up track, forward reference and yaw correction on synthetic IMU streams.
-#include <cmath>
+#include "panoweld/level/level.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "imu_fixture.h"
-#include "panoweld/level/level.h"
 
 namespace panoweld {
 namespace {

@@ -1,14 +1,14 @@
 // Calibration values, sidecar files, IMU text, frame times and file pairing of a recording.
+#include "panoweld/insv/recording.h"
+
 #include <cmath>
 #include <fstream>
-
 #include <gtest/gtest.h>
 
 #include "core/json/value.h"
 #include "panoweld/calib/calibration.h"
 #include "panoweld/insv/frame_times.h"
 #include "panoweld/insv/pairing.h"
-#include "panoweld/insv/recording.h"
 #include "panoweld/scene/scene.h"
 #include "telemetry/importers/temp_dir.h"
 
@@ -121,12 +121,9 @@ TEST(ImuCsv, Lines) {
         const char* text;
         const char* error;
     } bad[] = {
-        {"0,1,2,3,4,5\n", "bad IMU line: 0,1,2,3,4,5"},
-        {"0,1,2,3,4,5,6,7\n", "bad IMU line: 0,1,2,3,4,5,6,7"},
-        {"0, 1,2,3,4,5,6\n", "invalid float literal"},
-        {"0,1,2,3,4,5,x\n", "invalid float literal"},
-        {"0,1,2,3,4,5,nan(1)\n", "invalid float literal"},
-        {"0,1,2,3,4,5,+-6\n", "invalid float literal"},
+        {"0,1,2,3,4,5\n", "bad IMU line: 0,1,2,3,4,5"},    {"0,1,2,3,4,5,6,7\n", "bad IMU line: 0,1,2,3,4,5,6,7"},
+        {"0, 1,2,3,4,5,6\n", "invalid float literal"},     {"0,1,2,3,4,5,x\n", "invalid float literal"},
+        {"0,1,2,3,4,5,nan(1)\n", "invalid float literal"}, {"0,1,2,3,4,5,+-6\n", "invalid float literal"},
         {"0,1,2,3,4,5,\n", "invalid float literal"},
     };
     for (const auto& c : bad) {

@@ -1,11 +1,11 @@
 // Rig building on the 2 ms grid, orientations, rolling shutter, stitch parameters and motion series.
-#include <cmath>
+#include "panoweld/rig/rig.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "common/log_capture.h"
 #include "imu_fixture.h"
-#include "panoweld/rig/rig.h"
 #include "panoweld/scene/scene.h"
 
 namespace panoweld {

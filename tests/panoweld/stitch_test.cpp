@@ -1,9 +1,8 @@
 // The CPU reference stitcher: sampling, sharpening, seam blending and whole pictures of the
 // synthetic disc scene.
 #include <cmath>
-#include <optional>
-
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "panoweld/scene/scene.h"
 #include "panoweld/stitch/stitch_cpu.h"

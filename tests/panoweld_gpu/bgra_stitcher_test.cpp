@@ -1,15 +1,14 @@
 // The CPU stitcher of the preview's BGRA frames: the picture the preview's fragment shader draws,
 // through the moving view's grid and the still view's exact map, with the same bytes from its
 // vector and scalar code.
+#include "panoweld/nv12/bgra_stitcher.h"
+
 #include <cmath>
 #include <cstring>
-
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include "panoweld/gpu/device.h"
-#include "panoweld/nv12/bgra_stitcher.h"
 #include "panoweld/nv12/cpu_stitcher.h"
 #include "panoweld/nv12/video_uniforms.h"
 #include "panoweld/rig/rig.h"
@@ -129,8 +128,10 @@ TEST(BgraStitcher, VectorAndScalarCodeGiveTheSameBytes) {
     nv12::BgraScratch scratch;
     auto stitch = [&](bool with_map, bool vectors) {
         std::vector<std::uint8_t> out(std::size_t(W) * H * 4);
-        if (with_map) nv12::stitch_bgra_with_map(map, s.lenses(), {out.data(), W * 4}, scratch, vectors);
-        else nv12::stitch_bgra_with_grid(grid, s.lenses(), {out.data(), W * 4}, scratch, vectors);
+        if (with_map)
+            nv12::stitch_bgra_with_map(map, s.lenses(), {out.data(), W * 4}, scratch, vectors);
+        else
+            nv12::stitch_bgra_with_grid(grid, s.lenses(), {out.data(), W * 4}, scratch, vectors);
         return out;
     };
     for (bool with_map : {true, false}) {
@@ -165,8 +166,8 @@ TEST(BgraStitcher, RefusesSizesItCannotStitch) {
     struct Case {
         std::uint32_t L, W, H;
         bool ok;
-    } cases[] = {{512, 2, 2, true},   {512, 641, 359, true}, {1, 640, 360, false},
-                 {4098, 640, 360, false}, {512, 1, 360, false}, {512, 640, 8193, false}};
+    } cases[] = {{512, 2, 2, true},       {512, 641, 359, true}, {1, 640, 360, false},
+                 {4098, 640, 360, false}, {512, 1, 360, false},  {512, 640, 8193, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{}x{} from {}", c.W, c.H, c.L));
         const auto made = CpuBgraStitcher::create(c.L, c.W, c.H);

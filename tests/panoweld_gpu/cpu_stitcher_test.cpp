@@ -1,13 +1,12 @@
 // The CPU NV12 stitcher and its map of lens reads: the grid map against the exact one, the
 // stitched picture against the CPU reference and the GPU stitcher, range mapping and black.
+#include "panoweld/nv12/cpu_stitcher.h"
+
 #include <cmath>
 #include <cstring>
-
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
-#include "panoweld/nv12/cpu_stitcher.h"
 #include "panoweld/nv12/stitcher_choice.h"
 #include "panoweld/rig/rig.h"
 #include "panoweld/scene/scene.h"
@@ -251,13 +250,14 @@ TEST(CpuStitcher, AMovingViewGoesThroughItsGridAndAHeldOneThroughItsExactMap) {
     // A new view goes through a grid; one held for a second frame gets its exact map, kept while it
     // holds, and the picture from it equals the exact map's.
     for (double yaw : {0.0, 0.0, 0.0, 1.0, 2.0, 2.0, 2.0})
-        (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, 0, 0, 90, 0}), true, lenses_of(frame, L), out.luma(), out.chroma());
+        (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, 0, 0, 90, 0}), true, lenses_of(frame, L), out.luma(),
+                           out.chroma());
     EXPECT_EQ((*s)->grid_builds(), 3u);
     EXPECT_EQ((*s)->map_builds(), 2u);
     Picture exact(W, H, W);
     nv12::StitchScratch scratch;
-    nv12::stitch_with_map(StitchMap::exact(rig.stitch_params(1, L, 0, false, {2.0, 0, 0, 90, 0}), W, H), true, lenses_of(frame, L),
-                          exact.luma(), exact.chroma(), scratch);
+    nv12::stitch_with_map(StitchMap::exact(rig.stitch_params(1, L, 0, false, {2.0, 0, 0, 90, 0}), W, H), true,
+                          lenses_of(frame, L), exact.luma(), exact.chroma(), scratch);
     EXPECT_EQ(out.y, exact.y);
     EXPECT_EQ(out.uv, exact.uv);
 }

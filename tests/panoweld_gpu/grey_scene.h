@@ -26,9 +26,7 @@ struct GreyScene {
         const panoweld::stitch::LensView a{lenses[0].second, rgb}, b{lenses[1].second, rgb};
         return panoweld::stitch::stitch_cpu(a, b, panoweld::geom::Mat3::identity(), view, w, h);
     }
-    panoweld::rig::StitchParams params(const panoweld::geom::View& view) const {
-        return rig.stitch_params(1, L, 0, false, view);
-    }
+    panoweld::rig::StitchParams params(const panoweld::geom::View& view) const { return rig.stitch_params(1, L, 0, false, view); }
 };
 
 // A full-range grey in video range.
@@ -46,11 +44,11 @@ inline bool near_lens_edge(const panoweld::lens::LensModel& m, const panoweld::g
 using PixelFn = std::function<double(std::uint32_t x, std::uint32_t y)>;
 
 struct Agreement {
-    double mean = 0;         // mean |difference|
-    double within_two = 0;   // share of pixels within +-2
-    double within_one = 0;   // share within +-1
-    double compared = 0;     // share of the frame compared (the rest lies on a lens edge)
-    double largest = 0;      // largest |difference|
+    double mean = 0;        // mean |difference|
+    double within_two = 0;  // share of pixels within +-2
+    double within_one = 0;  // share within +-1
+    double compared = 0;    // share of the frame compared (the rest lies on a lens edge)
+    double largest = 0;     // largest |difference|
 };
 
 // `got` against `want` over the view's pixels, leaving out the lens-edge band.

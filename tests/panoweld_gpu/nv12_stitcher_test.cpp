@@ -1,11 +1,10 @@
 // The GPU NV12 stitcher on the headless GL context, checked against the CPU reference.
-#include <cmath>
+#include "panoweld/nv12/nv12_stitcher.h"
 
+#include <cmath>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
-#include "panoweld/nv12/nv12_stitcher.h"
 #include "panoweld/rig/rig.h"
 #include "panoweld/scene/scene.h"
 #include "panoweld/stitch/stitch_cpu.h"
@@ -38,7 +37,8 @@ void upload(Nv12Stitcher& s, const scene::Nv12& frame, std::uint32_t L) {
 TEST(Nv12Stitcher, RefusesSizesItCannotStitch) {
     struct Case {
         std::uint32_t L, W, H;
-    } cases[] = {{2880, 1922, 1080}, {2880, 1920, 1081}, {2881, 1920, 1080}, {4098, 1920, 1080}, {2880, 8196, 1080}, {0, 1920, 1080}};
+    } cases[] = {{2880, 1922, 1080}, {2880, 1920, 1081}, {2881, 1920, 1080},
+                 {4098, 1920, 1080}, {2880, 8196, 1080}, {0, 1920, 1080}};
     for (const auto& c : cases) {
         auto s = Nv12Stitcher::create(c.L, c.W, c.H);
         ASSERT_FALSE(s);

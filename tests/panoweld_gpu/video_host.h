@@ -2,11 +2,9 @@
 // The preview's fragment-shader stitch host drawn on the current GL context over a whole target,
 // from a side-by-side frame uploaded as the preview uploads it (BGRA bytes).
 #include <epoxy/gl.h>
-
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "gpu/resources.h"
 #include "panoweld/nv12/shader_texts.h"
@@ -24,7 +22,7 @@ inline constexpr std::array<float, 4> kWholeTarget{-1, 1, 1, -1};
 class VideoHost {
 public:
     [[nodiscard]] static std::unique_ptr<VideoHost> create(const stitch::RgbImage& frame, std::uint32_t w, std::uint32_t h,
-                                             std::string_view fragment_host = nv12::video_stitch_host()) {
+                                                           std::string_view fragment_host = nv12::video_stitch_host()) {
         auto host = std::unique_ptr<VideoHost>(new VideoHost());
         auto program = corvanta::gpu::Program::graphics("video_stitch", "#version 450 core\n" + std::string(nv12::video_vertex()),
                                                         nv12::with_core(fragment_host));

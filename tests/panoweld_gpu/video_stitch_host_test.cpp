@@ -1,20 +1,17 @@
 // The preview's fragment-shader host of the shared stitch core, drawn on the headless GL context:
 // the same picture as the NV12 compute stitcher and the CPU reference.
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include <fmt/format.h>
-
 #include "gpu/resources.h"
+#include "panoweld/gpu/device.h"
 #include "panoweld/nv12/nv12_stitcher.h"
 #include "panoweld/nv12/shader_texts.h"
 #include "panoweld/nv12/video_uniforms.h"
-#include "panoweld/gpu/device.h"
 #include "panoweld_gpu/grey_scene.h"
 #include "panoweld_gpu/video_host.h"
 
@@ -96,8 +93,8 @@ TEST(VideoStitchHost, ColoursAndThePlainPicture) {
     ASSERT_TRUE(host);
     for (const geom::View view : {geom::View{-15, 20, 10, 90, 0}, geom::View{90, 0, 0, 90, 0}}) {
         SCOPED_TRACE(view.yaw);
-        const auto frag = host->draw(nv12::pack_video_uniforms(rig.stitch_params(1, L, 0, false, view), kWholeTarget,
-                                                               float(H) / float(W)));
+        const auto frag =
+            host->draw(nv12::pack_video_uniforms(rig.stitch_params(1, L, 0, false, view), kWholeTarget, float(H) / float(W)));
         ASSERT_EQ(frag.size(), std::size_t(W) * H * 4);
         const stitch::LensView a{lenses[0].second, rgb}, b{lenses[1].second, rgb};
         const auto cpu = stitch::stitch_cpu(a, b, geom::Mat3::identity(), view, W, H);

@@ -1,8 +1,7 @@
 #include "platform/folders.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 using namespace corvanta::platform;
 

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "preferences/app_preferences.h"
 
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
-#include "preferences/app_preferences.h"
 #include "preferences/legal_acceptance.h"
 
 namespace corvanta::preferences {
@@ -113,9 +113,8 @@ TEST(Preferences, FullRecordRoundTrips) {
     EXPECT_NE(text->find("\"max_hr_offset\": -5"), std::string::npos);
     EXPECT_NE(text->find("\"accepted_at\": \"2024-05-01T10:00:00Z\""), std::string::npos);
     // All twelve last-settings keys are written once an export happened.
-    for (const char* key : {"format", "quality", "quality_level", "use_trim_points", "hardware_acceleration",
-                            "custom_bitrate", "include_map", "map_orientation", "overlay_fps", "preserve_hdr",
-                            "audio_volume", "audio_muted"}) {
+    for (const char* key : {"format", "quality", "quality_level", "use_trim_points", "hardware_acceleration", "custom_bitrate",
+                            "include_map", "map_orientation", "overlay_fps", "preserve_hdr", "audio_volume", "audio_muted"}) {
         EXPECT_NE(text->find(std::string("\"") + key + "\": "), std::string::npos) << key;
     }
     auto back = read_preferences(*text);
@@ -141,8 +140,7 @@ TEST(Preferences, ReadErrorsWithPositions) {
         {"{\"ui\": null}", "invalid type: null, expected struct UiPreferences at line 1 column 11"},
         {"{\"recent_projects\": [[\"/p/a.cvproj\", \"a\"]]}",
          "invalid length 2, expected struct RecentProject with 3 elements at line 1 column 41"},
-        {"{\"recent_projects\": [{\"path\": \"/p\", \"name\": \"a\"}]}",
-         "missing field `last_opened` at line 1 column 48"},
+        {"{\"recent_projects\": [{\"path\": \"/p\", \"name\": \"a\"}]}", "missing field `last_opened` at line 1 column 48"},
         {"{\"export\": {\"graphics_backend\": \"dx12\"}}",
          "unknown variant `dx12`, expected one of `Auto`, `Dx12`, `Vulkan` at line 1 column 38"},
         {"{\"export\": {\"graphics_backend\": null}}", "expected value at line 1 column 33"},
@@ -224,8 +222,7 @@ TEST(LegalAcceptanceRecord, AcceptingAgainKeepsTheLaterTime) {
     ASSERT_TRUE(legal.accepted_at);
     const auto first = *legal.accepted_at;
     EXPECT_EQ(first.time_since_epoch().count() % 100, 0);  // 100 ns steps
-    while (std::chrono::system_clock::now() < first + std::chrono::microseconds(5)) {
-    }
+    while (std::chrono::system_clock::now() < first + std::chrono::microseconds(5)) {}
     legal.accepted_version = "0.9";
     accept_terms(legal);
     EXPECT_TRUE(legal.accepted);

@@ -1,16 +1,14 @@
 #include "preferences/preferences_file.h"
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
-
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "logging/capture_sink.h"
 #include "platform/files.h"
@@ -56,7 +54,10 @@ TEST_F(PreferencesFileTest, LoadTable) {
     const LoadCase cases[] = {
         {"no file", std::nullopt, 10, 280, {"No preferences file found, using defaults"}},
         {"empty object", "{}", 10, 280, {"Loaded preferences"}},
-        {"older version", R"({"version": 7, "ui": {"left_sidebar_width": 300}})", 7, 300,
+        {"older version",
+         R"({"version": 7, "ui": {"left_sidebar_width": 300}})",
+         7,
+         300,
          {"Migrating preferences", "Loaded preferences"}},
     };
     for (const LoadCase& c : cases) {
@@ -109,7 +110,8 @@ TEST_F(PreferencesFileTest, SaveErrors) {
     ASSERT_FALSE(no_dir);
     EXPECT_TRUE(no_dir.error().display().starts_with("File error: Failed to create directory: ")) << no_dir.error().display();
 
-    auto serialize = save_preferences_to(path_, Prefs{}, [](const Prefs&) -> Result<std::string> { return fail("path is not UTF-8"); });
+    auto serialize =
+        save_preferences_to(path_, Prefs{}, [](const Prefs&) -> Result<std::string> { return fail("path is not UTF-8"); });
     ASSERT_FALSE(serialize);
     EXPECT_EQ(serialize.error().display(), "Serialization error: path is not UTF-8");
     EXPECT_FALSE(std::filesystem::exists(path_));

@@ -1,6 +1,7 @@
+#include "project/animation_tracks.h"
+
 #include <gtest/gtest.h>
 
-#include "project/animation_tracks.h"
 #include "test_util.h"
 
 namespace corvanta::project {
@@ -88,8 +89,7 @@ TEST(AnimationRecords, ReadErrors) {
     for (const auto& c : clip_cases) EXPECT_EQ(read_message<AnimationClip>(c.text), c.message) << c.text;
 
     const Case track_cases[] = {
-        {R"({"id": 1, "name": "T", "color": {"r": 1, "g": 1, "b": 1}, "visible": true, "clips": []})",
-         "missing field `locked`"},
+        {R"({"id": 1, "name": "T", "color": {"r": 1, "g": 1, "b": 1}, "visible": true, "clips": []})", "missing field `locked`"},
         {R"([1, "T", [1, 1, 1], true, false])", "invalid length 5, expected struct AnimationTrack with 6 elements"},
         {R"([1, "T", [1, 1, 1], true, false, []])", "ok"},
     };

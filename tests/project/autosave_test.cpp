@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "project/autosave.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/json/date_time.h"
-#include "project/autosave.h"
 #include "project/project.h"
 #include "temp_dir.h"
 
@@ -48,8 +47,10 @@ private:
         if (const char* v = std::getenv(name)) slot = v;
     }
     static void restore_env(const char* name, const std::optional<std::string>& slot) {
-        if (slot) ::setenv(name, slot->c_str(), 1);
-        else ::unsetenv(name);
+        if (slot)
+            ::setenv(name, slot->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
     std::optional<std::string> state_, tz_;
 };

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "project/camera_shot.h"
+
+#include <gtest/gtest.h>
 
 namespace corvanta::project {
 namespace {
@@ -51,8 +51,7 @@ TEST(CameraShotRecords, MadeFromAndMe) {
     EXPECT_EQ(*json::write_document(*m), "{\n  \"move\": \"sky_reveal\",\n  \"pace\": \"normal\"\n}");
     EXPECT_EQ(error_of<MadeFrom>("{\"move\": \"glance\", \"pace\": null}"), "expected value");
     EXPECT_EQ(error_of<MadeFrom>("{\"pace\": \"quick\"}"), "missing field `move`");
-    EXPECT_EQ(error_of<MadeFrom>("{\"move\": \"glance\", \"side\": \"up\"}"),
-              "unknown variant `up`, expected `left` or `right`");
+    EXPECT_EQ(error_of<MadeFrom>("{\"move\": \"glance\", \"side\": \"up\"}"), "unknown variant `up`, expected `left` or `right`");
 
     const std::string head = R"({"original": "/v/VID_1.insv", "yaw_deg": 1, "pitch_deg": 2, "hfov_deg": 3,
                                  "level_horizon": true, "me": )";

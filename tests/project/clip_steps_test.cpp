@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "project/clip_steps.h"
+
+#include <gtest/gtest.h>
 
 namespace corvanta::project::timeline {
 namespace {

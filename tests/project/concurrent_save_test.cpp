@@ -1,16 +1,13 @@
 // Several saves of one project at once, and what killed saves leave behind.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <barrier>
 #include <chrono>
-#include <mutex>
-#include <thread>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "project/project.h"
@@ -96,7 +93,8 @@ TEST(ConcurrentSave, TwoSaversAndAReaderNeverSeeAPartialProject) {
             // Both saves of the round are done: the file holds one of the names reported saved.
             if (who == 0) {
                 auto now = Project::load(target);
-                if (!now) ADD_FAILURE() << now.error().display();
+                if (!now)
+                    ADD_FAILURE() << now.error().display();
                 else
                     EXPECT_TRUE(now->project.name == saved[0][r] || now->project.name == saved[1][r])
                         << "round " << r << " holds '" << now->project.name << "'";
@@ -111,9 +109,7 @@ TEST(ConcurrentSave, TwoSaversAndAReaderNeverSeeAPartialProject) {
             if (!loaded && bad_reads++ == 0) first_bad_read = loaded.error().display();
         }
     });
-    {
-        std::jthread a(saver, 0), b(saver, 1);
-    }
+    { std::jthread a(saver, 0), b(saver, 1); }
     saving = false;
     reader.join();
 
@@ -136,20 +132,20 @@ TEST(ConcurrentSave, StaleTemporariesOfThisProjectAreRemovedAtSaveAndLoad) {
     const pid_t alive = 1;  // init outlives every test
     const std::string& host = platform::temp_host_name();
     const Leftover cases[] = {
-        {"p.cvproj.tmp", false, true},                                  // the fixed name of earlier versions
-        {fmt::format("p.cvproj.tmp.{}.3", dead), false, true},          // a killed save
-        {fmt::format("p.cvproj.tmp.{}.4", dead), true, false},          // not a file of ours: left
-        {fmt::format("p.cvproj.tmp.{}.0", alive), false, false},        // a save still running elsewhere
-        {fmt::format("p.cvproj.tmp.{}.9", self), false, false},         // this process's own
-        {"p.cvproj.tmp.backup", false, false},                          // not a temporary's name
-        {fmt::format("q.cvproj.tmp.{}.3", dead), false, false},         // another project's
+        {"p.cvproj.tmp", false, true},                            // the fixed name of earlier versions
+        {fmt::format("p.cvproj.tmp.{}.3", dead), false, true},    // a killed save
+        {fmt::format("p.cvproj.tmp.{}.4", dead), true, false},    // not a file of ours: left
+        {fmt::format("p.cvproj.tmp.{}.0", alive), false, false},  // a save still running elsewhere
+        {fmt::format("p.cvproj.tmp.{}.9", self), false, false},   // this process's own
+        {"p.cvproj.tmp.backup", false, false},                    // not a temporary's name
+        {fmt::format("q.cvproj.tmp.{}.3", dead), false, false},   // another project's
         {fmt::format("p.cvproj.tmp.{}.3.x", dead), false, false},
         {fmt::format("p.cvproj.tmp.{}.{}.5", host, dead), false, true},    // this host's, killed
         {fmt::format("p.cvproj.tmp.{}.{}.6", host, alive), false, false},  // this host's, running
         {fmt::format("p.cvproj.tmp.{}.{}.7", host, self), false, false},
         // Another machine's save on a shared folder: its pid says nothing here.
         {fmt::format("p.cvproj.tmp.other-host.{}.1", dead), false, false},
-        {fmt::format("p.cvproj.tmp.old-host.{}.1", dead), false, true},     // made two days ago
+        {fmt::format("p.cvproj.tmp.old-host.{}.1", dead), false, true},  // made two days ago
         {fmt::format("p.cvproj.tmp.a.b.{}.1", dead), false, false},
     };
     for (const bool by_save : {true, false}) {
@@ -159,13 +155,17 @@ TEST(ConcurrentSave, StaleTemporariesOfThisProjectAreRemovedAtSaveAndLoad) {
         ASSERT_TRUE(p.save(target));
         write_bytes(dir / "elsewhere", "keep");
         for (const Leftover& c : cases) {
-            if (c.link) ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), (dir / c.name).c_str()), 0);
-            else write_bytes(dir / c.name, "half a project");
+            if (c.link)
+                ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), (dir / c.name).c_str()), 0);
+            else
+                write_bytes(dir / c.name, "half a project");
         }
         const auto two_days_ago = fs::file_time_type::clock::now() - std::chrono::hours(48);
         fs::last_write_time(dir / fmt::format("p.cvproj.tmp.old-host.{}.1", dead), two_days_ago);
-        if (by_save) ASSERT_TRUE(p.save(target));
-        else ASSERT_TRUE(Project::load(target));
+        if (by_save)
+            ASSERT_TRUE(p.save(target));
+        else
+            ASSERT_TRUE(Project::load(target));
         for (const Leftover& c : cases) {
             EXPECT_EQ(!fs::exists(fs::symlink_status(dir / c.name)), c.removed) << c.name << (by_save ? " (save)" : " (load)");
         }

@@ -1,7 +1,8 @@
+#include "project/conversions.h"
+
 #include <gtest/gtest.h>
 
 #include "core/json/date_time.h"
-#include "project/conversions.h"
 #include "temp_dir.h"
 
 namespace corvanta::project::conversions {
@@ -31,9 +32,9 @@ TEST(TrackConversions, UuidTextForms) {
     const auto id = parse_uuid("67e55044-10b1-426f-9247-bb680e5fe0c8");
     ASSERT_TRUE(id);
     EXPECT_EQ(id->to_string(), "67e55044-10b1-426f-9247-bb680e5fe0c8");
-    for (const char* form : {"67E55044-10B1-426F-9247-BB680E5FE0C8", "67e5504410b1426f9247bb680e5fe0c8",
-                             "{67e55044-10b1-426f-9247-bb680e5fe0c8}", "{67e5504410b1426f9247bb680e5fe0c8}",
-                             "urn:uuid:67e55044-10b1-426f-9247-bb680e5fe0c8"}) {
+    for (const char* form :
+         {"67E55044-10B1-426F-9247-BB680E5FE0C8", "67e5504410b1426f9247bb680e5fe0c8", "{67e55044-10b1-426f-9247-bb680e5fe0c8}",
+          "{67e5504410b1426f9247bb680e5fe0c8}", "urn:uuid:67e55044-10b1-426f-9247-bb680e5fe0c8"}) {
         EXPECT_EQ(parse_uuid(form), id) << form;
     }
     for (const char* bad : {"", "track-1", "67e55044-10b1-426f-9247-bb680e5fe0c", "67e55044x10b1-426f-9247-bb680e5fe0c8",
@@ -189,10 +190,8 @@ TEST(TrackConversions, TracksThatCannotBeRebuiltAreKept) {
     fake.import_fails = true;
     ProjectTelemetryV2 section;
     section.tracks = {
-        stored_track({Source::File{"/rides/a.gpx", "gpx"}}),
-        stored_track({Source::Strava{5, "Lunch"}}),
-        stored_track({Source::DjiMp4Metadata{"/v/d.mp4"}}),
-        stored_track({Source::EmbeddedVideo{"/v/g.mp4", "gopro_gpmf"}}),
+        stored_track({Source::File{"/rides/a.gpx", "gpx"}}), stored_track({Source::Strava{5, "Lunch"}}),
+        stored_track({Source::DjiMp4Metadata{"/v/d.mp4"}}),  stored_track({Source::EmbeddedVideo{"/v/g.mp4", "gopro_gpmf"}}),
         stored_track({Source::Strava{6, "Kept"}}),
     };
     section.tracks[4].embedded_data = one_point_data();

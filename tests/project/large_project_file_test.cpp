@@ -1,13 +1,11 @@
 // A project large enough that its points are read and written in parts on several threads: the
 // file's bytes stay those of earlier versions, a load gives back what was saved, and a save that
 // cannot finish leaves the old file.
-#include <gtest/gtest.h>
-
-#include <sys/resource.h>
-
 #include <csignal>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "project/project.h"
@@ -71,8 +69,7 @@ telemetry::PointBuffer points(int count, int seed) {
     return telemetry::TelemetryTrack::from_points(std::move(out)).points;
 }
 
-ProjectTelemetryTrack embedded_track(std::string id, std::string name, ProjectTelemetryTrackSource source, int count,
-                                     int seed) {
+ProjectTelemetryTrack embedded_track(std::string id, std::string name, ProjectTelemetryTrackSource source, int count, int seed) {
     ProjectTelemetryTrack t;
     t.id = std::move(id);
     t.name = name;
@@ -106,8 +103,8 @@ Project large_project(const fs::path& folder) {
     v2.tracks.push_back(embedded_track("b2", "Col d'\xc3\xa9t\xc3\xa9",
                                        {ProjectTelemetryTrackSource::EmbeddedVideo{(folder / "GX01\xe9.MP4").string(), "gpmf"}},
                                        6000, 1));
-    v2.tracks.push_back(embedded_track("c3", "Laps & drone", {ProjectTelemetryTrackSource::DjiMp4Metadata{(folder / "DJI_0001.MP4").string()}},
-                                       5000, 2));
+    v2.tracks.push_back(embedded_track(
+        "c3", "Laps & drone", {ProjectTelemetryTrackSource::DjiMp4Metadata{(folder / "DJI_0001.MP4").string()}}, 5000, 2));
     v2.tracks.push_back(embedded_track("d4", "Empty", {ProjectTelemetryTrackSource::Strava{78, ""}}, 0, 3));
     ProjectTelemetryTrack file_track;
     file_track.id = "e5";

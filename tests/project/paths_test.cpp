@@ -1,6 +1,7 @@
+#include "project/paths.h"
+
 #include <gtest/gtest.h>
 
-#include "project/paths.h"
 #include "temp_dir.h"
 
 namespace corvanta::project::paths {
@@ -96,11 +97,16 @@ TEST(ProjectPaths, FormatFromExtension) {
         std::optional<TelemetryFileFormat> format;
     };
     const Case cases[] = {
-        {"ride.GPX", TelemetryFileFormat::Gpx},  {"lap.Xlsx", TelemetryFileFormat::Xlsx},
-        {"data.xls", std::nullopt},              {"archive.tar.csv", TelemetryFileFormat::RaceBoxCsv},
-        {".gpx", std::nullopt},                  {"ride.", std::nullopt},
-        {"/a/b/x.fit", TelemetryFileFormat::Fit}, {"x.vbo", TelemetryFileFormat::Vbo},
-        {"x.srt", TelemetryFileFormat::Srt},     {"noext", std::nullopt},
+        {"ride.GPX", TelemetryFileFormat::Gpx},
+        {"lap.Xlsx", TelemetryFileFormat::Xlsx},
+        {"data.xls", std::nullopt},
+        {"archive.tar.csv", TelemetryFileFormat::RaceBoxCsv},
+        {".gpx", std::nullopt},
+        {"ride.", std::nullopt},
+        {"/a/b/x.fit", TelemetryFileFormat::Fit},
+        {"x.vbo", TelemetryFileFormat::Vbo},
+        {"x.srt", TelemetryFileFormat::Srt},
+        {"noext", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(format_from_extension(c.name), c.format) << c.name;
 }

@@ -1,9 +1,10 @@
+#include "project/project_enums.h"
+
 #include <gtest/gtest.h>
 
 #include "core/json/enum_checks.h"
 #include "project/camera_enums.h"
 #include "project/export_enums.h"
-#include "project/project_enums.h"
 
 namespace corvanta::project {
 namespace {
@@ -39,17 +40,14 @@ TEST(ProjectEnums, TextsAreCaseExactAndOwnedByOneEnumeration) {
     EXPECT_NE(enum_error<Anchor>("\"centre\""), "ok");
     EXPECT_EQ(static_cast<int>(*json::read_document<MaxHrSource>("\"FitFile\"")), 1);
     EXPECT_EQ(enum_error<ProjectTelemetrySource>("\"Strava\""), "unknown variant `Strava`, expected `file` or `strava`");
-    EXPECT_EQ(enum_error<MaxHrSource>("\"strava\""),
-              "unknown variant `strava`, expected one of `Strava`, `FitFile`, `Manual`");
+    EXPECT_EQ(enum_error<MaxHrSource>("\"strava\""), "unknown variant `strava`, expected one of `Strava`, `FitFile`, `Manual`");
     EXPECT_EQ(static_cast<int>(*json::read_document<MovePace>("\"normal\"")), 1);
     EXPECT_EQ(static_cast<int>(*json::read_document<SteerFeel>("\"normal\"")), 1);
     EXPECT_EQ(static_cast<int>(*json::read_document<ShotCurve>("\"smooth\"")), 0);
-    EXPECT_EQ(enum_error<ExportGraphicsBackend>("\"auto\""),
-              "unknown variant `auto`, expected one of `Auto`, `Dx12`, `Vulkan`");
+    EXPECT_EQ(enum_error<ExportGraphicsBackend>("\"auto\""), "unknown variant `auto`, expected one of `Auto`, `Dx12`, `Vulkan`");
     EXPECT_NE(enum_error<ExportQuality>("\"High\""), "ok");
     EXPECT_EQ(static_cast<int>(*json::read_document<ExportQualityLevel>("\"High\"")), 3);
-    EXPECT_EQ(enum_error<MapOrientation>("\"northUp\""),
-              "unknown variant `northUp`, expected `FollowDirection` or `NorthUp`");
+    EXPECT_EQ(enum_error<MapOrientation>("\"northUp\""), "unknown variant `northUp`, expected `FollowDirection` or `NorthUp`");
     EXPECT_EQ(*json::write_document(*json::read_document<CameraMove>("{\"glance\": null}")), "\"glance\"");
 }
 

@@ -1,20 +1,17 @@
+#include <algorithm>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
-
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <limits>
-
-#include <fmt/format.h>
-
+#include "common/source_paths.h"
+#include "compositor/overlay_records/kelvo_records.h"
 #include "core/json/writer.h"
 #include "platform/files.h"
 #include "project/project.h"
 #include "temp_dir.h"
 #include "test_util.h"
-#include "common/source_paths.h"
-#include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::project {
 namespace {
@@ -70,9 +67,9 @@ Project full_project(const fs::path& folder) {
     strava_track.id = "0e8f9d4c-55a4-4b0e-8a4e-9a3f0c1d2e3f";
     strava_track.name = "Strava";
     strava_track.source.kind = ProjectTelemetryTrackSource::Strava{123, "Lunch ride"};
-    strava_track.embedded_data = EmbeddedTelemetry{"Lunch ride", 123, "2024-05-01T10:20:30+00:00",
-                                                   testing::stored_points({StoredTelemetryPoint{
-                                                       .timestamp = "2024-05-01T10:20:30+00:00", .lat = 45.5, .hr = 140}})};
+    strava_track.embedded_data = EmbeddedTelemetry{
+        "Lunch ride", 123, "2024-05-01T10:20:30+00:00",
+        testing::stored_points({StoredTelemetryPoint{.timestamp = "2024-05-01T10:20:30+00:00", .lat = 45.5, .hr = 140}})};
     v2.tracks = {file_track, strava_track};
     v2.primary_track_id = file_track.id;
     v2.rider_metadata["b"] = RiderMetadata{.ftp = 250};
@@ -160,7 +157,8 @@ TEST(ProjectFile, KelvoOverlaysAreOfferedOrKeptAsideAndSavedAgainByteIdentically
     const std::string section = "\"overlay\": {";
     const auto overlay_at = text.find(section);
     ASSERT_NE(overlay_at, std::string::npos);
-    text.insert(overlay_at + section.size(), std::string("\"kelvo_overlays\": ") + overlays + ", \"kelvo_timeline_clips\": " + clips + ",");
+    text.insert(overlay_at + section.size(),
+                std::string("\"kelvo_overlays\": ") + overlays + ", \"kelvo_timeline_clips\": " + clips + ",");
     write_bytes(target, text);
 
     auto loaded = Project::load(target);
@@ -305,7 +303,10 @@ TEST(ProjectFile, TextThatIsNotUtf8ComesBackFromSaveAndLoad) {
     TempDir dir;
     Project p = Project::create(at("2024-05-01T10:00:00Z"));
     p.name = "Tour de l'\xe9t\xe9";
-    p.timeline.clips.push_back(clip(0, dir / "m\xe9" "dia" / "caf\xe9.mp4"));
+    p.timeline.clips.push_back(clip(0, dir /
+                                           "m\xe9"
+                                           "dia" /
+                                           "caf\xe9.mp4"));
     p.timeline.clips.push_back(clip(1, "/v/clip\xff\xc3.mp4"));
     p.telemetry = ProjectTelemetry{};
     p.telemetry->file_path = (dir / "ride\xe0.gpx").native();
@@ -419,27 +420,27 @@ TEST(ProjectFile, SectionsReadByTheirRecordReaders) {
     };
     const Case cases[] = {
         {R"("overlay": {"active_aspect": "bogus"}})",
-         "unknown variant `bogus`, expected one of `original`, `landscape16x9`, `portrait9x16`, `square1x1`, `portrait4x5` at line 3 column 36"},
-        {R"("overlay": {"active_aspect": 3}})",
-         "expected value at line 3 column 30"},
-        {R"("overlay": [], "overlay": {}})",
-         "duplicate field `overlay` at line 3 column 24"},
+         "unknown variant `bogus`, expected one of `original`, `landscape16x9`, `portrait9x16`, `square1x1`, `portrait4x5` at "
+         "line 3 column 36"},
+        {R"("overlay": {"active_aspect": 3}})", "expected value at line 3 column 30"},
+        {R"("overlay": [], "overlay": {}})", "duplicate field `overlay` at line 3 column 24"},
         {R"("overlay": {"active_aspect": "original", "active_aspect": "original"}})",
          "duplicate field `active_aspect` at line 3 column 56"},
-        {R"("overlay": {"layout": {"name": 5}}})",
-         "invalid type: integer `5`, expected a string at line 3 column 32"},
+        {R"("overlay": {"layout": {"name": 5}}})", "invalid type: integer `5`, expected a string at line 3 column 32"},
         {R"("overlay": {"future": )" + deep + "}}", "ok"},
         {R"("overlay": {}, "strava": {"segments": [{"segment_id": "x"}]}})",
          "invalid type: string \"x\", expected i64 at line 3 column 57"},
         {R"("overlay": {}, "strava": {"segment_filter": "pr"}})",
-         "unknown variant `pr`, expected one of `all`, `pronly`, `komonly`, `top10only`, `climbsonly`, `smart` at line 3 column 48"},
+         "unknown variant `pr`, expected one of `all`, `pronly`, `komonly`, `top10only`, `climbsonly`, `smart` at line 3 column "
+         "48"},
         {R"("overlay": {}, "strava": {"activity_id": 1, "activity_id": 1}})",
          "duplicate field `activity_id` at line 3 column 57"},
         {R"("overlay": {}, "strava": "none"})",
          "invalid type: string \"none\", expected struct ProjectStrava at line 3 column 31"},
         {R"("overlay": {}, "strava": {"future": {"a": )" + deep + "}}}", "ok"},
         {R"("overlay": {}, "segment_overlay": {"theme_type": "Neon"}})",
-         "unknown variant `Neon`, expected one of `Modern`, `Gradient`, `LED`, `Cyberpunk`, `Minimal`, `RetroPixel` at line 3 column 55"},
+         "unknown variant `Neon`, expected one of `Modern`, `Gradient`, `LED`, `Cyberpunk`, `Minimal`, `RetroPixel` at line 3 "
+         "column 55"},
         {R"("overlay": {}, "segment_overlay": {"result_hold_duration": "4"}})",
          "invalid type: string \"4\", expected f32 at line 3 column 62"},
         {R"("overlay": {}, "segment_overlay": {"theme_type": "LED", "theme_type": "LED"}})",
@@ -496,8 +497,7 @@ void number_paths(const json::Value& v, const std::string& at, std::vector<std::
     } else if (v.is_object()) {
         for (const auto& m : v.as_object()) number_paths(m.value, at + "/" + m.key, out);
     } else if (v.is_array()) {
-        for (std::size_t i = 0; i < v.as_array().size(); ++i)
-            number_paths(v.as_array()[i], at + "/" + std::to_string(i), out);
+        for (std::size_t i = 0; i < v.as_array().size(); ++i) number_paths(v.as_array()[i], at + "/" + std::to_string(i), out);
     }
 }
 
@@ -545,15 +545,17 @@ TEST(ProjectFile, NonFiniteFloatsSaveAsTheirDefaultsAndLoadAgain) {
             auto loaded = Project::load(dir / "nan.cvproj");
             ASSERT_TRUE(loaded) << path << ": " << loaded.error().display();
             // The member's default is what was written (an optional member is written absent).
-            if (path == "/audio/volume") { EXPECT_EQ(loaded->project.audio.volume, defaults.audio.volume); }
+            if (path == "/audio/volume") {
+                EXPECT_EQ(loaded->project.audio.volume, defaults.audio.volume);
+            }
             if (path == "/timeline/last_position") {
                 EXPECT_EQ(loaded->project.timeline.last_position, defaults.timeline.last_position);
             }
         }
     }
     // The walk reached the float members of the nested records.
-    for (const char* expected : {"/timeline/last_position", "/timeline/clips/0/fps", "/audio/volume",
-                                 "/telemetry/offset_seconds", "/display/rider_weight_kg", "/overlay/layout/elements/0/position/x",
+    for (const char* expected : {"/timeline/last_position", "/timeline/clips/0/fps", "/audio/volume", "/telemetry/offset_seconds",
+                                 "/display/rider_weight_kg", "/overlay/layout/elements/0/position/x",
                                  "/strava/segments/0/distance", "/segment_overlay/result_hold_duration"}) {
         EXPECT_NE(std::find(float_paths.begin(), float_paths.end(), expected), float_paths.end()) << expected;
     }

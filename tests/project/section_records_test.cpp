@@ -35,8 +35,10 @@ std::string with_nth_replaced(std::string t, std::string_view from, std::string_
 std::string on_one_line(std::string_view pretty) {
     std::string out;
     for (std::size_t i = 0; i < pretty.size(); ++i) {
-        if (pretty[i] != '\n') out += pretty[i];
-        else while (i + 1 < pretty.size() && pretty[i + 1] == ' ') ++i;
+        if (pretty[i] != '\n')
+            out += pretty[i];
+        else
+            while (i + 1 < pretty.size() && pretty[i + 1] == ' ') ++i;
     }
     return out;
 }
@@ -50,8 +52,7 @@ TEST(TimelineRecords, MinimalClipReadsDefaultsAndWritesTwelveMembers) {
     EXPECT_FALSE(c->is_hdr);
     EXPECT_FALSE(c->has_embedded_gps);
     EXPECT_FALSE(c->reframe);
-    EXPECT_EQ(write_text(*c),
-              pretty(R"({"id": 3, "path": "media/c.mp4", "filename": "c.mp4", "resolution": [1920, 1080],
+    EXPECT_EQ(write_text(*c), pretty(R"({"id": 3, "path": "media/c.mp4", "filename": "c.mp4", "resolution": [1920, 1080],
                          "fps": 29.97, "duration": 10.0, "timeline_start": 0.0, "gap_before": 0.0,
                          "flip_horizontal": false, "flip_vertical": false, "rotation": 0, "is_hdr": false})"));
 }
@@ -64,8 +65,7 @@ TEST(TimelineRecords, ClipGroupAndTimelineErrors) {
         {clip_head + R"("resolution": [1, 2, 3]})", "trailing characters"},
         {clip_head + R"("resolution": [1920.0, 1080]})", "invalid type: floating point `1920.0`, expected u32"},
         {clip_head + R"("resolution": [1, 2], "rotation": -90})", "ok"},
-        {clip_head + R"("resolution": [1, 2], "rotation": 3000000000})",
-         "invalid value: integer `3000000000`, expected i32"},
+        {clip_head + R"("resolution": [1, 2], "rotation": 3000000000})", "invalid value: integer `3000000000`, expected i32"},
         {R"({"id": 18446744073709551615})", "missing field `path`"},
         {R"({"id": -1})", "invalid value: integer `-1`, expected u64"},
         {clip_head + R"("resolution": [1, 2], "recording_time_utc": "not a date"})", "ok"},
@@ -151,14 +151,15 @@ TEST(TelemetryRecords, LegacySection) {
     auto one = json::read_document<EmbeddedTelemetry>(R"({"points": [], "name": "Ride", "recording_start": "soon"})");
     ASSERT_TRUE(one);
     EXPECT_EQ(one->recording_start, "soon");
-    EXPECT_EQ(read_message<EmbeddedTelemetry>(R"(["x"])"),
-              "invalid length 3, expected struct EmbeddedTelemetry with 4 elements");
+    EXPECT_EQ(read_message<EmbeddedTelemetry>(R"(["x"])"), "invalid length 3, expected struct EmbeddedTelemetry with 4 elements");
 }
 
 // A track's source read on its own from text: the messages of the tag and of the variants, with
 // the position the pull reader reports.
 TEST(TelemetryRecords, TrackSourceTextsAndPositions) {
-    const auto read = [](std::string_view text) { return json::read_document<ProjectTelemetryTrackSource, TrackSourceCodec>(text); };
+    const auto read = [](std::string_view text) {
+        return json::read_document<ProjectTelemetryTrackSource, TrackSourceCodec>(text);
+    };
     const auto message = [&](std::string_view text) {
         auto r = read(text);
         return r ? std::string("ok") : r.error().message;
@@ -189,7 +190,8 @@ TEST(TelemetryRecords, TrackSourceTextsAndPositions) {
     for (const auto& c : positioned) EXPECT_EQ(positioned_error(c.text), c.message) << c.text;
 }
 
-constexpr const char* kTrackMinimal = R"({"id": "t1", "name": "Ride", "source": {"path": "a.gpx", "type": "file", "format": "gpx"}})";
+constexpr const char* kTrackMinimal =
+    R"({"id": "t1", "name": "Ride", "source": {"path": "a.gpx", "type": "file", "format": "gpx"}})";
 
 TEST(TelemetryRecords, TrackDefaultsAndSourceForms) {
     auto t = json::read_document<ProjectTelemetryTrack>(kTrackMinimal);
@@ -200,8 +202,7 @@ TEST(TelemetryRecords, TrackDefaultsAndSourceForms) {
     EXPECT_FALSE(t->capabilities);
     EXPECT_EQ(t->source.kind.index(), 0u);
     EXPECT_EQ(std::get<0>(t->source.kind).path, "a.gpx");
-    EXPECT_EQ(write_text(*t),
-              pretty(R"({"id": "t1", "name": "Ride", "enabled": true, "priority": 0, "offset_seconds": 0.0,
+    EXPECT_EQ(write_text(*t), pretty(R"({"id": "t1", "name": "Ride", "enabled": true, "priority": 0, "offset_seconds": 0.0,
                          "source": {"type": "file", "path": "a.gpx", "format": "gpx"}})"));
 
     ProjectTelemetryTrack strava = *t;
@@ -224,8 +225,7 @@ TEST(TelemetryRecords, TrackDefaultsAndSourceForms) {
         {head + R"(7})", "invalid type: integer `7`, expected internally tagged enum ProjectTelemetryTrackSource"},
         {R"({"id": "t1", "name": "R"})", "missing field `source`"},
         {R"({"name": "R"})", "missing field `id`"},
-        {head + R"({"type": "file", "path": "a", "format": "gpx"}, "enabled": null})",
-         "invalid type: null, expected a boolean"},
+        {head + R"({"type": "file", "path": "a", "format": "gpx"}, "enabled": null})", "invalid type: null, expected a boolean"},
         {head + R"({"type": "file", "path": "a", "format": "gpx"}, "priority": 256})",
          "invalid value: integer `256`, expected u8"},
         {head + R"({"type": "file", "path": "a", "format": "gpx"}, "color": null, "trim": null, "sport_type": null,
@@ -524,7 +524,15 @@ TEST(TelemetryRecords, PointListReadInPartsEqualsOneThreadRead) {
         {"unclosed list", last_close, false, false},
         {"element not an object", replaced("\n    {", "\n    7, {", 25), false, false},
         // Lines that only look like elements claim no memory before the first is read.
-        {"brace lines", "[\n    {" + [] { std::string s; for (int i = 0; i < 500; ++i) s += "\n    {"; return s; }() + "\n  ]", false, false},
+        {"brace lines",
+         "[\n    {" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 500; ++i) s += "\n    {";
+                 return s;
+             }() +
+             "\n  ]",
+         false, false},
         // The lap blocks stand deepest.
         {"list at the nesting limit", std::string(124, '[') + pretty_text, true, true, 124},
         {"list past the nesting limit", std::string(125, '[') + pretty_text, false, false, 125},

@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <unistd.h>
+#include "strava/cache/cache_entries.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 
 #include "core/log.h"
-#include "strava/cache/cache_entries.h"
 
 namespace corvanta::strava::cache {
 namespace {
@@ -86,10 +85,8 @@ TEST(CacheEntries, ExpiryByCachedAt) {
         Outcome activity;
     };
     const Case cases[] = {
-        {kNow - 86'400, Outcome::Hit, Outcome::Hit},
-        {kNow - 86'401, Outcome::Expired, Outcome::Hit},
-        {kNow - 604'800, Outcome::Expired, Outcome::Hit},
-        {kNow - 604'801, Outcome::Expired, Outcome::Expired},
+        {kNow - 86'400, Outcome::Hit, Outcome::Hit},      {kNow - 86'401, Outcome::Expired, Outcome::Hit},
+        {kNow - 604'800, Outcome::Expired, Outcome::Hit}, {kNow - 604'801, Outcome::Expired, Outcome::Expired},
         {kNow + 3'600, Outcome::Hit, Outcome::Hit},  // a future time counts as age 0
     };
     for (const auto& c : cases) {

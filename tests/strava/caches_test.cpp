@@ -1,12 +1,11 @@
 // The cache handles: private folders, expiry by the injected clock, and clearing.
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
+#include "strava/cache/caches.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/log_capture.h"
-#include "strava/cache/caches.h"
 #include "strava/clock.h"
 #include "strava/temp_dir.h"
 
@@ -17,7 +16,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 
 unsigned mode_of(const fs::path& p) {
-    struct stat st{};
+    struct stat st {};
     ::lstat(p.c_str(), &st);
     return st.st_mode & 0777;
 }

@@ -47,8 +47,7 @@ TEST(CachedEffortsFile, RoundTripAndErrors) {
     const ErrorCase cases[] = {
         {R"({"segment_id": 1, "efforts": []})", "missing field `cached_at`"},
         {R"({"segment_id": 1, "efforts": [], "cached_at": -1})", "invalid value: integer `-1`, expected u64"},
-        {R"({"segment_id": 1, "cached_at": 1, "efforts": [)" + good + R"(, {"effort_id": 2}]})",
-         "missing field `elapsed_time`"},
+        {R"({"segment_id": 1, "cached_at": 1, "efforts": [)" + good + R"(, {"effort_id": 2}]})", "missing field `elapsed_time`"},
         {R"({"segment_id": 1, "efforts": [], "cached_at": 1} {})", "trailing characters"},
         {R"({"segment_id": 1, "efforts": {}, "cached_at": 1})", "invalid type: map, expected a sequence"},
         {R"([1, []])", "invalid length 2, expected struct CachedEffortsFile with 3 elements"},
@@ -166,8 +165,7 @@ TEST(DetailedActivity, SegmentEffortsPresenceAndForms) {
         }
     }
     const ErrorCase errors[] = {
-        {std::string("{") + kActivityHead + R"(, "total_elevation_gain": 0, "segment_efforts": [{"segment": )" +
-             kSegment + "}]}",
+        {std::string("{") + kActivityHead + R"(, "total_elevation_gain": 0, "segment_efforts": [{"segment": )" + kSegment + "}]}",
          "missing field `start_index`"},
         {R"([1, "n", "Ride", "2024-05-01T10:00:00Z", 1.5, 60, 3, null])", "ok"},
         {R"([1, "n", "Ride", "2024-05-01T10:00:00Z", 1.5, 60, 3])",

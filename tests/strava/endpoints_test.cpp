@@ -92,7 +92,8 @@ TEST_F(Endpoints, ANullSampleLosesTheStreamsAndIsNamed) {
 
 TEST_F(Endpoints, SegmentEffortsAndStreams) {
     EXPECT_EQ(client::segments::efforts_endpoint(42), "/segments/42/all_efforts?per_page=200");
-    EXPECT_EQ(client::segments::streams_endpoint(42), "/segments/42/streams?keys=distance,altitude,grade_smooth&key_by_type=true");
+    EXPECT_EQ(client::segments::streams_endpoint(42),
+              "/segments/42/streams?keys=distance,altitude,grade_smooth&key_by_type=true");
 
     answer(R"([{"id": 5, "activity": {"id": 77}, "elapsed_time": 300, "start_date": "2024-03-01T10:00:00Z", "average_watts": 250},
                {"id": 6, "elapsed_time": 310, "start_date": "2024-03-02T10:00:00Z"}])");

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "strava/project_strava.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 
-#include "strava/project_strava.h"
 #include "test_util.h"
 
 namespace corvanta::strava {
@@ -26,9 +26,9 @@ std::string segment_with(std::string_view extra) {
 
 // Array form with the first n of the 23 elements.
 std::string segment_array(std::size_t n) {
-    static const char* const kElements[] = {
-        "7", "\"Col\"", "true", "null", "10", "95.5", "null", "null", "null", "null", "null", "1200.5",
-        "0", "0", "4.2", "0", "null", "false", "false", "3", "null", "0", "0"};
+    static const char* const kElements[] = {"7",    "\"Col\"", "true",  "null",   "10",   "95.5", "null", "null",
+                                            "null", "null",    "null",  "1200.5", "0",    "0",    "4.2",  "0",
+                                            "null", "false",   "false", "3",      "null", "0",    "0"};
     std::string s = "[";
     for (std::size_t i = 0; i < n; ++i) s += (i ? ", " : "") + std::string(kElements[i]);
     return s + "]";
@@ -45,8 +45,7 @@ TEST(ProjectStrava, SegmentWithoutComparisonDataWritesNullsAndLeavesOutTrack) {
     EXPECT_FALSE(seg->pr_elapsed_time || seg->kom_elapsed_time || seg->second_best_time || seg->previous_pr_stats ||
                  seg->current_effort_stats || seg->effort_start_date || seg->gradient_profile || seg->source_track_id);
 
-    EXPECT_EQ(write_text(*seg),
-              pretty(R"({"segment_id": 7, "name": "Col", "visible": true, "start_time_seconds": 10.0,
+    EXPECT_EQ(write_text(*seg), pretty(R"({"segment_id": 7, "name": "Col", "visible": true, "start_time_seconds": 10.0,
                          "end_time_seconds": 95.5, "pr_elapsed_time": null, "second_best_time": null,
                          "previous_pr_stats": null, "current_effort_stats": null, "kom_elapsed_time": null,
                          "distance": 1200.5, "start_distance_meters": 0.0, "end_distance_meters": 0.0,
@@ -74,8 +73,7 @@ TEST(ProjectStrava, FullSectionRoundTripsByteForByte) {
     seg.name = "Climb \"A\"";
     seg.source_track_id = "67e55044-10b1-426f-9247-bb680e5fe0c8";
     seg.pr_elapsed_time = 4294967295u;
-    seg.previous_pr_stats = ProjectPreviousPrStats{250.5F, 150.0F, 171.0F, 88.0F, 1200.0F, 300u, 310u,
-                                                   "2024-05-01T10:00:00Z"};
+    seg.previous_pr_stats = ProjectPreviousPrStats{250.5F, 150.0F, 171.0F, 88.0F, 1200.0F, 300u, 310u, "2024-05-01T10:00:00Z"};
     seg.current_effort_stats = ProjectCurrentEffortStats{0.1F, std::nullopt, 180.0F, std::nullopt};
     seg.distance = 0.1F;
     seg.climb_category = 255;
@@ -110,10 +108,8 @@ TEST(ProjectStrava, SegmentReadErrorsAndEdges) {
         {segment_with(R"("pr_elapsed_time": 1.5)"), "invalid type: floating point `1.5`, expected u32"},
         {segment_with(R"("gradient_profile": {})"), "invalid type: map, expected a sequence"},
         {segment_with(R"("gradient_profile": ["x"])"), "invalid type: string \"x\", expected f32"},
-        {segment_with(R"("current_effort_stats": {"average_watts": "x"})"),
-         "invalid type: string \"x\", expected f32"},
-        {segment_with(R"("previous_pr_stats": [null, null, null, null, null, null, null, null, null])"),
-         "trailing characters"},
+        {segment_with(R"("current_effort_stats": {"average_watts": "x"})"), "invalid type: string \"x\", expected f32"},
+        {segment_with(R"("previous_pr_stats": [null, null, null, null, null, null, null, null, null])"), "trailing characters"},
     };
     for (const auto& c : cases) EXPECT_EQ(read_message<ProjectSegment>(c.text), c.message) << c.text;
 

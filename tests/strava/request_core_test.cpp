@@ -1,8 +1,6 @@
 // The Strava request routine against a loopback server: budget, texts, headers, endpoints.
-#include <gtest/gtest.h>
-
 #include <chrono>
-
+#include <gtest/gtest.h>
 
 #include "common/log_capture.h"
 #include "common/loopback_server.h"
@@ -18,9 +16,7 @@ namespace {
 using namespace std::chrono;
 using test::LoopbackServer;
 
-system_clock::time_point at(int h, int m, int s) {
-    return sys_days{year{2024} / 3 / 5} + hours(h) + minutes(m) + seconds(s);
-}
+system_clock::time_point at(int h, int m, int s) { return sys_days{year{2024} / 3 / 5} + hours(h) + minutes(m) + seconds(s); }
 
 class RequestCore : public ::testing::Test {
 protected:
@@ -67,11 +63,11 @@ TEST(RateLimitHeaders, EachHeaderAndPartIsReadOnItsOwn) {
         RateSnapshot expected;
     };
     const Case cases[] = {
-        {"7", std::nullopt, {5, 50, 600, 6000}},            // one number: nothing
-        {"x,300", std::nullopt, {5, 300, 600, 6000}},       // only the readable part
-        {"1,2,3", "+100,200", {1, 2, 100, 200}},            // parts after the second ignored
-        {"9,\x01", std::nullopt, {5, 50, 600, 6000}},        // control byte: the whole header ignored
-        {" 8 , -3", "600 ,6000x", {8, 50, 600, 6000}},      // minus and trailing text do not read
+        {"7", std::nullopt, {5, 50, 600, 6000}},        // one number: nothing
+        {"x,300", std::nullopt, {5, 300, 600, 6000}},   // only the readable part
+        {"1,2,3", "+100,200", {1, 2, 100, 200}},        // parts after the second ignored
+        {"9,\x01", std::nullopt, {5, 50, 600, 6000}},   // control byte: the whole header ignored
+        {" 8 , -3", "600 ,6000x", {8, 50, 600, 6000}},  // minus and trailing text do not read
     };
     const auto t = system_clock::time_point{} + hours(24 * 19000);
     for (const auto& c : cases) {
@@ -175,8 +171,7 @@ TEST_F(RequestCore, UnreadableAnswerAndTransportFailureAreApiErrors) {
 
     auto plain = StravaClient("t", "http://example.com/api/v3").get_body("/athlete");
     ASSERT_FALSE(plain);
-    EXPECT_EQ(plain.error().display(),
-              "API error: Request failed: address must use https (plain http only for loopback hosts)");
+    EXPECT_EQ(plain.error().display(), "API error: Request failed: address must use https (plain http only for loopback hosts)");
 }
 
 TEST_F(RequestCore, ListingPathAndBearerHeader) {

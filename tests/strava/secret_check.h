@@ -1,7 +1,6 @@
 #pragma once
 // Fails the running test when a captured log line shows one of the given secrets.
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <string>
 #include <string_view>

@@ -1,11 +1,9 @@
 // The real credential store: a private session bus with a keyring daemon. The test re-runs itself
 // inside `dbus-run-session` and skips, saying why, when the tools or the bus are missing.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/credential_store.h"
 #include "platform/process.h"
@@ -88,10 +86,12 @@ TEST(SecretService, AMissingKeyringIsToldApart) {
     };
     // (A private bus would start a keyring daemon itself where one is installed.)
     const Case cases[] = {
-        {"no session bus", {"env", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/corvanta-bus", "DISPLAY=",
-                            std::string(kMissingStoreCase) + "=1", self, filter}},
-        {"no bus address and no display to find one", {"env", "-u", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY=",
-                            "XDG_RUNTIME_DIR=/nonexistent", std::string(kMissingStoreCase) + "=1", self, filter}},
+        {"no session bus",
+         {"env", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/corvanta-bus",
+          "DISPLAY=", std::string(kMissingStoreCase) + "=1", self, filter}},
+        {"no bus address and no display to find one",
+         {"env", "-u", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY=", "XDG_RUNTIME_DIR=/nonexistent",
+          std::string(kMissingStoreCase) + "=1", self, filter}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,7 @@
 // The per-segment pieces: gradient profiles, efforts summaries, the loader's cache use, ghosts.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "common/log_capture.h"
 #include "common/loopback_server.h"
@@ -52,8 +51,8 @@ TEST(EffortsSummary, CurrentFiguresAndTheEarlierRecord) {
     const json::DateTime now{sys_days{year{2024} / 3 / 10}};
     auto current = effort(1, 100, 320, 10);
     current.average_watts = 240.0F;
-    const std::vector<SegmentEffortSummary> list = {
-        effort(2, 50, 330, 1), current, effort(3, 51, 300, 2), effort(4, 52, 300, 3), effort(5, 53, 250, 10)};
+    const std::vector<SegmentEffortSummary> list = {effort(2, 50, 330, 1), current, effort(3, 51, 300, 2), effort(4, 52, 300, 3),
+                                                    effort(5, 53, 250, 10)};
     auto s = summarize_segment_efforts(list, 100, now);
     ASSERT_TRUE(s.current);
     EXPECT_EQ(s.current->average_watts, 240.0F);

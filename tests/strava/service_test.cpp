@@ -1,25 +1,23 @@
 // The service thread driven through its handle against a loopback API and broker.
-#include <gtest/gtest.h>
+#include "strava/service/service.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include <fmt/format.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sstream>
 
 #include "common/log_capture.h"
 #include "common/loopback_server.h"
-#include <httplib.h>
-
+#include "common/source_paths.h"
 #include "strava/cache/caches.h"
-#include "strava/oauth/callback_server.h"
 #include "strava/client/rate_limit.h"
 #include "strava/clock.h"
-#include "strava/service/service.h"
-#include "strava/settings.h"
+#include "strava/oauth/callback_server.h"
 #include "strava/secret_check.h"
+#include "strava/settings.h"
 #include "strava/token_store.h"
-#include "common/source_paths.h"
 
 namespace corvanta::strava {
 namespace {
@@ -35,7 +33,8 @@ std::string fixture(const std::string& name) {
 }
 
 TokenResponse tokens(std::string access = "acc-1") {
-    return TokenResponse{std::move(access), "ref-1", 1'710'099'999, Athlete{42, "Ana", "Ruiz", std::nullopt, std::nullopt, std::nullopt}};
+    return TokenResponse{std::move(access), "ref-1", 1'710'099'999,
+                         Athlete{42, "Ana", "Ruiz", std::nullopt, std::nullopt, std::nullopt}};
 }
 
 // An activity with `n` segment efforts (segment ids id * 100 + i) over samples 10..20 of a 100-sample ride.
@@ -66,7 +65,8 @@ std::string streams_json(int samples) {
 }
 
 // This ride's effort and an earlier record on activity 55.
-const char* kEfforts = R"([{"id": 1, "activity": {"id": 100}, "elapsed_time": 320, "start_date": "2024-03-05T07:20:00Z", "average_watts": 240},
+const char* kEfforts =
+    R"([{"id": 1, "activity": {"id": 100}, "elapsed_time": 320, "start_date": "2024-03-05T07:20:00Z", "average_watts": 240},
                            {"id": 2, "activity": {"id": 55}, "elapsed_time": 290, "start_date": "2024-02-01T07:20:00Z",
                             "start_index": 5, "end_index": 15}])";
 
@@ -92,7 +92,8 @@ protected:
 
     // A small Strava: activity 100 (20 segments), 200 (2 segments), streams, efforts, the broker.
     LoopbackServer::Reply api(const LoopbackServer::Seen& r) {
-        std::vector<std::pair<std::string, std::string>> budget{{"X-RateLimit-Usage", usage(r)}, {"X-RateLimit-Limit", "600,6000"}};
+        std::vector<std::pair<std::string, std::string>> budget{{"X-RateLimit-Usage", usage(r)},
+                                                                {"X-RateLimit-Limit", "600,6000"}};
         if (r.method == "POST") return {200, fixture("broker_tokens.json"), {}};
         if (r.path == "/activities/100") return {200, activity_json(100, 20), budget};
         if (r.path == "/activities/200") return {200, activity_json(200, 2), budget};
@@ -131,8 +132,10 @@ protected:
     static std::vector<std::string> trace(const std::vector<StravaEvent>& events) {
         std::vector<std::string> out;
         for (const auto& e : events) {
-            if (auto* v = std::get_if<event::SegmentLoading>(&e)) out.push_back(fmt::format("loading {}", v->index));
-            else if (auto* d = std::get_if<event::SegmentLoaded>(&e)) out.push_back(fmt::format("loaded {}", d->index));
+            if (auto* v = std::get_if<event::SegmentLoading>(&e))
+                out.push_back(fmt::format("loading {}", v->index));
+            else if (auto* d = std::get_if<event::SegmentLoaded>(&e))
+                out.push_back(fmt::format("loaded {}", d->index));
         }
         return out;
     }

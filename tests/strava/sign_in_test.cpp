@@ -1,17 +1,17 @@
 // Browser sign-in against a loopback broker; the opener stands in for the browser.
-#include <gtest/gtest.h>
+#include "strava/oauth/sign_in.h"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "common/loopback_server.h"
-#include "strava/secret_check.h"
 #include "strava/oauth/broker.h"
 #include "strava/oauth/callback_server.h"
-#include "strava/oauth/sign_in.h"
 #include "strava/oauth/state.h"
+#include "strava/secret_check.h"
 
 namespace corvanta::strava::oauth {
 namespace {
@@ -74,8 +74,9 @@ TEST_F(SignIn, CodeIsExchangedAtTheBroker) {
     const std::string redirect = query_value(visit.authorize_url, "redirect_uri");
     const std::string port = redirect.substr(redirect.rfind(':') + 1, redirect.find("/callback") - redirect.rfind(':') - 1);
     const std::string state = query_value(visit.authorize_url, "state");
-    EXPECT_EQ(visit.authorize_url, "https://www.strava.com/oauth/authorize?client_id=123456&redirect_uri=http%3A%2F%2Flocalhost%3A" +
-                                       port + "%2Fcallback&response_type=code&scope=activity:read_all,profile:read_all&state=" + state);
+    EXPECT_EQ(visit.authorize_url,
+              "https://www.strava.com/oauth/authorize?client_id=123456&redirect_uri=http%3A%2F%2Flocalhost%3A" + port +
+                  "%2Fcallback&response_type=code&scope=activity:read_all,profile:read_all&state=" + state);
     EXPECT_EQ(state.size(), 32u);
     EXPECT_EQ(visit.status, 200);
     EXPECT_NE(visit.page.find("Strava Connected!"), std::string::npos);
@@ -262,12 +263,12 @@ TEST(CallbackAnswer, QueryRulesAndPages) {
     };
     const Case cases[] = {
         {"/callback?state=S1&code=abc", "abc", "", 200},
-        {"/elsewhere?code=abc&state=S1", "abc", "", 200},        // the path is not examined
-        {"/callback?code=a+b&state=S1", "a+b", "", 200},         // a plus stays a plus
+        {"/elsewhere?code=abc&state=S1", "abc", "", 200},  // the path is not examined
+        {"/callback?code=a+b&state=S1", "a+b", "", 200},   // a plus stays a plus
         {"/callback?code=%E2%9C%93&state=S1", "\u2713", "", 200},
-        {"/callback?code=%FF&state=S1", "%FF", "", 200},         // not UTF-8: kept undecoded
+        {"/callback?code=%FF&state=S1", "%FF", "", 200},  // not UTF-8: kept undecoded
         {"/callback?code=x&state=s1", std::nullopt, "State mismatch - possible CSRF attack", 200},
-        {"/callback?code=x&state=XX&state=S1", "x", "", 200},    // the later duplicate wins
+        {"/callback?code=x&state=XX&state=S1", "x", "", 200},  // the later duplicate wins
         {"/callback?error=access_denied&error_description=User%20said%20no", std::nullopt,
          "Authorization denied: access_denied - User said no", 200},
         {"/callback?error=x&state=wrong", std::nullopt, "Authorization denied: x - Unknown error", 200},

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "strava/stream_records.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 
-#include "strava/stream_records.h"
 #include "test_util.h"
 
 namespace corvanta::strava {

@@ -1,7 +1,7 @@
 // Activity streams as a telemetry track.
-#include <gtest/gtest.h>
-
 #include "strava/streams_track.h"
+
+#include <gtest/gtest.h>
 
 namespace corvanta::strava {
 namespace {

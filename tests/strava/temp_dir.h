@@ -1,9 +1,8 @@
 #pragma once
 // A private temporary folder, removed with everything in it.
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace corvanta::strava::testing {
 

@@ -85,7 +85,8 @@ TEST(TokenRecords, ErrorsNeverCarryTheSecrets) {
         EXPECT_NE(text.find(" at line 1 column "), std::string::npos) << text;
     }
     auto stored = read_stored_tokens(R"({"access_token": "x", "refresh_token": "y", "expires_at": 1,
-                                        "athlete_id": ")" + secret + R"("})");
+                                        "athlete_id": ")" +
+                                     secret + R"("})");
     ASSERT_FALSE(stored);
     EXPECT_EQ(stored.error().message, "invalid type: string \"<redacted>\", expected i64");
     EXPECT_EQ(stored.error().line, 2u);

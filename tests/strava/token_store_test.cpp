@@ -1,8 +1,9 @@
 // Tokens in the credential store and the start-up check against a loopback broker.
-#include <gtest/gtest.h>
+#include "strava/token_store.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "common/log_capture.h"
 #include "common/loopback_server.h"
@@ -11,7 +12,6 @@
 #include "strava/secret_check.h"
 #include "strava/settings.h"
 #include "strava/temp_dir.h"
-#include "strava/token_store.h"
 
 namespace corvanta::strava {
 namespace {
@@ -33,8 +33,10 @@ protected:
         ::setenv(settings::kClientIdVariable, "123456", 1);
         ::setenv(settings::kBrokerVariable, broker.base().c_str(), 1);
         broker.respond([](const LoopbackServer::Seen&) {
-            return LoopbackServer::Reply{200, R"({"access_token":"acc-2","refresh_token":"ref-2","expires_at":1710099999,
-                                                  "athlete":{"id":42,"firstname":"Ana","lastname":"Ruiz"}})", {}};
+            return LoopbackServer::Reply{200,
+                                         R"({"access_token":"acc-2","refresh_token":"ref-2","expires_at":1710099999,
+                                                  "athlete":{"id":42,"firstname":"Ana","lastname":"Ruiz"}})",
+                                         {}};
         });
     }
     void TearDown() override {
@@ -158,7 +160,8 @@ TEST_F(TokenStore, AMissingKeyringIsNotAnAuthenticationFailure) {
     const Case cases[] = {
         {missing, "Service initialization failed: Failed to load tokens from keychain: " + missing,
          "Service initialization failed: Failed to delete tokens from keychain: " + missing},
-        {"Cannot unlock the collection", "Authentication failed: Failed to load tokens from keychain: Cannot unlock the collection",
+        {"Cannot unlock the collection",
+         "Authentication failed: Failed to load tokens from keychain: Cannot unlock the collection",
          "Authentication failed: Failed to delete tokens from keychain: Cannot unlock the collection"},
     };
     for (const Case& c : cases) {

@@ -112,8 +112,8 @@ TEST(DeriveMetrics, LateralGFromYawRate) {
         double speed;
         std::optional<double> g;
     };
-    for (const Case c : {Case{350, 10, 10, 0.356}, Case{0, 90, 10, 1.6018}, Case{10, 350, 10, -0.356},
-                         Case{0, 90, 0.9, std::nullopt}}) {
+    for (const Case c :
+         {Case{350, 10, 10, 0.356}, Case{0, 90, 10, 1.6018}, Case{10, 350, 10, -0.356}, Case{0, 90, 0.9, std::nullopt}}) {
         std::vector<TelemetryPoint> pts{timed(0), timed(1)};
         for (auto& p : pts) {
             p.motorsport = MotorsportTelemetry{};

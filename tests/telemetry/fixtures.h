@@ -14,9 +14,7 @@ inline UtcTime base_time() {
 }
 
 inline UtcTime at_ms(std::int64_t ms) { return base_time() + std::chrono::milliseconds{ms}; }
-inline UtcTime at_s(double s) {
-    return base_time() + std::chrono::nanoseconds{static_cast<std::int64_t>(s * 1e9)};
-}
+inline UtcTime at_s(double s) { return base_time() + std::chrono::nanoseconds{static_cast<std::int64_t>(s * 1e9)}; }
 
 inline TelemetryPoint timed(double s) {
     TelemetryPoint p;

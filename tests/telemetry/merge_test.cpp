@@ -183,12 +183,12 @@ TEST(MergeTracks, OrderAndCombiningOfInstantsAcrossInputs) {
          {},
          {{0, 100, 3}, {1, 120, 5}}},
         {"untimed samples are dropped", {{{{}, 90, 1}, {0, 100, {}}, {{}, 91, 2}}}, {}, {{0, 100, {}}}},
-        {"unordered inputs are ordered", {{{2, 102, {}}, {0, 100, {}}}, {{1, 101, {}}}}, {}, {{0, 100, {}}, {1, 101, {}}, {2, 102, {}}}},
-        {"one input's repeated instant combines too", {{{0, {}, 4}, {0, 110, 6}}}, {}, {{0, 110, 4}}},
-        {"a later input at an earlier place only fills",
-         {{{0, {}, 1}}, {{0, 130, 2}}, {{0, 140, 3}}},
+        {"unordered inputs are ordered",
+         {{{2, 102, {}}, {0, 100, {}}}, {{1, 101, {}}}},
          {},
-         {{0, 130, 1}}},
+         {{0, 100, {}}, {1, 101, {}}, {2, 102, {}}}},
+        {"one input's repeated instant combines too", {{{0, {}, 4}, {0, 110, 6}}}, {}, {{0, 110, 4}}},
+        {"a later input at an earlier place only fills", {{{0, {}, 1}}, {{0, 130, 2}}, {{0, 140, 3}}}, {}, {{0, 130, 1}}},
         {"offsets move samples onto another input's instants",
          {{{0, 100, {}}, {1, {}, {}}, {2, 102, {}}}, {{0, 150, 7}, {1, 151, 8}}},
          {0.0, 1.0},
@@ -257,8 +257,7 @@ TEST(MergeSegments, StartsAfterLongOrFixlessGaps) {
         bool starts;
     };
     for (const Case c : {Case{"6 s without fix", 6, std::nullopt, true}, Case{"4 s", 4, std::nullopt, false},
-                         Case{"fix-less sample 1.5 s before", 4, 2.5, true},
-                         Case{"fix-less sample 1 s before", 4, 3.0, false}}) {
+                         Case{"fix-less sample 1.5 s before", 4, 2.5, true}, Case{"fix-less sample 1 s before", 4, 3.0, false}}) {
         std::vector<TelemetryPoint> pts{timed(-1), fix(0, 0, 0)};
         if (c.fixless_s) pts.push_back(timed(*c.fixless_s));
         pts.push_back(fix(c.next_fix_s, 0, 0));
@@ -320,11 +319,7 @@ TEST(KeepSelectedPoints, KeepsListedPositionsInOrder) {
         std::vector<int> kept;
     };
     const Case cases[] = {
-        {0, {0, 2}, {10, 12}},
-        {0, {}, {}},
-        {0, {0, 1, 2, 3, 4}, {10, 11, 12, 13, 14}},
-        {3, {4, 7}, {11, 14}},
-        {0, {1, 9}, {11}},
+        {0, {0, 2}, {10, 12}}, {0, {}, {}}, {0, {0, 1, 2, 3, 4}, {10, 11, 12, 13, 14}}, {3, {4, 7}, {11, 14}}, {0, {1, 9}, {11}},
     };
     for (const Case& c : cases) EXPECT_EQ(keep_selected_points(five, c.first, c.selection), c.kept) << c.first;
     // Points that carry a companion value keep it.

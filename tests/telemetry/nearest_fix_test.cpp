@@ -1,8 +1,7 @@
 #include "telemetry/nearest_fix.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 
@@ -42,14 +41,19 @@ TEST(NearestFixFinder, AnswersAsTheFullScanDoes) {
         const auto& p = ride.points[i];
         if (!p.is_fix()) continue;
         for (const double d : {0.0, jitter(rng)}) {
-            EXPECT_EQ(finder.nearest(*p.latitude + d, *p.longitude - d), ride.nearest_point_index(*p.latitude + d, *p.longitude - d))
+            EXPECT_EQ(finder.nearest(*p.latitude + d, *p.longitude - d),
+                      ride.nearest_point_index(*p.latitude + d, *p.longitude - d))
                 << i;
         }
     }
     // Far away, the other side of the Earth, and positions that are no positions.
-    for (const auto& [a, b] : std::vector<std::pair<double, double>>{
-             {-46.0, -173.0}, {-46.01, -172.99}, {90.0, 0.0}, {0.0, 180.0}, {51.5, -0.1},
-             {std::numeric_limits<double>::quiet_NaN(), 7.0}, {46.0, std::numeric_limits<double>::infinity()}})
+    for (const auto& [a, b] : std::vector<std::pair<double, double>>{{-46.0, -173.0},
+                                                                     {-46.01, -172.99},
+                                                                     {90.0, 0.0},
+                                                                     {0.0, 180.0},
+                                                                     {51.5, -0.1},
+                                                                     {std::numeric_limits<double>::quiet_NaN(), 7.0},
+                                                                     {46.0, std::numeric_limits<double>::infinity()}})
         EXPECT_EQ(finder.nearest(a, b), ride.nearest_point_index(a, b)) << a << ", " << b;
 }
 

@@ -1,7 +1,6 @@
 #include "telemetry/time_math.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace corvanta::telemetry {

@@ -27,7 +27,8 @@ TelemetryTrackEntry entry(int seconds, Fill fill, const std::string& name = "t.g
 }
 
 TEST(TrackEntry, CreateTakesNameCapabilitiesAndAFreshId) {
-    const auto a = entry(2, [](auto& p, int i) { p.speed_mps = i; }, "/rides/morning.fit");
+    const auto a = entry(
+        2, [](auto& p, int i) { p.speed_mps = i; }, "/rides/morning.fit");
     const auto b = entry(2, [](auto&, int) {});
     EXPECT_EQ(a.name, "morning.fit");
     EXPECT_TRUE(a.capabilities.has_speed);
@@ -37,7 +38,7 @@ TEST(TrackEntry, CreateTakesNameCapabilitiesAndAFreshId) {
     EXPECT_NE(a.id, b.id);
     const std::string text = a.id.to_string();
     ASSERT_EQ(text.size(), 36U);
-    EXPECT_EQ(text[14], '4');                            // version 4
+    EXPECT_EQ(text[14], '4');                                          // version 4
     EXPECT_NE(std::string("89ab").find(text[19]), std::string::npos);  // variant 10
 }
 
@@ -121,10 +122,8 @@ TEST(TrackManagerMerged, FillsMissingChannelsFromOtherEnabledTracksOfTheSameRide
         std::optional<std::uint8_t> expected_hr;
     };
     const Case cases[] = {
-        {"enabled", true, std::nullopt, std::nullopt, 150},
-        {"disabled", false, std::nullopt, std::nullopt, std::nullopt},
-        {"other rider", true, rider, other_rider, std::nullopt},
-        {"same rider", true, rider, rider, 150},
+        {"enabled", true, std::nullopt, std::nullopt, 150},       {"disabled", false, std::nullopt, std::nullopt, std::nullopt},
+        {"other rider", true, rider, other_rider, std::nullopt},  {"same rider", true, rider, rider, 150},
         {"filler without rider", true, rider, std::nullopt, 150},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,8 @@
 #include "telemetry/track.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 
@@ -62,7 +61,8 @@ TEST(TrackFromPoints, TimeOrderKeepsTiesAndUntimedInInputOrder) {
     std::vector<Case> all(std::begin(cases), std::end(cases));
     for (int i = 0; i < 40; ++i) {
         all.back().seconds.insert(all.back().seconds.end(), {2 * i + 1, 2 * i});
-        all.back().order.insert(all.back().order.end(), {static_cast<std::uint32_t>(2 * i + 1), static_cast<std::uint32_t>(2 * i)});
+        all.back().order.insert(all.back().order.end(),
+                                {static_cast<std::uint32_t>(2 * i + 1), static_cast<std::uint32_t>(2 * i)});
     }
     for (const Case& c : all) {
         SCOPED_TRACE(c.name);
@@ -74,8 +74,7 @@ TEST(TrackFromPoints, TimeOrderKeepsTiesAndUntimedInInputOrder) {
         }
         EXPECT_EQ(time_order(points), c.order);
         const auto track = TelemetryTrack::from_points(points);
-        for (std::size_t k = 0; k < points.size(); ++k)
-            EXPECT_EQ(track.points[k].power_w, c.order.empty() ? k : c.order[k]) << k;
+        for (std::size_t k = 0; k < points.size(); ++k) EXPECT_EQ(track.points[k].power_w, c.order.empty() ? k : c.order[k]) << k;
     }
 }
 
@@ -101,8 +100,8 @@ TEST(TrackSampleAt, OutsideTheRecordingReturnsTheEndPointsUnchanged) {
         double seconds;
         std::size_t expected_index;
     };
-    for (const Case c : {Case{-3, 0}, Case{12, 1}, Case{std::numeric_limits<double>::quiet_NaN(), 0},
-                         Case{1e300, 1}, Case{-1e300, 0}}) {
+    for (const Case c :
+         {Case{-3, 0}, Case{12, 1}, Case{std::numeric_limits<double>::quiet_NaN(), 0}, Case{1e300, 1}, Case{-1e300, 0}}) {
         const auto s = track.sample_at(c.seconds);
         ASSERT_TRUE(s.has_value()) << c.seconds;
         EXPECT_EQ(*s, track.points[c.expected_index]) << c.seconds;
@@ -403,15 +402,14 @@ TEST(TrackSampleAt, FindsNeighboursOnUnevenlySpacedTracks) {
         for (int q = 0; q < 200; ++q) {
             // Half the queries hit a sample's own time exactly.
             const UtcTime target = q % 2 == 0 ? testing::at_ms(when(rng)) : *track.points[rng() % 200].timestamp;
-            const auto at_or_before = std::partition_point(track.points.begin(), track.points.end(),
-                                                           [&](const TelemetryPoint& p) { return p.timestamp && *p.timestamp <= target; });
+            const auto at_or_before =
+                std::partition_point(track.points.begin(), track.points.end(),
+                                     [&](const TelemetryPoint& p) { return p.timestamp && *p.timestamp <= target; });
             EXPECT_EQ(detail::first_index_not_before(track, target, true),
                       static_cast<std::size_t>(at_or_before - track.points.begin()));
-            const auto ref = std::partition_point(track.points.begin(), track.points.end(), [&](const TelemetryPoint& p) {
-                return p.timestamp && *p.timestamp < target;
-            });
-            EXPECT_EQ(detail::first_index_not_before(track, target, false),
-                      static_cast<std::size_t>(ref - track.points.begin()));
+            const auto ref = std::partition_point(track.points.begin(), track.points.end(),
+                                                  [&](const TelemetryPoint& p) { return p.timestamp && *p.timestamp < target; });
+            EXPECT_EQ(detail::first_index_not_before(track, target, false), static_cast<std::size_t>(ref - track.points.begin()));
             const auto s = track.sample_at_time(target);
             ASSERT_TRUE(s.has_value());
             const auto k = static_cast<double>(ref - track.points.begin());

@@ -1,8 +1,9 @@
+#include "telemetry/vocabulary.h"
+
 #include <gtest/gtest.h>
 
 #include "core/json/enum_checks.h"
 #include "telemetry/track_source.h"
-#include "telemetry/vocabulary.h"
 
 namespace corvanta::telemetry {
 namespace {

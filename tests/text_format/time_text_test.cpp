@@ -1,10 +1,9 @@
 #include "text_format/time_text.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace corvanta::text_format {
 namespace {
@@ -36,15 +35,9 @@ TEST(FormatTimecodeCentiseconds, CarriesRoundsAndClamps) {
 
 TEST(FormatSignedDelta, SignAndRounding) {
     const NumberCase cases[] = {
-        {5.4, "+0:05"},
-        {-65.5, "-1:06"},  // 65.5 rounds to 66
-        {-0.2, "-0:00"},
-        {0.0, "+0:00"},
-        {-0.0, "+0:00"},
-        {std::nan(""), "+0:00"},
-        {3600.0, "+60:00"},
-        {59.5, "+1:00"},
-        {1e300, "+71582788:15"},  // saturates at 4294967295 s
+        {5.4, "+0:05"},     {-65.5, "-1:06"},  // 65.5 rounds to 66
+        {-0.2, "-0:00"},    {0.0, "+0:00"},   {-0.0, "+0:00"},         {std::nan(""), "+0:00"},
+        {3600.0, "+60:00"}, {59.5, "+1:00"},  {1e300, "+71582788:15"},  // saturates at 4294967295 s
     };
     for (const auto& c : cases) {
         EXPECT_EQ(format_signed_delta(c.input), c.expected) << c.input;

@@ -10,8 +10,7 @@ using corvanta::timeline::camera::build_move_shot;
 TEST(BuildMoveShot, SideTurnsTheView) {
     const CameraView v{150, 10, 0, 95, 0};
     EXPECT_EQ(build_move_shot(NamedMove::Glance, v, std::nullopt, MoveSide::Left).view, (CameraView{80, 0, 0, 95, 0}));
-    EXPECT_EQ(build_move_shot(NamedMove::Glance, v, std::nullopt, MoveSide::Right).view,
-              (CameraView{-140, 0, 0, 95, 0}));
+    EXPECT_EQ(build_move_shot(NamedMove::Glance, v, std::nullopt, MoveSide::Right).view, (CameraView{-140, 0, 0, 95, 0}));
     const CameraShot spin = build_move_shot(NamedMove::HorizonSpin, v, std::nullopt, MoveSide::Right);
     EXPECT_EQ(spin.view.roll_deg, 100);
     ASSERT_EQ(spin.stops.size(), 1u);

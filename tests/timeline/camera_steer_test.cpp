@@ -1,9 +1,8 @@
 #include "timeline/camera_steer.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "timeline/camera_view_at.h"
@@ -18,8 +17,9 @@ const CameraView base{0, 0, 3, 100, 0};
 
 // Samples every `step` seconds from t0 to t1 (inclusive); yaw given unwrapped and stored wrapped
 // as the follower reports it.
-std::vector<SteerSample> take_of(double t0, double t1, double step, const std::function<double(double)>& yaw,
-                                 const std::function<double(double)>& pitch = [](double) { return 0.0; }) {
+std::vector<SteerSample> take_of(
+    double t0, double t1, double step, const std::function<double(double)>& yaw,
+    const std::function<double(double)>& pitch = [](double) { return 0.0; }) {
     std::vector<SteerSample> take;
     const int n = static_cast<int>(std::lround((t1 - t0) / step));
     for (int i = 0; i <= n; ++i) {
@@ -134,7 +134,8 @@ TEST(TakeToShot, NothingForEmptyShortOrStillTakes) {
     EXPECT_FALSE(take_to_shot(take_of(0, 0.7, 0.1, [](double t) { return 40 * t; }), base, 0.5));
     EXPECT_TRUE(take_to_shot(take_of(0, 0.8, 0.1, [](double t) { return 40 * t; }), base, 0.5));
     // within 2 degrees in yaw, pitch and hfov the whole time
-    EXPECT_FALSE(take_to_shot(take_of(0, 3, 0.1, [](double t) { return t * 0.6; }, [](double t) { return -t / 1.5; }),
+    EXPECT_FALSE(take_to_shot(take_of(
+                                  0, 3, 0.1, [](double t) { return t * 0.6; }, [](double t) { return -t / 1.5; }),
                               base, 0.5));
     // across the seam: 359 is 1 degree from 0
     EXPECT_FALSE(take_to_shot(take_of(0, 3, 0.1, [](double) { return -1.0; }), base, 0.5));
@@ -142,7 +143,8 @@ TEST(TakeToShot, NothingForEmptyShortOrStillTakes) {
 
 TEST(TakeToShot, ShotFieldsFromTheKeys) {
     // a small straight turn: only the ends survive, so first, middle and last sample are used
-    const auto take = take_of(10, 12, 0.1, [](double t) { return 5 * t; }, [](double t) { return 2 * t; });
+    const auto take = take_of(
+        10, 12, 0.1, [](double t) { return 5 * t; }, [](double t) { return 2 * t; });
     const auto shot = take_to_shot(take, base, 0.6);
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->name, "Steered");
@@ -186,8 +188,8 @@ TEST(TakeToShot, LongSweepKeepsSegmentsUnder150Degrees) {
 }
 
 TEST(TakeToShot, WobblyTakeIsThinnedToStopsAtLeast200msApart) {
-    const auto take = take_of(0, 4, 0.1, [](double t) { return 60 * std::sin(3 * t); },
-                              [](double t) { return 20 * std::sin(5 * t); });
+    const auto take = take_of(
+        0, 4, 0.1, [](double t) { return 60 * std::sin(3 * t); }, [](double t) { return 20 * std::sin(5 * t); });
     const auto shot = take_to_shot(take, base, 0.8);
     ASSERT_TRUE(shot);
     ASSERT_FALSE(shot->stops.empty());
@@ -203,8 +205,8 @@ TEST(TakeToShot, WobblyTakeIsThinnedToStopsAtLeast200msApart) {
 
 TEST(TakeToShot, CalmTakeIsReplayedWithinADegree) {
     // starts at rest on Ahead, as a take from the follower does
-    const auto take = take_of(2, 6, 1.0 / 30.0, [](double t) { return 40 * (1 - std::cos(1.2 * t)); },
-                              [](double t) { return 10 * (1 - std::cos(t)); });
+    const auto take = take_of(
+        2, 6, 1.0 / 30.0, [](double t) { return 40 * (1 - std::cos(1.2 * t)); }, [](double t) { return 10 * (1 - std::cos(t)); });
     const auto shot = take_to_shot(take, base, 0.8);
     ASSERT_TRUE(shot);
     const std::vector<CameraShot> alone = {*shot};
@@ -277,8 +279,8 @@ TEST(Steering, TickRecordsAndCommits) {
     EXPECT_EQ(steer_tick(take, 10.033), SteerTickResult::Recorded);
     ASSERT_EQ(take.samples.size(), 2u);
     EXPECT_GT(take.samples[1].view.yaw_deg, 0);
-    EXPECT_EQ(steer_tick(take, 9.9), SteerTickResult::Commit);    // jumped back
-    EXPECT_EQ(steer_tick(take, 10.6), SteerTickResult::Commit);   // jumped ahead
+    EXPECT_EQ(steer_tick(take, 9.9), SteerTickResult::Commit);   // jumped back
+    EXPECT_EQ(steer_tick(take, 10.6), SteerTickResult::Commit);  // jumped ahead
     EXPECT_EQ(take.samples.size(), 2u);
     EXPECT_EQ(steer_tick(take, 10.5), SteerTickResult::Recorded);
     take.samples.back().t = 13.1;

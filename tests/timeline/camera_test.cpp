@@ -1,8 +1,7 @@
 #include "timeline/camera.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "timeline/camera_names.h"
@@ -118,12 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"clip is the gap", {}, shot_at(10.5, 1, 3, 1), 10, 14, std::pair{11.0, 2.0}},
         FitCase{"between two Shots",
                 {shot_at(8, 1, 1, 1), shot_at(15, 1, 1, 1)},  // windows [7, 10] and [14, 17]
-                shot_at(10.5, 1, 3, 1), 0, 30, std::pair{11.0, 2.0}},
+                shot_at(10.5, 1, 3, 1),
+                0,
+                30,
+                std::pair{11.0, 2.0}},
         FitCase{"wide gap keeps the hold", {}, shot_at(12, 1, 3, 1), 0, 30, std::pair{12.0, 3.0}},
         FitCase{"late time pulled in", {}, shot_at(13.9, 1, 3, 1), 10, 14, std::pair{12.7, 0.3}},
         FitCase{"needs 2.3 s", {}, shot_at(10.5, 1, 3, 1), 10, 12.25, std::nullopt},
-        FitCase{"last Stop sets the minimum hold", {}, with_stops(shot_at(10.5, 1, 3, 1), {1.2}), 10, 13.25,
-                std::pair{11.0, 1.25}},
+        FitCase{
+            "last Stop sets the minimum hold", {}, with_stops(shot_at(10.5, 1, 3, 1), {1.2}), 10, 13.25, std::pair{11.0, 1.25}},
         FitCase{"too narrow for the Stop", {}, with_stops(shot_at(10.5, 1, 3, 1), {1.2}), 10, 13.15, std::nullopt},
         FitCase{"on another Shot's start", {shot_at(8, 1, 1, 1)}, shot_at(7, 1, 1, 1), 0, 30, std::nullopt},
         FitCase{"on another Shot's end", {shot_at(8, 1, 1, 1)}, shot_at(10, 1, 1, 1), 0, 30, std::nullopt},
@@ -170,37 +172,26 @@ INSTANTIATE_TEST_SUITE_P(
         RetimeCase{"body moves", shot_at(10, 1, 3, 1), ShotKey::Body, 0, 2.5, shot_at(12.5, 1, 3, 1)},
         RetimeCase{"body stops at the room start", shot_at(10, 1, 3, 1), ShotKey::Body, 0, -20, shot_at(6, 1, 3, 1)},
         RetimeCase{"body stops at the room end", shot_at(10, 1, 3, 1), ShotKey::Body, 0, 50, shot_at(26, 1, 3, 1)},
-        RetimeCase{"body squeezed keeps the lower bound", shot_at(10, 1, 30, 1), ShotKey::Body, 0, 3,
-                   shot_at(6, 1, 30, 1)},
-        RetimeCase{"at keeps plain Stops in source time", with_stops(shot_at(10, 1, 3, 1), {1.0}), ShotKey::At, 0,
-                   2.0, with_stops(shot_at(10.8, 1, 2.2, 1), {0.2})},
-        RetimeCase{"at without Stops keeps 0.3 s", shot_at(10, 1, 3, 1), ShotKey::At, 0, 9,
-                   shot_at(12.7, 1, 0.3, 1)},
-        RetimeCase{"at backwards stops at the room", shot_at(10, 1, 3, 1), ShotKey::At, 0, -9,
-                   shot_at(6, 1, 7, 1)},
-        RetimeCase{"at of a Move scales its Stops", made(with_stops(shot_at(10, 1, 3, 1), {1.0, 2.0})), ShotKey::At,
-                   0, 1.5, made(with_stops(shot_at(11.5, 1, 1.5, 1), {0.5, 1.0}))},
-        RetimeCase{"hold end of a Move stretches Stops", made(with_stops(shot_at(10, 1, 3, 1), {1.0, 2.0})),
-                   ShotKey::HoldEnd, 0, 3, made(with_stops(shot_at(10, 1, 6, 1), {2.0, 4.0}))},
-        RetimeCase{"hold end of a Move shrinks to 0.2 s spacing",
-                   made(with_stops(shot_at(10, 1, 3, 1), {1.0, 2.0})), ShotKey::HoldEnd, 0, -10,
-                   made(with_stops(shot_at(10, 1, 0.6, 1), {0.2, 0.4}))},
-        RetimeCase{"hold end of a plain Shot keeps its last Stop", with_stops(shot_at(10, 1, 3, 1), {1.5}),
-                   ShotKey::HoldEnd, 0, -10, with_stops(shot_at(10, 1, 1.5, 1), {1.5})},
-        RetimeCase{"hold end limited by the next Shot", shot_at(10, 1, 3, 1), ShotKey::HoldEnd, 0, 40,
-                   shot_at(10, 1, 19, 1)},
-        RetimeCase{"swing in grows to 4 s", shot_at(20, 1, 3, 1), ShotKey::SwingInStart, 0, -10,
-                   shot_at(20, 4, 3, 1)},
-        RetimeCase{"swing in limited by the room", shot_at(7, 1, 3, 1), ShotKey::SwingInStart, 0, -10,
-                   shot_at(7, 2, 3, 1)},
-        RetimeCase{"swing in never below 0.1 s", shot_at(20, 1, 3, 1), ShotKey::SwingInStart, 0, 10,
-                   shot_at(20, 0.1, 3, 1)},
-        RetimeCase{"swing out grows to 4 s", shot_at(10, 1, 3, 1), ShotKey::SwingOutEnd, 0, 10,
-                   shot_at(10, 1, 3, 4)},
-        RetimeCase{"swing out limited by the room", shot_at(20, 1, 8, 1), ShotKey::SwingOutEnd, 0, 10,
-                   shot_at(20, 1, 8, 2)},
-        RetimeCase{"swing out never below 0.1 s", shot_at(10, 1, 3, 1), ShotKey::SwingOutEnd, 0, -10,
-                   shot_at(10, 1, 3, 0.1)},
+        RetimeCase{"body squeezed keeps the lower bound", shot_at(10, 1, 30, 1), ShotKey::Body, 0, 3, shot_at(6, 1, 30, 1)},
+        RetimeCase{"at keeps plain Stops in source time", with_stops(shot_at(10, 1, 3, 1), {1.0}), ShotKey::At, 0, 2.0,
+                   with_stops(shot_at(10.8, 1, 2.2, 1), {0.2})},
+        RetimeCase{"at without Stops keeps 0.3 s", shot_at(10, 1, 3, 1), ShotKey::At, 0, 9, shot_at(12.7, 1, 0.3, 1)},
+        RetimeCase{"at backwards stops at the room", shot_at(10, 1, 3, 1), ShotKey::At, 0, -9, shot_at(6, 1, 7, 1)},
+        RetimeCase{"at of a Move scales its Stops", made(with_stops(shot_at(10, 1, 3, 1), {1.0, 2.0})), ShotKey::At, 0, 1.5,
+                   made(with_stops(shot_at(11.5, 1, 1.5, 1), {0.5, 1.0}))},
+        RetimeCase{"hold end of a Move stretches Stops", made(with_stops(shot_at(10, 1, 3, 1), {1.0, 2.0})), ShotKey::HoldEnd, 0,
+                   3, made(with_stops(shot_at(10, 1, 6, 1), {2.0, 4.0}))},
+        RetimeCase{"hold end of a Move shrinks to 0.2 s spacing", made(with_stops(shot_at(10, 1, 3, 1), {1.0, 2.0})),
+                   ShotKey::HoldEnd, 0, -10, made(with_stops(shot_at(10, 1, 0.6, 1), {0.2, 0.4}))},
+        RetimeCase{"hold end of a plain Shot keeps its last Stop", with_stops(shot_at(10, 1, 3, 1), {1.5}), ShotKey::HoldEnd, 0,
+                   -10, with_stops(shot_at(10, 1, 1.5, 1), {1.5})},
+        RetimeCase{"hold end limited by the next Shot", shot_at(10, 1, 3, 1), ShotKey::HoldEnd, 0, 40, shot_at(10, 1, 19, 1)},
+        RetimeCase{"swing in grows to 4 s", shot_at(20, 1, 3, 1), ShotKey::SwingInStart, 0, -10, shot_at(20, 4, 3, 1)},
+        RetimeCase{"swing in limited by the room", shot_at(7, 1, 3, 1), ShotKey::SwingInStart, 0, -10, shot_at(7, 2, 3, 1)},
+        RetimeCase{"swing in never below 0.1 s", shot_at(20, 1, 3, 1), ShotKey::SwingInStart, 0, 10, shot_at(20, 0.1, 3, 1)},
+        RetimeCase{"swing out grows to 4 s", shot_at(10, 1, 3, 1), ShotKey::SwingOutEnd, 0, 10, shot_at(10, 1, 3, 4)},
+        RetimeCase{"swing out limited by the room", shot_at(20, 1, 8, 1), ShotKey::SwingOutEnd, 0, 10, shot_at(20, 1, 8, 2)},
+        RetimeCase{"swing out never below 0.1 s", shot_at(10, 1, 3, 1), ShotKey::SwingOutEnd, 0, -10, shot_at(10, 1, 3, 0.1)},
         RetimeCase{"stop between neighbours", with_stops(shot_at(10, 1, 5, 1), {1, 2, 3}), ShotKey::Stop, 1, 5,
                    with_stops(shot_at(10, 1, 5, 1), {1, 2.8, 3})},
         RetimeCase{"first stop keeps 0.2 s after at", with_stops(shot_at(10, 1, 5, 1), {1, 2}), ShotKey::Stop, 0, -5,
@@ -284,12 +275,12 @@ TEST(AddStop, PlacesOrMakesRoom) {
         double hold;
         std::vector<double> afters;
     } cases[] = {
-        {shot_at(10, 1, 3, 1), 11.0, 0, 3, {1.0}},                              // fits where asked
-        {shot_at(10, 1, 3, 1), 10.1, 0, 3, {1.5}},                              // too close to at
-        {with_stops(shot_at(10, 1, 3, 1), {2.5}), 10.1, 1, 4.5, {2.5, 3.5}},    // hold lengthened
-        {with_stops(shot_at(10, 1, 3, 1), {2.0}), 11.0, 0, 3, {1.0, 2.0}},      // goes before a later Stop
-        {with_stops(shot_at(10, 1, 4, 1), {2.0}), 11.9, 1, 4, {2.0, 3.0}},      // too close to a Stop
-        {shot_at(10, 1, 3, 1), 12.9, 0, 3, {1.5}},                              // too close to the hold end
+        {shot_at(10, 1, 3, 1), 11.0, 0, 3, {1.0}},                            // fits where asked
+        {shot_at(10, 1, 3, 1), 10.1, 0, 3, {1.5}},                            // too close to at
+        {with_stops(shot_at(10, 1, 3, 1), {2.5}), 10.1, 1, 4.5, {2.5, 3.5}},  // hold lengthened
+        {with_stops(shot_at(10, 1, 3, 1), {2.0}), 11.0, 0, 3, {1.0, 2.0}},    // goes before a later Stop
+        {with_stops(shot_at(10, 1, 4, 1), {2.0}), 11.9, 1, 4, {2.0, 3.0}},    // too close to a Stop
+        {shot_at(10, 1, 3, 1), 12.9, 0, 3, {1.5}},                            // too close to the hold end
         {shot_at(10, 1, 3, 1), nan_v, 0, 3, {1.5}},
     };
     for (Case& c : cases) {
@@ -304,13 +295,12 @@ TEST(AddStop, PlacesOrMakesRoom) {
 TEST(ShotKeyTimes, OrderAndStopsBeyondTheHold) {
     const CameraShot s = with_stops(shot_at(10, 1, 3, 2), {1, 4});
     using K = cam::KeyTime;
-    EXPECT_EQ(cam::shot_key_times(s),
-              (std::vector<K>{{ShotKey::SwingInStart, 0, 9},
-                              {ShotKey::At, 0, 10},
-                              {ShotKey::Stop, 0, 11},
-                              {ShotKey::Stop, 1, 14},
-                              {ShotKey::HoldEnd, 0, 13},
-                              {ShotKey::SwingOutEnd, 0, 15}}));
+    EXPECT_EQ(cam::shot_key_times(s), (std::vector<K>{{ShotKey::SwingInStart, 0, 9},
+                                                      {ShotKey::At, 0, 10},
+                                                      {ShotKey::Stop, 0, 11},
+                                                      {ShotKey::Stop, 1, 14},
+                                                      {ShotKey::HoldEnd, 0, 13},
+                                                      {ShotKey::SwingOutEnd, 0, 15}}));
 }
 
 TEST(ShotOutsideRoom, ToleratesRounding) {

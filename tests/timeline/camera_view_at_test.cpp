@@ -1,8 +1,7 @@
 #include "timeline/camera_view_at.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace corvanta::timeline;
@@ -38,8 +37,8 @@ void expect_view(const CameraView& got, const CameraView& want, const char* what
 
 TEST(ViewAtTime, BaseOutsideEveryShot) {
     const std::vector<CameraShot> shots = {shot(ShotCurve::Smooth, 10, 1, 2, 1, {0, 30, 0, 60, 1})};
-    for (double t : {0.0, 8.999, 13.001, 100.0, std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::infinity()}) {
+    for (double t :
+         {0.0, 8.999, 13.001, 100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         EXPECT_EQ(view_at_time(base, std::nullopt, shots, t), base) << t;
     }
     EXPECT_EQ(view_at_time(base, std::nullopt, {}, 10.0), base);
@@ -71,8 +70,8 @@ TEST(ViewAtTime, CurvesOfTheSwingIn) {
         ShotCurve curve;
         double t, pitch;
     } cases[] = {
-        {ShotCurve::Late, 9.6, 0},      // nothing during the first 60 %
-        {ShotCurve::Late, 9.8, 25},     // S(0.5) = 0.5
+        {ShotCurve::Late, 9.6, 0},   // nothing during the first 60 %
+        {ShotCurve::Late, 9.8, 25},  // S(0.5) = 0.5
         {ShotCurve::Linear, 9.25, 12.5},
         {ShotCurve::Smooth, 9.25, 50 * (6 * std::pow(0.25, 5) - 15 * std::pow(0.25, 4) + 10 * std::pow(0.25, 3))},
         {ShotCurve::Cut, 9.999, 0},
@@ -102,13 +101,13 @@ TEST(ViewAtTime, StopsAndTheirCurves) {
     struct Case {
         double t, pitch;
     } cases[] = {
-        {10.5, 15},   // linear towards the first Stop
-        {11, 20},     // reached
-        {12.9, 20},   // cut towards the second: still at the first
-        {13, 40},     // jumped
-        {13.9, 40},   // the Stop past the hold is ignored: hold the last reached
-        {14, 40},     // hold end
-        {14.5, 20},   // swinging out from the last reached view
+        {10.5, 15},  // linear towards the first Stop
+        {11, 20},    // reached
+        {12.9, 20},  // cut towards the second: still at the first
+        {13, 40},    // jumped
+        {13.9, 40},  // the Stop past the hold is ignored: hold the last reached
+        {14, 40},    // hold end
+        {14.5, 20},  // swinging out from the last reached view
     };
     for (const Case& c : cases) EXPECT_NEAR(view_at_time(base, std::nullopt, shots, c.t).pitch_deg, c.pitch, eps) << c.t;
 }
@@ -138,7 +137,7 @@ TEST(GlideTangent, HarmonicMeanAndItsZeroCases) {
     EXPECT_NEAR(cam::glide_tangent(times, {0, 10, 20, 25}, all, 1), 9 / 1.3, 1e-12);
     EXPECT_EQ(cam::glide_tangent(times, {0, 10, 20, 25}, all, 0), 0.0);
     EXPECT_EQ(cam::glide_tangent(times, {0, 10, 20, 25}, all, 3), 0.0);
-    EXPECT_EQ(cam::glide_tangent(times, {0, 10, 5, 25}, all, 1), 0.0);  // extremum
+    EXPECT_EQ(cam::glide_tangent(times, {0, 10, 5, 25}, all, 1), 0.0);   // extremum
     EXPECT_EQ(cam::glide_tangent(times, {0, 10, 10, 25}, all, 1), 0.0);  // flat next segment
     EXPECT_EQ(cam::glide_tangent(times, {0, 10, 20, 25}, {true, false, true}, 1), 0.0);
     EXPECT_EQ(cam::glide_tangent({0, 1, 1, 4}, {0, 10, 20, 25}, all, 1), 0.0);  // empty segment
@@ -168,8 +167,8 @@ TEST(ViewAtTime, GlidePassesThroughFirstStopAndRestsAtTheLast) {
     EXPECT_NEAR(pitch(12), 40, eps);
     const double h = 1e-4;
     EXPECT_GT((pitch(11 + h) - pitch(11 - h)) / (2 * h), 1.0);  // moving through the first Stop
-    EXPECT_NEAR((pitch(12) - pitch(12 - h)) / h, 0.0, 1e-2);     // at rest at the second
-    EXPECT_NEAR(pitch(12.5), 40, eps);                           // holds to the hold end
+    EXPECT_NEAR((pitch(12) - pitch(12 - h)) / h, 0.0, 1e-2);    // at rest at the second
+    EXPECT_NEAR(pitch(12.5), 40, eps);                          // holds to the hold end
     EXPECT_NEAR(pitch(13), 40, eps);
     // rising keys: no overshoot between them
     for (double t = 10; t <= 12; t += 0.01) {
@@ -188,7 +187,7 @@ TEST(ViewAtTime, SmoothSegmentBeforeGlidesGivesZeroTangentThere) {
     auto pitch = [&](double t) { return view_at_time(base, std::nullopt, shots, t).pitch_deg; };
     EXPECT_NEAR(pitch(10.5), 15, eps);  // smootherstep at one half
     const double h = 1e-4;
-    EXPECT_NEAR((pitch(11 + h) - pitch(11)) / h, 0.0, 1e-2);  // the glide starts from rest
+    EXPECT_NEAR((pitch(11 + h) - pitch(11)) / h, 0.0, 1e-2);    // the glide starts from rest
     EXPECT_GT((pitch(12 + h) - pitch(12 - h)) / (2 * h), 1.0);  // and flows through the next Stop
 }
 

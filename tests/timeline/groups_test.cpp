@@ -1,7 +1,6 @@
 #include "timeline/groups.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 #include "log_capture.h"
@@ -26,12 +25,9 @@ TEST(CreateGroup, NeedsTwoFreeClipsOfTheTimeline) {
         std::vector<ClipId> ids;
         bool ok;
     } cases[] = {
-        {{}, false},
-        {{0}, false},
-        {{0, 9}, false},      // 9 is not on the timeline
-        {{4, 0}, false},      // 4 is already grouped
-        {{0, 1}, true},
-        {{1, 0, 1}, true},    // a repeated id stays repeated
+        {{}, false},     {{0}, false},      {{0, 9}, false},  // 9 is not on the timeline
+        {{4, 0}, false},                                      // 4 is already grouped
+        {{0, 1}, true},  {{1, 0, 1}, true},                   // a repeated id stays repeated
     };
     for (const Case& c : cases) {
         Timeline tl = with_clips(6);

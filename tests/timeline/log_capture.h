@@ -1,10 +1,9 @@
 #pragma once
 // Records what is logged while it lives, so tests can check warnings.
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <memory>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 #include <string>
 #include <vector>
 
@@ -26,8 +25,7 @@ public:
     std::vector<std::string> lines() const { return sink_->last_formatted(); }
     long count_containing(const std::string& text) const {
         const auto all = lines();
-        return std::count_if(all.begin(), all.end(),
-                             [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        return std::count_if(all.begin(), all.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
 
 private:

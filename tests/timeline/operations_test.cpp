@@ -1,8 +1,7 @@
 #include "timeline/operations.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -77,8 +76,7 @@ TEST_P(AppendFps, UnusableRateFallsBackTo30WithOneWarning) {
     EXPECT_EQ(log.count_containing("source=timeline_append"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AppendFps,
-                         ::testing::Values(0.0, -25.0, inf_v, nan_v, std::numeric_limits<double>::epsilon()));
+INSTANTIATE_TEST_SUITE_P(Table, AppendFps, ::testing::Values(0.0, -25.0, inf_v, nan_v, std::numeric_limits<double>::epsilon()));
 
 TEST(TimelineAppend, UsableRateIsKeptSilently) {
     corvanta::testing::LogCapture log;
@@ -282,18 +280,16 @@ TEST_P(MoveToTime, Placement) {
     EXPECT_EQ(layout(tl), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MoveToTime,
-    ::testing::Values(
-        TimeCase{{{10, 0}, {5, 0}}, 0, 20.0, {{"B", 0, 0}, {"A", 20, 15}}},
-        TimeCase{{{10, 0}, {5, 0}}, 0, 3.0, {{"A", 3, 3}, {"B", 13, 0}}},
-        TimeCase{{{10, 0}, {5, 0}}, 1, 4.0, {{"B", 4, 4}, {"A", 9, 0}}},
-        TimeCase{{{10, 0}, {5, 0}, {5, 0}}, 2, 6.0, {{"A", 0, 0}, {"C", 10, 0}, {"B", 15, 0}}},
-        TimeCase{{{8, 0}}, 0, 12.0, {{"A", 12, 12}}},
-        TimeCase{{{8, 4}}, 0, -3.0, {{"A", 0, 0}}},
-        // a drop time that is not a number takes the last slot, straight after the others
-        TimeCase{{{10, 0}, {5, 2}}, 0, nan_v, {{"B", 2, 2}, {"A", 7, 0}}},
-        TimeCase{{{10, 0}, {5, 0}}, 9, 1.0, {{"A", 0, 0}, {"B", 10, 0}}}));
+INSTANTIATE_TEST_SUITE_P(Table, MoveToTime,
+                         ::testing::Values(TimeCase{{{10, 0}, {5, 0}}, 0, 20.0, {{"B", 0, 0}, {"A", 20, 15}}},
+                                           TimeCase{{{10, 0}, {5, 0}}, 0, 3.0, {{"A", 3, 3}, {"B", 13, 0}}},
+                                           TimeCase{{{10, 0}, {5, 0}}, 1, 4.0, {{"B", 4, 4}, {"A", 9, 0}}},
+                                           TimeCase{{{10, 0}, {5, 0}, {5, 0}}, 2, 6.0, {{"A", 0, 0}, {"C", 10, 0}, {"B", 15, 0}}},
+                                           TimeCase{{{8, 0}}, 0, 12.0, {{"A", 12, 12}}},
+                                           TimeCase{{{8, 4}}, 0, -3.0, {{"A", 0, 0}}},
+                                           // a drop time that is not a number takes the last slot, straight after the others
+                                           TimeCase{{{10, 0}, {5, 2}}, 0, nan_v, {{"B", 2, 2}, {"A", 7, 0}}},
+                                           TimeCase{{{10, 0}, {5, 0}}, 9, 1.0, {{"A", 0, 0}, {"B", 10, 0}}}));
 
 TEST(MoveClip, GroupsAreUntouched) {
     Timeline tl = make({{10, 0}, {5, 0}, {5, 0}});

@@ -29,14 +29,14 @@ TEST(TelemetryTimeAt, Table) {
     struct Case {
         double t, offset, expected;
     } cases[] = {
-        {4.0, 0.0, 104.0},   // sync time wins
-        {0.0, 9.0, 100.0},   // sync time ignores every offset
-        {12.0, 0.0, 7.0},    // group offset 5
-        {12.0, 1.5, 8.5},    // minus (group offset - timeline offset)
-        {25.0, 3.0, 25.0},   // no group: the time itself
-        {31.0, 3.0, 31.0},   // in the gap
-        {35.0, 0.0, 10.0},   // grouped but synced: the sync time decides
-        {99.0, 0.0, 99.0},   // past the end
+        {4.0, 0.0, 104.0},  // sync time wins
+        {0.0, 9.0, 100.0},  // sync time ignores every offset
+        {12.0, 0.0, 7.0},   // group offset 5
+        {12.0, 1.5, 8.5},   // minus (group offset - timeline offset)
+        {25.0, 3.0, 25.0},  // no group: the time itself
+        {31.0, 3.0, 31.0},  // in the gap
+        {35.0, 0.0, 10.0},  // grouped but synced: the sync time decides
+        {99.0, 0.0, 99.0},  // past the end
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(telemetry_time_at(tl, c.t, c.offset), c.expected) << c.t;
 }

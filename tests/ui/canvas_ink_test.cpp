@@ -1,8 +1,7 @@
 // An overlay layer spans the preview but inks little of it: the window blends only the boxes that
 // hold pixels. A box too small leaves a visible pixel out; one too many costs a blend.
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "ui/window/renderer.h"

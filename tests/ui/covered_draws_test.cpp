@@ -1,17 +1,17 @@
 // Draws hidden under an opaque primitive: cut out of the commands before it, pixels unchanged.
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
+#include "ui/window/covered_draws.h"
 
 #include <array>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "ui/opaque_cover.h"
 #include "gpu/present_hook.h"
+#include "ui/opaque_cover.h"
 #include "ui/window.h"
-#include "ui/window/covered_draws.h"
 
 namespace corvanta::ui {
 namespace {
@@ -37,8 +37,7 @@ TEST(CoveredDraws, UncoveredPartsLeaveOutTheCoverAndNothingElse) {
         {"exactly it", {0, 0, 100, 100}, {0, 0, 100, 100}, {}},
         {"bars above and below", {0, 0, 100, 100}, {0, 20, 100, 60}, {{0, 0, 100, 20}, {0, 80, 100, 100}}},
         {"bars left and right", {0, 0, 100, 100}, {10, 0, 80, 100}, {{0, 0, 10, 100}, {90, 0, 100, 100}}},
-        {"inside", {0, 0, 100, 100}, {20, 30, 40, 20},
-         {{0, 0, 100, 30}, {0, 50, 100, 100}, {0, 30, 20, 50}, {60, 30, 100, 50}}},
+        {"inside", {0, 0, 100, 100}, {20, 30, 40, 20}, {{0, 0, 100, 30}, {0, 50, 100, 100}, {0, 30, 20, 50}, {60, 30, 100, 50}}},
         {"over a corner", {0, 0, 100, 100}, {50, -10, 80, 60}, {{0, 50, 100, 100}, {0, 0, 50, 50}}},
         {"an empty clip", {10, 10, 10, 50}, {0, 0, 5, 5}, {}},
         {"an empty cover", {0, 0, 100, 100}, {20, 20, 0, 30}, {{0, 0, 100, 100}}},
@@ -48,8 +47,8 @@ TEST(CoveredDraws, UncoveredPartsLeaveOutTheCoverAndNothingElse) {
         const auto parts = uncovered_parts(c.clip, c.cover);
         ASSERT_EQ(parts.size(), c.parts.size());
         for (std::size_t i = 0; i < parts.size(); ++i)
-            EXPECT_TRUE(same(parts[i], c.parts[i])) << i << ": " << parts[i].x << "," << parts[i].y << " " << parts[i].z
-                                                    << "," << parts[i].w;
+            EXPECT_TRUE(same(parts[i], c.parts[i]))
+                << i << ": " << parts[i].x << "," << parts[i].y << " " << parts[i].z << "," << parts[i].w;
     }
     // The parts never overlap the cover or each other: their areas add up to the rest.
     const ImVec4 clip{0, 0, 100, 100};
@@ -101,11 +100,11 @@ ImDrawCmd callback_cmd(void* data) {
 TEST(CoveredDraws, CommandsBeforeTheCoverAreCutThoseAfterItKeptAndAllPutBack) {
     int video = 0, other = 0;
     ImDrawList list(nullptr);
-    list.CmdBuffer.push_back(draw_cmd({0, 0, 100, 100}, 0));    // the window's background
-    list.CmdBuffer.push_back(callback_cmd(&other));             // a state change: kept
-    list.CmdBuffer.push_back(draw_cmd({30, 30, 60, 60}, 6));    // wholly under the picture
-    list.CmdBuffer.push_back(callback_cmd(&video));             // the opaque picture
-    list.CmdBuffer.push_back(draw_cmd({0, 0, 100, 100}, 12));   // an overlay above it
+    list.CmdBuffer.push_back(draw_cmd({0, 0, 100, 100}, 0));   // the window's background
+    list.CmdBuffer.push_back(callback_cmd(&other));            // a state change: kept
+    list.CmdBuffer.push_back(draw_cmd({30, 30, 60, 60}, 6));   // wholly under the picture
+    list.CmdBuffer.push_back(callback_cmd(&video));            // the opaque picture
+    list.CmdBuffer.push_back(draw_cmd({0, 0, 100, 100}, 12));  // an overlay above it
     ImDrawList* lists[] = {&list};
     ImDrawData data;
     data.CmdLists = lists;
@@ -175,7 +174,8 @@ TEST(CoveredDraws, TheWindowSkipsOnlyFillsUnderAClaimedBoxAndStillDrawsWhatIsAbo
     auto under = [red](bool claims, bool overlay, Color above) {
         auto fill = container(space(Length::fill(), Length::fill()));
         fill.background(red);
-        std::vector<Element> layers{fill, primitive(std::make_shared<ClaimsItsBox>(claims)).width(Length::fill()).height(Length::fill())};
+        std::vector<Element> layers{
+            fill, primitive(std::make_shared<ClaimsItsBox>(claims)).width(Length::fill()).height(Length::fill())};
         if (overlay) {
             auto top = container(space(Length::fixed(20), Length::fixed(20)));
             top.background(above);

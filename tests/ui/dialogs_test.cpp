@@ -1,22 +1,21 @@
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "ui/dialogs.h"
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <signal.h>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <variant>
 
-#include "ui/application.h"
-#include "ui/dialogs.h"
 #include "common/process_watch.h"
+#include "ui/application.h"
 #include "ui/testing/harness.h"
 
 namespace corvanta::ui {
@@ -41,7 +40,8 @@ TEST(Dialogs, ArgumentVectors) {
          {"zenity", "--file-selection", "--directory", "--filename=/out/"}},
         {"filters keep their order",
          {DialogMode::OpenOne, {{"Telemetry", {"fit", "gpx"}}, {"FIT Files", {"fit"}}}, std::nullopt, std::nullopt, std::nullopt},
-         {"zenity", "--file-selection", "--file-filter=Telemetry | *.[fF][iI][tT] *.[gG][pP][xX]", "--file-filter=FIT Files | *.[fF][iI][tT]"}},
+         {"zenity", "--file-selection", "--file-filter=Telemetry | *.[fF][iI][tT] *.[gG][pP][xX]",
+          "--file-filter=FIT Files | *.[fF][iI][tT]"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,8 +134,8 @@ TEST(Dialogs, OpenDialogEndsWhenTheWindowCloses) {
     int pid = 0;
     {
         testing::AppDriver<DialogState, DialogMsg> d(dialog_app([&] {
-            return file_dialog_task<DialogMsg>(FileDialog{}, [](std::optional<std::string> p) { return Picked{p}; },
-                                               program.string());
+            return file_dialog_task<DialogMsg>(
+                FileDialog{}, [](std::optional<std::string> p) { return Picked{p}; }, program.string());
         }));
         d.send(Open{});
         ASSERT_TRUE(eventually([&] {
@@ -207,12 +207,15 @@ TEST(Dialogs, OpenDialogEndsWithTheProgram) {
         int status = 0;
         ASSERT_EQ(::waitpid(host, &status, 0), host);
         ASSERT_TRUE(opened) << "the dialog never opened";
-        if (c.signal == 0) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        else EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        if (c.signal == 0)
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        else
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
 
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         auto all_gone = [&] { return std::all_of(pids.begin(), pids.end(), process_gone); };
-        while (!all_gone() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!all_gone() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         for (int pid : pids) EXPECT_TRUE(process_gone(pid)) << "pid " << pid << " outlived the program";
         for (int pid : pids) ::kill(pid, SIGKILL);  // never leave one behind
     }
@@ -227,7 +230,9 @@ TEST(Dialogs, FailingDialogStillAnswersOnce) {
     d.send(Open{});
     // The failure comes back from a worker thread: under a fully parallel test run it can take
     // longer than the default wait, and a quick one is already taken while `send` pumps.
-    if (d.state().answers == 0) { ASSERT_TRUE(d.settle(std::chrono::seconds(10))); }
+    if (d.state().answers == 0) {
+        ASSERT_TRUE(d.settle(std::chrono::seconds(10)));
+    }
     EXPECT_FALSE(d.settle(std::chrono::milliseconds(100)));
     EXPECT_EQ(d.state().answers, 1);
     EXPECT_EQ(d.state().last, "no dialog today");
@@ -242,7 +247,9 @@ TEST(Dialogs, FailingDialogStillAnswersOnce) {
             fake_zenity("one", "/a.mp4\n", 0));
     }));
     f.send(Open{});
-    if (f.state().answers == 0) { ASSERT_TRUE(f.settle()); }
+    if (f.state().answers == 0) {
+        ASSERT_TRUE(f.settle());
+    }
     EXPECT_FALSE(f.settle(std::chrono::milliseconds(100)));
     EXPECT_EQ(f.state().answers, 1);
     EXPECT_EQ(f.state().last, std::nullopt);

@@ -1,8 +1,6 @@
-#include <gtest/gtest.h>
-
-#include <imgui.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
+#include <imgui.h>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,10 +19,17 @@ TEST(Fonts, InterfaceFacesAreBuiltIn) {
         for (const auto& d : f.data) EXPECT_GT(d.size(), 1000u) << f.family;
         have.emplace(f.family, f.weight);
     }
-    const std::pair<std::string, int> wanted[] = {
-        {"Switzer", 900}, {"Inter", 400}, {"Inter", 700}, {"Inter", 600}, {"Orbitron", 400}, {"Rajdhani", 700},
-        {"Rajdhani", 400}, {"Press Start 2P", 400}, {"Barlow Condensed", 300}, {"Barlow Condensed", 400},
-        {"Barlow Condensed", 600}};
+    const std::pair<std::string, int> wanted[] = {{"Switzer", 900},
+                                                  {"Inter", 400},
+                                                  {"Inter", 700},
+                                                  {"Inter", 600},
+                                                  {"Orbitron", 400},
+                                                  {"Rajdhani", 700},
+                                                  {"Rajdhani", 400},
+                                                  {"Press Start 2P", 400},
+                                                  {"Barlow Condensed", 300},
+                                                  {"Barlow Condensed", 400},
+                                                  {"Barlow Condensed", 600}};
     for (const auto& w : wanted) EXPECT_TRUE(have.count(w)) << w.first << " " << w.second;
 }
 

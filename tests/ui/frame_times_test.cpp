@@ -1,8 +1,7 @@
 // A UI frame over budget is logged at debug level with the part that took the time: the update of
 // a named message or the view build. Frames within budget log nothing.
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <variant>
@@ -22,12 +21,17 @@ struct SlowView {};
 using Msg = std::variant<Quick, SlowUpdate, SlowView>;
 
 std::string describe(const Msg& m) {
-    return std::visit([](const auto& v) -> std::string {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, Quick>) return "Quick";
-        else if constexpr (std::is_same_v<T, SlowUpdate>) return "SlowUpdate";
-        else return "SlowView";
-    }, m);
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Quick>)
+                return "Quick";
+            else if constexpr (std::is_same_v<T, SlowUpdate>)
+                return "SlowUpdate";
+            else
+                return "SlowView";
+        },
+        m);
 }
 
 struct St {

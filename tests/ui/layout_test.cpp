@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "ui/layout.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 
 #include "ui/element.h"
-#include "ui/layout.h"
 #include "ui/tree_query.h"
 
 namespace corvanta::ui {
@@ -25,8 +25,7 @@ const Case kCases[] = {
     {"row shares free space by portion after fixed and shrink children",
      {400, 100},
      [] {
-         return row({space(Length::fixed(50), Length::fixed(10)).id("fixed"),
-                     space(Length::fill(), Length::fixed(10)).id("fill"),
+         return row({space(Length::fixed(50), Length::fixed(10)).id("fixed"), space(Length::fill(), Length::fixed(10)).id("fill"),
                      space(Length::fill_portion(2), Length::fixed(10)).id("fill2"), t("txt", "abcd")})
              .width(Length::fill())
              .padding(10)
@@ -53,8 +52,7 @@ const Case kCases[] = {
     {"column: fill child takes what fixed and shrink siblings leave, cross fill stretches",
      {300, 200},
      [] {
-         return column({t("head", "title"),
-                        container(t("body", "x")).width(Length::fill()).height(Length::fill()).id("body_box"),
+         return column({t("head", "title"), container(t("body", "x")).width(Length::fill()).height(Length::fill()).id("body_box"),
                         space(Length::fixed(30), Length::fixed(20)).id("foot")})
              .height(Length::fill())
              .spacing(10)
@@ -62,14 +60,12 @@ const Case kCases[] = {
              .align_x(Align::End)
              .id("col");
      },
-     {{"col", {0, 0, 300, 200}},
-      {"head", {270, 0, 25, 10}},
-      {"body_box", {5, 20, 290, 150}},
-      {"foot", {265, 180, 30, 20}}}},
+     {{"col", {0, 0, 300, 200}}, {"head", {270, 0, 25, 10}}, {"body_box", {5, 20, 290, 150}}, {"foot", {265, 180, 30, 20}}}},
     {"a shrinking row around a filling child fills its column's free space",
      {300, 100},
      [] {
-         return column({t("a", "a"), row({t("b", "b"), space(Length::fixed(2), Length::fill()).id("rule")}).id("mid"), t("c", "c")})
+         return column(
+                    {t("a", "a"), row({t("b", "b"), space(Length::fixed(2), Length::fill()).id("rule")}).id("mid"), t("c", "c")})
              .height(Length::fill())
              .id("col");
      },
@@ -83,7 +79,10 @@ const Case kCases[] = {
              .width(Length::fill())
              .id("row");
      },
-     {{"left", {0, 0, 26, 28}}, {"a", {3, 3, 10, 10}}, {"b", {3, 15, 20, 10}}, {"right", {30, 0, 170, 5}},
+     {{"left", {0, 0, 26, 28}},
+      {"a", {3, 3, 10, 10}},
+      {"b", {3, 15, 20, 10}},
+      {"right", {30, 0, 170, 5}},
       {"sp", {30, 0, 170, 5}}}},
     {"text wraps between words at the available width",
      {50, 100},
@@ -108,13 +107,14 @@ const Case kCases[] = {
      {{"a", {30, 0, 10, 10}}, {"b", {50, 0, 20, 10}}}},
     {"fixed child larger than the window is cut to the free space",
      {100, 20},
-     [] { return row({space(Length::fixed(80), Length::fixed(5)).id("a"), space(Length::fixed(80), Length::fixed(5)).id("b")}); },
+     [] {
+         return row({space(Length::fixed(80), Length::fixed(5)).id("a"), space(Length::fixed(80), Length::fixed(5)).id("b")});
+     },
      {{"a", {0, 0, 80, 5}}, {"b", {80, 0, 20, 5}}}},
     {"stack takes its first layer's size and aligns the other layers in it",
      {300, 100},
      [] {
-         return stack({space(Length::fixed(120), Length::fixed(60)).id("base"),
-                       container(t("top", "x")).padding(5).id("over")})
+         return stack({space(Length::fixed(120), Length::fixed(60)).id("base"), container(t("top", "x")).padding(5).id("over")})
              .align_x(Align::End)
              .id("stack");
      },

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <variant>
 
@@ -37,9 +36,10 @@ TEST(Menu, AcceleratorsParseAndMatch) {
 }
 
 std::vector<Menu> menus() {
-    return {Menu{"File", {MenuItem::item("new", "New Project", "Ctrl+N"), MenuItem::sep(),
-                          MenuItem::item("save", "Save", "Ctrl+S", false)}},
-            Menu{"Edit", {MenuItem::sub("Arrange", {MenuItem::item("front", "Bring to Front", "Ctrl+Alt+]")})}}};
+    return {
+        Menu{"File",
+             {MenuItem::item("new", "New Project", "Ctrl+N"), MenuItem::sep(), MenuItem::item("save", "Save", "Ctrl+S", false)}},
+        Menu{"Edit", {MenuItem::sub("Arrange", {MenuItem::item("front", "Bring to Front", "Ctrl+Alt+]")})}}};
 }
 
 struct Item {
@@ -77,7 +77,7 @@ testing::AppDriver<St, Msg> menu_app() {
 TEST(Menu, AcceleratorFiresOnceEvenWhenTheKeyboardMapKnowsTheKey) {
     auto d = menu_app();
     d.input(KeyPressed{'n', {.ctrl = true}});
-    d.input(KeyPressed{'s', {.ctrl = true}});              // disabled item: the keyboard map gets it
+    d.input(KeyPressed{'s', {.ctrl = true}});               // disabled item: the keyboard map gets it
     d.input(KeyPressed{']', {.ctrl = true, .alt = true}});  // inside a submenu
     EXPECT_EQ(d.state().log, (std::vector<std::string>{"item new", "key 115", "item front"}));
 }

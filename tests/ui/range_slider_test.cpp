@@ -1,6 +1,7 @@
+#include "ui/range_slider.h"
+
 #include <gtest/gtest.h>
 
-#include "ui/range_slider.h"
 #include "ui/testing/harness.h"
 
 namespace corvanta::ui {

@@ -1,10 +1,9 @@
 // The parts of the window a partial repaint draws: every changed box is inside one of them, and
 // boxes side by side (a readout and the neighbours it moved) are one part, not one each.
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "ui/window/repaint_areas.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace corvanta::ui {
 namespace {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <variant>
 
@@ -24,24 +23,27 @@ TEST(Router, ModalLayerSwallowsClicksMeantForWidgetsBelow) {
         std::vector<S> expected;
     };
     std::vector<Case> cases;
-    cases.push_back({"modal without backdrop message", modal(container(text("dialog")).padding(20).background({1, 1, 1, 1})), {}});
+    cases.push_back(
+        {"modal without backdrop message", modal(container(text("dialog")).padding(20).background({1, 1, 1, 1})), {}});
     cases.push_back({"modal with backdrop message",
                      modal(container(text("dialog")).padding(20).background({1, 1, 1, 1})).on_backdrop_press(S("backdrop")),
                      {"backdrop"}});
     cases.push_back({"transparent layer lets the click through its empty area",
                      container(text("toast")).width(Length::fill()).height(Length::fill()).align_x(Align::End),
                      {"below"}});
-    cases.push_back({"painted toast over the button blocks it",
-                     container(text("toast")).padding(30).background({0, 0, 0, 1}), {}});
+    cases.push_back(
+        {"painted toast over the button blocks it", container(text("toast")).padding(30).background({0, 0, 0, 1}), {}});
     cases.push_back({"a painted chip that lets the pointer through does not",
-                     container(text("chip")).padding(30).background({0, 0, 0, 1}).pointer_through(), {"below"}});
+                     container(text("chip")).padding(30).background({0, 0, 0, 1}).pointer_through(),
+                     {"below"}});
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         ViewHarness h(stack({below, c.top}), {400, 300});
         auto r = h.rect("below");
         ASSERT_TRUE(r);
         std::vector<std::any> out;
-        for (auto& e : {InputEvent(PointerMoved{{5, 5}}), InputEvent(PointerPressed{{5, 5}}), InputEvent(PointerReleased{{5, 5}})}) {
+        for (auto& e :
+             {InputEvent(PointerMoved{{5, 5}}), InputEvent(PointerPressed{{5, 5}}), InputEvent(PointerReleased{{5, 5}})}) {
             auto m = h.input_any(e);
             out.insert(out.end(), m.begin(), m.end());
         }
@@ -50,8 +52,7 @@ TEST(Router, ModalLayerSwallowsClicksMeantForWidgetsBelow) {
 }
 
 TEST(Router, ButtonInsideModalStillWorks) {
-    ViewHarness h(stack({button(text("Below")).on_press(S("below")),
-                         modal(button(text("OK")).on_press(S("ok")).id("ok"))}),
+    ViewHarness h(stack({button(text("Below")).on_press(S("below")), modal(button(text("OK")).on_press(S("ok")).id("ok"))}),
                   {400, 300});
     EXPECT_EQ(h.click<S>("ok"), std::vector<S>{"ok"});
 }
@@ -72,8 +73,7 @@ TEST(Router, MouseAreaReportsEnterAndExitOnceEach) {
 }
 
 TEST(Router, ButtonFiresOnReleaseInsideOnlyAndNotWhenDisabled) {
-    ViewHarness h(row({button(text("Go")).on_press(S("go")).id("go"), button(text("Off")).id("off"),
-                       fixed_box("away", 100, 20)}),
+    ViewHarness h(row({button(text("Go")).on_press(S("go")).id("go"), button(text("Off")).id("off"), fixed_box("away", 100, 20)}),
                   {400, 300});
     auto go = *h.rect("go");
     auto away = *h.rect("away");
@@ -105,7 +105,8 @@ TEST(Router, MapWrapsMessagesOnTheWayOut) {
 }
 
 TEST(Router, TextInputEditsFocusedBufferAndRespectsCap) {
-    ViewHarness h(column({text_input("name", "ab").on_input([](const std::string& s) { return s; })
+    ViewHarness h(column({text_input("name", "ab")
+                              .on_input([](const std::string& s) { return s; })
                               .on_submit(S("submit"))
                               .max_length(5)
                               .id("name"),
@@ -120,7 +121,9 @@ TEST(Router, TextInputEditsFocusedBufferAndRespectsCap) {
 }
 
 TEST(Router, PickListOpensAboveOtherWidgetsAndSelects) {
-    ViewHarness h(column({pick_list({"One", "Two", "Three"}, 0).on_select_index([](std::size_t i) { return S("pick " + std::to_string(i)); }).id("pl"),
+    ViewHarness h(column({pick_list({"One", "Two", "Three"}, 0)
+                              .on_select_index([](std::size_t i) { return S("pick " + std::to_string(i)); })
+                              .id("pl"),
                           button(text("Under")).on_press(S("under")).id("under")}),
                   {400, 300});
     auto r = *h.rect("pl");
@@ -138,7 +141,8 @@ TEST(Router, PickListOpensAboveOtherWidgetsAndSelects) {
 }
 
 TEST(Router, SliderDragsAndReportsRelease) {
-    ViewHarness h(column({slider(0, 100, 50).on_change([](double v) { return S("v" + std::to_string(int(v))); })
+    ViewHarness h(column({slider(0, 100, 50)
+                              .on_change([](double v) { return S("v" + std::to_string(int(v))); })
                               .on_release(S("released"))
                               .step(10)
                               .width(Length::fixed(116))
@@ -176,7 +180,9 @@ TEST(Router, ScrollbarsDragInTheirOwnLanes) {
                       .direction(ScrollDirection::Both)
                       .width(112)
                       .height(112)
-                      .on_viewport([](const Viewport& v) { return S(std::to_string(int(v.offset.x)) + "," + std::to_string(int(v.offset.y))); })
+                      .on_viewport([](const Viewport& v) {
+                          return S(std::to_string(int(v.offset.x)) + "," + std::to_string(int(v.offset.y)));
+                      })
                       .id("s"),
                   {400, 300});
     // Vertical scroller: track x 102..110, y 0..100, scroller 25 high at the top; drag it down by 75.
@@ -215,8 +221,9 @@ TEST(Router, ClippingAndFloatingMoveTheHitArea) {
 }
 
 TEST(Router, PickListShowsAValueThatIsNotAnOption) {
-    ViewHarness h(pick_list_of(std::vector<std::string>{"Metric", "Imperial"}, std::optional<std::string>("Nautical"),
-                               [](const std::string& x) { return x; }, [](const std::string& x) { return S("picked " + x); })
+    ViewHarness h(pick_list_of(
+                      std::vector<std::string>{"Metric", "Imperial"}, std::optional<std::string>("Nautical"),
+                      [](const std::string& x) { return x; }, [](const std::string& x) { return S("picked " + x); })
                       .id("units"));
     EXPECT_EQ(h.find("units")->value, "Nautical");
     EXPECT_FALSE(h.find("units")->selected.has_value());

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <variant>
@@ -92,7 +91,9 @@ TEST(Runtime, TaskMessagesArriveAfterTheUpdateThatReturnedThem) {
 TEST(Runtime, ABatchRunsUpdateInOrderThenViewOnce) {
     auto views = std::make_shared<std::atomic<int>>(0);
     testing::AppDriver<St, Msg> d(make_app(
-        [] { return Task<Msg>::batch({Task<Msg>::done(Done{"a"}), Task<Msg>::done(Done{"b"}), Task<Msg>::done(Done{"c"})}); },
+        [] {
+            return Task<Msg>::batch({Task<Msg>::done(Done{"a"}), Task<Msg>::done(Done{"b"}), Task<Msg>::done(Done{"c"})});
+        },
         views));
     d.runtime().enqueue(Msg(Start{}));
     ASSERT_TRUE(d.runtime().pump());
@@ -104,8 +105,8 @@ TEST(Runtime, ABatchRunsUpdateInOrderThenViewOnce) {
 
 TEST(Runtime, FailingTaskIsLoggedAndDeliversNothing) {
     auto views = std::make_shared<std::atomic<int>>(0);
-    testing::AppDriver<St, Msg> d(make_app(
-        [] { return Task<Msg>::perform([]() -> Msg { throw std::runtime_error("boom"); }); }, views));
+    testing::AppDriver<St, Msg> d(
+        make_app([] { return Task<Msg>::perform([]() -> Msg { throw std::runtime_error("boom"); }); }, views));
     d.send(Start{});
     EXPECT_FALSE(d.settle(100ms));
     EXPECT_EQ(d.state().log, "S");

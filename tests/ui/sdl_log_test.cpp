@@ -1,7 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
-
+#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <string>

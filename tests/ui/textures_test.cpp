@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include "ui/window/texture_cache.h"
 
 namespace corvanta::ui::window {
 namespace {
 
-const char* kSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect x="0" y="0" width="2" height="4" fill="#ff0000"/></svg>)";
+const char* kSquare =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect x="0" y="0" width="2" height="4" fill="#ff0000"/></svg>)";
 
 TEST(Svg, RasterisedStraightAlphaAndTinted) {
     auto plain = rasterize_svg(kSquare, 4, 4, std::nullopt);

@@ -1,7 +1,8 @@
+#include "ui/tour.h"
+
 #include <gtest/gtest.h>
 
 #include "ui/testing/harness.h"
-#include "ui/tour.h"
 
 namespace corvanta::ui {
 namespace {
@@ -55,7 +56,7 @@ TEST(Tour, CardPlacement) {
         {TourPlacement::Left, a, {188, 185, 100, 50}},
         {TourPlacement::Above, a, {270, 138, 100, 50}},
         {TourPlacement::Below, a, {270, 232, 100, 50}},
-        {TourPlacement::Right, std::nullopt, {350, 275, 100, 50}},  // no widget: centred
+        {TourPlacement::Right, std::nullopt, {350, 275, 100, 50}},   // no widget: centred
         {TourPlacement::Left, Rect{0, 0, 10, 10}, {8, 8, 100, 50}},  // kept inside the window
     };
     for (const auto& c : cases) EXPECT_EQ(TourManager::card_rect(c.p, c.anchor, card, window), c.expected);
@@ -107,11 +108,12 @@ TEST(Tour, CardButtonsSendActionsAndTheDimLayerBlocksTheRest) {
     t.apply(TourAction::Next);
     t.set_anchor_bounds(Rect{100, 100, 80, 30});
     using S = std::string;
-    Element page = column({space(Length::fill(), Length::fixed(100)),
-                           row({space(Length::fixed(100), Length::fixed(30)), button(text("Target")).on_press(S("target")).width(80).height(30)}),
-                           button(text("Elsewhere")).on_press(S("elsewhere"))});
-    testing::ViewHarness h(stack({page, t.view<S>([](TourAction a) { return S("action " + std::to_string(int(a))); }, {800, 600})}),
-                           {800, 600});
+    Element page = column(
+        {space(Length::fill(), Length::fixed(100)),
+         row({space(Length::fixed(100), Length::fixed(30)), button(text("Target")).on_press(S("target")).width(80).height(30)}),
+         button(text("Elsewhere")).on_press(S("elsewhere"))});
+    testing::ViewHarness h(
+        stack({page, t.view<S>([](TourAction a) { return S("action " + std::to_string(int(a))); }, {800, 600})}), {800, 600});
     EXPECT_EQ(h.click<S>("Next"), std::vector<S>{"action 1"});
     EXPECT_EQ(h.click<S>("Back"), std::vector<S>{"action 0"});
     EXPECT_EQ(h.click<S>("Skip tour"), std::vector<S>{"action 2"});

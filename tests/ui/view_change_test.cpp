@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <variant>
@@ -88,7 +87,11 @@ TEST(ViewChange, SameLookTable) {
         {"rebuilt unchanged", {}, true},
         {"another press message", [](Node&, Node& b) { b.on_press = std::any(2); }, true},
         {"text", [](Node& l, Node&) { l.text.content = "43 km/h"; }, false},
-        {"text colour", [](Node& l, Node&) { l.text.color = Color{1, 1, 1, 1}; }, false},
+        {"text colour",
+         [](Node& l, Node&) {
+             l.text.color = Color{1, 1, 1, 1};
+         },
+         false},
         {"button disabled", [](Node&, Node& b) { b.on_press.reset(); }, false},
         {"style function set", [&](Node&, Node& b) { b.button_style = red; }, false},
         {"style differs only when hovered", [&](Node&, Node& b) { b.button_style = red_when_hovered; }, false},
@@ -153,7 +156,7 @@ TEST(ViewChange, DamageTable) {
         const char* name;
         int picture, chart;  // what the preview's primitive and chart show
         std::string label;
-        bool scrolled;  // the chart sits in a scrollable
+        bool scrolled;       // the chart sits in a scrollable
         std::string choice;  // the pick list's value
         bool whole;
         std::size_t areas;
@@ -191,9 +194,8 @@ TEST(ViewChange, DamageTable) {
             const auto covers = [](const Rect& outer, const Rect& in) {
                 return in.x >= outer.x && in.y >= outer.y && in.right() <= outer.right() && in.bottom() <= outer.bottom();
             };
-            EXPECT_TRUE(std::any_of(d.areas.begin(), d.areas.end(), [&](const Rect& r) {
-                return covers(r, old_box) && covers(r, new_box);
-            }));
+            EXPECT_TRUE(std::any_of(d.areas.begin(), d.areas.end(),
+                                    [&](const Rect& r) { return covers(r, old_box) && covers(r, new_box); }));
         }
     }
 }

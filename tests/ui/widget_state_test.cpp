@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <string>
 #include <variant>
 
@@ -49,8 +48,9 @@ Application<St, Msg> field_app(bool store) {
     };
     app.view = [](const St& s) {
         // The field moves between rebuilds; with an explicit id its state follows it.
-        std::vector<Element> items{text("label"), text_input("type here", s.value).on_input([](const std::string& t) { return Typed{t}; }).id("field"),
-                                   button(text("hold")).on_press(Toggle{}).id("hold")};
+        std::vector<Element> items{
+            text("label"), text_input("type here", s.value).on_input([](const std::string& t) { return Typed{t}; }).id("field"),
+            button(text("hold")).on_press(Toggle{}).id("hold")};
         if (s.shuffled) std::swap(items[0], items[1]);
         if (s.hidden) std::erase_if(items, [](const Element& e) { return e.node().id == "field"; });
         return column(std::move(items));

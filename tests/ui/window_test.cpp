@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
+#include "ui/window.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <variant>
-
-#include "ui/window.h"
 
 namespace corvanta::ui {
 namespace {
@@ -49,16 +48,18 @@ TEST(Window, RunsFramesDrawsCanvasAndPrimitiveThenClosesOnTask) {
         return s.frames >= 3 ? Task<M>::close_window() : Task<M>::none();
     };
     app.view = [counts](const S& s) {
-        return column({menu_bar({Menu{"File", {MenuItem::item("q", "Quit", "Ctrl+Q")}}}), text("frame " + std::to_string(s.frames)),
-                       button(text("Button")).on_press(Frame{}), text_input("type", "abc").on_input([](const std::string&) { return Frame{}; }),
-                       slider(0, 1, 0.5).on_change([](double) { return Frame{}; }), pick_list({"a", "b"}, 0),
-                       checkbox("c", true), toggler("t", false), progress_bar(0, 1, 0.3),
-                       tooltip(text("tip me"), text("tip"), TooltipSide::Right),
-                       svg(SvgHandle::from_text(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><circle cx="4" cy="4" r="4"/></svg>)")),
-                       image(ImageHandle::from_rgba(2, 2, std::vector<std::uint8_t>(16, 255))),
-                       canvas(std::make_shared<CountingCanvas>(counts)).width(60).height(30),
-                       primitive(std::make_shared<CountingPrimitive>(counts)).width(50).height(40),
-                       scrollable(column({text("a"), text("b")})).height(30)});
+        return column(
+            {menu_bar({Menu{"File", {MenuItem::item("q", "Quit", "Ctrl+Q")}}}), text("frame " + std::to_string(s.frames)),
+             button(text("Button")).on_press(Frame{}),
+             text_input("type", "abc").on_input([](const std::string&) { return Frame{}; }),
+             slider(0, 1, 0.5).on_change([](double) { return Frame{}; }), pick_list({"a", "b"}, 0), checkbox("c", true),
+             toggler("t", false), progress_bar(0, 1, 0.3), tooltip(text("tip me"), text("tip"), TooltipSide::Right),
+             svg(SvgHandle::from_text(
+                 R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><circle cx="4" cy="4" r="4"/></svg>)")),
+             image(ImageHandle::from_rgba(2, 2, std::vector<std::uint8_t>(16, 255))),
+             canvas(std::make_shared<CountingCanvas>(counts)).width(60).height(30),
+             primitive(std::make_shared<CountingPrimitive>(counts)).width(50).height(40),
+             scrollable(column({text("a"), text("b")})).height(30)});
     };
     app.subscription = [](const S&) { return Subscription<M>::frames([](Clock::time_point) { return Frame{}; }); };
     AppSettings settings;
@@ -112,8 +113,10 @@ TEST(Window, OffscreenDriverIsRefusedUnlessAllowed) {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         }
         ~DriverOverride() {
-            if (saved) setenv("SDL_VIDEODRIVER", saved->c_str(), 1);
-            else unsetenv("SDL_VIDEODRIVER");
+            if (saved)
+                setenv("SDL_VIDEODRIVER", saved->c_str(), 1);
+            else
+                unsetenv("SDL_VIDEODRIVER");
         }
     } driver;
     struct S {};

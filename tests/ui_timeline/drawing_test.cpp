@@ -38,7 +38,7 @@ TEST(TimelineDrawing, VideoRowColoursPlayheadAndRange) {
         EXPECT_TRUE(shows(f, 190, 60, 0.25f, 0.45f, 0.75f));
         EXPECT_TRUE(shows(f, 290, 60, 0.35f, 0.55f, 0.8f));
         EXPECT_TRUE(shows(f, 390, 60, 0.2f, 0.4f, 0.7f));
-        EXPECT_TRUE(shows(f, 262, 100, 1, 0.42f, 0.21f));  // the playhead line over the rows
+        EXPECT_TRUE(shows(f, 262, 100, 1, 0.42f, 0.21f));   // the playhead line over the rows
         EXPECT_FALSE(shows(f, 262, 120, 1, 0.42f, 0.21f));  // and no further than the last band
         EXPECT_TRUE(shows(f, 262, 60, 1, 0.42f, 0.21f));
         // the export bar at 0.8 over the ruler band; no shade for the whole range
@@ -64,8 +64,8 @@ TEST(TimelineDrawing, RulerTicksAndLabels) {
         double scroll;
         std::vector<std::string> first_labels;
     } cases[] = {
-        {40, 0, {"0:00", "0:05", "0:10"}},          // under 30 s visible: ticks every 1 s, labels every 5 s
-        {0.1f, 0, {"0:00", "50:00", "1:40:00"}},    // over 7200 s: ticks every 600 s, labels every 3000 s
+        {40, 0, {"0:00", "0:05", "0:10"}},        // under 30 s visible: ticks every 1 s, labels every 5 s
+        {0.1f, 0, {"0:00", "50:00", "1:40:00"}},  // over 7200 s: ticks every 600 s, labels every 3000 s
         {1, 3590, {"1:00:00"}},
         {40, 60, {"1:00", "1:05"}},
     };

@@ -94,10 +94,16 @@ struct Driver {
     int now_ms = 0;
 
     std::optional<tw::Action> feed(const tw::TimelineInput& input) { return canvas.update(in, input, bounds, at_ms(now_ms)); }
-    std::optional<tw::TimelineEvent> press(float x, float y) { return message(feed(ui::PointerPressed{{x, y}, ui::MouseButton::Left})); }
-    std::optional<tw::TimelineEvent> right(float x, float y) { return message(feed(ui::PointerPressed{{x, y}, ui::MouseButton::Right})); }
+    std::optional<tw::TimelineEvent> press(float x, float y) {
+        return message(feed(ui::PointerPressed{{x, y}, ui::MouseButton::Left}));
+    }
+    std::optional<tw::TimelineEvent> right(float x, float y) {
+        return message(feed(ui::PointerPressed{{x, y}, ui::MouseButton::Right}));
+    }
     std::optional<tw::TimelineEvent> move(float x, float y) { return message(feed(ui::PointerMoved{{x, y}})); }
-    std::optional<tw::TimelineEvent> release(float x, float y) { return message(feed(ui::PointerReleased{{x, y}, ui::MouseButton::Left})); }
+    std::optional<tw::TimelineEvent> release(float x, float y) {
+        return message(feed(ui::PointerReleased{{x, y}, ui::MouseButton::Left}));
+    }
     void modifiers(bool shift, bool ctrl) { feed(tw::ModifiersChanged{{shift, ctrl, false, false}}); }
 
     static std::optional<tw::TimelineEvent> message(const std::optional<tw::Action>& a) {

@@ -12,7 +12,10 @@ TEST(TimelineGeometry, TimeToPixelAndBack) {
         double scroll, t;
         float x;
     } cases[] = {
-        {10, 0, 0, 112}, {10, 0, 5, 162}, {10, 2, 5, 142}, {100, 1, 0.5, 62},
+        {10, 0, 0, 112},
+        {10, 0, 5, 162},
+        {10, 2, 5, 142},
+        {100, 1, 0.5, 62},
         // the product is rounded to f32 before the origin is added
         {3, 0, 0.1, 112.0f + 0.3f},
     };

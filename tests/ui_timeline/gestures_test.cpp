@@ -14,7 +14,7 @@ TEST(TimelineGestures, ScrubSeeksAtOnceThenThrottlesAndEndsWithTheLastTime) {
     EXPECT_DOUBLE_EQ(as<tw::event::ScrubTo>(d.press(162, 10)).time, 5);  // ruler press: seeks at once
     d.now_ms = 10;
     EXPECT_DOUBLE_EQ(as<tw::event::ScrubTo>(d.move(172, 10)).time, 6);  // the first move always seeks
-    d.now_ms = 75;                                                       // 65 ms later: throttled
+    d.now_ms = 75;                                                      // 65 ms later: throttled
     auto throttled = d.feed(corvanta::ui::PointerMoved{{182, 10}});
     ASSERT_TRUE(throttled);
     EXPECT_TRUE(throttled->captured);
@@ -22,7 +22,7 @@ TEST(TimelineGestures, ScrubSeeksAtOnceThenThrottlesAndEndsWithTheLastTime) {
     d.now_ms = 76;  // 66 ms: seeks again
     EXPECT_DOUBLE_EQ(as<tw::event::ScrubTo>(d.move(192, 10)).time, 8);
     d.now_ms = 80;
-    EXPECT_FALSE(d.move(900, 10));                               // past the end: clamped, throttled
+    EXPECT_FALSE(d.move(900, 10));                                           // past the end: clamped, throttled
     EXPECT_DOUBLE_EQ(*as<tw::event::ScrubEnded>(d.release(0, 0)).time, 30);  // release anywhere
     EXPECT_FALSE(d.in.scrubbing);
     EXPECT_FALSE(d.in.last_seek);
@@ -48,8 +48,8 @@ TEST(TimelineGestures, OnlyPointerEventsInsideStartGestures) {
     EXPECT_FALSE(d.move(2000, 60));  // outside: ignored, the scrub stays
     EXPECT_TRUE(d.in.scrubbing);
     EXPECT_TRUE(d.release(2000, 60));
-    EXPECT_FALSE(d.press(50, 60));   // outside
-    EXPECT_FALSE(d.release(50, 60)); // nothing active
+    EXPECT_FALSE(d.press(50, 60));    // outside
+    EXPECT_FALSE(d.release(50, 60));  // nothing active
     // a middle press is ignored
     EXPECT_FALSE(d.feed(corvanta::ui::PointerPressed{{400, 60}, corvanta::ui::MouseButton::Middle}));
 }
@@ -85,7 +85,8 @@ TEST(TimelineGestures, RequestedFitAppliesAtTheFirstLayout) {
         return Task<tw::TimelineEvent>::none();
     };
     app.view = [](const St& s) {
-        return canvas(std::make_shared<tw::TimelineProgram>(s.canvas, [](tw::TimelineEvent e) { return std::any(std::move(e)); }));
+        return canvas(
+            std::make_shared<tw::TimelineProgram>(s.canvas, [](tw::TimelineEvent e) { return std::any(std::move(e)); }));
     };
     corvanta::ui::testing::AppDriver<St, tw::TimelineEvent> d(app, {912, 300});
     d.pump();
@@ -247,7 +248,10 @@ TEST(TimelineGestures, DeleteKeyPrefersTheShotAndWaitsForDrags) {
     c.set_camera_selection(std::pair{tw::ShotRef{2, 0}, std::nullopt}, corvanta::timeline::ShotKey::Body);
     EXPECT_EQ(camera_as<tw::camera_event::DeleteShot>(d.message(d.feed(del))).clip, 2u);
     c.set_camera_selection(std::pair{tw::ShotRef{2, 0}, std::optional<std::size_t>(1)}, corvanta::timeline::ShotKey::Stop);
-    EXPECT_EQ(camera_as<tw::camera_event::DeleteStop>(d.message(d.feed(corvanta::ui::KeyPressed{corvanta::ui::keys::Backspace, {}, false}))).stop, 1u);
+    EXPECT_EQ(camera_as<tw::camera_event::DeleteStop>(
+                  d.message(d.feed(corvanta::ui::KeyPressed{corvanta::ui::keys::Backspace, {}, false})))
+                  .stop,
+              1u);
     d.press(150, 48);  // a clip drag in progress
     EXPECT_FALSE(d.feed(del));
     d.release(150, 48);
@@ -300,10 +304,12 @@ TEST(TimelineGestures, RightPressOpensTheMenuOfWhatIsUnderThePointer) {
     EXPECT_FLOAT_EQ(clip_menu.x, 150);
     EXPECT_EQ(as<tw::event::ShowContextMenu>(d.right(90, 90)).entries.size(), 7u);  // Add Shot at the playhead
     const auto lane = as<tw::event::ShowContextMenu>(d.right(400, 90));             // empty lane: Add Shot at t
-    EXPECT_DOUBLE_EQ(std::get<tw::camera_event::AddPresetShot>(std::get<tw::menu_entry::Camera>(lane.entries[0].value).action).time, 28.8);
+    EXPECT_DOUBLE_EQ(
+        std::get<tw::camera_event::AddPresetShot>(std::get<tw::menu_entry::Camera>(lane.entries[0].value).action).time, 28.8);
     const auto shot = as<tw::event::ShowContextMenu>(d.right(180, 100));
     EXPECT_EQ(shot.entries.size(), 14u);
-    EXPECT_DOUBLE_EQ(std::get<tw::camera_event::AddStopHere>(std::get<tw::menu_entry::Camera>(shot.entries[1].value).action).time, 6.8);
+    EXPECT_DOUBLE_EQ(std::get<tw::camera_event::AddStopHere>(std::get<tw::menu_entry::Camera>(shot.entries[1].value).action).time,
+                     6.8);
     EXPECT_FALSE(d.right(600, 48));  // nothing under the pointer
     EXPECT_FALSE(d.right(600, 200));
 }

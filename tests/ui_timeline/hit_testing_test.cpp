@@ -55,8 +55,8 @@ TEST(TimelineHitTests, HandleTolerances) {
 TEST(TimelineHitTests, SectionsSitBelowEveryTelemetryRow) {
     tw::TimelineCanvas c = three_clips();
     c.set_telemetry_tracks({track_row(1, 0, 30, 0, 30), track_row(2, 0, 30, 0, 30)});  // rows 68..148
-    c.set_segments({{"climb", 5, 15}});                                                  // S = 148, hs 76
-    c.set_overlay_bars({{"speed", 4, 5, 15}});                                           // O = 224, ho 24
+    c.set_segments({{"climb", 5, 15}});                                                // S = 148, hs 76
+    c.set_overlay_bars({{"speed", 4, 5, 15}});                                         // O = 224, ho 24
     tw::AnimationTrackRow anim;
     anim.id = 9;
     anim.clips = {{"confetti", 3, 5, 15}};
@@ -86,11 +86,15 @@ TEST(TimelineHitTests, CameraLaneTargets) {
         Kind kind;
         ShotKey key;
     } cases[] = {
-        {82, 82, Kind::AddShotButton, ShotKey::Body},     {101.9f, 101.9f, Kind::AddShotButton, ShotKey::Body},
-        {162 + 6, 100, Kind::ShotKey, ShotKey::SwingInStart}, {172, 90, Kind::ShotKey, ShotKey::At},
-        {172, 100, Kind::ShotKey, ShotKey::Body},          // the At key answers only in 73..95
-        {192, 80, Kind::ShotKey, ShotKey::Stop},           {212, 74, Kind::ShotKey, ShotKey::HoldEnd},
-        {222, 108, Kind::ShotKey, ShotKey::SwingOutEnd},   {300, 90, Kind::EmptyLane, ShotKey::Body},
+        {82, 82, Kind::AddShotButton, ShotKey::Body},
+        {101.9f, 101.9f, Kind::AddShotButton, ShotKey::Body},
+        {162 + 6, 100, Kind::ShotKey, ShotKey::SwingInStart},
+        {172, 90, Kind::ShotKey, ShotKey::At},
+        {172, 100, Kind::ShotKey, ShotKey::Body},  // the At key answers only in 73..95
+        {192, 80, Kind::ShotKey, ShotKey::Stop},
+        {212, 74, Kind::ShotKey, ShotKey::HoldEnd},
+        {222, 108, Kind::ShotKey, ShotKey::SwingOutEnd},
+        {300, 90, Kind::EmptyLane, ShotKey::Body},
     };
     for (const Case& k : cases) {
         const auto t = hit::camera_lane(c, k.x, k.y);
@@ -151,17 +155,17 @@ TEST(TimelineHitTests, PointerShapes) {
         float x, y;
         CursorShape shape;
     } cases[] = {
-        {90, 90, CursorShape::Pointer},            // the Add Shot button
-        {50, 50, CursorShape::Default},            // the header
-        {172, 100, CursorShape::Grab},             // a Shot's body
-        {168, 100, CursorShape::ResizeHorizontal}, // its swing-in handle
-        {300, 90, CursorShape::Pointer},           // empty lane
-        {412, 48, CursorShape::ResizeHorizontal},  // the Out bracket
-        {150, 48, CursorShape::Grab},              // a clip
-        {600, 48, CursorShape::Pointer},           // the video row past the clips
-        {200, 136, CursorShape::Grab},             // the telemetry body
+        {90, 90, CursorShape::Pointer},             // the Add Shot button
+        {50, 50, CursorShape::Default},             // the header
+        {172, 100, CursorShape::Grab},              // a Shot's body
+        {168, 100, CursorShape::ResizeHorizontal},  // its swing-in handle
+        {300, 90, CursorShape::Pointer},            // empty lane
+        {412, 48, CursorShape::ResizeHorizontal},   // the Out bracket
+        {150, 48, CursorShape::Grab},               // a clip
+        {600, 48, CursorShape::Pointer},            // the video row past the clips
+        {200, 136, CursorShape::Grab},              // the telemetry body
         {700, 200, CursorShape::Default},
-        {1200, 48, CursorShape::Default},          // outside the canvas
+        {1200, 48, CursorShape::Default},  // outside the canvas
     };
     for (const Case& k : cases)
         EXPECT_EQ(c.mouse_interaction(idle, vp, corvanta::compositor::drawing::PointF{k.x, k.y}), k.shape) << k.x << "," << k.y;

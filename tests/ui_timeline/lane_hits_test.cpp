@@ -1,7 +1,7 @@
 // The camera lane's key dots: placement on the two curves and the nearest and first searches.
-#include <gtest/gtest.h>
-
 #include "ui/timeline/lane_hits.h"
+
+#include <gtest/gtest.h>
 
 namespace corvanta::ui::timeline::hit_testing {
 namespace {

@@ -37,9 +37,9 @@ TEST(TimelineMenus, ClipMenus) {
     three.toggle(3);
     c.set_selection(three);
     const auto grouped = c.clip_menu(2);
-    EXPECT_EQ(labels(grouped), (std::vector<std::string>{"Auto Sync This Clip", "Sync to Map", "Delete Clip", "",
-                                                         "Group Selected Clips", "", "Select Entire Group",
-                                                         "Remove from Group", "Ungroup"}));
+    EXPECT_EQ(labels(grouped),
+              (std::vector<std::string>{"Auto Sync This Clip", "Sync to Map", "Delete Clip", "", "Group Selected Clips", "",
+                                        "Select Entire Group", "Remove from Group", "Ungroup"}));
     EXPECT_EQ(std::get<tw::menu_entry::Ungroup>(grouped.back().value).group, 4u);
     EXPECT_TRUE(grouped[3].is_separator());
 }
@@ -48,17 +48,17 @@ TEST(TimelineMenus, ShotStopAndAddShotMenus) {
     tw::TimelineCanvas c;
     const tw::ShotRef s{7, 2};
     EXPECT_EQ(labels(c.shot_menu(s, 4)),
-              (std::vector<std::string>{"Steer Again\u2026", "Add a Stop Here", "Duplicate Shot", "Copy Shot",
-                                        "Save as My Move", "", "Change to Me", "Change to Left", "Change to Right",
-                                        "Change to Behind", "Change to Planet", "Change to Wide", "", "Delete Shot"}));
+              (std::vector<std::string>{"Steer Again\u2026", "Add a Stop Here", "Duplicate Shot", "Copy Shot", "Save as My Move",
+                                        "", "Change to Me", "Change to Left", "Change to Right", "Change to Behind",
+                                        "Change to Planet", "Change to Wide", "", "Delete Shot"}));
     EXPECT_EQ(labels(c.stop_menu(s, 1)), (std::vector<std::string>{"Delete Stop"}));
     EXPECT_EQ(c.add_shot_menu(3).size(), 6u);
     c.set_saved_move_names({"Swoop", "Dive"});
     c.set_shot_clipboard(true);
     const auto add = c.add_shot_menu(3);
     EXPECT_EQ(labels(add), (std::vector<std::string>{"Add Shot: Me", "Add Shot: Left", "Add Shot: Right", "Add Shot: Behind",
-                                                     "Add Shot: Planet", "Add Shot: Wide", "Add Shot: Swoop",
-                                                     "Add Shot: Dive", "", "Paste Shot"}));
+                                                     "Add Shot: Planet", "Add Shot: Wide", "Add Shot: Swoop", "Add Shot: Dive",
+                                                     "", "Paste Shot"}));
     const auto& move = std::get<tw::camera_event::AddMoveShot>(std::get<tw::menu_entry::Camera>(add[6].value).action);
     EXPECT_EQ(move.name, "Swoop");
     EXPECT_EQ(move.time, 3);

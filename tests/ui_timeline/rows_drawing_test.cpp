@@ -82,7 +82,7 @@ TEST(TimelineRows, SparklineSamplesAndDriftLabels) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].path.points().size(), 5u);
     for (const auto& p : lines[0].path.points()) EXPECT_EQ(p.y, 68 + 36);  // no speed: flat along the bottom
-    row.summary->max_speed_kmh = 0;  // scale 0: no line
+    row.summary->max_speed_kmh = 0;                                        // scale 0: no line
     c.set_telemetry_tracks({row});
     EXPECT_EQ(strokes_of(record(c), spark), 0u);
 
@@ -131,7 +131,7 @@ TEST(TimelineRows, RangeMarkersAndChips) {
         {"A", 100, 1000, 107, 72},
         {std::string(30, 'x'), 100, 1000, 107, 128},
         {"Start Drift", 950, 1000, 950 - 72 - 7, 72},  // flipped to the left of x
-        {"Start Drift", 30, 60, 2, 72},                 // too narrow a canvas: the left edge is 2
+        {"Start Drift", 30, 60, 2, 72},                // too narrow a canvas: the left edge is 2
     };
     for (const Case& k : cases) {
         cd::RecordingFrame chip({k.canvas, 300});
@@ -166,7 +166,8 @@ TEST(TimelineRows, SegmentsOverlayBarsAndAnimations) {
     // a fade-in that begins left of the canvas is hatched only over its visible part
     tw::TimelineCanvas bars;
     bars.set_zoom_and_scroll(-8.8, 10);  // x(0) = 200
-    bars.set_overlay_bars({{"speed", 0, 2, 20, 40, 0, false, tw::OverlayBarCategory::Speed}});  // fade-in from -38 s (x -180) to 2 s (x 220)
+    bars.set_overlay_bars(
+        {{"speed", 0, 2, 20, 40, 0, false, tw::OverlayBarCategory::Speed}});  // fade-in from -38 s (x -180) to 2 s (x 220)
     std::vector<cd::StrokeOp> hatch;
     for (const auto& s : record(bars).ops_of<cd::StrokeOp>())
         if (s.stroke.colour == cd::Rgba{0.2f, 0.6f, 1.0f, 0.2f}) hatch.push_back(s);
@@ -213,7 +214,7 @@ TEST(TimelineRows, CameraLaneNamesCurvesAndGraphs) {
     c.set_camera_lane_expanded(true);
     const auto texts = record(c).ops_of<cd::TextOp>();
     EXPECT_FALSE(find_text(texts, "Late"));  // keys 10 px apart
-    EXPECT_TRUE(find_text(texts, "Glide"));   // keys 60 px apart
+    EXPECT_TRUE(find_text(texts, "Glide"));  // keys 60 px apart
     EXPECT_TRUE(find_text(texts, "wider \u2191"));
 }
 

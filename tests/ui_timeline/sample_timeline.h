@@ -80,7 +80,8 @@ inline void fill(ui::timeline::TimelineCanvas& c, const Sizes& n) {
         timeline::ClipGroup group;
         group.id = static_cast<std::uint64_t>(g + 1);
         group.name = "Group " + std::to_string(g + 1);
-        for (int i = g * per; i < std::min(n.clips, g * per + std::min(per, 2 + g)); ++i) group.clip_ids.push_back(clips[static_cast<std::size_t>(i)].id);
+        for (int i = g * per; i < std::min(n.clips, g * per + std::min(per, 2 + g)); ++i)
+            group.clip_ids.push_back(clips[static_cast<std::size_t>(i)].id);
         group.telemetry_offset_seconds = g == 0 ? 1.5 : 0;
         groups.push_back(group);
     }

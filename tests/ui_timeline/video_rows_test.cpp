@@ -18,7 +18,8 @@ TEST(VideoClipRows, OneItemPerClipWithItsConfidence) {
     }
     clips[1].telemetry_sync_track_id = corvanta::timeline::TelemetryTrackId{};
     clips[1].telemetry_sync_track_id->bytes[0] = 7;
-    const std::map<ClipId, SyncConfidence> confidence{{10, SyncConfidence::Manual}, {12, SyncConfidence::Low}, {99, SyncConfidence::High}};
+    const std::map<ClipId, SyncConfidence> confidence{
+        {10, SyncConfidence::Manual}, {12, SyncConfidence::Low}, {99, SyncConfidence::High}};
 
     const auto rows = video_clip_rows(clips, &confidence);
     ASSERT_EQ(rows.size(), 3U);

@@ -1,16 +1,14 @@
 #include "video/clips.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
-
-#include <fmt/format.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace corvanta::test {
 
@@ -53,10 +51,12 @@ fs::path generated_clip(int width, int height, double seconds) {
     auto key = fmt::format("clip_{}x{}_{}s", width, height, seconds);
     if (auto it = made.find(key); it != made.end()) return it->second;
     auto out = scratch_dir() / (key + ".mp4");
-    bool ok = run_ffmpeg({"-f", "lavfi", "-i", fmt::format("testsrc2=size={}x{}:rate=30:duration={}", width, height, seconds),
-                          "-f", "lavfi", "-i", fmt::format("sine=frequency=440:duration={}", seconds), "-c:v", "libx264",
-                          "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "30", "-c:a", "aac", "-shortest",
-                          out.string()});
+    bool ok = run_ffmpeg(
+        {"-f",       "lavfi",   "-i",        fmt::format("testsrc2=size={}x{}:rate=30:duration={}", width, height, seconds),
+         "-f",       "lavfi",   "-i",        fmt::format("sine=frequency=440:duration={}", seconds),
+         "-c:v",     "libx264", "-preset",   "ultrafast",
+         "-pix_fmt", "yuv420p", "-g",        "30",
+         "-c:a",     "aac",     "-shortest", out.string()});
     if (!ok) return {};
     made[key] = out;
     return out;
@@ -65,8 +65,7 @@ fs::path generated_clip(int width, int height, double seconds) {
 std::vector<std::uint8_t> ffmpeg_frame_bgra(const fs::path& clip, double seconds) {
     auto out = scratch_dir() / fmt::format("frame_{}_{}.bgra", clip.stem().string(), seconds);
     bool ok = run_ffmpeg({"-i", clip.string(), "-ss", fmt::format("{}", seconds), "-frames:v", "1", "-vf",
-                          "scale=in_color_matrix=bt709:in_range=tv:out_range=pc,format=bgra", "-f", "rawvideo",
-                          out.string()});
+                          "scale=in_color_matrix=bt709:in_range=tv:out_range=pc,format=bgra", "-f", "rawvideo", out.string()});
     if (!ok) return {};
     std::ifstream in(out, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -1,14 +1,14 @@
 // Speed cross-correlation: known shifts pin the sign of the offset.
-#include <gtest/gtest.h>
+#include "video/embedded_gps/cross_correlation.h"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 
 #include "common/log_capture.h"
 #include "telemetry/importers/time_text.h"
-#include "video/embedded_gps/cross_correlation.h"
 
 namespace corvanta::video::embedded_gps::cross_correlation {
 namespace {
@@ -93,8 +93,8 @@ Ride make_ride(double seconds, unsigned seed) {
         const double step = target > speed ? 0.15 : 0.3;  // 1.5 m/s^2 up, 3 down
         speed += std::clamp(target - speed, -step, step);
         // Grades and wind: the speed never holds still for long while riding.
-        const double terrain = 1.0 * std::sin(t / 4.3 + seed) + 0.8 * std::sin(t / 11.0 + 2.0 * seed) +
-                               0.6 * std::sin(t / 37.0 + 3.0 * seed);
+        const double terrain =
+            1.0 * std::sin(t / 4.3 + seed) + 0.8 * std::sin(t / 11.0 + 2.0 * seed) + 0.6 * std::sin(t / 37.0 + 3.0 * seed);
         ride.truth.push_back(speed > 0.5 ? std::fmax(0.0, speed + terrain) : speed);
     }
     return ride;
@@ -144,9 +144,9 @@ TEST(SpeedSync, ClipsAreFoundAnywhereInALongRide) {
                 const double bound = timing_bound(ride, from, length);
                 TelemetryTrack clip = record(ride, from, length, 0.1, 100 + place);
                 for (const bool utc : {true, false}) {
-                    SCOPED_TRACE(testing::Message() << hours << " h ride, " << length << " s clip at " << from
-                                                    << (utc ? ", clocks on UTC" : ", whole ride searched")
-                                                    << ", timing bound " << bound << " s");
+                    SCOPED_TRACE(testing::Message()
+                                 << hours << " h ride, " << length << " s clip at " << from
+                                 << (utc ? ", clocks on UTC" : ", whole ride searched") << ", timing bound " << bound << " s");
                     clip.start_time_unknown = !utc;
                     const auto r = align_speed(clip, bike, 120);
                     ASSERT_TRUE(r);

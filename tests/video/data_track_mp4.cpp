@@ -11,8 +11,8 @@ extern "C" {
 
 namespace corvanta::test {
 
-std::string write_data_tracks(const std::filesystem::path& path, const std::vector<DataTrack>& tracks,
-                              const std::string& format, const std::vector<std::pair<std::string, std::string>>& metadata) {
+std::string write_data_tracks(const std::filesystem::path& path, const std::vector<DataTrack>& tracks, const std::string& format,
+                              const std::vector<std::pair<std::string, std::string>>& metadata) {
     AVFormatContext* raw = nullptr;
     if (avformat_alloc_output_context2(&raw, nullptr, format.c_str(), path.c_str()) < 0) return "alloc";
     std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> ctx(raw, [](AVFormatContext* c) {
@@ -21,8 +21,10 @@ std::string write_data_tracks(const std::filesystem::path& path, const std::vect
     });
     std::optional<std::string> encoder;
     for (const auto& [k, v] : metadata) {
-        if (k == "encoder") encoder = v;  // the muxer writes its own: patched below
-        else av_dict_set(&ctx->metadata, k.c_str(), v.c_str(), 0);
+        if (k == "encoder")
+            encoder = v;  // the muxer writes its own: patched below
+        else
+            av_dict_set(&ctx->metadata, k.c_str(), v.c_str(), 0);
     }
     for (const auto& t : tracks) {
         AVStream* s = avformat_new_stream(raw, nullptr);
@@ -67,8 +69,9 @@ std::string write_data_tracks(const std::filesystem::path& path, const std::vect
     }
     // Every "gpmd" of the file (media header and sample entry) names the one track.
     bool patched = false;
-    std::uint32_t v = tracks.front().tag_value ? tracks.front().tag_value
-                                               : MKTAG(tracks.front().tag[0], tracks.front().tag[1], tracks.front().tag[2], tracks.front().tag[3]);
+    std::uint32_t v = tracks.front().tag_value
+                          ? tracks.front().tag_value
+                          : MKTAG(tracks.front().tag[0], tracks.front().tag[1], tracks.front().tag[2], tracks.front().tag[3]);
     if (v != MKTAG('g', 'p', 'm', 'd')) {
         const char want[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
         for (std::size_t pos = 0; (pos = bytes.find("gpmd", pos)) != std::string::npos; pos += 4) bytes.replace(pos, 4, want, 4);

@@ -1,12 +1,12 @@
 // The software renderer draws the preview's frames at the size the preview shows them (the
 // converter scales once); a stitched or full-size view asks for the source's own pixels again.
-#include <gtest/gtest.h>
+#include "video/mpv/display_size.h"
 
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "video/clips.h"
-#include "video/mpv/display_size.h"
 #include "video/mpv/filters.h"
 #include "video/mpv/video.h"
 

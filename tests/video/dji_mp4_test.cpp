@@ -1,16 +1,16 @@
 // DJI metadata streams inside MP4/MOV: text packets, protobuf records, and what is found otherwise.
-#include <gtest/gtest.h>
+#include "video/embedded_gps/dji_mp4.h"
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <random>
 
 #include "telemetry/importers/time_text.h"
 #include "video/clips.h"
 #include "video/data_track_mp4.h"
-#include "video/embedded_gps/dji_mp4.h"
 
 namespace corvanta::video::embedded_gps::dji_mp4 {
 namespace {
@@ -78,7 +78,8 @@ TEST(DjiMp4, ProtobufRecordsDecodeAndVelocityGivesSpeedAndHeading) {
     ASSERT_EQ(points.size(), 1u);
     EXPECT_DOUBLE_EQ(*points[0].speed_mps, 5.0);
     EXPECT_NEAR(*points[0].heading_deg, 53.13, 0.01);
-    auto slow = djmd_points({*decode_djmd_packet(djmd(22.5, 113.9, "2024-05-01 10:00:00", std::array<float, 3>{0.3f, 0.3f, 0}), 0)});
+    auto slow =
+        djmd_points({*decode_djmd_packet(djmd(22.5, 113.9, "2024-05-01 10:00:00", std::array<float, 3>{0.3f, 0.3f, 0}), 0)});
     EXPECT_NEAR(*slow[0].speed_mps, 0.42, 0.01);
     EXPECT_FALSE(slow[0].heading_deg);
 
@@ -92,8 +93,8 @@ TEST(DjiMp4, ProtobufRecordsDecodeAndVelocityGivesSpeedAndHeading) {
 TEST(DjiMp4, BaseTimeFollowsTheFirstDateTimeThatAdvances) {
     std::vector<DjmdSample> samples;
     for (int i = 0; i < 6; ++i)
-        samples.push_back(*decode_djmd_packet(
-            djmd(22.5 + i * 1e-4, 113.9, i < 3 ? "2024-05-01 10:00:00" : "2024-05-01 10:00:01"), 0.5 * i));
+        samples.push_back(
+            *decode_djmd_packet(djmd(22.5 + i * 1e-4, 113.9, i < 3 ? "2024-05-01 10:00:00" : "2024-05-01 10:00:01"), 0.5 * i));
     samples.push_back(*decode_djmd_packet(djmd(22.6, 113.9, std::nullopt), 3.0));  // undated still placed
     auto points = djmd_points(samples);
     ASSERT_EQ(points.size(), 7u);
@@ -106,7 +107,8 @@ TEST(DjiMp4, BaseTimeFollowsTheFirstDateTimeThatAdvances) {
 
 TEST(DjiMp4, HostileProtobufNeverReadsPastTheEnd) {
     Bytes good = djmd(22.5, 113.9, "2024-05-01 10:00:00", std::array<float, 3>{3, 4, 0});
-    for (std::size_t n = 0; n < good.size(); ++n) (void)decode_djmd_packet(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)), 0);
+    for (std::size_t n = 0; n < good.size(); ++n)
+        (void)decode_djmd_packet(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)), 0);
     Bytes long_varint(12, 0xFF);
     EXPECT_FALSE(find_protobuf_field(long_varint, 1));
     Bytes huge_length{0x1A, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0x01};
@@ -123,16 +125,20 @@ TEST(DjiMp4, HostileProtobufNeverReadsPastTheEnd) {
 
 TEST(DjiMp4, SmallRules) {
     EXPECT_EQ(codec_tag_text(0x00000001), "0x00000001");
-    EXPECT_EQ(codec_tag_text(std::uint32_t('d') | std::uint32_t('j') << 8 | std::uint32_t('m') << 16 | std::uint32_t('d') << 24), "djmd");
-    EXPECT_EQ(codec_tag_text(std::uint32_t('t') | std::uint32_t('x') << 8 | std::uint32_t(' ') << 16 | std::uint32_t(' ') << 24), "tx");
+    EXPECT_EQ(codec_tag_text(std::uint32_t('d') | std::uint32_t('j') << 8 | std::uint32_t('m') << 16 | std::uint32_t('d') << 24),
+              "djmd");
+    EXPECT_EQ(codec_tag_text(std::uint32_t('t') | std::uint32_t('x') << 8 | std::uint32_t(' ') << 16 | std::uint32_t(' ') << 24),
+              "tx");
     EXPECT_EQ(summary_text(std::nullopt), "None");
     MetadataParserSummary s;
     s.camera_model = "Osmo \"Action\"";
     s.gps_sample_count = 12;
     const auto text = summary_text(s);
     EXPECT_EQ(text.rfind("Some(MetadataParserSummary { camera_type: None, camera_model: Some(\"Osmo \\\"Action\\\"\"), "
-                         "sample_count: 0, tagged_sample_count: 0, metadata_sample_count: 0, gps_sample_count: 12,", 0),
-              0u) << text;
+                         "sample_count: 0, tagged_sample_count: 0, metadata_sample_count: 0, gps_sample_count: 12,",
+                         0),
+              0u)
+        << text;
     EXPECT_EQ(json_number_text(30.0), "30");
     EXPECT_EQ(json_number_text(29.97), "29.97");
     struct Row {
@@ -232,7 +238,8 @@ Bytes frame_record(double lat, double lon, std::optional<std::uint64_t> gnss_ms,
     Bytes position = cat({field_msg(1, cat({field_double(2, lat), field_double(3, lon)})), field_varint(2, 120500)});
     if (fix) position = cat({position, field_varint(5, *fix)});
     if (gnss_ms) position = cat({position, field_varint(7, *gnss_ms)});
-    const Bytes gnss = cat({field_msg(2, position), field_msg(3, cat({field_float(1, v[0]), field_float(2, v[1]), field_float(3, v[2])}))});
+    const Bytes gnss =
+        cat({field_msg(2, position), field_msg(3, cat({field_float(1, v[0]), field_float(2, v[1]), field_float(3, v[2])}))});
     const Bytes quaternion = cat({field_float(1, 1), field_float(2, 0), field_float(3, 0), field_float(4, 0)});
     const Bytes attitude = cat({field_msg(1, quaternion), field_msg(1, quaternion), field_msg(1, quaternion)});
     return field_msg(3, cat({field_msg(4, gnss), field_msg(5, attitude)}));

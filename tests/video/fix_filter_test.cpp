@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "video/embedded_gps/dji_mp4.h"
@@ -33,25 +32,18 @@ TEST(GpmfFixFilter, BlanksImpossibleFixesAndKeepsTheOtherChannels) {
         bool valid;
     };
     const Case cases[] = {
-        {fix(46.5, 7.4), true},
-        {fix(0.0005, 12.0), true},
-        {fix(90.0, -180.0), true},
-        {fix(std::nullopt, std::nullopt), true},
-        {fix(46.5, 7.4, 30.0), true},
-        {fix(46.5, 7.4, std::nullopt), true},
-        {fix(0.0005, -0.0009), false},
-        {fix(90.000001, 7.4), false},
-        {fix(46.5, 180.5), false},
-        {fix(46.5, 7.4, 30.01), false},
-        {fix(46.5, 7.4, -1.0), false},
-        {fix(46.5, std::nullopt), false},
-        {fix(std::nullopt, 7.4), false},
-        {fix(nan, 7.4), false},
+        {fix(46.5, 7.4), true},          {fix(0.0005, 12.0), true},
+        {fix(90.0, -180.0), true},       {fix(std::nullopt, std::nullopt), true},
+        {fix(46.5, 7.4, 30.0), true},    {fix(46.5, 7.4, std::nullopt), true},
+        {fix(0.0005, -0.0009), false},   {fix(90.000001, 7.4), false},
+        {fix(46.5, 180.5), false},       {fix(46.5, 7.4, 30.01), false},
+        {fix(46.5, 7.4, -1.0), false},   {fix(46.5, std::nullopt), false},
+        {fix(std::nullopt, 7.4), false}, {fix(nan, 7.4), false},
         {fix(46.5, 7.4, nan), false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.point.latitude.value_or(-999) << ", " << c.point.longitude.value_or(-999)
-                                          << " at " << c.point.speed_mps.value_or(-999));
+        SCOPED_TRACE(::testing::Message() << c.point.latitude.value_or(-999) << ", " << c.point.longitude.value_or(-999) << " at "
+                                          << c.point.speed_mps.value_or(-999));
         const auto out = gpmf::sanitize_gpmf_points({c.point});
         ASSERT_EQ(out.size(), 1U);
         if (c.valid) {
@@ -97,9 +89,13 @@ TEST(DjiSampleToPoint, SpeedHeadingAndTime) {
         const auto p = dji_mp4::sample_to_point(s, kStart);
         ASSERT_TRUE(p);
         ASSERT_EQ(p->speed_mps.has_value(), c.speed.has_value());
-        if (c.speed) { EXPECT_NEAR(*p->speed_mps, *c.speed, 1e-6); }
+        if (c.speed) {
+            EXPECT_NEAR(*p->speed_mps, *c.speed, 1e-6);
+        }
         ASSERT_EQ(p->heading_deg.has_value(), c.heading.has_value());
-        if (c.heading) { EXPECT_NEAR(*p->heading_deg, *c.heading, 1e-9); }
+        if (c.heading) {
+            EXPECT_NEAR(*p->heading_deg, *c.heading, 1e-9);
+        }
         EXPECT_EQ(*p->timestamp - kStart, std::chrono::microseconds(1'234'567));
         EXPECT_EQ(p->latitude, 22.5);
         EXPECT_EQ(p->elevation_m, 120.0);

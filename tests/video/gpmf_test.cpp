@@ -1,7 +1,8 @@
 // GoPro GPMF records to points, the validity pass, hostile payloads, and the embedded-GPS entry.
-#include <gtest/gtest.h>
+#include "video/embedded_gps/gpmf.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 
 #include "app/tasks/embedded_gps.h"
@@ -9,7 +10,6 @@
 #include "video/clips.h"
 #include "video/data_track_mp4.h"
 #include "video/embedded_gps/embedded_gps.h"
-#include "video/embedded_gps/gpmf.h"
 #include "video/gpmf_builder.h"
 
 namespace corvanta::video::embedded_gps {
@@ -32,8 +32,9 @@ Parsed parse(const g::Bytes& payload) {
 }
 
 g::Bytes stream(std::uint32_t fix, std::uint16_t precision, std::uint16_t repeat, const std::string& gpsu = "250716101530.500") {
-    return g::nest("DEVC", {g::nest("STRM", {g::gps5_scale(), g::gpsf(fix), g::gpsp(precision), g::gpsu(gpsu),
-                                             g::gps5(repeat, 46.5, 7.5)})});
+    return g::nest(
+        "DEVC",
+        {g::nest("STRM", {g::gps5_scale(), g::gpsf(fix), g::gpsp(precision), g::gpsu(gpsu), g::gps5(repeat, 46.5, 7.5)})});
 }
 
 TEST(Gpmf, Gps5SamplesSpreadOverTheSecond) {
@@ -60,8 +61,8 @@ TEST(Gpmf, FixAndPrecisionDecideThePosition) {
         std::uint16_t precision;
         bool position;
     };
-    for (Row r : {Row{3, 150, true}, Row{3, 1000, true}, Row{3, 1001, false}, Row{0, 150, false}, Row{1, 150, false},
-                  Row{2, 0, true}}) {
+    for (Row r :
+         {Row{3, 150, true}, Row{3, 1000, true}, Row{3, 1001, false}, Row{0, 150, false}, Row{1, 150, false}, Row{2, 0, true}}) {
         auto p = parse(stream(r.fix, r.precision, 2));
         ASSERT_EQ(p.gps5.size(), 2u);
         EXPECT_EQ(p.gps5[0].latitude.has_value(), r.position) << r.fix << "/" << r.precision;
@@ -105,9 +106,9 @@ TEST(Gpmf, GpsuAfterGps5LeavesThoseSamplesUntimed) {
 
 TEST(Gpmf, Gps9CarriesItsOwnTimeAndQuality) {
     // 2025-07-16 is day 9328 after 2000-01-01.
-    auto p = parse(g::nest("STRM", {g::gps9_scale(), g::gps9(46.5, 7.5, 9328, 36930.25, 500, 3),
-                                    g::gps9(46.5, 7.5, 9328, 36931.0, 1200, 3), g::gps5_scale(), g::gpsf(3),
-                                    g::gpsu("250716101530.500"), g::gps5(2, 46.5, 7.5)}));
+    auto p = parse(
+        g::nest("STRM", {g::gps9_scale(), g::gps9(46.5, 7.5, 9328, 36930.25, 500, 3), g::gps9(46.5, 7.5, 9328, 36931.0, 1200, 3),
+                         g::gps5_scale(), g::gpsf(3), g::gpsu("250716101530.500"), g::gps5(2, 46.5, 7.5)}));
     ASSERT_EQ(p.gps9.size(), 2u);
     EXPECT_EQ(format_rfc3339(*p.gps9[0].timestamp), "2025-07-16T10:15:30.250Z");
     EXPECT_TRUE(p.gps9[0].latitude);   // dop 5.00
@@ -129,7 +130,7 @@ TEST(Gpmf, ValidityPassAndCollapseOfEqualTimes) {
     std::vector<TelemetryPoint> in{
         pt(microseconds(2000), 46.0, 7.0),
         pt(microseconds(0), 46.0, 7.0),
-        pt(microseconds(900), 47.0, 8.0),      // 0.9 ms after: collapses with the first
+        pt(microseconds(900), 47.0, 8.0),  // 0.9 ms after: collapses with the first
         pt(microseconds(10000), 0.0005, -0.0002),
         pt(microseconds(20000), 46.0, 7.0, 31),
         pt(microseconds(30000), 46.1, 7.0),
@@ -143,9 +144,9 @@ TEST(Gpmf, ValidityPassAndCollapseOfEqualTimes) {
     EXPECT_EQ(*out[0].timestamp, t0);
     EXPECT_DOUBLE_EQ(*out[0].latitude, 46.0);
     EXPECT_EQ(*out[1].timestamp - t0, std::chrono::milliseconds(2));  // 2 ms apart: both stay
-    EXPECT_FALSE(out[2].latitude);   // near 0/0: position and speed dropped, time kept
+    EXPECT_FALSE(out[2].latitude);                                    // near 0/0: position and speed dropped, time kept
     EXPECT_FALSE(out[2].speed_mps);
-    EXPECT_FALSE(out[3].latitude);   // 31 m/s
+    EXPECT_FALSE(out[3].latitude);  // 31 m/s
     EXPECT_DOUBLE_EQ(*out[4].latitude, 46.0001);
 
     // GPS9 day counts of a hostile file put two samples three centuries apart: both stay.
@@ -164,7 +165,8 @@ TEST(Gpmf, HostilePayloadsNeitherCrashNorHang) {
     }
     // Nesting far deeper than any camera writes.
     g::Bytes deep = stream(3, 150, 2);
-    for (int i = 0; i < 5000 && deep.size() + 8 < 65535 * 4; ++i) deep = g::klv("DEVC", 0, 4, static_cast<std::uint16_t>(deep.size() / 4), deep);
+    for (int i = 0; i < 5000 && deep.size() + 8 < 65535 * 4; ++i)
+        deep = g::klv("DEVC", 0, 4, static_cast<std::uint16_t>(deep.size() / 4), deep);
     auto p = parse(deep);
     EXPECT_TRUE(p.gps5.empty());
     // Lengths that claim more than is there, and random bytes.
@@ -217,9 +219,8 @@ TEST(EmbeddedGps, GoproStreamWinsAndGivesTheRecordingStart) {
 
 TEST(EmbeddedGps, APacketWithGps9ContributesOnlyItsGps9Points) {
     auto path = test::scratch_dir() / "gps9_and_gps5.mp4";
-    g::Bytes both = g::nest("DEVC", {g::nest("STRM", {g::gps9_scale(), g::gps9(46.5, 7.5, 9328, 36930.0, 500, 3),
-                                                      g::gps5_scale(), g::gpsf(3), g::gpsu("250716101530.500"),
-                                                      g::gps5(4, 46.5, 7.5)})});
+    g::Bytes both = g::nest("DEVC", {g::nest("STRM", {g::gps9_scale(), g::gps9(46.5, 7.5, 9328, 36930.0, 500, 3), g::gps5_scale(),
+                                                      g::gpsf(3), g::gpsu("250716101530.500"), g::gps5(4, 46.5, 7.5)})});
     g::Bytes only5 = stream(3, 150, 4, "250716101531.500");
     ASSERT_EQ(test::write_data_tracks(path, {test::DataTrack{"gpmd", "GoPro MET", {both, only5}}}, "mp4"), "");
     auto data = extract_embedded_gps(path.string());
@@ -236,8 +237,7 @@ TEST(EmbeddedGps, Gps5SamplesFollowTheVideoClock) {
     auto path = test::scratch_dir() / "stale_gpsu.mp4";
     std::vector<std::vector<std::uint8_t>> packets = {
         stream(3, 150, 18, "250716101528.530"),  // stale: 1.47 s early
-        stream(3, 150, 18, "250716101531.000"), stream(3, 150, 18, "250716101532.000"),
-        stream(3, 150, 9, "250716101533.000")};
+        stream(3, 150, 18, "250716101531.000"), stream(3, 150, 18, "250716101532.000"), stream(3, 150, 9, "250716101533.000")};
     test::DataTrack track{"gpmd", "GoPro MET", packets};
     track.durations_ms = {1000, 1000, 1000, 500};
     ASSERT_EQ(test::write_data_tracks(path, {track}, "mp4"), "");

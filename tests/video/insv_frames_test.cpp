@@ -1,10 +1,10 @@
 // Pairs of lens pictures from two-stream recordings made by ffmpeg.
-#include <gtest/gtest.h>
+#include "video/insv_frames/insv_frames.h"
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "clips.h"
-#include "video/insv_frames/insv_frames.h"
 
 namespace corvanta::video::insv_frames {
 namespace {
@@ -53,7 +53,6 @@ TEST(InsvFrames, Failures) {
     auto missing = frame_pair_at("/nonexistent/VID_x.insv", 0, 24);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message.rfind("open /nonexistent/VID_x.insv: ", 0), 0u) << missing.error().message;
-
 }
 
 TEST(InsvFrames, SampleTimesSpreadOverTheMiddle) {

@@ -1,11 +1,11 @@
 // Recording time and place from container metadata, and the recording order of several files.
-#include <gtest/gtest.h>
+#include "video/metadata/metadata.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "telemetry/importers/time_text.h"
 #include "video/clips.h"
-#include "video/metadata/metadata.h"
 
 namespace corvanta::video::metadata {
 namespace {
@@ -56,8 +56,11 @@ TEST(VideoMetadata, CreationTimePatterns) {
 
 fs::path tagged_clip(const std::string& name, const std::vector<std::string>& metadata) {
     auto out = test::scratch_dir() / name;
-    std::vector<std::string> args{"-f", "lavfi", "-i", "testsrc2=size=64x64:rate=10:duration=0.3", "-c:v", "libx264",
-                                  "-preset", "ultrafast", "-movflags", "use_metadata_tags"};
+    std::vector<std::string> args{"-f",        "lavfi",
+                                  "-i",        "testsrc2=size=64x64:rate=10:duration=0.3",
+                                  "-c:v",      "libx264",
+                                  "-preset",   "ultrafast",
+                                  "-movflags", "use_metadata_tags"};
     for (const auto& m : metadata) args.insert(args.end(), {"-metadata", m});
     args.push_back(out.string());
     EXPECT_TRUE(test::run_ffmpeg(args));
@@ -65,16 +68,16 @@ fs::path tagged_clip(const std::string& name, const std::vector<std::string>& me
 }
 
 TEST(VideoMetadata, ReadsTheContainerEntries) {
-    auto both = tagged_clip("both.mov", {"com.apple.quicktime.location.ISO6709=+37.3349-122.0090+030.000/",
-                                         "com.apple.quicktime.creationdate=2019-06-23T10:12:32+0200",
-                                         "creation_time=2020-01-01T00:00:00Z"});
+    auto both = tagged_clip("both.mov",
+                            {"com.apple.quicktime.location.ISO6709=+37.3349-122.0090+030.000/",
+                             "com.apple.quicktime.creationdate=2019-06-23T10:12:32+0200", "creation_time=2020-01-01T00:00:00Z"});
     auto m = extract_video_metadata(both.string());
     ASSERT_TRUE(m.location);
     EXPECT_DOUBLE_EQ(m.location->first, 37.3349);
     EXPECT_EQ(text_of(m.creation_time), "2019-06-23T08:12:32Z");
 
-    auto fallback = tagged_clip("fallback.mov", {"com.apple.quicktime.creationdate=not a date",
-                                                 "creation_time=2019-06-23T08:12:32.000000Z"});
+    auto fallback =
+        tagged_clip("fallback.mov", {"com.apple.quicktime.creationdate=not a date", "creation_time=2019-06-23T08:12:32.000000Z"});
     m = extract_video_metadata(fallback.string());
     EXPECT_FALSE(m.location);
     EXPECT_EQ(text_of(m.creation_time), "2019-06-23T08:12:32Z");

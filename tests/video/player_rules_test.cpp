@@ -106,8 +106,7 @@ TEST(PreviewFallback, DecisionTable) {
         {false, true, "something else", PreviewFallback::Keep},
         {false, false, "something else", PreviewFallback::ReopenHwdecOff},
     };
-    for (const auto& r : rows)
-        EXPECT_EQ(preview_fallback_decision(r.hwdec_off, r.software, r.error), r.decision) << r.error;
+    for (const auto& r : rows) EXPECT_EQ(preview_fallback_decision(r.hwdec_off, r.software, r.error), r.decision) << r.error;
 }
 
 TEST(PreviewFallback, ErrorCodesByFirstMatchingRule) {

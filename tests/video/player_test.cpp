@@ -1,14 +1,13 @@
 // The preview player on generated clips: opening, seeking, frames of both back-ends, bad input.
-#include <epoxy/egl.h>
-#include <gtest/gtest.h>
-#include <mpv/client.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <epoxy/egl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
+#include <mpv/client.h>
 #include <thread>
 
 #include "gpu/context.h"
@@ -181,7 +180,9 @@ TEST(ClipOpener, CapsTheWidthAndMirrorsOnlyWhenAsked) {
             EXPECT_EQ((*v)->render_size(), c.size) << c.w;
             EXPECT_EQ((*v)->filter_chain().empty(), !c.filters) << c.w << " " << (*v)->filter_chain();
             EXPECT_EQ((*v)->current_flips(), std::make_pair(c.flip_h, c.flip_v));
-            if (software) { EXPECT_TRUE((*v)->is_software()); }
+            if (software) {
+                EXPECT_TRUE((*v)->is_software());
+            }
         }
     }
 }
@@ -214,8 +215,10 @@ TEST(Player, PlaysToTheEndAndReportsPositionChanges) {
 // declared end with the player at its end of file, and the next seek clears that.
 TEST(Player, ASeekPastTheDataOfAClipCutShortReportsTheEnd) {
     const auto whole = test::scratch_dir() / "cut_short_whole.mp4";
-    const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=30 -t 20 -c:v libx264 -preset ultrafast "
-                            "-g 30 -pix_fmt yuv420p -movflags +faststart '" + whole.string() + "' >/dev/null 2>&1";
+    const std::string cmd =
+        "ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=30 -t 20 -c:v libx264 -preset ultrafast "
+        "-g 30 -pix_fmt yuv420p -movflags +faststart '" +
+        whole.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const auto cut = test::scratch_dir() / "cut_short.mp4";
     std::filesystem::copy_file(whole, cut, std::filesystem::copy_options::overwrite_existing);

@@ -1,15 +1,15 @@
 // The video quad: uniform maths, row padding, uploads, drawing and the guarded stitch build.
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
+#include "video/mpv/primitive.h"
 
 #include <cstdlib>
+#include <epoxy/gl.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 #include "gpu/context.h"
 #include "gpu/resources.h"
 #include "video/clips.h"
 #include "video/mpv/display_size.h"
-#include "video/mpv/primitive.h"
 
 namespace corvanta::video::mpv {
 namespace {
@@ -61,7 +61,8 @@ TEST(VideoPrimitive, AStitchedFrameIsDrawnAgainOnlyWhenItsViewChanges) {
     } rows[] = {
         {"a new source giving the same view (a paused clip's next pass)", VideoPrimitive(frame, 8, 4, 1.0, stitch(10, 0)), true},
         {"the camera turned", VideoPrimitive(frame, 8, 4, 1.0, stitch(12, 0)), false},
-        {"the next frame", VideoPrimitive(std::make_shared<const std::vector<std::uint8_t>>(*frame), 8, 4, 1.0, stitch(10, 0)), false},
+        {"the next frame", VideoPrimitive(std::make_shared<const std::vector<std::uint8_t>>(*frame), 8, 4, 1.0, stitch(10, 0)),
+         false},
         {"the same frame unstitched", VideoPrimitive(frame, 8, 4, 1.0, std::nullopt), false},
     };
     for (const auto& r : rows) EXPECT_EQ(r.next.draws_like(shown), r.same) << r.name;
@@ -90,19 +91,21 @@ TEST(VideoQuad, RectFromBoundsAndScale) {
 TEST(VideoQuad, StitchParametersFillTheBlockInOrder) {
     StitchParams p;
     p.k = 0.5f;
-    p.columns[7] = 0.9f;   // out1.w: edge radius
+    p.columns[7] = 0.9f;  // out1.w: edge radius
     p.lens_a[0] = 11;
     p.lens_b[31] = 22;
     VideoUniforms u;
     set_stitch(u, p);
     EXPECT_EQ(u.mode()[0], 1.0f);
     EXPECT_EQ(u.mode()[1], 0.5f);
-    EXPECT_EQ(u.values[8 + 7], 0.9f);       // byte 60
-    EXPECT_EQ(u.values[80 / 4], 11.0f);     // byte 80: lens A
+    EXPECT_EQ(u.values[8 + 7], 0.9f);             // byte 60
+    EXPECT_EQ(u.values[80 / 4], 11.0f);           // byte 80: lens A
     EXPECT_EQ(u.values[(208 + 124) / 4], 22.0f);  // last float of lens B
     set_stitch(u, std::nullopt);
     for (std::size_t i = 4; i < u.values.size(); ++i)
-        if (i != 6 && i != 7) { EXPECT_EQ(u.values[i], 0.0f) << i; }
+        if (i != 6 && i != 7) {
+            EXPECT_EQ(u.values[i], 0.0f) << i;
+        }
 }
 
 TEST(VideoQuad, RowsArePaddedTo256BytesOnlyWhenNeeded) {
@@ -113,8 +116,8 @@ TEST(VideoQuad, RowsArePaddedTo256BytesOnlyWhenNeeded) {
     auto padded = pad_rows(narrow, 1000, 3);
     ASSERT_TRUE(padded);
     ASSERT_EQ(padded->size(), 4096u * 3);
-    EXPECT_EQ((*padded)[4096 * 2], 3);      // row 2 starts at 2 x 4096
-    EXPECT_EQ((*padded)[4095], 0);          // padding stays zero
+    EXPECT_EQ((*padded)[4096 * 2], 3);  // row 2 starts at 2 x 4096
+    EXPECT_EQ((*padded)[4095], 0);      // padding stays zero
     EXPECT_EQ((*padded)[3999], 1);
 }
 
@@ -164,20 +167,22 @@ protected:
 
 // A 2 x 2 BGRA frame: top-left red, top-right green, bottom-left blue, bottom-right white.
 FrameBytes quadrant_frame() {
-    return std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{
-        0, 0, 255, 255, 0, 255, 0, 255,  //
-        255, 0, 0, 255, 255, 255, 255, 255});
+    return std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{0, 0, 255, 255, 0, 255, 0, 255,  //
+                                                                                       255, 0, 0, 255, 255, 255, 255, 255});
 }
 
 TEST_F(VideoPipelineGl, DrawsTheFrameUprightWithBarsAndIgnoresBadFrames) {
     VideoPrimitive prim(quadrant_frame(), 2, 2, 1.0, std::nullopt, ContentFit::Contain);
     auto px = draw(prim);
     ASSERT_EQ(px.size(), 64u * 32 * 4);
-    auto at = [&](int x, int y) { return std::array<int, 4>{px[(y * 64 + x) * 4], px[(y * 64 + x) * 4 + 1], px[(y * 64 + x) * 4 + 2], px[(y * 64 + x) * 4 + 3]}; };
+    auto at = [&](int x, int y) {
+        return std::array<int, 4>{px[(y * 64 + x) * 4], px[(y * 64 + x) * 4 + 1], px[(y * 64 + x) * 4 + 2],
+                                  px[(y * 64 + x) * 4 + 3]};
+    };
     // A square picture in a 64 x 32 area: opaque black bars left and right of x 16..47.
     EXPECT_EQ(at(2, 16), (std::array<int, 4>{0, 0, 0, 255}));
     EXPECT_EQ(at(61, 16), (std::array<int, 4>{0, 0, 0, 255}));
-    EXPECT_EQ(at(18, 2), (std::array<int, 4>{255, 0, 0, 255}));    // top-left: red (RGBA read-back)
+    EXPECT_EQ(at(18, 2), (std::array<int, 4>{255, 0, 0, 255}));  // top-left: red (RGBA read-back)
     EXPECT_EQ(at(45, 2), (std::array<int, 4>{0, 255, 0, 255}));
     EXPECT_EQ(at(18, 29), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_EQ(at(45, 29), (std::array<int, 4>{255, 255, 255, 255}));
@@ -213,7 +218,9 @@ TEST(VideoQuad, WholePixelsInsideThePictureAndTheWidget) {
         SCOPED_TRACE(c.name);
         const auto got = whole_pixels_inside(c.placed, c.widget);
         ASSERT_EQ(got.has_value(), c.inside.has_value());
-        if (got) { EXPECT_EQ(*got, *c.inside); }
+        if (got) {
+            EXPECT_EQ(*got, *c.inside);
+        }
     }
 }
 
@@ -238,7 +245,10 @@ TEST_F(VideoPipelineGl, BarsArePaintedInsideTheScissorOnlyAndTheWidgetCountsAsCo
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     auto px = gpu::read_texture(*target_);
     ASSERT_TRUE(px);
-    auto at = [&](int x, int y) { return std::array<int, 4>{(*px)[(y * 64 + x) * 4], (*px)[(y * 64 + x) * 4 + 1], (*px)[(y * 64 + x) * 4 + 2], (*px)[(y * 64 + x) * 4 + 3]}; };
+    auto at = [&](int x, int y) {
+        return std::array<int, 4>{(*px)[(y * 64 + x) * 4], (*px)[(y * 64 + x) * 4 + 1], (*px)[(y * 64 + x) * 4 + 2],
+                                  (*px)[(y * 64 + x) * 4 + 3]};
+    };
     EXPECT_EQ(at(2, 16), (std::array<int, 4>{0, 0, 0, 255}));    // the left bar
     EXPECT_EQ(at(18, 2), (std::array<int, 4>{255, 0, 0, 255}));  // the picture's top-left
     EXPECT_EQ(at(45, 2), (std::array<int, 4>{0, 0, 255, 255}));  // outside the scissor: untouched

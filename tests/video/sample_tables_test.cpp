@@ -1,13 +1,13 @@
 // Declared sample counts are checked against the file before FFmpeg builds its index from them:
 // a few hundred bytes once declared 40 million samples and cost 952 MB.
-#include <gtest/gtest.h>
+#include "video/metadata/sample_tables.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "data_track_mp4.h"
 #include "video/clips.h"
 #include "video/metadata/media_input.h"
-#include "video/metadata/sample_tables.h"
 
 namespace corvanta::video {
 namespace {
@@ -15,7 +15,9 @@ namespace {
 std::string be32(std::uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
 }
-std::string box(const char* type, const std::string& payload) { return be32(static_cast<std::uint32_t>(8 + payload.size())) + type + payload; }
+std::string box(const char* type, const std::string& payload) {
+    return be32(static_cast<std::uint32_t>(8 + payload.size())) + type + payload;
+}
 
 // An ftyp, a moov whose one track's sample table is `tables`, and `media` bytes of mdat.
 std::string mp4_with(const std::string& tables, std::size_t media = 64) {
@@ -52,9 +54,11 @@ TEST(SampleTables, DeclaredCountsMustFitTheFile) {
          "The file's stz2 box declares 40000000 entries it does not hold"},
         {"fragment run of defaults", box("ftyp", "isom" + be32(0)) + box("moof", box("traf", box("trun", full(0, be32(many))))),
          "The file's trun box declares 40000000 samples, more than a file of"},
-        {"fragment run not described", box("ftyp", "isom" + be32(0)) + box("moof", box("traf", box("trun", full(0x200, be32(9))))),
+        {"fragment run not described",
+         box("ftyp", "isom" + be32(0)) + box("moof", box("traf", box("trun", full(0x200, be32(9))))),
          "The file's trun box declares 9 samples it does not describe"},
-        {"tables that fit", mp4_with(box("stsz", full(0, be32(0) + be32(2) + be32(5) + be32(7))) + box("stco", full(0, be32(1) + be32(40)))),
+        {"tables that fit",
+         mp4_with(box("stsz", full(0, be32(0) + be32(2) + be32(5) + be32(7))) + box("stco", full(0, be32(1) + be32(40)))),
          nullptr},
         {"constant sizes within the media", mp4_with(box("stsz", full(0, be32(16) + be32(4)))), nullptr},
         {"not ISO media", std::string("RIFF") + be32(many) + "AVI LIST", nullptr},

@@ -1,12 +1,11 @@
 // The likelihood timing of a dense camera against a 1 Hz bike: readings, leads at every phase of
 // the bike's samples, and the camera's own kinds of error.
-#include <gtest/gtest.h>
+#include "video/embedded_gps/speed_likelihood.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
-
-#include "video/embedded_gps/speed_likelihood.h"
 
 namespace corvanta::video::embedded_gps::speed_likelihood {
 namespace {
@@ -33,10 +32,10 @@ double speed_at(double t) { return 8 + 3 * std::sin(t / 17.0) + 2 * std::sin(t /
 
 struct CameraCase {
     const char* name;
-    double white;    // m/s per sample
-    double wander;   // m/s, slow error with a 20 s memory
+    double white;   // m/s per sample
+    double wander;  // m/s, slow error with a 20 s memory
     double scale;
-    bool dropouts;   // two gaps of 4 s
+    bool dropouts;  // two gaps of 4 s
 };
 
 // A 90 s clip at 18 Hz whose time t falls at bike time t + lead, started 0.6 s off: the lead is
@@ -67,8 +66,11 @@ TEST(SpeedLikelihood, LeadsAreFoundAtEveryPhaseOfTheBikesSamples) {
             EXPECT_NEAR(timed->lead, lead, 0.08);
             // A slow error over a minute and a half is not told from a scale: only without it is the
             // scale read.
-            if (c.wander > 0) { EXPECT_GT(timed->model.camera_wander, 0); }
-            else { EXPECT_NEAR(timed->model.scale, c.scale, 0.01); }
+            if (c.wander > 0) {
+                EXPECT_GT(timed->model.camera_wander, 0);
+            } else {
+                EXPECT_NEAR(timed->model.scale, c.scale, 0.01);
+            }
         }
     }
 }

@@ -34,7 +34,11 @@ inline Ride make_ride(double seconds, unsigned seed) {
     for (double t = 0; t <= seconds + 0.05; t += 0.1) {
         if (t >= until) {
             const double r = u(rng);
-            part = r < 0.35 ? Part::Cruise : r < 0.55 ? Part::Climb : r < 0.72 ? Part::Descent : r < 0.85 ? Part::Stop : Part::Sprint;
+            part = r < 0.35   ? Part::Cruise
+                   : r < 0.55 ? Part::Climb
+                   : r < 0.72 ? Part::Descent
+                   : r < 0.85 ? Part::Stop
+                              : Part::Sprint;
             switch (part) {
                 case Part::Cruise: base = 6 + 4 * u(rng), until = t + 60 + 400 * u(rng); break;
                 case Part::Climb: base = 2.5 + 2.5 * u(rng), until = t + 180 + 600 * u(rng); break;
@@ -47,7 +51,8 @@ inline Ride make_ride(double seconds, unsigned seed) {
         // Terrain and effort: a slow random wander plus rolling ground.
         wander = 0.995 * wander + 0.05 * gauss(rng);
         double target = base;
-        if (part != Part::Stop) target = std::fmax(1.5, base + wander + 0.6 * std::sin(t / 23.0 + seed) + 0.4 * std::sin(t / 7.1 + 2.0 * seed));
+        if (part != Part::Stop)
+            target = std::fmax(1.5, base + wander + 0.6 * std::sin(t / 23.0 + seed) + 0.4 * std::sin(t / 7.1 + 2.0 * seed));
         if (part == Part::Descent && t >= corner_at) {
             // Braking for a corner, then back up to speed.
             if (corner_target == 0) corner_target = 5 + 3 * u(rng);
@@ -150,7 +155,7 @@ inline double clip_start(const Ride& ride, double length, int place, bool whole_
 }
 
 struct Found {
-    double error = 0;       // found offset minus the truth, seconds
+    double error = 0;  // found offset minus the truth, seconds
     double confidence = 0;
 };
 

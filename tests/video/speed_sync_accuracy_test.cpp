@@ -1,9 +1,8 @@
 // The speed sync on rides and clips shaped like real ones: the accuracy table. Each camera error
 // case is held to the offset the sync reaches on it (the goals are 0.2 s for clips of 2 minutes
 // and more and 0.5 s for 1-minute clips); a clip of another ride must stay at half the threshold.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "speed_rides.h"
 #include "video/embedded_gps/cross_correlation.h"
@@ -45,12 +44,16 @@ TEST(SpeedSyncAccuracy, ClipsOfRealShapedRidesAreFoundAndOtherRidesRejected) {
             for (const double length : sr::kClipLengths) {
                 SCOPED_TRACE(testing::Message() << r.hours << " h ride, " << e.name << ", " << length << " s clips");
                 const auto found = sr::sync_clips(ride, bike, e.error, length, r.seed, kAlign);
-                if (length >= 60) { ASSERT_EQ(found.size(), static_cast<std::size_t>(sr::kPlaces)); }
+                if (length >= 60) {
+                    ASSERT_EQ(found.size(), static_cast<std::size_t>(sr::kPlaces));
+                }
                 for (std::size_t k = 0; k < found.size(); ++k) {
                     const sr::Found& f = found[k];
                     if (length >= 120) {
                         EXPECT_LE(std::fabs(f.error), kBounds[c].long_clips) << "clip " << k;
-                        if (kBounds[c].accepted) { EXPECT_GT(f.confidence, kThreshold) << "clip " << k; }
+                        if (kBounds[c].accepted) {
+                            EXPECT_GT(f.confidence, kThreshold) << "clip " << k;
+                        }
                     } else if (length >= 60) {
                         EXPECT_LE(std::fabs(f.error), kBounds[c].minute) << "clip " << k;
                     } else if (f.confidence > kThreshold) {

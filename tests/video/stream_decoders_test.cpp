@@ -1,8 +1,9 @@
+#include "video/metadata/stream_decoders.h"
+
 #include <gtest/gtest.h>
 
 #include "clips.h"
 #include "video/metadata/media_input.h"
-#include "video/metadata/stream_decoders.h"
 
 namespace corvanta::video::insv_frames {
 namespace {

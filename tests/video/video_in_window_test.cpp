@@ -1,9 +1,8 @@
 // The video widget in a real window: copied pixel for pixel or drawn scaled, the picture is upright
 // and its bars black.
+#include <array>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
-
-#include <array>
 #include <memory>
 #include <string>
 #include <variant>
@@ -25,10 +24,9 @@ FrameBytes quadrants(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool right = x >= w / 2, bottom = y >= h / 2;
-            const std::array<std::uint8_t, 4> bgra = !bottom ? (right ? std::array<std::uint8_t, 4>{0, 255, 0, 255}
-                                                                      : std::array<std::uint8_t, 4>{0, 0, 255, 255})
-                                                             : (right ? std::array<std::uint8_t, 4>{255, 255, 255, 255}
-                                                                      : std::array<std::uint8_t, 4>{255, 0, 0, 255});
+            const std::array<std::uint8_t, 4> bgra =
+                !bottom ? (right ? std::array<std::uint8_t, 4>{0, 255, 0, 255} : std::array<std::uint8_t, 4>{0, 0, 255, 255})
+                        : (right ? std::array<std::uint8_t, 4>{255, 255, 255, 255} : std::array<std::uint8_t, 4>{255, 0, 0, 255});
             std::copy(bgra.begin(), bgra.end(), bytes->begin() + (static_cast<std::ptrdiff_t>(y) * w + x) * 4);
         }
     return bytes;
@@ -73,8 +71,7 @@ std::optional<std::vector<Pixel>> shown(ui::Size box, const std::vector<std::arr
 }
 
 TEST(VideoInWindow, TheCopiedAndTheScaledPictureAreUprightWithBlackBars) {
-    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255},
-        black{0, 0, 0, 255};
+    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255}, black{0, 0, 0, 255};
     struct Case {
         const char* name;
         ui::Size box;
@@ -82,7 +79,9 @@ TEST(VideoInWindow, TheCopiedAndTheScaledPictureAreUprightWithBlackBars) {
         std::vector<Pixel> expected;
     };
     const Case cases[] = {
-        {"pixel for pixel (copied)", {64, 32}, {{2, 2}, {61, 2}, {2, 29}, {61, 29}, {31, 15}, {32, 16}},
+        {"pixel for pixel (copied)",
+         {64, 32},
+         {{2, 2}, {61, 2}, {2, 29}, {61, 29}, {31, 15}, {32, 16}},
          {red, green, blue, white, red, white}},
         {"scaled twice (drawn)", {128, 64}, {{4, 4}, {123, 4}, {4, 59}, {123, 59}}, {red, green, blue, white}},
         {"with bars left and right", {104, 32}, {{2, 16}, {101, 16}, {22, 2}, {81, 29}}, {black, black, red, white}},

@@ -1,11 +1,10 @@
 // What the log says about a file the user opens: its container, each stream, and FFmpeg's refusal.
 #include "video_diagnostics/file_fingerprint.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "logging/capture_sink.h"
 
@@ -33,10 +32,13 @@ TEST(FileFingerprint, ContainerAndEveryStream) {
     const fs::path dir = scratch();
     std::ofstream(dir / "subs.srt") << "1\n00:00:00,000 --> 00:00:01,000\nhello\n";
     const fs::path clip = dir / "Ride.MOV";
-    const std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=s=64x48:r=25:d=1 -f lavfi -i "
-                            "sine=d=1 -i '" + (dir / "subs.srt").string() +
-                            "' -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -c:s mov_text "
-                            "-metadata title=Morning '" + clip.string() + "' >/dev/null 2>&1";
+    const std::string cmd =
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=s=64x48:r=25:d=1 -f lavfi -i "
+        "sine=d=1 -i '" +
+        (dir / "subs.srt").string() +
+        "' -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -c:s mov_text "
+        "-metadata title=Morning '" +
+        clip.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
     testing::ScopedCapture capture;

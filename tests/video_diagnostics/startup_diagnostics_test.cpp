@@ -32,8 +32,8 @@ TEST(StartupDiagnostics, EventsInOrderWithFields) {
     log_startup_diagnostics();
     const auto events = capture.events();
     ASSERT_EQ(events.size(), 5u);
-    const char* messages[] = {"video subsystem diagnostics starting", "host system", "ffmpeg versions",
-                              "ffmpeg loaded from", "libmpv loaded from"};
+    const char* messages[] = {"video subsystem diagnostics starting", "host system", "ffmpeg versions", "ffmpeg loaded from",
+                              "libmpv loaded from"};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(events[i].message, messages[i]);
         EXPECT_EQ(events[i].target, "corvanta::video_diagnostics");

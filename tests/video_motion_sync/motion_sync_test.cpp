@@ -1,10 +1,10 @@
 // Placing a 360 recording within a ride by its turns.
-#include <cmath>
+#include "video/motion_sync/motion_sync.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "common/log_capture.h"
-#include "video/motion_sync/motion_sync.h"
 
 namespace corvanta::video::motion_sync {
 namespace {
@@ -82,7 +82,9 @@ TEST(MotionSync, TooFewTurnsOrTooShortARecording) {
         const auto match = match_turns(slice(turns.grid, 20, 1181), track, std::nullopt, 0);
         EXPECT_EQ(log.with_message(kEvent).size(), fixes == 61 ? 0u : 1u) << fixes;
         EXPECT_EQ(match.has_value(), fixes == 62);
-        if (match) { EXPECT_NEAR(match->offset, 2, 0.05); }
+        if (match) {
+            EXPECT_NEAR(match->offset, 2, 0.05);
+        }
     }
     // 50 s can never overlap 60 s.
     const auto track = ride(600);
@@ -114,7 +116,8 @@ TEST(MotionSync, AcceptanceNeedsLevelAndMargin) {
         double correlation, runner_up;
         bool ok;
     } cases[] = {
-        {0.32, 0.25, false}, {0.3, 0.19, true}, {0.29, -INFINITY, false}, {0.9, 0.79, true}, {0.9, 0.81, false}, {0.5, -INFINITY, true},
+        {0.32, 0.25, false}, {0.3, 0.19, true},  {0.29, -INFINITY, false},
+        {0.9, 0.79, true},   {0.9, 0.81, false}, {0.5, -INFINITY, true},
     };
     for (const auto& c : cases) EXPECT_EQ(accepted(c.correlation, c.runner_up), c.ok) << c.correlation << " " << c.runner_up;
 }
@@ -124,7 +127,7 @@ TEST(MotionSync, CorrelationNeedsOverlapAndVariance) {
     for (std::size_t j = 0; j < grid.size(); ++j) grid[j] = turn_rate(double(j) * 0.1);
     const auto motion = smooth_motion(grid);
     EXPECT_TRUE(turn_correlation(motion, grid, 0, 10));
-    EXPECT_TRUE(turn_correlation(motion, grid, 140, 1));    // 60 s of overlap left
+    EXPECT_TRUE(turn_correlation(motion, grid, 140, 1));     // 60 s of overlap left
     EXPECT_FALSE(turn_correlation(motion, grid, 140.1, 1));  // 59.9 s
     EXPECT_FALSE(turn_correlation(flat, grid, 0, 1));
     auto gappy = grid;

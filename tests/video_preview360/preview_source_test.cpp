@@ -1,14 +1,14 @@
 // The preview's per-frame stitch parameters: shot loops, the timeline's views and a fixed view.
+#include "video/rig_preview/preview_source.h"
+
 #include <chrono>
 #include <cmath>
-#include <memory>
-
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "panoweld/rig/rig.h"
 #include "panoweld/scene/scene.h"
 #include "timeline/camera_view_at.h"
-#include "video/rig_preview/preview_source.h"
 
 namespace corvanta::video::rig_preview {
 namespace {

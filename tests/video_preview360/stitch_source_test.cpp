@@ -1,24 +1,23 @@
 // The preview's 360 stitch source: the rig's parameters in the video primitive's layout, and the
 // primitive drawing a two-lens frame through it on the headless GL context.
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
+#include "video/preview360/stitch_source.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <epoxy/gl.h>
 #include <filesystem>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <limits>
 
-#include <fmt/format.h>
-
+#include "common/review_png.h"
 #include "gpu/context.h"
 #include "gpu/resources.h"
 #include "panoweld/calib/calibration.h"
 #include "panoweld/nv12/shader_texts.h"
 #include "panoweld/scene/scene.h"
-#include "common/review_png.h"
 #include "panoweld_gpu/grey_scene.h"
-#include "video/preview360/stitch_source.h"
 
 namespace corvanta::video::preview360 {
 namespace {
@@ -232,8 +231,8 @@ TEST_F(PreviewDraw, TheStitchedViewFillsASixteenByNineWidget) {
     source.lens_size = scene_.L;
     auto stitch = PreviewStitchSource::create(source);
     ASSERT_TRUE(stitch) << stitch.error().message;
-    mpv::VideoPrimitive stitched(frame_, scene_.rgb.width, scene_.rgb.height, 0.0,
-                                 mpv::PanoweldSource{std::move(*stitch), 0.0}, mpv::ContentFit::Contain);
+    mpv::VideoPrimitive stitched(frame_, scene_.rgb.width, scene_.rgb.height, 0.0, mpv::PanoweldSource{std::move(*stitch), 0.0},
+                                 mpv::ContentFit::Contain);
     const auto px = draw(stitched);
     ASSERT_EQ(px.size(), std::size_t(W) * H * 4);
     const auto alpha = [&](std::uint32_t x, std::uint32_t y) { return px[(std::size_t(y) * W + x) * 4 + 3]; };
@@ -326,11 +325,16 @@ TEST_F(PreviewDraw, ASoftwareRendererStitchesTheShadersPictureOnTheCpuOncePerFra
     struct Step {
         const char* name;
         std::function<std::vector<std::uint8_t>()> draw;
-        std::uint64_t stitches;  // added by the step
+        std::uint64_t stitches;            // added by the step
         std::optional<bool> same_picture;  // none: not compared
     } steps[] = {
         {"the same primitive again", [&] { return draw_in(via_cpu, widget); }, 0, true},
-        {"the paused clip's next pass", [&] { auto again = stitched(frame_, cpu, scene_.rgb.width, scene_.rgb.height); return draw_in(again, widget); }, 0, true},
+        {"the paused clip's next pass",
+         [&] {
+             auto again = stitched(frame_, cpu, scene_.rgb.width, scene_.rgb.height);
+             return draw_in(again, widget);
+         },
+         0, true},
         {"after a plain picture took the texture",
          [&] {
              mpv::VideoPrimitive plain(frame_, scene_.rgb.width, scene_.rgb.height, 1.0, std::nullopt);
@@ -338,9 +342,18 @@ TEST_F(PreviewDraw, ASoftwareRendererStitchesTheShadersPictureOnTheCpuOncePerFra
              return draw_in(via_cpu, widget);
          },
          0, true},
-        {"a new frame", [&] { auto next = stitched(std::make_shared<const std::vector<std::uint8_t>>(*frame_), cpu, scene_.rgb.width, scene_.rgb.height); return draw_in(next, widget); }, 1,
-         std::nullopt},  // the view held still: its exact map's picture, within the rounding
-        {"another widget size", [&] { return draw_in(via_cpu, ui::GpuViewport{0, 0, int(W), int(H), int(W), int(H)}); }, 1, false},
+        {"a new frame",
+         [&] {
+             auto next =
+                 stitched(std::make_shared<const std::vector<std::uint8_t>>(*frame_), cpu, scene_.rgb.width, scene_.rgb.height);
+             return draw_in(next, widget);
+         },
+         1, std::nullopt},  // the view held still: its exact map's picture, within the rounding
+        {"another widget size",
+         [&] {
+             return draw_in(via_cpu, ui::GpuViewport{0, 0, int(W), int(H), int(W), int(H)});
+         },
+         1, false},
         {"a frame too small for the lenses: the shader draws it",
          [&] {
              auto small = std::make_shared<const std::vector<std::uint8_t>>(std::size_t(scene_.L) * scene_.L / 2 * 4, 0);
@@ -354,7 +367,9 @@ TEST_F(PreviewDraw, ASoftwareRendererStitchesTheShadersPictureOnTheCpuOncePerFra
         const std::uint64_t at = p->cpu_stitches();
         const auto px = step.draw();
         EXPECT_EQ(p->cpu_stitches() - at, step.stitches);
-        if (step.same_picture) { EXPECT_EQ(px == got, *step.same_picture); }
+        if (step.same_picture) {
+            EXPECT_EQ(px == got, *step.same_picture);
+        }
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-
 #include <tiny_gltf.h>
 
 namespace kelvo_stand_ins {

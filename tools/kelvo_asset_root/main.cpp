@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <stb/stb_image_write.h>
 #include <string_view>
 #include <vector>
-
-#include <stb/stb_image_write.h>
 
 #include "apex_stand_ins.h"
 #include "voxel_luxe_stand_ins.h"
@@ -82,8 +81,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (auto e = kelvo_stand_ins::write_apex_chronograph(root / "gltf" / "apex_chronograph", false, glyph_font);
-        !e.empty()) {
+    if (auto e = kelvo_stand_ins::write_apex_chronograph(root / "gltf" / "apex_chronograph", false, glyph_font); !e.empty()) {
         std::fprintf(stderr, "kelvo_asset_root: %s\n", e.c_str());
         return 1;
     }

@@ -6,9 +6,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <vector>
-
 #include <tiny_gltf.h>
+#include <vector>
 
 #include "apex_stand_ins.h"
 #include "gltf_arrays.h"
@@ -116,11 +115,13 @@ Mesh zoned(const kelvo::text::GlyphGeometry& g, float scale, V3 offset, const Ma
     for (std::size_t t = 0; t + 2 < g.indices.size(); t += 3) {
         const auto& v0 = g.vertices[g.indices[t]];
         const int id = static_cast<int>(v0.face_id_pad[0] + 0.5f);
-        const float zc = (v0.position[2] + g.vertices[g.indices[t + 1]].position[2] +
-                          g.vertices[g.indices[t + 2]].position[2]) / 3;
+        const float zc =
+            (v0.position[2] + g.vertices[g.indices[t + 1]].position[2] + g.vertices[g.indices[t + 2]].position[2]) / 3;
         Primitive* p = &side;
-        if (id == kelvo::text::FaceCap && v0.normal[2] > 0) p = &face;
-        else if (id == kelvo::text::FaceBevel) p = zc > 0 ? &bevel : &rim;
+        if (id == kelvo::text::FaceCap && v0.normal[2] > 0)
+            p = &face;
+        else if (id == kelvo::text::FaceBevel)
+            p = zc > 0 ? &bevel : &rim;
         for (std::size_t k = 0; k < 3; ++k) {
             const std::uint32_t source = g.indices[t + k];
             const auto [it, fresh] = placed.try_emplace({p, source}, static_cast<std::uint32_t>(p->positions.size() / 3));
@@ -141,8 +142,7 @@ Mesh zoned(const kelvo::text::GlyphGeometry& g, float scale, V3 offset, const Ma
 
 kelvo::text::BlockContour square(float x0, float y0, float x1, float y1) {
     using C = kelvo::text::PathCommand;
-    return {{C{C::MoveTo, x0, y0}, C{C::LineTo, x1, y0}, C{C::LineTo, x1, y1}, C{C::LineTo, x0, y1}, C{C::Close}},
-            false};
+    return {{C{C::MoveTo, x0, y0}, C{C::LineTo, x1, y0}, C{C::LineTo, x1, y1}, C{C::LineTo, x0, y1}, C{C::Close}}, false};
 }
 
 // Dot-matrix characters side by side, 1/7 per cell, centred on the origin (the full 7-row grid
@@ -219,9 +219,10 @@ std::string add_glyph_set(GlbWriter& w, const GlyphStyle& s, const std::string& 
     }
     for (char c = 'A'; c <= 'Z' && e.empty(); ++c)
         if (skip.find(c) == std::string::npos) e = add_glyph(w, letter_node(c), dot_glyph({std::string(1, c)}, s.dot), s);
-    const std::pair<const char*, const char*> punct[] = {
-        {"VoxelLuxe_Punct_Slash", "slash"}, {"VoxelLuxe_Punct_Plus", "plus"},
-        {"VoxelLuxe_Punct_Hyphen", "dash"}, {"VoxelLuxe_Punct_Percent", "percent"}};
+    const std::pair<const char*, const char*> punct[] = {{"VoxelLuxe_Punct_Slash", "slash"},
+                                                         {"VoxelLuxe_Punct_Plus", "plus"},
+                                                         {"VoxelLuxe_Punct_Hyphen", "dash"},
+                                                         {"VoxelLuxe_Punct_Percent", "percent"}};
     for (const auto& [node, rows] : punct)
         if (e.empty()) e = add_glyph(w, node, dot_glyph({rows}, s.dot), s);
     if (e.empty() && with_colon) e = add_block(w, "VoxelLuxe_Punct_Colon", ':', s);

@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <string_view>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "scenes.h"
 #include "sheet_png.h"
@@ -36,12 +35,17 @@ int main(int argc, char** argv) {
     std::string_view only_look;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if (a == "--quick") quick = true;
-        else if (a == "--widgets") widgets_only = true;
-        else if (a == "--look" && i + 1 < argc) only_look = argv[++i];
-        else if (out.empty() && !a.starts_with("-")) out = a;
+        if (a == "--quick")
+            quick = true;
+        else if (a == "--widgets")
+            widgets_only = true;
+        else if (a == "--look" && i + 1 < argc)
+            only_look = argv[++i];
+        else if (out.empty() && !a.starts_with("-"))
+            out = a;
         else {
-            fmt::print(stderr, "look_sheet: unknown argument {}\nusage: look_sheet OUT_DIR [--quick] [--look NAME] [--widgets]\n", a);
+            fmt::print(stderr, "look_sheet: unknown argument {}\nusage: look_sheet OUT_DIR [--quick] [--look NAME] [--widgets]\n",
+                       a);
             return 2;
         }
     }

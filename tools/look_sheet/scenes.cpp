@@ -4,12 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
@@ -110,12 +109,12 @@ seg::state::SegmentOverlayEntry segment(std::string name, std::size_t index, seg
 // One segment entering (the banner), one under way (the progress) and one finished (the result).
 seg::state::SegmentOverlayState segments(const seg::SegmentOverlayTheme& theme, double now, bool long_names) {
     auto s = seg::state::make_state(theme);
-    const std::string entering = long_names ? "Montée de l'Alpe d'Huez par les vingt-et-un lacets depuis Le Bourg-d'Oisans"
-                                            : "Alpe d'Huez";
-    const std::string active = long_names ? "Col du Télégraphe – Saint-Michel-de-Maurienne to Valloire, full climb"
-                                          : "Col du Télégraphe";
-    const std::string done = long_names ? "Passo dello Stelvio from Prato allo Stelvio (48 hairpins, official timing)"
-                                        : "Stelvio";
+    const std::string entering =
+        long_names ? "Montée de l'Alpe d'Huez par les vingt-et-un lacets depuis Le Bourg-d'Oisans" : "Alpe d'Huez";
+    const std::string active =
+        long_names ? "Col du Télégraphe – Saint-Michel-de-Maurienne to Valloire, full climb" : "Col du Télégraphe";
+    const std::string done =
+        long_names ? "Passo dello Stelvio from Prato allo Stelvio (48 hairpins, official timing)" : "Stelvio";
     s.active.push_back(segment(entering, 1, seg::state::Entering{now - 1.0}, now));
     s.active.push_back(segment(active, 2, seg::state::Active{now - 30.0}, now));
     auto finished = segment(done, 3, seg::state::Entering{}, now);
@@ -165,8 +164,8 @@ seg::ThemeType segment_theme_of(std::uint8_t look) {
 }
 
 // Draws the canvas's elements as the export does, in a renderer of that size.
-Result<Picture> render(std::string name, const compositor::overlay::OverlayCanvas& canvas, const Ride& ride,
-                       std::uint8_t look, bool long_names, int width, int height) {
+Result<Picture> render(std::string name, const compositor::overlay::OverlayCanvas& canvas, const Ride& ride, std::uint8_t look,
+                       bool long_names, int width, int height) {
     compositor::headless::RendererSettings settings;
     settings.output_width = settings.source_width = std::uint32_t(width);
     settings.output_height = settings.source_height = std::uint32_t(height);
@@ -202,8 +201,8 @@ Result<Picture> render_layout(Layout l, std::uint8_t look, int width, int height
     for (auto& e : elements) e.visible = true;
     const Ride ride = l == Layout::Motorsport ? motorsport_ride() : cycling_ride();
     const auto canvas = canvas_for(std::move(elements), look, ride, width, height);
-    return render(fmt::format("{}_{}_{}x{}", kLayoutNames[std::size_t(l)], kLookNames[look], width, height), canvas, ride,
-                  look, false, width, height);
+    return render(fmt::format("{}_{}_{}x{}", kLayoutNames[std::size_t(l)], kLookNames[look], width, height), canvas, ride, look,
+                  false, width, height);
 }
 
 Result<std::vector<Picture>> render_gpu_widgets(int width, int height) {
@@ -274,8 +273,7 @@ Result<Picture> render_long_segment_names(std::uint8_t look, int width, int heig
     std::erase_if(elements, [](const OverlayElement& e) { return !e.visible; });
     const Ride ride = cycling_ride();
     const auto canvas = canvas_for(std::move(elements), look, ride, width, height);
-    return render(fmt::format("segments_{}_{}x{}", kLookNames[look], width, height), canvas, ride, look, true, width,
-                  height);
+    return render(fmt::format("segments_{}_{}x{}", kLookNames[look], width, height), canvas, ride, look, true, width, height);
 }
 
 }  // namespace corvanta::tools::look_sheet

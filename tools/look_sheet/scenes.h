@@ -10,7 +10,7 @@
 
 namespace corvanta::tools::look_sheet {
 
-inline constexpr const char* kLookNames[] = {"modern",      "gradient_ring", "segmented_led", "cyberpunk",
+inline constexpr const char* kLookNames[] = {"modern",      "gradient_ring", "segmented_led",  "cyberpunk",
                                              "minimal",     "editorial",     "race_broadcast", "voxel_luxe",
                                              "retro_pixel", "apex",          "anime"};
 inline constexpr std::uint8_t kLookCount = 11;

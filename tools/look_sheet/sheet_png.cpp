@@ -1,9 +1,8 @@
 #include "sheet_png.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <array>
+#include <cairo.h>
 #include <cmath>
 #include <memory>
 
@@ -76,17 +75,14 @@ std::vector<std::uint8_t> over_backdrop(const Picture& overlay, Backdrop backdro
 }
 
 Status write_png(const std::filesystem::path& path, std::span<const std::uint8_t> opaque_rgba, int width, int height) {
-    if (width <= 0 || height <= 0 || opaque_rgba.size() < std::size_t(width) * height * 4)
-        return fail("picture has no pixels");
+    if (width <= 0 || height <= 0 || opaque_rgba.size() < std::size_t(width) * height * 4) return fail("picture has no pixels");
     auto s = surface_of(opaque_rgba, width, height);
     if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return fail("cannot make a surface for " + path.string());
-    if (cairo_surface_write_to_png(s.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
-        return fail("cannot write " + path.string());
+    if (cairo_surface_write_to_png(s.get(), path.c_str()) != CAIRO_STATUS_SUCCESS) return fail("cannot write " + path.string());
     return ok();
 }
 
-Status write_contact_sheet(const std::filesystem::path& path, std::span<const Picture> pictures, Backdrop backdrop,
-                           int columns) {
+Status write_contact_sheet(const std::filesystem::path& path, std::span<const Picture> pictures, Backdrop backdrop, int columns) {
     if (pictures.empty() || columns <= 0) return fail("contact sheet has no pictures");
     constexpr int kCell = 640, kLabel = 28, kGap = 8;
     const int rows = (int(pictures.size()) + columns - 1) / columns;

@@ -20,7 +20,7 @@ inline constexpr Backdrop kBackdrops[] = {Backdrop::Dark, Backdrop::Grey, Backdr
 [[nodiscard]] Status write_png(const std::filesystem::path& path, std::span<const std::uint8_t> opaque_rgba, int width,
                                int height);
 // Each picture over the backdrop scaled into a grid of `columns`, with its name under it.
-[[nodiscard]] Status write_contact_sheet(const std::filesystem::path& path, std::span<const Picture> pictures,
-                                         Backdrop backdrop, int columns);
+[[nodiscard]] Status write_contact_sheet(const std::filesystem::path& path, std::span<const Picture> pictures, Backdrop backdrop,
+                                         int columns);
 
 }  // namespace corvanta::tools::look_sheet

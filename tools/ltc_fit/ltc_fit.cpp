@@ -222,8 +222,10 @@ std::vector<double> nelder_mead(F f, std::vector<double> start, double step, int
         if (yr < y[0]) {
             const auto e = along(c, p[n], -2.0);
             const double ye = f(e);
-            if (ye < yr) p[n] = e, y[n] = ye;
-            else p[n] = r, y[n] = yr;
+            if (ye < yr)
+                p[n] = e, y[n] = ye;
+            else
+                p[n] = r, y[n] = yr;
         } else if (yr < y[n - 1]) {
             p[n] = r, y[n] = yr;
         } else {
@@ -347,7 +349,8 @@ int main(int argc, char** argv) {
         });
     for (auto& t : pool) t.join();
     for (int y = 0; y < kN; ++y)
-        for (int x = 0; x < kN; ++x) table[y * kN + x].ltc2[3] = float(sphere_clip(x / double(kN - 1) * 2 - 1, y / double(kN - 1)));
+        for (int x = 0; x < kN; ++x)
+            table[y * kN + x].ltc2[3] = float(sphere_clip(x / double(kN - 1) * 2 - 1, y / double(kN - 1)));
 
     double sum = 0, worst = 0;
     int worst_at = 0;

@@ -6,10 +6,9 @@
 //   scene_lenses.mp4  two H.264 streams of L x L (lens A first), full-range BT.709, SECONDS long at 30 fps
 #include <cstdio>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "panoweld/scene/scene.h"
 #include "platform/process.h"
@@ -62,9 +61,9 @@ int main(int argc, char** argv) {
     const std::string size = fmt::format("{}x{}", L, L);
     const std::string loops = std::to_string(seconds * 30 - 1);
     auto run = corvanta::platform::run_process(
-        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", loops, "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", "30",
-         "-i", (dir / "lens_a.rgb").string(), "-stream_loop", loops, "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", "30",
-         "-i", (dir / "lens_b.rgb").string(), "-map", "0", "-map", "1",
+        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", loops, "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size,
+         "-r", "30", "-i", (dir / "lens_a.rgb").string(), "-stream_loop", loops, "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
+         size, "-r", "30", "-i", (dir / "lens_b.rgb").string(), "-map", "0", "-map", "1",
          // Full-range BT.709 values, tagged so: "-color_range" alone only tags the video-range picture.
          "-vf", "scale=out_color_matrix=bt709:out_range=full,format=yuv420p", "-c:v", "libx264", "-preset", "veryfast",
          "-color_range", "pc", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",

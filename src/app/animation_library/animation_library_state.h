@@ -31,8 +31,7 @@ struct AnimationLibraryState {
     void close();
     void set_search(std::string text) { search = std::move(text); }
     // The same id again keeps the first hover's start time.
-    void set_hovered(std::optional<std::string> id,
-                     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+    void set_hovered(std::optional<std::string> id, std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 };
 
 }  // namespace corvanta::app

@@ -1,8 +1,8 @@
 #include "app/animation_library/catalogue.h"
 
 #include <algorithm>
-#include <utility>
 #include <map>
+#include <utility>
 
 #include "compositor/lottie/lottie_animation.h"
 #include "core/log.h"
@@ -66,15 +66,13 @@ std::vector<AnimationLibraryEntry> builtin_animations() {
         entry("trophy2", "Trophy 2", C::Achievements, {"trophy", "winner", "gold", "first", "champion", "pr", "cup"},
               "Trophy animation (style 2)"),
         entry("star", "Star", C::Decorative, {"star", "favorite", "rating", "shine", "sparkle"}, "Animated star"),
-        entry("like", "Thumbs Up", C::Celebrations, {"thumbs", "up", "approve", "good", "nice"},
-              "Thumbs up approval animation"),
+        entry("like", "Thumbs Up", C::Celebrations, {"thumbs", "up", "approve", "good", "nice"}, "Thumbs up approval animation"),
         entry("countdown", "Countdown", C::Countdowns, countdown_tags, "Countdown timer animation"),
         entry("countdown2", "Countdown 2", C::Countdowns, countdown_tags, "Countdown timer animation (style 2)"),
         entry("finish_line", "Finish Line", C::Celebrations, {"finish", "end", "complete", "done", "race", "flag", "goal"},
               "Finish line banner with text"),
         entry("countdown3", "Countdown 3", C::Countdowns, countdown_tags, "Countdown timer animation (style 3)"),
-        entry("cycle", "Cyclist", C::Decorative, {"bike", "bicycle", "cycling", "rider", "pedal", "sport"},
-              "Animated cyclist"),
+        entry("cycle", "Cyclist", C::Decorative, {"bike", "bicycle", "cycling", "rider", "pedal", "sport"}, "Animated cyclist"),
     };
 }
 
@@ -104,7 +102,8 @@ std::optional<Thumbnail> render_thumbnail(const AnimationLibraryEntry& entry) {
     for (std::size_t i = 0; i + 3 < t.rgba.size(); i += 4) {
         std::swap(t.rgba[i], t.rgba[i + 2]);
         if (const unsigned a = t.rgba[i + 3]; a > 0 && a < 255)
-            for (std::size_t c = 0; c < 3; ++c) t.rgba[i + c] = static_cast<std::uint8_t>(std::min(255u, (t.rgba[i + c] * 255u + a / 2) / a));
+            for (std::size_t c = 0; c < 3; ++c)
+                t.rgba[i + c] = static_cast<std::uint8_t>(std::min(255u, (t.rgba[i + c] * 255u + a / 2) / a));
     }
     return t;
 }

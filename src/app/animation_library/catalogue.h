@@ -12,8 +12,8 @@
 namespace corvanta::app::animation_library {
 
 enum class AnimationCategory : std::uint8_t { All = 0, Celebrations = 1, Achievements = 2, Countdowns = 3, Decorative = 4 };
-inline constexpr std::array<std::string_view, 5> kCategoryLabels = {"All", "Celebrations", "Achievements",
-                                                                    "Countdowns", "Decorative"};
+inline constexpr std::array<std::string_view, 5> kCategoryLabels = {"All", "Celebrations", "Achievements", "Countdowns",
+                                                                    "Decorative"};
 [[nodiscard]] std::string_view category_label(AnimationCategory c);
 
 struct AnimationLibraryEntry {

@@ -53,8 +53,8 @@ const std::vector<MoveKind>& all_move_kinds() {
 }
 
 double move_length(MoveKind kind) {
-    const auto shot = timeline::camera::build_move_shot(kind, timeline::CameraView{0, 0, 0, 100, 0}, std::nullopt,
-                                                        timeline::MoveSide::Left);
+    const auto shot =
+        timeline::camera::build_move_shot(kind, timeline::CameraView{0, 0, 0, 100, 0}, std::nullopt, timeline::MoveSide::Left);
     return shot.at + shot.hold + shot.swing_out;
 }
 

@@ -50,15 +50,16 @@ struct MovePreviewResult {
 
 // The picture of a view from the prepared 360 frame: width x height RGB bytes, or nothing when
 // it cannot be drawn. The stitcher of the 360 pipeline is reached only through this seam.
-using StitchView = std::function<std::optional<std::vector<std::uint8_t>>(const timeline::CameraView& view, int width, int height)>;
+using StitchView =
+    std::function<std::optional<std::vector<std::uint8_t>>(const timeline::CameraView& view, int width, int height)>;
 
 // One request: stitched, widened to RGBA with alpha 255 and given a fresh image id. Nothing when
 // the stitcher gives nothing or a picture of the wrong size.
 [[nodiscard]] std::optional<MovePreviewResult> move_preview_thumbnail(const MovePreviewRequest& request, const StitchView& stitch,
-                                                                     int width, int height);
+                                                                      int width, int height);
 
 // The requests of the built-in moves for a clip whose base view is `base`: each move's Shot view.
 [[nodiscard]] std::vector<MovePreviewRequest> builtin_move_requests(const timeline::CameraView& base,
-                                                                   const std::optional<timeline::MeDirection>& me);
+                                                                    const std::optional<timeline::MeDirection>& me);
 
 }  // namespace corvanta::app::camera_moves

@@ -26,8 +26,7 @@ Task run_standard_item(AppState& state, menu::StandardItem item) {
     using menu::StandardItem;
     switch (item) {
         case StandardItem::Quit:
-        case StandardItem::CloseWindow:
-            return Task::done(Message::CloseRequested{menu::main_window_id().value_or(0)});
+        case StandardItem::CloseWindow: return Task::done(Message::CloseRequested{menu::main_window_id().value_or(0)});
         case StandardItem::Minimize: menu::minimize_main_window(); break;
         case StandardItem::Maximize: menu::maximize_main_window(); break;
         case StandardItem::About: state.editor.show_about_dialog = true; break;

@@ -133,18 +133,15 @@ ArmResult on(AppState& state, AudioMessage::ToggleAudioMute&&) {
 ArmResult arm_Compare(AppState& state, Message::Compare&& m) {
     // The whole family waits for the multi-athlete beta: a late dialog answer is dropped unseen.
     if (!state.preferences.labs.multi_track_telemetry) return ArmResult::returns(Task::none());
-    return visit([&](auto&& v) { return on(state, std::move(v)); },
-                      std::move(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult arm_Settings(AppState& state, Message::Settings&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); },
-                      std::move(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult arm_Audio(AppState& state, Message::Audio&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); },
-                      std::move(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult arm_TileMapTick(AppState& state, Message::TileMapTick&&) {
@@ -259,8 +256,7 @@ ArmResult arm_AutoSyncMatched(AppState& state, Message::AutoSyncMatched&& m) {
 }
 
 ArmResult arm_EmbeddedGpsDecoded(AppState& state, Message::EmbeddedGpsDecoded&& m) {
-    return ArmResult::returns(
-        app::embedded_telemetry::handle_embedded_gps_result(state, m.clip, m.path, std::move(m.decoded)));
+    return ArmResult::returns(app::embedded_telemetry::handle_embedded_gps_result(state, m.clip, m.path, std::move(m.decoded)));
 }
 
 ArmResult arm_DjiMp4Probed(AppState& state, Message::DjiMp4Probed&& m) {

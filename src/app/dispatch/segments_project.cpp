@@ -101,13 +101,11 @@ ArmResult on(AppState& state, ProjectMessage::KeepExporting&&) {
 }  // namespace
 
 ArmResult arm_Segments(AppState& state, Message::Segments&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); },
-                      std::move(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult arm_Project(AppState& state, Message::Project&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); },
-                      std::move(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 
 }  // namespace corvanta::app::dispatch

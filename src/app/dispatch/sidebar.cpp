@@ -1,6 +1,7 @@
 // Arms of the sidebars, their drawers and the active-overlay list.
-#include "app/dispatch/arms.h"
 #include "app/handlers/sidebar.h"
+
+#include "app/dispatch/arms.h"
 
 namespace corvanta::app::dispatch {
 
@@ -153,7 +154,7 @@ ArmResult on(AppState& state, SidebarMessage::SelectPanel&& m) {
 
 ArmResult on(AppState& state, SidebarMessage::BeginSidebarResize&& m) {
     state.editor.sidebar_resize = m.right ? SidebarResize{SidebarSide::Right, state.editor.right_sidebar_width, std::nullopt}
-                                   : SidebarResize{SidebarSide::Left, state.editor.left_sidebar_width, std::nullopt};
+                                          : SidebarResize{SidebarSide::Left, state.editor.left_sidebar_width, std::nullopt};
     return ArmResult::ending();
 }
 
@@ -175,8 +176,7 @@ ArmResult on(AppState& state, SidebarMessage::ToggleInspectorSection&& m) {
 }  // namespace
 
 ArmResult arm_Sidebar(AppState& state, Message::Sidebar&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); },
-                      std::move(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 
 }  // namespace corvanta::app::dispatch

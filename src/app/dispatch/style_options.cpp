@@ -318,8 +318,7 @@ ArmResult arm_ChangeMinimalElevationGraphOutlineColor(AppState& state,
     return ArmResult::ending();
 }
 
-ArmResult arm_ChooseMinimalElevationGraphOutlineColor(AppState& state,
-                                                      StyleMessage::ChooseMinimalElevationGraphOutlineColor&&) {
+ArmResult arm_ChooseMinimalElevationGraphOutlineColor(AppState& state, StyleMessage::ChooseMinimalElevationGraphOutlineColor&&) {
     return ArmResult::returns(handlers::ui::styles::choose_minimal_elevation_graph_outline_color(state));
 }
 

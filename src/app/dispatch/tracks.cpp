@@ -147,13 +147,11 @@ ArmResult on(AppState& state, TrackMessage::RemoveTelemetryTrack&& m) {
 }  // namespace
 
 ArmResult arm_AnimationTracks(AppState& state, Message::AnimationTracks&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); },
-                      std::move(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 
 ArmResult arm_Track(AppState& state, Message::Track&& m) {
-    return visit([&](auto&& v) { return on(state, std::move(v)); },
-                      std::move(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 
 }  // namespace corvanta::app::dispatch

@@ -36,16 +36,26 @@ ArmResult arm_Strava(AppState& state, Message::Strava&& s) {
     visit(
         [&](const auto& m) {
             using T = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<T, S::Connect>) strava::oauth::connect(state);
-            else if constexpr (std::is_same_v<T, S::Disconnect>) strava::oauth::disconnect(state);
-            else if constexpr (std::is_same_v<T, S::LoadActivity>) strava::activities::load_activity(state, m.activity_id);
-            else if constexpr (std::is_same_v<T, S::PreviousMonth>) strava::activities::previous_month(state);
-            else if constexpr (std::is_same_v<T, S::NextMonth>) strava::activities::next_month(state);
-            else if constexpr (std::is_same_v<T, S::LoadMore>) strava::activities::load_more_activities(state);
-            else if constexpr (std::is_same_v<T, S::SyncFtp>) strava::sync::sync_ftp_from_strava(state);
-            else if constexpr (std::is_same_v<T, S::Tick>) strava::progress::poll_strava_events(state);
-            else if constexpr (std::is_same_v<T, S::Cancel>) strava::cancel_strava_operation(state);
-            else static_assert(handlers::kNoArmFor<T>, "every Strava message needs its arm");
+            if constexpr (std::is_same_v<T, S::Connect>)
+                strava::oauth::connect(state);
+            else if constexpr (std::is_same_v<T, S::Disconnect>)
+                strava::oauth::disconnect(state);
+            else if constexpr (std::is_same_v<T, S::LoadActivity>)
+                strava::activities::load_activity(state, m.activity_id);
+            else if constexpr (std::is_same_v<T, S::PreviousMonth>)
+                strava::activities::previous_month(state);
+            else if constexpr (std::is_same_v<T, S::NextMonth>)
+                strava::activities::next_month(state);
+            else if constexpr (std::is_same_v<T, S::LoadMore>)
+                strava::activities::load_more_activities(state);
+            else if constexpr (std::is_same_v<T, S::SyncFtp>)
+                strava::sync::sync_ftp_from_strava(state);
+            else if constexpr (std::is_same_v<T, S::Tick>)
+                strava::progress::poll_strava_events(state);
+            else if constexpr (std::is_same_v<T, S::Cancel>)
+                strava::cancel_strava_operation(state);
+            else
+                static_assert(handlers::kNoArmFor<T>, "every Strava message needs its arm");
         },
         s.message);
     return ArmResult::ending();

@@ -22,20 +22,18 @@ telemetry::TrackColor palette_color(std::size_t index) {
     return kPalette[index % kPalette.size()];
 }
 
-telemetry::TelemetryTrackEntry make_embedded_track_entry(telemetry::TelemetryTrack track,
-                                                         const std::filesystem::path& video,
+telemetry::TelemetryTrackEntry make_embedded_track_entry(telemetry::TelemetryTrack track, const std::filesystem::path& video,
                                                          telemetry::EmbeddedTelemetrySource source) {
     using Source = telemetry::ProjectTelemetryTrackSource;
     const bool dji = source == telemetry::EmbeddedTelemetrySource::DjiSrt;
     auto entry = telemetry::TelemetryTrackEntry::create(
-        std::move(track), Source{Source::EmbeddedVideo{corvanta::project::paths::display_text(video),
-                                                       dji ? "dji_srt" : "gopro_gpmf"}});
+        std::move(track),
+        Source{Source::EmbeddedVideo{corvanta::project::paths::display_text(video), dji ? "dji_srt" : "gopro_gpmf"}});
     entry.name = std::string(dji ? "DJI" : "GoPro") + " embedded telemetry from " + video_name(video);
     return entry;
 }
 
-telemetry::TelemetryTrackEntry make_dji_mp4_track_entry(telemetry::TelemetryTrack track,
-                                                        const std::filesystem::path& video) {
+telemetry::TelemetryTrackEntry make_dji_mp4_track_entry(telemetry::TelemetryTrack track, const std::filesystem::path& video) {
     using Source = telemetry::ProjectTelemetryTrackSource;
     auto entry = telemetry::TelemetryTrackEntry::create(
         std::move(track), Source{Source::DjiMp4Metadata{corvanta::project::paths::display_text(video)}});

@@ -12,11 +12,11 @@ const T& pick(const std::array<T, N>& table, std::size_t i) {
     return table[std::min(i, N - 1)];
 }
 
-constexpr std::array<std::string_view, 5> kFormatLabels = {
-    "MP4 (H.264)", "MP4 (H.265/HEVC)", "MOV (ProRes)", "Overlay Only - ProRes 4444 (Alpha)",
-    "Overlay Only - PNG Sequence (Alpha)"};
-constexpr std::array<std::string_view, 5> kQualityLabels = {"Low (720p)", "Medium (1080p)", "High (1080p)",
-                                                            "High (1440p)", "Ultra (4K)"};
+constexpr std::array<std::string_view, 5> kFormatLabels = {"MP4 (H.264)", "MP4 (H.265/HEVC)", "MOV (ProRes)",
+                                                           "Overlay Only - ProRes 4444 (Alpha)",
+                                                           "Overlay Only - PNG Sequence (Alpha)"};
+constexpr std::array<std::string_view, 5> kQualityLabels = {"Low (720p)", "Medium (1080p)", "High (1080p)", "High (1440p)",
+                                                            "Ultra (4K)"};
 constexpr std::array<std::uint64_t, 5> kQualityBitrates = {8'000'000, 12'000'000, 20'000'000, 30'000'000, 40'000'000};
 constexpr std::array<std::string_view, 5> kLevelLabels = {"Smallest", "Small", "Balanced", "High", "Maximum"};
 constexpr std::array<std::string_view, 5> kLevelHints = {

@@ -13,13 +13,11 @@ using project::ExportQualityLevel;
 using project::OverlayFps;
 
 inline constexpr ExportFormat kExportFormats[] = {ExportFormat::Mp4H264, ExportFormat::Mp4H265, ExportFormat::MovProRes,
-                                                  ExportFormat::OverlayOnlyProRes4444,
-                                                  ExportFormat::OverlayOnlyPngSequence};
-inline constexpr ExportQuality kExportQualities[] = {ExportQuality::Low720p, ExportQuality::Medium1080p,
-                                                     ExportQuality::High1080p, ExportQuality::High1440p,
-                                                     ExportQuality::Ultra4K};
-inline constexpr OverlayFps kOverlayFpsChoices[] = {OverlayFps::Fps24, OverlayFps::Fps25, OverlayFps::Fps30,
-                                                    OverlayFps::Fps50, OverlayFps::Fps60};
+                                                  ExportFormat::OverlayOnlyProRes4444, ExportFormat::OverlayOnlyPngSequence};
+inline constexpr ExportQuality kExportQualities[] = {ExportQuality::Low720p, ExportQuality::Medium1080p, ExportQuality::High1080p,
+                                                     ExportQuality::High1440p, ExportQuality::Ultra4K};
+inline constexpr OverlayFps kOverlayFpsChoices[] = {OverlayFps::Fps24, OverlayFps::Fps25, OverlayFps::Fps30, OverlayFps::Fps50,
+                                                    OverlayFps::Fps60};
 
 [[nodiscard]] bool is_overlay_only(ExportFormat f) noexcept;
 // "Mp4H264" ...: the variant names of analytics and breadcrumbs.

@@ -92,8 +92,8 @@ void media_foundation_block(json::Value& props, const std::vector<Attempt>& atte
     const std::string lower = ascii_lower(found->error);
     props.set(name + "_attempted", true);
     props.set(name + "_error", found->error);
-    props.set(name + "_error_invalid_argument", lower.find("invalid argument") != std::string::npos ||
-                                                    lower.find("parameter is incorrect") != std::string::npos);
+    props.set(name + "_error_invalid_argument",
+              lower.find("invalid argument") != std::string::npos || lower.find("parameter is incorrect") != std::string::npos);
     props.set(name + "_software_fallback", true);
     props.set(name + "_hw_encoding", false);
     props.set(name + "_gop_size", 0);
@@ -145,8 +145,7 @@ void source_video_properties(json::Value& props, const std::optional<corvanta::e
     if (diag->source_bitrate_mbps) props.set("source_bitrate_mbps", number_or_null(*diag->source_bitrate_mbps));
 }
 
-void stage_timing_properties(json::Value& props,
-                             const std::optional<corvanta::export_::service::ExportPipelineStats>& timings) {
+void stage_timing_properties(json::Value& props, const std::optional<corvanta::export_::service::ExportPipelineStats>& timings) {
     if (!timings) return;
     props.set("decode_ms_total", timings->decode_ms_total);
     props.set("filter_ms_total", timings->filter_ms_total);

@@ -12,7 +12,6 @@ namespace corvanta::app::handlers::export_::progress {
 
 void encoder_failure_report(json::Value& props, std::string_view message);
 void source_video_properties(json::Value& props, const std::optional<corvanta::export_::SourceVideoDiagnostics>& diag);
-void stage_timing_properties(json::Value& props,
-                             const std::optional<corvanta::export_::service::ExportPipelineStats>& timings);
+void stage_timing_properties(json::Value& props, const std::optional<corvanta::export_::service::ExportPipelineStats>& timings);
 
 }  // namespace corvanta::app::handlers::export_::progress

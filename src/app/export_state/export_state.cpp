@@ -1,7 +1,7 @@
 #include "app/export_state/export_state.h"
-#include "export/service/export_service.h"
 
 #include "app/export_state/output_path.h"
+#include "export/service/export_service.h"
 
 namespace corvanta::app {
 

@@ -37,17 +37,28 @@ struct StateVariant {
 
     StateVariant() = default;
     template <class T>
-        requires(std::is_constructible_v<Value, T &&> && !std::is_same_v<std::remove_cvref_t<T>, StateVariant>)
-    StateVariant(T&& v) : value(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
+    requires(std::is_constructible_v<Value, T&&> && !std::is_same_v<std::remove_cvref_t<T>, StateVariant>) StateVariant(T&& v)
+        : value(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
 
-    template <class T> [[nodiscard]] bool is() const noexcept { return std::holds_alternative<T>(value); }
-    template <class T> [[nodiscard]] const T* get_if() const noexcept { return std::get_if<T>(&value); }
-    template <class T> [[nodiscard]] T* get_if() noexcept { return std::get_if<T>(&value); }
+    template <class T>
+    [[nodiscard]] bool is() const noexcept {
+        return std::holds_alternative<T>(value);
+    }
+    template <class T>
+    [[nodiscard]] const T* get_if() const noexcept {
+        return std::get_if<T>(&value);
+    }
+    template <class T>
+    [[nodiscard]] T* get_if() noexcept {
+        return std::get_if<T>(&value);
+    }
     bool operator==(const StateVariant&) const = default;
 };
 
 namespace export_status {
-struct Idle { bool operator==(const Idle&) const = default; };
+struct Idle {
+    bool operator==(const Idle&) const = default;
+};
 struct Running {
     std::optional<double> eta_seconds;
     std::uint64_t current_frame = 0;
@@ -68,7 +79,9 @@ struct Failed {
     std::string message;
     bool operator==(const Failed&) const = default;
 };
-struct Cancelled { bool operator==(const Cancelled&) const = default; };
+struct Cancelled {
+    bool operator==(const Cancelled&) const = default;
+};
 }  // namespace export_status
 
 // The export as the whole application sees it. While Running or Paused the 50 ms poll runs and
@@ -87,7 +100,9 @@ struct ExportRunStatus : StateVariant<export_status::Idle, export_status::Runnin
 };
 
 namespace export_job_state {
-struct Idle { bool operator==(const Idle&) const = default; };
+struct Idle {
+    bool operator==(const Idle&) const = default;
+};
 struct FileExists {
     std::string file_name;
     bool operator==(const FileExists&) const = default;
@@ -127,9 +142,9 @@ struct Cancelled {
 }  // namespace export_job_state
 
 // The job as the open dialog shows it; each variant selects one card.
-struct ExportJobState : StateVariant<export_job_state::Idle, export_job_state::FileExists, export_job_state::Preparing,
-                                     export_job_state::Running, export_job_state::Completed, export_job_state::Failed,
-                                     export_job_state::Paused, export_job_state::Cancelled> {
+struct ExportJobState
+    : StateVariant<export_job_state::Idle, export_job_state::FileExists, export_job_state::Preparing, export_job_state::Running,
+                   export_job_state::Completed, export_job_state::Failed, export_job_state::Paused, export_job_state::Cancelled> {
     using StateVariant::StateVariant;
     using Idle = export_job_state::Idle;
     using FileExists = export_job_state::FileExists;

@@ -1,8 +1,7 @@
 #include "app/export_state/output_path.h"
 
-#include <system_error>
-
 #include <fmt/format.h>
+#include <system_error>
 
 #include "app/export_state/export_options.h"
 #include "app/export_state/export_state.h"
@@ -51,8 +50,8 @@ std::optional<fs::path> resolve_exported_file(const ExportDialogState& dialog) {
     if (!dialog.output_path) return std::nullopt;
     if (entry_exists(*dialog.output_path)) return dialog.output_path;
     if (is_overlay_only(dialog.format) && dialog.separate_comparison) {
-        fs::path sibling = file_stem_with_comparison_suffix(
-            *dialog.output_path, dialog.format == project::ExportFormat::OverlayOnlyPngSequence);
+        fs::path sibling =
+            file_stem_with_comparison_suffix(*dialog.output_path, dialog.format == project::ExportFormat::OverlayOnlyPngSequence);
         if (entry_exists(sibling)) return sibling;
     }
     return std::nullopt;

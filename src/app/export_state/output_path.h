@@ -20,15 +20,14 @@ struct ExportDialogState;
 // The folder joined with the sanitised name and the format's extension (a bare name for the PNG
 // sequence folder). None without a folder, with an empty name, or when the component would be
 // "." or "..".
-[[nodiscard]] std::optional<std::filesystem::path> export_output_path(
-    const std::optional<std::filesystem::path>& folder, std::string_view file_name, project::ExportFormat format);
+[[nodiscard]] std::optional<std::filesystem::path> export_output_path(const std::optional<std::filesystem::path>& folder,
+                                                                      std::string_view file_name, project::ExportFormat format);
 [[nodiscard]] std::optional<std::filesystem::path> export_output_path(const ExportDialogState& dialog);
 
 // Same folder, "_comparison" before the last extension, or after the whole name with `whole_name`
 // (the PNG sequence's folder) or without an extension. A path without a last name ("", "/",
 // "a/..") comes back unchanged.
-[[nodiscard]] std::filesystem::path file_stem_with_comparison_suffix(const std::filesystem::path& output,
-                                                                     bool whole_name);
+[[nodiscard]] std::filesystem::path file_stem_with_comparison_suffix(const std::filesystem::path& output, bool whole_name);
 
 // The output already on disk: the output path, else for overlay-only exports with the separate
 // comparison layer its sibling; none when neither exists.

@@ -93,8 +93,8 @@ void toggle_celebration(AppState& state) {
     } else {
         const auto* entry = lib::find(lib::catalogue(), kCelebrationId);
         const so::CelebrationPosition right{so::CelebrationPosition::Kind::RightOfCard};
-        const bool loaded = entry && canvas.enable_result_celebration(std::string(kCelebrationId), std::string(entry->data),
-                                                                      right, 1.0f);
+        const bool loaded =
+            entry && canvas.enable_result_celebration(std::string(kCelebrationId), std::string(entry->data), right, 1.0f);
         if (loaded) app_theme = lottie_mode({std::string(kCelebrationId), right, 1.0f});
         const bool on = has_celebration(app_theme);
         state.editor.ui_animations.ease_to("segment_result.celebration", on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
@@ -106,7 +106,8 @@ void ensure_animation_thumbnails(AppState& state) {
     if (!state.editor.animation_thumbnails.empty()) return;
     for (const auto& entry : lib::catalogue())
         if (auto thumb = lib::render_thumbnail(entry))
-            state.editor.animation_thumbnails[std::string(entry.id)] = PreviewImage{thumb->width, thumb->height, std::move(thumb->rgba)};
+            state.editor.animation_thumbnails[std::string(entry.id)] =
+                PreviewImage{thumb->width, thumb->height, std::move(thumb->rgba)};
 }
 
 void open_animation_library(AppState& state) {
@@ -131,7 +132,8 @@ void apply_library_animation(AppState& state, std::string id) {
     if (target.kind == Kind::Celebration) {
         const auto& current = state.segment_overlay.theme.result.celebration;
         so::LottieCelebrationConfig config{id, so::CelebrationPosition{}, 1.0f};
-        if (has_celebration(current)) config.position = current.lottie->position, config.size_fraction = current.lottie->size_fraction;
+        if (has_celebration(current))
+            config.position = current.lottie->position, config.size_fraction = current.lottie->size_fraction;
         undo::push_undo_snapshot(state, "Change Celebration");
         state.segment_overlay.theme.result.celebration = lottie_mode(config);
         if (canvas.segment_state) {

@@ -1,9 +1,8 @@
 #include "app/handlers/audio.h"
 
-#include "app/handlers/steer.h"
-
 #include <cmath>
 
+#include "app/handlers/steer.h"
 #include "core/log.h"
 #include "core/numeric.h"
 

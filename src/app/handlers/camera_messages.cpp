@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/handlers/exhaustive.h"
 #include "app/handlers/camera.h"
+#include "app/handlers/exhaustive.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/reframe.h"
@@ -109,8 +109,8 @@ void pointer_moved(AppState& state, const CameraMessage::PointerMoved& m) {
     if (picture.needs_new_shot) {
         picture.needs_new_shot = false;
         const Clip* clip = active_360_clip(state);
-        const CameraView v = tc::view_at_time(clip->reframe->base, clip->reframe->me, clip->reframe->shots,
-                                              active_clip_source_time(state));
+        const CameraView v =
+            tc::view_at_time(clip->reframe->base, clip->reframe->me, clip->reframe->shots, active_clip_source_time(state));
         if (const auto placed = add_look_shot(state, state.playhead_time, v.yaw_deg, v.pitch_deg))
             select_key_at_playhead(state, placed->first, placed->second);
         else
@@ -121,7 +121,8 @@ void pointer_moved(AppState& state, const CameraMessage::PointerMoved& m) {
         if (auto* view = selected_key_view(state, true)) {
             const double k = degrees_per_pixel(view->hfov_deg, picture.width, picture.height);
             view->yaw_deg -= (m.x - picture.last->first) * k;
-            if (!is_planet_view(*view)) view->pitch_deg = std::clamp(view->pitch_deg + (m.y - picture.last->second) * k, -89.0, 89.0);
+            if (!is_planet_view(*view))
+                view->pitch_deg = std::clamp(view->pitch_deg + (m.y - picture.last->second) * k, -89.0, 89.0);
             state.editor.timeline_canvas.set_clips(state.document.timeline.clips);
         }
     }
@@ -170,8 +171,10 @@ void open_picture_menu(AppState& state, const CameraMessage::OpenPictureMenu& m)
     }
     for (std::uint8_t k = 0; k < 6; ++k) {
         const auto kind = static_cast<::corvanta::timeline::ShotPresetKind>(k);
-        if (under) items.push_back(sc::ChangeShot{kind, under->first, under->second});
-        else items.push_back(sc::AddShot{kind, t});
+        if (under)
+            items.push_back(sc::ChangeShot{kind, under->first, under->second});
+        else
+            items.push_back(sc::AddShot{kind, t});
     }
     if (!under)
         for (std::size_t i = 0; i < state.preferences.my_shots.size(); ++i) items.push_back(sc::AddMyMove{i, t});
@@ -230,7 +233,9 @@ void edit_selected_shot(AppState& state, ShotEdit edit) {
     Clip* clip = find_360_clip(state, sel.clip);
     if (!clip || sel.shot >= clip->reframe->shots.size()) return;
     const auto bounds = tc::clip_source_bounds(*clip);
-    auto shot_ref = [&]() -> ::corvanta::timeline::CameraShot& { return find_360_clip(state, sel.clip)->reframe->shots[sel.shot]; };
+    auto shot_ref = [&]() -> ::corvanta::timeline::CameraShot& {
+        return find_360_clip(state, sel.clip)->reframe->shots[sel.shot];
+    };
     using E = ShotEdit;
     visit(
         [&](auto& e) {
@@ -338,10 +343,10 @@ void move_drag_dropped(AppState& state) {
 bool needs_active_360(const CameraMessage& m) {
     using C = CameraMessage;
     return holds<C::ToggleSteerMode>(m) || holds<C::PointerPressed>(m) || holds<C::PointerMoved>(m) ||
-           holds<C::PointerReleased>(m) || holds<C::Wheel>(m) || holds<C::OpenPictureMenu>(m) ||
-           holds<C::PresetShot>(m) || holds<C::AddMyMoveAtPlayhead>(m) || holds<C::PasteShotAtPlayhead>(m) ||
-           holds<C::SetBaseLens>(m) || holds<C::SetBaseZoom>(m) || holds<C::SetLevelHorizon>(m) ||
-           holds<C::SetNewShotMove>(m) || holds<C::ApplyMoveToOtherShots>(m) || holds<C::ApplyCameraToAll360Clips>(m);
+           holds<C::PointerReleased>(m) || holds<C::Wheel>(m) || holds<C::OpenPictureMenu>(m) || holds<C::PresetShot>(m) ||
+           holds<C::AddMyMoveAtPlayhead>(m) || holds<C::PasteShotAtPlayhead>(m) || holds<C::SetBaseLens>(m) ||
+           holds<C::SetBaseZoom>(m) || holds<C::SetLevelHorizon>(m) || holds<C::SetNewShotMove>(m) ||
+           holds<C::ApplyMoveToOtherShots>(m) || holds<C::ApplyCameraToAll360Clips>(m);
 }
 
 }  // namespace
@@ -419,8 +424,9 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                 const Clip* clip = sel.kind == CameraSelectionKind::None ? nullptr : find_360_clip(state, sel.clip);
                 if (!clip || sel.shot >= clip->reframe->shots.size()) return;
                 state.camera.copied_shot = clip->reframe->shots[sel.shot];
-                notices::set_notice(state, "Copied \u201c" + state.camera.copied_shot->name + "\u201d. Paste it at the playhead with Ctrl+V.",
-                                    NoticeKind::Success);
+                notices::set_notice(
+                    state, "Copied \u201c" + state.camera.copied_shot->name + "\u201d. Paste it at the playhead with Ctrl+V.",
+                    NoticeKind::Success);
                 refresh_camera_lane(state);
             } else if constexpr (std::is_same_v<T, C::PasteShotAtPlayhead>) {
                 handle_shot_command(state, shot_command::PasteShot{state.playhead_time});
@@ -463,8 +469,8 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
         },
         message);
     // A view change shows at once: the lane's graphs and the preview read the clips.
-    const bool passing = holds<C::SteeringTick>(message) || holds<C::PointerMoved>(message) ||
-                         holds<C::PreviewMove>(message) || holds<C::MoveDragMoved>(message);
+    const bool passing = holds<C::SteeringTick>(message) || holds<C::PointerMoved>(message) || holds<C::PreviewMove>(message) ||
+                         holds<C::MoveDragMoved>(message);
     if (!passing) state.editor.timeline_canvas.set_clips(state.document.timeline.clips);
     return Task::none();
 }

@@ -42,7 +42,9 @@ bool is_transition(const MoveKey& move) {
 }
 
 // A clip whose recording's camera data could not be read takes no Move.
-bool takes_moves(const AppState& state, const Clip& c) { return c.reframe && !state.camera.failed_recordings.count(c.reframe->original); }
+bool takes_moves(const AppState& state, const Clip& c) {
+    return c.reframe && !state.camera.failed_recordings.count(c.reframe->original);
+}
 
 const Clip* find_clip_360(const AppState& state, ClipId id) {
     const auto* c = state.find_clip(id);
@@ -76,7 +78,8 @@ std::string move_name(const AppState& state, const MoveKey& move) {
         const auto& saved = state.preferences.my_shots;
         return move.number < saved.size() ? saved[move.number].name : std::string();
     }
-    return std::string(::corvanta::timeline::named_move_label(static_cast<NamedMove>(move.number % ::corvanta::timeline::named_move_count)));
+    return std::string(
+        ::corvanta::timeline::named_move_label(static_cast<NamedMove>(move.number % ::corvanta::timeline::named_move_count)));
 }
 
 MovePlacement transition_placement(const AppState& state, const MoveKey& move, double time) {
@@ -115,8 +118,10 @@ MovePlacement transition_placement(const AppState& state, const MoveKey& move, d
         CutSide s{clip.id, {}, 0};
         const auto& shots = clip.reframe->shots;
         for (std::size_t i = 0; i < shots.size(); ++i) {
-            if (shots[i].start() < hi && shots[i].end() > lo) p.replaced.push_back({clip.id, i, shots[i].name});
-            else s.shots.push_back(shots[i]);
+            if (shots[i].start() < hi && shots[i].end() > lo)
+                p.replaced.push_back({clip.id, i, shots[i].name});
+            else
+                s.shots.push_back(shots[i]);
         }
         s.index = tc::insert_shot_sorted(s.shots, std::move(shot));
         return s;
@@ -164,7 +169,8 @@ void save_as_my_move(AppState& state, ClipId clip_id, std::size_t shot_index) {
     turn_yaws(copy, -clip->reframe->base.yaw_deg);
     auto& list = state.preferences.my_shots;
     std::optional<std::string> replaced;
-    if (auto same = std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.name == copy.name; }); same != list.end()) {
+    if (auto same = std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.name == copy.name; });
+        same != list.end()) {
         replaced = same->name;
         list.erase(same);
     } else if (list.size() >= kMaxMyMoves) {
@@ -175,18 +181,21 @@ void save_as_my_move(AppState& state, ClipId clip_id, std::size_t shot_index) {
     const std::string digit = std::to_string((list.size() - 1 + 7) % 10);
     save_my_moves(state);
     if (replaced)
-        notices::set_notice(state, "Saved \u201c" + copy.name + "\u201d to My Moves, in place of \u201c" + *replaced + "\u201d. Press " +
-                                       digit + " to add it.",
+        notices::set_notice(state,
+                            "Saved \u201c" + copy.name + "\u201d to My Moves, in place of \u201c" + *replaced + "\u201d. Press " +
+                                digit + " to add it.",
                             NoticeKind::Success);
     else
-        notices::set_notice(state, "Saved \u201c" + copy.name + "\u201d to My Moves. Press " + digit + ", or drag it from the Moves tab.",
-                            NoticeKind::Success);
+        notices::set_notice(
+            state, "Saved \u201c" + copy.name + "\u201d to My Moves. Press " + digit + ", or drag it from the Moves tab.",
+            NoticeKind::Success);
 }
 
 void add_my_move_at(AppState& state, std::size_t index, double time) {
     const auto& list = state.preferences.my_shots;
     if (index >= list.size()) {
-        notices::set_notice(state, "Save a Shot first: right-click it and choose \u201cSave as My Move\u201d", NoticeKind::Warning);
+        notices::set_notice(state, "Save a Shot first: right-click it and choose \u201cSave as My Move\u201d",
+                            NoticeKind::Warning);
         return;
     }
     CameraShot shot = project_io::shot_from_project(list[index]);
@@ -249,8 +258,9 @@ void apply_move_placement(AppState& state, MovePlacement placement) {
         state.camera.selection = {s->clip, s->index, CameraSelectionKind::Shot, 0};
         seek_playhead(state, s->t0);
         if (s->replaced)
-            notices::set_notice(state, "Replaced \u201c" + s->replaced->name + "\u201d with \u201c" + s->name + "\u201d. Ctrl+Z undoes it.",
-                                NoticeKind::Success);
+            notices::set_notice(
+                state, "Replaced \u201c" + s->replaced->name + "\u201d with \u201c" + s->name + "\u201d. Ctrl+Z undoes it.",
+                NoticeKind::Success);
         else
             notices::set_notice(state, "Added \u201c" + s->name + "\u201d. Press Space to watch it.", NoticeKind::Success);
     } else {
@@ -261,11 +271,13 @@ void apply_move_placement(AppState& state, MovePlacement placement) {
         state.camera.selection = {a.outgoing.clip, a.outgoing.index, CameraSelectionKind::Shot, 0};
         seek_playhead(state, a.t0);
         if (!a.replaced.empty())
-            notices::set_notice(state, "Replaced \u201c" + a.replaced.front().name + "\u201d with \u201c" + a.name + "\u201d. Ctrl+Z undoes it.",
-                                NoticeKind::Success);
+            notices::set_notice(
+                state, "Replaced \u201c" + a.replaced.front().name + "\u201d with \u201c" + a.name + "\u201d. Ctrl+Z undoes it.",
+                NoticeKind::Success);
         else
-            notices::set_notice(state, "Added \u201c" + a.name + "\u201d across the cut at " + text_format::format_timecode_centiseconds(a.cut) +
-                                           ". Press Space to watch it.",
+            notices::set_notice(state,
+                                "Added \u201c" + a.name + "\u201d across the cut at " +
+                                    text_format::format_timecode_centiseconds(a.cut) + ". Press Space to watch it.",
                                 NoticeKind::Success);
     }
     refresh_camera_lane(state);
@@ -294,8 +306,10 @@ void preview_move(AppState& state, const MoveKey& move, bool show) {
     std::optional<CameraShot> shot;
     if (const auto* s = std::get_if<SingleClipPlacement>(&placement); s && s->clip == clip->id) shot = s->shots[s->index];
     if (const auto* a = std::get_if<AcrossCutPlacement>(&placement)) {
-        if (a->outgoing.clip == clip->id) shot = a->outgoing.shots[a->outgoing.index];
-        else if (a->incoming.clip == clip->id) shot = a->incoming.shots[a->incoming.index];
+        if (a->outgoing.clip == clip->id)
+            shot = a->outgoing.shots[a->outgoing.index];
+        else if (a->incoming.clip == clip->id)
+            shot = a->incoming.shots[a->incoming.index];
     }
     if (!shot) {
         auto built = move_shot_for(state, move, *clip);

@@ -105,13 +105,13 @@ std::vector<CameraShot>* shots_of(AppState& state, ClipId clip) {
 
 bool is_planet_view(const CameraView& v) { return v.lens >= 0.5 && v.pitch_deg <= -60.0; }
 
-double clamp_hfov(double hfov, double lens) {
-    return lens < 0.5 ? std::clamp(hfov, 30.0, 150.0) : std::clamp(hfov, 60.0, 330.0);
-}
+double clamp_hfov(double hfov, double lens) { return lens < 0.5 ? std::clamp(hfov, 30.0, 150.0) : std::clamp(hfov, 60.0, 330.0); }
 
 // A recording whose camera data could not be read shows no picture to aim at: its clip takes no
 // camera edits.
-bool editable_360(const AppState& state, const Clip& c) { return c.reframe && !state.camera.failed_recordings.count(c.reframe->original); }
+bool editable_360(const AppState& state, const Clip& c) {
+    return c.reframe && !state.camera.failed_recordings.count(c.reframe->original);
+}
 
 Clip* find_360_clip(AppState& state, ClipId clip) {
     for (auto& c : state.document.timeline.clips)
@@ -131,7 +131,9 @@ double active_clip_source_time(const AppState& state) {
     return clip ? tc::source_time_at(*clip, state.playhead_time) : 0;
 }
 
-Clip* active_360_clip(AppState& state) { return state.document.active_clip ? find_360_clip(state, *state.document.active_clip) : nullptr; }
+Clip* active_360_clip(AppState& state) {
+    return state.document.active_clip ? find_360_clip(state, *state.document.active_clip) : nullptr;
+}
 
 std::optional<std::pair<ClipId, std::size_t>> shot_under_playhead(const AppState& state) {
     if (!state.document.active_clip) return std::nullopt;
@@ -257,7 +259,8 @@ std::optional<std::pair<ClipId, std::size_t>> place_new_shot(AppState& state, do
 std::optional<std::pair<ClipId, std::size_t>> add_look_shot(AppState& state, double time, double yaw, double pitch) {
     auto* clip = std::isfinite(time) ? clip_360_at(state, time) : nullptr;
     if (!clip || !std::isfinite(yaw) || !std::isfinite(pitch)) return std::nullopt;
-    auto shot = tc::new_preset_shot(::corvanta::timeline::ShotPresetKind::Left, clip->reframe->base, 0, state.camera.default_shot_move);
+    auto shot =
+        tc::new_preset_shot(::corvanta::timeline::ShotPresetKind::Left, clip->reframe->base, 0, state.camera.default_shot_move);
     shot.name = "Look";
     shot.view.yaw_deg = yaw;
     shot.view.pitch_deg = pitch;
@@ -321,7 +324,8 @@ void retime_shot_by(AppState& state, ShotKey key, double delta) {
     auto* clip = find_360_clip(state, id);
     auto& shots = clip->reframe->shots;
     const auto bounds = tc::clip_source_bounds(*clip);
-    if ((key == ShotKey::SwingInStart || key == ShotKey::SwingOutEnd) && shots[index].style == ::corvanta::timeline::ShotCurve::Cut)
+    if ((key == ShotKey::SwingInStart || key == ShotKey::SwingOutEnd) &&
+        shots[index].style == ::corvanta::timeline::ShotCurve::Cut)
         tc::set_shot_move(shots, index, ::corvanta::timeline::ShotCurve::Smooth, bounds.lo, bounds.hi);
     const CameraShot before = shots[index];
     tc::retime_shot(shots, index, before, key, 0, delta, bounds.lo, bounds.hi);
@@ -342,8 +346,8 @@ void apply_move_to_other_shots(AppState& state, ClipId clip_id) {
         tc::set_shot_move(shots, i, state.camera.default_shot_move, bounds.lo, bounds.hi);
     }
     if (kept > 0)
-        inform(state, "Applied to the other Shots. " + std::to_string(kept) + " steered Shot" + (kept > 1 ? "s" : "") +
-                          " kept " + (kept > 1 ? "their" : "its") + " glide.");
+        inform(state, "Applied to the other Shots. " + std::to_string(kept) + " steered Shot" + (kept > 1 ? "s" : "") + " kept " +
+                          (kept > 1 ? "their" : "its") + " glide.");
 }
 
 void set_lens(AppState& state, bool detach_me, LensKind lens) {
@@ -390,8 +394,10 @@ void lane_key_pressed(AppState& state, ShotKey key, std::size_t stop, ClipId cli
     if (!s) return;
     state.camera.lane_drag = LaneDrag{key, stop, clip, shot, *s, false};
     select(state, clip, shot, key == ShotKey::Stop ? CameraSelectionKind::Stop : CameraSelectionKind::Shot, stop);
-    if (state.preferences.ui.camera_keyframes && key != ShotKey::Body) state.camera.key_highlight = CameraKeyHighlight{key, stop};
-    else state.camera.key_highlight.reset();
+    if (state.preferences.ui.camera_keyframes && key != ShotKey::Body)
+        state.camera.key_highlight = CameraKeyHighlight{key, stop};
+    else
+        state.camera.key_highlight.reset();
     refresh_camera_lane(state);
 }
 
@@ -532,7 +538,8 @@ void handle_shot_command(AppState& state, ShotCommand command) {
             } else if constexpr (std::is_same_v<T, sc::AddStop>) {
                 add_stop(state, c.clip, c.shot, c.time, std::nullopt);
             } else if constexpr (std::is_same_v<T, sc::AddStopWithView>) {
-                if (std::isfinite(c.yaw) && std::isfinite(c.pitch)) add_stop(state, c.clip, c.shot, c.time, std::pair{c.yaw, c.pitch});
+                if (std::isfinite(c.yaw) && std::isfinite(c.pitch))
+                    add_stop(state, c.clip, c.shot, c.time, std::pair{c.yaw, c.pitch});
             } else if constexpr (std::is_same_v<T, sc::ChangeShot>) {
                 change_shot(state, c);
             } else if constexpr (std::is_same_v<T, sc::DuplicateShot>) {
@@ -553,7 +560,9 @@ void handle_shot_command(AppState& state, ShotCommand command) {
             } else if constexpr (std::is_same_v<T, sc::SetMe>) {
                 if (!std::isfinite(c.yaw) || !std::isfinite(c.pitch)) return;
                 undo::push_undo_snapshot(state, "Set Me");
-                for_same_recording(state, c.clip, [&](::corvanta::timeline::ClipReframe& r) { r.me = ::corvanta::timeline::MeDirection{c.yaw, c.pitch}; });
+                for_same_recording(state, c.clip, [&](::corvanta::timeline::ClipReframe& r) {
+                    r.me = ::corvanta::timeline::MeDirection{c.yaw, c.pitch};
+                });
                 inform(state, "Got you. Every \u201cMe\u201d Shot now looks there.");
             } else if constexpr (std::is_same_v<T, sc::SetAhead>) {
                 if (!std::isfinite(c.yaw)) return;

@@ -86,8 +86,10 @@ struct CanvasRouter {
     }
     void operator()(CanvasMessage::SelectOverlay& sel) {
         sidebar::select_overlay(state, sel.id);
-        if (sel.id) log::info(kTarget, "Overlay selected id={}", sel.id->to_string());
-        else log::info(kTarget, "Overlay deselected");
+        if (sel.id)
+            log::info(kTarget, "Overlay selected id={}", sel.id->to_string());
+        else
+            log::info(kTarget, "Overlay deselected");
     }
     void operator()(CanvasMessage::SliderReleased&) {
         // The end of a canvas or slider gesture: a dragged element goes back into the cached runs,

@@ -3,8 +3,8 @@
 // change message, and a cancel changes nothing.
 #include "app/handlers/style_edit.h"
 #include "app/handlers/styles.h"
-#include "compositor/canvas/overlay_canvas.h"
 #include "app/message/style_message.h"
+#include "compositor/canvas/overlay_canvas.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -104,19 +104,21 @@ Task choose_speed_graph_color(AppState& state, std::uint8_t target, ElementId id
     const auto title = tasks::speed_graph_color_title(target);
     if (!e || !title) return Task::none();
     const auto& stored_text = target == 1 ? e->style.speed_graph_dot_color : e->style.speed_graph_line_color;
-    return text_chooser(state, std::string(*title), stored_text.value_or("#FFFFFF"),
-                        [id, target](std::string t) { return StyleMessage::ChangeSpeedGraphColor{t, id, target}; });
+    return text_chooser(state, std::string(*title), stored_text.value_or("#FFFFFF"), [id, target](std::string t) {
+        return StyleMessage::ChangeSpeedGraphColor{t, id, target};
+    });
 }
 
 Task choose_route_map_dot_color(AppState& state) {
     const auto accent = format_hex_color(state.overlay_canvas.accent_color);
     return route_map_chooser(state, &st::InstanceStyle::minimap_dot_color, state.overlay_canvas.minimap_dot_color, accent,
-                             "Choose Route Map Dot Color", [](std::optional<Color> c) { return StyleMessage::RouteMapDotColorPicked{c}; });
+                             "Choose Route Map Dot Color",
+                             [](std::optional<Color> c) { return StyleMessage::RouteMapDotColorPicked{c}; });
 }
 
 Task choose_route_map_base_color(AppState& state) {
-    return route_map_chooser(state, &st::InstanceStyle::minimap_base_color, state.overlay_canvas.minimap_base_color,
-                             "#FFFFFF", "Choose Route Map Base Color",
+    return route_map_chooser(state, &st::InstanceStyle::minimap_base_color, state.overlay_canvas.minimap_base_color, "#FFFFFF",
+                             "Choose Route Map Base Color",
                              [](std::optional<Color> c) { return StyleMessage::RouteMapBaseColorPicked{c}; });
 }
 

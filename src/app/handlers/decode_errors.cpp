@@ -50,8 +50,9 @@ json::Value ms_since_start(MonoClock::time_point start, const std::optional<Mono
 
 DecodeErrorKind classify_decode_error(std::string_view error) {
     std::string lower(error);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+    });
     for (const auto& rule : kRules)
         if (lower.find(rule.needle) != std::string::npos) return rule.kind;
     return DecodeErrorKind::Unknown;

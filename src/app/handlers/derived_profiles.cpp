@@ -69,14 +69,13 @@ bool export_scope_in_use(const AppState& state) {
 
 // The parameters of the training-stress series from the export range start; none while no power
 // readout counts from the export range, without an active track or without a track start time.
-std::optional<tm::TrainingStressParams> export_scope_params(const AppState& state, double range_start, bool ftp_known,
-                                                            float ftp, bool zeros_in_average, bool zeros_in_np) {
+std::optional<tm::TrainingStressParams> export_scope_params(const AppState& state, double range_start, bool ftp_known, float ftp,
+                                                            bool zeros_in_average, bool zeros_in_np) {
     if (!export_scope_in_use(state)) return std::nullopt;
     const auto* e = state.document.track_manager.active_entry();
     if (!e || !e->track.start_time) return std::nullopt;
-    const double x = e->drift_correction
-                         ? e->track_time(playback::telemetry::telemetry_time_at(state, range_start))
-                         : range_start;
+    const double x =
+        e->drift_correction ? e->track_time(playback::telemetry::telemetry_time_at(state, range_start)) : range_start;
     const std::int64_t ms = saturating_cast<std::int64_t>(std::trunc(x * 1000.0));
     return tm::TrainingStressParams{ftp_known, ftp, zeros_in_average, zeros_in_np,
                                     *e->track.start_time + std::chrono::milliseconds(ms)};
@@ -89,10 +88,11 @@ void zones_from(AppState& state, TrackPrints& prints) {
     slot.reset();
     const auto* e = state.document.track_manager.active_entry();
     if (const auto ftp = ftp_of(state); ftp && e)
-        slot = state.derived_profiles.memo.zones.get({prints.of(e->track), *ftp}, [&]() -> std::shared_ptr<const tm::ZoneProfile> {
-            auto profile = tm::ZoneProfile::build(e->track, *ftp);
-            return profile.samples.empty() ? nullptr : shared(std::move(profile));
-        });
+        slot =
+            state.derived_profiles.memo.zones.get({prints.of(e->track), *ftp}, [&]() -> std::shared_ptr<const tm::ZoneProfile> {
+                auto profile = tm::ZoneProfile::build(e->track, *ftp);
+                return profile.samples.empty() ? nullptr : shared(std::move(profile));
+            });
 }
 
 void wbal_from(AppState& state, TrackPrints& prints) {
@@ -149,11 +149,11 @@ void power_sparkline_from(AppState& state, TrackPrints& prints) {
     c.power_series.reset();
     if (const auto* e = state.document.track_manager.active_entry()) {
         const auto reference = c.ftp && *c.ftp != 0 ? c.ftp : std::nullopt;
-        c.power_series = state.derived_profiles.memo.power_series.get(
-            {prints.of(e->track), reference}, [&]() -> std::shared_ptr<const tm::PowerSparkline> {
-                auto p = e->track.power_sparkline(reference);
-                return p ? shared(std::move(*p)) : nullptr;
-            });
+        c.power_series = state.derived_profiles.memo.power_series.get({prints.of(e->track), reference},
+                                                                      [&]() -> std::shared_ptr<const tm::PowerSparkline> {
+                                                                          auto p = e->track.power_sparkline(reference);
+                                                                          return p ? shared(std::move(*p)) : nullptr;
+                                                                      });
     }
     c.invalidate();
 }
@@ -245,9 +245,8 @@ compositor::overlay::AveragedValues averaged_value_at(const AppState& state, dou
         return w != tm::DisplayAveragingWindow::Instant && s == tm::DisplayAveragingScope::ExportLength;
     };
     const auto r = da::averaged_power_and_heart_rate(
-        *series, u, st.power_display_average_window,
-        clamp(st.power_display_average_window, st.power_display_average_scope), start,
-        st.heart_rate_display_average_window,
+        *series, u, st.power_display_average_window, clamp(st.power_display_average_window, st.power_display_average_scope),
+        start, st.heart_rate_display_average_window,
         clamp(st.heart_rate_display_average_window, st.heart_rate_display_average_scope), start);
     return {r.power_w, r.heart_rate_bpm};
 }
@@ -308,10 +307,12 @@ void record_lap_transition(AppState& state, std::optional<LapSample> sample) {
     const double now = state.playhead_time;
     if (m.previous && m.previous->completed_laps) {
         const std::size_t before = *m.previous->completed_laps;
-        if (!sample->completed_laps) m.lap_event = LapEvent{LapEvent::Kind::Cleared, now, before, std::nullopt};
+        if (!sample->completed_laps)
+            m.lap_event = LapEvent{LapEvent::Kind::Cleared, now, before, std::nullopt};
         else if (*sample->completed_laps > before)
             m.lap_event = LapEvent{LapEvent::Kind::Completed, now, before, sample->completed_laps};
-        else m.lap_event.reset();
+        else
+            m.lap_event.reset();
     }
     // Starts are taken as the sample time less the time into the lap: equal within rounding.
     const auto same_start = [](const std::optional<double>& a, const std::optional<double>& b) {

@@ -20,9 +20,8 @@ Task import_video_task(AppState& state) {
     if (!state.playback.open_player) state.playback.open_player = video_loading::default_player_opener();
     video_loading::drop_probed_videos();
     return tasks::dialog_task<Message>(
-        tasks::import_video_dialog(),
-        [open = state.playback.open_player, had_player = state.playback.player.has_value(),
-         software_decode = state.playback.software_decode](std::optional<std::vector<Path>> paths) {
+        tasks::import_video_dialog(), [open = state.playback.open_player, had_player = state.playback.player.has_value(),
+                                       software_decode = state.playback.software_decode](std::optional<std::vector<Path>> paths) {
             if (paths && !paths->empty())
                 video_loading::keep_probed_videos(video_loading::probe_videos(*paths, open, had_player, software_decode));
             return Message::VideoFilesSelected{std::move(paths)};
@@ -50,9 +49,8 @@ namespace telemetry::load {
 
 Task request_import_dialog(AppState& state) {
     pause_preview(state);
-    return tasks::dialog_task<Message>(tasks::import_telemetry_dialog(), [](std::optional<Path> path) {
-        return Message::TelemetryFileSelected{std::move(path)};
-    });
+    return tasks::dialog_task<Message>(tasks::import_telemetry_dialog(),
+                                       [](std::optional<Path> path) { return Message::TelemetryFileSelected{std::move(path)}; });
 }
 
 }  // namespace telemetry::load

@@ -29,12 +29,12 @@ constexpr std::string_view kDigitalLabels[] = {"Change 3D Digital Number Color",
                                                "Change 3D Digital Side Color", "Change 3D Digital Rim Color",
                                                "Change Elevation Label Color"};
 constexpr Own<std::string> kSplitsColors[] = {
-    &st::InstanceStyle::three_digital_splits_panel_color, &st::InstanceStyle::three_digital_splits_title_color,
+    &st::InstanceStyle::three_digital_splits_panel_color,     &st::InstanceStyle::three_digital_splits_title_color,
     &st::InstanceStyle::three_digital_splits_row_label_color, &st::InstanceStyle::three_digital_splits_row_time_color,
-    &st::InstanceStyle::three_digital_splits_divider_color, &st::InstanceStyle::three_digital_splits_active_row_color};
-constexpr std::string_view kSplitsLabels[] = {
-    "Change 3D Digital Splits Panel Color",   "Change 3D Digital Splits Title Color", "Change 3D Digital Splits Row Color",
-    "Change 3D Digital Splits Time Color", "Change 3D Digital Splits Divider Color", "Change 3D Digital Splits Active Color"};
+    &st::InstanceStyle::three_digital_splits_divider_color,   &st::InstanceStyle::three_digital_splits_active_row_color};
+constexpr std::string_view kSplitsLabels[] = {"Change 3D Digital Splits Panel Color",   "Change 3D Digital Splits Title Color",
+                                              "Change 3D Digital Splits Row Color",     "Change 3D Digital Splits Time Color",
+                                              "Change 3D Digital Splits Divider Color", "Change 3D Digital Splits Active Color"};
 
 }  // namespace
 

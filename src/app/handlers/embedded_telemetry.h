@@ -10,8 +10,7 @@
 
 namespace corvanta::app::embedded_telemetry {
 
-Task handle_embedded_gps_result(AppState& state, ClipId clip, const Path& path,
-                                std::optional<DecodedEmbeddedTelemetry> decoded);
+Task handle_embedded_gps_result(AppState& state, ClipId clip, const Path& path, std::optional<DecodedEmbeddedTelemetry> decoded);
 void handle_dji_mp4_probe_result(AppState& state, ClipId clip, const Path& path, DjiProbeOutcome outcome);
 
 }  // namespace corvanta::app::embedded_telemetry

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "app/export_state/export_options.h"
-#include "app/state/layout_access.h"
 #include "app/export_state/export_report.h"
+#include "app/state/layout_access.h"
 #include "core/numeric.h"
 
 namespace corvanta::app::handlers::export_::execution {
@@ -28,8 +27,8 @@ ExportAnalyticsContext export_analytics_context(const AppState& state) {
     c.aspect_ratio_name = std::string(aspect_ratio_name(canvas_aspect_ratio(state)));
     c.clip_count = state.document.timeline.clips.size();
     const auto& elements = export_layout_elements(state);
-    c.overlay_count = static_cast<std::uint64_t>(
-        std::count_if(elements.begin(), elements.end(), [](const auto& e) { return e.visible; }));
+    c.overlay_count =
+        static_cast<std::uint64_t>(std::count_if(elements.begin(), elements.end(), [](const auto& e) { return e.visible; }));
     const auto& entries = state.document.track_manager.entries;
     c.telemetry_track_count = entries.size();
     c.has_telemetry = std::any_of(entries.begin(), entries.end(), [](const auto& e) { return !e.track.points.empty(); });
@@ -210,9 +209,9 @@ json::Value export_failed_properties(const AppState& state, const ExportEvent::F
     p.set("progress_percent",
           static_cast<std::uint64_t>(running ? percent_reached(running->current_frame, running->total_frames) : 0));
     p.set("encoder_name", opt_or_null(e.encoder));
-    p.set("output_resolution", e.output_resolution ? json::Value(fmt::format("{}x{}", e.output_resolution->first,
-                                                                             e.output_resolution->second))
-                                                   : json::Value(nullptr));
+    p.set("output_resolution", e.output_resolution
+                                   ? json::Value(fmt::format("{}x{}", e.output_resolution->first, e.output_resolution->second))
+                                   : json::Value(nullptr));
     context_block(p, state, dialog_output_fps(state));
     p.set("export_graphics_backend_preference", std::string(backend_preference(state)));
     if (e.stage) p.set("error_stage", std::string(corvanta::export_::service::failure_stage_name(*e.stage)));

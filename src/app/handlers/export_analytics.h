@@ -47,7 +47,6 @@ json::Value export_started_properties(const AppState& state, const ExportDialogS
                                       const std::optional<corvanta::export_::SourceVideoDiagnostics>& diagnostics);
 json::Value export_completed_properties(const AppState& state, const corvanta::export_::service::ExportEvent::Completed& e);
 json::Value export_failed_properties(const AppState& state, const corvanta::export_::service::ExportEvent::Failed& e,
-                                     const std::optional<std::string>& crash_event_id,
-                                     std::chrono::steady_clock::time_point now);
+                                     const std::optional<std::string>& crash_event_id, std::chrono::steady_clock::time_point now);
 
 }  // namespace corvanta::app::handlers::export_::progress

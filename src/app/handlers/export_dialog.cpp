@@ -1,12 +1,10 @@
 #include "app/handlers/export_dialog.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-
 #include <fmt/format.h>
+#include <time.h>
 
 #include "app/export_state/export_options.h"
 #include "app/export_state/output_path.h"
@@ -32,9 +30,7 @@ bool any_clip(const AppState& s, bool (*pred)(const timeline::Clip&)) {
 bool is_360(const timeline::Clip& c) { return c.reframe.has_value(); }
 bool is_hdr(const timeline::Clip& c) { return c.is_hdr; }
 
-bool valid_utf8(const std::string& s) {
-    return display_file_name(fs::path(s), "") == s;
-}
+bool valid_utf8(const std::string& s) { return display_file_name(fs::path(s), "") == s; }
 
 }  // namespace
 
@@ -55,9 +51,7 @@ std::optional<fs::path> default_export_folder() {
     return std::nullopt;
 }
 
-DialogEnvironment current_environment() {
-    return {local_date_text(std::chrono::system_clock::now()), default_export_folder()};
-}
+DialogEnvironment current_environment() { return {local_date_text(std::chrono::system_clock::now()), default_export_folder()}; }
 
 ExportDialogState default_export_dialog_state(const std::optional<std::string>& base_name, const DialogEnvironment& env) {
     ExportDialogState d;

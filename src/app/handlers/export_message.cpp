@@ -2,14 +2,14 @@
 #include <cmath>
 #include <type_traits>
 
-#include "app/handlers/exhaustive.h"
 #include "app/export_state/export_options.h"
+#include "app/export_state/export_reveal.h"
 #include "app/export_state/output_path.h"
+#include "app/handlers/exhaustive.h"
 #include "app/handlers/export.h"
 #include "app/handlers/export_analytics.h"
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/export_progress.h"
-#include "app/export_state/export_reveal.h"
 #include "app/handlers/export_start.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/text_helpers.h"

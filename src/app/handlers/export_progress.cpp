@@ -1,9 +1,8 @@
 #include "app/handlers/export_progress.h"
 
 #include <cmath>
-#include <type_traits>
-
 #include <fmt/format.h>
+#include <type_traits>
 
 #include "app/handlers/export_analytics.h"
 #include "core/log.h"
@@ -69,7 +68,8 @@ void on_failed(AppState& s, ExportEvent::Failed& e, Clock::time_point now) {
     std::optional<std::string_view> stage;
     if (e.stage) stage = corvanta::export_::service::failure_stage_name(*e.stage);
     const std::optional<std::string> event_id = crash::report_export_failure(stage, redact_free_text(e.message));
-    if (s.export_session.analytics) s.export_session.analytics->track("export_failed", export_failed_properties(s, e, event_id, now));
+    if (s.export_session.analytics)
+        s.export_session.analytics->track("export_failed", export_failed_properties(s, e, event_id, now));
     s.export_session.status = ExportRunStatus::Failed{e.message};
     set_phase(s, ExportJobState::Failed{std::move(e.message)});
 }
@@ -134,9 +134,11 @@ void handle_export_event(AppState& s, ExportEvent event, Clock::time_point now) 
                     percent = percent_reached(p->frames_done, p->total_frames);
                 set_phase(s, ExportJobState::Cancelled{percent});
             } else if constexpr (std::is_same_v<E, ExportEvent::DiskSpaceLow>) {
-                if (s.export_session.dialog) s.export_session.dialog->low_disk_space = LowDiskSpaceWarning{e.available_gb, e.remaining_gb};
+                if (s.export_session.dialog)
+                    s.export_session.dialog->low_disk_space = LowDiskSpaceWarning{e.available_gb, e.remaining_gb};
             } else if constexpr (std::is_same_v<E, ExportEvent::GpuInfo>) {
-                if (s.export_session.analytics) s.export_session.analytics->set_gpu_info(std::move(e.adapter_name), std::move(e.backend));
+                if (s.export_session.analytics)
+                    s.export_session.analytics->set_gpu_info(std::move(e.adapter_name), std::move(e.backend));
             }
         },
         event.value);

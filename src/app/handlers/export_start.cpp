@@ -1,26 +1,24 @@
 #include "app/handlers/export_start.h"
 
-#include "app/segments/segment_tracking.h"
-
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-
 #include <fmt/format.h>
+#include <system_error>
 
 #include "app/animation_library/catalogue.h"
 #include "app/export_state/export_options.h"
-#include "app/state/layout_access.h"
 #include "app/export_state/output_path.h"
 #include "app/handlers/export_analytics.h"
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/playback_controls.h"
 #include "app/project_io/handler_calls.h"
+#include "app/segments/segment_tracking.h"
+#include "app/state/layout_access.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
 #include "crash/diagnostics.h"
-#include "export/service/export_thread/source_diagnostics.h"
 #include "export/service/export_service.h"
+#include "export/service/export_thread/source_diagnostics.h"
 #include "timeline/telemetry_time.h"
 
 namespace corvanta::app::handlers::export_::execution {
@@ -46,15 +44,18 @@ std::string missing_file_text(const fs::path& p) {
         const std::string raw = p.filename().native();
         if (utf8_lossy(raw) == raw) name = raw;
     }
-    return fmt::format("Video file not found: \"{}\". The file may have been moved, renamed, or the drive may not be "
-                       "connected.",
-                       name);
+    return fmt::format(
+        "Video file not found: \"{}\". The file may have been moved, renamed, or the drive may not be "
+        "connected.",
+        name);
 }
 
 // A 360 recording whose camera data could not be read cannot be stitched: said before any work.
 std::optional<std::string> unreadable_360_text(const AppState& state, const ex::ExportJob& job) {
     for (const auto& c : job.clips) {
-        if (c.kind != ex::ExportClip::Kind::Dual360 || c.rig || !c.recording_path || !state.camera.failed_recordings.count(*c.recording_path)) continue;
+        if (c.kind != ex::ExportClip::Kind::Dual360 || c.rig || !c.recording_path ||
+            !state.camera.failed_recordings.count(*c.recording_path))
+            continue;
         const auto why = state.camera.recording_failures.find(*c.recording_path);
         const std::string cause = why != state.camera.recording_failures.end() ? why->second : "the camera data is missing";
         return fmt::format("Can't export the 360 clip \"{}\": its camera data couldn't be read ({}).",
@@ -154,8 +155,9 @@ std::vector<ex::ExportSegment> export_segments(std::span<const strava_types::Str
     return out;
 }
 
-std::vector<ex::AnimationSource> export_animation_sources(std::span<const corvanta::project::AnimationTrack> tracks,
-                                                          const corvanta::compositor::segment_overlay::CelebrationMode& celebration) {
+std::vector<ex::AnimationSource> export_animation_sources(
+    std::span<const corvanta::project::AnimationTrack> tracks,
+    const corvanta::compositor::segment_overlay::CelebrationMode& celebration) {
     namespace lib = animation_library;
     std::vector<ex::AnimationSource> out;
     const auto add = [&](const std::string& id) {
@@ -215,7 +217,8 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.format = d.preserve_hdr ? ExportFormat::Mp4H265 : d.format;
     job.overlay_only = is_overlay_only(d.format);
     if (job.overlay_only) job.overlay_fps = overlay_fps_value(d.overlay_fps);
-    const bool has_360 = std::any_of(state.document.timeline.clips.begin(), state.document.timeline.clips.end(), [](const auto& c) { return c.reframe.has_value(); });
+    const bool has_360 = std::any_of(state.document.timeline.clips.begin(), state.document.timeline.clips.end(),
+                                     [](const auto& c) { return c.reframe.has_value(); });
     const EncodingChoice enc = encoding_choice(d, has_360);
     job.resolution = enc.resolution;
     job.quality_tier = enc.quality_tier;
@@ -281,12 +284,13 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     draw.profiles.zones = derived.zones;
     if (canvas.export_range_fraction.valid)
         draw.export_range = std::pair{canvas.export_range_fraction.start, canvas.export_range_fraction.end};
-    draw.series = {canvas.route_series, canvas.elevation_series, canvas.power_series, canvas.heart_rate_series,
-                   canvas.speed_series, {}};
+    draw.series = {canvas.route_series,      canvas.elevation_series, canvas.power_series,
+                   canvas.heart_rate_series, canvas.speed_series,     {}};
     // The track map shows the part of the route the export covers.
     if (draw.export_range && canvas.route_series)
         if (auto part = canvas.route_series->sub_path(draw.export_range->first, draw.export_range->second))
-            draw.series.export_range_route = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*part));
+            draw.series.export_range_route =
+                std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*part));
     draw.athletes = canvas.athlete_rows;
     draw.climb_profile_points = canvas.climb_profile_points;
     draw.max_abs_lean_angle = canvas.max_abs_lean_angle;
@@ -309,9 +313,9 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     draw.styles.minimap_progress_color = text_of(canvas.minimap_progress_color);
     constexpr std::uint8_t kManualSource = 2;
     const bool manual = canvas.max_hr_source == kManualSource && canvas.max_hr;
-    draw.max_heart_rate = heart_rate_max_for_zones(manual ? std::optional<int>(*canvas.max_hr) : std::nullopt,
-                                                   canvas.max_hr_offset.value_or(0), canvas.max_hr_offset.has_value(),
-                                                   canvas.max_hr);
+    draw.max_heart_rate =
+        heart_rate_max_for_zones(manual ? std::optional<int>(*canvas.max_hr) : std::nullopt, canvas.max_hr_offset.value_or(0),
+                                 canvas.max_hr_offset.has_value(), canvas.max_hr);
     return job;
 }
 
@@ -357,18 +361,23 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
     if (!job.clips.empty()) {
         const std::string path = job.clips.front().source_path.string();
         auto diag = ex::service::export_thread::job::probe_source_video_diagnostics(path);
-        if (diag) job.source_diagnostics = std::move(*diag);
-        else log::event(log::Level::Debug, kTarget, "source video diagnostics probe failed",
-                        {{"path", path}, {"error", diag.error().message}});
+        if (diag)
+            job.source_diagnostics = std::move(*diag);
+        else
+            log::event(log::Level::Debug, kTarget, "source video diagnostics probe failed",
+                       {{"path", path}, {"error", diag.error().message}});
     }
 
     // 10. "export_started".
     if (state.export_session.analytics)
-        state.export_session.analytics->track("export_started", progress::export_started_properties(state, dialog, job.source_diagnostics));
+        state.export_session.analytics->track("export_started",
+                                              progress::export_started_properties(state, dialog, job.source_diagnostics));
 
     // 11. GPU adapter for the renderer.
-    if (adapter_override) job.adapter_name = std::move(adapter_override);
-    else if (state.export_session.analytics) job.adapter_name = state.export_session.analytics->gpu_adapter_name();
+    if (adapter_override)
+        job.adapter_name = std::move(adapter_override);
+    else if (state.export_session.analytics)
+        job.adapter_name = state.export_session.analytics->gpu_adapter_name();
 
     // 12-13. The service, created once, takes the job.
     if (!state.export_session.service) {

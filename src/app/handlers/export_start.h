@@ -42,12 +42,13 @@ std::vector<corvanta::export_::ExportSegment> export_segments(std::span<const st
 // clips' and the segment result celebration's. Ids the catalogue does not hold are left out (their
 // clips draw nothing).
 std::vector<corvanta::export_::AnimationSource> export_animation_sources(
-    std::span<const corvanta::project::AnimationTrack> tracks, const corvanta::compositor::segment_overlay::CelebrationMode& celebration);
+    std::span<const corvanta::project::AnimationTrack> tracks,
+    const corvanta::compositor::segment_overlay::CelebrationMode& celebration);
 
 // The clips that overlap (a, b), in timeline order, with their source windows (360 clips in
 // their own form) and the clock each shows in the preview (sync time or group offset).
-std::vector<corvanta::export_::ExportClip> export_clips(const timeline::Timeline& timeline, double telemetry_offset,
-                                                        double a, double b, const RecordingRigs& rigs = {});
+std::vector<corvanta::export_::ExportClip> export_clips(const timeline::Timeline& timeline, double telemetry_offset, double a,
+                                                        double b, const RecordingRigs& rigs = {});
 
 // Encoder settings of the dialog's choices.
 struct EncodingChoice {

@@ -134,8 +134,8 @@ void motorsport_choice(AppState& state, OverlayElement* e, Own<T> own, T value, 
 
 }  // namespace
 
-void motorsport_continuous(AppState& state, OverlayElement* e, Own<float> own, float value, float lo, float hi,
-                           float fallback, std::string_view label, std::string_view key) {
+void motorsport_continuous(AppState& state, OverlayElement* e, Own<float> own, float value, float lo, float hi, float fallback,
+                           std::string_view label, std::string_view key) {
     if (!e || !std::isfinite(value)) return;
     OverlayElement probe = *e;
     if (!continuous_own(probe, own, value, fallback, lo, hi, 0.001f, fallback)) return;
@@ -174,8 +174,8 @@ void change_elevation_scale(AppState& state, float scale) {
     auto& canvas = state.overlay_canvas;
     if (OverlayElement* e = selected_of(state, {OverlayType::ElevationGraph})) {
         OverlayElement probe = *e;
-        if (!continuous_own(probe, &st::InstanceStyle::elevation_scale, scale, canvas.styles.elevation_scale, 0.25f, 2.0f,
-                            0.001f, canvas.styles.elevation_scale))
+        if (!continuous_own(probe, &st::InstanceStyle::elevation_scale, scale, canvas.styles.elevation_scale, 0.25f, 2.0f, 0.001f,
+                            canvas.styles.elevation_scale))
             return;
         const ElementId id = e->id;
         record(state, "Change Elevation Scale");
@@ -212,7 +212,8 @@ void set_elevation_range(AppState& state, ElementId id, bool on) {
     record(state, "Set Elevation Range");
     element_mut(state, id)->style.elevation_trim_to_clip = on ? std::optional<bool>(true) : std::nullopt;
     stored(state);
-    state.editor.ui_animations.spring_element_to("elevation_graph.export_length", item_id(id), on ? 1.0f : 0.0f, old ? 1.0f : 0.0f);
+    state.editor.ui_animations.spring_element_to("elevation_graph.export_length", item_id(id), on ? 1.0f : 0.0f,
+                                                 old ? 1.0f : 0.0f);
 }
 
 // ---- maps -------------------------------------------------------------------------------------------
@@ -323,8 +324,8 @@ void change_route_map_dot_size(AppState& state, float scale) {
 void toggle_route_map_trail(AppState& state) {
     auto& canvas = state.overlay_canvas;
     record(state, "Toggle Route Map Trail");
-    const bool old = current_map_value(state, OverlayType::MiniMap, &st::InstanceStyle::minimap_show_trail,
-                                       canvas.styles.minimap_show_trail);
+    const bool old =
+        current_map_value(state, OverlayType::MiniMap, &st::InstanceStyle::minimap_show_trail, canvas.styles.minimap_show_trail);
     if (OverlayElement* e = selected_map(state))
         e->style.minimap_show_trail = !old == canvas.styles.minimap_show_trail ? std::nullopt : std::optional<bool>(!old);
     else
@@ -405,8 +406,8 @@ void change_zoom(AppState& state, std::int8_t offset) {
     stored(state);
 }
 
-void tile_continuous(AppState& state, float value, Own<float> own, Global<float> global, float lo, float hi,
-                     float threshold, void (OverlayCanvas::*set)(float), std::string_view label) {
+void tile_continuous(AppState& state, float value, Own<float> own, Global<float> global, float lo, float hi, float threshold,
+                     void (OverlayCanvas::*set)(float), std::string_view label) {
     if (!std::isfinite(value)) return;
     auto& canvas = state.overlay_canvas;
     const float v = std::clamp(value, lo, hi);
@@ -435,8 +436,8 @@ void toggle_gps_track(AppState& state) {
 // ---- motorsport -------------------------------------------------------------------------------------
 
 void change_g_force_style(AppState& state, GForceStyle style) {
-    motorsport_choice(state, target_of(state, OverlayType::GForce), &st::InstanceStyle::g_force_style, style,
-                      GForceStyle::Modern, "Change G-Force Style", "g_force.style");
+    motorsport_choice(state, target_of(state, OverlayType::GForce), &st::InstanceStyle::g_force_style, style, GForceStyle::Modern,
+                      "Change G-Force Style", "g_force.style");
 }
 
 void change_lean_angle_style(AppState& state, LeanAngleStyle style) {

@@ -58,8 +58,8 @@ app::kelvo::OverlayRuntimeConfig inspector_form(const dsl::OverlayRuntimeConfig&
         if (p.range) r.range = app::kelvo::NumericRange{p.range->min, p.range->max, p.range->step};
         for (const auto& o : p.options) r.options.push_back({o.label, o.value});
         r.value = p.value.to_parameter_value();
-        r.source = p.source.is_override() ? app::kelvo::ParameterValueSource::Override
-                                          : app::kelvo::ParameterValueSource::Definition;
+        r.source =
+            p.source.is_override() ? app::kelvo::ParameterValueSource::Override : app::kelvo::ParameterValueSource::Definition;
         out.parameters.push_back(std::move(r));
     }
     for (const auto& l : c.layers) {

@@ -18,7 +18,8 @@ using KelvoPresetLibrary = std::vector<::corvanta::project::overlay::KelvoPreset
 
 // The overrides of a project overlay as document values; a stored value that is no parameter
 // value is left out.
-[[nodiscard]] ::kelvo::overlay_dsl::ParameterOverrides document_overrides(const ::corvanta::project::overlay::ProjectKelvoOverlayConfig& overlay);
+[[nodiscard]] ::kelvo::overlay_dsl::ParameterOverrides document_overrides(
+    const ::corvanta::project::overlay::ProjectKelvoOverlayConfig& overlay);
 
 // The document an overlay renders: the referenced preset's document when the overlay refers to a
 // preset of the library, else its own definition; with the overlay's values in force written in as
@@ -27,7 +28,8 @@ using KelvoPresetLibrary = std::vector<::corvanta::project::overlay::KelvoPreset
     const ::corvanta::project::overlay::ProjectKelvoOverlayConfig& overlay, const KelvoPresetLibrary& library);
 
 // What the inspector reads of the overlay's runtime configuration.
-[[nodiscard]] app::kelvo::RuntimeConfigResult inspector_runtime_config(const ::corvanta::project::overlay::ProjectKelvoOverlayConfig& overlay);
+[[nodiscard]] app::kelvo::RuntimeConfigResult inspector_runtime_config(
+    const ::corvanta::project::overlay::ProjectKelvoOverlayConfig& overlay);
 // Installs inspector_runtime_config as the inspector's builder.
 void install_runtime_config_builder();
 

@@ -1,9 +1,9 @@
-#include "app/handlers/exhaustive.h"
 #include "app/handlers/kelvo_inspector.h"
 
 #include <algorithm>
 
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/exhaustive.h"
 #include "app/handlers/kelvo_documents.h"
 #include "app/handlers/notices.h"
 #include "core/log.h"
@@ -97,7 +97,8 @@ void save(AppState& state) {
         *same = record;
     }
     const bool enabled = overlay->enabled;
-    *overlay = project::overlay::kelvo_overlay_from_preset(overlay->id, record, ProjectKelvoOverlayPresetMode::ExternalReference, {});
+    *overlay =
+        project::overlay::kelvo_overlay_from_preset(overlay->id, record, ProjectKelvoOverlayPresetMode::ExternalReference, {});
     overlay->enabled = enabled;
     refresh_kelvo_parameter_values(state);
     changed(state);
@@ -131,7 +132,8 @@ void presets_listed(AppState& state, const KelvoMessage::PresetsListed& listed) 
     if (!listed.presets) return;
     // The listing holds the user presets; presets of other roots stay.
     auto& library = state.kelvo.preset_library;
-    std::erase_if(library, [](const KelvoPresetRecord& p) { return p.source == project::overlay::ProjectKelvoPresetSourceKind::User; });
+    std::erase_if(library,
+                  [](const KelvoPresetRecord& p) { return p.source == project::overlay::ProjectKelvoPresetSourceKind::User; });
     library.insert(library.end(), listed.presets->begin(), listed.presets->end());
 }
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/export_state/export_reveal.h"
 #include "app/handlers/exhaustive.h"
 #include "app/handlers/export_dialog.h"
-#include "app/export_state/export_reveal.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/overlay_stacking.h"
 #include "app/handlers/project.h"
@@ -17,10 +17,10 @@
 #include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/updater.h"
-#include "app/update.h"
 #include "app/project_io/handler_calls.h"
 #include "app/state/defaults.h"
 #include "app/tour/onboarding_tours.h"
+#include "app/update.h"
 #include "core/log.h"
 #include "logging/init.h"
 #include "menu/native_menu.h"
@@ -80,8 +80,9 @@ Task open_source_licenses(AppState&) {
     const char* setting = std::getenv("CORVANTA_OPEN_SOURCE_URL");
     if (auto url = legal::legal_page_address(setting ? setting : "")) return Task::open_url(*url);
     if (auto page = local_licences_page()) return Task::open_url(export_::file_uri(*page));
-    log::warn(kMenuTarget, "No usable address is configured for the open-source licences and no page is beside the "
-                           "program; nothing opened");
+    log::warn(kMenuTarget,
+              "No usable address is configured for the open-source licences and no page is beside the "
+              "program; nothing opened");
     return Task::none();
 }
 

@@ -5,9 +5,9 @@
 
 #include "app/handlers/style_edit.h"
 #include "app/handlers/styles.h"
+#include "app/message/style_message.h"
 #include "app/views/inspector/kind_table.h"
 #include "compositor/canvas/overlay_canvas.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -106,7 +106,9 @@ std::optional<bool>& bold_field(MinimalTextOverlayStyle& s, Part p) {
 std::optional<bool>& italic_field(MinimalTextOverlayStyle& s, Part p) {
     return p == Part::Number ? s.number_italic : p == Part::Label ? s.label_italic : s.unit_italic;
 }
-bool bold_of(const Inherited& i, Part p) { return p == Part::Number ? i.number_bold : p == Part::Label ? i.label_bold : i.unit_bold; }
+bool bold_of(const Inherited& i, Part p) {
+    return p == Part::Number ? i.number_bold : p == Part::Label ? i.label_bold : i.unit_bold;
+}
 bool italic_of(const Inherited& i, Part p) {
     return p == Part::Number ? i.number_italic : p == Part::Label ? i.label_italic : i.unit_italic;
 }
@@ -486,8 +488,9 @@ Task choose_minimal_global_text_color(AppState& state, std::uint8_t part) {
     const auto& pal = t.palette();
     const auto& own = *p == Part::Number ? t.number_color : *p == Part::Label ? t.label_color : t.unit_color;
     const auto fallback = *p == Part::Number ? pal.number_color : *p == Part::Label ? pal.label_color : pal.unit_color;
-    return color_chooser_task(state, "Choose Minimal Text Color", colour_text(own, fallback),
-                              [part](std::optional<Color> c) { return StyleMessage::MinimalGlobalTextColorPicked{c, part}; });
+    return color_chooser_task(state, "Choose Minimal Text Color", colour_text(own, fallback), [part](std::optional<Color> c) {
+        return StyleMessage::MinimalGlobalTextColorPicked{c, part};
+    });
 }
 
 Task choose_minimal_global_outline_color(AppState& state) {
@@ -509,7 +512,9 @@ Task choose_minimal_text_color(AppState& state, std::uint8_t part, OverlayType k
 Task choose_minimal_outline_color(AppState& state, OverlayType kind) {
     const auto r = resolved(state, kind, false);
     return color_chooser_task(state, "Choose Minimal Outline Color", format_hex_color(r.outline_color),
-                              [kind](std::optional<Color> c) { return StyleMessage::MinimalOutlineColorPicked{c, kind}; });
+                              [kind](std::optional<Color> c) {
+                                  return StyleMessage::MinimalOutlineColorPicked{c, kind};
+                              });
 }
 
 Task choose_minimal_elevation_graph_color(AppState& state) {

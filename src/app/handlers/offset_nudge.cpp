@@ -56,7 +56,8 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
     const auto limit = [](double v, double lo, double hi) { return std::fmin(std::fmax(v, lo), std::fmax(hi, lo)); };
     double in = 0, out = 0;
     if (std::fabs(out0 - duration0) < 0.001 && (in0 <= 0.001 || std::fabs(in0 - old_first) < 0.001)) {
-        in = limit(state.document.timeline.clips.empty() ? 0.0 : state.document.timeline.clips.front().timeline_start, 0, content);
+        in =
+            limit(state.document.timeline.clips.empty() ? 0.0 : state.document.timeline.clips.front().timeline_start, 0, content);
         out = limit(state.duration_seconds, in, content);
     } else {
         in = limit(in0, 0, content);
@@ -123,8 +124,8 @@ void nudge_offset(AppState& state, double seconds) {
 void move_pre_merge_tracks(AppState& state, const TelemetryTrackId& id, double seconds) {
     if (!state.document.tracks_merged || !state.document.pre_merge_snapshot || seconds == 0 || !std::isfinite(seconds)) return;
     auto tracks = std::make_shared<corvanta::telemetry::TrackManager>(*state.document.pre_merge_snapshot);
-    const bool outside_merge = std::any_of(tracks->entries.begin(), tracks->entries.end(),
-                                           [&](const TelemetryTrackEntry& e) { return e.id == id; });
+    const bool outside_merge =
+        std::any_of(tracks->entries.begin(), tracks->entries.end(), [&](const TelemetryTrackEntry& e) { return e.id == id; });
     for (auto& e : tracks->entries)
         if (outside_merge ? e.id == id : e.enabled) e.offset_seconds += seconds;
     state.document.pre_merge_snapshot = std::move(tracks);

@@ -12,10 +12,10 @@ using Kind = compositor::layout::OverlayType;
 // The kinds with an icon class of their own; a bar's colour and short label go by it, and every
 // other kind has the plain class.
 constexpr std::pair<Kind, Category> kIconClass[] = {
-    {Kind::SpeedGauge, Category::Speed},   {Kind::HeartRate, Category::HR},    {Kind::Power, Category::Power},
-    {Kind::Cadence, Category::Cadence},    {Kind::Elevation, Category::Elev},  {Kind::Gradient, Category::Grade},
-    {Kind::ElevationGraph, Category::Graph}, {Kind::MiniMap, Category::Map},   {Kind::PowerZones, Category::Zones},
-    {Kind::Clock, Category::Clock},        {Kind::Lottie, Category::Anim},
+    {Kind::SpeedGauge, Category::Speed},     {Kind::HeartRate, Category::HR},   {Kind::Power, Category::Power},
+    {Kind::Cadence, Category::Cadence},      {Kind::Elevation, Category::Elev}, {Kind::Gradient, Category::Grade},
+    {Kind::ElevationGraph, Category::Graph}, {Kind::MiniMap, Category::Map},    {Kind::PowerZones, Category::Zones},
+    {Kind::Clock, Category::Clock},          {Kind::Lottie, Category::Anim},
 };
 
 Category bar_category(Kind kind) {

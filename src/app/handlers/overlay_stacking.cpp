@@ -1,9 +1,10 @@
 // The drawing order of the overlays: the four Arrange commands and the drag in the
 // active-overlays list, which both end in one stack move.
+#include "app/handlers/overlay_stacking.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "app/handlers/overlay_stacking.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/undo.h"
 #include "core/panic.h"
@@ -221,8 +222,9 @@ void drop_list_drag(AppState& state) {
     std::vector<float> starts(d.snapshot.size());
     for (std::size_t j = 0; j < d.snapshot.size(); ++j) {
         const auto& id = d.snapshot[j];
-        const float seen = id == d.start.id ? dragged_offset(state, d)
-                                            : state.editor.ui_animations.element_value_or(kReorderKey, id.bytes, displacement(d, j));
+        const float seen = id == d.start.id
+                               ? dragged_offset(state, d)
+                               : state.editor.ui_animations.element_value_or(kReorderKey, id.bytes, displacement(d, j));
         const auto k = index_in(order, id);
         if (!k) panic("drag snapshot ids remain unique");
         starts[j] = seen + (static_cast<float>(j) - static_cast<float>(*k)) * kRow;

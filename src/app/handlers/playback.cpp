@@ -67,7 +67,8 @@ void telemetry_tick(AppState& state) {
     state.playhead_time = t;
     state.editor.timeline_canvas.set_playhead(t);
     const auto now = state.now();
-    if (now < state.playback.last_overlay_refresh || now - state.playback.last_overlay_refresh < controls::kOverlayRefreshInterval ||
+    if (now < state.playback.last_overlay_refresh ||
+        now - state.playback.last_overlay_refresh < controls::kOverlayRefreshInterval ||
         state.document.track_manager.entries.empty())
         return;
     state.playback.last_overlay_refresh = now;
@@ -123,7 +124,9 @@ struct PlaybackRouter {
     const PlaybackMessage& message;
 
     Task operator()(const P::TogglePlayback&) { return controls::toggle_playback(state), Task::none(); }
-    Task operator()(const P::SkipBackward&) { return seek_sequence(state, std::fmax(state.playhead_time - 10, 0.0)), Task::none(); }
+    Task operator()(const P::SkipBackward&) {
+        return seek_sequence(state, std::fmax(state.playhead_time - 10, 0.0)), Task::none();
+    }
     Task operator()(const P::SkipForward&) {
         const double sum = state.playhead_time + 10;
         seek_sequence(state, std::isnan(sum) ? state.duration_seconds : std::fmin(sum, state.duration_seconds));
@@ -161,8 +164,6 @@ struct PlaybackRouter {
 
 }  // namespace
 
-Task handle_playback_message(AppState& state, PlaybackMessage message) {
-    return visit(PlaybackRouter{state, message}, message);
-}
+Task handle_playback_message(AppState& state, PlaybackMessage message) { return visit(PlaybackRouter{state, message}, message); }
 
 }  // namespace corvanta::app::handlers::playback::platforms

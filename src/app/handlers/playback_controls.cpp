@@ -1,7 +1,5 @@
 #include "app/handlers/playback_controls.h"
 
-#include "app/handlers/steer.h"
-
 #include <charconv>
 #include <cmath>
 
@@ -9,6 +7,7 @@
 #include "app/handlers/decode_errors.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/scrub.h"
+#include "app/handlers/steer.h"
 #include "app/handlers/tilemap.h"
 #include "app/handlers/video_import.h"
 #include "app/player/media_probe.h"
@@ -27,7 +26,9 @@ const timeline::Clip* clip_under(const AppState& state, double x) {
     return nullptr;
 }
 
-bool has_telemetry(const AppState& state) { return !state.document.track_manager.entries.empty() || state.document.telemetry_track; }
+bool has_telemetry(const AppState& state) {
+    return !state.document.track_manager.entries.empty() || state.document.telemetry_track;
+}
 
 void replace_active_player(AppState& state, VideoPlayer player) {
     release_player_in_background(state.playback.player);
@@ -56,8 +57,7 @@ std::optional<double> parse_timecode(std::string_view text) {
         double v = 0;
         auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), v);
         // A range error still parsed an infinity, which clamps like any large value.
-        if ((ec != std::errc{} && ec != std::errc::result_out_of_range) || end != piece.data() + piece.size() ||
-            std::isnan(v))
+        if ((ec != std::errc{} && ec != std::errc::result_out_of_range) || end != piece.data() + piece.size() || std::isnan(v))
             return std::nullopt;
         if (ec == std::errc::result_out_of_range) v = (piece.front() == '-') ? -HUGE_VAL : HUGE_VAL;
         parts[count++] = v;
@@ -88,7 +88,8 @@ std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const App
         }
     }
     if (!tm.entries.empty()) return tm.merged_point_at(telemetry_time_at(state, x));
-    if (state.document.telemetry_track) return state.document.telemetry_track->sample_at(telemetry_time_at(state, x) - state.document.telemetry_offset);
+    if (state.document.telemetry_track)
+        return state.document.telemetry_track->sample_at(telemetry_time_at(state, x) - state.document.telemetry_offset);
     return std::nullopt;
 }
 
@@ -100,13 +101,12 @@ std::optional<VideoPlayer> open_clip_player(AppState& state, const timeline::Cli
     // A project opened before any import has no opener yet: the program's player serves it.
     if (!state.playback.open_player) state.playback.open_player = app::video_loading::default_player_opener();
     auto opened = state.playback.open_player({.path = clip.path.string(),
-                                      .rotation = clip.rotation,
-                                      .software_decode = state.playback.software_decode,
-                                      .flip_horizontal = clip.flip_horizontal,
-                                      .flip_vertical = clip.flip_vertical});
+                                              .rotation = clip.rotation,
+                                              .software_decode = state.playback.software_decode,
+                                              .flip_horizontal = clip.flip_horizontal,
+                                              .flip_vertical = clip.flip_vertical});
     if (!opened) {
-        log::warn(playback::kTarget, "could not open a player for {}: {}", clip.path.filename().string(),
-                  opened.error().message);
+        log::warn(playback::kTarget, "could not open a player for {}: {}", clip.path.filename().string(), opened.error().message);
         project::record_decode_error(state, opened.error().message, clip.path);
         return std::nullopt;
     }
@@ -124,7 +124,6 @@ void apply_active_clip_video_info(AppState& state) {
     set_canvas_video_size(state, clip->resolution.width, clip->resolution.height);
 }
 
-
 void select_clip_at_playhead(AppState& state) {
     if (state.document.timeline.clips.empty()) return;
     const timeline::Clip* clip = nullptr;
@@ -139,10 +138,12 @@ void select_clip_at_playhead(AppState& state) {
                 later = &c;
                 break;
             }
-        if (later) state.playhead_time = later->timeline_start;
+        if (later)
+            state.playhead_time = later->timeline_start;
         else if (state.playhead_time > 0 && state.document.timeline.clips.back().duration > 0)
             state.playhead_time = state.document.timeline.clips.back().end() - 0.01;
-        else return;
+        else
+            return;
     }
     if (!clip || clip->duration <= 0) return;
     if (state.document.active_clip == clip->id) return;
@@ -224,7 +225,8 @@ void toggle_playback_only(AppState& state) {
     }
     if (!state.playback.player) {
         if (!has_telemetry(state)) {
-            log::warn("play_debug", "TogglePlayback NO-OP: no video AND no telemetry. clip_count={}", state.document.timeline.clips.size());
+            log::warn("play_debug", "TogglePlayback NO-OP: no video AND no telemetry. clip_count={}",
+                      state.document.timeline.clips.size());
             return;
         }
         if (state.playback.state == PlaybackState::Playing) {
@@ -391,7 +393,8 @@ bool settle_arrived_seek(AppState& state) {
     const double p = state.playback.player->position();
     // Judged in the player's own time: a clip later on the timeline starts its media at 0.
     if (expected > 1.0 && p < 0.001) return false;  // the player has not started the seek
-    if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05)) timeline_scrub::settle_scrub_seek(state);
+    if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05))
+        timeline_scrub::settle_scrub_seek(state);
     else if (state.playback.player->at_end() || stopped_at_data_end(state, *clip, expected, p))
         land_at_readable_end(state, *clip, expected);
     return true;
@@ -406,7 +409,8 @@ void reconcile_open_players(AppState& state) {
         if (opened_on) return *opened_on == clip->path.string();
         return known_path && *known_path == clip->path;
     };
-    if (state.playback.next_player && !names_its_clip(state.playback.next_player, state.playback.next_player_clip, std::nullopt)) {
+    if (state.playback.next_player &&
+        !names_its_clip(state.playback.next_player, state.playback.next_player_clip, std::nullopt)) {
         release_player_in_background(state.playback.next_player);
         state.playback.next_player_clip.reset();
     }
@@ -461,8 +465,10 @@ Task playback_tick(AppState& state) {
     }
     if (seek.in_flight) {
         if (!seek.in_flight_target) return Task::none();
-        if (state.document.track_manager.entries.empty()) state.overlay_canvas.set_current_time(*seek.in_flight_target);
-        else refresh_playhead_state(state, *seek.in_flight_target);
+        if (state.document.track_manager.entries.empty())
+            state.overlay_canvas.set_current_time(*seek.in_flight_target);
+        else
+            refresh_playhead_state(state, *seek.in_flight_target);
         return Task::none();
     }
     if (state.playback.is_scrubbing || !state.playback.player || !state.document.active_clip) return Task::none();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
-#include "app/handlers/menu_events.h"
 #include "app/handlers/exhaustive.h"
+#include "app/handlers/menu_events.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/preset.h"
@@ -104,8 +104,7 @@ void apply_preset(AppState& state, const std::string& id) {
     bool font_warning = false;
     if (preset->styles) {
         state.overlay_canvas.apply_styles(*preset->styles);
-        font_warning = apply_font_family_checked(state, preset->styles->custom_font_family,
-                                                 preset->styles->custom_font_weight);
+        font_warning = apply_font_family_checked(state, preset->styles->custom_font_family, preset->styles->custom_font_weight);
     }
     state.lifecycle.has_unsaved_changes = true;
     state.editor.expanded_overlay_entry.reset();
@@ -162,9 +161,10 @@ void import_file(AppState& state, const Path& path) {
 }
 
 std::optional<LayoutPreset> user_preset_for_export(AppState& state, const std::string& id) {
-    auto loaded = storage::is_valid_preset_id(id) ? storage::load_user_preset(id)
-                                                  : storage::PresetResult<LayoutPreset>(tl::unexpected(storage::PresetError{
-                                                        storage::PresetError::Kind::NotFound, id}));
+    auto loaded =
+        storage::is_valid_preset_id(id)
+            ? storage::load_user_preset(id)
+            : storage::PresetResult<LayoutPreset>(tl::unexpected(storage::PresetError{storage::PresetError::Kind::NotFound, id}));
     if (!loaded) {
         log::event(log::Level::Warn, kTarget, "Failed to load preset for export",
                    {{"preset_id", id}, {"error", loaded.error().display()}});
@@ -209,8 +209,8 @@ std::string default_preset_name(const std::tm& t) {
     static constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
-    const std::string date = fmt::format("{} {:02}, {:>2}:{:02} {}", kMonths[static_cast<std::size_t>(t.tm_mon % 12)],
-                                         t.tm_mday, hour12, t.tm_min, t.tm_hour < 12 ? "AM" : "PM");
+    const std::string date = fmt::format("{} {:02}, {:>2}:{:02} {}", kMonths[static_cast<std::size_t>(t.tm_mon % 12)], t.tm_mday,
+                                         hour12, t.tm_min, t.tm_hour < 12 ? "AM" : "PM");
     return "Layout - " + trim(date);
 }
 

@@ -30,8 +30,8 @@ void report_decode_fallback(AppState& state, const std::filesystem::path& path, 
     state.export_session.analytics->track("video_preview_decode_fallback", std::move(p));
 }
 
-void report_render_fallback(AppState& state, const std::filesystem::path& path, std::string_view reason,
-                            bool from_software, bool to_software, bool software_decode) {
+void report_render_fallback(AppState& state, const std::filesystem::path& path, std::string_view reason, bool from_software,
+                            bool to_software, bool software_decode) {
     if (!state.export_session.analytics) return;
     json::Value p = video_file_analytics_properties(path);
     p.set("pipeline", std::string(kVideoPipeline));

@@ -16,7 +16,7 @@ void report_video_preview_started(AppState& state, const std::filesystem::path& 
 namespace corvanta::app::handlers::playback {
 
 void report_decode_fallback(AppState& state, const std::filesystem::path& path, std::string_view reason);
-void report_render_fallback(AppState& state, const std::filesystem::path& path, std::string_view reason,
-                            bool from_software, bool to_software, bool software_decode);
+void report_render_fallback(AppState& state, const std::filesystem::path& path, std::string_view reason, bool from_software,
+                            bool to_software, bool software_decode);
 
 }  // namespace corvanta::app::handlers::playback

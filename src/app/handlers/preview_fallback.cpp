@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "app/handlers/notices.h"
-#include "app/project_io/handler_calls.h"
 #include "app/handlers/preview_events.h"
+#include "app/project_io/handler_calls.h"
 #include "app/video_analytics/video_properties.h"
 #include "core/log.h"
 #include "video/mpv/filters.h"
@@ -57,8 +57,8 @@ void reopen_failed(AppState& state, const std::string& error, const std::string&
 void handle_preview_render_failure(AppState& state, std::string error) {
     if (!state.playback.player) return;
     const bool was_software_renderer = state.playback.player->software_renderer();
-    const auto decision = video::mpv::preview_fallback_decision(state.playback.player->software_decode(),
-                                                                was_software_renderer, error);
+    const auto decision =
+        video::mpv::preview_fallback_decision(state.playback.player->software_decode(), was_software_renderer, error);
     const timeline::Clip* found =
         decision != PreviewFallback::Keep && state.document.active_clip ? state.find_clip(*state.document.active_clip) : nullptr;
     if (!found || !state.playback.open_player) {
@@ -69,11 +69,11 @@ void handle_preview_render_failure(AppState& state, std::string error) {
     const bool to_software_renderer = decision == PreviewFallback::ReopenSoftware;
 
     auto opened = state.playback.open_player({.path = clip.path.string(),
-                                      .rotation = clip.rotation,
-                                      .software_decode = true,
-                                      .software_renderer = to_software_renderer,
-                                      .flip_horizontal = clip.flip_horizontal,
-                                      .flip_vertical = clip.flip_vertical});
+                                              .rotation = clip.rotation,
+                                              .software_decode = true,
+                                              .software_renderer = to_software_renderer,
+                                              .flip_horizontal = clip.flip_horizontal,
+                                              .flip_vertical = clip.flip_vertical});
     if (!opened) {
         reopen_failed(state, error, opened.error().message, clip.path, to_software_renderer);
         return;
@@ -105,7 +105,9 @@ void handle_preview_render_failure(AppState& state, std::string error) {
     else
         report_decode_fallback(state, clip.path, error);
     log::event(log::Level::Warn, kTarget, "Windows video compatibility fallback enabled",
-               {{"reason", error}, {"path", clip.path.string()}, {"decode_mode", "software"},
+               {{"reason", error},
+                {"path", clip.path.string()},
+                {"decode_mode", "software"},
                 {"render_backend", backend_name(to_software_renderer)}});
 }
 

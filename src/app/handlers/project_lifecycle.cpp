@@ -12,15 +12,15 @@
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
 #include "app/project_io/document.h"
-#include "app/steps/project_state.h"
 #include "app/state/defaults.h"
+#include "app/steps/project_state.h"
 #include "app/tasks/file_dialogs.h"
+#include "compositor/segment_overlay/theme_presets.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"
 #include "project/autosave.h"
 #include "project/paths.h"
 #include "timeline/operations.h"
-#include "compositor/segment_overlay/theme_presets.h"
 
 namespace corvanta::app::handlers::project {
 
@@ -30,9 +30,7 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::project";
 constexpr std::string_view kLoadTarget = "corvanta::app::handlers::project::load";
 constexpr auto kAutosaveInterval = std::chrono::seconds(120);
 
-json::DateTime now_utc() {
-    return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
-}
+json::DateTime now_utc() { return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()); }
 
 void send_app_closed(AppState& state, bool saved) {
     log::info(kTarget, "app_closed saved={}", saved);
@@ -82,7 +80,8 @@ Task save_project_as_impl(AppState& state);
 Task save_as_path_selected(AppState& state, std::optional<Path> path);
 
 std::string unsaved_project_name(const AppState& state) {
-    return state.lifecycle.project_path ? corvanta::project::paths::display_text(state.lifecycle.project_path->stem()) : std::string("Untitled");
+    return state.lifecycle.project_path ? corvanta::project::paths::display_text(state.lifecycle.project_path->stem())
+                                        : std::string("Untitled");
 }
 
 void refresh_recent_existence(AppState& state) {
@@ -219,7 +218,8 @@ Task start_next_save(AppState& state) {
         // The work was saved meanwhile, or saved under another name: its autosave would only be
         // offered back for nothing.
         if (job.kind == project_io::SaveKind::Autosave && job.owner == &state &&
-            (!state.lifecycle.has_unsaved_changes || job.path != corvanta::project::autosave_file_path(state.lifecycle.project_path)))
+            (!state.lifecycle.has_unsaved_changes ||
+             job.path != corvanta::project::autosave_file_path(state.lifecycle.project_path)))
             continue;
         return queue_save(state, std::move(job));
     }
@@ -308,8 +308,7 @@ std::optional<Task> collect_finished_save(AppState& state) {
 void detach_saves(AppState& state) {
     auto& queue = project_io::save_queue();
     if (queue.running && queue.running->owner == &state) queue.running->detached = true;
-    std::erase_if(queue.waiting,
-                  [&](const auto& j) { return j.owner == &state && j.kind == project_io::SaveKind::Autosave; });
+    std::erase_if(queue.waiting, [&](const auto& j) { return j.owner == &state && j.kind == project_io::SaveKind::Autosave; });
     for (auto& j : queue.waiting)
         if (j.owner == &state) j.detached = true;
 }
@@ -317,8 +316,10 @@ void detach_saves(AppState& state) {
 Task save_project_as_impl(AppState& state) {
     video_loading::pause_for_dialog(state);
     std::optional<Path> name_from;
-    if (state.lifecycle.project_path) name_from = state.lifecycle.project_path;
-    else if (state.active_video_path) name_from = *state.active_video_path;
+    if (state.lifecycle.project_path)
+        name_from = state.lifecycle.project_path;
+    else if (state.active_video_path)
+        name_from = *state.active_video_path;
     return tasks::dialog_task<Message>(tasks::save_project_as_dialog(name_from), [](std::optional<Path> path) {
         return Message::Project{ProjectMessage::SaveAsPathSelected{std::move(path)}};
     });
@@ -358,7 +359,8 @@ Task autosave_tick(AppState& state) {
     if (auto finished = collect_finished_save(state)) return std::move(*finished);
     if (!state.lifecycle.has_unsaved_changes) return Task::none();
     const auto now = state.now();
-    if (state.lifecycle.last_autosave && now >= *state.lifecycle.last_autosave && now - *state.lifecycle.last_autosave < kAutosaveInterval)
+    if (state.lifecycle.last_autosave && now >= *state.lifecycle.last_autosave &&
+        now - *state.lifecycle.last_autosave < kAutosaveInterval)
         return Task::none();
     // The last one is still being written.
     if (project_io::save_queue().has_autosave_of(&state)) return Task::none();

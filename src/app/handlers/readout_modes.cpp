@@ -23,8 +23,7 @@ using Global = T st::OverlayStyles::*;
 // Pattern B: a choice; nothing when it is the value in effect. Returns whether it changed and
 // the old value.
 template <class T>
-std::optional<T> choice_row(AppState& state, OverlayType kind, Global<T> global, Own<T> own, T value,
-                            std::string_view label) {
+std::optional<T> choice_row(AppState& state, OverlayType kind, Global<T> global, Own<T> own, T value, std::string_view label) {
     auto& styles = state.overlay_canvas.styles;
     const T g = styles.*global;
     if (OverlayElement* e = selected_of(state, {kind})) {
@@ -46,8 +45,8 @@ std::optional<CumulativeScope> scope_of(std::uint8_t v) {
     return static_cast<CumulativeScope>(v);
 }
 
-void scope_row(AppState& state, OverlayType kind, Global<CumulativeScope> global, Own<CumulativeScope> own,
-               std::uint8_t choice, std::string_view label, std::string_view key) {
+void scope_row(AppState& state, OverlayType kind, Global<CumulativeScope> global, Own<CumulativeScope> own, std::uint8_t choice,
+               std::string_view label, std::string_view key) {
     const auto value = scope_of(choice);
     if (!value) return;
     const auto old = choice_row(state, kind, global, own, *value, label);
@@ -62,20 +61,43 @@ void scope_row(AppState& state, OverlayType kind, Global<CumulativeScope> global
 bool has_label_key(OverlayType k) {
     using K = OverlayType;
     switch (k) {
-        case K::SpeedGauge: case K::AverageSpeed: case K::SectionAvgSpeed: case K::SectionAvgGrade: case K::HeartRate:
-        case K::HeartRateZone: case K::Power: case K::Cadence: case K::Temperature: case K::Elevation:
-        case K::ElevationGain: case K::ElevationGainLoss: case K::Gradient: case K::PowerZones: case K::NormalizedPower:
-        case K::AveragePower: case K::VariabilityIndex: case K::Pace: case K::AveragePace: case K::GradeAdjustedPace:
-        case K::FinishProjection: case K::PaceVsTarget: case K::Kilojoules: case K::PowerToWeight:
-        case K::TrainingStress: case K::WbalGauge: case K::Clock: case K::DistanceLeft: case K::RideDuration: return true;
+        case K::SpeedGauge:
+        case K::AverageSpeed:
+        case K::SectionAvgSpeed:
+        case K::SectionAvgGrade:
+        case K::HeartRate:
+        case K::HeartRateZone:
+        case K::Power:
+        case K::Cadence:
+        case K::Temperature:
+        case K::Elevation:
+        case K::ElevationGain:
+        case K::ElevationGainLoss:
+        case K::Gradient:
+        case K::PowerZones:
+        case K::NormalizedPower:
+        case K::AveragePower:
+        case K::VariabilityIndex:
+        case K::Pace:
+        case K::AveragePace:
+        case K::GradeAdjustedPace:
+        case K::FinishProjection:
+        case K::PaceVsTarget:
+        case K::Kilojoules:
+        case K::PowerToWeight:
+        case K::TrainingStress:
+        case K::WbalGauge:
+        case K::Clock:
+        case K::DistanceLeft:
+        case K::RideDuration: return true;
         default: return false;
     }
 }
 
 // Pattern L: the selected overlay's own label flag, else the first of the kind; the layout-wide
 // flag never changes.
-void label_row(AppState& state, OverlayType kind, std::optional<bool> OverlayElement::*field, bool global,
-               std::string_view label, std::string_view property, bool bold) {
+void label_row(AppState& state, OverlayType kind, std::optional<bool> OverlayElement::*field, bool global, std::string_view label,
+               std::string_view property, bool bold) {
     bool current = global;
     if (OverlayElement* e = selected_of(state, {kind})) {
         current = (e->*field).value_or(global);
@@ -159,8 +181,8 @@ void set_tss_scope(AppState& state, std::uint8_t choice) {
 }
 
 void set_kilojoules_scope(AppState& state, std::uint8_t choice) {
-    scope_row(state, OverlayType::Kilojoules, &st::OverlayStyles::kilojoules_scope, &st::InstanceStyle::kilojoules_scope,
-              choice, "Set Kilojoules Scope", "kilojoules.scope");
+    scope_row(state, OverlayType::Kilojoules, &st::OverlayStyles::kilojoules_scope, &st::InstanceStyle::kilojoules_scope, choice,
+              "Set Kilojoules Scope", "kilojoules.scope");
 }
 
 void set_vi_scope(AppState& state, std::uint8_t choice) {
@@ -213,13 +235,13 @@ void toggle_speed_dual_units(AppState& state) {
 }
 
 void toggle_bold_labels(AppState& state, OverlayType kind) {
-    label_row(state, kind, &OverlayElement::bold_labels, state.overlay_canvas.styles.overlay_bold_labels,
-              "Toggle Bold Labels", "bold_labels", true);
+    label_row(state, kind, &OverlayElement::bold_labels, state.overlay_canvas.styles.overlay_bold_labels, "Toggle Bold Labels",
+              "bold_labels", true);
 }
 
 void toggle_icon_labels(AppState& state, OverlayType kind) {
-    label_row(state, kind, &OverlayElement::icon_labels, state.overlay_canvas.styles.overlay_icon_labels,
-              "Toggle Icon Labels", "icon_labels", false);
+    label_row(state, kind, &OverlayElement::icon_labels, state.overlay_canvas.styles.overlay_icon_labels, "Toggle Icon Labels",
+              "icon_labels", false);
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -9,10 +9,10 @@
 #include "core/log.h"
 #include "panoweld/calib/calibration.h"
 #include "panoweld/lens/lens_model.h"
-#include "video/rig_preview/preview_source.h"
 #include "panoweld/stitch/stitch_cpu.h"
 #include "video/insv_frames/alignment.h"
 #include "video/insv_frames/insv_frames.h"
+#include "video/rig_preview/preview_source.h"
 
 namespace corvanta::app::reframe {
 
@@ -64,13 +64,13 @@ camera_moves::StitchView recording_stitcher(const Path& path, const SharedRecord
     auto images = std::make_shared<std::array<panoweld::stitch::RgbImage, 2>>(
         std::array<panoweld::stitch::RgbImage, 2>{to_rgb(std::move(pair->lens1)), to_rgb(std::move(pair->lens0))});
     const auto orientation = rig->orientation_at(t, flag != 0);
-    return [lenses, images, orientation](const timeline::CameraView& view, int width, int height)
-               -> std::optional<std::vector<std::uint8_t>> {
+    return [lenses, images, orientation](const timeline::CameraView& view, int width,
+                                         int height) -> std::optional<std::vector<std::uint8_t>> {
         if (width <= 0 || height <= 0) return std::nullopt;
         const panoweld::stitch::LensView a{lenses[0].second, (*images)[static_cast<std::size_t>(lenses[0].first)]};
         const panoweld::stitch::LensView b{lenses[1].second, (*images)[static_cast<std::size_t>(lenses[1].first)]};
-        auto pic = panoweld::stitch::stitch_cpu(a, b, orientation, corvanta::video::rig_preview::to_view(view), static_cast<std::uint32_t>(width),
-                                                static_cast<std::uint32_t>(height));
+        auto pic = panoweld::stitch::stitch_cpu(a, b, orientation, corvanta::video::rig_preview::to_view(view),
+                                                static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
         return std::move(pic.pixels);
     };
 }

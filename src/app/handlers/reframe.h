@@ -34,7 +34,7 @@ std::optional<timeline::CameraView> preview_view(const AppState& state, double s
 // side (the player's picture of a recording). The view follows preview_view's rules; the media
 // time at the playhead is the time used while the frame has no position.
 std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppState& state, std::uint32_t frame_width,
-                                                                    std::uint32_t frame_height);
+                                                                     std::uint32_t frame_height);
 
 // Two files of one dual-lens recording (the full recording and its proxy match). Reached through a
 // seam that the stitching library fills; until then files of one folder whose names give the same
@@ -46,8 +46,9 @@ void set_same_recording(SameRecording test);
 // The direction (yaw, pitch) under a point of the preview for a recording's rig seen through a
 // view; nothing outside the usable picture or without a rig. Tests may install their own ray; an
 // empty one brings back the stitching library's.
-using PictureRay = std::function<std::optional<std::array<double, 3>>(const SharedRecording360& rig, const ::corvanta::timeline::CameraView& view,
-                                                                      double px, double py, double picture_w, double picture_h)>;
+using PictureRay = std::function<std::optional<std::array<double, 3>>(const SharedRecording360& rig,
+                                                                      const ::corvanta::timeline::CameraView& view, double px,
+                                                                      double py, double picture_w, double picture_h)>;
 void set_picture_ray(PictureRay ray);
 std::optional<std::pair<double, double>> direction_under_point(const AppState& state, const Path& recording,
                                                                const ::corvanta::timeline::CameraView& view, double x, double y,

@@ -31,8 +31,8 @@ std::vector<camera_moves::MovePreviewRequest> camera_moves_for(const AppState& s
 
 // The stitcher of a recording's frame (source time t, lens flag), reached through this seam; an
 // empty function when the frame cannot be prepared. Tests install their own.
-using MoveStitcherSource = std::function<camera_moves::StitchView(const Path& path, const SharedRecording360& rig, double t,
-                                                                   std::uint8_t flag)>;
+using MoveStitcherSource =
+    std::function<camera_moves::StitchView(const Path& path, const SharedRecording360& rig, double t, std::uint8_t flag)>;
 void set_move_stitcher_source(MoveStitcherSource source);
 // The stitcher drawn from the recording itself: lens frames of 480 pixels at t, the rig's
 // orientation (levelled when `flag` is 1). The source in use until a test installs its own.
@@ -41,8 +41,8 @@ camera_moves::StitchView recording_stitcher(const Path& path, const SharedRecord
 // The rig loader and lens aligner the jobs use: `read_recording` and `align_lenses` unless a test
 // installs its own; installing an empty one brings the library's back.
 using RigLoader = std::function<Recording360Outcome(const Path& path)>;
-using LensAligner = std::function<LensAlignmentOutcome(const Path& path, const panoweld::rig::Rig& rig,
-                                                       const std::function<bool()>& cancelled)>;
+using LensAligner =
+    std::function<LensAlignmentOutcome(const Path& path, const panoweld::rig::Rig& rig, const std::function<bool()>& cancelled)>;
 void set_rig_loader(RigLoader loader);
 void set_lens_aligner(LensAligner aligner);
 

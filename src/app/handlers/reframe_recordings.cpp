@@ -13,10 +13,10 @@
 #include "app/tasks/reframe.h"
 #include "core/log.h"
 #include "panoweld/align/align.h"
-#include "video/rig_preview/preview_source.h"
 #include "timeline/camera.h"
 #include "timeline/camera_view_at.h"
 #include "video/preview360/stitch_source.h"
+#include "video/rig_preview/preview_source.h"
 
 namespace corvanta::app::reframe {
 
@@ -41,8 +41,8 @@ PictureRay& picture_ray_slot() {
 
 // The stitched preview shows the view in the rig's levelled frame, the frame Shots aim in, so the
 // direction under a picture point is the view's own ray.
-std::optional<std::array<double, 3>> library_picture_ray(const SharedRecording360&, const timeline::CameraView& view,
-                                                        double px, double py, double w, double h) {
+std::optional<std::array<double, 3>> library_picture_ray(const SharedRecording360&, const timeline::CameraView& view, double px,
+                                                         double py, double w, double h) {
     const auto dir = corvanta::video::rig_preview::to_view(view).ray(px, py, w, h);
     return std::array<double, 3>{dir[0], dir[1], dir[2]};
 }
@@ -58,9 +58,7 @@ T read_slot(T& slot) {
 }
 
 // The recording name a file stands for: a proxy's markers become the full recording's.
-std::string recording_name(const Path& p) {
-    return tasks::paired_file(p).stem().string();
-}
+std::string recording_name(const Path& p) { return tasks::paired_file(p).stem().string(); }
 
 }  // namespace
 
@@ -115,7 +113,8 @@ void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send
     if (!rig) return;
     const auto aligner = read_slot(aligner_slot());
     const auto cancelled = [&stop] { return stop.stop_requested(); };
-    auto result = tasks::run_job_work<LensAlignmentOutcome>([&]() -> Result<LensAlignmentOutcome> { return aligner(path, *rig, cancelled); });
+    auto result = tasks::run_job_work<LensAlignmentOutcome>(
+        [&]() -> Result<LensAlignmentOutcome> { return aligner(path, *rig, cancelled); });
     if (stop.stop_requested()) return;
     LensAlignmentOutcome outcome = result ? std::move(*result) : LensAlignmentOutcome(result.error().message);
     send(Message{Message::LensAlignmentFinished{std::move(outcome), path}});
@@ -138,7 +137,7 @@ std::optional<timeline::CameraView> preview_view(const AppState& state, double s
 }
 
 std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppState& state, std::uint32_t frame_width,
-                                                                    std::uint32_t frame_height) {
+                                                                     std::uint32_t frame_height) {
     if (!state.document.active_clip) return std::nullopt;
     const auto* clip = state.find_clip(*state.document.active_clip);
     if (!clip || !clip->reframe) return std::nullopt;
@@ -174,7 +173,8 @@ std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppSt
         }
         return std::nullopt;
     }
-    return ::corvanta::video::mpv::PanoweldSource{std::move(*stitch), timeline::camera::source_time_at(*clip, state.playhead_time)};
+    return ::corvanta::video::mpv::PanoweldSource{std::move(*stitch),
+                                                  timeline::camera::source_time_at(*clip, state.playhead_time)};
 }
 
 std::optional<Path> next_360_recording(const AppState& state, const std::function<bool(const Path&)>& accept) {
@@ -201,7 +201,7 @@ Task handle_recording_read(AppState& state, Path path, Recording360Outcome outco
         state.camera.recording_failures.emplace(path, *error);
         if (state.camera.failed_recordings.insert(path).second)
             handlers::notices::set_notice(state, "Couldn't read the 360 camera data in \"" + path.filename().string() + "\"",
-                                NoticeKind::Error);
+                                          NoticeKind::Error);
         return Task::none();
     }
     auto rig = std::get<SharedRecording360>(std::move(outcome));

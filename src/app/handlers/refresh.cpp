@@ -35,7 +35,8 @@ RouteRange route_range_for_span(const AppState& state, double in_point, double o
 }
 
 void refresh_export_range(AppState& state) {
-    const auto range = route_range_for_span(state, state.editor.timeline_canvas.export_start, state.editor.timeline_canvas.export_end);
+    const auto range =
+        route_range_for_span(state, state.editor.timeline_canvas.export_start, state.editor.timeline_canvas.export_end);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
 }
 
@@ -129,8 +130,8 @@ void refresh_canvas(AppState& state, double t, bool playing) {
             static_cast<float>(state.current_sample->distance_m.value_or(0.0) / *primary->track.total_distance_m);
     batch.heading = primary ? primary->heading_at(tt, 2.0) : canvas.heading;
     batch.averaged_values = averaged_value_at(state, tt);
-    batch.in_point_telemetry_time = std::optional<double>(
-        playback::telemetry::telemetry_time_at(state, state.editor.timeline_canvas.export_start));
+    batch.in_point_telemetry_time =
+        std::optional<double>(playback::telemetry::telemetry_time_at(state, state.editor.timeline_canvas.export_start));
     refresh_overlay_rider_samples(state, tt);
 
     // The derived profiles at the playhead: track time for the distance-like ones, the

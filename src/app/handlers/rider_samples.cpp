@@ -4,9 +4,9 @@
 #include <cmath>
 #include <set>
 
-#include "app/profiles/athlete_profiles.h"
 #include "app/handlers/compare/athletes.h"
 #include "app/handlers/derived_profiles.h"
+#include "app/profiles/athlete_profiles.h"
 #include "app/profiles/track_fingerprint.h"
 #include "app/views/sidebars/tracks_panel.h"
 #include "compositor/layout/route_profile.h"
@@ -99,7 +99,8 @@ compare::AthleteThresholds athlete_thresholds(const AppState& state, const tm::T
     const auto& c = state.overlay_canvas;
     const corvanta::project::RiderMetadata* own = nullptr;
     if (entry.rider_id)
-        if (const auto it = state.document.rider_metadata.find(*entry.rider_id); it != state.document.rider_metadata.end()) own = &it->second;
+        if (const auto it = state.document.rider_metadata.find(*entry.rider_id); it != state.document.rider_metadata.end())
+            own = &it->second;
     compare::AthleteThresholds t;
     t.ftp = own_or_global(own ? own->ftp : std::nullopt, c.ftp);
     t.cp = own_or_global(own ? own->cp : std::nullopt, c.cp);
@@ -125,7 +126,10 @@ void refresh_athlete_entries(AppState& state, TrackPrints& prints) {
     for (const auto& e : state.document.track_manager.entries) {
         const auto t = athlete_thresholds(state, e);
         const auto& o = t.stress_options;
-        const AthleteKey key{prints.of(e.track), t.w_prime, t.ftp, t.cp,
+        const AthleteKey key{prints.of(e.track),
+                             t.w_prime,
+                             t.ftp,
+                             t.cp,
                              {{}, o.has_ftp, o.ftp_w, o.include_zeros_in_average, o.include_zeros_in_np, o.range_start}};
         athletes[e.id] = kept[e.id].get(key, [&] {
             return std::make_shared<const compare::AthleteProfiles>(

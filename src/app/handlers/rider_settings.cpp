@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
-
 #include <fmt/format.h>
+#include <limits>
 
 #include "app/handlers/style_gauge.h"
 #include "app/handlers/styles.h"
@@ -39,8 +38,7 @@ std::string_view trimmed(std::string_view s) {
 template <class T>
 std::optional<T> parse_whole(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
     T v{};
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
@@ -344,8 +342,8 @@ double shown_per_mps(SpeedUnit unit, bool imperial) {
 void edit_max_speed(AppState& state) {
     const OverlayElement* e = inspected_speed_overlay(state);
     const SpeedUnit unit = e ? e->style.speed_unit.value_or(SpeedUnit::Auto) : SpeedUnit::Auto;
-    auto value = e && e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps
-                                                   : state.overlay_canvas.styles.speed_gauge_max_mps;
+    auto value =
+        e && e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps : state.overlay_canvas.styles.speed_gauge_max_mps;
     std::string text;
     if (value) text = fmt::format("{:.0f}", std::round(*value * shown_per_mps(unit, imperial_units(state))));
     open_editor(state.editor.max_speed_input, std::move(text));

@@ -1,6 +1,5 @@
 // The left sidebar: its two drawers, adding, duplicating and removing overlays, the eye buttons,
 // the Escape cascade, collapsed categories and sections, and the selection operations.
-#include "app/handlers/steer.h"
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +7,7 @@
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/preset.h"
 #include "app/handlers/sidebar.h"
+#include "app/handlers/steer.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
@@ -30,7 +30,9 @@ OverlayElement* find_element(AppState& state, const ElementId& id) {
 }
 
 // The comparison kinds need the multi-athlete labs setting.
-bool needs_labs(OverlayType kind) { return static_cast<std::uint8_t>(kind) <= static_cast<std::uint8_t>(OverlayType::RiderBoard); }
+bool needs_labs(OverlayType kind) {
+    return static_cast<std::uint8_t>(kind) <= static_cast<std::uint8_t>(OverlayType::RiderBoard);
+}
 
 // A visible copy with a fresh id, 0.02 right and down of the source, kept inside the frame.
 OverlayElement offset_copy(const OverlayElement& source) {
@@ -116,8 +118,10 @@ void close_preset_library(AppState& state) {
 }
 
 void toggle_preset_library(AppState& state) {
-    if (state.editor.preset_library_open) close_preset_library(state);
-    else open_preset_library(state);
+    if (state.editor.preset_library_open)
+        close_preset_library(state);
+    else
+        open_preset_library(state);
 }
 
 void open_drawer(AppState& state) {
@@ -220,8 +224,8 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
         log::info("overlay_visibility_debug",
                   "sidebar toggle overlay={} was_visible={} now_visible={} opacity={} visibility_mode={} "
                   "has_visibility_window={}",
-                  compositor::layout::display_name(kind), was_visible, e.visible, e.opacity,
-                  static_cast<int>(e.visibility_mode), e.visibility_window.has_value());
+                  compositor::layout::display_name(kind), was_visible, e.visible, e.opacity, static_cast<int>(e.visibility_mode),
+                  e.visibility_window.has_value());
         if (was_visible && state.editor.selected_overlay == id) select_overlay(state, std::nullopt);
     }
     state.lifecycle.has_unsaved_changes = true;
@@ -264,7 +268,8 @@ void toggle_category_collapsed(AppState& state, std::uint8_t category) {
 
 void toggle_inspector_section(AppState& state, std::uint8_t set_selector, std::string key) {
     // Selector 0 is the video clip inspector's set, any other the telemetry clip inspector's.
-    auto& open = set_selector == 0 ? state.editor.inspector_open_sections.video_clip : state.editor.inspector_open_sections.telemetry_clip;
+    auto& open =
+        set_selector == 0 ? state.editor.inspector_open_sections.video_clip : state.editor.inspector_open_sections.telemetry_clip;
     if (!open.erase(key)) open.insert(std::move(key));
 }
 

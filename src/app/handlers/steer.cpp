@@ -22,7 +22,9 @@ namespace {
 
 constexpr std::string_view kTarget = "corvanta::app::handlers::steer";
 
-double to_timeline(const ::corvanta::timeline::Clip& clip, double source) { return clip.timeline_start + source - clip.source_in_or_zero(); }
+double to_timeline(const ::corvanta::timeline::Clip& clip, double source) {
+    return clip.timeline_start + source - clip.source_in_or_zero();
+}
 
 void remove_ghost(AppState& state) { state.editor.timeline_canvas.set_pending_shot(std::nullopt); }
 
@@ -37,7 +39,8 @@ bool half_speed_applies(const AppState& state) {
 SteerStart begin_steering(AppState& state, float x, float y, float width, float height) {
     auto* clip = camera::active_360_clip(state);
     if (!clip) return SteerStart::NotApplicable;
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) return SteerStart::NotApplicable;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
+        return SteerStart::NotApplicable;
     const double s = camera::active_clip_source_time(state);
     const auto feel = static_cast<cs::SteerFeel>(state.preferences.ui.steer_feel);
     auto start = cs::start_steering(clip->id, *clip->reframe, tc::clip_source_bounds(*clip), s, feel);
@@ -84,7 +87,8 @@ void steering_tick(AppState& state) {
         const auto next = state.camera.steer_take->next_shot_name;
         const bool made = commit_steer_take(state, true);
         if (made && !jumped && next)
-            notices::set_notice(state, "Steering stopped before \u201c" + *next + "\u201d, and became a Shot", NoticeKind::Success);
+            notices::set_notice(state, "Steering stopped before \u201c" + *next + "\u201d, and became a Shot",
+                                NoticeKind::Success);
         return;
     }
     if (const auto& pending = state.camera.pending_steer_again;
@@ -147,9 +151,12 @@ void steer_again(AppState& state, ClipId clip_id, std::size_t shot_index) {
     auto& shots = clip->reframe->shots;
     ::corvanta::timeline::CameraShot shot = shots[shot_index];
     shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(shot_index));
-    state.editor.timeline_canvas.set_pending_shot(ui::timeline::PendingShotPreview{
-        shot.name + " \u00b7 steering again", {}, to_timeline(*clip, shot.start()), to_timeline(*clip, shot.at),
-        to_timeline(*clip, shot.hold_end()), to_timeline(*clip, shot.end())});
+    state.editor.timeline_canvas.set_pending_shot(ui::timeline::PendingShotPreview{shot.name + " \u00b7 steering again",
+                                                                                   {},
+                                                                                   to_timeline(*clip, shot.start()),
+                                                                                   to_timeline(*clip, shot.at),
+                                                                                   to_timeline(*clip, shot.hold_end()),
+                                                                                   to_timeline(*clip, shot.end())});
     notices::set_notice(state, "Drag the picture to steer. Your take replaces \u201c" + shot.name + "\u201d; Esc keeps it.",
                         NoticeKind::Success);
     const double window_start = to_timeline(*clip, shot.start());

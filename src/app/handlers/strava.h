@@ -21,7 +21,7 @@ void load_activities_for_month(AppState& state);
 namespace sync {
 void sync_ftp_from_strava(AppState& state);
 void request_athlete_sync(AppState& state);
-}
+}  // namespace sync
 namespace progress {
 void poll_strava_events(AppState& state);
 }
@@ -29,8 +29,7 @@ void cancel_strava_operation(AppState& state);
 // The requests of an opened project: its activity again (older projects) and the missing parts
 // of its segments. An error is a request that could not be sent.
 Status load_project_activity(AppState& state, std::int64_t activity_id);
-Status enrich_project_segments(AppState& state, std::span<const strava_types::StravaSegment> segments,
-                               std::int64_t activity_id);
+Status enrich_project_segments(AppState& state, std::span<const strava_types::StravaSegment> segments, std::int64_t activity_id);
 // The welcome screen's "Import from Strava": the editor on the Strava panel, then sign-in or the activities.
 void import_from_strava(AppState& state);
 }  // namespace corvanta::app::handlers::strava

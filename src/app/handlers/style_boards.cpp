@@ -24,8 +24,7 @@ void close_editor(InlineNumberEditor& editor) {
     editor.text.clear();
 }
 
-void change_columns(AppState& state, const ElementId& id, std::uint8_t code, bool add, Columns field,
-                    std::string_view label) {
+void change_columns(AppState& state, const ElementId& id, std::uint8_t code, bool add, Columns field, std::string_view label) {
     OverlayElement* e = element_mut(state, id);
     if (!e || code >= compositor::drawing::kRiderBoardColumnCount) return;
     const auto column = static_cast<RiderBoardColumn>(code);
@@ -83,8 +82,8 @@ void change_overlay_speed_gauge_style(AppState& state, ElementId id, std::uint8_
     if (!e) return;
     std::optional<SpeedometerStyle> style;
     if (choice <= static_cast<std::uint8_t>(SpeedometerStyle::FlightCorridor)) style = static_cast<SpeedometerStyle>(choice);
-    const bool leaves_gauge = (e->overlay_type == OverlayType::SpeedGauge || e->overlay_type == OverlayType::Power) &&
-                              on_angular_side_gauge(*e);
+    const bool leaves_gauge =
+        (e->overlay_type == OverlayType::SpeedGauge || e->overlay_type == OverlayType::Power) && on_angular_side_gauge(*e);
     if (!leaves_gauge && e->style.speedometer_style == style) return;
     record(state, "Change Style");
     e = element_mut(state, id);
@@ -97,8 +96,7 @@ void change_overlay_speed_gauge_style(AppState& state, ElementId id, std::uint8_
 
 void select_angular_side_gauge(AppState& state, ElementId id) {
     OverlayElement* e = element_mut(state, id);
-    if (!e || (e->overlay_type != OverlayType::SpeedGauge && e->overlay_type != OverlayType::Power) ||
-        on_angular_side_gauge(*e))
+    if (!e || (e->overlay_type != OverlayType::SpeedGauge && e->overlay_type != OverlayType::Power) || on_angular_side_gauge(*e))
         return;
     const OverlayType kind = e->overlay_type;
     record(state, "Change Style");

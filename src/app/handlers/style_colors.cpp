@@ -3,8 +3,8 @@
 #include "app/handlers/colors.h"
 #include "app/handlers/style_edit.h"
 #include "app/handlers/styles.h"
-#include "compositor/palettes/palette_table.h"
 #include "app/message/style_message.h"
+#include "compositor/palettes/palette_table.h"
 
 namespace corvanta::app::handlers::ui::colors {
 
@@ -94,8 +94,9 @@ Task choose_overlay_accent_color(AppState& state, OverlayType kind) {
     const auto& canvas = state.overlay_canvas;
     const auto it = canvas.overlay_gradient_accent_overrides.find(kind);
     const auto initial = it != canvas.overlay_gradient_accent_overrides.end() ? it->second : canvas.gradient_accent_color;
-    return styles::color_chooser_task(state, "Choose Overlay Accent Color", canvas_hex(initial),
-                                      [kind](std::optional<Color> c) { return StyleMessage::OverlayGradientAccentPicked{c, kind}; });
+    return styles::color_chooser_task(state, "Choose Overlay Accent Color", canvas_hex(initial), [kind](std::optional<Color> c) {
+        return StyleMessage::OverlayGradientAccentPicked{c, kind};
+    });
 }
 
 void overlay_gradient_accent_picked(AppState& state, std::optional<Color> color, OverlayType kind) {

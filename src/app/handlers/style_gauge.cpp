@@ -160,7 +160,7 @@ void change_gauge_side(AppState& state, ElementId id, std::uint8_t choice) {
     config.handedness = side;
     apply_gauge_config(state, id, config, "Change Gauge Side");
     state.editor.ui_animations.spring_element_to("angular_side_gauge.side", item_id(id), choice == 1 ? 1.0f : 0.0f,
-                                          was_right ? 1.0f : 0.0f);
+                                                 was_right ? 1.0f : 0.0f);
 }
 
 void change_gauge_variant(AppState& state, ElementId id, std::uint8_t choice) {
@@ -180,7 +180,8 @@ void change_gauge_fill(AppState& state, ElementId id, std::uint8_t choice) {
     if (choice >= 1 && !config.fill_start_color) config.fill_start_color = std::string(kStartDefault);
     if (choice == 2 && !config.fill_end_color) config.fill_end_color = std::string(kEndDefault);
     apply_gauge_config(state, id, config, "Change Gauge Fill");
-    state.editor.ui_animations.spring_element_to("angular_side_gauge.fill_mode", item_id(id), static_cast<float>(choice), old_index);
+    state.editor.ui_animations.spring_element_to("angular_side_gauge.fill_mode", item_id(id), static_cast<float>(choice),
+                                                 old_index);
 }
 
 void change_gauge_fill_color(AppState& state, ElementId id, Color color, std::uint8_t target) {
@@ -215,7 +216,7 @@ void change_gauge_gradient_direction(AppState& state, ElementId id, std::uint8_t
     config.fill_direction = static_cast<st::GaugeFillDirection>(choice);
     apply_gauge_config(state, id, config, "Change Gauge Gradient Direction");
     state.editor.ui_animations.spring_element_to("angular_side_gauge.fill_direction", item_id(id), choice == 1 ? 1.0f : 0.0f,
-                                          was_across ? 1.0f : 0.0f);
+                                                 was_across ? 1.0f : 0.0f);
 }
 
 Task change_gauge_fill_opacity(AppState& state, ElementId id, float level) {
@@ -227,7 +228,7 @@ Task change_gauge_fill_opacity(AppState& state, ElementId id, float level) {
     if ((!config.fill_opacity && full) || (config.fill_opacity && *config.fill_opacity == v && !full)) return Task::none();
     config.fill_opacity = full ? std::nullopt : std::optional<float>(v);
     return slider_step<StyleMessage::GaugeFillOpacitySettled>(state, id, state.editor.style_edit.fill_opacity_window,
-                                                         "Change Gauge Fill Opacity", config);
+                                                              "Change Gauge Fill Opacity", config);
 }
 
 void end_gauge_fill_opacity_edit(AppState& state) { state.editor.style_edit.fill_opacity_window.settled(state.now()); }
@@ -252,7 +253,7 @@ Task change_gauge_effect_intensity(AppState& state, ElementId id, float level) {
     if (config.reaction_intensity == v) return Task::none();
     config.reaction_intensity = v;
     return slider_step<StyleMessage::GaugeEffectIntensitySettled>(state, id, state.editor.style_edit.effect_intensity_window,
-                                                             "Change Gauge Effect Intensity", config);
+                                                                  "Change Gauge Effect Intensity", config);
 }
 
 void end_gauge_effect_intensity_edit(AppState& state) { state.editor.style_edit.effect_intensity_window.settled(state.now()); }
@@ -266,8 +267,8 @@ void toggle_gauge_continuous_neon(AppState& state, bool on, ElementId id) {
     const bool act = !stored_on ? true : (!*stored_on || !config.continuous_neon_threshold_mps) ? on : on != valid;
     if (!act) return;
     if (on && !valid) {
-        const auto top = e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps
-                                                      : state.overlay_canvas.styles.speed_gauge_max_mps;
+        const auto top =
+            e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps : state.overlay_canvas.styles.speed_gauge_max_mps;
         const auto max = gauge_max_speed_mps(top, e->style.speed_unit.value_or(SpeedUnit::Auto), imperial_units(state),
                                              state.document.project_sport_type, playhead_altitude(state));
         config.continuous_neon_threshold_mps.reset();
@@ -277,7 +278,7 @@ void toggle_gauge_continuous_neon(AppState& state, bool on, ElementId id) {
     config.continuous_neon_enabled = on;
     apply_gauge_config(state, id, config, "Toggle Gauge Continuous Neon");
     state.editor.ui_animations.ease_element_to("angular_side_gauge.continuous_neon", item_id(id), on ? 1.0f : 0.0f,
-                                        was ? 1.0f : 0.0f);
+                                               was ? 1.0f : 0.0f);
 }
 
 void edit_gauge_neon_activation_speed(AppState& state, ElementId id) {
@@ -342,7 +343,8 @@ void toggle_gauge_power_surge(AppState& state, bool on, ElementId id) {
     const bool was = stored_on.value_or(false);
     config.power_surge_enabled = on;
     apply_gauge_config(state, id, config, "Toggle Gauge Power Surge");
-    state.editor.ui_animations.ease_element_to("angular_side_gauge.power_surge", item_id(id), on ? 1.0f : 0.0f, was ? 1.0f : 0.0f);
+    state.editor.ui_animations.ease_element_to("angular_side_gauge.power_surge", item_id(id), on ? 1.0f : 0.0f,
+                                               was ? 1.0f : 0.0f);
 }
 
 void edit_gauge_power_surge_threshold(AppState& state, ElementId id) {

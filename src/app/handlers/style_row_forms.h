@@ -58,9 +58,8 @@ void effect_number(AppState& state, const ElementId& id, std::optional<std::uint
 void motorsport_continuous(AppState& state, OverlayElement* e, OwnValue<float> own, float value, float lo, float hi,
                            float fallback, std::string_view label, std::string_view key);
 // The selected tile map's own value, else the layout-wide one set through the canvas.
-void tile_continuous(AppState& state, float value, OwnValue<float> own, float compositor::style::OverlayStyles::*global,
-                     float lo, float hi, float threshold, void (OverlayCanvas::*set)(float),
-                     std::string_view label);
+void tile_continuous(AppState& state, float value, OwnValue<float> own, float compositor::style::OverlayStyles::*global, float lo,
+                     float hi, float threshold, void (OverlayCanvas::*set)(float), std::string_view label);
 
 // The text chooser of an element's colour, starting from the stored colour, else `fallback`;
 // `make` turns the picked "#RRGGBB" into the answer. None without the element.

@@ -23,8 +23,8 @@ void layout_wide(AppState& state, T current, T next, Store store, std::initializ
 }
 
 template <class T>
-void graph_row(AppState& state, OverlayType kind, T st::OverlayStyles::*global, std::optional<T> st::InstanceStyle::*own,
-               T style, std::string_view key) {
+void graph_row(AppState& state, OverlayType kind, T st::OverlayStyles::*global, std::optional<T> st::InstanceStyle::*own, T style,
+               std::string_view key) {
     const T layout_value = state.overlay_canvas.styles.*global;
     if (OverlayElement* e = selected_of(state, {kind})) {
         if ((e->style.*own).value_or(layout_value) == style) return;
@@ -148,14 +148,14 @@ void change_overlay_style(AppState& state, OverlayType kind, MetricStyle style) 
 }
 
 void change_elevation_gain_loss_style(AppState& state, MetricStyle style) {
-    const OverlayType kind = selected_of(state, {OverlayType::ElevationGain}) ? OverlayType::ElevationGain
-                                                                              : OverlayType::ElevationGainLoss;
+    const OverlayType kind =
+        selected_of(state, {OverlayType::ElevationGain}) ? OverlayType::ElevationGain : OverlayType::ElevationGainLoss;
     metric_row(state, kind, &st::OverlayStyles::elevation_summary_style, style, "elevation_gain_loss.style");
 }
 
 void change_grade_style(AppState& state, MetricStyle style) {
-    const OverlayType kind = selected_of(state, {OverlayType::SectionAvgGrade}) ? OverlayType::SectionAvgGrade
-                                                                                : OverlayType::Gradient;
+    const OverlayType kind =
+        selected_of(state, {OverlayType::SectionAvgGrade}) ? OverlayType::SectionAvgGrade : OverlayType::Gradient;
     metric_row(state, kind, &st::OverlayStyles::gradient_style, style, "grade.style");
 }
 
@@ -184,13 +184,13 @@ void change_elevation_graph_style(AppState& state, ElevationGraphStyle style) {
 }
 
 void change_power_graph_style(AppState& state, PowerGraphStyle style) {
-    graph_row(state, OverlayType::PowerGraph, &st::OverlayStyles::power_graph_style, &st::InstanceStyle::power_graph_style,
-              style, "power_graph.style");
+    graph_row(state, OverlayType::PowerGraph, &st::OverlayStyles::power_graph_style, &st::InstanceStyle::power_graph_style, style,
+              "power_graph.style");
 }
 
 void change_heart_rate_graph_style(AppState& state, HrGraphStyle style) {
-    graph_row(state, OverlayType::HeartRateGraph, &st::OverlayStyles::hr_graph_style, &st::InstanceStyle::hr_graph_style,
-              style, "heart_rate_graph.style");
+    graph_row(state, OverlayType::HeartRateGraph, &st::OverlayStyles::hr_graph_style, &st::InstanceStyle::hr_graph_style, style,
+              "heart_rate_graph.style");
 }
 
 void change_power_averaging(AppState& state, DisplayAveragingWindow window) {
@@ -201,8 +201,8 @@ void change_power_averaging(AppState& state, DisplayAveragingWindow window) {
 
 void change_power_averaging_scope(AppState& state, DisplayAveragingScope scope) {
     averaging_row(state, OverlayType::Power, &st::OverlayStyles::power_display_average_scope,
-                  &st::InstanceStyle::power_display_average_scope, scope, "Change Power Averaging Scope",
-                  "power.averaging_scope", [&](DisplayAveragingScope s) { state.overlay_canvas.set_power_averaging_scope(s); });
+                  &st::InstanceStyle::power_display_average_scope, scope, "Change Power Averaging Scope", "power.averaging_scope",
+                  [&](DisplayAveragingScope s) { state.overlay_canvas.set_power_averaging_scope(s); });
 }
 
 void change_heart_rate_averaging(AppState& state, DisplayAveragingWindow window) {

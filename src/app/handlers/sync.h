@@ -68,8 +68,7 @@ AutoSyncMatchers& auto_sync_matchers();
 
 // Ride time at the clip's first frame from a speed alignment, which places the start of the
 // clip's GPS track on the ride.
-[[nodiscard]] double sync_time_from_alignment(const corvanta::telemetry::TelemetryTrack& video,
-                                              double alignment_offset);
+[[nodiscard]] double sync_time_from_alignment(const corvanta::telemetry::TelemetryTrack& video, double alignment_offset);
 
 // ---- auto-sync ----
 // What a run reads, copied from the state; none without an active track.

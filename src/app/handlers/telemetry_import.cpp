@@ -1,6 +1,4 @@
 #include "app/handlers/telemetry_import.h"
-#include "app/handlers/telemetry/malformed_notice.h"
-#include "app/handlers/telemetry/parsed_files.h"
 
 #include <cmath>
 #include <map>
@@ -10,14 +8,16 @@
 #include "app/handlers/notices.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
+#include "app/handlers/telemetry/malformed_notice.h"
+#include "app/handlers/telemetry/parsed_files.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
 #include "app/state/defaults.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/layout/route_profile.h"
 #include "core/log.h"
-#include "crash/report_client.h"
 #include "core/text_helpers.h"
+#include "crash/report_client.h"
 #include "project/paths.h"
 #include "telemetry/importers/parse_telemetry_file.h"
 
@@ -26,8 +26,10 @@ namespace corvanta::app::handlers::telemetry {
 std::string malformed_file_notice(const AppState& state) {
     std::string text = "Couldn't load this telemetry file. It may be corrupted or use an unsupported format.";
     // Only say it was reported when a report can actually be sent.
-    if (crash::current_client()) text += " The issue has been reported \u2014 please try a different file";
-    else text += " Please try a different file";
+    if (crash::current_client())
+        text += " The issue has been reported \u2014 please try a different file";
+    else
+        text += " Please try a different file";
     if (!state.shell.support_email.empty()) text += " or email " + state.shell.support_email;
     return text + ".";
 }
@@ -54,8 +56,10 @@ constexpr std::string_view kNoLapTimes =
 // The file's extension as written, or "unknown" without one or when it is not valid text.
 std::string analytics_source(const Path& path) {
     std::string ext = path.extension().string();
-    if (ext.size() > 1 && ext.front() == '.') ext.erase(0, 1);
-    else ext.clear();
+    if (ext.size() > 1 && ext.front() == '.')
+        ext.erase(0, 1);
+    else
+        ext.clear();
     return ext.empty() || corvanta::utf8_lossy(ext) != ext ? "unknown" : ext;
 }
 
@@ -129,7 +133,8 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     else
         handlers::undo::start_history_after_import(state);
 
-    state.document.primary_telemetry_name = path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : "Unknown";
+    state.document.primary_telemetry_name =
+        path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : "Unknown";
     state.editor.timeline_canvas.telemetry_duration = summary_duration;
     state.editor.timeline_canvas.clear_cache();
     state.document.project_sport_type = track.sport;
@@ -171,8 +176,10 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
         state.export_session.analytics->track("telemetry_imported", std::move(p));
     }
     if (!state.playback.player) {
-        if (summary_duration) state.duration_seconds = std::fmax(state.duration_seconds, *summary_duration);
-        else if (state.duration_seconds < 0) state.duration_seconds = 0;
+        if (summary_duration)
+            state.duration_seconds = std::fmax(state.duration_seconds, *summary_duration);
+        else if (state.duration_seconds < 0)
+            state.duration_seconds = 0;
         state.editor.timeline_canvas.set_video_duration(state.duration_seconds);
         state.editor.timeline_canvas.set_export_range(0, state.duration_seconds);
     }

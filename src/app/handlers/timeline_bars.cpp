@@ -46,8 +46,10 @@ void set_overlay_timing(AppState& state, std::size_t element, double start, doub
     auto* e = element_at(state, element);
     if (!e) return;
     compositor::layout::VisibilityWindow window;
-    if (e->visibility_window) window = *e->visibility_window;
-    else window.fade_in = window.fade_out = 0.5f;
+    if (e->visibility_window)
+        window = *e->visibility_window;
+    else
+        window.fade_in = window.fade_out = 0.5f;
     window.start = start;
     window.end = end;
     e->visibility_window = window;
@@ -154,7 +156,8 @@ void zoom_to_fit(AppState& state) {
     auto& tc = state.editor.timeline_canvas;
     const auto w = usable_width(tc);
     const double total = tc.total_duration();
-    if (!w) tc.request_fit();  // fitted once the widget learns its width
+    if (!w)
+        tc.request_fit();  // fitted once the widget learns its width
     else if (*w > 0 && total > 0) {
         const float fill = static_cast<float>(0.98 * static_cast<double>(*w) / total);
         tc.pixels_per_second = std::fmin(std::fmax(tc.min_zoom(*w), fill), 100.0f);

@@ -22,7 +22,7 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::timeline::clips";
 // The shortest In/Out range the timeline's handles allow.
 constexpr double kMinimumRange = 0.1;
-}
+}  // namespace
 
 void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     state.duration_seconds = duration;
@@ -33,8 +33,10 @@ void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     const double in = std::fmin(std::fmax(tc.export_start, 0.0), duration);
     const double out = std::fmin(tc.export_end, duration);
     tc.set_video_duration(duration);
-    if (whole || !(out - in >= kMinimumRange)) tc.set_export_range(0.0, duration);
-    else tc.set_export_range(in, out);
+    if (whole || !(out - in >= kMinimumRange))
+        tc.set_export_range(0.0, duration);
+    else
+        tc.set_export_range(in, out);
     tc.set_clips(state.document.timeline.clips);
     tc.set_groups(state.document.timeline.groups);
     tc.set_active_clip(state.document.active_clip);
@@ -147,8 +149,10 @@ void begin_clip_drag(AppState& state) {
 }
 
 void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, double time) {
-    if (reorder) corvanta::timeline::operations::move_clip_to_index(state.document.timeline, clip, index);
-    else corvanta::timeline::operations::move_clip_to_time(state.document.timeline, clip, time);
+    if (reorder)
+        corvanta::timeline::operations::move_clip_to_index(state.document.timeline, clip, index);
+    else
+        corvanta::timeline::operations::move_clip_to_time(state.document.timeline, clip, time);
     follow_playhead(state);
     refresh(state);
     state.lifecycle.has_unsaved_changes = true;
@@ -181,8 +185,7 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
     replaced.path = *path;
     auto player = overlay::open_clip_player(state, replaced);
     if (!player) {
-        notices::set_notice(state, fmt::format("Couldn't open \"{}\" as a video", path->filename().string()),
-                            NoticeKind::Error);
+        notices::set_notice(state, fmt::format("Couldn't open \"{}\" as a video", path->filename().string()), NoticeKind::Error);
         return;
     }
     // The step is taken when the file answers: a cancelled dialog leaves nothing to undo.

@@ -142,8 +142,6 @@ struct Router {
 
 }  // namespace
 
-Task handle_timeline_message(AppState& state, TimelineMessage message) {
-    return visit(Router{state}, message);
-}
+Task handle_timeline_message(AppState& state, TimelineMessage message) { return visit(Router{state}, message); }
 
 }  // namespace corvanta::app::handlers::timeline

@@ -119,9 +119,7 @@ std::string row_offsets(const AppState& state) {
     return out;
 }
 
-bool is_primary(const AppState& state, const TelemetryTrackId& id) {
-    return state.document.track_manager.primary_track_id == id;
-}
+bool is_primary(const AppState& state, const TelemetryTrackId& id) { return state.document.track_manager.primary_track_id == id; }
 
 }  // namespace
 
@@ -145,8 +143,8 @@ void change_track_offset(AppState& state, TelemetryTrackId track, double seconds
                "telemetry track offset change track_id={} previous_entry_offset={} previous_canvas_offset={} new_offset={} "
                "active_id={} app_telemetry_offset={} canvas_telemetry_offset={} position_seconds={} "
                "timeline_duration={} canvas_total_duration={}",
-               track.to_string(), entry ? entry->offset_seconds : 0.0, row ? row->offset : 0.0, seconds,
-               primary_text(state), state.document.telemetry_offset, tc.telemetry_offset, state.playhead_time,
+               track.to_string(), entry ? entry->offset_seconds : 0.0, row ? row->offset : 0.0, seconds, primary_text(state),
+               state.document.telemetry_offset, tc.telemetry_offset, state.playhead_time,
                corvanta::timeline::video_duration(state.document.timeline), tc.total_duration());
     push_once_per_gesture(state, "Change Track Offset");
     if (auto* e = entry_mut(state, track)) e->offset_seconds = seconds;

@@ -1,10 +1,9 @@
 // The tour card's buttons: the tour manager moves on, the editor tour shows the side panel its
 // step talks about, and an ended tour is remembered in the preferences.
 #include "app/handlers/tour.h"
-
+#include "app/tour/onboarding_tours.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"
-#include "app/tour/onboarding_tours.h"
 
 namespace corvanta::app::tour {
 
@@ -14,9 +13,12 @@ constexpr std::string_view kTarget = "corvanta::app::tour";
 
 void mark_completed(AppState& state, const std::string& tour) {
     auto& ui = state.preferences.ui;
-    if (tour == kWelcomeTourId) ui.welcome_tour_completed = true;
-    else if (tour == kEditorTourId) ui.editor_tour_completed = true;
-    else if (tour == kSyncTourId) ui.sync_tour_completed = true;
+    if (tour == kWelcomeTourId)
+        ui.welcome_tour_completed = true;
+    else if (tour == kEditorTourId)
+        ui.editor_tour_completed = true;
+    else if (tour == kSyncTourId)
+        ui.sync_tour_completed = true;
     // A failed save keeps the flag in memory; the next successful save writes it.
     if (auto saved = preferences::save_preferences(state.preferences); !saved)
         log::debug(kTarget, "could not save the tour's completion: {}", saved.error().display());

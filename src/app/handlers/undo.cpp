@@ -1,14 +1,11 @@
 #include "app/handlers/undo.h"
 
-#include "app/handlers/camera.h"
-
-#include "app/handlers/derived_profiles.h"
-
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "app/handlers/animation_tracks.h"
+#include "app/handlers/camera.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
@@ -24,8 +21,8 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::undo";
 
 bool same_entry_shape(const corvanta::telemetry::TelemetryTrackEntry& a, const corvanta::telemetry::TelemetryTrackEntry& b) {
     return a.id == b.id && a.offset_seconds == b.offset_seconds && a.enabled == b.enabled &&
-           a.drift_correction == b.drift_correction && a.name == b.name && a.rider_id == b.rider_id &&
-           a.color == b.color && a.trim == b.trim && a.track.points.shares_with(b.track.points);
+           a.drift_correction == b.drift_correction && a.name == b.name && a.rider_id == b.rider_id && a.color == b.color &&
+           a.trim == b.trim && a.track.points.shares_with(b.track.points);
 }
 
 // The cached copy stands for the live tracks when every entry's settings agree and its samples
@@ -102,8 +99,7 @@ DerivedInputs derived_inputs(const AppState& state) {
     d.max_hr_offset = c.max_hr_offset;
     const auto& st = c.styles;
     d.include_zeros = st.average_power_include_zeros;
-    d.scopes = {st.average_power_scope, st.normalized_power_scope, st.tss_scope, st.kilojoules_scope,
-                st.variability_index_scope};
+    d.scopes = {st.average_power_scope, st.normalized_power_scope, st.tss_scope, st.kilojoules_scope, st.variability_index_scope};
     for (const auto& e : c.layout.elements)
         d.scopes.insert(d.scopes.end(), {e.style.average_power_scope, e.style.normalized_power_scope, e.style.tss_scope,
                                          e.style.kilojoules_scope, e.style.variability_index_scope});
@@ -112,7 +108,8 @@ DerivedInputs derived_inputs(const AppState& state) {
 }
 
 double timeline_duration(const AppState& state) {
-    if (!state.document.timeline.clips.empty() && state.document.timeline.clips.back().end() >= 0.01) return state.document.timeline.clips.back().end();
+    if (!state.document.timeline.clips.empty() && state.document.timeline.clips.back().end() >= 0.01)
+        return state.document.timeline.clips.back().end();
     double best = 0;
     for (const auto& e : state.document.track_manager.entries)
         if (auto d = e.track.duration_seconds()) {
@@ -120,7 +117,8 @@ double timeline_duration(const AppState& state) {
             if (std::isfinite(v)) best = std::fmax(best, v);
         }
     if (state.document.track_manager.entries.empty() && state.document.telemetry_track)
-        if (auto d = state.document.telemetry_track->duration_seconds()) best = *d + std::fmax(state.document.telemetry_offset, 0.0);
+        if (auto d = state.document.telemetry_track->duration_seconds())
+            best = *d + std::fmax(state.document.telemetry_offset, 0.0);
     return best;
 }
 
@@ -151,8 +149,15 @@ UndoSnapshot capture_with_tracks(AppState& state, std::string label,
     s.styles = c.capture_styles();
     s.aspect_ratio = c.aspect_ratio;
     s.unit_system = c.unit_system;
-    s.rider = {c.ftp, c.cp, c.w_prime, c.rider_weight_kg, c.max_hr, c.max_hr_source, c.max_hr_offset,
-               c.target_finish_seconds, c.target_distance_m};
+    s.rider = {c.ftp,
+               c.cp,
+               c.w_prime,
+               c.rider_weight_kg,
+               c.max_hr,
+               c.max_hr_source,
+               c.max_hr_offset,
+               c.target_finish_seconds,
+               c.target_distance_m};
     s.timeline = shared_unchanged(state, state.document.timeline, &UndoSnapshot::timeline);
     s.tracks = std::move(tracks);
     s.tracks_merged = state.document.tracks_merged;
@@ -169,7 +174,8 @@ UndoSnapshot capture_with_tracks(AppState& state, std::string label,
 void push(AppState& state, UndoSnapshot snapshot) {
     log::debug(kTarget, "push undo snapshot");
     if (!state.lifecycle.open_undo_step)
-        state.lifecycle.open_undo_step = ProjectLifecycleState::OpenUndoStep{std::make_shared<const project_io::Document>(project_io::document_of(state)), 0};
+        state.lifecycle.open_undo_step =
+            ProjectLifecycleState::OpenUndoStep{std::make_shared<const project_io::Document>(project_io::document_of(state)), 0};
     ++state.lifecycle.open_undo_step->pushes;
     state.lifecycle.undo_manager.push(std::move(snapshot));
     // Any other edit ends a slider gesture: its next move is a step of its own.
@@ -275,7 +281,6 @@ void step(AppState& state, const std::string& label, Step&& take) {
 
 }  // namespace
 
-
 void push_undo_snapshot(AppState& state, std::string label) { push(state, capture_snapshot(state, std::move(label))); }
 
 void push_undo_snapshot_of_tracks(AppState& state, std::string label,
@@ -311,7 +316,8 @@ void undo(AppState& state) {
     log::debug("timeline_debug", "undo requested");
     if (!state.lifecycle.undo_manager.can_undo()) return;
     log::debug(kTarget, "Undo");
-    step(state, *state.lifecycle.undo_manager.undo_label(), [&](UndoSnapshot live) { return state.lifecycle.undo_manager.undo(std::move(live)); });
+    step(state, *state.lifecycle.undo_manager.undo_label(),
+         [&](UndoSnapshot live) { return state.lifecycle.undo_manager.undo(std::move(live)); });
 }
 
 void redo(AppState& state) {
@@ -319,7 +325,8 @@ void redo(AppState& state) {
     log::debug("timeline_debug", "redo requested");
     if (!state.lifecycle.undo_manager.can_redo()) return;
     log::debug(kTarget, "Redo");
-    step(state, *state.lifecycle.undo_manager.redo_label(), [&](UndoSnapshot live) { return state.lifecycle.undo_manager.redo(std::move(live)); });
+    step(state, *state.lifecycle.undo_manager.redo_label(),
+         [&](UndoSnapshot live) { return state.lifecycle.undo_manager.redo(std::move(live)); });
 }
 
 }  // namespace corvanta::app::handlers::undo

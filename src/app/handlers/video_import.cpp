@@ -1,7 +1,5 @@
 #include "app/handlers/video_import.h"
 
-#include "app/handlers/undo.h"
-
 #include <chrono>
 
 #include "app/handlers/audio.h"
@@ -9,23 +7,24 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
+#include "app/handlers/preview_events.h"
 #include "app/handlers/reframe.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
-#include "app/player/video_probe.h"
+#include "app/handlers/undo.h"
 #include "app/player/media_probe.h"
-#include "app/tasks/embedded_gps.h"
-#include "video/metadata/metadata.h"
 #include "app/player/mpv_player.h"
-#include "app/handlers/preview_events.h"
-#include "app/video_analytics/video_properties.h"
+#include "app/player/video_probe.h"
 #include "app/state/defaults.h"
+#include "app/tasks/embedded_gps.h"
 #include "app/tasks/reframe.h"
+#include "app/video_analytics/video_properties.h"
 #include "core/log.h"
 #include "crash/diagnostics.h"
 #include "project/paths.h"
 #include "timeline/operations.h"
 #include "timeline/reframe_setup.h"
+#include "video/metadata/metadata.h"
 
 namespace corvanta::app::handlers {
 
@@ -71,9 +70,9 @@ std::string failure_notice(bool first_clip, const std::string& reason) {
 }
 
 timeline::ClipId register_clip(AppState& state, const Path& path, const VideoPlayer& player, std::int32_t rotation) {
-    const auto id = timeline::operations::timeline_append(state.document.timeline, path, clip_name(path), player.width(), player.height(),
-                                                          valid_fps_or_30(player.fps()), player.duration(), rotation,
-                                                          false, false);
+    const auto id =
+        timeline::operations::timeline_append(state.document.timeline, path, clip_name(path), player.width(), player.height(),
+                                              valid_fps_or_30(player.fps()), player.duration(), rotation, false, false);
     return id;
 }
 
@@ -90,8 +89,7 @@ void make_preview(AppState& state, timeline::ClipId id, const Path& picked, Vide
     state.playback.state = PlaybackState::Paused;
     state.screen = Screen::Editor;
     start_editor_tour(state);
-    report_video_preview_started(state, picked, false, state.playback.software_decode ? "software" : "hardware",
-                                 clip->is_hdr);
+    report_video_preview_started(state, picked, false, state.playback.software_decode ? "software" : "hardware", clip->is_hdr);
     state.editor.timeline_canvas.set_active_clip(id);
 }
 
@@ -171,8 +169,10 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             // The report is tagged with the file's extension and the platform, never its name.
             const VideoImportContext context = video_file_analytics_base(path, first_clip, std::string(kVideoPipeline));
             const json::Value report = video_import_failure_properties(context, error);
-            if (first_clip) crash::report_pipeline_failure(report, error);
-            else crash::report_import_failure(report, error);
+            if (first_clip)
+                crash::report_pipeline_failure(report, error);
+            else
+                crash::report_import_failure(report, error);
             handlers::notices::set_notice(state, failure_notice(first_clip, readable_open_failure(path, error)),
                                           NoticeKind::Error);
             continue;
@@ -189,7 +189,8 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
         }
         if (tasks::path_has_extension(path, "insv"))
             timeline::reframe::prepare_360_clip(state.document.timeline.clips, id, path, app::reframe::same_recording);
-        if (first_clip && state.document.timeline.clips.size() == 1) make_preview(state, id, path, std::move(*opened));
+        if (first_clip && state.document.timeline.clips.size() == 1)
+            make_preview(state, id, path, std::move(*opened));
         else if (!state.playback.next_player && request.software_decode == state.playback.software_decode &&
                  handlers::overlay::clip_after_active(state) == id) {
             // Already open, at its start and decoding as the preview does: the next clip's player.

@@ -28,8 +28,15 @@ float fade_position(float v) {
 bool animates_element_background(OverlayType k) {
     using K = OverlayType;
     switch (k) {
-        case K::SpeedGauge: case K::AverageSpeed: case K::SectionAvgSpeed: case K::SectionAvgGrade: case K::Gradient:
-        case K::HeartRate: case K::HeartRateZone: case K::Power: case K::Clock: return true;
+        case K::SpeedGauge:
+        case K::AverageSpeed:
+        case K::SectionAvgSpeed:
+        case K::SectionAvgGrade:
+        case K::Gradient:
+        case K::HeartRate:
+        case K::HeartRateZone:
+        case K::Power:
+        case K::Clock: return true;
         default: return false;
     }
 }
@@ -38,14 +45,42 @@ bool animates_element_background(OverlayType k) {
 bool animates_kind_background(OverlayType k) {
     using K = OverlayType;
     switch (k) {
-        case K::SpeedGauge: case K::AverageSpeed: case K::SectionAvgSpeed: case K::SectionAvgGrade: case K::Gradient:
-        case K::HeartRate: case K::HeartRateZone: case K::Power: case K::Cadence: case K::Temperature: case K::Elevation:
-        case K::ElevationGain: case K::ElevationGainLoss: case K::ElevationGraph: case K::PowerGraph:
-        case K::HeartRateGraph: case K::MiniMap: case K::Compass: case K::PowerZones: case K::NormalizedPower:
-        case K::AveragePower: case K::VariabilityIndex: case K::Pace: case K::AveragePace: case K::Splits:
-        case K::GradeAdjustedPace: case K::FinishProjection: case K::PaceVsTarget: case K::Kilojoules:
-        case K::PowerToWeight: case K::TrainingStress: case K::WbalGauge: case K::TimeInZones: case K::Clock:
-        case K::DistanceLeft: case K::RideDuration: return true;
+        case K::SpeedGauge:
+        case K::AverageSpeed:
+        case K::SectionAvgSpeed:
+        case K::SectionAvgGrade:
+        case K::Gradient:
+        case K::HeartRate:
+        case K::HeartRateZone:
+        case K::Power:
+        case K::Cadence:
+        case K::Temperature:
+        case K::Elevation:
+        case K::ElevationGain:
+        case K::ElevationGainLoss:
+        case K::ElevationGraph:
+        case K::PowerGraph:
+        case K::HeartRateGraph:
+        case K::MiniMap:
+        case K::Compass:
+        case K::PowerZones:
+        case K::NormalizedPower:
+        case K::AveragePower:
+        case K::VariabilityIndex:
+        case K::Pace:
+        case K::AveragePace:
+        case K::Splits:
+        case K::GradeAdjustedPace:
+        case K::FinishProjection:
+        case K::PaceVsTarget:
+        case K::Kilojoules:
+        case K::PowerToWeight:
+        case K::TrainingStress:
+        case K::WbalGauge:
+        case K::TimeInZones:
+        case K::Clock:
+        case K::DistanceLeft:
+        case K::RideDuration: return true;
         default: return false;
     }
 }
@@ -159,7 +194,7 @@ void change_visibility(AppState& state, VisibilityMode mode, OverlayType kind) {
     if (mode != old)
         if (auto key = kind_key(kind, "visibility_mode"))
             state.editor.ui_animations.spring_to(*key, mode == VisibilityMode::Timed ? 1.0f : 0.0f,
-                                          old == VisibilityMode::Timed ? 1.0f : 0.0f);
+                                                 old == VisibilityMode::Timed ? 1.0f : 0.0f);
 }
 
 void set_visibility_start(AppState& state, OverlayType kind) {

@@ -32,8 +32,7 @@ struct PendingMapComposition {
 
 // Decodes the tiles into the view and pastes them: the composed map, or none when nothing could be
 // composed. Tiles that do not decode are logged and left uncovered. Runs off the UI thread.
-[[nodiscard]] std::optional<compositor::drawing::tilemap::ComposedTileMap> compose_map(
-    const PendingMapComposition& pending);
+[[nodiscard]] std::optional<compositor::drawing::tilemap::ComposedTileMap> compose_map(const PendingMapComposition& pending);
 
 // An eased two-state transition sampled by time: 0 on its off side, 1 on its on side.
 struct ModalTransition {
@@ -50,8 +49,7 @@ struct ModalTransition {
     // Eased with a cubic ease-out.
     [[nodiscard]] float value_at(Clock::time_point now) const {
         if (!started || duration.count() <= 0) return on ? 1.0f : 0.0f;
-        const double t = std::chrono::duration<double>(now - *started).count() /
-                         std::chrono::duration<double>(duration).count();
+        const double t = std::chrono::duration<double>(now - *started).count() / std::chrono::duration<double>(duration).count();
         const double x = t <= 0 ? 0.0 : t >= 1 ? 1.0 : t;
         const double eased = 1.0 - (1.0 - x) * (1.0 - x) * (1.0 - x);
         return static_cast<float>(on ? eased : 1.0 - eased);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-
 #include <stb/stb_image.h>
 
 #include "core/numeric.h"
@@ -20,8 +19,7 @@ double world_y(double lat, double world) {
 
 }  // namespace
 
-void draw_route_on_snapshot(RgbaImage& image, const ComposedTileMap& map,
-                            const std::vector<std::pair<double, double>>& route) {
+void draw_route_on_snapshot(RgbaImage& image, const ComposedTileMap& map, const std::vector<std::pair<double, double>>& route) {
     if (route.size() < 2 || map.logical_width == 0) return;
     const double ratio = static_cast<double>(map.canvas_width) / map.logical_width;
     const double world = 512.0 * std::ldexp(1.0, map.zoom & 63);
@@ -42,7 +40,8 @@ void draw_route_on_snapshot(RgbaImage& image, const ComposedTileMap& map,
     for (std::size_t i = 0; i < route.size(); i += step) pts.push_back(project(route[i]));
     if ((route.size() - 1) % step != 0) pts.push_back(project(route.back()));
     const std::int32_t s = std::max<std::int32_t>(1, round_half_away_i32(ratio));
-    for (const auto& [color, thickness] : {std::pair{pack_rgba(0, 0, 0, 100), 5 * s}, std::pair{pack_rgba(0, 180, 255, 230), 3 * s}})
+    for (const auto& [color, thickness] :
+         {std::pair{pack_rgba(0, 0, 0, 100), 5 * s}, std::pair{pack_rgba(0, 180, 255, 230), 3 * s}})
         for (std::size_t i = 1; i < pts.size(); ++i)
             draw_thick_line(image, pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second, color, thickness);
 }

@@ -15,8 +15,7 @@ using compositor::drawing::tilemap::ComposedTileMap;
 
 // Draws the route (latitude, longitude pairs) projected with the map's centre, zoom, bearing and
 // pixel ratio: about a thousand evenly picked points, a dark under-stroke and a blue line.
-void draw_route_on_snapshot(RgbaImage& image, const ComposedTileMap& map,
-                            const std::vector<std::pair<double, double>>& route);
+void draw_route_on_snapshot(RgbaImage& image, const ComposedTileMap& map, const std::vector<std::pair<double, double>>& route);
 
 // The decoded map with the route on it and the margin cut from every side; none when the image
 // cannot be decoded or is not larger than twice the margin. The pixels the composing worker left

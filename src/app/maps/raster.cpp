@@ -34,8 +34,8 @@ void blend(RgbaImage& image, std::int64_t x, std::int64_t y, Rgba c) {
 }
 }  // namespace
 
-void draw_thick_line(RgbaImage& image, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                     std::uint32_t color, std::int32_t thickness) {
+void draw_thick_line(RgbaImage& image, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t color,
+                     std::int32_t thickness) {
     if (thickness < -1) return;
     const Rgba c = unpack(color);
     const std::int64_t h = thickness / 2;

@@ -26,8 +26,8 @@ constexpr std::uint32_t pack_rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b
 // Bresenham from (x0, y0) to (x1, y1), both ends included, painting a square of half-side
 // thickness / 2 around every point; each covered pixel is blended (again where squares overlap)
 // and keeps the larger alpha. Pixels outside the image are skipped.
-void draw_thick_line(RgbaImage& image, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                     std::uint32_t color, std::int32_t thickness);
+void draw_thick_line(RgbaImage& image, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint32_t color,
+                     std::int32_t thickness);
 
 // Sets every pixel within `radius` of the centre to `color`; the part outside the image is clipped.
 void fill_circle(RgbaImage& image, std::int32_t cx, std::int32_t cy, std::int32_t radius, std::uint32_t color);

@@ -26,7 +26,7 @@ struct ShotRef {
 };
 
 // Task results.
-using Recording360Outcome = std::variant<SharedRecording360, std::string>;          // recording or error
+using Recording360Outcome = std::variant<SharedRecording360, std::string>;              // recording or error
 using LensAlignmentOutcome = std::variant<std::monostate, LensAlignment, std::string>;  // nothing, alignment, error
 using DjiProbeOutcome = std::variant<DjiRoute, DjiMetadata>;
 

@@ -46,9 +46,9 @@ Message::~Message() { destroy(); }
 
 void Message::destroy() noexcept {
     switch (index_) {
-#define CV_VARIANT(N, ...)                                          \
-    case position_of<Message, N>:                                   \
-        std::launder(reinterpret_cast<N*>(storage_))->~N();         \
+#define CV_VARIANT(N, ...)                                  \
+    case position_of<Message, N>:                           \
+        std::launder(reinterpret_cast<N*>(storage_))->~N(); \
         break;
 #include "app/message/message_list.inc"
 #undef CV_VARIANT
@@ -57,9 +57,9 @@ void Message::destroy() noexcept {
 
 void Message::copy_from(const Message& other) {
     switch (other.index_) {
-#define CV_VARIANT(N, ...)                                          \
-    case position_of<Message, N>:                                   \
-        new (storage_) N(*get_if<N>(&other));                       \
+#define CV_VARIANT(N, ...)                    \
+    case position_of<Message, N>:             \
+        new (storage_) N(*get_if<N>(&other)); \
         break;
 #include "app/message/message_list.inc"
 #undef CV_VARIANT
@@ -69,9 +69,9 @@ void Message::copy_from(const Message& other) {
 
 void Message::move_from(Message&& other) noexcept {
     switch (other.index_) {
-#define CV_VARIANT(N, ...)                                          \
-    case position_of<Message, N>:                                   \
-        new (storage_) N(std::move(*get_if<N>(&other)));            \
+#define CV_VARIANT(N, ...)                               \
+    case position_of<Message, N>:                        \
+        new (storage_) N(std::move(*get_if<N>(&other))); \
         break;
 #include "app/message/message_list.inc"
 #undef CV_VARIANT

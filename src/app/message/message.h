@@ -47,7 +47,9 @@ namespace corvanta::app {
 // the panels that send them and the arms that apply them read style_message.h.
 struct StyleMessage;
 template <class T>
-concept StyleEdit = requires { typename std::remove_cvref_t<T>::style_edit; };
+concept StyleEdit = requires {
+    typename std::remove_cvref_t<T>::style_edit;
+};
 
 class StyleBox {
 public:
@@ -76,8 +78,8 @@ Gesture gesture_of(const StyleBox& box);
 // costs nothing.
 namespace message_list_variants {
 #define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
+    struct N {             \
+        __VA_ARGS__        \
     };
 #include "app/message/message_list.inc"
 #undef CV_VARIANT
@@ -89,7 +91,7 @@ public:
 #define CV_VARIANT(N, ...) , message_list_variants::N
 #include "app/message/message_list.inc"
 #undef CV_VARIANT
-                                          >::list;
+                                           >::list;
 #define CV_VARIANT(N, ...) using N = message_list_variants::N;
 #include "app/message/message_list.inc"
 #undef CV_VARIANT
@@ -104,8 +106,8 @@ public:
     template <StyleEdit T>
     Message(T&& edit);  // NOLINT: implicit on purpose, like a variant
     template <class T>
-        requires(detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value < alternatives::size)
-    Message(T&& value)  // NOLINT: implicit on purpose, like a variant
+    requires(detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value < alternatives::size)
+        Message(T&& value)  // NOLINT: implicit on purpose, like a variant
         : index_(static_cast<std::uint16_t>(detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value)) {
         new (storage_) std::remove_cvref_t<T>(std::forward<T>(value));
     }
@@ -122,28 +124,29 @@ public:
     std::size_t index() const { return index_; }
     // Whether it holds V, and V's pointer, else nullptr: holds<V>(m), get_if<V>(&m), like a family's.
     template <class V>
-        requires(detail::IndexOf<V, alternatives>::value < alternatives::size)
-    [[nodiscard]] friend bool holds(const Message& m) noexcept {
+    requires(detail::IndexOf<V, alternatives>::value < alternatives::size)
+        [[nodiscard]] friend bool holds(const Message& m) noexcept {
         return m.index_ == detail::IndexOf<V, alternatives>::value;
     }
     template <class V>
-        requires(detail::IndexOf<V, alternatives>::value < alternatives::size)
-    [[nodiscard]] friend V* get_if(Message* m) noexcept {
+    requires(detail::IndexOf<V, alternatives>::value < alternatives::size) [[nodiscard]] friend V* get_if(Message* m) noexcept {
         return m && holds<V>(*m) ? std::launder(reinterpret_cast<V*>(m->storage_)) : nullptr;
     }
     template <class V>
-        requires(detail::IndexOf<V, alternatives>::value < alternatives::size)
-    [[nodiscard]] friend const V* get_if(const Message* m) noexcept {
+    requires(detail::IndexOf<V, alternatives>::value < alternatives::size)
+        [[nodiscard]] friend const V* get_if(const Message* m) noexcept {
         return m && holds<V>(*m) ? std::launder(reinterpret_cast<const V*>(m->storage_)) : nullptr;
     }
 
 private:
-    static constexpr std::size_t kSize = std::max({std::size_t(1),
+    static constexpr std::size_t kSize = std::max({
+        std::size_t(1),
 #define CV_VARIANT(N, ...) sizeof(message_list_variants::N),
 #include "app/message/message_list.inc"
 #undef CV_VARIANT
     });
-    static constexpr std::size_t kAlign = std::max({alignof(std::max_align_t),
+    static constexpr std::size_t kAlign = std::max({
+        alignof(std::max_align_t),
 #define CV_VARIANT(N, ...) alignof(message_list_variants::N),
 #include "app/message/message_list.inc"
 #undef CV_VARIANT

@@ -9,8 +9,7 @@ CV_FAMILY_DEFINE_SPECIAL_MEMBERS(StyleMessage)
 
 StyleBox::StyleBox() : edit_(std::make_unique<StyleMessage>()) {}
 StyleBox::StyleBox(StyleMessage&& edit) : edit_(std::make_unique<StyleMessage>(std::move(edit))) {}
-StyleBox::StyleBox(const StyleBox& other)
-    : edit_(other.edit_ ? std::make_unique<StyleMessage>(*other.edit_) : nullptr) {}
+StyleBox::StyleBox(const StyleBox& other) : edit_(other.edit_ ? std::make_unique<StyleMessage>(*other.edit_) : nullptr) {}
 StyleBox::StyleBox(StyleBox&& other) noexcept = default;
 StyleBox& StyleBox::operator=(const StyleBox& other) {
     if (this != &other) {

@@ -126,7 +126,8 @@ const typename StyleFormOf<decltype(Row)>::type* style_row_if(const Message& m) 
 }
 
 // A choice row's edit of `value`, a value of the row's list (an enum of one byte).
-// clang-format off (version 14 joins the requires clause to the declaration)
+// Version 14 of clang-format joins the requires clause to the declaration.
+// clang-format off
 template <class E>
     requires(sizeof(E) == 1)
 StyleMessage::Choose style_choice(StyleChoice row, E value, ElementId id = {}) {

@@ -21,28 +21,28 @@
 // The copy, move and destruction of a family, declared here and defined once in the message
 // folder's family_members files (with variant_family_members.h): defined inline, every file that
 // copies, moves or destroys a family would instantiate them over all of its alternatives again.
-#define CV_FAMILY_SPECIAL_MEMBERS(F)      \
-    F(const F&);                          \
-    F(F&&) noexcept;                      \
-    F& operator=(const F&);               \
-    F& operator=(F&&) noexcept;           \
+#define CV_FAMILY_SPECIAL_MEMBERS(F) \
+    F(const F&);                     \
+    F(F&&) noexcept;                 \
+    F& operator=(const F&);          \
+    F& operator=(F&&) noexcept;      \
     ~F();
 
 #define CV_FAMILY_DEFINE_COPY_CONSTRUCTOR(F) \
     F::F(const F& other) : variant(variant::copy_tag{}, other) {}
 #define CV_FAMILY_DEFINE_COPY_ASSIGNMENT(F) \
-    F& F::operator=(const F& other) {      \
+    F& F::operator=(const F& other) {       \
         assign(other);                      \
         return *this;                       \
     }
 #define CV_FAMILY_DEFINE_COPY(F) CV_FAMILY_DEFINE_COPY_CONSTRUCTOR(F) CV_FAMILY_DEFINE_COPY_ASSIGNMENT(F)
 
-#define CV_FAMILY_DEFINE_MOVE(F)                                                   \
-    F::F(F&& other) noexcept : variant(variant::copy_tag{}, std::move(other)) {}  \
-    F& F::operator=(F&& other) noexcept {                                          \
-        assign(std::move(other));                                                  \
-        return *this;                                                              \
-    }                                                                              \
+#define CV_FAMILY_DEFINE_MOVE(F)                                                 \
+    F::F(F&& other) noexcept : variant(variant::copy_tag{}, std::move(other)) {} \
+    F& F::operator=(F&& other) noexcept {                                        \
+        assign(std::move(other));                                                \
+        return *this;                                                            \
+    }                                                                            \
     F::~F() { destroy(); }
 
 #define CV_FAMILY_DEFINE_SPECIAL_MEMBERS(F) CV_FAMILY_DEFINE_COPY(F) CV_FAMILY_DEFINE_MOVE(F)
@@ -94,8 +94,7 @@ public:
     }
     template <std::size_t I>
     [[nodiscard]] const typename alternatives::template at<I>* get_if() const noexcept {
-        return index_ == I ? std::launder(reinterpret_cast<const typename alternatives::template at<I>*>(storage_))
-                           : nullptr;
+        return index_ == I ? std::launder(reinterpret_cast<const typename alternatives::template at<I>*>(storage_)) : nullptr;
     }
 
     // Calls vis with the alternative held, as self's value category gives it (a table of one
@@ -121,12 +120,16 @@ private:
         using T = typename alternatives::template at<I>;
         if constexpr (std::is_const_v<std::remove_reference_t<Self>>) {
             const T& held = *std::launder(reinterpret_cast<const T*>(self.storage_));
-            if constexpr (std::is_rvalue_reference_v<Self&&>) return std::move(held);
-            else return held;
+            if constexpr (std::is_rvalue_reference_v<Self&&>)
+                return std::move(held);
+            else
+                return held;
         } else {
             T& held = *std::launder(reinterpret_cast<T*>(self.storage_));
-            if constexpr (std::is_rvalue_reference_v<Self&&>) return std::move(held);
-            else return held;
+            if constexpr (std::is_rvalue_reference_v<Self&&>)
+                return std::move(held);
+            else
+                return held;
         }
     }
     template <class Visitor, class Self, std::size_t... I>
@@ -135,10 +138,9 @@ private:
                       "a visit takes every alternative of the family");
         using R = std::invoke_result_t<Visitor, decltype(alternative<0>(std::declval<Self>()))>;
         // No arm's result is converted to the first one's: 1 and 2.5 from two arms is a mistake.
-        static_assert((std::is_same_v<R, std::invoke_result_t<Visitor, decltype(alternative<I>(std::declval<Self>()))>> &&
-                       ...),
+        static_assert((std::is_same_v<R, std::invoke_result_t<Visitor, decltype(alternative<I>(std::declval<Self>()))>> && ...),
                       "every arm of a visit returns the same type");
-        using Arm = R (*)(Visitor&&, Self&&);
+        using Arm = R (*)(Visitor&&, Self &&);
         static constexpr Arm arms[] = {&arm<I, R, Visitor, Self>...};
         return arms[self.index_](std::forward<Visitor>(vis), std::forward<Self>(self));
     }
@@ -180,12 +182,13 @@ struct IndexOf<T, TypeList<Ts...>> {
 };
 
 template <class T, class V>
-inline constexpr bool is_alternative_v =
-    IndexOf<T, typename TypeListOf<V>::type>::value < TypeListOf<V>::type::size;
+inline constexpr bool is_alternative_v = IndexOf<T, typename TypeListOf<V>::type>::value < TypeListOf<V>::type::size;
 
 template <class U>
-concept Family = requires { typename std::remove_cvref_t<U>::variant::alternatives; } &&
-                 std::is_base_of_v<typename std::remove_cvref_t<U>::variant, std::remove_cvref_t<U>>;
+concept Family = requires {
+    typename std::remove_cvref_t<U>::variant::alternatives;
+}
+&&std::is_base_of_v<typename std::remove_cvref_t<U>::variant, std::remove_cvref_t<U>>;
 
 // The access functions of a family (found by argument-dependent lookup through the family's
 // storage): visit calls the visitor with the alternative held, holds tells whether it holds T and
@@ -194,8 +197,10 @@ template <class Visitor, Family F>
 decltype(auto) visit(Visitor&& vis, F&& family) {
     using U = typename std::remove_cvref_t<F>::variant;
     using Base = std::conditional_t<std::is_const_v<std::remove_reference_t<F>>, const U, U>;
-    if constexpr (std::is_lvalue_reference_v<F>) return U::dispatch(std::forward<Visitor>(vis), static_cast<Base&>(family));
-    else return U::dispatch(std::forward<Visitor>(vis), static_cast<Base&&>(family));
+    if constexpr (std::is_lvalue_reference_v<F>)
+        return U::dispatch(std::forward<Visitor>(vis), static_cast<Base&>(family));
+    else
+        return U::dispatch(std::forward<Visitor>(vis), static_cast<Base&&>(family));
 }
 
 template <class T, Family F>
@@ -213,4 +218,3 @@ template <class T, Family F>
 }
 
 }  // namespace corvanta::app::detail
-

@@ -36,9 +36,8 @@ FamilyUnion<Ts...>::FamilyUnion(copy_tag, FamilyUnion&& other) noexcept : index_
 
 template <class... Ts>
 void FamilyUnion<Ts...>::destroy() noexcept {
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((index_ == I ? std::destroy_at(get_if<I>()) : void()), ...);
-    }(std::index_sequence_for<Ts...>{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) { ((index_ == I ? std::destroy_at(get_if<I>()) : void()), ...); }
+    (std::index_sequence_for<Ts...>{});
 }
 
 template <class... Ts>
@@ -47,7 +46,8 @@ void FamilyUnion<Ts...>::assign(FamilyUnion&& other) noexcept {
     if (index_ == other.index_) {
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             ((index_ == I ? (void)(*get_if<I>() = std::move(*other.template get_if<I>())) : void()), ...);
-        }(std::index_sequence_for<Ts...>{});
+        }
+        (std::index_sequence_for<Ts...>{});
         return;
     }
     destroy();
@@ -61,7 +61,8 @@ void FamilyUnion<Ts...>::assign(const FamilyUnion& other) {
     if (index_ == other.index_) {
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             ((index_ == I ? (void)(*get_if<I>() = *other.template get_if<I>()) : void()), ...);
-        }(std::index_sequence_for<Ts...>{});
+        }
+        (std::index_sequence_for<Ts...>{});
         return;
     }
     // Copied aside first, so a copy that throws leaves this one as it was.

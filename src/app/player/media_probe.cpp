@@ -1,9 +1,9 @@
 #include "app/player/media_probe.h"
 
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <array>
 #include <cstring>
 #include <memory>
 
@@ -132,8 +132,10 @@ std::int32_t detect_video_transform(const std::filesystem::path& path) {
             const int sent = avcodec_send_packet(decoder.get(), packet.get());
             if (sent >= 0 || sent == AVERROR(EAGAIN)) {
                 const int got = avcodec_receive_frame(decoder.get(), frame.get());
-                if (got >= 0) have_frame = true;
-                else if (got == AVERROR(EAGAIN)) break;
+                if (got >= 0)
+                    have_frame = true;
+                else if (got == AVERROR(EAGAIN))
+                    break;
             }
         }
         av_packet_unref(packet.get());
@@ -166,8 +168,10 @@ Result<ClipProbe> probe_clip(const std::filesystem::path& path) {
     probe.width = saturating_cast<std::uint32_t>(stream->codecpar->width);
     probe.height = saturating_cast<std::uint32_t>(stream->codecpar->height);
     if (probe.width == 0 || probe.height == 0) return fail("video stream has no picture size");
-    if (fmt->duration > 0) probe.duration = static_cast<double>(fmt->duration) / AV_TIME_BASE;
-    else if (stream->duration > 0) probe.duration = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    if (fmt->duration > 0)
+        probe.duration = static_cast<double>(fmt->duration) / AV_TIME_BASE;
+    else if (stream->duration > 0)
+        probe.duration = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
     const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     probe.fps = rate.den > 0 ? av_q2d(rate) : 0.0;
     if (probe.fps <= 0) return fail("invalid framerate: 0");

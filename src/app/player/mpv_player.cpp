@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-
 #include <fmt/format.h>
 
 #include "core/log.h"
@@ -55,10 +54,12 @@ public:
         return out;
     }
     void set_volume(double percent) override {
-        if (auto r = video_->set_volume(percent); !r) log::warn("corvanta::app::player", "Failed to set mpv volume: {}", r.error().message);
+        if (auto r = video_->set_volume(percent); !r)
+            log::warn("corvanta::app::player", "Failed to set mpv volume: {}", r.error().message);
     }
     void set_mute(bool muted) override {
-        if (auto r = video_->set_muted(muted); !r) log::warn("corvanta::app::player", "Failed to set mpv mute: {}", r.error().message);
+        if (auto r = video_->set_muted(muted); !r)
+            log::warn("corvanta::app::player", "Failed to set mpv mute: {}", r.error().message);
     }
     std::optional<double> speed() const override { return video_->speed(); }
     Status set_speed(double speed) override { return video_->set_speed(speed); }
@@ -83,9 +84,8 @@ Result<VideoPlayer> open_preview_player(PlayerOpenRequest request) {
     // times slower than libmpv's own software renderer), mirror the picture and cap its width.
     const std::filesystem::path path(request.path);
     const bool flip_h = request.flip_horizontal, flip_v = request.flip_vertical;
-    auto video = request.software_renderer
-                     ? MpvVideo::open_clip_software(path, flip_h, flip_v, request.rotation)
-                     : MpvVideo::open_clip(path, flip_h, flip_v, request.rotation, request.software_decode);
+    auto video = request.software_renderer ? MpvVideo::open_clip_software(path, flip_h, flip_v, request.rotation)
+                                           : MpvVideo::open_clip(path, flip_h, flip_v, request.rotation, request.software_decode);
     if (!video && !request.software_renderer) {
         // No OpenGL preview here at all: the software renderer still shows the clip.
         log::warn("corvanta::app::player", "OpenGL preview could not open; using the software renderer: {}",

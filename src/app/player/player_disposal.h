@@ -24,7 +24,9 @@ DisposalJoin join_disposal_threads(std::chrono::milliseconds limit);
 
 // A player whose render context can be freed apart from its core.
 template <typename P>
-concept SplitDisposable = requires(P p) { p.free_render_context(); };
+concept SplitDisposable = requires(P p) {
+    p.free_render_context();
+};
 
 // Drops the player: the render context here, the rest on a disposal thread.
 template <typename Player>

@@ -92,8 +92,7 @@ ProbedVideos probe_videos(std::vector<std::filesystem::path> picked, const Playe
 namespace {
 
 std::string quoted_name(const std::filesystem::path& path) {
-    return "\"" + (path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : std::string("Unknown")) +
-           "\"";
+    return "\"" + (path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : std::string("Unknown")) + "\"";
 }
 
 }  // namespace

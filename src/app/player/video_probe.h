@@ -16,7 +16,7 @@ namespace corvanta::app::video_loading {
 
 struct ProbedVideo {
     std::filesystem::path path;
-    std::optional<std::string> unusable;  // why it cannot be imported; nothing more was read
+    std::optional<std::string> unusable;     // why it cannot be imported; nothing more was read
     std::optional<std::string> not_a_video;  // why it holds no video to play; no player was opened
     std::int32_t rotation = 0;
     PlayerOpenRequest request;
@@ -32,8 +32,8 @@ struct ProbedVideos {
     std::vector<std::filesystem::path> picked;  // as the dialog answered
     std::vector<ProbedVideo> videos;
 };
-[[nodiscard]] ProbedVideos probe_videos(std::vector<std::filesystem::path> picked, const PlayerOpener& open,
-                                        bool had_player, bool software_decode);
+[[nodiscard]] ProbedVideos probe_videos(std::vector<std::filesystem::path> picked, const PlayerOpener& open, bool had_player,
+                                        bool software_decode);
 
 // Kept from the dialog's thread for the import of the same picked files, which takes it (once).
 // An older batch nobody took is released when a new one is kept.

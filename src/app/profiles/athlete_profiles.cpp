@@ -28,14 +28,14 @@ AthleteProfiles build_athlete_profiles(const telemetry::TelemetryTrack& track, c
     const auto w_prime = positive(thresholds.w_prime);
     if (ftp) p.zones = taken_or_built(built.zones, [&] { return tm::ZoneProfile::build(track, static_cast<float>(*ftp)); });
     if (cp && w_prime)
-        p.wbal = taken_or_built(built.wbal, [&] {
-            return tm::WbalProfile::build(track, static_cast<float>(*w_prime), static_cast<float>(*cp));
-        });
+        p.wbal = taken_or_built(
+            built.wbal, [&] { return tm::WbalProfile::build(track, static_cast<float>(*w_prime), static_cast<float>(*cp)); });
     if (ftp) {
         tm::TrainingStressParams params = thresholds.stress_options;
         params.has_ftp = true;
         params.ftp_w = static_cast<float>(*ftp);
-        p.training_stress = taken_or_built(built.training_stress, [&] { return tm::TrainingStressProfile::build(track, params); });
+        p.training_stress =
+            taken_or_built(built.training_stress, [&] { return tm::TrainingStressProfile::build(track, params); });
     }
     return p;
 }

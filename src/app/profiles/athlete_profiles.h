@@ -34,8 +34,8 @@ struct AthleteProfiles {
     SharedProfile<corvanta::telemetry::SplitsProfile> splits;
     SharedProfile<corvanta::telemetry::GradeProfile> grade;
     SharedProfile<corvanta::telemetry::ElevationSummaryProfile> elevation;
-    SharedProfile<corvanta::telemetry::ZoneProfile> zones;                     // with an FTP above 0
-    SharedProfile<corvanta::telemetry::WbalProfile> wbal;                      // with a CP and a W' above 0
+    SharedProfile<corvanta::telemetry::ZoneProfile> zones;                      // with an FTP above 0
+    SharedProfile<corvanta::telemetry::WbalProfile> wbal;                       // with a CP and a W' above 0
     SharedProfile<corvanta::telemetry::TrainingStressProfile> training_stress;  // with an FTP above 0
 };
 

@@ -13,8 +13,7 @@ namespace tm = corvanta::telemetry;
 namespace {
 
 // A field added to these needs its place below; the sizes catch one that was forgotten.
-static_assert(sizeof(tm::TelemetryPoint) == 224 && sizeof(tm::DroneTelemetry) == 176 &&
-              sizeof(tm::MotorsportTelemetry) == 104);
+static_assert(sizeof(tm::TelemetryPoint) == 224 && sizeof(tm::DroneTelemetry) == 176 && sizeof(tm::MotorsportTelemetry) == 104);
 static_assert(sizeof(tm::TelemetryTrack) == 376 && sizeof(tm::LapTiming) == 152 && sizeof(tm::LapRecord) == 40 &&
               sizeof(tm::LapGate) == 64);
 
@@ -30,13 +29,20 @@ public:
 
     template <class T>
     void value(const T& v) {
-        if constexpr (std::is_same_v<T, double>) word(std::bit_cast<std::uint64_t>(v));
-        else if constexpr (std::is_same_v<T, float>) word(std::bit_cast<std::uint32_t>(v));
-        else if constexpr (std::is_enum_v<T>) word(static_cast<std::uint64_t>(v));
-        else if constexpr (std::is_same_v<T, bool>) word(v ? 1 : 0);
-        else if constexpr (std::is_integral_v<T>) word(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
-        else if constexpr (std::is_same_v<T, tm::UtcTime>) word(static_cast<std::uint64_t>(v.time_since_epoch().count()));
-        else static_assert(sizeof(T) == 0, "no fingerprint for this type");
+        if constexpr (std::is_same_v<T, double>)
+            word(std::bit_cast<std::uint64_t>(v));
+        else if constexpr (std::is_same_v<T, float>)
+            word(std::bit_cast<std::uint32_t>(v));
+        else if constexpr (std::is_enum_v<T>)
+            word(static_cast<std::uint64_t>(v));
+        else if constexpr (std::is_same_v<T, bool>)
+            word(v ? 1 : 0);
+        else if constexpr (std::is_integral_v<T>)
+            word(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
+        else if constexpr (std::is_same_v<T, tm::UtcTime>)
+            word(static_cast<std::uint64_t>(v.time_since_epoch().count()));
+        else
+            static_assert(sizeof(T) == 0, "no fingerprint for this type");
     }
 
     void text(const std::string& s) {
@@ -134,10 +140,12 @@ private:
     void take(const std::optional<T>& v) {
         flag(v.has_value());
         if (!v) return;
-        if constexpr (std::is_same_v<T, double>) values_[count_++] = std::bit_cast<std::uint64_t>(*v);
+        if constexpr (std::is_same_v<T, double>)
+            values_[count_++] = std::bit_cast<std::uint64_t>(*v);
         else if constexpr (std::is_same_v<T, tm::UtcTime>)
             values_[count_++] = static_cast<std::uint64_t>(v->time_since_epoch().count());
-        else values_[count_++] = static_cast<std::uint64_t>(static_cast<std::int64_t>(*v));
+        else
+            values_[count_++] = static_cast<std::uint64_t>(static_cast<std::int64_t>(*v));
     }
 
     Hasher& h_;

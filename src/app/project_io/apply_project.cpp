@@ -1,25 +1,23 @@
 #include "app/project_io/apply_project.h"
 
-#include "app/player/mpv_player.h"
-
-#include "app/handlers/notices.h"
-
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
-#include "app/project_io/apply_steps.h"
-#include "app/tasks/embedded_gps.h"
-#include "app/project_files/clip_records.h"
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/strava.h"
-#include "app/project_io/handler_calls.h"
+#include "app/player/mpv_player.h"
 #include "app/player/player_disposal.h"
+#include "app/project_files/clip_records.h"
+#include "app/project_io/apply_steps.h"
+#include "app/project_io/handler_calls.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/defaults.h"
+#include "app/tasks/embedded_gps.h"
+#include "compositor/overlay_records/kelvo_records.h"
 #include "core/log.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
@@ -27,7 +25,6 @@
 #include "timeline/operations.h"
 #include "timeline/video_fps.h"
 #include "video/embedded_gps/embedded_gps.h"
-#include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::app::project_io {
 
@@ -83,10 +80,12 @@ std::optional<std::string> file_url(const Path& path) {
     if (!path.is_absolute()) return std::nullopt;
     std::string url = "file://";
     for (const unsigned char c : path.native()) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~' || c == '/';
-        if (keep) url.push_back(static_cast<char>(c));
-        else url += fmt::format("%{:02X}", c);
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                          c == '_' || c == '~' || c == '/';
+        if (keep)
+            url.push_back(static_cast<char>(c));
+        else
+            url += fmt::format("%{:02X}", c);
     }
     return url;
 }
@@ -187,13 +186,12 @@ bool project_has_telemetry(const project::Project& p) {
 }
 
 // Step 6, one clip placed on the timeline with its side tables.
-void place_clip(AppState& state, const project::ProjectClip& clip, const project::Project& project,
-                const ApplyServices& services, std::map<std::uint64_t, ClipId>& id_map) {
+void place_clip(AppState& state, const project::ProjectClip& clip, const project::Project& project, const ApplyServices& services,
+                std::map<std::uint64_t, ClipId>& id_map) {
     const double fps = video::fps::valid_fps_or_fallback(clip.fps, "project_clip").fps;
     const ClipId id = timeline::operations::timeline_append(state.document.timeline, clip.path, clip.filename,
-                                                            clip.resolution.first, clip.resolution.second, fps,
-                                                            clip.duration, clip.rotation, clip.flip_horizontal,
-                                                            clip.flip_vertical);
+                                                            clip.resolution.first, clip.resolution.second, fps, clip.duration,
+                                                            clip.rotation, clip.flip_horizontal, clip.flip_vertical);
     timeline::Clip* placed = timeline::find_clip(state.document.timeline, id);
     if (clip.gap_before > 0.0) {
         placed->gap_before = clip.gap_before;
@@ -232,7 +230,6 @@ void place_clip(AppState& state, const project::ProjectClip& clip, const project
     placed->is_hdr = placed->is_hdr || clip.is_hdr;
     if (clip.reframe) placed->reframe = reframe_from_project(*clip.reframe);
     id_map[clip.id] = id;
-
 }
 
 void load_clips(AppState& state, const project::Project& project, const ApplyServices& services,
@@ -243,8 +240,7 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
     for (const auto& clip : project.timeline.clips) {
         std::error_code ec;
         if (!std::filesystem::exists(clip.path, ec) || ec) {
-            log::event(log::Level::Warn, kPlayDebug,
-                       "clip file does NOT exist on disk: kept in the project, not on the timeline",
+            log::event(log::Level::Warn, kPlayDebug, "clip file does NOT exist on disk: kept in the project, not on the timeline",
                        {{"path", clip.path.string()}, {"filename", clip.filename}});
             keep_missing(state, clip);
             continue;
@@ -258,8 +254,8 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
             keep_missing(state, clip);
             continue;
         }
-        const ClipOpenRequest request{clip.path, *url, clip.flip_horizontal, clip.flip_vertical, clip.rotation,
-                                      state.playback.software_decode};
+        const ClipOpenRequest request{clip.path,          *url,          clip.flip_horizontal,
+                                      clip.flip_vertical, clip.rotation, state.playback.software_decode};
         auto player = services.open_clip(request);
         if (!player) {
             log::event(log::Level::Error, kPlayDebug,
@@ -373,7 +369,8 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
     // Also when empty, so that the canvas drops the previous project's tracks.
     state.overlay_canvas.set_animation_tracks(store.tracks);
 
-    const auto range = handlers::route_range_for_span(state, state.editor.timeline_canvas.export_start, state.editor.timeline_canvas.export_end);
+    const auto range =
+        handlers::route_range_for_span(state, state.editor.timeline_canvas.export_start, state.editor.timeline_canvas.export_end);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
     handlers::rebuild_route_map_paths(state);
     handlers::refresh_all_derived_profiles(state);
@@ -396,8 +393,8 @@ std::string failed_tracks_notice(const std::vector<project::ProjectTelemetryTrac
     if (tracks.empty()) return {};
     if (tracks.size() == 1)
         return fmt::format("Couldn't load the telemetry track \u201c{}\u201d. It stays in the project.", tracks[0].name);
-    return fmt::format("Couldn't load {} telemetry tracks (\u201c{}\u201d and {} more). They stay in the project.",
-                       tracks.size(), tracks[0].name, tracks.size() - 1);
+    return fmt::format("Couldn't load {} telemetry tracks (\u201c{}\u201d and {} more). They stay in the project.", tracks.size(),
+                       tracks[0].name, tracks.size() - 1);
 }
 
 void show_missing_notice(AppState& state) {

@@ -36,8 +36,7 @@ struct ApplyServices {
     project::conversions::TrackLoadServices track_services;
     // Requests to the Strava service (its fixed host only); empty while the service cannot be
     // started, and the request is then skipped. An error is a request that could not be sent.
-    std::function<Status(std::span<const strava_types::StravaSegment> segments, std::int64_t activity_id)>
-        enrich_segments;
+    std::function<Status(std::span<const strava_types::StravaSegment> segments, std::int64_t activity_id)> enrich_segments;
     std::function<Status(std::int64_t activity_id)> load_activity;
 
     [[nodiscard]] static ApplyServices defaults();

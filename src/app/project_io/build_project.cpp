@@ -3,13 +3,13 @@
 #include <cmath>
 #include <thread>
 
-#include "app/project_io/apply_project.h"
 #include "app/project_files/clip_records.h"
+#include "app/project_io/apply_project.h"
 #include "app/project_io/parallel.h"
-#include "core/log.h"
-#include "project/clip_steps.h"
-#include "core/text_helpers.h"
 #include "compositor/overlay_records/kelvo_records.h"
+#include "core/log.h"
+#include "core/text_helpers.h"
+#include "project/clip_steps.h"
 
 namespace corvanta::app::project_io {
 
@@ -21,9 +21,7 @@ std::string project_name(const AppState& state) {
     return utf8_lossy(state.lifecycle.project_path->stem().native());
 }
 
-bool same_path(const Path& a, const Path& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
-}
+bool same_path(const Path& a, const Path& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
 
 project::ProjectTimeline build_timeline(const AppState& state) {
     project::ProjectTimeline t;
@@ -49,7 +47,8 @@ project::ProjectTimeline build_timeline(const AppState& state) {
         if (placed) continue;
         t.clips.push_back(project::timeline::unplaced_clip_record(kept, next_id, unplaced++));
     }
-    for (const auto& group : state.document.timeline.groups) t.groups.push_back(project::conversions::clip_group_to_project(group));
+    for (const auto& group : state.document.timeline.groups)
+        t.groups.push_back(project::conversions::clip_group_to_project(group));
     t.active_clip_id = state.document.active_clip;
     const auto& view = state.editor.timeline_canvas;
     if (view.export_start > 0.0 || view.export_end < view.video_duration)
@@ -76,8 +75,7 @@ telemetry::TrackManager without_points(const telemetry::TrackManager& manager) {
 }
 
 // The multi-track section, without the stored points (fill_samples adds them).
-std::optional<project::ProjectTelemetryV2> telemetry_section(const telemetry::TrackManager& manager,
-                                                             const AppState& state) {
+std::optional<project::ProjectTelemetryV2> telemetry_section(const telemetry::TrackManager& manager, const AppState& state) {
     return project::conversions::build_telemetry_v2(without_points(manager), state.document.rider_metadata,
                                                     state.document.project_carry_over.failed_tracks);
 }
@@ -119,7 +117,8 @@ std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
     const auto& source = state.document.telemetry_source;
     project::ProjectTelemetry t;
     t.offset_seconds = state.document.telemetry_offset;
-    if (state.document.telemetry_trim.in_point > 0.0 || state.document.telemetry_trim.out_point < state.document.telemetry_duration)
+    if (state.document.telemetry_trim.in_point > 0.0 ||
+        state.document.telemetry_trim.out_point < state.document.telemetry_duration)
         t.trim = project::TelemetryTrim{state.document.telemetry_trim.in_point, state.document.telemetry_trim.out_point};
     if (source.file_path) {
         t.file_path = source.file_path;
@@ -129,8 +128,7 @@ std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
     if (!source.strava_activity_id) return std::nullopt;
     t.source = project::ProjectTelemetrySource::Strava;
     project::EmbeddedTelemetry data;
-    data.name = source.display_name.empty() ? fmt::format("Strava Activity {}", *source.strava_activity_id)
-                                            : source.display_name;
+    data.name = source.display_name.empty() ? fmt::format("Strava Activity {}", *source.strava_activity_id) : source.display_name;
     data.strava_activity_id = source.strava_activity_id;
     const auto& track = *state.document.telemetry_track;
     if (track.start_time) data.recording_start = json::format_rfc3339(*track.start_time, json::TimeForm::UtcOffset);
@@ -191,7 +189,8 @@ project::Project build_project(const AppState& state, Samples samples) {
     d.max_hr = canvas.max_hr;
     d.max_hr_offset = canvas.max_hr_offset;
     d.max_hr_source.reset();
-    if (canvas.max_hr_source) d.max_hr_source = static_cast<project::MaxHrSource>(std::min<std::uint8_t>(*canvas.max_hr_source, 2));
+    if (canvas.max_hr_source)
+        d.max_hr_source = static_cast<project::MaxHrSource>(std::min<std::uint8_t>(*canvas.max_hr_source, 2));
     d.rider_weight_kg = canvas.rider_weight_kg;
     d.target_finish_seconds = canvas.target_finish_seconds;
     d.target_distance_m = canvas.target_distance_m;

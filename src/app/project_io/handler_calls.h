@@ -36,7 +36,7 @@ void apply_font_family(AppState& state, std::optional<std::string> family, std::
 namespace project {
 // Deletes the current project's autosave file, if there is one.
 void remove_autosave_file(AppState& state);
-}
+}  // namespace project
 namespace strava::sync {
 void request_athlete_sync(AppState& state);
 }

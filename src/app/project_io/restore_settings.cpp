@@ -5,9 +5,9 @@
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/overlay_records/kelvo_records.h"
 #include "core/log.h"
 #include "core/numeric.h"
-#include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::app::project_io::steps {
 
@@ -73,8 +73,8 @@ void restore_styles(AppState& state, const project::overlay::ProjectOverlay& ove
     state.editor.mini_map_rotation_input = rotation_input_text(styles.minimap_rotation);
     handlers::preset::apply_font_family(state, styles.custom_font_family, styles.custom_font_weight);
 
-    canvas.set_accent_color(resolve_colour(styles.accent_color, prefs.accent_color_hex)
-                                .value_or(compositor::overlay::kDefaultAccent));
+    canvas.set_accent_color(
+        resolve_colour(styles.accent_color, prefs.accent_color_hex).value_or(compositor::overlay::kDefaultAccent));
     canvas.custom_accent_color = resolve_colour(styles.custom_accent_color, prefs.custom_accent_color_hex);
     canvas.set_gradient_accent_color(resolve_colour(styles.gradient_accent_color, prefs.gradient_accent_color_hex)
                                          .value_or(compositor::overlay::kDefaultGradientAccent));

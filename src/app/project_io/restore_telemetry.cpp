@@ -7,8 +7,8 @@
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/parallel.h"
 #include "core/log.h"
-#include "telemetry/leading_gap.h"
 #include "project/paths.h"
+#include "telemetry/leading_gap.h"
 
 namespace corvanta::app::project_io::steps {
 
@@ -27,7 +27,8 @@ void fill_slot_from_entry(AppState& state, const telemetry::TelemetryTrackEntry&
     state.document.telemetry_source.display_name = entry.name;
     state.document.telemetry_source.file_path.reset();
     state.document.telemetry_source.strava_activity_id.reset();
-    if (const auto* file = std::get_if<Source::File>(&entry.source.kind)) state.document.telemetry_source.file_path = Path(file->path);
+    if (const auto* file = std::get_if<Source::File>(&entry.source.kind))
+        state.document.telemetry_source.file_path = Path(file->path);
     if (const auto* strava = std::get_if<Source::Strava>(&entry.source.kind))
         state.document.telemetry_source.strava_activity_id = strava->activity_id;
     state.document.telemetry_offset = entry.offset_seconds;
@@ -71,7 +72,8 @@ void request_enrichment(AppState& state, const ApplyServices& services) {
     const auto missing = count_missing(state.document.segments);
     if (missing.gradients + missing.second_best == 0 && missing.ghost_tracks == 0) return;
     if (!state.strava.connection.connected() || !services.enrich_segments) return;
-    const auto sent = services.enrich_segments(state.document.segments, state.document.telemetry_source.strava_activity_id.value_or(0));
+    const auto sent =
+        services.enrich_segments(state.document.segments, state.document.telemetry_source.strava_activity_id.value_or(0));
     if (!sent) {
         log::event(log::Level::Warn, kTarget, "[PROJECT LOAD] Failed to start segment enrichment",
                    {{"error", sent.error().message}});
@@ -123,9 +125,7 @@ void restore_merged_view(AppState& state, const project::ProjectMergedTracks& vi
     for (auto& e : entries) ordered.push_back(std::move(e));
     entries = std::move(ordered);
     auto& manager = state.document.track_manager;
-    const auto id_of = [](const std::optional<std::string>& text) {
-        return text ? telemetry::parse_uuid(*text) : std::nullopt;
-    };
+    const auto id_of = [](const std::optional<std::string>& text) { return text ? telemetry::parse_uuid(*text) : std::nullopt; };
     manager.active_track_id = id_of(view.active_track_id);
     manager.primary_track_id = id_of(view.primary_track_id);
     manager.speed_source_track_id = id_of(view.speed_source_track_id);
@@ -173,7 +173,8 @@ bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
 
     if (strava) {
         restore_segments(state, *strava);
-        if (!state.document.telemetry_source.strava_activity_id) state.document.telemetry_source.strava_activity_id = strava->activity_id;
+        if (!state.document.telemetry_source.strava_activity_id)
+            state.document.telemetry_source.strava_activity_id = strava->activity_id;
         request_enrichment(state, services);
     }
     return appended;
@@ -200,11 +201,13 @@ void add_managed(AppState& state, telemetry::TelemetryTrack track, Source source
 }
 
 // Sub-step 7: the legacy single-track form.
-void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy,
-                    const std::optional<strava::ProjectStrava>& strava, const ApplyServices& services) {
+void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy, const std::optional<strava::ProjectStrava>& strava,
+                    const ApplyServices& services) {
     std::optional<std::int64_t> activity_id;
-    if (legacy.embedded_data && legacy.embedded_data->strava_activity_id) activity_id = legacy.embedded_data->strava_activity_id;
-    else if (strava) activity_id = strava->activity_id;
+    if (legacy.embedded_data && legacy.embedded_data->strava_activity_id)
+        activity_id = legacy.embedded_data->strava_activity_id;
+    else if (strava)
+        activity_id = strava->activity_id;
     if (activity_id && state.strava.connection.connected()) {
         state.document.telemetry_source.strava_activity_id = activity_id;
         state.document.telemetry_offset = legacy.offset_seconds;
@@ -214,8 +217,7 @@ void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy,
                 log::event(log::Level::Info, kTarget, "[PROJECT LOAD V1] Started async Strava data loading",
                            {{"activity_id", *activity_id}});
             } else {
-                log::event(log::Level::Warn, kTarget,
-                           "[PROJECT LOAD V1] Failed to start Strava loading, will use embedded data",
+                log::event(log::Level::Warn, kTarget, "[PROJECT LOAD V1] Failed to start Strava loading, will use embedded data",
                            {{"error", sent.error().message}, {"activity_id", *activity_id}});
             }
         }
@@ -263,7 +265,9 @@ bool has_srt_beside(const Path& video) {
 
 // Sub-step 8: without any track, the first clip with embedded GPS gives the telemetry.
 void restore_from_embedded_gps(AppState& state) {
-    if (!state.document.track_manager.entries.empty() || state.document.timeline.clips.empty() || state.document.embedded_gps_tracks.empty()) return;
+    if (!state.document.track_manager.entries.empty() || state.document.timeline.clips.empty() ||
+        state.document.embedded_gps_tracks.empty())
+        return;
     for (const auto& clip : state.document.timeline.clips) {
         const auto it = state.document.embedded_gps_tracks.find(clip.id);
         if (it == state.document.embedded_gps_tracks.end()) continue;

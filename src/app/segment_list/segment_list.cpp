@@ -4,8 +4,7 @@ namespace corvanta::app::handlers::strava::progress {
 
 std::vector<strava_types::StravaSegment> build_segments_from_efforts(
     std::vector<corvanta::strava::activities::EffortResponse> efforts,
-    const std::optional<std::vector<std::int32_t>>& time_stream,
-    const std::optional<std::vector<double>>& distance_stream,
+    const std::optional<std::vector<std::int32_t>>& time_stream, const std::optional<std::vector<double>>& distance_stream,
     const std::optional<telemetry::TelemetryTrackId>& source_track_id, std::optional<bool> visibility_choice,
     const std::map<strava_types::SegmentKey, bool>& previous) {
     std::vector<strava_types::StravaSegment> out;

@@ -16,13 +16,11 @@ namespace corvanta::app::handlers::strava::progress {
 // same effort had in the list being replaced (`previous`), else the default.
 [[nodiscard]] std::vector<strava_types::StravaSegment> build_segments_from_efforts(
     std::vector<corvanta::strava::activities::EffortResponse> efforts,
-    const std::optional<std::vector<std::int32_t>>& time_stream,
-    const std::optional<std::vector<double>>& distance_stream,
+    const std::optional<std::vector<std::int32_t>>& time_stream, const std::optional<std::vector<double>>& distance_stream,
     const std::optional<::corvanta::telemetry::TelemetryTrackId>& source_track_id, std::optional<bool> visibility_choice,
     const std::map<strava_types::SegmentKey, bool>& previous);
 
 // The shown flags of a list by effort key; a later duplicate wins.
-[[nodiscard]] std::map<strava_types::SegmentKey, bool> visibility_by_key(
-    std::span<const strava_types::StravaSegment> segments);
+[[nodiscard]] std::map<strava_types::SegmentKey, bool> visibility_by_key(std::span<const strava_types::StravaSegment> segments);
 
 }  // namespace corvanta::app::handlers::strava::progress

@@ -20,9 +20,7 @@ std::optional<T> stream_value(const std::optional<std::vector<T>>& stream, std::
 std::string optional_text(const auto& v) { return v ? fmt::format("{}", *v) : std::string("none"); }
 }  // namespace
 
-bool shown_by_default(const StravaSegment& s) {
-    return s.pr_rank == 1u || s.kom_rank.has_value() || s.climb_category != 0;
-}
+bool shown_by_default(const StravaSegment& s) { return s.pr_rank == 1u || s.kom_rank.has_value() || s.climb_category != 0; }
 
 StravaSegment segment_entry_from_effort(const strava::activities::EffortResponse& effort,
                                         const std::optional<std::vector<std::int32_t>>& time_stream,

@@ -79,9 +79,7 @@ struct SegmentKey {
     std::uint32_t end_index = 0;
     auto operator<=>(const SegmentKey&) const = default;
 };
-[[nodiscard]] inline SegmentKey segment_key(const StravaSegment& s) {
-    return {s.segment_id, s.start_index, s.end_index};
-}
+[[nodiscard]] inline SegmentKey segment_key(const StravaSegment& s) { return {s.segment_id, s.start_index, s.end_index}; }
 
 // The smart filter's rule: a PR, any KOM rank, or a categorised climb.
 [[nodiscard]] bool shown_by_default(const StravaSegment& s);

@@ -18,8 +18,7 @@ bool source_track_enabled(const telemetry::TrackManager& tracks, const strava_ty
 
 bool is_segment_kind(compositor::layout::OverlayType kind) {
     using compositor::layout::OverlayType;
-    return kind == OverlayType::SegmentBanner || kind == OverlayType::SegmentProgress ||
-           kind == OverlayType::SegmentResult;
+    return kind == OverlayType::SegmentBanner || kind == OverlayType::SegmentProgress || kind == OverlayType::SegmentResult;
 }
 }  // namespace
 
@@ -48,11 +47,13 @@ ui::timeline::SegmentRow timeline_segment_marker(const strava_types::StravaSegme
 
 void sync_segments_to_timeline(AppState& state) {
     auto markers = segment_markers(state);
-    const auto visible = std::count_if(markers.begin(), markers.end(), [](const ui::timeline::SegmentRow& m) { return m.visible; });
+    const auto visible =
+        std::count_if(markers.begin(), markers.end(), [](const ui::timeline::SegmentRow& m) { return m.visible; });
     log::event(log::Level::Debug, kTarget, "Syncing segments to timeline", {{"total", markers.size()}, {"visible", visible}});
     auto& view = state.editor.timeline_canvas;
     view.set_segments(std::move(markers));
-    if (view.segments_collapsed != state.document.segments_collapsed) view.set_segments_collapsed(state.document.segments_collapsed);
+    if (view.segments_collapsed != state.document.segments_collapsed)
+        view.set_segments_collapsed(state.document.segments_collapsed);
     log::event(log::Level::Debug, kTarget, "Timeline segments updated", {{"has_visible", visible > 0}});
 }
 
@@ -60,8 +61,8 @@ void after_segments_changed(AppState& state) {
     state.overlay_canvas.set_has_segments(!state.document.segments.empty());
     if (!state.document.segments.empty() || !state.editor.selected_overlay) return;
     const auto& elements = state.overlay_canvas.layout.elements;
-    const auto it = std::find_if(elements.begin(), elements.end(),
-                                 [&](const auto& e) { return e.id == *state.editor.selected_overlay; });
+    const auto it =
+        std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.id == *state.editor.selected_overlay; });
     if (it == elements.end() || !is_segment_kind(it->overlay_type)) return;
     state.editor.selected_overlay.reset();
     state.overlay_canvas.set_selected_overlay(std::nullopt);
@@ -135,18 +136,25 @@ void exit_segment(AppState& state, std::size_t index) {
     if (s.pr_elapsed_time) {
         const auto delta = static_cast<std::int64_t>(s.elapsed_time) - static_cast<std::int64_t>(*s.pr_elapsed_time);
         log::event(log::Level::Info, kTarget, "Exited segment",
-                   {{"segment", s.name}, {"elapsed_time", s.elapsed_time}, {"strava_pr_rank", optional_text(s.pr_rank)},
-                    {"is_pr", optional_text(s.is_pr)}, {"previous_pr_time", *s.pr_elapsed_time}, {"delta", delta}});
+                   {{"segment", s.name},
+                    {"elapsed_time", s.elapsed_time},
+                    {"strava_pr_rank", optional_text(s.pr_rank)},
+                    {"is_pr", optional_text(s.is_pr)},
+                    {"previous_pr_time", *s.pr_elapsed_time},
+                    {"delta", delta}});
     } else {
         log::event(log::Level::Info, kTarget, "Exited segment",
-                   {{"segment", s.name}, {"elapsed_time", s.elapsed_time}, {"strava_pr_rank", optional_text(s.pr_rank)},
-                    {"is_pr", optional_text(s.is_pr)}, {"previous_pr_time", "none"}});
+                   {{"segment", s.name},
+                    {"elapsed_time", s.elapsed_time},
+                    {"strava_pr_rank", optional_text(s.pr_rank)},
+                    {"is_pr", optional_text(s.is_pr)},
+                    {"previous_pr_time", "none"}});
     }
     std::optional<float> previous_pr;
     if (s.pr_elapsed_time) previous_pr = static_cast<float>(*s.pr_elapsed_time);
-    auto result = SegmentResult::make(static_cast<float>(s.elapsed_time), previous_pr, std::nullopt,
-                                      s.is_pr.value_or(false), s.is_kom.value_or(false),
-                                      state.segment_overlay.theme.result.celebration, std::move(summary));
+    auto result =
+        SegmentResult::make(static_cast<float>(s.elapsed_time), previous_pr, std::nullopt, s.is_pr.value_or(false),
+                            s.is_kom.value_or(false), state.segment_overlay.theme.result.celebration, std::move(summary));
     state.segment_overlay.finish_segment(index, state.playhead_time, std::move(result));
 }
 
@@ -167,8 +175,7 @@ std::optional<PrGhost> segment_ghost(const strava_types::StravaSegment& s) {
 }
 
 std::string month_day_text(json::DateTime t) {
-    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(t)};
     return fmt::format("{} {:02}", kMonths[static_cast<unsigned>(ymd.month()) - 1], static_cast<unsigned>(ymd.day()));
 }

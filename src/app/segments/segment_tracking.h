@@ -26,8 +26,8 @@ void remove_segments_for_track(AppState& state, const telemetry::TelemetryTrackI
 // One segment's marker: its span moved by the telemetry offset, its marks, and whether its source
 // track is present and enabled (true without a source track). `linked` is the Strava panel flag.
 [[nodiscard]] ui::timeline::SegmentRow timeline_segment_marker(const strava_types::StravaSegment& segment,
-                                                               double telemetry_offset,
-                                                               const telemetry::TrackManager& tracks, bool linked);
+                                                               double telemetry_offset, const telemetry::TrackManager& tracks,
+                                                               bool linked);
 // The markers of the segments in list order: timeline span, marks and flags.
 [[nodiscard]] std::vector<ui::timeline::SegmentRow> segment_markers(const AppState& state);
 // Gives the timeline widget its markers; after every change of the segment list.

@@ -4,34 +4,39 @@
 // Boot builds it, the update function and its handlers change it on the UI thread, the view and the
 // subscriptions read it.
 #include <chrono>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <unordered_map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
-#include "app/message/payload_types.h"
-#include "app/camera_moves/move_library.h"
-#include "app/pending_types.h"
 #include "app/animation_library/animation_library_state.h"
+#include "app/camera_moves/move_library.h"
+#include "app/maps/map_composition.h"
+#include "app/message/payload_types.h"
+#include "app/pending_types.h"
+#include "app/player/video_player.h"
+#include "app/segment_list/strava_segment.h"
 #include "app/state/app_shell_state.h"
 #include "app/state/auto_sync_runs.h"
 #include "app/state/camera_edit_state.h"
+#include "app/state/derived_profiles.h"
+#include "app/state/document_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
 #include "app/state/kelvo_state.h"
+#include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "app/state/strava_session_state.h"
 #include "app/state/style_edit_state.h"
 #include "app/state/sync_view_state.h"
 #include "app/state/tile_map_state.h"
 #include "app/steps/project_state.h"
-#include "app/segment_list/strava_segment.h"
-#include "app/player/video_player.h"
 #include "app/ui_animations/ui_animations.h"
 #include "app/updater/updater.h"
 #include "compositor/canvas/overlay_canvas.h"
@@ -44,16 +49,11 @@
 #include "project/project.h"
 #include "telemetry/track.h"
 #include "telemetry/track_manager.h"
-#include "app/state/derived_profiles.h"
-#include "app/state/document_state.h"
-#include "app/maps/map_composition.h"
-#include "app/state/playback_session.h"
-#include "app/state/project_lifecycle_state.h"
-#include "ui/timeline/canvas_state.h"
 #include "timeline/clip.h"
 #include "timeline/steering.h"
 #include "timeline/sync_confidence.h"
 #include "timeline/timeline.h"
+#include "ui/timeline/canvas_state.h"
 #include "ui/tour.h"
 
 namespace corvanta::maps {
@@ -61,7 +61,7 @@ namespace raster_service {
 class RasterTileService;  // held by pointer: the state's destructor (app_state.cpp) sees it whole
 }
 using raster_service::RasterTileService;
-}
+}  // namespace corvanta::maps
 
 namespace corvanta::app {
 
@@ -120,7 +120,7 @@ struct AppState {
     std::uint64_t notice_sequence = 0;
     std::optional<telemetry::TelemetryPoint> current_sample;
     DerivedProfiles derived_profiles;
-    AutoSyncRuns auto_sync;  // clips matched against the ride on a worker
+    AutoSyncRuns auto_sync;         // clips matched against the ride on a worker
     double duration_seconds = 0.0;  // the playable length of the timeline
     std::function<MonoClock::time_point()> now = [] { return MonoClock::now(); };
 

@@ -61,22 +61,75 @@ struct PendingSteerAgain {
 // The commands of the lane's menu, the picture menu, the inspector and the keys. Times are
 // timeline seconds; Shots and stops are indices into their clip's lists.
 namespace shot_command {
-struct AddShot { timeline::ShotPresetKind kind{}; double time = 0; };
-struct AddMyMove { std::size_t index = 0; double time = 0; };
-struct SaveAsMyMove { timeline::ClipId clip = 0; std::size_t shot = 0; };
-struct SteerAgain { timeline::ClipId clip = 0; std::size_t shot = 0; };
-struct AddStop { double time = 0; timeline::ClipId clip = 0; std::size_t shot = 0; };
-struct ChangeShot { timeline::ShotPresetKind kind{}; timeline::ClipId clip = 0; std::size_t shot = 0; };
-struct DuplicateShot { timeline::ClipId clip = 0; std::size_t shot = 0; };
-struct CopyShot { timeline::ClipId clip = 0; std::size_t shot = 0; };
-struct PasteShot { double time = 0; };
-struct DeleteShot { timeline::ClipId clip = 0; std::size_t shot = 0; };
-struct DeleteStop { timeline::ClipId clip = 0; std::size_t shot = 0; std::size_t stop = 0; };
-struct AddLookShot { double time = 0; double yaw = 0, pitch = 0; };
-struct AimShot { timeline::ClipId clip = 0; std::size_t shot = 0; double yaw = 0, pitch = 0; };
-struct AddStopWithView { double time = 0; timeline::ClipId clip = 0; std::size_t shot = 0; double yaw = 0, pitch = 0; };
-struct SetMe { timeline::ClipId clip = 0; double yaw = 0, pitch = 0; };
-struct SetAhead { timeline::ClipId clip = 0; double yaw = 0; };
+struct AddShot {
+    timeline::ShotPresetKind kind{};
+    double time = 0;
+};
+struct AddMyMove {
+    std::size_t index = 0;
+    double time = 0;
+};
+struct SaveAsMyMove {
+    timeline::ClipId clip = 0;
+    std::size_t shot = 0;
+};
+struct SteerAgain {
+    timeline::ClipId clip = 0;
+    std::size_t shot = 0;
+};
+struct AddStop {
+    double time = 0;
+    timeline::ClipId clip = 0;
+    std::size_t shot = 0;
+};
+struct ChangeShot {
+    timeline::ShotPresetKind kind{};
+    timeline::ClipId clip = 0;
+    std::size_t shot = 0;
+};
+struct DuplicateShot {
+    timeline::ClipId clip = 0;
+    std::size_t shot = 0;
+};
+struct CopyShot {
+    timeline::ClipId clip = 0;
+    std::size_t shot = 0;
+};
+struct PasteShot {
+    double time = 0;
+};
+struct DeleteShot {
+    timeline::ClipId clip = 0;
+    std::size_t shot = 0;
+};
+struct DeleteStop {
+    timeline::ClipId clip = 0;
+    std::size_t shot = 0;
+    std::size_t stop = 0;
+};
+struct AddLookShot {
+    double time = 0;
+    double yaw = 0, pitch = 0;
+};
+struct AimShot {
+    timeline::ClipId clip = 0;
+    std::size_t shot = 0;
+    double yaw = 0, pitch = 0;
+};
+struct AddStopWithView {
+    double time = 0;
+    timeline::ClipId clip = 0;
+    std::size_t shot = 0;
+    double yaw = 0, pitch = 0;
+};
+struct SetMe {
+    timeline::ClipId clip = 0;
+    double yaw = 0, pitch = 0;
+};
+struct SetAhead {
+    timeline::ClipId clip = 0;
+    double yaw = 0;
+};
 }  // namespace shot_command
 using ShotCommand =
     std::variant<shot_command::AddShot, shot_command::AddMyMove, shot_command::SaveAsMyMove, shot_command::SteerAgain,

@@ -1,11 +1,10 @@
 #include "app/state/defaults.h"
 
-#include "app/handlers/legal.h"
-#include "app/handlers/project_lifecycle.h"
-
 #include <algorithm>
 
 #include "app/export_state/analytics_session.h"
+#include "app/handlers/legal.h"
+#include "app/handlers/project_lifecycle.h"
 #include "app/project_io/autosave.h"
 #include "app/tour/onboarding_tours.h"
 #include "compositor/canvas/overlay_routines.h"

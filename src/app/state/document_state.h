@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/message/payload_types.h"
-#include "app/steps/project_state.h"
 #include "app/segment_list/strava_segment.h"
+#include "app/steps/project_state.h"
 #include "compositor/overlay_records/kelvo_lists.h"
 #include "project/animation_tracks.h"
 #include "project/project.h"

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/animation_library/animation_library_state.h"
 #include "app/message/payload_types.h"
 #include "app/pending_types.h"
-#include "app/animation_library/animation_library_state.h"
 #include "app/state/style_edit_state.h"
 #include "app/ui_animations/ui_animations.h"
 #include "compositor/layout/layout_preset.h"
@@ -62,7 +62,7 @@ struct PresetLibraryState {
     std::string name_input, description_input;
     bool save_dialog_open = false;
     std::vector<compositor::layout::LayoutPreset> user_presets;
-    std::optional<std::string> open_menu, fading_menu;  // preset ids
+    std::optional<std::string> open_menu, fading_menu;                    // preset ids
     std::optional<std::pair<std::string, std::string>> pending_deletion;  // id, name
 };
 

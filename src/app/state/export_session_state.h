@@ -6,8 +6,8 @@
 
 #include "app/export_state/analytics_client.h"
 #include "app/export_state/export_state.h"
-#include "compositor/canvas/overlay_canvas.h"
 #include "app/message/payload_types.h"
+#include "compositor/canvas/overlay_canvas.h"
 
 namespace corvanta::app {
 

@@ -13,7 +13,12 @@
 namespace corvanta::app {
 
 enum class DecodeErrorKind : std::uint8_t {
-    UnsupportedCodec, CorruptContainer, MissingMoov, IoError, FormatNegotiation, Unknown
+    UnsupportedCodec,
+    CorruptContainer,
+    MissingMoov,
+    IoError,
+    FormatNegotiation,
+    Unknown
 };
 
 // The video decode errors of this run, summed up in one event when the program closes.

@@ -52,7 +52,7 @@ struct ProjectLifecycleState {
     std::optional<AutosaveRecovery> pending_autosave_recovery;
     bool show_recovery_prompt = false;
     bool show_crash_notice = false;
-    std::optional<std::filesystem::path> recovered_autosave;  // removed after the first save of the restored work
+    std::optional<std::filesystem::path> recovered_autosave;             // removed after the first save of the restored work
     std::optional<std::chrono::steady_clock::time_point> last_autosave;  // of the last successful autosave
     // Close flow: the unsaved-changes dialog and the window waiting for it.
     bool show_unsaved_dialog = false;

@@ -21,8 +21,8 @@ struct StravaSessionState {
     std::optional<::corvanta::strava::StravaOAuthConfig> oauth_config;  // absent: sign-in shows what is missing
     // The Strava service thread, started on first use and kept until the program ends.
     std::shared_ptr<::corvanta::strava::StravaService> service;
-    std::optional<std::uint64_t> last_activity_id;  // survives disconnects
-    bool zones_pending = false;                     // a heart-rate zone sync is outstanding
+    std::optional<std::uint64_t> last_activity_id;                          // survives disconnects
+    bool zones_pending = false;                                             // a heart-rate zone sync is outstanding
     std::optional<std::pair<std::uint64_t, std::string>> segment_progress;  // index, name
     std::uint64_t segment_total = 0;
     std::uint32_t api_error_count = 0;  // stays at the maximum

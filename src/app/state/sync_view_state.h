@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "app/pending_types.h"
 #include "app/maps/map_composition.h"
 #include "app/message/payload_types.h"
+#include "app/pending_types.h"
 #include "timeline/clip.h"
 
 namespace corvanta::maps {
@@ -20,7 +20,7 @@ namespace raster_service {
 class RasterTileService;  // held by pointer: the state's destructor (app_state.cpp) sees it whole
 }
 using raster_service::RasterTileService;
-}
+}  // namespace corvanta::maps
 
 namespace corvanta::app {
 

@@ -15,7 +15,7 @@ namespace raster_service {
 class RasterTileService;  // held by pointer: the state's destructor (app_state.cpp) sees it whole
 }
 using raster_service::RasterTileService;
-}
+}  // namespace corvanta::maps
 
 namespace corvanta::app {
 

@@ -27,10 +27,8 @@ bool drone_kind(OverlayType kind) {
         case OverlayType::DistanceLeft:
         case OverlayType::DistanceHome:
         case OverlayType::RideDuration:
-        case OverlayType::VerticalSpeed:
-            return true;
-        default:
-            return between(kind, OverlayType::FlightAltitude, OverlayType::GimbalTilt);
+        case OverlayType::VerticalSpeed: return true;
+        default: return between(kind, OverlayType::FlightAltitude, OverlayType::GimbalTilt);
     }
 }
 
@@ -42,17 +40,14 @@ bool power_kind(OverlayType kind) {
         case OverlayType::PowerToWeight:
         case OverlayType::TrainingStress:
         case OverlayType::WbalGauge:
-        case OverlayType::TimeInZones:
-            return true;
-        default:
-            return between(kind, OverlayType::PowerZones, OverlayType::VariabilityIndex);
+        case OverlayType::TimeInZones: return true;
+        default: return between(kind, OverlayType::PowerZones, OverlayType::VariabilityIndex);
     }
 }
 
 // The first element of a kind decides whether it is shown already.
 bool visible_on_layout(OverlayType kind, std::span<const OverlayElement> elements) {
-    auto it = std::find_if(elements.begin(), elements.end(),
-                           [kind](const OverlayElement& e) { return e.overlay_type == kind; });
+    auto it = std::find_if(elements.begin(), elements.end(), [kind](const OverlayElement& e) { return e.overlay_type == kind; });
     return it != elements.end() && it->visible;
 }
 
@@ -71,8 +66,7 @@ bool suits_sport(OverlayType kind, std::optional<SportType> sport) {
     if (sport == SportType::Drone) return drone_kind(kind);
     const bool unset = !sport.has_value();
     auto is = [&](SportType s) { return sport == s; };
-    if (kind == OverlayType::SectionAvgSpeed || kind == OverlayType::SectionAvgGrade)
-        return !is(SportType::Motorsport);
+    if (kind == OverlayType::SectionAvgSpeed || kind == OverlayType::SectionAvgGrade) return !is(SportType::Motorsport);
     if (power_kind(kind)) return unset || is(SportType::Cycling);
     if (between(kind, OverlayType::DroneForwardSpeed, OverlayType::GimbalTilt)) return unset;
     if (between(kind, OverlayType::Pace, OverlayType::PaceVsTarget))
@@ -81,9 +75,8 @@ bool suits_sport(OverlayType kind, std::optional<SportType> sport) {
     return true;
 }
 
-std::optional<OverlayType> next_addable_kind(std::span<const OverlayType> kinds, std::size_t& position,
-                                             OverlayCategory category, std::optional<SportType> sport,
-                                             std::span<const OverlayElement> elements) {
+std::optional<OverlayType> next_addable_kind(std::span<const OverlayType> kinds, std::size_t& position, OverlayCategory category,
+                                             std::optional<SportType> sport, std::span<const OverlayElement> elements) {
     while (position < kinds.size()) {
         const OverlayType kind = kinds[position++];
         if (category_of(kind) != category) continue;

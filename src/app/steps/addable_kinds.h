@@ -29,7 +29,7 @@ enum class OverlayCategory : std::uint8_t { Metrics, Graphs, Motorsport, Segment
 
 // Every kind of `kinds`, in order, that `next_addable_kind` offers.
 [[nodiscard]] std::vector<compositor::layout::OverlayType> addable_kinds(
-    std::span<const compositor::layout::OverlayType> kinds, OverlayCategory category,
-    std::optional<telemetry::SportType> sport, std::span<const compositor::layout::OverlayElement> elements);
+    std::span<const compositor::layout::OverlayType> kinds, OverlayCategory category, std::optional<telemetry::SportType> sport,
+    std::span<const compositor::layout::OverlayElement> elements);
 
 }  // namespace corvanta::app::views::add_overlay

@@ -17,8 +17,8 @@ std::vector<ui::timeline::AnimationTrackRow> animation_rows(std::span<const proj
         row.locked = t.locked;
         row.clips.reserve(t.clips.size());
         for (const project::AnimationClip& c : t.clips) {
-            const auto it = std::find_if(known.begin(), known.end(),
-                                         [&](const KnownAnimation& k) { return k.key == c.animation_id; });
+            const auto it =
+                std::find_if(known.begin(), known.end(), [&](const KnownAnimation& k) { return k.key == c.animation_id; });
             ui::timeline::AnimationClipRow item;
             item.name = it != known.end() ? it->display_name : c.animation_id;
             item.id = c.id;

@@ -4,8 +4,7 @@
 
 namespace corvanta::app::reframe {
 
-std::vector<timeline::ClipId> unsynced_clip_ids(std::span<const timeline::ClipId> ids,
-                                                std::span<const timeline::Clip> clips) {
+std::vector<timeline::ClipId> unsynced_clip_ids(std::span<const timeline::ClipId> ids, std::span<const timeline::Clip> clips) {
     std::vector<timeline::ClipId> kept;
     for (const timeline::ClipId id : ids) {
         const auto it = std::find_if(clips.begin(), clips.end(), [id](const timeline::Clip& c) { return c.id == id; });

@@ -23,12 +23,10 @@ std::string redact_free_text(std::string_view text) {
             // A path may hold spaces: it runs to the next ": ", ", " or ". ", a quote, a bracket or the end.
             std::size_t end = i;
             while (end < text.size() && text[end] != '\'' && text[end] != '"' && text[end] != ')' &&
-                   !(end + 1 < text.size() && text[end + 1] == ' ' &&
-                     (text[end] == ':' || text[end] == ',' || text[end] == '.')))
+                   !(end + 1 < text.size() && text[end + 1] == ' ' && (text[end] == ':' || text[end] == ',' || text[end] == '.')))
                 ++end;
             // Punctuation that ends a sentence or introduces an error stays.
-            while (end > i + 1 && (text[end - 1] == ':' || text[end - 1] == ',' || text[end - 1] == '.' ||
-                                   text[end - 1] == ';'))
+            while (end > i + 1 && (text[end - 1] == ':' || text[end - 1] == ',' || text[end - 1] == '.' || text[end - 1] == ';'))
                 --end;
             out += "<path>";
             i = end;

@@ -46,11 +46,10 @@ std::optional<std::string_view> gauge_fill_color_title(std::uint8_t slot) {
     return pick(k, slot);
 }
 
-
 std::optional<std::string_view> three_d_digital_color_title(std::uint8_t slot, bool elevation_graph) {
-    static constexpr std::array<std::string_view, 5> digital{
-        "Choose 3D Digital Number Color", "Choose 3D Digital Label Color", "Choose 3D Digital Side Color",
-        "Choose 3D Digital Rim Color", "Choose Elevation Label Color"};
+    static constexpr std::array<std::string_view, 5> digital{"Choose 3D Digital Number Color", "Choose 3D Digital Label Color",
+                                                             "Choose 3D Digital Side Color", "Choose 3D Digital Rim Color",
+                                                             "Choose Elevation Label Color"};
     static constexpr std::array<std::string_view, 5> elevation{"Upcoming segment color", "Completed segment color",
                                                                "Beveled side color", "Rim/glow color", "ELEV label color"};
     return elevation_graph ? pick(elevation, slot) : pick(digital, slot);
@@ -58,8 +57,9 @@ std::optional<std::string_view> three_d_digital_color_title(std::uint8_t slot, b
 
 std::optional<std::string_view> three_d_digital_splits_color_title(std::uint8_t slot) {
     static constexpr std::array<std::string_view, 6> k{
-        "Choose 3D Digital Splits Panel Color", "Choose 3D Digital Splits Title Color", "Choose 3D Digital Splits Row Color",
-        "Choose 3D Digital Splits Time Color",  "Choose 3D Digital Splits Divider Color", "Choose 3D Digital Splits Active Color"};
+        "Choose 3D Digital Splits Panel Color",   "Choose 3D Digital Splits Title Color",
+        "Choose 3D Digital Splits Row Color",     "Choose 3D Digital Splits Time Color",
+        "Choose 3D Digital Splits Divider Color", "Choose 3D Digital Splits Active Color"};
     return pick(k, slot);
 }
 

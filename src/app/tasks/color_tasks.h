@@ -46,24 +46,23 @@ ui::Task<M> color_task(std::string title, std::string default_hex, F wrap, Color
 // colour is never reset by closing the chooser.
 template <class M, class F>
 ui::Task<M> color_text_task(std::string title, std::string default_hex, F wrap, ColorChooser chooser = zenity_color_chooser()) {
-    return ui::Task<M>::perform_on_thread(
-        [title = std::move(title), hex = std::move(default_hex), wrap = std::move(wrap),
-         chooser = std::move(chooser)]() -> std::optional<M> {
-            std::optional<ui::Rgb8> picked;
-            try {
-                picked = chooser(title, hex);
-            } catch (...) {
-                picked.reset();
-            }
-            auto text = picked_color_text(picked);
-            if (!text) return std::nullopt;
-            return M(wrap(std::move(*text)));
-        });
+    return ui::Task<M>::perform_on_thread([title = std::move(title), hex = std::move(default_hex), wrap = std::move(wrap),
+                                           chooser = std::move(chooser)]() -> std::optional<M> {
+        std::optional<ui::Rgb8> picked;
+        try {
+            picked = chooser(title, hex);
+        } catch (...) {
+            picked.reset();
+        }
+        auto text = picked_color_text(picked);
+        if (!text) return std::nullopt;
+        return M(wrap(std::move(*text)));
+    });
 }
 
 // Chooser captions that depend on a colour slot; nothing for a slot out of range.
-std::optional<std::string_view> speed_graph_color_title(std::uint8_t slot);        // 0 line, 1 dot
-std::optional<std::string_view> gauge_fill_color_title(std::uint8_t slot);         // 0 start, 1 end
+std::optional<std::string_view> speed_graph_color_title(std::uint8_t slot);  // 0 line, 1 dot
+std::optional<std::string_view> gauge_fill_color_title(std::uint8_t slot);   // 0 start, 1 end
 std::optional<std::string_view> three_d_digital_color_title(std::uint8_t slot, bool elevation_graph);
 std::optional<std::string_view> three_d_digital_splits_color_title(std::uint8_t slot);
 

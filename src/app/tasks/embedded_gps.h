@@ -89,9 +89,8 @@ ui::Task<M> embedded_gps_task(fs::path path, std::uint64_t clip_id, EmbeddedGpsE
                               SerialQueue& queue = embedded_gps_probe_queue()) {
     auto done = std::make_shared<std::promise<std::optional<R>>>();
     auto answer = done->get_future().share();
-    bool queued = queue.submit([done, path, extractor = std::move(extractor)] {
-        done->set_value(detail::run_extraction(extractor, path));
-    });
+    bool queued = queue.submit(
+        [done, path, extractor = std::move(extractor)] { done->set_value(detail::run_extraction(extractor, path)); });
     if (!queued) done->set_value(std::nullopt);
     return ui::Task<M>::perform_on_thread([answer, path = std::move(path), clip_id, wrap = std::move(wrap)]() -> M {
         return M(wrap(path, answer.get(), clip_id));
@@ -101,8 +100,8 @@ ui::Task<M> embedded_gps_task(fs::path path, std::uint64_t clip_id, EmbeddedGpsE
 // DJI MP4 metadata probe: not queued; a failed worker gives `nothing_usable`.
 // `wrap(P, fs::path, std::uint64_t clip_id)` builds the message.
 template <class M, class P, class F>
-ui::Task<M> dji_mp4_probe_task(fs::path path, std::uint64_t clip_id, std::function<P(const fs::path&)> probe,
-                               P nothing_usable, F wrap) {
+ui::Task<M> dji_mp4_probe_task(fs::path path, std::uint64_t clip_id, std::function<P(const fs::path&)> probe, P nothing_usable,
+                               F wrap) {
     return ui::Task<M>::perform([path = std::move(path), clip_id, probe = std::move(probe),
                                  nothing_usable = std::move(nothing_usable), wrap = std::move(wrap)]() -> M {
         P result = nothing_usable;

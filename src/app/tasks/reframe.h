@@ -31,12 +31,11 @@ bool path_has_extension(const fs::path& path, std::string_view extension);
 fs::path paired_file(const fs::path& preview);
 
 struct RecordingSource {
-    fs::path open;                             // the file to open
-    std::optional<fs::path> recording_360;     // the 360 recording, when there is one
+    fs::path open;                          // the file to open
+    std::optional<fs::path> recording_360;  // the 360 recording, when there is one
 };
 // `exists` is the file test (a seam for tests).
-Result<RecordingSource> resolve_recording_source(const fs::path& picked,
-                                                 const std::function<bool(const fs::path&)>& exists = {});
+Result<RecordingSource> resolve_recording_source(const fs::path& picked, const std::function<bool(const fs::path&)>& exists = {});
 
 // A direction for a pixel of the picture (the view's ray), x right, y down, z forward.
 using ViewRay = std::function<std::optional<std::array<double, 3>>(double px, double py, double picture_w, double picture_h)>;

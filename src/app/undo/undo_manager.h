@@ -49,7 +49,7 @@ public:
 private:
     std::deque<UndoSnapshot> undo_;
     std::deque<UndoSnapshot> redo_;
-    std::deque<UndoSnapshot> cleared_redo_;  // what the unconfirmed pushes emptied
+    std::deque<UndoSnapshot> cleared_redo_;    // what the unconfirmed pushes emptied
     std::deque<UndoSnapshot> dropped_bottom_;  // what the unconfirmed pushes pushed off the bottom
     std::size_t max_depth_;
 };

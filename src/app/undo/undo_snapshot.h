@@ -10,9 +10,9 @@
 
 #include "app/segment_list/strava_segment.h"
 #include "compositor/layout/overlay_layout.h"
-#include "project/animation_tracks.h"
 #include "compositor/style_records/overlay_styles.h"
 #include "compositor/style_records/segment_overlay_settings.h"
+#include "project/animation_tracks.h"
 #include "telemetry/track_manager.h"
 #include "timeline/timeline.h"
 
@@ -44,7 +44,7 @@ struct UndoSnapshot {
     double telemetry_offset = 0.0;
     std::vector<strava_types::StravaSegment> segments;
     compositor::segment_overlay::SegmentOverlayTheme segment_theme;  // what a save writes of it
-    project::AnimationTrackStore animation_tracks;  // with its id counters
+    project::AnimationTrackStore animation_tracks;                   // with its id counters
     // The user's In/Out range; restore clamps it to the restored duration.
     double in_point = 0.0, out_point = 0.0;
 };

@@ -26,9 +26,8 @@ struct Error {
 };
 }  // namespace update_status
 
-using UpdateStatus = std::variant<update_status::Idle, update_status::Checking, update_status::UpToDate,
-                                  update_status::Available, update_status::Downloading, update_status::Ready,
-                                  update_status::Error>;
+using UpdateStatus = std::variant<update_status::Idle, update_status::Checking, update_status::UpToDate, update_status::Available,
+                                  update_status::Downloading, update_status::Ready, update_status::Error>;
 
 // The poll timer runs only while the updater works.
 [[nodiscard]] inline bool updater_busy(const UpdateStatus& s) {

@@ -39,8 +39,10 @@ void download_thread(ReleaseDescriptor release, std::shared_ptr<UpdateManager> m
     auto result = manager->download(release, progress);
     progress->close();
     forwarder.join();
-    if (result) (void)events->try_send(event::Downloaded{release.version});
-    else (void)events->try_send(event::Failed{"Download failed: " + result.error().message});
+    if (result)
+        (void)events->try_send(event::Downloaded{release.version});
+    else
+        (void)events->try_send(event::Failed{"Download failed: " + result.error().message});
 }
 
 void Updater::start_check() {

@@ -1,10 +1,9 @@
 #include "app/video_analytics/video_properties.h"
 
 #include <cmath>
+#include <fmt/format.h>
 #include <memory>
 #include <system_error>
-
-#include <fmt/format.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -42,9 +41,7 @@ std::string codec_text(AVCodecID id) {
 std::string rate_text(AVRational r) { return fmt::format("{}/{}", r.num, r.den); }
 
 json::Value optional_text(const std::optional<std::string>& v) { return v ? json::Value(*v) : json::Value(nullptr); }
-json::Value finite_or_null(std::optional<double> v) {
-    return v && std::isfinite(*v) ? json::Value(*v) : json::Value(nullptr);
-}
+json::Value finite_or_null(std::optional<double> v) { return v && std::isfinite(*v) ? json::Value(*v) : json::Value(nullptr); }
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
@@ -52,7 +49,8 @@ bool contains(const std::string& text, std::string_view part) { return text.find
 std::string without_paths(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
-        const bool starts = text[i] == '/' && (i == 0 || std::string_view(" \t\"'(=:").find(text[i - 1]) != std::string_view::npos);
+        const bool starts =
+            text[i] == '/' && (i == 0 || std::string_view(" \t\"'(=:").find(text[i - 1]) != std::string_view::npos);
         if (!starts) {
             out += text[i++];
             continue;
@@ -68,13 +66,14 @@ std::string without_paths(std::string_view text) {
 
 }  // namespace
 
-
 std::string analytics_extension(std::string_view text) {
     std::string out;
     for (char c : text) {
         if (out.size() == 16) break;
-        if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
+        if (c >= 'A' && c <= 'Z')
+            out += static_cast<char>(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            out += c;
     }
     return out;
 }
@@ -127,8 +126,7 @@ std::string metadata_error_kind(std::string_view error) {
     return "unknown";
 }
 
-VideoImportContext video_file_analytics_base(const std::filesystem::path& path, bool first_clip,
-                                             std::string import_branch) {
+VideoImportContext video_file_analytics_base(const std::filesystem::path& path, bool first_clip, std::string import_branch) {
     VideoImportContext c;
     c.extension = analytics_extension_of(path);
     c.file_size_bucket = file_size_bucket_of(path);
@@ -140,7 +138,8 @@ VideoImportContext video_file_analytics_base(const std::filesystem::path& path, 
 
 Result<VideoProbe> probe_video_for_analytics(const std::filesystem::path& path) {
     // FFmpeg would size its index by the counts the file declares.
-    if (auto tables = video::check_sample_tables_of(path.string()); !tables) return fail("Failed to open file: " + tables.error().message);
+    if (auto tables = video::check_sample_tables_of(path.string()); !tables)
+        return fail("Failed to open file: " + tables.error().message);
     AVFormatContext* raw = nullptr;
     AVDictionary* options = nullptr;
     // Local files only: a path must never make the probe reach the network.
@@ -161,8 +160,8 @@ Result<VideoProbe> probe_video_for_analytics(const std::filesystem::path& path) 
     if (index < 0) return fail("No video stream found");
     const AVStream* stream = format->streams[index];
     const AVRational avg = stream->avg_frame_rate, base = stream->r_frame_rate;
-    p.fps = video::fps::fps_from_stream_rates(video::fps::StreamRate{avg.num, avg.den},
-                                              video::fps::StreamRate{base.num, base.den});
+    p.fps =
+        video::fps::fps_from_stream_rates(video::fps::StreamRate{avg.num, avg.den}, video::fps::StreamRate{base.num, base.den});
     p.codec = codec_text(stream->codecpar->codec_id);
     p.ffmpeg_avg_frame_rate = rate_text(avg);
     p.ffmpeg_r_frame_rate = rate_text(base);
@@ -221,15 +220,15 @@ json::Value video_file_analytics_properties(const std::filesystem::path& path) {
     if (probe) {
         m.set("source_container", optional_text(probe->container));
         m.set("source_codec", optional_text(probe->codec));
-        m.set("source_resolution", probe->resolution ? json::Value(fmt::format("{}x{}", probe->resolution->first,
-                                                                                probe->resolution->second))
-                                                     : json::Value(nullptr));
+        m.set("source_resolution", probe->resolution
+                                       ? json::Value(fmt::format("{}x{}", probe->resolution->first, probe->resolution->second))
+                                       : json::Value(nullptr));
         m.set("source_fps_bucket", fps_bucket(probe->fps.fps));
         m.set("source_fps_sanitized", probe->fps.sanitized);
         m.set("metadata_probe_failed", false);
     } else {
-        for (const char* key : {"source_container", "source_codec", "source_resolution", "source_fps_bucket",
-                                "source_fps_sanitized"})
+        for (const char* key :
+             {"source_container", "source_codec", "source_resolution", "source_fps_bucket", "source_fps_sanitized"})
             m.set(key, nullptr);
         m.set("metadata_probe_failed", true);
         m.set("metadata_error_kind", metadata_error_kind(probe.error().message));

@@ -1,9 +1,9 @@
 // The notice shown after the previous run ended without a clean shutdown.
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/look/spacing.h"
 #include "app/views/look/look.h"
 #include "app/views/look/notice_icons.h"
+#include "app/views/look/spacing.h"
 #include "app/views/startup_notices.h"
 #include "logging/init.h"
 
@@ -12,7 +12,6 @@ namespace corvanta::app::views {
 namespace {
 
 namespace bs = button_style;
-
 
 ui::Element text(std::string content, float size, ui::Color colour) {
     auto t = ui::text(std::move(content));
@@ -31,8 +30,8 @@ ui::Element crash_notice(const AppState& state) {
                                  text(logging::log_directory().string(), 12, look::kSecondary).id("crash_notice.log_dir")});
     log_lines.spacing(4);
 
-    auto copy_label = ui::row({svg_icon(notice_icons::copy(), 16, look::kBright), hgap(8),
-                               text("Copy Diagnostic Info", 14, bs::WHITE)});
+    auto copy_label =
+        ui::row({svg_icon(notice_icons::copy(), 16, look::kBright), hgap(8), text("Copy Diagnostic Info", 14, bs::WHITE)});
     copy_label.align_y(ui::Align::Center);
     auto copy = ui::button(copy_label);
     copy.padding(ui::Padding(8, 24)).style(ui::ButtonStyleFn(bs::primary));

@@ -29,11 +29,9 @@ ui::Element splitter(const AppState& state, SidebarSide side) {
 }  // namespace
 
 ui::Element editor_frame(const AppState& state) {
-    auto left = ui::row({side_slot(left_sidebar(state), "tour_left_sidebar"),
-                         splitter(state, SidebarSide::Left)});
+    auto left = ui::row({side_slot(left_sidebar(state), "tour_left_sidebar"), splitter(state, SidebarSide::Left)});
     left.height(ui::Length::fill());
-    auto right = ui::row({splitter(state, SidebarSide::Right),
-                          side_slot(right_sidebar(state), "tour_right_sidebar")});
+    auto right = ui::row({splitter(state, SidebarSide::Right), side_slot(right_sidebar(state), "tour_right_sidebar")});
     right.height(ui::Length::fill());
     std::vector<ui::Element> middle_items{left};
     // The open drawer slides out beside the rail, over the preview's left edge.

@@ -1,17 +1,16 @@
 // The bar across the top of the editor: clip name, aspect and sport, transport and the times.
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <iterator>
 #include <vector>
 
 #include "app/handlers/playback_controls.h"
-#include <fmt/format.h>
-
 #include "app/views/editor_views.h"
-#include "app/views/look/look.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
+#include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
+#include "app/views/look/look.h"
 #include "app/views/look/spacing.h"
 #include "project/paths.h"
 #include "telemetry/importers/sport_tables.h"
@@ -111,8 +110,8 @@ ui::Element range_group(const AppState& state) {
     const double length = corvanta::timeline::range_length(state.document.timeline.clips, tc.export_start, tc.export_end);
     auto row = ui::row({hgap(24), look::label("|", 13, look::kMuted), hgap(8), look::label("IN:", 12, look::kMuted),
                         look::label(time_text(tc.export_start), 12, look::kAccent), hgap(4),
-                        look::label("OUT:", 12, look::kMuted), look::label(time_text(tc.export_end), 12, look::kAccent),
-                        hgap(4), look::label(fmt::format("({:.1f}s)", length), 12, look::kSecondary)});
+                        look::label("OUT:", 12, look::kMuted), look::label(time_text(tc.export_end), 12, look::kAccent), hgap(4),
+                        look::label(fmt::format("({:.1f}s)", length), 12, look::kSecondary)});
     row.align_y(ui::Align::Center).id("header.range");
     return row;
 }
@@ -123,7 +122,7 @@ std::string time_text(double seconds) { return handlers::playback::timecode_text
 
 ui::Element editor_header(const AppState& state) {
     auto name = look::label(state.active_video_path ? project::paths::display_text(state.active_video_path->filename())
-                                                     : std::string("Untitled Project"),
+                                                    : std::string("Untitled Project"),
                             13, look::kBright);
     name.id("header.clip_name").wrap(false);
     auto logo = ui::container(look::icon(Icon::Logo, 22, look::kAccent));

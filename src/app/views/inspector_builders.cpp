@@ -1,12 +1,12 @@
 #include "app/views/inspector_builders.h"
-#include "app/message/style_message.h"
 
 #include <array>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 
@@ -21,8 +21,7 @@ ui::Element choice_picker(const std::array<std::string_view, N>& labels, Element
     std::vector<Enum> options;
     for (std::size_t i = 0; i < N; ++i) options.push_back(static_cast<Enum>(i));
     auto list = ui::pick_list_of(
-        options, std::optional<Enum>(current),
-        [&labels](Enum e) { return std::string(labels[static_cast<std::size_t>(e)]); },
+        options, std::optional<Enum>(current), [&labels](Enum e) { return std::string(labels[static_cast<std::size_t>(e)]); },
         [id, make](Enum e) { return Message(make(id, static_cast<std::uint8_t>(e))); });
     list.width(150).size(12).line_height(1.3f).padding(ui::Padding(4, 8));
     return list;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
-#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/rows.h"
+#include "app/views/look/button_style.h"
 #include "core/numeric.h"
 
 namespace corvanta::app::views::inspector {
@@ -69,8 +69,8 @@ ui::Element link_button(std::string_view label, Message message) {
 }
 
 Message parameter_message(std::string overlay_id, std::string parameter_id, KelvoParameterValue value) {
-    return Message{Message::Kelvo{KelvoMessage{
-        KelvoMessage::SetParameter{std::move(overlay_id), std::move(parameter_id), std::move(value)}}}};
+    return Message{Message::Kelvo{
+        KelvoMessage{KelvoMessage::SetParameter{std::move(overlay_id), std::move(parameter_id), std::move(value)}}}};
 }
 
 }  // namespace

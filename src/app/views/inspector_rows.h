@@ -28,8 +28,7 @@ namespace corvanta::app::views::inspector::kelvo {
 [[nodiscard]] std::function<Message(float)> on_number_changed(std::string overlay_id, std::string parameter_id);
 // Rounded half away from zero, saturating; NaN gives 0.
 [[nodiscard]] std::function<Message(float)> on_integer_changed(std::string overlay_id, std::string parameter_id);
-[[nodiscard]] std::function<Message(const std::string&)> on_option_selected(std::string overlay_id,
-                                                                             std::string parameter_id);
+[[nodiscard]] std::function<Message(const std::string&)> on_option_selected(std::string overlay_id, std::string parameter_id);
 
 }  // namespace corvanta::app::views::inspector::kelvo
 

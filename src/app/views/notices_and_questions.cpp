@@ -24,7 +24,6 @@ look::Icon kind_icon(NoticeKind kind) {
     }
 }
 
-
 ui::Element dialog_button(const char* text, Message message, bool primary, std::string id) {
     auto b = ui::button(look::label(text, 12, look::kBright));
     b.padding(ui::Padding(8, 16)).on_press(std::move(message)).id(std::move(id));
@@ -64,9 +63,8 @@ namespace {
 // A centred question card over a dimmed window that swallows every press.
 ui::Element question_card(const std::string& title, const std::string& detail, ui::Element buttons, std::string id) {
     buttons.align_y(ui::Align::Center).width(ui::Length::fill());
-    auto col = ui::column({look::label(title, 16, look::kBright), vgap(8),
-                           look::label(detail, 12, look::kSecondary),
-                           vgap(24), buttons});
+    auto col = ui::column(
+        {look::label(title, 16, look::kBright), vgap(8), look::label(detail, 12, look::kSecondary), vgap(24), buttons});
     col.padding(24).width(ui::Length::fill());
     auto card = ui::container(col);
     card.width(420).background(look::kSurface).border({look::kHairline, 1, 8}).id(std::move(id));
@@ -92,25 +90,22 @@ ui::Element pending_confirmation_dialog(const AppState& state) {
     const std::string title =
         "Do you want to save the changes you made to \"" + handlers::project::unsaved_project_name(state) + "\"?";
     auto buttons = ui::row({dialog_button("Don't Save", Message::UnsavedDontSave{}, false, "unsaved.dont_save"),
-                            ui::horizontal_space(),
-                            dialog_button("Cancel", Message::UnsavedCancel{}, false, "unsaved.cancel"), hgap(8),
-                            dialog_button("Save", Message::UnsavedSave{}, true, "unsaved.save")});
+                            ui::horizontal_space(), dialog_button("Cancel", Message::UnsavedCancel{}, false, "unsaved.cancel"),
+                            hgap(8), dialog_button("Save", Message::UnsavedSave{}, true, "unsaved.save")});
     return question_card(title, "Your changes will be lost if you don't save them.", std::move(buttons), "unsaved.card");
 }
 
 ui::Element export_running_question(const AppState& state) {
     const bool closing = state.lifecycle.export_stop_question &&
                          state.lifecycle.export_stop_question->kind == UnsavedChangesAction::Kind::CloseWindow;
-    auto buttons = ui::row({ui::horizontal_space(),
-                            dialog_button("Keep Exporting", Message::Project{ProjectMessage::KeepExporting{}}, false,
-                                          "export_running.keep"),
-                            hgap(8),
-                            dialog_button(closing ? "Stop Export and Quit" : "Stop Export",
-                                          Message::Project{ProjectMessage::StopExportAndContinue{}}, true,
-                                          "export_running.stop")});
-    return question_card("An export is running",
-                         "Stopping it cancels the export and removes the unfinished video file.", std::move(buttons),
-                         "export_running.card");
+    auto buttons =
+        ui::row({ui::horizontal_space(),
+                 dialog_button("Keep Exporting", Message::Project{ProjectMessage::KeepExporting{}}, false, "export_running.keep"),
+                 hgap(8),
+                 dialog_button(closing ? "Stop Export and Quit" : "Stop Export",
+                               Message::Project{ProjectMessage::StopExportAndContinue{}}, true, "export_running.stop")});
+    return question_card("An export is running", "Stopping it cancels the export and removes the unfinished video file.",
+                         std::move(buttons), "export_running.card");
 }
 
 }  // namespace corvanta::app::views

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-
 #include <fmt/format.h>
+#include <memory>
 
 #include "app/handlers/reframe.h"
 #include "app/views/inspector/clip_controls.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
+#include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/look.h"
 #include "app/views/reframe_layer.h"
@@ -48,7 +47,9 @@ double clip_time(const AppState& state, const timeline::Clip& clip) {
     return std::fmax(state.playhead_time - clip.timeline_start, 0.0) + clip.source_in_or_zero();
 }
 
-bool live_aim(const AppState& state, const timeline::Clip& clip) { return state.camera.steer_take && state.camera.steer_take->clip_id == clip.id; }
+bool live_aim(const AppState& state, const timeline::Clip& clip) {
+    return state.camera.steer_take && state.camera.steer_take->clip_id == clip.id;
+}
 
 ui::ButtonStyle current_chip(const ui::Theme&, ui::Status) {
     ui::ButtonStyle b;
@@ -112,8 +113,8 @@ ui::Element steering_box(const AppState& state) {
     const auto feel = static_cast<std::size_t>(state.preferences.ui.steer_feel);
     const bool half = state.camera.half_speed;
     auto r = ui::row({text12("Steering", look::kSecondary), compact_segmented_control(feels, feel, static_cast<float>(feel)),
-                      button("\xC2\xBD Speed  H", camera(CM{CM::ToggleHalfSpeed{}}), half ? look::primary_button : look::secondary_button,
-                             half ? ui::Color{1, 1, 1, 1} : kChipText)});
+                      button("\xC2\xBD Speed  H", camera(CM{CM::ToggleHalfSpeed{}}),
+                             half ? look::primary_button : look::secondary_button, half ? ui::Color{1, 1, 1, 1} : kChipText)});
     r.spacing(8).align_y(ui::Align::Center);
     return hint_chip_row(r);
 }
@@ -165,18 +166,26 @@ std::optional<ui::timeline::CameraLaneEvent> lane_action(const AppState& state, 
     return std::visit(
         [&](const auto& c) -> std::optional<ui::timeline::CameraLaneEvent> {
             using T = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<T, sc::AddShot>) return ce::AddPresetShot{c.kind, c.time};
+            if constexpr (std::is_same_v<T, sc::AddShot>)
+                return ce::AddPresetShot{c.kind, c.time};
             else if constexpr (std::is_same_v<T, sc::AddMyMove>) {
                 const auto& saved = state.preferences.my_shots;
                 if (c.index >= saved.size()) return std::nullopt;
                 return ce::AddMoveShot{c.time, saved[c.index].name};
-            } else if constexpr (std::is_same_v<T, sc::ChangeShot>) return ce::ChangeShotPreset{c.kind, R{c.clip, c.shot}};
-            else if constexpr (std::is_same_v<T, sc::AimShot>) return ce::AimShotHere{R{c.clip, c.shot}, c.yaw, c.pitch};
-            else if constexpr (std::is_same_v<T, sc::AddStopWithView>) return ce::AddStopLookingHere{R{c.clip, c.shot}, c.yaw, c.pitch};
-            else if constexpr (std::is_same_v<T, sc::AddLookShot>) return ce::LookHere{R{}, c.yaw, c.pitch};
-            else if constexpr (std::is_same_v<T, sc::SetMe>) return ce::ThisIsMe{c.clip, c.yaw, c.pitch};
-            else if constexpr (std::is_same_v<T, sc::SetAhead>) return ce::ThisIsAhead{c.clip, c.yaw, 0};
-            else return std::nullopt;  // the lane's own commands never reach this menu
+            } else if constexpr (std::is_same_v<T, sc::ChangeShot>)
+                return ce::ChangeShotPreset{c.kind, R{c.clip, c.shot}};
+            else if constexpr (std::is_same_v<T, sc::AimShot>)
+                return ce::AimShotHere{R{c.clip, c.shot}, c.yaw, c.pitch};
+            else if constexpr (std::is_same_v<T, sc::AddStopWithView>)
+                return ce::AddStopLookingHere{R{c.clip, c.shot}, c.yaw, c.pitch};
+            else if constexpr (std::is_same_v<T, sc::AddLookShot>)
+                return ce::LookHere{R{}, c.yaw, c.pitch};
+            else if constexpr (std::is_same_v<T, sc::SetMe>)
+                return ce::ThisIsMe{c.clip, c.yaw, c.pitch};
+            else if constexpr (std::is_same_v<T, sc::SetAhead>)
+                return ce::ThisIsAhead{c.clip, c.yaw, 0};
+            else
+                return std::nullopt;  // the lane's own commands never reach this menu
         },
         command);
 }
@@ -190,7 +199,10 @@ std::optional<ui::Element> picture_menu(const AppState& state) {
         if (!action) continue;
         ui::timeline::TimelineMenuEntry entry{ui::timeline::menu_entry::Camera{std::move(*action)}};
         auto b = ui::button(ui::text(entry.label()).size(12).line_height(1.3f));
-        b.width(Length::fill()).height(Length::fixed(kMenuItem)).padding(ui::Padding(6, 10)).style(ui::ButtonStyleFn(button_style::menu_item));
+        b.width(Length::fill())
+            .height(Length::fixed(kMenuItem))
+            .padding(ui::Padding(6, 10))
+            .style(ui::ButtonStyleFn(button_style::menu_item));
         if (auto m = menu_entry_message(entry)) b.on_press(Message{Message::Timeline{std::move(*m)}});
         items.push_back(b);
     }
@@ -202,8 +214,12 @@ std::optional<ui::Element> picture_menu(const AppState& state) {
     list.width(Length::fill());
     auto card = ui::container(list);
     card.id("preview.picture_menu");
-    card.padding(ui::Padding(kMenuFrame / 2, 0)).width(Length::fixed(kMenuWidth)).height(Length::fixed(height)).style(button_style::popup_menu());
-    auto placed = ui::column({ui::space(Length::fill(), Length::fixed(top)), ui::row({ui::space(Length::fixed(left), Length::shrink()), card})});
+    card.padding(ui::Padding(kMenuFrame / 2, 0))
+        .width(Length::fixed(kMenuWidth))
+        .height(Length::fixed(height))
+        .style(button_style::popup_menu());
+    auto placed = ui::column(
+        {ui::space(Length::fill(), Length::fixed(top)), ui::row({ui::space(Length::fixed(left), Length::shrink()), card})});
     placed.width(Length::fill()).height(Length::fill());
     auto backdrop = ui::mouse_area(ui::space(Length::fill(), Length::fill()));
     backdrop.width(Length::fill()).height(Length::fill());
@@ -292,8 +308,9 @@ std::optional<ui::Element> move_drag_chip(const AppState& state) {
     col.spacing(2);
     auto chip = ui::container(col);
     chip.id("move_drag.chip");
-    chip.padding(ui::Padding(4, 8)).style(ui::ContainerStyle{ui::Color{0.18f, 0.18f, 0.20f, 1}, std::nullopt,
-                                                            ui::Border{look::kAccent, 1, ui::Radius(6)}, {}});
+    chip.padding(ui::Padding(4, 8))
+        .style(
+            ui::ContainerStyle{ui::Color{0.18f, 0.18f, 0.20f, 1}, std::nullopt, ui::Border{look::kAccent, 1, ui::Radius(6)}, {}});
     auto placed = ui::container(chip);
     // The pointer goes through to what lies under it: the picture must still hear the drag.
     placed.padding(ui::Padding(y + 14, 0, 0, x + 14)).width(Length::fill()).height(Length::fill()).pointer_through();

@@ -1,11 +1,10 @@
 #include "app/views/reframe_layer.h"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <memory>
 #include <numbers>
-
-#include <cairo.h>
 
 #include "app/handlers/reframe.h"
 #include "app/state/app_state.h"
@@ -87,7 +86,8 @@ ui::CanvasResponse ReframeInputLayer::on_event(std::any& any_state, const ui::In
         if (!dragging) return {};
     }
     if (dragging) {
-        if (const auto* m = std::get_if<ui::PointerMoved>(&event)) return publish(camera(CM{CM::PointerMoved{m->position.x, m->position.y}}));
+        if (const auto* m = std::get_if<ui::PointerMoved>(&event))
+            return publish(camera(CM{CM::PointerMoved{m->position.x, m->position.y}}));
         if (const auto* r = std::get_if<ui::PointerReleased>(&event); r && r->button == ui::MouseButton::Left)
             return publish(camera(CM{CM::PointerReleased{}}));
     }
@@ -96,7 +96,8 @@ ui::CanvasResponse ReframeInputLayer::on_event(std::any& any_state, const ui::In
     if (const auto* press = std::get_if<ui::PointerPressed>(&event); press && press->button == ui::MouseButton::Right)
         return publish(camera(CM{CM::OpenPictureMenu{p.x, p.y, bounds.width, bounds.height, p.x, p.y}}));
     if (!interactive) return {};
-    if (const auto* wheel = std::get_if<ui::WheelScrolled>(&event)) return publish(camera(CM{CM::Wheel{wheel->dy, wheel->precise}}));
+    if (const auto* wheel = std::get_if<ui::WheelScrolled>(&event))
+        return publish(camera(CM{CM::Wheel{wheel->dy, wheel->precise}}));
     if (const auto* press = std::get_if<ui::PointerPressed>(&event); press && press->button == ui::MouseButton::Left) {
         const auto t = now();
         const bool twice = is_double_click(t, state, p.x, p.y);
@@ -150,7 +151,8 @@ std::optional<ui::Element> reframe_layer(const AppState& state) {
     // The indicator turns with the view the picture shows, relative to the clip's Ahead.
     const double source = ::corvanta::timeline::camera::source_time_at(*clip, state.playhead_time);
     const auto shown = ::corvanta::app::reframe::preview_view(state, source).value_or(clip->reframe->base);
-    const double relative = std::fmod(std::fmod(shown.yaw_deg - clip->reframe->base.yaw_deg + 540.0, 360.0) + 360.0, 360.0) - 180.0;
+    const double relative =
+        std::fmod(std::fmod(shown.yaw_deg - clip->reframe->base.yaw_deg + 540.0, 360.0) + 360.0, 360.0) - 180.0;
     layer->view = std::pair{relative, shown.hfov_deg};
     auto e = ui::canvas(layer);
     e.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.reframe");
@@ -168,7 +170,8 @@ bool ReframeInputLayer::draws_like(const ui::CanvasProgram& shown) const {
 
 ui::Element hint_chip(ui::Element content) {
     auto c = ui::container(std::move(content));
-    c.padding(ui::Padding(4, 8)).style(ui::ContainerStyle{ui::Color{0.08f, 0.08f, 0.08f, 0.8f}, std::nullopt, ui::Border{{}, 0, ui::Radius(8)}, {}});
+    c.padding(ui::Padding(4, 8))
+        .style(ui::ContainerStyle{ui::Color{0.08f, 0.08f, 0.08f, 0.8f}, std::nullopt, ui::Border{{}, 0, ui::Radius(8)}, {}});
     return c;
 }
 

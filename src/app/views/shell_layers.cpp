@@ -30,15 +30,16 @@ ui::Element tour_layer(const AppState& state) {
 ui::Element about_dialog(const AppState& state) {
     if (!state.editor.show_about_dialog) return ui::space(ui::Length::shrink(), ui::Length::shrink());
     const menu::AboutInfo info = menu::about_info();
-    std::vector<ui::Element> lines{ui::text(info.name).size(22).weight(700),
-                                   ui::text("Version " + info.version).size(14)};
+    std::vector<ui::Element> lines{ui::text(info.name).size(22).weight(700), ui::text("Version " + info.version).size(14)};
     if (!info.notice.empty()) lines.push_back(ui::text(info.notice).size(13).wrap(true));
     auto ok = ui::button(ui::text("OK")).on_press(Message{Message::MenuEvent{std::string(menu::kCloseAboutId)}});
     ok.style(ui::ButtonStyleFn(ui::styles::button_primary)).padding(ui::Padding(8, 20));
     lines.push_back(ui::row({ui::horizontal_space(), ok}).width(ui::Length::fill()));
     auto card = ui::container(ui::column(std::move(lines)).spacing(10)).padding(ui::Padding(24)).width(360);
-    card.style(ui::ContainerStyle{ui::Color::rgb8(0x1E, 0x21, 0x26), ui::Color{1, 1, 1, 1},
-                                  ui::Border{ui::Color::rgb8(0x3D, 0x3F, 0x46), 1, ui::Radius(12)}, {}});
+    card.style(ui::ContainerStyle{ui::Color::rgb8(0x1E, 0x21, 0x26),
+                                  ui::Color{1, 1, 1, 1},
+                                  ui::Border{ui::Color::rgb8(0x3D, 0x3F, 0x46), 1, ui::Radius(12)},
+                                  {}});
     return ui::modal(card);
 }
 

@@ -39,7 +39,8 @@ std::vector<ui::Element> activity_rows(std::span<const strava::ActivityResponse>
     for (const auto& a : activities) {
         const auto id = static_cast<std::uint64_t>(a.id);
         const bool selected = loading_id && *loading_id == id;
-        auto first = ui::row({small(selected ? "\u25CF" : "\u25CB", selected ? kSelectedMarker : kGrey), hgap(4), small(a.name, kName)});
+        auto first =
+            ui::row({small(selected ? "\u25CF" : "\u25CB", selected ? kSelectedMarker : kGrey), hgap(4), small(a.name, kName)});
         const auto start = std::chrono::time_point_cast<std::chrono::system_clock::duration>(a.start_date);
         auto second = ui::row({hgap(16), small(text_format::format_utc_month_day(start), kGrey), hgap(8),
                                small(activity_distance_text(a.distance, imperial), kGrey), hgap(8),

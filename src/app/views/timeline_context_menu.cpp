@@ -64,10 +64,13 @@ std::optional<ui::Element> timeline_context_menu(const AppState& state) {
     list.width(Length::fill());
     auto card = ui::container(list);
     card.id("timeline.context_menu");
-    card.padding(ui::Padding(kFrame / 2, 0)).width(Length::fixed(kWidth)).height(Length::fixed(at.height)).style(bs::popup_menu());
+    card.padding(ui::Padding(kFrame / 2, 0))
+        .width(Length::fixed(kWidth))
+        .height(Length::fixed(at.height))
+        .style(bs::popup_menu());
 
-    auto placed = ui::column({ui::space(Length::fill(), Length::fixed(at.top)),
-                              ui::row({ui::space(Length::fixed(at.left), Length::shrink()), card})});
+    auto placed = ui::column(
+        {ui::space(Length::fill(), Length::fixed(at.top)), ui::row({ui::space(Length::fixed(at.left), Length::shrink()), card})});
     placed.width(Length::fill()).height(Length::fill());
 
     // The backdrop takes a press anywhere else and closes the menu.

@@ -12,8 +12,7 @@ namespace corvanta::app::views {
 struct ContextMenuPlacement {
     float left = 0, top = 0, width = 180, height = 0;
 };
-[[nodiscard]] ContextMenuPlacement place_context_menu(const TimelineContextMenu& menu, float window_width,
-                                                      float window_height);
+[[nodiscard]] ContextMenuPlacement place_context_menu(const TimelineContextMenu& menu, float window_width, float window_height);
 
 // None while no menu is open.
 [[nodiscard]] std::optional<ui::Element> timeline_context_menu(const AppState& state);

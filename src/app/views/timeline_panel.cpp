@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <fmt/format.h>
 #include <memory>
 
-#include <fmt/format.h>
-
 #include "app/views/editor_views.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
-#include "app/views/look/icons.h"
-#include "app/views/look/spacing.h"
 #include "app/views/kit/zoom_control.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/views/look/look.h"
+#include "app/views/look/spacing.h"
 #include "app/views/timeline_adapter.h"
 #include "app/views/timeline_panel_zoom.h"
 #include "ui/timeline/program.h"
@@ -86,11 +85,10 @@ ui::Element zoom_strip(const AppState& state) {
 
 ui::Element sync_offset_row(const AppState& state) {
     const double offset = state.document.telemetry_offset;
-    auto value = look::label(fmt::format("{:+.1f}s", offset), 12,
-                             std::fabs(offset) < 0.05 ? look::kSecondary : look::kAccent);
+    auto value = look::label(fmt::format("{:+.1f}s", offset), 12, std::fabs(offset) < 0.05 ? look::kSecondary : look::kAccent);
     value.id("timeline.offset");
-    auto row = ui::row({look::label("Sync Offset:", 10, look::kMuted), hgap(8), nudge("-1s", -1.0), nudge("-0.1s", -0.1),
-                        hgap(4), value, hgap(4), nudge("+0.1s", 0.1), nudge("+1s", 1.0)});
+    auto row = ui::row({look::label("Sync Offset:", 10, look::kMuted), hgap(8), nudge("-1s", -1.0), nudge("-0.1s", -0.1), hgap(4),
+                        value, hgap(4), nudge("+0.1s", 0.1), nudge("+1s", 1.0)});
     row.align_y(ui::Align::Center);
     return row;
 }
@@ -131,9 +129,9 @@ ui::Element hint_card(const HintCard& card) {
         b.id(std::move(id));
         return b;
     };
-    auto row = ui::row({text, ui::horizontal_space(),
-                        button("Got it", look::kBright, card.got_it, fmt::format("{}.got_it", card.id)), hgap(4),
-                        button("Don't show again", look::kSecondary, card.never, fmt::format("{}.never", card.id))});
+    auto row =
+        ui::row({text, ui::horizontal_space(), button("Got it", look::kBright, card.got_it, fmt::format("{}.got_it", card.id)),
+                 hgap(4), button("Don't show again", look::kSecondary, card.never, fmt::format("{}.never", card.id))});
     row.spacing(8).align_y(ui::Align::Center).width(ui::Length::fill());
     auto box = ui::container(row);
     box.width(ui::Length::fill()).padding(ui::Padding(8, 16));
@@ -173,9 +171,9 @@ ZoomStripValues zoom_strip_values(const ui::timeline::TimelineCanvas& tc) {
         v.label = fmt::format("{}%", static_cast<int>(percent));
         v.thumb_width = static_cast<float>(ratio);
         const double max_scroll = std::fmax(0.0, content - visible);
-        v.thumb_start = max_scroll > 0
-                            ? static_cast<float>(tc.scroll_offset / max_scroll * std::fmax(0.0, 1.0 - std::clamp(ratio, 0.0, 1.0)))
-                            : 0.0f;
+        v.thumb_start =
+            max_scroll > 0 ? static_cast<float>(tc.scroll_offset / max_scroll * std::fmax(0.0, 1.0 - std::clamp(ratio, 0.0, 1.0)))
+                           : 0.0f;
     }
 
     // Both buttons keep the centre of the visible range where it is when the width is known.
@@ -200,11 +198,11 @@ ui::Element timeline_panel(const AppState& state) {
                                   "Nudge with [ ] keys (0.1s) or Alt+Arrow (1s). Use Sync to Map for precision.",
                                   Message{Message::DismissAutoSyncHint{}}, Message{Message::NeverShowAutoSyncHint{}}}));
     if (state.editor.show_auto_sync_failure_hint)
-        rows.push_back(hint_card({"timeline.sync_failure_hint", "Couldn't auto-sync to telemetry",
-                                  "Your clips don't have matching GPS or timestamp data. Right-click any clip to Auto "
-                                  "Sync This Clip or Sync to Map for manual alignment.",
-                                  Message{Message::DismissAutoSyncFailureHint{}},
-                                  Message{Message::NeverShowAutoSyncFailureHint{}}}));
+        rows.push_back(
+            hint_card({"timeline.sync_failure_hint", "Couldn't auto-sync to telemetry",
+                       "Your clips don't have matching GPS or timestamp data. Right-click any clip to Auto "
+                       "Sync This Clip or Sync to Map for manual alignment.",
+                       Message{Message::DismissAutoSyncFailureHint{}}, Message{Message::NeverShowAutoSyncFailureHint{}}}));
     rows.push_back(toolbar(state));
     rows.push_back(timeline_area(state));
     auto col = ui::column(std::move(rows));

@@ -3,9 +3,9 @@
 
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/look/spacing.h"
 #include "app/views/look/look.h"
 #include "app/views/look/notice_icons.h"
+#include "app/views/look/spacing.h"
 #include "app/views/startup_notices.h"
 
 namespace corvanta::app::views {
@@ -17,7 +17,6 @@ namespace st = update_status;
 
 constexpr ui::Color kSuccess{0.30f, 0.78f, 0.55f, 1};
 constexpr ui::Color kError{0.95f, 0.35f, 0.40f, 1};
-
 
 ui::Element text(std::string content, float size, ui::Color colour) {
     auto t = ui::text(std::move(content));
@@ -42,8 +41,7 @@ ui::Element header(std::string_view icon, ui::Color colour, std::string title, b
     return row;
 }
 
-ui::Element dialog_button(std::string label, ui::Color colour, ui::ButtonStyleFn style, UpdaterMessage message,
-                          std::string id) {
+ui::Element dialog_button(std::string label, ui::Color colour, ui::ButtonStyleFn style, UpdaterMessage message, std::string id) {
     auto b = ui::button(text(std::move(label), 12, colour));
     b.padding(ui::Padding(4, 8)).style(std::move(style)).on_press(updater(std::move(message))).id(std::move(id));
     return b;
@@ -51,8 +49,8 @@ ui::Element dialog_button(std::string label, ui::Color colour, ui::ButtonStyleFn
 
 // The primary button and "Later".
 ui::Element button_row(std::string primary, UpdaterMessage message) {
-    auto row = ui::row({dialog_button(std::move(primary), bs::WHITE, ui::ButtonStyleFn(bs::primary_compact),
-                                      std::move(message), "update_dialog.primary"),
+    auto row = ui::row({dialog_button(std::move(primary), bs::WHITE, ui::ButtonStyleFn(bs::primary_compact), std::move(message),
+                                      "update_dialog.primary"),
                         hgap(8),
                         dialog_button("Later", look::kSecondary, ui::ButtonStyleFn(bs::icon),
                                       UpdaterMessage::DismissUpdateDialog{}, "update_dialog.later")});
@@ -89,8 +87,7 @@ std::vector<ui::Element> content(const UpdateStatus& status) {
                         body("Version " + s.version + " will be installed on restart"), vgap(8),
                         button_row("Restart Now", UpdaterMessage::RestartToUpdate{})};
             } else if constexpr (std::is_same_v<S, st::Error>) {
-                return {header(notice_icons::warning_triangle(), kError, "Update Error", true), vgap(4), body(s.message),
-                        vgap(8),
+                return {header(notice_icons::warning_triangle(), kError, "Update Error", true), vgap(4), body(s.message), vgap(8),
                         dialog_button("Try Again", bs::ACCENT, ui::ButtonStyleFn(bs::icon), UpdaterMessage::CheckForUpdates{},
                                       "update_dialog.retry")};
             } else {

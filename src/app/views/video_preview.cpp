@@ -1,18 +1,17 @@
 // The preview area: the video picture with the overlay layers above it.
+#include <fmt/format.h>
 #include <memory>
 #include <type_traits>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "app/handlers/reframe.h"
 #include "app/views/editor_views.h"
-#include "app/views/video/gpu_layers.h"
-#include "app/views/look/look.h"
 #include "app/views/inspector/clip_controls.h"
+#include "app/views/look/look.h"
+#include "app/views/look/spacing.h"
 #include "app/views/reframe_controls.h"
 #include "app/views/reframe_layer.h"
-#include "app/views/look/spacing.h"
+#include "app/views/video/gpu_layers.h"
 #include "compositor/canvas/render_plan.h"
 #include "ui/overlay_canvas/canvas_layer_programs.h"
 #include "video/mpv/primitive.h"
@@ -30,9 +29,9 @@ ui::Element filled(ui::Element child) {
 }
 
 ui::Element empty_state() {
-    auto col = ui::column({look::icon(Icon::FilmStrip, 64, look::kMuted), vgap(16),
-                           look::label("Video Preview", 16, look::kSecondary),
-                           look::label("Drop a video file or click Open Video", 13, look::kMuted)});
+    auto col =
+        ui::column({look::icon(Icon::FilmStrip, 64, look::kMuted), vgap(16), look::label("Video Preview", 16, look::kSecondary),
+                    look::label("Drop a video file or click Open Video", 13, look::kMuted)});
     col.align_x(ui::Align::Center);
     auto c = filled(col);
     c.center().background({0, 0, 0, 1});
@@ -41,7 +40,7 @@ ui::Element empty_state() {
 
 ui::Element mute_corner(const AppState& state) {
     auto b = ui::button(state.playback.audio_muted ? look::icon(Icon::SpeakerMuted, 18, look::kMuted)
-                                          : look::icon(Icon::Speaker, 18, {1, 1, 1, 0.7f}));
+                                                   : look::icon(Icon::Speaker, 18, {1, 1, 1, 0.7f}));
     b.style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message{Message::Audio{AudioMessage::ToggleAudioMute{}}});
     b.id("preview.mute");
     auto inner = ui::container(b);
@@ -58,13 +57,20 @@ Message canvas_message(const compositor::overlay::CanvasMessageValue& value) {
     const CanvasMessage out = std::visit(
         [](const auto& v) -> CanvasMessage {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, m::MoveOverlay>) return C::MoveOverlay{v.id, v.x, v.y};
-            else if constexpr (std::is_same_v<T, m::ResizeOverlay>) return C::ResizeOverlay{v.id, v.width, v.height};
-            else if constexpr (std::is_same_v<T, m::SelectOverlay>) return C::SelectOverlay{v.id};
-            else if constexpr (std::is_same_v<T, m::InteractionEnded>) return C::SliderReleased{};
-            else if constexpr (std::is_same_v<T, m::SelectAnimationClip>) return C::SelectAnimationClip{v.clip_id};
-            else if constexpr (std::is_same_v<T, m::MoveAnimationClip>) return C::MoveAnimationClip{v.clip_id, v.x, v.y};
-            else return C::ResizeAnimationClip{v.clip_id, v.size};
+            if constexpr (std::is_same_v<T, m::MoveOverlay>)
+                return C::MoveOverlay{v.id, v.x, v.y};
+            else if constexpr (std::is_same_v<T, m::ResizeOverlay>)
+                return C::ResizeOverlay{v.id, v.width, v.height};
+            else if constexpr (std::is_same_v<T, m::SelectOverlay>)
+                return C::SelectOverlay{v.id};
+            else if constexpr (std::is_same_v<T, m::InteractionEnded>)
+                return C::SliderReleased{};
+            else if constexpr (std::is_same_v<T, m::SelectAnimationClip>)
+                return C::SelectAnimationClip{v.clip_id};
+            else if constexpr (std::is_same_v<T, m::MoveAnimationClip>)
+                return C::MoveAnimationClip{v.clip_id, v.x, v.y};
+            else
+                return C::ResizeAnimationClip{v.clip_id, v.size};
         },
         value);
     return Message::Canvas{out};
@@ -82,17 +88,18 @@ ui::Element video_surface(const AppState& state) {
     if (const auto* clip = state.document.active_clip ? state.find_clip(*state.document.active_clip) : nullptr;
         clip && clip->reframe && !state.camera.rigs.count(clip->reframe->original)) {
         const bool failed = state.camera.failed_recordings.count(clip->reframe->original) > 0;
-        auto c = filled(look::label(failed ? "Couldn't read the 360 data in this recording" : "Preparing 360\xC2\xB0\xE2\x80\xA6", 0,
-                                    look::kSecondary));
+        auto c = filled(look::label(failed ? "Couldn't read the 360 data in this recording" : "Preparing 360\xC2\xB0\xE2\x80\xA6",
+                                    0, look::kSecondary));
         c.center().id("preview.360_state");
         return c;
     }
     const auto& frame = state.playback.current_video_frame;
     // A 360 recording's frame holds both lenses; the primitive stitches the current view from them.
-    auto view = frame && frame->bgra
-                    ? corvanta::video::mpv::video_view(frame->bgra, frame->width, frame->height, frame->position,
-                                                       ::corvanta::app::reframe::preview_stitch(state, frame->width, frame->height))
-                    : corvanta::video::mpv::video_view(nullptr, state.playback.player->width(), state.playback.player->height());
+    auto view =
+        frame && frame->bgra
+            ? corvanta::video::mpv::video_view(frame->bgra, frame->width, frame->height, frame->position,
+                                               ::corvanta::app::reframe::preview_stitch(state, frame->width, frame->height))
+            : corvanta::video::mpv::video_view(nullptr, state.playback.player->width(), state.playback.player->height());
     view.width(ui::Length::fill()).height(ui::Length::fill());
     auto c = filled(view);
     c.background({0, 0, 0, 1});
@@ -103,8 +110,8 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
     namespace overlay = compositor::overlay;
     const auto& canvas = state.overlay_canvas;
     std::vector<ui::Element> layers;
-    const auto plan = overlay::render_plan::build_render_plan(canvas, compositor::segment_overlay::ThemeType{},
-                                                              canvas.layout.elements.size());
+    const auto plan =
+        overlay::render_plan::build_render_plan(canvas, compositor::segment_overlay::ThemeType{}, canvas.layout.elements.size());
     std::size_t run = 0;
     constexpr std::uint8_t kEditorSlot = 0;
     for (const auto& step : plan) {
@@ -140,7 +147,8 @@ ui::Element video_preview(const AppState& state) {
     if (!state.playback.player && !telemetry) {
         layers.push_back(empty_state());
     } else {
-        if (state.playback.player) layers.push_back(video_surface(state));
+        if (state.playback.player)
+            layers.push_back(video_surface(state));
         else {
             auto black = filled(ui::space(ui::Length::fill(), ui::Length::fill()));
             black.background({0, 0, 0, 1});

@@ -7,13 +7,13 @@
 #include "app/views/drawers/drawers.h"
 #include "app/views/editor_views.h"
 #include "app/views/export/export_views.h"
+#include "app/views/look/look.h"
+#include "app/views/modal_keys.h"
+#include "app/views/reframe_controls.h"
 #include "app/views/shell_layers.h"
 #include "app/views/startup_notices.h"
 #include "app/views/sync_modal/sync_modal.h"
-#include "app/views/reframe_controls.h"
 #include "app/views/timeline_context_menu.h"
-#include "app/views/look/look.h"
-#include "app/views/modal_keys.h"
 
 namespace corvanta::app::views {
 

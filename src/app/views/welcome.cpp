@@ -1,6 +1,5 @@
 // The start page: logo and wordmark, the four start actions, recovery and the recent projects.
 #include <ctime>
-
 #include <fmt/format.h>
 
 #include "app/views/editor_views.h"
@@ -72,28 +71,27 @@ ui::Element header() {
     lower.font({"Inter", 400});
     auto wordmark = ui::column({upper, lower});
     wordmark.align_x(ui::Align::Center);
-    auto col = ui::column({logo, vgap(16), wordmark,
-                           vgap(8),
-                           look::label("Telemetry overlays for any motion", 16, look::kSecondary)});
+    auto col =
+        ui::column({logo, vgap(16), wordmark, vgap(8), look::label("Telemetry overlays for any motion", 16, look::kSecondary)});
     col.align_x(ui::Align::Center);
     return col;
 }
 
-
 ui::Element cards(const AppState& state) {
     std::vector<ui::Element> items{
-        with_id(action_card(Icon::Clapperboard, "Open Video", "Import MP4, MOV, or MKV footage", Message::OpenVideoDialog{}, true),
-                "tour_open_video"),
+        with_id(
+            action_card(Icon::Clapperboard, "Open Video", "Import MP4, MOV, or MKV footage", Message::OpenVideoDialog{}, true),
+            "tour_open_video"),
         vgap(16),
         with_id(action_card(Icon::Route, "Import Telemetry", "Load GPX or FIT files from your ride",
-                     Message::ImportTelemetryDialog{}, false),
+                            Message::ImportTelemetryDialog{}, false),
                 "tour_import_telemetry"),
         vgap(16),
         action_card(Icon::Folder, "Open Project", "Resume work on a saved project",
-             Message::Project{ProjectMessage::OpenProjectDialog{}}, false),
+                    Message::Project{ProjectMessage::OpenProjectDialog{}}, false),
         vgap(16),
-        with_id(action_card(Icon::Strava, "Import from Strava", "Sync a ride from your Strava account", Message::ImportFromStrava{},
-                     false),
+        with_id(action_card(Icon::Strava, "Import from Strava", "Sync a ride from your Strava account",
+                            Message::ImportFromStrava{}, false),
                 "tour_strava"),
     };
     if (state.lifecycle.show_recovery_prompt && state.lifecycle.pending_autosave_recovery) {
@@ -133,8 +131,7 @@ ui::Element recent_project_row(const preferences::RecentProject& project) {
     const std::string detail = folder + " \u2022 " + relative_date_text(project.last_opened, std::chrono::system_clock::now());
     auto texts = ui::column({look::label(project.name, 12, look::kBright), look::label(detail, 10, look::kMuted)});
     texts.spacing(2);
-    auto row = ui::row({look::icon(Icon::Folder, 20, look::kMuted), hgap(8),
-                        texts, ui::horizontal_space()});
+    auto row = ui::row({look::icon(Icon::Folder, 20, look::kMuted), hgap(8), texts, ui::horizontal_space()});
     row.padding(ui::Padding(8, 16)).align_y(ui::Align::Center);
     auto b = ui::button(row);
     b.padding(0).width(ui::Length::fill()).style(ui::ButtonStyleFn(button_style::card_small));

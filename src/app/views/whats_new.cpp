@@ -1,9 +1,9 @@
 // The notes of the version just installed, shown once after an update.
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/look/spacing.h"
 #include "app/views/look/look.h"
 #include "app/views/look/notice_icons.h"
+#include "app/views/look/spacing.h"
 #include "app/views/startup_notices.h"
 
 namespace corvanta::app::views {
@@ -13,7 +13,6 @@ namespace {
 namespace bs = button_style;
 
 constexpr ui::Color kSuccess{0.30f, 0.78f, 0.55f, 1};
-
 
 ui::Element text(std::string content, float size, ui::Color colour) {
     auto t = ui::text(std::move(content));
@@ -63,8 +62,8 @@ std::optional<ui::Element> whats_new(const AppState& state) {
     if (!state.shell.show_whats_new) return std::nullopt;
     const std::string version = state.shell.whats_new_version.value_or("unknown");
 
-    auto title = ui::row({svg_icon(notice_icons::sparkle(), 22, bs::ACCENT), hgap(8),
-                          text("What's New", 20, look::kBright).weight(700)});
+    auto title =
+        ui::row({svg_icon(notice_icons::sparkle(), 22, bs::ACCENT), hgap(8), text("What's New", 20, look::kBright).weight(700)});
     title.align_y(ui::Align::Center);
 
     auto badge = ui::container(text("v" + version, 12, bs::ACCENT).id("whats_new.badge"));
@@ -82,8 +81,7 @@ std::optional<ui::Element> whats_new(const AppState& state) {
     auto link_row = ui::container(link);
     link_row.width(ui::Length::fill()).align_x(ui::Align::Center);
 
-    auto column = ui::column({title, vgap(4), badge, vgap(24), notes_column(version), vgap(24), got_it, vgap(8),
-                              link_row});
+    auto column = ui::column({title, vgap(4), badge, vgap(24), notes_column(version), vgap(24), got_it, vgap(8), link_row});
     column.width(420).padding(32);
     auto card = ui::container(column);
     card.id("whats_new.card");

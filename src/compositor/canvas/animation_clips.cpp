@@ -67,8 +67,8 @@ void draw_chrome(drawing::DrawTarget& frame, const drawing::RectF& sq, const Cli
     const float width = (c.selected || c.active) ? 3.5f : 2.5f;
     frame.stroke(drawing::rect_path(sq.x - 2, sq.y - 2, sq.w + 4, sq.h + 4), drawing::Stroke(outline, width));
 
-    const drawing::Rgba label = (c.track_selected || c.selected) ? drawing::Rgba{tc.r, tc.g, tc.b, 0.9f}
-                                                                 : drawing::Rgba{0.1f, 0.1f, 0.1f, 0.85f};
+    const drawing::Rgba label =
+        (c.track_selected || c.selected) ? drawing::Rgba{tc.r, tc.g, tc.b, 0.9f} : drawing::Rgba{0.1f, 0.1f, 0.1f, 0.85f};
     // Names come from project files: the boxes are sized on at most this many characters.
     constexpr std::size_t kMaxLabel = 256;
     const std::string track_name = utf8_take(c.track.name, kMaxLabel);
@@ -85,9 +85,9 @@ void draw_chrome(drawing::DrawTarget& frame, const drawing::RectF& sq, const Cli
         frame.fill(drawing::rect_path(sq.x + 4, sq.y + 8, 10, 6), amber);
         frame.stroke(drawing::rect_path(sq.x + 6, sq.y + 4, 6, 5), drawing::Stroke(amber, 2.0f));
     } else if (c.selected) {
-        for (const drawing::PointF at : {drawing::PointF{sq.x - 2, sq.y - 2}, drawing::PointF{sq.x + sq.w - 6, sq.y - 2},
-                                         drawing::PointF{sq.x - 2, sq.y + sq.h - 6},
-                                         drawing::PointF{sq.x + sq.w - 6, sq.y + sq.h - 6}})
+        for (const drawing::PointF at :
+             {drawing::PointF{sq.x - 2, sq.y - 2}, drawing::PointF{sq.x + sq.w - 6, sq.y - 2},
+              drawing::PointF{sq.x - 2, sq.y + sq.h - 6}, drawing::PointF{sq.x + sq.w - 6, sq.y + sq.h - 6}})
             frame.fill(drawing::rect_path(at.x, at.y, 8, 8), outline);
     }
 }
@@ -173,11 +173,9 @@ void OverlayCanvas::render_animation_clips(drawing::DrawTarget& frame, const dra
             }
             const float o = animation_clip_opacity(clip, t);
             if (debug && near_fade_out(clip, t))
-                log::event(log::Level::Debug, kTarget, "Animation clip opacity calculation",
-                           {{"clip_id", clip.id},
-                            {"current_time", t},
-                            {"calculated_opacity", o},
-                            {"base_opacity", clip.opacity}});
+                log::event(
+                    log::Level::Debug, kTarget, "Animation clip opacity calculation",
+                    {{"clip_id", clip.id}, {"current_time", t}, {"calculated_opacity", o}, {"base_opacity", clip.opacity}});
             if (o >= 0.001f) draw_animation_clip(frame, video, clip, o, t, lottie_cache);
         }
     }

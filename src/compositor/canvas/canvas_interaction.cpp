@@ -120,9 +120,8 @@ const std::vector<float>& base_guide_fractions() {
     return fractions;
 }
 
-std::optional<std::uint64_t> animation_clip_at_point(PointF p, const RectF& r,
-                                                     const std::vector<project::AnimationTrack>& tracks, double t,
-                                                     bool all_clips, std::optional<std::uint64_t> selected_track) {
+std::optional<std::uint64_t> animation_clip_at_point(PointF p, const RectF& r, const std::vector<project::AnimationTrack>& tracks,
+                                                     double t, bool all_clips, std::optional<std::uint64_t> selected_track) {
     for (auto track = tracks.rbegin(); track != tracks.rend(); ++track) {
         if (!track->visible) continue;
         if (all_clips && selected_track && track->id != *selected_track) continue;
@@ -199,13 +198,11 @@ ElementHandleHit OverlayCanvas::resize_handle_at(PointF p, const RectF& video) c
 }
 
 std::optional<std::uint64_t> OverlayCanvas::animation_clip_at(PointF p, const RectF& video) const {
-    return animation_clip_at_point(p, video, animation_tracks, current_time, animation_edit_mode,
-                                   selected_animation_track);
+    return animation_clip_at_point(p, video, animation_tracks, current_time, animation_edit_mode, selected_animation_track);
 }
 
 ClipHandleHit OverlayCanvas::animation_clip_handle_at(PointF p, const RectF& video) const {
-    return animation_clip_handle_at_point(p, video, animation_tracks, current_time, animation_edit_mode,
-                                          selected_animation_clip);
+    return animation_clip_handle_at_point(p, video, animation_tracks, current_time, animation_edit_mode, selected_animation_clip);
 }
 
 float OverlayCanvas::derived_height_fraction(const layout::OverlayElement& e, float vw, float vh) const {
@@ -288,8 +285,7 @@ std::optional<CanvasAction> OverlayCanvas::handle_canvas_event(CanvasInteraction
                 }
             if (const auto id = animation_clip_at(p, v))
                 if (const ClipRef c = find_clip(animation_tracks, *id); c.clip) {
-                    if (!c.track->locked)
-                        st.dragging_clip = ClipDrag{c.clip->id, p, {c.clip->position.x, c.clip->position.y}};
+                    if (!c.track->locked) st.dragging_clip = ClipDrag{c.clip->id, p, {c.clip->position.x, c.clip->position.y}};
                     return captured(SelectAnimationClip{id});
                 }
         }
@@ -329,9 +325,9 @@ std::optional<CanvasAction> OverlayCanvas::handle_canvas_event(CanvasInteraction
             float dy = (p.y - d.press.y) / v.h;
             if (right_anchor(e->anchor)) dx = -dx;
             if (bottom_anchor(e->anchor)) dy = -dy;
-            const layout::NormalizedPosition q = e->clamp_position(
-                {clamp_to(d.position.x + dx, 0.0f, 1.0f), clamp_to(d.position.y + dy, 0.0f, 1.0f)}, v.w / v.h,
-                element_speedometer_style(*e), resolve_element_style(*e));
+            const layout::NormalizedPosition q =
+                e->clamp_position({clamp_to(d.position.x + dx, 0.0f, 1.0f), clamp_to(d.position.y + dy, 0.0f, 1.0f)}, v.w / v.h,
+                                  element_speedometer_style(*e), resolve_element_style(*e));
             const style::SnapConfig cfg =
                 (styles.snap_config.enabled && !st.control && !e->snap_disabled) ? styles.snap_config : snapping_off();
             const SnapGuides guides = snap_guides(v.w, v.h);
@@ -351,8 +347,8 @@ std::optional<CanvasAction> OverlayCanvas::handle_canvas_event(CanvasInteraction
             const style::SnapResult s = cfg.snap_position(qx, qy, guides.x, guides.y);
             st.snap_guide_x = s.guide_x;
             st.snap_guide_y = s.guide_y;
-            return captured(MoveAnimationClip{d.clip_id, clamp_to(s.position.first, 0.0f, 1.0f),
-                                              clamp_to(s.position.second, 0.0f, 1.0f)});
+            return captured(
+                MoveAnimationClip{d.clip_id, clamp_to(s.position.first, 0.0f, 1.0f), clamp_to(s.position.second, 0.0f, 1.0f)});
         }
         st.hovered_handle = overlay_edit_mode ? resize_handle_at(p, v) : ElementHandleHit{};
         st.hovered_element = overlay_edit_mode ? element_at(p, v) : std::nullopt;
@@ -417,8 +413,7 @@ CanvasCursor OverlayCanvas::cursor_for(const CanvasInteractionState& st, const R
 
 // ---- guides ----------------------------------------------------------------------------------
 
-void draw_snap_guides(const OverlayCanvas& canvas, drawing::DrawTarget& frame, const RectF& v,
-                      const CanvasInteractionState& st) {
+void draw_snap_guides(const OverlayCanvas& canvas, drawing::DrawTarget& frame, const RectF& v, const CanvasInteractionState& st) {
     const drawing::Rgba magenta{1.0f, 0.0f, 0.8f, 0.8f};
     const drawing::Stroke hit(magenta, 2.0f);
     const drawing::Stroke faint({1.0f, 1.0f, 1.0f, 0.15f}, 1.0f);
@@ -432,9 +427,7 @@ void draw_snap_guides(const OverlayCanvas& canvas, drawing::DrawTarget& frame, c
     }
     const SnapGuides crop = crop_edges(canvas, v.w, v.h);
     const drawing::Stroke cyan({0.0f, 0.8f, 1.0f, 0.4f}, 1.5f);
-    const auto matches = [](const std::optional<float>& guide, float f) {
-        return guide && std::fabs(*guide - f) < 0.001f;
-    };
+    const auto matches = [](const std::optional<float>& guide, float f) { return guide && std::fabs(*guide - f) < 0.001f; };
     for (const float f : crop.x) {
         const float x = v.x + f * v.w;
         frame.stroke(drawing::line_path({x, v.y}, {x, v.y + v.h}), matches(st.snap_guide_x, f) ? hit : cyan);

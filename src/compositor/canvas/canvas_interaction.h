@@ -59,8 +59,8 @@ struct ResizeAnimationClip {
 
 using CanvasMessageValue =
     std::variant<canvas_messages::MoveOverlay, canvas_messages::ResizeOverlay, canvas_messages::SelectOverlay,
-                 canvas_messages::InteractionEnded, canvas_messages::SelectAnimationClip,
-                 canvas_messages::MoveAnimationClip, canvas_messages::ResizeAnimationClip>;
+                 canvas_messages::InteractionEnded, canvas_messages::SelectAnimationClip, canvas_messages::MoveAnimationClip,
+                 canvas_messages::ResizeAnimationClip>;
 
 // A captured event, with or without a message. No action means the event passes on.
 struct CanvasAction {
@@ -81,9 +81,8 @@ struct SnapGuides {
 // The clip under a point, searching tracks and clips from last to first. `canvas_rect` is the
 // rectangle clip positions and sizes are fractions of.
 [[nodiscard]] std::optional<std::uint64_t> animation_clip_at_point(drawing::PointF p, const drawing::RectF& canvas_rect,
-                                                                   const std::vector<project::AnimationTrack>& tracks,
-                                                                   double t, bool all_clips,
-                                                                   std::optional<std::uint64_t> selected_track);
+                                                                   const std::vector<project::AnimationTrack>& tracks, double t,
+                                                                   bool all_clips, std::optional<std::uint64_t> selected_track);
 // The selected clip's corner handle under a point (handle kNoHandle when none).
 [[nodiscard]] ClipHandleHit animation_clip_handle_at_point(drawing::PointF p, const drawing::RectF& canvas_rect,
                                                            const std::vector<project::AnimationTrack>& tracks, double t,

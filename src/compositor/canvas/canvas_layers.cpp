@@ -17,16 +17,14 @@ using DrawFn = std::function<void(drawing::DrawTarget&, float width, float heigh
 void copy_rows(std::uint8_t* dst, std::uint32_t dst_stride, const std::uint8_t* src, std::uint32_t src_stride,
                std::uint32_t row_bytes, std::uint32_t rows) {
     for (std::uint32_t y = 0; y < rows; ++y)
-        std::memcpy(dst + static_cast<std::size_t>(y) * dst_stride, src + static_cast<std::size_t>(y) * src_stride,
-                    row_bytes);
+        std::memcpy(dst + static_cast<std::size_t>(y) * dst_stride, src + static_cast<std::size_t>(y) * src_stride, row_bytes);
 }
 
 // Draws into the target through a preview frame over its memory.
 bool draw_into(const LayerTarget& t, const DrawFn& draw) {
     auto frame = drawing::PreviewFrame::wrap(t.pixels, t.width, t.height, t.stride);
     if (!frame) {
-        log::warn("corvanta::compositor::overlay::canvas_layers", "Cannot draw an overlay layer: {}",
-                  frame.error().message);
+        log::warn("corvanta::compositor::overlay::canvas_layers", "Cannot draw an overlay layer: {}", frame.error().message);
         return false;
     }
     frame->set_device_scale(t.scale);

@@ -13,8 +13,8 @@
 #include "compositor/drawing/geometry.h"
 #include "compositor/graphs/composed_tile_map.h"
 #include "compositor/layout/overlay_element.h"
-#include "compositor/style/style_enums.h"
 #include "compositor/segment_overlay/state.h"
+#include "compositor/style/style_enums.h"
 #include "compositor/style_records/segment_overlay_settings.h"
 #include "compositor/widgets/climb_profile.h"
 #include "project/animation_tracks.h"
@@ -109,7 +109,7 @@ struct PowerSideGaugeConfig {
     drawing::RectF rect;
     float opacity = 1.0f;
     float gauge_max = 1.0f;
-    std::optional<float> value;       // displayed power / max, at most 1
+    std::optional<float> value;  // displayed power / max, at most 1
     std::optional<std::uint16_t> instant_power;
     std::optional<std::uint16_t> ftp;  // zone marks come from it when set and not zero
     bool operator==(const PowerSideGaugeConfig&) const = default;
@@ -132,7 +132,7 @@ struct ElementDrag {
 struct ElementResize {
     ElementId id;
     drawing::PointF press;
-    float width = 0.0f;   // fractions at press
+    float width = 0.0f;  // fractions at press
     float height = 0.0f;
     project::Anchor anchor = project::Anchor::TopLeft;
     std::uint8_t handle = kNoHandle;

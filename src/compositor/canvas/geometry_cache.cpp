@@ -23,8 +23,7 @@ GeometryCache& GeometryCache::operator=(const GeometryCache& other) {
 
 const CachedGeometry* GeometryCache::find(float logical_width, float logical_height, float scale) const {
     if (!current_) return nullptr;
-    if (current_->logical_width != logical_width || current_->logical_height != logical_height ||
-        current_->scale != scale)
+    if (current_->logical_width != logical_width || current_->logical_height != logical_height || current_->scale != scale)
         return nullptr;
     return &*current_;
 }

@@ -8,10 +8,10 @@
 namespace corvanta::compositor::overlay {
 
 struct CachedGeometry {
-    std::uint32_t width = 0;   // device pixels
+    std::uint32_t width = 0;  // device pixels
     std::uint32_t height = 0;
-    float scale = 1.0f;        // device pixels per logical pixel
-    float logical_width = 0;   // the bounds the layer was drawn for
+    float scale = 1.0f;       // device pixels per logical pixel
+    float logical_width = 0;  // the bounds the layer was drawn for
     float logical_height = 0;
     std::vector<std::uint8_t> pixels;  // stride = width * 4
 };

@@ -41,8 +41,8 @@ std::uint64_t LottieCache::frame_bytes() const {
     return total;
 }
 
-std::optional<LottieFrame> LottieCache::scaled_frame(const std::string& key, const LottieFrame& frame,
-                                                    std::uint32_t width, std::uint32_t height) {
+std::optional<LottieFrame> LottieCache::scaled_frame(const std::string& key, const LottieFrame& frame, std::uint32_t width,
+                                                     std::uint32_t height) {
     if (!frame.pixels || width == 0 || height == 0) return std::nullopt;
     ScaledKey k{key, width, height};
     if (const auto it = scaled_.find(k); it != scaled_.end() && it->second.id == frame.id) return it->second;
@@ -80,8 +80,7 @@ void LottieCache::unload(const std::string& key) {
     if (it != entries_.end()) it->second.animation.reset();
 }
 
-std::optional<LottieFrame> LottieCache::render_from_cache(const std::string& key, double t, std::uint8_t mode,
-                                                          float opacity) {
+std::optional<LottieFrame> LottieCache::render_from_cache(const std::string& key, double t, std::uint8_t mode, float opacity) {
     if (in_use_) panic("Lottie cache borrowed twice");
     const auto it = entries_.find(key);
     if (it == entries_.end() || !it->second.animation) return std::nullopt;
@@ -96,8 +95,7 @@ std::optional<LottieFrame> LottieCache::render_from_cache(const std::string& key
 namespace corvanta::compositor::lottie::animation {
 
 Result<std::shared_ptr<const std::string>> load_from_bytes(overlay::LottieCache& cache, std::string_view key,
-                                                           const std::string& bytes, std::uint32_t width,
-                                                           std::uint32_t height) {
+                                                           const std::string& bytes, std::uint32_t width, std::uint32_t height) {
     auto shared = std::make_shared<const std::string>(key);
     auto loaded = cache.load(*shared, bytes, width, height);
     if (!loaded) return tl::unexpected(loaded.error());

@@ -1,8 +1,8 @@
 #pragma once
 // The canvas's loaded Lottie animations by source key. The player behind an entry is reached
 // through a loader that the Lottie module registers (overlay_routines.h); until then loads fail.
-#include <cstdint>
 #include <compare>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,8 +68,8 @@ public:
     [[nodiscard]] std::uint64_t frame_bytes() const;
     // The frame shrunk to width x height once and kept while the frame stays the key's current
     // one: a large frame drawn small every redraw would be filtered down afresh each time.
-    [[nodiscard]] std::optional<LottieFrame> scaled_frame(const std::string& key, const LottieFrame& frame,
-                                                          std::uint32_t width, std::uint32_t height);
+    [[nodiscard]] std::optional<LottieFrame> scaled_frame(const std::string& key, const LottieFrame& frame, std::uint32_t width,
+                                                          std::uint32_t height);
 
 private:
     struct ScaledKey {
@@ -89,9 +89,8 @@ private:
 namespace corvanta::compositor::lottie::animation {
 // The key shared with the caller on success.
 Result<std::shared_ptr<const std::string>> load_from_bytes(overlay::LottieCache& cache, std::string_view key,
-                                                           const std::string& bytes, std::uint32_t width,
-                                                           std::uint32_t height);
-[[nodiscard]] std::optional<overlay::LottieFrame> render_from_cache(overlay::LottieCache& cache, const std::string& key,
-                                                                    double t, std::uint8_t mode, float opacity);
+                                                           const std::string& bytes, std::uint32_t width, std::uint32_t height);
+[[nodiscard]] std::optional<overlay::LottieFrame> render_from_cache(overlay::LottieCache& cache, const std::string& key, double t,
+                                                                    std::uint8_t mode, float opacity);
 void invalidate_cached_frame(overlay::LottieCache& cache, const std::string& key);
 }  // namespace corvanta::compositor::lottie::animation

@@ -361,8 +361,8 @@ void OverlayCanvas::clear_tile_map() {
 
 // ---- Lottie --------------------------------------------------------------------------------
 
-Result<std::string> OverlayCanvas::load_lottie_animation(const std::string& key, const std::string& bytes,
-                                                         std::uint32_t width, std::uint32_t height) {
+Result<std::string> OverlayCanvas::load_lottie_animation(const std::string& key, const std::string& bytes, std::uint32_t width,
+                                                         std::uint32_t height) {
     auto result = lottie_cache.load(key, bytes, width, height);
     caches.clear_all();
     return result;

@@ -263,8 +263,8 @@ public:
     // ---- Lottie animations --------------------------------------------------------------
     Result<std::string> load_lottie_animation(const std::string& key, const std::string& bytes, std::uint32_t width,
                                               std::uint32_t height);
-    Result<std::string> load_library_lottie_animation(const std::string& key, const std::string& bytes,
-                                                      std::uint32_t width, std::uint32_t height);
+    Result<std::string> load_library_lottie_animation(const std::string& key, const std::string& bytes, std::uint32_t width,
+                                                      std::uint32_t height);
     [[nodiscard]] bool contains_lottie_source(const std::string& key) const;
     [[nodiscard]] std::optional<double> lottie_duration(const std::string& key) const;
     void unload_lottie_animation(const std::string& key);
@@ -345,9 +345,8 @@ public:
                             float opacity) const;
     void render_speed_trail(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity) const;
     void render_ghost_delta(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity) const;
-    void render_selection_decoration(drawing::DrawTarget& frame, const drawing::RectF& rect, const ElementId& id,
-                                     bool locked, const CanvasInteractionState& interaction,
-                                     const OverlayTextContext& context) const;
+    void render_selection_decoration(drawing::DrawTarget& frame, const drawing::RectF& rect, const ElementId& id, bool locked,
+                                     const CanvasInteractionState& interaction, const OverlayTextContext& context) const;
 
     // ---- drawing helpers ----------------------------------------------------------------
     // The video picture letterboxed in a W x H canvas.

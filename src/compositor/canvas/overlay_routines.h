@@ -28,8 +28,8 @@ class OverlayCanvas;
 struct ElementRenderArgs {
     const OverlayCanvas& canvas;
     drawing::DrawTarget& frame;
-    drawing::RectF rect;                         // pixel rectangle on the canvas
-    float opacity = 1.0f;                        // visibility factor times the element's opacity
+    drawing::RectF rect;   // pixel rectangle on the canvas
+    float opacity = 1.0f;  // visibility factor times the element's opacity
     const layout::OverlayElement& element;
     const drawing::ElementStyleContext& context;  // the pass's working context
 };

@@ -36,14 +36,15 @@ auto fields(const telemetry::Split& s) {
 auto fields(const telemetry::SectorProgress& s) { return std::tie(s.completed, s.sector_time, s.delta_or_elapsed); }
 
 bool same(const telemetry::LapState& a, const telemetry::LapState& b);
-bool same(const std::shared_ptr<const telemetry::SplitsProfile>& a,
-          const std::shared_ptr<const telemetry::SplitsProfile>& b);
+bool same(const std::shared_ptr<const telemetry::SplitsProfile>& a, const std::shared_ptr<const telemetry::SplitsProfile>& b);
 bool same(const TrainingValue& a, const TrainingValue& b);
 
 template <class T>
 bool same(const T& a, const T& b) {
-    if constexpr (requires { fields(a); }) return fields(a) == fields(b);
-    else return a == b;
+    if constexpr (requires { fields(a); })
+        return fields(a) == fields(b);
+    else
+        return a == b;
 }
 
 template <class T>
@@ -62,21 +63,19 @@ bool same(const std::vector<T>& a, const std::vector<T>& b) {
 
 bool same(const telemetry::LapState& a, const telemetry::LapState& b) {
     return a.current_sector == b.current_sector && a.previous_lap_time == b.previous_lap_time &&
-           a.best_lap_time == b.best_lap_time && a.optimal_lap_time == b.optimal_lap_time &&
-           a.sector_delta == b.sector_delta && same(a.sectors, b.sectors) && a.best_sector_times == b.best_sector_times &&
+           a.best_lap_time == b.best_lap_time && a.optimal_lap_time == b.optimal_lap_time && a.sector_delta == b.sector_delta &&
+           same(a.sectors, b.sectors) && a.best_sector_times == b.best_sector_times &&
            a.previous_lap_sector_times == b.previous_lap_sector_times && a.completed_laps == b.completed_laps &&
-           a.elapsed_in_lap == b.elapsed_in_lap && a.lap_number == b.lap_number &&
-           a.best_lap_number == b.best_lap_number && a.valid_lap_count == b.valid_lap_count;
+           a.elapsed_in_lap == b.elapsed_in_lap && a.lap_number == b.lap_number && a.best_lap_number == b.best_lap_number &&
+           a.valid_lap_count == b.valid_lap_count;
 }
 
-bool same(const std::shared_ptr<const telemetry::SplitsProfile>& a,
-          const std::shared_ptr<const telemetry::SplitsProfile>& b) {
+bool same(const std::shared_ptr<const telemetry::SplitsProfile>& a, const std::shared_ptr<const telemetry::SplitsProfile>& b) {
     if (a == b) return true;
     if (!a || !b) return false;
     return same(a->metric_splits, b->metric_splits) && same(a->imperial_splits, b->imperial_splits) &&
-           same(a->final_metric_split, b->final_metric_split) &&
-           same(a->final_imperial_split, b->final_imperial_split) && a->start_time == b->start_time &&
-           a->series.size() == b->series.size();
+           same(a->final_metric_split, b->final_metric_split) && same(a->final_imperial_split, b->final_imperial_split) &&
+           a->start_time == b->start_time && a->series.size() == b->series.size();
 }
 
 bool same(const TrainingValue& a, const TrainingValue& b) {
@@ -156,8 +155,7 @@ void OverlayCanvas::batch_update_playback(PlaybackBatch batch) {
     }
     if (batch.segment_frame) {
         const SegmentOverlayState& s = batch.segment_frame->state;
-        const bool still = animation_tracks.empty() && s.active.empty() && s.completed.empty() &&
-                           !has_timed_element(layout);
+        const bool still = animation_tracks.empty() && s.active.empty() && s.completed.empty() && !has_timed_element(layout);
         const double threshold = still ? 1.0 : 0.1;
         if (!(std::fabs(current_time - batch.segment_frame->time) <= threshold)) changed = true;
         segment_state = std::move(batch.segment_frame->state);

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/canvas/overlay_routines.h"
@@ -116,8 +115,7 @@ OverlayTextContext pass_text_context(const OverlayCanvas& canvas) {
 drawing::RectF OverlayCanvas::video_rect(float width, float height) const {
     const float w = non_negative(width);
     const float h = non_negative(height);
-    const float a = (video_aspect && std::isfinite(*video_aspect) && *video_aspect > 0.0f) ? *video_aspect
-                                                                                          : kDefaultVideoAspect;
+    const float a = (video_aspect && std::isfinite(*video_aspect) && *video_aspect > 0.0f) ? *video_aspect : kDefaultVideoAspect;
     if (w <= 0.0f || h <= 0.0f) return {0, 0, 0, 0};
     if (a > w / h) return {0.0f, (h - w / a) * 0.5f, w, w / a};
     return {(w - a * h) * 0.5f, 0.0f, a * h, h};
@@ -133,8 +131,7 @@ std::optional<float> output_aspect(std::uint8_t choice) {
     }
 }
 
-drawing::RectF OverlayCanvas::element_rect(const layout::OverlayElement& e, float width, float height,
-                                           float aspect) const {
+drawing::RectF OverlayCanvas::element_rect(const layout::OverlayElement& e, float width, float height, float aspect) const {
     const auto speedometer = element_speedometer_style(e);
     const auto metric = resolve_element_style(e);
     if (export_preview) {
@@ -147,8 +144,8 @@ drawing::RectF OverlayCanvas::element_rect(const layout::OverlayElement& e, floa
     const float w = non_negative(width);
     const float h = non_negative(height);
     drawing::RectF v{0, 0, 0, 0};
-    if (w > 0.0f && h > 0.0f) v = a > w / h ? drawing::RectF{0.0f, (h - w / a) * 0.5f, w, w / a}
-                                            : drawing::RectF{(w - a * h) * 0.5f, 0.0f, a * h, h};
+    if (w > 0.0f && h > 0.0f)
+        v = a > w / h ? drawing::RectF{0.0f, (h - w / a) * 0.5f, w, w / a} : drawing::RectF{(w - a * h) * 0.5f, 0.0f, a * h, h};
     drawing::RectF r = e.pixel_rect(v.w, v.h, speedometer, metric);
     r.x += v.x;
     r.y += v.y;
@@ -176,8 +173,8 @@ void OverlayCanvas::render_lottie(drawing::DrawTarget& frame, const drawing::Rec
     frame.draw_image(ref, rect, options);
 }
 
-ElementVisibility element_visibility(const OverlayCanvas& canvas, const layout::OverlayElement& e, float width,
-                                     float height, bool cull) {
+ElementVisibility element_visibility(const OverlayCanvas& canvas, const layout::OverlayElement& e, float width, float height,
+                                     bool cull) {
     ElementVisibility out;
     if (!e.visible) return out;
     out.opacity = visibility_factor(e, canvas.current_time) * e.opacity;
@@ -185,8 +182,7 @@ ElementVisibility element_visibility(const OverlayCanvas& canvas, const layout::
     if (is_segment_kind(e.overlay_type) && !canvas.has_segments) return out;
     out.rect = canvas.element_rect(e, width, height, canvas.video_aspect_or_default());
     if (!(out.rect.w >= 1.0f) || !(out.rect.h >= 1.0f)) return out;
-    if (cull && (out.rect.x + out.rect.w < 0.0f || out.rect.y + out.rect.h < 0.0f || out.rect.x > width ||
-                 out.rect.y > height))
+    if (cull && (out.rect.x + out.rect.w < 0.0f || out.rect.y + out.rect.h < 0.0f || out.rect.x > width || out.rect.y > height))
         return out;
     out.drawn = true;
     return out;
@@ -204,8 +200,7 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
     bool chrome_deferred = range.has_value();
     if (!range && (canvas.overlay_edit_mode || canvas.animation_edit_mode) && !canvas.export_preview) {
         for (const auto& e : canvas.layout.elements)
-            if ((e.overlay_type == K::SpeedGauge || e.overlay_type == K::Power) &&
-                layout::has_angular_side_gauge_override(e))
+            if ((e.overlay_type == K::SpeedGauge || e.overlay_type == K::Power) && layout::has_angular_side_gauge_override(e))
                 chrome_deferred = true;
     }
     if (!range && !canvas.export_preview && canvas.aspect_ratio != 0) draw_aspect_mask(canvas, frame, video);
@@ -232,7 +227,8 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
     }
 
     if (!range) {
-        if (routines.render_animation_clips) routines.render_animation_clips(canvas, frame, video, interaction, !chrome_deferred, context);
+        if (routines.render_animation_clips)
+            routines.render_animation_clips(canvas, frame, video, interaction, !chrome_deferred, context);
         if (!chrome_deferred && canvas.overlay_edit_mode && (interaction.element_drag() || interaction.clip_drag()) &&
             routines.draw_snap_guides)
             routines.draw_snap_guides(canvas, frame, video, interaction);
@@ -240,8 +236,7 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
 
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    if (elapsed > 5)
-        log::event(log::Level::Debug, "perf", "overlay draw_overlays (slow frame)", {{"elapsed_ms", elapsed}});
+    if (elapsed > 5) log::event(log::Level::Debug, "perf", "overlay draw_overlays (slow frame)", {{"elapsed_ms", elapsed}});
 }
 
 void render_lifted_overlay(const OverlayCanvas& canvas, drawing::DrawTarget& frame, float W, float H) {
@@ -256,15 +251,14 @@ void render_lifted_overlay(const OverlayCanvas& canvas, drawing::DrawTarget& fra
     }
 }
 
-void draw_panel(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity, const OverlayTextContext& ctx,
-                bool fill) {
+void draw_panel(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity, const OverlayTextContext& ctx, bool fill) {
     const drawing::Path path = rect_path(rect);
     if (fill) frame.fill(path, drawing::times_alpha(ctx.background, 0.72f * opacity));
     frame.stroke(path, drawing::Stroke(drawing::times_alpha(ctx.secondary_text_color, 0.28f * opacity), 1.0f));
 }
 
-void draw_centered_text(drawing::DrawTarget& frame, drawing::PointF at, std::string_view text, float size,
-                        drawing::Rgba colour, float alpha) {
+void draw_centered_text(drawing::DrawTarget& frame, drawing::PointF at, std::string_view text, float size, drawing::Rgba colour,
+                        float alpha) {
     drawing::TextRun run;
     run.content = std::string(text);
     run.position = at;
@@ -303,10 +297,10 @@ void draw_aspect_mask(const OverlayCanvas& canvas, drawing::DrawTarget& frame, c
     const auto margin = [&](drawing::RectF m) {
         if (m.w > 0.001f && m.h > 0.001f) frame.fill(rect_path(m), shade);
     };
-    margin({video.x, video.y, video.w, crop.y - video.y});                                  // above
-    margin({video.x, crop.y + crop.h, video.w, video.y + video.h - (crop.y + crop.h)});    // below
-    margin({video.x, crop.y, crop.x - video.x, crop.h});                                    // left
-    margin({crop.x + crop.w, crop.y, video.x + video.w - (crop.x + crop.w), crop.h});      // right
+    margin({video.x, video.y, video.w, crop.y - video.y});                               // above
+    margin({video.x, crop.y + crop.h, video.w, video.y + video.h - (crop.y + crop.h)});  // below
+    margin({video.x, crop.y, crop.x - video.x, crop.h});                                 // left
+    margin({crop.x + crop.w, crop.y, video.x + video.w - (crop.x + crop.w), crop.h});    // right
     frame.stroke(rect_path(crop), drawing::Stroke({1.0f, 1.0f, 1.0f, 0.5f}, 1.5f));
 }
 

@@ -50,8 +50,8 @@ struct ElementVisibility {
 void draw_panel(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity, const OverlayTextContext& context,
                 bool fill);
 // Text centred on the point in the default sans-serif, size at least 8.
-void draw_centered_text(drawing::DrawTarget& frame, drawing::PointF at, std::string_view text, float size,
-                        drawing::Rgba colour, float alpha);
+void draw_centered_text(drawing::DrawTarget& frame, drawing::PointF at, std::string_view text, float size, drawing::Rgba colour,
+                        float alpha);
 // M:SS below an hour, else H:MM:SS, rounded half away from zero; negative or NaN gives 0:00.
 [[nodiscard]] std::string format_whole_seconds(double seconds);
 // The darkened margins outside the chosen output aspect, and the crop outline.

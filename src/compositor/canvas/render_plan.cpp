@@ -94,8 +94,7 @@ std::vector<RenderPlanStep> build_render_plan(const OverlayCanvas& canvas, segme
     const std::size_t n = std::min(count, canvas.layout.elements.size());
     std::vector<std::uint8_t> kinds;
     kinds.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        kinds.push_back(element_gpu_kind(canvas, canvas.layout.elements[i], app_segment_theme));
+    for (std::size_t i = 0; i < n; ++i) kinds.push_back(element_gpu_kind(canvas, canvas.layout.elements[i], app_segment_theme));
     return plan_from_kinds(kinds);
 }
 

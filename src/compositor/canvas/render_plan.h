@@ -51,10 +51,9 @@ inline constexpr std::uint8_t kCanvas = 9;
 inline constexpr std::uint8_t kNoOverride = 7;
 
 // The primitive kind of one element from its resolved style bytes. Pure.
-[[nodiscard]] std::uint8_t gpu_layer_kind(std::uint8_t override_kind, layout::OverlayType type,
-                                          std::uint8_t speedometer_style, std::uint8_t metric_style,
-                                          std::uint8_t elevation_graph_style, std::uint8_t splits_style,
-                                          bool retro_pixel_segment);
+[[nodiscard]] std::uint8_t gpu_layer_kind(std::uint8_t override_kind, layout::OverlayType type, std::uint8_t speedometer_style,
+                                          std::uint8_t metric_style, std::uint8_t elevation_graph_style,
+                                          std::uint8_t splits_style, bool retro_pixel_segment);
 
 // The primitive kind of an element of the canvas, with `app_segment_theme` for segment progress
 // elements without their own theme.
@@ -63,8 +62,7 @@ inline constexpr std::uint8_t kNoOverride = 7;
 
 // The plan of the first `count` elements of the canvas's layout (at most the layout's size).
 [[nodiscard]] std::vector<RenderPlanStep> build_render_plan(const OverlayCanvas& canvas,
-                                                            segment_overlay::ThemeType app_segment_theme,
-                                                            std::size_t count);
+                                                            segment_overlay::ThemeType app_segment_theme, std::size_t count);
 // The same over precomputed kinds (one per element).
 [[nodiscard]] std::vector<RenderPlanStep> plan_from_kinds(const std::vector<std::uint8_t>& kinds);
 

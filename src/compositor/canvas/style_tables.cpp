@@ -8,18 +8,30 @@ using K = layout::OverlayType;
 
 const std::array<MetricField, 24>& metric_group_fields() {
     static const std::array<MetricField, 24> fields = {
-        &OverlayStyles::hr_style,                &OverlayStyles::power_style,
-        &OverlayStyles::cadence_style,           &OverlayStyles::elevation_style,
-        &OverlayStyles::gradient_style,          &OverlayStyles::temperature_style,
-        &OverlayStyles::distance_left_style,     &OverlayStyles::power_zone_style,
-        &OverlayStyles::hr_zone_style,           &OverlayStyles::elevation_summary_style,
-        &OverlayStyles::finish_projection_style, &OverlayStyles::pace_vs_target_style,
-        &OverlayStyles::normalized_power_style,  &OverlayStyles::average_power_style,
-        &OverlayStyles::variability_index_style, &OverlayStyles::kilojoules_style,
-        &OverlayStyles::power_to_weight_style,   &OverlayStyles::training_stress_style,
-        &OverlayStyles::wbal_style,              &OverlayStyles::time_in_zones_style,
-        &OverlayStyles::pace_style,              &OverlayStyles::gap_style,
-        &OverlayStyles::clock_style,             &OverlayStyles::ride_duration_style,
+        &OverlayStyles::hr_style,
+        &OverlayStyles::power_style,
+        &OverlayStyles::cadence_style,
+        &OverlayStyles::elevation_style,
+        &OverlayStyles::gradient_style,
+        &OverlayStyles::temperature_style,
+        &OverlayStyles::distance_left_style,
+        &OverlayStyles::power_zone_style,
+        &OverlayStyles::hr_zone_style,
+        &OverlayStyles::elevation_summary_style,
+        &OverlayStyles::finish_projection_style,
+        &OverlayStyles::pace_vs_target_style,
+        &OverlayStyles::normalized_power_style,
+        &OverlayStyles::average_power_style,
+        &OverlayStyles::variability_index_style,
+        &OverlayStyles::kilojoules_style,
+        &OverlayStyles::power_to_weight_style,
+        &OverlayStyles::training_stress_style,
+        &OverlayStyles::wbal_style,
+        &OverlayStyles::time_in_zones_style,
+        &OverlayStyles::pace_style,
+        &OverlayStyles::gap_style,
+        &OverlayStyles::clock_style,
+        &OverlayStyles::ride_duration_style,
     };
     return fields;
 }
@@ -84,13 +96,20 @@ void apply_segment_sync_row(OverlayStyles& s, segment_overlay::ThemeType type) {
     using segment_overlay::ThemeType;
     // The fourteen metric looks that follow the segment theme type.
     static constexpr MetricField kFollowers[] = {
-        &OverlayStyles::hr_style,           &OverlayStyles::power_style,
-        &OverlayStyles::cadence_style,      &OverlayStyles::elevation_style,
-        &OverlayStyles::gradient_style,     &OverlayStyles::distance_left_style,
-        &OverlayStyles::power_zone_style,   &OverlayStyles::normalized_power_style,
-        &OverlayStyles::average_power_style, &OverlayStyles::variability_index_style,
-        &OverlayStyles::kilojoules_style,   &OverlayStyles::power_to_weight_style,
-        &OverlayStyles::training_stress_style, &OverlayStyles::wbal_style,
+        &OverlayStyles::hr_style,
+        &OverlayStyles::power_style,
+        &OverlayStyles::cadence_style,
+        &OverlayStyles::elevation_style,
+        &OverlayStyles::gradient_style,
+        &OverlayStyles::distance_left_style,
+        &OverlayStyles::power_zone_style,
+        &OverlayStyles::normalized_power_style,
+        &OverlayStyles::average_power_style,
+        &OverlayStyles::variability_index_style,
+        &OverlayStyles::kilojoules_style,
+        &OverlayStyles::power_to_weight_style,
+        &OverlayStyles::training_stress_style,
+        &OverlayStyles::wbal_style,
     };
     if (type == ThemeType::RetroPixel) {
         s.speedometer_style = style::SpeedometerStyle::PixelGlow;

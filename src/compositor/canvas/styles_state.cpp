@@ -1,7 +1,6 @@
 // The canvas's style state: per-element resolution, displayed values, per-kind contexts and
 // palettes, segment theme edits, label toggles, and conversion to and from OverlayStyles.
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/canvas/overlay_canvas.h"
@@ -68,8 +67,7 @@ std::optional<double> windowed_average(const OverlayCanvas& c, AveragingChoice c
     if (!seconds) return std::nullopt;
     const bool clamp = choice.scope == telemetry::DisplayAveragingScope::ExportLength && c.in_point_telemetry_time &&
                        std::isfinite(*c.in_point_telemetry_time);
-    const auto sum = telemetry::display_averaging::window_average(c.display_averaging->samples, c.telemetry_time,
-                                                                  *seconds, clamp,
+    const auto sum = telemetry::display_averaging::window_average(c.display_averaging->samples, c.telemetry_time, *seconds, clamp,
                                                                   clamp ? *c.in_point_telemetry_time : 0.0, channel);
     if (!sum || sum->count == 0) return std::nullopt;
     return std::round(static_cast<double>(sum->sum) / static_cast<double>(sum->count));
@@ -107,9 +105,8 @@ std::optional<std::uint16_t> OverlayCanvas::displayed_power(const layout::Overla
 }
 
 std::optional<std::uint8_t> OverlayCanvas::displayed_heart_rate(const layout::OverlayElement& e) const {
-    const AveragingChoice choice{
-        e.style.heart_rate_display_average_window.value_or(styles.heart_rate_display_average_window),
-        e.style.heart_rate_display_average_scope.value_or(styles.heart_rate_display_average_scope)};
+    const AveragingChoice choice{e.style.heart_rate_display_average_window.value_or(styles.heart_rate_display_average_window),
+                                 e.style.heart_rate_display_average_scope.value_or(styles.heart_rate_display_average_scope)};
     if (choice.window == telemetry::DisplayAveragingWindow::Instant)
         return current_sample ? current_sample->heart_rate_bpm : std::nullopt;
     if (const auto avg = windowed_average(*this, choice, telemetry::display_averaging::AveragingChannel::HeartRate))
@@ -146,8 +143,7 @@ OverlayTextContext OverlayCanvas::kind_text_context(const OverlayTextContext& ba
 
 style::OverlayStyles OverlayCanvas::capture_styles() const {
     style::OverlayStyles out = styles;
-    out.accent_color = differs_from(accent_color, kDefaultAccent) ? std::optional(format_hex_color(accent_color))
-                                                                  : std::nullopt;
+    out.accent_color = differs_from(accent_color, kDefaultAccent) ? std::optional(format_hex_color(accent_color)) : std::nullopt;
     out.gradient_accent_color = differs_from(gradient_accent_color, kDefaultGradientAccent)
                                     ? std::optional(format_hex_color(gradient_accent_color))
                                     : std::nullopt;

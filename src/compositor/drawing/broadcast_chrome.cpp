@@ -37,8 +37,8 @@ void draw_accent_swatch(DrawTarget& frame, float x, float y, float s, const Rgba
     frame.stroke(outline, Stroke(white(0.35f * colour.a), 1.0f));
 }
 
-void draw_value_text(DrawTarget& frame, std::string_view text, float x, float y, const Rgba& colour, float size,
-                     HAlign h_align, VAlign v_align) {
+void draw_value_text(DrawTarget& frame, std::string_view text, float x, float y, const Rgba& colour, float size, HAlign h_align,
+                     VAlign v_align) {
     TextRun run;
     run.content = std::string(text);
     run.position = {x, y};

@@ -27,8 +27,8 @@ void draw_card(DrawTarget& frame, float x, float y, float w, float h, float r, c
 // Square of side s, radius s / 4, white rim at 0.35 x colour alpha.
 void draw_accent_swatch(DrawTarget& frame, float x, float y, float s, const Rgba& colour);
 // One run in Inter semibold, line height 1.2, never wrapping.
-void draw_value_text(DrawTarget& frame, std::string_view text, float x, float y, const Rgba& colour, float size,
-                     HAlign h_align, VAlign v_align);
+void draw_value_text(DrawTarget& frame, std::string_view text, float x, float y, const Rgba& colour, float size, HAlign h_align,
+                     VAlign v_align);
 void draw_delta_indicator(DrawTarget& frame, DeltaTrend trend, float cx, float cy, float s, float alpha);
 void draw_divider(DrawTarget& frame, float x1, float y1, float x2, float y2, const Rgba& colour, float width);
 

@@ -1,16 +1,14 @@
 #include "compositor/drawing/cairo_frame.h"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fmt/format.h>
+#include <sys/mman.h>
 #include <utility>
 #include <vector>
-
-#include <sys/mman.h>
-
-#include <cairo.h>
-#include <fmt/format.h>
 
 #include "compositor/drawing/polyline.h"
 #include "compositor/drawing/text/font_internal.h"
@@ -134,8 +132,7 @@ bool stroke_in_bands(cairo_t* cr, double reach) {
     double scale_x = 0, scale_y = 0, offset_x = 0, offset_y = 0;
     cairo_surface_get_device_scale(cairo_get_target(cr), &scale_x, &scale_y);
     cairo_surface_get_device_offset(cairo_get_target(cr), &offset_x, &offset_y);
-    if (scale_x != 1.0 || scale_y != 1.0 || offset_x != std::floor(offset_x) || offset_y != std::floor(offset_y))
-        return false;
+    if (scale_x != 1.0 || scale_y != 1.0 || offset_x != std::floor(offset_x) || offset_y != std::floor(offset_y)) return false;
     cairo_path_t* flat = cairo_copy_path_flat(cr);
     if (!flat || flat->status != CAIRO_STATUS_SUCCESS || flat->num_data == 0) {
         cairo_path_destroy(flat);
@@ -177,8 +174,10 @@ bool stroke_in_bands(cairo_t* cr, double reach) {
     double top = y0, bottom = y1, left = x0, right = x1;
     for (const auto& g : segments) {
         if (g.ax == g.bx) {
-            if (g.ax < mid_x) left = std::fmax(left, g.ax);
-            else right = std::fmin(right, g.ax);
+            if (g.ax < mid_x)
+                left = std::fmax(left, g.ax);
+            else
+                right = std::fmin(right, g.ax);
         } else if (g.ay < mid_y && g.by < mid_y) {
             top = std::fmax(top, std::fmax(g.ay, g.by));
         } else if (g.ay > mid_y && g.by > mid_y) {
@@ -228,8 +227,10 @@ public:
     }
     ~ZeroedPixels() {
         if (!data_) return;
-        if (bytes_ >= k_mapped_from) munmap(data_, bytes_);
-        else std::free(data_);
+        if (bytes_ >= k_mapped_from)
+            munmap(data_, bytes_);
+        else
+            std::free(data_);
     }
     ZeroedPixels(const ZeroedPixels&) = delete;
     ZeroedPixels& operator=(const ZeroedPixels&) = delete;
@@ -314,9 +315,9 @@ struct CairoFrame::Impl {
     // The logical rectangle grown by `margin` logical pixels, and two device pixels more for
     // anti-aliasing and glyph placement. A rectangle that is not finite counts as everywhere.
     void add_ink(double x0, double y0, double x1, double y1, double margin) {
-        add_ink(device_box({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
-                            static_cast<float>(y1 - y0)},
-                           margin, scale, width, height));
+        add_ink(
+            device_box({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)},
+                       margin, scale, width, height));
     }
     void add_path_ink(const Path& path, double margin) {
         double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -373,13 +374,12 @@ Result<std::unique_ptr<CairoFrame::Impl>> CairoFrame::make_owned(std::uint32_t w
     return impl;
 }
 
-Result<std::unique_ptr<CairoFrame::Impl>> CairoFrame::make_wrapped(std::uint8_t* data, std::uint32_t width,
-                                                                   std::uint32_t height, std::uint32_t stride) {
+Result<std::unique_ptr<CairoFrame::Impl>> CairoFrame::make_wrapped(std::uint8_t* data, std::uint32_t width, std::uint32_t height,
+                                                                   std::uint32_t stride) {
     if (!data) return fail("Frame memory is missing");
     if (width == 0 || height == 0 || width > k_max_side || height > k_max_side)
         return fail(fmt::format("Invalid frame size {}x{}", width, height));
-    if (stride % 4 != 0 || stride < width * 4)
-        return fail(fmt::format("Invalid frame stride {} for width {}", stride, width));
+    if (stride % 4 != 0 || stride < width * 4) return fail(fmt::format("Invalid frame stride {} for width {}", stride, width));
     auto impl = std::make_unique<Impl>();
     impl->surface.reset(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, static_cast<int>(width),
                                                             static_cast<int>(height), static_cast<int>(stride)));
@@ -439,7 +439,8 @@ void CairoFrame::fill_text(const TextRun& run) {
     impl_->cleared = false;
     cairo_t* cr = impl_->cr.get();
     cairo_set_source_rgba(cr, channel(run.colour.r), channel(run.colour.g), channel(run.colour.b), channel(run.colour.a));
-    if (const auto ink = text::draw_text_run(cr, run, nullptr)) impl_->add_ink(ink->x, ink->y, ink->x + ink->w, ink->y + ink->h, 0.0);
+    if (const auto ink = text::draw_text_run(cr, run, nullptr))
+        impl_->add_ink(ink->x, ink->y, ink->x + ink->w, ink->y + ink->h, 0.0);
     impl_->check();
 }
 
@@ -500,7 +501,8 @@ void CairoFrame::draw_image(const ImageRef& image, const RectF& dst, const Image
         // its edges.
         const double angle = std::isfinite(options.rotation_rad) ? options.rotation_rad : 0.0;
         const double c = std::fabs(std::cos(angle)), sn = std::fabs(std::sin(angle));
-        const double hw = 0.5 * (std::fabs(dst.w) * c + std::fabs(dst.h) * sn), hh = 0.5 * (std::fabs(dst.w) * sn + std::fabs(dst.h) * c);
+        const double hw = 0.5 * (std::fabs(dst.w) * c + std::fabs(dst.h) * sn),
+                     hh = 0.5 * (std::fabs(dst.w) * sn + std::fabs(dst.h) * c);
         const double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
         const double source_pixel = std::fmax(std::fabs(dst.w) / image.width, std::fabs(dst.h) / image.height);
         impl_->add_ink(cx - hw, cy - hh, cx + hw, cy + hh, 1.0 + source_pixel);
@@ -591,8 +593,8 @@ void CairoFrame::mark_dirty() {
 
 void CairoFrame::mark_dirty(const PixelBox& written) {
     impl_->cleared = false;
-    impl_->add_ink({std::min(written.x0, impl_->width), std::min(written.y0, impl_->height),
-                    std::min(written.x1, impl_->width), std::min(written.y1, impl_->height)});
+    impl_->add_ink({std::min(written.x0, impl_->width), std::min(written.y0, impl_->height), std::min(written.x1, impl_->width),
+                    std::min(written.y1, impl_->height)});
     cairo_surface_mark_dirty(impl_->surface.get());
 }
 

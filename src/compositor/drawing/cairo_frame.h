@@ -43,8 +43,7 @@ struct PixelBox {
 // The device pixels that ink drawn inside the logical rectangle, or up to `margin` logical pixels
 // outside it, can reach at the given device scale: two more all round for anti-aliasing and glyph
 // placement, within a frame of the given size. All of it when any value is not finite.
-[[nodiscard]] PixelBox device_box(const RectF& logical, double margin, double scale, std::uint32_t width,
-                                  std::uint32_t height);
+[[nodiscard]] PixelBox device_box(const RectF& logical, double margin, double scale, std::uint32_t width, std::uint32_t height);
 
 class CairoFrame : public DrawTarget {
 public:

@@ -9,10 +9,14 @@ void replay(DrawTarget& frame, const DrawOp& op) {
     std::visit(
         [&](const auto& o) {
             using T = std::decay_t<decltype(o)>;
-            if constexpr (std::is_same_v<T, FillOp>) frame.fill(o.path, o.colour);
-            else if constexpr (std::is_same_v<T, StrokeOp>) frame.stroke(o.path, o.stroke);
-            else if constexpr (std::is_same_v<T, TextOp>) frame.fill_text(o.run);
-            else if constexpr (std::is_same_v<T, TextOutlineOp>) frame.stroke_text_outlines(o.run, o.stroke);
+            if constexpr (std::is_same_v<T, FillOp>)
+                frame.fill(o.path, o.colour);
+            else if constexpr (std::is_same_v<T, StrokeOp>)
+                frame.stroke(o.path, o.stroke);
+            else if constexpr (std::is_same_v<T, TextOp>)
+                frame.fill_text(o.run);
+            else if constexpr (std::is_same_v<T, TextOutlineOp>)
+                frame.stroke_text_outlines(o.run, o.stroke);
         },
         op);
 }
@@ -26,9 +30,12 @@ void move_down(std::vector<DrawOp>& ops, float dy) {
         std::visit(
             [&](auto& o) {
                 using T = std::decay_t<decltype(o)>;
-                if constexpr (std::is_same_v<T, FillOp> || std::is_same_v<T, StrokeOp>) o.path = o.path.moved_down(dy);
-                else if constexpr (std::is_same_v<T, TextOp> || std::is_same_v<T, TextOutlineOp>) o.run.position.y += dy;
-                else o.dst.y += dy;
+                if constexpr (std::is_same_v<T, FillOp> || std::is_same_v<T, StrokeOp>)
+                    o.path = o.path.moved_down(dy);
+                else if constexpr (std::is_same_v<T, TextOp> || std::is_same_v<T, TextOutlineOp>)
+                    o.run.position.y += dy;
+                else
+                    o.dst.y += dy;
             },
             op);
     }

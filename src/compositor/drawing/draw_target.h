@@ -96,8 +96,8 @@ enum class ImageFilter : std::uint8_t { Nearest, Linear };
 
 struct ImageOptions {
     float opacity = 1.0f;
-    float rotation_rad = 0.0f;                 // about the centre of the destination rectangle
-    std::array<float, 4> corner_radii{};       // top-left, top-right, bottom-right, bottom-left
+    float rotation_rad = 0.0f;            // about the centre of the destination rectangle
+    std::array<float, 4> corner_radii{};  // top-left, top-right, bottom-right, bottom-left
     ImageFilter filter = ImageFilter::Linear;
     bool operator==(const ImageOptions&) const = default;
 };

@@ -16,8 +16,8 @@ struct MinimalElevationGraphStyle;
 namespace corvanta::compositor::drawing {
 
 struct ElementStyleContext {
-    std::optional<Font> font;                  // none: widgets use sans-serif at normal weight
-    std::string palette_id = "default";        // cyberpunk palette
+    std::optional<Font> font;            // none: widgets use sans-serif at normal weight
+    std::string palette_id = "default";  // cyberpunk palette
     // Null means the default theme (preset "classic_white", no per-kind overrides).
     std::shared_ptr<const minimal_text::MinimalTextTheme> text_theme;
     // Null means every value unset.

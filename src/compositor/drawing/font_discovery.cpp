@@ -12,12 +12,40 @@ namespace corvanta::compositor::font_discovery {
 namespace {
 
 constexpr std::array<std::string_view, 35> k_skipped_families = {
-    "Wingdings", "Wingdings 2", "Wingdings 3", "Webdings", "Symbol", "Bookshelf Symbol 7", "MS Outlook",
-    "MS Reference Specialty", "Marlett", "Apple Symbols", "Apple Color Emoji", "Apple Braille", ".Apple Color Emoji",
-    ".Apple Symbols", ".AppleSystemUIFont", ".SF NS", ".SF NS Mono", ".SF NS Rounded", ".SF Compact",
-    ".SF Compact Rounded", ".SF Arabic", ".SF Armenian", ".SF Georgian", ".SF Hebrew", ".LastResort",
-    "Segoe UI Emoji", "Segoe UI Symbol", "Segoe MDL2 Assets", "Segoe Fluent Icons", "HoloLens MDL2 Assets",
-    "Noto Color Emoji", "Noto Emoji", "Material Icons", "Material Symbols",
+    "Wingdings",
+    "Wingdings 2",
+    "Wingdings 3",
+    "Webdings",
+    "Symbol",
+    "Bookshelf Symbol 7",
+    "MS Outlook",
+    "MS Reference Specialty",
+    "Marlett",
+    "Apple Symbols",
+    "Apple Color Emoji",
+    "Apple Braille",
+    ".Apple Color Emoji",
+    ".Apple Symbols",
+    ".AppleSystemUIFont",
+    ".SF NS",
+    ".SF NS Mono",
+    ".SF NS Rounded",
+    ".SF Compact",
+    ".SF Compact Rounded",
+    ".SF Arabic",
+    ".SF Armenian",
+    ".SF Georgian",
+    ".SF Hebrew",
+    ".LastResort",
+    "Segoe UI Emoji",
+    "Segoe UI Symbol",
+    "Segoe MDL2 Assets",
+    "Segoe Fluent Icons",
+    "HoloLens MDL2 Assets",
+    "Noto Color Emoji",
+    "Noto Emoji",
+    "Material Icons",
+    "Material Symbols",
     // The GUI's icon font.
     "Corvanta Icons",
 };
@@ -93,8 +121,9 @@ std::vector<FontFamilyEntry> families_from_faces(std::span<const compositor::dra
     for (const auto& [name, acc] : families)
         if (std::find(k_built_in.begin(), k_built_in.end(), name) == k_built_in.end()) others.push_back(entry(name, acc));
     // Lower-cased names compared as bytes; std::string's ordering puts a prefix first.
-    std::stable_sort(others.begin(), others.end(),
-                     [](const FontFamilyEntry& a, const FontFamilyEntry& b) { return ascii_lower(a.name) < ascii_lower(b.name); });
+    std::stable_sort(others.begin(), others.end(), [](const FontFamilyEntry& a, const FontFamilyEntry& b) {
+        return ascii_lower(a.name) < ascii_lower(b.name);
+    });
     out.insert(out.end(), others.begin(), others.end());
     return out;
 }

@@ -1,8 +1,7 @@
 #include "compositor/drawing/image.h"
 
-#include <cmath>
-
 #include <cairo.h>
+#include <cmath>
 #include <fmt/format.h>
 #include <librsvg/rsvg.h>
 
@@ -32,8 +31,9 @@ Result<Image> render_svg(std::string_view svg, std::uint32_t width, std::uint32_
     image.width = width;
     image.height = height;
     image.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
-    CHandle<cairo_surface_t, cairo_surface_destroy> surface(cairo_image_surface_create_for_data(
-        image.pixels.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height), static_cast<int>(width * 4)));
+    CHandle<cairo_surface_t, cairo_surface_destroy> surface(
+        cairo_image_surface_create_for_data(image.pixels.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                            static_cast<int>(height), static_cast<int>(width * 4)));
     CHandle<cairo_t, cairo_destroy> cr(cairo_create(surface.get()));
     const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
     const gboolean ok = rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error);

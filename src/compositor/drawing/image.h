@@ -15,9 +15,7 @@ struct Image {
     std::uint32_t height = 0;
     std::vector<std::uint8_t> pixels;
 
-    [[nodiscard]] ImageRef ref() const {
-        return {pixels.data(), width, height, width * 4, PixelFormat::Bgra8Premultiplied};
-    }
+    [[nodiscard]] ImageRef ref() const { return {pixels.data(), width, height, width * 4, PixelFormat::Bgra8Premultiplied}; }
 };
 
 // Renders an SVG document scaled to fit width x height (aspect kept, centred). Errors name the

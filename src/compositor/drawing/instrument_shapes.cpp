@@ -80,8 +80,8 @@ void draw_tick(DrawTarget& frame, float cx, float cy, float radius, float angle_
     const float theta = angle_deg * 0.017453292f;
     const float c = std::cos(theta);
     const float s = std::sin(theta);
-    const Path tick = line_path({cx + 0.86f * radius * c, cy + 0.86f * radius * s},
-                                {cx + 1.08f * radius * c, cy + 1.08f * radius * s});
+    const Path tick =
+        line_path({cx + 0.86f * radius * c, cy + 0.86f * radius * s}, {cx + 1.08f * radius * c, cy + 1.08f * radius * s});
     frame.stroke(tick, Stroke(times_alpha(colour, opacity), 0.012f * scale, LineCap::Round, LineJoin::Miter));
 }
 
@@ -105,11 +105,10 @@ Path look_direction_cone_path(PointF centre, double heading, double half_angle) 
     b.move_to(centre);
     for (int k = 0; k <= 24; ++k) {
         const double theta = (heading - half_angle) + k * 2.0 * half_angle / 24.0;
-        b.line_to({static_cast<float>(centre.x + radius * std::cos(theta)),
-                   static_cast<float>(centre.y + radius * std::sin(theta))});
+        b.line_to(
+            {static_cast<float>(centre.x + radius * std::cos(theta)), static_cast<float>(centre.y + radius * std::sin(theta))});
     }
     return std::move(b.close()).build();
 }
 
 }  // namespace corvanta::compositor::drawing
-

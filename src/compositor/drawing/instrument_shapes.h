@@ -40,4 +40,3 @@ void draw_label(DrawTarget& frame, std::string text, float x, float y, float siz
 [[nodiscard]] Path look_direction_cone_path(PointF centre, double heading, double half_angle);
 
 }  // namespace corvanta::compositor::drawing
-

@@ -44,16 +44,16 @@ PixelBox ink_box(const PixelView& px, const PixelBox& bounds) {
 }  // namespace
 
 struct LayerCache::Entry {
-    std::uint64_t shapes = 0;  // fingerprint of the operations' shapes
-    std::uint64_t print = 0;   // and with their colours: those of `ops` once they are kept
-    std::vector<DrawOp> ops;   // empty until the drawing is seen a second time
+    std::uint64_t shapes = 0;          // fingerprint of the operations' shapes
+    std::uint64_t print = 0;           // and with their colours: those of `ops` once they are kept
+    std::vector<DrawOp> ops;           // empty until the drawing is seen a second time
     std::deque<std::string> families;  // the kept operations' family names point here
     std::uint32_t frame_width = 0;
     std::uint32_t frame_height = 0;
     float scale = 1.0f;
-    bool kept = false;        // `pixels` hold the drawing in the colours of `ops`
-    bool refused = false;     // too large to keep: drawn directly every time
-    bool unmeasured = false;  // its shapes cannot be measured: other colours are drawn directly
+    bool kept = false;                 // `pixels` hold the drawing in the colours of `ops`
+    bool refused = false;              // too large to keep: drawn directly every time
+    bool unmeasured = false;           // its shapes cannot be measured: other colours are drawn directly
     std::optional<PixelBox> rest_ink;  // the frame's ink bounds after the drawing alone, once known
     PixelRuns pixels;
     std::unique_ptr<ShapeCoverage> coverage;  // once the shapes come in other colours
@@ -136,8 +136,10 @@ Prints fingerprints(const std::vector<DrawOp>& ops) {
         value(r.position);
         value(r.size);
         value(r.line_height);
-        if (const auto* name = std::get_if<std::string_view>(&r.font.family)) bytes(name->data(), name->size());
-        else value(std::get<GenericFamily>(r.font.family));
+        if (const auto* name = std::get_if<std::string_view>(&r.font.family))
+            bytes(name->data(), name->size());
+        else
+            value(std::get<GenericFamily>(r.font.family));
         value(r.font.weight);
         value(r.font.style);
         value(r.h_align);
@@ -332,8 +334,7 @@ void LayerCache::hold(CairoFrame& frame, Entry& entry, Move move) {
         // Only what lies inside the frame's ink can be under the drawing.
         PixelBox under = entry.pixels.box_moved(move.pixels, target.height);
         const PixelBox ink = frame.ink_bounds();
-        under = {std::max(under.x0, ink.x0), std::max(under.y0, ink.y0), std::min(under.x1, ink.x1),
-                 std::min(under.y1, ink.y1)};
+        under = {std::max(under.x0, ink.x0), std::max(under.y0, ink.y0), std::min(under.x1, ink.x1), std::min(under.y1, ink.y1)};
         if (!under.empty() && !transparent_within(target, under)) {
             --reuses_;
             replay_moved(frame, entry.ops, move.units);
@@ -392,8 +393,8 @@ bool LayerCache::keep(Entry& entry) {
     if (!box.empty()) {
         const auto* first = reinterpret_cast<const std::uint32_t*>(px.data + std::size_t{box.y0} * px.stride) + box.x0;
         const std::size_t budget = max_bytes_ - std::min(max_bytes_, entry.coverage ? entry.coverage->bytes() : 0);
-        if (!entry.pixels.split(first, px.stride / sizeof(std::uint32_t), box.x0, box.y0, box.x1 - box.x0,
-                                box.y1 - box.y0, budget)) {
+        if (!entry.pixels.split(first, px.stride / sizeof(std::uint32_t), box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0,
+                                budget)) {
             entry.pixels.clear();
             return false;
         }

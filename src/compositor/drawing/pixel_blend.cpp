@@ -39,10 +39,10 @@ __m128i over4(__m128i s, __m128i d) {
     const __m128i ia = _mm_xor_si128(a, _mm_set1_epi32(-1));
     const __m128i half = _mm_set1_epi16(0x80);
     const __m128i k257 = _mm_set1_epi16(0x0101);
-    const __m128i lo = _mm_mulhi_epu16(
-        _mm_adds_epu16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(ia, zero)), half), k257);
-    const __m128i hi = _mm_mulhi_epu16(
-        _mm_adds_epu16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(ia, zero)), half), k257);
+    const __m128i lo =
+        _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(ia, zero)), half), k257);
+    const __m128i hi =
+        _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(ia, zero)), half), k257);
     return _mm_adds_epu8(s, _mm_packus_epi16(lo, hi));
 }
 
@@ -117,9 +117,7 @@ void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n, Blen
     over_constant_scalar(dst, colour, n);
 }
 
-void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
-    over_row(dst, src, n, widest_blend_path());
-}
+void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) { over_row(dst, src, n, widest_blend_path()); }
 
 void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n) { fill_row(dst, colour, n, widest_blend_path()); }
 

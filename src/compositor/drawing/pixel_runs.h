@@ -24,8 +24,7 @@ struct PixelRuns {
     std::vector<std::uint32_t> literals;
 
     [[nodiscard]] std::size_t bytes() const {
-        return literals.size() * sizeof(std::uint32_t) + runs.size() * sizeof(Run) +
-               row_runs.size() * sizeof(std::uint32_t);
+        return literals.size() * sizeof(std::uint32_t) + runs.size() * sizeof(Run) + row_runs.size() * sizeof(std::uint32_t);
     }
     void clear() {
         x = y = width = height = 0;
@@ -58,8 +57,10 @@ void put_row(std::uint32_t* dst, const PixelRuns& r, std::uint32_t row, const Pi
         if constexpr (mode == RowInk::Some) cleared = r.x + run.x >= ink.x1 || r.x + run.x + run.length <= ink.x0;
         if (run.constant) {
             const std::uint32_t colour = source.constant(run.value);
-            if (!cleared) over_constant(dst + run.x, colour, run.length);
-            else if (colour != 0) fill_row(dst + run.x, colour, run.length);
+            if (!cleared)
+                over_constant(dst + run.x, colour, run.length);
+            else if (colour != 0)
+                fill_row(dst + run.x, colour, run.length);
         } else if (cleared) {
             copy_row(dst + run.x, source.stretch(run.value, run.length), run.length);
         } else {
@@ -83,9 +84,12 @@ void put_runs(const PixelView& target, const PixelBox& ink, const PixelRuns& r, 
         const auto row = static_cast<std::uint32_t>(static_cast<std::int64_t>(r.y) + y + dy);
         auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{row} * target.stride) + r.x;
         const bool inked = !ink.empty() && row >= ink.y0 && row < ink.y1 && ink.x0 < r.x + r.width && ink.x1 > r.x;
-        if (!inked) detail::put_row<RowInk::None>(dst, r, y, ink, source);
-        else if (across) detail::put_row<RowInk::All>(dst, r, y, ink, source);
-        else detail::put_row<RowInk::Some>(dst, r, y, ink, source);
+        if (!inked)
+            detail::put_row<RowInk::None>(dst, r, y, ink, source);
+        else if (across)
+            detail::put_row<RowInk::All>(dst, r, y, ink, source);
+        else
+            detail::put_row<RowInk::Some>(dst, r, y, ink, source);
     }
 }
 

@@ -47,9 +47,7 @@ public:
     void fill(const Path& path, const Rgba& colour) override { ops_.push_back(FillOp{path, colour}); }
     void stroke(const Path& path, const Stroke& stroke) override { ops_.push_back(StrokeOp{path, stroke}); }
     void fill_text(const TextRun& run) override { ops_.push_back(TextOp{run}); }
-    void stroke_text_outlines(const TextRun& run, const Stroke& stroke) override {
-        ops_.push_back(TextOutlineOp{run, stroke});
-    }
+    void stroke_text_outlines(const TextRun& run, const Stroke& stroke) override { ops_.push_back(TextOutlineOp{run, stroke}); }
     void draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) override {
         ops_.push_back(ImageOp{image.width, image.height, image.format, dst, options});
     }

@@ -58,8 +58,7 @@ std::uint32_t skip_transparent(const std::uint32_t* row, std::uint32_t x, std::u
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; x + 4 <= end; x += 4)
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), zero)) != 0xffff)
-            break;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), zero)) != 0xffff) break;
 #endif
     while (x < end && row[x] == 0) ++x;
     return x;
@@ -271,9 +270,8 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
     }
     make_transparent(scratch);
     if (!matches) return nullptr;
-    if (!ink.empty() && !sc->runs_.split(map.data() + std::size_t{ink.y0 - all.y0} * bw + (ink.x0 - all.x0), bw, ink.x0,
-                                          ink.y0, ink.x1 - ink.x0, ink.y1 - ink.y0,
-                                          max_bytes - std::min(max_bytes, sc->bytes())))
+    if (!ink.empty() && !sc->runs_.split(map.data() + std::size_t{ink.y0 - all.y0} * bw + (ink.x0 - all.x0), bw, ink.x0, ink.y0,
+                                         ink.x1 - ink.x0, ink.y1 - ink.y0, max_bytes - std::min(max_bytes, sc->bytes())))
         return nullptr;
     return sc;
 }

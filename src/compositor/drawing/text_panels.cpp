@@ -7,8 +7,8 @@
 
 namespace corvanta::compositor::drawing {
 
-void draw_text(DrawTarget& frame, std::string_view content, float x, float y, const Rgba& colour, float size,
-               const Font& font, HAlign h_align, VAlign v_align) {
+void draw_text(DrawTarget& frame, std::string_view content, float x, float y, const Rgba& colour, float size, const Font& font,
+               HAlign h_align, VAlign v_align) {
     TextRun run;
     run.content = std::string(content);
     run.position = {x, y};
@@ -24,8 +24,8 @@ void draw_centered_message(DrawTarget& frame, const RectF& rect, std::string_vie
                            const OverlayTextContext& context) {
     const Rgba& secondary = context.secondary_text_color;
     const Rgba colour{secondary.r, secondary.g, secondary.b, opacity * 0.5f * secondary.a};
-    draw_text(frame, message, rect.x + 0.5f * rect.w, rect.y + 0.5f * rect.h, colour, 0.1f * rect.h, Font{},
-              HAlign::Center, VAlign::Center);
+    draw_text(frame, message, rect.x + 0.5f * rect.w, rect.y + 0.5f * rect.h, colour, 0.1f * rect.h, Font{}, HAlign::Center,
+              VAlign::Center);
 }
 
 void draw_table_panel(DrawTarget& frame, const RectF& rect, float corner_radius, float opacity, bool dark_background,

@@ -11,8 +11,8 @@ namespace corvanta::compositor::drawing {
 using OverlayTextContext = ElementStyleContext;
 
 // One run anchored at (x, y) by the alignments; line height 1.2, never wrapping.
-void draw_text(DrawTarget& frame, std::string_view content, float x, float y, const Rgba& colour, float size,
-               const Font& font, HAlign h_align, VAlign v_align);
+void draw_text(DrawTarget& frame, std::string_view content, float x, float y, const Rgba& colour, float size, const Font& font,
+               HAlign h_align, VAlign v_align);
 
 // The "nothing to show" text centred in the rectangle: size 0.1 x height, the secondary text
 // colour at half its alpha times the opacity.

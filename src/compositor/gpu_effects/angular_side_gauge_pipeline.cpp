@@ -100,8 +100,7 @@ void AngularSideGaugePipeline::prepare_instance(std::uint8_t slot, const telemet
             auto& last = last_warnings_[key];
             if (last != *problem) {
                 log::event(log::Level::Warn, kTarget, "Kelvo effect unavailable; skipping GPU overlay",
-                           {{"effect", std::string("Angular Side Gauge")}, {"overlay_id", id.to_string()},
-                            {"error", *problem}});
+                           {{"effect", std::string("Angular Side Gauge")}, {"overlay_id", id.to_string()}, {"error", *problem}});
                 last = *problem;
             }
             return;
@@ -111,7 +110,8 @@ void AngularSideGaugePipeline::prepare_instance(std::uint8_t slot, const telemet
                                : Result<OffscreenTarget>(tl::unexpected(renderer.error()));
         if (!renderer || !target) {
             log::event(log::Level::Warn, kTarget, "Kelvo effect unavailable; skipping GPU overlay",
-                       {{"effect", std::string("Angular Side Gauge")}, {"overlay_id", id.to_string()},
+                       {{"effect", std::string("Angular Side Gauge")},
+                        {"overlay_id", id.to_string()},
                         {"error", (!renderer ? renderer.error() : target.error()).message}});
             return;
         }
@@ -189,8 +189,8 @@ std::size_t AngularSideGaugePipeline::instance_count() const {
     return effects_.size();
 }
 
-std::optional<std::pair<std::uint32_t, std::uint32_t>> AngularSideGaugePipeline::target_size(
-    std::uint8_t slot, const telemetry::Uuid& id) const {
+std::optional<std::pair<std::uint32_t, std::uint32_t>> AngularSideGaugePipeline::target_size(std::uint8_t slot,
+                                                                                             const telemetry::Uuid& id) const {
     std::lock_guard lock(effects_mutex_);
     const auto e = effects_.find({slot, id});
     if (e == effects_.end()) return std::nullopt;

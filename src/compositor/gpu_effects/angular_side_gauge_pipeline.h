@@ -17,10 +17,10 @@
 #include "compositor/gpu_effects/effect_blit.h"
 #include "compositor/gpu_effects/frame_ctx.h"
 #include "compositor/gpu_effects/offscreen_target.h"
+#include "gpu/pipelines.h"
 #include "kelvo/capabilities/capabilities.h"
 #include "kelvo/recipes/angular_side_gauge_recipe.h"
 #include "telemetry/track_id.h"
-#include "gpu/pipelines.h"
 
 namespace corvanta::compositor::gpu_effects {
 
@@ -63,8 +63,7 @@ public:
     // Renders the element's gauge when its inputs changed and binds it for the blit at the
     // clip-space rectangle (left/top, right/bottom). A zero size only drops the binding.
     void prepare_instance(std::uint8_t slot, const telemetry::Uuid& id, std::uint32_t width, std::uint32_t height,
-                          const GaugeFrame& frame, const FrameCtx& ctx, drawing::PointF rect_min,
-                          drawing::PointF rect_max);
+                          const GaugeFrame& frame, const FrameCtx& ctx, drawing::PointF rect_min, drawing::PointF rect_max);
     // Drops the slot's instances whose id is not live.
     void prune(std::uint8_t slot, std::span<const telemetry::Uuid> live);
     // End of a frame: previews that drew no prune lose all their instances.

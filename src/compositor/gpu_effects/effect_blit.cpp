@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <string>
-
 #include <epoxy/gl.h>
+#include <string>
 
 namespace corvanta::compositor::gpu_effects {
 
@@ -70,9 +69,7 @@ void delete_vertex_array(gpu::GlName n) { glDeleteVertexArrays(1, &n); }
 
 }  // namespace
 
-float encode_srgb_flag(gpu::Format f) {
-    return f == gpu::Format::Rgba8Unorm || f == gpu::Format::Bgra8Unorm ? 1.0f : 0.0f;
-}
+float encode_srgb_flag(gpu::Format f) { return f == gpu::Format::Rgba8Unorm || f == gpu::Format::Bgra8Unorm ? 1.0f : 0.0f; }
 
 bool stores_bgra(gpu::Format f) { return f == gpu::Format::Bgra8Unorm || f == gpu::Format::Bgra8UnormSrgb; }
 
@@ -100,10 +97,10 @@ void EffectBlit::draw(const gpu::Texture& source, drawing::PointF rect_min, draw
     draw(source.id(), rect_min, rect_max, opacity, encode_srgb, swap_red_blue);
 }
 
-void EffectBlit::draw(gpu::GlName source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity,
-                      float encode_srgb, bool swap_red_blue) const {
-    const std::array<float, 8> block{rect_min.x, rect_min.y, rect_max.x,  rect_max.y,
-                                     opacity,    encode_srgb, swap_red_blue ? 1.0f : 0.0f, 0.0f};
+void EffectBlit::draw(gpu::GlName source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity, float encode_srgb,
+                      bool swap_red_blue) const {
+    const std::array<float, 8> block{
+        rect_min.x, rect_min.y, rect_max.x, rect_max.y, opacity, encode_srgb, swap_red_blue ? 1.0f : 0.0f, 0.0f};
     std::array<std::uint8_t, sizeof(block)> bytes{};
     std::memcpy(bytes.data(), block.data(), sizeof(block));
     const_cast<gpu::Buffer&>(uniforms_).update(0, bytes);

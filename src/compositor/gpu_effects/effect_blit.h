@@ -24,8 +24,8 @@ public:
     [[nodiscard]] static Result<EffectBlit> create(std::string_view name, Encoding encoding);
 
     // rect_min: left and top, rect_max: right and bottom, clip space with y up.
-    void draw(const gpu::Texture& source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity,
-              float encode_srgb, bool swap_red_blue = false) const;
+    void draw(const gpu::Texture& source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity, float encode_srgb,
+              bool swap_red_blue = false) const;
     void draw(gpu::GlName source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity, float encode_srgb,
               bool swap_red_blue = false) const;
 

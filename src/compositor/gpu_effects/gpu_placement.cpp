@@ -7,9 +7,7 @@
 
 namespace corvanta::compositor::gpu_effects {
 
-float usable_video_aspect(float aspect) {
-    return std::isfinite(aspect) && aspect > 0.0f ? aspect : kDefaultVideoAspect;
-}
+float usable_video_aspect(float aspect) { return std::isfinite(aspect) && aspect > 0.0f ? aspect : kDefaultVideoAspect; }
 
 drawing::RectF fitted_video_rect(float w, float h, float video_aspect) {
     const float W = w > 0.0f ? w : 0.0f;  // NaN fails the test too
@@ -20,8 +18,7 @@ drawing::RectF fitted_video_rect(float w, float h, float video_aspect) {
     return {(W - a * H) / 2.0f, 0.0f, a * H, H};
 }
 
-drawing::RectF letterboxed_element_rect(const layout::OverlayElement& element, const drawing::RectF& bounds,
-                                        float video_aspect) {
+drawing::RectF letterboxed_element_rect(const layout::OverlayElement& element, const drawing::RectF& bounds, float video_aspect) {
     const auto picture = fitted_video_rect(bounds.w, bounds.h, video_aspect);
     auto r = element.pixel_rect(picture.w, picture.h, std::nullopt, std::nullopt);
     r.x += bounds.x + picture.x;

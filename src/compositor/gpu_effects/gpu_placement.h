@@ -19,8 +19,8 @@ inline constexpr float kDefaultVideoAspect = 16.0f / 9.0f;
 [[nodiscard]] drawing::RectF fitted_video_rect(float w, float h, float video_aspect);
 
 // The element's rectangle in absolute coordinates for a picture fitted into `bounds`.
-[[nodiscard]] drawing::RectF letterboxed_element_rect(const layout::OverlayElement& element,
-                                                      const drawing::RectF& bounds, float video_aspect);
+[[nodiscard]] drawing::RectF letterboxed_element_rect(const layout::OverlayElement& element, const drawing::RectF& bounds,
+                                                      float video_aspect);
 
 // Offscreen target size in physical pixels and the clip-space corners (y up) of a primitive with
 // logical `bounds` on a viewport of physical W x H at `scale`; none below one logical pixel.
@@ -31,7 +31,7 @@ struct ClipPlacement {
     drawing::PointF rect_max;  // right, bottom
     bool operator==(const ClipPlacement&) const = default;
 };
-[[nodiscard]] std::optional<ClipPlacement> clip_placement(const drawing::RectF& bounds, std::uint32_t W,
-                                                          std::uint32_t H, float scale);
+[[nodiscard]] std::optional<ClipPlacement> clip_placement(const drawing::RectF& bounds, std::uint32_t W, std::uint32_t H,
+                                                          float scale);
 
 }  // namespace corvanta::compositor::gpu_effects

@@ -29,10 +29,14 @@ OffscreenScope::~OffscreenScope() {
     glClipControl(static_cast<GLenum>(clip_origin_), static_cast<GLenum>(clip_depth_));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer_));
     glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
-    if (scissor_) glEnable(GL_SCISSOR_TEST);
-    else glDisable(GL_SCISSOR_TEST);
-    if (blend_) glEnable(GL_BLEND);
-    else glDisable(GL_BLEND);
+    if (scissor_)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
+    if (blend_)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
 }
 
 }  // namespace corvanta::compositor::gpu_effects

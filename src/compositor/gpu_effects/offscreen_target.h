@@ -17,8 +17,7 @@ struct OffscreenTarget {
 };
 
 // Transparent, Rgba8, the size as given.
-[[nodiscard]] Result<OffscreenTarget> make_offscreen_target(std::uint32_t width, std::uint32_t height,
-                                                           std::string_view label);
+[[nodiscard]] Result<OffscreenTarget> make_offscreen_target(std::uint32_t width, std::uint32_t height, std::string_view label);
 
 // While alive: offscreen conventions (upper-left clip origin); restores the bound draw
 // framebuffer, the viewport, the scissor test and the clip origin when it goes.

@@ -13,15 +13,13 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::kelvo";
 
 drawing::RectF physical(const gpu::GpuViewport& vp) {
-    return {static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.width),
-            static_cast<float>(vp.height)};
+    return {static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.width), static_cast<float>(vp.height)};
 }
 
 std::uint32_t side(int v) { return v > 0 ? static_cast<std::uint32_t>(v) : 0u; }
 
 // The element's clip placement on the fitted picture, in the viewport's physical pixels.
-std::optional<ClipPlacement> element_placement(const gpu::GpuViewport& vp, const layout::OverlayElement& e,
-                                               float aspect) {
+std::optional<ClipPlacement> element_placement(const gpu::GpuViewport& vp, const layout::OverlayElement& e, float aspect) {
     const auto bounds = physical(vp);
     if (!(bounds.w >= 1.0f) || !(bounds.h >= 1.0f)) return std::nullopt;
     const auto rect = letterboxed_element_rect(e, bounds, aspect);
@@ -64,8 +62,8 @@ void AngularSideGaugePrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipe
     if (!placement) return;
     pipeline_ = window_gauge_pipeline(pipelines);
     if (!pipeline_) return;
-    pipeline_->prepare_instance(draw_.slot, draw_.element.id, placement->width, placement->height, draw_.frame,
-                                draw_.ctx, placement->rect_min, placement->rect_max);
+    pipeline_->prepare_instance(draw_.slot, draw_.element.id, placement->width, placement->height, draw_.frame, draw_.ctx,
+                                placement->rect_min, placement->rect_max);
 }
 
 void AngularSideGaugePrimitive::render(const gpu::GpuViewport& vp) {

@@ -48,8 +48,7 @@ TrailRendererFactory kelvo_trail_renderers() {
     };
 }
 
-Result<std::unique_ptr<SpeedTrailPipeline>> SpeedTrailPipeline::create(gpu::Format output_format,
-                                                                       kelvo::GpuCapabilities host,
+Result<std::unique_ptr<SpeedTrailPipeline>> SpeedTrailPipeline::create(gpu::Format output_format, kelvo::GpuCapabilities host,
                                                                        TrailRendererFactory renderers) {
     auto blit = EffectBlit::create("kelvo::speed_trail::blit", EffectBlit::Encoding::AsStored);
     if (!blit) return tl::unexpected(blit.error());
@@ -57,17 +56,19 @@ Result<std::unique_ptr<SpeedTrailPipeline>> SpeedTrailPipeline::create(gpu::Form
         new SpeedTrailPipeline(output_format, std::move(host), std::move(renderers), std::move(*blit)));
 }
 
-SpeedTrailPipeline::SpeedTrailPipeline(gpu::Format output_format, kelvo::GpuCapabilities host,
-                                       TrailRendererFactory renderers, EffectBlit blit)
+SpeedTrailPipeline::SpeedTrailPipeline(gpu::Format output_format, kelvo::GpuCapabilities host, TrailRendererFactory renderers,
+                                       EffectBlit blit)
     : output_format_(output_format),
       owner_(std::this_thread::get_id()),
-      host_(std::move(host)), renderers_(std::move(renderers)), blit_(std::move(blit)) {
+      host_(std::move(host)),
+      renderers_(std::move(renderers)),
+      blit_(std::move(blit)) {
     host_.backend.reset();
     host_.target_format = gpu::Format::Rgba8Unorm;
 }
 
-void SpeedTrailPipeline::render(std::uint32_t width, std::uint32_t height, float speed_ratio, float intensity,
-                                float opacity, const FrameCtx& ctx, drawing::PointF rect_min, drawing::PointF rect_max) {
+void SpeedTrailPipeline::render(std::uint32_t width, std::uint32_t height, float speed_ratio, float intensity, float opacity,
+                                const FrameCtx& ctx, drawing::PointF rect_min, drawing::PointF rect_max) {
     assert(std::this_thread::get_id() == owner_);
     const std::uint32_t w = std::clamp(width, kTrailMinTarget, kTrailMaxTarget);
     const std::uint32_t h = std::clamp(height, kTrailMinTarget, kTrailMaxTarget);
@@ -108,11 +109,9 @@ void SpeedTrailPipeline::render(std::uint32_t width, std::uint32_t height, float
     opacity_ = std::clamp(opacity, 0.0f, 1.0f);
     if (!(opacity_ >= 0.0f)) opacity_ = 0.0f;  // NaN
     const bool unchanged = rendered_ && rendered_->width == w && rendered_->height == h &&
-                           same_bits(rendered_->speed_ratio, speed_ratio) &&
-                           same_bits(rendered_->intensity, intensity) &&
+                           same_bits(rendered_->speed_ratio, speed_ratio) && same_bits(rendered_->intensity, intensity) &&
                            same_bits(rendered_->ctx.time_seconds, ctx.time_seconds) &&
-                           same_bits(rendered_->ctx.dt_seconds, ctx.dt_seconds) &&
-                           rendered_->ctx.frame_index == ctx.frame_index;
+                           same_bits(rendered_->ctx.dt_seconds, ctx.dt_seconds) && rendered_->ctx.frame_index == ctx.frame_index;
     if (unchanged) return;
     // Standing still or going back: the trail starts over rather than smearing old motion.
     if (history_frame_ && ctx.frame_index <= *history_frame_) {

@@ -12,8 +12,8 @@
 #include "compositor/gpu_effects/effect_blit.h"
 #include "compositor/gpu_effects/frame_ctx.h"
 #include "compositor/gpu_effects/offscreen_target.h"
-#include "kelvo/capabilities/capabilities.h"
 #include "gpu/pipelines.h"
+#include "kelvo/capabilities/capabilities.h"
 
 namespace corvanta::compositor::gpu_effects {
 
@@ -39,8 +39,8 @@ public:
                                                                             TrailRendererFactory renderers);
 
     // Renders when the inputs changed and sets the blit's rectangle and opacity.
-    void render(std::uint32_t width, std::uint32_t height, float speed_ratio, float intensity, float opacity,
-                const FrameCtx& ctx, drawing::PointF rect_min, drawing::PointF rect_max);
+    void render(std::uint32_t width, std::uint32_t height, float speed_ratio, float intensity, float opacity, const FrameCtx& ctx,
+                drawing::PointF rect_min, drawing::PointF rect_max);
     // Blits the target over the current framebuffer; false before the first target exists.
     bool blit() const;
 
@@ -61,8 +61,7 @@ private:
         float speed_ratio = 0, intensity = 0;
         FrameCtx ctx;
     };
-    SpeedTrailPipeline(gpu::Format output_format, kelvo::GpuCapabilities host, TrailRendererFactory renderers,
-                       EffectBlit blit);
+    SpeedTrailPipeline(gpu::Format output_format, kelvo::GpuCapabilities host, TrailRendererFactory renderers, EffectBlit blit);
 
     gpu::Format output_format_;
     std::thread::id owner_;  // GL objects belong to the context of the thread that made them

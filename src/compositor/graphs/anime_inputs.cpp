@@ -33,8 +33,7 @@ AnimeHistory history(const AveragingSamples& samples, double time, DisplayAverag
 }  // namespace
 
 AnimeInstrumentInput anime_power_input(bool present, std::uint16_t watts, std::uint16_t maximum, AveragingSamples samples,
-                                       double time, DisplayAveragingWindow window, bool scope_limited,
-                                       double scope_start) {
+                                       double time, DisplayAveragingWindow window, bool scope_limited, double scope_start) {
     AnimePowerFrame f;
     if (present) f.value = static_cast<float>(watts);
     f.maximum = static_cast<float>(std::max<std::uint16_t>(maximum, 1));
@@ -43,9 +42,9 @@ AnimeInstrumentInput anime_power_input(bool present, std::uint16_t watts, std::u
     return f;
 }
 
-AnimeInstrumentInput anime_heart_rate_input(bool present, std::uint8_t bpm, bool zone_enabled,
-                                            std::uint8_t max_heart_rate, AveragingSamples samples, double time,
-                                            DisplayAveragingWindow window, bool scope_limited, double scope_start) {
+AnimeInstrumentInput anime_heart_rate_input(bool present, std::uint8_t bpm, bool zone_enabled, std::uint8_t max_heart_rate,
+                                            AveragingSamples samples, double time, DisplayAveragingWindow window,
+                                            bool scope_limited, double scope_start) {
     AnimeHeartRateFrame f;
     if (present) f.value = static_cast<float>(bpm);
     if (present && bpm != 0 && zone_enabled && max_heart_rate != 0) {

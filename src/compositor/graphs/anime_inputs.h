@@ -53,8 +53,8 @@ using AveragingSamples = std::optional<std::span<const telemetry::display_averag
 
 // `max_heart_rate`: the rider's maximum with its offset, limited to 100..230 by the caller.
 [[nodiscard]] AnimeInstrumentInput anime_heart_rate_input(bool present, std::uint8_t bpm, bool zone_enabled,
-                                                          std::uint8_t max_heart_rate, AveragingSamples samples,
-                                                          double time, telemetry::DisplayAveragingWindow window,
-                                                          bool scope_limited, double scope_start);
+                                                          std::uint8_t max_heart_rate, AveragingSamples samples, double time,
+                                                          telemetry::DisplayAveragingWindow window, bool scope_limited,
+                                                          double scope_start);
 
 }  // namespace corvanta::compositor::drawing

@@ -1,9 +1,8 @@
 #include "compositor/graphs/compass.h"
 
 #include <cmath>
-#include <numbers>
-
 #include <fmt/format.h>
+#include <numbers>
 
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
@@ -68,8 +67,7 @@ constexpr const char* k_cardinals[] = {"N", "E", "S", "W"};
 void draw_compass_tick(DrawTarget& frame, float cx, float cy, float r, float length, float width, Rgba colour, float bearing,
                        float display_heading) {
     const Dial d{cx, cy, 0.0f, display_heading};
-    frame.stroke(Path::line(d.at(bearing, r), d.at(bearing, r - length)),
-                 Stroke{colour, width, LineCap::Round, LineJoin::Miter});
+    frame.stroke(Path::line(d.at(bearing, r), d.at(bearing, r - length)), Stroke{colour, width, LineCap::Round, LineJoin::Miter});
 }
 
 void draw_compass_default(DrawTarget& frame, const CompassArgs& a) {
@@ -78,7 +76,8 @@ void draw_compass_default(DrawTarget& frame, const CompassArgs& a) {
     const Rgba accent = rgb(a.context->accent_color, al);
     for (int b = 10; b <= 350; b += 10)
         if (b % 30 != 0)
-            draw_compass_tick(frame, d.cx, d.cy, r, 0.025f * g, 0.008f * g, {1, 1, 1, 0.25f * al}, static_cast<float>(b), d.heading);
+            draw_compass_tick(frame, d.cx, d.cy, r, 0.025f * g, 0.008f * g, {1, 1, 1, 0.25f * al}, static_cast<float>(b),
+                              d.heading);
     for (const int b : {30, 60, 120, 150, 210, 240, 300, 330})
         draw_compass_tick(frame, d.cx, d.cy, r, 0.055f * g, 0.012f * g, {1, 1, 1, 0.55f * al}, static_cast<float>(b), d.heading);
     for (int i = 0; i < 4; ++i)
@@ -86,8 +85,8 @@ void draw_compass_default(DrawTarget& frame, const CompassArgs& a) {
                           90.0f * static_cast<float>(i), d.heading);
     const Font bold = bold_font(*a.context, "Inter");
     for (int i = 0; i < 4; ++i)
-        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), 0.32f * g), i == 0 ? accent : Rgba{1, 1, 1, 0.55f * al},
-                0.11f * g, bold);
+        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), 0.32f * g),
+                i == 0 ? accent : Rgba{1, 1, 1, 0.55f * al}, 0.11f * g, bold);
     frame.fill(compass_marker_path(d.cx, 0.0225f * g, d.cy - 0.495f * g, d.cy - 0.445f * g), accent);
     const auto t = heading_texts(a.has_heading, a.heading);
     centred(frame, t.degrees, {d.cx, d.cy - 0.02f * g}, {1, 1, 1, 0.95f * al}, 0.22f * g, bold);
@@ -146,8 +145,7 @@ void draw_compass_variant2(DrawTarget& frame, const CompassArgs& a) {
     const auto t = heading_texts(a.has_heading, a.heading);
     centred(frame, t.degrees, {d.cx, d.cy - 0.02f * g}, {0.9f, 0.95f, 0.9f, 0.95f * al}, 0.21f * g,
             Font{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal});
-    centred(frame, t.point, {d.cx, d.cy + 0.16f * g}, {0.9f, 0.95f, 0.9f, 0.55f * al}, 0.085f * g,
-            own_font(*a.context, "Inter"));
+    centred(frame, t.point, {d.cx, d.cy + 0.16f * g}, {0.9f, 0.95f, 0.9f, 0.55f * al}, 0.085f * g, own_font(*a.context, "Inter"));
 }
 
 void draw_compass_variant3(DrawTarget& frame, const CompassArgs& a) {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
-
 #include <stb/stb_image.h>
 
 #include "core/log.h"
@@ -92,8 +91,7 @@ Result<DecodedMap> decode_map_png(const std::string& png, std::uint32_t width, s
         return fail(fmt::format("picture of {} x {} exceeds {} x {}", w, h, kMaxComposedMapSide, kMaxComposedMapSide));
     if (static_cast<std::uint32_t>(w) != width || static_cast<std::uint32_t>(h) != height)
         return fail(fmt::format("picture of {} x {} where {} x {} was composed", w, h, width, height));
-    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> px(stbi_load_from_memory(bytes, len, &w, &h, &n, 4),
-                                                            &stbi_image_free);
+    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> px(stbi_load_from_memory(bytes, len, &w, &h, &n, 4), &stbi_image_free);
     if (!px) return fail(stbi_failure_reason());
     DecodedMap out;
     out.width = width;

@@ -52,7 +52,8 @@ void draw_cyberpunk_bars(DrawTarget& frame, const CyberpunkBars& b) {
         const float sh = fh / 8.0f, k_alpha = i < c ? 0.85f : 1.0f;
         for (int k = 0; k < 8; ++k) {
             const Rgba col = b.colour(fi / fn + static_cast<float>(k) * 0.125f * f / fn);
-            frame.fill(Path::rectangle({bx, bottom - sh * static_cast<float>(k + 1), bw, sh + 0.5f}), rgb(col, col.a * o * k_alpha));
+            frame.fill(Path::rectangle({bx, bottom - sh * static_cast<float>(k + 1), bw, sh + 0.5f}),
+                       rgb(col, col.a * o * k_alpha));
         }
         if (i == c) {
             const Rgba cap = b.colour(fi / d);
@@ -64,9 +65,9 @@ void draw_cyberpunk_bars(DrawTarget& frame, const CyberpunkBars& b) {
         if (b.readout_top_left) {
             const float s = 0.18f * h;
             frame.fill_text(make_run(*b.readout, {left, y + 0.15f * h}, {1, 1, 1, o}, s, b.font, HAlign::Left));
-            frame.fill_text(make_run(b.unit,
-                                     {left + static_cast<float>(utf8_scalar_count(*b.readout)) * 0.52f * s + 0.15f * s, y + 0.15f * h},
-                                     {1, 1, 1, 0.6f * o}, 0.10f * h, b.font, HAlign::Left));
+            frame.fill_text(make_run(
+                b.unit, {left + static_cast<float>(utf8_scalar_count(*b.readout)) * 0.52f * s + 0.15f * s, y + 0.15f * h},
+                {1, 1, 1, 0.6f * o}, 0.10f * h, b.font, HAlign::Left));
         } else {
             const float size = 0.07f * h, tp = bottom - height_of(b.marker_fraction);
             frame.fill_text(make_run(*b.readout + b.unit,
@@ -78,10 +79,11 @@ void draw_cyberpunk_bars(DrawTarget& frame, const CyberpunkBars& b) {
     frame.fill_text(make_run(b.label, {left, y + 0.075f * h}, rgb(S, 0.5f * o * S.a), 0.07f * h, b.font, HAlign::Left));
     if (!valid) return;
     if (b.zone)
-        frame.fill_text(make_run(b.zone->first, {x + 0.97f * w, y + 0.045f * h}, b.zone->second, 0.065f * h, b.font, HAlign::Right));
+        frame.fill_text(
+            make_run(b.zone->first, {x + 0.97f * w, y + 0.045f * h}, b.zone->second, 0.065f * h, b.font, HAlign::Right));
     if (b.percent)
-        frame.fill_text(make_run(*b.percent, {x + 0.97f * w, y + 0.105f * h}, {1, 1, 1, 0.65f * o}, 0.065f * h, b.font,
-                                 HAlign::Right));
+        frame.fill_text(
+            make_run(*b.percent, {x + 0.97f * w, y + 0.105f * h}, {1, 1, 1, 0.65f * o}, 0.065f * h, b.font, HAlign::Right));
 }
 
 }  // namespace corvanta::compositor::drawing

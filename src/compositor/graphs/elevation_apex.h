@@ -36,14 +36,12 @@ struct ExportRange {
 };
 
 // Never fails: no line gives an empty frame with "--" labels.
-[[nodiscard]] ApexElevationFrame instrument_input(const std::optional<telemetry::ElevationSparkline>& line,
-                                                  float playhead, bool has_elevation, double elevation_m,
-                                                  bool imperial, float elevation_scale,
+[[nodiscard]] ApexElevationFrame instrument_input(const std::optional<telemetry::ElevationSparkline>& line, float playhead,
+                                                  bool has_elevation, double elevation_m, bool imperial, float elevation_scale,
                                                   style::ElevationViewRange view_range, bool export_length,
                                                   ExportRange export_range, std::size_t label_count);
 
 // The element's voxel-luxe controls with the elevation label colour as the label colour.
-[[nodiscard]] speedometer::voxel_luxe::VoxelLuxeControls elevation_instrument_controls(
-    const layout::OverlayElement& element);
+[[nodiscard]] speedometer::voxel_luxe::VoxelLuxeControls elevation_instrument_controls(const layout::OverlayElement& element);
 
 }  // namespace corvanta::compositor::drawing::elevation::apex

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
 #include "compositor/graphs/elevation_windowing.h"
 #include "compositor/graphs/led_cells.h"
-#include "compositor/drawing/text_panels.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -53,16 +53,17 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& a) {
             const std::string number = std::to_string(round_half_away_i64(v));
             const float s1 = 0.15f * h;
             frame.fill_text(make_run(number, {x0, y + 0.92f * h}, {1, 1, 1, o}, s1, font, HAlign::Left));
-            frame.fill_text(make_run(a.imperial ? "ft" : "m",
-                                     {x0 + static_cast<float>(utf8_scalar_count(number)) * 0.52f * s1 + 0.15f * s1, y + 0.92f * h},
-                                     {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Left));
+            frame.fill_text(
+                make_run(a.imperial ? "ft" : "m",
+                         {x0 + static_cast<float>(utf8_scalar_count(number)) * 0.52f * s1 + 0.15f * s1, y + 0.92f * h},
+                         {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Left));
         }
     } else {
         static const ElementStyleContext builtin = make_default_named_config().context;
         draw_centered_message(frame, a.rect, "NO DATA", o, builtin);
     }
-    frame.fill_text(make_run("ELEVATION", {x + 0.97f * w, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font,
-                             HAlign::Right));
+    frame.fill_text(
+        make_run("ELEVATION", {x + 0.97f * w, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font, HAlign::Right));
 }
 
 void draw_segmented_led(DrawTarget& frame, const ElevationLook& a) {
@@ -70,7 +71,8 @@ void draw_segmented_led(DrawTarget& frame, const ElevationLook& a) {
     const float o = a.opacity, pad = 0.06f * w;
     draw_led_panel(frame, a.rect, o);
     const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
-    frame.fill_text(make_run("ELEV", {x + pad, y + 0.8f * pad}, {0.7f, 0.7f, 0.7f, o}, 0.1f * h, mono, HAlign::Left, VAlign::Top));
+    frame.fill_text(
+        make_run("ELEV", {x + pad, y + 0.8f * pad}, {0.7f, 0.7f, 0.7f, o}, 0.1f * h, mono, HAlign::Left, VAlign::Top));
     if (!a.line || a.line->points.size() < 2) return draw_centered_message(frame, a.rect, "NO DATA", o, *a.context);
     const float cur = windowing::sample_at(*a.line, a.playhead);
     const float A = (h - 1.5f * pad) / 8.0f, c = (w - 2.0f * pad) / 30.0f;

@@ -1,14 +1,13 @@
 // The minimal and race-broadcast elevation looks.
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
 #include "compositor/graphs/elevation_windowing.h"
-#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/text_runs.h"
@@ -42,7 +41,7 @@ Rgba grade_colour(float grade) {
         float grade;
         int r, g, b;
     };
-    static constexpr Stop stops[] = {{-5, 58, 175, 228}, {-2, 76, 199, 190}, {0, 111, 170, 51},  {3, 183, 186, 43},
+    static constexpr Stop stops[] = {{-5, 58, 175, 228}, {-2, 76, 199, 190}, {0, 111, 170, 51}, {3, 183, 186, 43},
                                      {5, 242, 195, 29},  {8, 235, 122, 32},  {12, 226, 75, 45}, {15, 199, 43, 54}};
     if (!(grade > stops[0].grade)) return rgb255(stops[0].r, stops[0].g, stops[0].b, 1.0f);
     for (std::size_t i = 1; i < std::size(stops); ++i) {
@@ -50,7 +49,9 @@ Rgba grade_colour(float grade) {
             const auto& lo = stops[i - 1];
             const auto& hi = stops[i];
             const float t = (grade - lo.grade) / (hi.grade - lo.grade);
-            auto mix = [t](int a, int b) { return (static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t) / 255.0f; };
+            auto mix = [t](int a, int b) {
+                return (static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t) / 255.0f;
+            };
             return {mix(lo.r, hi.r), mix(lo.g, hi.g), mix(lo.b, hi.b), 1.0f};
         }
     }
@@ -149,7 +150,8 @@ void draw_race_broadcast(DrawTarget& frame, const ElevationLook& a) {
         const float ga = std::fmax(0.0f, p - 0.005f), gb = std::fmin(1.0f, p + 0.005f);
         const double run = line.distance_scale * static_cast<double>(gb - ga);
         if (run > 2.220446049250313e-16 && std::isfinite(run)) {
-            const double g = span * static_cast<double>(windowing::sample_at(line, gb) - windowing::sample_at(line, ga)) / run * 100.0;
+            const double g =
+                span * static_cast<double>(windowing::sample_at(line, gb) - windowing::sample_at(line, ga)) / run * 100.0;
             if (std::isfinite(g)) grade = static_cast<float>(g);
         }
     }

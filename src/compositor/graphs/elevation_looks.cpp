@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
 #include "compositor/graphs/elevation_windowing.h"
-#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/palettes/accent_palette.h"
 #include "core/numeric.h"
@@ -35,8 +35,7 @@ void draw_modern(DrawTarget& frame, const ElevationLook& a) {
     if (a.playhead > 0.0f && a.playhead <= 1.0f) {
         profile_path(frame, *a.line, plot, white, width, a.scale, y_play,
                      ProfileSplit{a.playhead, rgb_with_alpha(ctx.accent_color, 0.6f * a.opacity)});
-        const PointF c{plot.left + a.playhead * plot.width,
-                       plot.top + plot.height - clamp_to(y_play, 0.0f, 1.0f) * plot.height};
+        const PointF c{plot.left + a.playhead * plot.width, plot.top + plot.height - clamp_to(y_play, 0.0f, 1.0f) * plot.height};
         frame.fill(Path::circle(c, 0.06f * a.rect.h), rgb_with_alpha(ctx.accent_color, 0.6f * a.opacity));
         frame.fill(Path::circle(c, 0.037f * a.rect.h), {1, 1, 1, a.opacity});
     } else {
@@ -56,19 +55,23 @@ void draw_gradient_fill(DrawTarget& frame, const ElevationLook& a) {
         const float x0 = static_cast<float>(i - 1) / 20.0f;
         const float x1 = static_cast<float>(i) / 20.0f;
         float f = 0.0f;
-        if (a.playhead >= x1) f = 0.2f;
-        else if (a.playhead <= x0) f = 0.4f;
-        else f = 0.4f - 0.2f * (a.playhead - x0) / (x1 - x0);
+        if (a.playhead >= x1)
+            f = 0.2f;
+        else if (a.playhead <= x0)
+            f = 0.4f;
+        else
+            f = 0.4f - 0.2f * (a.playhead - x0) / (x1 - x0);
         const Rgba c{palette.accent.r + (palette.accent_secondary.r - palette.accent.r) * x0,
                      palette.accent.g + (palette.accent_secondary.g - palette.accent.g) * x0,
                      palette.accent.b + (palette.accent_secondary.b - palette.accent.b) * x0, f * a.opacity};
         frame.fill(gradient_fill_path(*a.line, plot.left, plot.width, plot.top, plot.height, x0, x1, 4, a.scale, y_play), c);
     }
     std::optional<ProfileSplit> split;
-    if (a.playhead > 0.0f && a.playhead <= 1.0f) split = ProfileSplit{a.playhead, rgb_with_alpha(ctx.accent_color, 0.6f * a.opacity)};
+    if (a.playhead > 0.0f && a.playhead <= 1.0f)
+        split = ProfileSplit{a.playhead, rgb_with_alpha(ctx.accent_color, 0.6f * a.opacity)};
     profile_path(frame, *a.line, plot, {1, 1, 1, a.opacity}, 0.012f * a.rect.h, a.scale, y_play, split);
-    draw_gradient_fill_marker(frame, a.rect, *a.line, plot, a.playhead, copy_of(a.sample), a.opacity, ctx, a.imperial,
-                              a.scale, y_play);
+    draw_gradient_fill_marker(frame, a.rect, *a.line, plot, a.playhead, copy_of(a.sample), a.opacity, ctx, a.imperial, a.scale,
+                              y_play);
 }
 
 }  // namespace corvanta::compositor::drawing::elevation

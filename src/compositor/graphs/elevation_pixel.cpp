@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
 #include "compositor/graphs/elevation_windowing.h"
-#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/voxel_luxe_readout.h"
@@ -120,8 +120,7 @@ void draw_voxel_luxe(DrawTarget& frame, const ElevationLook& a, const VoxelLuxeE
     std::vector<PointF> pts;
     pts.reserve(d.points.size());
     for (const auto& q : d.points)
-        pts.push_back({plot.left + q.x * plot.width,
-                       plot.top + plot.height - scaled_height(q.y, y_play, a.scale) * plot.height});
+        pts.push_back({plot.left + q.x * plot.width, plot.top + plot.height - scaled_height(q.y, y_play, a.scale) * plot.height});
     const PointF e{0.03f * h, 0.085f * h};
     const float w0 = std::fmax(0.035f * h, 3.0f);
     if (pts.size() >= 2) {
@@ -135,7 +134,8 @@ void draw_voxel_luxe(DrawTarget& frame, const ElevationLook& a, const VoxelLuxeE
         Rgba colour;
         float k, k_travelled;
     };
-    for (const Pass& pass : {Pass{3.5f * w0, c.rim, 0.32f, 0.28f}, Pass{1.75f * w0, c.rim, 0.9f, 0.82f}, Pass{w0, c.number, 1.0f, 1.0f}}) {
+    for (const Pass& pass :
+         {Pass{3.5f * w0, c.rim, 0.32f, 0.28f}, Pass{1.75f * w0, c.rim, 0.9f, 0.82f}, Pass{w0, c.number, 1.0f, 1.0f}}) {
         std::optional<ProfileSplit> split;
         if (travelled) split = ProfileSplit{a.playhead, at(c.label, pass.k_travelled, o)};
         profile_path(frame, d, plot, at(pass.colour, pass.k, o), pass.width, a.scale, y_play, split);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/graphs/elevation_windowing.h"
@@ -38,8 +37,10 @@ void profile_path(DrawTarget& frame, const telemetry::ElevationSparkline& profil
         PathBuilder b;
         b.move_to(at(pts[0].x, pts[0].y));
         for (std::size_t i = 1; i < pts.size(); ++i) {
-            if (is_break(profile, i)) b.move_to(at(pts[i].x, pts[i].y));
-            else b.line_to(at(pts[i].x, pts[i].y));
+            if (is_break(profile, i))
+                b.move_to(at(pts[i].x, pts[i].y));
+            else
+                b.line_to(at(pts[i].x, pts[i].y));
         }
         frame.stroke(std::move(b).build(), stroke_base);
         return;
@@ -54,8 +55,10 @@ void profile_path(DrawTarget& frame, const telemetry::ElevationSparkline& profil
     PathBuilder played;
     played.move_to(at(pts[0].x, pts[0].y));
     for (std::size_t i = 1; i < pts.size() && pts[i].x < s; ++i) {
-        if (is_break(profile, i)) played.move_to(at(pts[i].x, pts[i].y));
-        else played.line_to(at(pts[i].x, pts[i].y));
+        if (is_break(profile, i))
+            played.move_to(at(pts[i].x, pts[i].y));
+        else
+            played.line_to(at(pts[i].x, pts[i].y));
     }
     if (!gap_at_playhead) played.line_to(q);
     frame.stroke(std::move(played).build(), Stroke{split->played, line_width, LineCap::Round, LineJoin::Miter});
@@ -66,8 +69,10 @@ void profile_path(DrawTarget& frame, const telemetry::ElevationSparkline& profil
     for (std::size_t i = 0; i < pts.size(); ++i) {
         if (!(pts[i].x > s)) continue;
         const PointF p = at(pts[i].x, pts[i].y);
-        if (!started || is_break(profile, i)) rest.move_to(p);
-        else rest.line_to(p);
+        if (!started || is_break(profile, i))
+            rest.move_to(p);
+        else
+            rest.line_to(p);
         started = true;
     }
     frame.stroke(std::move(rest).build(), stroke_base);
@@ -80,8 +85,8 @@ void draw_gradient_fill_marker(DrawTarget& frame, const RectF& rect, const telem
     if (!(progress > 0.0f && progress <= 1.0f)) return;
     const float H = rect.h;
     const float mx = plot.left + plot.width * progress;
-    const float my = plot.top + plot.height -
-                     scaled_height(windowing::sample_at(profile, progress), pivot, elevation_scale) * plot.height;
+    const float my =
+        plot.top + plot.height - scaled_height(windowing::sample_at(profile, progress), pivot, elevation_scale) * plot.height;
     frame.stroke(Path::line({mx, my}, {mx, plot.top + plot.height}),
                  Stroke{{1, 1, 1, 0.5f * opacity}, std::fmax(0.006f * H, 1.0f)});
     frame.fill(Path::circle({mx, my}, 0.03f * H), {1, 1, 1, opacity});
@@ -89,8 +94,8 @@ void draw_gradient_fill_marker(DrawTarget& frame, const RectF& rect, const telem
     if (sample && sample->elevation_m) {
         const double v = *sample->elevation_m * (imperial ? 3.28084 : 1.0);
         const auto label = fmt::format("{} {}", round_half_away_i64(v), imperial ? "ft" : "m");
-        frame.fill_text(make_run(label, {mx, my - 0.07f * H}, {1, 1, 1, opacity}, 0.1f * H, default_font(), HAlign::Center,
-                                 VAlign::Bottom));
+        frame.fill_text(
+            make_run(label, {mx, my - 0.07f * H}, {1, 1, 1, opacity}, 0.1f * H, default_font(), HAlign::Center, VAlign::Bottom));
     }
 }
 

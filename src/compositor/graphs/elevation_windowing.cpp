@@ -25,8 +25,10 @@ float sample_at(const telemetry::ElevationSparkline& line, float x) {
     std::size_t lo = 0, hi = n - 1;
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (x <= p[mid].x) hi = mid;
-        else lo = mid + 1;
+        if (x <= p[mid].x)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
     const std::size_t i = lo;
     if (i == 0) return p[0].y;
@@ -57,8 +59,8 @@ std::optional<WindowedSparkline> window_profile(const telemetry::ElevationSparkl
     return window_profile_at(line, playhead, start, end, static_cast<double>(end - start) * line.distance_scale);
 }
 
-std::optional<WindowedSparkline> window_profile_at(const telemetry::ElevationSparkline& line, float playhead,
-                                                   float start, float end, double length_m) {
+std::optional<WindowedSparkline> window_profile_at(const telemetry::ElevationSparkline& line, float playhead, float start,
+                                                   float end, double length_m) {
     const float w = end - start;
     if (!(w > 0.0f)) return std::nullopt;
     WindowedSparkline out;

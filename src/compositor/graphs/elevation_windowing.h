@@ -20,8 +20,8 @@ struct WindowedSparkline {
 // inverted or the line has fewer than two points.
 [[nodiscard]] std::optional<WindowedSparkline> window_profile(const telemetry::ElevationSparkline& line, float playhead,
                                                               float start, float end);
-[[nodiscard]] std::optional<WindowedSparkline> window_profile_at(const telemetry::ElevationSparkline& line,
-                                                                 float playhead, float start, float end, double length_m);
+[[nodiscard]] std::optional<WindowedSparkline> window_profile_at(const telemetry::ElevationSparkline& line, float playhead,
+                                                                 float start, float end, double length_m);
 
 // At most 56 smoothed, evenly spaced points. Each gap moves to the first resampled point at or
 // after it.

@@ -20,8 +20,10 @@ Path profile_line_path(std::span<const telemetry::SparkPoint> points, float x, f
     PathBuilder b;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const PointF q{x + points[i].x * w, y + h - points[i].y * h};
-        if (i == 0) b.move_to(q);
-        else b.line_to(q);
+        if (i == 0)
+            b.move_to(q);
+        else
+            b.line_to(q);
     }
     return std::move(b).build();
 }
@@ -36,8 +38,10 @@ HrSample sample_at(const telemetry::HeartRateSparkline& series, float x) {
     std::size_t lo = 0, hi = n - 1;
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (x > p[mid].x) lo = mid + 1;
-        else hi = mid;
+        if (x > p[mid].x)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     const std::size_t i = lo;
     if (i == 0) return {p[0].bpm, p[0].y};
@@ -54,16 +58,18 @@ Path line_path(const telemetry::HeartRateSparkline& series, float x, float w, fl
     for (std::size_t i = 0; i < series.points.size(); ++i) {
         const auto& s = series.points[i];
         const PointF q{x + s.x * w, y + h - s.y * h};
-        if (i == 0) b.move_to(q);
-        else b.line_to(q);
+        if (i == 0)
+            b.move_to(q);
+        else
+            b.line_to(q);
     }
     return std::move(b).build();
 }
 
 namespace gradient {
 
-Path band_path(const telemetry::HeartRateSparkline& series, float x, float w, float y, float h, float base, float t0,
-               float t1, std::int32_t n, float fa, float fb) {
+Path band_path(const telemetry::HeartRateSparkline& series, float x, float w, float y, float h, float base, float t0, float t1,
+               std::int32_t n, float fa, float fb) {
     // n below 1 would divide by zero: the band collapses to its left edge.
     const std::int32_t steps = std::max(n, 1);
     auto yl = [&](float t) { return y + h - sample_at(series, t).value * h; };
@@ -87,15 +93,16 @@ Path band_path(const telemetry::HeartRateSparkline& series, float x, float w, fl
 
 namespace power_graph {
 
-Path line_path(std::span<const telemetry::PowerSparkPoint> samples, std::uint16_t scale, float x, float w, float y,
-               float h) {
+Path line_path(std::span<const telemetry::PowerSparkPoint> samples, std::uint16_t scale, float x, float w, float y, float h) {
     const float s = static_cast<float>(std::max<std::uint16_t>(scale, 1));
     PathBuilder b;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const float v = std::fmin(static_cast<float>(samples[i].watts) / s, 1.0f);
         const PointF q{x + samples[i].x * w, y + h - v * h};
-        if (i == 0) b.move_to(q);
-        else b.line_to(q);
+        if (i == 0)
+            b.move_to(q);
+        else
+            b.line_to(q);
     }
     return std::move(b).build();
 }
@@ -108,8 +115,10 @@ Path line_path(std::span<const telemetry::SparkPoint> points, float x, float w, 
     PathBuilder b;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const PointF q{x + points[i].x * w, base - points[i].y * h};
-        if (i == 0) b.move_to(q);
-        else b.line_to(q);
+        if (i == 0)
+            b.move_to(q);
+        else
+            b.line_to(q);
     }
     return std::move(b).build();
 }
@@ -118,8 +127,8 @@ Path line_path(std::span<const telemetry::SparkPoint> points, float x, float w, 
 
 namespace elevation {
 
-Path gradient_fill_path(const telemetry::ElevationSparkline& profile, float x, float w, float y, float h, float u0,
-                        float u1, std::int32_t n, float k, float p) {
+Path gradient_fill_path(const telemetry::ElevationSparkline& profile, float x, float w, float y, float h, float u0, float u1,
+                        std::int32_t n, float k, float p) {
     PathBuilder b;
     b.move_to({x + u0 * w, y + h});
     // Below one step there is no slice to sample: the degenerate baseline path.
@@ -152,8 +161,10 @@ Path back_edge_path(std::span<const PointF> points, float dx, float dy) {
     PathBuilder b;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const PointF q{points[i].x + dx, points[i].y + dy};
-        if (i == 0) b.move_to(q);
-        else b.line_to(q);
+        if (i == 0)
+            b.move_to(q);
+        else
+            b.line_to(q);
     }
     return std::move(b).build();
 }

@@ -34,8 +34,8 @@ namespace gradient {
 
 namespace power_graph {
 // Heights come from the watts over the scale (0 counts as 1), never above the plot's top.
-[[nodiscard]] Path line_path(std::span<const telemetry::PowerSparkPoint> samples, std::uint16_t scale, float x, float w,
-                             float y, float h);
+[[nodiscard]] Path line_path(std::span<const telemetry::PowerSparkPoint> samples, std::uint16_t scale, float x, float w, float y,
+                             float h);
 }  // namespace power_graph
 
 namespace speed_graph {
@@ -44,8 +44,8 @@ namespace speed_graph {
 
 namespace elevation {
 // One vertical slice u0..u1 of the area under the profile, heights exaggerated by k about pivot p.
-[[nodiscard]] Path gradient_fill_path(const telemetry::ElevationSparkline& profile, float x, float w, float y, float h,
-                                      float u0, float u1, std::int32_t n, float k, float p);
+[[nodiscard]] Path gradient_fill_path(const telemetry::ElevationSparkline& profile, float x, float w, float y, float h, float u0,
+                                      float u1, std::int32_t n, float k, float p);
 namespace voxel_luxe {
 // The side face between the line and its copy moved by (dx, dy), closed; empty without points.
 [[nodiscard]] Path extrusion_path(std::span<const PointF> points, float dx, float dy);

@@ -1,9 +1,8 @@
 // The segmented-LED and cyberpunk heart-rate graph looks.
 #include <algorithm>
 #include <cmath>
-#include <string>
-
 #include <fmt/format.h>
+#include <string>
 
 #include "compositor/graphs/cyberpunk_bars.h"
 #include "compositor/graphs/graph_paths.h"
@@ -90,8 +89,8 @@ void draw_hr_graph_segmented_led(DrawTarget& frame, const HrGraphArgs& a) {
     if (!(max_hr && has_line)) return;
     const auto& z = zone_of(at_p.bpm, *max_hr);
     if (a.show_zone)
-        frame.fill_text(make_run(fmt::format("Z{} {}", z.number, z.name), {X + m, Y + 0.7f * T}, rgb(z.colour, 0.9f * z.colour.a * o),
-                                 0.065f * H, font, HAlign::Left));
+        frame.fill_text(make_run(fmt::format("Z{} {}", z.number, z.name), {X + m, Y + 0.7f * T},
+                                 rgb(z.colour, 0.9f * z.colour.a * o), 0.065f * H, font, HAlign::Left));
     frame.fill_text(make_run(fmt::format("{}% MHR", round_half_away_i32(share_of(at_p.bpm, *max_hr))), {X + W - m, Y + 0.7f * T},
                              {1.0f, 0.78f, 0.3f, o}, 0.065f * H, font, HAlign::Right));
 }
@@ -116,8 +115,7 @@ void draw_hr_graph_cyberpunk(DrawTarget& frame, const HrGraphArgs& a) {
     bars.fraction = [&s](float t) { return sample_at(s, t).value; };
     bars.colour = [&](float t) { return colour_of(sample_at(s, t)); };
     const auto at_p = sample_at(s, a.progress);
-    if (a.show_bpm)
-        bars.readout = std::to_string(a.sample && a.sample->heart_rate_bpm ? *a.sample->heart_rate_bpm : at_p.bpm);
+    if (a.show_bpm) bars.readout = std::to_string(a.sample && a.sample->heart_rate_bpm ? *a.sample->heart_rate_bpm : at_p.bpm);
     bars.unit = "bpm";
     bars.readout_top_left = a.bpm_position == style::HrGraphBpmPosition::TopLeft;
     bars.marker_fraction = at_p.value;
@@ -126,7 +124,8 @@ void draw_hr_graph_cyberpunk(DrawTarget& frame, const HrGraphArgs& a) {
     if (max_hr) {
         const auto& z = zone_of(at_p.bpm, *max_hr);
         Rgba zc = pal.plain ? z.colour : pal.at(std::fmin(static_cast<float>(at_p.bpm) / static_cast<float>(*max_hr), 1.0f));
-        if (a.show_zone) bars.zone = std::pair{fmt::format("Z{} {}", z.number, upper_full(z.name)), rgb(zc, zc.a > 0.0f ? 0.9f * o : 0.0f)};
+        if (a.show_zone)
+            bars.zone = std::pair{fmt::format("Z{} {}", z.number, upper_full(z.name)), rgb(zc, zc.a > 0.0f ? 0.9f * o : 0.0f)};
         bars.percent = fmt::format("{}% MHR", round_half_away_i32(share_of(at_p.bpm, *max_hr)));
     }
     draw_cyberpunk_bars(frame, bars);

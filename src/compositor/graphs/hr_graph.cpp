@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <optional>
 
-#include <fmt/format.h>
-
-#include "compositor/graphs/graph_paths.h"
 #include "compositor/drawing/static_layers.h"
+#include "compositor/graphs/graph_paths.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -84,8 +83,8 @@ void draw_modern(DrawTarget& frame, const HrGraphArgs& a) {
     if (a.show_zone && max_hr) {
         const auto& z = zone_of(m.bpm, *max_hr);
         frame.fill_text(make_run(fmt::format("Z{} {}", z.number, z.name), {x + 0.94f * w, y + 0.0225f * h - 0.0028f * h},
-                                 {z.colour.r, z.colour.g, z.colour.b, z.colour.a * 0.85f * o}, 0.07f * h, font,
-                                 HAlign::Right, VAlign::Top));
+                                 {z.colour.r, z.colour.g, z.colour.b, z.colour.a * 0.85f * o}, 0.07f * h, font, HAlign::Right,
+                                 VAlign::Top));
     }
 }
 
@@ -116,22 +115,23 @@ void draw_gradient_fill(DrawTarget& frame, const HrGraphArgs& a) {
             c = {0.35f * c.r + 0.65f * z.r, 0.35f * c.g + 0.65f * z.g, 0.35f * c.b + 0.65f * z.b, 1.0f};
         }
         float weight = 0.0f;
-        if (p >= e) weight = 0.2f;
-        else if (p <= s0) weight = 0.45f;
-        else weight = 0.45f - 0.25f * (p - s0) / (e - s0);
+        if (p >= e)
+            weight = 0.2f;
+        else if (p <= s0)
+            weight = 0.45f;
+        else
+            weight = 0.45f - 0.25f * (p - s0) / (e - s0);
         for (int j = 0; j < 3; ++j) {
             const float factor = 1.0f - 0.85f * static_cast<float>(j) / 3.0f;
             c.a = weight * factor * o;
-            frame.fill(band_path(s, L, IW, T, IH, B, s0, e, 4, static_cast<float>(j) / 3.0f,
-                                 static_cast<float>(j + 1) / 3.0f),
+            frame.fill(band_path(s, L, IW, T, IH, B, s0, e, 4, static_cast<float>(j) / 3.0f, static_cast<float>(j + 1) / 3.0f),
                        c);
         }
     }
     const Path line = line_path(s, L, IW, T, IH);
-    frame.stroke(line, Stroke{{pal.glow.r, pal.glow.g, pal.glow.b, pal.glow.a * 0.4f * o}, 3.0f * lw, LineCap::Round,
-                              LineJoin::Miter});
-    frame.stroke(line, Stroke{{pal.text.r, pal.text.g, pal.text.b, pal.text.a * 0.9f * o}, lw, LineCap::Round,
-                              LineJoin::Miter});
+    frame.stroke(line,
+                 Stroke{{pal.glow.r, pal.glow.g, pal.glow.b, pal.glow.a * 0.4f * o}, 3.0f * lw, LineCap::Round, LineJoin::Miter});
+    frame.stroke(line, Stroke{{pal.text.r, pal.text.g, pal.text.b, pal.text.a * 0.9f * o}, lw, LineCap::Round, LineJoin::Miter});
     if (!(p > 0.0f && p <= 1.0f)) return;
     const auto m = sample_at(s, p);
     const float mx = L + p * IW, my = B - m.value * IH;
@@ -160,17 +160,17 @@ void draw_gradient_fill(DrawTarget& frame, const HrGraphArgs& a) {
                                  HAlign::Left, VAlign::Top),
                         0.5f * o);
         else
-            with_shadow(make_run(bpm_text(a, m.bpm), {mx, my - 0.08f * h - 0.0032f * h}, tc, 0.08f * h, font,
-                                 HAlign::Center, VAlign::Bottom),
+            with_shadow(make_run(bpm_text(a, m.bpm), {mx, my - 0.08f * h - 0.0032f * h}, tc, 0.08f * h, font, HAlign::Center,
+                                 VAlign::Bottom),
                         0.5f * o);
     }
     if (a.show_zone && max_hr) {
         const auto& z = zone_of(m.bpm, *max_hr);
         const PointF anchor{x + 0.97f * w, y + 0.018f * h - 0.0028f * h};
-        with_shadow(make_run(fmt::format("Z{} {}", z.number, z.name), anchor,
-                             {z.colour.r, z.colour.g, z.colour.b, z.colour.a * 0.9f * o}, 0.07f * h, font, HAlign::Right,
-                             VAlign::Top),
-                    0.4f * o);
+        with_shadow(
+            make_run(fmt::format("Z{} {}", z.number, z.name), anchor, {z.colour.r, z.colour.g, z.colour.b, z.colour.a * 0.9f * o},
+                     0.07f * h, font, HAlign::Right, VAlign::Top),
+            0.4f * o);
         const auto share = round_half_away_i32(share_of(m.bpm, *max_hr));
         frame.fill_text(make_run(fmt::format("{}% MHR", share), {anchor.x, anchor.y + 1.2f * 0.07f * h},
                                  times_alpha(pal.text_secondary, o), 0.85f * 0.07f * h, font, HAlign::Right, VAlign::Top));

@@ -1,8 +1,8 @@
 #pragma once
 // The heart-rate graph element and the five heart-rate zones the graph and the zone widgets share.
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "compositor/drawing/draw_target.h"

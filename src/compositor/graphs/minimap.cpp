@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "compositor/graphs/elevation_graph.h"
 #include "compositor/drawing/static_layers.h"
 #include "compositor/drawing/text_panels.h"
+#include "compositor/graphs/elevation_graph.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
 
@@ -80,8 +80,10 @@ void draw_gradient_fill(DrawTarget& f, const MinimapArgs& a, const RouteProfile&
     const Rgba route = a.base_colour ? *a.base_colour : a.context->secondary_text_color;
     const RectF box = fit_route_box(plot_box(a.rect, 0.02f), r.aspect);
     const Stroke line = route_stroke(rgb(route, 0.3f * o * route.a), 2.0f * k);
-    if (a.show_background) stroke_outlines(f, r, box, std::nullopt, {panel_glow(2.0f * k, o), line});
-    else stroke_outlines(f, r, box, shadow_stroke(2.0f * k, o), {line});
+    if (a.show_background)
+        stroke_outlines(f, r, box, std::nullopt, {panel_glow(2.0f * k, o), line});
+    else
+        stroke_outlines(f, r, box, shadow_stroke(2.0f * k, o), {line});
     const auto& pts = r.points;
     if (a.show_trail && !a.show_background) shadow_progress(f, r, box, a.progress, 2.5f * k, o);
     if (a.show_trail && a.progress > 0.0f) {
@@ -163,8 +165,10 @@ void draw_cyberpunk(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) 
     const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
     const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
     const Stroke line = route_stroke(rgb(base, 0.15f * o), 1.5f * k);
-    if (a.show_background) stroke_outlines(f, r, box, std::nullopt, {panel_glow(1.5f * k, o), line});
-    else stroke_outlines(f, r, box, shadow_stroke(1.5f * k, o), {line});
+    if (a.show_background)
+        stroke_outlines(f, r, box, std::nullopt, {panel_glow(1.5f * k, o), line});
+    else
+        stroke_outlines(f, r, box, shadow_stroke(1.5f * k, o), {line});
     if (a.show_trail) {
         if (!a.show_background) shadow_progress(f, r, box, a.progress, 2.0f * k, o);
         stroke_progress(f, r, box, a.progress, rgb(travel, 0.25f * o), 5.0f * k);

@@ -1,14 +1,13 @@
 // The segmented-LED and cyberpunk power graph looks: columns of the ride's power.
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/cyberpunk_bars.h"
 #include "compositor/graphs/led_cells.h"
-#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/power_graph.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/text_runs.h"
@@ -81,10 +80,11 @@ void draw_segmented_led(DrawTarget& frame, const PowerGraphArgs& a) {
     if (a.show_watts) {
         const std::uint16_t value = a.sample && a.sample->power_w ? *a.sample->power_w : at_p;
         const auto text = fmt::format("{}W", value);
-        TextRun run = a.watts_position == style::PowerGraphWattsPosition::TopLeft
-                          ? make_run(text, {x + W - margin, y + 0.35f * header}, {0.4f, 1.0f, 1.0f, o}, 0.14f * H, mono, HAlign::Right)
-                          : make_run(text, {x + margin + static_cast<float>(marked) * cw + 0.5f * cell_w, y + header - 0.5f * 0.07f * H},
-                                     {0.4f, 1.0f, 1.0f, o}, 0.07f * H, mono, HAlign::Center);
+        TextRun run =
+            a.watts_position == style::PowerGraphWattsPosition::TopLeft
+                ? make_run(text, {x + W - margin, y + 0.35f * header}, {0.4f, 1.0f, 1.0f, o}, 0.14f * H, mono, HAlign::Right)
+                : make_run(text, {x + margin + static_cast<float>(marked) * cw + 0.5f * cell_w, y + header - 0.5f * 0.07f * H},
+                           {0.4f, 1.0f, 1.0f, o}, 0.07f * H, mono, HAlign::Center);
         TextRun glow = run;
         glow.position = {run.position.x + 1.0f, run.position.y + 1.0f};
         glow.colour.a = 0.3f * o;
@@ -131,7 +131,8 @@ void draw_power_graph_cyberpunk(DrawTarget& frame, const PowerGraphArgs& a) {
     if (ftp) {
         const auto& z = zone_of(wp, *ftp);
         if (a.show_zone)
-            bars.zone = std::pair{fmt::format("Z{} {}", z.number, upper_full(z.name)), rgb(pal.plain ? z.colour : colour_of(wp), 0.9f * o)};
+            bars.zone = std::pair{fmt::format("Z{} {}", z.number, upper_full(z.name)),
+                                  rgb(pal.plain ? z.colour : colour_of(wp), 0.9f * o)};
         bars.percent = fmt::format("{}% FTP", round_half_away_i32(static_cast<double>(wp) / *ftp * 100.0));
         if (!pal.plain && bars.zone && pal.at(0.0f).a == 0.0f) bars.zone->second.a = 0.0f;
     }

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <string>
 
-#include <fmt/format.h>
-
+#include "compositor/drawing/static_layers.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/graph_paths.h"
-#include "compositor/drawing/static_layers.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -25,8 +24,10 @@ PowerSample sample_at(std::span<const telemetry::PowerSparkPoint> p, float x) {
     std::size_t lo = 0, hi = n;
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (x > p[mid].x) lo = mid + 1;
-        else hi = mid;
+        if (x > p[mid].x)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     if (lo == 0) return {p[0].watts, p[0].y};
     if (lo == n) return {p[n - 1].watts, p[n - 1].y};
@@ -69,9 +70,7 @@ bool has_line(DrawTarget& frame, const PowerGraphArgs& a, std::string_view short
 struct Plot {
     float left, width, top, height, base, scale;
     [[nodiscard]] float px(float x) const { return left + x * width; }
-    [[nodiscard]] float py(std::uint16_t w) const {
-        return base - std::fmin(static_cast<float>(w) / scale, 1.0f) * height;
-    }
+    [[nodiscard]] float py(std::uint16_t w) const { return base - std::fmin(static_cast<float>(w) / scale, 1.0f) * height; }
 };
 
 void fill_columns(DrawTarget& frame, const PowerGraphArgs& a, const Plot& plot, float alpha_factor) {
@@ -118,9 +117,9 @@ std::optional<Marker> draw_area_and_line(DrawTarget& frame, const PowerGraphArgs
     // The columns and the line stay put; only the marker and its text move.
     draw_static_layer(frame, StaticLayer::PowerArea, [&](DrawTarget& target) {
         fill_columns(target, a, plot, column_alpha);
-        target.stroke(line_path(pts, a.scale, plot.left, plot.width, plot.top, plot.height),
-                      Stroke{{1, 1, 1, line_alpha * a.opacity}, std::fmax(0.006f * a.rect.h, 1.0f), LineCap::Round,
-                             LineJoin::Miter});
+        target.stroke(
+            line_path(pts, a.scale, plot.left, plot.width, plot.top, plot.height),
+            Stroke{{1, 1, 1, line_alpha * a.opacity}, std::fmax(0.006f * a.rect.h, 1.0f), LineCap::Round, LineJoin::Miter});
     });
     if (!marker_shown(a.progress)) return std::nullopt;
     const auto w = zones::sample_at(pts, a.progress).watts;
@@ -133,7 +132,8 @@ std::optional<Marker> draw_area_and_line(DrawTarget& frame, const PowerGraphArgs
 void draw_power_graph_modern(DrawTarget& frame, const PowerGraphArgs& a) {
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
-    const Plot plot{x + 0.05f * w, 0.9f * w, y + 0.15f * h, 0.85f * h, y + h, static_cast<float>(std::max<std::uint16_t>(a.scale, 1))};
+    const Plot plot{x + 0.05f * w, 0.9f * w, y + 0.15f * h,
+                    0.85f * h,     y + h,    static_cast<float>(std::max<std::uint16_t>(a.scale, 1))};
     if (!has_line(frame, a, "No power data")) return;
     const auto marker = draw_area_and_line(frame, a, plot, 0.35f, 0.85f);
     if (!marker) return;
@@ -150,8 +150,8 @@ void draw_power_graph_modern(DrawTarget& frame, const PowerGraphArgs& a) {
                                  HAlign::Left, VAlign::Top));
     } else {
         const float size = 0.07f * h;
-        frame.fill_text(make_run(text, {mx, my - 0.05f * h - 0.04f * size}, {1, 1, 1, o}, size, default_font(),
-                                 HAlign::Center, VAlign::Bottom));
+        frame.fill_text(make_run(text, {mx, my - 0.05f * h - 0.04f * size}, {1, 1, 1, o}, size, default_font(), HAlign::Center,
+                                 VAlign::Bottom));
     }
 }
 
@@ -160,7 +160,8 @@ void draw_power_graph_gradient(DrawTarget& frame, const PowerGraphArgs& a) {
     const float o = a.opacity;
     if (a.dark_background) frame.fill(Path::rectangle(a.rect), {0, 0, 0, 0.55f * o});
     if (!has_line(frame, a, "No power data")) return;
-    const Plot plot{x + 0.02f * w, 0.96f * w, y + 0.12f * h, 0.88f * h, y + h, static_cast<float>(std::max<std::uint16_t>(a.scale, 1))};
+    const Plot plot{x + 0.02f * w, 0.96f * w, y + 0.12f * h,
+                    0.88f * h,     y + h,     static_cast<float>(std::max<std::uint16_t>(a.scale, 1))};
     const float lw = std::fmax(0.006f * h, 1.0f);
     const auto marker = draw_area_and_line(frame, a, plot, 0.5f, 0.9f);
     if (!marker) return;
@@ -178,8 +179,8 @@ void draw_power_graph_gradient(DrawTarget& frame, const PowerGraphArgs& a) {
         TextRun run = a.watts_position == style::PowerGraphWattsPosition::TopLeft
                           ? make_run(text, {x + 0.03f * w, y + 0.018f * h - 0.04f * 0.11f * h}, {1, 1, 1, o}, 0.11f * h,
                                      default_font(), HAlign::Left, VAlign::Top)
-                          : make_run(text, {mx, my - 0.07f * h - 0.04f * 0.07f * h}, {1, 1, 1, o}, 0.07f * h,
-                                     default_font(), HAlign::Center, VAlign::Bottom);
+                          : make_run(text, {mx, my - 0.07f * h - 0.04f * 0.07f * h}, {1, 1, 1, o}, 0.07f * h, default_font(),
+                                     HAlign::Center, VAlign::Bottom);
         TextRun shadow = run;
         shadow.position = {run.position.x + 1.0f, run.position.y + 1.0f};
         shadow.colour = {0, 0, 0, 0.4f * o};
@@ -197,8 +198,7 @@ void draw_power_graph_gradient(DrawTarget& frame, const PowerGraphArgs& a) {
 void draw_power_graph_editorial(DrawTarget& frame, const PowerGraphArgs& a) {
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
-    if (!a.series || a.series->points.size() < 2)
-        return draw_centered_message(frame, a.rect, "Load telemetry", o, *a.context);
+    if (!a.series || a.series->points.size() < 2) return draw_centered_message(frame, a.rect, "Load telemetry", o, *a.context);
     const auto& pts = a.series->points;
     const float left = x + 0.012f * w, right = x + 0.988f * w, pw = 0.976f * w;
     const float top = y + 0.06f * h, baseline = y + 0.7f * h, ph = 0.64f * h;
@@ -220,8 +220,10 @@ void draw_power_graph_editorial(DrawTarget& frame, const PowerGraphArgs& a) {
     PathBuilder line;
     for (std::size_t i = 0; i < pts.size(); ++i) {
         const PointF q{left + clamp_to(pts[i].x, 0.0f, 1.0f) * pw, height_of(pts[i].y)};
-        if (i == 0) line.move_to(q);
-        else line.line_to(q);
+        if (i == 0)
+            line.move_to(q);
+        else
+            line.line_to(q);
     }
     frame.stroke(std::move(line).build(), Stroke{times_alpha(accent, o), lw, LineCap::Round, LineJoin::Miter});
     const float p = clamp_to(a.progress, 0.0f, 1.0f);
@@ -234,13 +236,16 @@ void draw_power_graph_editorial(DrawTarget& frame, const PowerGraphArgs& a) {
     frame.fill(Path::circle({mx, my}, 0.043f * h), times_alpha(accent, o));
     if (!a.show_watts) return;
     const bool top_left = a.watts_position == style::PowerGraphWattsPosition::TopLeft;
-    const TextRun run = make_run(fmt::format("{} W", readout_watts(a, s.watts)), top_left ? PointF{left, top} : PointF{mx, my - 0.12f * h},
-                                 {number.r, number.g, number.b, number.a * o}, std::fmax(0.16f * h, 9.0f), ts.number_font,
-                                 top_left ? HAlign::Left : HAlign::Center, VAlign::Bottom);
+    const TextRun run =
+        make_run(fmt::format("{} W", readout_watts(a, s.watts)), top_left ? PointF{left, top} : PointF{mx, my - 0.12f * h},
+                 {number.r, number.g, number.b, number.a * o}, std::fmax(0.16f * h, 9.0f), ts.number_font,
+                 top_left ? HAlign::Left : HAlign::Center, VAlign::Bottom);
     if (ts.outline_enabled && ts.outline_width > 0.0f) {
         const Rgba oc = ts.outline_color;
-        frame.stroke_text_outlines(run, Stroke{{oc.r, oc.g, oc.b, oc.a * o}, std::fmax(ts.outline_width * h / 220.0f, 0.5f),
-                                               LineCap::Round, LineJoin::Round});
+        frame.stroke_text_outlines(
+            run,
+            Stroke{
+                {oc.r, oc.g, oc.b, oc.a * o}, std::fmax(ts.outline_width * h / 220.0f, 0.5f), LineCap::Round, LineJoin::Round});
     }
     frame.fill_text(run);
 }

@@ -2,8 +2,8 @@
 // The power graph element: the ride's power over distance with a marker at the playhead, in the
 // element's look; and the power zones the graph colours by.
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 

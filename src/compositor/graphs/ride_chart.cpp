@@ -1,7 +1,6 @@
 #include "compositor/graphs/ride_chart.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"

@@ -18,8 +18,10 @@ namespace tilemap {
 Path route_path(const RouteProfile& route, const RectF& box) {
     PathBuilder b;
     for (std::size_t i = 0; i < route.points.size(); ++i) {
-        if (i == 0 || is_break(route, i)) b.move_to(place(box, route.points[i]));
-        else b.line_to(place(box, route.points[i]));
+        if (i == 0 || is_break(route, i))
+            b.move_to(place(box, route.points[i]));
+        else
+            b.line_to(place(box, route.points[i]));
     }
     return std::move(b).build();
 }
@@ -30,8 +32,10 @@ Path travelled_route_path(const RouteProfile& route, const RectF& box, float p) 
     for (std::size_t i = 0; i < route.points.size(); ++i) {
         const auto& q = route.points[i];
         if (q.progress > p) continue;
-        if (!open || is_break(route, i)) b.move_to(place(box, q));
-        else b.line_to(place(box, q));
+        if (!open || is_break(route, i))
+            b.move_to(place(box, q));
+        else
+            b.line_to(place(box, q));
         open = true;
     }
     return std::move(b).build();
@@ -50,8 +54,10 @@ Path travelled_route_path(const RouteProfile& route, const RectF& box, float p) 
     b.move_to(place(box, pts[0]));
     std::size_t i = 0;
     for (; i < pts.size() && pts[i].progress <= p; ++i) {
-        if (is_break(route, i)) b.move_to(place(box, pts[i]));
-        else b.line_to(place(box, pts[i]));
+        if (is_break(route, i))
+            b.move_to(place(box, pts[i]));
+        else
+            b.line_to(place(box, pts[i]));
     }
     // The first point at or past p; none when p lies beyond the route.
     const auto j = static_cast<std::size_t>(
@@ -59,8 +65,10 @@ Path travelled_route_path(const RouteProfile& route, const RectF& box, float p) 
     if (j < pts.size()) {
         if (const auto e = route.point_at_fraction(p)) {
             const PointF end = place(box, e->first, e->second);
-            if (is_break(route, j)) b.move_to(end);
-            else b.line_to(end);
+            if (is_break(route, j))
+                b.move_to(end);
+            else
+                b.line_to(end);
         }
     }
     return std::move(b).build();

@@ -1,12 +1,11 @@
 #include "compositor/graphs/speed_graph.h"
 
 #include <cmath>
+#include <fmt/format.h>
 #include <optional>
 
-#include <fmt/format.h>
-
-#include "compositor/graphs/graph_paths.h"
 #include "compositor/drawing/static_layers.h"
+#include "compositor/graphs/graph_paths.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/speed_format.h"
 #include "compositor/widgets/text_runs.h"
@@ -20,8 +19,10 @@ float value_at(std::span<const telemetry::SparkPoint> p, float x) {
     std::size_t lo = 0, hi = n;
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (p[mid].x < x) lo = mid + 1;
-        else hi = mid;
+        if (p[mid].x < x)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     if (lo == 0) return p[0].y;
     if (lo == n) return p[n - 1].y;
@@ -92,8 +93,7 @@ void draw_speed_graph(DrawTarget& frame, const SpeedGraphArgs& a) {
                dot_colour ? Rgba{dot_colour->r, dot_colour->g, dot_colour->b, dot_colour->a * o} : Rgba{1, 1, 1, o});
     const double speed = a.sample && a.sample->speed_mps ? *a.sample->speed_mps : a.series->max_value * static_cast<double>(v);
     const auto [value, unit] = speed_unit_label(a.unit, speed, altitude, a.imperial, true);
-    frame.fill_text(make_run(fmt::format("{} {}", value, unit), {L, Y}, {1, 1, 1, o}, 0.1f * H, font, HAlign::Left,
-                             VAlign::Top));
+    frame.fill_text(make_run(fmt::format("{} {}", value, unit), {L, Y}, {1, 1, 1, o}, 0.1f * H, font, HAlign::Left, VAlign::Top));
 }
 
 }  // namespace corvanta::compositor::drawing::speed_graph

@@ -1,8 +1,7 @@
 #include "compositor/graphs/tile_map.h"
 
-#include <cairo.h>
-
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -43,8 +42,8 @@ using CairoSurface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_de
 using Cairo = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
 // Strokes a polyline set (sub-paths of at least two points) with round caps and joins.
-void stroke_on_pixmap(cairo_t* cr, const std::vector<std::vector<PointF>>& lines, float width, std::uint8_t r,
-                      std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+void stroke_on_pixmap(cairo_t* cr, const std::vector<std::vector<PointF>>& lines, float width, std::uint8_t r, std::uint8_t g,
+                      std::uint8_t b, std::uint8_t a) {
     bool any = false;
     cairo_new_path(cr);
     for (const auto& line : lines) {
@@ -208,7 +207,8 @@ std::shared_ptr<const Image> render_visible_map(const ComposedTileMap& map, cons
             const auto m = proj.pixel_of(lon, lat);
             if (!m) continue;  // a NaN place is left out
             pts.push_back({{(r.origin.x + k * m->x - r.draw.x) / step_x, (r.origin.y + k * m->y - r.draw.y) / step_y},
-                           q.progress, gap && !pts.empty()});
+                           q.progress,
+                           gap && !pts.empty()});
             gap = false;
         }
         draw_track(*out, pts, r.progress, r.opacity, r.accent);
@@ -217,8 +217,8 @@ std::shared_ptr<const Image> render_visible_map(const ComposedTileMap& map, cons
     return out;
 }
 
-void blend_disc(std::uint8_t* rgba, std::int32_t width, std::int32_t height, std::int32_t cx, std::int32_t cy,
-                std::int32_t r, std::uint8_t R, std::uint8_t G, std::uint8_t B, std::uint8_t A) {
+void blend_disc(std::uint8_t* rgba, std::int32_t width, std::int32_t height, std::int32_t cx, std::int32_t cy, std::int32_t r,
+                std::uint8_t R, std::uint8_t G, std::uint8_t B, std::uint8_t A) {
     const float t = static_cast<float>(A) / 255.0f;
     for (std::int32_t dy = -r; dy <= r; ++dy)
         for (std::int32_t dx = -r; dx <= r; ++dx) {
@@ -247,7 +247,8 @@ std::shared_ptr<const Image> marker_image(std::int32_t n, Rgba colour, float alp
     const std::uint8_t R = byte_of(colour.r * 255.0f), G = byte_of(colour.g * 255.0f), B = byte_of(colour.b * 255.0f);
     const std::int32_t key_alpha = round_half_away_i32(alpha * 255.0f);
     const std::uint8_t Ab = byte_of(alpha * 255.0f);
-    if (const auto hit = cache.get(); hit && hit->n == n && hit->r == R && hit->g == G && hit->b == B && hit->key_alpha == key_alpha)
+    if (const auto hit = cache.get();
+        hit && hit->n == n && hit->r == R && hit->g == G && hit->b == B && hit->key_alpha == key_alpha)
         return hit->image;
     n = std::max(n, 0);
     const std::int32_t side = 2 * n + 1;
@@ -316,17 +317,20 @@ void draw_tile_map(DrawTarget& frame, const TileMapArgs& a) {
     if (!(draw.w > 0.0f && draw.h > 0.0f)) draw = a.rect;
     const auto proj = tile_map_projection(m);
     std::optional<PointF> focus;
-    if (a.position) focus = proj.pixel_of(a.position->first, a.position->second);
+    if (a.position)
+        focus = proj.pixel_of(a.position->first, a.position->second);
     else if (a.route)
         if (const auto q = a.route->point_at_fraction(a.progress)) {
             const auto [lon, lat] = place_of(*a.route, {q->first, q->second, a.progress});
             focus = proj.pixel_of(lon, lat);
         }
-    const PointF f = focus.value_or(PointF{static_cast<float>(m.canvas_width) / 2.0f, static_cast<float>(m.canvas_height) / 2.0f});
+    const PointF f =
+        focus.value_or(PointF{static_cast<float>(m.canvas_width) / 2.0f, static_cast<float>(m.canvas_height) / 2.0f});
     if (m.canvas_width > 2 * m.margin && m.canvas_height > 0 && Wv > 0.0f) {
         const float s = draw.w / Wv;
         auto bound = [](float v, float lo, float hi) { return std::isnan(v) ? hi : clamp_to(v, lo, hi); };
-        const float lo_x = draw.x + draw.w - static_cast<float>(m.canvas_width) * s, lo_y = draw.y + draw.h - static_cast<float>(m.canvas_height) * s;
+        const float lo_x = draw.x + draw.w - static_cast<float>(m.canvas_width) * s,
+                    lo_y = draw.y + draw.h - static_cast<float>(m.canvas_height) * s;
         const PointF target{bound(draw.x + draw.w / 2.0f - f.x * s, lo_x, draw.x),
                             bound(draw.y + draw.h / 2.0f - f.y * s, lo_y, draw.y)};
         PointF origin = target;

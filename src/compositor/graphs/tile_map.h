@@ -16,9 +16,9 @@
 namespace corvanta::compositor::drawing::tilemap {
 
 struct VisibleMapRequest {
-    RectF draw;           // where the image goes; it covers it exactly
-    PointF origin;        // screen position of the map's top-left pixel
-    float scale = 1.0f;   // screen pixels per map pixel
+    RectF draw;          // where the image goes; it covers it exactly
+    PointF origin;       // screen position of the map's top-left pixel
+    float scale = 1.0f;  // screen pixels per map pixel
     float map_opacity = 1.0f;
     float corner_radius = 0.0f;
     const RouteProfile* route = nullptr;  // the GPS track, when shown
@@ -32,8 +32,8 @@ struct VisibleMapRequest {
 [[nodiscard]] std::shared_ptr<const Image> render_visible_map(const ComposedTileMap& map, const VisibleMapRequest& r);
 
 // Blends a filled disc into straight RGBA pixels (width x height, 4 bytes each).
-void blend_disc(std::uint8_t* rgba, std::int32_t width, std::int32_t height, std::int32_t cx, std::int32_t cy,
-                std::int32_t r, std::uint8_t R, std::uint8_t G, std::uint8_t B, std::uint8_t A);
+void blend_disc(std::uint8_t* rgba, std::int32_t width, std::int32_t height, std::int32_t cx, std::int32_t cy, std::int32_t r,
+                std::uint8_t R, std::uint8_t G, std::uint8_t B, std::uint8_t A);
 
 // The position marker, a (2n + 1)-pixel square; the last one built is kept.
 [[nodiscard]] std::shared_ptr<const Image> marker_image(std::int32_t n, Rgba colour, float alpha);

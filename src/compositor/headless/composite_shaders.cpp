@@ -1,8 +1,7 @@
 #include "compositor/headless/composite_shaders.h"
 
-#include <string>
-
 #include <fmt/format.h>
+#include <string>
 
 namespace corvanta::compositor::headless {
 

@@ -1,8 +1,7 @@
 // Frame submission, the asynchronous SDR queue and the plane retrieval.
 #include <cstring>
-#include <thread>
-
 #include <fmt/format.h>
+#include <thread>
 
 #include "compositor/headless/headless_renderer.h"
 #include "compositor/headless/plane_packing.h"
@@ -20,14 +19,16 @@ Status copy_rows(const PlaneRef& plane, std::uint32_t row_bytes, std::uint32_t r
     if (rows == 0 || row_bytes == 0) return ok();
     const std::size_t need = static_cast<std::size_t>(rows - 1) * plane.stride + row_bytes;
     if (!plane.data || plane.stride < row_bytes || plane.length < need)
-        return fail(fmt::format("{} plane too short: {} bytes at stride {} for {} rows of {}", label, plane.length,
-                                plane.stride, rows, row_bytes));
-    if (static_cast<std::size_t>(rows - 1) * pitch + row_bytes > dst_size) return fail(fmt::format("{} staging too small", label));
+        return fail(fmt::format("{} plane too short: {} bytes at stride {} for {} rows of {}", label, plane.length, plane.stride,
+                                rows, row_bytes));
+    if (static_cast<std::size_t>(rows - 1) * pitch + row_bytes > dst_size)
+        return fail(fmt::format("{} staging too small", label));
     if (plane.stride == pitch) {
         std::memcpy(dst, plane.data, need);
         return ok();
     }
-    for (std::uint32_t r = 0; r < rows; ++r) std::memcpy(dst + static_cast<std::size_t>(r) * pitch, plane.data + r * plane.stride, row_bytes);
+    for (std::uint32_t r = 0; r < rows; ++r)
+        std::memcpy(dst + static_cast<std::size_t>(r) * pitch, plane.data + r * plane.stride, row_bytes);
     return ok();
 }
 
@@ -112,9 +113,8 @@ Result<PendingGpuFrame> HeadlessRenderer::submit_frame_gpu(const VideoPlanes& pl
     return composite_frame_gpu(planes, inputs, std::nullopt);
 }
 
-Status HeadlessRenderer::retrieve_frame_planes(PendingGpuFrame& frame, std::vector<std::uint8_t>& y,
-                                               std::vector<std::uint8_t>& u, std::vector<std::uint8_t>& v,
-                                               const std::atomic<bool>* cancel) {
+Status HeadlessRenderer::retrieve_frame_planes(PendingGpuFrame& frame, std::vector<std::uint8_t>& y, std::vector<std::uint8_t>& u,
+                                               std::vector<std::uint8_t>& v, const std::atomic<bool>* cancel) {
     // 1. The composite submission: the first wait covers all six read-backs of the frame.
     if (frame.readbacks.size() != 6) return fail(fmt::format("GPU submission {} has no read-back", frame.sequence));
     const auto failed_wait = [&] {
@@ -175,7 +175,8 @@ bool HeadlessRenderer::can_submit_async_sdr(std::span<const layout::OverlayEleme
 
 Result<AsyncSdrSubmission> HeadlessRenderer::try_submit_async_sdr(const VideoPlanes& planes, const FrameInputs& inputs,
                                                                   std::optional<std::uint64_t> token) {
-    if (!can_submit_async_sdr(inputs.elements, inputs.timeline_time)) return AsyncSdrSubmission{AsyncSdrSubmission::Kind::NotEligible, 0};
+    if (!can_submit_async_sdr(inputs.elements, inputs.timeline_time))
+        return AsyncSdrSubmission{AsyncSdrSubmission::Kind::NotEligible, 0};
     if (async_queue_.size() >= 3) return AsyncSdrSubmission{AsyncSdrSubmission::Kind::QueueFull, 0};
     auto frame = composite_frame_gpu(planes, inputs, token);
     if (!frame) return tl::unexpected(frame.error());
@@ -232,16 +233,16 @@ void HeadlessRenderer::release_in_flight_readback() {
 }
 
 Status HeadlessRenderer::prepare_voxel_luxe_scene_color(const VideoPlanes& planes,
-                                                        std::span<const layout::OverlayElement> elements,
-                                                        double timeline_time) {
+                                                        std::span<const layout::OverlayElement> elements, double timeline_time) {
     scene_color_ready_ = false;
     if (!has_visible_voxel_luxe_gauge(drawing_.styles.speedometer_style, elements, timeline_time)) return ok();
     if (settings_.hdr_10bit) {
         log::debug(kLog, "Skipping Voxel Luxe export scene color preparation for HDR 10-bit YUV path");
         return ok();
     }
-    if (released_) return fail("Failed to re-arm scene-color upload staging buffers: Y upload buffer map error: " +
-                               std::string(kMapFailedText));
+    if (released_)
+        return fail("Failed to re-arm scene-color upload staging buffers: Y upload buffer map error: " +
+                    std::string(kMapFailedText));
     const std::uint32_t s = buffer_set_index_;
     const std::uint32_t sw = settings_.source_width, sh = settings_.source_height;
     auto& up = upload_staging_[s];

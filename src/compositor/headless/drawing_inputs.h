@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "compositor/drawing/element_style_context.h"
 #include "compositor/canvas/canvas_records.h"
+#include "compositor/drawing/element_style_context.h"
 #include "compositor/drawing/geometry.h"
 #include "compositor/headless/readout_routines.h"
 #include "compositor/layout/overlay_type.h"

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <epoxy/gl.h>
+#include <vector>
 
 #include "compositor/canvas/render_plan.h"
 #include "compositor/gpu_effects/preview_primitives.h"
@@ -75,9 +74,7 @@ GpuLookSource look_source(const DrawingInputs& inputs, const FrameInputs& frame)
 ExportLooks::ExportLooks(LookRenderers renderers) : renderers_(std::move(renderers)) {}
 ExportLooks::~ExportLooks() = default;
 
-const voxel_luxe::VoxelLuxePipeline* ExportLooks::voxel_luxe_pipeline() const {
-    return voxel_ ? &voxel_->pipeline() : nullptr;
-}
+const voxel_luxe::VoxelLuxePipeline* ExportLooks::voxel_luxe_pipeline() const { return voxel_ ? &voxel_->pipeline() : nullptr; }
 
 LookRenderers kelvo_look_renderers() { return {fx::kelvo_gauge_renderers(), fx::kelvo_trail_renderers()}; }
 
@@ -179,8 +176,8 @@ void ExportLooks::set_scene_pixels(const std::uint8_t* rgba, std::uint32_t W, st
     scene_ready_ = true;
 }
 
-void ExportLooks::set_scene_planes(const voxel_luxe::Yuv420View& picture, voxel_luxe::ChromaWeights weights,
-                                   std::uint32_t W, std::uint32_t H) {
+void ExportLooks::set_scene_planes(const voxel_luxe::Yuv420View& picture, voxel_luxe::ChromaWeights weights, std::uint32_t W,
+                                   std::uint32_t H) {
     scene_ready_ = false;
     planes_.reset();
     converted_.clear();
@@ -192,8 +189,7 @@ void ExportLooks::set_scene_planes(const voxel_luxe::Yuv420View& picture, voxel_
 
 void ExportLooks::cover_scene(std::optional<voxel_luxe::PixelRegion> region) {
     if (!planes_ || converted_all_) return;
-    if (region && std::any_of(converted_.begin(), converted_.end(), [&](const auto& c) { return inside(*region, c); }))
-        return;
+    if (region && std::any_of(converted_.begin(), converted_.end(), [&](const auto& c) { return inside(*region, c); })) return;
     voxel_luxe::PixelRegion r = region.value_or(voxel_luxe::PixelRegion{0, 0, planes_->width, planes_->height});
     if (!voxel_luxe::yuv420_region_to_rgba(*planes_, weights_, r, region_pixels_)) return;
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
@@ -231,14 +227,12 @@ void ExportLooks::warm_up(const DrawingInputs& inputs, const FrameInputs& frame,
         if (!is_reactive_gauge(e)) continue;
         const float opacity = shown_opacity(e, frame.timeline_time);
         if (!(opacity > 0.0f)) continue;
-        const auto place =
-            effect_placement(export_element_rect(inputs, e, static_cast<float>(W), static_cast<float>(H)), W, H);
+        const auto place = effect_placement(export_element_rect(inputs, e, static_cast<float>(W), static_cast<float>(H)), W, H);
         if (!place) continue;
         auto* p = gauge();
         if (!p) return;
-        p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height,
-                            angular_side_gauge_frame(e, opacity, source), fx::frame_ctx_at(frame.timeline_time),
-                            place->top_left, place->bottom_right);
+        p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height, angular_side_gauge_frame(e, opacity, source),
+                            fx::frame_ctx_at(frame.timeline_time), place->top_left, place->bottom_right);
     }
 }
 
@@ -247,8 +241,8 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
                                   std::uint32_t H) {
     const auto& style = instance_style(e);
     const auto base = element_text_context(inputs, inputs.default_text_context, e.overlay_type);
-    const ElementContext c{inputs, state, frame, e, style, {}, opacity, resolve_element_text_context(inputs, base, e, style),
-                           base, nullptr};
+    const ElementContext c{inputs, state,  frame, e, style, {}, opacity, resolve_element_text_context(inputs, base, e, style),
+                           base,   nullptr};
     const auto in = readout_inputs(c);
     const float w = static_cast<float>(W), h = static_cast<float>(H);
     std::optional<VoxelLuxeLook> look;
@@ -261,8 +255,7 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
         const auto ndc = voxel_luxe::ExportVoxelLuxe::placed_ndc(placed->data, placed->rect, W, H);
         // The blit reads the picture under its rectangle only, linearly: two pixels to spare.
         if (planes_)
-            cover_scene(ndc && !v->pipeline().reads_whole_scene(id) ? region_of(ndc->first, ndc->second, W, H, 2)
-                                                                   : std::nullopt);
+            cover_scene(ndc && !v->pipeline().reads_whole_scene(id) ? region_of(ndc->first, ndc->second, W, H, 2) : std::nullopt);
         std::optional<voxel_luxe::CapturedScene> scene;
         if (scene_ready_) scene = voxel_luxe::CapturedScene{scene_texture_, W, H, gpu::TextureFormat::Rgba8};
         if (!v->draw_bound(placed->data, placed->rect, W, H, scene)) return false;
@@ -285,16 +278,17 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     }
     if (kind == plan::kThreeDDigitalSplits) {
         std::optional<drawing::SplitsView> view;
-        if (inputs.profiles.splits)
-            view = renders::recent_splits_at(*inputs.profiles.splits, frame.timing_time, inputs.imperial);
+        if (inputs.profiles.splits) view = renders::recent_splits_at(*inputs.profiles.splits, frame.timing_time, inputs.imperial);
         rect = export_element_rect(inputs, e, w, h, std::nullopt, std::nullopt);
         return blit(splits_panel_look(view, e), e.id, opacity);
     }
     if (kind == plan::kVoxelLuxeElevationGraph || kind == plan::kApexInstrument || kind == plan::kAnimeInstrument) {
         const auto graph = graph_inputs(c);
         rect = export_element_rect(inputs, e, w, h, std::nullopt, instrument_rect_style(kind));
-        if (kind == plan::kApexInstrument) look = apex_instrument_look(graph, e);
-        else if (kind == plan::kAnimeInstrument) look = anime_instrument_look(graph, e);
+        if (kind == plan::kApexInstrument)
+            look = apex_instrument_look(graph, e);
+        else if (kind == plan::kAnimeInstrument)
+            look = anime_instrument_look(graph, e);
         else
             look = elevation_panel_look(graph, e,
                                         style.elevation_graph_style.value_or(inputs.styles.elevation_graph_style) ==
@@ -316,22 +310,21 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     return look && blit(std::move(*look), e.id, opacity);
 }
 
-bool ExportLooks::draw(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
-                       std::uint8_t kind, const layout::OverlayElement& e, std::uint32_t W, std::uint32_t H) {
+bool ExportLooks::draw(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame, std::uint8_t kind,
+                       const layout::OverlayElement& e, std::uint32_t W, std::uint32_t H) {
     drawn_.reset();
     const float opacity = shown_opacity(e, frame.timeline_time);
     if (!(opacity > 0.0f) || !draws_kind(kind)) return false;
     if (is_voxel_luxe_kind(kind)) return draw_voxel_luxe(inputs, state, frame, kind, e, opacity, W, H);
-    const auto place =
-        effect_placement(export_element_rect(inputs, e, static_cast<float>(W), static_cast<float>(H)), W, H);
+    const auto place = effect_placement(export_element_rect(inputs, e, static_cast<float>(W), static_cast<float>(H)), W, H);
     if (!place) return false;
     const auto ctx = fx::frame_ctx_at(frame.timeline_time);
     const auto source = look_source(inputs, frame);
     if (kind == plan::kAngularSideGauge) {
         auto* p = gauge();
         if (!p) return false;
-        p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height,
-                            angular_side_gauge_frame(e, opacity, source), ctx, place->top_left, place->bottom_right);
+        p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height, angular_side_gauge_frame(e, opacity, source), ctx,
+                            place->top_left, place->bottom_right);
         if (!p->render(fx::kExportSlot, e.id)) return false;
         add_drawn(region_of(place->top_left, place->bottom_right, W, H, 1), W, H);
         return true;

@@ -84,9 +84,8 @@ private:
     gpu_effects::AngularSideGaugePipeline* gauge();
     gpu_effects::SpeedTrailPipeline* trail();
     voxel_luxe::ExportVoxelLuxe* voxel_luxe();
-    bool draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
-                         std::uint8_t kind, const layout::OverlayElement& e, float opacity, std::uint32_t W,
-                         std::uint32_t H);
+    bool draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame, std::uint8_t kind,
+                         const layout::OverlayElement& e, float opacity, std::uint32_t W, std::uint32_t H);
 
     LookRenderers renderers_;
     std::unique_ptr<gpu_effects::AngularSideGaugePipeline> gauge_;

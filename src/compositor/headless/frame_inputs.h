@@ -34,9 +34,9 @@ struct FrameInputs {
     float ride_progress = 0.0f;  // 0..1
     std::optional<double> heading;
     std::optional<SegmentStateRef> segment_state;
-    double timeline_time = 0.0;  // visibility windows
-    double timing_time = 0.0;    // laps, sectors, splits, pace, sections
-    double profile_time = 0.0;   // ride profiles
+    double timeline_time = 0.0;             // visibility windows
+    double timing_time = 0.0;               // laps, sectors, splits, pace, sections
+    double profile_time = 0.0;              // ride profiles
     const void* animation_input = nullptr;  // handed to the animation clips, none when null
     std::span<const void* const> animation_clips;
 };
@@ -59,8 +59,7 @@ struct OverlayCacheKey {
 // trunc(progress x 1000), negative and NaN as 0, saturating at the u32 limit.
 [[nodiscard]] std::uint32_t key_thousandths(float progress);
 
-[[nodiscard]] OverlayCacheKey build_overlay_cache_key(std::optional<double> overlay_time_override,
-                                                      const FrameInputs& inputs);
+[[nodiscard]] OverlayCacheKey build_overlay_cache_key(std::optional<double> overlay_time_override, const FrameInputs& inputs);
 
 // ---- tile-map frame state -------------------------------------------------------------------
 

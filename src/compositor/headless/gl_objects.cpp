@@ -69,8 +69,8 @@ void Texture::upload(const void* pixels, std::uint32_t stride, bool bgra) {
     const auto fi = info(format_);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     set_row_length(GL_UNPACK_ROW_LENGTH, stride ? stride : static_cast<std::uint32_t>(width_ * fi.bytes), fi.bytes);
-    glTextureSubImage2D(id(), 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_),
-                        bgra ? GL_BGRA : fi.format, fi.type, pixels);
+    glTextureSubImage2D(id(), 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), bgra ? GL_BGRA : fi.format,
+                        fi.type, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 

@@ -5,9 +5,9 @@
 // GL error text come from the gpu layer. Every object belongs to the context current at creation.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <span>
 #include <vector>
 
 #include "core/result.h"

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-
 #include <epoxy/gl.h>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/cairo_frame.h"
@@ -33,7 +31,8 @@ AdapterDescription adapter_description() {
 
 Result<std::unique_ptr<gpu::HeadlessContext>> open_context(std::uint8_t backend) {
     if (backend != 0)
-        log::warn(kLog, "Export GPU back-end {} is not available on this system; using OpenGL", backend == 1 ? "Direct3D 12" : "Vulkan");
+        log::warn(kLog, "Export GPU back-end {} is not available on this system; using OpenGL",
+                  backend == 1 ? "Direct3D 12" : "Vulkan");
     auto context = gpu::HeadlessContext::create();
     if (!context) return fail("Failed to find suitable GPU adapter: " + context.error().message);
     return std::move(*context);
@@ -121,17 +120,19 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
     log::info(kLog, "GPU adapter: {}", describe(r->adapter_));
     const auto facts = gpu::query_adapter();
     if (facts.major * 10 + facts.minor < 45)
-        return fail(fmt::format("Failed to create GPU device: OpenGL 4.5 is required, the adapter offers {}.{}",
-                                facts.major, facts.minor));
+        return fail(fmt::format("Failed to create GPU device: OpenGL 4.5 is required, the adapter offers {}.{}", facts.major,
+                                facts.minor));
 
     const std::uint32_t w = settings.output_width, h = settings.output_height;
     const std::uint32_t sw = settings.source_width, sh = settings.source_height;
     const std::uint32_t max_side = std::min<std::uint32_t>(facts.limits.max_texture_size, 8192);
     // The packed outputs need at least one texel per row: 8 x 2 is the smallest frame.
     if (w < 8 || h < 2 || w > max_side || h > max_side)
-        return fail(fmt::format("Failed to create GPU device: output size {}x{} is outside 8x2 to {}x{}", w, h, max_side, max_side));
+        return fail(
+            fmt::format("Failed to create GPU device: output size {}x{} is outside 8x2 to {}x{}", w, h, max_side, max_side));
     if (sw < 2 || sh < 2 || sw > max_side || sh > max_side)
-        return fail(fmt::format("Failed to create GPU device: source size {}x{} is outside 2x2 to {}x{}", sw, sh, max_side, max_side));
+        return fail(
+            fmt::format("Failed to create GPU device: source size {}x{} is outside 2x2 to {}x{}", sw, sh, max_side, max_side));
     r->layout_ = staging_layout(w, h, sw, sh);
     const auto& L = r->layout_;
 
@@ -183,8 +184,8 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
         take(buffer(L.uv_upload_size, gl::MapMode::Write, fmt::format("V Upload Staging {}", letters[i])), set.v);
     }
     if (status) {
-        const std::uint64_t one_set = static_cast<std::uint64_t>(L.y_upload_pitch) * sh +
-                                      static_cast<std::uint64_t>(sh / 2 * 2) * L.uv_upload_pitch;
+        const std::uint64_t one_set =
+            static_cast<std::uint64_t>(L.y_upload_pitch) * sh + static_cast<std::uint64_t>(sh / 2 * 2) * L.uv_upload_pitch;
         log::debug(kLog, "Created upload staging buffers for {}x{} ({} sets, ~{:.1f}MB total, {:.1f}MB per set)", sw, sh, 3,
                    megabytes(one_set * 3), megabytes(one_set));
     }
@@ -236,13 +237,11 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
                              {{0, &r->y_input_, s}, {1, &r->u_input_, s}, {2, &r->v_input_, s}},
                              {{0, &r->video_rgba_}},
                              {{units::transform, tb}, {units::colour, cb}}};
-    r->alpha_blend_binds_ = {"Alpha Blend Bind Group", {{0, &r->video_rgba_, 0}, {1, &r->overlay_texture_, 0}},
-                             {{0, &r->blended_rgba_}}, {}};
+    r->alpha_blend_binds_ = {
+        "Alpha Blend Bind Group", {{0, &r->video_rgba_, 0}, {1, &r->overlay_texture_, 0}}, {{0, &r->blended_rgba_}}, {}};
     r->rgba_to_y_binds_ = {"RGBA to Y Bind Group", {{0, &r->blended_rgba_, 0}}, {{0, &r->y_output_}}, {{units::colour, cb}}};
-    r->rgba_to_uv_binds_ = {"RGBA to UV Bind Group",
-                            {{0, &r->blended_rgba_, 0}},
-                            {{0, &r->u_output_}, {1, &r->v_output_}},
-                            {{units::colour, cb}}};
+    r->rgba_to_uv_binds_ = {
+        "RGBA to UV Bind Group", {{0, &r->blended_rgba_, 0}}, {{0, &r->u_output_}, {1, &r->v_output_}}, {{units::colour, cb}}};
 
     if (settings.hdr_10bit) {
         take(texture(sw, sh, gl::TexFormat::R16Ui, "Y Plane Input 10-bit"), r->y_input_10_);
@@ -260,10 +259,11 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
         take(buffer(L.yuva_size, gl::MapMode::Read, fmt::format("YUVA {} Staging Buffer", planes[i])), r->yuva_staging_[i]);
     if (!status) return tl::unexpected(status.error());
     log::debug(kLog, "Created YUVA staging buffers for {}x{} (4x {:.1f}MB, packed 4:1 10-bit)", w, h, megabytes(L.yuva_size));
-    r->yuva_binds_ = {"RGBA to YUVA BT.709 Bind Group",
-                      {{0, &r->render_target_, 0}},
-                      {{0, &r->yuva_outputs_[0]}, {1, &r->yuva_outputs_[1]}, {2, &r->yuva_outputs_[2]}, {3, &r->yuva_outputs_[3]}},
-                      {}};
+    r->yuva_binds_ = {
+        "RGBA to YUVA BT.709 Bind Group",
+        {{0, &r->render_target_, 0}},
+        {{0, &r->yuva_outputs_[0]}, {1, &r->yuva_outputs_[1]}, {2, &r->yuva_outputs_[2]}, {3, &r->yuva_outputs_[3]}},
+        {}};
     for (auto& p : r->yuva_planes_) p.reserve(static_cast<std::size_t>(2) * w * h);
 
     // The overlay is drawn by Cairo into memory of our own and uploaded per frame.
@@ -347,15 +347,13 @@ std::span<const std::uint8_t> HeadlessRenderer::draw_overlay_bgra(const FrameInp
     return {view.data, static_cast<std::size_t>(view.stride) * view.height};
 }
 
-std::span<const std::uint8_t> HeadlessRenderer::draw_overlay_bgra_over(const VideoPlanes& picture,
-                                                                      const FrameInputs& inputs) {
+std::span<const std::uint8_t> HeadlessRenderer::draw_overlay_bgra_over(const VideoPlanes& picture, const FrameInputs& inputs) {
     cpu_scene_pending_ = false;
     if (ExportLooks::any_voxel_luxe_showing(drawing_, inputs)) {
         const auto k = colour_params(settings_.color_matrix).to_rgb;
-        const voxel_luxe::Yuv420View view{picture.y.data,   picture.u.data,   picture.v.data,
-                                          picture.y.length, picture.u.length, picture.v.length,
-                                          picture.y.stride, picture.u.stride, picture.v.stride,
-                                          settings_.output_width, settings_.output_height};
+        const voxel_luxe::Yuv420View view{picture.y.data,   picture.u.data,         picture.v.data,         picture.y.length,
+                                          picture.u.length, picture.v.length,       picture.y.stride,       picture.u.stride,
+                                          picture.v.stride, settings_.output_width, settings_.output_height};
         cpu_scene_pending_ = voxel_luxe::yuv420_to_rgba(view, {k[0], k[1], k[2], k[3]}, cpu_scene_);
     }
     const auto pixels = draw_overlay_bgra(inputs);
@@ -384,10 +382,17 @@ std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& pi
     looks_->begin_frame(inputs.elements);
     if (ExportLooks::any_voxel_luxe_showing(drawing_, inputs)) {
         const auto k = colour_params(settings_.color_matrix).to_rgb;
-        const voxel_luxe::Yuv420View view{picture.y.data,   picture.u.data,   picture.v.data,
-                                          picture.y.length, picture.u.length, picture.v.length,
-                                          picture.y.stride, picture.u.stride, picture.v.stride,
-                                          W,                H};
+        const voxel_luxe::Yuv420View view{picture.y.data,
+                                          picture.u.data,
+                                          picture.v.data,
+                                          picture.y.length,
+                                          picture.u.length,
+                                          picture.v.length,
+                                          picture.y.stride,
+                                          picture.u.stride,
+                                          picture.v.stride,
+                                          W,
+                                          H};
         looks_->set_scene_planes(view, {k[0], k[1], k[2], k[3]}, W, H);
     } else {
         looks_->set_scene(std::nullopt, W, H);
@@ -430,8 +435,8 @@ void HeadlessRenderer::warm_up_looks(std::span<const FrameInputs> frames) {
 bool HeadlessRenderer::ensure_layering() {
     if (layer_blit_) return true;
     if (layering_failed_) return false;
-    auto layer = gl::Texture::create(settings_.output_width, settings_.output_height, gl::TexFormat::Rgba8,
-                                     "Overlay Layer Texture");
+    auto layer =
+        gl::Texture::create(settings_.output_width, settings_.output_height, gl::TexFormat::Rgba8, "Overlay Layer Texture");
     auto blit = layer ? gpu_effects::EffectBlit::create("export overlay layer", gpu_effects::EffectBlit::Encoding::AsStored)
                       : Result<gpu_effects::EffectBlit>(tl::unexpected(layer.error()));
     if (!blit) {
@@ -457,7 +462,8 @@ void HeadlessRenderer::compose_overlay(const FrameInputs& inputs, OverlayPass pa
     const bool with_scene = scene_color_ready_ && ExportLooks::any_voxel_luxe_showing(drawing_, inputs);
     if (cpu_scene_pending_) looks_->set_scene_pixels(cpu_scene_.data(), W, H);
     // The compute pass converts the picture into the video texture; the render target holds overlays.
-    else looks_->set_scene(with_scene ? std::optional<gpu::GlName>(video_rgba_.id()) : std::nullopt, W, H);
+    else
+        looks_->set_scene(with_scene ? std::optional<gpu::GlName>(video_rgba_.id()) : std::nullopt, W, H);
     gpu::GlName name = 0;
     glCreateFramebuffers(1, &name);
     const gpu::GlHandle framebuffer(name, [](gpu::GlName n) { glDeleteFramebuffers(1, &n); });
@@ -497,8 +503,7 @@ void HeadlessRenderer::compose_overlay(const FrameInputs& inputs, OverlayPass pa
     const GpuStepDraw step_draw = [&](const RenderPlanStep& step) {
         if (step.first >= inputs.elements.size()) return;
         flush_canvas();
-        onto_overlay(
-            [&] { (void)looks_->draw(drawing_, frame_state_, inputs, step.kind, inputs.elements[step.first], W, H); });
+        onto_overlay([&] { (void)looks_->draw(drawing_, frame_state_, inputs, step.kind, inputs.elements[step.first], W, H); });
     };
     draw_overlay_cpu(inputs, pass, &step_draw);
     flush_canvas();

@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "compositor/canvas/lottie_cache.h"
+#include "compositor/gpu_effects/effect_blit.h"
 #include "compositor/headless/composite_shaders.h"
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/headless/export_looks.h"
-#include "compositor/headless/look_patches.h"
 #include "compositor/headless/frame_inputs.h"
 #include "compositor/headless/gl_objects.h"
+#include "compositor/headless/look_patches.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/readback_request.h"
 #include "compositor/headless/staging_layout.h"
-#include "compositor/gpu_effects/effect_blit.h"
 #include "core/result.h"
 #include "gpu/adapter.h"
 #include "project/animation_tracks.h"
@@ -135,7 +135,7 @@ inline constexpr std::string_view kRetirementCancelled = "asynchronous SDR retir
 
 // The adapter a renderer would run on.
 struct AdapterDescription {
-    std::string name;    // the GL renderer string
+    std::string name;  // the GL renderer string
     std::string vendor;
     std::string driver;  // the GL version string
     bool software = false;
@@ -166,9 +166,8 @@ public:
     // The synchronous entry; refuses while the asynchronous queue holds frames.
     [[nodiscard]] Result<PendingGpuFrame> submit_frame_gpu(const VideoPlanes& planes, const FrameInputs& inputs);
     [[nodiscard]] Result<YuvPlanesView> retrieve_frame_sync(PendingGpuFrame& frame);
-    [[nodiscard]] Status retrieve_frame_planes(PendingGpuFrame& frame, std::vector<std::uint8_t>& y,
-                                               std::vector<std::uint8_t>& u, std::vector<std::uint8_t>& v,
-                                               const std::atomic<bool>* cancel);
+    [[nodiscard]] Status retrieve_frame_planes(PendingGpuFrame& frame, std::vector<std::uint8_t>& y, std::vector<std::uint8_t>& u,
+                                               std::vector<std::uint8_t>& v, const std::atomic<bool>* cancel);
 
     [[nodiscard]] bool can_submit_async_sdr(std::span<const layout::OverlayElement> elements, double timeline_time) const;
     [[nodiscard]] Result<AsyncSdrSubmission> try_submit_async_sdr(const VideoPlanes& planes, const FrameInputs& inputs,
@@ -181,8 +180,7 @@ public:
 
     // The voxel-luxe scene colour for the CPU-blend path.
     [[nodiscard]] Status prepare_voxel_luxe_scene_color(const VideoPlanes& planes,
-                                                        std::span<const layout::OverlayElement> elements,
-                                                        double timeline_time);
+                                                        std::span<const layout::OverlayElement> elements, double timeline_time);
     [[nodiscard]] bool scene_color_ready() const { return scene_color_ready_; }
 
     // ---- overlay-only read-backs ------------------------------------------------------------
@@ -193,8 +191,7 @@ public:
     [[nodiscard]] std::span<const std::uint8_t> draw_overlay_bgra(const FrameInputs& inputs);
     // The same, with the frame's own 8-bit limited-range 4:2:0 picture (at the output size) for the
     // looks that read what lies under them: converted on the CPU, never by a GPU pass and a wait.
-    [[nodiscard]] std::span<const std::uint8_t> draw_overlay_bgra_over(const VideoPlanes& picture,
-                                                                       const FrameInputs& inputs);
+    [[nodiscard]] std::span<const std::uint8_t> draw_overlay_bgra_over(const VideoPlanes& picture, const FrameInputs& inputs);
 
     // ---- inputs that outlive one frame --------------------------------------------------------
     void set_overlay_time_override(std::optional<double> seconds) { frame_state_.overlay_time_override = seconds; }
@@ -290,7 +287,7 @@ private:
     LookRenderers look_renderers_ = kelvo_look_renderers();
     std::unique_ptr<ExportLooks> looks_;
     gl::Texture layer_texture_;
-    gl::Texture patch_target_;  // transparent but where a look is being drawn
+    gl::Texture patch_target_;         // transparent but where a look is being drawn
     gpu::GlHandle patch_framebuffer_;  // draws into patch_target_
     std::optional<gpu_effects::EffectBlit> layer_blit_;
     bool layering_failed_ = false;
@@ -308,7 +305,7 @@ private:
 // Builds the renderer on the calling thread, which becomes its only user. Errors:
 // "Failed to find suitable GPU adapter: ...", "Failed to create GPU device: ...".
 [[nodiscard]] Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const RendererSettings& settings,
-                                                                               DrawingInputs drawing);
+                                                                                 DrawingInputs drawing);
 
 // The adapter a renderer would pick, without building one.
 [[nodiscard]] Result<AdapterDescription> probe_adapter_info(std::uint8_t backend);

@@ -41,8 +41,7 @@ std::optional<float> finite_float(std::optional<double> v) {
 }
 
 // The elevation instrument's input over the graph's line, as the 2-D graph cuts it.
-apex::ApexElevationFrame elevation_frame(const renders::GraphInputs& in, const OverlayElement& e,
-                                         std::size_t label_count) {
+apex::ApexElevationFrame elevation_frame(const renders::GraphInputs& in, const OverlayElement& e, std::size_t label_count) {
     const auto& st = renders::styles_of(in.readout);
     std::optional<telemetry::ElevationSparkline> line;
     if (in.elevation) line = *in.elevation;
@@ -50,8 +49,8 @@ apex::ApexElevationFrame elevation_frame(const renders::GraphInputs& in, const O
     const std::optional<double> elevation = sample ? sample->elevation_m : std::nullopt;
     float scale = e.style.elevation_scale.value_or(st.elevation_scale);
     scale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 2.0f) : 1.0f;
-    return apex::instrument_input(line, in.ride_progress, elevation.has_value(), elevation.value_or(0.0),
-                                  in.readout.imperial, scale, e.style.elevation_view_range.value_or(st.elevation_view_range),
+    return apex::instrument_input(line, in.ride_progress, elevation.has_value(), elevation.value_or(0.0), in.readout.imperial,
+                                  scale, e.style.elevation_view_range.value_or(st.elevation_view_range),
                                   e.style.elevation_trim_to_clip.value_or(false),
                                   {in.export_range.valid, in.export_range.start, in.export_range.end}, label_count);
 }
@@ -145,8 +144,8 @@ std::optional<VoxelLuxeLook> apex_instrument_look(const renders::GraphInputs& in
             break;
         }
         case OverlayType::HeartRate:
-            frame = ai::ApexHeartRateFrame{{finite_float(renders::element_heart_rate_bpm(r, e)),
-                                            static_cast<float>(max_heart_rate(r).value_or(200))}};
+            frame = ai::ApexHeartRateFrame{
+                {finite_float(renders::element_heart_rate_bpm(r, e)), static_cast<float>(max_heart_rate(r).value_or(200))}};
             break;
         case OverlayType::Cadence: {
             const auto* s = renders::athlete_sample(r, e);
@@ -175,8 +174,7 @@ std::optional<VoxelLuxeLook> anime_instrument_look(const renders::GraphInputs& i
             const auto value = renders::element_power_w(r, e);
             const auto maximum = e.style.power_gauge_max.value_or(st.max_power_display);
             const auto input = drawing::anime_power_input(value.has_value(), saturating_cast<std::uint16_t>(value.value_or(0)),
-                                                          maximum, samples_of(r), r.telemetry_time, a.window, a.limited,
-                                                          a.start);
+                                                          maximum, samples_of(r), r.telemetry_time, a.window, a.limited, a.start);
             const auto& p = std::get<drawing::AnimePowerFrame>(input);
             frame = hud::PowerFrame{p.label, p.value, p.history, p.maximum};
             break;

@@ -18,21 +18,18 @@ namespace corvanta::compositor::headless {
 [[nodiscard]] std::optional<style::MetricStyle> instrument_rect_style(std::uint8_t gpu_kind);
 
 // An Apex instrument (heart rate, power, cadence, elevation graph); none for other kinds.
-[[nodiscard]] std::optional<VoxelLuxeLook> apex_instrument_look(const renders::GraphInputs& in,
-                                                               const layout::OverlayElement& e);
+[[nodiscard]] std::optional<VoxelLuxeLook> apex_instrument_look(const renders::GraphInputs& in, const layout::OverlayElement& e);
 
 // An anime instrument (heart rate, power, cadence, elevation graph); none for other kinds.
-[[nodiscard]] std::optional<VoxelLuxeLook> anime_instrument_look(const renders::GraphInputs& in,
-                                                                const layout::OverlayElement& e);
+[[nodiscard]] std::optional<VoxelLuxeLook> anime_instrument_look(const renders::GraphInputs& in, const layout::OverlayElement& e);
 
 // The "ELEV" readout panel over a voxel-luxe (or, `retro`, retro-pixel) elevation graph: the
 // current elevation of the element's sample.
-[[nodiscard]] std::optional<VoxelLuxeLook> elevation_panel_look(const renders::GraphInputs& in,
-                                                               const layout::OverlayElement& e, bool retro);
+[[nodiscard]] std::optional<VoxelLuxeLook> elevation_panel_look(const renders::GraphInputs& in, const layout::OverlayElement& e,
+                                                                bool retro);
 
 // The 3D Digital splits panel: the finished splits and the running one with their paces.
-[[nodiscard]] VoxelLuxeLook splits_panel_look(const std::optional<drawing::SplitsView>& view,
-                                              const layout::OverlayElement& e);
+[[nodiscard]] VoxelLuxeLook splits_panel_look(const std::optional<drawing::SplitsView>& view, const layout::OverlayElement& e);
 
 // One Pixel Segment panel: its own overlay id (one effect per panel) and the factor its opacity
 // is multiplied by.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/headless/overlay_drawing.h"
@@ -15,7 +14,16 @@ namespace corvanta::compositor::headless {
 namespace {
 
 // Groups in the order the list is built; each maps to its recipe.
-enum class Group : std::uint8_t { Angular, VoxelSpeedometer, ApexAnime, SpeedTrail, ElevationLooks, VoxelMetric, Splits, PixelSegment };
+enum class Group : std::uint8_t {
+    Angular,
+    VoxelSpeedometer,
+    ApexAnime,
+    SpeedTrail,
+    ElevationLooks,
+    VoxelMetric,
+    Splits,
+    PixelSegment
+};
 constexpr std::size_t kGroups = 8;
 
 std::optional<Group> group_of(std::uint8_t kind, layout::OverlayType type) {
@@ -94,8 +102,7 @@ std::optional<std::string> support_error(std::span<const RecipeDescriptor> recip
                        gpu::backend_name(backend), details);
 }
 
-std::optional<std::string> check_gpu_effect_support(const DrawingInputs& inputs,
-                                                    std::span<const layout::OverlayElement> elements,
+std::optional<std::string> check_gpu_effect_support(const DrawingInputs& inputs, std::span<const layout::OverlayElement> elements,
                                                     std::string_view adapter_name, gpu::Backend backend,
                                                     const RecipeCapabilityCheck& check) {
     const auto recipes = required_recipes(inputs, elements);
@@ -103,9 +110,8 @@ std::optional<std::string> check_gpu_effect_support(const DrawingInputs& inputs,
     return support_error(recipes, adapter_name, backend, check);
 }
 
-std::optional<std::string> missing_assets_warning(const DrawingInputs& inputs,
-                                                std::span<const layout::OverlayElement> elements,
-                                                const kelvo::assets::AssetRootInputs& where) {
+std::optional<std::string> missing_assets_warning(const DrawingInputs& inputs, std::span<const layout::OverlayElement> elements,
+                                                  const kelvo::assets::AssetRootInputs& where) {
     // The angular gauge and the speed trail are shaders alone; every other group reads models.
     const bool needs_assets = std::any_of(elements.begin(), elements.end(), [&](const layout::OverlayElement& e) {
         if (!counts(e)) return false;

@@ -44,17 +44,14 @@ struct RecipeDescriptor {
 using RecipeCapabilityCheck = std::function<std::optional<std::string>(const RecipeDescriptor&)>;
 
 // The recipe check against a host's capabilities, with the entry's target format filled in.
-[[nodiscard]] std::optional<std::string> host_capabilities_missing(const RecipeDescriptor& recipe,
-                                                                   kelvo::GpuCapabilities host);
+[[nodiscard]] std::optional<std::string> host_capabilities_missing(const RecipeDescriptor& recipe, kelvo::GpuCapabilities host);
 
 // Our GL host on `backend`: no optional features, four bind groups.
-[[nodiscard]] std::optional<std::string> backend_capabilities_missing(const RecipeDescriptor& recipe,
-                                                                      gpu::Backend backend);
+[[nodiscard]] std::optional<std::string> backend_capabilities_missing(const RecipeDescriptor& recipe, gpu::Backend backend);
 
 // "Kelvo export cannot render ..." with every reason after a blank line, or none.
-[[nodiscard]] std::optional<std::string> support_error(std::span<const RecipeDescriptor> recipes,
-                                                       std::string_view adapter_name, gpu::Backend backend,
-                                                       const RecipeCapabilityCheck& check);
+[[nodiscard]] std::optional<std::string> support_error(std::span<const RecipeDescriptor> recipes, std::string_view adapter_name,
+                                                       gpu::Backend backend, const RecipeCapabilityCheck& check);
 
 // The export's check: none without GPU looks (the device is then never asked).
 [[nodiscard]] std::optional<std::string> check_gpu_effect_support(const DrawingInputs& inputs,
@@ -96,8 +93,7 @@ struct EffectPlacement {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
 };
-[[nodiscard]] std::optional<EffectPlacement> effect_placement(const drawing::RectF& rect, std::uint32_t W,
-                                                              std::uint32_t H);
+[[nodiscard]] std::optional<EffectPlacement> effect_placement(const drawing::RectF& rect, std::uint32_t W, std::uint32_t H);
 
 // The voxel-luxe and pixel looks (modes 0 and 5) draw beyond their element: wider for the side
 // glow, taller for the reflection. The instrument modes keep the rectangle.

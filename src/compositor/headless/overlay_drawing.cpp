@@ -16,8 +16,7 @@ std::uint8_t gpu_layer_kind(const DrawingInputs& inputs, const OverlayElement& e
     using enum OverlayType;
     const auto& style = instance_style(e);
     const auto kind = e.overlay_type;
-    if ((kind == SpeedGauge || kind == Power) && layout::has_angular_side_gauge_override(e))
-        return 6;
+    if ((kind == SpeedGauge || kind == Power) && layout::has_angular_side_gauge_override(e)) return 6;
     if (kind == SpeedTrail) return 0;
     if (kind == SpeedGauge || kind == SectionAvgSpeed) {
         const auto s = effective_speedometer_style(inputs, e, style);
@@ -72,8 +71,7 @@ drawing::RectF export_element_rect(const DrawingInputs& inputs, const OverlayEle
 }
 
 drawing::RectF export_element_rect(const DrawingInputs& inputs, const OverlayElement& e, float width, float height,
-                                   std::optional<style::SpeedometerStyle> speedometer,
-                                   std::optional<style::MetricStyle> metric) {
+                                   std::optional<style::SpeedometerStyle> speedometer, std::optional<style::MetricStyle> metric) {
     if (!inputs.reference_viewport) return e.pixel_rect(width, height, speedometer, metric);
     const auto& v = *inputs.reference_viewport;
     auto at_least_one = [](float x) { return std::isnan(x) ? 1.0f : std::max(x, 1.0f); };
@@ -87,8 +85,10 @@ drawing::RectF export_element_rect(const DrawingInputs& inputs, const OverlayEle
 drawing::ElementStyleContext element_text_context(const DrawingInputs& inputs, const drawing::ElementStyleContext& base,
                                                   OverlayType kind) {
     drawing::ElementStyleContext ctx = base;
-    if (auto it = inputs.kind_colours.find(kind); it != inputs.kind_colours.end()) ctx.gradient_accent_color = it->second;
-    else ctx.gradient_accent_color = inputs.gradient_accent;
+    if (auto it = inputs.kind_colours.find(kind); it != inputs.kind_colours.end())
+        ctx.gradient_accent_color = it->second;
+    else
+        ctx.gradient_accent_color = inputs.gradient_accent;
     ctx.palette_id = "default";
     if (auto it = inputs.styles.cyberpunk_palette_overrides.find(kind); it != inputs.styles.cyberpunk_palette_overrides.end())
         if (drawing::is_known_palette(it->second)) ctx.palette_id = it->second;
@@ -98,14 +98,17 @@ drawing::ElementStyleContext element_text_context(const DrawingInputs& inputs, c
 namespace {
 
 // The lap list's measured size replaces its stored size in the read-back passes.
-std::optional<OverlayElement> lap_times_sized(const DrawingInputs& inputs, const FrameInputs& frame,
-                                              const OverlayElement& e, float W, float H) {
+std::optional<OverlayElement> lap_times_sized(const DrawingInputs& inputs, const FrameInputs& frame, const OverlayElement& e,
+                                              float W, float H) {
     std::optional<telemetry::LapState> lap;
     if (inputs.profiles.laps) lap = inputs.profiles.laps->state_at(frame.timeline_time);
     float h = 0.0f;
-    if (e.measured_size) h = e.measured_size->second;
-    else if (e.size.height) h = *e.size.height;
-    else h = e.size.width * (W / H) / e.effective_aspect_ratio(std::nullopt, layout::override_metric_style(e));
+    if (e.measured_size)
+        h = e.measured_size->second;
+    else if (e.size.height)
+        h = *e.size.height;
+    else
+        h = e.size.width * (W / H) / e.effective_aspect_ratio(std::nullopt, layout::override_metric_style(e));
     const auto& style = instance_style(e);
     const std::uint16_t limit = style.lap_times_max_rows ? std::min<std::uint16_t>(*style.lap_times_max_rows, 20) : 0;
     if (!inputs.routines || !inputs.routines->lap_rows_size) return std::nullopt;
@@ -119,8 +122,8 @@ std::optional<OverlayElement> lap_times_sized(const DrawingInputs& inputs, const
 }  // namespace
 
 void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
-                          drawing::DrawTarget& target, OverlayPass pass,
-                          const drawing::CelebrationPlayer* celebration, const GpuStepDraw* gpu_step) {
+                          drawing::DrawTarget& target, OverlayPass pass, const drawing::CelebrationPlayer* celebration,
+                          const GpuStepDraw* gpu_step) {
     const auto size = target.size();
     const float W = size.w, H = size.h;
     const double t = frame.timeline_time;
@@ -142,16 +145,11 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
             }
             const auto& style = instance_style(*e);
             const auto base = element_text_context(inputs, inputs.default_text_context, e->overlay_type);
-            ElementContext ctx{inputs,
-                               state,
-                               frame,
-                               *e,
-                               style,
-                               export_element_rect(inputs, *e, W, H),
-                               alpha,
-                               resolve_element_text_context(inputs, base, *e, style),
-                               base,
-                               celebration};
+            ElementContext ctx{inputs, state,
+                               frame,  *e,
+                               style,  export_element_rect(inputs, *e, W, H),
+                               alpha,  resolve_element_text_context(inputs, base, *e, style),
+                               base,   celebration};
             draw_element(target, ctx);
         }
     }

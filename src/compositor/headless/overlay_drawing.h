@@ -57,12 +57,11 @@ struct RenderPlanStep {
 [[nodiscard]] float visibility_factor(const layout::OverlayElement& element, double t);
 
 // The element's rectangle in a W x H export frame, through the reference viewport when one is set.
-[[nodiscard]] drawing::RectF export_element_rect(const DrawingInputs& inputs, const layout::OverlayElement& element,
-                                                 float width, float height);
+[[nodiscard]] drawing::RectF export_element_rect(const DrawingInputs& inputs, const layout::OverlayElement& element, float width,
+                                                 float height);
 // The same with the style hints the rectangle is computed for (the GPU looks name their own).
-[[nodiscard]] drawing::RectF export_element_rect(const DrawingInputs& inputs, const layout::OverlayElement& element,
-                                                 float width, float height,
-                                                 std::optional<style::SpeedometerStyle> speedometer,
+[[nodiscard]] drawing::RectF export_element_rect(const DrawingInputs& inputs, const layout::OverlayElement& element, float width,
+                                                 float height, std::optional<style::SpeedometerStyle> speedometer,
                                                  std::optional<style::MetricStyle> metric);
 
 // Copy of the default context with the kind's gradient accent and built-in cyberpunk palette.
@@ -78,7 +77,7 @@ using GpuStepDraw = std::function<void(const RenderPlanStep& step)>;
 // `celebration` plays the segment result celebration; none leaves it out. Without `gpu_step` the
 // GPU steps draw nothing.
 void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
-                          drawing::DrawTarget& target, OverlayPass pass,
-                          const drawing::CelebrationPlayer* celebration = nullptr, const GpuStepDraw* gpu_step = nullptr);
+                          drawing::DrawTarget& target, OverlayPass pass, const drawing::CelebrationPlayer* celebration = nullptr,
+                          const GpuStepDraw* gpu_step = nullptr);
 
 }  // namespace corvanta::compositor::headless

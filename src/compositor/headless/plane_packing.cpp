@@ -1,15 +1,14 @@
 #include "compositor/headless/plane_packing.h"
 
 #include <cstring>
-
 #include <fmt/format.h>
 
 #include "core/panic.h"
 
 namespace corvanta::compositor::headless {
 
-void pack_plane_rows(std::vector<std::uint8_t>& dst, std::span<const std::uint8_t> src, std::size_t row_length,
-                     std::size_t rows, std::size_t stride) {
+void pack_plane_rows(std::vector<std::uint8_t>& dst, std::span<const std::uint8_t> src, std::size_t row_length, std::size_t rows,
+                     std::size_t stride) {
     dst.clear();
     if (rows == 0 || row_length == 0) return;
     if (row_length > SIZE_MAX / rows) panic("pack_plane_rows: plane size overflows");

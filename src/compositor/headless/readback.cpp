@@ -29,8 +29,8 @@ Result<YuvaPlanesView> HeadlessRenderer::read_back_yuva_frame(const FrameInputs&
     const bool done = wait_idle(sync) == gpu::FenceWait::Signalled;
     for (std::size_t i = 0; i < 4; ++i) {
         if (!done || !yuva_staging_[i].mapped()) return fail("Failed to map YUVA staging buffer");
-        pack_plane_rows(yuva_planes_[i], {yuva_staging_[i].mapped(), yuva_staging_[i].size()}, static_cast<std::size_t>(2) * W,
-                        H, layout_.yuva_pitch);
+        pack_plane_rows(yuva_planes_[i], {yuva_staging_[i].mapped(), yuva_staging_[i].size()}, static_cast<std::size_t>(2) * W, H,
+                        layout_.yuva_pitch);
     }
     return YuvaPlanesView{yuva_planes_[0], yuva_planes_[1], yuva_planes_[2], yuva_planes_[3]};
 }

@@ -17,8 +17,7 @@ namespace corvanta::compositor::headless::rendering {
 
 class ReadbackRequest {
 public:
-    ReadbackRequest(const gl::Buffer& buffer, std::shared_ptr<gpu::Fence> fence)
-        : buffer_(&buffer), fence_(std::move(fence)) {}
+    ReadbackRequest(const gl::Buffer& buffer, std::shared_ptr<gpu::Fence> fence) : buffer_(&buffer), fence_(std::move(fence)) {}
 
     // None while the copies still run after the timeout. Once they are done: Success with the
     // bytes readable, MapFailed when the buffer was destroyed meanwhile, ChannelClosed when the

@@ -1,22 +1,20 @@
 #include "compositor/headless/readouts.h"
 
-#include "compositor/renders/training_readouts.h"
-#include "compositor/layout/minimal_text_theme.h"
-#include "compositor/renders/graph_renders.h"
-#include "compositor/renders/segment_renders.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "compositor/canvas/style_tables.h"
 #include "compositor/drawing/recording_frame.h"
+#include "compositor/layout/minimal_text_theme.h"
 #include "compositor/renders/athlete_rows.h"
 #include "compositor/renders/drone_instruments.h"
+#include "compositor/renders/graph_renders.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/motorsport_renders.h"
+#include "compositor/renders/segment_renders.h"
 #include "compositor/renders/training_inputs.h"
-#include "compositor/widgets/g_force.h"
 #include "compositor/renders/training_readouts.h"
+#include "compositor/widgets/g_force.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::headless {
@@ -36,7 +34,6 @@ std::optional<E> override_as(const OverlayElement& e) {
 
 }  // namespace
 
-
 // ---- element style ------------------------------------------------------------------------------
 
 const style::InstanceStyle& instance_style(const OverlayElement& e) { return e.style; }
@@ -48,7 +45,7 @@ style::SpeedometerStyle effective_speedometer_style(const DrawingInputs& in, con
 }
 
 style::ElevationGraphStyle effective_elevation_graph_style(const DrawingInputs& in, const OverlayElement& e,
-                                                          const style::InstanceStyle& s) {
+                                                           const style::InstanceStyle& s) {
     if (auto o = override_as<style::ElevationGraphStyle>(e)) return *o;
     return s.elevation_graph_style.value_or(in.styles.elevation_graph_style);
 }
@@ -80,14 +77,14 @@ drawing::ElementStyleContext resolve_element_text_context(const DrawingInputs&, 
 
 ReadoutFlags readout_flags(const DrawingInputs& in, const OverlayElement& e, const style::InstanceStyle& s) {
     ReadoutFlags f;
-    if (s.theme_bg_visible) f.theme_background = *s.theme_bg_visible;
+    if (s.theme_bg_visible)
+        f.theme_background = *s.theme_bg_visible;
     else if (auto it = in.styles.theme_bg_visible.find(e.overlay_type); it != in.styles.theme_bg_visible.end())
         f.theme_background = it->second;
     f.bold_labels = e.bold_labels.value_or(in.styles.overlay_bold_labels);
     f.icon_labels = e.icon_labels.value_or(in.styles.overlay_icon_labels);
     return f;
 }
-
 
 // ---- readout inputs -----------------------------------------------------------------------------
 
@@ -112,10 +109,10 @@ renders::ReadoutInputs readout_inputs(const ElementContext& c) {
         auto bound = [&](telemetry::DisplayAveragingScope s) {
             return s == telemetry::DisplayAveragingScope::ExportLength && start && std::isfinite(*start);
         };
-        const auto both = da::averaged_power_and_heart_rate(
-            *in.profiles.averaging, f.timeline_time, L.power_display_average_window, bound(L.power_display_average_scope),
-            start.value_or(0.0), L.heart_rate_display_average_window, bound(L.heart_rate_display_average_scope),
-            start.value_or(0.0));
+        const auto both = da::averaged_power_and_heart_rate(*in.profiles.averaging, f.timeline_time,
+                                                            L.power_display_average_window, bound(L.power_display_average_scope),
+                                                            start.value_or(0.0), L.heart_rate_display_average_window,
+                                                            bound(L.heart_rate_display_average_scope), start.value_or(0.0));
         r.averaged_power_w = both.power_w;
         r.averaged_heart_rate_bpm = both.heart_rate_bpm;
     }
@@ -132,8 +129,8 @@ renders::ReadoutInputs readout_inputs(const ElementContext& c) {
     const auto& p = in.profiles;
     if (p.elevation_summary) r.elevation_summary = p.elevation_summary->sample_at(f.profile_time);
     if (p.section_stats)
-        r.section_stats = p.section_stats->stats_at(f.timing_time, static_cast<std::uint8_t>(L.section_window_unit),
-                                                    in.imperial ? 1 : 0);
+        r.section_stats =
+            p.section_stats->stats_at(f.timing_time, static_cast<std::uint8_t>(L.section_window_unit), in.imperial ? 1 : 0);
     if (p.pace) r.pace = p.pace->sample_at(f.timing_time);
     if (p.grade) r.grade = p.grade->sample_at(f.timing_time);
     if (p.laps) r.lap_state = p.laps->state_at(f.timing_time);
@@ -146,9 +143,12 @@ renders::ReadoutInputs readout_inputs(const ElementContext& c) {
     r.work_kj_whole_ride = work(p.power_whole_ride);
     r.work_kj_exported_range = work(p.power_exported_range);
     // The six training slots, in the canvas's order, and the two training values of slots 1 and 2.
-    const std::shared_ptr<const telemetry::TrainingStressProfile>* slots[] = {
-        &p.power_whole_ride,           &p.power_exported_range,           &p.power_with_zeros_whole_ride,
-        &p.power_with_zeros_exported_range, &p.power_without_zeros_whole_ride, &p.power_without_zeros_exported_range};
+    const std::shared_ptr<const telemetry::TrainingStressProfile>* slots[] = {&p.power_whole_ride,
+                                                                              &p.power_exported_range,
+                                                                              &p.power_with_zeros_whole_ride,
+                                                                              &p.power_with_zeros_exported_range,
+                                                                              &p.power_without_zeros_whole_ride,
+                                                                              &p.power_without_zeros_exported_range};
     for (std::size_t i = 0; i < r.training_samples.size(); ++i)
         if (*slots[i]) r.training_samples[i] = (*slots[i])->sample_at(f.profile_time);
     auto value_of = [](const std::optional<telemetry::TrainingStressReading>& s) {
@@ -172,7 +172,8 @@ struct Resolution {
     const ElementContext& c;
     renders::ReadoutInputs in = readout_inputs(c);
     drawing::RecordingFrame unused{{1.0f, 1.0f}};
-    renders::ReadoutTarget target{unused, c.rect, c.alpha, c.element, c.kind_text, metric_style_for(c.inputs, c.element, c.style)};
+    renders::ReadoutTarget target{unused,    c.rect,      c.alpha,
+                                  c.element, c.kind_text, metric_style_for(c.inputs, c.element, c.style)};
     ReadoutFlags flags = readout_flags(c.inputs, c.element, c.style);
     drawing::ElementStyleContext text = renders::element_text_context(c.kind_text, c.element);
 };
@@ -225,7 +226,8 @@ namespace {
 
 AverageMetricReadout average_readout(const ElementContext& c, bool section) {
     const Resolution res{c};
-    const auto a = section ? renders::resolve_section_avg_speed(res.in, c.element) : renders::resolve_average_speed(res.in, c.element);
+    const auto a =
+        section ? renders::resolve_section_avg_speed(res.in, c.element) : renders::resolve_average_speed(res.in, c.element);
     const auto& L = c.inputs.styles;
     AverageMetricReadout r;
     r.kind = c.element.overlay_type;
@@ -280,9 +282,7 @@ renders::GraphInputs graph_inputs(const ElementContext& c) {
     g.route = s.route.get();
     g.track_outline = s.export_range_route.get();
     const auto& L = c.inputs.styles;
-    auto colour = [](const std::optional<std::string>& t) {
-        return t ? minimal_text::parse_hex_color(*t) : std::nullopt;
-    };
+    auto colour = [](const std::optional<std::string>& t) { return t ? minimal_text::parse_hex_color(*t) : std::nullopt; };
     g.route_colours = {colour(L.minimap_dot_color), colour(L.minimap_base_color), colour(L.minimap_progress_color)};
     // The export turns the card to the measured heading: each frame stands on its own.
     g.heading = c.frame.heading;
@@ -332,8 +332,8 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
         // The export compares riders only with two or more of them, the climb profile included.
         const auto& in = c.inputs;
         if (in.athletes.size() < 2) return;
-        const renders::AthleteInputs athletes{in.athletes, &c.state.frame_samples, in.rider_weight_kg,
-                                              in.climb_profile_points, in.imperial};
+        const renders::AthleteInputs athletes{in.athletes, &c.state.frame_samples, in.rider_weight_kg, in.climb_profile_points,
+                                              in.imperial};
         if (renders::render_athlete_element(target, athletes, e, c.rect, c.alpha)) return;
     }
     {
@@ -355,7 +355,9 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
         std::optional<double> distance;
         if (c.frame.sample) distance = c.frame.sample->distance_m;
         // The tracker's entries are on the telemetry clock the frame's timing time uses.
-        const renders::SegmentElementInputs in{*c.frame.segment_state->state, c.frame.timing_time, distance,
+        const renders::SegmentElementInputs in{*c.frame.segment_state->state,
+                                               c.frame.timing_time,
+                                               distance,
                                                !c.inputs.imperial,
                                                {c.text.accent_color, c.kind_text.gradient_accent_color, c.text.font},
                                                c.celebration};

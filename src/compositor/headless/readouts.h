@@ -47,9 +47,8 @@ struct ElementContext {
                                                   const style::InstanceStyle& s);
 [[nodiscard]] style::SpeedometerStyle effective_speedometer_style(const DrawingInputs& in, const layout::OverlayElement& e,
                                                                   const style::InstanceStyle& s);
-[[nodiscard]] style::ElevationGraphStyle effective_elevation_graph_style(const DrawingInputs& in,
-                                                                        const layout::OverlayElement& e,
-                                                                        const style::InstanceStyle& s);
+[[nodiscard]] style::ElevationGraphStyle effective_elevation_graph_style(const DrawingInputs& in, const layout::OverlayElement& e,
+                                                                         const style::InstanceStyle& s);
 [[nodiscard]] style::SplitsStyle effective_splits_style(const DrawingInputs& in, const layout::OverlayElement& e,
                                                         const style::InstanceStyle& s);
 
@@ -65,8 +64,7 @@ struct ReadoutFlags {
     bool bold_labels = false;
     bool icon_labels = false;
 };
-[[nodiscard]] ReadoutFlags readout_flags(const DrawingInputs& in, const layout::OverlayElement& e,
-                                         const style::InstanceStyle& s);
+[[nodiscard]] ReadoutFlags readout_flags(const DrawingInputs& in, const layout::OverlayElement& e, const style::InstanceStyle& s);
 
 // ---- readouts of one element ------------------------------------------------------------------
 // What the preview's renders read, filled from the export's inputs at the frame's times.

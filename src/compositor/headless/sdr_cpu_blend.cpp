@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <thread>
-
-#include <immintrin.h>
-
 #include <fmt/format.h>
+#include <immintrin.h>
+#include <thread>
 
 #include "core/thread_setup.h"
 
@@ -30,8 +28,8 @@ struct Coefficients {
 
 Coefficients coefficients(ColorMatrix m) {
     const auto p = colour_params(m);
-    return {p.to_rgb[0], p.to_rgb[1], p.to_rgb[2], p.to_rgb[3], p.luma[0], p.luma[1], p.luma[2],
-            p.u_row[0],  p.u_row[1],  p.u_row[2],  p.v_row[0],  p.v_row[1],  p.v_row[2]};
+    return {p.to_rgb[0], p.to_rgb[1], p.to_rgb[2], p.to_rgb[3], p.luma[0],  p.luma[1], p.luma[2],
+            p.u_row[0],  p.u_row[1],  p.u_row[2],  p.v_row[0],  p.v_row[1], p.v_row[2]};
 }
 
 float clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
@@ -132,7 +130,7 @@ constexpr std::int32_t kOne = 255 * 256;
 struct FixedTables {
     std::array<std::int32_t, 256> luma{};  // (Y - 16) x 1.164383
     std::array<std::int32_t, 256> r_from_v{}, g_from_u{}, g_from_v{}, b_from_u{};
-    std::int64_t kr = 0, kg = 0, kb = 0;  // x 0.858824 (limited range)
+    std::int64_t kr = 0, kg = 0, kb = 0;                          // x 0.858824 (limited range)
     std::int64_t ur = 0, ug = 0, ub = 0, vr = 0, vg = 0, vb = 0;  // x 0.878431
 };
 
@@ -204,8 +202,8 @@ struct RowRgb {
     __m256i r, g, b, a;
 };
 
-[[gnu::target("avx2")]] inline void blend_row8_avx2(const FixedTables& t, __m256i o, std::uint8_t* yrow, __m256i rv,
-                                                   __m256i guv, __m256i bu, __m128i r_shift, __m128i b_shift, RowRgb& out) {
+[[gnu::target("avx2")]] inline void blend_row8_avx2(const FixedTables& t, __m256i o, std::uint8_t* yrow, __m256i rv, __m256i guv,
+                                                    __m256i bu, __m128i r_shift, __m128i b_shift, RowRgb& out) {
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m128i y8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(yrow));
     const __m256i l = _mm256_i32gather_epi32(t.luma.data(), _mm256_cvtepu8_epi32(y8), 4);
@@ -241,7 +239,7 @@ struct RowRgb {
 
 // One chroma plane's four samples from the blocks' sums; kept where a block is clear.
 [[gnu::target("avx2")]] inline void store_chroma4_avx2(std::uint8_t* out, __m128i rs, __m128i gs, __m128i bs, std::int64_t wr,
-                                                      std::int64_t wg, std::int64_t wb, __m128i inked) {
+                                                       std::int64_t wg, std::int64_t wb, __m128i inked) {
     __m256i c = _mm256_mul_epi32(_mm256_cvtepi32_epi64(rs), _mm256_set1_epi64x(wr));
     c = _mm256_add_epi64(c, _mm256_mul_epi32(_mm256_cvtepi32_epi64(gs), _mm256_set1_epi64x(wg)));
     c = _mm256_add_epi64(c, _mm256_mul_epi32(_mm256_cvtepi32_epi64(bs), _mm256_set1_epi64x(wb)));
@@ -256,15 +254,16 @@ struct RowRgb {
     std::memcpy(&old, out, 4);
     const __m128i m16 = _mm_packs_epi32(inked, inked);
     const __m128i m8 = _mm_packs_epi16(m16, m16);
-    const auto merged = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_blendv_epi8(_mm_cvtsi32_si128(static_cast<int>(old)), c8, m8)));
+    const auto merged =
+        static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_blendv_epi8(_mm_cvtsi32_si128(static_cast<int>(old)), c8, m8)));
     std::memcpy(out, &merged, 4);
 }
 
 // Chroma blocks [cx0, cx0 + 4 n) of one chroma row, four at a time; the same integers as the
 // scalar loop below.
 [[gnu::target("avx2")]] void blend_blocks_avx2(const FixedTables& t, const std::uint8_t* p0, const std::uint8_t* p1,
-                                               std::uint8_t* y0, std::uint8_t* y1, std::uint8_t* ur, std::uint8_t* vr,
-                                               bool bgra, std::size_t cx0, std::size_t n) {
+                                               std::uint8_t* y0, std::uint8_t* y1, std::uint8_t* ur, std::uint8_t* vr, bool bgra,
+                                               std::size_t cx0, std::size_t n) {
     const __m128i r_shift = _mm_cvtsi32_si128(bgra ? 16 : 0), b_shift = _mm_cvtsi32_si128(bgra ? 0 : 16);
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i dup = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
@@ -279,14 +278,14 @@ struct RowRgb {
         const __m128i ui = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(u4)));
         const __m128i vi = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(v4)));
         // Each block's value for both of its pixels.
-        const __m256i rv = _mm256_permutevar8x32_epi32(
-            _mm256_castsi128_si256(_mm_i32gather_epi32(t.r_from_v.data(), vi, 4)), dup);
-        const __m256i guv = _mm256_permutevar8x32_epi32(
-            _mm256_castsi128_si256(_mm_add_epi32(_mm_i32gather_epi32(t.g_from_u.data(), ui, 4),
-                                                 _mm_i32gather_epi32(t.g_from_v.data(), vi, 4))),
-            dup);
-        const __m256i bu = _mm256_permutevar8x32_epi32(
-            _mm256_castsi128_si256(_mm_i32gather_epi32(t.b_from_u.data(), ui, 4)), dup);
+        const __m256i rv =
+            _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_i32gather_epi32(t.r_from_v.data(), vi, 4)), dup);
+        const __m256i guv =
+            _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_add_epi32(_mm_i32gather_epi32(t.g_from_u.data(), ui, 4),
+                                                                             _mm_i32gather_epi32(t.g_from_v.data(), vi, 4))),
+                                        dup);
+        const __m256i bu =
+            _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_i32gather_epi32(t.b_from_u.data(), ui, 4)), dup);
         RowRgb top, bottom;
         blend_row8_avx2(t, o0, y0 + x, rv, guv, bu, r_shift, b_shift, top);
         blend_row8_avx2(t, o1, y1 + x, rv, guv, bu, r_shift, b_shift, bottom);
@@ -359,24 +358,22 @@ void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t w
 
 }  // namespace
 
-Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
-                               const OverlayPixels& overlay, ColorMatrix matrix, std::size_t first_row, std::size_t end_row,
-                               BlendInstructions instructions) {
+Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, std::size_t height, const OverlayPixels& overlay,
+                               ColorMatrix matrix, std::size_t first_row, std::size_t end_row, BlendInstructions instructions) {
     if (width == 0 || height == 0) return fail("invalid zero-sized SDR frame");
     if (width % 2 != 0 || height % 2 != 0)
         return fail(fmt::format("SDR CPU blend requires even dimensions, got {}x{}", width, height));
     if (overlay.width != width || overlay.height != height)
-        return fail(fmt::format("overlay size {}x{} does not match frame size {}x{}", overlay.width, overlay.height, width,
-                                height));
+        return fail(
+            fmt::format("overlay size {}x{} does not match frame size {}x{}", overlay.width, overlay.height, width, height));
     const std::size_t cw = width / 2, ch = height / 2;
     if (planes.y_stride < width || planes.u_stride < cw || planes.v_stride < cw)
-        return fail(fmt::format("invalid SDR strides y={} u={} v={} for {}x{}", planes.y_stride, planes.u_stride,
-                                planes.v_stride, width, height));
+        return fail(fmt::format("invalid SDR strides y={} u={} v={} for {}x{}", planes.y_stride, planes.u_stride, planes.v_stride,
+                                width, height));
     const std::size_t y_need = width + planes.y_stride * (height - 1);
     const std::size_t u_need = cw + planes.u_stride * (ch - 1);
     const std::size_t v_need = cw + planes.v_stride * (ch - 1);
-    if (!planes.y || !planes.u || !planes.v || planes.y_length < y_need || planes.u_length < u_need ||
-        planes.v_length < v_need)
+    if (!planes.y || !planes.u || !planes.v || planes.y_length < y_need || planes.u_length < u_need || planes.v_length < v_need)
         return fail(fmt::format("insufficient SDR plane data: y {}/{}, u {}/{}, v {}/{}", planes.y_length, y_need,
                                 planes.u_length, u_need, planes.v_length, v_need));
     if (!overlay.data || overlay.length < width * height * 4)
@@ -385,14 +382,13 @@ Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, st
     const std::size_t cy0 = std::min(ch, first_row / 2);
     const std::size_t cy1 = std::min(ch, end_row == SIZE_MAX ? ch : (end_row + 1) / 2);
     if (cy0 < cy1)
-        blend_rows_fixed(tables_for(matrix), planes, width, overlay.data, overlay.order == OverlayByteOrder::Bgra, cy0, cy1,
-                         0, cw, instructions == BlendInstructions::Best && has_avx2());
+        blend_rows_fixed(tables_for(matrix), planes, width, overlay.data, overlay.order == OverlayByteOrder::Bgra, cy0, cy1, 0,
+                         cw, instructions == BlendInstructions::Best && has_avx2());
     return ok();
 }
 
-Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
-                                  const OverlayPixels& overlay, ColorMatrix matrix, std::span<const OverlayBox> boxes,
-                                  BlendInstructions instructions) {
+Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width, std::size_t height, const OverlayPixels& overlay,
+                                  ColorMatrix matrix, std::span<const OverlayBox> boxes, BlendInstructions instructions) {
     // The checks of the whole-frame form, with nothing to blend.
     if (Status s = blend_overlay_sdr_fixed(planes, width, height, overlay, matrix, 0, 0); !s) return s;
     const std::size_t cw = width / 2, ch = height / 2;
@@ -439,8 +435,8 @@ Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std
     if (width % 2 != 0 || height % 2 != 0)
         return fail(fmt::format("SDR CPU blend requires even dimensions, got {}x{}", width, height));
     if (overlay.width != width || overlay.height != height)
-        return fail(fmt::format("overlay size {}x{} does not match frame size {}x{}", overlay.width, overlay.height, width,
-                                height));
+        return fail(
+            fmt::format("overlay size {}x{} does not match frame size {}x{}", overlay.width, overlay.height, width, height));
     const std::size_t cw = width / 2, ch = height / 2;
     if (y_stride < width || u_stride < cw || v_stride < cw)
         return fail(fmt::format("invalid SDR strides y={} u={} v={} for {}x{}", y_stride, u_stride, v_stride, width, height));
@@ -456,8 +452,8 @@ Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std
                                 width, height));
 
     const auto c = coefficients(matrix);
-    const BlendJob job{&c,       y.data(), u.data(), v.data(),  y_stride, u_stride, v_stride,
-                       width,    overlay.data, overlay.order == OverlayByteOrder::Bgra};
+    const BlendJob job{&c,       y.data(), u.data(), v.data(),     y_stride,
+                       u_stride, v_stride, width,    overlay.data, overlay.order == OverlayByteOrder::Bgra};
     // Row pairs are independent: a few bands in parallel for frames worth the threads.
     const std::size_t hw = std::max<std::size_t>(1, std::thread::hardware_concurrency());
     const std::size_t bands = std::min<std::size_t>({4, hw, std::max<std::size_t>(1, ch / 64)});

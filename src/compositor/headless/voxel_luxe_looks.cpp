@@ -45,8 +45,8 @@ vl::MetricContent metric_of(const vl::VoxelLuxeReadout& r) { return {r.value, r.
 
 }  // namespace
 
-std::array<float, 4> speed_effect_intensities(const vl::VoxelLuxeControls& c, std::optional<double> speed_mps,
-                                              bool imperial, float ratio) {
+std::array<float, 4> speed_effect_intensities(const vl::VoxelLuxeControls& c, std::optional<double> speed_mps, bool imperial,
+                                              float ratio) {
     const double s = speed_mps && std::isfinite(*speed_mps) ? *speed_mps : 0.0;
     const double v = s * (imperial ? 2.23694 : 3.6);
     return {peaked(c.flame_enabled, c.flame_peak_value, v, ratio), peaked(c.wind_enabled, c.wind_peak_value, v, ratio),
@@ -64,16 +64,18 @@ std::optional<VoxelLuxeLook> voxel_luxe_speedometer_look(const renders::ReadoutI
     const auto* sample = in.current_sample;
     const std::optional<double> altitude = sample ? sample->elevation_m : std::nullopt;
     std::optional<double> speed;
-    if (section) speed = in.section_stats ? in.section_stats->average_speed_mps : std::nullopt;
-    else if (sample) speed = sample->speed_mps;
+    if (section)
+        speed = in.section_stats ? in.section_stats->average_speed_mps : std::nullopt;
+    else if (sample)
+        speed = sample->speed_mps;
     const bool decimal = renders::styles_of(in).speed_show_decimal;
 
     VoxelLuxeLook out;
     out.controls = vl::VoxelLuxeControls::from_element(e);
     out.intensities = speed_effect_intensities(out.controls, speed, in.imperial, ratio);
     if (look == S::ApexChronograph || look == S::FlightCorridor) {
-        const auto frame = vl::speed_readout_with_unit(e, speed, renders::styles_of(in).speed_gauge_max_mps, altitude,
-                                                       in.imperial);
+        const auto frame =
+            vl::speed_readout_with_unit(e, speed, renders::styles_of(in).speed_gauge_max_mps, altitude, in.imperial);
         if (look == S::ApexChronograph) {
             out.content = frame;
             out.pack = {vl::VoxelLuxeAssetPack::Kind::ApexChronograph, 0};
@@ -101,8 +103,7 @@ std::optional<VoxelLuxeLook> voxel_luxe_speedometer_look(const renders::ReadoutI
 }
 
 std::optional<VoxelLuxeLook> voxel_luxe_metric_look(const renders::ReadoutInputs& in, const layout::OverlayElement& e,
-                                                    style::MetricStyle look,
-                                                    const drawing::ElementStyleContext& kind_context) {
+                                                    style::MetricStyle look, const drawing::ElementStyleContext& kind_context) {
     if (look != style::MetricStyle::VoxelLuxe && look != style::MetricStyle::RetroPixel) return std::nullopt;
     switch (e.overlay_type) {
         case OverlayType::SectionAvgGrade:
@@ -127,8 +128,8 @@ std::optional<VoxelLuxeLook> voxel_luxe_metric_look(const renders::ReadoutInputs
     return out;
 }
 
-std::optional<PlacedVoxelLuxe> place_voxel_luxe_look(VoxelLuxeLook look, const telemetry::Uuid& id,
-                                                     const drawing::RectF& r, float opacity, const vl::FrameCtx& frame) {
+std::optional<PlacedVoxelLuxe> place_voxel_luxe_look(VoxelLuxeLook look, const telemetry::Uuid& id, const drawing::RectF& r,
+                                                     float opacity, const vl::FrameCtx& frame) {
     PlacedVoxelLuxe p;
     p.data.overlay_id = id;
     p.data.content = std::move(look.content);
@@ -149,7 +150,8 @@ std::optional<PlacedVoxelLuxe> place_voxel_luxe_look(VoxelLuxeLook look, const t
         case LookArea::Spill:
         case LookArea::FlameSpill:
         case LookArea::ElevationPanel: {
-            const drawing::RectF c = look.area == LookArea::ElevationPanel ? drawing::RectF{r.x, r.y, 0.56f * r.w, 0.44f * r.h} : r;
+            const drawing::RectF c =
+                look.area == LookArea::ElevationPanel ? drawing::RectF{r.x, r.y, 0.56f * r.w, 0.44f * r.h} : r;
             const auto spill = vl::spill_placement(c, look.area == LookArea::FlameSpill);
             p.data.content_height_fraction = spill.height_fraction;
             p.data.content_width_fraction = spill.width_fraction;
@@ -162,10 +164,10 @@ std::optional<PlacedVoxelLuxe> place_voxel_luxe_look(VoxelLuxeLook look, const t
     return p;
 }
 
-std::optional<PlacedVoxelLuxe> place_look_in_video(VoxelLuxeLook look, const telemetry::Uuid& id,
-                                                   const layout::OverlayElement& e, const drawing::RectF& bounds,
-                                                   float aspect, std::optional<style::MetricStyle> rect_style,
-                                                   float opacity, const vl::FrameCtx& frame) {
+std::optional<PlacedVoxelLuxe> place_look_in_video(VoxelLuxeLook look, const telemetry::Uuid& id, const layout::OverlayElement& e,
+                                                   const drawing::RectF& bounds, float aspect,
+                                                   std::optional<style::MetricStyle> rect_style, float opacity,
+                                                   const vl::FrameCtx& frame) {
     if (!(bounds.w >= 1.0f) || !(bounds.h >= 1.0f) || !(opacity > 0.0f)) return std::nullopt;
     const auto video = vl::fit_frame(bounds.w, bounds.h, aspect);
     auto r = e.pixel_rect(video.w, video.h, std::nullopt, rect_style);

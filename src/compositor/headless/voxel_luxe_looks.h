@@ -40,16 +40,15 @@ struct VoxelLuxeLook {
 // apex chronograph, flight corridor); none for other looks and for a section average without a
 // readout. `ratio` is the frame's normalised speed (0 when unknown).
 [[nodiscard]] std::optional<VoxelLuxeLook> voxel_luxe_speedometer_look(const renders::ReadoutInputs& in,
-                                                                      const layout::OverlayElement& e,
-                                                                      style::SpeedometerStyle look, float ratio);
+                                                                       const layout::OverlayElement& e,
+                                                                       style::SpeedometerStyle look, float ratio);
 
 // A single-value readout (heart rate, power, cadence, elevation, gradient, section grade) in the
 // voxel-luxe or retro-pixel metric look, with the texts the 2-D readouts resolve; none when the
 // kind gives no readout.
 [[nodiscard]] std::optional<VoxelLuxeLook> voxel_luxe_metric_look(const renders::ReadoutInputs& in,
-                                                                 const layout::OverlayElement& e,
-                                                                 style::MetricStyle look,
-                                                                 const drawing::ElementStyleContext& kind_context);
+                                                                  const layout::OverlayElement& e, style::MetricStyle look,
+                                                                  const drawing::ElementStyleContext& kind_context);
 
 // The primitive of a look over the element's rectangle (frame pixels): the rectangle it covers
 // (by the look's area) and the fraction of it the content fills. None under one pixel.
@@ -58,16 +57,15 @@ struct PlacedVoxelLuxe {
     drawing::RectF rect;
 };
 [[nodiscard]] std::optional<PlacedVoxelLuxe> place_voxel_luxe_look(VoxelLuxeLook look, const telemetry::Uuid& id,
-                                                                  const drawing::RectF& element_rect, float opacity,
-                                                                  const voxel_luxe::FrameCtx& frame);
+                                                                   const drawing::RectF& element_rect, float opacity,
+                                                                   const voxel_luxe::FrameCtx& frame);
 
 // The same on the preview: the element placed in the video picture letterboxed into the widget's
 // bounds (`aspect` 16:9 unless a positive finite number), its rectangle computed for `rect_style`.
 // None for bounds under one pixel or an opacity of 0 or less.
 [[nodiscard]] std::optional<PlacedVoxelLuxe> place_look_in_video(VoxelLuxeLook look, const telemetry::Uuid& id,
-                                                                 const layout::OverlayElement& e,
-                                                                 const drawing::RectF& bounds, float aspect,
-                                                                 std::optional<style::MetricStyle> rect_style,
+                                                                 const layout::OverlayElement& e, const drawing::RectF& bounds,
+                                                                 float aspect, std::optional<style::MetricStyle> rect_style,
                                                                  float opacity, const voxel_luxe::FrameCtx& frame);
 
 }  // namespace corvanta::compositor::headless

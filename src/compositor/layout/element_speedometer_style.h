@@ -5,7 +5,6 @@
 namespace corvanta::compositor::layout {
 
 // Its Speedometer style override, else its own style setting, else the layout's.
-[[nodiscard]] style::SpeedometerStyle effective_speedometer_style(const OverlayElement& e,
-                                                                  style::SpeedometerStyle layout_style);
+[[nodiscard]] style::SpeedometerStyle effective_speedometer_style(const OverlayElement& e, style::SpeedometerStyle layout_style);
 
 }  // namespace corvanta::compositor::layout

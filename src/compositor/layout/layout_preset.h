@@ -4,8 +4,8 @@
 #include <string>
 
 #include "compositor/layout/overlay_layout.h"
-#include "core/json/date_time.h"
 #include "compositor/style_records/overlay_styles.h"
+#include "core/json/date_time.h"
 
 namespace corvanta::compositor::layout {
 

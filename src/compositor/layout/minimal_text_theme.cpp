@@ -1,11 +1,10 @@
 #include "compositor/layout/minimal_text_theme.h"
 
-#include "text_format/value_text.h"
-
 #include <cmath>
 
 #include "compositor/drawing/font_discovery.h"
 #include "core/text_helpers.h"
+#include "text_format/value_text.h"
 
 namespace corvanta::compositor::minimal_text {
 
@@ -14,16 +13,16 @@ namespace {
 using Style = MinimalTextOverlayStyle;
 
 constexpr std::array<MinimalTextPalette, 5> kPalettes{{
-    {"classic_white", "Classic White", "#FFFFFF", "#D8D8D8", "#F2F2F2", "#000000", 0.0f, 700, 500,
-     UnitFontRole::Number, true, false, false, false},
-    {"high_contrast", "High Contrast", "#FFFFFF", "#FFFFFF", "#FFFFFF", "#000000", 2.0f, 800, 600,
-     UnitFontRole::Label, true, true, true, true},
-    {"warm_orange", "Warm Orange", "#FF6B35", "#F5F0EB", "#FFB088", "#111111", 1.25f, 700, 500,
-     UnitFontRole::Number, true, false, false, true},
-    {"cool_blue", "Cool Blue", "#4CC9F0", "#EEF8FF", "#B7E8FA", "#071018", 1.25f, 700, 500,
-     UnitFontRole::Label, true, false, false, true},
-    {"monochrome", "Monochrome", "#F4F4F4", "#BDBDBD", "#DADADA", "#000000", 0.0f, 500, 400,
-     UnitFontRole::Label, false, false, false, false},
+    {"classic_white", "Classic White", "#FFFFFF", "#D8D8D8", "#F2F2F2", "#000000", 0.0f, 700, 500, UnitFontRole::Number, true,
+     false, false, false},
+    {"high_contrast", "High Contrast", "#FFFFFF", "#FFFFFF", "#FFFFFF", "#000000", 2.0f, 800, 600, UnitFontRole::Label, true,
+     true, true, true},
+    {"warm_orange", "Warm Orange", "#FF6B35", "#F5F0EB", "#FFB088", "#111111", 1.25f, 700, 500, UnitFontRole::Number, true, false,
+     false, true},
+    {"cool_blue", "Cool Blue", "#4CC9F0", "#EEF8FF", "#B7E8FA", "#071018", 1.25f, 700, 500, UnitFontRole::Label, true, false,
+     false, true},
+    {"monochrome", "Monochrome", "#F4F4F4", "#BDBDBD", "#DADADA", "#000000", 0.0f, 500, 400, UnitFontRole::Label, false, false,
+     false, false},
 }};
 
 // The first level that sets a field: the override, then the theme's global value.
@@ -91,9 +90,9 @@ const MinimalTextPalette& MinimalTextTheme::palette() const {
 }
 
 MinimalTextOverlayStyle MinimalTextTheme::global_overrides() const {
-    return {number_color,  label_color,  unit_color,  number_font_family, number_font_weight, label_font_family,
-            label_font_weight, show_label, unit_font_role, number_bold, number_italic, label_bold,
-            label_italic,  unit_bold,    unit_italic, outline_enabled,    outline_color,      outline_width};
+    return {number_color,      label_color, unit_color,     number_font_family, number_font_weight, label_font_family,
+            label_font_weight, show_label,  unit_font_role, number_bold,        number_italic,      label_bold,
+            label_italic,      unit_bold,   unit_italic,    outline_enabled,    outline_color,      outline_width};
 }
 
 void MinimalTextTheme::set_global_overrides(const MinimalTextOverlayStyle& g) {
@@ -127,8 +126,8 @@ void MinimalTextTheme::prune_overlay_style(OverlayType kind) {
 void MinimalTextTheme::clear_global_overrides() { set_global_overrides({}); }
 
 ResolvedMinimalTextStyle MinimalTextTheme::resolve_overlay_style(OverlayType kind,
-                                                                const std::optional<MinimalTextOverlayStyle>& element,
-                                                                bool default_show_label) const {
+                                                                 const std::optional<MinimalTextOverlayStyle>& element,
+                                                                 bool default_show_label) const {
     const MinimalTextPalette& p = palette();
     const Style g = global_overrides();
     std::optional<Style> o;
@@ -153,11 +152,9 @@ ResolvedMinimalTextStyle MinimalTextTheme::resolve_overlay_style(OverlayType kin
     r.outline_enabled = pick(&Style::outline_enabled).value_or(p.outline_enabled);
 
     r.number_font = minimal_text_font(pick(&Style::number_font_family),
-                                      pick(&Style::number_font_weight).value_or(p.number_weight), r.number_bold,
-                                      r.number_italic);
-    r.label_font = minimal_text_font(pick(&Style::label_font_family),
-                                     pick(&Style::label_font_weight).value_or(p.label_weight), r.label_bold,
-                                     r.label_italic);
+                                      pick(&Style::number_font_weight).value_or(p.number_weight), r.number_bold, r.number_italic);
+    r.label_font = minimal_text_font(pick(&Style::label_font_family), pick(&Style::label_font_weight).value_or(p.label_weight),
+                                     r.label_bold, r.label_italic);
     r.unit_font = unit_font(r.unit_uses_label_font ? r.label_font : r.number_font, r.unit_bold, r.unit_italic);
 
     r.number_color = colour(pick(&Style::number_color), p.number_color);
@@ -169,14 +166,11 @@ ResolvedMinimalTextStyle MinimalTextTheme::resolve_overlay_style(OverlayType kin
     return r;
 }
 
-ElevationGraphTextColors resolve_element_text_colors(const MinimalElevationGraphStyle& graph,
-                                                     const MinimalTextTheme& theme) {
+ElevationGraphTextColors resolve_element_text_colors(const MinimalElevationGraphStyle& graph, const MinimalTextTheme& theme) {
     // Every built-in palette leaves the label hidden by default.
     const ResolvedMinimalTextStyle r = theme.resolve_overlay_style(OverlayType::ElevationGraph, std::nullopt, false);
     ElevationGraphTextColors out;
-    const auto parsed = [](const std::optional<std::string>& t) {
-        return t ? parse_hex_color(*t) : std::nullopt;
-    };
+    const auto parsed = [](const std::optional<std::string>& t) { return t ? parse_hex_color(*t) : std::nullopt; };
     out.line_color = parsed(graph.line_color).value_or(r.number_color);
     out.outline_color = parsed(graph.outline_color).value_or(r.outline_color);
     out.outline_enabled = graph.outline_enabled.value_or(r.outline_enabled);
@@ -191,11 +185,13 @@ std::optional<drawing::Rgba> parse_hex_color(std::string_view text) {
     return drawing::Rgba{(*rgb)[0] / 255.0f, (*rgb)[1] / 255.0f, (*rgb)[2] / 255.0f, 1.0f};
 }
 
-drawing::Font minimal_text_font(const std::optional<std::string>& family, std::optional<std::uint16_t> weight,
-                                bool bold, bool italic) {
+drawing::Font minimal_text_font(const std::optional<std::string>& family, std::optional<std::uint16_t> weight, bool bold,
+                                bool italic) {
     drawing::Font f;
-    if (family) f.family = font_discovery::static_family_name(*family);
-    else f.family = drawing::GenericFamily::SansSerif;
+    if (family)
+        f.family = font_discovery::static_family_name(*family);
+    else
+        f.family = drawing::GenericFamily::SansSerif;
     int w = bold ? 700 : 400;
     if (weight) {
         // Nearest hundred, halves up, inside 100..900.

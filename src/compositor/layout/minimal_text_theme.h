@@ -130,12 +130,12 @@ struct MinimalTextTheme {
     // Unsets the eighteen global overrides; preset_id and the per-kind entries stay.
     void clear_global_overrides();
 
-    [[nodiscard]] ResolvedMinimalTextStyle resolve_overlay_style(
-        OverlayType kind, const std::optional<MinimalTextOverlayStyle>& element_override, bool default_show_label) const;
+    [[nodiscard]] ResolvedMinimalTextStyle resolve_overlay_style(OverlayType kind,
+                                                                 const std::optional<MinimalTextOverlayStyle>& element_override,
+                                                                 bool default_show_label) const;
 
     bool operator==(const MinimalTextTheme&) const = default;
 };
-
 
 // The minimal elevation graph's own settings.
 struct MinimalElevationGraphStyle {
@@ -164,7 +164,7 @@ struct ElevationGraphTextColors {
 
 // Font of a text part: the named family (interned) or sans-serif; the weight rounded to the
 // nearest hundred in 100..900 (halves up), or 700/400 by `bold` when not given.
-[[nodiscard]] drawing::Font minimal_text_font(const std::optional<std::string>& family,
-                                              std::optional<std::uint16_t> weight, bool bold, bool italic);
+[[nodiscard]] drawing::Font minimal_text_font(const std::optional<std::string>& family, std::optional<std::uint16_t> weight,
+                                              bool bold, bool italic);
 
 }  // namespace corvanta::compositor::minimal_text

@@ -1,8 +1,8 @@
 #include "compositor/layout/overlay_element.h"
 
-#include "core/numeric.h"
-
 #include <cmath>
+
+#include "core/numeric.h"
 
 namespace corvanta::compositor::layout {
 
@@ -53,9 +53,7 @@ float OverlayElement::effective_aspect_ratio(std::optional<SpeedometerStyle> spe
     if ((k == SpeedGauge || k == Power) && has_angular_side_gauge_override(*this)) return 0.52f;
     if (k == SpeedGauge && speedometer) return speed_gauge_aspect(*speedometer);
     if (aspect_ratio_override) return *aspect_ratio_override;
-    if (k == ElevationGraph &&
-        (m == MetricStyle::Anime ||
-         style.elevation_graph_style == style::ElevationGraphStyle::Anime))
+    if (k == ElevationGraph && (m == MetricStyle::Anime || style.elevation_graph_style == style::ElevationGraphStyle::Anime))
         return 1.5f;
     if (m == MetricStyle::Apex) {
         if (k == Power || k == Cadence) return 1.0f;
@@ -63,9 +61,8 @@ float OverlayElement::effective_aspect_ratio(std::optional<SpeedometerStyle> spe
     } else if (m == MetricStyle::Anime && (k == HeartRate || k == Power || k == Cadence)) {
         return 1.5f;
     }
-    if (is_single_value_metric(k) &&
-        (m == MetricStyle::RaceBroadcast ||
-         ((k == AverageSpeed || k == SectionAvgSpeed) && speedometer == SpeedometerStyle::RaceBroadcast)))
+    if (is_single_value_metric(k) && (m == MetricStyle::RaceBroadcast || ((k == AverageSpeed || k == SectionAvgSpeed) &&
+                                                                          speedometer == SpeedometerStyle::RaceBroadcast)))
         return 0.77f;
     if (k == SegmentProgress && override_segment_theme(*this) == segment_overlay::ThemeType::RetroPixel) return 1.66f;
     return default_aspect_ratio(k);
@@ -112,8 +109,7 @@ NormalizedPosition OverlayElement::clamp_position(NormalizedPosition proposed, f
 }
 
 drawing::RectF OverlayElement::rect_in_video(float canvas_width, float canvas_height, float video_aspect,
-                                             std::optional<VideoCrop> crop,
-                                             std::optional<SpeedometerStyle> speedometer,
+                                             std::optional<VideoCrop> crop, std::optional<SpeedometerStyle> speedometer,
                                              std::optional<MetricStyle> metric) const {
     constexpr float kDefaultAspect = 16.0f / 9.0f;
     const float cw = non_negative(canvas_width);

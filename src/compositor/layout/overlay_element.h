@@ -113,8 +113,7 @@ struct OverlayElement {
     // when unknown or invalid) is fitted into the canvas; with a crop, the visible part of the
     // picture is stretched over the whole canvas.
     [[nodiscard]] drawing::RectF rect_in_video(float canvas_width, float canvas_height, float video_aspect,
-                                               std::optional<VideoCrop> crop,
-                                               std::optional<style::SpeedometerStyle> speedometer,
+                                               std::optional<VideoCrop> crop, std::optional<style::SpeedometerStyle> speedometer,
                                                std::optional<style::MetricStyle> metric) const;
 
     bool operator==(const OverlayElement&) const = default;

@@ -43,8 +43,8 @@ namespace corvanta::compositor::layout::overlay_layout {
 // layout the program ships.
 [[nodiscard]] OverlayLayout built_in_layout(const char* name, const char* description);
 // A fresh element of `kind` at the given placement.
-[[nodiscard]] OverlayElement placed_element(OverlayType kind, bool visible, float x, float y, Anchor anchor,
-                                            float width, std::optional<float> height = std::nullopt);
+[[nodiscard]] OverlayElement placed_element(OverlayType kind, bool visible, float x, float y, Anchor anchor, float width,
+                                            std::optional<float> height = std::nullopt);
 
 // ---- operations ----------------------------------------------------------------------------
 

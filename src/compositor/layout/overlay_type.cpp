@@ -113,13 +113,42 @@ bool is_comparison(OverlayType t) { return static_cast<std::size_t>(t) <= static
 bool is_single_value_metric(OverlayType t) {
     using enum OverlayType;
     switch (t) {
-        case AverageSpeed: case SectionAvgSpeed: case SectionAvgGrade: case HeartRate: case Power: case Cadence:
-        case Temperature: case Elevation: case FlightAltitude: case DroneForwardSpeed: case DroneSidewaysSpeed:
-        case AircraftPitch: case AircraftRoll: case AircraftYaw: case GimbalPitch: case GimbalRoll: case GimbalYaw:
-        case ElevationGain: case ElevationGainLoss: case Gradient: case NormalizedPower: case AveragePower:
-        case VariabilityIndex: case Pace: case AveragePace: case GradeAdjustedPace: case FinishProjection:
-        case PaceVsTarget: case LapCounter: case Kilojoules: case PowerToWeight: case Clock: case DistanceLeft:
-        case DistanceHome: case RideDuration: case VerticalSpeed: return true;
+        case AverageSpeed:
+        case SectionAvgSpeed:
+        case SectionAvgGrade:
+        case HeartRate:
+        case Power:
+        case Cadence:
+        case Temperature:
+        case Elevation:
+        case FlightAltitude:
+        case DroneForwardSpeed:
+        case DroneSidewaysSpeed:
+        case AircraftPitch:
+        case AircraftRoll:
+        case AircraftYaw:
+        case GimbalPitch:
+        case GimbalRoll:
+        case GimbalYaw:
+        case ElevationGain:
+        case ElevationGainLoss:
+        case Gradient:
+        case NormalizedPower:
+        case AveragePower:
+        case VariabilityIndex:
+        case Pace:
+        case AveragePace:
+        case GradeAdjustedPace:
+        case FinishProjection:
+        case PaceVsTarget:
+        case LapCounter:
+        case Kilojoules:
+        case PowerToWeight:
+        case Clock:
+        case DistanceLeft:
+        case DistanceHome:
+        case RideDuration:
+        case VerticalSpeed: return true;
         default: return false;
     }
 }

@@ -9,8 +9,7 @@
 namespace corvanta::compositor::overlay::profiles {
 
 RoutePoint renormalize_sub_path_point(const RoutePoint& p, const SubPathBox& b) {
-    return {b.extent_x > 1e-6f ? (p.x - b.min_x) / b.extent_x : 0.5f,
-            b.extent_y > 1e-6f ? (p.y - b.min_y) / b.extent_y : 0.5f,
+    return {b.extent_x > 1e-6f ? (p.x - b.min_x) / b.extent_x : 0.5f, b.extent_y > 1e-6f ? (p.y - b.min_y) / b.extent_y : 0.5f,
             b.extent_progress > 1e-4f ? clamp_to((p.progress - b.min_progress) / b.extent_progress, 0.0f, 1.0f) : 0.0f};
 }
 

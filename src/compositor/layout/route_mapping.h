@@ -171,7 +171,6 @@ namespace corvanta::compositor::drawing::elevation::apex {
 
 // The labels of ticks first..last of the apex scale: (span x i x 0.25 + base) / divisor, whole
 // when within 0.005 of a whole number, else with one decimal; "--" for each tick without a span.
-[[nodiscard]] std::vector<std::string> scale_labels(double span, double base, double divisor, int first_tick,
-                                                    int last_tick);
+[[nodiscard]] std::vector<std::string> scale_labels(double span, double base, double divisor, int first_tick, int last_tick);
 
 }  // namespace corvanta::compositor::drawing::elevation::apex

@@ -1,11 +1,10 @@
 #include "compositor/layout/route_profile.h"
 
-#include "compositor/layout/route_mapping.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "compositor/layout/route_mapping.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::overlay {
@@ -128,8 +127,8 @@ struct Box {
 };
 
 Box box_of(const std::vector<RoutePoint>& pts) {
-    Box b{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    Box b{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()};
     for (const auto& p : pts) {
         b.min_x = std::fmin(b.min_x, p.x);
         b.max_x = std::fmax(b.max_x, p.x);
@@ -256,8 +255,7 @@ std::optional<RouteProfile> RouteProfile::sub_path(float start, float end) const
     if (const auto p = point_at_fraction(end)) {
         const auto v = static_cast<std::size_t>(
             std::count_if(points.begin(), points.end(), [&](const RoutePoint& q) { return q.progress < end; }));
-        if (v > 0 && v < points.size() && is_break(breaks, v) &&
-            end - points[v - 1].progress > points[v].progress - end)
+        if (v > 0 && v < points.size() && is_break(breaks, v) && end - points[v - 1].progress > points[v].progress - end)
             out.breaks.push_back(pts.size());
         pts.push_back({p->first, p->second, end});
     }
@@ -284,8 +282,8 @@ std::optional<std::pair<float, float>> RouteProfile::point_at_fraction(float fra
     if (points.empty()) return std::nullopt;
     fraction = clamp_to(fraction, 0.0f, 1.0f);
     if (points.size() == 1) return std::pair{points[0].x, points[0].y};
-    auto it = std::lower_bound(points.begin(), points.end(), fraction,
-                               [](const RoutePoint& p, float f) { return p.progress < f; });
+    auto it =
+        std::lower_bound(points.begin(), points.end(), fraction, [](const RoutePoint& p, float f) { return p.progress < f; });
     const std::size_t lo = it == points.end() ? points.size() - 1 : static_cast<std::size_t>(it - points.begin());
     if (lo == 0) return std::pair{points[0].x, points[0].y};
     const RoutePoint& a = points[lo - 1];

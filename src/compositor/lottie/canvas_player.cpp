@@ -14,7 +14,7 @@ using animation::AnimationPlaybackMode;
 // The canvas passes play-mode codes; anything unknown plays as a loop.
 AnimationPlaybackMode mode_of(std::uint8_t code) {
     return code <= static_cast<std::uint8_t>(AnimationPlaybackMode::PingPong) ? static_cast<AnimationPlaybackMode>(code)
-                                                                               : AnimationPlaybackMode::Loop;
+                                                                              : AnimationPlaybackMode::Loop;
 }
 
 class CanvasAnimation final : public overlay::LottieAnimation {
@@ -34,13 +34,11 @@ private:
 }  // namespace
 
 void register_lottie_player() {
-    overlay::overlay_routines_mut().load_lottie =
-        [](std::shared_ptr<const std::string> bytes, std::uint32_t width,
-           std::uint32_t height) -> Result<std::shared_ptr<overlay::LottieAnimation>> {
+    overlay::overlay_routines_mut().load_lottie = [](std::shared_ptr<const std::string> bytes, std::uint32_t width,
+                                                     std::uint32_t height) -> Result<std::shared_ptr<overlay::LottieAnimation>> {
         if (!bytes) return fail("Failed to load animation data");
         auto loaded = animation::LottieAnimation::from_data(*bytes, width, height);
-        if (!loaded)
-            return fail(loaded.error().message.empty() ? "The animation has no frames" : loaded.error().message);
+        if (!loaded) return fail(loaded.error().message.empty() ? "The animation has no frames" : loaded.error().message);
         return std::make_shared<CanvasAnimation>(std::move(*loaded));
     };
 }

@@ -2,10 +2,9 @@
 
 #include <atomic>
 #include <bit>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
-
 #include <rlottie.h>
 
 #include "core/json/value.h"
@@ -35,8 +34,7 @@ public:
         const double rate = animation_->frameRate();
         return rate > 0 ? static_cast<double>(animation_->totalFrame()) / rate : 0.0;
     }
-    bool render(std::uint64_t frame, std::span<std::uint32_t> pixels, std::uint32_t width,
-                std::uint32_t height) override {
+    bool render(std::uint64_t frame, std::span<std::uint32_t> pixels, std::uint32_t width, std::uint32_t height) override {
         if (frame >= animation_->totalFrame() || pixels.size() < std::size_t{width} * height) return false;
         rlottie::Surface surface(pixels.data(), width, height, std::size_t{width} * 4);
         animation_->renderSync(frame, surface);

@@ -9,9 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 namespace corvanta::compositor::lottie::animation {
 
@@ -43,24 +42,20 @@ public:
     [[nodiscard]] virtual double duration() const = 0;
     // Renders the frame into width x height premultiplied ARGB32 pixels (native order); false when
     // the player refused.
-    virtual bool render(std::uint64_t frame, std::span<std::uint32_t> pixels, std::uint32_t width,
-                        std::uint32_t height) = 0;
+    virtual bool render(std::uint64_t frame, std::span<std::uint32_t> pixels, std::uint32_t width, std::uint32_t height) = 0;
 };
 
 // The frame number shown at x = time x fps. Saturating: NaN gives 0.
-[[nodiscard]] std::uint64_t frame_number(double time, double fps, std::uint64_t total_frames,
-                                         AnimationPlaybackMode mode);
+[[nodiscard]] std::uint64_t frame_number(double time, double fps, std::uint64_t total_frames, AnimationPlaybackMode mode);
 
 class LottieAnimation {
 public:
     // Checks the document (size cap, well-formed JSON) before handing it to rlottie.
-    [[nodiscard]] static tl::expected<LottieAnimation, LottieLoadError> from_data(std::string_view data,
-                                                                                  std::uint32_t width,
+    [[nodiscard]] static tl::expected<LottieAnimation, LottieLoadError> from_data(std::string_view data, std::uint32_t width,
                                                                                   std::uint32_t height);
     // The same over any player (tests use a scripted one).
     [[nodiscard]] static tl::expected<LottieAnimation, LottieLoadError> from_player(std::unique_ptr<LottiePlayer> player,
-                                                                                    std::uint32_t width,
-                                                                                    std::uint32_t height);
+                                                                                    std::uint32_t width, std::uint32_t height);
 
     // Never fails: a refused frame gives the last full-opacity frame at the fade's alpha, or a
     // transparent image.

@@ -7,10 +7,16 @@
 namespace corvanta::compositor::lottie {
 
 struct LottieAnimationError {
-    struct LoadFailed { std::string text; };
-    struct ParseFailed { std::string text; };
+    struct LoadFailed {
+        std::string text;
+    };
+    struct ParseFailed {
+        std::string text;
+    };
     struct NoFrames {};
-    struct Io { std::error_code code; };
+    struct Io {
+        std::error_code code;
+    };
     std::variant<LoadFailed, ParseFailed, NoFrames, Io> value;
 
     [[nodiscard]] std::string display() const;

@@ -11,7 +11,9 @@
 
 namespace corvanta::project::overlay {
 
-inline constexpr std::string_view kRawEntryKey = "\xFF" "raw entry text";
+inline constexpr std::string_view kRawEntryKey =
+    "\xFF"
+    "raw entry text";
 
 [[nodiscard]] inline json::Value raw_entry(std::string text) {
     json::Value v = json::Value::object();

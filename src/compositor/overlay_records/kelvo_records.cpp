@@ -66,9 +66,7 @@ bool reads_back(const T& record, const json::Value* stored) {
 
 const json::Value* member(const json::Value& v, std::string_view key) { return v.is_object() ? v.find(key) : nullptr; }
 
-bool is_blank(std::string_view s) {
-    return s.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
-}
+bool is_blank(std::string_view s) { return s.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos; }
 
 // A record whose keys are closed: any other key fails with the list of accepted keys.
 template <typename T>
@@ -114,39 +112,42 @@ std::string entry_label(const json::Value& v, std::string_view key) {
 
 const json::RecordSpec<ProjectKelvoOverlayPresetSource>& record_spec(const ProjectKelvoOverlayPresetSource*) {
     using P = ProjectKelvoOverlayPresetSource;
-    static const json::RecordSpec<P> spec{"ProjectKelvoOverlayPresetSource", {
-        field<&P::preset_id>("preset_id"),
-        field<&P::preset_name>("preset_name"),
-        field<&P::mode>("mode"),
-        field<&P::source>("source"),
-        field<&P::root_id>("root_id"),
-        field<&P::relative_path>("relative_path"),
-        field<&P::schema_version>("schema_version"),
-        field<&P::document_hash>("document_hash", defaulted, omit_when_absent),
-    }};
+    static const json::RecordSpec<P> spec{"ProjectKelvoOverlayPresetSource",
+                                          {
+                                              field<&P::preset_id>("preset_id"),
+                                              field<&P::preset_name>("preset_name"),
+                                              field<&P::mode>("mode"),
+                                              field<&P::source>("source"),
+                                              field<&P::root_id>("root_id"),
+                                              field<&P::relative_path>("relative_path"),
+                                              field<&P::schema_version>("schema_version"),
+                                              field<&P::document_hash>("document_hash", defaulted, omit_when_absent),
+                                          }};
     return spec;
 }
 
 const json::RecordSpec<ProjectKelvoOverlayConfig>& record_spec(const ProjectKelvoOverlayConfig*) {
     using O = ProjectKelvoOverlayConfig;
-    static const json::RecordSpec<O> spec{"ProjectKelvoOverlayConfig", {
-        field<&O::id>("id"),
-        field<&O::name>("name", defaulted),
-        field<&O::enabled>("enabled", defaulted),
-        field<&O::preset_source>("preset_source", defaulted, omit_when_absent),
-        field<&O::definition>("definition"),
-        field<&O::parameter_overrides>("parameter_overrides", defaulted),
-    }};
+    static const json::RecordSpec<O> spec{"ProjectKelvoOverlayConfig",
+                                          {
+                                              field<&O::id>("id"),
+                                              field<&O::name>("name", defaulted),
+                                              field<&O::enabled>("enabled", defaulted),
+                                              field<&O::preset_source>("preset_source", defaulted, omit_when_absent),
+                                              field<&O::definition>("definition"),
+                                              field<&O::parameter_overrides>("parameter_overrides", defaulted),
+                                          }};
     return spec;
 }
 
 const json::RecordSpec<ProjectKelvoTimelineClip>& record_spec(const ProjectKelvoTimelineClip*) {
     using C = ProjectKelvoTimelineClip;
-    static const json::RecordSpec<C> spec{"ProjectKelvoTimelineClip", {
-        field<&C::overlay_id>("overlay_id"),
-        field<&C::enabled>("enabled", defaulted),
-        field<&C::clip>("clip"),
-    }};
+    static const json::RecordSpec<C> spec{"ProjectKelvoTimelineClip",
+                                          {
+                                              field<&C::overlay_id>("overlay_id"),
+                                              field<&C::enabled>("enabled", defaulted),
+                                              field<&C::clip>("clip"),
+                                          }};
     return spec;
 }
 
@@ -170,14 +171,18 @@ namespace {
 using Renames = std::span<const std::pair<std::string_view, std::string_view>>;
 
 constexpr std::pair<std::string_view, std::string_view> kOverlayRenames[] = {
-    {"display_name", "name"},    {"overlay_definition", "definition"}, {"document", "definition"},
-    {"overrides", "parameter_overrides"}, {"parameters", "parameter_overrides"}, {"preset", "preset_source"},
+    {"display_name", "name"},
+    {"overlay_definition", "definition"},
+    {"document", "definition"},
+    {"overrides", "parameter_overrides"},
+    {"parameters", "parameter_overrides"},
+    {"preset", "preset_source"},
     {"source_preset", "preset_source"},
 };
 constexpr std::pair<std::string_view, std::string_view> kSourceRenames[] = {
-    {"id", "preset_id"},   {"name", "preset_name"},   {"kind", "source"},          {"source_kind", "source"},
-    {"root", "root_id"},   {"path", "relative_path"}, {"file", "relative_path"},   {"schema", "schema_version"},
-    {"hash", "document_hash"},
+    {"id", "preset_id"},       {"name", "preset_name"},      {"kind", "source"},
+    {"source_kind", "source"}, {"root", "root_id"},          {"path", "relative_path"},
+    {"file", "relative_path"}, {"schema", "schema_version"}, {"hash", "document_hash"},
 };
 constexpr std::pair<std::string_view, std::string_view> kClipRenames[] = {
     {"target_overlay_id", "overlay_id"},
@@ -209,8 +214,8 @@ bool clip_needs_normalizing(const json::Value& value) { return value.is_object()
 void normalize_kelvo_overlay_value(json::Value& value) {
     if (!value.is_object()) return;
     for (const auto& [from, to] : kOverlayRenames) rename_key(value, from, to);
-    if (json::Value* definition = value.find("definition"); definition && definition->is_object() &&
-                                                             !definition->find("schema_version"))
+    if (json::Value* definition = value.find("definition");
+        definition && definition->is_object() && !definition->find("schema_version"))
         definition->set("schema_version", json::Value(1));
     json::Value* source = value.find("preset_source");
     if (source && source->is_object()) {
@@ -266,10 +271,14 @@ KelvoOverlayList read_kelvo_overlays(json::Value value) {
             auto doc = definition ? dsl::read_value<dsl::OverlayDslDocument>(*definition)
                                   : json::ReadResult<dsl::OverlayDslDocument>(tl::unexpected(overlay.error()));
             reason = definition && !doc ? "its document does not read: " + doc.error().message : overlay.error().message;
-        } else if (is_blank(overlay->id)) reason = "blank id";
-        else if (!document_is_valid(overlay->definition)) reason = "its document does not validate";
-        else if (!reads_back(overlay->definition, member(v, "definition"))) reason = "its document holds a number that cannot be saved";
-        else if (!ids.insert(overlay->id).second) reason = "an earlier overlay has the same id";
+        } else if (is_blank(overlay->id))
+            reason = "blank id";
+        else if (!document_is_valid(overlay->definition))
+            reason = "its document does not validate";
+        else if (!reads_back(overlay->definition, member(v, "definition")))
+            reason = "its document holds a number that cannot be saved";
+        else if (!ids.insert(overlay->id).second)
+            reason = "an earlier overlay has the same id";
         if (reason.empty()) {
             list.items.push_back(std::move(*overlay));
         } else {
@@ -300,14 +309,19 @@ KelvoClipList read_kelvo_timeline_clips(json::Value value) {
             auto typed = stored_clip ? dsl::read_value<dsl::TimelineClip>(*stored_clip)
                                      : json::ReadResult<dsl::TimelineClip>(tl::unexpected(clip.error()));
             reason = stored_clip && !typed ? "its clip does not read: " + typed.error().message : clip.error().message;
-        } else if (is_blank(clip->overlay_id)) reason = "blank overlay id";
-        else if (is_blank(clip->clip.id)) reason = "blank clip id";
+        } else if (is_blank(clip->overlay_id))
+            reason = "blank overlay id";
+        else if (is_blank(clip->clip.id))
+            reason = "blank clip id";
         // -0.0 is a start at zero.
-        else if (!std::isfinite(clip->clip.start_seconds) || clip->clip.start_seconds < 0.0) reason = "start is not a time";
+        else if (!std::isfinite(clip->clip.start_seconds) || clip->clip.start_seconds < 0.0)
+            reason = "start is not a time";
         else if (!std::isfinite(clip->clip.duration_seconds) || clip->clip.duration_seconds <= 0.0)
             reason = "duration is not positive";
-        else if (!reads_back(clip->clip, member(v, "clip"))) reason = "its clip holds a number that cannot be saved";
-        else if (!ids.insert(clip->clip.id).second) reason = "an earlier clip has the same id";
+        else if (!reads_back(clip->clip, member(v, "clip")))
+            reason = "its clip holds a number that cannot be saved";
+        else if (!ids.insert(clip->clip.id).second)
+            reason = "an earlier clip has the same id";
         if (reason.empty()) {
             list.items.push_back(std::move(*clip));
         } else {
@@ -318,21 +332,27 @@ KelvoClipList read_kelvo_timeline_clips(json::Value value) {
     return list;
 }
 
-void write_preset_source(json::Writer& w, const ProjectKelvoOverlayPresetSource& v) { json::Codec<ProjectKelvoOverlayPresetSource>::write(w, v); }
+void write_preset_source(json::Writer& w, const ProjectKelvoOverlayPresetSource& v) {
+    json::Codec<ProjectKelvoOverlayPresetSource>::write(w, v);
+}
 void write_kelvo_overlay(json::Writer& w, const ProjectKelvoOverlayConfig& v) {
     for (const auto& [name, value] : v.parameter_overrides)
         if (holds_non_finite(value))
             log::warn(kLogTarget, "Kelvo overlay \"{}\": parameter {} is not a finite number; written as null", v.id, name);
     json::Codec<ProjectKelvoOverlayConfig>::write(w, v);
 }
-void write_kelvo_timeline_clip(json::Writer& w, const ProjectKelvoTimelineClip& v) { json::Codec<ProjectKelvoTimelineClip>::write(w, v); }
+void write_kelvo_timeline_clip(json::Writer& w, const ProjectKelvoTimelineClip& v) {
+    json::Codec<ProjectKelvoTimelineClip>::write(w, v);
+}
 
 namespace {
 // Entries kept as text go back as they were read.
 void write_set_aside(json::Writer& w, const std::vector<json::Value>& set_aside) {
     for (const auto& v : set_aside) {
-        if (const auto text = raw_entry_text(v)) w.raw_value(*text);
-        else json::write_value(w, v);
+        if (const auto text = raw_entry_text(v))
+            w.raw_value(*text);
+        else
+            json::write_value(w, v);
     }
 }
 }  // namespace

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "compositor/overlay_records/kelvo_lists.h"
 #include "core/json/enum_table.h"
 #include "core/json/value.h"
 #include "core/json/writer.h"
-#include "compositor/overlay_records/kelvo_lists.h"
 #include "kelvo/overlay_dsl/document.h"
 
 namespace corvanta::project::overlay {

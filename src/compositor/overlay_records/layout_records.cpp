@@ -1,7 +1,6 @@
 #include "compositor/overlay_records/layout_records.h"
 
 #include <cstring>
-
 #include <fmt/format.h>
 
 #include "compositor/style_records/value_codecs.h"
@@ -15,55 +14,62 @@ using enum json::Missing;
 using enum json::Written;
 
 const json::RecordSpec<NormalizedPosition>& record_spec(const NormalizedPosition*) {
-    static const json::RecordSpec<NormalizedPosition> spec{"NormalizedPosition", {
-        field<&NormalizedPosition::x, LenientF32>("x"),
-        field<&NormalizedPosition::y, LenientF32>("y"),
-    }};
+    static const json::RecordSpec<NormalizedPosition> spec{"NormalizedPosition",
+                                                           {
+                                                               field<&NormalizedPosition::x, LenientF32>("x"),
+                                                               field<&NormalizedPosition::y, LenientF32>("y"),
+                                                           }};
     return spec;
 }
 
 const json::RecordSpec<VisibilityWindow>& record_spec(const VisibilityWindow*) {
-    static const json::RecordSpec<VisibilityWindow> spec{"VisibilityWindow", {
-        field<&VisibilityWindow::start, LenientF64>("start"),
-        field<&VisibilityWindow::end, LenientF64>("end"),
-        field<&VisibilityWindow::fade_in, LenientF32>("fade_in", defaulted),
-        field<&VisibilityWindow::fade_out, LenientF32>("fade_out", defaulted),
-    }};
+    static const json::RecordSpec<VisibilityWindow> spec{
+        "VisibilityWindow",
+        {
+            field<&VisibilityWindow::start, LenientF64>("start"),
+            field<&VisibilityWindow::end, LenientF64>("end"),
+            field<&VisibilityWindow::fade_in, LenientF32>("fade_in", defaulted),
+            field<&VisibilityWindow::fade_out, LenientF32>("fade_out", defaulted),
+        }};
     return spec;
 }
 
 const json::RecordSpec<LottieConfig>& record_spec(const LottieConfig*) {
-    static const json::RecordSpec<LottieConfig> spec{"LottieConfig", {
-        field<&LottieConfig::animation_id>("animation_id"),
-        field<&LottieConfig::playback_mode>("playback_mode", defaulted),
-        field<&LottieConfig::speed, LenientF32>("speed", defaulted),
-        field<&LottieConfig::time_offset, LenientF64>("time_offset", defaulted),
-    }};
+    static const json::RecordSpec<LottieConfig> spec{"LottieConfig",
+                                                     {
+                                                         field<&LottieConfig::animation_id>("animation_id"),
+                                                         field<&LottieConfig::playback_mode>("playback_mode", defaulted),
+                                                         field<&LottieConfig::speed, LenientF32>("speed", defaulted),
+                                                         field<&LottieConfig::time_offset, LenientF64>("time_offset", defaulted),
+                                                     }};
     return spec;
 }
 
 const json::RecordSpec<OverlayLayout>& record_spec(const OverlayLayout*) {
-    static const json::RecordSpec<OverlayLayout> spec{"OverlayLayout", {
-        field<&OverlayLayout::name>("name", defaulted),
-        field<&OverlayLayout::description>("description", defaulted),
-        field<&OverlayLayout::author>("author", defaulted),
-        field<&OverlayLayout::version>("version", defaulted),
-        field<&OverlayLayout::elements, overlay_records::ElementListCodec>("elements", defaulted),
-    }};
+    static const json::RecordSpec<OverlayLayout> spec{
+        "OverlayLayout",
+        {
+            field<&OverlayLayout::name>("name", defaulted),
+            field<&OverlayLayout::description>("description", defaulted),
+            field<&OverlayLayout::author>("author", defaulted),
+            field<&OverlayLayout::version>("version", defaulted),
+            field<&OverlayLayout::elements, overlay_records::ElementListCodec>("elements", defaulted),
+        }};
     return spec;
 }
 
 const json::RecordSpec<LayoutPreset>& record_spec(const LayoutPreset*) {
-    static const json::RecordSpec<LayoutPreset> spec{"LayoutPreset", {
-        field<&LayoutPreset::id>("id"),
-        field<&LayoutPreset::name>("name"),
-        field<&LayoutPreset::description>("description", defaulted),
-        field<&LayoutPreset::source>("source", defaulted),
-        field<&LayoutPreset::created_at>("created_at"),
-        field<&LayoutPreset::modified_at>("modified_at"),
-        overlay_records::always_field<&LayoutPreset::layout>("layout"),
-        field<&LayoutPreset::styles>("styles", defaulted, omit_when_absent),
-    }};
+    static const json::RecordSpec<LayoutPreset> spec{"LayoutPreset",
+                                                     {
+                                                         field<&LayoutPreset::id>("id"),
+                                                         field<&LayoutPreset::name>("name"),
+                                                         field<&LayoutPreset::description>("description", defaulted),
+                                                         field<&LayoutPreset::source>("source", defaulted),
+                                                         field<&LayoutPreset::created_at>("created_at"),
+                                                         field<&LayoutPreset::modified_at>("modified_at"),
+                                                         overlay_records::always_field<&LayoutPreset::layout>("layout"),
+                                                         field<&LayoutPreset::styles>("styles", defaulted, omit_when_absent),
+                                                     }};
     return spec;
 }
 
@@ -81,10 +87,11 @@ using enum json::Written;
 
 const json::RecordSpec<layout::NormalizedSize>& size_spec() {
     using S = layout::NormalizedSize;
-    static const json::RecordSpec<S> spec{"NormalizedSize", {
-        field<&S::width, LenientF32>("width"),
-        field<&S::height>("height", defaulted),
-    }};
+    static const json::RecordSpec<S> spec{"NormalizedSize",
+                                          {
+                                              field<&S::width, LenientF32>("width"),
+                                              field<&S::height>("height", defaulted),
+                                          }};
     return spec;
 }
 
@@ -98,26 +105,28 @@ json::FieldSpec<OverlayElement> style_field() {
 
 const json::RecordSpec<OverlayElement>& element_spec() {
     using E = OverlayElement;
-    static const json::RecordSpec<E> spec{"OverlayElement", {
-        field<&E::id, style::UuidText>("id", defaulted),
-        field<&E::overlay_type>("overlay_type"),
-        field<&E::visible>("visible"),
-        field<&E::locked>("locked"),
-        field<&E::position>("position"),
-        field<&E::anchor>("anchor"),
-        field<&E::size, NormalizedSizeCodec>("size"),
-        field<&E::opacity, LenientF32>("opacity"),
-        field<&E::lottie_config>("lottie_config", defaulted, omit_when_absent),
-        field<&E::visibility_mode>("visibility_mode", defaulted),
-        field<&E::visibility_window>("visibility_window", defaulted, omit_when_absent),
-        field<&E::snap_disabled>("snap_disabled", defaulted),
-        field<&E::style_override, style::OptionalOf<style::StyleOverrideCodec, style::StyleOverride>>(
-            "style_override", defaulted, omit_when_absent),
-        field<&E::bold_labels>("bold_labels", defaulted, omit_when_absent),
-        field<&E::icon_labels>("icon_labels", defaulted, omit_when_absent),
-        field<&E::aspect_ratio_override>("aspect_ratio_override", defaulted, omit_when_absent),
-        style_field(),
-    }};
+    static const json::RecordSpec<E> spec{
+        "OverlayElement",
+        {
+            field<&E::id, style::UuidText>("id", defaulted),
+            field<&E::overlay_type>("overlay_type"),
+            field<&E::visible>("visible"),
+            field<&E::locked>("locked"),
+            field<&E::position>("position"),
+            field<&E::anchor>("anchor"),
+            field<&E::size, NormalizedSizeCodec>("size"),
+            field<&E::opacity, LenientF32>("opacity"),
+            field<&E::lottie_config>("lottie_config", defaulted, omit_when_absent),
+            field<&E::visibility_mode>("visibility_mode", defaulted),
+            field<&E::visibility_window>("visibility_window", defaulted, omit_when_absent),
+            field<&E::snap_disabled>("snap_disabled", defaulted),
+            field<&E::style_override, style::OptionalOf<style::StyleOverrideCodec, style::StyleOverride>>(
+                "style_override", defaulted, omit_when_absent),
+            field<&E::bold_labels>("bold_labels", defaulted, omit_when_absent),
+            field<&E::icon_labels>("icon_labels", defaulted, omit_when_absent),
+            field<&E::aspect_ratio_override>("aspect_ratio_override", defaulted, omit_when_absent),
+            style_field(),
+        }};
     return spec;
 }
 

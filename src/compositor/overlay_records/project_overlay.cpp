@@ -1,5 +1,4 @@
 #include "compositor/overlay_records/project_overlay.h"
-#include "compositor/overlay_records/kelvo_records.h"
 
 #include <optional>
 #include <string>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "compositor/overlay_records/kelvo_raw_entry.h"
+#include "compositor/overlay_records/kelvo_records.h"
 #include "compositor/style_records/value_codecs.h"
 #include "core/json/json.h"
 #include "core/log.h"
@@ -45,7 +45,8 @@ std::optional<std::size_t> end_of_value(std::string_view t, std::size_t at) {
             if (++i >= t.size()) return false;
             if (t[i] == 'u') {
                 for (int k = 0; k < 4; ++k)
-                    if (++i >= t.size() || std::string_view("0123456789abcdefABCDEF").find(t[i]) == std::string_view::npos) return false;
+                    if (++i >= t.size() || std::string_view("0123456789abcdefABCDEF").find(t[i]) == std::string_view::npos)
+                        return false;
             } else if (std::string_view("\"\\/bfnrt").find(t[i]) == std::string_view::npos) {
                 return false;
             }
@@ -54,8 +55,10 @@ std::optional<std::size_t> end_of_value(std::string_view t, std::size_t at) {
     };
     const auto number = [&] {
         if (i < t.size() && t[i] == '-') ++i;
-        if (i < t.size() && t[i] == '0') ++i;
-        else if (!digits()) return false;
+        if (i < t.size() && t[i] == '0')
+            ++i;
+        else if (!digits())
+            return false;
         if (i < t.size() && t[i] == '.' && (++i, !digits())) return false;
         if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
             ++i;
@@ -193,14 +196,15 @@ struct OverlaySectionFile {
 
 const json::RecordSpec<OverlaySectionFile>& section_spec() {
     using S = OverlaySectionFile;
-    static const json::RecordSpec<S> spec{"ProjectOverlay", {
-        always_field<&S::layout>("layout", defaulted),
-        field<&S::aspect_layouts>("aspect_layouts", defaulted),
-        field<&S::active_aspect>("active_aspect", defaulted),
-        field<&S::styles>("styles", defaulted),
-        field<&S::kelvo_overlays, KelvoListCodec>("kelvo_overlays", defaulted),
-        field<&S::kelvo_timeline_clips, KelvoListCodec>("kelvo_timeline_clips", defaulted),
-    }};
+    static const json::RecordSpec<S> spec{"ProjectOverlay",
+                                          {
+                                              always_field<&S::layout>("layout", defaulted),
+                                              field<&S::aspect_layouts>("aspect_layouts", defaulted),
+                                              field<&S::active_aspect>("active_aspect", defaulted),
+                                              field<&S::styles>("styles", defaulted),
+                                              field<&S::kelvo_overlays, KelvoListCodec>("kelvo_overlays", defaulted),
+                                              field<&S::kelvo_timeline_clips, KelvoListCodec>("kelvo_timeline_clips", defaulted),
+                                          }};
     return spec;
 }
 
@@ -218,18 +222,20 @@ void finish(OverlaySectionFile&& file, ProjectOverlay& out) {
 }  // namespace
 
 const json::RecordSpec<CropRegion>& record_spec(const CropRegion*) {
-    static const json::RecordSpec<CropRegion> spec{"CropRegion", {
-        field<&CropRegion::offset_x, LenientF32>("offset_x"),
-        field<&CropRegion::offset_y, LenientF32>("offset_y"),
-    }};
+    static const json::RecordSpec<CropRegion> spec{"CropRegion",
+                                                   {
+                                                       field<&CropRegion::offset_x, LenientF32>("offset_x"),
+                                                       field<&CropRegion::offset_y, LenientF32>("offset_y"),
+                                                   }};
     return spec;
 }
 
 const json::RecordSpec<AspectLayout>& record_spec(const AspectLayout*) {
-    static const json::RecordSpec<AspectLayout> spec{"AspectLayout", {
-        always_field<&AspectLayout::layout>("layout"),
-        field<&AspectLayout::crop_region>("crop_region"),
-    }};
+    static const json::RecordSpec<AspectLayout> spec{"AspectLayout",
+                                                     {
+                                                         always_field<&AspectLayout::layout>("layout"),
+                                                         field<&AspectLayout::crop_region>("crop_region"),
+                                                     }};
     return spec;
 }
 
@@ -273,6 +279,5 @@ ProjectOverlay default_project_overlay() {
     o.layout = compositor::layout::overlay_layout::cycling_default_layout();
     return o;
 }
-
 
 }  // namespace corvanta::project::overlay

@@ -10,7 +10,6 @@ namespace corvanta::compositor::drawing::palettes {
 
 // The stops to draw with: the palette's own unless its id is "default", else the ramp of the
 // label (compared exactly and case-sensitively). Returns a view of a static table.
-[[nodiscard]] std::span<const ColorStop> default_palette_for_metric(const GradientPalette& palette,
-                                                                    std::string_view label);
+[[nodiscard]] std::span<const ColorStop> default_palette_for_metric(const GradientPalette& palette, std::string_view label);
 
 }  // namespace corvanta::compositor::drawing::palettes

@@ -35,8 +35,8 @@ OverlayElement make(const Row& r) {
 
 std::string preset_id(int n) { return std::string(kBuiltInPresetIdPrefix) + "00000000000" + std::to_string(n); }
 
-LayoutPreset twenty_element_preset(int n, const char* name, const char* preset_description,
-                                   const char* layout_description, std::initializer_list<Row> rows) {
+LayoutPreset twenty_element_preset(int n, const char* name, const char* preset_description, const char* layout_description,
+                                   std::initializer_list<Row> rows) {
     OverlayLayout l = overlay_layout::built_in_layout(name, layout_description);
     l.elements.reserve(rows.size());
     for (const Row& r : rows) l.elements.push_back(make(r));
@@ -136,10 +136,8 @@ LayoutPreset editorial_motion_preset() {
         {
             {Power, true, 0.032f, 0.058f, TopLeft, 0.108f, 0.14f, metric_look(MetricStyle::Editorial, red, text)},
             {HeartRate, true, 0.032f, 0.255f, TopLeft, 0.108f, 0.14f, metric_look(MetricStyle::Editorial, red, text)},
-            {SpeedGauge, true, 0.032f, 0.525f, TopLeft, 0.235f, 0.38f,
-             speed_look(style::SpeedometerStyle::Editorial, red, text)},
-            {Cadence, true, 0.032f, 0.755f, TopRight, 0.095f, 0.145f,
-             metric_look(MetricStyle::Editorial, "#C8F43A", text)},
+            {SpeedGauge, true, 0.032f, 0.525f, TopLeft, 0.235f, 0.38f, speed_look(style::SpeedometerStyle::Editorial, red, text)},
+            {Cadence, true, 0.032f, 0.755f, TopRight, 0.095f, 0.145f, metric_look(MetricStyle::Editorial, "#C8F43A", text)},
             {PowerGraph, true, 0.03f, 0.895f, TopLeft, 0.94f, 0.085f,
              [](OverlayElement& e) {
                  e.style.power_graph_style = style::PowerGraphStyle::Editorial;
@@ -149,8 +147,7 @@ LayoutPreset editorial_motion_preset() {
              }},
         });
     LayoutPreset p = built_in_preset(preset_id(7), "Editorial Motion",
-                                     "Cinematic power, heart rate, speed, cadence, and a full-width power trace.",
-                                     std::move(l));
+                                     "Cinematic power, heart rate, speed, cadence, and a full-width power trace.", std::move(l));
     p.styles = editorial_styles();
     return p;
 }
@@ -164,8 +161,10 @@ LayoutPreset race_broadcast_preset() {
             {Power, true, 0.0215f, 0.6514f, TopLeft, 0.0718f, std::nullopt, metric_look(MetricStyle::RaceBroadcast, gold, text)},
             {SpeedGauge, true, 0.0987f, 0.6514f, TopLeft, 0.0718f, std::nullopt,
              speed_look(style::SpeedometerStyle::RaceBroadcast, gold, text)},
-            {HeartRate, true, 0.1759f, 0.6514f, TopLeft, 0.0718f, std::nullopt, metric_look(MetricStyle::RaceBroadcast, gold, text)},
-            {Cadence, true, 0.2531f, 0.6514f, TopLeft, 0.0718f, std::nullopt, metric_look(MetricStyle::RaceBroadcast, gold, text)},
+            {HeartRate, true, 0.1759f, 0.6514f, TopLeft, 0.0718f, std::nullopt,
+             metric_look(MetricStyle::RaceBroadcast, gold, text)},
+            {Cadence, true, 0.2531f, 0.6514f, TopLeft, 0.0718f, std::nullopt,
+             metric_look(MetricStyle::RaceBroadcast, gold, text)},
             {Gradient, true, 0.3303f, 0.6514f, TopLeft, 0.0718f, std::nullopt,
              metric_look(MetricStyle::RaceBroadcast, std::nullopt, text)},
             {GradeProfile, true, 0.2219f, 0.7673f, TopLeft, 0.6334f, 0.1764f,
@@ -173,9 +172,9 @@ LayoutPreset race_broadcast_preset() {
         });
     auto it = std::find_if(l.elements.begin(), l.elements.end(), [](const auto& e) { return e.overlay_type == GradeProfile; });
     if (it != l.elements.end()) std::rotate(l.elements.begin(), it, it + 1);
-    LayoutPreset p = built_in_preset(preset_id(8), "Race Broadcast",
-                                     "Power, speed, heart rate, cadence, Grade, and a live Grade Profile in a television race graphic.",
-                                     std::move(l));
+    LayoutPreset p = built_in_preset(
+        preset_id(8), "Race Broadcast",
+        "Power, speed, heart rate, cadence, Grade, and a live Grade Profile in a television race graphic.", std::move(l));
     p.styles = broadcast_styles();
     return p;
 }
@@ -219,8 +218,7 @@ void upsert_element(OverlayLayout& layout, OverlayElement element) {
 
 LayoutPreset full_dashboard_preset() {
     return twenty_element_preset(
-        1, "Full Dashboard",
-        "Comprehensive layout with map, speed, power, HR, cadence, and elevation. Perfect for race footage.",
+        1, "Full Dashboard", "Comprehensive layout with map, speed, power, HR, cadence, and elevation. Perfect for race footage.",
         "Comprehensive layout with all core metrics visible",
         {
             {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.18f},
@@ -247,66 +245,64 @@ LayoutPreset full_dashboard_preset() {
 }
 
 LayoutPreset minimal_preset() {
-    return twenty_element_preset(
-        2, "Minimal", "Clean layout with just speed and heart rate. Perfect for scenic and casual ride videos.",
-        "Clean, unobtrusive layout",
-        {
-            {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.15f},
-            {AverageSpeed, false, 0.03f, 0.18f, BottomLeft, 0.12f},
-            {HeartRate, true, 0.03f, 0.03f, BottomRight, 0.1f},
-            {Power, false, 0.02f, 0.08f, BottomRight, 0.12f},
-            {Cadence, false, 0.02f, 0.14f, BottomRight, 0.12f},
-            {Gradient, false, 0.02f, 0.02f, TopRight, 0.1f},
-            {Elevation, false, 0.02f, 0.07f, TopRight, 0.1f},
-            {ElevationGraph, false, 0.5f, 0.02f, BottomCenter, 0.3f},
-            {MiniMap, false, 0.02f, 0.02f, TopLeft, 0.12f},
-            {TileMap, false, 0.02f, 0.02f, TopLeft, 0.18f},
-            {PowerZones, false, 0.02f, 0.2f, BottomRight, 0.14f},
-            {Clock, false, 0.02f, 0.12f, TopRight, 0.08f},
-            {SegmentBanner, false, 0.5f, 0.02f, TopCenter, 0.5f},
-            {SegmentProgress, false, 0.5f, 0.12f, TopCenter, 0.6f},
-            {SegmentResult, false, 0.5f, 0.5f, Center, 0.35f},
-            {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
-            {NormalizedPower, false, 0.02f, 0.2f, BottomRight, 0.12f},
-            {TrainingStress, false, 0.02f, 0.26f, BottomRight, 0.12f},
-            {WbalGauge, false, 0.02f, 0.32f, BottomRight, 0.16f},
-            {TimeInZones, false, 0.02f, 0.5f, CenterLeft, 0.28f},
-        });
+    return twenty_element_preset(2, "Minimal",
+                                 "Clean layout with just speed and heart rate. Perfect for scenic and casual ride videos.",
+                                 "Clean, unobtrusive layout",
+                                 {
+                                     {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.15f},
+                                     {AverageSpeed, false, 0.03f, 0.18f, BottomLeft, 0.12f},
+                                     {HeartRate, true, 0.03f, 0.03f, BottomRight, 0.1f},
+                                     {Power, false, 0.02f, 0.08f, BottomRight, 0.12f},
+                                     {Cadence, false, 0.02f, 0.14f, BottomRight, 0.12f},
+                                     {Gradient, false, 0.02f, 0.02f, TopRight, 0.1f},
+                                     {Elevation, false, 0.02f, 0.07f, TopRight, 0.1f},
+                                     {ElevationGraph, false, 0.5f, 0.02f, BottomCenter, 0.3f},
+                                     {MiniMap, false, 0.02f, 0.02f, TopLeft, 0.12f},
+                                     {TileMap, false, 0.02f, 0.02f, TopLeft, 0.18f},
+                                     {PowerZones, false, 0.02f, 0.2f, BottomRight, 0.14f},
+                                     {Clock, false, 0.02f, 0.12f, TopRight, 0.08f},
+                                     {SegmentBanner, false, 0.5f, 0.02f, TopCenter, 0.5f},
+                                     {SegmentProgress, false, 0.5f, 0.12f, TopCenter, 0.6f},
+                                     {SegmentResult, false, 0.5f, 0.5f, Center, 0.35f},
+                                     {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
+                                     {NormalizedPower, false, 0.02f, 0.2f, BottomRight, 0.12f},
+                                     {TrainingStress, false, 0.02f, 0.26f, BottomRight, 0.12f},
+                                     {WbalGauge, false, 0.02f, 0.32f, BottomRight, 0.16f},
+                                     {TimeInZones, false, 0.02f, 0.5f, CenterLeft, 0.28f},
+                                 });
 }
 
 LayoutPreset segment_focused_preset() {
-    return twenty_element_preset(
-        3, "Segment Focused",
-        "Prominent segment overlays with power and speed. Perfect for Strava segment hunting videos.",
-        "Optimized for Strava segment hunting",
-        {
-            {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.15f},
-            {AverageSpeed, false, 0.03f, 0.18f, BottomLeft, 0.12f},
-            {Power, true, 0.03f, 0.03f, BottomRight, 0.12f},
-            {HeartRate, true, 0.03f, 0.09f, BottomRight, 0.1f},
-            {SegmentBanner, true, 0.5f, 0.03f, TopCenter, 0.55f},
-            {SegmentProgress, true, 0.5f, 0.15f, TopCenter, 0.65f},
-            {SegmentResult, true, 0.5f, 0.45f, Center, 0.4f},
-            {ElevationGraph, true, 0.5f, 0.02f, BottomCenter, 0.35f},
-            {Cadence, false, 0.02f, 0.14f, BottomRight, 0.12f},
-            {Gradient, false, 0.02f, 0.02f, TopRight, 0.1f},
-            {Elevation, false, 0.02f, 0.07f, TopRight, 0.1f},
-            {MiniMap, false, 0.02f, 0.02f, TopLeft, 0.12f},
-            {TileMap, false, 0.02f, 0.02f, TopLeft, 0.18f},
-            {PowerZones, false, 0.02f, 0.2f, BottomRight, 0.14f},
-            {Clock, false, 0.02f, 0.12f, TopRight, 0.08f},
-            {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
-            {NormalizedPower, false, 0.02f, 0.2f, BottomRight, 0.12f},
-            {TrainingStress, false, 0.02f, 0.26f, BottomRight, 0.12f},
-            {WbalGauge, false, 0.02f, 0.32f, BottomRight, 0.16f},
-            {TimeInZones, false, 0.02f, 0.5f, CenterLeft, 0.28f},
-        });
+    return twenty_element_preset(3, "Segment Focused",
+                                 "Prominent segment overlays with power and speed. Perfect for Strava segment hunting videos.",
+                                 "Optimized for Strava segment hunting",
+                                 {
+                                     {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.15f},
+                                     {AverageSpeed, false, 0.03f, 0.18f, BottomLeft, 0.12f},
+                                     {Power, true, 0.03f, 0.03f, BottomRight, 0.12f},
+                                     {HeartRate, true, 0.03f, 0.09f, BottomRight, 0.1f},
+                                     {SegmentBanner, true, 0.5f, 0.03f, TopCenter, 0.55f},
+                                     {SegmentProgress, true, 0.5f, 0.15f, TopCenter, 0.65f},
+                                     {SegmentResult, true, 0.5f, 0.45f, Center, 0.4f},
+                                     {ElevationGraph, true, 0.5f, 0.02f, BottomCenter, 0.35f},
+                                     {Cadence, false, 0.02f, 0.14f, BottomRight, 0.12f},
+                                     {Gradient, false, 0.02f, 0.02f, TopRight, 0.1f},
+                                     {Elevation, false, 0.02f, 0.07f, TopRight, 0.1f},
+                                     {MiniMap, false, 0.02f, 0.02f, TopLeft, 0.12f},
+                                     {TileMap, false, 0.02f, 0.02f, TopLeft, 0.18f},
+                                     {PowerZones, false, 0.02f, 0.2f, BottomRight, 0.14f},
+                                     {Clock, false, 0.02f, 0.12f, TopRight, 0.08f},
+                                     {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
+                                     {NormalizedPower, false, 0.02f, 0.2f, BottomRight, 0.12f},
+                                     {TrainingStress, false, 0.02f, 0.26f, BottomRight, 0.12f},
+                                     {WbalGauge, false, 0.02f, 0.32f, BottomRight, 0.16f},
+                                     {TimeInZones, false, 0.02f, 0.5f, CenterLeft, 0.28f},
+                                 });
 }
 
 LayoutPreset power_training_preset() {
     return twenty_element_preset(
-        4, "Power Training",
-        "Power-focused layout with zones, time in zones, and W'bal. Perfect for structured training videos.",
+        4, "Power Training", "Power-focused layout with zones, time in zones, and W'bal. Perfect for structured training videos.",
         "Optimized for structured training",
         {
             {Power, true, 0.25f, 0.03f, BottomCenter, 0.14f},
@@ -333,32 +329,31 @@ LayoutPreset power_training_preset() {
 }
 
 LayoutPreset speed_elevation_preset() {
-    return twenty_element_preset(
-        5, "Speed & Elevation",
-        "Speed, elevation profile, and gradient with map. Perfect for climbing and descending footage.",
-        "Optimized for climbing and descending",
-        {
-            {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.2f},
-            {AverageSpeed, false, 0.03f, 0.24f, BottomLeft, 0.15f},
-            {ElevationGraph, true, 0.5f, 0.02f, BottomCenter, 0.4f},
-            {Gradient, true, 0.02f, 0.02f, TopRight, 0.12f},
-            {Elevation, true, 0.02f, 0.08f, TopRight, 0.12f},
-            {TileMap, true, 0.02f, 0.02f, TopLeft, 0.2f},
-            {MiniMap, false, 0.02f, 0.02f, TopLeft, 0.15f},
-            {Power, true, 0.02f, 0.02f, BottomRight, 0.1f},
-            {HeartRate, true, 0.02f, 0.08f, BottomRight, 0.1f},
-            {Cadence, false, 0.02f, 0.14f, BottomRight, 0.12f},
-            {PowerZones, false, 0.02f, 0.2f, BottomRight, 0.14f},
-            {Clock, false, 0.02f, 0.14f, TopRight, 0.08f},
-            {SegmentBanner, false, 0.5f, 0.02f, TopCenter, 0.5f},
-            {SegmentProgress, false, 0.5f, 0.12f, TopCenter, 0.6f},
-            {SegmentResult, false, 0.5f, 0.5f, Center, 0.35f},
-            {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
-            {NormalizedPower, false, 0.02f, 0.2f, BottomRight, 0.12f},
-            {TrainingStress, false, 0.02f, 0.26f, BottomRight, 0.12f},
-            {WbalGauge, false, 0.02f, 0.32f, BottomRight, 0.16f},
-            {TimeInZones, false, 0.02f, 0.5f, CenterLeft, 0.28f},
-        });
+    return twenty_element_preset(5, "Speed & Elevation",
+                                 "Speed, elevation profile, and gradient with map. Perfect for climbing and descending footage.",
+                                 "Optimized for climbing and descending",
+                                 {
+                                     {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.2f},
+                                     {AverageSpeed, false, 0.03f, 0.24f, BottomLeft, 0.15f},
+                                     {ElevationGraph, true, 0.5f, 0.02f, BottomCenter, 0.4f},
+                                     {Gradient, true, 0.02f, 0.02f, TopRight, 0.12f},
+                                     {Elevation, true, 0.02f, 0.08f, TopRight, 0.12f},
+                                     {TileMap, true, 0.02f, 0.02f, TopLeft, 0.2f},
+                                     {MiniMap, false, 0.02f, 0.02f, TopLeft, 0.15f},
+                                     {Power, true, 0.02f, 0.02f, BottomRight, 0.1f},
+                                     {HeartRate, true, 0.02f, 0.08f, BottomRight, 0.1f},
+                                     {Cadence, false, 0.02f, 0.14f, BottomRight, 0.12f},
+                                     {PowerZones, false, 0.02f, 0.2f, BottomRight, 0.14f},
+                                     {Clock, false, 0.02f, 0.14f, TopRight, 0.08f},
+                                     {SegmentBanner, false, 0.5f, 0.02f, TopCenter, 0.5f},
+                                     {SegmentProgress, false, 0.5f, 0.12f, TopCenter, 0.6f},
+                                     {SegmentResult, false, 0.5f, 0.5f, Center, 0.35f},
+                                     {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
+                                     {NormalizedPower, false, 0.02f, 0.2f, BottomRight, 0.12f},
+                                     {TrainingStress, false, 0.02f, 0.26f, BottomRight, 0.12f},
+                                     {WbalGauge, false, 0.02f, 0.32f, BottomRight, 0.16f},
+                                     {TimeInZones, false, 0.02f, 0.5f, CenterLeft, 0.28f},
+                                 });
 }
 
 std::vector<LayoutPreset> builtin_layout_presets() {

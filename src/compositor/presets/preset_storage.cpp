@@ -1,17 +1,15 @@
 #include "compositor/presets/preset_storage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <system_error>
-
+#include <fcntl.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 #include "compositor/overlay_records/layout_records.h"
 #include "core/c_handle.h"
@@ -51,12 +49,12 @@ PresetResult<std::string> read_capped(const fs::path& path) {
     const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (raw < 0) return error(PresetError::Kind::Io, std::strerror(errno));
     ScopeExit close_fd([raw] { ::close(raw); });
-    struct stat st{};
+    struct stat st {};
     if (::fstat(raw, &st) != 0) return error(PresetError::Kind::Io, std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return error(PresetError::Kind::Io, fmt::format("Not a regular file: {}", path.string()));
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxPresetFileBytes)
-        return error(PresetError::Kind::Io, fmt::format("Preset file is too large ({} bytes, limit {} bytes)",
-                                                        st.st_size, kMaxPresetFileBytes));
+        return error(PresetError::Kind::Io,
+                     fmt::format("Preset file is too large ({} bytes, limit {} bytes)", st.st_size, kMaxPresetFileBytes));
     std::string text;
     char buf[65536];
     for (;;) {

@@ -2,8 +2,7 @@
 
 namespace corvanta::compositor {
 
-std::optional<std::string> recipe_unsupported_message(const kelvo::RecipeManifest& recipe,
-                                                       const kelvo::GpuCapabilities& host) {
+std::optional<std::string> recipe_unsupported_message(const kelvo::RecipeManifest& recipe, const kelvo::GpuCapabilities& host) {
     const auto report = kelvo::check_capabilities(recipe, host);
     if (!report) return std::nullopt;
     std::string text = report->to_string();
@@ -13,8 +12,7 @@ std::optional<std::string> recipe_unsupported_message(const kelvo::RecipeManifes
 }
 
 std::optional<std::string> recipe_unsupported_message_for_device(const kelvo::RecipeManifest& recipe,
-                                                                  const gpu::AdapterInfo& device,
-                                                                  gpu::Format target_format) {
+                                                                 const gpu::AdapterInfo& device, gpu::Format target_format) {
     auto host = kelvo::gl_host_capabilities(device);
     host.target_format = target_format;
     host.backend.reset();

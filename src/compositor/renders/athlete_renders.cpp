@@ -57,8 +57,8 @@ void climb_profile(drawing::DrawTarget& frame, const AthleteInputs& in, const dr
 
 void comparison_card(drawing::DrawTarget& frame, const AthleteInputs& in, const drawing::RectF& rect, float opacity) {
     if (in.athletes.size() < 2) return;
-    drawing::draw_rider_comparison_card(frame, rect, comparison_rider(in, in.athletes[0]),
-                                        comparison_rider(in, in.athletes[1]), std::nullopt, opacity);
+    drawing::draw_rider_comparison_card(frame, rect, comparison_rider(in, in.athletes[0]), comparison_rider(in, in.athletes[1]),
+                                        std::nullopt, opacity);
 }
 
 void sprint_callout(drawing::DrawTarget& frame, const AthleteInputs& in, const drawing::RectF& rect, float opacity) {
@@ -66,8 +66,8 @@ void sprint_callout(drawing::DrawTarget& frame, const AthleteInputs& in, const d
     drawing::draw_sprint_callout(frame, rect, drawing::sprint_callout::export_athletes(in.athletes, samples_of(in)), opacity);
 }
 
-void stat_card(drawing::DrawTarget& frame, const AthleteInputs& in, const drawing::RectF& rect,
-               const layout::OverlayElement& e, float opacity) {
+void stat_card(drawing::DrawTarget& frame, const AthleteInputs& in, const drawing::RectF& rect, const layout::OverlayElement& e,
+               float opacity) {
     if (in.athletes.size() < 2) return;
     const auto rows = drawing::rider_board::athlete_rows(in.athletes.first(2), samples_of(in), in.rider_weight_kg);
     const auto& st = e.style;
@@ -75,14 +75,13 @@ void stat_card(drawing::DrawTarget& frame, const AthleteInputs& in, const drawin
                             settings_of(in, st.stat_card_columns, st.stat_card_unit_system, st.stat_card_decimals), opacity);
 }
 
-void rider_board(drawing::DrawTarget& frame, const AthleteInputs& in, const drawing::RectF& rect,
-                 const layout::OverlayElement& e, float opacity) {
+void rider_board(drawing::DrawTarget& frame, const AthleteInputs& in, const drawing::RectF& rect, const layout::OverlayElement& e,
+                 float opacity) {
     if (in.athletes.size() < 2) return;
     const auto rows = drawing::rider_board::athlete_rows(in.athletes, samples_of(in), in.rider_weight_kg);
     const auto& st = e.style;
     drawing::rider_board::draw_rider_board(
-        frame, rect, rows, settings_of(in, st.rider_board_columns, st.rider_board_unit_system, st.rider_board_decimals),
-        opacity);
+        frame, rect, rows, settings_of(in, st.rider_board_columns, st.rider_board_unit_system, st.rider_board_decimals), opacity);
 }
 
 }  // namespace athletes

@@ -59,7 +59,7 @@ struct TopSpeedRow {
     drawing::Rgba colour;
 };
 
-[[nodiscard]] std::vector<TopSpeedRow> athlete_top_speed_rows(
-    std::span<const AthleteRow> athletes, const std::map<telemetry::TelemetryTrackId, double>& top_speeds);
+[[nodiscard]] std::vector<TopSpeedRow> athlete_top_speed_rows(std::span<const AthleteRow> athletes,
+                                                              const std::map<telemetry::TelemetryTrackId, double>& top_speeds);
 
 }  // namespace corvanta::compositor::overlay::canvas

@@ -10,9 +10,9 @@ namespace corvanta::compositor::renders {
 void register_canvas_editing_routines() {
     auto& r = overlay::overlay_routines_mut();
     r.draw_lottie_placeholder = drawing::draw_lottie_placeholder;
-    r.render_animation_clips = [](const overlay::OverlayCanvas& canvas, drawing::DrawTarget& frame,
-                                  const drawing::RectF& video, const overlay::CanvasInteractionState& interaction,
-                                  bool chrome, const drawing::ElementStyleContext&) {
+    r.render_animation_clips = [](const overlay::OverlayCanvas& canvas, drawing::DrawTarget& frame, const drawing::RectF& video,
+                                  const overlay::CanvasInteractionState& interaction, bool chrome,
+                                  const drawing::ElementStyleContext&) {
         canvas.render_animation_clips(frame, video, interaction, chrome);
     };
     r.draw_snap_guides = overlay::draw_snap_guides;
@@ -29,19 +29,16 @@ void register_canvas_editing_routines() {
     overlay::register_element_render(OverlayType::AttitudeIndicator, [](const Args& a) {
         a.canvas.render_attitude_indicator(a.frame, a.rect, a.opacity, a.context);
     });
-    overlay::register_element_render(OverlayType::GimbalTilt, [](const Args& a) {
-        a.canvas.render_gimbal_tilt(a.frame, a.rect, a.opacity, a.context);
-    });
+    overlay::register_element_render(OverlayType::GimbalTilt,
+                                     [](const Args& a) { a.canvas.render_gimbal_tilt(a.frame, a.rect, a.opacity, a.context); });
     overlay::register_element_render(OverlayType::ClimbProfile,
                                      [](const Args& a) { a.canvas.render_climb_profile(a.frame, a.rect, a.opacity); });
     overlay::register_element_render(OverlayType::SprintCallout,
                                      [](const Args& a) { a.canvas.render_sprint_callout(a.frame, a.rect, a.opacity); });
-    overlay::register_element_render(OverlayType::StatCard, [](const Args& a) {
-        a.canvas.render_stat_card(a.frame, a.rect, a.element, a.opacity);
-    });
-    overlay::register_element_render(OverlayType::RiderBoard, [](const Args& a) {
-        a.canvas.render_rider_board(a.frame, a.rect, a.element, a.opacity);
-    });
+    overlay::register_element_render(OverlayType::StatCard,
+                                     [](const Args& a) { a.canvas.render_stat_card(a.frame, a.rect, a.element, a.opacity); });
+    overlay::register_element_render(OverlayType::RiderBoard,
+                                     [](const Args& a) { a.canvas.render_rider_board(a.frame, a.rect, a.element, a.opacity); });
     // The pass leaves speed_trail to its GPU primitive; the card serves where the kind is drawn in 2-D.
     overlay::register_element_render(OverlayType::SpeedTrail,
                                      [](const Args& a) { a.canvas.render_speed_trail(a.frame, a.rect, a.opacity); });

@@ -73,20 +73,17 @@ void render(const overlay::ElementRenderArgs& a) {
 }
 
 constexpr OverlayType k_kinds[] = {
-    OverlayType::SpeedGauge,        OverlayType::AverageSpeed,       OverlayType::SectionAvgSpeed,
-    OverlayType::SectionAvgGrade,   OverlayType::HeartRate,          OverlayType::Power,
-    OverlayType::Cadence,           OverlayType::Temperature,        OverlayType::Elevation,
-    OverlayType::FlightAltitude,    OverlayType::DroneForwardSpeed,  OverlayType::DroneSidewaysSpeed,
-    OverlayType::AircraftPitch,     OverlayType::AircraftRoll,       OverlayType::AircraftYaw,
-    OverlayType::GimbalPitch,       OverlayType::GimbalRoll,         OverlayType::GimbalYaw,
-    OverlayType::ElevationGain,     OverlayType::ElevationGainLoss,  OverlayType::Gradient,
-    OverlayType::Pace,              OverlayType::AveragePace,        OverlayType::GradeAdjustedPace,
-    OverlayType::FinishProjection,  OverlayType::PaceVsTarget,       OverlayType::LapCounter,
-    OverlayType::Clock,             OverlayType::DistanceLeft,       OverlayType::DistanceHome,
-    OverlayType::RideDuration,      OverlayType::VerticalSpeed,      OverlayType::Kilojoules,         OverlayType::AveragePower,
-    OverlayType::PowerToWeight,     OverlayType::VariabilityIndex,   OverlayType::TrainingStress,
-    OverlayType::WbalGauge,         OverlayType::NormalizedPower,    OverlayType::HeartRateZone,
-    OverlayType::PowerZones,        OverlayType::TimeInZones,
+    OverlayType::SpeedGauge,       OverlayType::AverageSpeed,   OverlayType::SectionAvgSpeed,   OverlayType::SectionAvgGrade,
+    OverlayType::HeartRate,        OverlayType::Power,          OverlayType::Cadence,           OverlayType::Temperature,
+    OverlayType::Elevation,        OverlayType::FlightAltitude, OverlayType::DroneForwardSpeed, OverlayType::DroneSidewaysSpeed,
+    OverlayType::AircraftPitch,    OverlayType::AircraftRoll,   OverlayType::AircraftYaw,       OverlayType::GimbalPitch,
+    OverlayType::GimbalRoll,       OverlayType::GimbalYaw,      OverlayType::ElevationGain,     OverlayType::ElevationGainLoss,
+    OverlayType::Gradient,         OverlayType::Pace,           OverlayType::AveragePace,       OverlayType::GradeAdjustedPace,
+    OverlayType::FinishProjection, OverlayType::PaceVsTarget,   OverlayType::LapCounter,        OverlayType::Clock,
+    OverlayType::DistanceLeft,     OverlayType::DistanceHome,   OverlayType::RideDuration,      OverlayType::VerticalSpeed,
+    OverlayType::Kilojoules,       OverlayType::AveragePower,   OverlayType::PowerToWeight,     OverlayType::VariabilityIndex,
+    OverlayType::TrainingStress,   OverlayType::WbalGauge,      OverlayType::NormalizedPower,   OverlayType::HeartRateZone,
+    OverlayType::PowerZones,       OverlayType::TimeInZones,
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "compositor/renders/drone_instruments.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/canvas/render_pass.h"
@@ -59,9 +58,8 @@ void draw_attitude_instrument(drawing::DrawTarget& frame, const drawing::RectF& 
                        ctx.secondary_text_color, o * 0.85f);
 }
 
-void draw_gimbal_instrument(drawing::DrawTarget& frame, const drawing::RectF& r, float o,
-                            const drawing::OverlayTextContext& ctx, bool background, std::optional<double> pitch,
-                            std::optional<double> yaw, float arc_start_deg) {
+void draw_gimbal_instrument(drawing::DrawTarget& frame, const drawing::RectF& r, float o, const drawing::OverlayTextContext& ctx,
+                            bool background, std::optional<double> pitch, std::optional<double> yaw, float arc_start_deg) {
     overlay::draw_panel(frame, r, o, ctx, background);
     const PointF c{r.x + r.w / 2, r.y + 0.58f * r.h};
     const float R = 0.36f * std::fmin(r.w, 1.25f * r.h);

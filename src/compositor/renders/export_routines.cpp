@@ -20,8 +20,7 @@ std::shared_ptr<const ReadoutRoutines> export_readout_routines() {
         drawing::speedometer::draw_speedometer(frame, rect, s.value, s.unit, s.fraction, s.opacity, s.style, s.text,
                                                s.theme_background, secondary, s.bold_labels, s.icon_labels);
     };
-    r->draw_average_metric = [](drawing::DrawTarget& frame, const drawing::RectF& rect,
-                                const AverageMetricReadout& a) {
+    r->draw_average_metric = [](drawing::DrawTarget& frame, const drawing::RectF& rect, const AverageMetricReadout& a) {
         const drawing::AverageMetricReading reading{a.kind, a.label, a.name, a.has_value, a.value, a.unit, a.fraction, a.delta};
         drawing::AverageMetricOptions o;
         o.dark_background = a.theme_background;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "compositor/motion/heading_spring.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/layout/minimal_text_theme.h"
+#include "compositor/motion/heading_spring.h"
 #include "compositor/renders/canvas_registration.h"
 #include "compositor/renders/metric_readouts.h"
 #include "core/numeric.h"
@@ -23,9 +23,7 @@ const style::OverlayStyles& styles_of(const GraphInputs& in) {
 }
 
 // A stored number limited again here: project files may hold anything, NaN included.
-float clamped_or(float v, float lo, float hi, float fallback) {
-    return std::isnan(v) ? fallback : clamp_to(v, lo, hi);
-}
+float clamped_or(float v, float lo, float hi, float fallback) { return std::isnan(v) ? fallback : clamp_to(v, lo, hi); }
 
 float route_width_factor(style::MiniMapRouteWidth w) {
     switch (w) {
@@ -87,9 +85,9 @@ Args series_graph_args(const GraphInputs& in, const OverlayElement& e, const dra
 }  // namespace
 
 std::vector<drawing::minimap::MinimapArgs> resolve_mini_map(const GraphInputs& in, const OverlayElement& e,
-                                                           const drawing::RectF& rect, float opacity,
-                                                           const drawing::ElementStyleContext& context,
-                                                           std::optional<overlay::profiles::RouteProfile>& trimmed) {
+                                                            const drawing::RectF& rect, float opacity,
+                                                            const drawing::ElementStyleContext& context,
+                                                            std::optional<overlay::profiles::RouteProfile>& trimmed) {
     const auto& s = styles_of(in);
     std::vector<drawing::minimap::MinimapArgs> calls;
     auto main = route_map_settings(in, e, rect, opacity, context);
@@ -189,8 +187,8 @@ bool step_compass_needle(overlay::CompassAnimation& needle, std::optional<double
     return needle.redraw_requested;
 }
 
-drawing::CompassArgs resolve_compass(const GraphInputs& in, const OverlayElement& e, const drawing::RectF& rect,
-                                     float opacity, const drawing::ElementStyleContext& context) {
+drawing::CompassArgs resolve_compass(const GraphInputs& in, const OverlayElement& e, const drawing::RectF& rect, float opacity,
+                                     const drawing::ElementStyleContext& context) {
     (void)e;
     const auto& bg = styles_of(in).theme_bg_visible;
     const auto it = bg.find(OverlayType::Compass);
@@ -357,8 +355,8 @@ void render(const overlay::ElementRenderArgs& a) {
 }
 
 constexpr OverlayType k_kinds[] = {OverlayType::ElevationGraph, OverlayType::GradeProfile, OverlayType::PowerGraph,
-                                   OverlayType::HeartRateGraph, OverlayType::SpeedGraph, OverlayType::MiniMap,
-                                   OverlayType::TrackMap, OverlayType::Compass,   OverlayType::TileMap};
+                                   OverlayType::HeartRateGraph, OverlayType::SpeedGraph,   OverlayType::MiniMap,
+                                   OverlayType::TrackMap,       OverlayType::Compass,      OverlayType::TileMap};
 
 }  // namespace
 

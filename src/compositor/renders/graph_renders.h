@@ -15,9 +15,9 @@
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/hr_graph.h"
 #include "compositor/graphs/minimap.h"
-#include "compositor/graphs/tile_map.h"
 #include "compositor/graphs/power_graph.h"
 #include "compositor/graphs/speed_graph.h"
+#include "compositor/graphs/tile_map.h"
 #include "compositor/layout/route_profile.h"
 #include "compositor/renders/readout_inputs.h"
 #include "telemetry/sparkline.h"
@@ -61,8 +61,7 @@ struct GraphInputs {
     std::optional<double> heading;
     double display_heading = 0.0;
     // The composed map for a tile key and the rider's place (longitude, latitude); null for none.
-    std::function<const overlay::ComposedTileMap*(const overlay::TileKey&, std::optional<std::pair<double, double>>)>
-        tile_map;
+    std::function<const overlay::ComposedTileMap*(const overlay::TileKey&, std::optional<std::pair<double, double>>)> tile_map;
 };
 
 // What the graphs read of the preview canvas; valid while the canvas lives unchanged.
@@ -87,34 +86,32 @@ bool step_compass_needle(overlay::CompassAnimation& needle, std::optional<double
 
 // The elevation graph's arguments; `context` must outlive the result.
 [[nodiscard]] drawing::elevation::ElevationGraphArgs resolve_elevation_graph(const GraphInputs& in,
-                                                                           const layout::OverlayElement& element,
-                                                                           const drawing::RectF& rect, float opacity,
-                                                                           const drawing::ElementStyleContext& context);
+                                                                             const layout::OverlayElement& element,
+                                                                             const drawing::RectF& rect, float opacity,
+                                                                             const drawing::ElementStyleContext& context);
 // The grade profile: the race-broadcast look over the whole ride at scale 1, no dark background,
 // with the playhead sample.
 [[nodiscard]] drawing::elevation::ElevationGraphArgs resolve_grade_profile(const GraphInputs& in,
-                                                                         const layout::OverlayElement& element,
-                                                                         const drawing::RectF& rect, float opacity,
-                                                                         const drawing::ElementStyleContext& context);
+                                                                           const layout::OverlayElement& element,
+                                                                           const drawing::RectF& rect, float opacity,
+                                                                           const drawing::ElementStyleContext& context);
 
 [[nodiscard]] drawing::power_graph::PowerGraphArgs resolve_power_graph(const GraphInputs& in,
-                                                                      const layout::OverlayElement& element,
-                                                                      const drawing::RectF& rect, float opacity,
-                                                                      const drawing::ElementStyleContext& context);
+                                                                       const layout::OverlayElement& element,
+                                                                       const drawing::RectF& rect, float opacity,
+                                                                       const drawing::ElementStyleContext& context);
 [[nodiscard]] drawing::hr_graph::HrGraphArgs resolve_hr_graph(const GraphInputs& in, const layout::OverlayElement& element,
                                                               const drawing::RectF& rect, float opacity,
                                                               const drawing::ElementStyleContext& context);
 [[nodiscard]] drawing::speed_graph::SpeedGraphArgs resolve_speed_graph(const GraphInputs& in,
-                                                                      const layout::OverlayElement& element,
-                                                                      const drawing::RectF& rect, float opacity,
-                                                                      const drawing::ElementStyleContext& context);
+                                                                       const layout::OverlayElement& element,
+                                                                       const drawing::RectF& rect, float opacity,
+                                                                       const drawing::ElementStyleContext& context);
 
 // The mini map's calls: the ride first, then each compared rider.
-[[nodiscard]] std::vector<drawing::minimap::MinimapArgs> resolve_mini_map(const GraphInputs& in,
-                                                                        const layout::OverlayElement& element,
-                                                                        const drawing::RectF& rect, float opacity,
-                                                                        const drawing::ElementStyleContext& context,
-                                                                        std::optional<overlay::profiles::RouteProfile>& trimmed);
+[[nodiscard]] std::vector<drawing::minimap::MinimapArgs> resolve_mini_map(
+    const GraphInputs& in, const layout::OverlayElement& element, const drawing::RectF& rect, float opacity,
+    const drawing::ElementStyleContext& context, std::optional<overlay::profiles::RouteProfile>& trimmed);
 [[nodiscard]] drawing::minimap::MinimapArgs resolve_track_map(const GraphInputs& in, const layout::OverlayElement& element,
                                                               const drawing::RectF& rect, float opacity,
                                                               const drawing::ElementStyleContext& context);

@@ -17,9 +17,7 @@ bool kind_background(const OverlayCanvas& c, layout::OverlayType kind) {
     return it == c.styles.theme_bg_visible.end() || it->second;
 }
 
-const telemetry::TelemetryPoint* sample_of(const OverlayCanvas& c) {
-    return c.current_sample ? &*c.current_sample : nullptr;
-}
+const telemetry::TelemetryPoint* sample_of(const OverlayCanvas& c) { return c.current_sample ? &*c.current_sample : nullptr; }
 
 }  // namespace
 

@@ -1,19 +1,18 @@
 #include "compositor/renders/metric_readouts.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fmt/format.h>
 #include <memory>
 
 #include "compositor/layout/element_speedometer_style.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/renders/readout_formats.h"
+#include "compositor/renders/training_readouts.h"
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
-#include "compositor/renders/training_readouts.h"
 #include "compositor/widgets/kilojoules.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speed_format.h"
@@ -53,8 +52,12 @@ bool theme_background(const ReadoutInputs& in, const OverlayElement& e) {
     const auto it = map.find(e.overlay_type);
     return it == map.end() ? true : it->second;
 }
-bool bold_of(const ReadoutInputs& in, const OverlayElement& e) { return e.bold_labels.value_or(styles_of(in).overlay_bold_labels); }
-bool icon_of(const ReadoutInputs& in, const OverlayElement& e) { return e.icon_labels.value_or(styles_of(in).overlay_icon_labels); }
+bool bold_of(const ReadoutInputs& in, const OverlayElement& e) {
+    return e.bold_labels.value_or(styles_of(in).overlay_bold_labels);
+}
+bool icon_of(const ReadoutInputs& in, const OverlayElement& e) {
+    return e.icon_labels.value_or(styles_of(in).overlay_icon_labels);
+}
 
 namespace {
 
@@ -62,7 +65,6 @@ std::string signed_one(double v) { return (v >= 0.0 ? "+" : "") + fixed(v, 1); }
 std::string whole(double v) { return std::to_string(round_half_away_i32(v)); }
 float capped(double v) { return static_cast<float>(std::min(v, 1.0)); }
 float clamped01(double v) { return std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 0.0f; }
-
 
 const char* heart_rate_label(telemetry::DisplayAveragingWindow w) {
     switch (w) {
@@ -140,8 +142,11 @@ MetricText heart_rate(const ReadoutInputs& in, const ReadoutTarget& t, const Ele
     m.value = whole(v);
     if (max) {
         const double p = v / *max * 100.0;
-        m.colour = p < 60 ? Rgba{0.45f, 0.55f, 0.70f, 1} : p < 70 ? Rgba{0.20f, 0.50f, 0.95f, 1}
-                 : p < 80 ? Rgba{0.20f, 0.80f, 0.40f, 1} : p < 90 ? Rgba{0.95f, 0.70f, 0.15f, 1} : Rgba{1.0f, 0.25f, 0.25f, 1};
+        m.colour = p < 60   ? Rgba{0.45f, 0.55f, 0.70f, 1}
+                   : p < 70 ? Rgba{0.20f, 0.50f, 0.95f, 1}
+                   : p < 80 ? Rgba{0.20f, 0.80f, 0.40f, 1}
+                   : p < 90 ? Rgba{0.95f, 0.70f, 0.15f, 1}
+                            : Rgba{1.0f, 0.25f, 0.25f, 1};
     } else {
         m.colour = v < 120 ? kc.accent_color : v < 150 ? Rgba{0.2f, 0.9f, 0.3f, 1} : v < 170 ? kc.warning : kc.danger;
     }
@@ -178,8 +183,10 @@ MetricText cadence(const ReadoutInputs& in, const ReadoutTarget& t, const Elemen
     m.value = std::to_string(*s->cadence_rpm);
     m.fraction = capped(v / max);
     if (running) {
-        if (v < 160) m.colour = {0.95f, 0.75f, 0.25f, 1};
-        else if (v >= 170 && v <= 185) m.colour = {0.30f, 0.78f, 0.55f, 1};
+        if (v < 160)
+            m.colour = {0.95f, 0.75f, 0.25f, 1};
+        else if (v >= 170 && v <= 185)
+            m.colour = {0.30f, 0.78f, 0.55f, 1};
     }
     return m;
 }
@@ -230,7 +237,9 @@ std::optional<double> read_number(std::string_view text) {
 }
 
 SpeedUnit unit_of(const OverlayElement& e) { return e.style.speed_unit.value_or(SpeedUnit::Auto); }
-bool decimal_of(const ReadoutInputs& in, const OverlayElement& e) { return e.style.show_decimal.value_or(styles_of(in).speed_show_decimal); }
+bool decimal_of(const ReadoutInputs& in, const OverlayElement& e) {
+    return e.style.show_decimal.value_or(styles_of(in).speed_show_decimal);
+}
 std::optional<double> elevation_of(const TelemetryPoint* s) { return s ? s->elevation_m : std::nullopt; }
 
 }  // namespace
@@ -241,7 +250,8 @@ ElementStyleContext element_text_context(const ElementStyleContext& kind_context
         if (const auto col = minimal_text::parse_hex_color(*e.style.accent_color)) c.accent_color = *col;
     if (e.style.gradient_accent_color)
         if (const auto col = minimal_text::parse_hex_color(*e.style.gradient_accent_color)) c.gradient_accent_color = *col;
-    if (e.style.cyberpunk_palette && drawing::is_known_palette(*e.style.cyberpunk_palette)) c.palette_id = *e.style.cyberpunk_palette;
+    if (e.style.cyberpunk_palette && drawing::is_known_palette(*e.style.cyberpunk_palette))
+        c.palette_id = *e.style.cyberpunk_palette;
     if (e.style.minimal_text) {
         auto theme = c.text_theme ? std::make_shared<minimal_text::MinimalTextTheme>(*c.text_theme)
                                   : std::make_shared<minimal_text::MinimalTextTheme>();
@@ -276,8 +286,8 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
             return MetricText{label, whole(imp ? v * 3.28084 : v), imp ? "ft" : "m", secondary, capped(v / 3000.0)};
         }
         case OverlayType::ElevationGain: {
-            auto [value, unit] = format_elevation_gain(
-                in.elevation_summary ? std::optional(in.elevation_summary->gain_m) : std::nullopt, imp);
+            auto [value, unit] =
+                format_elevation_gain(in.elevation_summary ? std::optional(in.elevation_summary->gain_m) : std::nullopt, imp);
             return MetricText{"GAIN", std::move(value), std::move(unit), secondary, 0.0f};
         }
         case OverlayType::ElevationGainLoss: {
@@ -290,10 +300,12 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
         }
         case OverlayType::Gradient: {
             if (!s || !s->gradient_pct) return MetricText{"GRADE", "--", "%", text_colour, 0.0f};
-            return MetricText{"GRADE", signed_one(*s->gradient_pct), "%", text_colour, capped(std::fabs(*s->gradient_pct) / 20.0)};
+            return MetricText{"GRADE", signed_one(*s->gradient_pct), "%", text_colour,
+                              capped(std::fabs(*s->gradient_pct) / 20.0)};
         }
         case OverlayType::SectionAvgGrade: {
-            if (!in.section_stats || !in.section_stats->average_grade) return MetricText{"SEC GRADE", "--", "%", text_colour, 0.0f};
+            if (!in.section_stats || !in.section_stats->average_grade)
+                return MetricText{"SEC GRADE", "--", "%", text_colour, 0.0f};
             const double pct = *in.section_stats->average_grade * 100.0;
             return MetricText{"SEC GRADE", signed_one(pct), "%", text_colour, capped(std::fabs(pct) / 20.0)};
         }
@@ -315,7 +327,8 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
             using D = telemetry::DroneTelemetry;
             switch (e.overlay_type) {
                 case OverlayType::DroneForwardSpeed: return drone_speed(in, "FWD", drone_field(s, &D::camera_forward_speed), ec);
-                case OverlayType::DroneSidewaysSpeed: return drone_speed(in, "SIDE", drone_field(s, &D::camera_lateral_speed), ec);
+                case OverlayType::DroneSidewaysSpeed:
+                    return drone_speed(in, "SIDE", drone_field(s, &D::camera_lateral_speed), ec);
                 case OverlayType::AircraftPitch: return angle("PITCH", drone_field(s, &D::aircraft_pitch), false, ec);
                 case OverlayType::AircraftRoll: return angle("ROLL", drone_field(s, &D::aircraft_roll), false, ec);
                 case OverlayType::AircraftYaw: return angle("YAW", drone_field(s, &D::aircraft_yaw), true, ec);
@@ -384,8 +397,7 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
             const auto f = strava::estimate_finish(d, *in.total_distance_m, in.pace->average_speed_mps);
             if (!f) return m;
             m.value = strava::format_elapsed_seconds(saturating_cast<std::uint64_t>(std::round(f->first)));
-            if (in.target_finish_seconds)
-                m.value += " (goal " + strava::format_elapsed_seconds(*in.target_finish_seconds) + ")";
+            if (in.target_finish_seconds) m.value += " (goal " + strava::format_elapsed_seconds(*in.target_finish_seconds) + ")";
             return m;
         }
         case OverlayType::PaceVsTarget: {
@@ -435,9 +447,8 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
         case OverlayType::PowerToWeight: return resolve_power_to_weight(in, e);
         case OverlayType::VariabilityIndex: return resolve_variability_index(in, e);
         case OverlayType::LapCounter:
-            return MetricText{"LAP",
-                              format_lap_counter(in.lap_state ? in.lap_state->lap_number : std::nullopt, in.total_laps), "",
-                              white, 0.0f};
+            return MetricText{"LAP", format_lap_counter(in.lap_state ? in.lap_state->lap_number : std::nullopt, in.total_laps),
+                              "", white, 0.0f};
         default: return std::nullopt;
     }
 }
@@ -494,8 +505,7 @@ float fraction_of(double value, double full) { return full > 0.0 ? clamped01(val
 double speed_full_scale(const ReadoutInputs& in, const OverlayElement& e, bool gauge, std::optional<double> altitude) {
     const SpeedUnit unit = unit_of(e);
     const std::optional<double> max = e.style.speed_gauge_max_mps ? e.style.speed_gauge_max_mps : in.max_speed_mps;
-    if (max && (unit != SpeedUnit::Mach || std::isfinite(*max)))
-        return drawing::speed_in_unit(unit, *max, altitude, in.imperial);
+    if (max && (unit != SpeedUnit::Mach || std::isfinite(*max))) return drawing::speed_in_unit(unit, *max, altitude, in.imperial);
     const double kmh = pick(gauge ? k_gauge_kmh : k_avg_kmh, in.project_sport);
     const double mph = pick(gauge ? k_gauge_mph : k_avg_mph, in.project_sport);
     switch (unit) {
@@ -521,7 +531,8 @@ SpeedGaugeText resolve_speed_gauge(const ReadoutInputs& in, const OverlayElement
     const double value = speed ? drawing::speed_in_unit(unit, *speed, altitude, in.imperial) : 0.0;
     g.fraction = fraction_of(value, speed_full_scale(in, e, true, altitude));
     if (unit == SpeedUnit::Auto && e.style.show_dual_units.value_or(styles_of(in).speed_show_dual_units) && speed) {
-        g.secondary = in.imperial ? fixed(*speed * 3.6, decimal ? 1 : 0) + " km/h" : fixed(*speed * 2.236936, decimal ? 1 : 0) + " mph";
+        g.secondary =
+            in.imperial ? fixed(*speed * 3.6, decimal ? 1 : 0) + " km/h" : fixed(*speed * 2.236936, decimal ? 1 : 0) + " mph";
     }
     return g;
 }
@@ -545,7 +556,8 @@ AverageSpeedText resolve_average_speed(const ReadoutInputs& in, const OverlayEle
     a.value = read_number(text).value_or(0.0);
     a.unit = std::string(label);
     const double speed = s && s->speed_mps ? *s->speed_mps : 0.0;
-    const double current = read_number(drawing::speed_unit_label(unit, speed, altitude, in.imperial, decimal).first).value_or(0.0);
+    const double current =
+        read_number(drawing::speed_unit_label(unit, speed, altitude, in.imperial, decimal).first).value_or(0.0);
     a.fraction = fraction_of(a.value, speed_full_scale(in, e, false, altitude));
     a.delta = current - a.value;
     return a;
@@ -600,9 +612,14 @@ bool render_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
             const bool section = e.overlay_type == OverlayType::SectionAvgSpeed;
             const AverageSpeedText a = section ? resolve_section_avg_speed(in, e) : resolve_average_speed(in, e);
             const auto context = element_text_context(t.kind_context, e);
-            const drawing::AverageMetricReading reading{e.overlay_type, section ? "SEC AVG" : "AVG",
-                                                        layout::display_name(e.overlay_type), a.has_value, a.value,
-                                                        a.unit, a.fraction, a.delta};
+            const drawing::AverageMetricReading reading{e.overlay_type,
+                                                        section ? "SEC AVG" : "AVG",
+                                                        layout::display_name(e.overlay_type),
+                                                        a.has_value,
+                                                        a.value,
+                                                        a.unit,
+                                                        a.fraction,
+                                                        a.delta};
             drawing::AverageMetricOptions o;
             o.dark_background = theme_background(in, e);
             o.decimal = decimal_of(in, e);
@@ -610,9 +627,10 @@ bool render_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
             o.show_delta = !section && e.style.avg_speed_show_delta.value_or(st.avg_speed_show_delta);
             o.bold_labels = bold_of(in, e);
             o.icon_labels = icon_of(in, e);
-            drawing::draw_average_metric(t.frame, t.rect, reading, t.opacity,
-                                         drawing::metric_style_for_speedometer(layout::effective_speedometer_style(e, st.speedometer_style)),
-                                         context, o, drawing::VoxelLuxeControls::from_element(e));
+            drawing::draw_average_metric(
+                t.frame, t.rect, reading, t.opacity,
+                drawing::metric_style_for_speedometer(layout::effective_speedometer_style(e, st.speedometer_style)), context, o,
+                drawing::VoxelLuxeControls::from_element(e));
             return true;
         }
         case OverlayType::Clock: {

@@ -26,9 +26,7 @@ bool dark_background(const style::OverlayStyles& styles, const OverlayElement& e
     return it == styles.theme_bg_visible.end() || it->second;
 }
 
-bool outline_panel(const OverlayElement& e) {
-    return e.style.motorsport_panel_style == style::MotorsportPanelStyle::Outline;
-}
+bool outline_panel(const OverlayElement& e) { return e.style.motorsport_panel_style == style::MotorsportPanelStyle::Outline; }
 
 drawing::ElementStyleContext context_of(const ElementRenderArgs& a) {
     return a.canvas.kind_text_context(a.context, a.element.overlay_type);
@@ -54,13 +52,13 @@ void render_lean_angle(const MotorsportInputs& in, drawing::DrawTarget& frame, c
                                          dark_background(*in.styles, e));
 }
 
-void render_splits(const MotorsportInputs& in, drawing::DrawTarget& frame, const OverlayElement& e,
-                   const drawing::RectF& rect, float opacity, const drawing::ElementStyleContext& context) {
+void render_splits(const MotorsportInputs& in, drawing::DrawTarget& frame, const OverlayElement& e, const drawing::RectF& rect,
+                   float opacity, const drawing::ElementStyleContext& context) {
     std::optional<drawing::SplitsView> view;
     // Read at the track time the laps use, in the units drawn now.
     if (in.splits) view = recent_splits_at(*in.splits, in.telemetry_time, in.imperial);
-    drawing::draw_splits(frame, rect, view, opacity, splits_style_of(e, in.styles->splits_style),
-                         context.gradient_accent_color, dark_background(*in.styles, e), context);
+    drawing::draw_splits(frame, rect, view, opacity, splits_style_of(e, in.styles->splits_style), context.gradient_accent_color,
+                         dark_background(*in.styles, e), context);
 }
 
 MotorsportInputs canvas_inputs(const overlay::OverlayCanvas& c) {
@@ -98,8 +96,8 @@ double splits_elapsed_at(const telemetry::SplitsProfile& profile, double track_s
     // The series keeps wall-clock milliseconds; track seconds count from the track's start.
     const auto origin = profile.start_time ? telemetry::profile_time::epoch_ms(*profile.start_time) : s.front().time_ms;
     const double ms = static_cast<double>(origin) + track_seconds * 1000.0;
-    const auto it = std::upper_bound(s.begin(), s.end(), ms,
-                                     [](double v, const telemetry::SplitsSeriesSample& p) { return v < p.time_ms; });
+    const auto it =
+        std::upper_bound(s.begin(), s.end(), ms, [](double v, const telemetry::SplitsSeriesSample& p) { return v < p.time_ms; });
     if (it == s.begin()) return s.front().elapsed_s;
     if (it == s.end()) return s.back().elapsed_s;
     const auto& a = *(it - 1);
@@ -114,9 +112,7 @@ bool render_motorsport_element(drawing::DrawTarget& frame, const MotorsportInput
                                const drawing::RectF& rect, float opacity, const drawing::ElementStyleContext& context) {
     if (!in.styles) return false;
     // A copy only for the lap kinds, which take the state by optional.
-    const auto lap_state = [&] {
-        return in.lap_state ? std::optional<telemetry::LapState>(*in.lap_state) : std::nullopt;
-    };
+    const auto lap_state = [&] { return in.lap_state ? std::optional<telemetry::LapState>(*in.lap_state) : std::nullopt; };
     switch (e.overlay_type) {
         case OverlayType::LeanAngle: render_lean_angle(in, frame, e, rect, opacity, context); return true;
         case OverlayType::Splits: render_splits(in, frame, e, rect, opacity, context); return true;
@@ -144,8 +140,8 @@ bool render_motorsport_element(drawing::DrawTarget& frame, const MotorsportInput
 
 void register_motorsport_renders() {
     overlay::register_element_render(OverlayType::GForce, render_g_force);
-    for (const auto kind : {OverlayType::LeanAngle, OverlayType::LapTimer, OverlayType::LapTimes, OverlayType::SectorTimes,
-                            OverlayType::Splits})
+    for (const auto kind :
+         {OverlayType::LeanAngle, OverlayType::LapTimer, OverlayType::LapTimes, OverlayType::SectorTimes, OverlayType::Splits})
         overlay::register_element_render(kind, render_on_canvas);
 }
 

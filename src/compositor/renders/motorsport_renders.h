@@ -20,8 +20,7 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] double splits_elapsed_at(const telemetry::SplitsProfile& profile, double track_seconds);
 // The splits widgets' rows at a track time: the recent completed splits, the one in progress and
 // the unit label ("MI" or "KM").
-[[nodiscard]] drawing::SplitsView recent_splits_at(const telemetry::SplitsProfile& profile, double track_seconds,
-                                                   bool imperial);
+[[nodiscard]] drawing::SplitsView recent_splits_at(const telemetry::SplitsProfile& profile, double track_seconds, bool imperial);
 
 // What the lean-angle, lap, sector and splits widgets read at one instant; the preview fills it
 // from the canvas, the export from the frame and its ride profiles.

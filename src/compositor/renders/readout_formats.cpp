@@ -1,9 +1,8 @@
 #include "compositor/renders/readout_formats.h"
 
-#include <fmt/format.h>
-
 #include <charconv>
 #include <cmath>
+#include <fmt/format.h>
 #include <limits>
 
 #include "core/numeric.h"
@@ -32,8 +31,8 @@ std::pair<std::string, std::string> format_pace(bool imperial, double v) {
 std::string format_timer_duration(double seconds, bool with_millis) {
     const double t = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
     const std::uint64_t s = saturating_cast<std::uint64_t>(t);
-    std::string text = s >= 3600 ? fmt::format("{}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60)
-                                 : fmt::format("{}:{:02}", s / 60, s % 60);
+    std::string text =
+        s >= 3600 ? fmt::format("{}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60) : fmt::format("{}:{:02}", s / 60, s % 60);
     if (with_millis) {
         const auto ms = saturating_cast<std::uint32_t>((t - std::floor(t)) * 1000.0);
         text += fmt::format(".{:03}", std::min<std::uint32_t>(ms, 999));
@@ -57,8 +56,7 @@ std::pair<std::string, std::string> format_elevation_gain(std::optional<double> 
 namespace corvanta::strava {
 
 std::optional<std::pair<double, double>> estimate_finish(double d, double g, double v) {
-    if (!std::isfinite(d) || !std::isfinite(g) || !std::isfinite(v) || !(v > 0.0) || !(d >= 0.0) || !(g > 0.0) ||
-        !(d < g))
+    if (!std::isfinite(d) || !std::isfinite(g) || !std::isfinite(v) || !(v > 0.0) || !(d >= 0.0) || !(g > 0.0) || !(d < g))
         return std::nullopt;
     const double remaining = (g - d) / v;
     const double projected = d / v + remaining;

@@ -29,8 +29,7 @@ namespace corvanta::strava {
 
 // (projected finish, remaining time) in seconds at the average speed: d / v + (g - d) / v and
 // (g - d) / v. None unless every input is finite, v > 0, 0 <= d < g; none when a result overflows.
-[[nodiscard]] std::optional<std::pair<double, double>> estimate_finish(double covered_m, double goal_m,
-                                                                       double average_speed_mps);
+[[nodiscard]] std::optional<std::pair<double, double>> estimate_finish(double covered_m, double goal_m, double average_speed_mps);
 
 // "M", "M:SS" or "H:MM:SS" (minutes and seconds below 60 where they follow another part) to
 // whole seconds; a bare number counts minutes. White space at the ends is ignored.

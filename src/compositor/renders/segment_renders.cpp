@@ -39,7 +39,10 @@ void render(const overlay::ElementRenderArgs& a) {
     std::optional<double> distance;
     if (c.current_sample) distance = c.current_sample->distance_m;
     const LottieCelebrationPlayer celebration(c.lottie_cache);
-    const SegmentElementInputs in{*c.segment_state, c.current_time, distance, c.unit_system != 1,
+    const SegmentElementInputs in{*c.segment_state,
+                                  c.current_time,
+                                  distance,
+                                  c.unit_system != 1,
                                   {a.context.accent_color, a.context.gradient_accent_color, a.context.font},
                                   &celebration};
     render_segment_element(a.frame, a.element, a.rect, a.opacity, in);

@@ -11,7 +11,7 @@ namespace corvanta::compositor::renders {
 
 struct SegmentElementInputs {
     const segment_overlay::state::SegmentOverlayState& state;
-    double time = 0.0;                      // on the clock of the state's entries
+    double time = 0.0;                       // on the clock of the state's entries
     std::optional<double> current_distance;  // metres along the track
     bool metric = true;
     drawing::SegmentDrawStyle style;

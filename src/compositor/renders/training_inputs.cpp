@@ -72,8 +72,8 @@ std::optional<PowerPair> normalized_power_pair(const TrainingSlots& slots, Cumul
         return std::nullopt;
     }
     const int avg_whole = whole_slot(canvas_avg_include_zeros);
-    const TrainingReading* avg = range ? first_of(slots, {2, 1, export_slot(canvas_avg_include_zeros), avg_whole})
-                                       : first_of(slots, {1, avg_whole});
+    const TrainingReading* avg =
+        range ? first_of(slots, {2, 1, export_slot(canvas_avg_include_zeros), avg_whole}) : first_of(slots, {1, avg_whole});
     float average = np->average_power;
     if (avg != nullptr)
         average = avg->average_power;
@@ -86,10 +86,9 @@ std::optional<PowerPair> normalized_power_pair(const TrainingSlots& slots, Cumul
 
 std::optional<PowerPair> normalized_power_pair(const TrainingSlots& slots, const style::OverlayStyles& styles,
                                                const layout::OverlayElement& element) {
-    return normalized_power_pair(
-        slots, element.style.normalized_power_scope.value_or(styles.normalized_power_scope),
-        element.style.normalized_power_include_zeros.value_or(styles.normalized_power_include_zeros),
-        styles.average_power_include_zeros);
+    return normalized_power_pair(slots, element.style.normalized_power_scope.value_or(styles.normalized_power_scope),
+                                 element.style.normalized_power_include_zeros.value_or(styles.normalized_power_include_zeros),
+                                 styles.average_power_include_zeros);
 }
 
 float normalized_power_gauge_max(const layout::OverlayElement& element, const style::OverlayStyles& styles,
@@ -100,8 +99,7 @@ float normalized_power_gauge_max(const layout::OverlayElement& element, const st
     return 400.0f;
 }
 
-const telemetry::TelemetryPoint* element_sample(const overlay::OverlayCanvas& canvas,
-                                                const layout::OverlayElement& element) {
+const telemetry::TelemetryPoint* element_sample(const overlay::OverlayCanvas& canvas, const layout::OverlayElement& element) {
     if (element.style.telemetry_track_id) {
         const auto it = canvas.rider_samples.find(*element.style.telemetry_track_id);
         return it == canvas.rider_samples.end() ? nullptr : &it->second;

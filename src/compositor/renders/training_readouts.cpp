@@ -1,15 +1,14 @@
 #include "compositor/renders/training_readouts.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/renders/training_inputs.h"
 #include "compositor/widgets/heart_rate_zone.h"
 #include "compositor/widgets/normalized_power.h"
+#include "compositor/widgets/power_ratios.h"
 #include "compositor/widgets/power_zones.h"
 #include "compositor/widgets/time_in_zones.h"
-#include "compositor/widgets/power_ratios.h"
 #include "compositor/widgets/training_stress.h"
 #include "compositor/widgets/wbal_gauge.h"
 #include "core/numeric.h"
@@ -46,8 +45,7 @@ bool render_zone_widget(const ReadoutInputs& in, const ReadoutTarget& t) {
     using layout::OverlayType;
     const auto& e = t.element;
     const auto kind = e.overlay_type;
-    if (kind != OverlayType::HeartRateZone && kind != OverlayType::PowerZones && kind != OverlayType::TimeInZones)
-        return false;
+    if (kind != OverlayType::HeartRateZone && kind != OverlayType::PowerZones && kind != OverlayType::TimeInZones) return false;
     const drawing::ElementStyleContext context = element_text_context(t.kind_context, e);
     const telemetry::TelemetryPoint* sample = athlete_sample(in, e);
     if (kind == OverlayType::HeartRateZone) {
@@ -104,8 +102,8 @@ bool render_training_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
     const auto& e = t.element;
     const auto kind = e.overlay_type;
     if (render_zone_widget(in, t)) return true;
-    if (kind != OverlayType::PowerToWeight && kind != OverlayType::VariabilityIndex &&
-        kind != OverlayType::TrainingStress && kind != OverlayType::WbalGauge && kind != OverlayType::NormalizedPower)
+    if (kind != OverlayType::PowerToWeight && kind != OverlayType::VariabilityIndex && kind != OverlayType::TrainingStress &&
+        kind != OverlayType::WbalGauge && kind != OverlayType::NormalizedPower)
         return false;
     const auto& st = styles_of(in);
     const drawing::ElementStyleContext context = element_text_context(t.kind_context, e);

@@ -14,14 +14,13 @@ using so::apply_easing;
 using so::state::Active;
 using so::state::Entering;
 
-const so::SegmentOverlayTheme& segment_draw_theme(const so::state::SegmentOverlayState& state,
-                                                  std::uint8_t theme_choice) {
+const so::SegmentOverlayTheme& segment_draw_theme(const so::state::SegmentOverlayState& state, std::uint8_t theme_choice) {
     if (theme_choice < kStateThemeChoice) return so::theme_preset(static_cast<so::ThemeType>(theme_choice));
     return state.theme;
 }
 
-std::optional<BannerAnimation> banner_animation(const so::state::SegmentOverlayEntry& entry,
-                                               const so::BannerConfig& b, double t) {
+std::optional<BannerAnimation> banner_animation(const so::state::SegmentOverlayEntry& entry, const so::BannerConfig& b,
+                                                double t) {
     if (const auto* entering = std::get_if<Entering>(&entry.phase)) {
         const float s = b.duration_in > 0.0f ? clamp_to(to_f32(t - entering->at) / b.duration_in, 0.0f, 1.0f) : 1.0f;
         const float v = apply_easing(b.easing_in, s);
@@ -44,12 +43,13 @@ std::optional<ResultCardAnimation> result_animation(const so::ResultConfig& r, f
     }
     if (e < r.duration_in + r.duration_hold) return ResultCardAnimation{1.0f, 1.0f};
     if (e < r.duration_in + r.duration_hold + r.duration_out)
-        return ResultCardAnimation{1.0f, 1.0f - apply_easing(r.easing_out, (e - r.duration_in - r.duration_hold) / r.duration_out)};
+        return ResultCardAnimation{1.0f,
+                                   1.0f - apply_easing(r.easing_out, (e - r.duration_in - r.duration_hold) / r.duration_out)};
     return std::nullopt;  // over, or a time that is not a number
 }
 
-void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState& state, const RectF& rect, double t,
-                         bool metric, float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style) {
+void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState& state, const RectF& rect, double t, bool metric,
+                         float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style) {
     if (!state.enabled) return;
     const auto& theme = segment_draw_theme(state, theme_choice);
     for (const auto& entry : state.active) {
@@ -64,8 +64,8 @@ void draw_segment_banner(DrawTarget& frame, const so::state::SegmentOverlayState
 }
 
 void draw_segment_progress(DrawTarget& frame, const so::state::SegmentOverlayState& state, const RectF& rect, double t,
-                           std::optional<double> current_distance, bool metric, float opacity,
-                           std::uint8_t theme_choice, const SegmentDrawStyle& style) {
+                           std::optional<double> current_distance, bool metric, float opacity, std::uint8_t theme_choice,
+                           const SegmentDrawStyle& style) {
     if (!state.enabled) return;
     const auto& theme = segment_draw_theme(state, theme_choice);
     if (theme.theme_type == so::ThemeType::RetroPixel) return;
@@ -109,9 +109,8 @@ void draw_segment_result(DrawTarget& frame, const so::state::SegmentOverlayState
         const float scale = anim->scale;
         const float alpha = anim->fade * opacity;
         if (!(alpha > 0.0f)) continue;
-        draw_segment_result_theme(frame, entry, done->result, theme.result, theme.colors, rect, scale, alpha,
-                                  theme.theme_type, celebration, since, style.accent, style.gradient_accent,
-                                  style.text_font);
+        draw_segment_result_theme(frame, entry, done->result, theme.result, theme.colors, rect, scale, alpha, theme.theme_type,
+                                  celebration, since, style.accent, style.gradient_accent, style.text_font);
     }
 }
 

@@ -36,21 +36,21 @@ struct ResultCardAnimation {
     float fade = 0.0f;
 };
 [[nodiscard]] std::optional<ResultCardAnimation> result_animation(const segment_overlay::ResultConfig& result,
-                                                              float since_finish);
+                                                                  float since_finish);
 
 // The theme an element draws with.
 [[nodiscard]] const segment_overlay::SegmentOverlayTheme& segment_draw_theme(
     const segment_overlay::state::SegmentOverlayState& state, std::uint8_t theme_choice);
 
-void draw_segment_banner(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect,
-                         double t, bool metric, float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style);
+void draw_segment_banner(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect, double t,
+                         bool metric, float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style);
 
-void draw_segment_progress(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state,
-                           const RectF& rect, double t, std::optional<double> current_distance, bool metric,
-                           float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style);
+void draw_segment_progress(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect,
+                           double t, std::optional<double> current_distance, bool metric, float opacity,
+                           std::uint8_t theme_choice, const SegmentDrawStyle& style);
 
-void draw_segment_result(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect,
-                         double t, float opacity, const CelebrationPlayer* celebration, std::uint8_t theme_choice,
+void draw_segment_result(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect, double t,
+                         float opacity, const CelebrationPlayer* celebration, std::uint8_t theme_choice,
                          const SegmentDrawStyle& style);
 
 }  // namespace corvanta::compositor::drawing

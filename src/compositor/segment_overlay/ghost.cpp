@@ -32,12 +32,11 @@ float non_negative(double v) {
 }
 }  // namespace
 
-std::optional<GhostRider> delta_series(std::span<const double> times, std::span<const double> distances,
-                                       std::size_t start, std::size_t end) {
+std::optional<GhostRider> delta_series(std::span<const double> times, std::span<const double> distances, std::size_t start,
+                                       std::size_t end) {
     // A distance list that ends at `end` would make the last distance read as 0 and the ghost's
     // total 0, so both lists must hold index `end`.
-    if (times.empty() || distances.empty() || times.size() <= end || distances.size() <= end || start >= end)
-        return std::nullopt;
+    if (times.empty() || distances.empty() || times.size() <= end || distances.size() <= end || start >= end) return std::nullopt;
     GhostRider g;
     g.points.reserve(end - start + 1);
     for (std::size_t i = start; i <= end; ++i)

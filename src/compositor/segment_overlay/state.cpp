@@ -37,8 +37,8 @@ SegmentOverlayState make_state(const SegmentOverlayTheme& theme) {
     return s;
 }
 
-SegmentResult SegmentResult::make(float elapsed, std::optional<float> previous_pr_time, std::optional<float> kom_time,
-                                  bool is_pr, bool is_kom, const CelebrationMode& celebration,
+SegmentResult SegmentResult::make(float elapsed, std::optional<float> previous_pr_time, std::optional<float> kom_time, bool is_pr,
+                                  bool is_kom, const CelebrationMode& celebration,
                                   std::optional<SegmentResultSummary> comparison) {
     SegmentResult r;
     r.comparison = std::move(comparison);
@@ -62,8 +62,7 @@ void SegmentOverlayState::start_segment(SegmentOverlayEntry entry, double t) {
 }
 
 void SegmentOverlayState::finish_segment(std::size_t segment_index, double t, SegmentResult result) {
-    const auto it =
-        std::find_if(active.begin(), active.end(), [&](const auto& a) { return a.segment_index == segment_index; });
+    const auto it = std::find_if(active.begin(), active.end(), [&](const auto& a) { return a.segment_index == segment_index; });
     if (it == active.end()) return;
     SegmentOverlayEntry entry = std::move(*it);
     active.erase(it);
@@ -81,8 +80,8 @@ void SegmentOverlayState::advance(double t) {
     for (auto& e : active)
         if (const auto* entering = std::get_if<Entering>(&e.phase); entering && to_f32(t - entering->at) >= banner_time)
             e.phase = Active{t};
-    const float result_time = duration_or_zero(theme.result.duration_in) +
-                              duration_or_zero(theme.result.duration_hold) + duration_or_zero(theme.result.duration_out);
+    const float result_time = duration_or_zero(theme.result.duration_in) + duration_or_zero(theme.result.duration_hold) +
+                              duration_or_zero(theme.result.duration_out);
     std::erase_if(completed, [&](const SegmentOverlayEntry& e) {
         const auto* c = e.completed();
         return !c || !(result_time > to_f32(t - c->finished_at));
@@ -91,8 +90,7 @@ void SegmentOverlayState::advance(double t) {
 
 void SegmentOverlayState::update_gradient_profile(std::size_t segment_index, std::vector<float> profile) {
     const auto replace = [&](std::vector<SegmentOverlayEntry>& list, std::string_view message) {
-        const auto it =
-            std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.segment_index == segment_index; });
+        const auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.segment_index == segment_index; });
         if (it == list.end()) return false;
         const auto len = profile.size();
         it->gradient_profile = std::move(profile);
@@ -119,8 +117,7 @@ std::pair<float, float> SegmentOverlayState::progress(const SegmentOverlayEntry&
     const float animation = apply_easing(theme.progress.easing, t);
 
     const double span = entry.end_distance - entry.start_distance;
-    if (current_distance && span > 0.0 &&
-        (entry.start_distance > 0.0 || *current_distance <= 1.5 * entry.end_distance)) {
+    if (current_distance && span > 0.0 && (entry.start_distance > 0.0 || *current_distance <= 1.5 * entry.end_distance)) {
         const float p = to_f32(clamp_to((*current_distance - entry.start_distance) / span, 0.0, 1.0));
         if (p > 0.009f && p < 0.02f && log::enabled(log::Level::Info, kTarget))
             log::event(log::Level::Info, kTarget, "PROGRESS: Using DISTANCE-BASED calculation (GPS accurate)",
@@ -185,8 +182,7 @@ std::optional<float> SegmentOverlayState::ghost_progress(const SegmentOverlayEnt
     return g;
 }
 
-std::optional<float> SegmentOverlayState::delta_vs_pr(const SegmentOverlayEntry& entry, double now,
-                                                      float progress) const {
+std::optional<float> SegmentOverlayState::delta_vs_pr(const SegmentOverlayEntry& entry, double now, float progress) const {
     if (!entry.pr_time_seconds || !(*entry.pr_time_seconds > 0.0f)) return std::nullopt;
     const auto g = ghost_progress(entry, now);
     if (!g) return std::nullopt;

@@ -37,18 +37,17 @@ struct SegmentResultSummary {
 
 struct SegmentResult {
     std::optional<SegmentResultSummary> comparison;
-    CelebrationMode celebration;                  // never Auto
-    std::optional<float> delta_vs_previous_pr;    // seconds, negative = faster
+    CelebrationMode celebration;                // never Auto
+    std::optional<float> delta_vs_previous_pr;  // seconds, negative = faster
     std::optional<float> delta_vs_kom;
-    float elapsed = 0.0f;                         // seconds
+    float elapsed = 0.0f;  // seconds
     bool is_pr = false;
     bool is_kom = false;
-    bool first_pr = false;                        // a PR with no earlier PR time known
+    bool first_pr = false;  // a PR with no earlier PR time known
 
     // `celebration` is the theme's choice; "auto" becomes "full" for a PR or KOM, else "none".
-    [[nodiscard]] static SegmentResult make(float elapsed, std::optional<float> previous_pr_time,
-                                            std::optional<float> kom_time, bool is_pr, bool is_kom,
-                                            const CelebrationMode& celebration,
+    [[nodiscard]] static SegmentResult make(float elapsed, std::optional<float> previous_pr_time, std::optional<float> kom_time,
+                                            bool is_pr, bool is_kom, const CelebrationMode& celebration,
                                             std::optional<SegmentResultSummary> comparison);
     bool operator==(const SegmentResult&) const = default;
 };

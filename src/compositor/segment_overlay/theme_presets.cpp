@@ -9,21 +9,32 @@ using C = SerializableColor;
 
 CelebrationMode celebration(CelebrationMode::Kind kind) { return {kind, std::nullopt}; }
 
-BannerConfig banner(SlideDirection slide, float in, float hold, float out, E easing_in, BannerStyle style,
-                    float height, float padding) {
-    return {BannerPosition::Top, slide, in,   hold, out,  easing_in, E::CubicIn, style,
-            true,                true,  true, true, true, height,    padding};
+BannerConfig banner(SlideDirection slide, float in, float hold, float out, E easing_in, BannerStyle style, float height,
+                    float padding) {
+    return {
+        BannerPosition::Top, slide, in, hold, out, easing_in, E::CubicIn, style, true, true, true, true, true, height, padding};
 }
 
 ProgressConfig progress(bool delta_kom, float height, float padding, float fade) {
-    return {ProgressPosition::Bottom, ProgressStyle::Detailed, true, true, true, delta_kom, true, height, padding, fade,
-            E::CubicOut,              true,                    "PR"};
+    return {ProgressPosition::Bottom,
+            ProgressStyle::Detailed,
+            true,
+            true,
+            true,
+            delta_kom,
+            true,
+            height,
+            padding,
+            fade,
+            E::CubicOut,
+            true,
+            "PR"};
 }
 
-ResultConfig result(ResultAnimation animation, float in, float out, E easing_in, CelebrationMode::Kind kind,
-                    bool kom_comparison, float width) {
-    return {animation, in, 5.0f, out, easing_in, E::CubicIn, ResultStyle::Card, celebration(kind), true, true,
-            kom_comparison, width, 0.95f};
+ResultConfig result(ResultAnimation animation, float in, float out, E easing_in, CelebrationMode::Kind kind, bool kom_comparison,
+                    float width) {
+    return {animation, in,   5.0f,           out,   easing_in, E::CubicIn, ResultStyle::Card, celebration(kind),
+            true,      true, kom_comparison, width, 0.95f};
 }
 
 SegmentOverlayTheme build_modern() {
@@ -47,22 +58,22 @@ SegmentOverlayTheme build_gradient() {
             progress(false, 0.07f, 0.025f, 0.25f),
             result(ResultAnimation::ScaleUp, 0.4f, 0.4f, E::CubicOut, CelebrationMode::Kind::Auto, true, 0.65f),
             {C{0.12f, 0.1f, 0.18f, 0.78f}, C{0.98f, 0.98f, 1, 1}, C{0.8f, 0.78f, 0.88f, 0.88f}, C{1, 0.8f, 0.35f, 1},
-             C{0.4f, 0.9f, 0.7f, 1}, C{0.65f, 0.7f, 1, 1}, C{0.95f, 0.9f, 0.5f, 1}, C{1, 0.75f, 0.45f, 1},
-             C{1, 0.6f, 0.45f, 1}, C{0.95f, 0.45f, 0.45f, 1}, C{0.85f, 0.35f, 0.45f, 1}, C{0.7f, 0.5f, 1, 1},
-             C{0.25f, 0.22f, 0.35f, 0.6f}, C{0.4f, 0.9f, 0.7f, 1}, C{1, 0.55f, 0.55f, 1}}};
+             C{0.4f, 0.9f, 0.7f, 1}, C{0.65f, 0.7f, 1, 1}, C{0.95f, 0.9f, 0.5f, 1}, C{1, 0.75f, 0.45f, 1}, C{1, 0.6f, 0.45f, 1},
+             C{0.95f, 0.45f, 0.45f, 1}, C{0.85f, 0.35f, 0.45f, 1}, C{0.7f, 0.5f, 1, 1}, C{0.25f, 0.22f, 0.35f, 0.6f},
+             C{0.4f, 0.9f, 0.7f, 1}, C{1, 0.55f, 0.55f, 1}}};
 }
 
 SegmentOverlayTheme build_led() {
-    return {"LED",
-            "Industrial segmented display with amber/red indicators",
-            ThemeType::LED,
-            banner(SlideDirection::Left, 0.3f, 2.5f, 0.25f, E::CubicOut, BannerStyle::Solid, 0.085f, 0.02f),
-            progress(true, 0.075f, 0.02f, 0.15f),
-            result(ResultAnimation::Fade, 0.25f, 0.25f, E::CubicOut, CelebrationMode::Kind::Subtle, true, 0.65f),
-            {C{0.08f, 0.08f, 0.06f, 0.94f}, C{1, 0.85f, 0.3f, 1}, C{0.8f, 0.7f, 0.3f, 0.85f}, C{1, 0.85f, 0, 1},
-             C{0.2f, 1, 0.3f, 1}, C{0.3f, 0.6f, 1, 1}, C{1, 0.9f, 0.2f, 1}, C{1, 0.75f, 0.1f, 1}, C{1, 0.55f, 0, 1},
-             C{1, 0.35f, 0, 1}, C{1, 0.15f, 0, 1}, C{1, 0.75f, 0, 1}, C{0.2f, 0.18f, 0.1f, 0.8f}, C{0.2f, 1, 0.3f, 1},
-             C{1, 0.2f, 0.1f, 1}}};
+    return {
+        "LED",
+        "Industrial segmented display with amber/red indicators",
+        ThemeType::LED,
+        banner(SlideDirection::Left, 0.3f, 2.5f, 0.25f, E::CubicOut, BannerStyle::Solid, 0.085f, 0.02f),
+        progress(true, 0.075f, 0.02f, 0.15f),
+        result(ResultAnimation::Fade, 0.25f, 0.25f, E::CubicOut, CelebrationMode::Kind::Subtle, true, 0.65f),
+        {C{0.08f, 0.08f, 0.06f, 0.94f}, C{1, 0.85f, 0.3f, 1}, C{0.8f, 0.7f, 0.3f, 0.85f}, C{1, 0.85f, 0, 1}, C{0.2f, 1, 0.3f, 1},
+         C{0.3f, 0.6f, 1, 1}, C{1, 0.9f, 0.2f, 1}, C{1, 0.75f, 0.1f, 1}, C{1, 0.55f, 0, 1}, C{1, 0.35f, 0, 1}, C{1, 0.15f, 0, 1},
+         C{1, 0.75f, 0, 1}, C{0.2f, 0.18f, 0.1f, 0.8f}, C{0.2f, 1, 0.3f, 1}, C{1, 0.2f, 0.1f, 1}}};
 }
 
 SegmentOverlayTheme build_cyberpunk() {

@@ -39,7 +39,18 @@ enum class ResultStyle : std::uint8_t { Card, Banner, Minimal, Celebration };
 inline constexpr std::string_view kResultStyleTexts[] = {"Card", "Banner", "Minimal", "Celebration"};
 constexpr json::EnumTable<ResultStyle> enum_table(ResultStyle) { return {"ResultStyle", kResultStyleTexts}; }
 
-enum class SegmentEasing : std::uint8_t { Linear, EaseIn, EaseOut, EaseInOut, CubicIn, CubicOut, CubicInOut, BounceOut, ElasticOut, BackOut };
+enum class SegmentEasing : std::uint8_t {
+    Linear,
+    EaseIn,
+    EaseOut,
+    EaseInOut,
+    CubicIn,
+    CubicOut,
+    CubicInOut,
+    BounceOut,
+    ElasticOut,
+    BackOut
+};
 inline constexpr std::string_view kSegmentEasingTexts[] = {"Linear",   "EaseIn",     "EaseOut",   "EaseInOut",  "CubicIn",
                                                            "CubicOut", "CubicInOut", "BounceOut", "ElasticOut", "BackOut"};
 constexpr json::EnumTable<SegmentEasing> enum_table(SegmentEasing) { return {"SegmentEasing", kSegmentEasingTexts}; }

@@ -9,12 +9,13 @@ namespace corvanta::compositor::style {
 const json::RecordSpec<SnapConfig>& record_spec(const SnapConfig*) {
     using json::field;
     using enum json::Missing;
-    static const json::RecordSpec<SnapConfig> spec{"SnapConfig", {
-        field<&SnapConfig::enabled>("enabled"),
-        field<&SnapConfig::grid_size, LenientF32>("grid_size"),
-        field<&SnapConfig::threshold, LenientF32>("threshold"),
-        field<&SnapConfig::snap_to_guides>("snap_to_guides", defaulted),
-    }};
+    static const json::RecordSpec<SnapConfig> spec{"SnapConfig",
+                                                   {
+                                                       field<&SnapConfig::enabled>("enabled"),
+                                                       field<&SnapConfig::grid_size, LenientF32>("grid_size"),
+                                                       field<&SnapConfig::threshold, LenientF32>("threshold"),
+                                                       field<&SnapConfig::snap_to_guides>("snap_to_guides", defaulted),
+                                                   }};
     return spec;
 }
 
@@ -46,8 +47,7 @@ AxisSnap snap_axis(float v, std::span<const float> guides, float grid, float thr
 float unit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 }  // namespace
 
-SnapResult SnapConfig::snap_position(float x, float y, std::span<const float> x_guides,
-                                     std::span<const float> y_guides) const {
+SnapResult SnapConfig::snap_position(float x, float y, std::span<const float> x_guides, std::span<const float> y_guides) const {
     if (!enabled) return SnapResult{std::nullopt, std::nullopt, {x, y}, false, false};
     const AxisSnap sx = snap_axis(x, x_guides, grid_size, threshold);
     const AxisSnap sy = snap_axis(y, y_guides, grid_size, threshold);

@@ -11,8 +11,16 @@
 
 namespace corvanta::compositor::style {
 
-enum class StyleOverrideKind : std::uint8_t { AngularSideGauge, Speedometer, Metric, Splits, ElevationGraph, MiniMap, SegmentTheme };
-inline constexpr std::string_view kStyleOverrideKindTexts[] = {"AngularSideGauge", "Speedometer", "Metric", "Splits",
+enum class StyleOverrideKind : std::uint8_t {
+    AngularSideGauge,
+    Speedometer,
+    Metric,
+    Splits,
+    ElevationGraph,
+    MiniMap,
+    SegmentTheme
+};
+inline constexpr std::string_view kStyleOverrideKindTexts[] = {"AngularSideGauge", "Speedometer", "Metric",      "Splits",
                                                                "ElevationGraph",   "MiniMap",     "SegmentTheme"};
 constexpr json::EnumTable<StyleOverrideKind> enum_table(StyleOverrideKind) { return {"StyleOverride", kStyleOverrideKindTexts}; }
 

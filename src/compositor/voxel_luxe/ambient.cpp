@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <epoxy/gl.h>
 
 #include "compositor/layout/minimal_text_theme.h"
@@ -25,8 +24,8 @@ kelvo::OverlayTargets scene_targets(std::uint32_t w, std::uint32_t h) {
 
 // Steps 1 and 2a-2c of every ambient effect; true when the caller writes the parameters.
 template <typename E, typename MakeEffect, typename Reset, typename Advance, typename Idle>
-bool step_common(bool enabled, std::unique_ptr<E>& effect, Size2& size, AmbientClock& clock, std::uint32_t w, std::uint32_t h, const kelvo::FrameTime& time,
-                 MakeEffect make, Reset reset, Advance advance, Idle idle) {
+bool step_common(bool enabled, std::unique_ptr<E>& effect, Size2& size, AmbientClock& clock, std::uint32_t w, std::uint32_t h,
+                 const kelvo::FrameTime& time, MakeEffect make, Reset reset, Advance advance, Idle idle) {
     if (!effect || size.width != w || size.height != h) {
         effect = make();
         size = {w, h};
@@ -103,8 +102,8 @@ kelvo::PixelStarsSim VoxelLuxeAmbient::new_star_sim() {
     return sim;
 }
 
-void step_wind_ribbons(VoxelLuxeAmbient& s, const VoxelLuxeControls& controls, float intensity, std::uint32_t w,
-                       std::uint32_t h, const kelvo::FrameTime& clock) {
+void step_wind_ribbons(VoxelLuxeAmbient& s, const VoxelLuxeControls& controls, float intensity, std::uint32_t w, std::uint32_t h,
+                       const kelvo::FrameTime& clock) {
     auto make = [&] { return std::make_unique<kelvo::RibbonStrips>(kelvo::RibbonStripsConfig{scene_targets(w, h), 64, 50, 4}); };
     auto reset = [&] { s.wind.reset(s.ribbons.get()); };
     auto advance = [&] { s.wind.step(clock.time_seconds, clock.dt_seconds, intensity, *s.ribbons); };
@@ -144,8 +143,8 @@ void step_shooting_stars(VoxelLuxeAmbient& s, const VoxelLuxeControls& controls,
     }
 }
 
-void step_pixel_fire(VoxelLuxeAmbient& s, const VoxelLuxeControls& controls, float intensity, std::uint32_t w,
-                     std::uint32_t h, const kelvo::FrameTime& clock) {
+void step_pixel_fire(VoxelLuxeAmbient& s, const VoxelLuxeControls& controls, float intensity, std::uint32_t w, std::uint32_t h,
+                     const kelvo::FrameTime& clock) {
     auto make = [&] {
         auto fire = std::make_unique<kelvo::PixelFireEffect>(scene_targets(w, h));
         fire->region = {-1.0f, 1.0f, -1.0f, 1.0f};
@@ -164,7 +163,8 @@ void step_pixel_fire(VoxelLuxeAmbient& s, const VoxelLuxeControls& controls, flo
         return;
     std::optional<drawing::Rgba> colour;
     if (controls.pixel_fire_color) colour = minimal_text::parse_hex_color(*controls.pixel_fire_color);
-    s.fire->params = colour ? kelvo::pixel_fire_params_from_color(colour->r, colour->g, colour->b) : kelvo::pixel_fire_default_params();
+    s.fire->params =
+        colour ? kelvo::pixel_fire_params_from_color(colour->r, colour->g, colour->b) : kelvo::pixel_fire_default_params();
 }
 
 void step_ambient(VoxelLuxeAmbient& scene, const VoxelLuxeControls& gated, const std::array<float, 4>& intensities, Size2 size,

@@ -105,8 +105,8 @@ struct PixelSegmentPanelContent {
 
 // Variants in declaration order: Apex, FlightCorridor, AnimeInstrument, Instrument, Metric,
 // Splits, SegmentPanel.
-using VoxelLuxeContent = std::variant<ApexFrame, FlightCorridorFrame, AnimeInstrumentContent, InstrumentContent,
-                                      MetricContent, SplitsContent, PixelSegmentPanelContent>;
+using VoxelLuxeContent = std::variant<ApexFrame, FlightCorridorFrame, AnimeInstrumentContent, InstrumentContent, MetricContent,
+                                      SplitsContent, PixelSegmentPanelContent>;
 
 [[nodiscard]] inline bool is_segment_panel(const VoxelLuxeContent& c) {
     return std::holds_alternative<PixelSegmentPanelContent>(c);

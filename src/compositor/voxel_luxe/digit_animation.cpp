@@ -27,8 +27,8 @@ struct Step {
 std::vector<DigitChangeView> track_digit_changes(DigitTracker& t, std::string_view value, const VoxelLuxeUnitLabel& unit,
                                                  float time) {
     const auto chars = utf8_scalars(value);
-    const bool same = t.unit && *t.unit == unit.kind && t.count == chars.size() &&
-                      (unit.kind != UnitLabelKind::Label || t.label == unit.text);
+    const bool same =
+        t.unit && *t.unit == unit.kind && t.count == chars.size() && (unit.kind != UnitLabelKind::Label || t.label == unit.text);
     if (same) {
         for (std::size_t i = 0; i < chars.size() && i < t.changes.size(); ++i) {
             auto& rec = t.changes[i];
@@ -51,8 +51,7 @@ std::vector<DigitChangeView> track_digit_changes(DigitTracker& t, std::string_vi
 }
 
 std::vector<Override> glyph_overrides(bool pixel_look, const VoxelLuxeContent& content, const VoxelLuxeControls& controls,
-                                      const std::vector<DigitChangeView>& views, const CharacterRanges& ranges,
-                                      double time) {
+                                      const std::vector<DigitChangeView>& views, const CharacterRanges& ranges, double time) {
     const auto* metric = std::get_if<MetricContent>(&content);
     const auto mode = controls.pixel_animations;
     std::vector<Override> out;
@@ -88,10 +87,14 @@ std::vector<Override> glyph_overrides(bool pixel_look, const VoxelLuxeContent& c
                 s.y = dir * kDrop * (2.0f / 3.0f);
             } else {
                 const float step = std::floor(a / 0.045f);
-                if (step < 1) s.y = dir * kDrop * (2.0f / 3.0f);
-                else if (step < 2) s.y = dir * kDrop * (1.0f / 3.0f);
-                else if (step < 3) s.y = dir * kDrop * -0.12f;
-                else s.scale = {1.1f, 0.85f, 1};
+                if (step < 1)
+                    s.y = dir * kDrop * (2.0f / 3.0f);
+                else if (step < 2)
+                    s.y = dir * kDrop * (1.0f / 3.0f);
+                else if (step < 3)
+                    s.y = dir * kDrop * -0.12f;
+                else
+                    s.scale = {1.1f, 0.85f, 1};
             }
             emit(i, s);
             continue;

@@ -45,9 +45,10 @@ using CharacterRanges = std::vector<std::pair<std::size_t, std::size_t>>;
                                                                const VoxelLuxeUnitLabel& unit, float time);
 
 // Empty outside the pixel look, for other contents and with animations off.
-[[nodiscard]] std::vector<kelvo::render::MeshInstanceOverride> glyph_overrides(
-    bool pixel_look, const VoxelLuxeContent& content, const VoxelLuxeControls& controls,
-    const std::vector<DigitChangeView>& views, const CharacterRanges& ranges, double time);
+[[nodiscard]] std::vector<kelvo::render::MeshInstanceOverride> glyph_overrides(bool pixel_look, const VoxelLuxeContent& content,
+                                                                               const VoxelLuxeControls& controls,
+                                                                               const std::vector<DigitChangeView>& views,
+                                                                               const CharacterRanges& ranges, double time);
 
 // Rim emission every frame; the override list only when it or the pass's list is non-empty.
 void apply_glyph_overrides(kelvo::render::MeshRenderPass& pass, std::vector<kelvo::render::MeshInstanceOverride> overrides,

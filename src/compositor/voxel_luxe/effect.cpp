@@ -2,11 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#include "compositor/drawing/fonts/embedded_fonts.h"
 #include "compositor/voxel_luxe/ambient.h"
 #include "compositor/voxel_luxe/flame_frame.h"
 #include "compositor/voxel_luxe/gl_state.h"
 #include "compositor/voxel_luxe/glb_effect.h"
-#include "compositor/drawing/fonts/embedded_fonts.h"
 #include "core/log.h"
 #include "kelvo/assets/asset_root.h"
 #include "kelvo/instruments/apex_renderer.h"
@@ -91,7 +91,8 @@ tl::expected<void, std::string> build_dedicated(VoxelLuxeEffect& e, const std::f
             return {};
         }
         case K::ApexInstrument: {
-            if (e.pack.payload > 3) return tl::unexpected("Apex instrument " + std::to_string(e.pack.payload) + " does not exist");
+            if (e.pack.payload > 3)
+                return tl::unexpected("Apex instrument " + std::to_string(e.pack.payload) + " does not exist");
             auto r = kelvo::apex_instruments::ApexInstrumentRenderer::create(
                 root, output, static_cast<kelvo::apex_instruments::ApexInstrumentKind>(e.pack.payload));
             if (!r) return tl::unexpected(r.error());
@@ -128,8 +129,7 @@ std::optional<kelvo::liquid_text::FontFallback> program_inter_bold() {
 
 }  // namespace
 
-VoxelLuxeEffect::VoxelLuxeEffect()
-    : ambient(std::make_unique<VoxelLuxeAmbient>()), flame(std::make_unique<VoxelLuxeFlame>()) {}
+VoxelLuxeEffect::VoxelLuxeEffect() : ambient(std::make_unique<VoxelLuxeAmbient>()), flame(std::make_unique<VoxelLuxeFlame>()) {}
 VoxelLuxeEffect::~VoxelLuxeEffect() = default;
 
 void VoxelLuxeEffect::forget_finished_picture() {
@@ -163,11 +163,9 @@ Status VoxelLuxeEffect::resize(Size2 s) {
     return {};
 }
 
-tl::expected<std::unique_ptr<VoxelLuxeEffect>, std::string> build_voxel_luxe_effect(const kelvo::GpuCapabilities& host,
-                                                                                   std::uint32_t width,
-                                                                                   std::uint32_t height,
-                                                                                   VoxelLuxeAssetPack pack,
-                                                                                   std::shared_ptr<kelvo::assets::GltfCache>* gltf_cache) {
+tl::expected<std::unique_ptr<VoxelLuxeEffect>, std::string> build_voxel_luxe_effect(
+    const kelvo::GpuCapabilities& host, std::uint32_t width, std::uint32_t height, VoxelLuxeAssetPack pack,
+    std::shared_ptr<kelvo::assets::GltfCache>* gltf_cache) {
     const Size2 size = effect_render_size(width, height);
     if (auto report = kelvo::check_capabilities(kelvo::voxel_luxe_manifest(), host)) return tl::unexpected(report->to_string());
     GlStateScope keep;
@@ -196,8 +194,8 @@ tl::expected<std::unique_ptr<VoxelLuxeEffect>, std::string> build_voxel_luxe_eff
     auto lighting = kelvo::liquid_text::AreaLighting::create(area_lights());
     if (!lighting) return tl::unexpected(lighting.error().message);
     e->lighting = *lighting;
-    auto text = kelvo::liquid_text::ExtrudedGlyphRenderer::create(gpu::TextureFormat::Rgba16F, size.width, size.height,
-                                                                   0.54f, -18.0f, e->sky, e->lighting, program_inter_bold());
+    auto text = kelvo::liquid_text::ExtrudedGlyphRenderer::create(gpu::TextureFormat::Rgba16F, size.width, size.height, 0.54f,
+                                                                  -18.0f, e->sky, e->lighting, program_inter_bold());
     if (!text) return tl::unexpected(text.error().message);
     e->text = std::move(*text);
     // Mode 1: the block digits, glyphs only, no primitive mesh.

@@ -24,13 +24,15 @@ public:
               std::optional<CapturedScene> scene);
     // The same into the bound draw framebuffer of width x height pixels. False when nothing was
     // drawn (a rectangle under one pixel, or an overlay its effect skipped).
-    bool draw_bound(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, std::uint32_t width,
-                    std::uint32_t height, std::optional<CapturedScene> scene);
+    bool draw_bound(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, std::uint32_t width, std::uint32_t height,
+                    std::optional<CapturedScene> scene);
 
     // Where draw_bound puts the primitive on a width x height frame: clip space, left/top and
     // right/bottom. None when it would draw nothing.
-    [[nodiscard]] static std::optional<std::pair<drawing::PointF, drawing::PointF>> placed_ndc(
-        const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, std::uint32_t width, std::uint32_t height);
+    [[nodiscard]] static std::optional<std::pair<drawing::PointF, drawing::PointF>> placed_ndc(const VoxelLuxePrimitiveData& data,
+                                                                                               const drawing::RectF& rect,
+                                                                                               std::uint32_t width,
+                                                                                               std::uint32_t height);
 
     [[nodiscard]] VoxelLuxePipeline& pipeline() { return *pipeline_; }
     [[nodiscard]] const VoxelLuxePipeline& pipeline() const { return *pipeline_; }

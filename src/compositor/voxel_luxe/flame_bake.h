@@ -47,11 +47,11 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
-    std::optional<Job> box_;            // guarded by mutex_
-    std::uint64_t box_ticket_ = 0;      // guarded by mutex_
-    std::uint64_t latest_ = 0;          // guarded by mutex_
-    bool running_ = false;              // guarded by mutex_
-    std::optional<Done> done_;          // guarded by mutex_
+    std::optional<Job> box_;        // guarded by mutex_
+    std::uint64_t box_ticket_ = 0;  // guarded by mutex_
+    std::uint64_t latest_ = 0;      // guarded by mutex_
+    bool running_ = false;          // guarded by mutex_
+    std::optional<Done> done_;      // guarded by mutex_
     std::jthread thread_;
 };
 

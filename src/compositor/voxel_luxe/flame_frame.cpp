@@ -97,7 +97,8 @@ void request_flame_bake(VoxelLuxeFlame& f, const std::string& value, std::uint32
             const auto start = std::chrono::steady_clock::now();
             auto volume = bake_flame_volume(source, value, aspect);
             if (!volume) {
-                log::event(log::Level::Warn, kLog, "voxel_luxe flame SDF bake failed", {{"value", value}, {"error", volume.error()}});
+                log::event(log::Level::Warn, kLog, "voxel_luxe flame SDF bake failed",
+                           {{"value", value}, {"error", volume.error()}});
             } else {
                 log::event(log::Level::Debug, kPerf, "voxel_luxe flame SDF baked (background)",
                            {{"value", value}, {"sdf_bake_ms", elapsed_ms(start)}, {"thread", "voxel-luxe-sdf-bake"}});
@@ -153,8 +154,10 @@ void step_flame(VoxelLuxeFlame& f, const VoxelLuxeControls& controls, float inte
         tl::expected<std::array<float, 16>, std::string> camera = tl::unexpected(std::string());
         if (camera_scene) {
             auto view = camera_scene->active_camera_view({0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)});
-            if (view) camera = view->inverse_view_projection;
-            else camera = tl::unexpected("resolve Voxel Luxe flame camera: " + view.error().to_string());
+            if (view)
+                camera = view->inverse_view_projection;
+            else
+                camera = tl::unexpected("resolve Voxel Luxe flame camera: " + view.error().to_string());
         } else {
             camera = flame_camera(w, h);
         }

@@ -41,8 +41,10 @@ GlStateSnapshot GlStateSnapshot::take() {
 
 namespace {
 void set_enabled(GLenum cap, bool on) {
-    if (on) glEnable(cap);
-    else glDisable(cap);
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
 }
 }  // namespace
 

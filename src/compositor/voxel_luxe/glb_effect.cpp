@@ -1,7 +1,6 @@
 #include "compositor/voxel_luxe/glb_effect.h"
 
 #include <chrono>
-
 #include <epoxy/gl.h>
 
 #include "compositor/voxel_luxe/gl_state.h"
@@ -11,8 +10,8 @@
 
 namespace corvanta::compositor::voxel_luxe {
 
-tl::expected<std::shared_ptr<VoxelLuxeScene>, std::string> attach_glb_scene(
-    std::shared_ptr<kelvo::assets::GltfCache>* cache, VoxelLuxeAssetPack pack) {
+tl::expected<std::shared_ptr<VoxelLuxeScene>, std::string> attach_glb_scene(std::shared_ptr<kelvo::assets::GltfCache>* cache,
+                                                                            VoxelLuxeAssetPack pack) {
     auto root = kelvo::assets::resolve_asset_root();
     if (!root) return tl::unexpected("resolve Kelvo assets: " + root.error().to_string());
     std::shared_ptr<kelvo::assets::GltfCache> own;
@@ -58,8 +57,10 @@ tl::expected<void, std::string> render_glb_frame(VoxelLuxeEffect& e, const Voxel
     std::optional<kelvo::text::PixelBox> changed;
     if (settled && e.bloom && e.fxaa) {
         if (!e.changes && !e.changes_failed) {
-            if (auto c = PictureChanges::create()) e.changes = std::move(*c);
-            else e.changes_failed = true;  // finished whole from now on
+            if (auto c = PictureChanges::create())
+                e.changes = std::move(*c);
+            else
+                e.changes_failed = true;  // finished whole from now on
         }
         if (e.changes) changed = e.changes->update(**color);
     } else {

@@ -6,10 +6,10 @@
 #include <map>
 
 #include "compositor/layout/minimal_text_theme.h"
+#include "compositor/widgets/voxel_luxe_readout.h"
 #include "core/log.h"
 #include "core/panic.h"
 #include "core/utf8_scalars.h"
-#include "compositor/widgets/voxel_luxe_readout.h"
 
 namespace corvanta::compositor::voxel_luxe {
 
@@ -65,8 +65,7 @@ tl::expected<kelvo::scene::RenderableScene, std::string> metric_scene(VoxelLuxeS
     return scene;
 }
 
-tl::expected<kelvo::scene::RenderableScene, std::string> splits_scene(VoxelLuxeScene& s, const SplitsContent& c,
-                                                                      float aspect) {
+tl::expected<kelvo::scene::RenderableScene, std::string> splits_scene(VoxelLuxeScene& s, const SplitsContent& c, float aspect) {
     std::vector<vl::VoxelLuxeSplitsRow> rows;
     for (const auto& r : c.rows) rows.push_back({r.label, r.time});
     auto layout = vl::layout_splits({}, s.glyphs, s.splits, rows, c.active_row.has_value(), c.active_row.value_or(0));
@@ -112,8 +111,8 @@ void ensure_mesh_pass(VoxelLuxeScene& s, kelvo::scene::RenderableScene scene, Si
         return;
     }
     auto pass = std::make_unique<kelvo::render::MeshRenderPass>(
-        std::move(scene), kelvo::render::MeshPassTargets{gpu::Format::Rgba16Float, gpu::Format::Depth32Float,
-                                                          size.width, size.height, true});
+        std::move(scene),
+        kelvo::render::MeshPassTargets{gpu::Format::Rgba16Float, gpu::Format::Depth32Float, size.width, size.height, true});
     if (lighting) pass->set_lighting(*lighting);
     register_meshes(*pass, s);
     s.mesh_pass = std::move(pass);
@@ -131,8 +130,9 @@ std::string main_model_file(VoxelLuxeAssetPack pack) {
     }
 }
 
-tl::expected<std::unique_ptr<VoxelLuxeScene>, std::string> build_voxel_luxe_scene(
-    std::shared_ptr<kelvo::assets::GltfCache> cache, const kelvo::assets::AssetRoot& root, VoxelLuxeAssetPack pack) {
+tl::expected<std::unique_ptr<VoxelLuxeScene>, std::string> build_voxel_luxe_scene(std::shared_ptr<kelvo::assets::GltfCache> cache,
+                                                                                  const kelvo::assets::AssetRoot& root,
+                                                                                  VoxelLuxeAssetPack pack) {
     auto s = std::make_unique<VoxelLuxeScene>();
     s->pack = pack;
     s->cache = std::move(cache);
@@ -198,8 +198,8 @@ ps::PixelSegmentColors panel_colors(const VoxelLuxeControls& c) {
     return out;
 }
 
-VoxelLuxeLayoutKey layout_key_of(const VoxelLuxeContent& content, const VoxelLuxeControls& c, std::uint32_t w,
-                                 std::uint32_t h, float top_room) {
+VoxelLuxeLayoutKey layout_key_of(const VoxelLuxeContent& content, const VoxelLuxeControls& c, std::uint32_t w, std::uint32_t h,
+                                 float top_room) {
     return {content, c.number_color, c.label_color, c.side_color, c.rim_color, c.inner_color, w, h, top_room};
 }
 
@@ -226,10 +226,8 @@ bool needs_relayout(const VoxelLuxeScene& s, const VoxelLuxeLayoutKey& key) {
     return !s.layout_key || !(*s.layout_key == key) || !s.mesh_pass;
 }
 
-tl::expected<kelvo::scene::RenderableScene, std::string> build_content_scene(VoxelLuxeScene& s,
-                                                                             const VoxelLuxeContent& content,
-                                                                             const VoxelLuxeControls& controls,
-                                                                             float aspect) {
+tl::expected<kelvo::scene::RenderableScene, std::string> build_content_scene(VoxelLuxeScene& s, const VoxelLuxeContent& content,
+                                                                             const VoxelLuxeControls& controls, float aspect) {
     if (const auto* m = std::get_if<MetricContent>(&content)) return metric_scene(s, *m, controls, aspect);
     if (const auto* c = std::get_if<SplitsContent>(&content)) return splits_scene(s, *c, aspect);
     if (const auto* p = std::get_if<PixelSegmentPanelContent>(&content)) return panel_scene(s, *p, controls, aspect);
@@ -237,7 +235,7 @@ tl::expected<kelvo::scene::RenderableScene, std::string> build_content_scene(Vox
 }
 
 tl::expected<kelvo::flame::SdfBakeInput, std::string> glb_sdf_input(const vl::VoxelLuxeValueLayout& layout,
-                                                                     const kelvo::assets::ImportedGltf& model) {
+                                                                    const kelvo::assets::ImportedGltf& model) {
     kelvo::flame::SdfBakeInput in;
     for (const auto& inst : layout.instances) {
         in.layout.instances.push_back({inst.mesh_index, {inst.scale, inst.scale, inst.scale}, inst.translation, inst.secondary});
@@ -326,8 +324,7 @@ tl::expected<void, std::string> layout_voxel_luxe_scene(VoxelLuxeScene& s, const
         log::event(log::Level::Debug, kPerf, "voxel_luxe mesh pass rebuilt (engine re-prepared)", {{"rebuild", s.generation}});
     }
     apply_glyph_overrides(*s.mesh_pass,
-                          glyph_overrides(s.pixel_look(), f.content, f.controls, views, s.character_ranges,
-                                          f.frame.time_seconds),
+                          glyph_overrides(s.pixel_look(), f.content, f.controls, views, s.character_ranges, f.frame.time_seconds),
                           clamped_flame(f.flame_intensity, f.controls));
     s.timings.ensure_mesh_ms = elapsed_ms(start);
     start = std::chrono::steady_clock::now();
@@ -370,8 +367,7 @@ std::size_t build_chain(VoxelLuxeScene& s, bool flame, std::array<kelvo::Effect*
 
 }  // namespace
 
-tl::expected<void, std::string> draw_voxel_luxe_scene(VoxelLuxeScene& s, const kelvo::TargetView& target,
-                                                      const FrameCtx& frame) {
+tl::expected<void, std::string> draw_voxel_luxe_scene(VoxelLuxeScene& s, const kelvo::TargetView& target, const FrameCtx& frame) {
     if (!s.mesh_pass) return tl::unexpected(std::string("voxel_luxe mesh pass missing"));
     const std::array<float, 2> resolution{static_cast<float>(s.pass_size.width), static_cast<float>(s.pass_size.height)};
     std::array<kelvo::Effect*, 5> set{};

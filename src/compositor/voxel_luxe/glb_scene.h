@@ -96,14 +96,16 @@ struct VoxelLuxeScene {
 
 // The content as a renderable scene (metric, splits or panel); fills the character ranges. The
 // scene state's key and pass stay as they are.
-[[nodiscard]] tl::expected<kelvo::scene::RenderableScene, std::string> build_content_scene(
-    VoxelLuxeScene& scene, const VoxelLuxeContent& content, const VoxelLuxeControls& controls, float aspect);
+[[nodiscard]] tl::expected<kelvo::scene::RenderableScene, std::string> build_content_scene(VoxelLuxeScene& scene,
+                                                                                           const VoxelLuxeContent& content,
+                                                                                           const VoxelLuxeControls& controls,
+                                                                                           float aspect);
 
 struct VoxelLuxeFrame {
     std::uint32_t width = 0, height = 0;
     VoxelLuxeContent content;
     VoxelLuxeControls controls;
-    float flame_intensity = 0.0f;  // as given; clamped here
+    float flame_intensity = 0.0f;                                                // as given; clamped here
     float wind_intensity = 0.0f, stars_intensity = 0.0f, fire_intensity = 0.0f;  // as given
     FrameCtx frame;
     bool sync_bake = true;  // every bake inline (the export); the preview bakes on the worker

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
-
 #include <epoxy/gl.h>
+#include <string>
 
 #include "compositor/gpu_effects/effect_blit.h"
 #include "compositor/voxel_luxe/gl_state.h"
@@ -38,8 +37,8 @@ std::uint8_t blit_label_kind(const VoxelLuxeUnitLabel& label) {
 
 BlitUniforms make_blit_uniforms(const BlitInputs& in) {
     using K = VoxelLuxeAssetPack::Kind;
-    const bool dedicated = in.pack == K::ApexChronograph || in.pack == K::FlightCorridor ||
-                           in.pack == K::AnimeInstrument || in.pack == K::ApexInstrument;
+    const bool dedicated = in.pack == K::ApexChronograph || in.pack == K::FlightCorridor || in.pack == K::AnimeInstrument ||
+                           in.pack == K::ApexInstrument;
     const bool flight = in.pack == K::FlightCorridor || in.pack == K::AnimeInstrument;
     const auto& g = in.gains;
     const float opacity = std::isnan(in.opacity) ? 0.0f : std::clamp(in.opacity, 0.0f, 1.0f);
@@ -72,8 +71,7 @@ Result<FxaaPass> FxaaPass::create() {
     return p;
 }
 
-void FxaaPass::encode(const gpu::Texture& input, const gpu::Framebuffer& output,
-                      std::optional<kelvo::text::PixelBox> box) const {
+void FxaaPass::encode(const gpu::Texture& input, const gpu::Framebuffer& output, std::optional<kelvo::text::PixelBox> box) const {
     GlStateScope keep;
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     output.bind();
@@ -170,8 +168,7 @@ void BlitPass::bind_common(const gpu::Program& program, const gpu::Buffer& unifo
     vao_.bind();
 }
 
-void BlitPass::draw(const gpu::Buffer& uniforms, const gpu::Texture& source, const gpu::Texture& scene,
-                    bool store_bgra) const {
+void BlitPass::draw(const gpu::Buffer& uniforms, const gpu::Texture& source, const gpu::Texture& scene, bool store_bgra) const {
     GlStateScope keep;
     bind_common(program_, uniforms, source, scene, store_bgra);
     glEnable(GL_BLEND);
@@ -181,8 +178,7 @@ void BlitPass::draw(const gpu::Buffer& uniforms, const gpu::Texture& source, con
 }
 
 void BlitPass::draw_cached(const gpu::Buffer& uniforms, const BlitUniforms& values, const gpu::Texture& source,
-                           std::uint64_t source_version, const gpu::Texture& scene, bool store_bgra,
-                           BlitCache& cache) const {
+                           std::uint64_t source_version, const gpu::Texture& scene, bool store_bgra, BlitCache& cache) const {
     const bool dedicated = values.uv_mapping[2] > 0.5f;
     const bool debug = values.compositing[3] >= 0.5f;
     if (debug) {

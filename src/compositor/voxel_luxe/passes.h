@@ -10,8 +10,8 @@
 #include "compositor/voxel_luxe/content.h"
 #include "compositor/voxel_luxe/lookdev.h"
 #include "core/result.h"
-#include "gpu/format_names.h"
 #include "gpu/binding.h"
+#include "gpu/format_names.h"
 #include "gpu/resources.h"
 #include "kelvo/text_gl/bloom.h"
 
@@ -94,8 +94,7 @@ public:
     // Draws into the bound draw framebuffer with the caller's viewport and clip origin; only the
     // rectangle of the uniforms is covered. Other GL state is left as found. `store_bgra` writes
     // red and blue exchanged, for a target that holds B, G, R, A bytes.
-    void draw(const gpu::Buffer& uniforms, const gpu::Texture& source, const gpu::Texture& scene,
-              bool store_bgra = false) const;
+    void draw(const gpu::Buffer& uniforms, const gpu::Texture& source, const gpu::Texture& scene, bool store_bgra = false) const;
 
 private:
     void bind_common(const gpu::Program& program, const gpu::Buffer& uniforms, const gpu::Texture& source,

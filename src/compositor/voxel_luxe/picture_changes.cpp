@@ -1,7 +1,6 @@
 #include "compositor/voxel_luxe/picture_changes.h"
 
 #include <algorithm>
-
 #include <epoxy/gl.h>
 
 namespace corvanta::compositor::voxel_luxe {
@@ -27,9 +26,9 @@ void main() {
 std::uint32_t tiles_across(std::uint32_t pixels) { return (pixels + PictureChanges::kTile - 1) / PictureChanges::kTile; }
 
 void copy_box(const gpu::Texture& from, const gpu::Texture& to, const kelvo::text::PixelBox& b) {
-    glCopyImageSubData(from.id(), GL_TEXTURE_2D, 0, static_cast<GLint>(b.x0), static_cast<GLint>(b.y0), 0, to.id(),
-                       GL_TEXTURE_2D, 0, static_cast<GLint>(b.x0), static_cast<GLint>(b.y0), 0,
-                       static_cast<GLsizei>(b.x1 - b.x0), static_cast<GLsizei>(b.y1 - b.y0), 1);
+    glCopyImageSubData(from.id(), GL_TEXTURE_2D, 0, static_cast<GLint>(b.x0), static_cast<GLint>(b.y0), 0, to.id(), GL_TEXTURE_2D,
+                       0, static_cast<GLint>(b.x0), static_cast<GLint>(b.y0), 0, static_cast<GLsizei>(b.x1 - b.x0),
+                       static_cast<GLsizei>(b.y1 - b.y0), 1);
 }
 
 }  // namespace
@@ -75,8 +74,8 @@ std::optional<kelvo::text::PixelBox> PictureChanges::update(const gpu::Texture& 
         return std::nullopt;
     }
     const std::uint32_t zero = 0;
-    glClearNamedBufferSubData(tiles_.id(), GL_R32UI, 0, static_cast<GLsizeiptr>(count * 4), GL_RED_INTEGER,
-                              GL_UNSIGNED_INT, &zero);
+    glClearNamedBufferSubData(tiles_.id(), GL_R32UI, 0, static_cast<GLsizeiptr>(count * 4), GL_RED_INTEGER, GL_UNSIGNED_INT,
+                              &zero);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, tiles_.id());
     glBindTextureUnit(0, picture.id());
     glBindTextureUnit(1, kept_->id());

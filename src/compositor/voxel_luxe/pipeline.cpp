@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-
 #include <epoxy/gl.h>
 
 #include "compositor/gpu_effects/effect_blit.h"
@@ -49,14 +48,12 @@ tl::expected<const gpu::Texture*, std::string> scene_color_of(kelvo::KelvoEngine
     return engine.pool().texture("scene_color");
 }
 
-std::span<const std::uint8_t> bytes_of(const BlitUniforms& u) {
-    return {reinterpret_cast<const std::uint8_t*>(&u), sizeof(u)};
-}
+std::span<const std::uint8_t> bytes_of(const BlitUniforms& u) { return {reinterpret_cast<const std::uint8_t*>(&u), sizeof(u)}; }
 
 }  // namespace
 
 Result<std::unique_ptr<VoxelLuxePipeline>> VoxelLuxePipeline::create_blit_pipeline(gpu::Format output_format,
-                                                                                  kelvo::GpuCapabilities host) {
+                                                                                   kelvo::GpuCapabilities host) {
     GlStateScope keep;
     auto blit = BlitPass::create();
     if (!blit) return tl::unexpected(blit.error());
@@ -120,8 +117,7 @@ bool VoxelLuxePipeline::prepare_locked(PrepareRequest& r, bool& good) {
             return false;
         }
         const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
-        log::event(log::Level::Info, kPerf, "voxel_luxe effect constructed (first build for overlay)",
-                   {{"effect_new_ms", ms}});
+        log::event(log::Level::Info, kPerf, "voxel_luxe effect constructed (first build for overlay)", {{"effect_new_ms", ms}});
         ++builds_;
         found = effects_.emplace(r.overlay_id, std::move(*built)).first;
         last_effect_error_.reset();
@@ -239,8 +235,10 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
     if (e.glb) {
         auto drawn = render_glb_frame(e, r.content, r.controls, r.intensities, r.frame, r.force, r.top_room);
         if (drawn) {
-            if (still) e.still_frames.keep(key, *e.resolve.texture);
-            else e.still_frames.clear();
+            if (still)
+                e.still_frames.keep(key, *e.resolve.texture);
+            else
+                e.still_frames.clear();
             return show(renders_);
         }
         if (e.render_error != drawn.error()) {
@@ -285,7 +283,8 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
         bloom.horizontal_stretch = 1.8f;
         st = e.bloom->encode(*e.glyphs.texture, e.render.framebuffer, bloom);
     }
-    if (st && e.temporal && e.temporal_resolve) st = e.temporal_resolve->encode(e.velocity.texture.get(), e.resolve.framebuffer, e.taa);
+    if (st && e.temporal && e.temporal_resolve)
+        st = e.temporal_resolve->encode(e.velocity.texture.get(), e.resolve.framebuffer, e.taa);
     // After the temporal resolve, so moving stars and streaks leave no history trails.
     if (st && e.ambient)
         draw_ambient_frame(*e.ambient, e.ambient_layer, e.flame.get(),
@@ -311,8 +310,7 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
 void VoxelLuxePipeline::update_binding(const VoxelLuxeEffect& e, const PrepareRequest& r) {
     const auto& source = e.blit_source();
     auto it = bindings_.find(r.overlay_id);
-    if (!r.scene && it != bindings_.end() && it->second.size == e.size && !it->second.scene_flag &&
-        it->second.source == source) {
+    if (!r.scene && it != bindings_.end() && it->second.size == e.size && !it->second.scene_flag && it->second.source == source) {
         it->second.source_version = e.image_version;
         return;
     }
@@ -323,8 +321,7 @@ void VoxelLuxePipeline::update_binding(const VoxelLuxeEffect& e, const PrepareRe
         cache = std::move(it->second.cache);
         bindings_.erase(it);
     } else {
-        auto b = gpu::Buffer::create(sizeof(BlitUniforms), {}, gpu::BufferUsage::Dynamic,
-                                     "kelvo::voxel_luxe::blit_uniforms");
+        auto b = gpu::Buffer::create(sizeof(BlitUniforms), {}, gpu::BufferUsage::Dynamic, "kelvo::voxel_luxe::blit_uniforms");
         if (!b) {
             log::event(log::Level::Warn, kLog, "Voxel Luxe blit uniforms unavailable",
                        {{"effect", kEffectName}, {"error", b.error().message}});
@@ -332,8 +329,14 @@ void VoxelLuxePipeline::update_binding(const VoxelLuxeEffect& e, const PrepareRe
         }
         buffer = std::move(*b);
     }
-    Binding binding{std::move(*buffer), source, r.scene ? r.scene->texture : nullptr, e.size, r.scene.has_value(), {},
-                    e.image_version, cache ? std::move(cache) : std::make_shared<BlitCache>()};
+    Binding binding{std::move(*buffer),
+                    source,
+                    r.scene ? r.scene->texture : nullptr,
+                    e.size,
+                    r.scene.has_value(),
+                    {},
+                    e.image_version,
+                    cache ? std::move(cache) : std::make_shared<BlitCache>()};
     bindings_.emplace(r.overlay_id, std::move(binding));
 }
 

@@ -16,8 +16,8 @@
 #include "compositor/voxel_luxe/passes.h"
 #include "compositor/voxel_luxe/scene_capture.h"
 #include "compositor/voxel_luxe/sizing.h"
-#include "kelvo/capabilities/capabilities.h"
 #include "gpu/pipelines.h"
+#include "kelvo/capabilities/capabilities.h"
 
 namespace corvanta::compositor::voxel_luxe {
 

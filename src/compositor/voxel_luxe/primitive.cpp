@@ -14,11 +14,10 @@ VoxelLuxePipeline* window_voxel_luxe_pipeline(gpu::GpuPipelineStore& pipelines) 
         gpu::set_before_present([](int w, int h) {
             if (w <= 0 || h <= 0) return;
             glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-            scene_capture::capture_frame(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
-                                         gpu::TextureFormat::Rgba8);
+            scene_capture::capture_frame(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), gpu::TextureFormat::Rgba8);
         });
-        auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm,
-                                                         kelvo::gl_host_capabilities(gpu::query_adapter()));
+        auto p =
+            VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(gpu::query_adapter()));
         if (!p) {
             log::warn("corvanta::kelvo", "voxel-luxe pipeline unavailable: {}", p.error().message);
             return std::unique_ptr<VoxelLuxePipeline>();
@@ -29,8 +28,7 @@ VoxelLuxePipeline* window_voxel_luxe_pipeline(gpu::GpuPipelineStore& pipelines) 
 
 std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d, const drawing::RectF& bounds,
                                                 const Viewport& viewport) {
-    const auto placed = place(bounds, viewport, d.content_height_fraction, d.content_width_fraction,
-                              is_segment_panel(d.content));
+    const auto placed = place(bounds, viewport, d.content_height_fraction, d.content_width_fraction, is_segment_panel(d.content));
     if (!placed) return std::nullopt;
     PrepareRequest r;
     r.overlay_id = d.overlay_id;

@@ -1,9 +1,9 @@
 #pragma once
 // The GUI renderer's voxel-luxe primitive: prepares the overlay in the window's pipeline (asking
 // for the presented frame) and blits it in the render step.
-#include "compositor/drawing/geometry.h"
 #include <functional>
 
+#include "compositor/drawing/geometry.h"
 #include "compositor/voxel_luxe/pipeline.h"
 #include "compositor/voxel_luxe/widgets.h"
 #include "gpu/pipelines.h"
@@ -15,14 +15,13 @@ namespace corvanta::compositor::voxel_luxe {
 
 // What prepare hands the pipeline for bounds (logical, top-left origin) on a viewport; none for
 // bounds under one logical unit.
-[[nodiscard]] std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& data,
-                                                              const drawing::RectF& bounds, const Viewport& viewport);
+[[nodiscard]] std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& data, const drawing::RectF& bounds,
+                                                              const Viewport& viewport);
 
 class VoxelLuxePrimitive final : public gpu::PipelinePrimitive {
 public:
     // `bounds` in the framebuffer's physical pixels, top-left origin.
-    VoxelLuxePrimitive(VoxelLuxePrimitiveData data, drawing::RectF bounds)
-        : data_(std::move(data)), bounds_(bounds) {}
+    VoxelLuxePrimitive(VoxelLuxePrimitiveData data, drawing::RectF bounds) : data_(std::move(data)), bounds_(bounds) {}
     void prepare(const gpu::GpuViewport& viewport, gpu::GpuPipelineStore& pipelines) override;
     void render(const gpu::GpuViewport& viewport) override;
 

@@ -14,11 +14,16 @@ namespace {
 
 VoxelLuxeUnitLabel tag_for_unit_text(std::string_view unit) {
     UnitLabelKind k = UnitLabelKind::None;
-    if (unit == "mph") k = UnitLabelKind::Mph;
-    else if (unit == "km/h") k = UnitLabelKind::Kmh;
-    else if (unit == "kn") k = UnitLabelKind::Kn;
-    else if (unit == "m/s") k = UnitLabelKind::Ms;
-    else if (unit == "Mach") k = UnitLabelKind::Mach;
+    if (unit == "mph")
+        k = UnitLabelKind::Mph;
+    else if (unit == "km/h")
+        k = UnitLabelKind::Kmh;
+    else if (unit == "kn")
+        k = UnitLabelKind::Kn;
+    else if (unit == "m/s")
+        k = UnitLabelKind::Ms;
+    else if (unit == "Mach")
+        k = UnitLabelKind::Mach;
     return {k, {}};
 }
 
@@ -57,10 +62,9 @@ const char* unit_caps(UnitLabelKind tag) {
 }  // namespace
 
 ThreeDigitalSplitsControls ThreeDigitalSplitsControls::from_element(const style::InstanceStyle& s) {
-    return {s.three_digital_splits_show_panel,       s.three_digital_splits_panel_color,
-            s.three_digital_splits_panel_opacity,    s.three_digital_splits_title_color,
-            s.three_digital_splits_row_label_color,  s.three_digital_splits_row_time_color,
-            s.three_digital_splits_divider_color,    s.three_digital_splits_active_row_color};
+    return {s.three_digital_splits_show_panel,    s.three_digital_splits_panel_color,     s.three_digital_splits_panel_opacity,
+            s.three_digital_splits_title_color,   s.three_digital_splits_row_label_color, s.three_digital_splits_row_time_color,
+            s.three_digital_splits_divider_color, s.three_digital_splits_active_row_color};
 }
 
 VoxelLuxeReadout speed_readout(const layout::OverlayElement& element, double speed_mps, std::optional<double> altitude_m,
@@ -73,10 +77,8 @@ VoxelLuxeReadout speed_readout(const layout::OverlayElement& element, double spe
     return std::move(*readout);
 }
 
-std::optional<VoxelLuxeReadout> section_average_readout(const layout::OverlayElement& element,
-                                                        std::optional<double> average_mps,
-                                                        std::optional<double> altitude_m, bool imperial,
-                                                        bool show_decimal) {
+std::optional<VoxelLuxeReadout> section_average_readout(const layout::OverlayElement& element, std::optional<double> average_mps,
+                                                        std::optional<double> altitude_m, bool imperial, bool show_decimal) {
     const auto unit = element.style.speed_unit.value_or(SpeedUnit::Auto);
     const bool decimal = element.style.show_decimal.value_or(show_decimal);
     auto [value, unit_text] = drawing::speed_unit_label(unit, average_mps.value_or(0.0), altitude_m, imperial, decimal);

@@ -1,10 +1,9 @@
 #include "compositor/voxel_luxe/scene_capture.h"
 
 #include <atomic>
+#include <epoxy/gl.h>
 #include <mutex>
 #include <shared_mutex>
-
-#include <epoxy/gl.h>
 
 #include "core/panic.h"
 

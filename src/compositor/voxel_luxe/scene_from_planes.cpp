@@ -1,9 +1,8 @@
 #include "compositor/voxel_luxe/scene_from_planes.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 
 namespace corvanta::compositor::voxel_luxe {
 
@@ -61,8 +60,8 @@ inline std::uint8_t byte_of(std::int32_t fixed) {
     return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-void pixels_scalar(const Coefficients& c, const std::uint8_t* y, const std::int32_t* hu, const std::int32_t* hv,
-                   std::size_t from, std::size_t to, std::uint8_t* out) {
+void pixels_scalar(const Coefficients& c, const std::uint8_t* y, const std::int32_t* hu, const std::int32_t* hv, std::size_t from,
+                   std::size_t to, std::uint8_t* out) {
     for (std::size_t x = from; x < to; ++x) {
         const std::int32_t l = c.luma_gain * y[x] + c.luma_offset;
         const std::int32_t u = chroma_at(hu, x), v = chroma_at(hv, x);
@@ -92,8 +91,8 @@ void pixels_scalar(const Coefficients& c, const std::uint8_t* y, const std::int3
     const __m256i r0 = _mm256_set1_epi32(c.r0), g0 = _mm256_set1_epi32(c.g0), b0 = _mm256_set1_epi32(c.b0);
     const __m256i opaque = _mm256_set1_epi32(255);
     // Per 128-bit half: R0-3 G0-3 B0-3 A0-3 to R0 G0 B0 A0 R1 ...
-    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
-                                           13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6,
+                                           10, 14, 3, 7, 11, 15);
     std::size_t x = 0;
     for (; x + 8 <= width; x += 8) {
         const __m256i Y = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)));
@@ -125,16 +124,15 @@ bool yuv420_to_rgba(const Yuv420View& p, const ChromaWeights& k, std::vector<std
     return yuv420_region_to_rgba(p, k, all, rgba);
 }
 
-bool yuv420_region_to_rgba(const Yuv420View& p, const ChromaWeights& k, PixelRegion& region,
-                           std::vector<std::uint8_t>& rgba) {
+bool yuv420_region_to_rgba(const Yuv420View& p, const ChromaWeights& k, PixelRegion& region, std::vector<std::uint8_t>& rgba) {
     const std::size_t w = p.width, h = p.height;
     if (w == 0 || h == 0 || w % 2 != 0 || h % 2 != 0 || !p.y || !p.u || !p.v) return false;
     const std::size_t cw = w / 2, ch = h / 2;
     if (!long_enough(p.y_length, p.y_stride, w, h) || !long_enough(p.u_length, p.u_stride, cw, ch) ||
         !long_enough(p.v_length, p.v_stride, cw, ch))
         return false;
-    PixelRegion r{std::min<std::uint32_t>(region.x0, p.width) & ~1u, std::min(region.y0, p.height),
-                  std::min(region.x1, p.width), std::min(region.y1, p.height)};
+    PixelRegion r{std::min<std::uint32_t>(region.x0, p.width) & ~1u, std::min(region.y0, p.height), std::min(region.x1, p.width),
+                  std::min(region.y1, p.height)};
     if (r.x1 <= r.x0 || r.y1 <= r.y0) return false;
     const std::size_t x0 = r.x0, rw = r.x1 - r.x0;
     rgba.resize(rw * (r.y1 - r.y0) * 4);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/distance_text.h"
@@ -20,9 +19,7 @@ std::uint32_t frames_24(double seconds) {
     return std::isnan(f) ? 0u : saturating_cast<std::uint32_t>(f);
 }
 
-std::uint32_t columns(double fraction) {
-    return static_cast<std::uint32_t>(std::round(std::clamp(fraction, 0.0, 1.0) * 56.0));
-}
+std::uint32_t columns(double fraction) { return static_cast<std::uint32_t>(std::round(std::clamp(fraction, 0.0, 1.0) * 56.0)); }
 
 }  // namespace
 
@@ -32,9 +29,11 @@ std::string panel_elapsed_text(double seconds) {
     return fmt::format("{}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60);
 }
 
-std::optional<std::pair<PixelSegmentPanelContent, float>> pixel_segment_panel_content(
-    const so::SegmentOverlayState& state, const so::SegmentOverlayEntry& entry, double now,
-    std::optional<double> current_distance_m, bool metric, bool animations) {
+std::optional<std::pair<PixelSegmentPanelContent, float>> pixel_segment_panel_content(const so::SegmentOverlayState& state,
+                                                                                      const so::SegmentOverlayEntry& entry,
+                                                                                      double now,
+                                                                                      std::optional<double> current_distance_m,
+                                                                                      bool metric, bool animations) {
     float progress = 0.0f, visibility = 1.0f;
     double shown = 0.0, ghost_time = now;
     std::optional<float> delta;

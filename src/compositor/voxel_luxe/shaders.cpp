@@ -609,8 +609,8 @@ void main() {
 }  // namespace
 
 std::string_view scene_surface_prelude() {
-    static const std::string text = std::string(kSurfaceBlock) + "\n" + std::string(kReflectionBlock) + "\n" +
-                                    std::string(kLookdevBlock) + "\n";
+    static const std::string text =
+        std::string(kSurfaceBlock) + "\n" + std::string(kReflectionBlock) + "\n" + std::string(kLookdevBlock) + "\n";
     return text;
 }
 

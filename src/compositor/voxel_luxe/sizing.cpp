@@ -50,8 +50,8 @@ SpillPlacement spill_placement(const drawing::RectF& c, bool flame) {
     return p;
 }
 
-std::optional<Placement> place(const drawing::RectF& b, const Viewport& vp, float height_fraction,
-                               float width_fraction, bool segment_panel) {
+std::optional<Placement> place(const drawing::RectF& b, const Viewport& vp, float height_fraction, float width_fraction,
+                               bool segment_panel) {
     if (!(b.w >= 1.0f) || !(b.h >= 1.0f)) return std::nullopt;
     const float s = vp.scale_factor;
     Placement p;

@@ -48,8 +48,8 @@ struct SpillPlacement {
 [[nodiscard]] SpillPlacement spill_placement(const drawing::RectF& content, bool flame);
 
 // None for bounds under one logical unit on either side.
-[[nodiscard]] std::optional<Placement> place(const drawing::RectF& bounds, const Viewport& viewport,
-                                             float height_fraction, float width_fraction, bool segment_panel);
+[[nodiscard]] std::optional<Placement> place(const drawing::RectF& bounds, const Viewport& viewport, float height_fraction,
+                                             float width_fraction, bool segment_panel);
 
 // Three prepares asking for the same new size re-create the targets; the force flag at once.
 struct PendingResize {

@@ -1,7 +1,6 @@
 #include "compositor/voxel_luxe/still_frames.h"
 
 #include <algorithm>
-
 #include <epoxy/gl.h>
 
 namespace corvanta::compositor::voxel_luxe {

@@ -19,8 +19,7 @@ GlyphLook voxel_luxe_glyph_look(const VoxelLuxeControls& controls) {
     m = kelvo::text::MaterialParams::preset(30);
     std::array<float, 4> base{0.99f, 0.975f, 0.945f, 1.0f};
     if (controls.number_color) {
-        if (const auto c = minimal_text::parse_hex_color(*controls.number_color))
-            base = {c->r, c->g, c->b, 1.0f};
+        if (const auto c = minimal_text::parse_hex_color(*controls.number_color)) base = {c->r, c->g, c->b, 1.0f};
     }
     for (int i = 0; i < 4; ++i) m.base_color[i] = base[static_cast<std::size_t>(i)];
     m.scalars[1] = 0.21f;

@@ -71,24 +71,28 @@ std::optional<WidgetPrimitive> widget_primitive(const VoxelLuxeSpeedWidget& w, c
     d.wind_intensity = w.intensities[1];
     d.stars_intensity = w.intensities[2];
     d.fire_intensity = w.intensities[3];
-    if (const auto* r = std::get_if<VoxelLuxeReadout>(&w.display)) d.content = MetricContent{r->value, r->unit_label};
-    else if (const auto* a = std::get_if<ApexFrame>(&w.display)) d.content = *a;
-    else d.content = std::get<FlightCorridorFrame>(w.display);
+    if (const auto* r = std::get_if<VoxelLuxeReadout>(&w.display))
+        d.content = MetricContent{r->value, r->unit_label};
+    else if (const auto* a = std::get_if<ApexFrame>(&w.display))
+        d.content = *a;
+    else
+        d.content = std::get<FlightCorridorFrame>(w.display);
     const float x = layout.x + f->frame.x + f->element.x, y = layout.y + f->frame.y + f->element.y;
     const auto& r = f->element;
     using S = style::SpeedometerStyle;
     if (w.style == S::ApexChronograph || w.style == S::FlightCorridor) {
         d.controls.readability = style::VoxelLuxeAmount::Off;
         d.controls.reflection = style::VoxelLuxeAmount::Off;
-        d.asset_pack = {w.style == S::ApexChronograph ? VoxelLuxeAssetPack::Kind::ApexChronograph
-                                                      : VoxelLuxeAssetPack::Kind::FlightCorridor,
-                        0};
+        d.asset_pack = {
+            w.style == S::ApexChronograph ? VoxelLuxeAssetPack::Kind::ApexChronograph : VoxelLuxeAssetPack::Kind::FlightCorridor,
+            0};
         return finish(std::move(d), {x, y, r.w, r.h});
     }
     d.asset_pack = w.style == S::PixelGlow
                        ? VoxelLuxeAssetPack{VoxelLuxeAssetPack::Kind::PixelGlow, static_cast<std::uint8_t>(d.controls.pixel_font)}
                        : VoxelLuxeAssetPack{VoxelLuxeAssetPack::Kind::Luxe, 0};
-    const auto spill = spill_placement({x, y, r.w, r.h}, d.controls.flame_enabled && std::holds_alternative<MetricContent>(d.content));
+    const auto spill =
+        spill_placement({x, y, r.w, r.h}, d.controls.flame_enabled && std::holds_alternative<MetricContent>(d.content));
     d.content_height_fraction = spill.height_fraction;
     d.content_width_fraction = spill.width_fraction;
     d.content_top_room = spill.top_room;

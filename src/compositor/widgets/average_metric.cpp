@@ -60,8 +60,9 @@ void draw_modern(const Ctx& c) {
     const float s = 0.3375f * r.h;
     short_label(c, {r.x + 0.28f * r.w, r.y + 0.35f * r.h}, HAlign::Right, 0.27f * r.h, label_colour, font, s,
                 {r.x + 0.28f * r.w - 0.5f * s, r.y + 0.35f * r.h});
-    draw_run(c.frame, make_run(lower_full(c.m.unit), {r.x + 0.28f * r.w, r.y + 0.65f * r.h},
-                               times_alpha(c.context.accent_color, c.op), 0.23f * r.h, font, HAlign::Right),
+    draw_run(c.frame,
+             make_run(lower_full(c.m.unit), {r.x + 0.28f * r.w, r.y + 0.65f * r.h}, times_alpha(c.context.accent_color, c.op),
+                      0.23f * r.h, font, HAlign::Right),
              c.op, c.o.bold_labels);
     const float vs = 0.67f * r.h;
     draw_run(c.frame, make_run(c.v, {r.x + 0.35f * r.w, r.y + 0.5f * r.h}, {1, 1, 1, c.op}, vs, default_font(), HAlign::Left),
@@ -69,8 +70,9 @@ void draw_modern(const Ctx& c) {
     if (c.delta_shown) {
         const float l = static_cast<float>(c.v.size());
         const Rgba colour = c.m.delta > 0 ? Rgba{0.2f, 0.78f, 0.35f, 0.85f * c.op} : Rgba{1.0f, 0.27f, 0.23f, 0.85f * c.op};
-        c.frame.fill_text(make_run(format_average_delta(c.m.delta), {r.x + 0.35f * r.w + 0.52f * l * vs + 0.12f * vs, r.y + 0.35f * r.h},
-                                   colour, 0.18f * r.h, default_font(), HAlign::Left));
+        c.frame.fill_text(make_run(format_average_delta(c.m.delta),
+                                   {r.x + 0.35f * r.w + 0.52f * l * vs + 0.12f * vs, r.y + 0.35f * r.h}, colour, 0.18f * r.h,
+                                   default_font(), HAlign::Left));
     }
     if (c.o.progress_bar) {
         const float b = std::max(0.035f * r.h, 2.0f);
@@ -93,7 +95,8 @@ void draw_gradient_ring(const Ctx& c) {
     if (c.m.fraction > 0.0f) {
         const float t = std::min(c.m.fraction, 1.0f);
         const AccentPalette p = AccentPalette::from_accent(c.context.gradient_accent_color);
-        const Rgba colour{p.accent.r + (p.accent_secondary.r - p.accent.r) * t, p.accent.g + (p.accent_secondary.g - p.accent.g) * t,
+        const Rgba colour{p.accent.r + (p.accent_secondary.r - p.accent.r) * t,
+                          p.accent.g + (p.accent_secondary.g - p.accent.g) * t,
                           p.accent.b + (p.accent_secondary.b - p.accent.b) * t, c.op};
         c.frame.stroke(ring_value_arc_path(centre, radius, k_ring_start, k_ring_sweep, t),
                        Stroke(colour, 0.15f * radius, LineCap::Round));
@@ -104,13 +107,15 @@ void draw_gradient_ring(const Ctx& c) {
     const float s = 0.26f * r.h;
     short_label(c, {r.x + 0.75f * r.w, r.y + 0.3f * r.h}, HAlign::Left, 0.22f * r.h, {1, 1, 1, la}, font, s,
                 {r.x + 0.75f * r.w + 0.5f * s, r.y + 0.3f * r.h});
-    draw_run(c.frame, make_run(std::string(c.m.unit), {r.x + 0.75f * r.w, r.y + 0.52f * r.h}, {0.66f, 0.33f, 0.97f, 0.8f * c.op},
-                               0.18f * r.h, font, HAlign::Left),
+    draw_run(c.frame,
+             make_run(std::string(c.m.unit), {r.x + 0.75f * r.w, r.y + 0.52f * r.h}, {0.66f, 0.33f, 0.97f, 0.8f * c.op},
+                      0.18f * r.h, font, HAlign::Left),
              c.op, c.o.bold_labels);
     if (c.delta_shown) {
         const Rgba colour = c.m.delta > 0 ? Rgba{0.2f, 0.78f, 0.35f, 0.85f * c.op} : Rgba{1.0f, 0.27f, 0.23f, 0.85f * c.op};
-        draw_run(c.frame, make_run(format_average_delta(c.m.delta), {r.x + 0.75f * r.w, r.y + 0.72f * r.h}, colour, 0.16f * r.h,
-                                   font, HAlign::Left),
+        draw_run(c.frame,
+                 make_run(format_average_delta(c.m.delta), {r.x + 0.75f * r.w, r.y + 0.72f * r.h}, colour, 0.16f * r.h, font,
+                          HAlign::Left),
                  c.op, c.o.bold_labels);
     }
 }
@@ -144,12 +149,14 @@ void draw_led(const Ctx& c) {
     const Rgba unit_colour{0.6f, 0.65f, 0.6f, 0.8f * c.op};
     const Font plain = plain_font(c.context);
     if (!c.delta_shown) {
-        c.frame.fill_text(make_run(std::string(c.m.unit), {r.x + 0.5f * r.w, row}, unit_colour, 0.13f * r.h, plain, HAlign::Center));
+        c.frame.fill_text(
+            make_run(std::string(c.m.unit), {r.x + 0.5f * r.w, row}, unit_colour, 0.13f * r.h, plain, HAlign::Center));
         return;
     }
     c.frame.fill_text(make_run(std::string(c.m.unit), {r.x + 0.4f * r.w, row}, unit_colour, 0.13f * r.h, plain, HAlign::Right));
     const Rgba colour = c.m.delta > 0 ? Rgba{0.39f, 0.86f, 0.51f, c.op} : Rgba{1.0f, 0.35f, 0.3f, c.op};
-    c.frame.fill_text(make_run(format_average_delta(c.m.delta), {r.x + 0.44f * r.w, row}, colour, 0.13f * r.h, plain, HAlign::Left));
+    c.frame.fill_text(
+        make_run(format_average_delta(c.m.delta), {r.x + 0.44f * r.w, row}, colour, 0.13f * r.h, plain, HAlign::Left));
 }
 
 void draw_cyberpunk(const Ctx& c) {
@@ -167,26 +174,30 @@ void draw_cyberpunk(const Ctx& c) {
         for (int i = 0; i < n; ++i)
             c.frame.fill(Path::rectangle({bx + static_cast<float>(i) * pitch, by, sw, k}), {1, 1, 1, 0.15f * c.op});
         const GradientPalette& palette = palette_by_id(c.context.palette_id);
-        const std::span<const ColorStop> stops = palette.id == "default" ? std::span<const ColorStop>(k_own_stops) : palette.stops;
+        const std::span<const ColorStop> stops =
+            palette.id == "default" ? std::span<const ColorStop>(k_own_stops) : palette.stops;
         const int lit = std::min(n, std::max(0, floor_sat_i32(static_cast<double>(c.m.fraction) * n)));
         for (int j = 0; j < lit; ++j) {
             const float t = std::min(static_cast<float>(j) / static_cast<float>(n), 1.0f);
-            c.frame.fill(Path::rectangle({bx + static_cast<float>(j) * pitch, by, sw, k}), GradientPalette::color_at(stops, t, c.op));
+            c.frame.fill(Path::rectangle({bx + static_cast<float>(j) * pitch, by, sw, k}),
+                         GradientPalette::color_at(stops, t, c.op));
         }
     }
     const float vs = 0.5f * r.h;
     draw_run(c.frame, make_run(c.v, {bx, r.y + 0.72f * r.h}, {1, 1, 1, c.op}, vs, font, HAlign::Left), c.op, c.o.bold_labels);
     const Rgba grey{0.6f, 0.6f, 0.6f, 0.8f * c.op};
     const float l = static_cast<float>(c.v.size());
-    draw_run(c.frame, make_run(upper_full(c.m.unit), {bx + 0.52f * l * vs + 0.15f * vs, r.y + 0.72f * r.h}, grey, 0.15f * r.h,
-                               font, HAlign::Left),
+    draw_run(c.frame,
+             make_run(upper_full(c.m.unit), {bx + 0.52f * l * vs + 0.15f * vs, r.y + 0.72f * r.h}, grey, 0.15f * r.h, font,
+                      HAlign::Left),
              c.op, c.o.bold_labels);
     if (c.o.icon_labels) {
         const float s = 0.156f * r.h;
         svg_icons::fill_icon(c.frame, svg_icons::icon_for_label(c.m.label), bx + 0.5f * s, r.y + 1.01f * r.h, s, grey, c.op,
                              c.o.bold_labels);
     } else {
-        draw_run(c.frame, make_run(std::string(c.m.label) + " SPEED", {bx, r.y + 1.01f * r.h}, grey, 0.12f * r.h, font, HAlign::Left),
+        draw_run(c.frame,
+                 make_run(std::string(c.m.label) + " SPEED", {bx, r.y + 1.01f * r.h}, grey, 0.12f * r.h, font, HAlign::Left),
                  c.op, c.o.bold_labels);
     }
     if (c.delta_shown) {
@@ -209,8 +220,8 @@ MetricStyle metric_style_for_speedometer(style::SpeedometerStyle style) {
     return static_cast<MetricStyle>(static_cast<std::uint8_t>(style));
 }
 
-void draw_average_metric(DrawTarget& frame, const RectF& rect, const AverageMetricReading& m, float opacity,
-                         MetricStyle style, const ElementStyleContext& context, const AverageMetricOptions& o,
+void draw_average_metric(DrawTarget& frame, const RectF& rect, const AverageMetricReading& m, float opacity, MetricStyle style,
+                         const ElementStyleContext& context, const AverageMetricOptions& o,
                          const std::optional<VoxelLuxeControls>& controls) {
     const std::string v = format_average_value(m.has_value, m.value, o.decimal);
     const bool delta_shown = o.show_delta && std::fabs(m.delta) > 0.05;

@@ -44,7 +44,7 @@ struct AverageMetricOptions {
 [[nodiscard]] style::MetricStyle metric_style_for_speedometer(style::SpeedometerStyle style);
 
 void draw_average_metric(DrawTarget& frame, const RectF& rect, const AverageMetricReading& reading, float opacity,
-                         style::MetricStyle style, const ElementStyleContext& context,
-                         const AverageMetricOptions& options, const std::optional<VoxelLuxeControls>& controls);
+                         style::MetricStyle style, const ElementStyleContext& context, const AverageMetricOptions& options,
+                         const std::optional<VoxelLuxeControls>& controls);
 
 }  // namespace corvanta::compositor::drawing

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/broadcast_chrome.h"
@@ -29,8 +28,8 @@ std::string summit_text(double remaining_m) {
 }
 
 void draw_climb_profile(DrawTarget& frame, const RectF& rect, std::span<const ClimbSample> samples,
-                        std::span<const ClimbMarker> markers, std::optional<double> lead_m,
-                        std::optional<double> summit_m, float opacity) {
+                        std::span<const ClimbMarker> markers, std::optional<double> lead_m, std::optional<double> summit_m,
+                        float opacity) {
     if (!visible_opacity(opacity)) return;
     const auto [x, y, w, h] = rect;
     broadcast_chrome::draw_card(frame, x, y, w, h, 0.08f * h, {0.06f, 0.07f, 0.09f, 0.78f * opacity});
@@ -70,8 +69,8 @@ void draw_climb_profile(DrawTarget& frame, const RectF& rect, std::span<const Cl
     }
 
     if (lead_m && summit_m)
-        draw_text(frame, summit_text(*summit_m - *lead_m), x + w / 2, y + 0.11f * h, {0.9f, 0.9f, 0.92f, opacity},
-                  0.11f * h, Font::named("Inter"), HAlign::Center, VAlign::Center);
+        draw_text(frame, summit_text(*summit_m - *lead_m), x + w / 2, y + 0.11f * h, {0.9f, 0.9f, 0.92f, opacity}, 0.11f * h,
+                  Font::named("Inter"), HAlign::Center, VAlign::Center);
 }
 
 }  // namespace corvanta::compositor::drawing::climb_profile

@@ -28,7 +28,7 @@ struct ClimbMarker {
 [[nodiscard]] std::string summit_text(double remaining_m);
 
 void draw_climb_profile(DrawTarget& frame, const RectF& rect, std::span<const ClimbSample> samples,
-                        std::span<const ClimbMarker> markers, std::optional<double> lead_m,
-                        std::optional<double> summit_m, float opacity);
+                        std::span<const ClimbMarker> markers, std::optional<double> lead_m, std::optional<double> summit_m,
+                        float opacity);
 
 }  // namespace corvanta::compositor::drawing::climb_profile

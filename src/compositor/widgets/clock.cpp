@@ -1,10 +1,9 @@
 #include "compositor/widgets/clock.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <fmt/format.h>
 #include <numbers>
 
 #include "compositor/drawing/shapes.h"
@@ -66,8 +65,8 @@ std::string format_clock_time(telemetry::UtcTime at, bool use_24h, UtcOffsetFn z
 }
 
 void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcTime> time, float op, MetricStyle style,
-                bool use_24h, const ElementStyleContext& context, bool dark_background, bool bold_labels,
-                bool icon_labels, const std::optional<VoxelLuxeControls>& controls, UtcOffsetFn zone) {
+                bool use_24h, const ElementStyleContext& context, bool dark_background, bool bold_labels, bool icon_labels,
+                const std::optional<VoxelLuxeControls>& controls, UtcOffsetFn zone) {
     if (!(op > 0.0f)) return;
     if (!time) {
         panel(frame, r, op);
@@ -85,19 +84,22 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
         case MetricStyle::Apex:
         case MetricStyle::Anime:
             panel(frame, r, op);
-            draw_run(frame, make_run(t, {r.x + 0.5f * r.w, r.y + 0.5f * r.h}, {1, 1, 1, 0.95f * op}, 0.45f * r.h, font, HAlign::Center),
+            draw_run(frame,
+                     make_run(t, {r.x + 0.5f * r.w, r.y + 0.5f * r.h}, {1, 1, 1, 0.95f * op}, 0.45f * r.h, font, HAlign::Center),
                      op, bold_labels);
             return;
         case MetricStyle::GradientRing: {
             const PointF c{r.x + 0.32f * r.w, r.y + 0.5f * r.h};
             const float radius = 0.42f * std::min(0.4f * r.w, r.h);
             if (dark_background) frame.fill(Path::circle(c, radius), {0, 0, 0, 0.6f * op});
-            frame.stroke(ring_track_arc_path(c, radius, k_ring_start, k_ring_sweep), Stroke({1, 1, 1, 0.15f * op}, 0.15f * radius));
+            frame.stroke(ring_track_arc_path(c, radius, k_ring_start, k_ring_sweep),
+                         Stroke({1, 1, 1, 0.15f * op}, 0.15f * radius));
             if (lc.second > 0) {
                 frame.stroke(ring_value_arc_path(c, radius, k_ring_start, k_ring_sweep, static_cast<float>(lc.second) / 60.0f),
                              Stroke({0.4f, 0.75f, 0.95f, op}, 0.15f * radius, LineCap::Round));
             }
-            draw_run(frame, make_run(t, {r.x + 0.62f * r.w, r.y + 0.38f * r.h}, {1, 1, 1, op}, 0.3f * r.h, default_font(), HAlign::Left),
+            draw_run(frame,
+                     make_run(t, {r.x + 0.62f * r.w, r.y + 0.38f * r.h}, {1, 1, 1, op}, 0.3f * r.h, default_font(), HAlign::Left),
                      op, bold_labels);
             const float la = (bold_labels ? 0.85f : 0.7f) * op;
             if (icon_labels) {
@@ -105,8 +107,9 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                 svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), r.x + 0.75f * r.w + 0.5f * q, r.y + 0.35f * r.h, q,
                                      {1, 1, 1, la}, op, bold_labels);
             } else {
-                draw_run(frame, make_run("TIME", {r.x + 0.62f * r.w, r.y + 0.62f * r.h}, {1, 1, 1, la}, 0.16f * r.h, default_font(),
-                                         HAlign::Left),
+                draw_run(frame,
+                         make_run("TIME", {r.x + 0.62f * r.w, r.y + 0.62f * r.h}, {1, 1, 1, la}, 0.16f * r.h, default_font(),
+                                  HAlign::Left),
                          op, bold_labels);
             }
             return;
@@ -123,7 +126,8 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
                 draw_run(frame, make_run("TIME", {r.x + m, r.y + 0.22f * r.h}, label_colour, 0.15f * r.h, font, HAlign::Left), op,
                          bold_labels);
             }
-            draw_run(frame, make_run(t, {r.x + r.w - m, r.y + 0.22f * r.h}, {0.9f, 0.95f, 0.9f, op}, 0.2f * r.h, font, HAlign::Right),
+            draw_run(frame,
+                     make_run(t, {r.x + r.w - m, r.y + 0.22f * r.h}, {0.9f, 0.95f, 0.9f, op}, 0.2f * r.h, font, HAlign::Right),
                      op, bold_labels);
             const float inner = r.w - 2.0f * m;
             const float g = 0.02f * inner;
@@ -133,10 +137,11 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             const int lit = ceil_sat_i32(10.0 * lc.second / 60.0);
             for (int i = 0; i < 10; ++i) {
                 const Rgba colour = i < lit ? Rgba{0.4f, 0.75f, 0.95f, op} : Rgba{0.2f, 0.2f, 0.22f, 0.4f * op};
-                frame.fill(rounded_rect_path(r.x + m + static_cast<float>(i) * (sw + g), r.y + 0.45f * r.h, sw, sh, radius), colour);
+                frame.fill(rounded_rect_path(r.x + m + static_cast<float>(i) * (sw + g), r.y + 0.45f * r.h, sw, sh, radius),
+                           colour);
             }
-            frame.fill_text(make_run(seconds, {r.x + r.w - m, r.y + 0.78f * r.h}, label_colour, 0.13f * r.h, default_font(),
-                                     HAlign::Right));
+            frame.fill_text(
+                make_run(seconds, {r.x + r.w - m, r.y + 0.78f * r.h}, label_colour, 0.13f * r.h, default_font(), HAlign::Right));
             return;
         }
         case MetricStyle::Cyberpunk: {
@@ -150,8 +155,8 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             const std::string hm = use_24h ? hh_mm(lc) : twelve(lc, false);
             const float z = 0.48f * r.h;
             frame.fill_text(make_run(hm, {x0, r.y + 0.3f * r.h}, {1, 1, 1, op}, z, cf, HAlign::Left));
-            frame.fill_text(make_run(seconds, {x0 + 0.52f * static_cast<float>(hm.size()) * z + 0.05f * z, r.y + 0.3f * r.h}, tint_op,
-                                     0.26f * r.h, cf, HAlign::Left));
+            frame.fill_text(make_run(seconds, {x0 + 0.52f * static_cast<float>(hm.size()) * z + 0.05f * z, r.y + 0.3f * r.h},
+                                     tint_op, 0.26f * r.h, cf, HAlign::Left));
             const float sw = std::max(0.05f * r.h, 2.0f);
             const float pitch = std::max(0.035f * r.h, 1.5f) + sw;
             const int n = std::max(1, floor_sat_i32(0.94 * r.w / pitch));
@@ -163,8 +168,8 @@ void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcT
             }
             if (icon_labels) {
                 const float q = 0.156f * r.h;
-                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME OF DAY"), x0 + 0.5f * q, r.y + 0.8f * r.h, q, tint_op, op,
-                                     bold_labels);
+                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME OF DAY"), x0 + 0.5f * q, r.y + 0.8f * r.h, q, tint_op,
+                                     op, bold_labels);
             } else {
                 draw_run(frame, make_run("TIME OF DAY", {x0, r.y + 0.8f * r.h}, tint_op, 0.12f * r.h, cf, HAlign::Left), op,
                          bold_labels);

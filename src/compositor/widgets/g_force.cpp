@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <numbers>
 #include <optional>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
-#include "compositor/drawing/static_layers.h"
 
 namespace corvanta::compositor::drawing {
 namespace {
@@ -127,13 +126,12 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         disc(frame, dot, 0.045f * R, times_alpha(level, opacity));
     }
     // The look has no card: its texts lie straight over the footage.
-    total_or_dashes(frame, reading, c, {1.18f * R, 0.16f * R, white(0.82f * opacity), 0.25f * R, 0.5f * opacity}, font,
-                    opacity);
+    total_or_dashes(frame, reading, c, {1.18f * R, 0.16f * R, white(0.82f * opacity), 0.25f * R, 0.5f * opacity}, font, opacity);
     centred(frame, "G-FORCE", cx, cy - 1.18f * R, 0.13f * R, white(0.82f * opacity), font, HAlign::Center, opacity);
 }
 
-void draw_g_force_segmented_led(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale,
-                                float opacity, const ElementStyleContext& style) {
+void draw_g_force_segmented_led(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,
+                                const ElementStyleContext& style) {
     if (!visible_opacity(opacity)) return;
     const auto [cx, cy, m, g] = frame_of(rect, scale);
     const float d = 0.4f * m;
@@ -152,8 +150,8 @@ void draw_g_force_segmented_led(DrawTarget& frame, const RectF& rect, const GFor
     centred(frame, "G-FORCE", cx, cy - 1.2f * d, 0.12f * d, white(0.82f * opacity), font);
 }
 
-void draw_g_force_cyberpunk(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale,
-                            float opacity, const ElementStyleContext& style) {
+void draw_g_force_cyberpunk(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,
+                            const ElementStyleContext& style) {
     if (!visible_opacity(opacity)) return;
     const auto [cx, cy, m, g] = frame_of(rect, scale);
     const float v = 0.4f * m;

@@ -32,10 +32,10 @@ struct GForceLeds {
 
 void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,
                          const ElementStyleContext& style);
-void draw_g_force_segmented_led(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale,
-                                float opacity, const ElementStyleContext& style);
-void draw_g_force_cyberpunk(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale,
-                            float opacity, const ElementStyleContext& style);
+void draw_g_force_segmented_led(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,
+                                const ElementStyleContext& style);
+void draw_g_force_cyberpunk(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,
+                            const ElementStyleContext& style);
 void draw_g_force_minimal(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,
                           const ElementStyleContext& style);
 // The look the element selects.

@@ -38,17 +38,15 @@ struct HeartRateZoneLook {
 void draw_heart_rate_zone(DrawTarget& frame, const RectF& rect, std::uint8_t bpm, std::uint8_t max_hr, float opacity,
                           const HeartRateZoneLook& look);
 
-void draw_heart_rate_zone_gradient_ring(DrawTarget& frame, const RectF& rect, std::uint8_t bpm,
-                                        const HeartRateZoneInfo& zone, float opacity, const HeartRateZoneLook& look);
+void draw_heart_rate_zone_gradient_ring(DrawTarget& frame, const RectF& rect, std::uint8_t bpm, const HeartRateZoneInfo& zone,
+                                        float opacity, const HeartRateZoneLook& look);
 void draw_heart_rate_zone_segmented_led(DrawTarget& frame, const RectF& rect, float bpm, const HeartRateZoneInfo& zone,
-                                        float opacity, const ElementStyleContext& context, bool bold_labels,
-                                        bool icon_labels);
-void draw_heart_rate_zone_modern(DrawTarget& frame, const RectF& rect, float bpm, const HeartRateZoneInfo& zone,
-                                 float opacity, const ElementStyleContext& context, bool dark_background,
-                                 bool bold_labels, bool icon_labels);
+                                        float opacity, const ElementStyleContext& context, bool bold_labels, bool icon_labels);
+void draw_heart_rate_zone_modern(DrawTarget& frame, const RectF& rect, float bpm, const HeartRateZoneInfo& zone, float opacity,
+                                 const ElementStyleContext& context, bool dark_background, bool bold_labels, bool icon_labels);
 // Segments light from the context's palette start towards the zone colour; full at 150 % of the maximum.
-void draw_heart_rate_zone_cyberpunk(DrawTarget& frame, const RectF& rect, float bpm, const HeartRateZoneInfo& zone,
-                                    float opacity, bool dark_background, const ElementStyleContext& context);
+void draw_heart_rate_zone_cyberpunk(DrawTarget& frame, const RectF& rect, float bpm, const HeartRateZoneInfo& zone, float opacity,
+                                    bool dark_background, const ElementStyleContext& context);
 // The panel shown while no maximum heart rate is set.
 void draw_hr_zone_placeholder(DrawTarget& frame, const RectF& rect, float opacity, const ElementStyleContext& context);
 

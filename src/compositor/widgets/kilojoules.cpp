@@ -20,9 +20,9 @@ std::string format_thousands(std::int32_t value) {
     return out;
 }
 
-void draw_kilojoules(DrawTarget& frame, const RectF& rect, std::optional<float> total_kj, float opacity,
-                     style::MetricStyle style, const ElementStyleContext& context, bool theme_background,
-                     bool bold_labels, bool icon_labels, const VoxelLuxeControls& controls) {
+void draw_kilojoules(DrawTarget& frame, const RectF& rect, std::optional<float> total_kj, float opacity, style::MetricStyle style,
+                     const ElementStyleContext& context, bool theme_background, bool bold_labels, bool icon_labels,
+                     const VoxelLuxeControls& controls) {
     if (!(opacity > 0.0f)) return;
     std::string value = "--";
     float fraction = 0.0f;
@@ -30,8 +30,8 @@ void draw_kilojoules(DrawTarget& frame, const RectF& rect, std::optional<float> 
         value = format_thousands(round_half_away_i32(*total_kj));
         fraction = std::min(*total_kj / 5000.0f, 1.0f);
     }
-    draw_metric(frame, rect, layout::OverlayType::Kilojoules, "kJ", value, "", {1, 1, 1, 1}, opacity, fraction, style,
-                context, theme_background, bold_labels, icon_labels, controls);
+    draw_metric(frame, rect, layout::OverlayType::Kilojoules, "kJ", value, "", {1, 1, 1, 1}, opacity, fraction, style, context,
+                theme_background, bold_labels, icon_labels, controls);
 }
 
 }  // namespace corvanta::compositor::drawing

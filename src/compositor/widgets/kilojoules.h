@@ -12,8 +12,8 @@ namespace corvanta::compositor::drawing {
 [[nodiscard]] std::string format_thousands(std::int32_t value);
 
 // `total_kj` is the chosen power-metrics snapshot's total work; none without a snapshot.
-void draw_kilojoules(DrawTarget& frame, const RectF& rect, std::optional<float> total_kj, float opacity,
-                     style::MetricStyle style, const ElementStyleContext& context, bool theme_background,
-                     bool bold_labels, bool icon_labels, const VoxelLuxeControls& controls);
+void draw_kilojoules(DrawTarget& frame, const RectF& rect, std::optional<float> total_kj, float opacity, style::MetricStyle style,
+                     const ElementStyleContext& context, bool theme_background, bool bold_labels, bool icon_labels,
+                     const VoxelLuxeControls& controls);
 
 }  // namespace corvanta::compositor::drawing

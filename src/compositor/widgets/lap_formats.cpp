@@ -1,7 +1,6 @@
 #include "compositor/widgets/lap_formats.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "core/numeric.h"

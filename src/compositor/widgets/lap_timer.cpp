@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "compositor/drawing/text_panels.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/lap_formats.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -17,8 +17,8 @@ std::string lap_text(const std::optional<telemetry::LapState>& state, const std:
 
 }  // namespace
 
-void draw_lap_timer(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state,
-                    float opacity, const ElementStyleContext& style, bool show_panel, bool outline) {
+void draw_lap_timer(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state, float opacity,
+                    const ElementStyleContext& style, bool show_panel, bool outline) {
     if (!visible_opacity(opacity)) return;
     const auto [x, y, w, h] = rect;
     const Font font = plain_font(style);
@@ -32,8 +32,7 @@ void draw_lap_timer(DrawTarget& frame, const RectF& rect, const std::optional<te
     frame.fill(rect_path(x + 0.07f * w, y + 0.075f * h, w - 0.14f * w, std::fmax(0.026f * h, 2.0f)), accent);
 
     const auto lap = current_lap_number(state);
-    text(lap ? fmt::format("LAP {}", *lap) : "LAP --", x + 0.07f * w, y + 0.17f * h, 0.105f * h, white(0.62f),
-         HAlign::Left);
+    text(lap ? fmt::format("LAP {}", *lap) : "LAP --", x + 0.07f * w, y + 0.17f * h, 0.105f * h, white(0.62f), HAlign::Left);
     text("LIVE", x + 0.93f * w, y + 0.17f * h, 0.105f * h, accent, HAlign::Right);
     text(state ? format_lap_time(state->elapsed_in_lap) : "--", x + 0.5f * w, y + 0.47f * h, 0.285f * h, white(0.95f),
          HAlign::Center);

@@ -8,7 +8,7 @@
 
 namespace corvanta::compositor::drawing {
 
-void draw_lap_timer(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state,
-                    float opacity, const ElementStyleContext& style, bool show_panel, bool outline);
+void draw_lap_timer(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state, float opacity,
+                    const ElementStyleContext& style, bool show_panel, bool outline);
 
 }  // namespace corvanta::compositor::drawing

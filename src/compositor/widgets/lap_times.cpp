@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
@@ -40,7 +39,7 @@ std::vector<LapRow> visible_lap_rows(const std::optional<telemetry::LapState>& s
                                      std::uint16_t max_rows) {
     std::vector<LapRow> rows;
     if (!state) return rows;
-    const std::size_t limit = max_rows != 0 ? std::min(max_rows, kMaxRowsCap)
+    const std::size_t limit = max_rows != 0                                               ? std::min(max_rows, kMaxRowsCap)
                               : (std::isfinite(reference_size) && reference_size != 0.0f) ? 8
                                                                                           : 1;
     const auto best = state->best_lap_number;
@@ -70,9 +69,9 @@ std::vector<LapRow> visible_lap_rows(const std::optional<telemetry::LapState>& s
     return window;
 }
 
-void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state,
-                    float opacity, const ElementStyleContext& style, bool show_panel, std::uint16_t max_rows,
-                    bool highlight_current, bool outline) {
+void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state, float opacity,
+                    const ElementStyleContext& style, bool show_panel, std::uint16_t max_rows, bool highlight_current,
+                    bool outline) {
     if (!visible_opacity(opacity)) return;
     const auto rows = visible_lap_rows(state, rect.h, max_rows);
     if (rows.empty()) return;
@@ -112,8 +111,7 @@ void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<te
 }
 
 std::optional<std::pair<float, float>> natural_size(float t, float width_divisor, float height_divisor,
-                                                    const std::optional<telemetry::LapState>& state,
-                                                    std::uint16_t max_rows) {
+                                                    const std::optional<telemetry::LapState>& state, std::uint16_t max_rows) {
     const auto rows = visible_lap_rows(state, t, max_rows);
     if (rows.empty()) return std::nullopt;
     const float RH = 0.094f * t;

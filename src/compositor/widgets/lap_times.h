@@ -24,12 +24,12 @@ struct LapRow {
 
 // Rows to show; `max_rows` 0 means automatic (8, or 1 for a reference size of 0 or not finite),
 // anything above 20 counts as 20.
-[[nodiscard]] std::vector<LapRow> visible_lap_rows(const std::optional<telemetry::LapState>& state,
-                                                   float reference_size, std::uint16_t max_rows);
+[[nodiscard]] std::vector<LapRow> visible_lap_rows(const std::optional<telemetry::LapState>& state, float reference_size,
+                                                   std::uint16_t max_rows);
 
-void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state,
-                    float opacity, const ElementStyleContext& style, bool show_panel, std::uint16_t max_rows,
-                    bool highlight_current, bool outline);
+void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state, float opacity,
+                    const ElementStyleContext& style, bool show_panel, std::uint16_t max_rows, bool highlight_current,
+                    bool outline);
 
 // The panel's natural (width, height) for reference size t, divided by the two divisors; none
 // without rows.

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/instrument_shapes.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/widgets/gauge_paths.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/widget_fonts.h"
-#include "compositor/drawing/static_layers.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::drawing::lean_angle {
@@ -39,7 +38,14 @@ struct Dial {
 
 Dial dial_of(const RectF& r, float centre_y, float radius, const ElementStyleContext& style, float opacity) {
     const float S = size_ref(r);
-    return {r.x, r.y, r.w, r.h, S, {r.x + 0.5f * r.w, r.y + centre_y * r.h}, radius * S, plain_font(style),
+    return {r.x,
+            r.y,
+            r.w,
+            r.h,
+            S,
+            {r.x + 0.5f * r.w, r.y + centre_y * r.h},
+            radius * S,
+            plain_font(style),
             times_alpha(style.accent_color, opacity)};
 }
 
@@ -120,8 +126,7 @@ void draw_lean_angle_modern(DrawTarget& frame, const RectF& rect, std::optional<
     }
     if (finite(lean)) {
         const float a = screen_angle(*lean);
-        frame.stroke(arc_path(C, R, std::fmin(-90.0f, a), 24, std::fmax(-90.0f, a)),
-                     Stroke{accent, 0.038f * s, LineCap::Round});
+        frame.stroke(arc_path(C, R, std::fmin(-90.0f, a), 24, std::fmax(-90.0f, a)), Stroke{accent, 0.038f * s, LineCap::Round});
         const float from = clear_of_value(C, a, y + 0.48f * h, 0.18f * s, scalar_count(angle_text(lean)), 0.02f * s);
         // Starting clear of the value, the needle reaches nearer the arc to keep a readable length.
         if (from < 0.9f * R)
@@ -130,8 +135,7 @@ void draw_lean_angle_modern(DrawTarget& frame, const RectF& rect, std::optional<
     }
     fill_text(frame, angle_text(lean), C.x, y + 0.48f * h, 0.18f * s, font, white(0.9f * opacity));
     fill_text(frame, side_text(lean), C.x, y + 0.70f * h, 0.075f * s, font, accent);
-    const std::string max_text =
-        finite(max) ? fmt::format("MAX {}\u00B0", round_half_away_i64(std::fabs(*max))) : "MAX --\u00B0";
+    const std::string max_text = finite(max) ? fmt::format("MAX {}\u00B0", round_half_away_i64(std::fabs(*max))) : "MAX --\u00B0";
     fill_text(frame, max_text, C.x, y + 0.84f * h, 0.07f * s, font, white(0.5f * opacity));
 }
 
@@ -172,8 +176,8 @@ void draw_minimal(DrawTarget& frame, const RectF& rect, std::optional<double> le
     fill_text(frame, angle_text(lean), C.x, C.y, 0.24f * S, plain_font(style), white(0.92f * opacity));
 }
 
-void draw_lean_angle(DrawTarget& frame, const RectF& rect, std::optional<double> lean, std::optional<double> max,
-                     float opacity, style::LeanAngleStyle look, const ElementStyleContext& style, bool dark_background) {
+void draw_lean_angle(DrawTarget& frame, const RectF& rect, std::optional<double> lean, std::optional<double> max, float opacity,
+                     style::LeanAngleStyle look, const ElementStyleContext& style, bool dark_background) {
     switch (look) {
         case style::LeanAngleStyle::Minimal: return draw_minimal(frame, rect, lean, opacity, style);
         case style::LeanAngleStyle::Cyberpunk: return draw_cyberpunk(frame, rect, lean, opacity, style);

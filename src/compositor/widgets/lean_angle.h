@@ -28,7 +28,7 @@ void draw_cyberpunk(DrawTarget& frame, const RectF& rect, std::optional<double> 
 void draw_minimal(DrawTarget& frame, const RectF& rect, std::optional<double> lean, float opacity,
                   const ElementStyleContext& style);
 // The look the element selects; nothing at an opacity of 0 or below.
-void draw_lean_angle(DrawTarget& frame, const RectF& rect, std::optional<double> lean, std::optional<double> max,
-                     float opacity, style::LeanAngleStyle look, const ElementStyleContext& style, bool dark_background);
+void draw_lean_angle(DrawTarget& frame, const RectF& rect, std::optional<double> lean, std::optional<double> max, float opacity,
+                     style::LeanAngleStyle look, const ElementStyleContext& style, bool dark_background);
 
 }  // namespace corvanta::compositor::drawing::lean_angle

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/drawing/shapes.h"
 #include "compositor/palettes/metric_ramps.h"
 #include "compositor/palettes/palette_table.h"
-#include "compositor/drawing/shapes.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/svg_icons/icons.h"
@@ -17,8 +17,8 @@
 namespace corvanta::compositor::drawing {
 
 void draw_metric_cyberpunk(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
-                           std::string_view unit, float op, float level, const ElementStyleContext& context,
-                           bool dark_background, bool bold_labels, bool icon_labels) {
+                           std::string_view unit, float op, float level, const ElementStyleContext& context, bool dark_background,
+                           bool bold_labels, bool icon_labels) {
     if (!visible_opacity(op)) return;
     if (dark_background) frame.fill(rect_path(r.x, r.y, r.w, r.h), {0.0f, 0.0f, 0.0f, 0.6f * op});
 
@@ -56,8 +56,7 @@ void draw_metric_cyberpunk(DrawTarget& frame, const RectF& r, std::string_view l
         svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), left + 0.078f * r.h, label_y, 0.156f * r.h, grey, op,
                              bold_labels);
     } else {
-        draw_run(frame, make_run(std::string(label), {left, label_y}, grey, 0.12f * r.h, font, HAlign::Left), op,
-                 bold_labels);
+        draw_run(frame, make_run(std::string(label), {left, label_y}, grey, 0.12f * r.h, font, HAlign::Left), op, bold_labels);
     }
 }
 

@@ -19,9 +19,9 @@ namespace {
 using layout::OverlayType;
 
 struct EditorialLayout {
-    float right;       // of the rule, as a fraction of w
-    float rule_y;      // of h
-    float stroke;      // of h, before clamping
+    float right;   // of the rule, as a fraction of w
+    float rule_y;  // of h
+    float stroke;  // of h, before clamping
     float stroke_max;
     float label_y;     // of h
     float label_size;  // of h
@@ -35,9 +35,9 @@ struct EditorialLayout {
     float unit_min;
 };
 
-constexpr EditorialLayout kMetric{0.975f, 0.205f, 0.008f, 2.5f, 0.012f, 0.115f, 9.0f,
+constexpr EditorialLayout kMetric{0.975f, 0.205f, 0.008f, 2.5f,  0.012f, 0.115f, 9.0f,
                                   0.225f, 0.61f,  0.68f,  0.94f, 0.27f,  0.15f,  9.0f};
-constexpr EditorialLayout kGauge{0.965f, 0.135f, 0.006f, 3.0f, 0.018f, 0.068f, 10.0f,
+constexpr EditorialLayout kGauge{0.965f, 0.135f, 0.006f, 3.0f,  0.018f, 0.068f, 10.0f,
                                  0.135f, 0.69f,  0.96f,  0.96f, 0.3f,   0.078f, 9.0f};
 
 bool default_family(const Font& f) {
@@ -54,15 +54,12 @@ float outline_width(const minimal_text::ResolvedMinimalTextStyle& st, float h) {
     return std::max(st.outline_width * h / 220.0f, 0.5f);
 }
 
-float chars_at_least_one(std::string_view text) {
-    return static_cast<float>(std::max<std::size_t>(utf8_scalar_count(text), 1));
-}
+float chars_at_least_one(std::string_view text) { return static_cast<float>(std::max<std::size_t>(utf8_scalar_count(text), 1)); }
 
 }  // namespace
 
-void draw_tracked_caps(DrawTarget& frame, std::string_view text, float x, float y, float size, float tracking,
-                       Rgba colour, Font font, const minimal_text::ResolvedMinimalTextStyle& style, float opacity,
-                       float h) {
+void draw_tracked_caps(DrawTarget& frame, std::string_view text, float x, float y, float size, float tracking, Rgba colour,
+                       Font font, const minimal_text::ResolvedMinimalTextStyle& style, float opacity, float h) {
     const OutlinedText draw(frame, style, outline_width(style, h), opacity);
     const std::string caps = upper_full(text);
     float pen = x;
@@ -75,9 +72,8 @@ void draw_tracked_caps(DrawTarget& frame, std::string_view text, float x, float 
     }
 }
 
-void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, std::string_view label,
-                           std::string_view value, std::string_view unit, float op, float fraction,
-                           const ElementStyleContext& context) {
+void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, std::string_view label, std::string_view value,
+                           std::string_view unit, float op, float fraction, const ElementStyleContext& context) {
     if (!(r.w >= 1.0f && r.h >= 1.0f) || !visible_opacity(op)) return;
     if (kind == OverlayType::HeartRate) label = "Heart Rate";
     if (kind == OverlayType::Cadence) label = "Cadence";
@@ -126,8 +122,8 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, 
     const float su = std::max(k.unit_size * r.h, k.unit_min);
     const Rgba unit_colour = times_alpha(st.unit_color, op);
     if (gauge) {
-        draw_tracked_caps(frame, unit, r.x + 0.037f * r.w, r.y + 0.866f * r.h, su, 0.018f * r.h, unit_colour, unit_font,
-                          st, op, r.h);
+        draw_tracked_caps(frame, unit, r.x + 0.037f * r.w, r.y + 0.866f * r.h, su, 0.018f * r.h, unit_colour, unit_font, st, op,
+                          r.h);
     } else if (!unit.empty()) {
         // Pulled left so that a long unit's estimated width still ends at the rule's end.
         const float ux = std::fmin(left + n * size * 0.43f + 0.035f * r.w, right - chars_at_least_one(unit) * 0.38f * su);

@@ -14,9 +14,8 @@
 namespace corvanta::compositor::drawing {
 
 void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
-                               std::string_view unit, Rgba /*accent*/, float op, float level,
-                               const ElementStyleContext& context, bool dark_background, bool bold_labels,
-                               bool icon_labels) {
+                               std::string_view unit, Rgba /*accent*/, float op, float level, const ElementStyleContext& context,
+                               bool dark_background, bool bold_labels, bool icon_labels) {
     if (!visible_opacity(op)) return;
     constexpr float start = 3.0f * std::numbers::pi_v<float> / 4.0f;
     constexpr float sweep = 3.0f * std::numbers::pi_v<float> / 2.0f;
@@ -39,26 +38,23 @@ void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_vi
     float size = (has_unit ? 0.6f : 0.45f) * big_r;
     if (value.size() > 3) size *= std::max(3.5f / static_cast<float>(value.size()), 0.5f);
     const float value_y = c.y - (has_unit ? 0.05f : 0.08f) * big_r;
-    draw_run(frame, make_run(std::string(value), {c.x, value_y}, {1, 1, 1, op}, size, font, HAlign::Center), op,
-             bold_labels);
+    draw_run(frame, make_run(std::string(value), {c.x, value_y}, {1, 1, 1, op}, size, font, HAlign::Center), op, bold_labels);
 
     const float side_x = r.x + 0.75f * r.w;
     // The label and unit beside the ring lie straight over the footage.
     const Backing beside = over_footage(bold_labels);
     const Rgba label_colour{1, 1, 1, (bold_labels ? 0.9f : 0.7f) * op};
     if (icon_labels) {
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), side_x + 0.13f * r.h, r.y + 0.35f * r.h,
-                             0.26f * r.h, label_colour, op, bold_labels);
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), side_x + 0.13f * r.h, r.y + 0.35f * r.h, 0.26f * r.h,
+                             label_colour, op, bold_labels);
     } else {
-        draw_run(frame,
-                 make_run(std::string(label), {side_x, r.y + 0.35f * r.h}, label_colour, 0.22f * r.h, font, HAlign::Left),
+        draw_run(frame, make_run(std::string(label), {side_x, r.y + 0.35f * r.h}, label_colour, 0.22f * r.h, font, HAlign::Left),
                  op, beside);
     }
     if (has_unit) {
         draw_run(frame,
                  make_run(std::string(unit), {side_x, r.y + 0.6f * r.h},
-                          mix_rgb(palette.accent, palette.accent_secondary, 0.3f, 0.8f * op), 0.18f * r.h, font,
-                          HAlign::Left),
+                          mix_rgb(palette.accent, palette.accent_secondary, 0.3f, 0.8f * op), 0.18f * r.h, font, HAlign::Left),
                  op, beside);
     }
 }

@@ -34,13 +34,13 @@ struct MinimalTuning {
 [[nodiscard]] float minimal_value_size(const RectF& rect, std::string_view value, std::string_view unit);
 
 void draw_metric_minimal(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
-                         std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
-                         float opacity, const ElementStyleContext& context);
+                         std::string_view value, std::string_view unit, std::optional<std::string_view> secondary, float opacity,
+                         const ElementStyleContext& context);
 
 // ---- modern ---------------------------------------------------------------------------------
 void draw_metric_modern(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,
-                        std::string_view unit, float opacity, Rgba accent, const ElementStyleContext& context,
-                        bool bold_labels, bool icon_labels);
+                        std::string_view unit, float opacity, Rgba accent, const ElementStyleContext& context, bool bold_labels,
+                        bool icon_labels);
 // The same rows with every text shrunk to stay inside the rectangle: what the GPU looks (Apex,
 // Anime) draw in place of their instruments, whose rectangles follow the instruments' shapes.
 void draw_metric_modern_fitted(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,
@@ -57,8 +57,8 @@ struct VoxelLuxeMetricColors {
 };
 [[nodiscard]] VoxelLuxeMetricColors voxel_luxe_metric_colors(const std::optional<VoxelLuxeControls>& controls);
 
-void draw_extruded_text(DrawTarget& frame, std::string_view text, float x, float y, float size, Rgba face, Rgba side,
-                        Rgba rim, float opacity, bool centred);
+void draw_extruded_text(DrawTarget& frame, std::string_view text, float x, float y, float size, Rgba face, Rgba side, Rgba rim,
+                        float opacity, bool centred);
 void draw_readability_shadow(DrawTarget& frame, std::string_view text, float x, float y, float size, float opacity,
                              style::VoxelLuxeAmount readability);
 void draw_metric_voxel_luxe(DrawTarget& frame, const RectF& rect, std::string_view caption, std::string_view value,

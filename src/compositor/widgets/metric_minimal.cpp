@@ -60,8 +60,8 @@ float minimal_value_size(const RectF& r, std::string_view value, std::string_vie
 }
 
 void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType kind, std::string_view label,
-                         std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
-                         float opacity, const ElementStyleContext& context) {
+                         std::string_view value, std::string_view unit, std::optional<std::string_view> secondary, float opacity,
+                         const ElementStyleContext& context) {
     const auto& theme = text_theme_of(context);
     // The built-in palettes all start with labels hidden.
     const auto st = theme.resolve_overlay_style(kind, std::nullopt, false);
@@ -77,8 +77,7 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType 
     const bool label_drawn = !label.empty() && st.show_label;
     if (label_drawn) {
         const PointF at = minimal_label_position(r, s, value, v, tuning);
-        draw(make_run(upper_full(label), at, times_alpha(st.label_color, opacity), s, st.label_font, HAlign::Right,
-                      VAlign::Top));
+        draw(make_run(upper_full(label), at, times_alpha(st.label_color, opacity), s, st.label_font, HAlign::Right, VAlign::Top));
     }
     const float fv = label_drawn ? 0.55f : 0.5f;
     const float fu = std::min((label_drawn ? 0.74f : 0.72f) + tuning.unit_push, 0.88f);
@@ -88,8 +87,7 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType 
     if (unit.empty()) return;
 
     const float ux = minimal_unit_x(r, p, value, v, unit, s, g, tuning);
-    draw(make_run(std::string(unit), {ux, r.y + fu * r.h}, times_alpha(st.unit_color, opacity), s, st.unit_font,
-                  HAlign::Left));
+    draw(make_run(std::string(unit), {ux, r.y + fu * r.h}, times_alpha(st.unit_color, opacity), s, st.unit_font, HAlign::Left));
     if (secondary && !secondary->empty()) {
         draw(make_run(std::string(*secondary), {r.x + std::max(0.035f * r.w, 6.0f), r.y + std::min(fu + 0.025f, 0.9f) * r.h},
                       times_alpha(st.unit_color, opacity), std::max(0.58f * s, 8.0f), st.unit_font, HAlign::Left));

@@ -19,8 +19,7 @@ TextRun fitted(TextRun run, float room) {
 }
 
 void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value, std::string_view unit,
-                 float opacity, Rgba accent, const ElementStyleContext& context, bool bold_labels, bool icon_labels,
-                 bool fit) {
+                 float opacity, Rgba accent, const ElementStyleContext& context, bool bold_labels, bool icon_labels, bool fit) {
     const float xl = r.x + 0.28f * r.w;
     const float yl = r.y + 0.35f * r.h;
     const float sl = 0.27f * r.h;
@@ -34,17 +33,17 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std:
     const Backing backing = over_footage(bold_labels);
 
     if (icon_labels) {
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), xl - 0.625f * sl, yl, 1.25f * sl, label_colour,
-                             opacity, bold_labels);
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), xl - 0.625f * sl, yl, 1.25f * sl, label_colour, opacity,
+                             bold_labels);
     } else {
         draw_run(frame, keep(make_run(upper_full(label), {xl, yl}, label_colour, sl, font, HAlign::Right), xl - r.x - inset),
                  opacity, backing);
     }
-    draw_run(frame,
-             keep(make_run(lower_full(unit), {xl, r.y + 0.65f * r.h}, times_alpha(accent, opacity), 0.23f * r.h, font,
-                           HAlign::Right),
-                  xl - r.x - inset),
-             opacity, backing);
+    draw_run(
+        frame,
+        keep(make_run(lower_full(unit), {xl, r.y + 0.65f * r.h}, times_alpha(accent, opacity), 0.23f * r.h, font, HAlign::Right),
+             xl - r.x - inset),
+        opacity, backing);
     const float xv = r.x + 0.35f * r.w;
     draw_run(frame,
              keep(make_run(std::string(value), {xv, r.y + 0.5f * r.h}, {1, 1, 1, opacity}, 0.67f * r.h, font, HAlign::Left),
@@ -54,9 +53,8 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std:
 
 }  // namespace
 
-void draw_metric_modern(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
-                        std::string_view unit, float opacity, Rgba accent, const ElementStyleContext& context,
-                        bool bold_labels, bool icon_labels) {
+void draw_metric_modern(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value, std::string_view unit,
+                        float opacity, Rgba accent, const ElementStyleContext& context, bool bold_labels, bool icon_labels) {
     draw_modern(frame, r, label, value, unit, opacity, accent, context, bold_labels, icon_labels, false);
 }
 

@@ -142,22 +142,20 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
         draw_broadcast_glyphs(frame, value, cx - cells / 2.0f, r.y + 0.54f * r.h, size, st, op, r.h);
         if (!unit.empty()) {
             const float us = std::max((compact ? 0.11f : 0.13f) * r.h, 8.0f);
-            draw(make_run(upper_full(unit), {cx, r.y + 0.755f * r.h}, times_alpha(st.unit_color, op), us, kFont,
-                          HAlign::Center));
+            draw(make_run(upper_full(unit), {cx, r.y + 0.755f * r.h}, times_alpha(st.unit_color, op), us, kFont, HAlign::Center));
         }
     } else {
         // The value and a "%" 0.42 * 0.53 * S wide are centred as one group.
         const float xv = r.x + (r.w - cells - kPercentShare * size) / 2.0f;
         const float yv = r.y + 0.56f * r.h;
         draw_broadcast_glyphs(frame, value, xv, yv, size, st, op, r.h);
-        draw(make_run("%", {xv + cells, yv + 0.15f * size}, times_alpha(st.number_color, op), 0.53f * size, kFont,
-                      HAlign::Left));
+        draw(make_run("%", {xv + cells, yv + 0.15f * size}, times_alpha(st.number_color, op), 0.53f * size, kFont, HAlign::Left));
     }
 
     if (secondary && !secondary->empty()) {
         const Rgba colour = times_alpha(st.unit_color, 0.72f * op);
-        draw.faded(0.72f)(make_run(upper_full(*secondary), {cx, r.y + 0.855f * r.h}, colour,
-                                   std::max(0.075f * r.h, 7.0f), kFont, HAlign::Center));
+        draw.faded(0.72f)(make_run(upper_full(*secondary), {cx, r.y + 0.855f * r.h}, colour, std::max(0.075f * r.h, 7.0f), kFont,
+                                   HAlign::Center));
     }
 
     const float xb = r.x + 0.075f * r.w;

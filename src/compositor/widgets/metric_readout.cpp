@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "compositor/layout/minimal_text_theme.h"
 #include "compositor/drawing/shapes.h"
+#include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -83,8 +83,7 @@ void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::st
     switch (style) {
         case MetricStyle::Modern:
             // The look takes its unit colour from the element's accent, not from the caller's colour.
-            draw_metric_modern(frame, rect, label, value, unit, opacity, context.accent_color, context, bold_labels,
-                               icon_labels);
+            draw_metric_modern(frame, rect, label, value, unit, opacity, context.accent_color, context, bold_labels, icon_labels);
             return;
         case MetricStyle::Apex:
         case MetricStyle::Anime:
@@ -92,16 +91,16 @@ void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::st
                                       icon_labels);
             return;
         case MetricStyle::GradientRing:
-            draw_metric_gradient_ring(frame, rect, label, value, unit, colour, opacity, fraction, context,
-                                      dark_background, bold_labels, icon_labels);
+            draw_metric_gradient_ring(frame, rect, label, value, unit, colour, opacity, fraction, context, dark_background,
+                                      bold_labels, icon_labels);
             return;
         case MetricStyle::SegmentedLed:
             draw_metric_segmented_led(frame, rect, label, value, unit, colour, opacity, fraction, context, bold_labels,
                                       icon_labels);
             return;
         case MetricStyle::Cyberpunk:
-            draw_metric_cyberpunk(frame, rect, label, value, unit, opacity, fraction, context, dark_background,
-                                  bold_labels, icon_labels);
+            draw_metric_cyberpunk(frame, rect, label, value, unit, opacity, fraction, context, dark_background, bold_labels,
+                                  icon_labels);
             return;
         case MetricStyle::Minimal:
             draw_metric_minimal(frame, rect, kind, label, value, unit, std::nullopt, opacity, context);
@@ -127,8 +126,8 @@ void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::st
 }
 
 void draw_metric_segmented_led(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
-                               std::string_view unit, Rgba accent, float opacity, float level,
-                               const ElementStyleContext& context, bool bold_labels, bool icon_labels) {
+                               std::string_view unit, Rgba accent, float opacity, float level, const ElementStyleContext& context,
+                               bool bold_labels, bool icon_labels) {
     frame.fill(rounded_rect_path(r.x, r.y, r.w, r.h, std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h})),
                {0.08f, 0.08f, 0.1f, 0.85f * opacity});
     frame.stroke(rounded_rect_path(r.x, r.y, r.w, r.h, std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h})),
@@ -138,8 +137,8 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& r, std::string_vi
     const Font font = bold_labels ? label_font(context, true) : plain_font(context);
     const float line_y = r.y + 0.25f * r.h;
     if (icon_labels) {
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), r.x + 0.04f * r.w + 0.1f * r.h, line_y, 0.2f * r.h,
-                             text, opacity, bold_labels);
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), r.x + 0.04f * r.w + 0.1f * r.h, line_y, 0.2f * r.h, text,
+                             opacity, bold_labels);
     } else {
         frame.fill_text(make_run(std::string(label), {r.x + 0.04f * r.w, line_y}, text, 0.15f * r.h, font, HAlign::Left));
     }

@@ -15,10 +15,10 @@ namespace corvanta::compositor::drawing {
 
 // Draws one reading (label, value and unit already formatted) in `style`. `colour` is the
 // caller's highlight colour, `fraction` the fill of a bar or ring.
-void draw_metric(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
-                 std::string_view value, std::string_view unit, Rgba colour, float opacity, float fraction,
-                 style::MetricStyle style, const ElementStyleContext& context, bool dark_background, bool bold_labels,
-                 bool icon_labels, const std::optional<VoxelLuxeControls>& controls);
+void draw_metric(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label, std::string_view value,
+                 std::string_view unit, Rgba colour, float opacity, float fraction, style::MetricStyle style,
+                 const ElementStyleContext& context, bool dark_background, bool bold_labels, bool icon_labels,
+                 const std::optional<VoxelLuxeControls>& controls);
 
 // ---- retro pixel --------------------------------------------------------------------------------
 struct RetroPixelColors {
@@ -33,15 +33,14 @@ void draw_retro_pixel_text(DrawTarget& frame, std::string_view content, PointF c
 
 // ---- segmented LED ------------------------------------------------------------------------------
 void draw_metric_segmented_led(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,
-                               std::string_view unit, Rgba accent, float opacity, float level,
-                               const ElementStyleContext& context, bool bold_labels, bool icon_labels);
+                               std::string_view unit, Rgba accent, float opacity, float level, const ElementStyleContext& context,
+                               bool bold_labels, bool icon_labels);
 
 // ---- gradient ring ------------------------------------------------------------------------------
 // An open ring filled towards the gradient accent colour; `accent` is not read by this look.
 void draw_metric_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,
-                               std::string_view unit, Rgba accent, float opacity, float level,
-                               const ElementStyleContext& context, bool dark_background, bool bold_labels,
-                               bool icon_labels);
+                               std::string_view unit, Rgba accent, float opacity, float level, const ElementStyleContext& context,
+                               bool dark_background, bool bold_labels, bool icon_labels);
 
 // ---- cyberpunk ----------------------------------------------------------------------------------
 void draw_metric_cyberpunk(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,
@@ -57,9 +56,8 @@ void draw_metric_editorial(DrawTarget& frame, const RectF& rect, layout::Overlay
 // The text upper-cased (full Unicode mapping), one run per character, top-left anchored, every
 // character advancing by the same 0.38 * size + tracking. `colour` already carries the opacity;
 // the outline follows `style`, with a width scaled by the widget height `h`.
-void draw_tracked_caps(DrawTarget& frame, std::string_view text, float x, float y, float size, float tracking,
-                       Rgba colour, Font font, const minimal_text::ResolvedMinimalTextStyle& style, float opacity,
-                       float h);
+void draw_tracked_caps(DrawTarget& frame, std::string_view text, float x, float y, float size, float tracking, Rgba colour,
+                       Font font, const minimal_text::ResolvedMinimalTextStyle& style, float opacity, float h);
 
 // ---- race broadcast -----------------------------------------------------------------------------
 // A dark card with a centred caps label, divider, the value set in fixed glyph cells, the unit and

@@ -41,8 +41,8 @@ VoxelLuxeMetricColors voxel_luxe_metric_colors(const std::optional<VoxelLuxeCont
     return c;
 }
 
-void draw_extruded_text(DrawTarget& frame, std::string_view text, float x, float y, float size, Rgba face, Rgba side,
-                        Rgba rim, float opacity, bool centred) {
+void draw_extruded_text(DrawTarget& frame, std::string_view text, float x, float y, float size, Rgba face, Rgba side, Rgba rim,
+                        float opacity, bool centred) {
     const HAlign h = centred ? HAlign::Center : HAlign::Left;
     const float d = std::max(0.03f * size, 0.9f);
     for (int k = 4; k >= 1; --k) {

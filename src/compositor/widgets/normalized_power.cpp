@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
@@ -31,8 +30,7 @@ struct Ctx {
     const ElementStyleContext& style;
 };
 
-void text(const Ctx& c, std::string content, float x, float y, Rgba colour, float size, const Font& font, HAlign h,
-          bool shadow) {
+void text(const Ctx& c, std::string content, float x, float y, Rgba colour, float size, const Font& font, HAlign h, bool shadow) {
     draw_run(c.frame, make_run(std::move(content), {x, y}, colour, size, font, h), c.op, shadow);
 }
 
@@ -56,8 +54,8 @@ void draw_status(const Ctx& c, std::string_view status, std::optional<float> ave
     if (look.style == MetricStyle::Modern) {
         card(c);
         const Font plain = default_font();
-        c.frame.fill_text(make_run("Normalized Power", {r.x + 0.5f * r.w, r.y + 0.4f * r.h}, {1, 1, 1, 0.95f * c.op},
-                                   0.18f * r.h, plain, HAlign::Center));
+        c.frame.fill_text(make_run("Normalized Power", {r.x + 0.5f * r.w, r.y + 0.4f * r.h}, {1, 1, 1, 0.95f * c.op}, 0.18f * r.h,
+                                   plain, HAlign::Center));
         c.frame.fill_text(make_run(std::string(status), {r.x + 0.5f * r.w, r.y + 0.58f * r.h}, accent_at(c.style, c.op),
                                    0.12f * r.h, plain, HAlign::Center));
         if (average)
@@ -99,8 +97,8 @@ void draw_modern(const Ctx& c, const NormalizedPowerReading& reading) {
     if (c.look.show_average)
         text(c, "avg " + whole_watts(reading.average_power) + "w", x0, r.y + 0.75f * r.h, {1, 1, 1, 0.55f * c.op}, 0.11f * r.h,
              plain, HAlign::Left, bold);
-    text(c, whole_watts(reading.normalized_power), r.x + 0.93f * r.w, r.y + 0.38f * r.h, {1, 1, 1, 0.95f * c.op},
-         0.42f * r.h, plain, HAlign::Right, bold);
+    text(c, whole_watts(reading.normalized_power), r.x + 0.93f * r.w, r.y + 0.38f * r.h, {1, 1, 1, 0.95f * c.op}, 0.42f * r.h,
+         plain, HAlign::Right, bold);
 }
 
 void draw_cyberpunk(const Ctx& c, const NormalizedPowerReading& reading, float f) {
@@ -140,8 +138,8 @@ void draw_cyberpunk(const Ctx& c, const NormalizedPowerReading& reading, float f
     }
     if (c.look.icon_labels) {
         const float s = 0.15f * r.h;
-        svg_icons::fill_icon(c.frame, svg_icons::icon_for_label("NORMALIZED"), x0 + 0.5f * s, r.y + 0.88f * r.h, s, colour,
-                             c.op, bold);
+        svg_icons::fill_icon(c.frame, svg_icons::icon_for_label("NORMALIZED"), x0 + 0.5f * s, r.y + 0.88f * r.h, s, colour, c.op,
+                             bold);
     } else {
         text(c, "NORMALIZED", x0, r.y + 0.88f * r.h, colour, 0.12f * r.h, font, HAlign::Left, bold);
     }
@@ -194,8 +192,7 @@ void draw_normalized_power(DrawTarget& frame, const RectF& rect, const std::opti
                      look.bold_labels);
             return;
         case MetricStyle::SegmentedLed: {
-            const std::string unit =
-                look.show_average ? "W  AVG " + no_decimals(reading->average_power) + "W" : std::string("W");
+            const std::string unit = look.show_average ? "W  AVG " + no_decimals(reading->average_power) + "W" : std::string("W");
             readout(c, no_decimals(np), unit, intensity, f, look.style, false, false);
             return;
         }

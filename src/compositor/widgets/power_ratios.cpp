@@ -1,7 +1,6 @@
 #include "compositor/widgets/power_ratios.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/widgets/metric_readout.h"
@@ -24,8 +23,7 @@ void draw_with(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, s
                float opacity, const MetricLookArgs& look) {
     const ElementStyleContext fallback = ElementStyleContext::default_context();
     draw_metric(frame, rect, kind, label, t.value, t.unit, t.colour, opacity, t.fraction, look.style,
-                look.context ? *look.context : fallback, look.dark_background, look.bold_labels, look.icon_labels,
-                look.controls);
+                look.context ? *look.context : fallback, look.dark_background, look.bold_labels, look.icon_labels, look.controls);
 }
 
 }  // namespace
@@ -76,8 +74,8 @@ void draw_watts_per_kg(DrawTarget& frame, const RectF& rect, const telemetry::Te
     draw_with(frame, rect, layout::OverlayType::PowerToWeight, "W/KG", watts_per_kg_text(sample, weight_kg), opacity, look);
 }
 
-void draw_variability_index(DrawTarget& frame, const RectF& rect, const telemetry::TrainingStressReading* summary,
-                            float opacity, const MetricLookArgs& look) {
+void draw_variability_index(DrawTarget& frame, const RectF& rect, const telemetry::TrainingStressReading* summary, float opacity,
+                            const MetricLookArgs& look) {
     if (!(opacity > 0.0f)) return;
     draw_with(frame, rect, layout::OverlayType::VariabilityIndex, "VI", variability_index_text(summary), opacity, look);
 }

@@ -39,7 +39,7 @@ struct MetricLookArgs {
 
 void draw_watts_per_kg(DrawTarget& frame, const RectF& rect, const telemetry::TelemetryPoint* sample,
                        std::optional<float> weight_kg, float opacity, const MetricLookArgs& look);
-void draw_variability_index(DrawTarget& frame, const RectF& rect, const telemetry::TrainingStressReading* summary,
-                            float opacity, const MetricLookArgs& look);
+void draw_variability_index(DrawTarget& frame, const RectF& rect, const telemetry::TrainingStressReading* summary, float opacity,
+                            const MetricLookArgs& look);
 
 }  // namespace corvanta::compositor::drawing

@@ -33,10 +33,9 @@ struct PowerZonesLook {
 };
 
 // `ftp` 0 or below means not set.
-void draw_power_zones(DrawTarget& frame, const RectF& rect, float watts, float ftp, float opacity,
-                      const PowerZonesLook& look);
-void draw_power_zones_cyberpunk(DrawTarget& frame, const RectF& rect, float watts, const PowerZoneInfo& zone,
-                                float opacity, bool dark_background, const ElementStyleContext& context);
+void draw_power_zones(DrawTarget& frame, const RectF& rect, float watts, float ftp, float opacity, const PowerZonesLook& look);
+void draw_power_zones_cyberpunk(DrawTarget& frame, const RectF& rect, float watts, const PowerZoneInfo& zone, float opacity,
+                                bool dark_background, const ElementStyleContext& context);
 void draw_power_zones_missing_ftp(DrawTarget& frame, const RectF& rect, float opacity, const ElementStyleContext& context);
 
 }  // namespace corvanta::compositor::drawing

@@ -15,8 +15,8 @@ float name_fraction(std::size_t columns) {
 }
 }  // namespace
 
-void draw_rider_board(DrawTarget& frame, const RectF& r, std::span<const RiderBoardRow> rows,
-                      const StatColumnSettings& settings, float op) {
+void draw_rider_board(DrawTarget& frame, const RectF& r, std::span<const RiderBoardRow> rows, const StatColumnSettings& settings,
+                      float op) {
     const std::size_t n = rows.size();
     const std::size_t c = settings.columns.size();
     if (n == 0 || !(op > 0.0f) || c == 0) return;
@@ -60,7 +60,8 @@ void draw_rider_board(DrawTarget& frame, const RectF& r, std::span<const RiderBo
     const float P = std::fmin(1.18f * O, D0);
     float N = 1.0f;
     for (const auto& row : rows) N = std::fmax(N, estimate_text_width(row.name));
-    const float NF = std::fmax(1.0f, std::fmin(P, std::fmax(1.0f, (H - L) - 6.0f - 0.55f * D0 - 0.018f * r.w) / std::fmin(N, 10.5f)));
+    const float NF =
+        std::fmax(1.0f, std::fmin(P, std::fmax(1.0f, (H - L) - 6.0f - 0.55f * D0 - 0.018f * r.w) / std::fmin(N, 10.5f)));
     const float Q = std::fmin(0.36f * M, 0.68f * NF);
     const float S = std::fmax(1.0f, std::fmin(Q, S_fit));
 
@@ -69,8 +70,8 @@ void draw_rider_board(DrawTarget& frame, const RectF& r, std::span<const RiderBo
     const Font semibold = Font::named("Inter", FontWeight::SemiBold);
     const float header_y = r.y + 0.55f * M;
     for (std::size_t i = 0; i < c; ++i)
-        draw_text(frame, stat_unit_label(settings.columns[i], settings.imperial), right_edges[i], header_y, muted, S,
-                  regular, HAlign::Right, VAlign::Center);
+        draw_text(frame, stat_unit_label(settings.columns[i], settings.imperial), right_edges[i], header_y, muted, S, regular,
+                  HAlign::Right, VAlign::Center);
     draw_text(frame, "RIDER", L, header_y, muted, Q, regular, HAlign::Left, VAlign::Center);
     const Rgba rule{1, 1, 1, 0.08f * op};
     frame.stroke(line_path({L, T}, {R, T}), Stroke(rule, 1.0f));

@@ -1,5 +1,4 @@
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/broadcast_chrome.h"
@@ -46,8 +45,8 @@ void draw_rider_comparison_card(DrawTarget& frame, const RectF& r, const Compari
     const std::string gap = comparison_gap_text(a.distance_m, b.distance_m);
     const bool has_leader = gap != "--" && gap != "EVEN";
     const ComparisonRider& leader = (has_leader && *a.distance_m > *b.distance_m) ? a : b;
-    draw_text(frame, gap, r.x + 0.5f * r.w, r.y + 0.6f * r.h, has_leader ? times_alpha(leader.colour, op) : grey,
-              0.32f * r.h, Font::named("Inter", FontWeight::Bold), HAlign::Center, VAlign::Center);
+    draw_text(frame, gap, r.x + 0.5f * r.w, r.y + 0.6f * r.h, has_leader ? times_alpha(leader.colour, op) : grey, 0.32f * r.h,
+              Font::named("Inter", FontWeight::Bold), HAlign::Center, VAlign::Center);
     if (has_leader)
         draw_text(frame, broadcast_chrome::truncate_with_ellipsis(leader.name, 12) + " ahead", r.x + 0.5f * r.w,
                   r.y + 0.86f * r.h, grey, 0.11f * r.h, regular, HAlign::Center, VAlign::Center);

@@ -13,11 +13,11 @@ inline constexpr float kRingSweep = 4.712389f;
 
 // Strokes the arc from `start_offset` measured from 12 o'clock over `sweep` (64 straight pieces,
 // butt caps, miter joins). A negative sweep runs counter-clockwise.
-void draw_progress_arc(DrawTarget& frame, float cx, float cy, float radius, float start_offset, float sweep,
-                       float width, const Rgba& colour);
+void draw_progress_arc(DrawTarget& frame, float cx, float cy, float radius, float start_offset, float sweep, float width,
+                       const Rgba& colour);
 
 // Fills the sector between the two radii from `start` to `end`, either order.
-void fill_ring_segment(DrawTarget& frame, float cx, float cy, float inner_radius, float outer_radius, float start,
-                       float end, const Rgba& colour);
+void fill_ring_segment(DrawTarget& frame, float cx, float cy, float inner_radius, float outer_radius, float start, float end,
+                       const Rgba& colour);
 
 }  // namespace corvanta::compositor::drawing

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
@@ -128,8 +127,8 @@ void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional
     }
 }
 
-void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state,
-                       float opacity, const ElementStyleContext& style, const SectorTimesOptions& options) {
+void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state, float opacity,
+                       const ElementStyleContext& style, const SectorTimesOptions& options) {
     std::optional<SectorLists> lists;
     if (state) lists = sector_lists(*state);
     draw_sector_times(frame, rect, lists, opacity, style, options);

@@ -38,7 +38,7 @@ struct SectorTimesOptions {
 
 void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional<SectorLists>& lists, float opacity,
                        const ElementStyleContext& style, const SectorTimesOptions& options);
-void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state,
-                       float opacity, const ElementStyleContext& style, const SectorTimesOptions& options);
+void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state, float opacity,
+                       const ElementStyleContext& style, const SectorTimesOptions& options);
 
 }  // namespace corvanta::compositor::drawing

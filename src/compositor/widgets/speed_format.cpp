@@ -1,8 +1,7 @@
 #include "compositor/widgets/speed_format.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
+#include <fmt/format.h>
 
 #include "core/numeric.h"
 #include "core/text_helpers.h"
@@ -42,9 +41,8 @@ double speed_in_unit(SpeedUnit unit, double v, std::optional<double> altitude_m,
     return v;
 }
 
-std::pair<std::string, std::string_view> speed_unit_label(SpeedUnit unit, double speed_mps,
-                                                          std::optional<double> altitude_m, bool imperial,
-                                                          bool one_decimal) {
+std::pair<std::string, std::string_view> speed_unit_label(SpeedUnit unit, double speed_mps, std::optional<double> altitude_m,
+                                                          bool imperial, bool one_decimal) {
     const std::string_view label = speed_unit_text(unit, imperial);
     if (!std::isfinite(speed_mps)) return {"--", label};
     const double v = speed_in_unit(unit, speed_mps, altitude_m, imperial);
@@ -59,7 +57,8 @@ std::pair<std::string, std::string_view> speed_unit_label(SpeedUnit unit, double
 
 std::string format_rounded_duration(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0.0) return "0 sec";
-    if (seconds < 60.0) return fmt::format("{} sec", std::max<std::uint64_t>(1, saturating_cast<std::uint64_t>(std::round(seconds))));
+    if (seconds < 60.0)
+        return fmt::format("{} sec", std::max<std::uint64_t>(1, saturating_cast<std::uint64_t>(std::round(seconds))));
     return fmt::format("{} min", std::max<std::uint64_t>(1, saturating_cast<std::uint64_t>(std::round(seconds / 60.0))));
 }
 

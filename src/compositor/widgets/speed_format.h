@@ -18,8 +18,7 @@ namespace corvanta::compositor::drawing {
 [[nodiscard]] std::string_view speed_unit_text(style::SpeedUnit unit, bool imperial);
 
 // The speed in the unit (auto: km/h, or mph when imperial; mach: divided by the speed of sound).
-[[nodiscard]] double speed_in_unit(style::SpeedUnit unit, double speed_mps, std::optional<double> altitude_m,
-                                   bool imperial);
+[[nodiscard]] double speed_in_unit(style::SpeedUnit unit, double speed_mps, std::optional<double> altitude_m, bool imperial);
 
 // (value text, unit label) of a speed in m/s. "--" for a speed that is not finite.
 [[nodiscard]] std::pair<std::string, std::string_view> speed_unit_label(style::SpeedUnit unit, double speed_mps,

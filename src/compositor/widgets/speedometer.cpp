@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "compositor/drawing/static_layers.h"
 #include "compositor/layout/overlay_type.h"
 #include "compositor/widgets/gauge_paths.h"
 #include "compositor/widgets/metric_looks.h"
@@ -11,7 +12,6 @@
 #include "compositor/widgets/speedometer_cyberpunk.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
-#include "compositor/drawing/static_layers.h"
 #include "core/text_helpers.h"
 
 namespace corvanta::compositor::drawing {
@@ -70,9 +70,8 @@ void draw_monospaced_value(DrawTarget& frame, std::string_view value, std::strin
 namespace speedometer {
 
 void draw_speedometer(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
-                      float opacity, style::SpeedometerStyle style, const ElementStyleContext& context,
-                      bool theme_background, std::optional<std::string_view> secondary, bool bold_labels,
-                      bool /*icon_labels*/) {
+                      float opacity, style::SpeedometerStyle style, const ElementStyleContext& context, bool theme_background,
+                      std::optional<std::string_view> secondary, bool bold_labels, bool /*icon_labels*/) {
     using style::SpeedometerStyle;
     constexpr auto kind = layout::OverlayType::SpeedGauge;
     switch (style) {
@@ -80,8 +79,7 @@ void draw_speedometer(DrawTarget& frame, const RectF& rect, std::string_view val
             draw_modern(frame, rect, value, unit, fraction, opacity, context, secondary, bold_labels);
             return;
         case SpeedometerStyle::GradientRing:
-            draw_gradient_ring(frame, rect, value, unit, fraction, opacity, context, theme_background, secondary,
-                               bold_labels);
+            draw_gradient_ring(frame, rect, value, unit, fraction, opacity, context, theme_background, secondary, bold_labels);
             return;
         case SpeedometerStyle::SegmentedLed:
             draw_segmented_led(frame, rect, value, unit, fraction, opacity, context, secondary, bold_labels);
@@ -106,9 +104,8 @@ void draw_speedometer(DrawTarget& frame, const RectF& rect, std::string_view val
     }
 }
 
-void draw_modern(DrawTarget& frame, const RectF& r, std::string_view value, std::string_view unit, float fraction,
-                 float opacity, const ElementStyleContext& context, std::optional<std::string_view> secondary,
-                 bool bold_labels) {
+void draw_modern(DrawTarget& frame, const RectF& r, std::string_view value, std::string_view unit, float fraction, float opacity,
+                 const ElementStyleContext& context, std::optional<std::string_view> secondary, bool bold_labels) {
     constexpr float start = 3.0f * std::numbers::pi_v<float> / 4.0f;
     constexpr float sweep = 3.0f * std::numbers::pi_v<float> / 2.0f;
     const PointF c{r.x + r.w / 2.0f, r.y + r.h / 2.0f};
@@ -133,12 +130,12 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view value, std:
     draw_monospaced_value(frame, value, unit, c.x, c.y - 0.02f * big_r, TextAlign::Centre, {1, 1, 1, opacity}, size, font,
                           opacity, backing);
     draw_run(frame,
-             make_run(std::string(unit), {c.x, c.y + 0.38f * big_r}, {0.86f, 0.86f, 0.88f, (bold_labels ? 0.9f : 0.75f) * opacity},
-                      0.18f * big_r, font, HAlign::Center),
+             make_run(std::string(unit), {c.x, c.y + 0.38f * big_r},
+                      {0.86f, 0.86f, 0.88f, (bold_labels ? 0.9f : 0.75f) * opacity}, 0.18f * big_r, font, HAlign::Center),
              opacity, backing);
     if (secondary) {
-        frame.fill_text(make_run(std::string(*secondary), {c.x, c.y + 0.55f * big_r}, {1, 1, 1, 0.6f * opacity},
-                                 0.13f * big_r, default_font(), HAlign::Center));
+        frame.fill_text(make_run(std::string(*secondary), {c.x, c.y + 0.55f * big_r}, {1, 1, 1, 0.6f * opacity}, 0.13f * big_r,
+                                 default_font(), HAlign::Center));
     }
 }
 

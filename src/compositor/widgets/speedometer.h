@@ -30,24 +30,22 @@ namespace speedometer {
 // The dispatch of the eleven looks; voxel_luxe, pixel_glow, apex_chronograph and flight_corridor
 // are drawn on the GPU and draw nothing here. `icon_labels` is read by no look.
 void draw_speedometer(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
-                      float opacity, style::SpeedometerStyle style, const ElementStyleContext& context,
-                      bool theme_background, std::optional<std::string_view> secondary, bool bold_labels,
-                      bool icon_labels);
+                      float opacity, style::SpeedometerStyle style, const ElementStyleContext& context, bool theme_background,
+                      std::optional<std::string_view> secondary, bool bold_labels, bool icon_labels);
 
 // Grey 270-degree track with the accent progress arc, the value in the middle, the unit below.
 void draw_modern(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
-                 float opacity, const ElementStyleContext& context, std::optional<std::string_view> secondary,
-                 bool bold_labels);
+                 float opacity, const ElementStyleContext& context, std::optional<std::string_view> secondary, bool bold_labels);
 
 // A 270-degree ring filled through the accent gradient in 50 steps, with caps and a tip dot.
-void draw_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit,
-                        float fraction, float opacity, const ElementStyleContext& context, bool theme_background,
+void draw_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
+                        float opacity, const ElementStyleContext& context, bool theme_background,
                         std::optional<std::string_view> secondary, bool bold_labels);
 // Twenty LED segments on a 240-degree arc in green, amber and red bands, a monospace value inside.
 // Reads neither the style's font nor Bold Labels.
-void draw_segmented_led(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit,
-                        float fraction, float opacity, const ElementStyleContext& context,
-                        std::optional<std::string_view> secondary, bool bold_labels);
+void draw_segmented_led(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
+                        float opacity, const ElementStyleContext& context, std::optional<std::string_view> secondary,
+                        bool bold_labels);
 
 }  // namespace speedometer
 }  // namespace corvanta::compositor::drawing

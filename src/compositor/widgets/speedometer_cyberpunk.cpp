@@ -82,8 +82,8 @@ std::vector<CyberpunkSegment> build_segments(PointF a, PointF b, float end_x, fl
     return out;
 }
 
-void draw_cyberpunk_speedometer(DrawTarget& frame, const RectF& r, std::string_view value, std::string_view unit,
-                                float fraction, float op, const ElementStyleContext& context, bool background,
+void draw_cyberpunk_speedometer(DrawTarget& frame, const RectF& r, std::string_view value, std::string_view unit, float fraction,
+                                float op, const ElementStyleContext& context, bool background,
                                 std::optional<std::string_view> secondary, bool bold_labels) {
     if (!visible_opacity(op)) return;
     if (background) frame.fill(rect_path(r.x, r.y, r.w, r.h), {0.0f, 0.0f, 0.0f, 0.6f * op});
@@ -118,8 +118,7 @@ void draw_cyberpunk_speedometer(DrawTarget& frame, const RectF& r, std::string_v
     draw_run(frame, make_run(std::string(unit), {unit_x, centre.y}, {1, 1, 1, op}, 0.5f * size, font, HAlign::Left), op,
              bold_labels);
     if (secondary) {
-        frame.fill_text(make_run(std::string(*secondary), at(265, 142), {1, 1, 1, 0.6f * op}, 15.0f * s, font,
-                                 HAlign::Center));
+        frame.fill_text(make_run(std::string(*secondary), at(265, 142), {1, 1, 1, 0.6f * op}, 15.0f * s, font, HAlign::Center));
     }
 }
 

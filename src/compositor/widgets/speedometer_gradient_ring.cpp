@@ -32,8 +32,8 @@ Path ring_step_path(PointF c, float outer, float inner, float a0, float a1) {
 
 }  // namespace
 
-void draw_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit,
-                        float fraction, float op, const ElementStyleContext& context, bool theme_background,
+void draw_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
+                        float op, const ElementStyleContext& context, bool theme_background,
                         std::optional<std::string_view> secondary, bool bold_labels) {
     if (!visible_opacity(op)) return;
     constexpr float start = 3.0f * std::numbers::pi_v<float> / 4.0f;
@@ -60,13 +60,11 @@ void draw_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view v
             const float to = std::min(static_cast<float>(i + 1) / steps + 0.03f, v);
             // A butt-capped stroke of the arc covers exactly this ring sector; filling it is much
             // cheaper than stroking fifty thick arcs.
-            frame.fill(ring_step_path(c, ring_r + width / 2.0f, ring_r - width / 2.0f, start + sweep * from,
-                                      start + sweep * to),
+            frame.fill(ring_step_path(c, ring_r + width / 2.0f, ring_r - width / 2.0f, start + sweep * from, start + sweep * to),
                        mix_rgb(a, b, (from + to) / 2.0f, op));
         }
         const float cap_r = 0.11f * big_r;
-        frame.fill(Path::circle({c.x - 0.70710677f * ring_r, c.y + 0.70710677f * ring_r}, cap_r),
-                   {a.r, a.g, a.b, a.a * op});
+        frame.fill(Path::circle({c.x - 0.70710677f * ring_r, c.y + 0.70710677f * ring_r}, cap_r), {a.r, a.g, a.b, a.a * op});
         const float t = start + sweep * v;
         const PointF tip{c.x + ring_r * std::cos(t), c.y + ring_r * std::sin(t)};
         frame.fill(Path::circle(tip, cap_r), mix_rgb(a, b, v, op));
@@ -77,12 +75,12 @@ void draw_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view v
     draw_monospaced_value(frame, value, unit, c.x, c.y - 0.02f * big_r, TextAlign::Centre, {1, 1, 1, op},
                           ring_value_size(value, unit, big_r), font, op, bold_labels ? Backing::Shadow : Backing::None);
     draw_run(frame,
-             make_run(std::string(unit), {c.x, c.y + 0.38f * big_r}, {b.r, b.g, b.b, b.a * 0.8f * op}, 0.16f * big_r,
-                      font, HAlign::Center),
+             make_run(std::string(unit), {c.x, c.y + 0.38f * big_r}, {b.r, b.g, b.b, b.a * 0.8f * op}, 0.16f * big_r, font,
+                      HAlign::Center),
              op, bold_labels);
     if (secondary) {
-        frame.fill_text(make_run(std::string(*secondary), {c.x, c.y + 0.55f * big_r}, {1, 1, 1, 0.6f * op},
-                                 0.12f * big_r, default_font(), HAlign::Center));
+        frame.fill_text(make_run(std::string(*secondary), {c.x, c.y + 0.55f * big_r}, {1, 1, 1, 0.6f * op}, 0.12f * big_r,
+                                 default_font(), HAlign::Center));
     }
 }
 

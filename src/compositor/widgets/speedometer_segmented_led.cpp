@@ -32,9 +32,9 @@ float led_value_factor(std::string_view value) {
 }  // namespace
 
 // The look takes no draw-style font, no Bold Labels shadow and no Mach shrink, as designed.
-void draw_segmented_led(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit,
-                        float fraction, float op, const ElementStyleContext& /*context*/,
-                        std::optional<std::string_view> secondary, bool /*bold_labels*/) {
+void draw_segmented_led(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
+                        float op, const ElementStyleContext& /*context*/, std::optional<std::string_view> secondary,
+                        bool /*bold_labels*/) {
     if (!visible_opacity(op)) return;
     const PointF c{rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f};
     const float s = std::min(rect.w, rect.h);
@@ -68,8 +68,8 @@ void draw_segmented_led(DrawTarget& frame, const RectF& rect, std::string_view v
         frame, make_run(upper_full(unit), {c.x, c.y + 0.22f * s}, {0.6f, 0.65f, 0.6f, 0.8f * op}, 0.1f * s, mono, HAlign::Center),
         op);
     if (secondary) {
-        frame.fill_text(make_run(std::string(*secondary), {c.x, c.y + 0.33f * s}, {1, 1, 1, 0.6f * op}, 0.08f * s, mono,
-                                 HAlign::Center));
+        frame.fill_text(
+            make_run(std::string(*secondary), {c.x, c.y + 0.33f * s}, {1, 1, 1, 0.6f * op}, 0.08f * s, mono, HAlign::Center));
     }
 }
 

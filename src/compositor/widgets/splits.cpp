@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
@@ -158,12 +157,11 @@ void draw_led_rows(DrawTarget& f, const RectF& r, const SplitsView& v, float op,
     text("SPLITS", r.x + 0.05f * r.w, r.y + 0.08f * r.h, 0.045f * r.h, {0.6f, 0.5f, 0.2f, 0.7f * op}, HAlign::Left);
     led_text(f, v.unit_label, r.x + 0.95f * r.w, r.y + 0.08f * r.h, 0.045f * r.h, op, true, 0.5f, font);
     const Rgba grey{0.6f, 0.65f, 0.6f, 0.8f * op};
-    const RowColours colours{grey, {0.9f, 0.95f, 0.9f, op}, with_alpha(kAmber, op), grey, with_alpha(kGreen, op),
-                             with_alpha(kRed, op)};
+    const RowColours colours{grey, {0.9f, 0.95f, 0.9f, op}, with_alpha(kAmber, op),
+                             grey, with_alpha(kGreen, op),  with_alpha(kRed, op)};
     for (const auto& row : rows_of(v, r)) {
         if (!row.current) {
-            f.fill(rect_path(r.x + 0.05f * r.w, row.top + 0.14f * r.h - 0.5f, 0.9f * r.w, 1.0f),
-                   {0.4f, 0.4f, 0.42f, 0.25f * op});
+            f.fill(rect_path(r.x + 0.05f * r.w, row.top + 0.14f * r.h - 0.5f, 0.9f * r.w, 1.0f), {0.4f, 0.4f, 0.42f, 0.25f * op});
             row_texts(text, text, r, row, v.unit_label, colours, "\u2193", "\u2191");
             continue;
         }
@@ -173,8 +171,8 @@ void draw_led_rows(DrawTarget& f, const RectF& r, const SplitsView& v, float op,
         f.fill(Path::circle(dot, 0.015f * r.h), with_alpha(kAmber, op));
         // The running pace glows as LED text; the other columns as on finished rows.
         text(fmt::format("{}", row.split->number), r.x + 0.11f * r.w, row.centre, 0.055f * r.h, grey, HAlign::Left);
-        led_text(f, splits::format_pace(row.split->speed_mps, v.unit_label), r.x + 0.4f * r.w, row.centre,
-                 0.075f * r.h, op, true, 0.6f, font);
+        led_text(f, splits::format_pace(row.split->speed_mps, v.unit_label), r.x + 0.4f * r.w, row.centre, 0.075f * r.h, op, true,
+                 0.6f, font);
         text("LIVE", r.x + 0.95f * r.w, row.centre, 0.048f * r.h, with_alpha(kAmber, op), HAlign::Right);
     }
 }
@@ -229,8 +227,9 @@ void draw_modern(DrawTarget& f, const RectF& r, const SplitsView& v, float op, b
         } else {
             divider(f, r, row.top, {1, 1, 1, 0.08f * op});
         }
-        const RowColours c{{1, 1, 1, 0.55f * op}, {1, 1, 1, (row.current ? 0.8f : 0.95f) * op}, with_alpha(kOrange, op),
-                           {1, 1, 1, 0.35f * op}, with_alpha(kGreen, op), with_alpha(kRed, op)};
+        const RowColours c{{1, 1, 1, 0.55f * op},   {1, 1, 1, (row.current ? 0.8f : 0.95f) * op},
+                           with_alpha(kOrange, op), {1, 1, 1, 0.35f * op},
+                           with_alpha(kGreen, op),  with_alpha(kRed, op)};
         row_texts(text, text, r, row, v.unit_label, c, "\u2193", "\u2191");
     }
 }
@@ -260,9 +259,8 @@ void draw_cyberpunk(DrawTarget& f, const RectF& r, const SplitsView& v, float op
         } else {
             divider(f, r, row.top, times_alpha(A, 0.2f * op));
         }
-        const RowColours c{{0.72f, 0.74f, 0.78f, 0.85f * k}, {1, 1, 1, 0.95f * k},
-                           times_alpha(A, k),                {0.72f, 0.74f, 0.78f, 0.85f * k},
-                           {0.314f, 0.941f, 0.627f, k},      {1.0f, 0.235f, 0.275f, k}};
+        const RowColours c{{0.72f, 0.74f, 0.78f, 0.85f * k}, {1, 1, 1, 0.95f * k},        times_alpha(A, k),
+                           {0.72f, 0.74f, 0.78f, 0.85f * k}, {0.314f, 0.941f, 0.627f, k}, {1.0f, 0.235f, 0.275f, k}};
         row_texts(font1, font2, r, row, v.unit_label, c, "\u25BC", "\u25B2");
     }
 }
@@ -277,8 +275,7 @@ void draw_cyberpunk_awaiting(DrawTarget& f, const RectF& r, std::string_view uni
 }  // namespace splits
 
 void draw_splits(DrawTarget& frame, const RectF& rect, const std::optional<SplitsView>& view, float opacity,
-                 style::SplitsStyle look, Rgba gradient_accent_color, bool theme_background,
-                 const ElementStyleContext& context) {
+                 style::SplitsStyle look, Rgba gradient_accent_color, bool theme_background, const ElementStyleContext& context) {
     using style::SplitsStyle;
     if (!visible_opacity(opacity) || look == SplitsStyle::ThreeDDigital) return;
     const Font font = plain_font(context);
@@ -305,10 +302,10 @@ void draw_splits(DrawTarget& frame, const RectF& rect, const std::optional<Split
         case SplitsStyle::SegmentedLed: {
             led_panel(frame, rect, opacity);
             const auto [x, y, w, h] = rect;
-            draw_text(frame, "SPLITS", x + w / 2, y + h / 2 - 0.06f * h, {0.6f, 0.5f, 0.2f, 0.7f * opacity}, 0.075f * h,
-                      font, HAlign::Center, VAlign::Center);
-            return led_text(frame, fmt::format("AWAITING {} 1", label), x + w / 2, y + h / 2 + 0.06f * h, 0.048f * h,
-                            opacity, false, 0.5f, font);
+            draw_text(frame, "SPLITS", x + w / 2, y + h / 2 - 0.06f * h, {0.6f, 0.5f, 0.2f, 0.7f * opacity}, 0.075f * h, font,
+                      HAlign::Center, VAlign::Center);
+            return led_text(frame, fmt::format("AWAITING {} 1", label), x + w / 2, y + h / 2 + 0.06f * h, 0.048f * h, opacity,
+                            false, 0.5f, font);
         }
         case SplitsStyle::Cyberpunk: return splits::draw_cyberpunk_awaiting(frame, rect, label, opacity, context);
         default: return splits::draw_modern_awaiting(frame, rect, label, opacity, context);

@@ -21,8 +21,7 @@ struct SplitsView {
 [[nodiscard]] SplitsView recent_splits_view(const telemetry::SplitsReading& sample, std::string unit_label);
 
 void draw_splits(DrawTarget& frame, const RectF& rect, const std::optional<SplitsView>& view, float opacity,
-                 style::SplitsStyle look, Rgba gradient_accent_color, bool theme_background,
-                 const ElementStyleContext& context);
+                 style::SplitsStyle look, Rgba gradient_accent_color, bool theme_background, const ElementStyleContext& context);
 
 namespace splits {
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/broadcast_chrome.h"
@@ -47,8 +46,8 @@ void draw_sprint_callout(DrawTarget& frame, const RectF& r, std::span<const Spri
         const SprintEntry& e = *ranking[k + 1];
         const float J = r.y + 0.3f * r.h + static_cast<float>(k) * p;
         broadcast_chrome::draw_accent_bar(frame, L, J - C / 2, C, times_alpha(e.colour, op));
-        draw_text(frame, broadcast_chrome::truncate_with_ellipsis(e.name, limit), L + 1.5f * C, J,
-                  {0.9f, 0.9f, 0.92f, op}, C, semibold, HAlign::Left, VAlign::Center);
+        draw_text(frame, broadcast_chrome::truncate_with_ellipsis(e.name, limit), L + 1.5f * C, J, {0.9f, 0.9f, 0.92f, op}, C,
+                  semibold, HAlign::Left, VAlign::Center);
         broadcast_chrome::draw_header(frame, kmh(*e.speed_mps), B, J, title, A, HAlign::Right, VAlign::Center);
     }
 }

@@ -61,10 +61,10 @@ void draw_stat_card(DrawTarget& frame, const RectF& r, const RiderBoardRow& ra, 
         return static_cast<std::size_t>(std::fmax(2.0f, std::floor(std::fmax(room, 0.0f) / (0.53f * n))));
     };
     const Rgba name_colour{0.92f, 0.92f, 0.94f, op};
-    draw_text(frame, broadcast_chrome::truncate_with_ellipsis(ra.name, budget(cx - left_anchor - 0.065f * r.w)),
-              left_anchor, yh, name_colour, n, semibold, HAlign::Left, VAlign::Center);
-    draw_text(frame, broadcast_chrome::truncate_with_ellipsis(rb.name, budget(right_anchor - cx - 0.065f * r.w)),
-              right_anchor, yh, name_colour, n, semibold, HAlign::Right, VAlign::Center);
+    draw_text(frame, broadcast_chrome::truncate_with_ellipsis(ra.name, budget(cx - left_anchor - 0.065f * r.w)), left_anchor, yh,
+              name_colour, n, semibold, HAlign::Left, VAlign::Center);
+    draw_text(frame, broadcast_chrome::truncate_with_ellipsis(rb.name, budget(right_anchor - cx - 0.065f * r.w)), right_anchor,
+              yh, name_colour, n, semibold, HAlign::Right, VAlign::Center);
     draw_text(frame, "VS", cx, yh, muted, 0.62f * n, regular, HAlign::Center, VAlign::Center);
     const Rgba rule{1, 1, 1, 0.08f * op};
     broadcast_chrome::draw_footer(frame, mL, r.y + 0.22f * r.h, mR, r.y + 0.22f * r.h, rule, 1.0f);
@@ -83,8 +83,7 @@ void draw_stat_card(DrawTarget& frame, const RectF& r, const RiderBoardRow& ra, 
         const float t = r.y + 0.22f * r.h + static_cast<float>(i) * rh;
         const float line = t + 0.37f * rh;
         broadcast_chrome::draw_header(frame, row.rider_text, cx - 0.115f * r.w, line,
-                                      row.rider_text == kMissingValue ? muted : value_colour, v, HAlign::Right,
-                                      VAlign::Center);
+                                      row.rider_text == kMissingValue ? muted : value_colour, v, HAlign::Right, VAlign::Center);
         draw_text(frame, stat_unit_label(row.kind, settings.imperial), cx, line, muted, u, regular, HAlign::Center,
                   VAlign::Center);
         broadcast_chrome::draw_header(frame, row.comparison_text, cx + 0.115f * r.w, line,

@@ -17,13 +17,11 @@ std::optional<double> channel(RiderBoardColumn c, const telemetry::TelemetryPoin
     switch (c) {
         case RiderBoardColumn::Speed: return p.speed_mps;
         case RiderBoardColumn::Power: return p.power_w ? std::optional<double>(*p.power_w) : std::nullopt;
-        case RiderBoardColumn::HeartRate:
-            return p.heart_rate_bpm ? std::optional<double>(*p.heart_rate_bpm) : std::nullopt;
+        case RiderBoardColumn::HeartRate: return p.heart_rate_bpm ? std::optional<double>(*p.heart_rate_bpm) : std::nullopt;
         case RiderBoardColumn::Cadence: return p.cadence_rpm ? std::optional<double>(*p.cadence_rpm) : std::nullopt;
         case RiderBoardColumn::Grade: return p.gradient_pct;
         case RiderBoardColumn::Elevation: return p.elevation_m;
-        case RiderBoardColumn::Temperature:
-            return p.temperature_c ? std::optional<double>(*p.temperature_c) : std::nullopt;
+        case RiderBoardColumn::Temperature: return p.temperature_c ? std::optional<double>(*p.temperature_c) : std::nullopt;
         case RiderBoardColumn::WattsPerKg: return std::nullopt;  // needs the weight
     }
     return std::nullopt;
@@ -70,8 +68,8 @@ std::string_view stat_unit_label(RiderBoardColumn c, bool imperial) {
     return "";
 }
 
-std::string format_stat_value(RiderBoardColumn c, const telemetry::TelemetryPoint* sample, bool has_weight,
-                              float weight_kg, bool imperial, std::uint8_t decimals) {
+std::string format_stat_value(RiderBoardColumn c, const telemetry::TelemetryPoint* sample, bool has_weight, float weight_kg,
+                              bool imperial, std::uint8_t decimals) {
     const std::string missing(kMissingValue);
     if (!sample) return missing;
     const int d = std::min<int>(decimals, 2);
@@ -119,20 +117,26 @@ float estimate_text_width(std::string_view text) {
             continue;
         }
         const char c = ch[0];
-        if (c >= '0' && c <= '9') w += 0.62f;
-        else if (c == '%' || c == 'M' || c == 'W') w += 0.78f;
-        else if (c == ',' || c == '.' || c == ':') w += 0.30f;
-        else if (c == '-') w += 0.40f;
-        else if (c == '/') w += 0.42f;
-        else if (c >= 'A' && c <= 'Z') w += 0.66f;
-        else w += 0.54f;
+        if (c >= '0' && c <= '9')
+            w += 0.62f;
+        else if (c == '%' || c == 'M' || c == 'W')
+            w += 0.78f;
+        else if (c == ',' || c == '.' || c == ':')
+            w += 0.30f;
+        else if (c == '-')
+            w += 0.40f;
+        else if (c == '/')
+            w += 0.42f;
+        else if (c >= 'A' && c <= 'Z')
+            w += 0.66f;
+        else
+            w += 0.54f;
     }
     return w;
 }
 
-StatColumnSettings resolve_stat_columns(const std::optional<std::vector<RiderBoardColumn>>& columns,
-                                        std::optional<bool> imperial, bool global_imperial,
-                                        std::optional<std::uint8_t> decimals) {
+StatColumnSettings resolve_stat_columns(const std::optional<std::vector<RiderBoardColumn>>& columns, std::optional<bool> imperial,
+                                        bool global_imperial, std::optional<std::uint8_t> decimals) {
     StatColumnSettings s;
     s.columns = parse_stat_columns(columns ? std::span<const RiderBoardColumn>(*columns) : std::span<const RiderBoardColumn>{});
     s.imperial = imperial.value_or(global_imperial);
@@ -140,9 +144,8 @@ StatColumnSettings resolve_stat_columns(const std::optional<std::vector<RiderBoa
     return s;
 }
 
-void compare_metric_rows(std::span<const RiderBoardColumn> kinds, const ComparisonSide& rider,
-                         const ComparisonSide& comparison, bool imperial, std::uint8_t decimals,
-                         std::vector<ComparisonRow>& out) {
+void compare_metric_rows(std::span<const RiderBoardColumn> kinds, const ComparisonSide& rider, const ComparisonSide& comparison,
+                         bool imperial, std::uint8_t decimals, std::vector<ComparisonRow>& out) {
     for (const RiderBoardColumn kind : kinds) {
         const auto g = side_value(kind, rider);
         const auto h = side_value(kind, comparison);
@@ -162,8 +165,7 @@ void compare_metric_rows(std::span<const RiderBoardColumn> kinds, const Comparis
             share = 0.0f;
         }
         const auto text = [&](const ComparisonSide& s) {
-            return format_stat_value(kind, s.sample, s.weight_kg.has_value(), s.weight_kg.value_or(0.0f), imperial,
-                                     decimals);
+            return format_stat_value(kind, s.sample, s.weight_kg.has_value(), s.weight_kg.value_or(0.0f), imperial, decimals);
         };
         out.push_back(ComparisonRow{text(rider), text(comparison), share, kind});
     }
@@ -178,7 +180,8 @@ std::vector<ColumnMetrics> unit_labels(std::span<const RiderBoardColumn> columns
         ColumnMetrics m;
         m.unit_width = estimate_text_width(stat_unit_label(columns[j], imperial));
         for (const auto& row : values)
-            if (first_value + j < row.size()) m.widest_value = std::fmax(m.widest_value, estimate_text_width(row[first_value + j]));
+            if (first_value + j < row.size())
+                m.widest_value = std::fmax(m.widest_value, estimate_text_width(row[first_value + j]));
         m.widest_value = std::fmax(m.widest_value, dash);
         m.width = std::fmax(std::fmax(m.unit_width * 0.68f, m.widest_value), 1.15f) + 0.8f;
         out.push_back(m);

@@ -25,8 +25,8 @@ inline constexpr std::string_view kMissingValue = "\u2014";
 [[nodiscard]] std::vector<RiderBoardColumn> parse_stat_columns(std::span<const RiderBoardColumn> codes);
 [[nodiscard]] std::string_view stat_unit_label(RiderBoardColumn column, bool imperial);
 // One table cell without its unit; "—" when the sample lacks the channel (W/kg also needs a weight above 0).
-[[nodiscard]] std::string format_stat_value(RiderBoardColumn column, const telemetry::TelemetryPoint* sample,
-                                            bool has_weight, float weight_kg, bool imperial, std::uint8_t decimals);
+[[nodiscard]] std::string format_stat_value(RiderBoardColumn column, const telemetry::TelemetryPoint* sample, bool has_weight,
+                                            float weight_kg, bool imperial, std::uint8_t decimals);
 // Advance of the text in ems from a fixed per-character table; at most 256 characters are read.
 [[nodiscard]] float estimate_text_width(std::string_view text);
 
@@ -56,15 +56,14 @@ struct ComparisonRow {
 };
 
 // Appends one row per column, in the list's order.
-void compare_metric_rows(std::span<const RiderBoardColumn> kinds, const ComparisonSide& rider,
-                         const ComparisonSide& comparison, bool imperial, std::uint8_t decimals,
-                         std::vector<ComparisonRow>& out);
+void compare_metric_rows(std::span<const RiderBoardColumn> kinds, const ComparisonSide& rider, const ComparisonSide& comparison,
+                         bool imperial, std::uint8_t decimals, std::vector<ComparisonRow>& out);
 
 namespace rider_board {
 struct ColumnMetrics {
-    float width = 0.0f;          // ems
-    float widest_value = 0.0f;   // ems, at least the width of "—"
-    float unit_width = 0.0f;     // ems
+    float width = 0.0f;         // ems
+    float widest_value = 0.0f;  // ems, at least the width of "—"
+    float unit_width = 0.0f;    // ems
 };
 // Measures each column over the rows' value texts; the value of column j of a row is at
 // first_value + j of its list (rows without that entry are skipped).

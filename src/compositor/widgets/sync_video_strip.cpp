@@ -1,7 +1,6 @@
 #include "compositor/widgets/sync_video_strip.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/instrument_shapes.h"

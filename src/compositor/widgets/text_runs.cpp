@@ -27,8 +27,8 @@ void fill_text_with_shadow(DrawTarget& frame, const TextRun& run, float k) {
 }
 
 void fill_text_outlined(DrawTarget& frame, const TextRun& run, float k) {
-    frame.stroke_text_outlines(run, Stroke({0.0f, 0.0f, 0.0f, 0.45f * k}, std::max(2.0f, 0.05f * run.size), LineCap::Round,
-                                           LineJoin::Round));
+    frame.stroke_text_outlines(
+        run, Stroke({0.0f, 0.0f, 0.0f, 0.45f * k}, std::max(2.0f, 0.05f * run.size), LineCap::Round, LineJoin::Round));
     frame.fill_text(run);
 }
 

@@ -7,8 +7,7 @@ const minimal_text::MinimalTextTheme& text_theme_of(const ElementStyleContext& c
     return context.text_theme ? *context.text_theme : fallback;
 }
 
-OutlinedText::OutlinedText(DrawTarget& frame, const minimal_text::ResolvedMinimalTextStyle& style, float width,
-                           float alpha)
+OutlinedText::OutlinedText(DrawTarget& frame, const minimal_text::ResolvedMinimalTextStyle& style, float width, float alpha)
     : frame_(&frame),
       on_(style.outline_enabled && style.outline_width > 0.0f),
       stroke_(times_alpha(style.outline_color, alpha), width, LineCap::Round, LineJoin::Round) {}

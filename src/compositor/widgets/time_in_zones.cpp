@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fmt/format.h>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "compositor/drawing/shapes.h"
-#include "compositor/widgets/power_zone_table.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/look_support.h"
+#include "compositor/widgets/power_zone_table.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
 #include "compositor/widgets/zone_formats.h"
@@ -76,9 +75,9 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
             const float fw = std::fmax(th, f * bar_w);
             if (current) {
                 const float g = look.glow_grow * h;
-                frame.fill(rounded_rect_path(bar_x - g, top - g, fw + 2 * g, th + 2 * g,
-                                             std::fmin(0.5f * th + g, 0.5f * (fw + 2 * g))),
-                           with_alpha(fill, look.glow_alpha * op));
+                frame.fill(
+                    rounded_rect_path(bar_x - g, top - g, fw + 2 * g, th + 2 * g, std::fmin(0.5f * th + g, 0.5f * (fw + 2 * g))),
+                    with_alpha(fill, look.glow_alpha * op));
             }
             frame.fill(rounded_rect_path(bar_x, top, fw, th, std::fmin(0.5f * th, 0.5f * fw)), with_alpha(fill, op));
         }
@@ -98,16 +97,16 @@ float zone_bar_fraction(const ZoneReading& s, std::size_t i) {
     return std::isnan(f) ? 0.0f : f;
 }
 
-void draw_time_in_zones_placeholder(DrawTarget& frame, const RectF& r, float op, std::string_view message,
-                                    Rgba message_colour, const ElementStyleContext& ctx) {
+void draw_time_in_zones_placeholder(DrawTarget& frame, const RectF& r, float op, std::string_view message, Rgba message_colour,
+                                    const ElementStyleContext& ctx) {
     const Path card = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(0.035f * r.h, std::fmin(0.5f * r.w, 0.5f * r.h)));
     frame.fill(card, {0, 0, 0, 0.72f * op});
     frame.stroke(card, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
     const Font font = plain_font(ctx);
     const float cx = r.x + 0.5f * r.w;
     put(frame, "Time in Zones", cx, r.y + 0.42f * r.h, {1, 1, 1, 0.95f * op}, 0.075f * r.h, font, HAlign::Center);
-    put(frame, std::string(message), cx, r.y + 0.58f * r.h,
-        message == "--" ? scaled(kLabelGrey, op) : scaled(message_colour, op), 0.05f * r.h, font, HAlign::Center);
+    put(frame, std::string(message), cx, r.y + 0.58f * r.h, message == "--" ? scaled(kLabelGrey, op) : scaled(message_colour, op),
+        0.05f * r.h, font, HAlign::Center);
 }
 
 void draw_time_in_zones_modern(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, bool dark_background,
@@ -120,16 +119,15 @@ void draw_time_in_zones_modern(DrawTarget& frame, const RectF& r, const ZoneRead
     }
     const Font font = plain_font(ctx);
     put(frame, "TIME IN ZONES", x + 0.04f * w, y + 0.065f * h, scaled(kLabelGrey, op), 0.038f * h, font, HAlign::Left);
-    put(frame, format_duration_hms(s), x + 0.96f * w, y + 0.065f * h, {1, 1, 1, 0.55f * op}, 0.05f * h, font,
-        HAlign::Right);
-    draw_rows(frame, r, s, op, font,
-              {scaled(kLabelGrey, op), {1, 1, 1, 0.95f * op}, {1, 1, 1, 0.55f * op}, {1, 1, 1, 0.08f * op},
-               0.028f, 0.006f, 0.35f},
-              nullptr);
+    put(frame, format_duration_hms(s), x + 0.96f * w, y + 0.065f * h, {1, 1, 1, 0.55f * op}, 0.05f * h, font, HAlign::Right);
+    draw_rows(
+        frame, r, s, op, font,
+        {scaled(kLabelGrey, op), {1, 1, 1, 0.95f * op}, {1, 1, 1, 0.55f * op}, {1, 1, 1, 0.08f * op}, 0.028f, 0.006f, 0.35f},
+        nullptr);
 }
 
-void draw_time_in_zones_gradient_ring(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op,
-                                      bool dark_background, const ElementStyleContext& ctx) {
+void draw_time_in_zones_gradient_ring(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, bool dark_background,
+                                      const ElementStyleContext& ctx) {
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     const AccentPalette p = AccentPalette::from_accent(ctx.gradient_accent_color);
     if (dark_background) {
@@ -146,14 +144,14 @@ void draw_time_in_zones_gradient_ring(DrawTarget& frame, const RectF& r, const Z
     put(frame, total, x + 0.96f * w + d, y + 0.065f * h + d, {0, 0, 0, 0.25f * op}, 0.05f * h, font, HAlign::Right);
     put(frame, total, x + 0.96f * w, y + 0.065f * h, mix_rgb(p.accent, p.accent_secondary, 0.3f, op), 0.05f * h, font,
         HAlign::Right);
-    draw_rows(frame, r, s, op, font,
-              {scaled(p.text_muted, op), scaled(p.text, op), scaled(p.text_secondary, op), scaled(p.track, op),
-               0.032f, 0.008f, 0.4f},
-              &p);
+    draw_rows(
+        frame, r, s, op, font,
+        {scaled(p.text_muted, op), scaled(p.text, op), scaled(p.text_secondary, op), scaled(p.track, op), 0.032f, 0.008f, 0.4f},
+        &p);
 }
 
-void draw_led_glow_text(DrawTarget& frame, std::string_view text, float x, float y, Rgba colour, float size,
-                        float op, HAlign align, float bleed, const Font& font) {
+void draw_led_glow_text(DrawTarget& frame, std::string_view text, float x, float y, Rgba colour, float size, float op,
+                        HAlign align, float bleed, const Font& font) {
     if (bleed > 0.0f) {
         put(frame, std::string(text), x, y + 1.2f, with_alpha(colour, 0.1f * bleed * op), size, font, align);
         put(frame, std::string(text), x, y + 0.6f, with_alpha(colour, 0.2f * bleed * op), size, font, align);
@@ -171,8 +169,8 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
     frame.stroke(panel, Stroke({0.3f, 0.3f, 0.32f, 0.6f * op}, std::fmax(0.003f * h, 1.0f)));
     const Font font = plain_font(ctx);
     put(frame, "TIME IN ZONES", x + 0.04f * w, y + 0.065f * h, scaled(kTitle, op), 0.038f * h, font, HAlign::Left);
-    draw_led_glow_text(frame, format_duration_hms(s), x + 0.96f * w, y + 0.065f * h, kTotal, 0.05f * h, op, HAlign::Right,
-                       0.5f, font);
+    draw_led_glow_text(frame, format_duration_hms(s), x + 0.96f * w, y + 0.065f * h, kTotal, 0.05f * h, op, HAlign::Right, 0.5f,
+                       font);
     const float L = x + 0.28f * w, S = 0.44f * w, gap = 0.015f * S, sw = (S - 9.0f * gap) / 10.0f, sh = 0.03f * h;
     const float corner = std::fmin(0.015f * h, 3.0f);
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
@@ -211,21 +209,21 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
             draw_led_glow_text(frame, time, x + 0.85f * w, yn, kTime, 0.052f * h, op, HAlign::Right, 0.3f, font);
         else
             put(frame, time, x + 0.85f * w, yn, scaled(kTime, op), 0.052f * h, font, HAlign::Right);
-        put(frame, zone_share_text(s.zone_seconds[i], s.total_seconds), x + 0.96f * w, yn, scaled(kName, op), 0.042f * h,
-            font, HAlign::Right);
+        put(frame, zone_share_text(s.zone_seconds[i], s.total_seconds), x + 0.96f * w, yn, scaled(kName, op), 0.042f * h, font,
+            HAlign::Right);
     }
 }
 
-void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op,
-                                  bool dark_background, const ElementStyleContext& ctx) {
+void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, bool dark_background,
+                                  const ElementStyleContext& ctx) {
     // This look's own zone colours for the "default" palette.
     static constexpr std::array<Rgba, 7> kDefaultZones{{{0.588f, 0.588f, 0.627f, 1},
-                                                         {0.314f, 0.588f, 0.706f, 1},
-                                                         {0.314f, 0.667f, 0.314f, 1},
-                                                         {0.784f, 0.706f, 0.196f, 1},
-                                                         {0.824f, 0.471f, 0.157f, 1},
-                                                         {0.784f, 0.157f, 0.157f, 1},
-                                                         {0.588f, 0.157f, 0.667f, 1}}};
+                                                        {0.314f, 0.588f, 0.706f, 1},
+                                                        {0.314f, 0.667f, 0.314f, 1},
+                                                        {0.784f, 0.706f, 0.196f, 1},
+                                                        {0.824f, 0.471f, 0.157f, 1},
+                                                        {0.784f, 0.157f, 0.157f, 1},
+                                                        {0.588f, 0.157f, 0.667f, 1}}};
     constexpr Rgba kGrey{0.6f, 0.6f, 0.6f, 0.8f};
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     if (dark_background) frame.fill(rect_path(x, y, w, h), {0, 0, 0, 0.6f * op});
@@ -253,7 +251,8 @@ void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& r, const ZoneR
             0.85f * hb, font, HAlign::Left);
         int lit = n;
         if (current >= 0 && current <= 6 && i >= current) {
-            const double share = static_cast<double>(s.zone_seconds[static_cast<std::size_t>(i)] / busiest * static_cast<float>(n));
+            const double share =
+                static_cast<double>(s.zone_seconds[static_cast<std::size_t>(i)] / busiest * static_cast<float>(n));
             lit = std::max(0, round_half_away_i32(share));
         }
         const float lit_alpha = i == current ? 1.0f : 0.5f;
@@ -263,19 +262,20 @@ void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& r, const ZoneR
         }
     }
     if (current < 0 || current > 6) return;
-    const Rgba big = builtin_default ? Rgba{1, 1, 1, op} : palette.color_at(std::fmin(1.0f, static_cast<float>(current) / 6.0f), op);
-    frame.fill_text(make_run(fmt::format("Z{}", current + 1), {x + 0.75f * w, y + 0.11f * h}, big, 0.14f * h, font,
-                             HAlign::Left, VAlign::Top));
+    const Rgba big =
+        builtin_default ? Rgba{1, 1, 1, op} : palette.color_at(std::fmin(1.0f, static_cast<float>(current) / 6.0f), op);
+    frame.fill_text(make_run(fmt::format("Z{}", current + 1), {x + 0.75f * w, y + 0.11f * h}, big, 0.14f * h, font, HAlign::Left,
+                             VAlign::Top));
     const double share = s.total_seconds > 0.0f
                              ? 100.0 * static_cast<double>(s.zone_seconds[static_cast<std::size_t>(current)] / s.total_seconds)
                              : 0.0;
     frame.fill_text(make_run(fmt::format("{}%", s.total_seconds > 0.0f ? round_half_away_i32(share) : 0),
-                             {x + 0.75f * w, y + 0.11f * h + 1.2f * 0.14f * h}, times_alpha(kGrey, op), 0.09f * h,
-                             font, HAlign::Left, VAlign::Top));
+                             {x + 0.75f * w, y + 0.11f * h + 1.2f * 0.14f * h}, times_alpha(kGrey, op), 0.09f * h, font,
+                             HAlign::Left, VAlign::Top));
 }
 
-void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optional<ZoneReading>& sample, float ftp,
-                        float opacity, const TimeInZonesLook& look) {
+void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optional<ZoneReading>& sample, float ftp, float opacity,
+                        const TimeInZonesLook& look) {
     if (!visible_opacity(opacity)) return;
     const ElementStyleContext fallback = ElementStyleContext::default_context();
     const ElementStyleContext& ctx = look.context ? *look.context : fallback;
@@ -285,16 +285,13 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
     switch (look.style) {
         case MetricStyle::GradientRing:
             return draw_time_in_zones_gradient_ring(frame, rect, *sample, opacity, look.dark_background, ctx);
-        case MetricStyle::SegmentedLed:
-            return draw_time_in_zones_segmented_led(frame, rect, *sample, opacity, ctx);
+        case MetricStyle::SegmentedLed: return draw_time_in_zones_segmented_led(frame, rect, *sample, opacity, ctx);
         case MetricStyle::Cyberpunk:
             return draw_time_in_zones_cyberpunk(frame, rect, *sample, opacity, look.dark_background, ctx);
         case MetricStyle::Modern:
         case MetricStyle::Apex:
-        case MetricStyle::Anime:
-            return draw_time_in_zones_modern(frame, rect, *sample, opacity, look.dark_background, ctx);
-        default:
-            return draw_time_in_zones_modern(frame, rect, *sample, opacity, false, ctx);
+        case MetricStyle::Anime: return draw_time_in_zones_modern(frame, rect, *sample, opacity, look.dark_background, ctx);
+        default: return draw_time_in_zones_modern(frame, rect, *sample, opacity, false, ctx);
     }
 }
 

@@ -18,21 +18,21 @@ struct TimeInZonesLook {
 };
 
 // `ftp` 0 or below means not set; no sample reads "--".
-void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::ZoneReading>& sample,
-                        float ftp, float opacity, const TimeInZonesLook& look);
-void draw_time_in_zones_modern(DrawTarget& frame, const RectF& rect, const telemetry::ZoneReading& sample,
-                               float opacity, bool dark_background, const ElementStyleContext& context);
-void draw_time_in_zones_gradient_ring(DrawTarget& frame, const RectF& rect, const telemetry::ZoneReading& sample,
-                                      float opacity, bool dark_background, const ElementStyleContext& context);
+void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::ZoneReading>& sample, float ftp,
+                        float opacity, const TimeInZonesLook& look);
+void draw_time_in_zones_modern(DrawTarget& frame, const RectF& rect, const telemetry::ZoneReading& sample, float opacity,
+                               bool dark_background, const ElementStyleContext& context);
+void draw_time_in_zones_gradient_ring(DrawTarget& frame, const RectF& rect, const telemetry::ZoneReading& sample, float opacity,
+                                      bool dark_background, const ElementStyleContext& context);
 // A dark instrument panel whose bars are ten lamps each.
-void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& rect, const telemetry::ZoneReading& sample,
-                                      float opacity, const ElementStyleContext& context);
+void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& rect, const telemetry::ZoneReading& sample, float opacity,
+                                      const ElementStyleContext& context);
 // Seven rows of lit segments; with a current zone its name and share large at the right.
-void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& rect, const telemetry::ZoneReading& sample,
-                                  float opacity, bool dark_background, const ElementStyleContext& context);
+void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& rect, const telemetry::ZoneReading& sample, float opacity,
+                                  bool dark_background, const ElementStyleContext& context);
 // The text with a faint bleed 1.2 and 0.6 px below it when `bleed` is above 0; vertically centred.
-void draw_led_glow_text(DrawTarget& frame, std::string_view text, float x, float y, Rgba colour, float size,
-                        float opacity, HAlign align, float bleed, const Font& font);
+void draw_led_glow_text(DrawTarget& frame, std::string_view text, float x, float y, Rgba colour, float size, float opacity,
+                        HAlign align, float bleed, const Font& font);
 // "--" is drawn in the label grey, any other message in `message_colour`.
 void draw_time_in_zones_placeholder(DrawTarget& frame, const RectF& rect, float opacity, std::string_view message,
                                     Rgba message_colour, const ElementStyleContext& context);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
@@ -21,7 +20,6 @@ namespace {
 
 using style::MetricStyle;
 
-
 // 1.3 - 0.5 in single precision: IF 0.9 gives exactly 0.5.
 constexpr float kIfSpan = 0.79999995f;
 
@@ -33,8 +31,8 @@ void icon(DrawTarget& frame, std::string_view label, float cx, float cy, float s
     svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), cx, cy, side, colour, op, bold);
 }
 
-void text(DrawTarget& frame, std::string content, float x, float y, Rgba colour, float size, const Font& font, HAlign h,
-          float op, bool shadow) {
+void text(DrawTarget& frame, std::string content, float x, float y, Rgba colour, float size, const Font& font, HAlign h, float op,
+          bool shadow) {
     draw_run(frame, make_run(std::move(content), {x, y}, colour, size, font, h), op, shadow);
 }
 
@@ -92,8 +90,8 @@ void draw_training_stress(DrawTarget& frame, const RectF& rect, const telemetry:
             draw_training_stress_modern(frame, rect, *sample, band, opacity, false, ctx, look.bold_labels, look.icon_labels);
             return;
         case MetricStyle::GradientRing:
-            draw_training_stress_gradient_ring(frame, rect, *sample, band, opacity, look.dark_background, ctx,
-                                               look.bold_labels, look.icon_labels);
+            draw_training_stress_gradient_ring(frame, rect, *sample, band, opacity, look.dark_background, ctx, look.bold_labels,
+                                               look.icon_labels);
             return;
         case MetricStyle::SegmentedLed:
             training_stress::led::draw_training_stress_led(frame, rect, *sample, band, opacity, ctx, look.bold_labels,
@@ -124,8 +122,7 @@ void draw_training_stress_led(DrawTarget& frame, const RectF& r, const telemetry
     fill_rounded(frame, x, y, w, h, std::fmin(0.08f * h, std::fmin(0.5f * w, 0.5f * h)), {0.08f, 0.08f, 0.1f, 0.9f * op});
     const float m = 0.04f * h;
     const float iw = w - 2 * m, ih = h - 2 * m;
-    fill_rounded(frame, x + m, y + m, iw, ih, std::fmin(0.04f * h, std::fmin(0.5f * iw, 0.5f * ih)),
-                 {0.02f, 0.02f, 0.04f, op});
+    fill_rounded(frame, x + m, y + m, iw, ih, std::fmin(0.04f * h, std::fmin(0.5f * iw, 0.5f * ih)), {0.02f, 0.02f, 0.04f, op});
 
     const Rgba header{0.5f, 0.5f, 0.5f, 0.8f * op};
     const Font label = label_font(context, bold_labels);
@@ -138,8 +135,8 @@ void draw_training_stress_led(DrawTarget& frame, const RectF& r, const telemetry
         text(frame, "IF", x + 0.92f * w, hy, header, 0.1f * h, label, HAlign::Right, op, bold_labels);
     }
     const Font value = default_font();
-    text(frame, rounded_tss(sample.tss), x + 0.08f * w, y + 0.35f * h, {1.0f, 0.7f, 0.1f, op}, 0.35f * h, value,
-         HAlign::Left, op, bold_labels);
+    text(frame, rounded_tss(sample.tss), x + 0.08f * w, y + 0.35f * h, {1.0f, 0.7f, 0.1f, op}, 0.35f * h, value, HAlign::Left, op,
+         bold_labels);
     text(frame, two_decimal_if(sample.intensity_factor), x + 0.92f * w, y + 0.35f * h,
          with_alpha(band.colour, band.colour.a * op), 0.28f * h, value, HAlign::Right, op, bold_labels);
 
@@ -154,8 +151,7 @@ void draw_training_stress_led(DrawTarget& frame, const RectF& r, const telemetry
         if (i < lit) {
             fill_rounded(frame, cx, top, cw, ch, std::fmin(0.02f * h, std::fmin(0.5f * cw, 0.11f * h)), with_alpha(colour, op));
             fill_rounded(frame, cx - 1, top - 1, cw + 2, ch + 2,
-                         std::fmin(1.0f + 0.02f * h, std::fmin(0.5f * (cw + 2), 0.5f * (ch + 2))),
-                         with_alpha(colour, 0.2f * op));
+                         std::fmin(1.0f + 0.02f * h, std::fmin(0.5f * (cw + 2), 0.5f * (ch + 2))), with_alpha(colour, 0.2f * op));
         } else {
             fill_rounded(frame, cx, top, cw, ch, std::fmin(0.02f * h, std::fmin(0.5f * cw, 0.11f * h)),
                          {0.15f, 0.12f, 0.08f, 0.4f * op});
@@ -166,8 +162,8 @@ void draw_training_stress_led(DrawTarget& frame, const RectF& r, const telemetry
 }  // namespace training_stress::led
 
 void draw_training_stress_cyberpunk(DrawTarget& frame, const RectF& r, const telemetry::TrainingStressReading& sample,
-                                    const IntensityBand& band, float op, bool dark_background,
-                                    const ElementStyleContext& context, bool bold_labels, bool icon_labels) {
+                                    const IntensityBand& band, float op, bool dark_background, const ElementStyleContext& context,
+                                    bool bold_labels, bool icon_labels) {
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     if (dark_background) frame.fill(rect_path(x, y, w, h), {0, 0, 0, 0.6f * op});
     const GradientPalette& palette = palette_by_id(context.palette_id);
@@ -183,8 +179,8 @@ void draw_training_stress_cyberpunk(DrawTarget& frame, const RectF& r, const tel
     const Font font = cyberpunk_font(context);
     // Zero decimals as printf rounds them (ties to even), unlike the other looks' whole numbers.
     const float tss = std::isfinite(sample.tss) ? sample.tss : 0.0f;
-    text(frame, fmt::format("{:.0f}", tss), x + 0.03f * w, y + 0.22f * h, {1, 1, 1, op}, 0.38f * h,
-         font, HAlign::Left, op, bold_labels);
+    text(frame, fmt::format("{:.0f}", tss), x + 0.03f * w, y + 0.22f * h, {1, 1, 1, op}, 0.38f * h, font, HAlign::Left, op,
+         bold_labels);
     text(frame, "IF " + two_decimal_if(f), x + 0.03f * w, y + 0.44f * h, with_alpha(main, main.a * op), 0.14f * h, font,
          HAlign::Left, op, bold_labels);
     text(frame, std::string(band.name), x + 0.97f * w, y + 0.44f * h, with_alpha(main, 0.8f * op * main.a), 0.14f * h, font,
@@ -228,8 +224,8 @@ void draw_training_stress_modern(DrawTarget& frame, const RectF& r, const teleme
     text(frame, std::string(band.name), lx, y + 0.72f * h, {1, 1, 1, 0.55f * op}, 0.078f * h, label, HAlign::Left, op,
          bold_labels);
     const Font value = default_font();
-    text(frame, rounded_tss(sample.tss), x + 0.93f * w, y + 0.25f * h, {1, 1, 1, 0.95f * op}, 0.38f * h, value,
-         HAlign::Right, op, bold_labels);
+    text(frame, rounded_tss(sample.tss), x + 0.93f * w, y + 0.25f * h, {1, 1, 1, 0.95f * op}, 0.38f * h, value, HAlign::Right, op,
+         bold_labels);
     text(frame, two_decimal_if(sample.intensity_factor), x + 0.93f * w, y + 0.55f * h,
          with_alpha(band.colour, band.colour.a * op), 0.22f * h, value, HAlign::Right, op, bold_labels);
 
@@ -279,8 +275,8 @@ void draw_training_stress_gradient_ring(DrawTarget& frame, const RectF& r, const
     else
         text(frame, "TSS", cx, r.y + 0.56f * h, muted, 0.09f * h, label_font(context, bold_labels), HAlign::Center, op,
              bold_labels);
-    text(frame, "IF " + two_decimal_if(sample.intensity_factor), cx, r.y + 0.7f * h,
-         with_alpha(band.colour, band.colour.a * op), 0.14f * h, value, HAlign::Center, op, bold_labels);
+    text(frame, "IF " + two_decimal_if(sample.intensity_factor), cx, r.y + 0.7f * h, with_alpha(band.colour, band.colour.a * op),
+         0.14f * h, value, HAlign::Center, op, bold_labels);
 }
 
 void draw_training_stress_message(DrawTarget& frame, const RectF& r, float op, MetricStyle style, std::string_view title,
@@ -302,10 +298,10 @@ void draw_training_stress_message(DrawTarget& frame, const RectF& r, float op, M
     frame.fill(card, fill);
     if (outline) frame.stroke(card, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
     const Font font = default_font();
-    frame.fill_text(make_run(std::string(title), {x + 0.5f * w, y + 0.4f * h}, {1, 1, 1, 0.95f * op}, 0.16f * h, font,
-                             HAlign::Center));
-    const Rgba colour = message == "--" ? Rgba{0.86f, 0.86f, 0.87f, 0.6f * op}
-                                        : with_alpha(context.accent_color, context.accent_color.a * op);
+    frame.fill_text(
+        make_run(std::string(title), {x + 0.5f * w, y + 0.4f * h}, {1, 1, 1, 0.95f * op}, 0.16f * h, font, HAlign::Center));
+    const Rgba colour =
+        message == "--" ? Rgba{0.86f, 0.86f, 0.87f, 0.6f * op} : with_alpha(context.accent_color, context.accent_color.a * op);
     frame.fill_text(make_run(std::string(message), {x + 0.5f * w, y + 0.6f * h}, colour, 0.11f * h, font, HAlign::Center));
 }
 

@@ -54,20 +54,20 @@ struct TrainingStressLook {
 
 // The entry: placeholders for a missing FTP (<= 0), a missing sample and a sample still being
 // calculated, else the look of the style.
-void draw_training_stress(DrawTarget& frame, const RectF& rect, const telemetry::TrainingStressReading* sample,
-                          float ftp, float opacity, const TrainingStressLook& look);
+void draw_training_stress(DrawTarget& frame, const RectF& rect, const telemetry::TrainingStressReading* sample, float ftp,
+                          float opacity, const TrainingStressLook& look);
 
 namespace training_stress::led {
 void draw_training_stress_led(DrawTarget& frame, const RectF& rect, const telemetry::TrainingStressReading& sample,
-                              const IntensityBand& band, float opacity, const ElementStyleContext& context,
-                              bool bold_labels, bool icon_labels);
+                              const IntensityBand& band, float opacity, const ElementStyleContext& context, bool bold_labels,
+                              bool icon_labels);
 }
 void draw_training_stress_cyberpunk(DrawTarget& frame, const RectF& rect, const telemetry::TrainingStressReading& sample,
                                     const IntensityBand& band, float opacity, bool dark_background,
                                     const ElementStyleContext& context, bool bold_labels, bool icon_labels);
 void draw_training_stress_modern(DrawTarget& frame, const RectF& rect, const telemetry::TrainingStressReading& sample,
-                                 const IntensityBand& band, float opacity, bool show_if_bar,
-                                 const ElementStyleContext& context, bool bold_labels, bool icon_labels);
+                                 const IntensityBand& band, float opacity, bool show_if_bar, const ElementStyleContext& context,
+                                 bool bold_labels, bool icon_labels);
 // Five band sectors around the centre with the current band lit, the TSS and "IF" line inside.
 void draw_training_stress_gradient_ring(DrawTarget& frame, const RectF& rect, const telemetry::TrainingStressReading& sample,
                                         const IntensityBand& band, float opacity, bool dark_background,

@@ -56,7 +56,14 @@ namespace {
 bool is_space(char32_t cp) {
     if (cp <= 0x20) return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D);
     switch (cp) {
-        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: return true;
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000: return true;
         default: return cp >= 0x2000 && cp <= 0x200A;
     }
 }
@@ -123,11 +130,9 @@ std::optional<VoxelLuxeReadout> VoxelLuxeReadout::from_label_and_value(OverlayTy
 std::optional<VoxelLuxeUnitLabel> metric_tag_for_label(OverlayType kind, std::string_view caption, std::string_view unit_text) {
     const std::string unit = ascii_lower(unit_text);
     switch (kind) {
-        case OverlayType::AverageSpeed:
-            return speed_caption(unit, "AVG KN", "AVG KMH", "AVG MACH", "AVG MPH", "AVG M/S", "AVG");
+        case OverlayType::AverageSpeed: return speed_caption(unit, "AVG KN", "AVG KMH", "AVG MACH", "AVG MPH", "AVG M/S", "AVG");
         case OverlayType::SectionAvgSpeed:
-            return speed_caption(unit, "SEC AVG KN", "SEC AVG KMH", "SEC AVG MACH", "SEC AVG MPH", "SEC AVG M/S",
-                                 "SEC AVG");
+            return speed_caption(unit, "SEC AVG KN", "SEC AVG KMH", "SEC AVG MACH", "SEC AVG MPH", "SEC AVG M/S", "SEC AVG");
         case OverlayType::SectionAvgGrade: return label("SEC GRADE");
         case OverlayType::HeartRate: return VoxelLuxeUnitLabel{UnitLabelKind::Bpm, {}};
         case OverlayType::Power: return VoxelLuxeUnitLabel{UnitLabelKind::Watt, {}};

@@ -63,10 +63,8 @@ struct VoxelLuxeReadout {
     // The value trimmed of Unicode white space; none when nothing is left.
     [[nodiscard]] static std::optional<VoxelLuxeReadout> from_text(std::string_view value, VoxelLuxeUnitLabel label);
     // The kind's tag (metric_tag_for_label) with the trimmed value; none without a tag or value.
-    [[nodiscard]] static std::optional<VoxelLuxeReadout> from_label_and_value(layout::OverlayType kind,
-                                                                              std::string_view caption,
-                                                                              std::string_view value,
-                                                                              std::string_view unit);
+    [[nodiscard]] static std::optional<VoxelLuxeReadout> from_label_and_value(layout::OverlayType kind, std::string_view caption,
+                                                                              std::string_view value, std::string_view unit);
 };
 
 // The tag of an element kind's readout; none for kinds without a voxel-luxe readout. Only the

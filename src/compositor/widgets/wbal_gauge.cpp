@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
@@ -27,8 +26,8 @@ constexpr Rgba kLedHeader{0.9f, 0.95f, 0.9f, 1.0f};
 constexpr Rgba kLedFooter{0.6f, 0.65f, 0.6f, 1.0f};
 constexpr Rgba kLabelGrey{0.86f, 0.86f, 0.87f, 1.0f};
 
-void text(DrawTarget& frame, std::string content, float x, float y, Rgba colour, float size, const Font& font, HAlign h,
-          float op, bool shadow) {
+void text(DrawTarget& frame, std::string content, float x, float y, Rgba colour, float size, const Font& font, HAlign h, float op,
+          bool shadow) {
     draw_run(frame, make_run(std::move(content), {x, y}, colour, size, font, h), op, shadow);
 }
 
@@ -97,8 +96,8 @@ void draw_wbal_gauge(DrawTarget& frame, const RectF& rect, const std::optional<W
                              look.icon_labels);
             return;
         case MetricStyle::GradientRing:
-            draw_wbal_gradient_ring(frame, rect, sample, opacity, look.configured, look.dark_background, ctx,
-                                    look.bold_labels, look.icon_labels);
+            draw_wbal_gradient_ring(frame, rect, sample, opacity, look.configured, look.dark_background, ctx, look.bold_labels,
+                                    look.icon_labels);
             return;
         case MetricStyle::SegmentedLed:
             draw_wbal_segmented_led(frame, rect, sample, opacity, look.configured, ctx, look.bold_labels, look.icon_labels);
@@ -113,8 +112,8 @@ void draw_wbal_gauge(DrawTarget& frame, const RectF& rect, const std::optional<W
     }
 }
 
-void draw_wbal_modern(DrawTarget& frame, const RectF& r, const std::optional<WbalReading>& sample, float op,
-                      bool configured, bool dark_background, const ElementStyleContext& context, bool bold, bool icons) {
+void draw_wbal_modern(DrawTarget& frame, const RectF& r, const std::optional<WbalReading>& sample, float op, bool configured,
+                      bool dark_background, const ElementStyleContext& context, bool bold, bool icons) {
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     if (dark_background)
         frame.fill(rounded_rect_path(x, y, w, h, std::fmin(0.12f * h, std::fmin(0.5f * w, 0.5f * h))), {0, 0, 0, 0.72f * op});
@@ -128,10 +127,9 @@ void draw_wbal_modern(DrawTarget& frame, const RectF& r, const std::optional<Wba
         battery(frame, x + 0.05f * w + 0.0875f * h, y + 0.22f * h, 0.175f * h, label, op, bold);
     else
         text(frame, "W' BALANCE", x + 0.05f * w, y + 0.22f * h, label, 0.14f * h, font, HAlign::Left, op, bold);
-    text(frame, wbal_percent(f), x + 0.95f * w, y + 0.22f * h, {1, 1, 1, 0.95f * op}, 0.28f * h, font, HAlign::Right, op,
-         bold);
-    text(frame, wbal_kilojoules(sample->wbal_j) + " kJ remaining", x + 0.05f * w, y + 0.48f * h, {1, 1, 1, 0.55f * op},
-         0.15f * h, font, HAlign::Left, op, bold);
+    text(frame, wbal_percent(f), x + 0.95f * w, y + 0.22f * h, {1, 1, 1, 0.95f * op}, 0.28f * h, font, HAlign::Right, op, bold);
+    text(frame, wbal_kilojoules(sample->wbal_j) + " kJ remaining", x + 0.05f * w, y + 0.48f * h, {1, 1, 1, 0.55f * op}, 0.15f * h,
+         font, HAlign::Left, op, bold);
     const bool depleting = sample->depleting;
     text(frame, depleting ? "DEPLETING" : "RECOVERING", x + 0.95f * w, y + 0.48f * h,
          depleting ? Rgba{1.0f, 0.25f, 0.25f, op} : Rgba{0.2f, 0.6f, 0.95f, op}, 0.11f * h, font, HAlign::Right, op, bold);
@@ -143,23 +141,23 @@ void draw_wbal_modern(DrawTarget& frame, const RectF& r, const std::optional<Wba
                    with_alpha(band, op));
 }
 
-void draw_wbal_message(DrawTarget& frame, const RectF& r, float op, std::string_view message,
-                       const ElementStyleContext& context, bool bold, bool icons) {
+void draw_wbal_message(DrawTarget& frame, const RectF& r, float op, std::string_view message, const ElementStyleContext& context,
+                       bool bold, bool icons) {
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     frame.fill(rounded_rect_path(x, y, w, h, std::fmin(0.12f * h, std::fmin(0.5f * w, 0.5f * h))), {0, 0, 0, 0.72f * op});
     const Rgba label = modern_label(bold, op);
     if (icons)
         battery(frame, x + 0.5f * w, y + 0.35f * h, 0.175f * h, label, op, bold);
     else
-        text(frame, "W'BAL GAUGE", x + 0.5f * w, y + 0.35f * h, label, 0.14f * h, label_font(context, bold), HAlign::Center,
-             op, bold);
+        text(frame, "W'BAL GAUGE", x + 0.5f * w, y + 0.35f * h, label, 0.14f * h, label_font(context, bold), HAlign::Center, op,
+             bold);
     const Rgba colour = message == "--" ? with_alpha(kLabelGrey, 0.45f * op) : Rgba{1, 1, 1, 0.55f * op};
-    frame.fill_text(make_run(std::string(message), {x + 0.5f * w, y + 0.55f * h}, colour, 0.12f * h, default_font(),
-                             HAlign::Center));
+    frame.fill_text(
+        make_run(std::string(message), {x + 0.5f * w, y + 0.55f * h}, colour, 0.12f * h, default_font(), HAlign::Center));
 }
 
-void draw_wbal_cyberpunk(DrawTarget& frame, const RectF& r, const std::optional<WbalReading>& sample, float op,
-                         bool configured, bool dark_background, const ElementStyleContext& context, bool bold, bool icons) {
+void draw_wbal_cyberpunk(DrawTarget& frame, const RectF& r, const std::optional<WbalReading>& sample, float op, bool configured,
+                         bool dark_background, const ElementStyleContext& context, bool bold, bool icons) {
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     if (dark_background) frame.fill(rect_path(x, y, w, h), {0, 0, 0, 0.6f * op});
     const Font font = cyberpunk_font(context);
@@ -204,8 +202,8 @@ void draw_wbal_cyberpunk(DrawTarget& frame, const RectF& r, const std::optional<
     else
         frame.fill_text(make_run("KJ", {ux, y + 0.62f * h}, with_alpha(accent, unit_alpha), 0.12f * h, font, HAlign::Left));
     const Rgba percent_colour = f > 0.3f ? with_alpha(accent, percent_alpha) : with_alpha(low, op);
-    frame.fill_text(make_run(sample ? wbal_percent(f) : "--%", {x + 0.97f * w, y + 0.62f * h}, percent_colour, 0.22f * h,
-                             font, HAlign::Right));
+    frame.fill_text(make_run(sample ? wbal_percent(f) : "--%", {x + 0.97f * w, y + 0.62f * h}, percent_colour, 0.22f * h, font,
+                             HAlign::Right));
 }
 
 void draw_wbal_segmented_led(DrawTarget& frame, const RectF& r, const std::optional<WbalReading>& sample, float op,
@@ -233,8 +231,8 @@ void draw_wbal_segmented_led(DrawTarget& frame, const RectF& r, const std::optio
                    i < n ? zone : Rgba{0.2f, 0.2f, 0.22f, 0.4f * op});
 
     const Rgba footer = with_alpha(kLedFooter, 0.8f * op);
-    text(frame, wbal_kilojoules(sample->wbal_j) + " kJ", x + 0.04f * w, y + 0.82f * h, footer, 0.13f * h, font, HAlign::Left,
-         op, bold);
+    text(frame, wbal_kilojoules(sample->wbal_j) + " kJ", x + 0.04f * w, y + 0.82f * h, footer, 0.13f * h, font, HAlign::Left, op,
+         bold);
     const bool emptying = sample->time_to_empty_s && sample->depleting;
     text(frame, emptying ? time_to_empty_text(*sample->time_to_empty_s) : "Recovering", x + 0.96f * w, y + 0.82f * h, footer,
          0.13f * h, font, HAlign::Right, op, bold);
@@ -254,8 +252,7 @@ void draw_wbal_led_message(DrawTarget& frame, const RectF& r, float op, std::str
 }
 
 void draw_wbal_gradient_ring(DrawTarget& frame, const RectF& r, const std::optional<WbalReading>& sample, float op,
-                             bool configured, bool dark_background, const ElementStyleContext& context, bool bold,
-                             bool icons) {
+                             bool configured, bool dark_background, const ElementStyleContext& context, bool bold, bool icons) {
     const float m = std::fmin(r.w, r.h);
     const float cx = r.x + 0.5f * r.w, cy = r.y + 0.5f * r.h;
     const AccentPalette p = AccentPalette::from_accent(context.gradient_accent_color);

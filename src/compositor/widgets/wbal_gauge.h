@@ -30,17 +30,17 @@ struct WbalLook {
     bool icon_labels = false;
 };
 
-void draw_wbal_gauge(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::WbalReading>& sample,
-                     float opacity, const WbalLook& look);
+void draw_wbal_gauge(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::WbalReading>& sample, float opacity,
+                     const WbalLook& look);
 
-void draw_wbal_modern(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::WbalReading>& sample,
-                      float opacity, bool configured, bool dark_background, const ElementStyleContext& context,
-                      bool bold_labels, bool icon_labels);
+void draw_wbal_modern(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::WbalReading>& sample, float opacity,
+                      bool configured, bool dark_background, const ElementStyleContext& context, bool bold_labels,
+                      bool icon_labels);
 void draw_wbal_message(DrawTarget& frame, const RectF& rect, float opacity, std::string_view message,
                        const ElementStyleContext& context, bool bold_labels, bool icon_labels);
-void draw_wbal_cyberpunk(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::WbalReading>& sample,
-                         float opacity, bool configured, bool dark_background, const ElementStyleContext& context,
-                         bool bold_labels, bool icon_labels);
+void draw_wbal_cyberpunk(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::WbalReading>& sample, float opacity,
+                         bool configured, bool dark_background, const ElementStyleContext& context, bool bold_labels,
+                         bool icon_labels);
 void draw_wbal_segmented_led(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::WbalReading>& sample,
                              float opacity, bool configured, const ElementStyleContext& context, bool bold_labels,
                              bool icon_labels);

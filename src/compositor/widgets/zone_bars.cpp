@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
@@ -109,13 +108,13 @@ void draw_zone_bars(DrawTarget& frame, const RectF& r, const ZoneReadout& z, flo
     }
 }
 
-void draw_zone_header(DrawTarget& frame, const RectF& r, layout::OverlayType kind, std::string_view label,
-                      std::string_view hint, float op, const ElementStyleContext& context) {
+void draw_zone_header(DrawTarget& frame, const RectF& r, layout::OverlayType kind, std::string_view label, std::string_view hint,
+                      float op, const ElementStyleContext& context) {
     const auto st = style_for(context, kind);
     const OutlinedText draw = outlined(frame, r, st, op);
     draw_label(draw, r, st, label, op);
-    draw(make_run("--", {r.x + 0.58f * r.w, r.y + 0.42f * r.h}, times_alpha(st.number_color, op),
-                  std::max(0.42f * r.h, 24.0f), st.number_font, HAlign::Center));
+    draw(make_run("--", {r.x + 0.58f * r.w, r.y + 0.42f * r.h}, times_alpha(st.number_color, op), std::max(0.42f * r.h, 24.0f),
+                  st.number_font, HAlign::Center));
     draw(make_run(std::string(hint), {r.x + r.w - pad_of(r), r.y + 0.64f * r.h}, times_alpha(st.unit_color, 0.92f * op),
                   std::max(0.115f * r.h, 10.0f), st.label_font, HAlign::Right));
 }

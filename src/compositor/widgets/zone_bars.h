@@ -31,7 +31,7 @@ void draw_zone_bars(DrawTarget& frame, const RectF& rect, const ZoneReadout& rea
 void draw_zone_header(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
                       std::string_view hint, float opacity, const ElementStyleContext& context);
 // The unit's left edge right after the centred value, kept inside the padding.
-[[nodiscard]] float unit_text_x(const RectF& rect, float pad, float value_centre_x, std::string_view value,
-                                float value_size, std::string_view unit, float unit_size, float gap);
+[[nodiscard]] float unit_text_x(const RectF& rect, float pad, float value_centre_x, std::string_view value, float value_size,
+                                std::string_view unit, float unit_size, float gap);
 
 }  // namespace corvanta::compositor::drawing

@@ -1,7 +1,6 @@
 #include "compositor/widgets/zone_formats.h"
 
 #include <algorithm>
-
 #include <fmt/format.h>
 
 #include "core/numeric.h"
@@ -16,9 +15,7 @@ std::string format_duration_hms(float seconds) {
 
 std::string format_duration_hms(const telemetry::ZoneReading& sample) { return format_duration_hms(sample.total_seconds); }
 
-float zone_share(float zone_seconds, float total_seconds) {
-    return total_seconds > 0.0f ? zone_seconds / total_seconds : 0.0f;
-}
+float zone_share(float zone_seconds, float total_seconds) { return total_seconds > 0.0f ? zone_seconds / total_seconds : 0.0f; }
 
 std::string zone_share_text(float zone_seconds, float total_seconds) {
     const float share = zone_share(zone_seconds, total_seconds);

@@ -2,35 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
-#include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/look_support.h"
+#include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::drawing {
 
-void draw_zone_prompt(DrawTarget& frame, const RectF& r, float op, const ElementStyleContext& context,
-                      std::string_view title, std::string_view hint) {
+void draw_zone_prompt(DrawTarget& frame, const RectF& r, float op, const ElementStyleContext& context, std::string_view title,
+                      std::string_view hint) {
     const Path panel = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(0.12f * r.h, std::fmin(0.5f * r.w, 0.5f * r.h)));
     frame.fill(panel, {0, 0, 0, 0.72f * op});
     frame.stroke(panel, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
     const float cx = r.x + 0.5f * r.w;
-    frame.fill_text(make_run(std::string(title), {cx, r.y + 0.38f * r.h}, {1, 1, 1, 0.95f * op}, 0.18f * r.h,
-                             default_font(), HAlign::Center));
+    frame.fill_text(make_run(std::string(title), {cx, r.y + 0.38f * r.h}, {1, 1, 1, 0.95f * op}, 0.18f * r.h, default_font(),
+                             HAlign::Center));
     const Rgba accent = context.accent_color;
     frame.fill_text(make_run(std::string(hint), {cx, r.y + 0.62f * r.h}, with_alpha(accent, accent.a * op), 0.12f * r.h,
                              default_font(), HAlign::Center));
 }
 
-void draw_cyberpunk_zone_card(DrawTarget& frame, const RectF& r, const CyberpunkZoneCard& card, float op,
-                              bool dark_background, const ElementStyleContext& ctx) {
+void draw_cyberpunk_zone_card(DrawTarget& frame, const RectF& r, const CyberpunkZoneCard& card, float op, bool dark_background,
+                              const ElementStyleContext& ctx) {
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     if (dark_background) frame.fill(rect_path(x, y, w, h), {0, 0, 0, 0.6f * op});
     const float f = std::isnan(card.percent) ? 0.0f : std::clamp(card.percent / 150.0f, 0.0f, 1.0f);
@@ -49,12 +48,11 @@ void draw_cyberpunk_zone_card(DrawTarget& frame, const RectF& r, const Cyberpunk
     }
     const Font font = cyberpunk_font(ctx);
     const float x0 = x + 0.03f * w;
-    frame.fill_text(make_run(fmt::format("Z{}", card.zone), {x0, y + 0.25f * h}, with_alpha(e, m * op), 0.38f * h, font,
-                             HAlign::Left));
-    frame.fill_text(make_run(card.share_text, {x + 0.97f * w, y + 0.25f * h}, {1, 1, 1, 0.85f * op}, 0.16f * h, font,
-                             HAlign::Right));
-    frame.fill_text(make_run(card.detail_text, {x0, y + 0.48f * h}, {1, 1, 1, 0.85f * op}, 0.14f * h, font,
-                             HAlign::Left));
+    frame.fill_text(
+        make_run(fmt::format("Z{}", card.zone), {x0, y + 0.25f * h}, with_alpha(e, m * op), 0.38f * h, font, HAlign::Left));
+    frame.fill_text(
+        make_run(card.share_text, {x + 0.97f * w, y + 0.25f * h}, {1, 1, 1, 0.85f * op}, 0.16f * h, font, HAlign::Right));
+    frame.fill_text(make_run(card.detail_text, {x0, y + 0.48f * h}, {1, 1, 1, 0.85f * op}, 0.14f * h, font, HAlign::Left));
 
     const float top = y + 0.64f * h, b = 0.22f * h;
     const bool finite = std::isfinite(b);
@@ -96,8 +94,8 @@ void card_texts(DrawTarget& frame, const RectF& r, const ZoneCard& card, const C
     const float x = r.x, y = r.y, w = r.w, h = r.h, lx = x + 0.07f * w, rx = x + 0.93f * w;
     const Font font = label_font(ctx, bold);
     if (icons)
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(card.title), lx + 0.065625f * h, y + 0.18f * h,
-                             0.13125f * h, c.title, op, bold);
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(card.title), lx + 0.065625f * h, y + 0.18f * h, 0.13125f * h,
+                             c.title, op, bold);
     else
         label(frame, std::string(card.title), lx, y + 0.18f * h, c.title, 0.105f * h, font, HAlign::Left, op, bold);
     label(frame, std::string(card.unit), lx, y + 0.32f * h, c.unit, 0.09f * h, font, HAlign::Left, op, bold);
@@ -106,22 +104,20 @@ void card_texts(DrawTarget& frame, const RectF& r, const ZoneCard& card, const C
           HAlign::Left, op, bold);
     label(frame, card.zone_name, lx, y + 0.62f * h, c.zone_name, 0.078f * h, font, HAlign::Left, op, bold);
     if (value_shadow > 0.0f)
-        frame.fill_text(make_run(card.value, {rx + value_shadow, y + 0.25f * h + value_shadow}, {0, 0, 0, 0.3f * op},
-                                 0.325f * h, default_font(), HAlign::Right));
+        frame.fill_text(make_run(card.value, {rx + value_shadow, y + 0.25f * h + value_shadow}, {0, 0, 0, 0.3f * op}, 0.325f * h,
+                                 default_font(), HAlign::Right));
     frame.fill_text(make_run(card.value, {rx, y + 0.25f * h}, c.value, 0.325f * h, default_font(), HAlign::Right));
     frame.fill_text(make_run(card.percent, {rx, y + 0.5f * h}, c.percent, 0.14f * h, default_font(), HAlign::Right));
     if (icons)
-        svg_icons::fill_icon(frame, card.threshold_icon, rx - 0.04875f * h, y + 0.62f * h, 0.0975f * h, c.threshold, op,
-                             bold);
+        svg_icons::fill_icon(frame, card.threshold_icon, rx - 0.04875f * h, y + 0.62f * h, 0.0975f * h, c.threshold, op, bold);
     else
-        label(frame, std::string(card.threshold), rx, y + 0.62f * h, c.threshold, 0.078f * h, font, HAlign::Right, op,
-              bold);
+        label(frame, std::string(card.threshold), rx, y + 0.62f * h, c.threshold, 0.078f * h, font, HAlign::Right, op, bold);
 }
 
 }  // namespace
 
-void draw_zone_card_modern(DrawTarget& frame, const RectF& r, const ZoneCard& card, float op,
-                           const ElementStyleContext& ctx, bool dark_background, bool bold, bool icons) {
+void draw_zone_card_modern(DrawTarget& frame, const RectF& r, const ZoneCard& card, float op, const ElementStyleContext& ctx,
+                           bool dark_background, bool bold, bool icons) {
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     if (dark_background) {
         const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.5f * h, std::fmin(0.5f * w, 0.12f * h)));
@@ -129,8 +125,8 @@ void draw_zone_card_modern(DrawTarget& frame, const RectF& r, const ZoneCard& ca
         frame.stroke(panel, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
     }
     const Rgba faint{1, 1, 1, 0.55f * op}, accent = scaled_alpha(ctx.accent_color, op);
-    card_texts(frame, r, card, {{0.86f, 0.86f, 0.87f, 0.6f * op}, accent, faint, {1, 1, 1, 0.95f * op}, accent, faint},
-               op, ctx, bold, icons, 0.0f);
+    card_texts(frame, r, card, {{0.86f, 0.86f, 0.87f, 0.6f * op}, accent, faint, {1, 1, 1, 0.95f * op}, accent, faint}, op, ctx,
+               bold, icons, 0.0f);
 
     const auto n = static_cast<float>(card.colours.size());
     const float lx = x + 0.07f * w, gap = 0.01f * h, by = y + 0.78f * h, bh = 0.045f * h;
@@ -162,11 +158,11 @@ void draw_zone_card_gradient_ring(DrawTarget& frame, const RectF& r, const ZoneC
         frame.fill(panel, scaled_alpha(p.panel, op));
         frame.stroke(panel, Stroke(scaled_alpha(p.border, op), bw));
     }
-    card_texts(frame, r, card,
-               {scaled_alpha(p.text_muted, op), mix_rgb(p.accent, p.accent_secondary, 0.3f, op),
-                scaled_alpha(p.text_secondary, op), scaled_alpha(p.text, op),
-                mix_rgb(p.accent, p.accent_secondary, 0.5f, op), scaled_alpha(p.text_secondary, op)},
-               op, ctx, bold, icons, bw);
+    card_texts(
+        frame, r, card,
+        {scaled_alpha(p.text_muted, op), mix_rgb(p.accent, p.accent_secondary, 0.3f, op), scaled_alpha(p.text_secondary, op),
+         scaled_alpha(p.text, op), mix_rgb(p.accent, p.accent_secondary, 0.5f, op), scaled_alpha(p.text_secondary, op)},
+        op, ctx, bold, icons, bw);
 
     const auto n = static_cast<float>(card.colours.size());
     const float D = 0.86f * w, bx = x + 0.07f * w, by = y + 0.78f * h, C = 0.05f * h;
@@ -187,8 +183,8 @@ void draw_zone_card_gradient_ring(DrawTarget& frame, const RectF& r, const ZoneC
     }
 }
 
-void draw_zone_card_led(DrawTarget& frame, const RectF& r, const ZoneCard& card, float op,
-                        const ElementStyleContext& ctx, bool bold, bool icons) {
+void draw_zone_card_led(DrawTarget& frame, const RectF& r, const ZoneCard& card, float op, const ElementStyleContext& ctx,
+                        bool bold, bool icons) {
     constexpr Rgba kPanel{0.08f, 0.08f, 0.10f, 1}, kOutline{0.30f, 0.30f, 0.32f, 1}, kLabel{0.60f, 0.65f, 0.60f, 1},
         kUnit{1.0f, 0.78f, 0.30f, 1}, kValue{0.90f, 0.95f, 0.90f, 1}, kUnlit{0.20f, 0.20f, 0.22f, 1};
     const float x = r.x, y = r.y, w = r.w, h = r.h;
@@ -200,17 +196,14 @@ void draw_zone_card_led(DrawTarget& frame, const RectF& r, const ZoneCard& card,
     const Rgba zone_colour = scaled_alpha(card.colours[card.zone - 1], op);
     const float lx = x + 0.05f * w, rx = x + 0.95f * w;
     if (icons)
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label(card.title), lx + 0.0625f * h, y + 0.16f * h, 0.125f * h,
-                             lc, op, bold);
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(card.title), lx + 0.0625f * h, y + 0.16f * h, 0.125f * h, lc, op,
+                             bold);
     else
         label(frame, std::string(card.title), lx, y + 0.16f * h, lc, 0.1f * h, font, HAlign::Left, op, bold);
-    label(frame, std::string(card.unit), lx, y + 0.3f * h, with_alpha(kUnit, op), 0.085f * h, font, HAlign::Left, op,
-          bold);
-    label(frame, fmt::format("Zone {}", card.zone), lx, y + 0.48f * h, zone_colour, 0.085f * h, font, HAlign::Left, op,
-          bold);
+    label(frame, std::string(card.unit), lx, y + 0.3f * h, with_alpha(kUnit, op), 0.085f * h, font, HAlign::Left, op, bold);
+    label(frame, fmt::format("Zone {}", card.zone), lx, y + 0.48f * h, zone_colour, 0.085f * h, font, HAlign::Left, op, bold);
     label(frame, card.zone_name, lx, y + 0.6f * h, lc, 0.075f * h, font, HAlign::Left, op, bold);
-    frame.fill_text(make_run(card.value, {rx, y + 0.22f * h}, with_alpha(kValue, op), 0.3f * h, default_font(),
-                             HAlign::Right));
+    frame.fill_text(make_run(card.value, {rx, y + 0.22f * h}, with_alpha(kValue, op), 0.3f * h, default_font(), HAlign::Right));
     frame.fill_text(make_run(card.percent, {rx, y + 0.48f * h}, zone_colour, 0.13f * h, default_font(), HAlign::Right));
     if (icons)
         svg_icons::fill_icon(frame, card.threshold_icon, rx - 0.046875f * h, y + 0.6f * h, 0.09375f * h, lc, op, bold);

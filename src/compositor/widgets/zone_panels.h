@@ -36,15 +36,15 @@ struct ZoneCard {
     std::string zone_name;
     std::string value;
     std::string percent;
-    std::uint8_t zone = 1;            // 1-based index into `colours`
+    std::uint8_t zone = 1;  // 1-based index into `colours`
     std::span<const Rgba> colours;
 };
 void draw_zone_card_modern(DrawTarget& frame, const RectF& rect, const ZoneCard& card, float opacity,
                            const ElementStyleContext& context, bool dark_background, bool bold_labels, bool icon_labels);
 // `accent` is the source of the card's accent palette.
 void draw_zone_card_gradient_ring(DrawTarget& frame, const RectF& rect, const ZoneCard& card, float opacity,
-                                  const ElementStyleContext& context, bool dark_background, Rgba accent,
-                                  bool bold_labels, bool icon_labels);
+                                  const ElementStyleContext& context, bool dark_background, Rgba accent, bool bold_labels,
+                                  bool icon_labels);
 
 // A dark instrument panel with pale labels, an amber unit and one lamp per zone, the lower ones dimmed.
 void draw_zone_card_led(DrawTarget& frame, const RectF& rect, const ZoneCard& card, float opacity,

@@ -42,14 +42,22 @@ inline bool type_error(Reader& r, const Scalar& s, std::string_view expected) {
 
 template <typename I>
 constexpr std::string_view int_name() {
-    if constexpr (std::is_same_v<I, std::uint8_t>) return "u8";
-    else if constexpr (std::is_same_v<I, std::uint16_t>) return "u16";
-    else if constexpr (std::is_same_v<I, std::uint32_t>) return "u32";
-    else if constexpr (std::is_same_v<I, std::uint64_t>) return "u64";
-    else if constexpr (std::is_same_v<I, std::int8_t>) return "i8";
-    else if constexpr (std::is_same_v<I, std::int16_t>) return "i16";
-    else if constexpr (std::is_same_v<I, std::int32_t>) return "i32";
-    else return "i64";
+    if constexpr (std::is_same_v<I, std::uint8_t>)
+        return "u8";
+    else if constexpr (std::is_same_v<I, std::uint16_t>)
+        return "u16";
+    else if constexpr (std::is_same_v<I, std::uint32_t>)
+        return "u32";
+    else if constexpr (std::is_same_v<I, std::uint64_t>)
+        return "u64";
+    else if constexpr (std::is_same_v<I, std::int8_t>)
+        return "i8";
+    else if constexpr (std::is_same_v<I, std::int16_t>)
+        return "i16";
+    else if constexpr (std::is_same_v<I, std::int32_t>)
+        return "i32";
+    else
+        return "i64";
 }
 
 template <typename I>
@@ -59,8 +67,10 @@ bool int_in_range_u(std::uint64_t v) {
 
 template <typename I>
 bool int_in_range_i(std::int64_t v) {
-    if constexpr (std::is_unsigned_v<I>) return false;
-    else return v >= static_cast<std::int64_t>(std::numeric_limits<I>::min());
+    if constexpr (std::is_unsigned_v<I>)
+        return false;
+    else
+        return v >= static_cast<std::int64_t>(std::numeric_limits<I>::min());
 }
 
 template <typename T>
@@ -122,8 +132,10 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
         return t.fail_type(v, name);
     }
     static void write(Writer& w, I v) {
-        if constexpr (std::is_signed_v<I>) w.i64(v);
-        else w.u64(v);
+        if constexpr (std::is_signed_v<I>)
+            w.i64(v);
+        else
+            w.u64(v);
     }
 };
 
@@ -335,8 +347,10 @@ struct OptionalCodec {
         return true;
     }
     static void write(Writer& w, const std::optional<T>& v) {
-        if (v) Inner::write(w, *v);
-        else w.null();
+        if (v)
+            Inner::write(w, *v);
+        else
+            w.null();
     }
 };
 
@@ -534,8 +548,10 @@ struct Codec<std::map<K, T>> {
     static void write(Writer& w, const std::map<K, T>& v) {
         w.begin_object();
         for (const auto& [k, e] : v) {
-            if constexpr (std::is_same_v<K, std::string>) w.key(k);
-            else w.key(enum_table(K{}).text(k));
+            if constexpr (std::is_same_v<K, std::string>)
+                w.key(k);
+            else
+                w.key(enum_table(K{}).text(k));
             Codec<T>::write(w, e);
         }
         w.end_object();

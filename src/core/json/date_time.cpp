@@ -2,9 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
-
 #include <fmt/format.h>
+#include <optional>
 
 namespace corvanta::json {
 namespace {
@@ -57,8 +56,10 @@ std::optional<DateTime> written_form(std::string_view text) {
     const char* s = text.data();
     std::size_t n = text.size();
     std::size_t frac = 0;
-    if (n == 24 || n == 29) frac = 4;
-    else if (n != 20 && n != 25) return std::nullopt;
+    if (n == 24 || n == 29)
+        frac = 4;
+    else if (n != 20 && n != 25)
+        return std::nullopt;
     const bool utc = n - frac == 20 ? s[19 + frac] == 'Z' : std::string_view(s + 19 + frac, 6) == "+00:00";
     if (!utc || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return std::nullopt;
     if (frac && s[19] != '.') return std::nullopt;
@@ -92,8 +93,10 @@ Result<DateTime> parse_rfc3339(std::string_view text) {
     auto day = c.digits(2);
     if (!day) return tl::unexpected(day.error());
     if (auto s = c.expect('T', 't'); !s) {
-        if (!c.at_end() && c.peek() == ' ') c.bump();
-        else return tl::unexpected(s.error());
+        if (!c.at_end() && c.peek() == ' ')
+            c.bump();
+        else
+            return tl::unexpected(s.error());
     }
     auto hour = c.digits(2);
     if (!hour) return tl::unexpected(hour.error());
@@ -134,8 +137,7 @@ Result<DateTime> parse_rfc3339(std::string_view text) {
     }
     if (!c.at_end()) return fail("trailing input");
 
-    if (*month < 1 || *month > 12 || *day < 1 || *hour > 23 || *minute > 59 || *second > 60)
-        return fail("input is out of range");
+    if (*month < 1 || *month > 12 || *day < 1 || *hour > 23 || *minute > 59 || *second > 60) return fail("input is out of range");
     year_month_day ymd{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
                        std::chrono::day(static_cast<unsigned>(*day))};
     if (!ymd.ok()) return fail("input is out of range");
@@ -196,9 +198,12 @@ std::string format_rfc3339(DateTime t, TimeForm form) {
     }
     if (ns != 0) {
         *p++ = '.';
-        if (ns % 1000000 == 0) p = put_digits(p, ns / 1000000, 3);
-        else if (ns % 1000 == 0) p = put_digits(p, ns / 1000, 6);
-        else p = put_digits(p, ns, 9);
+        if (ns % 1000000 == 0)
+            p = put_digits(p, ns / 1000000, 3);
+        else if (ns % 1000 == 0)
+            p = put_digits(p, ns / 1000, 6);
+        else
+            p = put_digits(p, ns, 9);
     }
     if (form == TimeForm::UtcOffset) {
         std::memcpy(p, "+00:00", 6);

@@ -66,7 +66,9 @@ struct EnumTable {
 };
 
 template <typename E>
-concept TextEnum = std::is_enum_v<E> && requires(E e) { enum_table(e); };
+concept TextEnum = std::is_enum_v<E> && requires(E e) {
+    enum_table(e);
+};
 
 template <TextEnum E>
 constexpr std::string_view to_text(E v) {

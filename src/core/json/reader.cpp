@@ -1,8 +1,8 @@
 #include "core/json/reader.h"
 
 #include <bit>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -57,7 +57,8 @@ std::uint64_t eight_digits_value(std::uint64_t w) {
     w -= 0x3030303030303030ull;
     w = w * 10 + (w >> 8);  // pairs of digits in every other byte
     return (((w & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-            (((w >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+            (((w >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+           32;
 }
 
 }  // namespace
@@ -111,9 +112,7 @@ bool Reader::fail_at(std::size_t end_offset, std::string message) {
     return false;
 }
 
-bool Reader::fail_at_next(std::string message) {
-    return fail_at(pos_ < text_.size() ? pos_ + 1 : pos_, std::move(message));
-}
+bool Reader::fail_at_next(std::string message) { return fail_at(pos_ < text_.size() ? pos_ + 1 : pos_, std::move(message)); }
 
 void Reader::skip_ws_run() {
     const char* d = text_.data();
@@ -327,8 +326,7 @@ bool Reader::read_string(std::string_view& out, std::string& scratch) {
                             return fail_here("EOF while parsing a string");
                         }
                         pos_ = i;
-                        return fail_here(d[i] == '\\' ? "unexpected end of hex escape"
-                                                      : "lone leading surrogate in hex escape");
+                        return fail_here(d[i] == '\\' ? "unexpected end of hex escape" : "lone leading surrogate in hex escape");
                     }
                     i += 2;
                     std::uint32_t lo = 0;
@@ -349,9 +347,7 @@ bool Reader::read_string(std::string_view& out, std::string& scratch) {
                 append_utf8(scratch, cp);
                 break;
             }
-            default:
-                pos_ = i - 1;
-                return fail_at_next("invalid escape");
+            default: pos_ = i - 1; return fail_at_next("invalid escape");
         }
     }
 }
@@ -394,8 +390,10 @@ bool Reader::read_number(Scalar& out) {
         while (pos_ < n && is_digit(d[pos_]) && pos_ - first < 19) mant = mant * 10 + static_cast<unsigned>(d[pos_++] - '0');
         while (pos_ < n && is_digit(d[pos_])) {
             unsigned digit = static_cast<unsigned>(d[pos_] - '0');
-            if (overflow || mant > (UINT64_MAX - digit) / 10) overflow = true;
-            else mant = mant * 10 + digit;
+            if (overflow || mant > (UINT64_MAX - digit) / 10)
+                overflow = true;
+            else
+                mant = mant * 10 + digit;
             ++pos_;
         }
     } else {
@@ -489,8 +487,10 @@ bool Reader::read_number(Scalar& out) {
             ++p;
             while (p < pos_ && is_digit(d[p])) {
                 if (!seen_nonzero) {
-                    if (d[p] == '0') ++leading_frac_zeros;
-                    else seen_nonzero = true;
+                    if (d[p] == '0')
+                        ++leading_frac_zeros;
+                    else
+                        seen_nonzero = true;
                 }
                 ++p;
             }

@@ -3,14 +3,14 @@
 // array form), the reader from a parsed tree and the writer. See json.h for a worked example.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <cmath>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "core/json/codec.h"
@@ -56,8 +56,8 @@ struct FieldSpec {
 
 // Record-wide rules of a field table.
 struct RecordOptions {
-    bool reject_unknown = false;   // an undeclared key fails with the declared keys listed
-    bool map_only = false;         // no array form
+    bool reject_unknown = false;      // an undeclared key fails with the declared keys listed
+    bool map_only = false;            // no array form
     bool non_finite_as_null = false;  // NaN and infinities are written as null, not as the default
     // How many leading fields the array form holds (0: all). Fields added later are map-only, so
     // an array written before them still reads with the same element count.
@@ -98,8 +98,10 @@ public:
         with_elements_ = struct_with_elements(name_, array_size_);
         in_sequence_ = std::to_string(array_size_) + (array_size_ == 1 ? " element in sequence" : " elements in sequence");
         for (std::size_t i = 0; i < fields_.size(); ++i) {
-            if (fields_[i].read_merged) merged_ = static_cast<int>(i);
-            else key_names_.push_back(fields_[i].key);
+            if (fields_[i].read_merged)
+                merged_ = static_cast<int>(i);
+            else
+                key_names_.push_back(fields_[i].key);
         }
         std::vector<std::string_view> names;
         for (const auto& f : fields_) {
@@ -140,8 +142,7 @@ public:
             return it == index_.end() ? -1 : it->second;
         }
         for (std::size_t i = 0; i < fields_.size(); ++i) {
-            if (fields_[i].key == key || (!fields_[i].alias.empty() && fields_[i].alias == key))
-                return static_cast<int>(i);
+            if (fields_[i].key == key || (!fields_[i].alias.empty() && fields_[i].alias == key)) return static_cast<int>(i);
         }
         return -1;
     }
@@ -156,8 +157,7 @@ public:
             const std::size_t n = fields_.size();
             std::size_t i = static_cast<std::size_t>(previous + 1);
             for (std::size_t tries = 0; tries < 3 && i < n; ++tries, ++i) {
-                if (fields_[i].key == key || (!fields_[i].alias.empty() && fields_[i].alias == key))
-                    return static_cast<int>(i);
+                if (fields_[i].key == key || (!fields_[i].alias.empty() && fields_[i].alias == key)) return static_cast<int>(i);
             }
         }
         return find(key);
@@ -180,7 +180,9 @@ private:
 };
 
 template <typename T>
-concept Record = requires(const T* p) { record_spec(p); };
+concept Record = requires(const T* p) {
+    record_spec(p);
+};
 
 template <Record T>
 const RecordSpec<T>& spec_of() {
@@ -220,14 +222,20 @@ bool field_omit(const typename member_traits<decltype(Member)>::owner& o, Writte
     switch (rule) {
         case Written::always: return false;
         case Written::omit_when_absent:
-            if constexpr (is_optional<V>::value) return !v.has_value();
-            else return false;
+            if constexpr (is_optional<V>::value)
+                return !v.has_value();
+            else
+                return false;
         case Written::omit_when_empty:
-            if constexpr (requires { v.empty(); }) return v.empty();
-            else return false;
+            if constexpr (requires { v.empty(); })
+                return v.empty();
+            else
+                return false;
         case Written::omit_when_false:
-            if constexpr (std::is_same_v<V, bool>) return !v;
-            else return false;
+            if constexpr (std::is_same_v<V, bool>)
+                return !v;
+            else
+                return false;
         case Written::omit_when_default:
             // Only for enumerations and plain values (comparing containers would need == on
             // every element type).
@@ -266,9 +274,9 @@ struct SeenSet {
 // second template argument.
 template <auto Member, typename C = Codec<typename detail::member_traits<decltype(Member)>::value>>
 FieldSpec<typename detail::member_traits<decltype(Member)>::owner> field(std::string_view key,
-                                                                        Missing missing = Missing::required,
-                                                                        Written written = Written::always,
-                                                                        std::string_view alias = {}) {
+                                                                         Missing missing = Missing::required,
+                                                                         Written written = Written::always,
+                                                                         std::string_view alias = {}) {
     using O = typename detail::member_traits<decltype(Member)>::owner;
     FieldSpec<O> f;
     f.key = key;
@@ -340,7 +348,8 @@ bool read_record(Reader& r, const RecordSpec<T>& spec, T& out) {
         int previous = -1;
         for (;;) {
             const auto guess = static_cast<std::size_t>(previous + 1);
-            const std::string_view expected = guess < fields.size() && spec.plain_key(guess) ? fields[guess].key : std::string_view();
+            const std::string_view expected =
+                guess < fields.size() && spec.plain_key(guess) ? fields[guess].key : std::string_view();
             int k = r.next_key(first, key, expected);
             if (k < 0) return false;
             if (k == 0) break;
@@ -357,8 +366,7 @@ bool read_record(Reader& r, const RecordSpec<T>& spec, T& out) {
         }
         r.leave();
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (!seen.test(i) && fields[i].missing == Missing::required)
-                return r.fail_here(missing_field(fields[i].key));
+            if (!seen.test(i) && fields[i].missing == Missing::required) return r.fail_here(missing_field(fields[i].key));
         }
         return true;
     }
@@ -370,8 +378,7 @@ bool read_record(Reader& r, const RecordSpec<T>& spec, T& out) {
             if (k < 0) return false;
             if (k == 0) {
                 for (std::size_t j = i; j < spec.array_size(); ++j) {
-                    if (fields[j].missing != Missing::defaulted)
-                        return r.fail_here(invalid_length(j, spec.with_elements()));
+                    if (fields[j].missing != Missing::defaulted) return r.fail_here(invalid_length(j, spec.with_elements()));
                 }
                 r.leave();
                 return true;
@@ -435,8 +442,8 @@ bool read_record_entries(TreeReader& t, const EntryView& entries, const RecordSp
         if (!seen.test(i) && fields[i].missing == Missing::required) return t.fail_missing(fields[i].key);
     }
     if (merged >= 0) {
-        const std::span<const Member* const> pool =
-            heap_pool.empty() ? std::span<const Member* const>(inline_pool.data(), pooled) : std::span<const Member* const>(heap_pool);
+        const std::span<const Member* const> pool = heap_pool.empty() ? std::span<const Member* const>(inline_pool.data(), pooled)
+                                                                      : std::span<const Member* const>(heap_pool);
         return fields[static_cast<std::size_t>(merged)].read_merged(t, pool, out);
     }
     return true;
@@ -486,8 +493,10 @@ void write_record_fields(Writer& w, const RecordSpec<T>& spec, const T& v) {
             f.write(w, v);
             continue;
         }
-        if (spec.plain_key(i)) w.plain_key(f.key);
-        else w.key(f.key);
+        if (spec.plain_key(i))
+            w.plain_key(f.key);
+        else
+            w.key(f.key);
         if (f.non_finite && !spec.options().non_finite_as_null && f.non_finite(v)) {
             log::warn("corvanta::json", "{}.{} is not a finite number; writing its default", spec.name(), f.key);
             f.write_default(w);

@@ -45,8 +45,8 @@ bool read_tagged(TreeReader& t, const Value& v, const TaggedSpec& spec, std::siz
     return t.fail_type(v, spec.expecting);
 }
 
-bool read_tagged_entries(TreeReader& t, std::span<const Member* const> pool, const TaggedSpec& spec,
-                         std::size_t& index, Payload& out) {
+bool read_tagged_entries(TreeReader& t, std::span<const Member* const> pool, const TaggedSpec& spec, std::size_t& index,
+                         Payload& out) {
     std::size_t tag_at = pool.size();
     for (std::size_t i = 0; i < pool.size(); ++i) {
         if (pool[i]->key != spec.tag_key) continue;

@@ -55,8 +55,8 @@ bool read_tag_value(TreeReader& t, const Value& tag, const TaggedSpec& spec, std
 bool read_tagged(TreeReader& t, const Value& v, const TaggedSpec& spec, std::size_t& index, Payload& out);
 
 // Merged setting: the entries an enclosing record set aside (read in buffered mode by the caller).
-bool read_tagged_entries(TreeReader& t, std::span<const Member* const> pool, const TaggedSpec& spec,
-                         std::size_t& index, Payload& out);
+bool read_tagged_entries(TreeReader& t, std::span<const Member* const> pool, const TaggedSpec& spec, std::size_t& index,
+                         Payload& out);
 
 // A member's keys from a payload, always in buffered mode.
 template <typename T>
@@ -76,7 +76,9 @@ bool attempt(TreeReader& t, F&& f) {
 }
 
 template <typename V>
-concept TaggedVariant = requires(const V* p) { tagged_spec(p); };
+concept TaggedVariant = requires(const V* p) {
+    tagged_spec(p);
+};
 
 // Reads and writes a std::variant of member records as a tagged enumeration.
 template <TaggedVariant V>

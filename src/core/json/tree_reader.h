@@ -127,7 +127,16 @@ public:
 
 private:
     enum class Kind : std::uint8_t {
-        None, Text, Type, Value, ValueWords, Length, Missing, Duplicate, UnknownField, UnknownVariant
+        None,
+        Text,
+        Type,
+        Value,
+        ValueWords,
+        Length,
+        Missing,
+        Duplicate,
+        UnknownField,
+        UnknownVariant
     };
     struct Pending {
         Kind kind = Kind::None;

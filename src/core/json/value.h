@@ -177,8 +177,10 @@ inline Value::Value(std::nullptr_t) {}
 inline Value::Value(bool b) : data_(b) {}
 inline Value::Value(int v) : Value(static_cast<std::int64_t>(v)) {}
 inline Value::Value(std::int64_t v) {
-    if (v >= 0) data_ = static_cast<std::uint64_t>(v);
-    else data_ = v;
+    if (v >= 0)
+        data_ = static_cast<std::uint64_t>(v);
+    else
+        data_ = v;
 }
 inline Value::Value(std::uint64_t v) : data_(v) {}
 inline Value::Value(double v) : data_(v) {}

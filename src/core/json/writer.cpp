@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-
 #include <sys/mman.h>
 
 #include "core/json/number_format.h"
@@ -88,8 +87,10 @@ void Writer::line_break(bool comma) {
 void Writer::separator() {
     const bool comma = has_member_.back() != 0;
     has_member_.back() = 1;
-    if (!compact_) line_break(comma);
-    else if (comma) append_char(',');
+    if (!compact_)
+        line_break(comma);
+    else if (comma)
+        append_char(',');
 }
 
 void Writer::before_value() {
@@ -106,8 +107,10 @@ void Writer::put(Value v) {
         return;
     }
     Value& parent = open_.back().second;
-    if (parent.is_array()) parent.as_array().push_back(std::move(v));
-    else parent.as_object().push_back(Member{std::move(tree_key_), std::move(v)});
+    if (parent.is_array())
+        parent.as_array().push_back(std::move(v));
+    else
+        parent.as_object().push_back(Member{std::move(tree_key_), std::move(v)});
     tree_key_.clear();
 }
 
@@ -229,8 +232,10 @@ void Writer::f64(double v) {
     }
     before_value();
     char* p = room(kMaxNumberText);
-    if (char* end = write_f64(p, v)) used_ = static_cast<std::size_t>(end - out_.data());
-    else append("null");
+    if (char* end = write_f64(p, v))
+        used_ = static_cast<std::size_t>(end - out_.data());
+    else
+        append("null");
 }
 
 void Writer::f32(float v) {
@@ -240,8 +245,10 @@ void Writer::f32(float v) {
     }
     before_value();
     char* p = room(kMaxNumberText);
-    if (char* end = write_f32(p, v)) used_ = static_cast<std::size_t>(end - out_.data());
-    else append("null");
+    if (char* end = write_f32(p, v))
+        used_ = static_cast<std::size_t>(end - out_.data());
+    else
+        append("null");
 }
 
 void Writer::string(std::string_view s) {

@@ -127,7 +127,7 @@ private:
 
     std::string out_;
     std::size_t used_ = 0;
-    std::vector<Part> pieces_;  // the text before out_
+    std::vector<Part> pieces_;              // the text before out_
     std::vector<std::uint8_t> has_member_;  // one per open container: 1 once it holds a member
     std::size_t base_depth_ = 0;
     bool key_pending_ = false;

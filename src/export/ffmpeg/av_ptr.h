@@ -14,15 +14,31 @@ struct SwsContext;
 
 namespace corvanta::export_::av {
 
-struct FrameDeleter { void operator()(AVFrame* p) const noexcept; };
-struct PacketDeleter { void operator()(AVPacket* p) const noexcept; };
-struct CodecContextDeleter { void operator()(AVCodecContext* p) const noexcept; };
-struct InputDeleter { void operator()(AVFormatContext* p) const noexcept; };
+struct FrameDeleter {
+    void operator()(AVFrame* p) const noexcept;
+};
+struct PacketDeleter {
+    void operator()(AVPacket* p) const noexcept;
+};
+struct CodecContextDeleter {
+    void operator()(AVCodecContext* p) const noexcept;
+};
+struct InputDeleter {
+    void operator()(AVFormatContext* p) const noexcept;
+};
 // Closes the output file (if open) and frees the muxer context. Nothing is written.
-struct OutputDeleter { void operator()(AVFormatContext* p) const noexcept; };
-struct FilterGraphDeleter { void operator()(AVFilterGraph* p) const noexcept; };
-struct SwsDeleter { void operator()(SwsContext* p) const noexcept; };
-struct DictionaryDeleter { void operator()(AVDictionary* p) const noexcept; };
+struct OutputDeleter {
+    void operator()(AVFormatContext* p) const noexcept;
+};
+struct FilterGraphDeleter {
+    void operator()(AVFilterGraph* p) const noexcept;
+};
+struct SwsDeleter {
+    void operator()(SwsContext* p) const noexcept;
+};
+struct DictionaryDeleter {
+    void operator()(AVDictionary* p) const noexcept;
+};
 
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;

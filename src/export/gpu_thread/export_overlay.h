@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "compositor/headless/drawing_inputs.h"
-#include "compositor/layout/overlay_element.h"
 #include "compositor/headless/frame_inputs.h"
 #include "compositor/headless/gpu_look_inputs.h"
+#include "compositor/layout/overlay_element.h"
 #include "export/export_job.h"
 #include "export/job/sampling.h"
 
@@ -68,10 +68,9 @@ struct ExportOverlay {
 using SharedOverlay = std::shared_ptr<const ExportOverlay>;
 
 [[nodiscard]] inline SharedOverlay overlay_from_job(const ExportJob& job) {
-    return std::make_shared<const ExportOverlay>(ExportOverlay{job.overlay_elements, job.overlay_drawing, job.async_sdr,
-                                                                  job.segments, job.segment_theme,
-                                                                  job.animation_tracks, job.animation_sources,
-                                                                  gauge_warmup(job, job.clips.empty() ? 0.0 : job.clips.front().timeline_start)});
+    return std::make_shared<const ExportOverlay>(ExportOverlay{
+        job.overlay_elements, job.overlay_drawing, job.async_sdr, job.segments, job.segment_theme, job.animation_tracks,
+        job.animation_sources, gauge_warmup(job, job.clips.empty() ? 0.0 : job.clips.front().timeline_start)});
 }
 
 }  // namespace corvanta::export_::gpu_thread

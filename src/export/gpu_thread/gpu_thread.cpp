@@ -1,11 +1,10 @@
 #include "export/gpu_thread/gpu_thread.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <pthread.h>
 #include <span>
 #include <thread>
 
@@ -20,9 +19,9 @@ extern "C" {
 #include "compositor/headless/kelvo_bridge.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
+#include "core/log.h"
 #include "export/gpu_thread/overlay_workers.h"
 #include "export/gpu_thread/own_planes.h"
-#include "core/log.h"
 #include "export/service/segment_tracker/segment_tracker.h"
 #include "export/service/windows_d3d_encode/d3d_encode.h"
 
@@ -86,9 +85,7 @@ bool any_element_showing(std::span<const compositor::layout::OverlayElement> ele
     });
 }
 
-void add(std::atomic<std::uint64_t>& counter, Clock::time_point start) {
-    service::add_duration(counter, Clock::now() - start);
-}
+void add(std::atomic<std::uint64_t>& counter, Clock::time_point start) { service::add_duration(counter, Clock::now() - start); }
 
 // Completes the oldest in-flight frame into its ticket's buffers; sends it when `forward`.
 Status retire_next(FrameTicket ticket, bool forward, HeadlessRenderer& renderer, const service::PipelineSender& output,
@@ -113,14 +110,13 @@ Status retire_next(FrameTicket ticket, bool forward, HeadlessRenderer& renderer,
     return ok();
 }
 
-Result<bool> dispatch_scheduled_item(SchedulerOutput item, HeadlessRenderer& renderer,
-                                     const service::PipelineSender& output, service::PipelineStatCounters& timings,
-                                     const std::atomic<bool>& cancel) {
+Result<bool> dispatch_scheduled_item(SchedulerOutput item, HeadlessRenderer& renderer, const service::PipelineSender& output,
+                                     service::PipelineStatCounters& timings, const std::atomic<bool>& cancel) {
     switch (item.kind) {
         case SchedulerOutput::Kind::Frame:
         case SchedulerOutput::Kind::CancelledFrame: {
-            auto st = retire_next(std::move(*item.ticket), item.kind == SchedulerOutput::Kind::Frame, renderer, output,
-                                  timings, cancel);
+            auto st = retire_next(std::move(*item.ticket), item.kind == SchedulerOutput::Kind::Frame, renderer, output, timings,
+                                  cancel);
             if (!st) return tl::unexpected(st.error());
             return false;
         }
@@ -141,17 +137,15 @@ public:
     // Without `renderer` (renderer_can_wait), it is made for the first frame that needs it.
     GpuLoop(GpuThreadInputs& in, std::unique_ptr<HeadlessRenderer> renderer, bool async, CompositePath path)
         : in_(in), renderer_(std::move(renderer)), async_(async), path_(path) {
-        if (in_.overlay && !in_.overlay->segments.empty())
-            tracker_.emplace(in_.overlay->segments, in_.overlay->segment_theme);
+        if (in_.overlay && !in_.overlay->segments.empty()) tracker_.emplace(in_.overlay->segments, in_.overlay->segment_theme);
         // The Lottie players belong to the renderer: with any, frames are drawn here.
         // A count given by the caller is used from the start; otherwise the pool grows on need.
         const std::size_t workers = in_.overlay_workers.value_or(default_overlay_workers());
         const WorkerCount count = in_.overlay_workers ? WorkerCount{workers, workers} : export_worker_count(workers);
         if (path_ == CompositePath::CpuBlend && !in_.hdr && !in_.legacy_compositing && workers > 0 &&
             !(renderer_ && renderer_->has_lottie_cache()))
-            workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width,
-                             in_.output_height, color_matrix(), count, &in_.timings->render_ns,
-                             &in_.timings->encode_idle_ns);
+            workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width, in_.output_height,
+                             color_matrix(), count, &in_.timings->render_ns, &in_.timings->encode_idle_ns);
     }
 
     void run();
@@ -313,16 +307,15 @@ bool GpuLoop::composite_cpu(PipelineMessage::VideoFrame& f) {
     pack_into_own_buffers(f, 1);
     const auto bgra = renderer_->draw_overlay_bgra(inputs);
     compositor::headless::OverlayPixels overlay{bgra.data(), bgra.size(), w, h, compositor::headless::OverlayByteOrder::Bgra};
-    auto blended = compositor::headless::blend_overlay_sdr(std::move(f.y), std::move(f.u), std::move(f.v), f.y_stride,
-                                                           f.u_stride, f.v_stride, w, h, overlay,
-                                                           renderer_->settings().color_matrix);
+    auto blended = compositor::headless::blend_overlay_sdr(std::move(f.y), std::move(f.u), std::move(f.v), f.y_stride, f.u_stride,
+                                                           f.v_stride, w, h, overlay, renderer_->settings().color_matrix);
     add(in_.timings->render_ns, start);
     if (!blended) {
         log::error(kTarget, "legacy Intel GL CPU SDR compositing error: {}", blended.error().message);
         return false;
     }
-    return in_.output.send(PipelineMessage::EncodeFrame{std::move(blended->y), std::move(blended->u),
-                                                        std::move(blended->v), f.pts});
+    return in_.output.send(
+        PipelineMessage::EncodeFrame{std::move(blended->y), std::move(blended->u), std::move(blended->v), f.pts});
 }
 
 // The looks draw on the GPU thread's own context, one frame at a time; the frame's picture lies
@@ -377,8 +370,8 @@ bool GpuLoop::cpu_can_take(const PipelineMessage::VideoFrame& f) const {
     if (f.rotation != 0 || w == 0 || h == 0 || w % 2 != 0 || h % 2 != 0) return false;
     if (f.frame) {
         const AVFrame* p = f.frame.get();
-        return p->format == AV_PIX_FMT_YUV420P && p->color_range != AVCOL_RANGE_JPEG &&
-               static_cast<std::size_t>(p->width) == w && static_cast<std::size_t>(p->height) == h;
+        return p->format == AV_PIX_FMT_YUV420P && p->color_range != AVCOL_RANGE_JPEG && static_cast<std::size_t>(p->width) == w &&
+               static_cast<std::size_t>(p->height) == h;
     }
     const std::size_t cw = w / 2, ch = h / 2;
     return f.y_stride == w && f.u_stride == cw && f.v_stride == cw && f.y.size() >= w * h && f.u.size() >= cw * ch &&
@@ -399,8 +392,10 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
     // Every frame advances the segments, drawn or not, so the banners and results keep time.
     if (tracker_) tracker_->update(f.telemetry_time);
     if (f.track_samples) {
-        if (renderer_) renderer_->set_frame_samples(std::move(*f.track_samples));
-        else frame_state_.frame_samples = std::move(*f.track_samples);
+        if (renderer_)
+            renderer_->set_frame_samples(std::move(*f.track_samples));
+        else
+            frame_state_.frame_samples = std::move(*f.track_samples);
     }
     if (!last_rotation_ || *last_rotation_ != f.rotation) {
         if (renderer_) renderer_->set_rotation(f.rotation);
@@ -408,8 +403,8 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
     }
     if (!in_.hdr && path_ != CompositePath::Gpu && cpu_can_take(f)) {
         const auto& elements = in_.overlay->elements;
-        const bool showing = any_element_showing(elements, f.timeline_time) ||
-                             any_clip_showing(in_.overlay->animation_tracks, f.timeline_time);
+        const bool showing =
+            any_element_showing(elements, f.timeline_time) || any_clip_showing(in_.overlay->animation_tracks, f.timeline_time);
         if (path_ == CompositePath::PassThrough || !showing) return pass_through(f);
         if (!renderer_ && workers_) return composite_in_workers(f);
         if (!ensure_renderer()) return false;
@@ -540,8 +535,7 @@ CompositePath choose_composite_path(const GpuThreadInputs& in, bool software_ada
     const auto& src = in.source;
     const bool resized = (src.source_width != 0 && src.source_width != in.output_width) ||
                          (src.source_height != 0 && src.source_height != in.output_height);
-    if (src.rotation % 360 != 0 || src.crop || src.flip_horizontal || src.flip_vertical || resized)
-        return CompositePath::Gpu;
+    if (src.rotation % 360 != 0 || src.crop || src.flip_horizontal || src.flip_vertical || resized) return CompositePath::Gpu;
     if (!software_adapter && has_gpu_drawn_elements(*in.overlay)) return CompositePath::Gpu;
     const auto& elements = in.overlay->elements;
     const bool any_visible =
@@ -574,8 +568,7 @@ Status blend_overlay_hdr(std::vector<std::uint8_t>& y, std::vector<std::uint8_t>
     const std::size_t w = width;
     const std::size_t h = height;
     if (w % 2 != 0 || h % 2 != 0) return fail("HDR blend needs an even frame size");
-    if (y.size() < w * h * 2 || u.size() < (w / 2) * (h / 2) * 2 || v.size() < (w / 2) * (h / 2) * 2 ||
-        rgba.size() < w * h * 4)
+    if (y.size() < w * h * 2 || u.size() < (w / 2) * (h / 2) * 2 || v.size() < (w / 2) * (h / 2) * 2 || rgba.size() < w * h * 4)
         return fail("HDR blend buffers are smaller than the frame");
     auto rd = [](const std::vector<std::uint8_t>& b, std::size_t i) {
         return static_cast<float>(b[2 * i] | (b[2 * i + 1] << 8));
@@ -614,8 +607,8 @@ Status blend_overlay_hdr(std::vector<std::uint8_t>& y, std::vector<std::uint8_t>
 }
 
 Result<AdvanceOutcome> advance_async_pipeline(GpuPipelineScheduler& scheduler, HeadlessRenderer& renderer,
-                                              const service::PipelineSender& output,
-                                              service::PipelineStatCounters& timings, const std::atomic<bool>& cancel) {
+                                              const service::PipelineSender& output, service::PipelineStatCounters& timings,
+                                              const std::atomic<bool>& cancel) {
     SchedulerOutput item = scheduler.next_item();
     if (item.kind == SchedulerOutput::Kind::Empty) return AdvanceOutcome::Idle;
     auto finished = dispatch_scheduled_item(std::move(item), renderer, output, timings, cancel);
@@ -635,8 +628,7 @@ void cancel_async_pipeline(GpuPipelineScheduler& scheduler, HeadlessRenderer& re
     if (in_renderer > 0) renderer.release_in_flight_readback();
     if (in_renderer != scheduled)
         log::event(log::Level::Warn, kTarget, "async SDR scheduler and renderer cancellation queues diverged",
-                   {{"renderer_frame_count", std::to_string(in_renderer)},
-                    {"scheduled_frame_count", std::to_string(scheduled)}});
+                   {{"renderer_frame_count", std::to_string(in_renderer)}, {"scheduled_frame_count", std::to_string(scheduled)}});
 }
 
 bool renderer_can_wait(const GpuThreadInputs& in, CompositePath path) {
@@ -688,12 +680,13 @@ void run_gpu_thread(GpuThreadInputs in) {
     (void)in.startup.send(service::GpuStartup(ok()));
     in.startup.reset();
     const CompositePath path = choose_composite_path(in, adapter.software);
-    log::event(log::Level::Info, kTarget, "export compositing path chosen",
-               {{"path", std::string(composite_path_name(path))},
-                {"output", fmt::format("{}x{}", in.output_width, in.output_height)}});
+    log::event(
+        log::Level::Info, kTarget, "export compositing path chosen",
+        {{"path", std::string(composite_path_name(path))}, {"output", fmt::format("{}x{}", in.output_width, in.output_height)}});
     const bool async = in.overlay->async_sdr && !in.hdr && !in.legacy_compositing && path == CompositePath::Gpu;
-    if (async) log::event(log::Level::Info, kTarget, "SDR export using asynchronous GPU submission/readback",
-                          {{"max_frames_in_flight", "3"}});
+    if (async)
+        log::event(log::Level::Info, kTarget, "SDR export using asynchronous GPU submission/readback",
+                   {{"max_frames_in_flight", "3"}});
     GpuLoop loop(in, std::move(*renderer), async, path);
     loop.run();
 }

@@ -41,8 +41,8 @@ struct GpuThreadInputs {
     // Overlay drawing workers of the CPU-blend path: none for the default count, 0 draws every
     // frame on this thread.
     std::optional<std::size_t> overlay_workers{};
-    RendererFactory renderer_factory{};  // empty: create_gpu_renderer
-    std::string adapter_name{};          // the job's adapter probe: reported while no renderer is made
+    RendererFactory renderer_factory{};                        // empty: create_gpu_renderer
+    std::string adapter_name{};                                // the job's adapter probe: reported while no renderer is made
     std::function<void(std::int64_t pts)> before_composite{};  // tests: observe or slow the stage
 };
 
@@ -76,9 +76,8 @@ void run_gpu_thread(GpuThreadInputs in);
 
 // Blends a premultiplied R, G, B, A overlay into 10-bit little-endian 4:2:0 planes (BT.2020).
 // Refuses buffers shorter than the frame needs instead of writing past them.
-[[nodiscard]] Status blend_overlay_hdr(std::vector<std::uint8_t>& y, std::vector<std::uint8_t>& u,
-                                       std::vector<std::uint8_t>& v, std::uint32_t width, std::uint32_t height,
-                                       const std::vector<std::uint8_t>& rgba);
+[[nodiscard]] Status blend_overlay_hdr(std::vector<std::uint8_t>& y, std::vector<std::uint8_t>& u, std::vector<std::uint8_t>& v,
+                                       std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba);
 
 enum class AdvanceOutcome : std::uint8_t { Idle, Progressed, Finished };
 

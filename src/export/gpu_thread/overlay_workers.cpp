@@ -1,11 +1,10 @@
 #include "export/gpu_thread/overlay_workers.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <pthread.h>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -44,9 +43,8 @@ std::size_t default_overlay_workers() {
 
 WorkerCount export_worker_count(std::size_t most) { return {std::min<std::size_t>(2, most), most}; }
 
-OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width,
-                               std::uint32_t height, compositor::headless::ColorMatrix matrix, WorkerCount workers,
-                               std::atomic<std::uint64_t>* busy_ns,
+OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,
+                               compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns,
                                const std::atomic<std::uint64_t>* encoder_idle_ns)
     : drawing_(drawing),
       width_(width),
@@ -198,20 +196,22 @@ void OverlayWorkers::work() {
             const auto px = canvas->pixels();
             const OverlayPixels overlay{px.data, static_cast<std::size_t>(px.stride) * px.height, width_, height_,
                                         OverlayByteOrder::Bgra};
-            const compositor::headless::SdrPlaneRefs planes = in_place ? frame_planes(*f.frame, height_)
-                                                                        : compositor::headless::SdrPlaneRefs{
-                                                                              f.y.data(), f.u.data(), f.v.data(),
-                                                                              f.y.size(), f.u.size(), f.v.size(),
-                                                                              f.y_stride, f.u_stride, f.v_stride};
+            const compositor::headless::SdrPlaneRefs planes =
+                in_place ? frame_planes(*f.frame, height_)
+                         : compositor::headless::SdrPlaneRefs{f.y.data(), f.u.data(), f.v.data(), f.y.size(), f.u.size(),
+                                                              f.v.size(), f.y_stride, f.u_stride, f.v_stride};
             // Only where the drawing reached: the rest of the overlay is transparent.
             boxes.clear();
             for (const auto& b : canvas->ink_boxes()) boxes.push_back({b.x0, b.y0, b.x1, b.y1});
-            auto st = ink.empty() ? Status(ok())
-                                  : compositor::headless::blend_overlay_sdr_fixed_in(planes, width_, height_, overlay,
-                                                                                   matrix_, boxes);
-            if (st && in_place) result = PipelineMessage(PipelineMessage::EncodeFrame{{}, {}, {}, f.pts, std::move(f.frame)});
-            else if (st) result = PipelineMessage(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
-            else result = tl::unexpected(st.error());
+            auto st = ink.empty()
+                          ? Status(ok())
+                          : compositor::headless::blend_overlay_sdr_fixed_in(planes, width_, height_, overlay, matrix_, boxes);
+            if (st && in_place)
+                result = PipelineMessage(PipelineMessage::EncodeFrame{{}, {}, {}, f.pts, std::move(f.frame)});
+            else if (st)
+                result = PipelineMessage(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
+            else
+                result = tl::unexpected(st.error());
         }
         if (busy_ns_) service::add_duration(*busy_ns_, std::chrono::steady_clock::now() - start);
         service::add_duration(drawing_ns_, std::chrono::steady_clock::now() - start);

@@ -25,8 +25,12 @@ struct FrameTicket {
 };
 
 struct ScheduledItem {
-    struct Frame { FrameTicket ticket; };
-    struct Held { service::PipelineMessage message; };  // an audio packet or a direct frame
+    struct Frame {
+        FrameTicket ticket;
+    };
+    struct Held {
+        service::PipelineMessage message;
+    };  // an audio packet or a direct frame
     struct EndOfStream {};
     std::variant<Frame, Held, EndOfStream> value;
 };

@@ -19,9 +19,11 @@ compositor::headless::RendererSettings renderer_settings(std::uint32_t output_wi
     return s;
 }
 
-Result<std::unique_ptr<compositor::headless::HeadlessRenderer>> create_gpu_renderer(
-    std::uint32_t output_width, std::uint32_t output_height, const SourceTransform& source,
-    const ExportOverlay& overlay, std::uint8_t backend) {
+Result<std::unique_ptr<compositor::headless::HeadlessRenderer>> create_gpu_renderer(std::uint32_t output_width,
+                                                                                    std::uint32_t output_height,
+                                                                                    const SourceTransform& source,
+                                                                                    const ExportOverlay& overlay,
+                                                                                    std::uint8_t backend) {
     // The drawing inputs are copied so the renderer owns everything it draws from.
     compositor::headless::DrawingInputs drawing = overlay.drawing;
     auto renderer = compositor::headless::create_headless_renderer(

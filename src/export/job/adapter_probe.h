@@ -21,7 +21,7 @@ using AdapterProbe = std::function<Result<compositor::headless::AdapterDescripti
 // What can make the adapter change how an export runs: a GPU pass the export may take on some
 // adapter, or a hardware decode that the legacy adapter rule refuses.
 struct AdapterNeedFacts {
-    bool one_regular_clip = true;  // more clips or a 360 recording: their sources are not known here
+    bool one_regular_clip = true;     // more clips or a 360 recording: their sources are not known here
     bool source_transformed = false;  // rotated, cropped, flipped or resized
     bool gpu_drawn_elements = false;
     bool animations = false;
@@ -34,7 +34,7 @@ struct AdapterNeedFacts {
 // name the editor already knows stands for it, and without one there is none, as on a machine
 // without EGL. Otherwise the adapter is probed.
 [[nodiscard]] Result<compositor::headless::AdapterDescription> plan_adapter(bool can_matter,
-                                                                           const std::optional<std::string>& known_name,
-                                                                           std::uint8_t backend, const AdapterProbe& probe);
+                                                                            const std::optional<std::string>& known_name,
+                                                                            std::uint8_t backend, const AdapterProbe& probe);
 
 }  // namespace corvanta::export_::job

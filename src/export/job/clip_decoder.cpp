@@ -98,8 +98,8 @@ Result<Opened> open_decoder(const std::filesystem::path& path, std::string_view 
 
 Result<VideoInput> open_video_input(const std::filesystem::path& path, bool audio_muted) {
     const std::string quoted = "\"" + path.string() + "\"";
-    auto first = open_decoder(path, "Failed to open input " + quoted + ": ", "No video stream found",
-                              "Video stream not found", "Failed to create decoder context: ", "Failed to open decoder: ");
+    auto first = open_decoder(path, "Failed to open input " + quoted + ": ", "No video stream found", "Video stream not found",
+                              "Failed to create decoder context: ", "Failed to open decoder: ");
     if (!first) return tl::unexpected(first.error());
     VideoInput v;
     v.video_stream = first->video;
@@ -126,9 +126,9 @@ Result<VideoInput> open_video_input(const std::filesystem::path& path, bool audi
     if (v.rotation == 0) v.rotation = first_frame_rotation(first->input.get(), first->decoder.get(), v.video_stream);
 
     // Start again from the beginning for the pipeline.
-    auto again = open_decoder(path, "Failed to reopen input: ", "Video stream not found after reopen",
-                              "Video stream not found after reopen", "Failed to recreate decoder context: ",
-                              "Failed to reopen decoder: ");
+    auto again =
+        open_decoder(path, "Failed to reopen input: ", "Video stream not found after reopen",
+                     "Video stream not found after reopen", "Failed to recreate decoder context: ", "Failed to reopen decoder: ");
     if (!again) return tl::unexpected(again.error());
     v.input = std::move(again->input);
     v.decoder = std::move(again->decoder);
@@ -136,14 +136,15 @@ Result<VideoInput> open_video_input(const std::filesystem::path& path, bool audi
     v.display_width = swap ? v.height : v.width;
     v.display_height = swap ? v.width : v.height;
     if (v.rotation != 0)
-        log::info(kTarget, "Video rotation: {}° — coded {}x{}, display {}x{}", v.rotation, v.width, v.height,
-                  v.display_width, v.display_height);
+        log::info(kTarget, "Video rotation: {}° — coded {}x{}, display {}x{}", v.rotation, v.width, v.height, v.display_width,
+                  v.display_height);
     return v;
 }
 
 ExportOutcome<OpenedClip> open_clip(const std::filesystem::path& path, std::size_t clip_index, AVBufferRef* hw_device) {
     auto in = av::open_input_file(path);
-    if (!in) return encoding_fail(fmt::format("Failed to open clip {} \"{}\": {}", clip_index, path.string(), in.error().message));
+    if (!in)
+        return encoding_fail(fmt::format("Failed to open clip {} \"{}\": {}", clip_index, path.string(), in.error().message));
     OpenedClip c;
     c.input = std::move(*in);
     c.video_stream = av_find_best_stream(c.input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -196,12 +197,14 @@ ExportOutcome<OpenedClip> open_clip(const std::filesystem::path& path, std::size
     }
     c.decoder = std::move(*ctx);
     if (c.hw_configured)
-        log::event(log::Level::Info, kTarget, "hardware decoder configured", {{"clip", std::to_string(clip_index)}, {"backend", "vaapi"}});
+        log::event(log::Level::Info, kTarget, "hardware decoder configured",
+                   {{"clip", std::to_string(clip_index)}, {"backend", "vaapi"}});
     else if (attempted)
-        log::event(log::Level::Info, kTarget, "hardware decoder unavailable; using software decode", {{"clip", std::to_string(clip_index)}});
+        log::event(log::Level::Info, kTarget, "hardware decoder unavailable; using software decode",
+                   {{"clip", std::to_string(clip_index)}});
     const char* fmt_name = av_get_pix_fmt_name(c.decoder->pix_fmt);
-    log::info(kTarget, "QOR-1063: Clip {} decoder opened, format={}, hw_configured={}", clip_index,
-              fmt_name ? fmt_name : "none", c.hw_configured ? "true" : "false");
+    log::info(kTarget, "QOR-1063: Clip {} decoder opened, format={}, hw_configured={}", clip_index, fmt_name ? fmt_name : "none",
+              c.hw_configured ? "true" : "false");
     return c;
 }
 
@@ -253,8 +256,10 @@ ExportOutcome<AVFrame*> filter_source(DecodeContext& ctx, AVFrame* decoded) {
     auto& key = *ctx.converter_key;
     if (key.width != decoded->width || key.format != decoded->format || key.height != decoded->height) {
         log::event(log::Level::Warn, kTarget, "software decode frame requires conversion to NV12",
-                   {{"clip", std::to_string(ctx.clip_index)}, {"source_format", src},
-                    {"width", std::to_string(decoded->width)}, {"height", std::to_string(decoded->height)}});
+                   {{"clip", std::to_string(ctx.clip_index)},
+                    {"source_format", src},
+                    {"width", std::to_string(decoded->width)},
+                    {"height", std::to_string(decoded->height)}});
         SwsContext* s = sws_getContext(decoded->width, decoded->height, static_cast<AVPixelFormat>(decoded->format),
                                        decoded->width, decoded->height, AV_PIX_FMT_NV12, SWS_POINT, nullptr, nullptr, nullptr);
         if (s == nullptr)
@@ -270,7 +275,8 @@ ExportOutcome<AVFrame*> filter_source(DecodeContext& ctx, AVFrame* decoded) {
     ctx.nv12->height = decoded->height;
     int rc = av_frame_get_buffer(ctx.nv12, 32);
     if (rc >= 0) rc = sws_scale_frame(ctx.nv12_converter->get(), ctx.nv12, decoded);
-    if (rc < 0) return encoding_fail(fmt::format("{}->NV12 conversion failed for clip {}: {}", src, ctx.clip_index, av::error_text(rc)));
+    if (rc < 0)
+        return encoding_fail(fmt::format("{}->NV12 conversion failed for clip {}: {}", src, ctx.clip_index, av::error_text(rc)));
     if (int p = av_frame_copy_props(ctx.nv12, decoded); p < 0)
         return encoding_fail("Failed to preserve decoded frame properties: " + av::error_text(p));
     return ctx.nv12;

@@ -74,10 +74,14 @@ struct DecodeContext {
     bool hw_transferred = false;
     bool sw_met_nv12_filter = false;
     AVFilterGraph* graph = nullptr;
-    AVFrame* filtered = nullptr;        // reusable sink frame
-    AVFrame* nv12 = nullptr;            // reusable transfer / conversion target
+    AVFrame* filtered = nullptr;  // reusable sink frame
+    AVFrame* nv12 = nullptr;      // reusable transfer / conversion target
     av::SwsPtr* nv12_converter = nullptr;
-    struct ConverterKey { int width = 0; int format = -1; int height = 0; };
+    struct ConverterKey {
+        int width = 0;
+        int format = -1;
+        int height = 0;
+    };
     ConverterKey* converter_key = nullptr;
     std::uint64_t* output_frames = nullptr;
     std::optional<double> route_length_m;

@@ -1,12 +1,11 @@
 #include "export/job/export_job_body.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <thread>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,7 +26,6 @@ extern "C" {
 #include "crash/diagnostics.h"
 #include "export/job/adapter_probe.h"
 #include "export/job/clip_decoder.h"
-#include "export/service/tiles/raster_backend.h"
 #include "export/job/transform_placement.h"
 #include "export/service/continuous_audio/continuous_audio.h"
 #include "export/service/encode_thread/encode_thread.h"
@@ -39,9 +37,10 @@ extern "C" {
 #include "export/service/export_thread/overlay_only.h"
 #include "export/service/export_thread/stitch_360.h"
 #include "export/service/output_checks.h"
+#include "export/service/tiles/raster_backend.h"
 #include "export/service/utils/filter_utils.h"
-#include "video/rig_preview/preview_source.h"
 #include "timeline/camera_view_at.h"
+#include "video/rig_preview/preview_source.h"
 
 namespace corvanta::export_::job {
 
@@ -150,8 +149,7 @@ ExportOutcome<bool> send_reencoded(ScopeState& s, std::size_t clip_index, double
 }
 
 // One audio packet of a clip. False ends the packet loop (downstream closed).
-ExportOutcome<bool> handle_audio(ScopeState& s, AVPacket* pkt, AVStream* st, std::size_t clip_index, double in,
-                                 double out) {
+ExportOutcome<bool> handle_audio(ScopeState& s, AVPacket* pkt, AVStream* st, std::size_t clip_index, double in, double out) {
     const double t = static_cast<double>(pkt->pts != AV_NOPTS_VALUE ? pkt->pts : 0) * av_q2d(st->time_base);
     if (t < in - 0.05 || t > out + 0.05) return true;
     if (s.audio_mode == AudioMode::Reencode && s.reencode != nullptr) {
@@ -202,8 +200,8 @@ ExportOutcome<bool> handle_audio(ScopeState& s, AVPacket* pkt, AVStream* st, std
 
 // The lenses of a 360 clip, stitched with the clip's camera (Ahead without one).
 ExportOutcome<std::unique_ptr<service::export_thread::stitch_360::Lens360>> set_up_360(const ScopeState& s,
-                                                                                      const ExportClip& clip,
-                                                                                      AVFormatContext& input) {
+                                                                                       const ExportClip& clip,
+                                                                                       AVFormatContext& input) {
     namespace st = service::export_thread::stitch_360;
     st::LensSetup setup;
     setup.prepared_rig = clip.rig;
@@ -215,7 +213,8 @@ ExportOutcome<std::unique_ptr<service::export_thread::stitch_360::Lens360>> set_
     const auto reframe = clip.reframe.value_or(::corvanta::timeline::ClipReframe{});
     setup.levelled = reframe.level_horizon;
     setup.camera = [reframe](double t) {
-        return corvanta::video::rig_preview::to_view(::corvanta::timeline::camera::view_at_time(reframe.base, reframe.me, reframe.shots, t));
+        return corvanta::video::rig_preview::to_view(
+            ::corvanta::timeline::camera::view_at_time(reframe.base, reframe.me, reframe.shots, t));
     };
     setup.cancelled = [cancel = s.cancel] { return cancel->load(); };
     return st::set_up_lenses(input, std::move(setup));
@@ -287,8 +286,8 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
         audio_ctx.cancel = s.cancel.get();
         audio_ctx.frames = s.frame_tx;
         ctx.frame_counted = [&](std::uint64_t frames) -> ExportResult {
-            const std::int64_t total = ca::track_sample_total(saturating_cast<std::int64_t>(frames), s.continuous->sample_rate(),
-                                                              s.fps.num, s.fps.den);
+            const std::int64_t total =
+                ca::track_sample_total(saturating_cast<std::int64_t>(frames), s.continuous->sample_rate(), s.fps.num, s.fps.den);
             auto r = clip_audio->advance_to(*s.continuous, total - s.clip_start_sample, *s.cancel, *s.pause, audio_ctx);
             if (!r) return tl::unexpected(r.error());
             return {};
@@ -399,10 +398,10 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     // The data of a clip can end before the length its file declares (a recording cut short,
     // then remuxed): a shorter file must not be reported as a complete export.
     if (!downstream_closed && !video_finished && clip.fps > 0 && ctx.decoded_until < out - 1.5 / clip.fps)
-        return encoding_fail(fmt::format("Decode error: clip {} \"{}\" ends at {:.2f} s, before its Out point at {:.2f} s: "
-                                         "{} frames could not be read",
-                                         clip_index, clip.source_path.string(), ctx.decoded_until, out,
-                                         std::llround((out - ctx.decoded_until) * clip.fps)));
+        return encoding_fail(fmt::format(
+            "Decode error: clip {} \"{}\" ends at {:.2f} s, before its Out point at {:.2f} s: "
+            "{} frames could not be read",
+            clip_index, clip.source_path.string(), ctx.decoded_until, out, std::llround((out - ctx.decoded_until) * clip.fps)));
     if (clip_audio && !downstream_closed) {
         const std::int64_t total = ca::track_sample_total(saturating_cast<std::int64_t>(s.output_frames),
                                                           s.continuous->sample_rate(), s.fps.num, s.fps.den);
@@ -488,9 +487,8 @@ void prefetch_job_tiles(ExportJob& job, const EventSender& events, const SharedF
     }
     service::tiles::RasterTileBackend raster;
     service::tiles::TileBackend& backend = options.tile_backend ? *options.tile_backend : raster;
-    auto maps = service::tiles::prefetch_tile_composites(job.overlay_elements, job.overlay_drawing.styles, *track, start,
-                                                          end, job.telemetry_offset, backend, events, cancel_flag,
-                                                          options.tile_limits);
+    auto maps = service::tiles::prefetch_tile_composites(job.overlay_elements, job.overlay_drawing.styles, *track, start, end,
+                                                         job.telemetry_offset, backend, events, cancel_flag, options.tile_limits);
     for (auto& [key, list] : maps) job.overlay_drawing.tile_composites[key] = std::move(list);
 }
 
@@ -516,8 +514,8 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
         probe->color_trc = AVCOL_TRC_BT709;
     }
     const OutputGeometry geo =
-        compute_output_geometry(probe->width, probe->height, probe->display_width, probe->display_height,
-                                probe->rotation, job.aspect_ratio, job.reframe_x, job.reframe_y, job.resolution);
+        compute_output_geometry(probe->width, probe->height, probe->display_width, probe->display_height, probe->rotation,
+                                job.aspect_ratio, job.reframe_x, job.reframe_y, job.resolution);
     const std::uint32_t W = geo.output_width;
     const std::uint32_t H = geo.output_height;
     const std::uint64_t total_frames = estimated_frame_total(job);
@@ -547,15 +545,16 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
         if (!rate) return tl::unexpected(rate.error());
         if (*rate) {
             log::event(log::Level::Info, kTarget, "Encoding continuous Windows audio into the primary export",
-                       {{"sample_rate", std::to_string(**rate)}, {"volume", static_cast<double>(job.audio_volume)},
+                       {{"sample_rate", std::to_string(**rate)},
+                        {"volume", static_cast<double>(job.audio_volume)},
                         {"clips", std::to_string(job.clips.size())}});
             auto opened = ca::ContinuousAudioEncoder::open(guard->get(), **rate, job.audio_volume);
             if (!opened) return tl::unexpected(opened.error());
             continuous = std::move(*opened);
         } else {
-            log::event(log::Level::Warn, kTarget, "A source clip is missing audio; preserving the legacy Windows inline-audio fallback",
-                       {{"clips", std::to_string(job.clips.size())},
-                        {"requested_volume", static_cast<double>(job.audio_volume)}});
+            log::event(
+                log::Level::Warn, kTarget, "A source clip is missing audio; preserving the legacy Windows inline-audio fallback",
+                {{"clips", std::to_string(job.clips.size())}, {"requested_volume", static_cast<double>(job.audio_volume)}});
             if (job.clips.size() >= 2) inline_volume = 1.0F;
         }
     }
@@ -575,7 +574,8 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
 
     const bool something_to_draw = !job.animation_tracks.empty() || job.telemetry_track.has_value() ||
                                    !job.tracks.entries.empty() || !job.overlay_elements.empty();
-    const AdapterProbe& probe_adapter = options.adapter_probe ? options.adapter_probe : AdapterProbe(compositor::headless::probe_adapter_info);
+    const AdapterProbe& probe_adapter =
+        options.adapter_probe ? options.adapter_probe : AdapterProbe(compositor::headless::probe_adapter_info);
     const auto backend = static_cast<std::uint8_t>(job.graphics_backend);
     const auto overlay = gpu_thread::overlay_from_job(job);
     const bool use_ffmpeg_hdr = probe->color_trc == AVCOL_TRC_SMPTE2084 || probe->color_trc == AVCOL_TRC_ARIB_STD_B67;
@@ -585,8 +585,8 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     facts.hardware_acceleration = job.hardware_acceleration;
     facts.hdr_export = job.hdr;
     facts.codec_h264_or_hevc = probe->codec_id == AV_CODEC_ID_H264 || probe->codec_id == AV_CODEC_ID_HEVC;
-    facts.pixel_format_420_8bit = probe->pixel_format == AV_PIX_FMT_YUV420P ||
-                                  probe->pixel_format == AV_PIX_FMT_YUVJ420P || probe->pixel_format == AV_PIX_FMT_NV12;
+    facts.pixel_format_420_8bit = probe->pixel_format == AV_PIX_FMT_YUV420P || probe->pixel_format == AV_PIX_FMT_YUVJ420P ||
+                                  probe->pixel_format == AV_PIX_FMT_NV12;
     // Probing the adapter loads the GL driver, which a software GL never unloads (its code and a
     // rasteriser thread per core stay): an export drawn and blended on the CPU whatever the
     // adapter goes without it.
@@ -622,7 +622,8 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     const bool flip_h = quarter ? first.flip_vertical : first.flip_horizontal;
     const bool flip_v = quarter ? first.flip_horizontal : first.flip_vertical;
     utils::filter_utils::FilterSpecInputs spec_in;
-    if (geo.crop_enabled) spec_in.crop_params = utils::filter_utils::CropParams{geo.crop_width, geo.crop_height, geo.crop_x, geo.crop_y};
+    if (geo.crop_enabled)
+        spec_in.crop_params = utils::filter_utils::CropParams{geo.crop_width, geo.crop_height, geo.crop_x, geo.crop_y};
     spec_in.output_width = W;
     spec_in.output_height = H;
     spec_in.rotation = probe->rotation;
@@ -660,24 +661,23 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
             return n ? n : "none";
         };
         const double fps = probe->fps;
-        crash::add_breadcrumb(
-            "export.filter_graph", "building video filter graph",
-            {{"filter_spec", filter_spec},
-             {"source_width", double(probe->width)},
-             {"source_height", double(probe->height)},
-             {"output_width", double(W)},
-             {"output_height", double(H)},
-             {"source_fps", std::isfinite(fps) ? crash::BreadcrumbValue{fps} : crash::BreadcrumbValue{}},
-             {"encoder", encoder->name},
-             {"source_video_codec", std::string(avcodec_get_name(static_cast<AVCodecID>(probe->codec_id)))},
-             {"source_pixel_format", pix_name(probe->pixel_format)},
-             {"buffer_pix_fmt", pix_name(graph_in.buffer_pix_fmt)},
-             {"hardware_acceleration_requested", job.hardware_acceleration},
-             {"hardware_decode_requested", hw_decode_allowed(facts)},
-             {"use_hw_decode", hw_decode},
-             {"use_yuv422_filter", graph_in.use_yuv422_filter},
-             {"is_hdr_export", job.hdr},
-             {"use_ffmpeg_hdr", use_ffmpeg_hdr}});
+        crash::add_breadcrumb("export.filter_graph", "building video filter graph",
+                              {{"filter_spec", filter_spec},
+                               {"source_width", double(probe->width)},
+                               {"source_height", double(probe->height)},
+                               {"output_width", double(W)},
+                               {"output_height", double(H)},
+                               {"source_fps", std::isfinite(fps) ? crash::BreadcrumbValue{fps} : crash::BreadcrumbValue{}},
+                               {"encoder", encoder->name},
+                               {"source_video_codec", std::string(avcodec_get_name(static_cast<AVCodecID>(probe->codec_id)))},
+                               {"source_pixel_format", pix_name(probe->pixel_format)},
+                               {"buffer_pix_fmt", pix_name(graph_in.buffer_pix_fmt)},
+                               {"hardware_acceleration_requested", job.hardware_acceleration},
+                               {"hardware_decode_requested", hw_decode_allowed(facts)},
+                               {"use_hw_decode", hw_decode},
+                               {"use_yuv422_filter", graph_in.use_yuv422_filter},
+                               {"is_hdr_export", job.hdr},
+                               {"use_ffmpeg_hdr", use_ffmpeg_hdr}});
     }
     auto graph = build_video_filter_graph(graph_in);
     if (!graph) return tl::unexpected(graph.error());
@@ -687,7 +687,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     log::warn(kTarget, "EXPORT MEMORY: start RSS={} GB, resolution={}x{}, total_frames={}", resident_gb(), W, H, total_frames);
 
     // Encoder input frames.
-    const int cpu_format = job.hdr ? AV_PIX_FMT_YUV420P10LE
+    const int cpu_format = job.hdr                                    ? AV_PIX_FMT_YUV420P10LE
                            : encoder->pixel_format == AV_PIX_FMT_NV12 ? AV_PIX_FMT_NV12
                                                                       : AV_PIX_FMT_YUV420P;
     auto cpu_frame = encode_thread::allocate_frame(cpu_format, int(W), int(H));
@@ -742,7 +742,8 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
         gin.source.source_width = probe->width;
         gin.source.source_height = probe->height;
         gin.source.rotation = probe->rotation;
-        if (geo.crop_enabled) gin.source.crop = compositor::headless::CropRect{geo.crop_x, geo.crop_y, geo.crop_width, geo.crop_height};
+        if (geo.crop_enabled)
+            gin.source.crop = compositor::headless::CropRect{geo.crop_x, geo.crop_y, geo.crop_width, geo.crop_height};
         gin.source.flip_horizontal = flip_h;
         gin.source.flip_vertical = flip_v;
     }

@@ -12,9 +12,9 @@
 namespace corvanta::export_::job {
 
 struct FullExportOptions {
-    gpu_thread::RendererFactory renderer_factory;  // tests: a factory that fails
-    std::function<void(std::int64_t pts)> before_composite;  // tests: runs on the GPU thread per frame
-    AdapterProbe adapter_probe;  // empty: the GL adapter of the job's backend
+    gpu_thread::RendererFactory renderer_factory;               // tests: a factory that fails
+    std::function<void(std::int64_t pts)> before_composite;     // tests: runs on the GPU thread per frame
+    AdapterProbe adapter_probe;                                 // empty: the GL adapter of the job's backend
     std::shared_ptr<service::tiles::TileBackend> tile_backend;  // empty: the raster tile service
     service::tiles::PrefetchLimits tile_limits;
 };

@@ -15,7 +15,9 @@ enum class HwDecodeOverride : std::uint8_t { Automatic, Disabled, Forced };
 // CORVANTA_NO_HWDEC_EXPORT wins over CORVANTA_FORCE_HWDEC_EXPORT; an empty value counts as set.
 [[nodiscard]] HwDecodeOverride export_hwdec_override();
 
-struct BufferRefDeleter { void operator()(AVBufferRef* p) const noexcept; };
+struct BufferRefDeleter {
+    void operator()(AVBufferRef* p) const noexcept;
+};
 using HwDevicePtr = std::unique_ptr<AVBufferRef, BufferRefDeleter>;
 
 // A VAAPI device, or none (logged) when disabled or when none opens.

@@ -17,8 +17,7 @@ using Sample = std::pair<double, std::optional<telemetry::TelemetryPoint>>;
 [[nodiscard]] double telemetry_time_at(const ExportJob& job, double x);
 [[nodiscard]] double track_time_at(const ExportJob& job, double x);
 [[nodiscard]] std::optional<telemetry::TelemetryPoint> merged_sample_at(const ExportJob& job, double x);
-[[nodiscard]] std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> track_samples_at(const ExportJob& job,
-                                                                                                double x);
+[[nodiscard]] std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> track_samples_at(const ExportJob& job, double x);
 [[nodiscard]] Sample clip_sample_at(const ExportJob& job, const ExportClip& clip, double x);
 [[nodiscard]] Sample frame_sample_at(const ExportJob& job, double x);
 [[nodiscard]] Sample frame_sample_with_lead_in_at(const ExportJob& job, double x);

@@ -11,7 +11,8 @@ TransformChoice choose_transform_placement(const TransformFacts& f) {
     }
     if (!*f.software_adapter) return {true, "hardware GPU adapter"};
     if (f.gpu_drawn_elements)
-        return {false, "software renderer: transforms are cheaper in the filter graph; GPU-drawn elements are blended on the CPU"};
+        return {false,
+                "software renderer: transforms are cheaper in the filter graph; GPU-drawn elements are blended on the CPU"};
     return {false, "software renderer: transforms are cheaper in the filter graph"};
 }
 

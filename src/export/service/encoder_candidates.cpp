@@ -84,8 +84,8 @@ char32_t decode_utf8(std::string_view s, std::size_t& i) {
 
 // The Unicode White_Space property.
 bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 }  // namespace
@@ -133,8 +133,7 @@ EncoderList job_encoder_candidates(const ExportJob& job, std::uint32_t output_wi
         log::event(log::Level::Info, kJobTarget, "Applying Intel HD 5500 H.264 export mitigation (libx264 + NV12)",
                    {{"adapter_name", job.adapter_name.value_or("<unknown>")}});
     }
-    EncoderList list =
-        job.hdr ? filter_available_encoders(hdr_encoder_candidates()) : encoder_candidates(job, job.adapter_name);
+    EncoderList list = job.hdr ? filter_available_encoders(hdr_encoder_candidates()) : encoder_candidates(job, job.adapter_name);
     log::event(log::Level::Info, kJobTarget, "Selected video encoder candidates",
                {{"codec", project::kExportFormatTexts[static_cast<std::size_t>(job.format)]},
                 {"hdr", job.hdr},
@@ -166,7 +165,8 @@ EncoderPixelFormat encoder_pixel_format(std::string_view encoder_name, bool nv12
 H264ProfileLevel h264_level_for(std::uint32_t width, std::uint32_t height, double fps) {
     auto mb = [](std::uint32_t v) -> std::uint64_t {
         const std::uint32_t x = std::max<std::uint32_t>(v, 1);
-        const std::uint32_t sum = x > std::numeric_limits<std::uint32_t>::max() - 15 ? std::numeric_limits<std::uint32_t>::max() : x + 15;
+        const std::uint32_t sum =
+            x > std::numeric_limits<std::uint32_t>::max() - 15 ? std::numeric_limits<std::uint32_t>::max() : x + 15;
         return sum / 16;
     };
     const std::uint64_t frame_size = mb(width) * mb(height);

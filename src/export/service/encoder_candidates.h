@@ -30,8 +30,8 @@ using EncoderList = std::vector<std::string>;
 [[nodiscard]] EncoderList encoder_candidates(const ExportJob& job, const std::optional<std::string>& adapter_name);
 
 // The list the job hands to the cascade (HDR list or encoder_candidates), logged.
-[[nodiscard]] EncoderList job_encoder_candidates(const ExportJob& job, std::uint32_t output_width,
-                                                 std::uint32_t output_height, double source_fps);
+[[nodiscard]] EncoderList job_encoder_candidates(const ExportJob& job, std::uint32_t output_width, std::uint32_t output_height,
+                                                 double source_fps);
 
 enum class EncoderPixelFormat : std::uint8_t { Yuv420p, Nv12, Yuv422p10le };
 [[nodiscard]] std::string_view pixel_format_name(EncoderPixelFormat format);

@@ -2,8 +2,8 @@
 // Commands to the export service and the events it and its threads report to the user interface.
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,10 +39,21 @@ enum class ExportFailureStage : std::uint8_t { Tiles, Decode, Composite, Encode,
 std::string_view failure_stage_name(ExportFailureStage stage);
 
 struct ExportEvent {
-    struct TilePrefetchProgress { std::uint64_t done = 0; std::uint64_t total = 0; };
-    struct TilePrefetchDone { std::uint64_t requested = 0; std::uint64_t fetched = 0; std::uint64_t failed = 0; };
-    struct Warning { std::string message; };
-    struct Started { std::uint64_t total_frames = 0; };
+    struct TilePrefetchProgress {
+        std::uint64_t done = 0;
+        std::uint64_t total = 0;
+    };
+    struct TilePrefetchDone {
+        std::uint64_t requested = 0;
+        std::uint64_t fetched = 0;
+        std::uint64_t failed = 0;
+    };
+    struct Warning {
+        std::string message;
+    };
+    struct Started {
+        std::uint64_t total_frames = 0;
+    };
     struct Diagnostics {
         std::optional<SourceVideoDiagnostics> source;
         std::optional<ExportPipelineStats> stats;
@@ -76,33 +87,45 @@ struct ExportEvent {
         std::optional<ExportFailureStage> stage;
     };
     struct Cancelled {};
-    struct DiskSpaceLow { double available_gb = 0; double remaining_gb = 0; };
-    struct GpuInfo { std::string adapter_name; std::string backend; };
+    struct DiskSpaceLow {
+        double available_gb = 0;
+        double remaining_gb = 0;
+    };
+    struct GpuInfo {
+        std::string adapter_name;
+        std::string backend;
+    };
 
-    using Value = std::variant<TilePrefetchProgress, TilePrefetchDone, Warning, Started, Diagnostics, EncoderResolved,
-                               Progress, Completed, Failed, Cancelled, DiskSpaceLow, GpuInfo>;
+    using Value = std::variant<TilePrefetchProgress, TilePrefetchDone, Warning, Started, Diagnostics, EncoderResolved, Progress,
+                               Completed, Failed, Cancelled, DiskSpaceLow, GpuInfo>;
 
     template <typename T>
-        requires std::is_constructible_v<Value, T&&>
-    ExportEvent(T&& v) : value(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Value, T&&> ExportEvent(T&& v)
+        : value(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
 
     template <typename T>
-    [[nodiscard]] bool is() const noexcept { return std::holds_alternative<T>(value); }
+    [[nodiscard]] bool is() const noexcept {
+        return std::holds_alternative<T>(value);
+    }
     template <typename T>
-    [[nodiscard]] const T* get_if() const noexcept { return std::get_if<T>(&value); }
+    [[nodiscard]] const T* get_if() const noexcept {
+        return std::get_if<T>(&value);
+    }
 
     Value value;
 };
 
 struct ExportCommand {
-    struct Start { ExportJob job; };
+    struct Start {
+        ExportJob job;
+    };
     struct Cancel {};
     struct Shutdown {};
     using Value = std::variant<Start, Cancel, Shutdown>;
 
     template <typename T>
-        requires std::is_constructible_v<Value, T&&>
-    ExportCommand(T&& v) : value(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Value, T&&> ExportCommand(T&& v)
+        : value(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
 
     Value value;
 };

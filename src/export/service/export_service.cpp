@@ -1,9 +1,8 @@
 #include "export/service/export_service.h"
 
-#include <pthread.h>
-
 #include <chrono>
 #include <exception>
+#include <pthread.h>
 #include <system_error>
 
 #include "core/log.h"
@@ -42,8 +41,8 @@ ExportResult run_job_guarded(const ServiceOptions& options, ExportJob& job, cons
     }
 }
 
-void run_one_job(const ServiceOptions& options, ExportJob& job, const EventSender& events,
-                 const SharedFlag& cancel_flag, const SharedFlag& pause_flag) {
+void run_one_job(const ServiceOptions& options, ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
+                 const SharedFlag& pause_flag) {
     const std::filesystem::path output_path = job.output_path;
     power_guard::PowerGuard guard = power_guard::PowerGuard::acquire(options.power);
 
@@ -74,8 +73,8 @@ void run_one_job(const ServiceOptions& options, ExportJob& job, const EventSende
 
 }  // namespace
 
-void export_service_loop(Receiver<ExportCommand> commands, EventSender events, SharedFlag running,
-                         SharedFlag cancel_flag, SharedFlag pause_flag, const ServiceOptions& options) {
+void export_service_loop(Receiver<ExportCommand> commands, EventSender events, SharedFlag running, SharedFlag cancel_flag,
+                         SharedFlag pause_flag, const ServiceOptions& options) {
     while (running->load()) {
         RecvStatus status = RecvStatus::Ok;
         std::optional<ExportCommand> command = commands.recv_timeout(std::chrono::milliseconds(100), &status);
@@ -107,9 +106,9 @@ ExportOutcome<std::unique_ptr<ExportService>> ExportService::spawn(ServiceOption
     service->pause_flag_ = make_flag(false);
 
     try {
-        service->thread_ = std::thread(
-            [commands = std::move(command_rx), events = std::move(event_tx), running = service->running_,
-             cancel = service->cancel_flag_, pause = service->pause_flag_, opts = std::move(options)]() mutable {
+        service->thread_ =
+            std::thread([commands = std::move(command_rx), events = std::move(event_tx), running = service->running_,
+                         cancel = service->cancel_flag_, pause = service->pause_flag_, opts = std::move(options)]() mutable {
                 prepare_current_thread("export-service");
                 try {
                     export_service_loop(std::move(commands), std::move(events), running, cancel, pause, opts);

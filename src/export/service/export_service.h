@@ -20,8 +20,8 @@ using JobRunner = std::function<ExportResult(ExportJob& job, const EventSender& 
                                              const SharedFlag& pause_flag)>;
 
 struct ServiceOptions {
-    JobRunner runner;                                       // empty: run_export_job
-    std::shared_ptr<power_guard::PowerPlatform> power;      // empty: logind
+    JobRunner runner;                                   // empty: run_export_job
+    std::shared_ptr<power_guard::PowerPlatform> power;  // empty: logind
 };
 
 class ExportService {
@@ -62,7 +62,7 @@ private:
 };
 
 // Body of the "export-service" thread.
-void export_service_loop(Receiver<ExportCommand> commands, EventSender events, SharedFlag running,
-                         SharedFlag cancel_flag, SharedFlag pause_flag, const ServiceOptions& options);
+void export_service_loop(Receiver<ExportCommand> commands, EventSender events, SharedFlag running, SharedFlag cancel_flag,
+                         SharedFlag pause_flag, const ServiceOptions& options);
 
 }  // namespace corvanta::export_::service

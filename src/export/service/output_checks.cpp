@@ -1,10 +1,9 @@
 #include "export/service/output_checks.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <sys/statvfs.h>
 #include <system_error>
 
 namespace corvanta::export_::service {
@@ -115,8 +114,7 @@ void remove_partial_output(const fs::path& path) {
     fs::remove(path, ec);
 }
 
-std::optional<std::string> check_native_extradata(std::span<const std::uint8_t> primary,
-                                                  std::span<const std::uint8_t> native) {
+std::optional<std::string> check_native_extradata(std::span<const std::uint8_t> primary, std::span<const std::uint8_t> native) {
     if (primary.empty()) return "primary h264_nvenc global-header extradata is empty";
     if (native.empty()) return "native D3D h264_nvenc global-header extradata is empty";
     if (std::equal(primary.begin(), primary.end(), native.begin(), native.end())) return std::nullopt;

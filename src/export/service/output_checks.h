@@ -22,8 +22,7 @@ struct DiskInfo {
 
 // The nearest ancestor of `path` (itself first) that is one of `mounts`, compared component by
 // component; "/" when none is.
-[[nodiscard]] std::filesystem::path volume_of(const std::filesystem::path& path,
-                                              std::span<const std::filesystem::path> mounts);
+[[nodiscard]] std::filesystem::path volume_of(const std::filesystem::path& path, std::span<const std::filesystem::path> mounts);
 
 // The disk holding `path` with its free bytes, or nothing when it cannot be measured.
 [[nodiscard]] std::optional<DiskInfo> output_disk(const std::filesystem::path& path);
@@ -32,8 +31,7 @@ struct DiskInfo {
 // available. A path on no known disk passes.
 ExportResult check_disk_space(const std::filesystem::path& output, std::uint64_t required);
 // The same against a given disk list.
-ExportResult check_disk_space(const std::filesystem::path& output, std::uint64_t required,
-                              std::span<const DiskInfo> disks);
+ExportResult check_disk_space(const std::filesystem::path& output, std::uint64_t required, std::span<const DiskInfo> disks);
 
 // The temporary file beside `target` that an export writes; it is renamed over the target only
 // once the file is complete, so a file the user chose to overwrite survives a failed export.

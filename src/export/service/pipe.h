@@ -76,8 +76,7 @@ public:
     void close() {
         if (!channel_) return;
         channel_->close();
-        while (channel_->try_recv()) {
-        }
+        while (channel_->try_recv()) {}
         channel_.reset();
     }
 

@@ -34,7 +34,7 @@ PipelineChannels make_pipeline_channels(bool plane_return) {
     auto [frame_tx, frame_rx] = make_pipe<PipelineMessage>(kFrameChannelCapacity);
     auto [encode_tx, encode_rx] = make_pipe<PipelineMessage>(kEncodeChannelCapacity);
     auto [startup_tx, startup_rx] = make_pipe<GpuStartup>(kGpuStartupCapacity);
-    PipelineChannels c{std::move(frame_tx), std::move(frame_rx), std::move(encode_tx), std::move(encode_rx),
+    PipelineChannels c{std::move(frame_tx), std::move(frame_rx), std::move(encode_tx),  std::move(encode_rx),
                        std::nullopt,        std::nullopt,        std::move(startup_tx), std::move(startup_rx)};
     if (plane_return) {
         auto [tx, rx] = make_pipe<PlaneBuffers>(kPlaneReturnCapacity);

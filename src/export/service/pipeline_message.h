@@ -114,15 +114,17 @@ struct PipelineMessage {
     };
     struct EndOfStream {};
 
-    using Value = std::variant<NativeEncoderActivated, Error, VideoFrame, EncodeFrame, AudioData, AudioPacket,
-                               DirectFrame, NativePacket, EndOfStream>;
+    using Value = std::variant<NativeEncoderActivated, Error, VideoFrame, EncodeFrame, AudioData, AudioPacket, DirectFrame,
+                               NativePacket, EndOfStream>;
 
     template <typename T>
-        requires std::is_constructible_v<Value, T&&>
-    PipelineMessage(T&& v) : value(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Value, T&&> PipelineMessage(T&& v)
+        : value(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
 
     template <typename T>
-    [[nodiscard]] bool is() const noexcept { return std::holds_alternative<T>(value); }
+    [[nodiscard]] bool is() const noexcept {
+        return std::holds_alternative<T>(value);
+    }
 
     Value value;
 };

@@ -25,5 +25,4 @@ using SharedStatCounters = std::shared_ptr<PipelineStatCounters>;
 // Adds a duration's whole nanoseconds (saturating at the u64 maximum).
 void add_duration(std::atomic<std::uint64_t>& counter, std::chrono::steady_clock::duration d);
 
-
 }  // namespace corvanta::export_::service

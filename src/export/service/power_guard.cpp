@@ -1,11 +1,10 @@
 #include "export/service/power_guard.h"
 
-#include <dbus/dbus.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <dbus/dbus.h>
 #include <string>
+#include <unistd.h>
 
 #include "core/log.h"
 
@@ -44,8 +43,8 @@ public:
         const char* who = "Corvanta";
         const char* why = "Exporting a video";
         const char* mode = "block";
-        dbus_message_append_args(msg, DBUS_TYPE_STRING, &what, DBUS_TYPE_STRING, &who, DBUS_TYPE_STRING, &why,
-                                 DBUS_TYPE_STRING, &mode, DBUS_TYPE_INVALID);
+        dbus_message_append_args(msg, DBUS_TYPE_STRING, &what, DBUS_TYPE_STRING, &who, DBUS_TYPE_STRING, &why, DBUS_TYPE_STRING,
+                                 &mode, DBUS_TYPE_INVALID);
         DBusMessage* reply = dbus_connection_send_with_reply_and_block(conn, msg, 2000, &err);
         dbus_message_unref(msg);
         if (reply == nullptr) {
@@ -74,8 +73,7 @@ public:
 
 std::shared_ptr<PowerPlatform> logind_power_platform() { return std::make_shared<LogindPowerPlatform>(); }
 
-PowerGuard::PowerGuard(PowerGuard&& o) noexcept
-    : platform_(std::move(o.platform_)), handle_(o.handle_), active_(o.active_) {
+PowerGuard::PowerGuard(PowerGuard&& o) noexcept : platform_(std::move(o.platform_)), handle_(o.handle_), active_(o.active_) {
     o.handle_.reset();
     o.active_ = false;
 }

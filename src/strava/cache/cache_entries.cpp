@@ -1,13 +1,11 @@
 #include "strava/cache/cache_entries.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/log.h"
 #include "platform/files.h"
@@ -48,10 +46,9 @@ constexpr CacheTexts kActivityStreams{"activity_id",
 
 // Reads, parses and checks the id of one entry. `id_of` gives the id the record holds.
 template <typename T, typename Parse, typename IdOf>
-Lookup<T> load_entry(const std::filesystem::path& folder, std::int64_t id, const CacheTexts& texts, Parse parse,
-                     IdOf id_of) {
+Lookup<T> load_entry(const std::filesystem::path& folder, std::int64_t id, const CacheTexts& texts, Parse parse, IdOf id_of) {
     const auto path = entry_path(folder, id);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
         log::event(log::Level::Debug, kTarget, texts.miss, {{texts.id_field, id}});
         return {Outcome::Missing, std::nullopt};
@@ -63,8 +60,7 @@ Lookup<T> load_entry(const std::filesystem::path& folder, std::int64_t id, const
     }
     auto record = parse(*text);
     if (!record) {
-        log::event(log::Level::Warn, kTarget, texts.parse_failure,
-                   {{texts.id_field, id}, {"error", record.error().to_string()}});
+        log::event(log::Level::Warn, kTarget, texts.parse_failure, {{texts.id_field, id}, {"error", record.error().to_string()}});
         (void)remove_entry(path);  // a failed delete only repeats the miss
         return {Outcome::Unparseable, std::nullopt};
     }
@@ -94,9 +90,7 @@ Status store_entry(const std::filesystem::path& folder, std::int64_t id, const R
 
 std::string entry_file_name(std::int64_t id) { return fmt::format("{}.json", id); }
 
-std::filesystem::path entry_path(const std::filesystem::path& folder, std::int64_t id) {
-    return folder / entry_file_name(id);
-}
+std::filesystem::path entry_path(const std::filesystem::path& folder, std::int64_t id) { return folder / entry_file_name(id); }
 
 Status remove_entry(const std::filesystem::path& path) {
     // unlink(2) removes the name itself; it never resolves a link in the last component.
@@ -110,20 +104,17 @@ std::uint64_t unix_now_seconds() {
     return s > 0 ? static_cast<std::uint64_t>(s) : 0;
 }
 
-std::uint64_t entry_age_seconds(std::uint64_t now, std::uint64_t cached_at) {
-    return now > cached_at ? now - cached_at : 0;
-}
+std::uint64_t entry_age_seconds(std::uint64_t now, std::uint64_t cached_at) { return now > cached_at ? now - cached_at : 0; }
 
 Lookup<CachedSegmentStreams> load_segment_streams(const std::filesystem::path& folder, std::int64_t segment_id) {
     auto found = load_entry<CachedSegmentStreams>(folder, segment_id, kSegmentStreams, read_cached_segment_streams,
                                                   [](const CachedSegmentStreams& e) { return e.segment_id; });
-    if (found.outcome == Outcome::Hit)
-        log::event(log::Level::Info, kTarget, kSegmentStreams.hit, {{"segment_id", segment_id}});
+    if (found.outcome == Outcome::Hit) log::event(log::Level::Info, kTarget, kSegmentStreams.hit, {{"segment_id", segment_id}});
     return found;
 }
 
-Lookup<CachedEffortsFile> load_segment_efforts(const std::filesystem::path& folder, std::int64_t segment_id,
-                                               std::uint64_t now, std::uint64_t max_age) {
+Lookup<CachedEffortsFile> load_segment_efforts(const std::filesystem::path& folder, std::int64_t segment_id, std::uint64_t now,
+                                               std::uint64_t max_age) {
     auto found = load_entry<CachedEffortsFile>(folder, segment_id, kSegmentEfforts, read_cached_efforts_file,
                                                [](const CachedEffortsFile& e) { return e.segment_id; });
     if (found.outcome != Outcome::Hit) return found;

@@ -17,8 +17,8 @@
 
 namespace corvanta::strava::cache {
 
-inline constexpr std::uint64_t kSegmentEffortsMaxAgeSeconds = 86'400;     // 24 hours
-inline constexpr std::uint64_t kActivityStreamsMaxAgeSeconds = 604'800;   // 7 days
+inline constexpr std::uint64_t kSegmentEffortsMaxAgeSeconds = 86'400;    // 24 hours
+inline constexpr std::uint64_t kActivityStreamsMaxAgeSeconds = 604'800;  // 7 days
 
 // "12345.json", "-5.json".
 [[nodiscard]] std::string entry_file_name(std::int64_t id);
@@ -50,13 +50,12 @@ struct Lookup {
 };
 
 // Segment streams never expire.
-[[nodiscard]] Lookup<CachedSegmentStreams> load_segment_streams(const std::filesystem::path& folder,
-                                                                std::int64_t segment_id);
-[[nodiscard]] Lookup<CachedEffortsFile> load_segment_efforts(const std::filesystem::path& folder,
-                                                             std::int64_t segment_id, std::uint64_t now,
+[[nodiscard]] Lookup<CachedSegmentStreams> load_segment_streams(const std::filesystem::path& folder, std::int64_t segment_id);
+[[nodiscard]] Lookup<CachedEffortsFile> load_segment_efforts(const std::filesystem::path& folder, std::int64_t segment_id,
+                                                             std::uint64_t now,
                                                              std::uint64_t max_age = kSegmentEffortsMaxAgeSeconds);
-[[nodiscard]] Lookup<CachedActivityStreams> load_activity_streams(const std::filesystem::path& folder,
-                                                                  std::int64_t activity_id, std::uint64_t now,
+[[nodiscard]] Lookup<CachedActivityStreams> load_activity_streams(const std::filesystem::path& folder, std::int64_t activity_id,
+                                                                  std::uint64_t now,
                                                                   std::uint64_t max_age = kActivityStreamsMaxAgeSeconds);
 
 // Write the entry under the id it holds, replacing any earlier one.

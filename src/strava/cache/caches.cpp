@@ -1,16 +1,14 @@
 #include "strava/cache/caches.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-
+#include <dirent.h>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/log.h"
 #include "platform/folders.h"
@@ -29,7 +27,7 @@ std::string os_error() { return std::strerror(errno); }
 
 // A folder of ours: a real directory (not a link) owned by this user.
 bool is_own_directory(const std::filesystem::path& p) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
@@ -38,8 +36,7 @@ Status make_private_folders(const std::filesystem::path& p) {
     std::filesystem::path built;
     for (const auto& part : p) {
         built /= part;
-        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST)
-            return fail(fmt::format("{}: {}", built.string(), os_error()));
+        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return fail(fmt::format("{}: {}", built.string(), os_error()));
     }
     if (!is_own_directory(p)) return fail(fmt::format("{}: not a private folder", p.string()));
     return ok();
@@ -114,12 +111,11 @@ Status CacheFolder::clear() const {
             }
             const std::string_view name = entry->d_name;
             if (!has_json_extension(name)) continue;
-            struct stat st{};
+            struct stat st {};
             if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 return fail(fmt::format("Failed to read {}: {}", name, os_error()));
             if (!S_ISREG(st.st_mode)) continue;  // links and folders stay
-            if (::unlinkat(dfd, entry->d_name, 0) != 0)
-                return fail(fmt::format("Failed to delete {}: {}", name, os_error()));
+            if (::unlinkat(dfd, entry->d_name, 0) != 0) return fail(fmt::format("Failed to delete {}: {}", name, os_error()));
             ++count;
         }
     }

@@ -17,8 +17,8 @@ namespace corvanta::strava {
 
 // What each cache is called in its folder names and log lines.
 struct CacheNames {
-    std::string_view folder;        // "segment-streams"
-    std::string_view label;         // "segment streams"
+    std::string_view folder;  // "segment-streams"
+    std::string_view label;   // "segment streams"
 };
 
 // A cache's folder, its creation and its clearing.

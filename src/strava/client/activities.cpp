@@ -1,8 +1,7 @@
 #include "strava/client/activities.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
+#include <fmt/format.h>
 
 #include "core/json/json.h"
 #include "core/log.h"
@@ -26,9 +25,8 @@ std::string activity_with_efforts_endpoint(std::int64_t activity_id) {
 }
 
 StravaResult<std::vector<ActivityResponse>> list_athlete_activities(const StravaClient& client, std::uint32_t page,
-                                                                     std::uint32_t per_page,
-                                                                     std::optional<UtcSeconds> after,
-                                                                     std::optional<UtcSeconds> before) {
+                                                                    std::uint32_t per_page, std::optional<UtcSeconds> after,
+                                                                    std::optional<UtcSeconds> before) {
     return client.get(list_endpoint(page, per_page, after, before), read_activity_list);
 }
 
@@ -111,9 +109,9 @@ void log_null_sample(std::int64_t activity_id, const json::Value& tree) {
         if (!data || !data->is_array()) continue;
         const auto& samples = data->as_array();
         for (std::size_t i = 0; i < samples.size(); ++i) {
-            const bool null_pair = samples[i].is_array() &&
-                                   std::any_of(samples[i].as_array().begin(), samples[i].as_array().end(),
-                                               [](const json::Value& x) { return x.is_null(); });
+            const bool null_pair =
+                samples[i].is_array() && std::any_of(samples[i].as_array().begin(), samples[i].as_array().end(),
+                                                     [](const json::Value& x) { return x.is_null(); });
             if (samples[i].is_null() || null_pair) {
                 log::event(log::Level::Warn, "corvanta::strava::client::activities",
                            "[STRAVA API] Activity stream has a null sample; the streams are not used",

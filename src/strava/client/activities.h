@@ -22,11 +22,10 @@ inline constexpr const char* kStreamKeys =
 [[nodiscard]] std::string streams_endpoint(std::int64_t activity_id);
 [[nodiscard]] std::string activity_with_efforts_endpoint(std::int64_t activity_id);
 
-[[nodiscard]] StravaResult<std::vector<ActivityResponse>> list_athlete_activities(const StravaClient& client,
-                                                                                   std::uint32_t page,
-                                                                                   std::uint32_t per_page,
-                                                                                   std::optional<UtcSeconds> after,
-                                                                                   std::optional<UtcSeconds> before);
+[[nodiscard]] StravaResult<std::vector<ActivityResponse>> list_athlete_activities(const StravaClient& client, std::uint32_t page,
+                                                                                  std::uint32_t per_page,
+                                                                                  std::optional<UtcSeconds> after,
+                                                                                  std::optional<UtcSeconds> before);
 [[nodiscard]] StravaResult<ActivityStreams> get_activity_streams(const StravaClient& client, std::int64_t activity_id);
 [[nodiscard]] StravaResult<DetailedActivityResponse> get_activity_with_efforts(const StravaClient& client,
                                                                                std::int64_t activity_id);

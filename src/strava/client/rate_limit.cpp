@@ -1,7 +1,6 @@
 #include "strava/client/rate_limit.h"
 
 #include <charconv>
-
 #include <fmt/format.h>
 
 #include "strava/clock.h"
@@ -97,8 +96,7 @@ void StravaRateLimit::reset() {
     usage_daily_at_ = 0;
 }
 
-void rate_limit_from_headers(StravaRateLimit& budget, const HeaderSource& headers,
-                             std::chrono::system_clock::time_point at) {
+void rate_limit_from_headers(StravaRateLimit& budget, const HeaderSource& headers, std::chrono::system_clock::time_point at) {
     if (auto usage = read_pair(headers.usage)) budget.set_usage(usage->first, usage->second, at);
     if (auto limit = read_pair(headers.limit)) budget.set_limits(limit->first, limit->second);
 }

@@ -59,8 +59,7 @@ struct HeaderSource {
 
 // Each header is read on its own: a value with a byte other than tab or visible ASCII, or
 // without a comma, changes nothing; each of its first two parts that reads as a u32 is stored.
-void rate_limit_from_headers(StravaRateLimit& budget, const HeaderSource& headers,
-                             std::chrono::system_clock::time_point at);
+void rate_limit_from_headers(StravaRateLimit& budget, const HeaderSource& headers, std::chrono::system_clock::time_point at);
 
 // A u32 in decimal with an optional leading "+", nothing else.
 [[nodiscard]] std::optional<std::uint32_t> parse_u32(std::string_view text);

@@ -21,12 +21,14 @@ SegmentStreams SegmentStreams::from_response(SegmentStreamsResponse r) {
     return SegmentStreams{data_of(r.distance), data_of(r.altitude), data_of(r.grade_smooth)};
 }
 
-std::optional<SegmentStreams> segment_streams_from_activity(const ActivityStreams& streams, std::uint32_t s,
-                                                            std::uint32_t e) {
+std::optional<SegmentStreams> segment_streams_from_activity(const ActivityStreams& streams, std::uint32_t s, std::uint32_t e) {
     std::size_t n = 0;
-    if (streams.altitude) n = streams.altitude->size();
-    else if (streams.grade_smooth) n = streams.grade_smooth->size();
-    else return std::nullopt;
+    if (streams.altitude)
+        n = streams.altitude->size();
+    else if (streams.grade_smooth)
+        n = streams.grade_smooth->size();
+    else
+        return std::nullopt;
     if (e >= n || s >= e) return std::nullopt;
     return SegmentStreams{cut(streams.distance, s, e), cut(streams.altitude, s, e), cut(streams.grade_smooth, s, e)};
 }
@@ -51,9 +53,7 @@ SegmentEffortSummary to_summary(const segments::EffortResponse& x) {
 
 namespace corvanta::strava::client::segments {
 
-std::string efforts_endpoint(std::int64_t segment_id) {
-    return fmt::format("/segments/{}/all_efforts?per_page=200", segment_id);
-}
+std::string efforts_endpoint(std::int64_t segment_id) { return fmt::format("/segments/{}/all_efforts?per_page=200", segment_id); }
 
 std::string streams_endpoint(std::int64_t segment_id) {
     return fmt::format("/segments/{}/streams?keys=distance,altitude,grade_smooth&key_by_type=true", segment_id);

@@ -24,8 +24,7 @@ struct SegmentStreams {
 // Samples start..end inclusive of the activity's distance, altitude and grade; nothing when the
 // activity has neither altitude nor grade, when end is not below their length or start not below end.
 [[nodiscard]] std::optional<SegmentStreams> segment_streams_from_activity(const ActivityStreams& streams,
-                                                                          std::uint32_t start_index,
-                                                                          std::uint32_t end_index);
+                                                                          std::uint32_t start_index, std::uint32_t end_index);
 
 // The program's form of one effort of the effort list.
 [[nodiscard]] SegmentEffortSummary to_summary(const segments::EffortResponse& effort);

@@ -1,8 +1,7 @@
 #include "strava/client/strava_client.h"
 
-#include <optional>
-
 #include <fmt/format.h>
+#include <optional>
 
 #include "core/log.h"
 #include "http/clients.h"

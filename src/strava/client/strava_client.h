@@ -29,7 +29,8 @@ public:
 
     // get_body, then the body read with `read` (a json::ReadResult<T>(std::string_view) function).
     template <typename Read>
-    auto get(std::string_view endpoint, Read read) const -> StravaResult<typename decltype(read(std::string_view{}))::value_type> {
+    auto get(std::string_view endpoint, Read read) const
+        -> StravaResult<typename decltype(read(std::string_view{}))::value_type> {
         auto body = get_body(endpoint);
         if (!body) return tl::unexpected(std::move(body.error()));
         return decode(*body, read);
@@ -37,7 +38,8 @@ public:
 
     // "Failed to parse response: <reader's message>" on failure.
     template <typename Read>
-    static auto decode(std::string_view body, Read read) -> StravaResult<typename decltype(read(std::string_view{}))::value_type> {
+    static auto decode(std::string_view body, Read read)
+        -> StravaResult<typename decltype(read(std::string_view{}))::value_type> {
         auto r = read(body);
         if (!r) return tl::unexpected(with_context("Failed to parse response", r.error().to_string()));
         return std::move(*r);

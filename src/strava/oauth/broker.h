@@ -14,7 +14,7 @@ namespace corvanta::strava::oauth {
 // Runs to its end on the calling thread (the service thread, or the UI thread at start-up).
 [[nodiscard]] StravaResult<TokenResponse> refresh_tokens(const StravaOAuthConfig& config, const std::string& refresh_token);
 [[nodiscard]] inline StravaResult<TokenResponse> refresh_tokens_blocking(const StravaOAuthConfig& config,
-                                                                          const std::string& refresh_token) {
+                                                                         const std::string& refresh_token) {
     return refresh_tokens(config, refresh_token);
 }
 

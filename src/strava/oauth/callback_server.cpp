@@ -1,16 +1,14 @@
 #include "strava/oauth/callback_server.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-#include <thread>
-
 #include <fmt/format.h>
 #include <httplib.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 #include "core/json/writer.h"
 #include "strava/waker.h"
@@ -44,20 +42,22 @@ constexpr std::string_view kPolicy = "default-src 'none'; style-src 'unsafe-inli
 
 std::string page(bool success, std::string_view message) {
     const std::string_view title = success ? "Strava Connected!" : "Connection Failed";
-    const std::string_view background = success ? "linear-gradient(135deg, #FF6B35 0%, #FF5722 100%)"
-                                                 : "linear-gradient(135deg, #e74c3c 0%, #c0392b 100%)";
+    const std::string_view background =
+        success ? "linear-gradient(135deg, #FF6B35 0%, #FF5722 100%)" : "linear-gradient(135deg, #e74c3c 0%, #c0392b 100%)";
     const std::string_view card = success ? "background: rgba(255,255,255,0.15); box-shadow: 0 8px 32px rgba(0,0,0,0.2);"
                                           : "background: rgba(255,255,255,0.1);";
     std::string body;
     if (success) {
-        body = "<div class=\"checkmark\">\u2713</div>\n<h1>Strava Connected!</h1>\n"
-               "<p>You can close this tab and return to Corvanta.</p>";
+        body =
+            "<div class=\"checkmark\">\u2713</div>\n<h1>Strava Connected!</h1>\n"
+            "<p>You can close this tab and return to Corvanta.</p>";
     } else {
-        body = fmt::format("<div class=\"error-icon\">\u2717</div>\n<h1>Connection Failed</h1>\n"
-                           "<p>Something went wrong connecting to Strava.</p>\n"
-                           "<div class=\"error-detail\">{}</div>\n"
-                           "<p>Please close this tab and try again in Corvanta.</p>",
-                           html_escape(message));
+        body = fmt::format(
+            "<div class=\"error-icon\">\u2717</div>\n<h1>Connection Failed</h1>\n"
+            "<p>Something went wrong connecting to Strava.</p>\n"
+            "<div class=\"error-detail\">{}</div>\n"
+            "<p>Please close this tab and try again in Corvanta.</p>",
+            html_escape(message));
     }
     return fmt::format(
         "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n<title>{}</title>\n<style>\n"
@@ -67,7 +67,8 @@ std::string page(bool success, std::string_view message) {
         ".checkmark, .error-icon {{ font-size: 4em; margin-bottom: 20px; }}\n"
         "h1 {{ font-size: 2em; margin-bottom: 10px; }}\n"
         "p {{ font-size: 1.2em; opacity: 0.9; }}\n"
-        ".error-detail {{ margin-top: 20px; padding: 15px; background: rgba(0,0,0,0.2); border-radius: 8px; font-size: 0.9em; }}\n"
+        ".error-detail {{ margin-top: 20px; padding: 15px; background: rgba(0,0,0,0.2); border-radius: 8px; font-size: 0.9em; "
+        "}}\n"
         "</style>\n</head>\n<body>\n<div class=\"container\">\n{}\n</div>\n</body>\n</html>\n",
         title, background, card, body);
 }
@@ -203,8 +204,7 @@ bool no_ipv6_loopback(int err) { return err == EAFNOSUPPORT || err == EADDRNOTAV
 
 }  // namespace
 
-tl::expected<std::unique_ptr<CallbackServer>, std::string> CallbackServer::start(std::uint16_t port,
-                                                                                 std::string expected_state,
+tl::expected<std::unique_ptr<CallbackServer>, std::string> CallbackServer::start(std::uint16_t port, std::string expected_state,
                                                                                  Waker* waker) {
     auto fresh = [&] {
         auto impl = std::make_unique<Impl>();

@@ -21,12 +21,14 @@ tl::expected<StravaOAuthConfig, StravaConfigError> oauth_config() {
     auto broker = settings::broker_base();
     if (!broker) return tl::unexpected(StravaConfigError{K::MissingEnvVar, settings::kBrokerVariable});
     if (id->find_first_not_of("0123456789") != std::string::npos)
-        return tl::unexpected(StravaConfigError{K::InvalidConfig, fmt::format("{} must be decimal digits", settings::kClientIdVariable)});
+        return tl::unexpected(
+            StravaConfigError{K::InvalidConfig, fmt::format("{} must be decimal digits", settings::kClientIdVariable)});
     // A plain-http broker could read codes off the network; only loopback may skip TLS.
     if (!http::check_address(*broker))
         return tl::unexpected(StravaConfigError{K::InvalidConfig, fmt::format("{} must use https", settings::kBrokerVariable)});
     if (!http::check_address(settings::authorize_page()))
-        return tl::unexpected(StravaConfigError{K::InvalidConfig, fmt::format("{} must use https", settings::kAuthorizeVariable)});
+        return tl::unexpected(
+            StravaConfigError{K::InvalidConfig, fmt::format("{} must use https", settings::kAuthorizeVariable)});
     return StravaOAuthConfig{*id, redirect_uri_for(kCallbackPort), kCallbackPort, *broker};
 }
 

@@ -3,7 +3,6 @@
 // loopback callback's port and the redirect address Strava sends the browser back to.
 #include <cstdint>
 #include <string>
-
 #include <tl/expected.hpp>
 
 #include "strava/strava_error.h"
@@ -14,9 +13,9 @@ inline constexpr std::uint16_t kCallbackPort = 9877;
 
 struct StravaOAuthConfig {
     std::string client_id;
-    std::string redirect_uri;       // "http://localhost:<port>/callback"
+    std::string redirect_uri;            // "http://localhost:<port>/callback"
     std::uint16_t port = kCallbackPort;  // 0: any free port (tests)
-    std::string broker_base;        // the token broker's base address, without a trailing "/"
+    std::string broker_base;             // the token broker's base address, without a trailing "/"
 
     // Strava's authorization page with client id, encoded redirect, scopes and state.
     [[nodiscard]] std::string authorize_url(const std::string& state) const;

@@ -34,9 +34,8 @@ StravaResult<TokenResponse> authorize_in_browser(const StravaOAuthConfig& config
         return tl::unexpected(StravaError::authentication_failed(
             fmt::format("Failed to open browser: {}. Please visit: {}", opened.error().message, url)));
 
-    const bool arrived = waker.wait_for(hooks.callback_timeout, [&] {
-        return (*server)->outcome().has_value() || (hooks.stopped && hooks.stopped());
-    });
+    const bool arrived = waker.wait_for(hooks.callback_timeout,
+                                        [&] { return (*server)->outcome().has_value() || (hooks.stopped && hooks.stopped()); });
     auto outcome = (*server)->outcome();
     server->reset();  // stop and join: the port is free again
     if (!arrived || !outcome)

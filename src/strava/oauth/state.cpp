@@ -1,9 +1,8 @@
 #include "strava/oauth/state.h"
 
-#include <sys/random.h>
-
 #include <array>
 #include <cerrno>
+#include <sys/random.h>
 
 #include "core/panic.h"
 

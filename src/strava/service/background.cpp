@@ -27,8 +27,8 @@ bool pace(const LoadContext& ctx) {
     const RateSnapshot s = StravaRateLimit::shared().snapshot();
     if (s.remaining_15min() >= 60 && s.remaining_daily() >= 300) return true;
     const std::uint32_t wait = seconds_until_rate_limit_reset();
-    ctx.send(event::SegmentWarning{fmt::format("Pausing {} seconds to avoid Strava rate limit ({}/{} requests used)", wait,
-                                               s.usage_15min, s.limit_15min)});
+    ctx.send(event::SegmentWarning{
+        fmt::format("Pausing {} seconds to avoid Strava rate limit ({}/{} requests used)", wait, s.usage_15min, s.limit_15min)});
     ctx.pause(std::chrono::seconds(wait));
     return !ctx.stopping();
 }
@@ -111,10 +111,10 @@ SegmentEffortsSummary summarize_segment_efforts(const std::vector<SegmentEffortS
     for (const auto& e : efforts)
         if (e.start_date < current_start && (!best || e.elapsed_time < best->elapsed_time)) best = &e;
     if (best) {
-        out.previous_record = PreviousRecord{best->activity_id,      best->average_watts, best->average_heartrate,
-                                             best->max_heartrate,    best->average_cadence, best->distance,
-                                             best->elapsed_time,     best->moving_time,   best->start_index,
-                                             best->end_index,        best->start_date};
+        out.previous_record =
+            PreviousRecord{best->activity_id,     best->average_watts, best->average_heartrate, best->max_heartrate,
+                           best->average_cadence, best->distance,      best->elapsed_time,      best->moving_time,
+                           best->start_index,     best->end_index,     best->start_date};
         out.pr_elapsed_time = best->elapsed_time;
     }
     return out;
@@ -122,9 +122,12 @@ SegmentEffortsSummary summarize_segment_efforts(const std::vector<SegmentEffortS
 
 std::optional<std::vector<float>> gradient_profile_from_streams(const SegmentStreams& s) {
     const std::vector<double>* source = nullptr;
-    if (s.grade_smooth && !s.grade_smooth->empty()) source = &*s.grade_smooth;
-    else if (s.altitude && !s.altitude->empty()) source = &*s.altitude;
-    else return std::nullopt;
+    if (s.grade_smooth && !s.grade_smooth->empty())
+        source = &*s.grade_smooth;
+    else if (s.altitude && !s.altitude->empty())
+        source = &*s.altitude;
+    else
+        return std::nullopt;
     const std::size_t n = source->size();
     const std::size_t step = std::max<std::size_t>(n / 25, 1);
     std::vector<float> out;
@@ -154,8 +157,10 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
                 t.derived = gradient_profile_from_streams(*cut);
             if (t.derived)
                 log::event(log::Level::Info, kTarget, "[GRADIENT] Derived from activity streams (0 API calls)",
-                           {{"segment_id", id}, {"segment_name", effort->segment.name},
-                            {"start_index", effort->start_index}, {"end_index", effort->end_index}});
+                           {{"segment_id", id},
+                            {"segment_name", effort->segment.name},
+                            {"start_index", effort->start_index},
+                            {"end_index", effort->end_index}});
         }
         if (!t.derived) {
             t.streams = streams_cache.get(id);
@@ -215,8 +220,11 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
         if (t.streams_cached || t.efforts_cached) {
             const int saved = (t.streams_cached ? 1 : 0) + (t.derived ? 1 : 0) + (t.efforts_cached ? 1 : 0);
             log::event(log::Level::Info, kTarget, fmt::format("[STRAVA LOAD] Segment data loaded (saved {} API call(s))", saved),
-                       {{"segment_id", seg.id}, {"segment_name", seg.name}, {"streams_cached", t.streams_cached},
-                        {"efforts_cached", t.efforts_cached}, {"gradient_derived", t.derived.has_value()}});
+                       {{"segment_id", seg.id},
+                        {"segment_name", seg.name},
+                        {"streams_cached", t.streams_cached},
+                        {"efforts_cached", t.efforts_cached},
+                        {"gradient_derived", t.derived.has_value()}});
         }
         SegmentLoadResult r;
         r.name = seg.name;
@@ -237,9 +245,11 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
             const std::int64_t ride = *pr->activity_id;
             std::optional<ActivityStreams> cached = activity_cache.get(ride);
             if (cached) {
-                log::event(log::Level::Info, kTarget, "[GHOST TRACK] Activity streams loaded from cache", {{"activity_id", ride}});
+                log::event(log::Level::Info, kTarget, "[GHOST TRACK] Activity streams loaded from cache",
+                           {{"activity_id", ride}});
             } else {
-                log::event(log::Level::Info, kTarget, "[GHOST TRACK] Fetching activity streams from API", {{"activity_id", ride}});
+                log::event(log::Level::Info, kTarget, "[GHOST TRACK] Fetching activity streams from API",
+                           {{"activity_id", ride}});
                 ghost_endpoints.push_back(client::activities::streams_endpoint(ride));
             }
             ghost_fetches.push_back({results.size(), ride, std::move(cached)});
@@ -268,7 +278,8 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
         }
         std::vector<double> times(ride_streams->time->begin(), ride_streams->time->end());
         const PreviousRecord& pr = *r.efforts->previous_record;
-        r.ghost = compositor::segment_overlay::ghost::delta_series(times, *ride_streams->distance, *pr.start_index, *pr.end_index);
+        r.ghost =
+            compositor::segment_overlay::ghost::delta_series(times, *ride_streams->distance, *pr.start_index, *pr.end_index);
     }
     return results;
 }
@@ -279,10 +290,11 @@ LoadOutcome load_activity_with_efforts(std::int64_t activity_id, const TokenResp
     log::event(log::Level::Info, kTarget, "[STRAVA LOAD] Starting activity load", {{"activity_id", activity_id}});
     auto detail = client::activities::get_activity_with_efforts(client, activity_id);
     if (!detail) {
-        log::event(log::Level::Error, kTarget,
-                   "[STRAVA LOAD] get_activity_with_efforts failed. A 404 here typically means the activity belongs to a "
-                   "different Strava account, was deleted, or was made private.",
-                   {{"activity_id", activity_id}, {"connected_athlete_id", tokens.athlete.id}, {"error", detail.error().display()}});
+        log::event(
+            log::Level::Error, kTarget,
+            "[STRAVA LOAD] get_activity_with_efforts failed. A 404 here typically means the activity belongs to a "
+            "different Strava account, was deleted, or was made private.",
+            {{"activity_id", activity_id}, {"connected_athlete_id", tokens.athlete.id}, {"error", detail.error().display()}});
         if (is_token_expired(detail.error())) return {LoadOutcome::Kind::TokenExpired, {}};
         return {LoadOutcome::Kind::Failed, "Failed to load activity: " + detail.error().display()};
     }
@@ -298,12 +310,16 @@ LoadOutcome load_activity_with_efforts(std::int64_t activity_id, const TokenResp
     ctx.send(event::ActivityLoaded{summary, *streams});
     if (ctx.stopping()) return {LoadOutcome::Kind::Cancelled, {}};
 
-    const std::vector<activities::EffortResponse> efforts = detail->segment_efforts.value_or(std::vector<activities::EffortResponse>{});
+    const std::vector<activities::EffortResponse> efforts =
+        detail->segment_efforts.value_or(std::vector<activities::EffortResponse>{});
     const std::size_t n = efforts.size();
     log::event(log::Level::Info, kTarget,
                fmt::format("[STRAVA LOAD] Activity loaded - {} segments found, will make {} total API calls", n, 2 * n + 2),
-               {{"activity_id", activity_id}, {"activity_name", detail->name}, {"segment_count", n},
-                {"segment_api_calls", 2 * n}, {"total_api_calls", 2 * n + 2}});
+               {{"activity_id", activity_id},
+                {"activity_name", detail->name},
+                {"segment_count", n},
+                {"segment_api_calls", 2 * n},
+                {"total_api_calls", 2 * n + 2}});
     ctx.send(event::SegmentsFound{efforts, streams->time, streams->distance, n});
     if (!run_batches(ctx, client, activity_id, efforts, 8, &*streams, true)) return {LoadOutcome::Kind::Cancelled, {}};
     const RateSnapshot s = StravaRateLimit::shared().snapshot();
@@ -334,7 +350,8 @@ LoadOutcome enrich_project_segments(std::int64_t activity_id, const std::vector<
             cache.store(activity_id, *fetched);
             streams = std::move(*fetched);
         } else {
-            log::event(log::Level::Warn, kTarget, "[PROJECT LOAD] Failed to fetch activity streams, will use segment stream fallback",
+            log::event(log::Level::Warn, kTarget,
+                       "[PROJECT LOAD] Failed to fetch activity streams, will use segment stream fallback",
                        {{"activity_id", activity_id}, {"error", fetched.error().display()}});
         }
     }

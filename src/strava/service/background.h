@@ -41,8 +41,7 @@ struct LoadContext {
 using BatchItem = std::pair<std::size_t, const activities::EffortResponse*>;
 
 // One batch, its requests in flight together; results in batch order.
-[[nodiscard]] std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& client,
-                                                                         std::int64_t activity_id,
+[[nodiscard]] std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& client, std::int64_t activity_id,
                                                                          std::span<const BatchItem> batch,
                                                                          const ActivityStreams* streams);
 

@@ -3,12 +3,11 @@
 // and how a load ended. Text forms name the variant and its plain fields, never a token.
 #include <chrono>
 #include <cstdint>
+#include <fmt/format.h>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "compositor/segment_overlay/ghost.h"
 #include "strava/activity_records.h"
@@ -186,13 +185,12 @@ struct AthleteFtpFailed {
 };
 }  // namespace event
 
-using StravaEvent = std::variant<event::ActivityLoadStarted, event::ActivityLoaded, event::SegmentsFound,
-                                 event::SegmentLoading, event::SegmentEffortsLoaded, event::SegmentGradientLoaded,
-                                 event::SegmentGhostLoaded, event::SegmentLoaded, event::SegmentsComplete,
-                                 event::SegmentWarning, event::ActivityLoadFailed, event::ActivityLoadCancelled,
-                                 event::TokensRefreshed, event::OAuthCompleted, event::ActivitiesLoaded,
-                                 event::ActivitiesPageLoaded, event::AthleteFtpLoaded, event::MaxHeartRateLoaded,
-                                 event::ActivitiesLoadFailed, event::AthleteFtpFailed>;
+using StravaEvent =
+    std::variant<event::ActivityLoadStarted, event::ActivityLoaded, event::SegmentsFound, event::SegmentLoading,
+                 event::SegmentEffortsLoaded, event::SegmentGradientLoaded, event::SegmentGhostLoaded, event::SegmentLoaded,
+                 event::SegmentsComplete, event::SegmentWarning, event::ActivityLoadFailed, event::ActivityLoadCancelled,
+                 event::TokensRefreshed, event::OAuthCompleted, event::ActivitiesLoaded, event::ActivitiesPageLoaded,
+                 event::AthleteFtpLoaded, event::MaxHeartRateLoaded, event::ActivitiesLoadFailed, event::AthleteFtpFailed>;
 
 struct LoadOutcome {
     enum class Kind : std::uint8_t { Completed, Cancelled, TokenExpired, Failed };

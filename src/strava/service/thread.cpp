@@ -38,7 +38,8 @@ struct Worker {
 
     void listing(const command::LoadActivities& c, bool more) {
         auto fetch = [&](const TokenResponse& t) {
-            return client::activities::list_athlete_activities(StravaClient(t.access_token), c.page, c.per_page, c.after, c.before);
+            return client::activities::list_athlete_activities(StravaClient(t.access_token), c.page, c.per_page, c.after,
+                                                               c.before);
         };
         auto failed = [&](std::string message) { send(event::ActivitiesLoadFailed{std::move(message), c.year, c.month}); };
         auto page = fetch(c.tokens);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "core/log.h"
@@ -85,7 +84,6 @@ std::optional<double> after_colon(std::string_view rest) {
 }
 
 enum class Kind { LegacyStill, LegacyMoving, BracketedPosition, BracketedAttitude };
-
 
 std::vector<std::string_view> split_lines(std::string_view s) {
     std::vector<std::string_view> lines;
@@ -291,7 +289,8 @@ std::optional<Made> legacy_point(std::string_view block) {
         std::size_t s = 0;
         for (;;) {
             const std::size_t c = block.find(',', s);
-            const std::string_view part = text::trim(block.substr(s, c == std::string_view::npos ? std::string_view::npos : c - s));
+            const std::string_view part =
+                text::trim(block.substr(s, c == std::string_view::npos ? std::string_view::npos : c - s));
             if (part.starts_with("H ")) {
                 p.elevation_m = leading_number(part.substr(2));
                 break;
@@ -336,7 +335,8 @@ std::optional<Made> bracketed_point(std::string_view block) {
     d.gimbal_pitch = colon_number(block, "gb_pitch");
     d.gimbal_roll = colon_number(block, "gb_roll");
     d.gimbal_yaw = colon_number(block, "gb_yaw");
-    const bool attitude = d.aircraft_pitch || d.aircraft_roll || d.aircraft_yaw || d.gimbal_pitch || d.gimbal_roll || d.gimbal_yaw;
+    const bool attitude =
+        d.aircraft_pitch || d.aircraft_roll || d.aircraft_yaw || d.gimbal_pitch || d.gimbal_roll || d.gimbal_yaw;
     if (attitude) p.drone = d;
     m.kind = attitude ? Kind::BracketedAttitude : Kind::BracketedPosition;
     return m;
@@ -345,8 +345,7 @@ std::optional<Made> bracketed_point(std::string_view block) {
 bool same_place(const TelemetryPoint& a, const TelemetryPoint& b) {
     const auto near = [](double x, double y) { return std::fabs(x - y) < 1e-7; };
     return a.timestamp == b.timestamp && near(*a.latitude, *b.latitude) && near(*a.longitude, *b.longitude) &&
-           a.elevation_m.has_value() == b.elevation_m.has_value() &&
-           (!a.elevation_m || near(*a.elevation_m, *b.elevation_m));
+           a.elevation_m.has_value() == b.elevation_m.has_value() && (!a.elevation_m || near(*a.elevation_m, *b.elevation_m));
 }
 
 // A still block repeats the one before it of its kind only when both its time and its position
@@ -395,8 +394,9 @@ std::optional<Triple> pry_triple(std::string_view block, std::string_view key) {
     const std::size_t c2 = inner.find(',', c1 + 1);
     if (c2 == std::string_view::npos) return std::nullopt;
     const std::size_t c3 = inner.find(',', c2 + 1);
-    return Triple{trimmed_leading_number(inner.substr(0, c1)), trimmed_leading_number(inner.substr(c1 + 1, c2 - c1 - 1)),
-                  trimmed_leading_number(inner.substr(c2 + 1, c3 == std::string_view::npos ? std::string_view::npos : c3 - c2 - 1))};
+    return Triple{
+        trimmed_leading_number(inner.substr(0, c1)), trimmed_leading_number(inner.substr(c1 + 1, c2 - c1 - 1)),
+        trimmed_leading_number(inner.substr(c2 + 1, c3 == std::string_view::npos ? std::string_view::npos : c3 - c2 - 1))};
 }
 
 std::optional<double> bracketed_number(std::string_view block, std::string_view key) {
@@ -457,8 +457,8 @@ std::vector<TelemetryPoint> parse_srt_points(std::string_view text) { return par
 
 FailureReason srt_failure_reason(std::string_view t) {
     const std::string lower = text::ascii_lower(t);
-    for (std::string_view marker : {"[iso", "[shutter", "[fnum", "[ev", "[ct", "[color_md", "[focal_len", "[dzoom",
-                                     "framecnt", "difftime", "srtcnt"})
+    for (std::string_view marker :
+         {"[iso", "[shutter", "[fnum", "[ev", "[ct", "[color_md", "[focal_len", "[dzoom", "framecnt", "difftime", "srtcnt"})
         if (lower.find(marker) != std::string::npos) return FailureReason::CameraOnly;
     if (t.find("-->") != std::string_view::npos) return FailureReason::NoPosition;
     return FailureReason::NotDjiSrt;
@@ -501,7 +501,8 @@ telemetry::ImportResult<telemetry::TelemetryTrack> import_dji_srt_file(const std
     using telemetry::TelemetryImportError;
     const auto data = telemetry::read_file_bytes(path, true);
     if (!data)
-        return telemetry::import_fail(TelemetryImportError::read_error(fmt::format("Failed to open {}: {}", path.string(), data.error())));
+        return telemetry::import_fail(
+            TelemetryImportError::read_error(fmt::format("Failed to open {}: {}", path.string(), data.error())));
     SrtParse parsed = parse_srt(*data);
     telemetry::track::derive_missing_metrics(parsed.points);
     if (parsed.points.empty())

@@ -76,9 +76,10 @@ tl::expected<std::string, std::string> write_gpx(const TelemetryTrack& track) {
     std::string out;
     out.reserve(400 + 200 * track.points.size());
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    out += "<gpx version=\"1.1\" creator=\"Corvanta\" xmlns=\"http://www.topografix.com/GPX/1/1\""
-           " xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v1\""
-           " xmlns:gpxpx=\"http://www.garmin.com/xmlschemas/PowerExtension/v1\">";
+    out +=
+        "<gpx version=\"1.1\" creator=\"Corvanta\" xmlns=\"http://www.topografix.com/GPX/1/1\""
+        " xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v1\""
+        " xmlns:gpxpx=\"http://www.garmin.com/xmlschemas/PowerExtension/v1\">";
     out += "<trk><name>";
     escape_text(out, track.name ? *track.name : track.source_name ? *track.source_name : std::string("Telemetry"));
     out += "</name>";
@@ -119,7 +120,8 @@ tl::expected<std::string, std::string> write_gpx(const TelemetryTrack& track) {
                 if (p.heart_rate_bpm) fmt::format_to(std::back_inserter(out), "<gpxtpx:hr>{}</gpxtpx:hr>", *p.heart_rate_bpm);
                 if (p.cadence_rpm) fmt::format_to(std::back_inserter(out), "<gpxtpx:cad>{}</gpxtpx:cad>", *p.cadence_rpm);
                 if (p.temperature_c)
-                    fmt::format_to(std::back_inserter(out), "<gpxtpx:atemp>{}</gpxtpx:atemp>", static_cast<int>(*p.temperature_c));
+                    fmt::format_to(std::back_inserter(out), "<gpxtpx:atemp>{}</gpxtpx:atemp>",
+                                   static_cast<int>(*p.temperature_c));
                 out += "</gpxtpx:TrackPointExtension>";
             }
             if (p.power_w) fmt::format_to(std::back_inserter(out), "<gpxpx:PowerInWatts>{}</gpxpx:PowerInWatts>", *p.power_w);

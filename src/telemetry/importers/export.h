@@ -2,7 +2,6 @@
 // Writes a track back out: CSV with one row per sample, or GPX 1.1 on one line with the Garmin
 // track-point and power extensions (readable by our GPX reader and other GPS software).
 #include <string>
-
 #include <tl/expected.hpp>
 
 #include "telemetry/track.h"

@@ -1,8 +1,7 @@
 #include "telemetry/importers/file_read.h"
 
-#include <unistd.h>
-
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "core/regular_file.h"
 #include "telemetry/importers/text.h"
@@ -48,13 +47,12 @@ TelemetryFile::~TelemetryFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-tl::expected<std::string, std::string> TelemetryFile::read_all(std::uint64_t max_bytes) {
-    return read_fd(fd_, max_bytes);
-}
+tl::expected<std::string, std::string> TelemetryFile::read_all(std::uint64_t max_bytes) { return read_fd(fd_, max_bytes); }
 
 ImportResult<TelemetryFile> open_telemetry_file(const std::filesystem::path& path) {
     auto fd = open_regular(path);
-    if (!fd) return import_fail(TelemetryImportError::read_error(fmt::format("Failed to open {}: {}", path.string(), fd.error())));
+    if (!fd)
+        return import_fail(TelemetryImportError::read_error(fmt::format("Failed to open {}: {}", path.string(), fd.error())));
     return TelemetryFile(*fd, path);
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-
 #include <tl/expected.hpp>
 
 #include "telemetry/importers/import_error.h"
@@ -19,8 +18,7 @@ inline constexpr const char* kNotUtf8 = "stream did not contain valid UTF-8";
 // The whole file, or the system's error text ("No such file or directory", "Not a regular
 // file", "File is too large: ..."). With require_utf8, bytes that are not UTF-8 fail with
 // "stream did not contain valid UTF-8".
-[[nodiscard]] tl::expected<std::string, std::string> read_file_bytes(const std::filesystem::path& path,
-                                                                     bool require_utf8,
+[[nodiscard]] tl::expected<std::string, std::string> read_file_bytes(const std::filesystem::path& path, bool require_utf8,
                                                                      std::uint64_t max_bytes = kMaxTelemetryFileBytes);
 
 // An opened telemetry file (owns its descriptor).

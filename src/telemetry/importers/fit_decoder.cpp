@@ -3,11 +3,10 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <fmt/format.h>
 #include <map>
 #include <optional>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "telemetry/importers/fit_profile.h"
 
@@ -21,7 +20,8 @@ constexpr CrcTables make_crc_tables() {
     CrcTables t{};
     for (unsigned i = 0; i < 256; ++i) {
         std::uint16_t c = static_cast<std::uint16_t>(i);
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? static_cast<std::uint16_t>((c >> 1) ^ 0xA001) : static_cast<std::uint16_t>(c >> 1);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? static_cast<std::uint16_t>((c >> 1) ^ 0xA001) : static_cast<std::uint16_t>(c >> 1);
         t[0][i] = c;
     }
     for (unsigned i = 0; i < 256; ++i)
@@ -34,9 +34,21 @@ inline std::uint64_t read_uint(const unsigned char* p, unsigned size, bool big_e
     if (!big_endian) {  // the common case: little-endian fields of the usual sizes
         switch (size) {
             case 1: return p[0];
-            case 2: { std::uint16_t v; std::memcpy(&v, p, 2); return v; }
-            case 4: { std::uint32_t v; std::memcpy(&v, p, 4); return v; }
-            case 8: { std::uint64_t v; std::memcpy(&v, p, 8); return v; }
+            case 2: {
+                std::uint16_t v;
+                std::memcpy(&v, p, 2);
+                return v;
+            }
+            case 4: {
+                std::uint32_t v;
+                std::memcpy(&v, p, 4);
+                return v;
+            }
+            case 8: {
+                std::uint64_t v;
+                std::memcpy(&v, p, 8);
+                return v;
+            }
             default: break;
         }
     }
@@ -50,10 +62,23 @@ inline std::uint64_t read_uint(const unsigned char* p, unsigned size, bool big_e
 
 unsigned base_size(std::uint8_t base) noexcept {
     switch (base & 0x1F) {
-        case 0x00: case 0x01: case 0x02: case 0x07: case 0x0A: case 0x0D: return 1;
-        case 0x03: case 0x04: case 0x0B: return 2;
-        case 0x05: case 0x06: case 0x08: case 0x0C: return 4;
-        case 0x09: case 0x0E: case 0x0F: case 0x10: return 8;
+        case 0x00:
+        case 0x01:
+        case 0x02:
+        case 0x07:
+        case 0x0A:
+        case 0x0D: return 1;
+        case 0x03:
+        case 0x04:
+        case 0x0B: return 2;
+        case 0x05:
+        case 0x06:
+        case 0x08:
+        case 0x0C: return 4;
+        case 0x09:
+        case 0x0E:
+        case 0x0F:
+        case 0x10: return 8;
         default: return 0;
     }
 }
@@ -96,7 +121,8 @@ struct Definition {
 
 // Decodes a raw value of the given base type into v; false for invalid markers, arrays and kinds the
 // readers never use (bytes, 64-bit integers).
-[[gnu::always_inline]] inline bool decode_value(const unsigned char* p, unsigned size, std::uint8_t base, bool big_endian, Value& v) {
+[[gnu::always_inline]] inline bool decode_value(const unsigned char* p, unsigned size, std::uint8_t base, bool big_endian,
+                                                Value& v) {
     const unsigned bsize = base_size(base);
     if (bsize == 0) return false;
     if ((base & 0x1F) == 0x07) {  // string: up to the first NUL
@@ -111,46 +137,70 @@ struct Definition {
     if (size != bsize) return false;
     const std::uint64_t raw = read_uint(p, size, big_endian);
     switch (base & 0x1F) {
-        case 0x00: case 0x02: case 0x0D:
+        case 0x00:
+        case 0x02:
+        case 0x0D:
             if (raw == 0xFF) return false;
             if ((base & 0x1F) == 0x0D) return false;
-            v.kind = ValueKind::UInt8; v.u = raw; return true;
+            v.kind = ValueKind::UInt8;
+            v.u = raw;
+            return true;
         case 0x0A:
             if (raw == 0) return false;
-            v.kind = ValueKind::UInt8; v.u = raw; return true;
+            v.kind = ValueKind::UInt8;
+            v.u = raw;
+            return true;
         case 0x01:
             if (raw == 0x7F) return false;
-            v.kind = ValueKind::SInt8; v.i = static_cast<std::int8_t>(raw); return true;
+            v.kind = ValueKind::SInt8;
+            v.i = static_cast<std::int8_t>(raw);
+            return true;
         case 0x03:
             if (raw == 0x7FFF) return false;
-            v.kind = ValueKind::SInt16; v.i = static_cast<std::int16_t>(raw); return true;
+            v.kind = ValueKind::SInt16;
+            v.i = static_cast<std::int16_t>(raw);
+            return true;
         case 0x04:
             if (raw == 0xFFFF) return false;
-            v.kind = ValueKind::UInt16; v.u = raw; return true;
+            v.kind = ValueKind::UInt16;
+            v.u = raw;
+            return true;
         case 0x0B:
             if (raw == 0) return false;
-            v.kind = ValueKind::UInt16; v.u = raw; return true;
+            v.kind = ValueKind::UInt16;
+            v.u = raw;
+            return true;
         case 0x05:
             if (raw == 0x7FFFFFFF) return false;
-            v.kind = ValueKind::SInt32; v.i = static_cast<std::int32_t>(raw); return true;
+            v.kind = ValueKind::SInt32;
+            v.i = static_cast<std::int32_t>(raw);
+            return true;
         case 0x06:
             if (raw == 0xFFFFFFFF) return false;
-            v.kind = ValueKind::UInt32; v.u = raw; return true;
+            v.kind = ValueKind::UInt32;
+            v.u = raw;
+            return true;
         case 0x0C:
             if (raw == 0) return false;
-            v.kind = ValueKind::UInt32; v.u = raw; return true;
+            v.kind = ValueKind::UInt32;
+            v.u = raw;
+            return true;
         case 0x08: {
             if (raw == 0xFFFFFFFF) return false;
             float fv;
             const auto bits = static_cast<std::uint32_t>(raw);
             std::memcpy(&fv, &bits, 4);
-            v.kind = ValueKind::Float32; v.f = fv; return true;
+            v.kind = ValueKind::Float32;
+            v.f = fv;
+            return true;
         }
         case 0x09: {
             if (raw == 0xFFFFFFFFFFFFFFFFull) return false;
             double dv;
             std::memcpy(&dv, &raw, 8);
-            v.kind = ValueKind::Float64; v.f = dv; return true;
+            v.kind = ValueKind::Float64;
+            v.f = dv;
+            return true;
         }
         default: return false;  // 64-bit integers are never used
     }
@@ -165,10 +215,10 @@ inline void apply_scale(Value& v, double scale, double offset) {
 
 Post post_of(const FieldProfile* profile) {
     if (!profile) return Post::None;
-    return profile->date_time                                ? Post::DateTime
-           : !profile->enums.empty()                         ? Post::Enum
+    return profile->date_time                                  ? Post::DateTime
+           : !profile->enums.empty()                           ? Post::Enum
            : (profile->scale != 1.0 || profile->offset != 0.0) ? Post::Scale
-                                                             : Post::None;
+                                                               : Post::None;
 }
 
 // The profile's meaning applied to a decoded value: a date, an enumeration name, or the scaled unit.
@@ -262,8 +312,7 @@ private:
         if (header & 0x80) {  // compressed timestamp header
             const unsigned local = (header >> 5) & 0x03;
             const std::uint32_t offset = header & 0x1F;
-            if (!last_timestamp_)
-                return tl::unexpected(std::string("compressed timestamp before any timestamp"));
+            if (!last_timestamp_) return tl::unexpected(std::string("compressed timestamp before any timestamp"));
             std::uint32_t ts = (*last_timestamp_ & ~0x1Fu) + offset;
             if (offset < (*last_timestamp_ & 0x1Fu)) ts += 0x20;
             last_timestamp_ = ts;
@@ -393,8 +442,8 @@ private:
         if (device_type_index >= 0 && source_type) {
             Field& f = fields_[static_cast<std::size_t>(device_type_index)];
             const auto table = *source_type == kSourceTypeAntplus ? antplus_device_types()
-                               : *source_type == kSourceTypeBle  ? ble_device_types()
-                                                                 : std::span<const EnumName>{};
+                               : *source_type == kSourceTypeBle   ? ble_device_types()
+                                                                  : std::span<const EnumName>{};
             if (!table.empty()) {
                 f.name = *source_type == kSourceTypeAntplus ? "antplus_device_type" : "ble_device_type";
                 const std::string_view name = enum_name(table, static_cast<std::uint32_t>(device_type_raw));
@@ -419,12 +468,18 @@ private:
         std::string_view name;
         DevDescription desc;
         for (const Field& f : fields_) {
-            if (f.name == "developer_data_index" && f.value.is_unsigned_int()) index = static_cast<std::uint8_t>(f.value.u);
-            else if (f.name == "field_definition_number" && f.value.is_unsigned_int()) number = static_cast<std::uint8_t>(f.value.u);
-            else if (f.name == "fit_base_type_id" && f.value.is_unsigned_int()) base = static_cast<std::uint8_t>(f.value.u);
-            else if (f.name == "field_name" && f.value.kind == ValueKind::Text) name = f.value.text;
-            else if (f.name == "scale" && f.value.is_numeric()) desc.scale = f.value.as_f64();
-            else if (f.name == "offset" && f.value.is_numeric()) desc.offset = f.value.as_f64();
+            if (f.name == "developer_data_index" && f.value.is_unsigned_int())
+                index = static_cast<std::uint8_t>(f.value.u);
+            else if (f.name == "field_definition_number" && f.value.is_unsigned_int())
+                number = static_cast<std::uint8_t>(f.value.u);
+            else if (f.name == "fit_base_type_id" && f.value.is_unsigned_int())
+                base = static_cast<std::uint8_t>(f.value.u);
+            else if (f.name == "field_name" && f.value.kind == ValueKind::Text)
+                name = f.value.text;
+            else if (f.name == "scale" && f.value.is_numeric())
+                desc.scale = f.value.as_f64();
+            else if (f.name == "offset" && f.value.is_numeric())
+                desc.offset = f.value.as_f64();
         }
         if (!index || !number || !base || name.empty()) return;
         desc.base = *base;

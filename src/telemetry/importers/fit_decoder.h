@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-
 #include <tl/expected.hpp>
 
 namespace corvanta::telemetry::fit {
@@ -22,10 +21,10 @@ enum class ValueKind : std::uint8_t { DateTime, SInt8, UInt8, SInt16, UInt16, SI
 
 struct Value {
     ValueKind kind = ValueKind::UInt8;
-    std::int64_t i = 0;      // signed kinds
-    std::uint64_t u = 0;     // unsigned kinds and DateTime (seconds since the FIT epoch)
-    double f = 0.0;          // float kinds
-    std::string_view text;   // Text (profile enumeration names, or string bytes of the file)
+    std::int64_t i = 0;     // signed kinds
+    std::uint64_t u = 0;    // unsigned kinds and DateTime (seconds since the FIT epoch)
+    double f = 0.0;         // float kinds
+    std::string_view text;  // Text (profile enumeration names, or string bytes of the file)
 
     [[nodiscard]] bool is_unsigned_int() const noexcept {
         return kind == ValueKind::UInt8 || kind == ValueKind::UInt16 || kind == ValueKind::UInt32;
@@ -82,11 +81,9 @@ public:
 // Returns the text of the first damage found (bad header, file CRC mismatch, truncation, a broken
 // message, bytes after a file that are not another one); every message that decoded completely
 // before it has reached `sink` by then, and with a bad file CRC every message that decodes.
-[[nodiscard]] tl::expected<void, std::string> decode(std::string_view bytes,
-                                                     const std::function<void(const Message&)>& sink);
+[[nodiscard]] tl::expected<void, std::string> decode(std::string_view bytes, const std::function<void(const Message&)>& sink);
 // The same with record messages given to `records`.
-[[nodiscard]] tl::expected<void, std::string> decode(std::string_view bytes,
-                                                     const std::function<void(const Message&)>& sink,
+[[nodiscard]] tl::expected<void, std::string> decode(std::string_view bytes, const std::function<void(const Message&)>& sink,
                                                      RecordReader& records);
 
 // FIT CRC-16 (as computed over header and data).

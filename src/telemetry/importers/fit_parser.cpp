@@ -4,16 +4,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-
 #include <fmt/format.h>
 
 #include "core/log.h"
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/fit_profile.h"
 #include "telemetry/importers/gradient.h"
-#include "telemetry/motion_step.h"
 #include "telemetry/importers/sport_tables.h"
 #include "telemetry/importers/text.h"
+#include "telemetry/motion_step.h"
 
 namespace corvanta::telemetry::fit_parser {
 
@@ -23,7 +22,8 @@ constexpr std::string_view kTarget = "corvanta::telemetry::fit_parser";
 constexpr double kDegreesPerSemicircle = 180.0 / 2147483648.0;
 
 std::optional<double> semicircles(const fit::Value& v) {
-    if (v.kind == fit::ValueKind::UInt32) return static_cast<std::int32_t>(static_cast<std::uint32_t>(v.u)) * kDegreesPerSemicircle;
+    if (v.kind == fit::ValueKind::UInt32)
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(v.u)) * kDegreesPerSemicircle;
     if (v.is_signed_int() || v.is_unsigned_int()) return v.as_f64() * kDegreesPerSemicircle;
     return std::nullopt;
 }
@@ -34,8 +34,23 @@ std::string_view first_text(std::span<const fit::Field> fields, std::string_view
     return {};
 }
 
-enum class RecordField { Other, Timestamp, Lat, Long, EnhancedAltitude, Altitude, EnhancedSpeed, Speed, Distance, Grade,
-                         HeartRate, Cadence, Power, Temperature, CompressedSpeedDistance };
+enum class RecordField {
+    Other,
+    Timestamp,
+    Lat,
+    Long,
+    EnhancedAltitude,
+    Altitude,
+    EnhancedSpeed,
+    Speed,
+    Distance,
+    Grade,
+    HeartRate,
+    Cadence,
+    Power,
+    Temperature,
+    CompressedSpeedDistance
+};
 
 // By length first: this runs for every field of every record.
 RecordField classify(std::string_view n) {
@@ -45,20 +60,38 @@ RecordField classify(std::string_view n) {
             if (n == "grade") return RecordField::Grade;
             if (n == "power") return RecordField::Power;
             break;
-        case 7: if (n == "cadence") return RecordField::Cadence; break;
+        case 7:
+            if (n == "cadence") return RecordField::Cadence;
+            break;
         case 8:
             if (n == "altitude") return RecordField::Altitude;
             if (n == "distance") return RecordField::Distance;
             if (n == "gradient") return RecordField::Grade;
             break;
-        case 9: if (n == "timestamp") return RecordField::Timestamp; break;
-        case 10: if (n == "heart_rate") return RecordField::HeartRate; break;
-        case 11: if (n == "temperature") return RecordField::Temperature; break;
-        case 12: if (n == "position_lat") return RecordField::Lat; break;
-        case 13: if (n == "position_long") return RecordField::Long; break;
-        case 14: if (n == "enhanced_speed") return RecordField::EnhancedSpeed; break;
-        case 17: if (n == "enhanced_altitude") return RecordField::EnhancedAltitude; break;
-        case 25: if (n == "compressed_speed_distance") return RecordField::CompressedSpeedDistance; break;
+        case 9:
+            if (n == "timestamp") return RecordField::Timestamp;
+            break;
+        case 10:
+            if (n == "heart_rate") return RecordField::HeartRate;
+            break;
+        case 11:
+            if (n == "temperature") return RecordField::Temperature;
+            break;
+        case 12:
+            if (n == "position_lat") return RecordField::Lat;
+            break;
+        case 13:
+            if (n == "position_long") return RecordField::Long;
+            break;
+        case 14:
+            if (n == "enhanced_speed") return RecordField::EnhancedSpeed;
+            break;
+        case 17:
+            if (n == "enhanced_altitude") return RecordField::EnhancedAltitude;
+            break;
+        case 25:
+            if (n == "compressed_speed_distance") return RecordField::CompressedSpeedDistance;
+            break;
         default: break;
     }
     return RecordField::Other;
@@ -86,22 +119,34 @@ bool add_position(RecordField channel, double degrees, RecordRow& r) {
 
 void add_number(RecordField channel, double x, RecordRow& r) {
     switch (channel) {
-        case RecordField::EnhancedAltitude: r.elevation_m = x; r.has |= RecordRow::kElevation; break;
+        case RecordField::EnhancedAltitude:
+            r.elevation_m = x;
+            r.has |= RecordRow::kElevation;
+            break;
         case RecordField::Altitude:
             if (!(r.has & RecordRow::kElevation)) {
                 r.elevation_m = x;
                 r.has |= RecordRow::kElevation;
             }
             break;
-        case RecordField::EnhancedSpeed: r.speed_mps = x; r.has |= RecordRow::kSpeed; break;
+        case RecordField::EnhancedSpeed:
+            r.speed_mps = x;
+            r.has |= RecordRow::kSpeed;
+            break;
         case RecordField::Speed:
             if (!(r.has & RecordRow::kSpeed)) {
                 r.speed_mps = x;
                 r.has |= RecordRow::kSpeed;
             }
             break;
-        case RecordField::Distance: r.distance_m = x; r.has |= RecordRow::kDistance; break;
-        case RecordField::Grade: r.gradient_pct = x; r.has |= RecordRow::kGradient; break;
+        case RecordField::Distance:
+            r.distance_m = x;
+            r.has |= RecordRow::kDistance;
+            break;
+        case RecordField::Grade:
+            r.gradient_pct = x;
+            r.has |= RecordRow::kGradient;
+            break;
         default: break;
     }
 }
@@ -188,8 +233,10 @@ void close_record(RecordRow& r) {
             r.speed_mps = static_cast<double>(r.packed & 0xFFF) / 100.0;
             r.has |= RecordRow::kSpeed;
         }
-        if (r.has & RecordRow::kDistance) r.has &= static_cast<std::uint16_t>(~RecordRow::kPacked);
-        else r.packed >>= 12;
+        if (r.has & RecordRow::kDistance)
+            r.has &= static_cast<std::uint16_t>(~RecordRow::kPacked);
+        else
+            r.packed >>= 12;
     }
 }
 
@@ -305,7 +352,7 @@ void ActivityBuilder::define(unsigned local, std::span<const fit::FieldDefinitio
         step.scale_offset = f.profile->offset;
         const bool unscaled = plain && f.profile->scale == 1.0 && f.profile->offset == 0.0;
         const std::uint8_t base = f.base;
-        const bool sized = !big_endian && (((base & 0x1F) == 0x02 || (base & 0x1F) == 0x01) ? f.size == 1
+        const bool sized = !big_endian && (((base & 0x1F) == 0x02 || (base & 0x1F) == 0x01)   ? f.size == 1
                                            : ((base & 0x1F) == 0x04 || (base & 0x1F) == 0x03) ? f.size == 2
                                            : ((base & 0x1F) == 0x06 || (base & 0x1F) == 0x05) ? f.size == 4
                                                                                               : false);
@@ -321,20 +368,24 @@ void ActivityBuilder::define(unsigned local, std::span<const fit::FieldDefinitio
                 default: return s32;
             }
         };
-        if (!sized) step.kind = Kind::Decoded;
-        else if (channel == RecordField::Timestamp && f.profile->date_time && f.number == fit::kTimestampField && (base & 0x1F) == 0x06)
+        if (!sized)
+            step.kind = Kind::Decoded;
+        else if (channel == RecordField::Timestamp && f.profile->date_time && f.number == fit::kTimestampField &&
+                 (base & 0x1F) == 0x06)
             step.kind = Kind::Time;
         else if ((channel == RecordField::Lat || channel == RecordField::Long) && unscaled && (base & 0x1F) == 0x05)
             step.kind = Kind::Position;
         else if (is_number_channel(channel) && plain && (is_unsigned || is_signed)) {
-            step.kind = number(Kind::U8Number, Kind::U16Number, Kind::U32Number, Kind::S8Number, Kind::S16Number, Kind::S32Number);
+            step.kind =
+                number(Kind::U8Number, Kind::U16Number, Kind::U32Number, Kind::S8Number, Kind::S16Number, Kind::S32Number);
             number_target(channel, step);
-        }
-        else if ((channel == RecordField::HeartRate || channel == RecordField::Cadence || channel == RecordField::Power) &&
-                 unscaled && is_unsigned)
+        } else if ((channel == RecordField::HeartRate || channel == RecordField::Cadence || channel == RecordField::Power) &&
+                   unscaled && is_unsigned)
             step.kind = Kind::SmallUnsigned;
-        else if (channel == RecordField::Temperature && unscaled && (base & 0x1F) == 0x01) step.kind = Kind::Temperature;
-        else step.kind = Kind::Decoded;
+        else if (channel == RecordField::Temperature && unscaled && (base & 0x1F) == 0x01)
+            step.kind = Kind::Temperature;
+        else
+            step.kind = Kind::Decoded;
         plan.steps.push_back(step);
     }
 }
@@ -345,16 +396,40 @@ namespace {
 inline std::uint32_t load_unsigned(const unsigned char* p, std::uint8_t size, std::uint32_t& invalid) {
     switch (size) {
         case 1: invalid = 0xFF; return p[0];
-        case 2: { std::uint16_t v; std::memcpy(&v, p, 2); invalid = 0xFFFF; return v; }
-        default: { std::uint32_t v; std::memcpy(&v, p, 4); invalid = 0xFFFFFFFF; return v; }
+        case 2: {
+            std::uint16_t v;
+            std::memcpy(&v, p, 2);
+            invalid = 0xFFFF;
+            return v;
+        }
+        default: {
+            std::uint32_t v;
+            std::memcpy(&v, p, 4);
+            invalid = 0xFFFFFFFF;
+            return v;
+        }
     }
 }
 
 inline std::int32_t load_signed(const unsigned char* p, std::uint8_t size, bool& valid) {
     switch (size) {
-        case 1: { const auto v = static_cast<std::int8_t>(p[0]); valid = v != 0x7F; return v; }
-        case 2: { std::int16_t v; std::memcpy(&v, p, 2); valid = v != 0x7FFF; return v; }
-        default: { std::int32_t v; std::memcpy(&v, p, 4); valid = v != 0x7FFFFFFF; return v; }
+        case 1: {
+            const auto v = static_cast<std::int8_t>(p[0]);
+            valid = v != 0x7F;
+            return v;
+        }
+        case 2: {
+            std::int16_t v;
+            std::memcpy(&v, p, 2);
+            valid = v != 0x7FFF;
+            return v;
+        }
+        default: {
+            std::int32_t v;
+            std::memcpy(&v, p, 4);
+            valid = v != 0x7FFFFFFF;
+            return v;
+        }
     }
 }
 
@@ -387,20 +462,24 @@ void ActivityBuilder::record(unsigned local, const unsigned char* bytes, std::op
                 if (data[0] != 0xFF) put_number(step, static_cast<double>(data[0]), row), counted = true;
                 break;
             case Kind::U16Number:
-                if (const auto raw = load<std::uint16_t>(data); raw != 0xFFFF) put_number(step, static_cast<double>(raw), row), counted = true;
+                if (const auto raw = load<std::uint16_t>(data); raw != 0xFFFF)
+                    put_number(step, static_cast<double>(raw), row), counted = true;
                 break;
             case Kind::U32Number:
                 if (const auto raw = load<std::uint32_t>(data); raw != 0xFFFFFFFF)
                     put_number(step, static_cast<double>(raw), row), counted = true;
                 break;
             case Kind::S8Number:
-                if (const auto raw = static_cast<std::int8_t>(data[0]); raw != 0x7F) put_number(step, static_cast<double>(raw), row), counted = true;
+                if (const auto raw = static_cast<std::int8_t>(data[0]); raw != 0x7F)
+                    put_number(step, static_cast<double>(raw), row), counted = true;
                 break;
             case Kind::S16Number:
-                if (const auto raw = load<std::int16_t>(data); raw != 0x7FFF) put_number(step, static_cast<double>(raw), row), counted = true;
+                if (const auto raw = load<std::int16_t>(data); raw != 0x7FFF)
+                    put_number(step, static_cast<double>(raw), row), counted = true;
                 break;
             case Kind::S32Number:
-                if (const auto raw = load<std::int32_t>(data); raw != 0x7FFFFFFF) put_number(step, static_cast<double>(raw), row), counted = true;
+                if (const auto raw = load<std::int32_t>(data); raw != 0x7FFFFFFF)
+                    put_number(step, static_cast<double>(raw), row), counted = true;
                 break;
             case Kind::SmallUnsigned: {
                 std::uint32_t invalid = 0;
@@ -442,7 +521,8 @@ void ActivityBuilder::push_record(RecordRow& row) {
         row.has |= RecordRow::kDistance;
     }
     if (row.has & RecordRow::kSpeed) any_speed_ = true;
-    if ((row.has & RecordRow::kTime) && row.time_s < fit::kFitEpochUnixSeconds + fit::kMinAbsoluteTimestamp) relative_times_ = true;
+    if ((row.has & RecordRow::kTime) && row.time_s < fit::kFitEpochUnixSeconds + fit::kMinAbsoluteTimestamp)
+        relative_times_ = true;
     // Built in place: a point is large, and there are tens of thousands.
     TelemetryPoint& p = points_.emplace_back();
     fill_point(row, p);
@@ -485,8 +565,10 @@ void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Fi
         std::optional<std::uint64_t> stamp, system;
         for (const fit::Field& f : fields) {
             if (!f.value.is_unsigned_int() && f.value.kind != fit::ValueKind::DateTime) continue;
-            if (f.name == "timestamp") stamp = f.value.u;
-            else if (f.name == "system_timestamp") system = f.value.u;
+            if (f.name == "timestamp")
+                stamp = f.value.u;
+            else if (f.name == "system_timestamp")
+                system = f.value.u;
         }
         if (stamp && *stamp >= fit::kMinAbsoluteTimestamp && system && *system < fit::kMinAbsoluteTimestamp)
             correlation_offset_ = static_cast<std::int64_t>(*stamp) - static_cast<std::int64_t>(*system);
@@ -499,8 +581,10 @@ bool ActivityBuilder::anchor_relative_times() {
     bool anchored = true;
     for (TelemetryPoint& p : points_) {
         if (!p.timestamp || *p.timestamp >= first_date) continue;
-        if (offset) *p.timestamp += std::chrono::seconds(*offset);
-        else anchored = false;
+        if (offset)
+            *p.timestamp += std::chrono::seconds(*offset);
+        else
+            anchored = false;
     }
     return anchored;
 }
@@ -531,15 +615,16 @@ ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path
     std::size_t dropped = 0;
     if (damage_) {
         dropped = drop_implausible_times();
-        warning = dropped == 0 ? *damage_
-                               : fmt::format("{}; {} record{} with implausible times dropped", *damage_, dropped, dropped == 1 ? "" : "s");
+        warning = dropped == 0
+                      ? *damage_
+                      : fmt::format("{}; {} record{} with implausible times dropped", *damage_, dropped, dropped == 1 ? "" : "s");
         log::event(log::Level::Warn, kTarget, "FIT file is damaged; the records before the damage were kept",
                    {{"damage", *warning}, {"points", points_.size()}});
     }
     if (points_.empty()) return import_fail(TelemetryImportError::no_data_found());
-    const bool any_speed = any_speed_ && (dropped == 0 || std::any_of(points_.begin(), points_.end(), [](const TelemetryPoint& p) {
-                                              return p.speed_mps.has_value();
-                                          }));
+    const bool any_speed =
+        any_speed_ && (dropped == 0 || std::any_of(points_.begin(), points_.end(),
+                                                   [](const TelemetryPoint& p) { return p.speed_mps.has_value(); }));
     // Points still as read, in time order, already carry their motion; any other list is put in
     // order and integrated by the track itself.
     const bool as_read = in_time_order_ && !relative_times_ && dropped == 0;
@@ -564,7 +649,9 @@ ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path
     const bool cadence_doubled = sport_ == SportType::Running || sport_ == SportType::Walking;
     if (cadence_doubled) track.double_step_cadence();
     log::event(log::Level::Debug, kTarget, "Parsed telemetry file",
-               {{"source", "fit"}, {"sport", sport_log_name(sport_)}, {"cadence_doubled", cadence_doubled},
+               {{"source", "fit"},
+                {"sport", sport_log_name(sport_)},
+                {"cadence_doubled", cadence_doubled},
                 {"points", track.points.size()}});
     return track;
 }
@@ -575,13 +662,15 @@ ImportResult<TelemetryTrack> parse_fit_bytes(std::string_view bytes, const std::
     // every point several times while the list grows.
     builder.reserve(bytes.size() / 24);
     const auto decoded = fit::decode(
-        bytes, [&](const fit::Message& m) {
+        bytes,
+        [&](const fit::Message& m) {
             if (!m.name.empty()) builder.add(m.name, m.fields);
         },
         builder);
     if (!decoded) {
         // Damage after complete records keeps them; without any it is what the file is.
-        if (builder.empty()) return import_fail(TelemetryImportError::parse_error("Failed to parse FIT file: " + decoded.error()));
+        if (builder.empty())
+            return import_fail(TelemetryImportError::parse_error("Failed to parse FIT file: " + decoded.error()));
         builder.mark_damaged(decoded.error());
     }
     return std::move(builder).finish(path);
@@ -591,7 +680,8 @@ ImportResult<TelemetryTrack> parse_fit_file(const std::filesystem::path& path) {
     auto file = open_telemetry_file(path);
     if (!file) return import_fail(file.error());
     auto bytes = file->read_all();
-    if (!bytes) return import_fail(TelemetryImportError::read_error(fmt::format("Failed to read {}: {}", path.string(), bytes.error())));
+    if (!bytes)
+        return import_fail(TelemetryImportError::read_error(fmt::format("Failed to read {}: {}", path.string(), bytes.error())));
     return parse_fit_bytes(*bytes, path);
 }
 

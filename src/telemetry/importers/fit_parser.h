@@ -24,9 +24,18 @@ namespace corvanta::telemetry::fit_parser {
 // A record's channels while its fields are read (a point is hundreds of bytes).
 struct RecordRow {
     enum : std::uint16_t {
-        kTime = 1 << 0, kLatitude = 1 << 1, kLongitude = 1 << 2, kElevation = 1 << 3, kSpeed = 1 << 4,
-        kDistance = 1 << 5, kGradient = 1 << 6, kHeartRate = 1 << 7, kCadence = 1 << 8, kPower = 1 << 9,
-        kTemperature = 1 << 10, kPacked = 1 << 11,
+        kTime = 1 << 0,
+        kLatitude = 1 << 1,
+        kLongitude = 1 << 2,
+        kElevation = 1 << 3,
+        kSpeed = 1 << 4,
+        kDistance = 1 << 5,
+        kGradient = 1 << 6,
+        kHeartRate = 1 << 7,
+        kCadence = 1 << 8,
+        kPower = 1 << 9,
+        kTemperature = 1 << 10,
+        kPacked = 1 << 11,
     };
     std::int64_t time_s = 0;  // Unix seconds
     double latitude = 0.0, longitude = 0.0, elevation_m = 0.0, speed_mps = 0.0, distance_m = 0.0, gradient_pct = 0.0;
@@ -54,8 +63,19 @@ public:
 
     // How to read one field of a record definition into a row.
     struct FieldStep {
-        enum class Kind : std::uint8_t { Time, Position, U8Number, U16Number, U32Number, S8Number, S16Number, S32Number,
-                                         SmallUnsigned, Temperature, Decoded };
+        enum class Kind : std::uint8_t {
+            Time,
+            Position,
+            U8Number,
+            U16Number,
+            U32Number,
+            S8Number,
+            S16Number,
+            S32Number,
+            SmallUnsigned,
+            Temperature,
+            Decoded
+        };
         Kind kind = Kind::Decoded;
         std::uint8_t channel = 0;
         std::uint16_t offset = 0;  // within the message
@@ -79,7 +99,7 @@ private:
     std::array<RecordPlan, 16> plans_;
 
     std::vector<TelemetryPoint> points_;
-    bool in_time_order_ = true;   // as TelemetryTrack orders points
+    bool in_time_order_ = true;    // as TelemetryTrack orders points
     bool relative_times_ = false;  // some record times count from the switch-on
     bool any_speed_ = false;
     MotionSteps motion_;  // the track's motion pass, so far
@@ -94,7 +114,7 @@ private:
 
     std::optional<std::string> damage_;
     std::optional<std::int64_t> correlation_offset_;  // seconds from system time to UTC
-    std::optional<std::uint64_t> packed_distance_;  // 1/16 m, accumulated across roll-overs
+    std::optional<std::uint64_t> packed_distance_;    // 1/16 m, accumulated across roll-overs
     std::uint32_t last_rolling_distance_ = 0;
 };
 

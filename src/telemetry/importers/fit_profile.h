@@ -8,10 +8,9 @@
 namespace corvanta::telemetry::fit {
 
 namespace base_type {
-inline constexpr std::uint8_t kEnum = 0x00, kSInt8 = 0x01, kUInt8 = 0x02, kSInt16 = 0x83, kUInt16 = 0x84,
-                              kSInt32 = 0x85, kUInt32 = 0x86, kString = 0x07, kFloat32 = 0x88, kFloat64 = 0x89,
-                              kUInt8z = 0x0A, kUInt16z = 0x8B, kUInt32z = 0x8C, kByte = 0x0D, kSInt64 = 0x8E,
-                              kUInt64 = 0x8F, kUInt64z = 0x90;
+inline constexpr std::uint8_t kEnum = 0x00, kSInt8 = 0x01, kUInt8 = 0x02, kSInt16 = 0x83, kUInt16 = 0x84, kSInt32 = 0x85,
+                              kUInt32 = 0x86, kString = 0x07, kFloat32 = 0x88, kFloat64 = 0x89, kUInt8z = 0x0A, kUInt16z = 0x8B,
+                              kUInt32z = 0x8C, kByte = 0x0D, kSInt64 = 0x8E, kUInt64 = 0x8F, kUInt64z = 0x90;
 }
 
 namespace mesg_num {

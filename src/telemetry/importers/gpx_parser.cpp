@@ -1,24 +1,23 @@
-#include "telemetry/time_math.h"
 #include "telemetry/importers/gpx_parser.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fmt/format.h>
 #include <limits>
 #include <numbers>
-
-#include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include "core/log.h"
 #include "core/numeric.h"
 #include "telemetry/importers/file_read.h"
-#include "telemetry/motion_step.h"
 #include "telemetry/importers/numbers.h"
 #include "telemetry/importers/sport_tables.h"
 #include "telemetry/importers/text.h"
 #include "telemetry/importers/time_text.h"
 #include "telemetry/importers/xml_events.h"
+#include "telemetry/motion_step.h"
+#include "telemetry/time_math.h"
 
 namespace corvanta::telemetry::gpx_parser {
 
@@ -52,8 +51,8 @@ bool allowed_child(std::string_view parent, std::string_view child, bool v10) {
     if (parent == "trkseg") return child == "trkpt" || (!v10 && child == "extensions");
     // wpt, trkpt, rtept; nearly every child of a point is one of the first two
     if (child == "ele" || child == "time") return true;
-    if (one_of(child, {"ele", "time", "magvar", "geoidheight", "name", "cmt", "desc", "src", "sym", "type", "fix",
-                       "sat", "hdop", "vdop", "pdop", "ageofdgpsdata", "dgpsid"}))
+    if (one_of(child, {"ele", "time", "magvar", "geoidheight", "name", "cmt", "desc", "src", "sym", "type", "fix", "sat", "hdop",
+                       "vdop", "pdop", "ageofdgpsdata", "dgpsid"}))
         return true;
     return v10 ? one_of(child, {"url", "urlname", "course", "speed"}) : one_of(child, {"link", "extensions"});
 }
@@ -62,7 +61,8 @@ bool allowed_child(std::string_view parent, std::string_view child, bool v10) {
 std::string_view namespace_of(const pugi::xml_node& n) {
     const std::string_view name = n.name();
     const std::size_t colon = name.find(':');
-    const std::string attr = colon == std::string_view::npos ? std::string("xmlns") : "xmlns:" + std::string(name.substr(0, colon));
+    const std::string attr =
+        colon == std::string_view::npos ? std::string("xmlns") : "xmlns:" + std::string(name.substr(0, colon));
     for (pugi::xml_node a = n; a && a.type() == pugi::node_element; a = a.parent())
         if (const pugi::xml_attribute d = a.attribute(attr.c_str())) return d.value();
     return {};
@@ -128,10 +128,13 @@ tl::expected<GpxPoint, std::string> read_point_values(const pugi::xml_node& n, s
     for (pugi::xml_attribute a = n.first_attribute(); a && !(lat && lon); a = a.next_attribute()) {
         const char* name = a.name();
         if (name[0] != 'l' || name[1] == 0 || name[2] == 0 || name[3] != 0) continue;
-        if (!lat && name[1] == 'a' && name[2] == 't') lat = a;
-        else if (!lon && name[1] == 'o' && name[2] == 'n') lon = a;
+        if (!lat && name[1] == 'a' && name[2] == 't')
+            lat = a;
+        else if (!lon && name[1] == 'o' && name[2] == 'n')
+            lon = a;
     }
-    const auto coordinate = [&](const pugi::xml_attribute& a, const char* attr, double limit, double& out) -> tl::expected<void, std::string> {
+    const auto coordinate = [&](const pugi::xml_attribute& a, const char* attr, double limit,
+                                double& out) -> tl::expected<void, std::string> {
         if (!a) return Error(fmt::format("<{}> without the {} attribute", n.name(), attr));
         const auto v = numbers::parse_float(text::trim(a.value()));
         if (!v || !std::isfinite(*v) || std::fabs(*v) > limit)
@@ -234,8 +237,10 @@ struct StrictWalk {
         }
         if (read_error) return {};
         auto p = read_point_values(node, ele, time);
-        if (p) points.push_back(*p);
-        else read_error = std::move(p.error());
+        if (p)
+            points.push_back(*p);
+        else
+            read_error = std::move(p.error());
         return {};
     }
 };
@@ -243,8 +248,10 @@ struct StrictWalk {
 std::string location(std::string_view text, std::ptrdiff_t offset) {
     std::size_t line = 1, col = 1;
     for (std::ptrdiff_t i = 0; i < offset && i < static_cast<std::ptrdiff_t>(text.size()); ++i) {
-        if (text[static_cast<std::size_t>(i)] == '\n') ++line, col = 1;
-        else ++col;
+        if (text[static_cast<std::size_t>(i)] == '\n')
+            ++line, col = 1;
+        else
+            ++col;
     }
     return fmt::format("line {} column {}", line, col);
 }
@@ -358,10 +365,14 @@ ExtensionRecords read_extensions(std::string_view text) {
                 } else if (name == "extensions") {
                     if (in_point) in_extensions = true;
                 } else if (in_extensions) {
-                    if (name == "hr" || name == "heartrate") field = ExtField::HeartRate;
-                    else if (name == "cad" || name == "cadence") field = ExtField::Cadence;
-                    else if (name == "power" || name == "PowerInWatts") field = ExtField::Power;
-                    else if (name == "atemp") field = ExtField::Temperature;
+                    if (name == "hr" || name == "heartrate")
+                        field = ExtField::HeartRate;
+                    else if (name == "cad" || name == "cadence")
+                        field = ExtField::Cadence;
+                    else if (name == "power" || name == "PowerInWatts")
+                        field = ExtField::Power;
+                    else if (name == "atemp")
+                        field = ExtField::Temperature;
                 }
                 break;
             case xml::EventKind::End:
@@ -653,7 +664,8 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
     const ExtensionRecords ext = names_extensions(text) ? read_extensions(text) : ExtensionRecords{};
     TelemetryTrack track = in_track_order(*doc) ? track_in_file_order(*doc, ext, total) : track_in_time_order(*doc, ext, total);
     // Untimed points sort last; the track ends at the last point that has a time.
-    const auto last_timed = std::find_if(track.points.rbegin(), track.points.rend(), [](const TelemetryPoint& p) { return p.timestamp.has_value(); });
+    const auto last_timed =
+        std::find_if(track.points.rbegin(), track.points.rend(), [](const TelemetryPoint& p) { return p.timestamp.has_value(); });
     if (last_timed != track.points.rend()) track.end_time = last_timed->timestamp;
     track.name = label;
     track.source_name = text::file_name(path);
@@ -666,12 +678,15 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
     }
     const bool cadence_doubled = track.sport == SportType::Running || track.sport == SportType::Walking;
     if (cadence_doubled) track.double_step_cadence();
-    const char* confidence = !track.sport_confidence                              ? "none"
+    const char* confidence = !track.sport_confidence                                ? "none"
                              : *track.sport_confidence == SportConfidence::Explicit ? "Explicit"
                                                                                     : "Heuristic";
     log::event(log::Level::Debug, kTarget, "Parsed telemetry file",
-               {{"source", "gpx"}, {"sport", sport_log_name(track.sport)}, {"sport_confidence", confidence},
-                {"cadence_doubled", cadence_doubled}, {"points", track.points.size()}});
+               {{"source", "gpx"},
+                {"sport", sport_log_name(track.sport)},
+                {"sport_confidence", confidence},
+                {"cadence_doubled", cadence_doubled},
+                {"points", track.points.size()}});
     return track;
 }
 

@@ -1,6 +1,5 @@
 #include "telemetry/importers/gradient.h"
 
-
 namespace corvanta::telemetry {
 
 void fill_gradient_from_elevation(std::vector<TelemetryPoint>& points, bool only_missing) {

@@ -1,9 +1,8 @@
 #pragma once
 // The one failure type of every telemetry reader. Its display text is what the user sees.
 #include <string>
-#include <utility>
-
 #include <tl/expected.hpp>
+#include <utility>
 
 namespace corvanta::telemetry {
 
@@ -15,9 +14,7 @@ struct TelemetryImportError {
 
     static TelemetryImportError read_error(std::string text) { return {Kind::ReadError, std::move(text)}; }
     static TelemetryImportError parse_error(std::string text) { return {Kind::ParseError, std::move(text)}; }
-    static TelemetryImportError unsupported_format(std::string text) {
-        return {Kind::UnsupportedFormat, std::move(text)};
-    }
+    static TelemetryImportError unsupported_format(std::string text) { return {Kind::UnsupportedFormat, std::move(text)}; }
     static TelemetryImportError no_data_found() { return {Kind::NoDataFound, {}}; }
 
     // "Failed to read file: ...", "Parse error: ...", "Unsupported format: ...",

@@ -2,11 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <fmt/format.h>
 #include <limits>
 #include <optional>
 #include <system_error>
-
-#include <fmt/format.h>
 
 namespace corvanta::telemetry::numbers {
 
@@ -84,8 +83,10 @@ tl::expected<double, std::string> parse_float(std::string_view s) {
     bool seen_nonzero = false;
     std::uint64_t mantissa = 0;  // all digits as one integer, while it has 19 or fewer
     while (i < body.size() && is_digit(body[i])) {
-        if (body[i] != '0') seen_nonzero = true;
-        else if (!seen_nonzero) ++lead_zeros;
+        if (body[i] != '0')
+            seen_nonzero = true;
+        else if (!seen_nonzero)
+            ++lead_zeros;
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(body[i] - '0');
         ++i, ++int_digits;
     }
@@ -139,8 +140,7 @@ tl::expected<T, std::string> parse_unsigned(std::string_view s) {
     for (char c : digits) {
         if (!is_digit(c)) return tl::unexpected<std::string>(std::string(kInvalidDigit));
         const T d = static_cast<T>(c - '0');
-        if (value > (std::numeric_limits<T>::max() - d) / 10)
-            return tl::unexpected<std::string>(std::string(kTooLarge));
+        if (value > (std::numeric_limits<T>::max() - d) / 10) return tl::unexpected<std::string>(std::string(kTooLarge));
         value = static_cast<T>(value * 10 + d);
     }
     return value;
@@ -153,11 +153,20 @@ tl::expected<std::uint32_t, std::string> parse_u32(std::string_view s) { return 
 tl::expected<std::uint64_t, std::string> parse_u64(std::string_view s) { return parse_unsigned<std::uint64_t>(s); }
 
 void append_shortest(std::string& out, double v) {
-    if (std::isnan(v)) { out += "NaN"; return; }
-    if (std::isinf(v)) { out += v < 0 ? "-inf" : "inf"; return; }
+    if (std::isnan(v)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v < 0 ? "-inf" : "inf";
+        return;
+    }
     char buf[400];
     const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    if (ec != std::errc()) { out += fmt::format("{}", v); return; }
+    if (ec != std::errc()) {
+        out += fmt::format("{}", v);
+        return;
+    }
     out.append(buf, ptr);
 }
 

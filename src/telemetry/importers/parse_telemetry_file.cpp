@@ -32,12 +32,9 @@ ImportResult<TelemetryTrack> read_srt(const std::filesystem::path& p) {
 }
 
 constexpr Format kFormats[] = {
-    {"xlsx", "Excel", &xlsx_parser::parse_xlsx_file},
-    {"gpx", "GPX", &gpx_parser::parse_gpx_file},
-    {"fit", "FIT", &fit_parser::parse_fit_file},
-    {"csv", "RaceBox CSV", &racebox_csv_parser::parse_racebox_csv},
-    {"vbo", "RaceLogic VBO", &vbo_parser::parse_vbo_file},
-    {"srt", "DJI SRT", &read_srt},
+    {"xlsx", "Excel", &xlsx_parser::parse_xlsx_file},      {"gpx", "GPX", &gpx_parser::parse_gpx_file},
+    {"fit", "FIT", &fit_parser::parse_fit_file},           {"csv", "RaceBox CSV", &racebox_csv_parser::parse_racebox_csv},
+    {"vbo", "RaceLogic VBO", &vbo_parser::parse_vbo_file}, {"srt", "DJI SRT", &read_srt},
 };
 
 // Readers size their buffers from the file; a hostile or huge file may ask for more memory than
@@ -81,7 +78,7 @@ ImportResult<TelemetryTrack> parse_telemetry_file(const std::filesystem::path& p
                 {"size_bytes", ec ? std::string("(unknown)") : std::to_string(size)}});
 
     ImportResult<TelemetryTrack> result =
-        !ext ? import_fail(TelemetryImportError::unsupported_format("File has no extension"))
+        !ext      ? import_fail(TelemetryImportError::unsupported_format("File has no extension"))
         : !format ? import_fail(TelemetryImportError::unsupported_format("Unknown file extension: ." + *ext))
                   : read_guarded(format->reader, path);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "telemetry/derive_metrics.h"
@@ -49,9 +48,7 @@ bool is_kmh_unit(const std::string& unit) { return unit == "km/h" || unit == "kp
 
 }  // namespace
 
-std::string normalize_header(std::string_view header) {
-    return text::to_lower(text::remove_whitespace(text::trim(header)));
-}
+std::string normalize_header(std::string_view header) { return text::to_lower(text::remove_whitespace(text::trim(header))); }
 
 std::string header_name(std::string_view cell) { return normalize_header(cell.substr(0, cell.find('('))); }
 

@@ -54,7 +54,8 @@ struct RaceBoxColumns {
 [[nodiscard]] Parsed<void> apply_metadata_row(const Cells& cells, LapTiming& timing);
 [[nodiscard]] Parsed<LapRecord> parse_lap_row(const Cells& cells, std::optional<std::uint16_t> lap_number, bool complete);
 // Absent when a value is not a number or the position is off the globe (the row is left out).
-[[nodiscard]] Parsed<std::optional<TelemetryPoint>> parse_data_row(const Cells& cells, const RaceBoxColumns& columns, std::size_t line);
+[[nodiscard]] Parsed<std::optional<TelemetryPoint>> parse_data_row(const Cells& cells, const RaceBoxColumns& columns,
+                                                                   std::size_t line);
 
 [[nodiscard]] ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std::filesystem::path& path);
 [[nodiscard]] ImportResult<TelemetryTrack> parse_racebox_csv(const std::filesystem::path& path);

@@ -1,9 +1,8 @@
 #include "telemetry/importers/sound_points.h"
 
 #include <cmath>
-#include <initializer_list>
-
 #include <fmt/format.h>
+#include <initializer_list>
 
 namespace corvanta::telemetry {
 namespace {
@@ -21,8 +20,8 @@ bool all_finite(std::initializer_list<const std::optional<double>*> values) {
 bool is_sound_point(const TelemetryPoint& p) noexcept {
     if (p.latitude && !(std::fabs(*p.latitude) <= 90.0)) return false;
     if (p.longitude && !(std::fabs(*p.longitude) <= 180.0)) return false;
-    if (!all_finite({&p.elevation_m, &p.speed_mps, &p.heading_deg, &p.vertical_speed_mps, &p.distance_m,
-                     &p.motion_distance_m, &p.cadence_revolutions, &p.distance_home_m, &p.gradient_pct}))
+    if (!all_finite({&p.elevation_m, &p.speed_mps, &p.heading_deg, &p.vertical_speed_mps, &p.distance_m, &p.motion_distance_m,
+                     &p.cadence_revolutions, &p.distance_home_m, &p.gradient_pct}))
         return false;
     if (const auto& d = p.drone;
         d && !all_finite({&d->horizontal_speed, &d->aircraft_pitch, &d->aircraft_roll, &d->aircraft_yaw, &d->gimbal_pitch,

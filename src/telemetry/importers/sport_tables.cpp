@@ -26,27 +26,30 @@ std::string normalise(std::string_view s) { return text::ascii_lower(text::trim(
 std::optional<SportType> sport_from_fit_sport(std::string_view name) {
     const std::string key = normalise(name);
     if (key.empty()) return std::nullopt;
-    const auto hit = lookup(key, {
-        {SportType::Cycling, {"cycling", "biking", "road_biking", "mountain_biking", "gravel_cycling", "cyclocross"}},
-        {SportType::Running, {"running", "trail_running", "track_running", "treadmill_running"}},
-        {SportType::Walking, {"walking", "hiking", "casual_walking", "speed_walking"}},
-        {SportType::Swimming, {"swimming", "lap_swimming", "open_water_swimming"}},
-        {SportType::Drone, {"drone", "uav", "flight", "flying"}},
-        {SportType::Motorsport, {"motorsport", "motorcycling", "motorcycle", "driving", "auto_racing", "track_day"}},
-    });
+    const auto hit = lookup(
+        key, {
+                 {SportType::Cycling, {"cycling", "biking", "road_biking", "mountain_biking", "gravel_cycling", "cyclocross"}},
+                 {SportType::Running, {"running", "trail_running", "track_running", "treadmill_running"}},
+                 {SportType::Walking, {"walking", "hiking", "casual_walking", "speed_walking"}},
+                 {SportType::Swimming, {"swimming", "lap_swimming", "open_water_swimming"}},
+                 {SportType::Drone, {"drone", "uav", "flight", "flying"}},
+                 {SportType::Motorsport, {"motorsport", "motorcycling", "motorcycle", "driving", "auto_racing", "track_day"}},
+             });
     return hit ? hit : std::optional<SportType>(SportType::Other);
 }
 
 std::optional<SportType> sport_from_gpx_type(std::string_view type) {
-    return lookup(normalise(type), {
-        {SportType::Cycling, {"2", "ride", "bike", "biking", "cycling", "gravelride", "gravel ride", "virtualride",
-                              "virtual ride", "mountain biking", "mountainbikeride", "ebikeride"}},
-        {SportType::Running, {"1", "run", "running", "trail run", "trailrun", "virtual run", "virtualrun"}},
-        {SportType::Walking, {"11", "17", "walk", "walking", "hike", "hiking"}},
-        {SportType::Swimming, {"5", "swim", "swimming"}},
-        {SportType::Drone, {"drone", "uav", "flight", "flying"}},
-        {SportType::Motorsport, {"motorsport", "motorcycling", "track day", "racing", "karting"}},
-    });
+    return lookup(normalise(type),
+                  {
+                      {SportType::Cycling,
+                       {"2", "ride", "bike", "biking", "cycling", "gravelride", "gravel ride", "virtualride", "virtual ride",
+                        "mountain biking", "mountainbikeride", "ebikeride"}},
+                      {SportType::Running, {"1", "run", "running", "trail run", "trailrun", "virtual run", "virtualrun"}},
+                      {SportType::Walking, {"11", "17", "walk", "walking", "hike", "hiking"}},
+                      {SportType::Swimming, {"5", "swim", "swimming"}},
+                      {SportType::Drone, {"drone", "uav", "flight", "flying"}},
+                      {SportType::Motorsport, {"motorsport", "motorcycling", "track day", "racing", "karting"}},
+                  });
 }
 
 std::optional<SportType> sport_from_activity_type(std::string_view type) {

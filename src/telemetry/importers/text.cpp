@@ -15,13 +15,26 @@ bool is_unicode_space(char32_t cp) noexcept { return corvanta::is_unicode_space(
 std::size_t decode_utf8(std::string_view s, std::size_t i, char32_t& cp) noexcept {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c0 = b(i);
-    if (c0 < 0x80) { cp = c0; return 1; }
+    if (c0 < 0x80) {
+        cp = c0;
+        return 1;
+    }
     std::size_t len;
     char32_t min;
-    if (c0 >= 0xC2 && c0 <= 0xDF) { len = 2; cp = c0 & 0x1F; min = 0x80; }
-    else if (c0 >= 0xE0 && c0 <= 0xEF) { len = 3; cp = c0 & 0x0F; min = 0x800; }
-    else if (c0 >= 0xF0 && c0 <= 0xF4) { len = 4; cp = c0 & 0x07; min = 0x10000; }
-    else return 0;
+    if (c0 >= 0xC2 && c0 <= 0xDF) {
+        len = 2;
+        cp = c0 & 0x1F;
+        min = 0x80;
+    } else if (c0 >= 0xE0 && c0 <= 0xEF) {
+        len = 3;
+        cp = c0 & 0x0F;
+        min = 0x800;
+    } else if (c0 >= 0xF0 && c0 <= 0xF4) {
+        len = 4;
+        cp = c0 & 0x07;
+        min = 0x10000;
+    } else
+        return 0;
     if (i + len > s.size()) return 0;
     for (std::size_t k = 1; k < len; ++k) {
         const unsigned char ck = b(i + k);
@@ -77,7 +90,10 @@ std::string remove_whitespace(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const std::size_t n = space_at(s, i);
-        if (n != 0) { i += n; continue; }
+        if (n != 0) {
+            i += n;
+            continue;
+        }
         out += s[i++];
     }
     return out;
@@ -93,7 +109,10 @@ std::string ascii_lower(std::string_view s) {
 std::string to_lower(std::string_view s) {
     bool ascii = true;
     for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
     if (ascii || !is_valid_utf8(s)) return ascii_lower(s);
     icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
     u.toLower(icu::Locale::getRoot());

@@ -1,8 +1,7 @@
 #include "telemetry/importers/time_text.h"
 
-#include <limits>
-
 #include <fmt/format.h>
+#include <limits>
 
 #include "core/numeric.h"
 
@@ -59,8 +58,7 @@ bool valid_date(std::int64_t y, unsigned m, unsigned d) noexcept {
 
 std::optional<UtcTime> from_parts(std::int64_t unix_seconds, std::int64_t nanos) noexcept {
     const __int128 total = static_cast<__int128>(unix_seconds) * 1'000'000'000 + nanos;
-    if (total > std::numeric_limits<std::int64_t>::max() || total < std::numeric_limits<std::int64_t>::min())
-        return std::nullopt;
+    if (total > std::numeric_limits<std::int64_t>::max() || total < std::numeric_limits<std::int64_t>::min()) return std::nullopt;
     return UtcTime(std::chrono::nanoseconds(static_cast<std::int64_t>(total)));
 }
 
@@ -95,8 +93,7 @@ std::optional<UtcTime> parse_unix_seconds(std::string_view s) {
 
 std::optional<UtcTime> parse_rfc3339(std::string_view s) {
     unsigned y, mo, d, h, mi, sec;
-    if (!digits(s, 0, 4, y) || s.size() < 20 || s[4] != '-' || !digits(s, 5, 2, mo) || s[7] != '-' ||
-        !digits(s, 8, 2, d))
+    if (!digits(s, 0, 4, y) || s.size() < 20 || s[4] != '-' || !digits(s, 5, 2, mo) || s[7] != '-' || !digits(s, 8, 2, d))
         return std::nullopt;
     if (s[10] != 'T' && s[10] != 't' && s[10] != ' ') return std::nullopt;
     if (!digits(s, 11, 2, h) || s[13] != ':' || !digits(s, 14, 2, mi) || s[16] != ':' || !digits(s, 17, 2, sec))
@@ -120,8 +117,7 @@ std::optional<UtcTime> parse_rfc3339(std::string_view s) {
         ++i;
     } else if (s[i] == '+' || s[i] == '-') {
         unsigned oh, om;
-        if (!digits(s, i + 1, 2, oh) || i + 3 >= s.size() || s[i + 3] != ':' || !digits(s, i + 4, 2, om))
-            return std::nullopt;
+        if (!digits(s, i + 1, 2, oh) || i + 3 >= s.size() || s[i + 3] != ':' || !digits(s, i + 4, 2, om)) return std::nullopt;
         if (oh > 23 || om > 59) return std::nullopt;
         offset_seconds = (s[i] == '-' ? -1 : 1) * static_cast<std::int64_t>(oh * 3600 + om * 60);
         i += 6;
@@ -160,9 +156,12 @@ std::string format_rfc3339(UtcTime t) {
     const Split p = split(t);
     std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", p.date.y, p.date.m, p.date.d, p.h, p.m, p.s);
     if (p.nanos != 0) {
-        if (p.nanos % 1'000'000 == 0) out += fmt::format(".{:03}", p.nanos / 1'000'000);
-        else if (p.nanos % 1'000 == 0) out += fmt::format(".{:06}", p.nanos / 1'000);
-        else out += fmt::format(".{:09}", p.nanos);
+        if (p.nanos % 1'000'000 == 0)
+            out += fmt::format(".{:03}", p.nanos / 1'000'000);
+        else if (p.nanos % 1'000 == 0)
+            out += fmt::format(".{:06}", p.nanos / 1'000);
+        else
+            out += fmt::format(".{:09}", p.nanos);
     }
     out += 'Z';
     return out;

@@ -1,9 +1,8 @@
 #include "telemetry/importers/vbo_parser.h"
 
 #include <cmath>
-#include <limits>
-
 #include <fmt/format.h>
+#include <limits>
 
 #include "core/numeric.h"
 #include "telemetry/derive_metrics.h"
@@ -39,7 +38,8 @@ std::optional<std::int64_t> parse_date_started(std::string_view value) {
     const auto number = [&](std::size_t min_digits, std::size_t max_digits) -> std::optional<unsigned> {
         const std::size_t start = i;
         unsigned v = 0;
-        while (i < value.size() && i - start < max_digits && value[i] >= '0' && value[i] <= '9') v = v * 10 + static_cast<unsigned>(value[i++] - '0');
+        while (i < value.size() && i - start < max_digits && value[i] >= '0' && value[i] <= '9')
+            v = v * 10 + static_cast<unsigned>(value[i++] - '0');
         if (i - start < min_digits) return std::nullopt;
         return v;
     };
@@ -116,8 +116,10 @@ Columns resolve(const ColumnMap& map, bool& ok, std::string& missing) {
     ok = true;
     const auto required = [&](std::initializer_list<std::string_view> names, std::size_t& out) {
         if (!ok) return;
-        if (const auto i = find_column(map, names)) out = *i;
-        else ok = false, missing = std::string(*names.begin());
+        if (const auto i = find_column(map, names))
+            out = *i;
+        else
+            ok = false, missing = std::string(*names.begin());
     };
     required({"time"}, c.time);
     required({"lat", "latitude"}, c.latitude);
@@ -259,7 +261,8 @@ tl::expected<VboContent, std::string> parse_vbo_text(std::string_view text) {
                 const auto tod = parse_time_of_day(words[c.time]);
                 if (!tod) return Error(fmt::format("VBO invalid time '{}': {}", words[c.time], tod.error()));
                 TelemetryPoint p;
-                const auto coordinate = [&](std::size_t col, const char* label, std::optional<double>& out) -> tl::expected<void, std::string> {
+                const auto coordinate = [&](std::size_t col, const char* label,
+                                            std::optional<double>& out) -> tl::expected<void, std::string> {
                     if (col >= words.size()) return Error(fmt::format("VBO data row missing {}", label));
                     const auto v = numbers::parse_float(words[col]);
                     if (!v) return Error(fmt::format("VBO invalid {} '{}': {}", label, words[col], v.error()));
@@ -276,14 +279,10 @@ tl::expected<VboContent, std::string> parse_vbo_text(std::string_view text) {
                 };
                 std::optional<double> velocity;
                 const Optional optionals[] = {
-                    {c.height, "height", &p.elevation_m},
-                    {c.velocity, "velocity", &velocity},
-                    {c.heading, "heading", &p.heading_deg},
-                    {c.long_acc, "LongAcc", &m.g_force_longitudinal},
-                    {c.lean, "lean-angle", &m.lean_angle},
-                    {c.x_rot, "x-rotation-gyroscope", &m.gyro_x},
-                    {c.y_rot, "y-rotation-gyroscope", &m.gyro_y},
-                    {c.z_rot, "z-rotation-gyroscope", &m.gyro_z},
+                    {c.height, "height", &p.elevation_m},         {c.velocity, "velocity", &velocity},
+                    {c.heading, "heading", &p.heading_deg},       {c.long_acc, "LongAcc", &m.g_force_longitudinal},
+                    {c.lean, "lean-angle", &m.lean_angle},        {c.x_rot, "x-rotation-gyroscope", &m.gyro_x},
+                    {c.y_rot, "y-rotation-gyroscope", &m.gyro_y}, {c.z_rot, "z-rotation-gyroscope", &m.gyro_z},
                 };
                 for (const Optional& o : optionals) {
                     if (!o.column || *o.column >= words.size()) continue;

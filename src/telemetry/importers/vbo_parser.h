@@ -18,7 +18,7 @@ using ColumnMap = std::vector<std::pair<std::string, std::size_t>>;
 struct VboContent {
     LapTiming lap_timing;
     std::vector<TelemetryPoint> points;  // file order
-    std::size_t dropped = 0;              // rows left out by is_sound_point
+    std::size_t dropped = 0;             // rows left out by is_sound_point
 };
 
 // The column index of the first name present.

@@ -14,8 +14,8 @@ std::string_view local_name(std::string_view qualified) noexcept {
 namespace {
 
 bool is_name_char(char c) {
-    return !(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>' || c == '<' || c == '=' ||
-             c == '"' || c == '\'');
+    return !(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>' || c == '<' || c == '=' || c == '"' ||
+             c == '\'');
 }
 
 }  // namespace
@@ -39,11 +39,16 @@ std::string decode_entities(std::string_view s) {
         }
         const std::string_view ent = s.substr(amp + 1, semi - amp - 1);
         bool done = true;
-        if (ent == "amp") out += '&';
-        else if (ent == "lt") out += '<';
-        else if (ent == "gt") out += '>';
-        else if (ent == "quot") out += '"';
-        else if (ent == "apos") out += '\'';
+        if (ent == "amp")
+            out += '&';
+        else if (ent == "lt")
+            out += '<';
+        else if (ent == "gt")
+            out += '>';
+        else if (ent == "quot")
+            out += '"';
+        else if (ent == "apos")
+            out += '\'';
         else if (ent.size() > 1 && ent[0] == '#') {
             std::uint32_t cp = 0;
             const bool hex = ent[1] == 'x' || ent[1] == 'X';
@@ -102,8 +107,10 @@ Event EventReader::next() {
             std::size_t i = pos_ + 2;
             int depth = 0;
             while (i < xml_.size() && !(xml_[i] == '>' && depth == 0)) {
-                if (xml_[i] == '[') ++depth;
-                else if (xml_[i] == ']' && depth > 0) --depth;
+                if (xml_[i] == '[')
+                    ++depth;
+                else if (xml_[i] == ']' && depth > 0)
+                    --depth;
                 ++i;
             }
             if (i >= xml_.size()) break;

@@ -16,17 +16,15 @@ std::int64_t to_ms(double seconds) noexcept { return round_half_away_i64(seconds
 
 // Number of samples whose time is at most ms.
 std::size_t count_at_or_before(std::span<const AveragingSample> samples, std::int64_t ms) noexcept {
-    return static_cast<std::size_t>(
-        std::upper_bound(samples.begin(), samples.end(), ms,
-                         [](std::int64_t v, const AveragingSample& s) { return v < s.time_ms; }) -
-        samples.begin());
+    return static_cast<std::size_t>(std::upper_bound(samples.begin(), samples.end(), ms,
+                                                     [](std::int64_t v, const AveragingSample& s) { return v < s.time_ms; }) -
+                                    samples.begin());
 }
 
 std::size_t count_before(std::span<const AveragingSample> samples, std::int64_t ms) noexcept {
-    return static_cast<std::size_t>(
-        std::lower_bound(samples.begin(), samples.end(), ms,
-                         [](const AveragingSample& s, std::int64_t v) { return s.time_ms < v; }) -
-        samples.begin());
+    return static_cast<std::size_t>(std::lower_bound(samples.begin(), samples.end(), ms,
+                                                     [](const AveragingSample& s, std::int64_t v) { return s.time_ms < v; }) -
+                                    samples.begin());
 }
 
 std::uint64_t sum_of(const AveragingSample& s, AveragingChannel c) noexcept {
@@ -69,13 +67,11 @@ std::optional<double> window_seconds(DisplayAveragingWindow window) noexcept {
 }
 
 DisplayAveragingSeries build_per_second_samples(const TrackManager& manager) {
-    return build_per_second_samples(manager.time_range(),
-                                    [&manager](double t) { return manager.merged_point_at(t); });
+    return build_per_second_samples(manager.time_range(), [&manager](double t) { return manager.merged_point_at(t); });
 }
 
-DisplayAveragingSeries build_per_second_samples(
-    std::optional<std::pair<double, double>> time_range,
-    const std::function<std::optional<TelemetryPoint>(double)>& merged_point_at) {
+DisplayAveragingSeries build_per_second_samples(std::optional<std::pair<double, double>> time_range,
+                                                const std::function<std::optional<TelemetryPoint>(double)>& merged_point_at) {
     DisplayAveragingSeries series;
     if (!time_range || !(time_range->first <= time_range->second)) return series;
     const double first = std::floor(time_range->first);
@@ -120,8 +116,8 @@ DisplayAveragingSeries build_per_second_samples(
     return series;
 }
 
-std::optional<WindowSum> window_average(std::span<const AveragingSample> samples, double time, double window_s,
-                                        bool clamp, double clamp_start, AveragingChannel channel) noexcept {
+std::optional<WindowSum> window_average(std::span<const AveragingSample> samples, double time, double window_s, bool clamp,
+                                        double clamp_start, AveragingChannel channel) noexcept {
     if (!std::isfinite(time) || samples.empty()) return std::nullopt;
     const std::int64_t e = to_ms(time);
     const std::int64_t s = to_ms(time - window_s);
@@ -144,25 +140,24 @@ std::optional<WindowSum> window_average(std::span<const AveragingSample> samples
 }
 
 AveragedReadouts averaged_power_and_heart_rate(const DisplayAveragingSeries& series, double time,
-                                               DisplayAveragingWindow power_window, bool power_clamp,
-                                               double power_clamp_start, DisplayAveragingWindow heart_rate_window,
-                                               bool heart_rate_clamp, double heart_rate_clamp_start) noexcept {
+                                               DisplayAveragingWindow power_window, bool power_clamp, double power_clamp_start,
+                                               DisplayAveragingWindow heart_rate_window, bool heart_rate_clamp,
+                                               double heart_rate_clamp_start) noexcept {
     AveragedReadouts out;
     if (const auto len = window_seconds(power_window)) {
-        const auto w = window_average(series.samples, time, *len, power_clamp, power_clamp_start,
-                                      AveragingChannel::Power);
+        const auto w = window_average(series.samples, time, *len, power_clamp, power_clamp_start, AveragingChannel::Power);
         if (const auto avg = rounded_average(w, 65535.0)) out.power_w = static_cast<std::uint16_t>(*avg);
     }
     if (const auto len = window_seconds(heart_rate_window)) {
-        const auto w = window_average(series.samples, time, *len, heart_rate_clamp, heart_rate_clamp_start,
-                                      AveragingChannel::HeartRate);
+        const auto w =
+            window_average(series.samples, time, *len, heart_rate_clamp, heart_rate_clamp_start, AveragingChannel::HeartRate);
         if (const auto avg = rounded_average(w, 255.0)) out.heart_rate_bpm = static_cast<std::uint8_t>(*avg);
     }
     return out;
 }
 
-History averaged_series(std::span<const AveragingSample> samples, double time, DisplayAveragingWindow window,
-                        bool clamp, double clamp_start, AveragingChannel channel) noexcept {
+History averaged_series(std::span<const AveragingSample> samples, double time, DisplayAveragingWindow window, bool clamp,
+                        double clamp_start, AveragingChannel channel) noexcept {
     History out{};
     if (!std::isfinite(time) || samples.empty()) return out;
     const auto len = window_seconds(window);

@@ -69,21 +69,17 @@ inline constexpr double max_series_seconds = 14.0 * 24 * 3600;
 
 // Sum and count of the channel over the half-open window (time - window, time]; with the clamp
 // set, never reaching back before clamp_start (which is itself inside).
-[[nodiscard]] std::optional<WindowSum> window_average(std::span<const AveragingSample> samples, double time,
-                                                      double window_s, bool clamp, double clamp_start,
-                                                      AveragingChannel channel) noexcept;
+[[nodiscard]] std::optional<WindowSum> window_average(std::span<const AveragingSample> samples, double time, double window_s,
+                                                      bool clamp, double clamp_start, AveragingChannel channel) noexcept;
 
 // Rounded averages for the readouts; absent for Instant windows (the caller shows the raw value).
 [[nodiscard]] AveragedReadouts averaged_power_and_heart_rate(const DisplayAveragingSeries& series, double time,
                                                              DisplayAveragingWindow power_window, bool power_clamp,
-                                                             double power_clamp_start,
-                                                             DisplayAveragingWindow heart_rate_window,
-                                                             bool heart_rate_clamp,
-                                                             double heart_rate_clamp_start) noexcept;
+                                                             double power_clamp_start, DisplayAveragingWindow heart_rate_window,
+                                                             bool heart_rate_clamp, double heart_rate_clamp_start) noexcept;
 
 // The last 61 seconds for gauges, oldest first; the last entry belongs to the query time.
-[[nodiscard]] History averaged_series(std::span<const AveragingSample> samples, double time,
-                                      DisplayAveragingWindow window, bool clamp, double clamp_start,
-                                      AveragingChannel channel) noexcept;
+[[nodiscard]] History averaged_series(std::span<const AveragingSample> samples, double time, DisplayAveragingWindow window,
+                                      bool clamp, double clamp_start, AveragingChannel channel) noexcept;
 
 }  // namespace corvanta::telemetry::display_averaging

@@ -26,8 +26,7 @@ inline void add_recorded_distance(double& total, std::optional<double>& prev_rea
 // The span must not be empty.
 template <typename Sample>
 [[nodiscard]] double elapsed_at_distance(std::span<const Sample> series, double d) noexcept {
-    const auto it = std::lower_bound(series.begin(), series.end(), d,
-                                     [](const Sample& s, double v) { return s.distance_m < v; });
+    const auto it = std::lower_bound(series.begin(), series.end(), d, [](const Sample& s, double v) { return s.distance_m < v; });
     const auto k = static_cast<std::size_t>(it - series.begin());
     if (k == 0) return series.front().elapsed_s;
     const auto& a = series[k - 1];

@@ -20,16 +20,14 @@ DistanceSeries DistanceSeries::build(const TelemetryTrack& track) {
         const UtcTime t = *point.timestamp;
         const double step = profile_time::step_seconds(prev_time, t, 0, 60'000);
         prev_time = t;
-        const double speed = point.speed_mps && std::isfinite(*point.speed_mps) && *point.speed_mps >= 0.0
-                                 ? *point.speed_mps
-                                 : 0.0;
+        const double speed =
+            point.speed_mps && std::isfinite(*point.speed_mps) && *point.speed_mps >= 0.0 ? *point.speed_mps : 0.0;
         if (point.distance_m && std::isfinite(*point.distance_m)) {
             distance_axis::add_recorded_distance(total, prev_distance, *point.distance_m);
         } else if (speed >= 0.5) {
             total += step * speed;
         }
-        const double elevation =
-            point.elevation_m && std::isfinite(*point.elevation_m) ? *point.elevation_m : std::nan("");
+        const double elevation = point.elevation_m && std::isfinite(*point.elevation_m) ? *point.elevation_m : std::nan("");
         entries.push_back({profile_time::epoch_ms(t), total, elevation, speed});
     }
 

@@ -51,8 +51,7 @@ public:
                 ? static_cast<std::size_t>(std::upper_bound(entries.begin(), entries.end(), b,
                                                             [](double v, const Entry& e) { return v < e.distance_m; }) -
                                            entries.begin())
-                : static_cast<std::size_t>(std::upper_bound(prefix_max_.begin(), prefix_max_.end(), b) -
-                                           prefix_max_.begin());
+                : static_cast<std::size_t>(std::upper_bound(prefix_max_.begin(), prefix_max_.end(), b) - prefix_max_.begin());
         // Short windows (the usual case) are summed entry by entry in walk order, exactly as the
         // walk would; long ones, such as a long stop at one distance, use the prefix sums.
         constexpr std::size_t direct_limit = 64;

@@ -53,8 +53,7 @@ GradeProfile GradeProfile::build(const TelemetryTrack& track) {
             }
         }
 
-        GradeSample s{.has_speed = !window.empty(), .grade_adjusted_speed_mps = 0.0, .time_ms = e.time_ms,
-                      .grade = grade};
+        GradeSample s{.has_speed = !window.empty(), .grade_adjusted_speed_mps = 0.0, .time_ms = e.time_ms, .grade = grade};
         if (s.has_speed) {
             const double mean = window_sum / static_cast<double>(window.size());
             s.grade_adjusted_speed_mps = mean * grade_cost_factor(grade);

@@ -81,8 +81,8 @@ void LapProfile::best_sector_times_into(std::span<const LapProfileLap> laps, std
     }
 }
 
-std::vector<std::optional<double>> LapProfile::compute_best_sector_times(std::span<const LapProfileLap> laps,
-                                                                         std::size_t first, std::size_t end) {
+std::vector<std::optional<double>> LapProfile::compute_best_sector_times(std::span<const LapProfileLap> laps, std::size_t first,
+                                                                         std::size_t end) {
     std::vector<std::optional<double>> out;
     if (end > first) out.reserve(end - first);
     best_sector_times_into(laps, first, end, out);
@@ -164,17 +164,16 @@ void LapProfile::index_laps() {
 
 std::optional<std::size_t> LapProfile::lap_at(double x) const noexcept {
     // Laps starting after x (beyond the zero-length tolerance) cannot hold it.
-    const auto k = static_cast<std::size_t>(
-        std::upper_bound(laps_.begin(), laps_.end(), x + lap_epsilon,
-                         [](double v, const LapProfileLap& lap) { return v < lap.start; }) -
-        laps_.begin());
+    const auto k = static_cast<std::size_t>(std::upper_bound(laps_.begin(), laps_.end(), x + lap_epsilon,
+                                                             [](double v, const LapProfileLap& lap) { return v < lap.start; }) -
+                                            laps_.begin());
     // A lap holding x either ends after x or is a zero-length lap starting within the tolerance.
-    const auto by_end = static_cast<std::size_t>(
-        std::upper_bound(max_end_until_.begin(), max_end_until_.end(), x) - max_end_until_.begin());
-    const auto by_start = static_cast<std::size_t>(
-        std::lower_bound(laps_.begin(), laps_.end(), x - lap_epsilon,
-                         [](const LapProfileLap& lap, double v) { return lap.start < v; }) -
-        laps_.begin());
+    const auto by_end =
+        static_cast<std::size_t>(std::upper_bound(max_end_until_.begin(), max_end_until_.end(), x) - max_end_until_.begin());
+    const auto by_start =
+        static_cast<std::size_t>(std::lower_bound(laps_.begin(), laps_.end(), x - lap_epsilon,
+                                                  [](const LapProfileLap& lap, double v) { return lap.start < v; }) -
+                                 laps_.begin());
     for (std::size_t i = std::min(by_end, by_start); i < k; ++i) {
         if (contains(laps_[i], x)) return i;
     }

@@ -17,8 +17,8 @@ struct TelemetryTrack;
 struct LapProfileLap {
     std::vector<double> sector_times;
     double lap_time = 0.0;
-    double start = 0.0;  // track seconds of the lap's first sample
-    double end = 0.0;    // track seconds of the next lap's first sample
+    double start = 0.0;            // track seconds of the lap's first sample
+    double end = 0.0;              // track seconds of the next lap's first sample
     std::uint16_t lap_number = 0;  // 0 when the record had none
     bool complete = false;
 
@@ -46,8 +46,8 @@ struct LapState {
     std::optional<double> best_lap_time;
     std::optional<double> optimal_lap_time;
     std::optional<double> sector_delta;
-    std::vector<SectorProgress> sectors;                     // max_sectors entries
-    std::vector<std::optional<double>> best_sector_times;    // max_sectors entries
+    std::vector<SectorProgress> sectors;                           // max_sectors entries
+    std::vector<std::optional<double>> best_sector_times;          // max_sectors entries
     std::vector<std::optional<double>> previous_lap_sector_times;  // max_sectors entries
     std::vector<CompletedLap> completed_laps;
     double elapsed_in_lap = 0.0;
@@ -67,14 +67,12 @@ public:
     // laps that have one (the earlier lap on ties), or nothing when none has.
     static void best_sector_times_into(std::span<const LapProfileLap> laps, std::size_t first, std::size_t end,
                                        std::vector<std::optional<double>>& out);
-    [[nodiscard]] static std::vector<std::optional<double>> compute_best_sector_times(
-        std::span<const LapProfileLap> laps, std::size_t first, std::size_t end);
+    [[nodiscard]] static std::vector<std::optional<double>> compute_best_sector_times(std::span<const LapProfileLap> laps,
+                                                                                      std::size_t first, std::size_t end);
 
     [[nodiscard]] const std::vector<LapProfileLap>& laps() const noexcept { return laps_; }  // sorted by start
     [[nodiscard]] std::optional<std::size_t> best_lap_index() const noexcept { return best_lap_index_; }
-    [[nodiscard]] const std::vector<std::optional<double>>& best_sector_times() const noexcept {
-        return best_sector_times_;
-    }
+    [[nodiscard]] const std::vector<std::optional<double>>& best_sector_times() const noexcept { return best_sector_times_; }
     [[nodiscard]] std::size_t max_sectors() const noexcept { return max_sectors_; }
     [[nodiscard]] std::optional<UtcTime> start_time() const noexcept { return start_time_; }
     [[nodiscard]] bool empty() const noexcept { return laps_.empty(); }

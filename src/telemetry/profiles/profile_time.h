@@ -60,8 +60,8 @@ namespace corvanta::telemetry::profile_time {
 // The span must not be empty.
 template <typename Record>
 [[nodiscard]] std::size_t last_at_or_before(std::span<const Record> records, std::int64_t q) noexcept {
-    const auto it = std::upper_bound(records.begin(), records.end(), q,
-                                     [](std::int64_t v, const Record& r) { return v < r.time_ms; });
+    const auto it =
+        std::upper_bound(records.begin(), records.end(), q, [](std::int64_t v, const Record& r) { return v < r.time_ms; });
     const auto n = static_cast<std::size_t>(it - records.begin());
     return n == 0 ? 0 : n - 1;
 }
@@ -69,8 +69,8 @@ template <typename Record>
 // Index of the last record whose time_ms is strictly before q; the first record when none is.
 template <typename Record>
 [[nodiscard]] std::size_t last_before(std::span<const Record> records, std::int64_t q) noexcept {
-    const auto it = std::lower_bound(records.begin(), records.end(), q,
-                                     [](const Record& r, std::int64_t v) { return r.time_ms < v; });
+    const auto it =
+        std::lower_bound(records.begin(), records.end(), q, [](const Record& r, std::int64_t v) { return r.time_ms < v; });
     const auto n = static_cast<std::size_t>(it - records.begin());
     return n == 0 ? 0 : n - 1;
 }

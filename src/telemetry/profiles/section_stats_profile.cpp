@@ -17,10 +17,9 @@ constexpr double imperial_section_m = 160.9344;
 
 // Number of samples whose distance is below d.
 std::size_t count_below(std::span<const SectionStatsSample> samples, double d) {
-    return static_cast<std::size_t>(
-        std::lower_bound(samples.begin(), samples.end(), d,
-                         [](const SectionStatsSample& s, double v) { return s.distance_m < v; }) -
-        samples.begin());
+    return static_cast<std::size_t>(std::lower_bound(samples.begin(), samples.end(), d,
+                                                     [](const SectionStatsSample& s, double v) { return s.distance_m < v; }) -
+                                    samples.begin());
 }
 
 // Elapsed clock at a distance; 0 at and before the start.
@@ -69,8 +68,7 @@ SectionStatsProfile SectionStatsProfile::build(const TelemetryTrack& track) {
             *anchor += *increment;
         }
         total_time += step;
-        const double elevation =
-            point.elevation_m && std::isfinite(*point.elevation_m) ? *point.elevation_m : std::nan("");
+        const double elevation = point.elevation_m && std::isfinite(*point.elevation_m) ? *point.elevation_m : std::nan("");
         profile.samples.push_back({profile_time::epoch_ms(t), total_time, total, elevation});
     }
     if (profile.samples.empty()) return profile;
@@ -114,8 +112,7 @@ std::optional<SectionStats> SectionStatsProfile::stats_at(double track_seconds, 
 
     // Current distance, interpolated in time.
     const auto h = static_cast<std::size_t>(
-        std::upper_bound(s.begin(), s.end(), q,
-                         [](std::int64_t v, const SectionStatsSample& x) { return v < x.time_ms; }) -
+        std::upper_bound(s.begin(), s.end(), q, [](std::int64_t v, const SectionStatsSample& x) { return v < x.time_ms; }) -
         s.begin());
     double distance = s.front().distance_m;
     if (h > 0) {

@@ -42,8 +42,7 @@ std::vector<SplitsSeriesSample> build_series(const TelemetryTrack& track) {
     return series;
 }
 
-std::optional<Split> final_split(std::span<const SplitsSeriesSample> series, std::span<const Split> completed,
-                                 double unit_m) {
+std::optional<Split> final_split(std::span<const SplitsSeriesSample> series, std::span<const Split> completed, double unit_m) {
     if (series.empty()) return std::nullopt;
     const double total = series.back().distance_m;
     const double elapsed = series.back().elapsed_s;
@@ -124,8 +123,7 @@ SplitsProfile SplitsProfile::build(const TelemetryTrack& track) {
 SplitsReading SplitsProfile::splits_at(double x, bool imperial) const noexcept {
     const double unit = imperial ? imperial_split_m : metric_split_m;
     const std::vector<Split>& list = imperial ? imperial_splits : metric_splits;
-    const auto done = std::upper_bound(list.begin(), list.end(), x,
-                                       [](double v, const Split& s) { return v < s.end_elapsed_s; });
+    const auto done = std::upper_bound(list.begin(), list.end(), x, [](double v, const Split& s) { return v < s.end_elapsed_s; });
     SplitsReading reading;
     reading.completed = std::span<const Split>(list.data(), static_cast<std::size_t>(done - list.begin()));
     if (series.empty()) return reading;

@@ -26,7 +26,7 @@ struct Split {
     double end_elapsed_s = 0.0;
     double split_time_s = 0.0;
     double speed_mps = 0.0;
-    double delta_s = 0.0;  // change from the previous split's time; 0 for the first and for partials
+    double delta_s = 0.0;      // change from the previous split's time; 0 for the first and for partials
     std::uint32_t number = 0;  // 1-based
     bool partial = false;
 };

@@ -14,9 +14,7 @@ namespace {
 constexpr double window_s = 30.0;
 constexpr double min_window_cover_s = 28.5;
 
-double step_between(const std::optional<UtcTime>& prev, UtcTime cur) {
-    return profile_time::step_seconds(prev, cur, 1, 59'999);
-}
+double step_between(const std::optional<UtcTime>& prev, UtcTime cur) { return profile_time::step_seconds(prev, cur, 1, 59'999); }
 
 // Rolling 30-second power window on its own clock, which only advances with window samples.
 class PowerWindow {
@@ -184,8 +182,7 @@ std::optional<TrainingStressReading> TrainingStressProfile::sample_at(double tra
     if (!start_time || samples.empty()) return std::nullopt;
     const std::int64_t q = profile_time::query_ms(profile_time::epoch_ms(*start_time), track_seconds);
     const auto& s = samples[profile_time::last_at_or_before(std::span<const TrainingStressSample>(samples), q)];
-    return TrainingStressReading{s.tss, s.intensity_factor, s.normalized_power, s.average_power, s.work_kj,
-                                 s.np_pending};
+    return TrainingStressReading{s.tss, s.intensity_factor, s.normalized_power, s.average_power, s.work_kj, s.np_pending};
 }
 
 }  // namespace corvanta::telemetry

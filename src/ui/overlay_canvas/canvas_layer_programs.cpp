@@ -38,8 +38,8 @@ InputOf input_of(const ui::InputEvent& event, std::optional<ui::Point> cursor) {
 }
 
 bool same_hover(const CanvasInteractionState& a, const CanvasInteractionState& b) {
-    return a.hovered_element == b.hovered_element && a.hovered_handle == b.hovered_handle &&
-           a.hovered_clip == b.hovered_clip && a.hovered_clip_handle == b.hovered_clip_handle;
+    return a.hovered_element == b.hovered_element && a.hovered_handle == b.hovered_handle && a.hovered_clip == b.hovered_clip &&
+           a.hovered_clip_handle == b.hovered_clip_handle;
 }
 
 }  // namespace

@@ -35,8 +35,7 @@ private:
 // One canvas run of the render plan.
 class CanvasRunLayer final : public ui::CanvasProgram {
 public:
-    CanvasRunLayer(const OverlayCanvas& canvas, std::uint64_t start, std::uint64_t end)
-        : canvas_(&canvas), range_{start, end} {}
+    CanvasRunLayer(const OverlayCanvas& canvas, std::uint64_t start, std::uint64_t end) : canvas_(&canvas), range_{start, end} {}
     void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
               const ui::Theme& theme) const override;
     bool draws_like(const ui::CanvasProgram& shown) const override;
@@ -75,9 +74,8 @@ private:
 };
 
 // A window event handed to the canvas, and the pointer shape, for the layers that take input.
-[[nodiscard]] ui::CanvasResponse canvas_event_response(const OverlayCanvas& canvas, std::any& state,
-                                                       const ui::InputEvent& event, ui::Size bounds,
-                                                       std::optional<ui::Point> cursor);
+[[nodiscard]] ui::CanvasResponse canvas_event_response(const OverlayCanvas& canvas, std::any& state, const ui::InputEvent& event,
+                                                       ui::Size bounds, std::optional<ui::Point> cursor);
 [[nodiscard]] ui::CursorShape canvas_cursor_shape(const OverlayCanvas& canvas, const std::any& state, ui::Size bounds,
                                                   std::optional<ui::Point> cursor);
 

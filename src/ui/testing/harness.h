@@ -50,11 +50,26 @@ public:
     std::vector<std::any> select_any(std::string_view id, std::size_t option);
     std::vector<std::any> submit_any(std::string_view id);
 
-    template <class M> std::vector<M> click(std::string_view s) { return messages_of<M>(click_any(s)); }
-    template <class M> std::vector<M> type(std::string_view id, std::string_view t) { return messages_of<M>(type_any(id, t)); }
-    template <class M> std::vector<M> slide(std::string_view id, double v) { return messages_of<M>(slide_any(id, v)); }
-    template <class M> std::vector<M> select(std::string_view id, std::size_t i) { return messages_of<M>(select_any(id, i)); }
-    template <class M> std::vector<M> submit(std::string_view id) { return messages_of<M>(submit_any(id)); }
+    template <class M>
+    std::vector<M> click(std::string_view s) {
+        return messages_of<M>(click_any(s));
+    }
+    template <class M>
+    std::vector<M> type(std::string_view id, std::string_view t) {
+        return messages_of<M>(type_any(id, t));
+    }
+    template <class M>
+    std::vector<M> slide(std::string_view id, double v) {
+        return messages_of<M>(slide_any(id, v));
+    }
+    template <class M>
+    std::vector<M> select(std::string_view id, std::size_t i) {
+        return messages_of<M>(select_any(id, i));
+    }
+    template <class M>
+    std::vector<M> submit(std::string_view id) {
+        return messages_of<M>(submit_any(id));
+    }
 
     WidgetStore& widgets() { return store_; }
 
@@ -141,8 +156,7 @@ public:
     }
     int pump() {
         int n = 0;
-        while (runtime_->pump() && ++n < 16) {
-        }
+        while (runtime_->pump() && ++n < 16) {}
         return n;
     }
     const std::optional<std::string>& clipboard() const { return clipboard_; }

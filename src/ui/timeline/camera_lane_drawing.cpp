@@ -134,7 +134,8 @@ struct Lane {
         for (const ShotRef& ref : p.replaced)
             for (const auto& row : c.camera_shots)
                 if (row.shot_key == ref)
-                    if (auto xs = clamped(row)) f.stroke(shot_trapezoid_path((*xs)[0], (*xs)[1], (*xs)[2], (*xs)[3], 79, 107), dashed);
+                    if (auto xs = clamped(row))
+                        f.stroke(shot_trapezoid_path((*xs)[0], (*xs)[1], (*xs)[2], (*xs)[3], 79, 107), dashed);
         const Path own = shot_trapezoid_path(x(p.t0), x(p.t1), x(p.t2), x(p.t3), 79, 107);
         f.fill(own, {0.44f, 0.69f, 0.95f, 0.12f});
         f.stroke(own, dashed);

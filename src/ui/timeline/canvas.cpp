@@ -74,8 +74,7 @@ Bands TimelineCanvas::bands() const {
     b.telemetry_rows = std::max<std::size_t>(1, telemetry_tracks.size());
     // float sums of whole numbers stay exact far beyond any real list
     b.S = b.T + 40.0f * static_cast<float>(b.telemetry_rows);
-    if (!segments.empty())
-        b.hs = segments_collapsed ? 52.0f : 28.0f + 24.0f + 24.0f * static_cast<float>(segment_lanes().count);
+    if (!segments.empty()) b.hs = segments_collapsed ? 52.0f : 28.0f + 24.0f + 24.0f * static_cast<float>(segment_lanes().count);
     b.O = b.S + b.hs;
     if (!overlay_bars.empty()) b.ho = 4.0f + 20.0f * static_cast<float>(overlay_lanes().count);
     b.A = b.O + b.ho;
@@ -112,8 +111,7 @@ double TimelineCanvas::max_scroll(float track_width, float zoom) const {
 
 float TimelineCanvas::min_zoom(float track_width) const {
     const double total = total_duration();
-    if (track_width > 0 && total > 0)
-        return clamp_to(track_width / (to_f32(total) * 1.3333334f), 1.1920929e-7f, 100.0f);
+    if (track_width > 0 && total > 0) return clamp_to(track_width / (to_f32(total) * 1.3333334f), 1.1920929e-7f, 100.0f);
     return 0.01f;
 }
 

@@ -31,8 +31,8 @@
 #include "ui/theme.h"
 #include "ui/timeline/data.h"
 #include "ui/timeline/event_decl.h"
-#include "ui/timeline/menu_entry.h"
 #include "ui/timeline/interaction.h"
+#include "ui/timeline/menu_entry.h"
 
 namespace corvanta::ui::timeline {
 
@@ -57,8 +57,8 @@ struct LaneAssignment {
 struct ModifiersChanged {
     Modifiers modifiers;
 };
-using TimelineInput = std::variant<PointerMoved, PointerPressed, PointerReleased, PointerLeft, WheelScrolled, KeyPressed,
-                                   ModifiersChanged>;
+using TimelineInput =
+    std::variant<PointerMoved, PointerPressed, PointerReleased, PointerLeft, WheelScrolled, KeyPressed, ModifiersChanged>;
 
 // The answer of the update step (canvas.h).
 struct Action;
@@ -158,8 +158,7 @@ public:
     void set_overlay_bars(std::vector<OverlayBarRow> bars);
     void set_animation_tracks(std::vector<AnimationTrackRow> tracks);
     void set_switchpoints(std::vector<SwitchpointMarker> markers);
-    void set_camera_selection(std::optional<std::pair<ShotRef, std::optional<std::size_t>>> shot,
-                              std::optional<ShotKey> key);
+    void set_camera_selection(std::optional<std::pair<ShotRef, std::optional<std::size_t>>> shot, std::optional<ShotKey> key);
     void set_camera_lane_expanded(bool expanded);
     void set_pending_shot(std::optional<PendingShotPreview> preview);
     void set_pending_animation_drop(std::optional<AnimationDropPreview> drop);
@@ -185,8 +184,8 @@ public:
     // ---- drawing, events ----
     void draw(compositor::drawing::DrawTarget& frame, compositor::drawing::SizeF size,
               const TimelineInteraction& interaction) const;
-    [[nodiscard]] std::optional<Action> update(TimelineInteraction& interaction, const TimelineInput& input,
-                                               Viewport bounds, Clock::time_point now) const;
+    [[nodiscard]] std::optional<Action> update(TimelineInteraction& interaction, const TimelineInput& input, Viewport bounds,
+                                               Clock::time_point now) const;
     [[nodiscard]] CursorShape mouse_interaction(const TimelineInteraction& interaction, Viewport bounds,
                                                 std::optional<compositor::drawing::PointF> cursor) const;
     [[nodiscard]] Snap snap_edge_time(double t, SnapKind kind) const;

@@ -1,5 +1,7 @@
 // The whole timeline: background, ruler with the export range, the video row, the In and Out
 // brackets, groups, then the lane and row sections, the range shade, markers, playhead, header.
+#include "ui/timeline/drawing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +10,6 @@
 #include "core/log.h"
 #include "core/numeric.h"
 #include "text_format/time_text.h"
-#include "ui/timeline/drawing.h"
 #include "ui/timeline/paint.h"
 
 namespace corvanta::ui::timeline {
@@ -24,7 +25,7 @@ constexpr Rgba k_green{0.3f, 0.78f, 0.55f, 1};
 constexpr Rgba k_tick{0.3f, 0.3f, 0.32f, 1};
 constexpr Rgba k_row_label{0.95f, 0.95f, 0.96f, 1};
 
-constexpr Rgba k_group_palette[6] = {{0.3f, 0.7f, 0.95f, 1}, {0.7f, 0.45f, 0.9f, 1}, {0.35f, 0.8f, 0.6f, 1},
+constexpr Rgba k_group_palette[6] = {{0.3f, 0.7f, 0.95f, 1},  {0.7f, 0.45f, 0.9f, 1}, {0.35f, 0.8f, 0.6f, 1},
                                      {0.9f, 0.55f, 0.65f, 1}, {0.85f, 0.7f, 0.3f, 1}, {0.5f, 0.75f, 0.85f, 1}};
 constexpr Rgba k_clip_colours[3] = {{0.25f, 0.45f, 0.75f, 1}, {0.35f, 0.55f, 0.8f, 1}, {0.2f, 0.4f, 0.7f, 1}};
 
@@ -67,11 +68,16 @@ struct Painter {
         if (!(pps > 0) || !std::isfinite(pps) || !std::isfinite(c.scroll_offset)) return;
         const double visible = track / pps;
         double interval = 1;
-        if (visible > 7200) interval = 600;
-        else if (visible > 3600) interval = 300;
-        else if (visible > 600) interval = 60;
-        else if (visible > 120) interval = 10;
-        else if (visible > 30) interval = 5;
+        if (visible > 7200)
+            interval = 600;
+        else if (visible > 3600)
+            interval = 300;
+        else if (visible > 600)
+            interval = 60;
+        else if (visible > 120)
+            interval = 10;
+        else if (visible > 30)
+            interval = 5;
         const double first = std::floor(c.scroll_offset / interval) * interval;
         // at most one tick per pixel of the track, plus the ends
         const double steps = std::fmin((visible + interval) / interval + 1, track + 3);
@@ -86,9 +92,7 @@ struct Painter {
         }
     }
 
-    bool custom_range() const {
-        return c.export_start > 0.01 || std::fabs(c.export_end - c.video_duration) > 0.01;
-    }
+    bool custom_range() const { return c.export_start > 0.01 || std::fabs(c.export_end - c.video_duration) > 0.01; }
 
     void export_range() {
         if (!(c.video_duration > 0)) return;
@@ -118,16 +122,14 @@ struct Painter {
         paint::rect(f, end ? hx - 4 : hx, 16, 4, 11, colour);
         using canvas::drawing::HandleSide;
         const float s = end ? -1.0f : 1.0f;
-        const Path chevron = PathBuilder()
-                                 .move_to({hx + 5 * s, 19})
-                                 .line_to({hx + 7 * s, 21.5f})
-                                 .line_to({hx + 5 * s, 24})
-                                 .build();
+        const Path chevron =
+            PathBuilder().move_to({hx + 5 * s, 19}).line_to({hx + 7 * s, 21.5f}).line_to({hx + 5 * s, 24}).build();
         f.stroke(chevron, Stroke(colour, 1));
     }
 
     void export_duration_label(float xs, float xe) {
-        const double len = std::fmax(0.0, std::trunc(corvanta::timeline::range_length(c.clip_rows, c.export_start, c.export_end)));
+        const double len =
+            std::fmax(0.0, std::trunc(corvanta::timeline::range_length(c.clip_rows, c.export_start, c.export_end)));
         const std::string text = "Export: " + paint::short_time(std::isnan(len) ? 0 : len);
         const float w = 6.0f * static_cast<float>(paint::char_count(text)) + 10;
         if (8 + w + 4 >= xe - xs) return;
@@ -197,8 +199,8 @@ struct Painter {
         const float left = std::fmax(xa, 0.0f), right = fmin_w(xb, W);
         if (!(left < right)) return;
         paint::rect(f, left, 32, right - left, 32, {0.4f, 0.65f, 0.95f, alpha});
-        paint::stroke_rect(f, left, 32, right - left, 32,
-                           snapped ? Rgba{0.3f, 0.78f, 0.55f, alpha + 0.2f} : Rgba{1, 1, 1, alpha}, 2);
+        paint::stroke_rect(f, left, 32, right - left, 32, snapped ? Rgba{0.3f, 0.78f, 0.55f, alpha + 0.2f} : Rgba{1, 1, 1, alpha},
+                           2);
         if (right - left > 40) paint::text(f, label, left + 8, 43, 10, {1, 1, 1, alpha + 0.2f});
     }
 
@@ -297,7 +299,8 @@ struct Painter {
     void range_shade() {
         if (!(c.video_duration > 0) || !custom_range()) return;
         const float xs = x(c.export_start), xe = x(c.export_end);
-        if (xs > content_origin) paint::rect(f, content_origin, 28, std::fmin(xs, W) - content_origin, b.B - 28, {0, 0, 0, 0.25f});
+        if (xs > content_origin)
+            paint::rect(f, content_origin, 28, std::fmin(xs, W) - content_origin, b.B - 28, {0, 0, 0, 0.25f});
         if (xe < W) {
             const float l = std::fmax(xe, 0.0f);
             paint::rect(f, l, 28, W - l, b.B - 28, {0, 0, 0, 0.25f});
@@ -321,8 +324,8 @@ struct Painter {
             return;
         }
         paint::line(f, xp, 0, xp, b.B, k_accent, 2);
-        const std::string label = c.playhead_centiseconds ? text_format::format_timecode_centiseconds(c.position)
-                                                          : paint::short_time(c.position);
+        const std::string label =
+            c.playhead_centiseconds ? text_format::format_timecode_centiseconds(c.position) : paint::short_time(c.position);
         const float p = 6.0f * static_cast<float>(paint::char_count(label)) + 16;
         const float left = clamp_to(xp - p / 2, content_origin, std::fmax(W - p, content_origin));
         paint::rect(f, left + 8, 0, p - 16, 16, k_accent);
@@ -363,8 +366,7 @@ struct Painter {
 
 }  // namespace
 
-void draw_edge_bracket(DrawTarget& f, float x, float y, bool end, bool hovered, bool dragged, bool snapped,
-                       double time) {
+void draw_edge_bracket(DrawTarget& f, float x, float y, bool end, bool hovered, bool dragged, bool snapped, double time) {
     Rgba bar{1, 1, 1, 0.4f}, ticks{1, 1, 1, 0.6f};
     if (dragged) {
         bar = snapped ? Rgba{0.3f, 0.78f, 0.55f, 0.9f} : Rgba{1, 0.42f, 0.21f, 0.9f};
@@ -390,8 +392,8 @@ void TimelineCanvas::draw(DrawTarget& f, SizeF size, const TimelineInteraction& 
     draw_timeline(*this, f, size, in, nullptr, 1);
 }
 
-void draw_timeline(const TimelineCanvas& c, DrawTarget& f, SizeF size, const TimelineInteraction& in,
-                   SparklineLayers* layers, float device_scale) {
+void draw_timeline(const TimelineCanvas& c, DrawTarget& f, SizeF size, const TimelineInteraction& in, SparklineLayers* layers,
+                   float device_scale) {
     Painter p{c, f, in, size.w, size.h, c.bands()};
     const float W = size.w;
     paint::rect(f, 0, 0, W, size.h, {0.09f, 0.09f, 0.10f, 1});

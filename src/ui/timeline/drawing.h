@@ -10,8 +10,8 @@ namespace corvanta::ui::timeline {
 using compositor::drawing::DrawTarget;
 
 // Colours used across the timeline's parts.
-inline constexpr Rgba k_accent{1, 0.42f, 0.21f, 1};       // playhead, selection, export range
-inline constexpr Rgba k_rule{0.2f, 0.2f, 0.22f, 1};       // lines between bands
+inline constexpr Rgba k_accent{1, 0.42f, 0.21f, 1};  // playhead, selection, export range
+inline constexpr Rgba k_rule{0.2f, 0.2f, 0.22f, 1};  // lines between bands
 inline constexpr Rgba k_dim_text{0.45f, 0.45f, 0.48f, 1};
 inline constexpr Rgba k_label_text{0.65f, 0.65f, 0.68f, 1};
 
@@ -23,15 +23,14 @@ void draw_drift_label(DrawTarget& f, float x, float y, std::string text, Rgba co
 // The drawing steps after the video row, in this order.
 void draw_camera_lane(const TimelineCanvas& c, DrawTarget& f, float W);
 // With layers, the sparklines are drawn from (and into) those images.
-void draw_telemetry_rows(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in,
-                         SparklineLayers* layers, float device_scale);
+void draw_telemetry_rows(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in, SparklineLayers* layers,
+                         float device_scale);
 // The whole timeline; ensure_drawn passes the sparkline images, draw() draws everything afresh.
-void draw_timeline(const TimelineCanvas& c, DrawTarget& f, compositor::drawing::SizeF size,
-                   const TimelineInteraction& in, SparklineLayers* layers, float device_scale);
+void draw_timeline(const TimelineCanvas& c, DrawTarget& f, compositor::drawing::SizeF size, const TimelineInteraction& in,
+                   SparklineLayers* layers, float device_scale);
 void draw_sections(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in);
 
 // A trim or In/Out bracket on a row whose top is y.
-void draw_edge_bracket(DrawTarget& f, float x, float y, bool end, bool hovered, bool dragged, bool snapped,
-                       double time);
+void draw_edge_bracket(DrawTarget& f, float x, float y, bool end, bool hovered, bool dragged, bool snapped, double time);
 
 }  // namespace corvanta::ui::timeline

@@ -45,16 +45,14 @@ struct Camera;
 }  // namespace event
 
 using TimelineEvent =
-    std::variant<event::ScrubTo, event::ScrubEnded, event::SetLegacyTelemetryOffset, event::SetZoomAndScroll,
-                 event::FitToWidth, event::SetScroll, event::SetExportRange, event::SetTelemetryTrim,
-                 event::ClipDragged, event::ClipDropped, event::ClipDragCancelled, event::ToggleSegment,
-                 event::ToggleSegmentsCollapsed, event::SelectOverlayBar, event::BeginOverlayBarMove,
-                 event::OverlayBarDragged, event::SetOverlayTiming, event::BeginOverlayBarResize,
-                 event::OverlayBarResized, event::OverlayBarResizeCancelled, event::DeleteOverlayBar,
-                 event::SelectAnimationClip, event::BeginAnimationClipMove, event::AnimationClipDragged,
-                 event::MoveAnimationClip, event::AnimationClipDropRejected, event::SelectClip,
-                 event::ToggleClipSelection, event::SelectClipRange, event::SelectLegacyTelemetry,
-                 event::SelectTelemetryTrack, event::SetTrackOffset, event::TrimTrack, event::SetGroupOffset,
-                 event::ShowContextMenu, event::Camera>;
+    std::variant<event::ScrubTo, event::ScrubEnded, event::SetLegacyTelemetryOffset, event::SetZoomAndScroll, event::FitToWidth,
+                 event::SetScroll, event::SetExportRange, event::SetTelemetryTrim, event::ClipDragged, event::ClipDropped,
+                 event::ClipDragCancelled, event::ToggleSegment, event::ToggleSegmentsCollapsed, event::SelectOverlayBar,
+                 event::BeginOverlayBarMove, event::OverlayBarDragged, event::SetOverlayTiming, event::BeginOverlayBarResize,
+                 event::OverlayBarResized, event::OverlayBarResizeCancelled, event::DeleteOverlayBar, event::SelectAnimationClip,
+                 event::BeginAnimationClipMove, event::AnimationClipDragged, event::MoveAnimationClip,
+                 event::AnimationClipDropRejected, event::SelectClip, event::ToggleClipSelection, event::SelectClipRange,
+                 event::SelectLegacyTelemetry, event::SelectTelemetryTrack, event::SetTrackOffset, event::TrimTrack,
+                 event::SetGroupOffset, event::ShowContextMenu, event::Camera>;
 
 }  // namespace corvanta::ui::timeline

@@ -425,8 +425,8 @@ struct Step {
         const double t = snapped_edge(dt(x) + d.value_at_press, SnapKind::LegacyTelemetry);
         if (d.handle.side == Side::Start)
             return send(event::SetTelemetryTrim{clamp_time(t, 0, c.telemetry_trim_end - 0.1), c.telemetry_trim_end});
-        return send(event::SetTelemetryTrim{c.telemetry_trim_start,
-                                            clamp_time(t, c.telemetry_trim_start + 0.1, *c.telemetry_duration)});
+        return send(
+            event::SetTelemetryTrim{c.telemetry_trim_start, clamp_time(t, c.telemetry_trim_start + 0.1, *c.telemetry_duration)});
     }
 
     // ---- release ----
@@ -541,8 +541,10 @@ std::optional<TimelineCanvas::LaneTarget> TimelineCanvas::camera_lane_target_at(
     if (!t) return std::nullopt;
     using Kind = hit::CameraLaneTarget::Kind;
     LaneTarget out;
-    if (t->kind == Kind::ShotKey || t->kind == Kind::DeleteShotButton) out.shot = t->shot;
-    else if (t->kind != Kind::EmptyLane) return std::nullopt;
+    if (t->kind == Kind::ShotKey || t->kind == Kind::DeleteShotButton)
+        out.shot = t->shot;
+    else if (t->kind != Kind::EmptyLane)
+        return std::nullopt;
     out.time = std::fabs(x - x_of(position)) <= 8 ? position : time_at(x);
     return out;
 }

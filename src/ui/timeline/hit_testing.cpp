@@ -152,8 +152,7 @@ std::optional<TrimHandle> trim_handle(const TimelineCanvas& c, float x, float y)
         const double o = c.telemetry_offset;
         if (near(x, c.x_of(o + c.telemetry_trim_start), k_handle_reach))
             return TrimHandle{TrimKind::LegacyTelemetry, Side::Start};
-        if (near(x, c.x_of(o + c.telemetry_trim_end), k_handle_reach))
-            return TrimHandle{TrimKind::LegacyTelemetry, Side::End};
+        if (near(x, c.x_of(o + c.telemetry_trim_end), k_handle_reach)) return TrimHandle{TrimKind::LegacyTelemetry, Side::End};
     }
     return std::nullopt;
 }

@@ -12,8 +12,7 @@ namespace corvanta::ui::timeline::hit {
 enum class Graph : std::uint8_t { Pan, Zoom };
 
 struct CameraLaneTarget {
-    enum class Kind : std::uint8_t { AddShotButton, DeleteShotButton, ShotKey, GraphKey, EmptyLane } kind =
-        Kind::EmptyLane;
+    enum class Kind : std::uint8_t { AddShotButton, DeleteShotButton, ShotKey, GraphKey, EmptyLane } kind = Kind::EmptyLane;
     std::size_t row = 0;  // index into camera_shots (keys and the delete button)
     ShotRef shot;
     ShotKey key = ShotKey::Body;
@@ -22,11 +21,29 @@ struct CameraLaneTarget {
     double time = 0;  // EmptyLane
 };
 
-struct ClipHit { ClipId clip = 0; std::size_t index = 0; };
-struct TrackBodyHit { std::size_t row = 0; TrackId track; };
-struct OverlayEdgeHit { std::uint64_t element = 0; double start = 0; Side side = Side::Start; double end = 0; };
-struct OverlayBodyHit { std::uint64_t element = 0; double start = 0, end = 0; };
-struct AnimationClipHit { std::uint64_t clip = 0, track = 0; double start = 0, duration = 0; bool locked = false; };
+struct ClipHit {
+    ClipId clip = 0;
+    std::size_t index = 0;
+};
+struct TrackBodyHit {
+    std::size_t row = 0;
+    TrackId track;
+};
+struct OverlayEdgeHit {
+    std::uint64_t element = 0;
+    double start = 0;
+    Side side = Side::Start;
+    double end = 0;
+};
+struct OverlayBodyHit {
+    std::uint64_t element = 0;
+    double start = 0, end = 0;
+};
+struct AnimationClipHit {
+    std::uint64_t clip = 0, track = 0;
+    double start = 0, duration = 0;
+    bool locked = false;
+};
 
 // Pan and zoom graph rows: y of a yaw (degrees) and of a horizontal field of view.
 float pan_y(double yaw);

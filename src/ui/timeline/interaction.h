@@ -17,21 +17,37 @@ enum class TrimKind : std::uint8_t { Video, LegacyTelemetry };
 enum class KeyAxis : std::uint8_t { Time, Pan, Zoom };
 enum class KeyDragState : std::uint8_t { Pressed, Moving };
 
-struct RangeHandleDrag { Side side = Side::Start; double time_at_press = 0; };
+struct RangeHandleDrag {
+    Side side = Side::Start;
+    double time_at_press = 0;
+};
 struct TrimHandle {
     TrimKind kind = TrimKind::Video;
     Side side = Side::Start;
     friend bool operator==(const TrimHandle&, const TrimHandle&) = default;
 };
-struct TrimDrag { TrimHandle handle; double value_at_press = 0; };
-struct LegacyTelemetryDrag { double offset_at_press = 0; };
-struct TrackDrag { std::size_t row = 0; TrackId track; double offset_at_press = 0; };
+struct TrimDrag {
+    TrimHandle handle;
+    double value_at_press = 0;
+};
+struct LegacyTelemetryDrag {
+    double offset_at_press = 0;
+};
+struct TrackDrag {
+    std::size_t row = 0;
+    TrackId track;
+    double offset_at_press = 0;
+};
 struct TrackTrimHandle {
     std::size_t row = 0;
     Side side = Side::Start;
     friend bool operator==(const TrackTrimHandle&, const TrackTrimHandle&) = default;
 };
-struct TrackTrimDrag { TrackTrimHandle handle; TrackId track; double value_at_press = 0; };
+struct TrackTrimDrag {
+    TrackTrimHandle handle;
+    TrackId track;
+    double value_at_press = 0;
+};
 struct ClipDrag {
     ClipId clip = 0;
     std::size_t index = 0;
@@ -44,9 +60,21 @@ struct ClipDrag {
     double snap_time = 0;
     std::vector<ClipId> group_others;  // the other members of its group, for the ghosts
 };
-struct GroupOffsetDrag { std::uint64_t group = 0; double offset_at_press = 0; };
-struct OverlayBarMove { std::uint64_t element = 0; double start = 0, end = 0; double cur_start = 0, cur_end = 0; };
-struct OverlayBarResize { std::uint64_t element = 0; double start = 0, end = 0; Side side = Side::Start; double edge = 0; };
+struct GroupOffsetDrag {
+    std::uint64_t group = 0;
+    double offset_at_press = 0;
+};
+struct OverlayBarMove {
+    std::uint64_t element = 0;
+    double start = 0, end = 0;
+    double cur_start = 0, cur_end = 0;
+};
+struct OverlayBarResize {
+    std::uint64_t element = 0;
+    double start = 0, end = 0;
+    Side side = Side::Start;
+    double edge = 0;
+};
 struct OverlayEdge {
     std::uint64_t element = 0;
     Side side = Side::Start;

@@ -29,7 +29,7 @@ struct LaneShot {
 };
 
 struct LaneGeometry {
-    double view_start = 0;          // timeline seconds at the track area's left edge
+    double view_start = 0;  // timeline seconds at the track area's left edge
     double pixels_per_second = 10;
     float lane_top = 0;
     CurveMode mode = CurveMode::FieldOfView;

@@ -20,26 +20,26 @@ std::string preset_name(ShotPresetKind k) { return std::string(corvanta::timelin
 
 std::string camera_label(const CameraLaneEvent& e) {
     using namespace camera_event;
-    return std::visit(Overloaded{
-                          [](const AddPresetShot& a) { return "Add Shot: " + preset_name(a.kind); },
-                          [](const AddMoveShot& a) { return "Add Shot: " + a.name; },
-                          [](const SaveAsMyMove&) { return std::string("Save as My Move"); },
-                          [](const SteerAgain&) { return std::string("Steer Again\u2026"); },
-                          [](const AddStopHere&) { return std::string("Add a Stop Here"); },
-                          [](const ChangeShotPreset& a) { return "Change to " + preset_name(a.kind); },
-                          [](const DuplicateShot&) { return std::string("Duplicate Shot"); },
-                          [](const CopyShot&) { return std::string("Copy Shot"); },
-                          [](const PasteShot&) { return std::string("Paste Shot"); },
-                          [](const DeleteShotFromMenu&) { return std::string("Delete Shot"); },
-                          [](const DeleteStopFromMenu&) { return std::string("Delete Stop"); },
-                          [](const LookHere&) { return std::string("Look Here"); },
-                          [](const AimShotHere&) { return std::string("Aim This Shot Here"); },
-                          [](const AddStopLookingHere&) { return std::string("Add a Stop Looking Here"); },
-                          [](const ThisIsMe&) { return std::string("This Is Me"); },
-                          [](const ThisIsAhead&) { return std::string("This Is Ahead"); },
-                          [](const auto&) { return std::string(); },  // lane gestures are no menu entries
-                      },
-                      e);
+    return std::visit(
+        Overloaded{
+            [](const AddPresetShot& a) { return "Add Shot: " + preset_name(a.kind); },
+            [](const AddMoveShot& a) { return "Add Shot: " + a.name; },
+            [](const SaveAsMyMove&) { return std::string("Save as My Move"); },
+            [](const SteerAgain&) { return std::string("Steer Again\u2026"); },
+            [](const AddStopHere&) { return std::string("Add a Stop Here"); },
+            [](const ChangeShotPreset& a) { return "Change to " + preset_name(a.kind); },
+            [](const DuplicateShot&) { return std::string("Duplicate Shot"); },
+            [](const CopyShot&) { return std::string("Copy Shot"); }, [](const PasteShot&) { return std::string("Paste Shot"); },
+            [](const DeleteShotFromMenu&) { return std::string("Delete Shot"); },
+            [](const DeleteStopFromMenu&) { return std::string("Delete Stop"); },
+            [](const LookHere&) { return std::string("Look Here"); },
+            [](const AimShotHere&) { return std::string("Aim This Shot Here"); },
+            [](const AddStopLookingHere&) { return std::string("Add a Stop Looking Here"); },
+            [](const ThisIsMe&) { return std::string("This Is Me"); },
+            [](const ThisIsAhead&) { return std::string("This Is Ahead"); },
+            [](const auto&) { return std::string(); },  // lane gestures are no menu entries
+        },
+        e);
 }
 
 TimelineMenuEntry camera_entry(CameraLaneEvent e) { return {menu_entry::Camera{std::move(e)}}; }
@@ -65,8 +65,8 @@ std::string TimelineMenuEntry::label() const {
 }
 
 std::vector<TimelineMenuEntry> TimelineCanvas::clip_menu(ClipId c) const {
-    std::vector<TimelineMenuEntry> out{{menu_entry::AutoSyncClip{c}}, {menu_entry::SyncToMap{c}},
-                                       {menu_entry::DeleteClip{c}}, separator()};
+    std::vector<TimelineMenuEntry> out{
+        {menu_entry::AutoSyncClip{c}}, {menu_entry::SyncToMap{c}}, {menu_entry::DeleteClip{c}}, separator()};
     if (selection.clips.size() >= 2) {
         out.push_back({menu_entry::GroupSelectedClips{}});
         out.push_back(separator());
@@ -89,9 +89,9 @@ std::vector<TimelineMenuEntry> TimelineCanvas::clip_menu(ClipId c) const {
 
 std::vector<TimelineMenuEntry> TimelineCanvas::shot_menu(ShotRef s, double time) const {
     using namespace camera_event;
-    std::vector<TimelineMenuEntry> out{camera_entry(SteerAgain{s}), camera_entry(AddStopHere{time, s}),
+    std::vector<TimelineMenuEntry> out{camera_entry(SteerAgain{s}),    camera_entry(AddStopHere{time, s}),
                                        camera_entry(DuplicateShot{s}), camera_entry(CopyShot{s}),
-                                       camera_entry(SaveAsMyMove{s}), separator()};
+                                       camera_entry(SaveAsMyMove{s}),  separator()};
     for (ShotPresetKind k : k_presets) out.push_back(camera_entry(ChangeShotPreset{k, s}));
     out.push_back(separator());
     out.push_back(camera_entry(DeleteShotFromMenu{s}));

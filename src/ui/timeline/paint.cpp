@@ -1,7 +1,6 @@
 #include "ui/timeline/paint.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/path.h"

@@ -16,8 +16,7 @@ using compositor::drawing::VAlign;
 
 void rect(DrawTarget& f, float x, float y, float w, float h, Rgba colour);
 void stroke_rect(DrawTarget& f, float x, float y, float w, float h, Rgba colour, float width);
-void line(DrawTarget& f, float x0, float y0, float x1, float y1, Rgba colour, float width,
-          std::vector<float> dash = {});
+void line(DrawTarget& f, float x0, float y0, float x1, float y1, Rgba colour, float width, std::vector<float> dash = {});
 void text(DrawTarget& f, std::string content, float x, float y, float size, Rgba colour, HAlign h = HAlign::Left,
           VAlign v = VAlign::Top);
 

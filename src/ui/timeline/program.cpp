@@ -1,8 +1,7 @@
 #include "ui/timeline/program.h"
 
-#include <cstring>
-
 #include <SDL.h>
+#include <cstring>
 
 #include "compositor/drawing/cairo_frame.h"
 #include "core/log.h"
@@ -21,7 +20,9 @@ std::uint64_t hover_key(const TimelineInteraction& in) {
     std::uint64_t k = 0;
     auto mix = [&k](std::uint64_t v) { k = k * 1000003u + v + 1; };
     mix(in.hovered_range_handle ? 1 + static_cast<std::uint64_t>(*in.hovered_range_handle) : 0);
-    mix(in.hovered_trim ? 1 + static_cast<std::uint64_t>(in.hovered_trim->kind) * 2 + static_cast<std::uint64_t>(in.hovered_trim->side) : 0);
+    mix(in.hovered_trim
+            ? 1 + static_cast<std::uint64_t>(in.hovered_trim->kind) * 2 + static_cast<std::uint64_t>(in.hovered_trim->side)
+            : 0);
     mix(in.hovered_track_trim ? 1 + in.hovered_track_trim->row * 2 + static_cast<std::uint64_t>(in.hovered_track_trim->side) : 0);
     mix(in.hovered_group ? 1 + *in.hovered_group : 0);
     return k;
@@ -36,16 +37,17 @@ bool ensure_drawn(const TimelineCanvas& canvas, const TimelineInteraction& in, i
         return false;
     if (width <= 0 || height <= 0) return false;
     cache.pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-    auto frame = compositor::drawing::PreviewFrame::wrap(cache.pixels_.data(), static_cast<std::uint32_t>(width),
-                                                         static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(width) * 4);
+    auto frame =
+        compositor::drawing::PreviewFrame::wrap(cache.pixels_.data(), static_cast<std::uint32_t>(width),
+                                                static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(width) * 4);
     if (!frame) {
         log::warn("timeline_debug", "timeline drawing surface failed: {}", frame.error().message);
         return false;
     }
     const float s = scale > 0 ? scale : 1.0f;
     frame->set_device_scale(s);
-    draw_timeline(canvas, *frame, {static_cast<float>(width) / s, static_cast<float>(height) / s}, in,
-                  &canvas.sparkline_layers, s);
+    draw_timeline(canvas, *frame, {static_cast<float>(width) / s, static_cast<float>(height) / s}, in, &canvas.sparkline_layers,
+                  s);
     (void)frame->pixels();  // flushes the drawing into the memory
     cache.width_ = width;
     cache.height_ = height;
@@ -102,8 +104,8 @@ void TimelineProgram::draw(const std::any& state, PixelBuffer& frame, Size, std:
     const auto& px = canvas_->cache.pixels_;
     if (px.size() != static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 4) return;
     for (int y = 0; y < frame.height; ++y)
-        std::memcpy(frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride, px.data() + static_cast<std::size_t>(y) * frame.width * 4,
-                    static_cast<std::size_t>(frame.width) * 4);
+        std::memcpy(frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride,
+                    px.data() + static_cast<std::size_t>(y) * frame.width * 4, static_cast<std::size_t>(frame.width) * 4);
 }
 
 bool TimelineProgram::draws_like(const CanvasProgram& shown) const {

@@ -16,8 +16,7 @@ namespace corvanta::ui::timeline {
 
 // Fills the cached drawing when it was cleared, the size or scale changed, or the hovered
 // handle changed; true when it drew. The pixels are premultiplied ARGB32, width * 4 per row.
-bool ensure_drawn(const TimelineCanvas& canvas, const TimelineInteraction& interaction, int width, int height,
-                  float scale);
+bool ensure_drawn(const TimelineCanvas& canvas, const TimelineInteraction& interaction, int width, int height, float scale);
 [[nodiscard]] const std::vector<std::uint8_t>& cached_pixels(const TimelineCanvas& canvas);
 
 class TimelineProgram final : public CanvasProgram {

@@ -19,7 +19,6 @@ using compositor::drawing::Stroke;
 
 namespace {
 
-
 // A cup with two handles on a stem and a foot, in a 256-unit box.
 constexpr std::string_view k_trophy_svg =
     R"(<svg viewBox="0 0 256 256"><path d="M64 32 H192 V96 C192 136 164 160 140 164 V192 H172 V224 H84 V192 H116 V164 )"
@@ -30,10 +29,7 @@ constexpr std::string_view k_trophy_svg =
 Path eye_glyph_path(float x, float y, float s) {
     const float cx = x + s / 2, cy = y + s / 2;
     PathBuilder b;
-    b.move_to({x, cy})
-        .quadratic_to({cx, y + 0.05f * s}, {x + s, cy})
-        .quadratic_to({cx, y + 0.95f * s}, {x, cy})
-        .close();
+    b.move_to({x, cy}).quadratic_to({cx, y + 0.05f * s}, {x + s, cy}).quadratic_to({cx, y + 0.95f * s}, {x, cy}).close();
     // the pupil runs the other way round so the non-zero fill leaves it open
     const float r = 0.18f * s;
     b.arc(PointF{cx, cy}, r, 0.0f, -6.2831853f).close();
@@ -43,8 +39,8 @@ Path eye_glyph_path(float x, float y, float s) {
 constexpr Rgba k_category[12] = {{0.2f, 0.6f, 1.0f, 1}, {1.0f, 0.3f, 0.3f, 1}, {1.0f, 0.8f, 0.2f, 1}, {0.4f, 0.8f, 0.4f, 1},
                                  {0.6f, 0.4f, 0.2f, 1}, {0.8f, 0.5f, 0.2f, 1}, {0.5f, 0.7f, 0.3f, 1}, {0.3f, 0.7f, 0.7f, 1},
                                  {0.9f, 0.6f, 0.2f, 1}, {0.6f, 0.6f, 0.8f, 1}, {0.8f, 0.3f, 0.8f, 1}, {0.5f, 0.5f, 0.5f, 1}};
-constexpr const char* k_category_label[12] = {"Speed", "HR",    "Power", "Cadence", "Elev", "Grade",
-                                              "Graph", "Map",   "Zones", "Clock",   "Anim", "Other"};
+constexpr const char* k_category_label[12] = {"Speed", "HR",  "Power", "Cadence", "Elev", "Grade",
+                                              "Graph", "Map", "Zones", "Clock",   "Anim", "Other"};
 
 Rgba with_alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
 
@@ -80,7 +76,8 @@ struct Sections {
         paint::rect(f, W - 60, S + 4, 52, 20, collapsed ? Rgba{1, 0.42f, 0.21f, 0.85f} : Rgba{1, 1, 1, 0.12f});
         paint::text(f, collapsed ? "Show" : "Hide", W - 47, S + 8, 11, collapsed ? Rgba{1, 1, 1, 1} : Rgba{1, 1, 1, 0.9f});
         if (!collapsed)
-            for (const auto& [i, lane] : c.segment_lanes().lanes) segment(c.segments[i], S + 30 + 24.0f * static_cast<float>(lane));
+            for (const auto& [i, lane] : c.segment_lanes().lanes)
+                segment(c.segments[i], S + 30 + 24.0f * static_cast<float>(lane));
         paint::line(f, 0, S + b.hs, W, S + b.hs, k_rule, 1);
     }
 

@@ -19,7 +19,9 @@ namespace {
 constexpr Rgba k_band{0.12f, 0.12f, 0.13f, 1};
 constexpr Rgba k_spark{1, 1, 1, 0.4f};
 
-Rgba scaled(Rgba c, float k, float a) { return {std::fmin(c.r * k, 1.0f), std::fmin(c.g * k, 1.0f), std::fmin(c.b * k, 1.0f), a}; }
+Rgba scaled(Rgba c, float k, float a) {
+    return {std::fmin(c.r * k, 1.0f), std::fmin(c.g * k, 1.0f), std::fmin(c.b * k, 1.0f), a};
+}
 
 // 1.1 x the top speed in km/h, or 1.1 x 50 when the summary has none.
 double speed_scale(const std::optional<telemetry::TrackSummary>& s) {
@@ -45,7 +47,8 @@ void draw_layered(DrawTarget& f, SparklineLayers* layers, std::size_t i, const S
         layer.key = key;
         layer.width = ceil_sat_i32(w * s);
         layer.height = ceil_sat_i32(h * s);
-        layer.pixels.assign(static_cast<std::size_t>(std::max(0, layer.width)) * static_cast<std::size_t>(std::max(0, layer.height)) * 4, 0);
+        layer.pixels.assign(
+            static_cast<std::size_t>(std::max(0, layer.width)) * static_cast<std::size_t>(std::max(0, layer.height)) * 4, 0);
         auto frame = compositor::drawing::PreviewFrame::wrap(layer.pixels.data(), static_cast<std::uint32_t>(layer.width),
                                                              static_cast<std::uint32_t>(layer.height),
                                                              static_cast<std::uint32_t>(layer.width) * 4);
@@ -59,10 +62,9 @@ void draw_layered(DrawTarget& f, SparklineLayers* layers, std::size_t i, const S
         frame->stroke(tracks::telemetry::speed_trace_path(pts), Stroke(k_spark, 1));
         (void)frame->pixels();
     }
-    const compositor::drawing::ImageRef image{layer.pixels.data(), static_cast<std::uint32_t>(layer.width),
-                                              static_cast<std::uint32_t>(layer.height),
-                                              static_cast<std::uint32_t>(layer.width) * 4,
-                                              compositor::drawing::PixelFormat::Bgra8Premultiplied};
+    const compositor::drawing::ImageRef image{
+        layer.pixels.data(), static_cast<std::uint32_t>(layer.width), static_cast<std::uint32_t>(layer.height),
+        static_cast<std::uint32_t>(layer.width) * 4, compositor::drawing::PixelFormat::Bgra8Premultiplied};
     compositor::drawing::ImageOptions options;
     options.filter = compositor::drawing::ImageFilter::Nearest;
     f.draw_image(image, {x0, top, static_cast<float>(layer.width) / s, static_cast<float>(layer.height) / s}, options);
@@ -170,8 +172,7 @@ void legacy_row(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineI
                 const double u = static_cast<double>(k) / static_cast<double>(n);
                 const auto s = c.legacy_telemetry->sample_at(u * L);
                 if (!s || !s->speed_mps) continue;
-                pts.push_back({left + to_f32(u) * (right - left),
-                               T + 34 - 28 * to_f32(std::fmin(*s->speed_mps * 3.6 / m, 1.0))});
+                pts.push_back({left + to_f32(u) * (right - left), T + 34 - 28 * to_f32(std::fmin(*s->speed_mps * 3.6 / m, 1.0))});
             }
             if (!pts.empty()) f.stroke(tracks::telemetry::speed_trace_path(pts), Stroke(k_spark, 1));
         }
@@ -186,8 +187,8 @@ void legacy_row(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineI
 
 }  // namespace
 
-void draw_telemetry_rows(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in,
-                         SparklineLayers* layers, float device_scale) {
+void draw_telemetry_rows(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in, SparklineLayers* layers,
+                         float device_scale) {
     if (c.telemetry_tracks.empty()) {
         legacy_row(c, f, W, in);
         return;

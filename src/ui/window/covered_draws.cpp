@@ -30,14 +30,13 @@ std::optional<std::vector<ImVec4>> cut_out(const ImVec4& whole, const std::vecto
 std::vector<ImVec4> uncovered_parts(const ImVec4& clip, const Rect& cover) {
     if (empty(clip)) return {};
     const float cx0 = cover.x, cy0 = cover.y, cx1 = cover.right(), cy1 = cover.bottom();
-    if (cover.width <= 0 || cover.height <= 0 || cx0 >= clip.z || cx1 <= clip.x || cy0 >= clip.w || cy1 <= clip.y)
-        return {clip};
+    if (cover.width <= 0 || cover.height <= 0 || cx0 >= clip.z || cx1 <= clip.x || cy0 >= clip.w || cy1 <= clip.y) return {clip};
     std::vector<ImVec4> out;
     const float y0 = std::max(clip.y, cy0), y1 = std::min(clip.w, cy1);
-    if (cy0 > clip.y) out.push_back({clip.x, clip.y, clip.z, cy0});          // above
-    if (cy1 < clip.w) out.push_back({clip.x, cy1, clip.z, clip.w});          // below
-    if (cx0 > clip.x) out.push_back({clip.x, y0, cx0, y1});                  // left
-    if (cx1 < clip.z) out.push_back({cx1, y0, clip.z, y1});                  // right
+    if (cy0 > clip.y) out.push_back({clip.x, clip.y, clip.z, cy0});  // above
+    if (cy1 < clip.w) out.push_back({clip.x, cy1, clip.z, clip.w});  // below
+    if (cx0 > clip.x) out.push_back({clip.x, y0, cx0, y1});          // left
+    if (cx1 < clip.z) out.push_back({cx1, y0, clip.z, y1});          // right
     return out;
 }
 

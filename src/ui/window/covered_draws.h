@@ -1,9 +1,8 @@
 #pragma once
 // Draw commands hidden under an opaque primitive drawn after them. On a software rasteriser each
 // background fill under the video costs as much as the video itself, and none of it is seen.
-#include <vector>
-
 #include <imgui.h>
+#include <vector>
 
 #include "ui/geometry.h"
 

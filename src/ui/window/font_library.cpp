@@ -1,10 +1,9 @@
 #include "ui/window/font_library.h"
 
-#include <imgui.h>
-#include <imgui_freetype.h>
-
 #include <cmath>
 #include <fstream>
+#include <imgui.h>
+#include <imgui_freetype.h>
 #include <iterator>
 
 #include "core/log.h"
@@ -16,8 +15,8 @@ constexpr const char* kTarget = "corvanta::ui::fonts";
 const ImWchar kTextRanges[] = {0x0020, 0x00FF, 0x0100, 0x024F, 0x0370, 0x03FF, 0x2000, 0x206F,
                                0x20A0, 0x20CF, 0x2100, 0x214F, 0x2212, 0x2212, 0};
 // Symbols the packaged faces lack: arrows, ≈ ≠ ≤ ≥, geometric shapes, warning signs, check marks.
-const ImWchar kFallbackRanges[] = {0x2190, 0x21FF, 0x2248, 0x2248, 0x2260, 0x2265, 0x2300, 0x23FF, 0x25A0, 0x25FF,
-                                   0x2600, 0x26FF, 0x2713, 0x2718, 0};
+const ImWchar kFallbackRanges[] = {0x2190, 0x21FF, 0x2248, 0x2248, 0x2260, 0x2265, 0x2300, 0x23FF,
+                                   0x25A0, 0x25FF, 0x2600, 0x26FF, 0x2713, 0x2718, 0};
 
 int round_px(float size, float scale) { return std::max(4, static_cast<int>(std::lround(size * scale))); }
 }  // namespace
@@ -111,8 +110,8 @@ bool FontLibrary::rebuild_if_needed() {
             ImFontConfig c = cfg;
             c.MergeMode = !first;
             // The atlas only reads the bytes (FontDataOwnedByAtlas is off).
-            ImFont* f = atlas->AddFontFromMemoryTTF(const_cast<void*>(bytes), static_cast<int>(size),
-                                                    static_cast<float>(key.px), &c, ranges);
+            ImFont* f = atlas->AddFontFromMemoryTTF(const_cast<void*>(bytes), static_cast<int>(size), static_cast<float>(key.px),
+                                                    &c, ranges);
             if (first) font = f;
             first = false;
         };

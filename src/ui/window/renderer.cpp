@@ -1,18 +1,16 @@
 #include "ui/window/renderer.h"
 
-#include "ui/text_edit.h"
-
-#include <epoxy/gl.h>
-#include <imgui.h>
-
 #include <algorithm>
 #include <cmath>
+#include <epoxy/gl.h>
 #include <functional>
+#include <imgui.h>
 
 #include "ui/layout.h"
 #include "ui/menu_geometry.h"
 #include "ui/opaque_cover.h"
 #include "ui/router.h"
+#include "ui/text_edit.h"
 #include "ui/text_measure.h"
 #include "ui/traverse.h"
 #include "ui/window/font_library.h"
@@ -79,9 +77,7 @@ void box(ImDrawList* dl, Rect r, std::optional<Color> bg, const Border& b, const
     stroke(dl, r, b, scale);
 }
 
-float align_in(Align a, float free) {
-    return a == Align::Start ? 0 : a == Align::Center ? free / 2 : free;
-}
+float align_in(Align a, float free) { return a == Align::Start ? 0 : a == Align::Center ? free / 2 : free; }
 
 void premultiplied_blend(const ImDrawList*, const ImDrawCmd*) {
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -113,12 +109,15 @@ std::vector<PixelBox> inked_boxes(const std::uint8_t* pixels, int width, int hei
                 any = acc != 0;
             }
             if (!any) continue;
-            if (!row.empty() && row.back().x + row.back().width == tx) row.back().width += tw;
-            else row.push_back({tx, ty, tw, th});
+            if (!row.empty() && row.back().x + row.back().width == tx)
+                row.back().width += tw;
+            else
+                row.push_back({tx, ty, tw, th});
         }
         std::vector<PixelBox> open;
         for (PixelBox& b : row) {
-            auto grown = std::find_if(above.begin(), above.end(), [&](const PixelBox& a) { return a.x == b.x && a.width == b.width; });
+            auto grown =
+                std::find_if(above.begin(), above.end(), [&](const PixelBox& a) { return a.x == b.x && a.width == b.width; });
             if (grown != above.end()) {
                 grown->height += th;
                 open.push_back(*grown);
@@ -155,8 +154,10 @@ void Renderer::draw(Node& root, WidgetStore& store, const Theme& theme, const Fr
     for (auto& o : c.overlays) o();
     dl->PopClipRect();
     for (auto& call : calls_) {
-        if (auto* p = dynamic_cast<gpu::PipelinePrimitive*>(call->primitive.get())) p->prepare(call->viewport, pipelines_);
-        else call->primitive->prepare(call->viewport);
+        if (auto* p = dynamic_cast<gpu::PipelinePrimitive*>(call->primitive.get()))
+            p->prepare(call->viewport, pipelines_);
+        else
+            call->primitive->prepare(call->viewport);
     }
     opaque_draws_.clear();
     if (frame.pixel_scale == 1.0f)
@@ -178,8 +179,8 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
     Rect r = tr.apply(n.bounds);
     // Off-screen or scrolled-away subtrees are skipped (floating children may leave their parent's box).
     Rect visible = r.intersect(clip);
-    if (n.kind != Kind::Floating && n.kind != Kind::Stack && (visible.width <= 0 || visible.height <= 0) &&
-        r.width > 0 && r.height > 0)
+    if (n.kind != Kind::Floating && n.kind != Kind::Stack && (visible.width <= 0 || visible.height <= 0) && r.width > 0 &&
+        r.height > 0)
         return;
     WidgetState* st = c.store.find(n.path);
     const bool hovered = st && st->hovered;
@@ -236,10 +237,10 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
             break;
         case Kind::Text: draw_text(n.text, r, text_color, n); break;
         case Kind::Button: {
-            Status status = !n.on_press ? Status::Disabled
+            Status status = !n.on_press                      ? Status::Disabled
                             : (st && st->pressed && hovered) ? Status::Pressed
-                            : hovered ? Status::Hovered
-                                      : Status::Active;
+                            : hovered                        ? Status::Hovered
+                                                             : Status::Active;
             ButtonStyle s = n.button_style ? n.button_style(c.theme, status) : styles::button_primary(c.theme, status);
             Rect br = s.snap ? Rect{std::round(r.x), std::round(r.y), std::round(r.width), std::round(r.height)} : r;
             box(dl, br, s.background, s.border, s.shadow, scale);
@@ -249,9 +250,9 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
         case Kind::TextInput: {
             bool focused = c.store.focused == n.path;
             InputStatus status = !n.on_input ? InputStatus::Disabled
-                                 : focused  ? InputStatus::Focused
-                                 : hovered  ? InputStatus::Hovered
-                                            : InputStatus::Active;
+                                 : focused   ? InputStatus::Focused
+                                 : hovered   ? InputStatus::Hovered
+                                             : InputStatus::Active;
             TextInputStyle s = n.input_style ? n.input_style(c.theme, status) : styles::text_input_default(c.theme, status);
             box(dl, r, s.background, s.border, {}, scale);
             Rect inner{r.x + n.padding.left * scale, r.y + n.padding.top * scale, r.width - n.padding.horizontal() * scale,
@@ -264,7 +265,10 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
             if (!font) break;
             dl->PushClipRect(v({inner.x - 1, inner.y}), v({inner.right() + 1, inner.bottom()}), true);
             // Keep the cursor visible: scroll the text left when it runs past the box.
-            float cursor_x = e && focused ? fonts_.width(std::string_view(shown).substr(0, std::min(e->cursor, shown.size())), n.text.font, size) * scale : 0;
+            float cursor_x = e && focused ? fonts_.width(std::string_view(shown).substr(0, std::min(e->cursor, shown.size())),
+                                                         n.text.font, size) *
+                                                scale
+                                          : 0;
             float shift = std::max(0.0f, cursor_x - inner.width + 2);
             const std::string& laid = shown.empty() ? n.placeholder : shown;
             shift -= field_text_start(n.text.align_x == Align::End, fonts_.width(laid, n.text.font, size) * scale, inner.width);
@@ -280,15 +284,17 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
                 }
                 dl->AddText(font, size * scale, {inner.x - shift, ty}, col(s.value), shown.c_str());
             }
-            if (focused) dl->AddLine({inner.x + cursor_x - shift, ty}, {inner.x + cursor_x - shift, ty + size * scale}, col(s.value), 1.0f * scale);
+            if (focused)
+                dl->AddLine({inner.x + cursor_x - shift, ty}, {inner.x + cursor_x - shift, ty + size * scale}, col(s.value),
+                            1.0f * scale);
             dl->PopClipRect();
             break;
         }
         case Kind::Slider: {
-            Status status = !n.on_change ? Status::Disabled
+            Status status = !n.on_change           ? Status::Disabled
                             : (st && st->dragging) ? Status::Pressed
-                            : hovered ? Status::Hovered
-                                      : Status::Active;
+                            : hovered              ? Status::Hovered
+                                                   : Status::Active;
             SliderStyle s = n.slider_style ? n.slider_style(c.theme, status) : styles::slider_default(c.theme, status);
             double span = n.range_max - n.range_min;
             float t = span != 0 ? static_cast<float>(std::clamp((n.range_value - n.range_min) / span, 0.0, 1.0)) : 0;
@@ -301,7 +307,8 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
             if (s.handle_shape == SliderStyle::Handle::Circle) {
                 float hr = s.handle_radius * scale;
                 dl->AddCircleFilled({hx, cy}, hr, col(s.handle), 24);
-                if (s.handle_border_width > 0) dl->AddCircle({hx, cy}, hr, col(s.handle_border), 24, s.handle_border_width * scale);
+                if (s.handle_border_width > 0)
+                    dl->AddCircle({hx, cy}, hr, col(s.handle_border), 24, s.handle_border_width * scale);
             } else {
                 float hw = s.handle_width * scale;
                 Rect hrc{hx - hw / 2, r.y, hw, r.height};
@@ -348,16 +355,19 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
                         Rect orow{menu.x, menu.y + oh * static_cast<float>(i), menu.width, oh};
                         bool hot = c.frame.pointer && orow.contains(*c.frame.pointer);
                         bool sel = pl.selected && *pl.selected == i;
-                        if (hot || sel) c.dl->AddRectFilled(v({orow.x + 1, orow.y}), v({orow.right() - 1, orow.bottom()}),
-                                                            col(sel ? s.menu_selected_background : s.menu_selected_background.with_alpha(0.35f)));
+                        if (hot || sel)
+                            c.dl->AddRectFilled(
+                                v({orow.x + 1, orow.y}), v({orow.right() - 1, orow.bottom()}),
+                                col(sel ? s.menu_selected_background : s.menu_selected_background.with_alpha(0.35f)));
                         TextSpec t = pl.text;
                         t.content = pl.options[i];
                         t.align_y = Align::Center;
                         t.wrap = false;
                         Rect tr2{orow.x + pl.padding.left, orow.y, orow.width - pl.padding.horizontal(), orow.height};
                         ImFont* f = fonts_.get(t.font, size);
-                        if (f) c.dl->AddText(f, size, {tr2.x, std::round(tr2.y + (tr2.height - size) / 2)},
-                                             col(sel ? s.menu_selected_text : s.menu_text), t.content.c_str());
+                        if (f)
+                            c.dl->AddText(f, size, {tr2.x, std::round(tr2.y + (tr2.height - size) / 2)},
+                                          col(sel ? s.menu_selected_text : s.menu_text), t.content.c_str());
                     }
                     c.dl->PopClipRect();
                 });
@@ -367,7 +377,8 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
         case Kind::Checkbox:
         case Kind::Toggler: {
             Status status = !n.on_toggle ? Status::Disabled : hovered ? Status::Hovered : Status::Active;
-            ToggleStyle s = n.toggle_style ? n.toggle_style(c.theme, status, n.checked) : styles::toggle_default(c.theme, status, n.checked);
+            ToggleStyle s =
+                n.toggle_style ? n.toggle_style(c.theme, status, n.checked) : styles::toggle_default(c.theme, status, n.checked);
             float size = text_px(n) * scale;
             float cy = r.center().y;
             float box_w = n.kind == Kind::Checkbox ? size : size * 2;
@@ -376,7 +387,9 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
                 fill(dl, b, s.border.radius, n.checked ? s.background_on : s.background, scale);
                 stroke(dl, b, s.border, scale);
                 if (n.checked) {
-                    ImVec2 pts[3] = {{b.x + size * 0.22f, cy}, {b.x + size * 0.42f, cy + size * 0.2f}, {b.x + size * 0.78f, cy - size * 0.22f}};
+                    ImVec2 pts[3] = {{b.x + size * 0.22f, cy},
+                                     {b.x + size * 0.42f, cy + size * 0.2f},
+                                     {b.x + size * 0.78f, cy - size * 0.22f}};
                     dl->AddPolyline(pts, 3, col(s.foreground), 0, 2.0f * scale);
                 }
             } else {
@@ -431,7 +444,8 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
             if (!d) break;
             int w = static_cast<int>(std::ceil(r.width * c.frame.pixel_scale));
             int h = static_cast<int>(std::ceil(r.height * c.frame.pixel_scale));
-            if (const Texture* t = textures_.svg(*d, w, h, n.tint)) dl->AddImage(tex_id(t), v({r.x, r.y}), v({r.right(), r.bottom()}));
+            if (const Texture* t = textures_.svg(*d, w, h, n.tint))
+                dl->AddImage(tex_id(t), v({r.x, r.y}), v({r.right(), r.bottom()}));
             break;
         }
         case Kind::Canvas: {
@@ -459,11 +473,13 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
             // Only the inked parts: an overlay layer spans the whole preview but covers little of it.
             const float sx = r.width / static_cast<float>(w), sy = r.height / static_cast<float>(h);
             for (const PixelBox& b : buf.inked) {
-                const ImVec2 uv0{static_cast<float>(b.x) / static_cast<float>(w), static_cast<float>(b.y) / static_cast<float>(h)};
+                const ImVec2 uv0{static_cast<float>(b.x) / static_cast<float>(w),
+                                 static_cast<float>(b.y) / static_cast<float>(h)};
                 const ImVec2 uv1{static_cast<float>(b.x + b.width) / static_cast<float>(w),
                                  static_cast<float>(b.y + b.height) / static_cast<float>(h)};
                 dl->AddImage(tex_id(t), {r.x + static_cast<float>(b.x) * sx, r.y + static_cast<float>(b.y) * sy},
-                             {r.x + static_cast<float>(b.x + b.width) * sx, r.y + static_cast<float>(b.y + b.height) * sy}, uv0, uv1);
+                             {r.x + static_cast<float>(b.x + b.width) * sx, r.y + static_cast<float>(b.y + b.height) * sy}, uv0,
+                             uv1);
             }
             dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
             break;
@@ -473,8 +489,10 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
             float ps = c.frame.pixel_scale;
             auto call = std::make_unique<PrimitiveCall>();
             call->primitive = n.primitive;
-            call->viewport = {static_cast<int>(std::lround(r.x * ps)), static_cast<int>(std::lround(r.y * ps)),
-                              static_cast<int>(std::lround(r.width * ps)), static_cast<int>(std::lround(r.height * ps)),
+            call->viewport = {static_cast<int>(std::lround(r.x * ps)),
+                              static_cast<int>(std::lround(r.y * ps)),
+                              static_cast<int>(std::lround(r.width * ps)),
+                              static_cast<int>(std::lround(r.height * ps)),
                               static_cast<int>(std::lround(c.frame.screen.width * ps)),
                               static_cast<int>(std::lround(c.frame.screen.height * ps))};
             dl->AddCallback(
@@ -511,10 +529,13 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
             for (std::size_t i = 0; i < g.titles.size(); ++i) {
                 const Rect& t = g.titles[i];
                 bool hot = (open && i == c.store.open_menu_index) || (c.frame.pointer && t.contains(*c.frame.pointer));
-                if (hot) fill(dl, inset(t, 2), Radius(4), pal.primary.with_alpha(open && i == c.store.open_menu_index ? 0.45f : 0.2f), 1);
+                if (hot)
+                    fill(dl, inset(t, 2), Radius(4), pal.primary.with_alpha(open && i == c.store.open_menu_index ? 0.45f : 0.2f),
+                         1);
                 const std::string& title = (*n.menus)[i].title;
                 float tw = fonts_.width(title, n.text.font, size);
-                dl->AddText(font, size, {std::round(t.x + (t.width - tw) / 2), std::round(t.y + (t.height - size) / 2)}, col(pal.text), title.c_str());
+                dl->AddText(font, size, {std::round(t.x + (t.width - tw) / 2), std::round(t.y + (t.height - size) / 2)},
+                            col(pal.text), title.c_str());
             }
             if (!open) break;
             Node* np = &n;
@@ -531,7 +552,8 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
                             c.dl->AddLine({ir.x + 8, ir.center().y}, {ir.right() - 8, ir.center().y}, col(pal.border), 1);
                             continue;
                         }
-                        bool hot = it.enabled && ((c.frame.pointer && ir.contains(*c.frame.pointer)) || (open_sub && *open_sub == i));
+                        bool hot =
+                            it.enabled && ((c.frame.pointer && ir.contains(*c.frame.pointer)) || (open_sub && *open_sub == i));
                         if (hot) fill(c.dl, {ir.x + 4, ir.y, ir.width - 8, ir.height}, Radius(4), pal.primary, 1);
                         Color tc = it.enabled ? pal.text : pal.muted;
                         float ty = std::round(ir.y + (ir.height - size) / 2);

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/canvas.h"
 #include "gpu/pipelines.h"
+#include "ui/canvas.h"
 #include "ui/element.h"
 #include "ui/theme.h"
 #include "ui/widget_store.h"
@@ -34,8 +34,8 @@ struct PixelBox {
 [[nodiscard]] std::vector<PixelBox> inked_boxes(const std::uint8_t* pixels, int width, int height, int stride, int tile = 32);
 
 struct FrameInfo {
-    Rect screen;               // logical pixels
-    float pixel_scale = 1;     // framebuffer pixels per logical pixel
+    Rect screen;            // logical pixels
+    float pixel_scale = 1;  // framebuffer pixels per logical pixel
     std::optional<Point> pointer;
     float default_text_size = 16;
 };

@@ -1,20 +1,19 @@
 #include <SDL.h>
-#include <epoxy/gl.h>
-#include <imgui.h>
-#include <imgui_impl_opengl3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
 #include <string_view>
 #include <vector>
 
 #include "core/c_handle.h"
 #include "core/log.h"
+#include "gpu/present_hook.h"
 #include "platform/process.h"
 #include "ui/frame_times.h"
-#include "gpu/present_hook.h"
 #include "ui/window.h"
 #include "ui/window/covered_draws.h"
 #include "ui/window/cursors.h"
@@ -153,15 +152,13 @@ void repaint_area(ImDrawData* data, const Rect& area, int framebuffer_height, Co
 void route_sdl_log() {
     constexpr const char* kSdl = "sdl";
     SDL_LogPriority lowest = SDL_LOG_PRIORITY_CRITICAL;
-    for (auto p : {SDL_LOG_PRIORITY_ERROR, SDL_LOG_PRIORITY_WARN, SDL_LOG_PRIORITY_INFO, SDL_LOG_PRIORITY_DEBUG,
-                   SDL_LOG_PRIORITY_VERBOSE})
+    for (auto p :
+         {SDL_LOG_PRIORITY_ERROR, SDL_LOG_PRIORITY_WARN, SDL_LOG_PRIORITY_INFO, SDL_LOG_PRIORITY_DEBUG, SDL_LOG_PRIORITY_VERBOSE})
         if (log::enabled(level_of(p), kSdl)) lowest = p;
     SDL_LogSetAllPriority(lowest);
-    SDL_LogSetOutputFunction(
-        [](void*, int, SDL_LogPriority priority, const char* message) {
-            log::write(level_of(priority), kSdl, message ? message : "");
-        },
-        nullptr);
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority priority,
+                                const char* message) { log::write(level_of(priority), kSdl, message ? message : ""); },
+                             nullptr);
 }
 
 std::optional<std::string> invisible_driver_error(std::string_view driver, const char* display, const char* wayland) {
@@ -235,8 +232,12 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
         if (!gl.ctx) return fail(fmt::format("cannot create an OpenGL 4.5 context: {}", SDL_GetError()));
         log::info(kTarget, "software OpenGL: the window draws without multisampling");
     }
-    if (settings.min_size) SDL_SetWindowMinimumSize(window.get(), static_cast<int>(settings.min_size->width), static_cast<int>(settings.min_size->height));
-    if (settings.max_size) SDL_SetWindowMaximumSize(window.get(), static_cast<int>(settings.max_size->width), static_cast<int>(settings.max_size->height));
+    if (settings.min_size)
+        SDL_SetWindowMinimumSize(window.get(), static_cast<int>(settings.min_size->width),
+                                 static_cast<int>(settings.min_size->height));
+    if (settings.max_size)
+        SDL_SetWindowMaximumSize(window.get(), static_cast<int>(settings.max_size->width),
+                                 static_cast<int>(settings.max_size->height));
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
 
     ImGuiSession imgui;
@@ -283,7 +284,8 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
             got = SDL_PollEvent(&ev);
         } else if (auto deadline = runtime.next_deadline()) {
             auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-            got = ms <= 0 ? SDL_PollEvent(&ev) : SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<long long>(ms + 1, 1 << 30)));
+            got =
+                ms <= 0 ? SDL_PollEvent(&ev) : SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<long long>(ms + 1, 1 << 30)));
         } else {
             got = SDL_WaitEvent(&ev);
         }
@@ -338,13 +340,14 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
         }
         FrameTimes frame_times;
         const auto pumps_started = FrameTimes::Clock::now();
-        for (int i = 0; i < 8 && runtime.pump(); ++i) {
-        }
+        for (int i = 0; i < 8 && runtime.pump(); ++i) {}
         frame_times.add(pumps_started, [] { return "updates and views"; });
         {
             const ViewDamage damage = runtime.take_view_damage();
-            if (damage.whole) redraw = true;
-            else changed_areas.insert(changed_areas.end(), damage.areas.begin(), damage.areas.end());
+            if (damage.whole)
+                redraw = true;
+            else
+                changed_areas.insert(changed_areas.end(), damage.areas.begin(), damage.areas.end());
         }
         if (!running || runtime.close_asked()) break;
 

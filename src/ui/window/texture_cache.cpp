@@ -1,12 +1,10 @@
 #include "ui/window/texture_cache.h"
 
-#include <epoxy/gl.h>
-
 #include <cmath>
+#include <epoxy/gl.h>
 #include <vector>
 
 #include "core/log.h"
-
 
 namespace corvanta::ui::window {
 namespace {

@@ -1,11 +1,10 @@
 #include "video/embedded_gps/cross_correlation.h"
 
-#include <fftw3.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
+#include <fftw3.h>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -234,7 +233,8 @@ public:
         sparse_ = video_dense_ ? &bike : &video;
         // The denser recording is read between its samples: a Gaussian narrower than their
         // spacing would weigh them differently at each phase.
-        const double spacing = (dense_->back().time - dense_->front().time) / static_cast<double>(std::max<std::size_t>(dense_->size() - 1, 1));
+        const double spacing =
+            (dense_->back().time - dense_->front().time) / static_cast<double>(std::max<std::size_t>(dense_->size() - 1, 1));
         sigma_ = std::fmax(kReadSigma, spacing);
         std::size_t cursor = 0;
         sparse_values_.reserve(sparse_->size());
@@ -269,9 +269,9 @@ public:
     }
 
     struct NoiseModel {
-        double memory = 0;      // per second, of the wandering part
-        double wandering = 0;   // its variance, (m/s)^2
-        double white = 1;       // the variance of the part new at every sample
+        double memory = 0;     // per second, of the wandering part
+        double wandering = 0;  // its variance, (m/s)^2
+        double white = 1;      // the variance of the part new at every sample
     };
     // The residual at `lead` split, from its autocovariances at one and two samples, into a
     // wandering part (AR(1)) and a part new at every sample.
@@ -367,15 +367,17 @@ public:
             last = it->time;
             const auto k = static_cast<std::size_t>((it->time - origin) / kDriftStretch);
             if (k >= stretches.size()) stretches.resize(k + 1);
-            if (video_dense_) stretches[k].add(*other, *own);
-            else stretches[k].add(*own, *other);
+            if (video_dense_)
+                stretches[k].add(*other, *own);
+            else
+                stretches[k].add(*own, *other);
             ++count;
         }
         return finish(stretches, count, first, last, min_overlap);
     }
 
-    [[nodiscard]] static FineMatch finish(const std::vector<PairSums>& stretches, std::size_t count, double first,
-                                          double last, double min_overlap) {
+    [[nodiscard]] static FineMatch finish(const std::vector<PairSums>& stretches, std::size_t count, double first, double last,
+                                          double min_overlap) {
         FineMatch out;
         if (count < 2 || last - first < min_overlap) return out;
         double cww = 0, cuw = 0;
@@ -517,7 +519,8 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
         const std::ptrdiff_t count = hi - lo;
         if (count < min_overlap) return nan;
         const double svv = range_sum(pvv, lo + m, hi + m), sbb = range_sum(pbb, lo, hi);
-        const auto wrapped = (m % static_cast<std::ptrdiff_t>(n) + static_cast<std::ptrdiff_t>(n)) % static_cast<std::ptrdiff_t>(n);
+        const auto wrapped =
+            (m % static_cast<std::ptrdiff_t>(n) + static_cast<std::ptrdiff_t>(n)) % static_cast<std::ptrdiff_t>(n);
         const double svb = c[static_cast<std::size_t>(wrapped)];
         return std::fmax(0.0, svv + sbb - 2.0 * svb) / static_cast<double>(count);
     };
@@ -537,14 +540,18 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     std::optional<std::ptrdiff_t> near_clock;
     if (utc) {
         const auto centre_lag = static_cast<std::ptrdiff_t>(expected);
-        for (std::ptrdiff_t m = std::max(first, centre_lag - kClockAgreement); m <= std::min(last, centre_lag + kClockAgreement); ++m)
+        for (std::ptrdiff_t m = std::max(first, centre_lag - kClockAgreement); m <= std::min(last, centre_lag + kClockAgreement);
+             ++m)
             if (const double e = msd[static_cast<std::size_t>(m - first)];
                 std::isfinite(e) && (!near_clock || e < msd[static_cast<std::size_t>(*near_clock - first)]))
                 near_clock = m;
         if (near_clock) {
-            const auto taken = std::find_if(lags.begin(), lags.end(), [&](std::ptrdiff_t m) { return std::abs(m - *near_clock) <= guard; });
-            if (taken == lags.end()) lags.push_back(*near_clock);
-            else *taken = *near_clock;
+            const auto taken =
+                std::find_if(lags.begin(), lags.end(), [&](std::ptrdiff_t m) { return std::abs(m - *near_clock) <= guard; });
+            if (taken == lags.end())
+                lags.push_back(*near_clock);
+            else
+                *taken = *near_clock;
         }
     }
     const double fine_overlap = static_cast<double>(min_overlap) - 1.0;
@@ -594,7 +601,8 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     const double span = vp.back().time - vp.front().time;
     const double video_rate = static_cast<double>(vp.size() - 1) / std::fmax(span, 1e-9);
     std::optional<speed_likelihood::Timing> modelled;
-    if (video_rate >= kDenseVideoRate && span >= kModelSpan) modelled = speed_likelihood::time_clip(vp, bp, base - lag, kRawReach);
+    if (video_rate >= kDenseVideoRate && span >= kModelSpan)
+        modelled = speed_likelihood::time_clip(vp, bp, base - lag, kRawReach);
     if (modelled) lag = base - modelled->lead;
     // Otherwise the camera's samples are timed against the bike's straight line between its
     // samples, the residual weighed as its noise has it, so that a camera's slowly wandering error
@@ -618,8 +626,8 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     const double bike_lead = bp.front().time - (bike.start_time ? unix_seconds(*bike.start_time) : bp.front().time);
     const double video_lead = vp.front().time - (video.start_time ? unix_seconds(*video.start_time) : vp.front().time);
     const double offset = bike_lead - lag - video_lead;
-    log::debug(k_log, "Cross-correlation: offset={:.2f}s, confidence={:.1f}, video_len={}, bike_len={}", offset,
-               confidence, v.size(), b.size());
+    log::debug(k_log, "Cross-correlation: offset={:.2f}s, confidence={:.1f}, video_len={}, bike_len={}", offset, confidence,
+               v.size(), b.size());
     return Alignment{offset, confidence};
 }
 

@@ -47,7 +47,7 @@ struct Alignment {
 // with a noise model of each fitted to them), a sparser or shorter one on its own samples against
 // the bike's between its own, weighing the residual by the noise fitted to it (a slowly wandering
 // part and a part new at every sample).
-[[nodiscard]] std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video,
-                                                   const telemetry::TelemetryTrack& bike, double max_lag_seconds);
+[[nodiscard]] std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, const telemetry::TelemetryTrack& bike,
+                                                   double max_lag_seconds);
 
 }  // namespace corvanta::video::embedded_gps::cross_correlation

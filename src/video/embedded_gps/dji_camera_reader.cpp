@@ -3,10 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fmt/format.h>
 #include <span>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "core/text_helpers.h"
 
@@ -96,7 +95,6 @@ Result<std::vector<Sample>> track_samples(Bytes moov, const Box& stbl, std::uint
 }
 
 // ---- protobuf fields of a record ----
-
 
 std::optional<std::string> text_field(Bytes message, std::uint32_t number) {
     auto f = find_protobuf_field(message, number);
@@ -241,9 +239,12 @@ Result<CameraTelemetryFile> read_camera_telemetry(std::istream& in, std::uint64_
         const std::uint64_t want = std::min<std::uint64_t>(16, size - at);
         if (!read_at(in, at, header, want)) return fail(fmt::format("{}: the file could not be read", name));
         std::uint64_t box_size = be32(header);
-        if (box_size == 1) box_size = want == 16 ? be64(header + 8) : 0;
-        else if (box_size == 0) box_size = size - at;
-        if (box_size < 8 || box_size > size - at) return fail(fmt::format("{}: a top-level box runs past the end of the file", name));
+        if (box_size == 1)
+            box_size = want == 16 ? be64(header + 8) : 0;
+        else if (box_size == 0)
+            box_size = size - at;
+        if (box_size < 8 || box_size > size - at)
+            return fail(fmt::format("{}: a top-level box runs past the end of the file", name));
         const std::string type(reinterpret_cast<const char*>(header + 4), 4);
         if (type == "moov") {
             moov_at = Box{type, at, at + (be32(header) == 1 ? 16 : 8), at + box_size};
@@ -253,7 +254,8 @@ Result<CameraTelemetryFile> read_camera_telemetry(std::istream& in, std::uint64_
     }
     if (!moov_at) return fail(fmt::format("{}: no movie box, so no DJI metadata track", name));
     if (moov_at->end - moov_at->start > kMaxMoovBytes)
-        return fail(fmt::format("{}: the movie box holds {} bytes, more than {}", name, moov_at->end - moov_at->start, kMaxMoovBytes));
+        return fail(
+            fmt::format("{}: the movie box holds {} bytes, more than {}", name, moov_at->end - moov_at->start, kMaxMoovBytes));
     std::vector<std::uint8_t> moov_bytes(static_cast<std::size_t>(moov_at->end - moov_at->start));
     if (!read_at(in, moov_at->start, moov_bytes.data(), moov_bytes.size()))
         return fail(fmt::format("{}: the movie box could not be read", name));

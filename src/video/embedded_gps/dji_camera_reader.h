@@ -54,7 +54,6 @@ inline constexpr std::uint64_t kMaxDjmdSampleBytes = 1ull << 20;
 inline constexpr std::uint64_t kMaxDjmdSamples = 1'000'000;
 
 // Reads the whole `size`-byte file behind `in`; `name` only names it in errors.
-[[nodiscard]] Result<CameraTelemetryFile> read_camera_telemetry(std::istream& in, std::uint64_t size,
-                                                                const std::string& name);
+[[nodiscard]] Result<CameraTelemetryFile> read_camera_telemetry(std::istream& in, std::uint64_t size, const std::string& name);
 
 }  // namespace corvanta::video::embedded_gps::dji_mp4

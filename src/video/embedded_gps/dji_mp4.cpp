@@ -8,10 +8,9 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <memory>
-
-#include <fmt/format.h>
 
 #include "core/log.h"
 #include "core/numeric.h"
@@ -52,7 +51,6 @@ std::uint64_t read_le(Bytes data, std::size_t pos, int bytes) {
     return v;
 }
 
-
 std::optional<double> fixed64_double(Bytes message, std::uint32_t number) {
     auto f = find_protobuf_field(message, number);
     if (!f || f->wire_type != 1) return std::nullopt;
@@ -82,8 +80,8 @@ std::optional<UtcTime> parse_date_time(std::string_view s) {
     auto dash = s.find('-');
     if (dash == std::string_view::npos || dash == 0 || s.size() != dash + 15) return std::nullopt;
     if (!field(0, dash, y) || s[dash] != '-' || !field(dash + 1, 2, mo) || s[dash + 3] != '-' || !field(dash + 4, 2, d) ||
-        s[dash + 6] != ' ' || !field(dash + 7, 2, h) || s[dash + 9] != ':' || !field(dash + 10, 2, mi) ||
-        s[dash + 12] != ':' || !field(dash + 13, 2, sec))
+        s[dash + 6] != ' ' || !field(dash + 7, 2, h) || s[dash + 9] != ':' || !field(dash + 10, 2, mi) || s[dash + 12] != ':' ||
+        !field(dash + 13, 2, sec))
         return std::nullopt;
     if (!tt::valid_date(y, mo, d) || h > 23 || mi > 59 || sec > 60) return std::nullopt;
     return tt::from_parts(tt::days_from_civil(y, mo, d) * 86400 + h * 3600 + mi * 60 + sec, 0);
@@ -206,8 +204,10 @@ namespace {
 template <class T>
 std::string optional_text(const std::optional<T>& v) {
     if (!v) return "None";
-    if constexpr (std::is_same_v<T, std::string>) return fmt::format("Some({:?})", *v);
-    else return fmt::format("Some({})", *v);
+    if constexpr (std::is_same_v<T, std::string>)
+        return fmt::format("Some({:?})", *v);
+    else
+        return fmt::format("Some({})", *v);
 }
 }  // namespace
 
@@ -223,8 +223,8 @@ std::string summary_text(const std::optional<MetadataParserSummary>& s) {
         s->metadata_sample_count, s->gps_sample_count, s->quaternion_sample_count, s->lens_profile_present,
         optional_text(s->proto_file_name), optional_text(s->product_name), optional_text(s->product_proto_version),
         optional_text(s->library_proto_version), optional_text(s->product_firmware_version),
-        optional_text(s->imu_sampling_rate_hz), optional_text(s->sensor_frame_rate_fps),
-        optional_text(s->digital_focal_length), optional_text(s->eis_status));
+        optional_text(s->imu_sampling_rate_hz), optional_text(s->sensor_frame_rate_fps), optional_text(s->digital_focal_length),
+        optional_text(s->eis_status));
 }
 
 std::string codec_tag_text(std::uint32_t tag) {
@@ -238,7 +238,8 @@ std::string codec_tag_text(std::uint32_t tag) {
     return s;
 }
 
-std::optional<std::span<const std::uint8_t>> message_at(std::span<const std::uint8_t> message, std::initializer_list<std::uint32_t> path) {
+std::optional<std::span<const std::uint8_t>> message_at(std::span<const std::uint8_t> message,
+                                                        std::initializer_list<std::uint32_t> path) {
     std::span<const std::uint8_t> cur = message;
     for (auto number : path) {
         auto f = find_protobuf_field(cur, number);
@@ -290,8 +291,7 @@ std::optional<DjmdSample> decode_djmd_packet(std::span<const std::uint8_t> paylo
     auto coords = message_at(*position, {1});
     if (!coords) return std::nullopt;
     auto lat = fixed64_double(*coords, 2), lon = fixed64_double(*coords, 3);
-    if (!lat || !lon || !(std::fabs(*lat) <= 90) || !(std::fabs(*lon) <= 180) || (*lat == 0 && *lon == 0))
-        return std::nullopt;
+    if (!lat || !lon || !(std::fabs(*lat) <= 90) || !(std::fabs(*lon) <= 180) || (*lat == 0 && *lon == 0)) return std::nullopt;
     DjmdSample s;
     s.latitude = *lat;
     s.longitude = *lon;
@@ -364,7 +364,8 @@ std::optional<TelemetryPoint> gps_entry_to_point(const GpsRecord& r) {
     if (r.track_deg >= 0 && r.track_deg <= 360) p.heading_deg = r.track_deg;
     if (std::isfinite(r.unix_time) && r.unix_time > 0) {
         auto whole = saturating_cast<std::int64_t>(std::trunc(r.unix_time));
-        auto nanos = static_cast<std::int64_t>(std::fmin(std::fmax(std::round((r.unix_time - std::trunc(r.unix_time)) * 1e9), 0.0), 4294967295.0));
+        auto nanos = static_cast<std::int64_t>(
+            std::fmin(std::fmax(std::round((r.unix_time - std::trunc(r.unix_time)) * 1e9), 0.0), 4294967295.0));
         whole += nanos / 1'000'000'000;
         p.timestamp = tt::from_parts(whole, nanos % 1'000'000'000);
     }

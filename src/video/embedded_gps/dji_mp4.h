@@ -65,7 +65,7 @@ using DjiMp4ProbeResult = std::variant<Decoded, MetadataOnly>;
 
 struct ProtobufField {
     int wire_type = 0;
-    std::uint64_t varint = 0;            // wire types 0, 1 and 5 (fixed values as raw bits)
+    std::uint64_t varint = 0;             // wire types 0, 1 and 5 (fixed values as raw bits)
     std::span<const std::uint8_t> bytes;  // wire type 2
 };
 // The first field with that number; nothing on a truncated or unknown encoding.

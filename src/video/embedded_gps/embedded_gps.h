@@ -13,7 +13,7 @@ namespace corvanta::video::embedded_gps {
 using telemetry::EmbeddedTelemetrySource;
 
 struct EmbeddedGpsData {
-    std::vector<telemetry::TelemetryPoint> points;       // at least one, derived metrics filled
+    std::vector<telemetry::TelemetryPoint> points;      // at least one, derived metrics filled
     std::optional<telemetry::UtcTime> recording_start;  // the first GPS time; never for DjiSrt
     EmbeddedTelemetrySource source = EmbeddedTelemetrySource::GoproGpmf;
     std::vector<std::string> warnings{};  // what the reader overlooked, for the import's notice

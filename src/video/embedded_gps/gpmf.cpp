@@ -11,8 +11,8 @@ extern "C" {
 #include <type_traits>
 
 #include "core/log.h"
-#include "core/text_helpers.h"
 #include "core/numeric.h"
+#include "core/text_helpers.h"
 #include "telemetry/derive_metrics.h"
 #include "telemetry/geo.h"
 #include "telemetry/importers/time_text.h"
@@ -69,9 +69,15 @@ std::vector<double> read_scale(const Entry& e) {
     std::vector<double> out;
     const auto* p = e.payload.data();
     switch (e.type) {
-        case 'L': for (std::size_t i = 0; i + 4 <= e.payload.size(); i += 4) out.push_back(be32(p + i)); break;
-        case 'l': for (std::size_t i = 0; i + 4 <= e.payload.size(); i += 4) out.push_back(be32s(p + i)); break;
-        case 'S': for (std::size_t i = 0; i + 2 <= e.payload.size(); i += 2) out.push_back(be16(p + i)); break;
+        case 'L':
+            for (std::size_t i = 0; i + 4 <= e.payload.size(); i += 4) out.push_back(be32(p + i));
+            break;
+        case 'l':
+            for (std::size_t i = 0; i + 4 <= e.payload.size(); i += 4) out.push_back(be32s(p + i));
+            break;
+        case 'S':
+            for (std::size_t i = 0; i + 2 <= e.payload.size(); i += 2) out.push_back(be16(p + i));
+            break;
         case 's':
             for (std::size_t i = 0; i + 2 <= e.payload.size(); i += 2) out.push_back(static_cast<std::int16_t>(be16(p + i)));
             break;
@@ -169,8 +175,10 @@ void walk_devices(Bytes data, Walk& w, int depth) {
         if (!e) return;
         off = e->next;
         if (e->type != 0) continue;
-        if (e->key == "DEVC" && depth < kMaxNesting) walk_devices(e->payload, w, depth + 1);
-        else if (e->key == "STRM") walk_stream(e->payload, w);
+        if (e->key == "DEVC" && depth < kMaxNesting)
+            walk_devices(e->payload, w, depth + 1);
+        else if (e->key == "STRM")
+            walk_stream(e->payload, w);
     }
 }
 
@@ -209,9 +217,8 @@ std::optional<UtcTime> parse_gpsu(std::string_view text) {
     if (!(whole < 60)) return std::nullopt;
     const auto nanos = static_cast<std::int64_t>((secs - whole) * 1e9);
     if (nanos >= (whole == 59 ? 2'000'000'000 : 1'000'000'000)) return std::nullopt;
-    return tt::from_parts(tt::days_from_civil(y, *month, *day) * 86400 + *hour * 3600 + *minute * 60 +
-                              static_cast<std::int64_t>(whole),
-                          nanos);
+    return tt::from_parts(
+        tt::days_from_civil(y, *month, *day) * 86400 + *hour * 3600 + *minute * 60 + static_cast<std::int64_t>(whole), nanos);
 }
 
 void parse_gpmf_packet(std::span<const std::uint8_t> payload, std::vector<TelemetryPoint>& gps5,
@@ -363,7 +370,8 @@ std::optional<GpmfGps> extract_gpmf_gps(const std::string& path) {
                 const std::int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
                 ClockedPayload c;
                 c.start = ts != AV_NOPTS_VALUE ? static_cast<double>(ts) * tick
-                                               : clocked.empty() ? 0.0 : clocked.back().start + clocked.back().duration;
+                          : clocked.empty()    ? 0.0
+                                               : clocked.back().start + clocked.back().duration;
                 c.duration = pkt->duration > 0 ? static_cast<double>(pkt->duration) * tick : 0.0;
                 duration_known.push_back(pkt->duration > 0);
                 c.gpsu = earliest;

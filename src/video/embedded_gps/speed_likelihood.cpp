@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
 
@@ -209,9 +209,12 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
         m.scale = fitted_scale(camera, bike, lead);
         const auto both = [&](const Model& t) { return log_likelihood(camera, bike, lead, t); };
         fit(m, whites, white, both);
-        fit(m, {0.0, 0.05, 0.1, 0.18, 0.3, 0.5}, [](Model& t, double v) { t.camera_wander = v; }, both);
+        fit(
+            m, {0.0, 0.05, 0.1, 0.18, 0.3, 0.5}, [](Model& t, double v) { t.camera_wander = v; }, both);
         // A memory of a few seconds would be a stretch of the speed itself (a ramp read a little late).
-        if (m.camera_wander > 0) fit(m, {10.0, 30.0}, [](Model& t, double v) { t.wander_seconds = v; }, both);
+        if (m.camera_wander > 0)
+            fit(
+                m, {10.0, 30.0}, [](Model& t, double v) { t.wander_seconds = v; }, both);
         for (int round = 0; round < 2 - pass; ++round) {
             fit(m, jerks, jerk, both);
             fit(m, walks, walk, both);

@@ -21,13 +21,13 @@ struct Reading {
 [[nodiscard]] std::vector<Reading> readings(const std::vector<cross_correlation::SpeedPair>& pairs, double slot_seconds);
 
 struct Model {
-    double jerk = 0.1;            // (m/s^2)^2 per second: how fast the true acceleration wanders
-    double speed_walk = 0;        // (m/s)^2 per second: how fast the true speed wanders by itself
-    double bike_noise = 0.1;      // m/s per sample
-    double scale = 1;             // the camera's speed over the true speed
-    double camera_white = 0.1;    // m/s per sample
-    double camera_wander = 0;     // m/s, the stationary deviation of the camera's slow error
-    double wander_seconds = 10;   // its memory
+    double jerk = 0.1;           // (m/s^2)^2 per second: how fast the true acceleration wanders
+    double speed_walk = 0;       // (m/s)^2 per second: how fast the true speed wanders by itself
+    double bike_noise = 0.1;     // m/s per sample
+    double scale = 1;            // the camera's speed over the true speed
+    double camera_white = 0.1;   // m/s per sample
+    double camera_wander = 0;    // m/s, the stationary deviation of the camera's slow error
+    double wander_seconds = 10;  // its memory
 };
 
 // The log-likelihood of both recordings, the camera's readings placed at their time + lead on the
@@ -43,7 +43,6 @@ struct Timing {
 // The lead within `reach` seconds of `guess` at which both recordings are likeliest, with the
 // model's noise fitted to them at the guess. None without enough readings of either.
 [[nodiscard]] std::optional<Timing> time_clip(const std::vector<cross_correlation::SpeedPair>& camera,
-                                              const std::vector<cross_correlation::SpeedPair>& bike, double guess,
-                                              double reach);
+                                              const std::vector<cross_correlation::SpeedPair>& bike, double guess, double reach);
 
 }  // namespace corvanta::video::embedded_gps::speed_likelihood

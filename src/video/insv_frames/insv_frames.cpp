@@ -10,9 +10,8 @@ extern "C" {
 
 #include <array>
 #include <cmath>
-#include <map>
-
 #include <fmt/format.h>
+#include <map>
 
 #include "video/metadata/media_input.h"
 #include "video/metadata/stream_decoders.h"
@@ -164,8 +163,7 @@ Result<LensFramePair> frame_pair_at(const std::filesystem::path& path, double se
     return std::move(**pair);
 }
 
-Result<std::vector<LensFramePair>> sample_frame_pairs(const std::filesystem::path& path, std::size_t count,
-                                                      std::uint32_t size) {
+Result<std::vector<LensFramePair>> sample_frame_pairs(const std::filesystem::path& path, std::size_t count, std::uint32_t size) {
     auto opened = open_recording(path);
     if (!opened) return tl::unexpected(opened.error());
     const double duration = opened->input->duration > 0 ? double(opened->input->duration) / 1'000'000.0 : 0.0;

@@ -114,7 +114,8 @@ std::optional<std::pair<double, double>> parse_iso6709(std::string_view text) {
     if (lon_start == std::string_view::npos) return std::nullopt;
     auto lon_end = text.find_first_of("+-", lon_start + 1);
     auto lat = to_double(text.substr(0, lon_start));
-    auto lon = to_double(text.substr(lon_start, lon_end == std::string_view::npos ? std::string_view::npos : lon_end - lon_start));
+    auto lon =
+        to_double(text.substr(lon_start, lon_end == std::string_view::npos ? std::string_view::npos : lon_end - lon_start));
     if (!lat || !lon || !(std::abs(*lat) <= 90) || !(std::abs(*lon) <= 180)) return std::nullopt;
     return std::pair{*lat, *lon};
 }

@@ -1,15 +1,13 @@
 #include "video/metadata/sample_tables.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstring>
-#include <string_view>
-#include <vector>
-
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "core/regular_file.h"
 
@@ -82,7 +80,8 @@ struct Walker {
             if (p.size() < 12) return refuse(type, "is too short");
             const std::uint64_t field = p[7], count = be32(p.data() + 8);
             if (field != 4 && field != 8 && field != 16) return refuse(type, "has an unknown field size");
-            if ((count * field + 7) / 8 > p.size() - 12) return refuse(type, fmt::format("declares {} entries it does not hold", count));
+            if ((count * field + 7) / 8 > p.size() - 12)
+                return refuse(type, fmt::format("declares {} entries it does not hold", count));
             return ok();
         }
         if (type == "stco" || type == "stss") return table(type, p, 4, 4);
@@ -111,7 +110,7 @@ struct Walker {
             if (!box_at(data, at, end, b)) return ok();  // damage FFmpeg reports in its own words
             const Bytes payload = data.subspan(at + b.header, b.size - b.header);
             static constexpr std::array<std::string_view, 9> kContainers = {"moov", "trak", "mdia", "minf", "stbl",
-                                                                           "moof", "traf", "edts", "mvex"};
+                                                                            "moof", "traf", "edts", "mvex"};
             bool container = false;
             for (auto c : kContainers) container = container || b.type == c;
             if (container && depth < 16) {
@@ -164,8 +163,10 @@ Status check_sample_tables_of(const std::string& path) {
     for (std::uint64_t at = 0; size - at >= 8;) {
         if (!read_at(file->fd(), at, first, 16 <= size - at ? 16 : 8)) return ok();
         std::uint64_t box_size = be32(first);
-        if (box_size == 1) box_size = size - at >= 16 ? be64(first + 8) : 0;
-        else if (box_size == 0) box_size = size - at;
+        if (box_size == 1)
+            box_size = size - at >= 16 ? be64(first + 8) : 0;
+        else if (box_size == 0)
+            box_size = size - at;
         if (box_size < 8 || box_size > size - at) return ok();
         const std::string_view type(reinterpret_cast<const char*>(first + 4), 4);
         if (type == "moov" || type == "moof") {

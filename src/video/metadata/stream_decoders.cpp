@@ -22,8 +22,7 @@ std::string ffmpeg_text(int code) {
 
 void DecoderCloser::operator()(AVCodecContext* ctx) const noexcept { avcodec_free_context(&ctx); }
 
-Result<std::vector<StreamDecoder>> open_stream_decoders(std::span<const int> stream_indices,
-                                                        const AVFormatContext& input) {
+Result<std::vector<StreamDecoder>> open_stream_decoders(std::span<const int> stream_indices, const AVFormatContext& input) {
     std::vector<StreamDecoder> decoders;
     for (const int index : stream_indices) {
         if (index < 0 || static_cast<unsigned>(index) >= input.nb_streams) return fail("missing stream");

@@ -58,10 +58,12 @@ RideTurns ride_turn_grid(const telemetry::TelemetryTrack& ride) {
         const double dt = b.t - a.t;
         if (!(dt > 0)) continue;
         const double dlat = b.a - a.a, dlon = b.b - a.b;
-        const double h = std::sin(dlat / 2) * std::sin(dlat / 2) + std::cos(a.a) * std::cos(b.a) * std::sin(dlon / 2) * std::sin(dlon / 2);
+        const double h =
+            std::sin(dlat / 2) * std::sin(dlat / 2) + std::cos(a.a) * std::cos(b.a) * std::sin(dlon / 2) * std::sin(dlon / 2);
         const double dist = 2 * kEarthRadius * std::asin(std::sqrt(std::fmin(1.0, h)));
         if (dist / dt < kMinSpeed) continue;
-        const double bearing = std::atan2(std::sin(dlon) * std::cos(b.a), std::cos(a.a) * std::sin(b.a) - std::sin(a.a) * std::cos(b.a) * std::cos(dlon));
+        const double bearing = std::atan2(std::sin(dlon) * std::cos(b.a),
+                                          std::cos(a.a) * std::sin(b.a) - std::sin(a.a) * std::cos(b.a) * std::cos(dlon));
         bearings.push_back({(a.t + b.t) / 2, bearing, 0});
     }
     std::vector<Sample> rates;
@@ -133,9 +135,7 @@ std::optional<double> turn_correlation(const std::vector<double>& smoothed, cons
     return (sxy - sx * sy / dn) / std::sqrt(vx * vy);
 }
 
-bool accepted(double correlation, double runner_up) {
-    return correlation >= kAccept && correlation - runner_up >= kMargin;
-}
+bool accepted(double correlation, double runner_up) { return correlation >= kAccept && correlation - runner_up >= kMargin; }
 
 std::optional<TurnMatch> match_turns(const std::vector<double>& motion, const telemetry::TelemetryTrack& ride,
                                      std::optional<double> expected_offset, double half_width) {

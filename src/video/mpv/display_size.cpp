@@ -27,8 +27,8 @@ DisplaySize render_size_for(DisplaySize source, std::optional<DisplaySize> shown
     constexpr std::uint32_t kSmallest = 16;
     if (!shown || source.width == 0 || source.height == 0 || shown->width == 0 || shown->height == 0) return source;
     // The shown box may be a pixel off the source's shape; the width decides, the shape is kept.
-    const double scale = std::min(static_cast<double>(shown->width) / source.width,
-                                  static_cast<double>(shown->height) / source.height);
+    const double scale =
+        std::min(static_cast<double>(shown->width) / source.width, static_cast<double>(shown->height) / source.height);
     if (scale >= 1.0) return source;
     auto whole = [](double v) { return static_cast<std::uint32_t>(std::lround(v)); };
     const std::uint32_t w = std::max(kSmallest, whole(source.width * scale));

@@ -2,10 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <fmt/format.h>
 #include <system_error>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "core/numeric.h"
 #include "core/text_helpers.h"
@@ -91,8 +90,8 @@ std::string path_to_file_url(std::string_view path) {
     std::string url = "file://";
     for (char ch : path) {
         auto c = static_cast<unsigned char>(ch);
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-                     c == '-' || c == '_' || c == '.' || c == '~' || c >= 0x80;
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+                     c == '_' || c == '.' || c == '~' || c >= 0x80;
         if (plain)
             url += ch;
         else

@@ -1,11 +1,9 @@
 #include "video/mpv/gl_context.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
-
-#include <cstdlib>
-
-#include <chrono>
 
 #include "core/log.h"
 #include "gpu/context.h"
@@ -50,8 +48,8 @@ Result<std::unique_ptr<HeadlessGlContext>> HeadlessGlContext::create() {
                         : "Failed to get device context");
     impl->display = held->display;
     if (!eglBindAPI(EGL_OPENGL_API)) return fail("Failed to set pixel format");
-    const EGLint config_attribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                     EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+    const EGLint config_attribs[] = {
+        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(impl->display, config_attribs, &config, 1, &count))
@@ -59,8 +57,12 @@ Result<std::unique_ptr<HeadlessGlContext>> HeadlessGlContext::create() {
     if (count == 0) config = nullptr;  // surfaceless needs no config
 
     // A 3.2 compatibility context first (what libmpv's GL renderer expects), the driver's default after.
-    const EGLint modern_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 2,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+    const EGLint modern_attribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                     3,
+                                     EGL_CONTEXT_MINOR_VERSION,
+                                     2,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                     EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
                                      EGL_NONE};
     impl->context = eglCreateContext(impl->display, config, EGL_NO_CONTEXT, modern_attribs);
     if (impl->context != EGL_NO_CONTEXT) {
@@ -100,7 +102,8 @@ KeepCurrent::~KeepCurrent() {
         eglMakeCurrent(display_, draw_, read_, context_);
         return;
     }
-    if (EGLDisplay d = eglGetCurrentDisplay(); d != EGL_NO_DISPLAY) eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (EGLDisplay d = eglGetCurrentDisplay(); d != EGL_NO_DISPLAY)
+        eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     restore_glx_current(glx_);
 }
 

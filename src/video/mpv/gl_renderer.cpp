@@ -1,13 +1,11 @@
+#include <chrono>
+#include <cstring>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <mpv/render_gl.h>
-
-#include <chrono>
-#include <cstring>
-
-#include <fmt/format.h>
 
 #include "core/log.h"
 #include "video/mpv/gl_context.h"
@@ -27,8 +25,7 @@ void* mpv_gl_proc_address(void*, const char* name) { return name ? gl_proc_addre
 Status check_gl(std::string_view context) {
     GLenum e = glGetError();
     if (e == GL_NO_ERROR) return ok();
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     return fail(fmt::format("OpenGL error {}: 0x{:X}", context, e));
 }
 
@@ -40,8 +37,7 @@ void delete_fence(void*& fence) {
 }
 }  // namespace
 
-MpvRenderer::MpvRenderer(std::uint32_t width, std::uint32_t height, bool hwdec_off)
-    : RenderBackend(width, height, hwdec_off) {}
+MpvRenderer::MpvRenderer(std::uint32_t width, std::uint32_t height, bool hwdec_off) : RenderBackend(width, height, hwdec_off) {}
 
 Result<std::unique_ptr<MpvRenderer>> MpvRenderer::create(std::uint32_t width, std::uint32_t height, bool hwdec_off,
                                                          const PlayerOptions& options) {
@@ -69,9 +65,8 @@ Result<std::unique_ptr<MpvRenderer>> MpvRenderer::create(std::uint32_t width, st
     t = Clock::now();
     mpv_opengl_init_params gl_init{&mpv_gl_proc_address, nullptr};
     char api[] = MPV_RENDER_API_TYPE_OPENGL;
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
-                                 {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl_init},
-                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl_init}, {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (int rc = mpv_render_context_create(&r->render_ctx_, r->player_.get(), params); rc < 0) {
         r->render_ctx_ = nullptr;
         return fail("Failed to create render context: " + mpv_error_text(rc));
@@ -181,8 +176,7 @@ Result<bool> MpvRenderer::render() {
                                  {MPV_RENDER_PARAM_FLIP_Y, &flip_y},
                                  {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (int rc = mpv_render_context_render(render_ctx_, params); rc < 0)
-        return fail("mpv render failed: " + mpv_error_text(rc));
+    if (int rc = mpv_render_context_render(render_ctx_, params); rc < 0) return fail("mpv render failed: " + mpv_error_text(rc));
 
     glViewport(0, 0, w, h);
     if (auto s = check_gl("after mpv render"); !s) return tl::unexpected(s.error());

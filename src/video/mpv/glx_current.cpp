@@ -1,8 +1,7 @@
 #include "video/mpv/glx_current.h"
 
-#include <epoxy/glx.h>
-
 #include <cstdlib>
+#include <epoxy/glx.h>
 
 namespace corvanta::video::mpv {
 

@@ -1,13 +1,11 @@
 #include "video/mpv/primitive.h"
 
-#include <epoxy/egl.h>
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
 #include <map>
-
 #include <tbb/task_arena.h>
 
 #include "core/log.h"
@@ -164,8 +162,8 @@ Result<std::unique_ptr<VideoPipeline>> VideoPipeline::create(std::uint32_t width
     };
     // A software renderer copies a staging buffer as it copies client memory: going through one
     // only adds a copy of every frame.
-    p->direct_upload_ = software_preview_reason(text(GL_VERSION), text(GL_VENDOR), text(GL_RENDERER)) ==
-                        SoftwarePreviewReason::SoftwareGl;
+    p->direct_upload_ =
+        software_preview_reason(text(GL_VERSION), text(GL_VENDOR), text(GL_RENDERER)) == SoftwarePreviewReason::SoftwareGl;
     p->resize_targets(width, height);
     return p;
 }
@@ -237,9 +235,10 @@ Status VideoPipeline::ensure_stitch_pipeline(std::string_view core) {
 namespace {
 // The lens's square in the frame, in whole texels, or nothing when it is not one inside the frame.
 std::optional<std::array<std::uint32_t, 3>> lens_square(const std::array<float, 32>& lens, std::uint32_t frame_width,
-                                                         std::uint32_t frame_height) {
+                                                        std::uint32_t frame_height) {
     const float x = lens[20], y = lens[21], w = lens[22], h = lens[23];  // the rect vec4
-    if (!(x >= 0 && y >= 0 && w >= 2 && w == h) || x != std::floor(x) || y != std::floor(y) || w != std::floor(w)) return std::nullopt;
+    if (!(x >= 0 && y >= 0 && w >= 2 && w == h) || x != std::floor(x) || y != std::floor(y) || w != std::floor(w))
+        return std::nullopt;
     if (x + w > float(frame_width) || y + h > float(frame_height)) return std::nullopt;
     return std::array<std::uint32_t, 3>{std::uint32_t(x), std::uint32_t(y), std::uint32_t(w)};
 }
@@ -248,12 +247,14 @@ std::optional<std::array<std::uint32_t, 3>> lens_square(const std::array<float, 
 bool VideoPipeline::stitch_into_texture(const FrameBytes& lenses, std::uint32_t frame_width, std::uint32_t frame_height,
                                         const StitchParams& params, std::uint32_t width, std::uint32_t height) {
     if (!direct_upload_ || !lenses || lenses->size() != std::size_t(frame_width) * frame_height * 4) return false;
-    const auto a = lens_square(params.lens_a, frame_width, frame_height), b = lens_square(params.lens_b, frame_width, frame_height);
+    const auto a = lens_square(params.lens_a, frame_width, frame_height),
+               b = lens_square(params.lens_b, frame_width, frame_height);
     if (!a || !b || (*a)[2] != (*b)[2]) return false;
     if (!cpu_) cpu_ = std::make_unique<CpuStitch>();
     CpuStitch& c = *cpu_;
-    const bool same = c.stitcher && c.frame == lenses && c.width == width && c.height == height && c.params.lens_a == params.lens_a &&
-                      c.params.lens_b == params.lens_b && c.params.columns == params.columns && c.params.k == params.k;
+    const bool same = c.stitcher && c.frame == lenses && c.width == width && c.height == height &&
+                      c.params.lens_a == params.lens_a && c.params.lens_b == params.lens_b &&
+                      c.params.columns == params.columns && c.params.k == params.k;
     if (same && texture_holds_stitch_ && width_ == width && height_ == height) return true;
     if (!same) {
         const std::uint32_t L = (*a)[2];
@@ -268,7 +269,8 @@ bool VideoPipeline::stitch_into_texture(const FrameBytes& lenses, std::uint32_t 
         };
         c.picture.resize(std::size_t(width) * height * 4);
         c.arena.execute([&] {
-            c.stitcher->stitch_frame(block_params(params), {lens_at(*a), lens_at(*b)}, {c.picture.data(), std::size_t(width) * 4});
+            c.stitcher->stitch_frame(block_params(params), {lens_at(*a), lens_at(*b)},
+                                     {c.picture.data(), std::size_t(width) * 4});
         });
         c.frame = lenses;
         c.params = params;
@@ -392,11 +394,14 @@ VideoPrimitive::VideoPrimitive(std::uint32_t width, std::uint32_t height)
       width_(width),
       height_(height) {}
 
-VideoPrimitive::VideoPrimitive(FrameBytes frame, std::uint32_t width, std::uint32_t height,
-                               std::optional<double> frame_position, std::optional<PanoweldSource> stitch,
-                               ContentFit fit)
-    : frame_(std::move(frame)), width_(width), height_(height), frame_position_(frame_position),
-      stitch_(std::move(stitch)), fit_(fit) {
+VideoPrimitive::VideoPrimitive(FrameBytes frame, std::uint32_t width, std::uint32_t height, std::optional<double> frame_position,
+                               std::optional<PanoweldSource> stitch, ContentFit fit)
+    : frame_(std::move(frame)),
+      width_(width),
+      height_(height),
+      frame_position_(frame_position),
+      stitch_(std::move(stitch)),
+      fit_(fit) {
     if (!frame_) frame_ = std::make_shared<const std::vector<std::uint8_t>>(static_cast<std::size_t>(width) * height * 4, 0);
 }
 
@@ -437,16 +442,17 @@ void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
     // scissor clips what overflows).
     // A stitched view has the export's 16:9 shape, whatever shape the frame of lenses has.
     const float content_w = params ? float(height_) * 16.0f / 9.0f : float(width_);
-    auto placed = place_content({float(vp.x), float(vp.y), float(vp.width), float(vp.height)}, content_w,
-                                float(height_), fit_);
+    auto placed = place_content({float(vp.x), float(vp.y), float(vp.width), float(vp.height)}, content_w, float(height_), fit_);
     // The player draws its next frames at the size shown; a stitched view needs every lens pixel.
     // The widget's box, not the placed picture: the player fits its own picture's shape into it,
     // so the size asked for does not follow the last frame's rounding.
-    if (params || fit_ != ContentFit::Contain) note_preview_display_size(std::nullopt);
+    if (params || fit_ != ContentFit::Contain)
+        note_preview_display_size(std::nullopt);
     else
-        note_preview_display_size(DisplaySize{static_cast<std::uint32_t>(std::max(vp.width, 1)),
-                                              static_cast<std::uint32_t>(std::max(vp.height, 1))});
-    const bool pixel_for_pixel = !params && std::lround(placed.width) == long(width_) && std::lround(placed.height) == long(height_);
+        note_preview_display_size(
+            DisplaySize{static_cast<std::uint32_t>(std::max(vp.width, 1)), static_cast<std::uint32_t>(std::max(vp.height, 1))});
+    const bool pixel_for_pixel =
+        !params && std::lround(placed.width) == long(width_) && std::lround(placed.height) == long(height_);
     if (pixel_for_pixel) {
         // On whole pixels, so that each pixel reads its own texel.
         placed = {std::round(placed.x), std::round(placed.y), float(width_), float(height_)};
@@ -497,8 +503,10 @@ void clear_black(const ui::Rect& box, const GLint (&scissor)[4], int target_heig
 void paint_bars(const ui::Rect& widget, const ui::Rect& picture, int target_width, int target_height) {
     GLint scissor[4] = {0, 0, target_width, target_height};
     const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-    if (scissored) glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    else glEnable(GL_SCISSOR_TEST);
+    if (scissored)
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    else
+        glEnable(GL_SCISSOR_TEST);
     GLfloat clear[4] = {0, 0, 0, 0};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     glClearColor(0, 0, 0, 1);
@@ -527,8 +535,8 @@ void VideoPrimitive::render(const ui::GpuViewport& vp) {
 
 ui::Element video_view(FrameBytes frame, std::uint32_t width, std::uint32_t height, std::optional<double> frame_position,
                        std::optional<PanoweldSource> stitch, ContentFit fit) {
-    return ui::primitive(std::make_shared<VideoPrimitive>(std::move(frame), width, height, frame_position,
-                                                          std::move(stitch), fit));
+    return ui::primitive(
+        std::make_shared<VideoPrimitive>(std::move(frame), width, height, frame_position, std::move(stitch), fit));
 }
 
 }  // namespace corvanta::video::mpv

@@ -59,8 +59,8 @@ void set_stitch(VideoUniforms& u, const std::optional<StitchParams>& params);
 
 // Rows of a frame as the staging buffer takes them: padded to 256 bytes when width x 4 is not a
 // multiple of it. Null when no repacking is needed (the frame goes in as it is).
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> pad_rows(const std::vector<std::uint8_t>& frame,
-                                                                std::uint32_t width, std::uint32_t height);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> pad_rows(const std::vector<std::uint8_t>& frame, std::uint32_t width,
+                                                                std::uint32_t height);
 [[nodiscard]] std::uint32_t aligned_row_bytes(std::uint32_t width);
 
 // The GL objects of the video quad, one set per GL context.
@@ -118,7 +118,7 @@ private:
     bool use_stitch_ = false;
     bool pixel_for_pixel_ = false;
     bool direct_upload_ = false;  // frames go straight into the texture, without the staging buffer
-    FrameBytes uploaded_;  // held so that its address cannot be reused by a later frame
+    FrameBytes uploaded_;         // held so that its address cannot be reused by a later frame
     std::uint64_t uploads_ = 0;
     std::unique_ptr<CpuStitch> cpu_;
     bool texture_holds_stitch_ = false;  // the texture holds cpu_'s last picture
@@ -173,7 +173,6 @@ private:
 // The video widget: the frame placed by `fit` inside the widget's bounds (bars or overflow clipped).
 [[nodiscard]] ui::Element video_view(FrameBytes frame, std::uint32_t width, std::uint32_t height,
                                      std::optional<double> frame_position = std::nullopt,
-                                     std::optional<PanoweldSource> stitch = std::nullopt,
-                                     ContentFit fit = ContentFit::Contain);
+                                     std::optional<PanoweldSource> stitch = std::nullopt, ContentFit fit = ContentFit::Contain);
 
 }  // namespace corvanta::video::mpv

@@ -1,7 +1,6 @@
+#include <fmt/format.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
-
-#include <fmt/format.h>
 
 #include "core/log.h"
 #include "video/mpv/renderer.h"
@@ -29,8 +28,8 @@ std::string mpv_error_text(int code) { return fmt::format("{} (mpv error {})", m
 Result<MpvHandlePtr> init_mpv_player(bool hwdec_off, const PlayerOptions& options) {
     unsigned long version = mpv_client_api_version();
     if ((version >> 16) != 2)
-        return fail(fmt::format("libmpv client API version mismatch: expected 2.2, loaded {}.{}", version >> 16,
-                                version & 0xFFFF));
+        return fail(
+            fmt::format("libmpv client API version mismatch: expected 2.2, loaded {}.{}", version >> 16, version & 0xFFFF));
     MpvHandlePtr h(mpv_create());
     if (!h) return fail("mpv_create returned no handle");
     auto set_str = [&](const char* name, const std::string& value) {

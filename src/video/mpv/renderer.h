@@ -83,8 +83,8 @@ enum class FenceOutcome : std::uint8_t { Signalled, TimedOut, Failed };
 
 class MpvRenderer final : public RenderBackend {
 public:
-    [[nodiscard]] static Result<std::unique_ptr<MpvRenderer>> create(std::uint32_t width, std::uint32_t height,
-                                                                     bool hwdec_off, const PlayerOptions& options = {});
+    [[nodiscard]] static Result<std::unique_ptr<MpvRenderer>> create(std::uint32_t width, std::uint32_t height, bool hwdec_off,
+                                                                     const PlayerOptions& options = {});
     ~MpvRenderer() override;
     [[nodiscard]] RendererKind kind() const override { return RendererKind::OpenGl; }
     [[nodiscard]] Result<bool> render() override;
@@ -115,8 +115,7 @@ private:
 class SoftwareRenderer final : public RenderBackend {
 public:
     [[nodiscard]] static Result<std::unique_ptr<SoftwareRenderer>> create(std::uint32_t width, std::uint32_t height,
-                                                                          bool hwdec_off,
-                                                                          const PlayerOptions& options = {});
+                                                                          bool hwdec_off, const PlayerOptions& options = {});
     ~SoftwareRenderer() override;
     [[nodiscard]] RendererKind kind() const override { return RendererKind::Software; }
     [[nodiscard]] Result<bool> render() override;

@@ -1,10 +1,8 @@
-#include <mpv/client.h>
-#include <mpv/render.h>
-
 #include <bit>
 #include <cstring>
-
 #include <fmt/format.h>
+#include <mpv/client.h>
+#include <mpv/render.h>
 
 #include "video/mpv/display_size.h"
 #include "video/mpv/renderer.h"
@@ -21,8 +19,8 @@ std::size_t software_stride(std::uint32_t width) {
 SoftwareRenderer::SoftwareRenderer(std::uint32_t width, std::uint32_t height, bool hwdec_off)
     : RenderBackend(width, height, hwdec_off) {}
 
-Result<std::unique_ptr<SoftwareRenderer>> SoftwareRenderer::create(std::uint32_t width, std::uint32_t height,
-                                                                   bool hwdec_off, const PlayerOptions& options) {
+Result<std::unique_ptr<SoftwareRenderer>> SoftwareRenderer::create(std::uint32_t width, std::uint32_t height, bool hwdec_off,
+                                                                   const PlayerOptions& options) {
     std::unique_ptr<SoftwareRenderer> r(new SoftwareRenderer(width, height, hwdec_off));
     auto player = init_mpv_player(hwdec_off, options);
     if (!player) return fail("Failed to create software mpv instance: " + player.error().message);

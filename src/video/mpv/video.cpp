@@ -1,15 +1,12 @@
 #include "video/mpv/video.h"
 
-#include "video/mpv/driver_check.h"
-
-#include <mpv/client.h>
-
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
+#include <mpv/client.h>
 
 #include "core/log.h"
+#include "video/mpv/driver_check.h"
 #include "video/mpv/filters.h"
 #include "video/mpv/renderer.h"
 
@@ -61,8 +58,7 @@ Result<std::unique_ptr<RenderBackend>> make_backend(bool hwdec_off, const Player
 }
 }  // namespace
 
-MpvVideo::MpvVideo(std::unique_ptr<RenderBackend> renderer, int rotation)
-    : renderer_(std::move(renderer)), rotation_(rotation) {}
+MpvVideo::MpvVideo(std::unique_ptr<RenderBackend> renderer, int rotation) : renderer_(std::move(renderer)), rotation_(rotation) {}
 
 MpvVideo::~MpvVideo() = default;
 
@@ -84,23 +80,23 @@ Result<std::unique_ptr<MpvVideo>> MpvVideo::create_software(std::string_view url
     return open(std::move(*backend), *path, rotation, true);
 }
 
-Result<std::unique_ptr<MpvVideo>> MpvVideo::open_clip(const std::filesystem::path& path, bool flip_h, bool flip_v,
-                                                      int rotation, bool hwdec_off, const PlayerOptions& options) {
+Result<std::unique_ptr<MpvVideo>> MpvVideo::open_clip(const std::filesystem::path& path, bool flip_h, bool flip_v, int rotation,
+                                                      bool hwdec_off, const PlayerOptions& options) {
     if (software_preview_required()) return open_clip_software(path, flip_h, flip_v, rotation, options);
     auto backend = make_backend<MpvRenderer>(hwdec_off, options);
     if (!backend) return tl::unexpected(backend.error());
     return finish_clip(open(std::move(*backend), path.string(), rotation, false), flip_h, flip_v, rotation);
 }
 
-Result<std::unique_ptr<MpvVideo>> MpvVideo::open_clip_software(const std::filesystem::path& path, bool flip_h,
-                                                               bool flip_v, int rotation, const PlayerOptions& options) {
+Result<std::unique_ptr<MpvVideo>> MpvVideo::open_clip_software(const std::filesystem::path& path, bool flip_h, bool flip_v,
+                                                               int rotation, const PlayerOptions& options) {
     auto backend = make_backend<SoftwareRenderer>(true, options);
     if (!backend) return tl::unexpected(backend.error());
     return finish_clip(open(std::move(*backend), path.string(), rotation, true), flip_h, flip_v, rotation);
 }
 
-Result<std::unique_ptr<MpvVideo>> MpvVideo::finish_clip(Result<std::unique_ptr<MpvVideo>> opened, bool flip_h,
-                                                        bool flip_v, int rotation) {
+Result<std::unique_ptr<MpvVideo>> MpvVideo::finish_clip(Result<std::unique_ptr<MpvVideo>> opened, bool flip_h, bool flip_v,
+                                                        int rotation) {
     if (!opened) return opened;
     MpvVideo& v = **opened;
     v.rotation_ = rotation;
@@ -110,8 +106,8 @@ Result<std::unique_ptr<MpvVideo>> MpvVideo::finish_clip(Result<std::unique_ptr<M
     return opened;
 }
 
-Result<std::unique_ptr<MpvVideo>> MpvVideo::open(std::unique_ptr<RenderBackend> renderer, const std::string& path,
-                                                 int rotation, bool software) {
+Result<std::unique_ptr<MpvVideo>> MpvVideo::open(std::unique_ptr<RenderBackend> renderer, const std::string& path, int rotation,
+                                                 bool software) {
     // Any failure from here on drops the renderer, and with it the player.
     std::unique_ptr<MpvVideo> v(new MpvVideo(std::move(renderer), rotation));
     mpv_handle* h = v->renderer_->player();
@@ -120,8 +116,7 @@ Result<std::unique_ptr<MpvVideo>> MpvVideo::open(std::unique_ptr<RenderBackend> 
     if (int rc = mpv_observe_property(h, 2, "eof-reached", MPV_FORMAT_FLAG); rc < 0)
         return fail("Failed to observe mpv eof-reached: " + mpv_error_text(rc));
     if (auto s = set_flag(h, "pause", true); !s)
-        return fail((software ? "Failed to pre-pause software video before load: "
-                              : "Failed to pre-pause video before load: ") +
+        return fail((software ? "Failed to pre-pause software video before load: " : "Failed to pre-pause video before load: ") +
                     s.error().message);
     const std::string graph = lavfi_complex_for(path);
     if (int rc = mpv_set_property_string(h, "lavfi-complex", graph.c_str()); rc < 0)
@@ -226,8 +221,8 @@ Result<FrameBytes> MpvVideo::render_frame() {
     if (!rendered) return tl::unexpected(rendered.error());
     if (!*rendered) return FrameBytes{};
     constexpr std::size_t kPoolSize = 4;
-    const auto free_buffer = std::find_if(frame_pool_.begin(), frame_pool_.end(),
-                                          [](const auto& b) { return b.use_count() == 1; });
+    const auto free_buffer =
+        std::find_if(frame_pool_.begin(), frame_pool_.end(), [](const auto& b) { return b.use_count() == 1; });
     std::shared_ptr<std::vector<std::uint8_t>> buffer;
     if (free_buffer != frame_pool_.end()) {
         buffer = *free_buffer;
@@ -273,8 +268,7 @@ std::string MpvVideo::read_vf() const {
 
 void MpvVideo::set_vf(const std::string& chain) {
     if (int rc = mpv_set_property_string(renderer_->player(), "vf", chain.c_str()); rc < 0)
-        log::event(log::Level::Warn, k_log, "Failed to set MPV video filter",
-                   {{"error", mpv_error_text(rc)}, {"filter", chain}});
+        log::event(log::Level::Warn, k_log, "Failed to set MPV video filter", {{"error", mpv_error_text(rc)}, {"filter", chain}});
 }
 
 std::pair<std::uint32_t, std::uint32_t> MpvVideo::set_output_size(std::uint32_t max_width) {
@@ -291,9 +285,7 @@ std::pair<std::uint32_t, std::uint32_t> MpvVideo::set_output_size(std::uint32_t 
 
 std::pair<bool, bool> MpvVideo::current_flips() const { return flips_in(read_vf()); }
 
-void MpvVideo::set_flip(bool horizontal, bool vertical) {
-    set_vf(flip_chain(read_vf(), rotation_, horizontal, vertical));
-}
+void MpvVideo::set_flip(bool horizontal, bool vertical) { set_vf(flip_chain(read_vf(), rotation_, horizontal, vertical)); }
 
 Status MpvVideo::set_volume(double percent) {
     if (auto s = set_double(renderer_->player(), "volume", std::fmin(std::fmax(percent, 0.0), 100.0)); !s)
@@ -302,16 +294,13 @@ Status MpvVideo::set_volume(double percent) {
 }
 
 Status MpvVideo::set_muted(bool muted) {
-    if (auto s = set_flag(renderer_->player(), "mute", muted); !s)
-        return fail("Failed to set mpv mute: " + s.error().message);
+    if (auto s = set_flag(renderer_->player(), "mute", muted); !s) return fail("Failed to set mpv mute: " + s.error().message);
     return ok();
 }
 
 RendererKind MpvVideo::renderer_kind() const { return renderer_->kind(); }
 bool MpvVideo::is_software() const { return renderer_->kind() == RendererKind::Software; }
-std::pair<std::uint32_t, std::uint32_t> MpvVideo::render_size() const {
-    return {renderer_->width(), renderer_->height()};
-}
+std::pair<std::uint32_t, std::uint32_t> MpvVideo::render_size() const { return {renderer_->width(), renderer_->height()}; }
 std::pair<std::uint32_t, std::uint32_t> MpvVideo::frame_size() const {
     return {renderer_->frame_width(), renderer_->frame_height()};
 }

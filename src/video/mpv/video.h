@@ -32,18 +32,17 @@ public:
     [[nodiscard]] static Result<std::unique_ptr<MpvVideo>> create(std::string_view url, bool hwdec_off, int rotation,
                                                                   const PlayerOptions& options = {});
     // The same on libmpv's software renderer.
-    [[nodiscard]] static Result<std::unique_ptr<MpvVideo>> create_software(std::string_view url, bool hwdec_off,
-                                                                           int rotation,
+    [[nodiscard]] static Result<std::unique_ptr<MpvVideo>> create_software(std::string_view url, bool hwdec_off, int rotation,
                                                                            const PlayerOptions& options = {});
     // Opens a clip for the preview: the software renderer when this machine's driver needs it
     // (decided once per process), the clip's mirroring, and a render width of at most 2560.
     // Mirroring and the cap never fail the opening; the constructor's error text does.
-    [[nodiscard]] static Result<std::unique_ptr<MpvVideo>> open_clip(const std::filesystem::path& path, bool flip_h,
-                                                                     bool flip_v, int rotation, bool hwdec_off,
+    [[nodiscard]] static Result<std::unique_ptr<MpvVideo>> open_clip(const std::filesystem::path& path, bool flip_h, bool flip_v,
+                                                                     int rotation, bool hwdec_off,
                                                                      const PlayerOptions& options = {});
     // The same, always on the software renderer with hardware decoding off.
-    [[nodiscard]] static Result<std::unique_ptr<MpvVideo>> open_clip_software(const std::filesystem::path& path,
-                                                                              bool flip_h, bool flip_v, int rotation,
+    [[nodiscard]] static Result<std::unique_ptr<MpvVideo>> open_clip_software(const std::filesystem::path& path, bool flip_h,
+                                                                              bool flip_v, int rotation,
                                                                               const PlayerOptions& options = {});
     ~MpvVideo();
     MpvVideo(const MpvVideo&) = delete;
@@ -103,10 +102,10 @@ public:
 
 private:
     MpvVideo(std::unique_ptr<RenderBackend> renderer, int rotation);
-    static Result<std::unique_ptr<MpvVideo>> open(std::unique_ptr<RenderBackend> renderer, const std::string& path,
-                                                  int rotation, bool software);
-    static Result<std::unique_ptr<MpvVideo>> finish_clip(Result<std::unique_ptr<MpvVideo>> opened, bool flip_h,
-                                                         bool flip_v, int rotation);
+    static Result<std::unique_ptr<MpvVideo>> open(std::unique_ptr<RenderBackend> renderer, const std::string& path, int rotation,
+                                                  bool software);
+    static Result<std::unique_ptr<MpvVideo>> finish_clip(Result<std::unique_ptr<MpvVideo>> opened, bool flip_h, bool flip_v,
+                                                         int rotation);
     Status wait_for_file_loaded();
     [[nodiscard]] std::string read_vf() const;
     void set_vf(const std::string& chain);

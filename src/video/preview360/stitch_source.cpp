@@ -20,7 +20,8 @@ mpv::StitchParams to_primitive_params(const panoweld::rig::StitchParams& p) {
     return out;
 }
 
-Result<std::shared_ptr<const PreviewStitchSource>> PreviewStitchSource::create(corvanta::video::rig_preview::PreviewSource source) {
+Result<std::shared_ptr<const PreviewStitchSource>> PreviewStitchSource::create(
+    corvanta::video::rig_preview::PreviewSource source) {
     if (!source.rig) return fail("360 recording has no prepared rig");
     if (!source.rig->calibration_usable()) return fail(panoweld::calib::kUnusableCalibration);
     return std::shared_ptr<const PreviewStitchSource>(new PreviewStitchSource(std::move(source)));

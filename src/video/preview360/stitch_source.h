@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "core/result.h"
-#include "video/rig_preview/preview_source.h"
 #include "video/mpv/primitive.h"
+#include "video/rig_preview/preview_source.h"
 
 namespace corvanta::video::preview360 {
 
@@ -16,7 +16,8 @@ namespace corvanta::video::preview360 {
 class PreviewStitchSource final : public mpv::StitchSource {
 public:
     // Fails without a rig, or for a rig whose calibration would draw every picture black.
-    [[nodiscard]] static Result<std::shared_ptr<const PreviewStitchSource>> create(corvanta::video::rig_preview::PreviewSource source);
+    [[nodiscard]] static Result<std::shared_ptr<const PreviewStitchSource>> create(
+        corvanta::video::rig_preview::PreviewSource source);
 
     [[nodiscard]] mpv::StitchParams params_at(double media_seconds) const override;
     [[nodiscard]] std::string_view stitch_core() const override;

@@ -8,9 +8,7 @@ namespace corvanta::video::rig_preview {
 
 namespace cam = timeline::camera;
 
-geom::View to_view(const timeline::CameraView& v) {
-    return geom::View{v.yaw_deg, v.pitch_deg, v.roll_deg, v.hfov_deg, v.lens};
-}
+geom::View to_view(const timeline::CameraView& v) { return geom::View{v.yaw_deg, v.pitch_deg, v.roll_deg, v.hfov_deg, v.lens}; }
 
 geom::View PreviewSource::view_at(double t) const {
     if (fixed_view) return *fixed_view;

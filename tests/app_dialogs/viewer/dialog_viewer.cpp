@@ -7,9 +7,9 @@
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "app/views/inspector/kelvo/kelvo_inspector.h"
+#include "common/editor_window.h"
 #include "compositor/renders/canvas_registration.h"
 #include "ui/window.h"
-#include "common/editor_window.h"
 
 using namespace corvanta;
 

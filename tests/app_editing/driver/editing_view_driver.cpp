@@ -13,16 +13,16 @@
 #include "app/app.h"
 #include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
-#include "timeline/reframe_setup.h"
 #include "app/player/player_disposal.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
+#include "common/editor_window.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_registration.h"
 #include "panoweld/rig/rig.h"
+#include "timeline/reframe_setup.h"
 #include "ui/window.h"
-#include "common/editor_window.h"
 
 using namespace corvanta;
 using namespace std::chrono_literals;
@@ -36,7 +36,8 @@ app::Message camera_message(app::CameraMessage m) { return app::Message{app::Mes
 void camera_steps(std::vector<app::Task>& steps) {
     using C = app::CameraMessage;
     auto at = [&](int ms, app::Message m) { steps.push_back(app::Task::after(std::chrono::milliseconds(ms), std::move(m))); };
-    at(1500, timeline_message(app::TimelineMessage::ShotMenu{app::ShotMenuMessage::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}}));
+    at(1500, timeline_message(
+                 app::TimelineMessage::ShotMenu{app::ShotMenuMessage::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}}));
     at(1600, timeline_message(app::TimelineMessage::ScrubTo{8.0}));
     at(1650, timeline_message(app::TimelineMessage::ScrubEnded{8.0}));
     at(1700, camera_message(C::ApplyMove{timeline::NamedMove::Glance}));
@@ -53,7 +54,9 @@ void camera_steps(std::vector<app::Task>& steps) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: editing_view_driver CLIP GPX drawer|library|timeline|camera|stitch|stitch-left|clip-inspector|menu\n");
+        std::fprintf(
+            stderr,
+            "usage: editing_view_driver CLIP GPX drawer|library|timeline|camera|stitch|stitch-left|clip-inspector|menu\n");
         return 2;
     }
     const app::Path clip = argv[1], gpx = argv[2];
@@ -62,12 +65,13 @@ int main(int argc, char** argv) {
     compositor::lottie::register_lottie_player();
     const bool stitch = view == "stitch" || view == "stitch-left";
     // No real 360 recording: a made-up rig with a GPS time and motion data.
-    if (!stitch) app::reframe::set_rig_loader([](const app::Path&) -> app::Recording360Outcome {
-        panoweld::rig::Rig rig;
-        rig.meta.first_gps_timestamp = 1717236900000;
-        rig.has_motion = true;
-        return std::make_shared<const panoweld::rig::Rig>(std::move(rig));
-    });
+    if (!stitch)
+        app::reframe::set_rig_loader([](const app::Path&) -> app::Recording360Outcome {
+            panoweld::rig::Rig rig;
+            rig.meta.first_gps_timestamp = 1717236900000;
+            rig.has_motion = true;
+            return std::make_shared<const panoweld::rig::Rig>(std::move(rig));
+        });
     auto application = testing::editor_application();
     application.boot = [clip, gpx, view, stitch] {
         auto state = app::state::defaults::build_initial_state(false);
@@ -81,7 +85,8 @@ int main(int argc, char** argv) {
         steps.push_back(app::Task::after(500ms, app::Message{app::Message::VideoFilesSelected{clips}}));
         steps.push_back(app::Task::after(1000ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));
         if (view == "drawer") {
-            steps.push_back(app::Task::after(1500ms, app::Message{app::Message::Sidebar{app::SidebarMessage::OpenAddOverlayDrawer{}}}));
+            steps.push_back(
+                app::Task::after(1500ms, app::Message{app::Message::Sidebar{app::SidebarMessage::OpenAddOverlayDrawer{}}}));
         } else if (view == "library") {
             steps.push_back(app::Task::after(1500ms, app::Message{app::Message::OpenAnimationLibrary{}}));
             steps.push_back(app::Task::after(1700ms, app::Message{app::Message::SelectAnimationInLibrary{"confetti"}}));
@@ -93,7 +98,9 @@ int main(int argc, char** argv) {
             // The widget's own clip menu for the second clip, opened where a right press would.
             steps.push_back(app::Task::after(2500ms, timeline_message(app::TimelineMessage::ShowContextMenu{{}, 420, 48})));
         } else if (view == "stitch-left") {
-            steps.push_back(app::Task::after(2500ms, timeline_message(app::TimelineMessage::ShotMenu{app::ShotMenuMessage::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}})));
+            steps.push_back(
+                app::Task::after(2500ms, timeline_message(app::TimelineMessage::ShotMenu{
+                                             app::ShotMenuMessage::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}})));
             steps.push_back(app::Task::after(2600ms, timeline_message(app::TimelineMessage::ScrubTo{3.5})));
             steps.push_back(app::Task::after(2650ms, timeline_message(app::TimelineMessage::ScrubEnded{3.5})));
         } else if (stitch) {

@@ -11,14 +11,14 @@
 
 #include "app/app.h"
 #include "app/player/mpv_player.h"
-#include "app/project_io/apply_project.h"
 #include "app/player/player_disposal.h"
+#include "app/project_io/apply_project.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
+#include "common/editor_window.h"
 #include "compositor/renders/canvas_registration.h"
 #include "ui/window.h"
-#include "common/editor_window.h"
 
 using namespace corvanta;
 using namespace std::chrono_literals;
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     application.boot = [clip, gpx, export_running, gpu_looks, voxel_luxe, instruments] {
         auto state = app::state::defaults::build_initial_state(false);
         state.shell.show_legal_dialog = false;
-        if (gpu_looks || voxel_luxe || instruments) state.editor.tour_manager.mark_completed("editor");  // keep the preview in sight
+        if (gpu_looks || voxel_luxe || instruments)
+            state.editor.tour_manager.mark_completed("editor");  // keep the preview in sight
         if (export_running) {
             state.export_session.status = app::ExportRunStatus::Running{std::nullopt, 120, 600};
             state.editor.tour_manager.mark_completed("editor");  // the tour card would sit above the question
@@ -46,8 +47,7 @@ int main(int argc, char** argv) {
         std::vector<app::Task> steps;
         steps.push_back(app::Task::after(1500ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip}}}));
         steps.push_back(app::Task::after(3000ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));
-        steps.push_back(app::Task::after(
-            4500ms, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}}));
+        steps.push_back(app::Task::after(4500ms, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}}));
         if (export_running)
             steps.push_back(app::Task::after(6000ms, app::Message{app::Message::Project{app::ProjectMessage::NewProject{}}}));
         return std::pair{std::move(state), app::Task::batch(std::move(steps))};

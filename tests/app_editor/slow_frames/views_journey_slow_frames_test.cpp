@@ -3,14 +3,13 @@
 // No UI frame of it runs over budget: the runtime logs every such frame with what took its time.
 // (Its editor installs the menu bar as at a real start and leaves global window state behind, so
 // it has a program of its own; it runs with no other test beside it, as frame times are wall time.)
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include "app_editor/menu_driving.h"
 #include "app_sync/fake_tiles.h"
 #include "common/log_capture.h"
 #include "compositor/layout/overlay_element.h"
-#include "app_editor/menu_driving.h"
 #include "ui/traverse.h"
 
 namespace corvanta::app {
@@ -72,7 +71,7 @@ TEST(SlowFrames, AJourneyThroughTheViewsHasNoSlowFrame) {
     }
     const ui::Rect name = place(map_row);
     ASSERT_LT(name.bottom(), drawer_box.bottom());
-    d.click(ui::Point{name.right() + 8 + 26, name.center().y});  // the row's "Add" button, right of the name
+    d.click(ui::Point{name.right() + 8 + 26, name.center().y});             // the row's "Add" button, right of the name
     ASSERT_FALSE(handlers::tilemap::tile_map_requests(d.state()).empty());  // a map is shown
     ASSERT_TRUE(d.click("transport.play"));
     d.advance(1000ms, 33ms);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/message/message.h"
+#include "app/message/style_message.h"
 #include "app/state/defaults.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/kit/rows.h"
@@ -16,7 +17,6 @@
 #include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/right_sidebar.h"
 #include "ui/window.h"
-#include "app/message/style_message.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ void add_clips(app::AppState& s, std::string_view what) {
         shot.at = 30, shot.hold = 8, shot.swing_in = 1.5, shot.swing_out = 1.5;
         shot.view = {90, 0, 0, 100, 0};
         shot.stops = {{2.5, {-45, 0, 0, 90, 0}, std::nullopt}, {5, {150, 5, 0, 110, 0}, timeline::ShotCurve::Linear}};
-        shot.made_from = timeline::MadeFrom{timeline::NamedMove::TakeInTheView, timeline::MoveSide::Right, timeline::MovePace::Normal};
+        shot.made_from =
+            timeline::MadeFrom{timeline::NamedMove::TakeInTheView, timeline::MoveSide::Right, timeline::MovePace::Normal};
         clip.reframe->shots = {shot};
         s.document.timeline.clips = {clip};
         s.document.active_clip = 1;
@@ -64,9 +65,11 @@ void add_clips(app::AppState& s, std::string_view what) {
             std::vector<std::uint8_t> rgba(144 * 80 * 4);
             for (std::size_t i = 0; i < rgba.size(); i += 4) {
                 const auto y = static_cast<std::uint8_t>(i / (144 * 4));
-                rgba[i] = static_cast<std::uint8_t>(40 + 10 * static_cast<int>(kind)), rgba[i + 1] = static_cast<std::uint8_t>(60 + y), rgba[i + 2] = 120, rgba[i + 3] = 255;
+                rgba[i] = static_cast<std::uint8_t>(40 + 10 * static_cast<int>(kind)),
+                rgba[i + 1] = static_cast<std::uint8_t>(60 + y), rgba[i + 2] = 120, rgba[i + 3] = 255;
             }
-            s.camera.move_pictures[app::camera_moves::MoveKey::builtin(kind)] = ui::ImageHandle::from_rgba(144, 80, std::move(rgba));
+            s.camera.move_pictures[app::camera_moves::MoveKey::builtin(kind)] =
+                ui::ImageHandle::from_rgba(144, 80, std::move(rgba));
         }
     }
     if (what == "telemetry") {
@@ -80,7 +83,8 @@ void add_clips(app::AppState& s, std::string_view what) {
         s.document.telemetry_track = telemetry::TelemetryTrack::from_points(std::move(points));
         s.document.telemetry_track->source_name = "Morning ride.fit";
         auto entry = telemetry::TelemetryTrackEntry::create(
-            *s.document.telemetry_track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"ride.fit", "fit"}});
+            *s.document.telemetry_track,
+            telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"ride.fit", "fit"}});
         entry.drift_correction = telemetry::TelemetryDriftCorrection{100, 700, 3.1};
         s.editor.selected_telemetry_track = entry.id;
         s.document.track_manager.entries.push_back(entry);

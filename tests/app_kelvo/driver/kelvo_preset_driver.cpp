@@ -10,11 +10,11 @@
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
+#include "common/editor_window.h"
+#include "compositor/renders/canvas_registration.h"
 #include "core/json/json.h"
 #include "kelvo/overlay_dsl/document.h"
-#include "compositor/renders/canvas_registration.h"
 #include "ui/window.h"
-#include "common/editor_window.h"
 
 using namespace corvanta;
 

@@ -12,10 +12,10 @@
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "app/updater/update_manager.h"
+#include "common/editor_window.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_registration.h"
 #include "ui/window.h"
-#include "common/editor_window.h"
 
 using namespace corvanta;
 using namespace std::chrono_literals;
@@ -64,8 +64,10 @@ int main(int argc, char** argv) {
         // The first message installs the menu bar and decides about What's New.
         std::vector<app::Task> steps{app::Task::done(app::Message::Noop{})};
         if (view == "copied")
-            steps.push_back(app::Task::after(1500ms, app::Message{app::Message::Project{app::ProjectMessage::CopyDiagnosticInfo{}}}));
-        else if (view != "whatsnew") steps.push_back(app::Task::after(300ms, updater(app::UpdaterMessage::CheckForUpdates{})));
+            steps.push_back(
+                app::Task::after(1500ms, app::Message{app::Message::Project{app::ProjectMessage::CopyDiagnosticInfo{}}}));
+        else if (view != "whatsnew")
+            steps.push_back(app::Task::after(300ms, updater(app::UpdaterMessage::CheckForUpdates{})));
         if (view == "downloading") steps.push_back(app::Task::after(900ms, updater(app::UpdaterMessage::DownloadUpdate{})));
         return std::pair{std::move(state), app::Task::batch(std::move(steps))};
     };

@@ -49,7 +49,8 @@ void start_as(app::AppState& s, std::string_view mode) {
             telemetry::TelemetryTrack track;
             track.points.mut().resize(100);
             auto e = telemetry::TelemetryTrackEntry::create(
-                std::move(track), telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"b.fit", "fit"}});
+                std::move(track),
+                telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"b.fit", "fit"}});
             e.name = offset < 0 ? "Second rider" : "Third rider";
             e.offset_seconds = offset;
             s.document.track_manager.add_track(std::move(e));

@@ -17,7 +17,8 @@ AppState fixture_project() {
     telemetry::TelemetryTrack track;
     track.points.mut().resize(1234);
     auto entry = telemetry::TelemetryTrackEntry::create(
-        std::move(track), telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"ride.gpx", "gpx"}});
+        std::move(track),
+        telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"ride.gpx", "gpx"}});
     entry.name = "ride.gpx";
     entry.offset_seconds = 2.5;
     entry.capabilities.has_gps = true;

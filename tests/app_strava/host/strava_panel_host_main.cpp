@@ -15,11 +15,11 @@
 #include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/strava_segments_panel.h"
 #include "common/loopback_server.h"
+#include "common/source_paths.h"
 #include "platform/credential_store.h"
 #include "strava/settings.h"
 #include "strava/token_store.h"
 #include "ui/window.h"
-#include "common/source_paths.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
             return std::pair{std::move(s), ui::Task<Message>::none()};
         }
         app::state::defaults::apply_saved_strava_tokens(
-            s, strava::TokenResponse{"host-access", "host-refresh", 4'000'000'000, strava::Athlete{42, "Ana", "Ruiz", {}, {}, {}}},
+            s,
+            strava::TokenResponse{"host-access", "host-refresh", 4'000'000'000, strava::Athlete{42, "Ana", "Ruiz", {}, {}, {}}},
             std::chrono::system_clock::now());
         app::handlers::strava::activities::load_activities_for_month(s);
         return std::pair{std::move(s), ui::Task<Message>::none()};

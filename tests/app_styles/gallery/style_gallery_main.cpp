@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <string>
 
+#include "app/message/style_message.h"
 #include "app/state/defaults.h"
 #include "app/test_env.h"
 #include "app/update.h"
-#include "app/views/look/info_rows.h"
 #include "app/views/kit/option_rows.h"
+#include "app/views/look/info_rows.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/renders/canvas_registration.h"
 #include "ui/window.h"
-#include "app/message/style_message.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ app::AppState base_state(std::initializer_list<OverlayType> kinds) {
 }
 
 app::AppState picker_state() {
-    app::AppState s = base_state({OverlayType::Power, OverlayType::ElevationGraph, OverlayType::TrackMap,
-                                  OverlayType::SegmentBanner, OverlayType::Clock});
+    app::AppState s = base_state(
+        {OverlayType::Power, OverlayType::ElevationGraph, OverlayType::TrackMap, OverlayType::SegmentBanner, OverlayType::Clock});
     auto& styles = s.overlay_canvas.styles;
     auto& e = s.overlay_canvas.layout.elements;
     styles.compass_style = st::CompassStyle::Cyberpunk;

@@ -13,11 +13,11 @@
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
+#include "common/editor_window.h"
 #include "common/loopback_server.h"
 #include "compositor/renders/canvas_registration.h"
 #include "maps/raster_compose.h"
 #include "ui/window.h"
-#include "common/editor_window.h"
 
 using namespace corvanta;
 using namespace std::chrono_literals;

@@ -3,19 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/drawer.h"
 #include "app/views/kit/forms.h"
-#include "app/views/look/icons.h"
-#include "app/views/look/info_rows.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/steppers.h"
 #include "app/views/kit/style_members.h"
 #include "app/views/kit/style_picker.h"
 #include "app/views/kit/swatches.h"
 #include "app/views/kit/zoom_control.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/info_rows.h"
 
 namespace corvanta::app::views::gallery {
 
@@ -51,12 +51,12 @@ ui::Element inspector_column() {
             value_button_row("Format", "24-hour", noop()),
             time_nudge_buttons("+2.5s", noop(), noop(), noop(), noop()),
             custom_color_row("Line Color", {0.2f, 0.7f, 1.0f, 1}, true, noop(), noop()),
-            checkbox_row("Export comparison overlays separately",
-                         "Creates a second transparent file for independent editing.", true, noop()),
-            ruled_section("MEDIA INFO", ui::column({inspector::video_info_row("Resolution", "3840 x 2160"),
-                                                    inspector::capability_check_row("GPS", true),
-                                                    inspector::capability_check_row("Gyro", false),
-                                                    label_value_row("Zoom", "1.2x")})),
+            checkbox_row("Export comparison overlays separately", "Creates a second transparent file for independent editing.",
+                         true, noop()),
+            ruled_section(
+                "MEDIA INFO",
+                ui::column({inspector::video_info_row("Resolution", "3840 x 2160"), inspector::capability_check_row("GPS", true),
+                            inspector::capability_check_row("Gyro", false), label_value_row("Zoom", "1.2x")})),
         },
         320);
 }
@@ -93,38 +93,36 @@ ui::Element button_column() {
                             text_button("Use FTP", noop(), bs::secondary, bs::TEXT),
                             text_button("Off", std::nullopt, bs::secondary, bs::TEXT)});
     buttons.spacing(8);
-    auto toggles = ui::row({font_style_toggle("B", "Bold", true, ui::FontStyle::Normal, 700, noop()),
-                            font_style_toggle("I", "Italic", false, ui::FontStyle::Italic, 400, noop()),
-                            icon_button(icons::bookmark(), "Save as preset", noop()),
-                            icon_button(icons::reset(), "Reset", std::nullopt), toggle_switch_button(1, noop()),
-                            toggle_switch_button(0, std::nullopt)});
+    auto toggles =
+        ui::row({font_style_toggle("B", "Bold", true, ui::FontStyle::Normal, 700, noop()),
+                 font_style_toggle("I", "Italic", false, ui::FontStyle::Italic, 400, noop()),
+                 icon_button(icons::bookmark(), "Save as preset", noop()), icon_button(icons::reset(), "Reset", std::nullopt),
+                 toggle_switch_button(1, noop()), toggle_switch_button(0, std::nullopt)});
     toggles.spacing(8).align_y(ui::Align::Center);
     auto swatch_line = ui::row(std::move(swatch_row));
     swatch_line.spacing(6);
-    return column_of({buttons, full_width_button("Apply to All 360 Clips", noop(), bs::secondary, bs::TEXT), toggles,
-                      swatch_line, ui::column(std::move(clip_list))},
+    return column_of({buttons, full_width_button("Apply to All 360 Clips", noop(), bs::secondary, bs::TEXT), toggles, swatch_line,
+                      ui::column(std::move(clip_list))},
                      360);
 }
 
 ui::Element icon_grid(std::size_t count);
 
 ui::Element drawer_column(std::size_t icons) {
-    auto extra = ui::row({drawer_header_button(icons::plus(), "Import", noop()),
-                          drawer_header_button(icons::bookmark(), "Save Layout", noop())});
+    auto extra = ui::row(
+        {drawer_header_button(icons::plus(), "Import", noop()), drawer_header_button(icons::bookmark(), "Save Layout", noop())});
     extra.spacing(8);
     auto body = ui::column({section_caption("MY PRESETS"),
-                            confirm_dialog("Delete Preset?", "\"Alps\" will be permanently deleted.", std::nullopt,
-                                           "Cancel", "Delete", noop(), noop()),
+                            confirm_dialog("Delete Preset?", "\"Alps\" will be permanently deleted.", std::nullopt, "Cancel",
+                                           "Delete", noop(), noop()),
                             sidebar_nav_row(icons::sliders(), "Presets", true, true, noop()),
-                            sidebar_nav_row(icons::plus(), "Add Overlay", false, true, noop()),
-                            all_overlays_row(false, noop()),
+                            sidebar_nav_row(icons::plus(), "Add Overlay", false, true, noop()), all_overlays_row(false, noop()),
                             add_overlay_row(overlay_kind_icon(OverlayType::HeartRate), "Heart Rate", "Add", noop())});
     body.spacing(12);
     auto drawer = drawer_panel("Preset Library", noop(), extra, body);
     drawer.height(640);
-    auto zoom = timeline_zoom_control("50%", 0.25f, 0.5f, noop(), noop(), std::nullopt, [](float) {
-        return Message{Message::Noop{}};
-    });
+    auto zoom =
+        timeline_zoom_control("50%", 0.25f, 0.5f, noop(), noop(), std::nullopt, [](float) { return Message{Message::Noop{}}; });
     return column_of({drawer, zoom, icon_grid(icons)}, 480);
 }
 

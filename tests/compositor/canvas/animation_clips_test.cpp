@@ -1,7 +1,8 @@
+#include "compositor/canvas/animation_clips.h"
+
 #include <gtest/gtest.h>
 
 #include "canvas_fixtures.h"
-#include "compositor/canvas/animation_clips.h"
 #include "compositor/drawing/recording_frame.h"
 
 namespace corvanta::compositor::overlay {
@@ -70,7 +71,8 @@ protected:
 
 drawing::RectF box_of(const drawing::Path& p) {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (const auto q : p.points()) x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+    for (const auto q : p.points())
+        x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 // The clip's outline: the stroke round its square, 2 px out.

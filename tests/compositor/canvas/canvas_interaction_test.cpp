@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "compositor/canvas/canvas_interaction.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "canvas_fixtures.h"
-#include "compositor/canvas/canvas_interaction.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/recording_frame.h"
 
@@ -255,8 +255,7 @@ TEST_F(CanvasInteractionTest, DraggedElementMovesOnTheInteractionLayer) {
     add(Anchor::TopLeft, 0.5f, 0.5f);
     const auto dragged = canvas.layout.elements[1].id;
     std::vector<ElementId> drawn;
-    register_element_render(layout::OverlayType::HeartRate,
-                            [&](const ElementRenderArgs& a) { drawn.push_back(a.element.id); });
+    register_element_render(layout::OverlayType::HeartRate, [&](const ElementRenderArgs& a) { drawn.push_back(a.element.id); });
     const auto draw_run = [&] {
         drawn.clear();
         drawing::RecordingFrame frame{{1600, 900}};

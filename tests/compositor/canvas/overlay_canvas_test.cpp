@@ -1,8 +1,7 @@
 #include "compositor/canvas/overlay_canvas.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "canvas_fixtures.h"
 #include "compositor/layout/layout_preset.h"
@@ -100,7 +99,9 @@ TEST(OverlayCanvas, SettersClearTheCachesUnlessTheyCompareEqual) {
     const std::function<void()> clearing[] = {
         [&] { c.set_current_time(3.0); },
         [&] { c.set_units(0); },
-        [&] { c.set_accent_color({1, 0, 0, 1}); },
+        [&] {
+            c.set_accent_color({1, 0, 0, 1});
+        },
         [&] { c.set_averaged_values(200, 140); },
         [&] { c.set_selected_overlay(std::nullopt); },
         [&] { c.set_lap_state(std::nullopt); },

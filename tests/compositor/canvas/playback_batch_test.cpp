@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "compositor/canvas/playback_batch.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "canvas_fixtures.h"
-#include "compositor/canvas/playback_batch.h"
 
 namespace corvanta::compositor::overlay {
 namespace {

@@ -1,7 +1,6 @@
 #include "compositor/canvas/render_pass.h"
 
 #include <gtest/gtest.h>
-
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,25 +41,26 @@ protected:
                 std::size_t index = 0;
                 while (&a.canvas.layout.elements[index] != &a.element) ++index;
                 drawn.push_back({index, a.rect, a.opacity});
-                a.frame.fill(drawing::PathBuilder{}.move_to({a.rect.x, a.rect.y}).line_to({a.rect.x + a.rect.w, a.rect.y})
-                                 .line_to({a.rect.x, a.rect.y + a.rect.h}).close().build(),
+                a.frame.fill(drawing::PathBuilder{}
+                                 .move_to({a.rect.x, a.rect.y})
+                                 .line_to({a.rect.x + a.rect.w, a.rect.y})
+                                 .line_to({a.rect.x, a.rect.y + a.rect.h})
+                                 .close()
+                                 .build(),
                              drawing::times_alpha({1, 1, 1, 1}, a.opacity));
             });
         }
-        overlay_routines_mut().render_selection_decoration = [this](const OverlayCanvas&, drawing::DrawTarget&,
-                                                                    const drawing::RectF&, const ElementId&, bool,
-                                                                    const CanvasInteractionState&,
-                                                                    const OverlayTextContext&) { ++decorations; };
-        overlay_routines_mut().render_animation_clips = [this](const OverlayCanvas&, drawing::DrawTarget&,
-                                                               const drawing::RectF&, const CanvasInteractionState&,
-                                                               bool chrome, const OverlayTextContext&) {
+        overlay_routines_mut().render_selection_decoration =
+            [this](const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF&, const ElementId&, bool,
+                   const CanvasInteractionState&, const OverlayTextContext&) { ++decorations; };
+        overlay_routines_mut().render_animation_clips = [this](const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF&,
+                                                               const CanvasInteractionState&, bool chrome,
+                                                               const OverlayTextContext&) {
             ++clip_passes;
             last_clip_chrome = chrome;
         };
-        overlay_routines_mut().draw_snap_guides = [this](const OverlayCanvas&, drawing::DrawTarget&,
-                                                         const drawing::RectF&, const CanvasInteractionState&) {
-            ++guides;
-        };
+        overlay_routines_mut().draw_snap_guides = [this](const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF&,
+                                                         const CanvasInteractionState&) { ++guides; };
     }
     void TearDown() override {
         log::uninstall_sink();
@@ -73,8 +73,8 @@ protected:
         return s;
     }
 
-    void pass(const OverlayCanvas& c, std::optional<ElementRange> range = std::nullopt, float w = 1920,
-              float h = 1080, CanvasInteractionState interaction = {}) {
+    void pass(const OverlayCanvas& c, std::optional<ElementRange> range = std::nullopt, float w = 1920, float h = 1080,
+              CanvasInteractionState interaction = {}) {
         drawn.clear();
         frame.clear();
         render_canvas_overlays(c, frame, w, h, interaction, range);
@@ -147,9 +147,9 @@ TEST_F(RenderPassTest, OpacityZeroLogsTheDivergenceOncePerSixHundredSkips) {
     const LoggedEvent& e = sink->events.front();
     EXPECT_EQ(e.level, log::Level::Warn);
     EXPECT_EQ(e.message, "RENDER SKIPPED despite visible=true — eye/render divergence");
-    const std::vector<std::pair<std::string, std::string>> fields = {
-        {"overlay", "power"}, {"visible", "true"},        {"opacity", "0"},
-        {"visibility_mode", "always_on"}, {"has_window", "false"}, {"current_time", "12.5"}};
+    const std::vector<std::pair<std::string, std::string>> fields = {{"overlay", "power"},    {"visible", "true"},
+                                                                     {"opacity", "0"},        {"visibility_mode", "always_on"},
+                                                                     {"has_window", "false"}, {"current_time", "12.5"}};
     EXPECT_EQ(e.fields, fields);
 
     for (int i = 0; i < 599; ++i) pass(c);
@@ -222,8 +222,8 @@ TEST_F(RenderPassTest, SideGaugeElementsAndSegmentsAndSpeedTrailSkipTheCanvas) {
     side_speed.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
     auto styled_speed = element(OverlayType::SpeedGauge);
     styled_speed.style_override = style::StyleOverride{style::SpeedometerStyle::Cyberpunk};
-    OverlayCanvas c = canvas_with({side_speed, styled_speed, element(OverlayType::SegmentProgress),
-                                   element(OverlayType::SpeedTrail)});
+    OverlayCanvas c =
+        canvas_with({side_speed, styled_speed, element(OverlayType::SegmentProgress), element(OverlayType::SpeedTrail)});
     pass(c);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].index, 1u);
@@ -291,7 +291,7 @@ TEST_F(RenderPassTest, LottieElementTimeAndPlaceholder) {
     testing::FakeLottieLoader loader;
     int placeholders = 0;
     overlay_routines_mut().draw_lottie_placeholder = [&](drawing::DrawTarget&, const drawing::RectF&, float,
-                                                          const OverlayTextContext&) { ++placeholders; };
+                                                         const OverlayTextContext&) { ++placeholders; };
     auto lottie = element(OverlayType::Lottie);
     lottie.lottie_config = layout::LottieConfig{"confetti", layout::LottiePlaybackMode::PingPong, 2.0f, 0.0};
     lottie.visibility_mode = layout::VisibilityMode::Timed;
@@ -335,8 +335,8 @@ TEST_F(RenderPassTest, FormatWholeSeconds) {
         double s;
         const char* text;
     };
-    const Case cases[] = {{-3, "0:00"},        {NAN, "0:00"},       {59.6, "1:00"},     {3599.4, "59:59"},
-                          {3599.5, "1:00:00"}, {3725, "1:02:05"},   {0.49, "0:00"},     {600, "10:00"}};
+    const Case cases[] = {{-3, "0:00"},        {NAN, "0:00"},     {59.6, "1:00"}, {3599.4, "59:59"},
+                          {3599.5, "1:00:00"}, {3725, "1:02:05"}, {0.49, "0:00"}, {600, "10:00"}};
     for (const auto& k : cases) EXPECT_EQ(format_whole_seconds(k.s), k.text) << k.s;
 }
 
@@ -357,7 +357,7 @@ TEST_F(RenderPassTest, PassContextCarriesTheThemeFont) {
         drawing::FontWeight expected;
     };
     using W = drawing::FontWeight;
-    const Case cases[] = {{std::nullopt, W::Normal}, {100, W::Thin}, {149, W::Thin}, {150, W::ExtraLight},
+    const Case cases[] = {{std::nullopt, W::Normal}, {100, W::Thin},   {149, W::Thin},  {150, W::ExtraLight},
                           {449, W::Normal},          {450, W::Medium}, {900, W::Black}, {1000, W::Black}};
     for (const auto& k : cases) EXPECT_EQ(standard_font_weight(k.w), k.expected);
 }

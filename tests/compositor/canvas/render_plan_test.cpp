@@ -89,8 +89,7 @@ TEST(RenderPlan, OverridesMoveElementsToAndFromTheGpu) {
         {"voxel grade", voxel_grade, ThemeType::Modern, 2},
         {"apex is not a grade primitive", apex_grade, ThemeType::Modern, 9},
     };
-    for (const auto& k : cases)
-        EXPECT_EQ(render_plan::element_gpu_kind(c, k.e, k.app_theme), k.kind) << k.name;
+    for (const auto& k : cases) EXPECT_EQ(render_plan::element_gpu_kind(c, k.e, k.app_theme), k.kind) << k.name;
 
     // The canvas-wide styles count when the element has none of its own.
     c.styles.speedometer_style = style::SpeedometerStyle::FlightCorridor;

@@ -23,15 +23,14 @@ Bytes bytes_of(const OverlayCanvas& c) {
     const auto& s = c.styles;
     // Every byte of the metric group moves together.
     for (MetricField f : metric_group_fields()) EXPECT_EQ(s.*f, s.hr_style);
-    return {static_cast<int>(s.speedometer_style),   static_cast<int>(s.hr_style),
-            static_cast<int>(s.splits_style),        static_cast<int>(s.elevation_graph_style),
-            static_cast<int>(s.power_graph_style),   static_cast<int>(s.hr_graph_style),
-            static_cast<int>(s.minimap_style),       static_cast<int>(s.compass_style)};
+    return {static_cast<int>(s.speedometer_style),     static_cast<int>(s.hr_style),          static_cast<int>(s.splits_style),
+            static_cast<int>(s.elevation_graph_style), static_cast<int>(s.power_graph_style), static_cast<int>(s.hr_graph_style),
+            static_cast<int>(s.minimap_style),         static_cast<int>(s.compass_style)};
 }
 
 std::ostream& operator<<(std::ostream& o, const Bytes& b) {
-    return o << b.speedometer << " " << b.metric << " " << b.splits << " " << b.elevation_graph << " "
-             << b.power_graph << " " << b.hr_graph << " " << b.minimap << " " << b.compass;
+    return o << b.speedometer << " " << b.metric << " " << b.splits << " " << b.elevation_graph << " " << b.power_graph << " "
+             << b.hr_graph << " " << b.minimap << " " << b.compass;
 }
 
 TEST(StyleThemes, OverlayThemeRows) {
@@ -165,10 +164,9 @@ TEST(StyleThemes, ThemeChangeClearsOnlyTheFirstSegmentOverrideOfEachKind) {
         e.style_override = style::StyleOverride{p};
         return e;
     };
-    OverlayCanvas c = canvas_with({with(OverlayType::SegmentBanner, ThemeType::LED),
-                                   with(OverlayType::SegmentBanner, ThemeType::Minimal),
-                                   with(OverlayType::SegmentProgress, style::MetricStyle::Apex),
-                                   with(OverlayType::SegmentResult, ThemeType::RetroPixel)});
+    OverlayCanvas c = canvas_with(
+        {with(OverlayType::SegmentBanner, ThemeType::LED), with(OverlayType::SegmentBanner, ThemeType::Minimal),
+         with(OverlayType::SegmentProgress, style::MetricStyle::Apex), with(OverlayType::SegmentResult, ThemeType::RetroPixel)});
     c.apply_overlay_theme(2);  // no segment state: nothing stored, overrides still cleared
     EXPECT_FALSE(c.segment_state);
     EXPECT_FALSE(c.layout.elements[0].style_override);

@@ -167,8 +167,8 @@ TEST(StylesState, SegmentThemeTypeFollowsSyncAndClearsOnlyFirstOverrides) {
     };
     auto metric_banner = element(OverlayType::SegmentResult);
     metric_banner.style_override = style::StyleOverride{MetricStyle::Editorial};
-    OverlayCanvas c = canvas_with({banner(segment_overlay::ThemeType::LED), banner(segment_overlay::ThemeType::Minimal),
-                                   metric_banner});
+    OverlayCanvas c =
+        canvas_with({banner(segment_overlay::ThemeType::LED), banner(segment_overlay::ThemeType::Minimal), metric_banner});
     c.segment_state = SegmentOverlayState{};
     c.segment_state->theme.result.duration_hold = 9.0f;
     c.styles.clock_style = MetricStyle::Cyberpunk;

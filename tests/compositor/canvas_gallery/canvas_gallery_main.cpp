@@ -1,20 +1,19 @@
 // The overlay canvas layers over a still picture: the Cycling Default with two riders and a stat
 // card, one animation clip, and the speed gauge dragged right with its guide showing.
 #include <cstdio>
+#include <fmt/format.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
-#include <fmt/format.h>
-
 #include "compositor/canvas/render_plan.h"
-#include "ui/overlay_canvas/canvas_layer_programs.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
+#include "ui/overlay_canvas/canvas_layer_programs.h"
 #include "ui/window.h"
 
 namespace {
@@ -36,11 +35,17 @@ public:
         const float w = bounds.width, h = bounds.height;
         for (int i = 0; i < 40; ++i) {
             const float t = i / 40.0f;
-            f->fill(drawing::rect_path(0, t * 0.6f * h, w, 0.6f * h / 40 + 1), {0.25f + 0.5f * t, 0.35f + 0.2f * t, 0.6f - 0.2f * t, 1});
+            f->fill(drawing::rect_path(0, t * 0.6f * h, w, 0.6f * h / 40 + 1),
+                    {0.25f + 0.5f * t, 0.35f + 0.2f * t, 0.6f - 0.2f * t, 1});
         }
         f->fill(drawing::rect_path(0, 0.6f * h, w, 0.4f * h), {0.22f, 0.23f, 0.25f, 1});
-        f->fill(drawing::PathBuilder().move_to({0.47f * w, 0.6f * h}).line_to({0.53f * w, 0.6f * h}).line_to({0.7f * w, h})
-                    .line_to({0.3f * w, h}).close().build(),
+        f->fill(drawing::PathBuilder()
+                    .move_to({0.47f * w, 0.6f * h})
+                    .line_to({0.53f * w, 0.6f * h})
+                    .line_to({0.7f * w, h})
+                    .line_to({0.3f * w, h})
+                    .close()
+                    .build(),
                 {0.32f, 0.33f, 0.35f, 1});
         (void)f->pixels();
     }
@@ -155,10 +160,12 @@ ui::Element layers(const Gallery& g) {
         return e;
     };
     stack.push_back(fill(ui::canvas(std::make_shared<StillFrame>()), "still"));
-    const auto plan = overlay::render_plan::build_render_plan(c, compositor::segment_overlay::ThemeType{}, c.layout.elements.size());
+    const auto plan =
+        overlay::render_plan::build_render_plan(c, compositor::segment_overlay::ThemeType{}, c.layout.elements.size());
     for (const auto& step : plan)
         if (step.variant == overlay::RenderPlanStep::Variant::Canvas)
-            stack.push_back(fill(ui::canvas(std::make_shared<ui::overlay_canvas::CanvasRunLayer>(c, step.start, step.end)), "run"));
+            stack.push_back(
+                fill(ui::canvas(std::make_shared<ui::overlay_canvas::CanvasRunLayer>(c, step.start, step.end)), "run"));
     stack.push_back(fill(ui::canvas(std::make_shared<DraggingLayer>(c, g.drag)), "interaction"));
     auto s = ui::stack(std::move(stack));
     s.width(ui::Length::fill()).height(ui::Length::fill());

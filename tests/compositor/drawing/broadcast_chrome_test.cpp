@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "compositor/drawing/broadcast_chrome.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
-#include "compositor/drawing/broadcast_chrome.h"
 #include "compositor/drawing/recording_frame.h"
 #include "op_finders.h"
 #include "path_support.h"
@@ -17,17 +17,19 @@ TEST(BroadcastChrome, TruncateWithEllipsis) {
         std::string expected;
     };
     const Case cases[] = {
-        {"MARTINEZ", 8, "MARTINEZ"},          // exactly the budget
-        {"MARTINEZ", 7, "MARTIN\u2026"},      // one more: budget - 1 and the ellipsis
+        {"MARTINEZ", 8, "MARTINEZ"},      // exactly the budget
+        {"MARTINEZ", 7, "MARTIN\u2026"},  // one more: budget - 1 and the ellipsis
         {"", 0, ""},
         {"", 5, ""},
         {"Ab", 0, "A\u2026"},
         {"Ab", 1, "A\u2026"},
-        {"Ren\u00e9e", 6, "Ren\u00e9e"},      // six characters, one of them two bytes
+        {"Ren\u00e9e", 6, "Ren\u00e9e"},        // six characters, one of them two bytes
         {"Ren\u00e9e!", 5, "Ren\u00e9\u2026"},  // a cut never splits a character
         {"\U0001F6B4\U0001F6B4\U0001F6B4", 2, "\U0001F6B4\u2026"},
-        {"ab\xff", 3, "ab\uFFFD"},            // invalid bytes drawn as the replacement character
-        {"a\xff\xfe" "bcd", 3, "a\uFFFD\u2026"},
+        {"ab\xff", 3, "ab\uFFFD"},  // invalid bytes drawn as the replacement character
+        {"a\xff\xfe"
+         "bcd",
+         3, "a\uFFFD\u2026"},
     };
     for (const auto& c : cases) EXPECT_EQ(truncate_with_ellipsis(c.label, c.budget), c.expected) << c.label;
 }
@@ -74,11 +76,13 @@ TEST(BroadcastChrome, SwatchValueTextAndDivider) {
     draw_divider(frame, 0, 30, 100, 30, {1, 1, 1, 0.2f}, 1.0f);
     const auto swatches = testing::fills_where(frame, [](const FillOp& o) { return o.colour == Rgba{1, 0, 0, 0.6f}; });
     ASSERT_EQ(swatches.size(), 1u);
-    EXPECT_EQ(testing::describe_ends(swatches[0].path), "M 12 10 L 16 10 L 16 10 C 18 12 L 18 16 L 18 16 C 16 18 L 12 18 L 12 18 C 10 16 L 10 12 L 10 12 C 12 10 Z");
+    EXPECT_EQ(testing::describe_ends(swatches[0].path),
+              "M 12 10 L 16 10 L 16 10 C 18 12 L 18 16 L 18 16 C 16 18 L 12 18 L 12 18 C 10 16 L 10 12 L 10 12 C 12 10 Z");
     const auto rims = rims_of(frame, swatches[0]);
     ASSERT_EQ(rims.size(), 1u);
     EXPECT_FLOAT_EQ(rims[0].stroke.colour.a, 0.35f * 0.6f);
-    const auto dividers = testing::strokes_where(frame, [](const StrokeOp& o) { return testing::describe(o.path) == "M 0 30 L 100 30"; });
+    const auto dividers =
+        testing::strokes_where(frame, [](const StrokeOp& o) { return testing::describe(o.path) == "M 0 30 L 100 30"; });
     ASSERT_EQ(dividers.size(), 1u);
     EXPECT_EQ(dividers[0].stroke.colour, (Rgba{1, 1, 1, 0.2f}));
     EXPECT_EQ(testing::texts(frame), std::vector<std::string>{"42"});

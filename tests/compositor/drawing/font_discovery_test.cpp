@@ -1,7 +1,8 @@
+#include "compositor/drawing/font_discovery.h"
+
 #include <gtest/gtest.h>
 
 #include "compositor/drawing/element_style_context.h"
-#include "compositor/drawing/font_discovery.h"
 
 namespace corvanta::compositor::font_discovery {
 namespace {
@@ -10,18 +11,29 @@ using drawing::text::FaceInfo;
 
 TEST(FontDiscovery, SkipRulesOrderAndWeights) {
     const std::vector<FaceInfo> faces = {
-        {"Zeta Sans", 400, false, false},  {"wingdings", 400, false, false}, {".SF Pro", 400, false, false},
-        {"SF Pro", 400, false, false},      {"Rajdhani", 700, false, true},   {"Alpha", 700, true, false},
-        {"Alpha", 400, false, false},       {"Alpha", 400, false, false},     {"Inter", 600, false, true},
-        {"Inter", 400, false, true},        {"inter", 350, false, false},     {"Orbitron", 700, false, true},
-        {"Noto Color Emoji", 400, false, false}, {".Keyboard", 400, false, false}, {"", 400, false, false},
+        {"Zeta Sans", 400, false, false},
+        {"wingdings", 400, false, false},
+        {".SF Pro", 400, false, false},
+        {"SF Pro", 400, false, false},
+        {"Rajdhani", 700, false, true},
+        {"Alpha", 700, true, false},
+        {"Alpha", 400, false, false},
+        {"Alpha", 400, false, false},
+        {"Inter", 600, false, true},
+        {"Inter", 400, false, true},
+        {"inter", 350, false, false},
+        {"Orbitron", 700, false, true},
+        {"Noto Color Emoji", 400, false, false},
+        {".Keyboard", 400, false, false},
+        {"", 400, false, false},
         {"alphabet", 300, false, false},
     };
     const auto families = families_from_faces(faces);
     std::vector<std::string> names;
     for (const auto& f : families) names.push_back(f.name);
     // Built-in first in their fixed order; the rest by lower-cased name, a prefix first.
-    EXPECT_EQ(names, (std::vector<std::string>{"Inter", "Orbitron", "Rajdhani", "Alpha", "alphabet", "inter", "SF Pro", "Zeta Sans"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Inter", "Orbitron", "Rajdhani", "Alpha", "alphabet", "inter", "SF Pro", "Zeta Sans"}));
 
     EXPECT_TRUE(families[0].built_in);
     EXPECT_EQ(families[0].weights, (std::vector<FontWeightEntry>{{"Regular", 400}, {"SemiBold", 600}}));

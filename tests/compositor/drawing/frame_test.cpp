@@ -1,16 +1,15 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "common/review_png.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/image.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "pixel_support.h"
-#include "common/review_png.h"
 
 namespace corvanta::compositor::drawing {
 namespace {
@@ -181,17 +180,23 @@ TEST(Frames, InkBoundsHoldEveryPaintedPixel) {
         std::function<void(DrawTarget&)> draw;
     };
     const Case cases[] = {
-        {"fill", [](DrawTarget& f) { f.fill(Path::circle({60.3f, 40.7f}, 20), {1, 0, 0, 0.5f}); }},
-        {"sharp miter", [](DrawTarget& f) {
+        {"fill",
+         [](DrawTarget& f) {
+             f.fill(Path::circle({60.3f, 40.7f}, 20), {1, 0, 0, 0.5f});
+         }},
+        {"sharp miter",
+         [](DrawTarget& f) {
              f.stroke(PathBuilder().move_to({20, 60}).line_to({70, 65}).line_to({20, 70}).build(),
                       Stroke({0, 1, 0, 1}, 6.0f, LineCap::Square, LineJoin::Miter));
          }},
-        {"dashed round caps", [](DrawTarget& f) {
+        {"dashed round caps",
+         [](DrawTarget& f) {
              Stroke s({1, 1, 1, 0.7f}, 9.0f, LineCap::Round, LineJoin::Round);
              s.dash = {4, 12};
              f.stroke(line_path({30, 20}, {150, 90}), s);
          }},
-        {"text", [](DrawTarget& f) {
+        {"text",
+         [](DrawTarget& f) {
              TextRun run;
              run.content = "Qjy\xC3\x85\xCC\x82\xCC\x82\xCC\x82 \xE2\x80\x94 \xE2\x82\xAC";
              run.position = {40, 50};
@@ -200,12 +205,14 @@ TEST(Frames, InkBoundsHoldEveryPaintedPixel) {
              f.fill_text(run);
              f.stroke_text_outlines(run, Stroke({1, 0, 0, 1}, 5.0f));
          }},
-        {"turned image", [&](DrawTarget& f) {
+        {"turned image",
+         [&](DrawTarget& f) {
              ImageOptions o;
              o.rotation_rad = 0.7f;
              f.draw_image({image.data(), 8, 8, 32, PixelFormat::Rgba8Straight}, {70, 30, 60, 20}, o);
          }},
-        {"shrunk image", [&](DrawTarget& f) {
+        {"shrunk image",
+         [&](DrawTarget& f) {
              f.draw_image({large.data(), 96, 96, 384, PixelFormat::Rgba8Straight}, {50.5f, 40.25f, 9, 7}, {});
          }},
     };

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "compositor/drawing/instrument_shapes.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 
-#include "compositor/drawing/instrument_shapes.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "path_support.h"
@@ -36,7 +36,8 @@ TEST(InstrumentShapes, StraightShapes) {
 TEST(InstrumentShapes, ComparisonBarHalvesMeetSquareAtTheSplit) {
     // Rounded on the outer ends only: the left piece's right edge and the right piece's left edge are
     // straight verticals at the split.
-    EXPECT_EQ(describe_ends(stat_card::bar_left_path(0, 0, 60, 10, 4)), "M 4 0 L 60 0 L 60 10 L 4 10 L 4 10 C 0 6 L 0 4 L 0 4 C 4 0 Z");
+    EXPECT_EQ(describe_ends(stat_card::bar_left_path(0, 0, 60, 10, 4)),
+              "M 4 0 L 60 0 L 60 10 L 4 10 L 4 10 C 0 6 L 0 4 L 0 4 C 4 0 Z");
     EXPECT_EQ(describe_ends(stat_card::bar_right_path(60, 0, 100, 10, 4)),
               "M 60 0 L 96 0 L 96 0 C 100 4 L 100 6 L 100 6 C 96 10 L 60 10 Z");
     // With r at most half the piece, the left half is the shared left-rounded bar.

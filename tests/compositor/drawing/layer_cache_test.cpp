@@ -1,14 +1,14 @@
+#include "compositor/drawing/layer_cache.h"
+
 #include <algorithm>
+#include <cairo.h>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <cairo.h>
-#include <gtest/gtest.h>
-
 #include "compositor/drawing/cairo_frame.h"
-#include "compositor/drawing/layer_cache.h"
 #include "compositor/drawing/pixel_blend.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
@@ -21,8 +21,8 @@ using testing::copy_pixels;
 
 // A small card: see-through panel and rim, a ring, an opaque badge and text in a named family;
 // every alpha times the opacity, as a fading card draws.
-void draw_card(DrawTarget& frame, const std::string& label, const Rgba& panel, std::string_view family,
-               float opacity = 1.0f, float dy = 0.0f) {
+void draw_card(DrawTarget& frame, const std::string& label, const Rgba& panel, std::string_view family, float opacity = 1.0f,
+               float dy = 0.0f) {
     const auto o = [&](Rgba c) { return times_alpha(c, opacity); };
     frame.fill(rounded_rect_path(20.5f, 10.25f + dy, 260, 150, 18), o(panel));
     frame.stroke(rounded_rect_path(20.5f, 10.25f + dy, 260, 150, 18), Stroke(o({1, 1, 1, 0.3f}), 2.0f));
@@ -128,9 +128,9 @@ TEST(LayerCache, FadingDrawingsGiveTheDirectPixels) {
             frame->clear();
             draw_under(*frame, c.background, c.corner);
             cache.draw(*frame, [&](DrawTarget& t) { draw_card(t, "8:32", panel, "Inter", opacity); });
-            EXPECT_LE(worst_difference(copy_pixels(*frame),
-                                       drawn_directly(c.scale, c.background, "8:32", panel, opacity, c.corner)),
-                      c.tolerance);
+            EXPECT_LE(
+                worst_difference(copy_pixels(*frame), drawn_directly(c.scale, c.background, "8:32", panel, opacity, c.corner)),
+                c.tolerance);
         }
         // Each new opacity is put back from the shapes; the held 1 and the paused 0.5 from pixels.
         EXPECT_EQ(cache.recolours(), c.recoloured ? 7u : 0u);
@@ -157,8 +157,8 @@ TEST(LayerCache, MovedDrawingsAreTheDrawingAtRestMovedByWholePixels) {
         float dy;  // off the top, part way, at rest, past the bottom
         float opacity;
     };
-    const Step steps[] = {{-60.3f, 0.2f}, {-37.5f, 0.45f}, {-12.2f, 0.8f}, {-0.4f, 1.0f}, {0.0f, 1.0f},
-                          {3.6f, 1.0f},   {41.0f, 1.0f},   {-12.2f, 0.8f}};
+    const Step steps[] = {{-60.3f, 0.2f}, {-37.5f, 0.45f}, {-12.2f, 0.8f}, {-0.4f, 1.0f},
+                          {0.0f, 1.0f},   {3.6f, 1.0f},    {41.0f, 1.0f},  {-12.2f, 0.8f}};
     const Rgba panel{0.1f, 0.08f, 0.15f, 0.85f};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,9 +175,8 @@ TEST(LayerCache, MovedDrawingsAreTheDrawingAtRestMovedByWholePixels) {
             SCOPED_TRACE(step.dy);
             frame->clear();
             draw_under(*frame, c.background, false);
-            cache.draw_moved(*frame, step.dy, [&](DrawTarget& t, float dy) {
-                draw_card(t, "8:32", panel, "Inter", step.opacity, dy);
-            });
+            cache.draw_moved(*frame, step.dy,
+                             [&](DrawTarget& t, float dy) { draw_card(t, "8:32", panel, "Inter", step.opacity, dy); });
             const auto pixels = static_cast<int>(std::lround(step.dy * c.scale));
             // Drawn directly at the rounded offset.
             auto direct = made();
@@ -215,7 +214,9 @@ TEST(LayerCache, MovedDrawingsCutByTheFrameAreDrawnMoved) {
         cache.draw_moved(*frame, dy, badge);
         const int top = 170 + static_cast<int>(dy), last = top + 29;  // the badge's first and last rows
         EXPECT_EQ(testing::pixel(*frame, 90, top).a, 255);
-        if (last < 180) { EXPECT_EQ(testing::pixel(*frame, 90, last).a, 255); }
+        if (last < 180) {
+            EXPECT_EQ(testing::pixel(*frame, 90, last).a, 255);
+        }
     }
     EXPECT_EQ(cache.reuses(), 1u);  // the repeat at rest only
 

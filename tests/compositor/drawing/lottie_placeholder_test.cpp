@@ -1,6 +1,7 @@
+#include "compositor/drawing/lottie_placeholder.h"
+
 #include <gtest/gtest.h>
 
-#include "compositor/drawing/lottie_placeholder.h"
 #include "compositor/drawing/recording_frame.h"
 #include "path_support.h"
 

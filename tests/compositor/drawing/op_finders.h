@@ -1,11 +1,10 @@
 #pragma once
 // Finders over a RecordingFrame: tests pick an operation by what it draws (its text, colour or
 // place), so a change of drawing order or an extra shape does not break them.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

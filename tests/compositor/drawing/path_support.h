@@ -1,10 +1,9 @@
 #pragma once
 // Path inspection for tests: commands as readable text and the geometry of curve pieces.
 #include <cmath>
+#include <fmt/format.h>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "compositor/drawing/path.h"
 

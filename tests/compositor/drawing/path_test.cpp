@@ -1,11 +1,11 @@
-#include <cmath>
-#include <numbers>
+#include "compositor/drawing/path.h"
 
+#include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <numbers>
 
 #include "compositor/drawing/gradient_palette.h"
-#include "compositor/drawing/path.h"
 #include "compositor/drawing/shapes.h"
 #include "path_support.h"
 
@@ -92,14 +92,23 @@ TEST(Shapes, LeftRoundedBar) {
     };
     const Case cases[] = {
         // w < 2 r0: r = w / 2, the corners take the left half of the bar.
-        {"narrow", left_rounded_bar_path(0, 0, 10, 40, 8), "M 5 0 L 10 0 L 10 40 L 5 40 L 5 40 C 0 35 L 0 5 L 0 5 C 5 0 Z", 5,
+        {"narrow",
+         left_rounded_bar_path(0, 0, 10, 40, 8),
+         "M 5 0 L 10 0 L 10 40 L 5 40 L 5 40 C 0 35 L 0 5 L 0 5 C 5 0 Z",
+         5,
          {{5, 35}, {5, 5}}},
         // r0 > h / 2 with w >= h: a semicircular left end.
-        {"semicircle", left_rounded_bar_path(0, 0, 100, 20, 50),
-         "M 10 0 L 100 0 L 100 20 L 10 20 L 10 20 C 0 10 L 0 10 L 0 10 C 10 0 Z", 10, {{10, 10}}},
+        {"semicircle",
+         left_rounded_bar_path(0, 0, 100, 20, 50),
+         "M 10 0 L 100 0 L 100 20 L 10 20 L 10 20 C 0 10 L 0 10 L 0 10 C 10 0 Z",
+         10,
+         {{10, 10}}},
         // NaN r0 is ignored: r = min(w / 2, h / 2).
-        {"nan", left_rounded_bar_path(0, 0, 100, 20, nan), "M 10 0 L 100 0 L 100 20 L 10 20 L 10 20 C 0 10 L 0 10 L 0 10 C 10 0 Z",
-         10, {{10, 10}}},
+        {"nan",
+         left_rounded_bar_path(0, 0, 100, 20, nan),
+         "M 10 0 L 100 0 L 100 20 L 10 20 L 10 20 C 0 10 L 0 10 L 0 10 C 10 0 Z",
+         10,
+         {{10, 10}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(describe_ends(c.path), c.ends) << c.name;
@@ -136,7 +145,8 @@ TEST(PathBuilder, ArcToTangentPoints) {
     // 60-degree corner: tangent points at r / tan(30 deg) from the corner.
     const PointF corner{0, 0};
     const PointF p{100, 0};
-    const PointF b{static_cast<float>(100 * std::cos(std::numbers::pi / 3)), static_cast<float>(100 * std::sin(std::numbers::pi / 3))};
+    const PointF b{static_cast<float>(100 * std::cos(std::numbers::pi / 3)),
+                   static_cast<float>(100 * std::sin(std::numbers::pi / 3))};
     const float r = 10;
     const auto path = PathBuilder().move_to(p).arc_to(corner, b, r).build();
     const double t = r / std::tan(std::numbers::pi / 6);
@@ -194,7 +204,8 @@ TEST(PathBuilder, ArcStartsItsOwnSubPathAndStaysOnTheCircle) {
 
 TEST(PathBuilder, DegenerateArcs) {
     EXPECT_EQ(describe(PathBuilder().arc({10, 10}, 0, 0, 3).build()), "M 10 10");
-    EXPECT_EQ(describe(PathBuilder().arc({10, 10}, 5, 1, 1).build()), describe(PathBuilder().move_to({10 + 5 * std::cos(1.0f), 10 + 5 * std::sin(1.0f)}).build()));
+    EXPECT_EQ(describe(PathBuilder().arc({10, 10}, 5, 1, 1).build()),
+              describe(PathBuilder().move_to({10 + 5 * std::cos(1.0f), 10 + 5 * std::sin(1.0f)}).build()));
     EXPECT_TRUE(PathBuilder().arc({10, 10}, nan, 0, 1).build().empty());
     EXPECT_TRUE(PathBuilder().arc({10, 10}, 5, 0, std::numeric_limits<float>::infinity()).build().empty());
 }
@@ -216,8 +227,9 @@ TEST(GradientPalette, ColorAt) {
         Rgba expected;
     };
     const Case cases[] = {
-        {0.5f, {1, 0.5f, 0.25f, 0.8f}}, {0.25f, {0.5f, 0.25f, 0.125f, 0.8f}}, {2.0f, {1, 1, 1, 0.8f}},
-        {-1.0f, {0, 0, 0, 0.8f}},       {0.0f, {0, 0, 0, 0.8f}},              {nan, {0, 0, 0, 0.8f}},
+        {0.5f, {1, 0.5f, 0.25f, 0.8f}}, {0.25f, {0.5f, 0.25f, 0.125f, 0.8f}},
+        {2.0f, {1, 1, 1, 0.8f}},        {-1.0f, {0, 0, 0, 0.8f}},
+        {0.0f, {0, 0, 0, 0.8f}},        {nan, {0, 0, 0, 0.8f}},
     };
     for (const auto& c : cases) {
         const Rgba got = palette.color_at(c.t, 0.8f);

@@ -22,7 +22,8 @@ inline std::vector<std::uint8_t> copy_pixels(CairoFrame& frame) {
     const auto px = frame.pixels();
     std::vector<std::uint8_t> out(static_cast<size_t>(px.width) * 4 * px.height);
     for (std::uint32_t y = 0; y < px.height; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(y) * px.width * 4, px.data + static_cast<size_t>(y) * px.stride, px.width * 4);
+        std::memcpy(out.data() + static_cast<size_t>(y) * px.width * 4, px.data + static_cast<size_t>(y) * px.stride,
+                    px.width * 4);
     return out;
 }
 

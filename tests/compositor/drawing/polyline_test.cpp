@@ -1,10 +1,10 @@
-#include <cmath>
+#include "compositor/drawing/polyline.h"
 
 #include <cairo.h>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "compositor/drawing/cairo_frame.h"
-#include "compositor/drawing/polyline.h"
 #include "path_support.h"
 #include "pixel_support.h"
 

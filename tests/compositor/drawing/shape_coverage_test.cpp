@@ -1,17 +1,17 @@
+#include "compositor/drawing/shape_coverage.h"
+
+#include <cairo.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <cairo.h>
-#include <gtest/gtest.h>
-
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/draw_ops.h"
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/drawing/shape_coverage.h"
 #include "compositor/drawing/shapes.h"
 #include "pixel_support.h"
 
@@ -37,13 +37,17 @@ std::uint32_t painted_by_cairo(const Rgba& c) {
 }
 
 TEST(ShapeCoverage, ColoursBecomeCairosPixels) {
-    std::vector<Rgba> colours = {{0, 0, 0, 0},        {1, 1, 1, 1},     {0.5f, 0.5f, 0.5f, 0.5f}, {2, -1, 0.3f, 1.5f},
-                                 {NAN, 0.2f, 0.4f, 0.6f}, {0.9f, 0.1f, 0.7f, 0.002f}, {1, 1, 1, 1.0f / 255}};
+    std::vector<Rgba> colours = {{0, 0, 0, 0},
+                                 {1, 1, 1, 1},
+                                 {0.5f, 0.5f, 0.5f, 0.5f},
+                                 {2, -1, 0.3f, 1.5f},
+                                 {NAN, 0.2f, 0.4f, 0.6f},
+                                 {0.9f, 0.1f, 0.7f, 0.002f},
+                                 {1, 1, 1, 1.0f / 255}};
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (int i = 0; i < 3000; ++i) colours.push_back({unit(rng), unit(rng), unit(rng), unit(rng)});
-    for (const auto& c : colours)
-        EXPECT_EQ(cairo_pixel(c), painted_by_cairo(c)) << c.r << " " << c.g << " " << c.b << " " << c.a;
+    for (const auto& c : colours) EXPECT_EQ(cairo_pixel(c), painted_by_cairo(c)) << c.r << " " << c.g << " " << c.b << " " << c.a;
 }
 
 // Every kind of shape Cairo paints by a path of its own: see-through and opaque fills, a rim stroked
@@ -75,16 +79,18 @@ std::vector<DrawOp> shapes(const std::vector<Rgba>& colours) {
 std::vector<std::uint8_t> drawn_by_cairo(const std::vector<DrawOp>& ops, bool cleared, float scale) {
     auto frame = ExportFrame::create(static_cast<std::uint32_t>(240 * scale), static_cast<std::uint32_t>(160 * scale));
     frame->set_device_scale(scale);
-    if (cleared) frame->clear();
-    else frame->mark_dirty();
+    if (cleared)
+        frame->clear();
+    else
+        frame->mark_dirty();
     replay(*frame, ops);
     return copy_pixels(*frame);
 }
 
 TEST(ShapeCoverage, PutsBackWhatCairoDrawsInOtherColours) {
-    const std::vector<Rgba> measured = {{0.1f, 0.08f, 0.15f, 0.85f}, {1, 1, 1, 0.3f}, {0.9f, 0.3f, 0.2f, 1},
-                                        {1, 1, 1, 0.2f}, {1, 0.8f, 0.2f, 0.7f}, {0.2f, 0.6f, 1, 0.5f},
-                                        {1, 1, 1, 0.9f}, {0, 0, 0, 0.6f}};
+    const std::vector<Rgba> measured = {
+        {0.1f, 0.08f, 0.15f, 0.85f}, {1, 1, 1, 0.3f},       {0.9f, 0.3f, 0.2f, 1}, {1, 1, 1, 0.2f},
+        {1, 0.8f, 0.2f, 0.7f},       {0.2f, 0.6f, 1, 0.5f}, {1, 1, 1, 0.9f},       {0, 0, 0, 0.6f}};
     struct Colours {
         const char* name;
         std::vector<Rgba> colours;
@@ -110,7 +116,8 @@ TEST(ShapeCoverage, PutsBackWhatCairoDrawsInOtherColours) {
             for (const auto& r : recolourings) {
                 SCOPED_TRACE(r.name);
                 const auto ops = shapes(r.colours);
-                if (cleared) frame->clear();
+                if (cleared)
+                    frame->clear();
                 else {
                     std::memset(frame->pixels().data, 0, frame->pixels().stride * frame->pixels().height);
                     frame->mark_dirty();

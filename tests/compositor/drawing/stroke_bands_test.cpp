@@ -1,9 +1,8 @@
 // Large see-through outlines are stroked band by band along their edges; every pixel must come
 // out exactly as one plain Cairo stroke of the same outline draws it.
+#include <cairo.h>
 #include <cmath>
 #include <cstring>
-
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "compositor/drawing/cairo_frame.h"

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "compositor/drawing/text_panels.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/drawing/text_panels.h"
 #include "op_finders.h"
 #include "path_support.h"
 
@@ -13,8 +13,7 @@ namespace {
 TEST(TextPanels, DrawTextBuildsOneRun) {
     RecordingFrame frame;
     draw_text(frame, "", 1, 2, {1, 1, 1, 1}, 10, Font{}, HAlign::Left, VAlign::Top);  // empty still goes out
-    draw_text(frame, "Rider", 10, 20, {1, 0, 0, 1}, 14, Font::named("Orbitron", FontWeight::Bold), HAlign::Right,
-              VAlign::Bottom);
+    draw_text(frame, "Rider", 10, 20, {1, 0, 0, 1}, 14, Font::named("Orbitron", FontWeight::Bold), HAlign::Right, VAlign::Bottom);
     EXPECT_EQ(testing::sorted_texts(frame), (std::vector<std::string>{"", "Rider"}));
     EXPECT_EQ(testing::run_of(frame, "").position, (PointF{1, 2}));
     const TextRun run = testing::run_of(frame, "Rider");

@@ -1,8 +1,7 @@
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/text/font_database.h"
@@ -33,8 +32,8 @@ TEST(Text, AlignmentPlacesTheInk) {
         VAlign v;
     };
     const PointF anchor{200, 60};
-    for (const auto& c : {Case{HAlign::Left, VAlign::Top}, Case{HAlign::Center, VAlign::Center}, Case{HAlign::Right, VAlign::Bottom},
-                          Case{HAlign::Default, VAlign::Center}}) {
+    for (const auto& c : {Case{HAlign::Left, VAlign::Top}, Case{HAlign::Center, VAlign::Center},
+                          Case{HAlign::Right, VAlign::Bottom}, Case{HAlign::Default, VAlign::Center}}) {
         auto frame = ExportFrame::create(400, 120);
         ASSERT_TRUE(frame);
         const auto run = run_of("HEH", anchor, 40, c.h, c.v);
@@ -158,7 +157,9 @@ TEST(Text, MissingGlyphsFallBackToDejaVu) {
 }
 
 TEST(Text, FontSelection) {
-    auto width = [](Font f) { return text::layout_text(run_of("Speed 36 km/h", {0, 0}, 24, HAlign::Left, VAlign::Top, f))->width; };
+    auto width = [](Font f) {
+        return text::layout_text(run_of("Speed 36 km/h", {0, 0}, 24, HAlign::Left, VAlign::Top, f))->width;
+    };
     const float inter = width(Font::named("Inter"));
     EXPECT_GT(width(Font::named("Inter", FontWeight::Bold)), inter);
     // The default sans-serif and an unknown family both use the built-in Inter.
@@ -172,9 +173,17 @@ TEST(Text, FontSelection) {
         const char* family;
         std::uint16_t weight;
     };
-    const Face expected[] = {{"Inter", 400},    {"Inter", 600},    {"Inter", 700},   {"Switzer", 900},
-                             {"Orbitron", 400}, {"Orbitron", 700}, {"Rajdhani", 400}, {"Rajdhani", 700},
-                             {"Press Start 2P", 400}, {"Barlow Condensed", 300}, {"Barlow Condensed", 400},
+    const Face expected[] = {{"Inter", 400},
+                             {"Inter", 600},
+                             {"Inter", 700},
+                             {"Switzer", 900},
+                             {"Orbitron", 400},
+                             {"Orbitron", 700},
+                             {"Rajdhani", 400},
+                             {"Rajdhani", 700},
+                             {"Press Start 2P", 400},
+                             {"Barlow Condensed", 300},
+                             {"Barlow Condensed", 400},
                              {"Barlow Condensed", 600}};
     const auto faces = text::built_in_faces();
     for (const auto& e : expected) {
@@ -203,8 +212,8 @@ TEST(Text, DrawingFromSeveralThreadsGivesTheSamePixels) {
         const Font fonts[] = {Font::named("Inter", FontWeight::SemiBold), Font::named("Rajdhani", FontWeight::Bold),
                               Font::named("Orbitron", FontWeight::Bold), Font::named("Barlow Condensed", FontWeight::Light)};
         for (int k = 0; k < 4; ++k) {
-            auto run = run_of("Lap " + std::to_string(i % 7) + " \u25B2 " + std::to_string(k * 37) + " km/h", {10, 10.0f + 25 * k}, 20,
-                              HAlign::Left, VAlign::Top, fonts[k]);
+            auto run = run_of("Lap " + std::to_string(i % 7) + " \u25B2 " + std::to_string(k * 37) + " km/h",
+                              {10, 10.0f + 25 * k}, 20, HAlign::Left, VAlign::Top, fonts[k]);
             frame.stroke_text_outlines(run, Stroke{{0, 0, 0, 1}, 1.5f});
             frame.fill_text(run);
         }

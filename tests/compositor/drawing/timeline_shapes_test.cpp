@@ -1,6 +1,7 @@
+#include "compositor/drawing/timeline_shapes.h"
+
 #include <gtest/gtest.h>
 
-#include "compositor/drawing/timeline_shapes.h"
 #include "path_support.h"
 
 namespace corvanta::ui::timeline {

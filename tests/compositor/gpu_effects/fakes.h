@@ -1,15 +1,14 @@
 #pragma once
 // A headless GL context per test and recipes that fill their target with one premultiplied colour.
-#include "common/headless_gl_test.h"
 #include <array>
 #include <cstdlib>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
+#include "common/headless_gl_test.h"
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/gpu_effects/speed_trail_pipeline.h"
 #include "gpu/context.h"

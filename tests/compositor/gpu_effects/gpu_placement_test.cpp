@@ -1,10 +1,9 @@
 #include "compositor/gpu_effects/gpu_placement.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <tuple>
-
-#include <gtest/gtest.h>
 
 namespace corvanta::compositor::gpu_effects {
 namespace {

@@ -25,8 +25,8 @@ struct GaugeFixture : GlTest {
         ASSERT_TRUE(p) << p.error().message;
         pipeline = std::move(*p);
     }
-    void prepare(std::uint8_t slot, const telemetry::Uuid& id, std::uint32_t w = 10, std::uint32_t h = 10,
-                 GaugeFrame frame = {}, double t = 1.0) {
+    void prepare(std::uint8_t slot, const telemetry::Uuid& id, std::uint32_t w = 10, std::uint32_t h = 10, GaugeFrame frame = {},
+                 double t = 1.0) {
         pipeline->prepare_instance(slot, id, w, h, frame, frame_ctx_at(t), kTopLeft, kBottomRight);
     }
 };

@@ -1,7 +1,6 @@
 #include "compositor/graphs/anime_inputs.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace corvanta::compositor::drawing {
@@ -48,15 +47,13 @@ TEST(AnimeInputs, LabelsFollowTheAveragingWindow) {
         {DisplayAveragingWindow::Seconds30, "30S POWER", "30S HEART RATE"},
     };
     for (const auto& [window, power, hr] : cases) {
-        EXPECT_EQ(std::get<AnimePowerFrame>(anime_power_input(true, 200, 400, std::nullopt, 1, window, false, 0)).label,
-                  power);
+        EXPECT_EQ(std::get<AnimePowerFrame>(anime_power_input(true, 200, 400, std::nullopt, 1, window, false, 0)).label, power);
         EXPECT_EQ(heart(true, 150, true, 190, std::nullopt, window).label, hr);
     }
     const auto input = anime_power_input(true, 200, 0, std::nullopt, 1, DisplayAveragingWindow::Instant, false, 0);
     EXPECT_EQ(input.index(), 1u);
     EXPECT_EQ(std::get<AnimePowerFrame>(input).maximum, 1.0f) << "a maximum of 0 is carried as 1";
-    EXPECT_EQ(anime_heart_rate_input(true, 150, true, 190, std::nullopt, 1, DisplayAveragingWindow::Instant, false, 0)
-                  .index(),
+    EXPECT_EQ(anime_heart_rate_input(true, 150, true, 190, std::nullopt, 1, DisplayAveragingWindow::Instant, false, 0).index(),
               2u);
 }
 
@@ -64,16 +61,15 @@ TEST(AnimeInputs, HistoryEndsWithTheShownReading) {
     const auto samples = steady();
     const AveragingSamples some{std::span<const da::AveragingSample>(samples)};
     // Instant: the newest entry is the caller's reading, the rest the averaged series
-    auto p = std::get<AnimePowerFrame>(
-        anime_power_input(true, 321, 400, some, 100.0, DisplayAveragingWindow::Instant, false, 0));
+    auto p = std::get<AnimePowerFrame>(anime_power_input(true, 321, 400, some, 100.0, DisplayAveragingWindow::Instant, false, 0));
     EXPECT_EQ(p.history[60], 321.0f);
     EXPECT_EQ(p.history[59], 200.0f);
     // averaged and present: replaced too
     p = std::get<AnimePowerFrame>(anime_power_input(true, 321, 400, some, 100.0, DisplayAveragingWindow::Seconds10, false, 0));
     EXPECT_EQ(p.history[60], 321.0f);
     // without samples the whole minute is absent, the newest entry too
-    p = std::get<AnimePowerFrame>(anime_power_input(true, 321, 400, std::nullopt, 100.0, DisplayAveragingWindow::Instant,
-                                                    false, 0));
+    p = std::get<AnimePowerFrame>(
+        anime_power_input(true, 321, 400, std::nullopt, 100.0, DisplayAveragingWindow::Instant, false, 0));
     for (const auto& v : p.history) EXPECT_FALSE(v);
     // a reported heart rate of 0 shows as 0 but leaves no newest point
     const auto h = heart(true, 0, true, 190, some);

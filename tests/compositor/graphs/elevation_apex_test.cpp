@@ -1,8 +1,7 @@
 #include "compositor/graphs/elevation_apex.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace corvanta::compositor::drawing::elevation::apex {
@@ -21,8 +20,8 @@ telemetry::ElevationSparkline ten_km() {
 }
 
 ApexElevationFrame input(const std::optional<telemetry::ElevationSparkline>& line, float playhead,
-                         ElevationViewRange range = ElevationViewRange::FullRide, bool imperial = false,
-                         std::size_t labels = 4, float scale = 1.0f) {
+                         ElevationViewRange range = ElevationViewRange::FullRide, bool imperial = false, std::size_t labels = 4,
+                         float scale = 1.0f) {
     return instrument_input(line, playhead, true, 100.0, imperial, scale, range, false, {}, labels);
 }
 
@@ -60,16 +59,15 @@ TEST(ApexElevationInput, NoLineOrNoUsableExportRangeCarriesNoPoints) {
     EXPECT_FALSE(none.position);
     EXPECT_EQ(none.axis_labels, (std::vector<std::string>{"--", "--", "--", "--"}));
 
-    for (const ExportRange bad : {ExportRange{false, 0.1f, 0.5f}, ExportRange{true, 0.6f, 0.2f},
-                                  ExportRange{true, std::nanf(""), 0.5f}}) {
-        const auto f = instrument_input(ten_km(), 0.5f, true, 100.0, false, 1.0f, ElevationViewRange::FullRide, true,
-                                        bad, 4);
+    for (const ExportRange bad :
+         {ExportRange{false, 0.1f, 0.5f}, ExportRange{true, 0.6f, 0.2f}, ExportRange{true, std::nanf(""), 0.5f}}) {
+        const auto f = instrument_input(ten_km(), 0.5f, true, 100.0, false, 1.0f, ElevationViewRange::FullRide, true, bad, 4);
         EXPECT_TRUE(f.points.empty());
         EXPECT_EQ(f.axis_labels[0], "--");
     }
     // a usable range cuts the line: 2 km to 6 km, the playhead moved onto the cut
-    const auto cut = instrument_input(ten_km(), 0.5f, true, 100.0, false, 1.0f, ElevationViewRange::FullRide, true,
-                                      {true, 0.2f, 0.6f}, 5);
+    const auto cut =
+        instrument_input(ten_km(), 0.5f, true, 100.0, false, 1.0f, ElevationViewRange::FullRide, true, {true, 0.2f, 0.6f}, 5);
     EXPECT_EQ(cut.axis_labels, (std::vector<std::string>{"2", "3", "4", "5", "6"}));
     EXPECT_NEAR(cut.progress, 0.75f, 1e-5f);
 }
@@ -101,8 +99,7 @@ TEST(ApexElevationInput, ScaleStretchesAroundThePlayheadAndUnitsFollowTheSystem)
     ASSERT_TRUE(f.elevation);
     EXPECT_NEAR(*f.elevation, 328.084f, 0.001f);
     EXPECT_EQ(f.elevation_unit, "FT");
-    const auto metric = instrument_input(ten_km(), 0.5f, false, 100.0, false, 1.0f, ElevationViewRange::FullRide,
-                                         false, {}, 4);
+    const auto metric = instrument_input(ten_km(), 0.5f, false, 100.0, false, 1.0f, ElevationViewRange::FullRide, false, {}, 4);
     EXPECT_FALSE(metric.elevation);
     EXPECT_EQ(metric.elevation_unit, "M");
 }

@@ -1,8 +1,8 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "../drawing/path_support.h"
+#include "../widgets/widget_test_support.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/elevation_graph.h"
@@ -10,7 +10,6 @@
 #include "compositor/graphs/elevation_windowing.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/layout/minimal_text_theme.h"
-#include "../widgets/widget_test_support.h"
 
 namespace corvanta::compositor::drawing::elevation {
 namespace {
@@ -27,8 +26,8 @@ std::vector<std::string> stroke_outlines(const RecordingFrame& f) {
 using telemetry::ElevationSparkline;
 namespace win = windowing;
 
-ElevationSparkline line_of(std::vector<telemetry::SparkPoint> pts, std::vector<std::size_t> breaks = {},
-                           double length = 50000.0, double lo = 100.0, double hi = 600.0) {
+ElevationSparkline line_of(std::vector<telemetry::SparkPoint> pts, std::vector<std::size_t> breaks = {}, double length = 50000.0,
+                           double lo = 100.0, double hi = 600.0) {
     return ElevationSparkline{std::move(pts), std::move(breaks), lo, hi, length};
 }
 
@@ -47,8 +46,8 @@ TEST(ElevationWindowing, SampleAtInterpolatesAndTakesTheNearerSideOfAGap) {
         float x;
         float y;
     };
-    for (const Row r : {Row{-1.0f, 0.0f}, Row{0.2f, 0.2f}, Row{0.4f, 0.4f}, Row{0.49f, 0.4f}, Row{0.5f, 1.0f},
-                        Row{0.8f, 0.6f}, Row{1.2f, -0.2f}})
+    for (const Row r : {Row{-1.0f, 0.0f}, Row{0.2f, 0.2f}, Row{0.4f, 0.4f}, Row{0.49f, 0.4f}, Row{0.5f, 1.0f}, Row{0.8f, 0.6f},
+                        Row{1.2f, -0.2f}})
         EXPECT_NEAR(win::sample_at(line, r.x), r.y, 1e-5f) << r.x;
     EXPECT_EQ(win::sample_at(line_of({}), 0.5f), 0.0f);
     EXPECT_EQ(win::sample_at(line_of({{0.3f, 0.7f}}), 0.9f), 0.7f);
@@ -125,8 +124,7 @@ TEST(ElevationProfile, SplitAtAGapLeavesNoPieceThroughIt) {
     EXPECT_EQ(stroke_outlines(f), (std::vector<std::string>{"M 0 100 L 20 100 L 40 100", "M 60 100 L 100 100"}));
     // Without a gap the split point joins both parts.
     RecordingFrame g;
-    profile_path(g, line_of(line.points), {0, 0, 100, 100}, {1, 1, 1, 1}, 2.0f, 1.0f, 0.0f,
-                 ProfileSplit{0.5f, {1, 0, 0, 1}});
+    profile_path(g, line_of(line.points), {0, 0, 100, 100}, {1, 1, 1, 1}, 2.0f, 1.0f, 0.0f, ProfileSplit{0.5f, {1, 0, 0, 1}});
     EXPECT_EQ(stroke_outlines(g),
               (std::vector<std::string>{"M 0 100 L 20 100 L 40 100 L 50 100", "M 50 100 L 60 100 L 100 100"}));
 }
@@ -137,8 +135,7 @@ TEST(ElevationProfile, MarkerLabelsInTheRiderUnits) {
     sample.elevation_m = 1234.4;
     for (const auto& [imperial, label] : {std::pair{false, "1234 m"}, std::pair{true, "4050 ft"}}) {
         RecordingFrame f;
-        draw_gradient_fill_marker(f, {0, 0, 100, 100}, line, {0, 0, 100, 100}, 0.5f, sample, 1.0f, {}, imperial, 1.0f,
-                                  0.5f);
+        draw_gradient_fill_marker(f, {0, 0, 100, 100}, line, {0, 0, 100, 100}, 0.5f, sample, 1.0f, {}, imperial, 1.0f, 0.5f);
         EXPECT_EQ(drawing::testing::texts(f), std::vector<std::string>{label});
     }
     RecordingFrame none;
@@ -227,7 +224,8 @@ TEST(ElevationGraph, GradientFillBandsFadeBehindThePlayhead) {
         // Every band carries the weight of its side of the playhead; none the other side's.
         const auto fills = f.ops_of<FillOp>();
         const auto weighted = [&](float w) {
-            return std::count_if(fills.begin(), fills.end(), [&](const FillOp& o) { return std::fabs(o.colour.a - w * 0.5f) < 1e-6f; });
+            return std::count_if(fills.begin(), fills.end(),
+                                 [&](const FillOp& o) { return std::fabs(o.colour.a - w * 0.5f) < 1e-6f; });
         };
         EXPECT_GE(weighted(alpha), 20) << progress;
         EXPECT_EQ(weighted(0.6f - alpha), 0) << progress;
@@ -377,8 +375,10 @@ TEST(ElevationLooks, RetroPixelAndVoxelLuxeKeepTheirGraphUnderTheReadout) {
         auto frame = ExportFrame::create(W, H);
         ASSERT_TRUE(frame);
         const auto look = look_of(&line, W, H, 0.1f, ctx);
-        if (retro) draw_retro_pixel(*frame, look, {});
-        else draw_voxel_luxe(*frame, look, {});
+        if (retro)
+            draw_retro_pixel(*frame, look, {});
+        else
+            draw_voxel_luxe(*frame, look, {});
         const auto px = frame->pixels();
         int inside = 0, anywhere = 0;
         for (int y = 0; y < H; ++y)
@@ -403,9 +403,8 @@ TEST(ElevationLooks, MinimalOutlineAddsToLineAndDot) {
     draw_minimal(f, look_of(&line, 400, 440, 0.5f, ctx));
     const auto strokes = f.ops_of<StrokeOp>();
     ASSERT_EQ(strokes.size(), 2u);  // the line and its outline
-    const auto [thin, wide] = std::minmax_element(strokes.begin(), strokes.end(), [](const StrokeOp& a, const StrokeOp& b) {
-        return a.stroke.width < b.stroke.width;
-    });
+    const auto [thin, wide] = std::minmax_element(
+        strokes.begin(), strokes.end(), [](const StrokeOp& a, const StrokeOp& b) { return a.stroke.width < b.stroke.width; });
     EXPECT_FLOAT_EQ(wide->stroke.width - thin->stroke.width, 8.0f);
     EXPECT_EQ(wide->path, thin->path);
     EXPECT_LT(drawing::testing::draw_index(f, *wide), drawing::testing::draw_index(f, *thin));  // the outline beneath

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "compositor/renders/graph_renders.h"
 
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/renders/graph_renders.h"
 
 namespace corvanta::compositor::renders {
 namespace {
@@ -48,10 +48,10 @@ TEST(MiniMapResolution, TrimToTheExportRange) {
         float shown_progress;
     };
     const Row rows[] = {
-        {0.5f, 0.5f, 0.3f, false, 0.3f},       // start = end: the whole route with the ride progress
-        {0.5f, 0.50005f, 0.7f, true, 0.0f},   // a span of 0.0001 or less: progress 0
-        {0.2f, 0.6f, 0.1f, true, 0.0f},       // before the range
-        {0.2f, 0.6f, 0.9f, true, 1.0f},       // after it
+        {0.5f, 0.5f, 0.3f, false, 0.3f},     // start = end: the whole route with the ride progress
+        {0.5f, 0.50005f, 0.7f, true, 0.0f},  // a span of 0.0001 or less: progress 0
+        {0.2f, 0.6f, 0.1f, true, 0.0f},      // before the range
+        {0.2f, 0.6f, 0.9f, true, 1.0f},      // after it
         {0.2f, 0.6f, 0.4f, true, 0.5f},
     };
     for (const auto& r : rows) {

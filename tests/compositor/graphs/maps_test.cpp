@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "../drawing/path_support.h"
 #include "../widgets/widget_test_support.h"
@@ -135,8 +134,8 @@ TEST(Compass, HeadingTexts) {
 
 TEST(Compass, CardTurnsWithTheDisplayHeadingAndTheMarkerStays) {
     const ElementStyleContext ctx;
-    for (const auto style : {style::CompassStyle::Modern, style::CompassStyle::GradientRing,
-                             style::CompassStyle::SegmentedLed, style::CompassStyle::Cyberpunk}) {
+    for (const auto style : {style::CompassStyle::Modern, style::CompassStyle::GradientRing, style::CompassStyle::SegmentedLed,
+                             style::CompassStyle::Cyberpunk}) {
         CompassArgs a;
         a.rect = {0, 0, 200, 100};
         a.context = &ctx;

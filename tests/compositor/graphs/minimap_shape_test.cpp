@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -57,7 +56,8 @@ TEST(MinimapShape, ARoundLoopStaysRoundInAnyBoxOnBothTargets) {
         style::MiniMapStyle look;
     };
     using enum style::MiniMapStyle;
-    for (const Case c : {Case{600, 250, Modern}, Case{250, 600, Modern}, Case{600, 250, Cyberpunk}, Case{400, 400, GradientFill}}) {
+    for (const Case c :
+         {Case{600, 250, Modern}, Case{250, 600, Modern}, Case{600, 250, Cyberpunk}, Case{400, 400, GradientFill}}) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " look " << int(c.look));
         minimap::MinimapArgs a;
         a.rect = {0, 0, float(c.w), float(c.h)};
@@ -82,7 +82,7 @@ TEST(MinimapShape, ARoundLoopStaysRoundInAnyBoxOnBothTargets) {
         EXPECT_NEAR(0.5 * (p.x0 + p.x1), 0.5 * c.w, 2.0);
         EXPECT_NEAR(0.5 * (p.y0 + p.y1), 0.5 * c.h, 2.0);
         if (const auto png = corvanta::testing::review_png_path("minimap_round_loop_" + std::to_string(c.w) + "x" +
-                                                               std::to_string(c.h) + ".png")) {
+                                                                std::to_string(c.h) + ".png")) {
             EXPECT_TRUE(preview->write_png(png->string()));
         }
     }

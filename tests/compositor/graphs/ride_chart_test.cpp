@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "compositor/graphs/ride_chart.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "../widgets/widget_test_support.h"
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/graphs/ride_chart.h"
 
 namespace corvanta::compositor::graphs {
 namespace {
@@ -36,12 +36,12 @@ TEST(RideChart, FewerThanTwoPointsDrawsOnlyBackgroundAndLabels) {
 TEST(RideChart, ValueFractionAtProgress) {
     const RideChart c = chart({{0.2f, 0.1f}, {0.4f, 0.5f}, {0.4f, 0.9f}, {0.8f, 0.3f}}, 0);
     const std::pair<float, float> cases[] = {
-        {0.3f, 0.3f},   // halfway between the first pair
-        {0.4f, 0.5f},   // the first pair holding it wins
-        {0.6f, 0.6f},   // between the third and fourth
-        {0.8f, 0.3f},   // the last point
-        {1.0f, 0.3f},   // past the last point
-        {0.1f, 0.0f},   // before the first point: no pair holds it
+        {0.3f, 0.3f},  // halfway between the first pair
+        {0.4f, 0.5f},  // the first pair holding it wins
+        {0.6f, 0.6f},  // between the third and fourth
+        {0.8f, 0.3f},  // the last point
+        {1.0f, 0.3f},  // past the last point
+        {0.1f, 0.0f},  // before the first point: no pair holds it
     };
     for (const auto& [p, want] : cases) EXPECT_NEAR(c.value_fraction_at(p), want, 1e-5f) << p;
     // Two points at the same x give the earlier one's value.
@@ -61,7 +61,7 @@ TEST(RideChart, MarkerAndLabelPlacement) {
         {1.0f, 200, 100, 192, "900m", 184, 16 + 68 - 0.8f * 68 - 6},  // right end, last value, label to the left
         {0.5f, 400, 100, 200, "600m", 208, 16 + 34 - 6},              // label to the right
         {0.02f, 200, 100, 11.68f, "120m", 19.68f, 72},                // near the bottom: held at H - 28
-        {1.0f, 200, 40, 192, "900m", 184, 16},                         // too low a frame: the top limit wins
+        {1.0f, 200, 40, 192, "900m", 184, 16},                        // too low a frame: the top limit wins
     };
     for (const auto& c : cases) {
         RecordingFrame f;

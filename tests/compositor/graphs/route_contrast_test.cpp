@@ -1,12 +1,11 @@
 // Every part of a route map stays visible over any footage: composited over black, a mid grey
 // of the LED cells' own tone and a bright scene, the route ahead and the route behind each stand
 // out from the map's empty middle.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "compositor/drawing/cairo_frame.h"
@@ -55,8 +54,8 @@ TEST(RouteContrast, EveryLookStandsOutOverDarkGreyAndBrightFootage) {
         float inset;  // the look's plot box margin
         const char* name;
     };
-    for (const Look look : {Look{Modern, 0.05f, "modern"}, Look{GradientFill, 0.02f, "gradient fill"},
-                            Look{Led, 0.05f, "LED"}, Look{Cyberpunk, 0.05f, "cyberpunk"}}) {
+    for (const Look look : {Look{Modern, 0.05f, "modern"}, Look{GradientFill, 0.02f, "gradient fill"}, Look{Led, 0.05f, "LED"},
+                            Look{Cyberpunk, 0.05f, "cyberpunk"}}) {
         minimap::MinimapArgs a;
         a.rect = {0, 0, float(W), float(H)};
         a.route = &*route;

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "../widgets/widget_test_support.h"
 #include "compositor/drawing/recording_frame.h"
@@ -303,9 +302,11 @@ TEST(PowerGraphBlocks, LedCellsOfAColumnAtFtp) {
     // The first column's cells, bottom up.
     std::vector<FillOp> column = testing::fills_where(f, [&](const FillOp& o) {
         const RectF b = bounds(o.path);
-        return b.w < 0.5f * 300 && std::fabs(b.x - bounds(leftmost(testing::fills_where(f, [](const FillOp& c) {
-                                                                            return bounds(c.path).w < 0.5f * 300;
-                                                                        })).path).x) < 1e-3f;
+        return b.w < 0.5f * 300 &&
+               std::fabs(
+                   b.x -
+                   bounds(leftmost(testing::fills_where(f, [](const FillOp& c) { return bounds(c.path).w < 0.5f * 300; })).path)
+                       .x) < 1e-3f;
     });
     ASSERT_EQ(column.size(), 10u);
     std::sort(column.begin(), column.end(), [](const FillOp& a, const FillOp& b) { return bounds(a.path).y > bounds(b.path).y; });

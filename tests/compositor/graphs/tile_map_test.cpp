@@ -1,23 +1,20 @@
-#include <gtest/gtest.h>
-
-#include "telemetry/geo.h"
+#include "compositor/graphs/tile_map.h"
 
 #include <cairo.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "../widgets/widget_test_support.h"
 #include "common/png_fixture.h"
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/graphs/tile_map.h"
+#include "telemetry/geo.h"
 
 namespace corvanta::compositor::drawing::tilemap {
 namespace {
 
 using drawing::testing::texts;
 using corvanta::testing::solid_png;
-
 
 ComposedTileMap map_of(std::string png, std::uint32_t w, std::uint32_t h, std::uint32_t margin = 8) {
     ComposedTileMap m;
@@ -121,7 +118,9 @@ TEST(MapViewTransform, PixelsBackToPlacesWithTheBearing) {
         EXPECT_NEAR(clon, 0.0, 1e-9);
         const auto [lat, lon] = p.pixel_to_lat_lon(512.0 + 200.0, 512.0);
         EXPECT_EQ(std::fabs(lat) > 1e-9, c.rotated) << c.bearing;
-        if (!c.rotated) { EXPECT_EQ(lon, flat.pixel_to_lat_lon(712.0, 512.0).second); }
+        if (!c.rotated) {
+            EXPECT_EQ(lon, flat.pixel_to_lat_lon(712.0, 512.0).second);
+        }
     }
 }
 
@@ -161,8 +160,8 @@ TEST(VisibleMap, OutputSizesAndOpacity) {
     req.route = &route;
     req.progress = 1.0f;
     const auto clear = render_visible_map(m, req);
-    EXPECT_EQ(clear->pixels[3], 0);                                 // top-left: no map
-    EXPECT_GT(clear->pixels[(16 * 32 + 16) * 4 + 3], 200);          // the track through the middle
+    EXPECT_EQ(clear->pixels[3], 0);                         // top-left: no map
+    EXPECT_GT(clear->pixels[(16 * 32 + 16) * 4 + 3], 200);  // the track through the middle
 }
 
 TEST(VisibleMap, CornersAreCutAtTheRadius) {

@@ -1,11 +1,11 @@
 // The compute passes on synthetic textures, one pass at a time.
-#include <cstring>
-#include <vector>
+#include "compositor/headless/composite_shaders.h"
 
+#include <cstring>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <vector>
 
-#include "compositor/headless/composite_shaders.h"
 #include "compositor/headless/gl_objects.h"
 #include "gl_fixture.h"
 
@@ -56,8 +56,8 @@ protected:
     }
 
     // YUV planes to an RGBA texture of the output size.
-    std::vector<std::uint8_t> yuv_to_rgba(const gl::Texture& y, const gl::Texture& u, const gl::Texture& v,
-                                          std::uint32_t ow, std::uint32_t oh, TransformParams t) {
+    std::vector<std::uint8_t> yuv_to_rgba(const gl::Texture& y, const gl::Texture& u, const gl::Texture& v, std::uint32_t ow,
+                                          std::uint32_t oh, TransformParams t) {
         transform_.write(0, &t, sizeof t);
         auto out = texture(ow, oh, gl::TexFormat::Rgba8);
         gl::BindSet b{"yuv",
@@ -197,12 +197,13 @@ TEST_F(CompositeShaders, YuvaPassEdgeCases) {
     // half-transparent premultiplied white.
     const std::uint16_t half_float_0_0005 = 0x1019;  // 0.000499725...
     const std::uint16_t one = 0x3C00, half = 0x3800, zero = 0;
-    std::vector<std::uint16_t> px = {zero, zero, zero, zero, half_float_0_0005, half_float_0_0005, half_float_0_0005,
-                                     half_float_0_0005, one, one, one, one, half, half, half, half};
+    std::vector<std::uint16_t> px = {
+        zero, zero, zero, zero, half_float_0_0005, half_float_0_0005, half_float_0_0005, half_float_0_0005, one, one, one, one,
+        half, half, half, half};
     auto input = texture(4, 1, gl::TexFormat::Rgba16F);
     input.upload(px.data(), 32);
     std::array<gl::Texture, 4> outs{texture(1, 1, gl::TexFormat::Rgba16Ui), texture(1, 1, gl::TexFormat::Rgba16Ui),
-                                     texture(1, 1, gl::TexFormat::Rgba16Ui), texture(1, 1, gl::TexFormat::Rgba16Ui)};
+                                    texture(1, 1, gl::TexFormat::Rgba16Ui), texture(1, 1, gl::TexFormat::Rgba16Ui)};
     run(CompositeEntry::RgbaToYuvaBt709,
         {"yuva", {{0, &input, 0}}, {{0, &outs[0]}, {1, &outs[1]}, {2, &outs[2]}, {3, &outs[3]}}, {}}, 1, 1);
     auto words = [](const gl::Texture& t) {

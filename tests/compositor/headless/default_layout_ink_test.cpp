@@ -1,16 +1,14 @@
 // The default layouts in every look, at 16:9 and 9:16: each element drawn alone, on pixels, at its
 // place; no two elements' ink may meet, and the export draws each element where the preview does.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "common/racebox_laps.h"
 #include "common/review_png.h"
@@ -103,8 +101,8 @@ Scene cycling_scene() {
 
 Scene motorsport_scene() {
     Scene s;
-    auto track = telemetry::racebox_csv_parser::parse_racebox_text(corvanta::testing::racebox_laps_recording(1e-5),
-                                                                   "/x/session.csv");
+    auto track =
+        telemetry::racebox_csv_parser::parse_racebox_text(corvanta::testing::racebox_laps_recording(1e-5), "/x/session.csv");
     EXPECT_TRUE(track.has_value());
     if (!track) return s;
     s.track = *track;
@@ -151,7 +149,8 @@ DrawingInputs export_inputs(const overlay::OverlayCanvas& canvas, const Scene& s
     inputs.ftp = canvas.ftp;
     inputs.series.route = canvas.route_series;
     inputs.series.elevation = canvas.elevation_series;
-    if (scene.laps) inputs.profiles.laps = std::make_shared<const telemetry::LapProfile>(telemetry::LapProfile::build(scene.track));
+    if (scene.laps)
+        inputs.profiles.laps = std::make_shared<const telemetry::LapProfile>(telemetry::LapProfile::build(scene.track));
     return inputs;
 }
 
@@ -189,9 +188,8 @@ Ink element_ink(const OverlayElement& element, std::uint8_t look, const Scene& s
     return ink;
 }
 
-constexpr const char* kLookNames[] = {"modern",    "gradient_ring",  "segmented_led", "cyberpunk",
-                                      "minimal",   "editorial",      "race_broadcast", "voxel_luxe",
-                                      "retro_pixel", "apex",         "anime"};
+constexpr const char* kLookNames[] = {"modern",         "gradient_ring", "segmented_led", "cyberpunk", "minimal", "editorial",
+                                      "race_broadcast", "voxel_luxe",    "retro_pixel",   "apex",      "anime"};
 
 struct Case {
     const char* name;
@@ -228,8 +226,7 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
         const Ink ink = element_ink(e, look, scene);
         boxes.push_back(ink.preview);
         // The segment overlays show only while a segment runs; this scene has none.
-        const bool segment = e.overlay_type == OverlayType::SegmentBanner ||
-                             e.overlay_type == OverlayType::SegmentProgress ||
+        const bool segment = e.overlay_type == OverlayType::SegmentBanner || e.overlay_type == OverlayType::SegmentProgress ||
                              e.overlay_type == OverlayType::SegmentResult;
         EXPECT_TRUE(segment || !ink.preview.empty()) << layout::display_name(e.overlay_type) << " draws nothing";
         // Without the GPU layer the canvas's own drawing stands in: it keeps to the same rectangle.
@@ -269,8 +266,9 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
                 std::uint8_t* q = &rgba[(std::size_t(y) * kW + x) * 4];
                 q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = p[3];
             }
-        ASSERT_TRUE(corvanta::testing::write_review_png_over(fmt::format("layout_{}_{}{}.png", c.name, kLookNames[look], portrait ? "_portrait" : ""),
-                                                             rgba, kW, kH, {77, 87, 82}));
+        ASSERT_TRUE(corvanta::testing::write_review_png_over(
+            fmt::format("layout_{}_{}{}.png", c.name, kLookNames[look], portrait ? "_portrait" : ""), rgba, kW, kH,
+            {77, 87, 82}));
     }
 }
 
@@ -294,9 +292,13 @@ const Case kCases[] = {
     {"cycling_ride_timer", layout::overlay_layout::cycling_default_layout, false, {RideDuration}},
     {"cycling_animation", layout::overlay_layout::cycling_default_layout, false, {Lottie}},
     {"cycling_time_in_zones", layout::overlay_layout::cycling_default_layout, false, {TimeInZones}},
-    {"cycling_right_column", layout::overlay_layout::cycling_default_layout, false,
+    {"cycling_right_column",
+     layout::overlay_layout::cycling_default_layout,
+     false,
      {Clock, PowerZones, FlightAltitude, VerticalSpeed}},
-    {"cycling_everything", layout::overlay_layout::cycling_default_layout, false,
+    {"cycling_everything",
+     layout::overlay_layout::cycling_default_layout,
+     false,
      {FlightAltitude, VerticalSpeed, TileMap, Compass, PowerZones, Clock, DistanceLeft, DistanceHome, RideDuration, Lottie,
       TimeInZones}},
     {"motorsport", layout::overlay_layout::motorsport_default_layout, true, {}},
@@ -307,8 +309,7 @@ INSTANTIATE_TEST_SUITE_P(DefaultLayouts, InkTest,
                          ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Range<std::uint8_t>(0, 11),
                                             ::testing::Bool()),
                          [](const auto& info) {
-                             return fmt::format("{}_{}{}", std::get<0>(info.param).name,
-                                                kLookNames[std::get<1>(info.param)],
+                             return fmt::format("{}_{}{}", std::get<0>(info.param).name, kLookNames[std::get<1>(info.param)],
                                                 std::get<2>(info.param) ? "_portrait" : "");
                          });
 

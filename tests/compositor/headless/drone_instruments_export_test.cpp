@@ -1,7 +1,6 @@
 // The drone instruments in export: dispatched by kind and drawn from the frame's sample.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/headless/readout_routines.h"
@@ -60,9 +59,8 @@ TEST(ExportDroneInstruments, GimbalMarkerAndYaw) {
         std::optional<double> yaw;
         const char* bottom;
     };
-    const Case cases[] = {{-90, -140, -5.0, "YAW 355\u00b0"},
-                          {-30, -90, 359.7, "YAW 000\u00b0"},
-                          {60, -40, std::nullopt, "GIMBAL"}};
+    const Case cases[] = {
+        {-90, -140, -5.0, "YAW 355\u00b0"}, {-30, -90, 359.7, "YAW 000\u00b0"}, {60, -40, std::nullopt, "GIMBAL"}};
     for (const auto& c : cases) {
         telemetry::DroneTelemetry d;
         d.gimbal_pitch = c.pitch;

@@ -1,8 +1,7 @@
 #include "compositor/headless/effect_inputs.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace corvanta::compositor::headless {
@@ -21,8 +20,8 @@ TEST(EffectInputs, SpeedRatioFollowsSportAndUnitSystem) {
         float ratio;
     };
     const Case cases[] = {
-        {SportType::Cycling, false, 10.0, 0.6f},      {SportType::Cycling, true, 10.0, 0.55923f},
-        {SportType::Running, false, 3.4722, 0.5f},    {SportType::Motorsport, false, 100.0, 1.0f},
+        {SportType::Cycling, false, 10.0, 0.6f},   {SportType::Cycling, true, 10.0, 0.55923f},
+        {SportType::Running, false, 3.4722, 0.5f}, {SportType::Motorsport, false, 100.0, 1.0f},
         {SportType::Cycling, false, -4.0, 0.0f},
     };
     for (const auto& c : cases) {
@@ -64,8 +63,8 @@ TEST(EffectInputs, MissingOrBrokenValuesStayInvalidAtZero) {
         {.trigger = std::numeric_limits<float>::quiet_NaN(),
          .sample = &p,
          .wbal = telemetry::WbalReading{.wbal_j = -50.0f, .wbal_fraction = std::numeric_limits<float>::quiet_NaN()}});
-    for (const auto& v : {out.speed_mps, out.speed_ratio, out.grade_percent, out.grade_ratio, out.power_watts,
-                          out.heart_rate_bpm, out.wbal_ratio, out.segment_delta_seconds, out.event_trigger}) {
+    for (const auto& v : {out.speed_mps, out.speed_ratio, out.grade_percent, out.grade_ratio, out.power_watts, out.heart_rate_bpm,
+                          out.wbal_ratio, out.segment_delta_seconds, out.event_trigger}) {
         EXPECT_FALSE(v.valid);
         EXPECT_EQ(v.value, 0.0f);
     }
@@ -105,10 +104,11 @@ TEST(EffectInputs, SegmentDeltaUsesTheHighestRankedActiveSegment) {
     EXPECT_FLOAT_EQ(out.segment_delta_ratio.value, -1.0f);
     std::size_t asked = 99;
     out = telemetry_effect_inputs({.segments = &state,
-                                   .delta_vs_pr = [&](const ActiveSegment& s, double, std::optional<double>) {
-                                       asked = s.segment_index;
-                                       return std::optional<float>(-2.5f);
-                                   },
+                                   .delta_vs_pr =
+                                       [&](const ActiveSegment& s, double, std::optional<double>) {
+                                           asked = s.segment_index;
+                                           return std::optional<float>(-2.5f);
+                                       },
                                    .t = 150.0});
     EXPECT_EQ(asked, 1u);
     EXPECT_FLOAT_EQ(out.segment_delta_seconds.value, -2.5f);

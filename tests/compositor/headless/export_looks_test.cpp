@@ -1,24 +1,24 @@
 // The GPU looks in the export renderer: drawn in their own pipelines and laid over the canvas in
 // draw order, on every read-back path. Fake recipes fill their target with one known colour.
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
+#include "compositor/headless/export_looks.h"
 
 #include <array>
 #include <cmath>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
-#include "compositor/headless/export_looks.h"
+#include "common/source_paths.h"
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/headless/gpu_look_inputs.h"
 #include "compositor/headless/instrument_looks.h"
-#include "compositor/drawing/cairo_frame.h"
 #include "compositor/headless/kelvo_bridge.h"
 #include "compositor/headless/look_patches.h"
 #include "compositor/headless/voxel_luxe_looks.h"
 #include "compositor/voxel_luxe/export_frame.h"
 #include "gpu/adapter.h"
 #include "renderer_fixture.h"
-#include "common/source_paths.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -51,8 +51,7 @@ struct FakeGauge final : gpu_effects::GaugeRenderer {
 struct FakeTrail final : gpu_effects::TrailRenderer {
     std::shared_ptr<Counts> counts;
     explicit FakeTrail(std::shared_ptr<Counts> c) : counts(std::move(c)) {}
-    tl::expected<void, std::string> render(const kelvo::TargetView& t, const gpu_effects::FrameCtx&, float,
-                                           float) override {
+    tl::expected<void, std::string> render(const kelvo::TargetView& t, const gpu_effects::FrameCtx&, float, float) override {
         ++counts->trail_renders;
         fill(t);
         return {};
@@ -61,12 +60,8 @@ struct FakeTrail final : gpu_effects::TrailRenderer {
 };
 
 LookRenderers fakes(const std::shared_ptr<Counts>& counts) {
-    return {[counts]() -> Result<std::unique_ptr<gpu_effects::GaugeRenderer>> {
-                return std::make_unique<FakeGauge>(counts);
-            },
-            [counts]() -> Result<std::unique_ptr<gpu_effects::TrailRenderer>> {
-                return std::make_unique<FakeTrail>(counts);
-            }};
+    return {[counts]() -> Result<std::unique_ptr<gpu_effects::GaugeRenderer>> { return std::make_unique<FakeGauge>(counts); },
+            [counts]() -> Result<std::unique_ptr<gpu_effects::TrailRenderer>> { return std::make_unique<FakeTrail>(counts); }};
 }
 
 // Elements on a 64 x 32 frame: x from px / 64, the top half of the frame.
@@ -146,17 +141,15 @@ TEST_F(ExportLooksTest, GaugeIsLaidOverTheCanvasInDrawOrderOnEveryReadBack) {
     auto from_patches = overlay_from_patches(*r, black_picture.planes(), in);
     for (std::size_t i = 0; i + 3 < from_patches.size(); i += 4) std::swap(from_patches[i], from_patches[i + 2]);
 
-    const std::pair<const char*, const std::vector<std::uint8_t>*> paths[] = {{"rgba read-back", &rgba->pixels},
-                                                                              {"cpu blend overlay", &from_bgra},
-                                                                              {"looks drawn apart", &from_patches}};
+    const std::pair<const char*, const std::vector<std::uint8_t>*> paths[] = {
+        {"rgba read-back", &rgba->pixels}, {"cpu blend overlay", &from_bgra}, {"looks drawn apart", &from_patches}};
     const std::tuple<int, Pixel, const char*> cases[] = {{4, kWhite, "square alone"},
                                                          {12, kGaugeOverWhite, "gauge over the first square"},
                                                          {18, kGauge, "gauge alone"},
                                                          {30, kWhite, "second square over the gauge"},
                                                          {50, kClear, "nothing"}};
     for (const auto& [name, pixels] : paths)
-        for (const auto& [x, want, what] : cases)
-            expect_near(rgba_at(*pixels, x, 8), want, 2, std::string(name) + ": " + what);
+        for (const auto& [x, want, what] : cases) expect_near(rgba_at(*pixels, x, 8), want, 2, std::string(name) + ": " + what);
     // below the elements the frame stays clear
     expect_near(rgba_at(rgba->pixels, 18, 24), kClear, 0, "below the gauge");
     ASSERT_TRUE(r->looks());

@@ -1,7 +1,6 @@
 #include "compositor/headless/frame_signature.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace corvanta::compositor::headless {
@@ -11,8 +10,8 @@ using telemetry::TelemetryPoint;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(FrameSignature, QuantisesToThousandthsTowardZero) {
-    const std::pair<double, std::int64_t> doubles[] = {
-        {2.5, 2500}, {2.5004, 2500}, {2.5015, 2501}, {-1.0015, -1001}, {kNaN, 0}, {1e300, INT64_MAX}, {-1e300, INT64_MIN}};
+    const std::pair<double, std::int64_t> doubles[] = {{2.5, 2500}, {2.5004, 2500},     {2.5015, 2501},     {-1.0015, -1001},
+                                                       {kNaN, 0},   {1e300, INT64_MAX}, {-1e300, INT64_MIN}};
     for (const auto& [in, want] : doubles) EXPECT_EQ(quantise_double(in), want) << in;
     const std::pair<float, std::uint32_t> singles[] = {
         {-0.5f, 0u}, {1.0e7f, 4294967295u}, {std::numeric_limits<float>::quiet_NaN(), 0u}, {1.25f, 1250u}};

@@ -1,10 +1,10 @@
 // The export draws the G-force meter where and as the preview draws it.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 
+#include "common/review_png.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -13,7 +13,6 @@
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/canvas_registration.h"
 #include "parity_support.h"
-#include "common/review_png.h"
 
 namespace corvanta::compositor::headless {
 namespace {

@@ -1,11 +1,10 @@
 #pragma once
 // A headless GL context for the compute-pass tests; needs no display.
-#include "common/headless_gl_test.h"
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 
-#include <gtest/gtest.h>
-
+#include "common/headless_gl_test.h"
 #include "gpu/context.h"
 
 namespace corvanta::compositor::headless::testing {

@@ -1,10 +1,8 @@
 // Graphs, route maps, the tile map and the compass draw the same picture on the preview canvas and
 // in the export, from the same ride series.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "common/png_fixture.h"
@@ -40,7 +38,6 @@ telemetry::TelemetryTrack ride() {
     }
     return t;
 }
-
 
 layout::OverlayElement element_of(OverlayType kind, float x, float y, float w) {
     auto e = layout::OverlayElement::create(kind);

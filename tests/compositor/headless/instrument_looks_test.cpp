@@ -1,10 +1,9 @@
 // What the Apex and anime instruments, the elevation panel, the 3D Digital splits and the Pixel
 // Segment panels hand the voxel-luxe pipeline, shared by the preview and the export.
-#include <gtest/gtest.h>
+#include "compositor/headless/instrument_looks.h"
 
 #include <cmath>
-
-#include "compositor/headless/instrument_looks.h"
+#include <gtest/gtest.h>
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -68,11 +67,12 @@ TEST(InstrumentLooks, ApexInstrumentsByKind) {
     const auto bare = apex_instrument_look(f.in, OverlayElement::create(OverlayType::Power));
     EXPECT_EQ(std::get<ai::ApexPowerFrame>(std::get<vl::InstrumentContent>(bare->content).frame).metric,
               (ai::ApexMetricFrame{std::nullopt, 1.0f}));
-    EXPECT_EQ(std::get<ai::ApexHeartRateFrame>(
-                  std::get<vl::InstrumentContent>(apex_instrument_look(f.in, OverlayElement::create(OverlayType::HeartRate))->content)
-                      .frame)
-                  .metric.maximum,
-              200.0f);
+    EXPECT_EQ(
+        std::get<ai::ApexHeartRateFrame>(
+            std::get<vl::InstrumentContent>(apex_instrument_look(f.in, OverlayElement::create(OverlayType::HeartRate))->content)
+                .frame)
+            .metric.maximum,
+        200.0f);
 
     // Cadence by the project's sport; the elevation graph with four axis labels.
     const auto cadence = [&] {
@@ -101,8 +101,8 @@ TEST(InstrumentLooks, AnimeInstrumentsCarryLabelsZonesAndHistory) {
     f.in.readout.max_hr = 190;
     telemetry::display_averaging::DisplayAveragingSeries series;
     for (int s = 0; s <= 60; ++s)  // a steady 200 W and 150 bpm every second
-        series.samples.push_back({s * 1000, 200u * (s + 1), 150u * (s + 1), static_cast<std::uint32_t>(s + 1),
-                                  static_cast<std::uint32_t>(s + 1)});
+        series.samples.push_back(
+            {s * 1000, 200u * (s + 1), 150u * (s + 1), static_cast<std::uint32_t>(s + 1), static_cast<std::uint32_t>(s + 1)});
     f.in.readout.averaging = &series;
     f.in.readout.telemetry_time = 60.0;
 

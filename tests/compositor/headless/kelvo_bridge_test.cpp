@@ -1,7 +1,6 @@
 #include "compositor/headless/kelvo_bridge.h"
 
 #include <filesystem>
-
 #include <gtest/gtest.h>
 
 #include "compositor/renders/readout_formats.h"
@@ -32,8 +31,8 @@ TEST(GpuEffectSupport, RecipesPerGroupInTheirOrder) {
     const std::vector<OverlayElement> els{trail, retro_heart_rate(), voxel_speedometer(), voxel_speedometer(), angular};
     const auto recipes = required_recipes(in, els);
     // angular; voxel speedometers (once); speed trail; voxel metrics
-    EXPECT_EQ(recipes, (std::vector<RecipeDescriptor>{angular_side_gauge_recipe(), voxel_luxe_recipe(),
-                                                      speed_trail_recipe(), voxel_luxe_recipe()}));
+    EXPECT_EQ(recipes, (std::vector<RecipeDescriptor>{angular_side_gauge_recipe(), voxel_luxe_recipe(), speed_trail_recipe(),
+                                                      voxel_luxe_recipe()}));
 
     auto hidden = voxel_speedometer();
     hidden.visible = false;
@@ -110,8 +109,8 @@ TEST(GpuEffectSupport, UnsupportedHostNamesEveryRecipe) {
         return host_capabilities_missing({&mac_only, r.target_format}, vulkan);
     };
     // no GPU looks: the device is never asked
-    EXPECT_EQ(check_gpu_effect_support(in, std::vector{OverlayElement::create(OverlayType::Clock)}, "llvmpipe",
-                                       gpu::Backend::Gl, refuse),
+    EXPECT_EQ(check_gpu_effect_support(in, std::vector{OverlayElement::create(OverlayType::Clock)}, "llvmpipe", gpu::Backend::Gl,
+                                       refuse),
               std::nullopt);
     EXPECT_EQ(asked, 0);
 
@@ -120,8 +119,8 @@ TEST(GpuEffectSupport, UnsupportedHostNamesEveryRecipe) {
     const std::string reason =
         "Speed Trail (kelvo.recipe.speed_trail.v1) is unsupported by this GPU host:\n"
         "  - backend Vulkan is unsupported; supported backends: Metal";
-    EXPECT_EQ(text, "Kelvo export cannot render the selected GPU effects on adapter 'llvmpipe' (Vulkan).\n\n" + reason +
-                        "\n\n" + reason);
+    EXPECT_EQ(text, "Kelvo export cannot render the selected GPU effects on adapter 'llvmpipe' (Vulkan).\n\n" + reason + "\n\n" +
+                        reason);
     EXPECT_EQ(asked, 2);
 }
 
@@ -130,19 +129,17 @@ TEST(GpuEffectSupport, OurGlHostRunsEveryRecipe) {
     auto trail = OverlayElement::create(OverlayType::SpeedTrail);
     auto angular = OverlayElement::create(OverlayType::Power);
     angular.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
-    const RecipeCapabilityCheck gl = [](const RecipeDescriptor& r) {
-        return backend_capabilities_missing(r, gpu::Backend::Gl);
-    };
-    EXPECT_EQ(check_gpu_effect_support(in, std::vector{voxel_speedometer(), trail, angular}, "llvmpipe",
-                                       gpu::Backend::Gl, gl),
+    const RecipeCapabilityCheck gl = [](const RecipeDescriptor& r) { return backend_capabilities_missing(r, gpu::Backend::Gl); };
+    EXPECT_EQ(check_gpu_effect_support(in, std::vector{voxel_speedometer(), trail, angular}, "llvmpipe", gpu::Backend::Gl, gl),
               std::nullopt);
     // a backend no recipe lists gives one reason naming the recipe, its id and the back-end problem
     const auto noop = check_gpu_effect_support(in, std::vector{trail}, "null", gpu::Backend::Noop, [](const RecipeDescriptor& r) {
         return backend_capabilities_missing(r, gpu::Backend::Noop);
     });
-    EXPECT_EQ(noop, "Kelvo export cannot render the selected GPU effects on adapter 'null' (Noop).\n\n"
-                    "Speed Trail (kelvo.recipe.speed_trail.v1) is unsupported by this GPU host:\n"
-                    "  - backend Noop is unsupported; supported backends: Metal, Dx12, Vulkan, Gl");
+    EXPECT_EQ(noop,
+              "Kelvo export cannot render the selected GPU effects on adapter 'null' (Noop).\n\n"
+              "Speed Trail (kelvo.recipe.speed_trail.v1) is unsupported by this GPU host:\n"
+              "  - backend Noop is unsupported; supported backends: Metal, Dx12, Vulkan, Gl");
 }
 
 TEST(EffectClock, SixtyHertzFromTheFrameTime) {
@@ -211,16 +208,19 @@ TEST(SplitRows, FinishedThenRunning) {
 }
 
 TEST(SplitRows, PaceTexts) {
-    const std::tuple<double, const char*, const char*> rows[] = {
-        {0.4, "KM", "--:--"}, {0.8, "KM", "--:--"}, {1000.0 / 1200, "KM", "20:00"}, {1000.0 / 1201, "KM", "--:--"},
-        {std::nan(""), "KM", "--:--"}, {1609.344 / 300, "MI", "5:00"}, {1609.344 / 300, "mi", "3:06"}};
+    const std::tuple<double, const char*, const char*> rows[] = {{0.4, "KM", "--:--"},           {0.8, "KM", "--:--"},
+                                                                 {1000.0 / 1200, "KM", "20:00"}, {1000.0 / 1201, "KM", "--:--"},
+                                                                 {std::nan(""), "KM", "--:--"},  {1609.344 / 300, "MI", "5:00"},
+                                                                 {1609.344 / 300, "mi", "3:06"}};
     for (const auto& [mps, unit, text] : rows) EXPECT_EQ(format_pace(mps, unit), text) << mps << unit;
 }
 
 TEST(EffectDurationText, Rows) {
-    const std::tuple<double, bool, const char*> rows[] = {
-        {75.5, false, "1:15"}, {75.5, true, "1:15.500"}, {3725, false, "1:02:05"}, {59.9996, true, "0:59.999"},
-        {-2, false, "0:00"}};
+    const std::tuple<double, bool, const char*> rows[] = {{75.5, false, "1:15"},
+                                                          {75.5, true, "1:15.500"},
+                                                          {3725, false, "1:02:05"},
+                                                          {59.9996, true, "0:59.999"},
+                                                          {-2, false, "0:00"}};
     for (const auto& [s, ms, text] : rows) EXPECT_EQ(renders::format_timer_duration(s, ms), text) << s;
 }
 

@@ -1,10 +1,10 @@
 // The export overlay drawing: plan, visibility, placement, and the readouts' values and texts.
-#include <cmath>
+#include "compositor/headless/overlay_drawing.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/readouts.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/readout_formats.h"
@@ -69,11 +69,10 @@ TEST(ExportRenderPlan, GpuLooksSplitTheCanvasRuns) {
     const std::vector<OverlayElement> mixed{element(OverlayType::Clock), graph, element(OverlayType::SpeedTrail), angular,
                                             element(OverlayType::Cadence)};
     // The GPU elevation graph is drawn on the canvas first, then as a GPU step.
-    EXPECT_EQ(export_render_plan(in, mixed), (std::vector<RenderPlanStep>{{Tag::Canvas, 9, 0, 2},
-                                                                          {Tag::Gpu, 3, 1, 2},
-                                                                          {Tag::Gpu, 0, 2, 3},
-                                                                          {Tag::Gpu, 6, 3, 4},
-                                                                          {Tag::Canvas, 9, 4, 5}}));
+    EXPECT_EQ(
+        export_render_plan(in, mixed),
+        (std::vector<RenderPlanStep>{
+            {Tag::Canvas, 9, 0, 2}, {Tag::Gpu, 3, 1, 2}, {Tag::Gpu, 0, 2, 3}, {Tag::Gpu, 6, 3, 4}, {Tag::Canvas, 9, 4, 5}}));
     in.styles.hr_style = style::MetricStyle::Apex;
     EXPECT_EQ(gpu_layer_kind(in, element(OverlayType::HeartRate)), 7);
     auto splits = element(OverlayType::Splits);
@@ -125,8 +124,8 @@ TEST(ExportReadouts, SingleValueEdgeCases) {
         {OverlayType::DistanceHome, true, [](auto& p) { p.distance_home_m = 161; }, "0.1", "mi", 0.0322f},
         {OverlayType::DistanceHome, false, [](auto& p) { p.distance_home_m = 999; }, "999.0", "m", 0.1998f},
         {OverlayType::DistanceHome, false, [](auto& p) { p.distance_home_m = 1000; }, "1.0", "km", 0.2f},
-        {OverlayType::DroneForwardSpeed, false, drone(&telemetry::DroneTelemetry::camera_forward_speed, -2.5), "-9.0",
-         "km/h", 0.125f},
+        {OverlayType::DroneForwardSpeed, false, drone(&telemetry::DroneTelemetry::camera_forward_speed, -2.5), "-9.0", "km/h",
+         0.125f},
         {OverlayType::AircraftPitch, false, drone(&telemetry::DroneTelemetry::aircraft_pitch, 0.0), "+0.0", "°", 0.0f},
         {OverlayType::VerticalSpeed, true, [](auto& p) { p.vertical_speed_mps = -1; }, "-3.3", "ft/s", 0.1f},
         {OverlayType::VerticalSpeed, true, [](auto&) {}, "--", "m/s", 0.0f},
@@ -182,8 +181,8 @@ TEST(ExportReadouts, KilojoulesReadTheSnapshotOfTheScopeAtTheFrame) {
         float fraction;
     };
     const Case cases[] = {
-        {&whole, 0.0, "--", 0.0f},  {&whole, 1.0, "0", 0.4f / 5000},       {&whole, 2.0, "5,000", 0.9999f},
-        {&whole, 3.0, "12,345", 1.0f}, {&range, 1.0, "--", 0.0f},        {&range, 3.5, "1,234", 1234.0f / 5000},
+        {&whole, 0.0, "--", 0.0f},     {&whole, 1.0, "0", 0.4f / 5000}, {&whole, 2.0, "5,000", 0.9999f},
+        {&whole, 3.0, "12,345", 1.0f}, {&range, 1.0, "--", 0.0f},       {&range, 3.5, "1,234", 1234.0f / 5000},
     };
     for (const auto& c : cases) {
         r.frame.profile_time = c.t;
@@ -404,8 +403,8 @@ TEST(ExportDrawing, CyclingDefaultShowsTheFrameValues) {
     std::vector<std::string> texts;
     for (const auto& op : target.ops_of<drawing::TextOp>()) texts.push_back(op.run.content);
     auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
-    for (const char* t : {"36", "km/h", "HR", "150", "bpm", "POWER", "250", "w", "CAD", "90", "rpm", "GRADE", "+4.5", "%",
-                          "ELEV", "320", "m"})
+    for (const char* t :
+         {"36", "km/h", "HR", "150", "bpm", "POWER", "250", "w", "CAD", "90", "rpm", "GRADE", "+4.5", "%", "ELEV", "320", "m"})
         EXPECT_TRUE(has(t)) << t;
     // Hidden elements (flight altitude, vertical speed ...) draw nothing; so does an element at
     // opacity 0.

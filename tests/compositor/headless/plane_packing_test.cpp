@@ -1,9 +1,9 @@
-#include <numeric>
+#include "compositor/headless/plane_packing.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
 
 #include "compositor/headless/frame_inputs.h"
-#include "compositor/headless/plane_packing.h"
 #include "core/panic.h"
 
 namespace corvanta::compositor::headless {

@@ -1,9 +1,8 @@
 // The export draws the readouts with the preview's texts: the same layout and sample give the
 // same text runs on both targets, in every readout look.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -103,9 +102,8 @@ TEST_P(Parity, CyclingDefaultShowsTheSameTextsOnBothTargets) {
     if (looks.gauge != SpeedometerStyle::RaceBroadcast) {
         EXPECT_TRUE(has(looks.imperial ? "22" : "36"));
     }
-    const bool clock_drawn = std::any_of(b.begin(), b.end(), [](const TextRun& r) {
-        return std::get<0>(r).find(':') != std::string::npos;
-    });
+    const bool clock_drawn =
+        std::any_of(b.begin(), b.end(), [](const TextRun& r) { return std::get<0>(r).find(':') != std::string::npos; });
     EXPECT_TRUE(clock_drawn);
 
     // The preview pass on pixels, kept for a look by eye when asked for.

@@ -1,11 +1,11 @@
 // Read-back requests: one per staging buffer, in order, completed by the copies' one fence.
+#include "compositor/headless/readback_request.h"
+
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "compositor/headless/gl_objects.h"
-#include "compositor/headless/readback_request.h"
 #include "gl_fixture.h"
 
 namespace corvanta::compositor::headless {
@@ -48,8 +48,7 @@ TEST_F(ReadbackRequests, EachBufferInOrderOnceTheCopiesAreDone) {
         EXPECT_EQ(requests[i].wait(5'000'000'000ull), StagingPollOutcome::Success);
         const auto bytes = requests[i].bytes();
         ASSERT_EQ(bytes.size(), 8u);
-        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-                  std::vector<std::uint8_t>(8, i == 0 ? 0x11 : 0x22));
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), std::vector<std::uint8_t>(8, i == 0 ? 0x11 : 0x22));
     }
 }
 
@@ -67,9 +66,7 @@ TEST_F(ReadbackRequests, ADestroyedBufferReportsItsMapError) {
     EXPECT_TRUE(requests[0].bytes().empty());
 }
 
-TEST_F(ReadbackRequests, NoBuffersNoRequests) {
-    EXPECT_TRUE(request_readback({}).empty());
-}
+TEST_F(ReadbackRequests, NoBuffersNoRequests) { EXPECT_TRUE(request_readback({}).empty()); }
 
 }  // namespace
 }  // namespace corvanta::compositor::headless

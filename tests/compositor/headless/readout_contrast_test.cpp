@@ -1,10 +1,9 @@
 // The GPU readouts stay legible on any footage: drawn by the export's renderer at a 1080p export's
 // default size and composited over black, a mid grey and a bright scene, the pale digits of the
 // voxel-luxe, retro-pixel and heads-up looks stand out from the pixels just around them.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <vector>
 
@@ -85,8 +84,8 @@ TEST_F(ReadoutContrastTest, PaleDigitsStandOutOverDarkGreyAndBrightFootage) {
     // Side by side at the Cycling Default's width for these readouts, drawn in one frame.
     std::vector<layout::OverlayElement> elements;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        auto e = layout::overlay_layout::placed_element(cases[i].kind, true, (0.5f + float(i)) / float(std::size(cases)),
-                                                        0.5f, layout::Anchor::Center, 0.10f);
+        auto e = layout::overlay_layout::placed_element(cases[i].kind, true, (0.5f + float(i)) / float(std::size(cases)), 0.5f,
+                                                        layout::Anchor::Center, 0.10f);
         e.style_override = st::StyleOverride{cases[i].look};
         elements.push_back(std::move(e));
     }

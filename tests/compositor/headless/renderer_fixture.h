@@ -2,10 +2,9 @@
 // A small renderer whose readout routines paint each heart-rate element's rectangle opaque white,
 // so the composite paths have a known overlay.
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "compositor/drawing/shapes.h"
 #include "compositor/headless/headless_renderer.h"

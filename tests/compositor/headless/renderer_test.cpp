@@ -1,7 +1,6 @@
 // The renderer's set-up, frame submission, asynchronous queue and read-backs on small frames.
 #include <atomic>
 #include <cstring>
-
 #include <gtest/gtest.h>
 
 #include "renderer_fixture.h"
@@ -87,8 +86,10 @@ TEST_F(RendererTest, OpaqueWhiteSquareCompositesToVideoRangeWhite) {
     for (std::uint32_t y = 0; y < 32; ++y)
         for (std::uint32_t x = 0; x < 64; ++x) {
             const int got = planes->y[y * 64 + x];
-            if (x < 16 && y < 16) ASSERT_EQ(got, 235) << x << "," << y;
-            else ASSERT_NEAR(got, 128, 1) << x << "," << y;
+            if (x < 16 && y < 16)
+                ASSERT_EQ(got, 235) << x << "," << y;
+            else
+                ASSERT_NEAR(got, 128, 1) << x << "," << y;
         }
     for (std::size_t i = 0; i < planes->u.size(); ++i) {
         ASSERT_NEAR(planes->u[i], 128, 1);

@@ -1,16 +1,15 @@
 // The rider, lap, splits, track-map and lean-angle widgets in the export: the same texts at the
 // same places as on the preview, and the riders compared only when there are two or more.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "common/racebox_laps.h"
+#include "common/review_png.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -25,7 +24,6 @@
 #include "telemetry/importers/racebox_csv_parser.h"
 #include "telemetry/profiles/lap_profile.h"
 #include "telemetry/profiles/splits_profile.h"
-#include "common/review_png.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -120,7 +118,8 @@ TEST(RiderWidgetsExport, RidersAreComparedOnlyWithTwoOrMore) {
         }
         const auto named = [&](const std::string& n) {
             const auto runs = text_runs(f);
-            return std::any_of(runs.begin(), runs.end(), [&](const auto& r) { return std::get<0>(r).find(n) != std::string::npos; });
+            return std::any_of(runs.begin(), runs.end(),
+                               [&](const auto& r) { return std::get<0>(r).find(n) != std::string::npos; });
         };
         EXPECT_TRUE(named("ANNA") || named("Anna")) << layout::display_name(c.kind);
         EXPECT_EQ(named("CLEO") || named("Cleo"), c.lists_third) << layout::display_name(c.kind);
@@ -167,8 +166,7 @@ TEST(RiderWidgetsExport, TrackMapUsesTheExportRangeRouteAndTheRidersPlace) {
     ASSERT_TRUE(route);
     ExportScene s;
     s.inputs.series.route = std::make_shared<const overlay::profiles::RouteProfile>(*route);
-    s.inputs.series.export_range_route =
-        std::make_shared<const overlay::profiles::RouteProfile>(*route->sub_path(0.25f, 0.75f));
+    s.inputs.series.export_range_route = std::make_shared<const overlay::profiles::RouteProfile>(*route->sub_path(0.25f, 0.75f));
     auto e = placed(OverlayType::TrackMap, 0.1f, 0.1f);
     e.style.minimap_rotation = -30.0f;
     e.style.minimap_dot_scale = 2.0f;
@@ -213,7 +211,7 @@ TEST(RiderWidgetsExport, EveryKindMatchesThePreview) {
         *overlay::profiles::RouteProfile::build(track->points, track->gaps));
     const auto anna = athlete("Anna", {1, 0.3f, 0.2f, 1}), bert = athlete("Bert", {0.2f, 0.4f, 1, 1});
     std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> riders{{anna.track_id, rider_sample(1520, 10)},
-                                                                           {bert.track_id, rider_sample(1433, 11)}};
+                                                                            {bert.track_id, rider_sample(1433, 11)}};
     const std::vector<overlay::ClimbProfilePoint> climb{{0, 100, 0}, {1000, 150, 5}, {2520, 260, 8}};
 
     layout::OverlayLayout layout = layout::OverlayLayout::empty();
@@ -222,8 +220,8 @@ TEST(RiderWidgetsExport, EveryKindMatchesThePreview) {
                                  OverlayType::Splits,      OverlayType::LapTimer,     OverlayType::LapTimes,
                                  OverlayType::SectorTimes, OverlayType::LeanAngle};
     for (std::size_t i = 0; i < std::size(kinds); ++i)
-        layout.elements.push_back(placed(kinds[i], 0.02f + 0.25f * static_cast<float>(i % 4),
-                                         0.02f + 0.32f * static_cast<float>(i / 4)));
+        layout.elements.push_back(
+            placed(kinds[i], 0.02f + 0.25f * static_cast<float>(i % 4), 0.02f + 0.32f * static_cast<float>(i / 4)));
 
     overlay::OverlayCanvas canvas(layout);
     canvas.set_video_dimensions(1920, 1080);

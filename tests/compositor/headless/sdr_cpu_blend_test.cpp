@@ -1,11 +1,11 @@
 // The CPU blend: its checks, its fast path, and agreement with the GPU composite.
-#include <array>
-#include <algorithm>
-#include <cmath>
+#include "compositor/headless/sdr_cpu_blend.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 
-#include "compositor/headless/sdr_cpu_blend.h"
 #include "compositor/layout/overlay_layout.h"
 #include "renderer_fixture.h"
 
@@ -41,9 +41,9 @@ TEST(SdrCpuBlend, ChecksComeInOrderWithTheirTexts) {
     ASSERT_FALSE(big);
     EXPECT_EQ(big.error().message, "SDR CPU blend requires even dimensions, got 1920x1081");
     // An overlay buffer shorter than its size claims is refused, never read past its end.
-    auto short_overlay = blend_overlay_sdr(std::vector<std::uint8_t>(16, 16), std::vector<std::uint8_t>(4, 128),
-                                           std::vector<std::uint8_t>(4, 128), 4, 2, 2, 4, 4,
-                                           OverlayPixels{ov.data(), 10, 4, 4, OverlayByteOrder::Rgba});
+    auto short_overlay =
+        blend_overlay_sdr(std::vector<std::uint8_t>(16, 16), std::vector<std::uint8_t>(4, 128), std::vector<std::uint8_t>(4, 128),
+                          4, 2, 2, 4, 4, OverlayPixels{ov.data(), 10, 4, 4, OverlayByteOrder::Rgba});
     ASSERT_FALSE(short_overlay);
     EXPECT_EQ(short_overlay.error().message, "overlay holds 10 bytes, needs 64 for 4x4");
 }
@@ -131,7 +131,9 @@ TEST(SdrCpuBlend, RowBandsMatchALoneRowPairAndLeaveUncoveredRowsAlone) {
     }
     // The lone pair itself: uncovered pixels keep their luma.
     for (std::size_t i = 0; i < 2 * w; ++i)
-        if (ov1[4 * i + 3] == 0) { EXPECT_EQ(lone->y[i], y1[i]) << i; }
+        if (ov1[4 * i + 3] == 0) {
+            EXPECT_EQ(lone->y[i], y1[i]) << i;
+        }
 }
 
 // Cycling Default drawn by the readout routines at t = 10 s.
@@ -234,8 +236,8 @@ TEST(SdrCpuBlendFixed, BoxesHoldingTheInkBlendAsTheWholeFrame) {
     auto wy = y, wu = u, wv = v, by = y, bu = u, bv = v;
     ASSERT_TRUE(blend_overlay_sdr_fixed({wy.data(), wu.data(), wv.data(), wy.size(), wu.size(), wv.size(), ys, cs, cs}, w, h,
                                         overlay, ColorMatrix::Bt709));
-    ASSERT_TRUE(blend_overlay_sdr_fixed_in({by.data(), bu.data(), bv.data(), by.size(), bu.size(), bv.size(), ys, cs, cs}, w,
-                                           h, overlay, ColorMatrix::Bt709, boxes));
+    ASSERT_TRUE(blend_overlay_sdr_fixed_in({by.data(), bu.data(), bv.data(), by.size(), bu.size(), bv.size(), ys, cs, cs}, w, h,
+                                           overlay, ColorMatrix::Bt709, boxes));
     EXPECT_TRUE(by == wy && bu == wu && bv == wv);
     EXPECT_NE(wy, y);
     // No boxes, nothing blended; the frame's own checks still apply.
@@ -357,8 +359,8 @@ TEST(SdrCpuBlendFixed, RefusesWhatTheFloatBlendRefuses) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, "insufficient SDR plane data: y 16/16, u 4/4, v 3/4");
     const SdrPlaneRefs fine{y.data(), u.data(), y.data(), y.size(), u.size(), 4, 4, 2, 2};
-    auto short_overlay = blend_overlay_sdr_fixed(fine, 4, 4, OverlayPixels{ov.data(), 10, 4, 4, OverlayByteOrder::Bgra},
-                                                 ColorMatrix::Bt709);
+    auto short_overlay =
+        blend_overlay_sdr_fixed(fine, 4, 4, OverlayPixels{ov.data(), 10, 4, 4, OverlayByteOrder::Bgra}, ColorMatrix::Bt709);
     ASSERT_FALSE(short_overlay);
     EXPECT_EQ(short_overlay.error().message, "overlay holds 10 bytes, needs 64 for 4x4");
 }

@@ -1,16 +1,16 @@
 // The training readouts show the same texts at the same places on the preview and in the export,
 // in each look, when the canvas's training slots and the export's ride profiles hold the same
 // readings.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <tuple>
 
+#include "common/review_png.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -19,7 +19,6 @@
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/canvas_registration.h"
 #include "parity_support.h"
-#include "common/review_png.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -44,8 +43,8 @@ std::shared_ptr<const telemetry::TrainingStressProfile> profile_of(const telemet
 
 // Draws the canvas on the preview and the frame in the export, as operations and as pixels:
 // both must match. Keeps the pictures for a look and returns the export's text runs.
-std::vector<TextRun> compare_targets(const overlay::OverlayCanvas& canvas, const DrawingInputs& inputs,
-                                     const FrameInputs& frame, const std::string& name) {
+std::vector<TextRun> compare_targets(const overlay::OverlayCanvas& canvas, const DrawingInputs& inputs, const FrameInputs& frame,
+                                     const std::string& name) {
     OverlayFrameState state;
     drawing::RecordingFrame preview({1920, 1080});
     overlay::render_canvas_overlays(canvas, preview, 1920, 1080, {}, std::nullopt);
@@ -80,8 +79,8 @@ struct TrainingParity : ::testing::TestWithParam<MetricStyle> {};
 
 TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
     renders::register_readout_renders();
-    const OverlayType kinds[] = {OverlayType::AveragePower, OverlayType::VariabilityIndex, OverlayType::PowerToWeight,
-                                 OverlayType::TrainingStress, OverlayType::Kilojoules, OverlayType::WbalGauge,
+    const OverlayType kinds[] = {OverlayType::AveragePower,   OverlayType::VariabilityIndex, OverlayType::PowerToWeight,
+                                 OverlayType::TrainingStress, OverlayType::Kilojoules,       OverlayType::WbalGauge,
                                  OverlayType::NormalizedPower};
     layout::OverlayLayout layout = layout::OverlayLayout::empty();
     float y = 0.02f;
@@ -96,8 +95,18 @@ TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
     telemetry::TelemetryPoint sample;
     sample.power_w = 245;
     telemetry::TrainingStressReading whole, range;
-    whole = {.tss = 99.5f, .intensity_factor = 0.82f, .normalized_power = 230, .average_power = 200, .work_kj = 1234, .np_pending = false};
-    range = {.tss = 40.0f, .intensity_factor = 0.95f, .normalized_power = 250, .average_power = 240, .work_kj = 500, .np_pending = false};
+    whole = {.tss = 99.5f,
+             .intensity_factor = 0.82f,
+             .normalized_power = 230,
+             .average_power = 200,
+             .work_kj = 1234,
+             .np_pending = false};
+    range = {.tss = 40.0f,
+             .intensity_factor = 0.95f,
+             .normalized_power = 250,
+             .average_power = 240,
+             .work_kj = 500,
+             .np_pending = false};
 
     overlay::OverlayCanvas canvas(layout);
     canvas.set_video_dimensions(1920, 1080);

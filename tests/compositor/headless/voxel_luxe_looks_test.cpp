@@ -1,11 +1,10 @@
 // What the voxel-luxe speedometers and readouts hand the pipeline, shared by the preview and the
 // export: readouts, dial frames, asset packs, speed-reactive intensities and the grown rectangle.
-#include <gtest/gtest.h>
+#include "compositor/headless/voxel_luxe_looks.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
-
-#include "compositor/headless/voxel_luxe_looks.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -35,11 +34,11 @@ TEST(VoxelLuxeLooks, IntensitiesFollowPeaksRangesAndTheRatio) {
         std::array<float, 4> want;
     };
     const Row rows[] = {
-        {10.0, false, {0.0f, 0.5f, 0.8f, 0.3f}},                 // 36 km/h: half the wind peak, stars 16/20
-        {5.0, false, {0.0f, 0.25f, 0.0f, 0.3f}},                 // 18 km/h: below the stars minimum
-        {30.0, false, {0.0f, 1.0f, 1.0f, 0.3f}},                 // beyond every peak
-        {10.0, true, {0.0f, 22.3694f / 72, 0.11847f, 0.3f}},     // mph against the same thresholds
-        {std::nullopt, false, {0.0f, 0.0f, 0.0f, 0.3f}},         // no speed counts as 0
+        {10.0, false, {0.0f, 0.5f, 0.8f, 0.3f}},              // 36 km/h: half the wind peak, stars 16/20
+        {5.0, false, {0.0f, 0.25f, 0.0f, 0.3f}},              // 18 km/h: below the stars minimum
+        {30.0, false, {0.0f, 1.0f, 1.0f, 0.3f}},              // beyond every peak
+        {10.0, true, {0.0f, 22.3694f / 72, 0.11847f, 0.3f}},  // mph against the same thresholds
+        {std::nullopt, false, {0.0f, 0.0f, 0.0f, 0.3f}},      // no speed counts as 0
     };
     for (const auto& r : rows) {
         const auto got = speed_effect_intensities(c, r.mps, r.imperial, 0.3f);
@@ -97,8 +96,7 @@ TEST(VoxelLuxeLooks, SpeedometerReadoutsAndDialFrames) {
     ASSERT_TRUE(none);
     EXPECT_EQ(std::get<vl::MetricContent>(none->content).value, "--");
     in.section_stats = telemetry::SectionStats{5.0, std::nullopt};
-    EXPECT_EQ(std::get<vl::MetricContent>(voxel_luxe_speedometer_look(in, section, S::VoxelLuxe, 0.4f)->content).value,
-              "18");
+    EXPECT_EQ(std::get<vl::MetricContent>(voxel_luxe_speedometer_look(in, section, S::VoxelLuxe, 0.4f)->content).value, "18");
     EXPECT_FALSE(voxel_luxe_speedometer_look(in, gauge, S::Modern, 0.4f));
 
     // No sample: the readout reads "--", the dial has no speed.

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,8 +55,8 @@ TEST(DefaultLayouts, ShownAndHiddenElements) {
     const OverlayLayout cycling = cycling_default_layout();
     EXPECT_EQ(cycling.name, "Cycling Default");
     EXPECT_EQ(cycling.elements.size(), 22u);
-    EXPECT_EQ(shown(cycling), (std::vector{SpeedGauge, HeartRate, Power, Cadence, Gradient, Elevation, ElevationGraph,
-                                           MiniMap, SegmentBanner, SegmentProgress, SegmentResult}));
+    EXPECT_EQ(shown(cycling), (std::vector{SpeedGauge, HeartRate, Power, Cadence, Gradient, Elevation, ElevationGraph, MiniMap,
+                                           SegmentBanner, SegmentProgress, SegmentResult}));
     EXPECT_TRUE(first(cycling, SpeedGauge).style.is_empty());
 
     const OverlayLayout moto = motorsport_default_layout();
@@ -112,8 +111,8 @@ TEST(LayoutOperations, EnableOnAnEmptyLayoutAddsEveryKindAndWarnsPerMissingEntry
             EXPECT_EQ(ev.field("current_visible"), "false");
         }
         posts += ev.message == "post enable_telemetry_overlays";
-        enabled_event |= ev.message == "Telemetry overlays enabled" &&
-                         ev.target == "corvanta::compositor::layout::overlay_layout";
+        enabled_event |=
+            ev.message == "Telemetry overlays enabled" && ev.target == "corvanta::compositor::layout::overlay_layout";
     }
     EXPECT_EQ(warned.size(), 47u);
     for (const char* quiet : {"lottie", "clock", "segment_banner", "segment_progress", "segment_result", "speed_gauge"})
@@ -157,8 +156,8 @@ TEST(LayoutOperations, EnableForMotorsport) {
     for (const auto& e : l.elements)
         if (e.visible && is_telemetry(e.overlay_type)) visible_kinds.push_back(e.overlay_type);
     std::sort(visible_kinds.begin(), visible_kinds.end());
-    EXPECT_EQ(visible_kinds, (std::vector{SpeedGauge, SpeedGauge, GForce, LapCounter, LapTimer, LapTimes, LeanAngle,
-                                          SectorTimes, TrackMap}));
+    EXPECT_EQ(visible_kinds,
+              (std::vector{SpeedGauge, SpeedGauge, GForce, LapCounter, LapTimer, LapTimes, LeanAngle, SectorTimes, TrackMap}));
     for (const auto& ev : capture.events()) EXPECT_NE(ev.level, log::Level::Warn) << ev.message;
 }
 

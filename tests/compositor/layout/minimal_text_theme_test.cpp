@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "compositor/layout/minimal_text_theme.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "compositor/layout/minimal_text_theme.h"
 
 namespace corvanta::compositor::minimal_text {
 namespace {
@@ -26,11 +25,10 @@ TEST(MinimalTextTheme, FontWeightsAndFamilies) {
         bool bold;
         FontWeight expected;
     };
-    const Case cases[] = {{450, false, FontWeight::Medium}, {149, false, FontWeight::Thin},
-                          {150, false, FontWeight::ExtraLight}, {850, false, FontWeight::Black},
-                          {1000, false, FontWeight::Black}, {0, false, FontWeight::Thin},
-                          {300, true, FontWeight::Light}, {std::nullopt, true, FontWeight::Bold},
-                          {std::nullopt, false, FontWeight::Normal}};
+    const Case cases[] = {
+        {450, false, FontWeight::Medium}, {149, false, FontWeight::Thin},         {150, false, FontWeight::ExtraLight},
+        {850, false, FontWeight::Black},  {1000, false, FontWeight::Black},       {0, false, FontWeight::Thin},
+        {300, true, FontWeight::Light},   {std::nullopt, true, FontWeight::Bold}, {std::nullopt, false, FontWeight::Normal}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.weight.value_or(0));
         EXPECT_EQ(minimal_text_font(std::nullopt, c.weight, c.bold, false).weight, c.expected);

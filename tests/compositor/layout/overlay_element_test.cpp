@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "compositor/layout/overlay_element.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <optional>
 
 #include "compositor/layout/element_speedometer_style.h"
-#include "compositor/layout/overlay_element.h"
 
 namespace corvanta::compositor::layout {
 namespace {
@@ -94,7 +94,14 @@ TEST(OverlayElement, EffectiveAspectRatioRules) {
         {"anime heart rate", HeartRate, {}, {}, {}, MetricStyle::Anime, {}, 1.5f},
         {"anime elevation graph by its own style", ElevationGraph, {}, {}, {}, {}, style::ElevationGraphStyle::Anime, 1.5f},
         {"override beats the anime elevation graph", ElevationGraph, {}, 4.0f, {}, {}, style::ElevationGraphStyle::Anime, 4.0f},
-        {"avg speed follows a race broadcast gauge", AverageSpeed, {}, {}, SpeedometerStyle::RaceBroadcast, MetricStyle::Modern, {}, 0.77f},
+        {"avg speed follows a race broadcast gauge",
+         AverageSpeed,
+         {},
+         {},
+         SpeedometerStyle::RaceBroadcast,
+         MetricStyle::Modern,
+         {},
+         0.77f},
         {"race broadcast metric on a single value", Elevation, {}, {}, {}, MetricStyle::RaceBroadcast, {}, 0.77f},
         {"race broadcast gauge does not reach power", Power, {}, {}, SpeedometerStyle::RaceBroadcast, {}, {}, 2.5f},
         {"retro pixel segment progress", SegmentProgress, theme(segment_overlay::ThemeType::RetroPixel), {}, {}, {}, {}, 1.66f},
@@ -130,9 +137,9 @@ TEST(OverlayElement, PixelRectPerAnchor) {
         float x, y;
     };
     const Case cases[] = {
-        {Anchor::TopLeft, 50, 50},        {Anchor::TopCenter, -50, 50},      {Anchor::TopRight, 750, 50},
-        {Anchor::CenterLeft, 50, 25},     {Anchor::Center, -50, 25},         {Anchor::CenterRight, 750, 25},
-        {Anchor::BottomLeft, 50, 400},    {Anchor::BottomCenter, -50, 400},  {Anchor::BottomRight, 750, 400},
+        {Anchor::TopLeft, 50, 50},     {Anchor::TopCenter, -50, 50},     {Anchor::TopRight, 750, 50},
+        {Anchor::CenterLeft, 50, 25},  {Anchor::Center, -50, 25},        {Anchor::CenterRight, 750, 25},
+        {Anchor::BottomLeft, 50, 400}, {Anchor::BottomCenter, -50, 400}, {Anchor::BottomRight, 750, 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(json::to_text(c.anchor));

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "compositor/layout/overlay_type.h"
 
+#include <gtest/gtest.h>
 #include <map>
 
-#include "compositor/layout/overlay_type.h"
 #include "core/json/enum_checks.h"
 
 namespace corvanta::compositor::layout {

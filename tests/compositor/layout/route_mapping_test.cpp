@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "compositor/layout/route_mapping.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
-
-#include "compositor/layout/route_mapping.h"
 
 namespace corvanta::compositor {
 namespace {
@@ -60,7 +59,8 @@ TEST(TileProjection, RotationThresholdAndPoles) {
 
     // Placement: (a + k * picture - o) / s.
     view.rotation_deg = 0.0;
-    const RoutePoint placed = project_route_point({0.5f, 0.5f, 0.0f}, bounds, view, {10.0f, 20.0f, 0.5f, 100.0f, 50.0f, 2.0f, 4.0f});
+    const RoutePoint placed =
+        project_route_point({0.5f, 0.5f, 0.0f}, bounds, view, {10.0f, 20.0f, 0.5f, 100.0f, 50.0f, 2.0f, 4.0f});
     EXPECT_NEAR(placed.x, (10.0f + 200.0f - 100.0f) / 2.0f, 1e-3);
     EXPECT_NEAR(placed.y, (20.0f + 150.0f - 50.0f) / 4.0f, 1e-3);
 

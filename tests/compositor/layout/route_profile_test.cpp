@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "compositor/layout/route_profile.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
-
-#include "compositor/layout/route_profile.h"
 
 namespace corvanta::compositor::overlay::profiles {
 namespace {
@@ -115,7 +114,7 @@ TEST(RouteProfile, GapsSplitTheSplineAndThinningKeepsRunEnds) {
 }
 
 TEST(RouteProfile, SmallRunsAroundAGapAreResampledSeparately) {
-    std::vector<TelemetryPoint> pts{fix(45.0, 7.0, 0), fix(45.1, 7.1, 10), fix(45.2, 7.0, 20),
+    std::vector<TelemetryPoint> pts{fix(45.0, 7.0, 0),   fix(45.1, 7.1, 10),  fix(45.2, 7.0, 20),
                                     fix(45.3, 7.3, 200), fix(45.4, 7.2, 210), fix(45.5, 7.4, 220)};
     const auto r = RouteProfile::build(pts, std::vector<std::size_t>{3});
     ASSERT_TRUE(r);

@@ -18,9 +18,9 @@ TEST(VisibilityWindow, OpacityAt) {
         {w, 11, 0.875f},  // halfway in: 1 - 0.5^3
         {w, 12, 1.0f},    // exactly start + fade_in before end
         {w, 15, 1.0f},
-        {w, 20, 1.0f},    // the fade-out runs after end
+        {w, 20, 1.0f},  // the fade-out runs after end
         {w, 21, 0.125f},
-        {w, 22, 0.0f},    // exactly end + fade_out
+        {w, 22, 0.0f},               // exactly end + fade_out
         {{10, 20, 0, 0}, 10, 1.0f},  // no fade-in: jumps to 1 at start
         {{10, 20, 0, 0}, 19.999, 1.0f},
         {{10, 20, 0, 0}, 20, 0.0f},  // no fade-out: drops at end

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
+#include "compositor/renders/celebration_player.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
+#include "common/source_paths.h"
 #include "compositor/canvas/lottie_cache.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/lottie/canvas_player.h"
-#include "compositor/renders/celebration_player.h"
-#include "common/source_paths.h"
 
 namespace corvanta::compositor::renders {
 namespace {

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "compositor/lottie/lottie_animation.h"
 
 #include <cmath>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <limits>
 #include <sstream>
 
-#include "compositor/lottie/lottie_animation.h"
 #include "common/source_paths.h"
 
 namespace corvanta::compositor::lottie::animation {
@@ -28,13 +28,11 @@ TEST(LottieFrameNumber, PlayModes) {
     };
     // 60 frames over 2 s.
     const Case cases[] = {
-        {2.5, Mode::Loop, 15},        {2.5, Mode::ClampToEnd, 59},  {2.5, Mode::ClampToStart, 0},
-        {2.5, Mode::PlayOnce, 59},    {2.5, Mode::PingPong, 43},    {1.0, Mode::PingPong, 30},
-        {-1.0, Mode::Loop, 0},        {-1.0, Mode::ClampToEnd, 0},  {-1.0, Mode::ClampToStart, 0},
-        {-1.0, Mode::PingPong, 30},   {std::nan(""), Mode::Loop, 0}, {1e300, Mode::ClampToEnd, 59},
+        {2.5, Mode::Loop, 15},         {2.5, Mode::ClampToEnd, 59}, {2.5, Mode::ClampToStart, 0},  {2.5, Mode::PlayOnce, 59},
+        {2.5, Mode::PingPong, 43},     {1.0, Mode::PingPong, 30},   {-1.0, Mode::Loop, 0},         {-1.0, Mode::ClampToEnd, 0},
+        {-1.0, Mode::ClampToStart, 0}, {-1.0, Mode::PingPong, 30},  {std::nan(""), Mode::Loop, 0}, {1e300, Mode::ClampToEnd, 59},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(frame_number(c.time, 30.0, 60, c.mode), c.frame) << c.time << " mode " << int(c.mode);
+    for (const auto& c : cases) EXPECT_EQ(frame_number(c.time, 30.0, 60, c.mode), c.frame) << c.time << " mode " << int(c.mode);
     EXPECT_EQ(frame_number(5.0, 30.0, 1, Mode::PingPong), 0u);  // a one-frame ping-pong has no period
     EXPECT_EQ(frame_number(5.0, 30.0, 0, Mode::Loop), 0u);
 }
@@ -153,9 +151,8 @@ TEST(LottieAnimation, RendersTheFrameEachPlayModeExpects) {
         int frame;
     };
     const Case cases[] = {
-        {0.0, Mode::Loop, 0},         {0.5, Mode::Loop, 15},        {2.5, Mode::Loop, 15},
-        {2.5, Mode::ClampToEnd, 59},  {2.5, Mode::PlayOnce, 59},    {2.5, Mode::ClampToStart, 0},
-        {2.5, Mode::PingPong, 43},
+        {0.0, Mode::Loop, 0},      {0.5, Mode::Loop, 15},        {2.5, Mode::Loop, 15},     {2.5, Mode::ClampToEnd, 59},
+        {2.5, Mode::PlayOnce, 59}, {2.5, Mode::ClampToStart, 0}, {2.5, Mode::PingPong, 43},
     };
     for (const auto& c : cases) {
         const LottieImage image = a->render_frame(c.time, c.mode, 1.0f);

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "compositor/canvas/lottie_cache.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
-#include "compositor/canvas/lottie_cache.h"
+#include "common/source_paths.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/lottie/canvas_player.h"
-#include "common/source_paths.h"
 
 namespace corvanta::compositor::lottie::animation {
 namespace {

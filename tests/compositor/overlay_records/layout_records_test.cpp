@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "compositor/overlay_records/layout_records.h"
 
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
-#include "compositor/overlay_records/layout_records.h"
 #include "core/json/json.h"
 
 namespace corvanta::compositor::overlay_records {
@@ -22,7 +22,9 @@ json::ReadResult<OverlayElement> read_element(std::string_view text) {
     return json::read_tree<OverlayElement, OverlayElementCodec>(json::parse(text).value());
 }
 
-std::string write_element(const OverlayElement& e) { return json::write_document<OverlayElement, OverlayElementCodec>(e).value(); }
+std::string write_element(const OverlayElement& e) {
+    return json::write_document<OverlayElement, OverlayElementCodec>(e).value();
+}
 
 OverlayElement full_element() {
     OverlayElement e = OverlayElement::create(OverlayType::Lottie);
@@ -52,10 +54,23 @@ TEST(OverlayElementFile, EveryFieldRoundTripsInKeyOrder) {
     const auto tree = json::parse(text).value();
     std::vector<std::string> keys;
     for (const auto& m : tree.as_object()) keys.push_back(m.key);
-    const std::vector<std::string> expected = {"id", "overlay_type", "visible", "locked", "position", "anchor", "size",
-                                               "opacity", "lottie_config", "visibility_mode", "visibility_window",
-                                               "snap_disabled", "style_override", "bold_labels", "icon_labels",
-                                               "aspect_ratio_override", "style"};
+    const std::vector<std::string> expected = {"id",
+                                               "overlay_type",
+                                               "visible",
+                                               "locked",
+                                               "position",
+                                               "anchor",
+                                               "size",
+                                               "opacity",
+                                               "lottie_config",
+                                               "visibility_mode",
+                                               "visibility_window",
+                                               "snap_disabled",
+                                               "style_override",
+                                               "bold_labels",
+                                               "icon_labels",
+                                               "aspect_ratio_override",
+                                               "style"};
     EXPECT_EQ(keys, expected);
     EXPECT_TRUE(tree.find("size")->find("height")->is_null());
     auto back = read_element(text);
@@ -92,9 +107,11 @@ TEST(OverlayElementFile, ReadingFailures) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"overlay_type": "speed_gauge"})", "missing field `visible`"},
         {R"({"overlay_type": "speed_gauge", "visible": true, "locked": false, "position": {"x": 0}, "anchor": "center",
-             "size": {"width": 1}, "opacity": 1})", "missing field `y`"},
+             "size": {"width": 1}, "opacity": 1})",
+         "missing field `y`"},
         {R"({"overlay_type": "speed_gauge", "visible": true, "locked": false, "position": {"x": 0, "y": 0},
-             "anchor": "center", "size": {"height": 1}, "opacity": 1})", "missing field `width`"},
+             "anchor": "center", "size": {"height": 1}, "opacity": 1})",
+         "missing field `width`"},
         {R"({"overlay_type": "Speed_Gauge"})", "unknown variant `Speed_Gauge`"},
         {R"({"overlay_type": 5})", "invalid type: integer `5`, expected string or map"},
         {R"({"id": 12, "overlay_type": "clock"})", "invalid type: integer `12`, expected a UUID string"},

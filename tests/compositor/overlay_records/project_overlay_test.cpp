@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "compositor/overlay_records/project_overlay.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
-#include "compositor/overlay_records/project_overlay.h"
+#include "compositor/overlay_records/kelvo_records.h"
 #include "core/json/json.h"
 #include "kelvo/overlay_dsl/validation.h"
-#include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::project::overlay {
 namespace {
@@ -18,7 +18,9 @@ json::ReadResult<ProjectOverlay> read_section(std::string_view text) {
     return json::read_document<ProjectOverlay, ProjectOverlayCodec>(text);
 }
 
-std::string write_section(const ProjectOverlay& s) { return json::write_document<ProjectOverlay, ProjectOverlayCodec>(s).value(); }
+std::string write_section(const ProjectOverlay& s) {
+    return json::write_document<ProjectOverlay, ProjectOverlayCodec>(s).value();
+}
 
 TEST(ProjectOverlaySection, EmptyObjectReadsAsTheNoTelemetrySection) {
     auto s = read_section("{}");
@@ -58,7 +60,8 @@ TEST(ProjectOverlaySection, ReadingRules) {
         {R"([{}, {}, "original"])", ""},
         {R"([{}, {}, "original", ["modern", "modern", "modern", "Instant", "FullRide", "modern", "Instant", "FullRide",
              "modern", "modern", "modern", "modern", true, "modern", 1.0, "full_ride", "modern", true, "on_marker", true,
-             "modern", true, "on_marker", true, "modern"], null, null, 7])", "trailing characters"},
+             "modern", true, "on_marker", true, "modern"], null, null, 7])",
+         "trailing characters"},
     };
     for (const auto& c : cases) {
         auto s = read_section(c.text);
@@ -85,7 +88,8 @@ KelvoOverlayList overlays(std::string_view text) { return read_kelvo_overlays(js
 KelvoClipList clips(std::string_view text) { return read_kelvo_timeline_clips(json::parse(text).value()); }
 
 TEST(KelvoOverlays, LegacyKeysAreRenamedWithoutOverwriting) {
-    auto list = overlays(R"([{"id": "a", "display_name": "Old", "document": {"metadata": {"name": "n"}, "layout": {}}, "overrides": {"speed": 2}},
+    auto list = overlays(
+        R"([{"id": "a", "display_name": "Old", "document": {"metadata": {"name": "n"}, "layout": {}}, "overrides": {"speed": 2}},
                              {"id": "b", "name": "New", "display_name": "Old", "definition": {"schema_version": 3, "metadata": {"name": "n"}},
                               "document": {"metadata": {"name": "x"}}}])");
     ASSERT_EQ(list.items.size(), 2u);
@@ -131,7 +135,8 @@ TEST(KelvoOverlays, FaultyEntriesAreLeftOutButKeptForTheNextSave) {
         validated.push_back(d.metadata.name);
         return d.metadata.name != "broken";
     });
-    auto list = overlays(R"([{"id": "a", "definition": {"metadata": {"name": "n"}}}, {"id": "   ", "definition": {"metadata": {"name": "n"}}}, {"id": "a", "definition": {"metadata": {"name": "second"}}},
+    auto list = overlays(
+        R"([{"id": "a", "definition": {"metadata": {"name": "n"}}}, {"id": "   ", "definition": {"metadata": {"name": "n"}}}, {"id": "a", "definition": {"metadata": {"name": "second"}}},
                              {"id": "d", "definition": {"metadata": {"name": "broken"}}}, {"name": "no id", "definition": {"metadata": {"name": "n"}}}, 7,
                              {"id": "e", "definition": {"metadata": {"name": "n"}}}])");
     set_kelvo_document_validator(nullptr);
@@ -217,12 +222,14 @@ TEST(KelvoOverlays, OnlyEntriesWhoseDocumentReadsAreOffered) {
 TEST(KelvoOverlays, NumbersBeyondAFloatKeepTheEntryAside) {
     const auto overlay_entry = [](std::string_view opacity) {
         return R"({"id": "o", "definition": {"schema_version": 1, "metadata": {"name": "n"},
-                   "layers": [{"id": "t", "type": "text", "text": "x", "transform": {"opacity": )" + std::string(opacity) + "}}]}}";
+                   "layers": [{"id": "t", "type": "text", "text": "x", "transform": {"opacity": )" +
+               std::string(opacity) + "}}]}}";
     };
     const auto clip_entry = [](std::string_view x1) {
         return R"({"overlay_id": "o", "clip": {"id": "c", "target_type": "layer", "layer": "t", "start_seconds": 0,
                    "duration_seconds": 1, "keyframes": [{"time_seconds": 0, "target": "opacity", "value": 1,
-                   "easing": {"type": "cubic_bezier", "x1": )" + std::string(x1) + R"(, "y1": 0, "x2": 1, "y2": 1}}]}})";
+                   "easing": {"type": "cubic_bezier", "x1": )" +
+               std::string(x1) + R"(, "y1": 0, "x2": 1, "y2": 1}}]}})";
     };
     struct Case {
         std::string number;
@@ -238,7 +245,9 @@ TEST(KelvoOverlays, NumbersBeyondAFloatKeepTheEntryAside) {
 
         // The array form has no member to look at: the record itself is checked.
         const json::Value positional = json::parse(R"([["p", null, true, null, {"schema_version": 1, "metadata": {"name": "n"},
-            "layers": [{"id": "t", "type": "text", "text": "x", "transform": {"opacity": )" + c.number + "}}]}, {}]]").value();
+            "layers": [{"id": "t", "type": "text", "text": "x", "transform": {"opacity": )" +
+                                                   c.number + "}}]}, {}]]")
+                                           .value();
         const auto p = read_kelvo_overlays(positional);
         EXPECT_EQ(p.items.size(), c.offered ? 1u : 0u) << c.number;
 
@@ -266,7 +275,8 @@ TEST(KelvoOverlays, RecordTexts) {
     // The definition is read as the document it is.
     EXPECT_EQ(message(read_kelvo_overlay(value(R"({"id":"a","definition":{"metadata":{"name":"n"}}})"))),
               "missing field `schema_version`");
-    EXPECT_TRUE(message(read_kelvo_overlay(value(R"({"id":"a","definition":{"schema_version":1,"metadata":{"name":"n"},"Metadata":{}}})")))
+    EXPECT_TRUE(message(read_kelvo_overlay(
+                            value(R"({"id":"a","definition":{"schema_version":1,"metadata":{"name":"n"},"Metadata":{}}})")))
                     .starts_with("unknown field `Metadata`, expected one of `schema_version`"));
     auto minimal = read_kelvo_overlay(value(R"({"id":"a","definition":{"schema_version":1,"metadata":{"name":"n"}}})"));
     ASSERT_TRUE(minimal) << minimal.error().message;
@@ -360,9 +370,15 @@ TEST(KelvoOverlays, ParameterOverridesAndPresets) {
     EXPECT_EQ(preset_relative_path_text("/root/./x/../y.json"), "root/x/y.json");
     EXPECT_EQ(preset_relative_path_text("C:\\presets\\z.json"), "presets/z.json");
 
-    KelvoPresetRecord preset{"p1", "Gauge", json::read_document<dsl::OverlayDslDocument>(R"({"schema_version": 1, "metadata": {"name": "g"}})").value(),
-                             "h", "root", "dir\\g.json",
-                             ProjectKelvoPresetSourceKind::User, 4};
+    KelvoPresetRecord preset{
+        "p1",
+        "Gauge",
+        json::read_document<dsl::OverlayDslDocument>(R"({"schema_version": 1, "metadata": {"name": "g"}})").value(),
+        "h",
+        "root",
+        "dir\\g.json",
+        ProjectKelvoPresetSourceKind::User,
+        4};
     auto made = kelvo_overlay_from_preset("o1", preset, ProjectKelvoOverlayPresetMode::ExternalReference, {});
     EXPECT_EQ(made.name, "Gauge");
     EXPECT_TRUE(made.enabled);
@@ -393,7 +409,8 @@ ProjectOverlay full_section() {
     e.style.speed_gauge_max_mps = 16.6;
     e.visibility_window = compositor::layout::VisibilityWindow{1.0, 2.0, 0.1f, 0.2f};
     s.layout.elements.push_back(e);
-    s.aspect_layouts[AspectRatio::Portrait9x16] = {compositor::layout::overlay_layout::motorsport_default_layout(), {0.25f, 0.5f}};
+    s.aspect_layouts[AspectRatio::Portrait9x16] = {compositor::layout::overlay_layout::motorsport_default_layout(),
+                                                   {0.25f, 0.5f}};
     s.aspect_layouts[AspectRatio::Landscape16x9] = {compositor::layout::OverlayLayout::empty(), {0.5f, 0.1f}};
     s.active_aspect = AspectRatio::Portrait9x16;
     s.styles.theme_bg_visible = {{OverlayType::Clock, true}, {OverlayType::Compass, false}};
@@ -405,10 +422,12 @@ ProjectOverlay full_section() {
          "parameter_overrides": {"z": 1, "a": {"y": null, "b": true}},
          "preset_source": {"preset_id": "p", "preset_name": "n", "mode": "external_reference", "source": "user",
                            "root_id": "r", "relative_path": "a/b.json", "schema_version": 2}},
-        {"id": "k1", "definition": {"metadata": {"name": "n"}}}])").value());
+        {"id": "k1", "definition": {"metadata": {"name": "n"}}}])")
+                                               .value());
     s.kelvo_timeline_clips = read_kelvo_timeline_clips(json::parse(R"([
         {"overlay_id": "k1", "clip": {"id": "c1", "target_type": "layer", "layer": "l", "start_seconds": 0.5, "duration_seconds": 3, "keyframes": []}},
-        {"overlay_id": "k1", "clip": {"id": "c2", "target_type": "layer", "layer": "l", "start_seconds": 1, "duration_seconds": 0}}])").value());
+        {"overlay_id": "k1", "clip": {"id": "c2", "target_type": "layer", "layer": "l", "start_seconds": 1, "duration_seconds": 0}}])")
+                                                           .value());
     return s;
 }
 

@@ -16,12 +16,12 @@ TEST(MetricRamps, DefaultPaletteChoosesByTheExactLabel) {
         float r, g, b;
     };
     const Case cases[] = {
-        {"HR", 0.549f, 0.706f, 0.745f},      {"AVG HR", 0.549f, 0.706f, 0.745f}, {"hr", 0.6f, 0.6f, 0.65f},
-        {"POWER", 0.549f, 0.667f, 0.549f},   {"AVG PWR", 0.549f, 0.667f, 0.549f}, {" PWR", 0.549f, 0.667f, 0.549f},
-        {"PWR", 0.6f, 0.6f, 0.65f},          {"3S POWER", 0.549f, 0.667f, 0.549f}, {"GRADE", 0.4f, 0.83f, 0.88f},
-        {"GRADE %", 0.6f, 0.6f, 0.65f},      {"CAD", 0.627f, 0.627f, 0.667f},    {"ELEV", 0.3f, 0.7f, 0.65f},
-        {"TEMP", 0.3f, 0.55f, 0.85f},        {"LEFT", 0.3f, 0.55f, 0.85f},       {"TRAVELED", 0.3f, 0.55f, 0.85f},
-        {"ELAPSED", 0.25f, 0.75f, 0.55f},    {"REMAINING", 0.25f, 0.75f, 0.55f}, {"", 0.6f, 0.6f, 0.65f},
+        {"HR", 0.549f, 0.706f, 0.745f},    {"AVG HR", 0.549f, 0.706f, 0.745f},   {"hr", 0.6f, 0.6f, 0.65f},
+        {"POWER", 0.549f, 0.667f, 0.549f}, {"AVG PWR", 0.549f, 0.667f, 0.549f},  {" PWR", 0.549f, 0.667f, 0.549f},
+        {"PWR", 0.6f, 0.6f, 0.65f},        {"3S POWER", 0.549f, 0.667f, 0.549f}, {"GRADE", 0.4f, 0.83f, 0.88f},
+        {"GRADE %", 0.6f, 0.6f, 0.65f},    {"CAD", 0.627f, 0.627f, 0.667f},      {"ELEV", 0.3f, 0.7f, 0.65f},
+        {"TEMP", 0.3f, 0.55f, 0.85f},      {"LEFT", 0.3f, 0.55f, 0.85f},         {"TRAVELED", 0.3f, 0.55f, 0.85f},
+        {"ELAPSED", 0.25f, 0.75f, 0.55f},  {"REMAINING", 0.25f, 0.75f, 0.55f},   {"", 0.6f, 0.6f, 0.65f},
         {"H", 0.6f, 0.6f, 0.65f},
     };
     for (const auto& c : cases) {

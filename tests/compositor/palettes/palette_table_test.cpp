@@ -1,7 +1,6 @@
 #include "compositor/palettes/palette_table.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace corvanta::compositor::drawing {
@@ -13,9 +12,9 @@ TEST(PaletteTable, LookupIsExactAndFallsBackToDefault) {
         std::string_view label;
     };
     const Case cases[] = {
-        {"ice", "Ice"},           {"neon-noir", "Neon Noir"}, {"night-drive", "Night Drive"},
-        {"toxic", "Toxic"},       {"Ice", "Default"},          {" ice", "Default"},
-        {"", "Default"},          {"neon noir", "Default"},    {"default", "Default"},
+        {"ice", "Ice"},     {"neon-noir", "Neon Noir"}, {"night-drive", "Night Drive"},
+        {"toxic", "Toxic"}, {"Ice", "Default"},         {" ice", "Default"},
+        {"", "Default"},    {"neon noir", "Default"},   {"default", "Default"},
     };
     for (const auto& c : cases) EXPECT_EQ(palette_by_id(c.id).label, c.label) << c.id;
 }

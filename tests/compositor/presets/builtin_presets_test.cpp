@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "compositor/presets/builtin_presets.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "compositor/layout/overlay_layout.h"
-#include "compositor/presets/builtin_presets.h"
 
 namespace corvanta::compositor::layout::preset::builtin {
 namespace {
@@ -35,7 +35,9 @@ TEST(BuiltinPresets, Catalogue) {
         const auto& p = presets[i];
         SCOPED_TRACE(p.name);
         EXPECT_EQ(p.id, "00000000-0000-0000-0000-00000000000" + std::to_string(i + 1));
-        if (i > 0) { EXPECT_LT(presets[i - 1].id, p.id); }
+        if (i > 0) {
+            EXPECT_LT(presets[i - 1].id, p.id);
+        }
         names.insert(p.name);
         EXPECT_EQ(p.source, LayoutPresetSource::BuiltIn);
         EXPECT_TRUE(p.description.has_value());
@@ -79,7 +81,8 @@ TEST(BuiltinPresets, DerivedPresetsKeepTheCompletedCyclingDefault) {
     OverlayLayout completed = overlay_layout::cycling_default_layout();
     overlay_layout::add_missing_elements(completed, overlay_layout::cycling_default_layout());
 
-    EXPECT_EQ(shown_kinds(presets[5]), (std::vector{SpeedGauge, FlightAltitude, VerticalSpeed, MiniMap, DistanceHome, RideDuration}));
+    EXPECT_EQ(shown_kinds(presets[5]),
+              (std::vector{SpeedGauge, FlightAltitude, VerticalSpeed, MiniMap, DistanceHome, RideDuration}));
     EXPECT_EQ(shown_kinds(presets[6]), (std::vector{SpeedGauge, HeartRate, Power, Cadence, PowerGraph}));
     EXPECT_EQ(shown_kinds(presets[7]), (std::vector{GradeProfile, SpeedGauge, HeartRate, Power, Cadence, Gradient}));
     EXPECT_EQ(presets[6].layout.elements[45].overlay_type, PowerGraph);

@@ -1,16 +1,16 @@
-#include <fmt/format.h>
-#include <gtest/gtest.h>
+#include "compositor/presets/preset_storage.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "compositor/overlay_records/layout_records.h"
-#include "compositor/presets/preset_storage.h"
 #include "logging/capture_sink.h"
 
 namespace corvanta::compositor::layout::preset::storage {
@@ -33,8 +33,10 @@ protected:
     }
     void TearDown() override {
         for (const auto& [var, value] : saved_) {
-            if (value) setenv(var.c_str(), value->c_str(), 1);
-            else unsetenv(var.c_str());
+            if (value)
+                setenv(var.c_str(), value->c_str(), 1);
+            else
+                unsetenv(var.c_str());
         }
         fs::remove_all(root_);
     }
@@ -163,7 +165,8 @@ TEST_F(PresetStorage, UniqueNames) {
 }
 
 TEST_F(PresetStorage, AllNumberedNamesTakenGivesTheUtcTime) {
-    for (int n = 1; n <= 100; ++n) ASSERT_TRUE(store_user_preset(preset((n == 1 ? std::string("Loop") : fmt::format("Loop {}", n)).c_str())));
+    for (int n = 1; n <= 100; ++n)
+        ASSERT_TRUE(store_user_preset(preset((n == 1 ? std::string("Loop") : fmt::format("Loop {}", n)).c_str())));
     // 2026-03-01 23:59:30 UTC: a zone east of UTC would show the next day's 01:59.
     const char* old_tz = std::getenv("TZ");
     const std::string saved = old_tz ? old_tz : "";
@@ -172,8 +175,10 @@ TEST_F(PresetStorage, AllNumberedNamesTakenGivesTheUtcTime) {
     const std::chrono::system_clock::time_point at{std::chrono::seconds(1'772'409'570)};
     EXPECT_EQ(unique_preset_name("Loop", at), "Loop (23:59)");
     EXPECT_EQ(unique_preset_name("loop", at), "loop (23:59)");
-    if (old_tz) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (old_tz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 
@@ -230,8 +235,7 @@ TEST_F(PresetStorage, LoadGivesFreshIdsAndTheCallerTexts) {
     ASSERT_FALSE(corrupted);
     const std::size_t last_line = std::count(text.begin(), text.end(), '\n') + 1;
     EXPECT_EQ(corrupted.error().display(), "Corrupted preset: Failed to parse preset '" + bad.string() +
-                                               "': trailing characters at line " + std::to_string(last_line) +
-                                               " column 3");
+                                               "': trailing characters at line " + std::to_string(last_line) + " column 3");
     const fs::path missing = root_ / "missing.cvlayout";
     EXPECT_EQ(load_preset_file(missing).error().display(), "Preset not found: " + missing.string());
     EXPECT_EQ(load_preset_file(root_).error().display().substr(0, 11), "I/O error: ");

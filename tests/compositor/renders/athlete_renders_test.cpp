@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/drawing/recording_frame.h"

@@ -1,7 +1,7 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "common/review_png.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -12,7 +12,6 @@
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/widgets/kilojoules.h"
 #include "compositor/widgets/speedometer.h"
-#include "common/review_png.h"
 
 namespace corvanta::compositor::renders {
 namespace {
@@ -49,7 +48,9 @@ TEST(CanvasPass, CyclingDefaultDrawsTheReadoutsOfTheSample) {
     ASSERT_EQ(gauge.overlay_type, OverlayType::SpeedGauge);
     const auto rect = canvas.element_rect(gauge, 1920, 1080, canvas.video_aspect_or_default());
     for (const auto& t : frame.ops_of<drawing::TextOp>())
-        if (t.run.content == "36" || t.run.content == "km/h") { EXPECT_TRUE(inside(t.run.position, rect)) << t.run.content; }
+        if (t.run.content == "36" || t.run.content == "km/h") {
+            EXPECT_TRUE(inside(t.run.position, rect)) << t.run.content;
+        }
     // Hidden kinds draw nothing: no clock placeholder.
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "--:--"), texts.end());
 
@@ -89,7 +90,8 @@ TEST(CanvasPass, KilojoulesDrawTheChosenSnapshotOnBothTargets) {
         const auto& e = canvas.layout.elements.front();
         const drawing::ElementStyleContext ctx;
         drawing::RecordingFrame direct;
-        const ReadoutInputs in{.styles = &canvas.styles, .work_kj_whole_ride = whole.work_kj, .work_kj_exported_range = range.work_kj};
+        const ReadoutInputs in{
+            .styles = &canvas.styles, .work_kj_whole_ride = whole.work_kj, .work_kj_exported_range = range.work_kj};
         const ReadoutTarget t{direct, {0, 0, 300, 100}, 1.0f, e, ctx, style::MetricStyle::Modern};
         ASSERT_TRUE(render_readout(in, t));
         const auto m = resolve_metric_text(in, t);

@@ -1,13 +1,12 @@
 // One export frame reused from frame to frame (wiped between them) against a new frame for each:
 // the pixels of a frame must not depend on what the frames before it drew.
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <string>
-#include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/png_fixture.h"
@@ -76,8 +75,8 @@ std::unique_ptr<overlay::OverlayCanvas> canvas_with_ride(layout::OverlayLayout l
     canvas->set_video_dimensions(kWidth, kHeight);
     canvas->set_units(0);
     const auto& t = ride();
-    canvas->route_series = std::make_shared<const overlay::profiles::RouteProfile>(
-        *overlay::profiles::RouteProfile::build(t.points, t.gaps));
+    canvas->route_series =
+        std::make_shared<const overlay::profiles::RouteProfile>(*overlay::profiles::RouteProfile::build(t.points, t.gaps));
     canvas->track_outline = canvas->route_series;
     canvas->elevation_series = std::make_shared<const telemetry::ElevationSparkline>(*t.elevation_sparkline());
     canvas->power_series = std::make_shared<const telemetry::PowerSparkline>(*t.power_sparkline(250));

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
+#include "compositor/motion/heading_spring.h"
 
 #include <chrono>
-
-#include "compositor/motion/heading_spring.h"
+#include <gtest/gtest.h>
 
 namespace corvanta::compositor::motion {
 namespace {

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "compositor/canvas/overlay_canvas.h"
@@ -40,7 +39,7 @@ TEST(AttitudeIndicator, HorizonFollowsPitchAndRoll) {
     struct Case {
         double pitch;
         double roll;
-        float left_y_offset;   // from the centre, in R
+        float left_y_offset;  // from the centre, in R
         float right_y_offset;
         const char* pitch_text;
         const char* roll_text;

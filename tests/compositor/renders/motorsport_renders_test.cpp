@@ -1,25 +1,24 @@
 // A lap-timer recording drawn with the Motorsport Default: the preview render pass shows the
 // recording's lap, sector, lean and G values at a time inside lap 3.
-#include <gtest/gtest.h>
+#include "compositor/renders/motorsport_renders.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "common/racebox_laps.h"
+#include "common/review_png.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/canvas_registration.h"
-#include "compositor/renders/motorsport_renders.h"
 #include "telemetry/importers/racebox_csv_parser.h"
 #include "telemetry/profiles/lap_profile.h"
-#include "common/review_png.h"
 
 namespace corvanta::compositor::renders {
 namespace {
@@ -62,8 +61,8 @@ TEST(MotorsportRenders, DefaultLayoutShowsTheRecordingInsideLapThree) {
     std::vector<std::string> texts;
     for (const auto& t : frame.ops_of<drawing::TextOp>()) texts.push_back(t.run.content);
     // Lap timer: lap 3, 30 s in, lap 2 as the last and best lap.
-    for (const char* s : {"LAP 3", "0:30.0", "LAST", "0:59.0", "LAP TIMES", "\u25B8 LAP 3", "SECTORS", "+0.50",
-                          "LEAN ANGLE", "35\u00B0", "L", "G-FORCE"})
+    for (const char* s : {"LAP 3", "0:30.0", "LAST", "0:59.0", "LAP TIMES", "\u25B8 LAP 3", "SECTORS", "+0.50", "LEAN ANGLE",
+                          "35\u00B0", "L", "G-FORCE"})
         EXPECT_TRUE(has(texts, s)) << s;
     EXPECT_TRUE(has(texts, drawing::g_force_value_text(reading)));
 
@@ -88,15 +87,14 @@ TEST(MotorsportRenders, GReadingNeedsBothFiniteAxes) {
     EXPECT_FALSE(g_force_reading(&p).present);
     p.motorsport->g_force_lateral = -0.2;
     EXPECT_TRUE(g_force_reading(&p).present);
-
 }
 
 TEST(MotorsportRenders, SplitsClockSkipsGaps) {
     telemetry::SplitsProfile profile;
     // 0..100 s moving, a stop of 200 s (counted as 0), then 100 s more.
     profile.series = {{0, 0.0, 0.0}, {100'000, 100.0, 500.0}, {300'000, 100.0, 500.0}, {400'000, 200.0, 1000.0}};
-    const std::pair<double, double> cases[] = {{-5.0, 0.0}, {50.0, 50.0}, {200.0, 100.0}, {350.0, 150.0}, {900.0, 200.0},
-                                               {std::numeric_limits<double>::quiet_NaN(), 0.0}};
+    const std::pair<double, double> cases[] = {{-5.0, 0.0},    {50.0, 50.0},   {200.0, 100.0},
+                                               {350.0, 150.0}, {900.0, 200.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0}};
     for (const auto& [t, want] : cases) EXPECT_DOUBLE_EQ(splits_elapsed_at(profile, t), want) << t;
     EXPECT_EQ(splits_elapsed_at(telemetry::SplitsProfile{}, 10.0), 0.0);
 }

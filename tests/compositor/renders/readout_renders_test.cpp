@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <limits>
 
+#include "common/review_png.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/readout_formats.h"
-#include "common/review_png.h"
 
 namespace corvanta::compositor::renders {
 namespace {
@@ -38,7 +37,9 @@ struct Fixture {
         EXPECT_TRUE(m.has_value());
         return m.value_or(MetricText{});
     }
-    MetricText text(OverlayType kind, MetricStyle style = MetricStyle::Modern) { return text(OverlayElement::create(kind), style); }
+    MetricText text(OverlayType kind, MetricStyle style = MetricStyle::Modern) {
+        return text(OverlayElement::create(kind), style);
+    }
 };
 
 TEST(MetricTexts, HeartRateColoursByZoneOrFixedBands) {
@@ -99,7 +100,8 @@ TEST(MetricTexts, PowerAndCadence) {
     EXPECT_EQ(f.text(OverlayType::Cadence).unit, "rpm");
     EXPECT_FLOAT_EQ(f.text(OverlayType::Cadence).fraction, 0.75f);
     f.in.sport = telemetry::SportType::Running;
-    const std::pair<int, Rgba> running[] = {{165, f.ctx.accent_color}, {172, {0.30f, 0.78f, 0.55f, 1}}, {150, {0.95f, 0.75f, 0.25f, 1}}};
+    const std::pair<int, Rgba> running[] = {
+        {165, f.ctx.accent_color}, {172, {0.30f, 0.78f, 0.55f, 1}}, {150, {0.95f, 0.75f, 0.25f, 1}}};
     for (const auto& [spm, colour] : running) {
         f.sample.cadence_rpm = static_cast<std::uint8_t>(spm);
         EXPECT_EQ(f.text(OverlayType::Cadence).colour, colour) << spm;
@@ -150,7 +152,10 @@ TEST(MetricTexts, AnglesDroneSpeedsAndOtherSingleValues) {
     f.sample.elevation_m = -50;
     EXPECT_LT(f.text(OverlayType::Elevation).fraction, 0.0f);
     f.in.elevation_summary = telemetry::ElevationSummaryReading{10.4, 3.6};
-    EXPECT_EQ(f.text(OverlayType::ElevationGainLoss).value, "\xE2\x86\x91" "10 / \xE2\x86\x93" "4");
+    EXPECT_EQ(f.text(OverlayType::ElevationGainLoss).value,
+              "\xE2\x86\x91"
+              "10 / \xE2\x86\x93"
+              "4");
     f.in.imperial = true;
     f.in.elevation_summary->gain_m = 123.5;
     EXPECT_EQ(f.text(OverlayType::ElevationGain).value, "405");
@@ -179,18 +184,18 @@ TEST(MetricTexts, DistancePaceAndTimeReadouts) {
         const char* value;
         const char* unit;
     };
-    for (const Gain g : {Gain{123.5, false, "124", "m"}, Gain{123.4, false, "123", "m"}, Gain{100.0, true, "328", "ft"},
-                         Gain{-2.5, false, "-3", "m"}, Gain{std::nullopt, false, "--", "m"},
-                         Gain{std::nullopt, true, "--", "ft"}, Gain{1e12, false, "2147483647", "m"},
-                         Gain{std::numeric_limits<double>::quiet_NaN(), true, "--", "ft"}}) {
-        EXPECT_EQ(format_elevation_gain(g.metres, g.imperial), (std::pair<std::string, std::string>{g.value, g.unit}))
-            << g.value;
+    for (const Gain g :
+         {Gain{123.5, false, "124", "m"}, Gain{123.4, false, "123", "m"}, Gain{100.0, true, "328", "ft"},
+          Gain{-2.5, false, "-3", "m"}, Gain{std::nullopt, false, "--", "m"}, Gain{std::nullopt, true, "--", "ft"},
+          Gain{1e12, false, "2147483647", "m"}, Gain{std::numeric_limits<double>::quiet_NaN(), true, "--", "ft"}}) {
+        EXPECT_EQ(format_elevation_gain(g.metres, g.imperial), (std::pair<std::string, std::string>{g.value, g.unit})) << g.value;
     }
 
     Fixture f;
     f.sample.distance_m = 10000;
     f.in.total_distance_m = 40000;
-    f.in.pace = telemetry::PaceReading{.current_speed_mps = 0, .average_speed_mps = 8.0, .has_current = false, .has_average = true};
+    f.in.pace =
+        telemetry::PaceReading{.current_speed_mps = 0, .average_speed_mps = 8.0, .has_current = false, .has_average = true};
     EXPECT_EQ(f.text(OverlayType::FinishProjection).value, "1:23:20");
     f.in.target_finish_seconds = 4800;
     EXPECT_EQ(f.text(OverlayType::FinishProjection).value, "1:23:20 (goal 1:20:00)");

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "compositor/renders/training_inputs.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <map>
 
@@ -8,7 +9,6 @@
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/training_readouts.h"
-#include "compositor/renders/training_inputs.h"
 
 namespace corvanta::compositor::renders {
 namespace {
@@ -180,9 +180,13 @@ TEST(TrainingInputsTest, GaugeMaximumClampsThenFallsBackToFtpAnd400) {
         float want;
     };
     const Case cases[] = {
-        {50, std::nullopt, 250, 100.0f}, {5000, std::nullopt, std::nullopt, 1000.0f}, {std::nullopt, 700, 250, 700.0f},
-        {std::nullopt, 20, std::nullopt, 100.0f}, {std::nullopt, std::nullopt, 250, 250.0f},
-        {std::nullopt, std::nullopt, 0, 400.0f}, {std::nullopt, std::nullopt, std::nullopt, 400.0f},
+        {50, std::nullopt, 250, 100.0f},
+        {5000, std::nullopt, std::nullopt, 1000.0f},
+        {std::nullopt, 700, 250, 700.0f},
+        {std::nullopt, 20, std::nullopt, 100.0f},
+        {std::nullopt, std::nullopt, 250, 250.0f},
+        {std::nullopt, std::nullopt, 0, 400.0f},
+        {std::nullopt, std::nullopt, std::nullopt, 400.0f},
     };
     for (const auto& c : cases) {
         OverlayElement e = OverlayElement::create(OverlayType::NormalizedPower);
@@ -267,9 +271,12 @@ TEST(MotorsportInputsTest, SplitsStyleFromOverrideThenCanvas) {
     OverlayElement e = OverlayElement::create(OverlayType::Splits);
     EXPECT_EQ(splits_style_of(e, SplitsStyle::Cyberpunk), SplitsStyle::Cyberpunk);
     const std::pair<MetricStyle, SplitsStyle> cases[] = {
-        {MetricStyle::Modern, SplitsStyle::Modern},         {MetricStyle::GradientRing, SplitsStyle::GradientRing},
-        {MetricStyle::SegmentedLed, SplitsStyle::SegmentedLed}, {MetricStyle::Cyberpunk, SplitsStyle::Cyberpunk},
-        {MetricStyle::Editorial, SplitsStyle::Minimal},     {MetricStyle::VoxelLuxe, SplitsStyle::Minimal},
+        {MetricStyle::Modern, SplitsStyle::Modern},
+        {MetricStyle::GradientRing, SplitsStyle::GradientRing},
+        {MetricStyle::SegmentedLed, SplitsStyle::SegmentedLed},
+        {MetricStyle::Cyberpunk, SplitsStyle::Cyberpunk},
+        {MetricStyle::Editorial, SplitsStyle::Minimal},
+        {MetricStyle::VoxelLuxe, SplitsStyle::Minimal},
     };
     for (const auto& [metric, want] : cases) {
         e.style_override = style::StyleOverride{metric};
@@ -295,9 +302,15 @@ TEST(TrainingReadoutsTest, AveragePowerTextAndFraction) {
         float fraction;
     };
     const Case cases[] = {
-        {249.5f, 250, "250", 0.998f},       {300.0f, 200, "300", 1.2f}, {300.0f, 250, "300", 1.2f},
-        {300.0f, 300, "300", 1.0f},         {300.0f, std::nullopt, "300", 0.0f}, {300.0f, 0, "300", 0.0f},
-        {0.0f, 250, "--", 0.0f},            {-5.0f, 250, "--", 0.0f},    {std::nullopt, 250, "--", 0.0f},
+        {249.5f, 250, "250", 0.998f},
+        {300.0f, 200, "300", 1.2f},
+        {300.0f, 250, "300", 1.2f},
+        {300.0f, 300, "300", 1.0f},
+        {300.0f, std::nullopt, "300", 0.0f},
+        {300.0f, 0, "300", 0.0f},
+        {0.0f, 250, "--", 0.0f},
+        {-5.0f, 250, "--", 0.0f},
+        {std::nullopt, 250, "--", 0.0f},
         {std::numeric_limits<float>::quiet_NaN(), 250, "--", 0.0f},
     };
     const style::OverlayStyles st;

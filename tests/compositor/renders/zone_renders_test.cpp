@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/layout/overlay_layout.h"

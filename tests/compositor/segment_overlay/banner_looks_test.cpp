@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 
+#include "common/log_capture.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/segment_overlay/components/banner.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 #include "compositor/segment_overlay/fixtures.h"
-#include "common/log_capture.h"
 
 namespace corvanta::compositor::segment_overlay::components::banner {
 namespace {
@@ -79,12 +78,11 @@ TEST(BannerDetails, PartsJoinedAndSmallGradesLeftOut) {
         float a;
         const char* want;
     } cases[] = {
-        {false, true, 0.3f, "0.3% avg"}, {false, true, 0.1f, ""},      {false, true, 6.43f, "6.4% avg"},
+        {false, true, 0.3f, "0.3% avg"},    {false, true, 0.1f, ""},       {false, true, 6.43f, "6.4% avg"},
         {false, true, -6.43f, "-6.4% avg"}, {true, false, 6.0f, "1.0 km"}, {true, true, 6.0f, "1.0 km   6.0% avg"},
         {false, false, 6.0f, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(details_text(graded(c.a), shown(c.distance, c.grade), true), c.want) << c.a;
+    for (const auto& c : cases) EXPECT_EQ(details_text(graded(c.a), shown(c.distance, c.grade), true), c.want) << c.a;
 }
 
 TEST(BannerGradeLabel, WholePercentOnlyAboveHalfAndOnlyWithAProfile) {
@@ -199,8 +197,8 @@ TEST(BannerDispatch, MinimalAndRetroDrawTheModernLookAndTheSlideMovesTheBanner) 
     const drawing::RectF rect{100, 200, 1000, 100};
     const auto draw = [&](ThemeType type, float progress) {
         RecordingFrame f;
-        drawing::draw_segment_banner_theme(f, e, shown(), {}, rect, progress, 1.0f, true, type, {1, 0, 0, 1},
-                                           {0, 0, 1, 1}, std::nullopt);
+        drawing::draw_segment_banner_theme(f, e, shown(), {}, rect, progress, 1.0f, true, type, {1, 0, 0, 1}, {0, 0, 1, 1},
+                                           std::nullopt);
         return f;
     };
     const auto base = draw(ThemeType::Modern, 1.0f);
@@ -240,8 +238,7 @@ RecordingFrame draw(const SegmentOverlayEntry& e, bool category = true, bool dis
     draw_cyberpunk_banner(f, e, c, 0, 0, kW, kH, 1.0f, true, std::nullopt);
     return f;
 }
-SegmentOverlayEntry entry(float grade, std::uint8_t category = 0,
-                          std::optional<std::vector<float>> profile = std::nullopt) {
+SegmentOverlayEntry entry(float grade, std::uint8_t category = 0, std::optional<std::vector<float>> profile = std::nullopt) {
     auto e = test::segments::entry();
     e.average_grade = grade;
     e.climb_category = category;
@@ -269,7 +266,10 @@ TEST(CyberpunkBanner, GradeTextOnlyWithDistanceAndAboveATenth) {
         float g;
         bool distance;
         const char* want;  // nullptr: no grade text
-    } cases[] = {{0.12f, true, "0.1% avg"}, {0.1f, true, nullptr}, {-0.1f, true, nullptr}, {-3.0f, true, "-3.0% avg"},
+    } cases[] = {{0.12f, true, "0.1% avg"},
+                 {0.1f, true, nullptr},
+                 {-0.1f, true, nullptr},
+                 {-3.0f, true, "-3.0% avg"},
                  {6.0f, false, nullptr}};
     for (const auto& c : cases) {
         const auto texts = draw(entry(c.g), true, c.distance).ops_of<TextOp>();
@@ -291,8 +291,8 @@ TEST(CyberpunkBanner, CategoryTagOnlyForKnownCategoriesWhenSwitchedOn) {
         std::uint8_t cat;
         bool on;
         const char* tag;
-    } cases[] = {{1, true, "CAT 4"}, {4, true, "CAT 1"}, {5, true, "HC"}, {0, true, nullptr}, {6, true, nullptr},
-                 {255, true, nullptr}, {5, false, nullptr}};
+    } cases[] = {{1, true, "CAT 4"}, {4, true, "CAT 1"},   {5, true, "HC"},    {0, true, nullptr},
+                 {6, true, nullptr}, {255, true, nullptr}, {5, false, nullptr}};
     for (const auto& c : cases) {
         const auto f = draw(entry(3.0f, c.cat), c.on);
         const auto texts = f.ops_of<TextOp>();
@@ -352,8 +352,7 @@ TEST(CyberpunkBanner, ProfileBarsAndTheRampWithoutOne) {
     EXPECT_EQ(split.front().colour.r, 1.0f);
     EXPECT_NEAR(height(split.front()), (0.01f * 0.8f + 0.2f) * F, 1e-3f);
     // Not-a-number samples never make a broken bar.
-    for (const auto& op : bars(draw(entry(3.0f, 0, std::vector<float>{NAN, 1.0f, NAN}))))
-        EXPECT_TRUE(std::isfinite(height(op)));
+    for (const auto& op : bars(draw(entry(3.0f, 0, std::vector<float>{NAN, 1.0f, NAN})))) EXPECT_TRUE(std::isfinite(height(op)));
     // Without a profile: -8 % gives cyan bars falling from 0.52 F.
     const auto down = bars(draw(entry(-8.0f)));
     ASSERT_EQ(down.size(), expected_bars);
@@ -393,11 +392,14 @@ TEST(CyberpunkBackdrop, CutCornersAndAccentStrip) {
         return x1 - x0;
     };
     // The panel spans the banner; the accent strip is the narrowest fill, on its left edge.
-    const auto panel = std::find_if(fills.begin(), fills.end(), [&](const FillOp& o) { return std::fabs(width_of(o) - 420) < 1e-3f; });
+    const auto panel =
+        std::find_if(fills.begin(), fills.end(), [&](const FillOp& o) { return std::fabs(width_of(o) - 420) < 1e-3f; });
     ASSERT_NE(panel, fills.end());
-    const auto accent = *std::min_element(fills.begin(), fills.end(), [&](const FillOp& a, const FillOp& b) { return width_of(a) < width_of(b); });
+    const auto accent = *std::min_element(fills.begin(), fills.end(),
+                                          [&](const FillOp& a, const FillOp& b) { return width_of(a) < width_of(b); });
     const auto pts = panel->path.points();
-    const std::vector<drawing::PointF> want{{10, 20}, {10 + 420 - c, 20}, {430, 20 + c}, {430, 150}, {10 + c, 150}, {10, 150 - c}};
+    const std::vector<drawing::PointF> want{{10, 20},   {10 + 420 - c, 20}, {430, 20 + c},
+                                            {430, 150}, {10 + c, 150},      {10, 150 - c}};
     ASSERT_EQ(pts.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_NEAR(pts[i].x, want[i].x, 1e-3f) << i;

@@ -1,14 +1,13 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "common/review_png.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/draw_ops.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 #include "compositor/segment_overlay/fixtures.h"
-#include "common/review_png.h"
 
 namespace corvanta::compositor::drawing {
 namespace {
@@ -18,8 +17,7 @@ namespace so = segment_overlay;
 // Every banner and result-card look on the real target, side by side; the PNG is kept for a look
 // by eye. A hostile name (long, invalid UTF-8) and NaN profile samples ride along.
 TEST(SegmentCardsOnCairo, EveryLookPaintsBannerAndCard) {
-    const so::ThemeType types[] = {so::ThemeType::Modern, so::ThemeType::Gradient, so::ThemeType::LED,
-                                   so::ThemeType::Cyberpunk};
+    const so::ThemeType types[] = {so::ThemeType::Modern, so::ThemeType::Gradient, so::ThemeType::LED, so::ThemeType::Cyberpunk};
     auto frame = PreviewFrame::create(1600, 720);
     ASSERT_TRUE(frame);
     frame->fill(rect_path(0, 0, 1600, 720), {0.25f, 0.3f, 0.35f, 1});
@@ -48,8 +46,8 @@ TEST(SegmentCardsOnCairo, EveryLookPaintsBannerAndCard) {
         auto result = preset.result;
         result.width_fraction = result.height_fraction = 1.0f;
         result.show_improvement = true;
-        draw_segment_result_theme(*frame, e, r, result, preset.colors, {x + 10, 160, 380, 540}, 1.0f, 1.0f, types[i],
-                                  nullptr, 1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+        draw_segment_result_theme(*frame, e, r, result, preset.colors, {x + 10, 160, 380, 540}, 1.0f, 1.0f, types[i], nullptr,
+                                  1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
         const auto after = frame->pixels();
         EXPECT_NE(after.data[60 * after.stride + static_cast<std::size_t>(x + 40) * 4], probe) << i;
     }
@@ -72,8 +70,8 @@ void draw_banner_and_card(DrawTarget& target, so::ThemeType type, const so::stat
     banner.show_distance = banner.show_gradient = banner.show_climb_category = true;
     draw_segment_banner_theme(target, e, banner, preset.colors, {20, 10, 760, 120}, 1.0f, alpha, true, type,
                               {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
-    draw_segment_result_theme(target, e, r, preset.result, preset.colors, {20.5f, 150.25f, 760, 560}, 1.0f, alpha, type,
-                              nullptr, 1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+    draw_segment_result_theme(target, e, r, preset.result, preset.colors, {20.5f, 150.25f, 760, 560}, 1.0f, alpha, type, nullptr,
+                              1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
 }
 
 // The reference: the recorded shapes drawn one by one on a cleared frame.
@@ -121,8 +119,8 @@ TEST(SegmentCardsOnCairo, HeldCardsAndBannersMatchTheirShapesFrameAfterFrame) {
         float elapsed;
         const char* name;
     };
-    const Step steps[] = {{754.0f, "Col"}, {754.0f, "Col"}, {754.0f, "Col"}, {755.0f, "Col"}, {755.0f, "Col"},
-                          {755.0f, "Alpe"}, {755.0f, "Alpe"}};
+    const Step steps[] = {{754.0f, "Col"}, {754.0f, "Col"},  {754.0f, "Col"}, {755.0f, "Col"},
+                          {755.0f, "Col"}, {755.0f, "Alpe"}, {755.0f, "Alpe"}};
     for (const auto type : k_looks) {
         auto frame = ExportFrame::create(800, 720);
         std::vector<std::uint8_t> previous;
@@ -179,16 +177,15 @@ TEST(SegmentCardsOnCairo, SlidingBannersMatchTheirShapesAtEveryStep) {
     struct Step {
         float progress, alpha;
     };
-    const Step steps[] = {{0.04f, 0.08f}, {0.3f, 0.6f},  {0.5f, 1.0f},   {0.77f, 1.0f},
-                          {1.0f, 1.0f},   {1.0f, 1.0f},  {0.62f, 0.81f}, {0.1f, 0.55f}};
+    const Step steps[] = {{0.04f, 0.08f}, {0.3f, 0.6f}, {0.5f, 1.0f},   {0.77f, 1.0f},
+                          {1.0f, 1.0f},   {1.0f, 1.0f}, {0.62f, 0.81f}, {0.1f, 0.55f}};
     for (const auto type : k_looks) {
         auto banner = so::theme_preset(type).banner;
         banner.show_distance = banner.show_gradient = banner.show_climb_category = true;
         banner.slide_from = so::SlideDirection::Top;
         const auto draw = [&](DrawTarget& target, const Step& step) {
-            draw_segment_banner_theme(target, e, banner, so::theme_preset(type).colors, {20, 10, 760, 120},
-                                      step.progress, step.alpha, true, type, {1, 0.42f, 0.208f, 1},
-                                      {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+            draw_segment_banner_theme(target, e, banner, so::theme_preset(type).colors, {20, 10, 760, 120}, step.progress,
+                                      step.alpha, true, type, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
         };
         auto frame = ExportFrame::create(800, 720);
         for (const auto& step : steps) {

@@ -1,7 +1,8 @@
+#include "compositor/segment_overlay/components/celebration.h"
+
 #include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/segment_overlay/components/celebration.h"
 
 namespace corvanta::compositor::segment_overlay::components::result::celebration {
 namespace {
@@ -37,9 +38,9 @@ TEST(Celebration, SquarePlacedAroundTheCard) {
         CelebrationPosition p;
         RectF want;
     } cases[] = {
-        {{K::BehindCard}, {200, 50, 200, 200}},   {{K::LeftOfCard}, {-120, 50, 200, 200}},
-        {{K::RightOfCard}, {520, 50, 200, 200}},  {{K::AboveCard}, {200, -170, 200, 200}},
-        {{K::BelowCard}, {200, 270, 200, 200}},   {{K::Custom, 0.5f, 0.5f}, {200, 50, 200, 200}},
+        {{K::BehindCard}, {200, 50, 200, 200}},           {{K::LeftOfCard}, {-120, 50, 200, 200}},
+        {{K::RightOfCard}, {520, 50, 200, 200}},          {{K::AboveCard}, {200, -170, 200, 200}},
+        {{K::BelowCard}, {200, 270, 200, 200}},           {{K::Custom, 0.5f, 0.5f}, {200, 50, 200, 200}},
         {{K::Custom, 1.0f, 0.0f}, {600, -150, 200, 200}},
     };
     for (const auto& c : cases) EXPECT_EQ(celebration_square(c.p, 200, card), c.want) << int(c.p.kind);
@@ -70,8 +71,7 @@ TEST(Celebration, NothingForOtherModesFaintCardsOrUnknownKeys) {
     draw_celebration(faint, lottie(CelebrationPosition::Kind::BehindCard), card, 0.01f, &player, 0.0);
     EXPECT_TRUE(faint.ops().empty());
     RecordingFrame missing;
-    draw_celebration(missing, lottie(CelebrationPosition::Kind::BehindCard, 1.0f, "../../etc/passwd"), card, 1.0f,
-                     &player, 0.0);
+    draw_celebration(missing, lottie(CelebrationPosition::Kind::BehindCard, 1.0f, "../../etc/passwd"), card, 1.0f, &player, 0.0);
     EXPECT_TRUE(missing.ops().empty());
     RecordingFrame none;
     draw_celebration(none, lottie(CelebrationPosition::Kind::BehindCard), card, 1.0f, nullptr, 0.0);
@@ -86,8 +86,7 @@ TEST(Celebration, SizeFractionKeptInRange) {
     for (const auto& c : cases) {
         FakePlayer player;
         RecordingFrame f;
-        draw_celebration(f, lottie(CelebrationPosition::Kind::BehindCard, c.fraction), {0, 0, 400, 200}, 1.0f, &player,
-                         0.0);
+        draw_celebration(f, lottie(CelebrationPosition::Kind::BehindCard, c.fraction), {0, 0, 400, 200}, 1.0f, &player, 0.0);
         EXPECT_EQ(player.last_side, c.side) << c.fraction;
     }
     // A tall card still asks for at most 2,048 px.

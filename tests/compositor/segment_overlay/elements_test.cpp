@@ -1,7 +1,8 @@
+#include "compositor/segment_overlay/elements.h"
+
 #include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/segment_overlay/elements.h"
 #include "compositor/segment_overlay/fixtures.h"
 
 namespace corvanta::compositor::drawing {
@@ -41,15 +42,15 @@ TEST(SegmentProgressElement, OverrideTakesItsLookButTheStateTiming) {
     s.theme.progress.fade_in_duration = 10.0f;
     s.theme.progress.easing = so::SegmentEasing::Linear;
     RecordingFrame f;
-    draw_segment_progress(f, s, kRect, 55, std::nullopt, true, 1.0f, static_cast<std::uint8_t>(so::ThemeType::LED),
-                          kStyle);
+    draw_segment_progress(f, s, kRect, 55, std::nullopt, true, 1.0f, static_cast<std::uint8_t>(so::ThemeType::LED), kStyle);
     const auto fills = f.ops_of<FillOp>();
     ASSERT_FALSE(fills.empty());
     // The LED panel, beneath everything over the element's middle, at the state's fade of 0.5.
     std::vector<FillOp> under;
     for (const auto& o : fills) {
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-        for (const auto q : o.path.points()) x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+        for (const auto q : o.path.points())
+            x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
         if (x0 <= 500 && x1 >= 500 && y0 <= 50 && y1 >= 50) under.push_back(o);
     }
     ASSERT_FALSE(under.empty());

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/segment_overlay/components/banner.h"
@@ -121,7 +120,11 @@ const TextOp* last(const std::vector<TextOp>& ops, std::string_view s) {
 
 TEST(LedResult, UpperCasesTheNameInFull) {
     EXPECT_TRUE(last(draw_led({}).ops_of<TextOp>(), "COL DU GALIBIER"));
-    EXPECT_TRUE(last(draw_led({}, "Stra\xC3\x9F" "e").ops_of<TextOp>(), "STRASSE"));
+    EXPECT_TRUE(last(draw_led({},
+                              "Stra\xC3\x9F"
+                              "e")
+                         .ops_of<TextOp>(),
+                     "STRASSE"));
 }
 
 TEST(LedResult, KomWinsAndPlainCardsLeaveTheBandOut) {
@@ -160,7 +163,10 @@ TEST(LedResult, PillsAndRows) {
     EXPECT_EQ(last(texts, "+0")->run.colour.g, 0.4f);  // neutral
     // 500 W fills all eight power segments; 90.6 rpm of 120 lights seven cadence ones, five of them amber.
     const auto fills = f.ops_of<FillOp>();
-    EXPECT_EQ(std::count_if(fills.begin(), fills.end(), [](auto& o) { return o.colour == Rgba{1.0f, 0.78f, 0.2f, 0.3f}; }),
+    EXPECT_EQ(std::count_if(fills.begin(), fills.end(),
+                            [](auto& o) {
+                                return o.colour == Rgba{1.0f, 0.78f, 0.2f, 0.3f};
+                            }),
               5 + 5);
 }
 

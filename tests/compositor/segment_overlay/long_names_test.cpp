@@ -1,12 +1,10 @@
 // A segment name is the user's, of any length: every banner, progress bar and result card keeps it
 // inside the card and clear of the other texts, smaller or ended with an ellipsis.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/text/text_layout.h"
@@ -33,11 +31,11 @@ TEST(FitText, KeepsShrinksOrCutsToTheWidth) {
         bool smaller;
     };
     const Case cases[] = {
-        {"Stelvio", short_width + 1.0f, nullptr, false},       // fits: as it is
-        {"Stelvio", short_width * 0.9f, nullptr, true},        // a little too wide: smaller, whole
-        {"Stelvio", short_width * 0.5f, "Ste…", true},        // much too wide: cut at the smallest size
+        {"Stelvio", short_width + 1.0f, nullptr, false},  // fits: as it is
+        {"Stelvio", short_width * 0.9f, nullptr, true},   // a little too wide: smaller, whole
+        {"Stelvio", short_width * 0.5f, "Ste…", true},    // much too wide: cut at the smallest size
         {"Col du Galibier", text_width("Col du", 32.0f) + text_width("…", 32.0f) + 1.0f, "Col du…", true},
-        {"Stelvio", 0.0f, "", false},                          // no room: nothing
+        {"Stelvio", 0.0f, "", false},  // no room: nothing
         {"Stelvio", std::nanf(""), "", false},
     };
     for (const auto& c : cases) {
@@ -49,7 +47,9 @@ TEST(FitText, KeepsShrinksOrCutsToTheWidth) {
             EXPECT_TRUE(got.text.ends_with("…") && got.text.size() < std::string(c.text).size() + 3) << got.text;
         EXPECT_EQ(got.size < size, c.smaller) << c.text << " in " << c.width;
         EXPECT_GE(got.size, 0.8f * size - 1e-3f);
-        if (!got.text.empty()) { EXPECT_LE(text_width(got.text, got.size), c.width + 0.5f) << got.text; }
+        if (!got.text.empty()) {
+            EXPECT_LE(text_width(got.text, got.size), c.width + 0.5f) << got.text;
+        }
     }
     // Characters, not bytes: an accented name is never cut inside a letter.
     const auto accented = fit_text("Télégraphe Télégraphe Télégraphe", size, text_width("Télé…", 32.0f) + 1.0f);
@@ -72,8 +72,7 @@ bool is_name(const TextOp& op) {
     return op.run.content.find("Mont") != std::string::npos || op.run.content.find("MONT") != std::string::npos;
 }
 
-const std::string kLong =
-    "Montée de l'Alpe d'Huez par les vingt-et-un lacets depuis Le Bourg-d'Oisans jusqu'à la station";
+const std::string kLong = "Montée de l'Alpe d'Huez par les vingt-et-un lacets depuis Le Bourg-d'Oisans jusqu'à la station";
 
 state::SegmentOverlayEntry long_entry() {
     auto e = test::segments::entry();
@@ -94,8 +93,8 @@ void expect_texts_inside(const RecordingFrame& f, const RectF& card, const std::
         const Box b = box_of(ops[i]);
         name_seen = name_seen || is_name(ops[i]);
         EXPECT_TRUE(b.x0 >= card.x - 1 && b.x1 <= card.x + card.w + 1)
-            << what << ": \"" << ops[i].run.content << "\" spans x " << b.x0 << ".." << b.x1 << " out of the card "
-            << card.x << ".." << card.x + card.w;
+            << what << ": \"" << ops[i].run.content << "\" spans x " << b.x0 << ".." << b.x1 << " out of the card " << card.x
+            << ".." << card.x + card.w;
         for (std::size_t j = i + 1; j < ops.size(); ++j) {
             if (ops[i].run.content == ops[j].run.content || is_name(ops[i]) == is_name(ops[j])) continue;
             const Box o = box_of(ops[j]);
@@ -106,8 +105,7 @@ void expect_texts_inside(const RecordingFrame& f, const RectF& card, const std::
     EXPECT_TRUE(name_seen) << what << ": the name is drawn, shortened or whole";
 }
 
-const ThemeType kThemes[] = {ThemeType::Modern, ThemeType::Gradient, ThemeType::LED, ThemeType::Cyberpunk,
-                             ThemeType::Minimal};
+const ThemeType kThemes[] = {ThemeType::Modern, ThemeType::Gradient, ThemeType::LED, ThemeType::Cyberpunk, ThemeType::Minimal};
 
 TEST(LongSegmentNames, StayInsideTheBanner) {
     for (const auto type : kThemes) {
@@ -149,8 +147,8 @@ TEST(LongSegmentNames, StayInsideTheResultCard) {
         const RectF rect{0, 0, 670, 700};
         const auto r = state::SegmentResult::make(1187.0f, 1260.0f, 980.0f, true, false, {}, std::nullopt);
         RecordingFrame f;
-        drawing::draw_segment_result_theme(f, long_entry(), r, config, preset.colors, rect, 1.0f, 1.0f, type, nullptr,
-                                           1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+        drawing::draw_segment_result_theme(f, long_entry(), r, config, preset.colors, rect, 1.0f, 1.0f, type, nullptr, 1.0,
+                                           {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
         expect_texts_inside(f, drawing::result_card_rect(rect, config, 1.0f), fmt::format("result {}", int(type)));
     }
 }

@@ -1,12 +1,11 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "common/review_png.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/segment_overlay/elements.h"
 #include "compositor/segment_overlay/fixtures.h"
-#include "common/review_png.h"
 
 namespace corvanta::compositor::drawing {
 namespace {

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "compositor/drawing/recording_frame.h"
@@ -276,7 +275,8 @@ TEST(GradientProgress, PaletteSlotsByFormula) {
     };
     const auto box = [](const FillOp& o) {
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-        for (const auto q : o.path.points()) x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+        for (const auto q : o.path.points())
+            x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
         return RectF{x0, y0, x1 - x0, y1 - y0};
     };
     // Each part by its place on the 1000 x 100 card: the bar at 0.16 h in, 0.42 h down, 0.16 h tall.

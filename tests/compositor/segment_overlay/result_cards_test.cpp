@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "compositor/drawing/recording_frame.h"
@@ -202,8 +201,8 @@ TEST(ResultDispatch, ScaledCardInTheThemeLook) {
         ResultConfig c;
         c.width_fraction = 0.5f;
         c.height_fraction = 0.5f;
-        drawing::draw_segment_result_theme(f, test::segments::entry(), r, c, {}, {0, 0, 1000, 1000}, 0.8f, 1.0f, type,
-                                           nullptr, 0.0, kAccent, {0, 1, 0, 1}, std::nullopt);
+        drawing::draw_segment_result_theme(f, test::segments::entry(), r, c, {}, {0, 0, 1000, 1000}, 0.8f, 1.0f, type, nullptr,
+                                           0.0, kAccent, {0, 1, 0, 1}, std::nullopt);
         return f;
     };
     const auto modern = draw_theme(ThemeType::Minimal).ops_of<TextOp>();

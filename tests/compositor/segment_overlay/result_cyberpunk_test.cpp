@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/segment_overlay/components/result.h"
@@ -44,9 +43,7 @@ std::vector<FillOp> cells(const RecordingFrame& f, float xi) {
 }
 
 TEST(CyberpunkCard, FitsToOneSeventyFiveToOne) {
-    const struct {
-        RectF in, out;
-    } cases[] = {{{0, 0, 1000, 400}, {150, 0, 700, 400}}, {{0, 0, 420, 400}, {0, 80, 420, 240}}};
+    const struct { RectF in, out; } cases[] = {{{0, 0, 1000, 400}, {150, 0, 700, 400}}, {{0, 0, 420, 400}, {0, 80, 420, 240}}};
     for (const auto& c : cases) EXPECT_EQ(fit_card(c.in), c.out);
 }
 
@@ -138,7 +135,9 @@ TEST(CyberpunkStats, GradientBarLightsByGradeSize) {
         ASSERT_EQ(bar.size(), 17u);
         const auto lit = std::count_if(bar.begin(), bar.end(), [](auto& o) { return o.colour.a > 0.12f; });
         EXPECT_EQ(lit, c.lit) << c.grade;
-        if (lit) { EXPECT_FLOAT_EQ(bar.front().colour.r, c.r) << c.grade; }
+        if (lit) {
+            EXPECT_FLOAT_EQ(bar.front().colour.r, c.r) << c.grade;
+        }
     }
     auto flat = test::segments::entry();
     flat.average_grade = 0.0f;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "compositor/drawing/segment_shapes.h"
@@ -26,8 +25,13 @@ TEST(SegmentShapes, RoundedTriangleUpPassesItsCornerOffsets) {
     const auto q = pts(p);
     // move, (control, end), line, (control, end), line, (control, end), line
     const std::vector<PointF> ends{q[0], q[2], q[3], q[5], q[6], q[8], q[9]};
-    for (auto [got, want] : {std::pair{ends[0], PointF{1, 10}}, {ends[1], {0.3f, 9.3f}}, {ends[2], {4.5f, 1}},
-                             {ends[3], {5.5f, 1}}, {ends[4], {9.7f, 9.3f}}, {ends[5], {9, 10}}, {ends[6], {1, 10}}}) {
+    for (auto [got, want] : {std::pair{ends[0], PointF{1, 10}},
+                             {ends[1], {0.3f, 9.3f}},
+                             {ends[2], {4.5f, 1}},
+                             {ends[3], {5.5f, 1}},
+                             {ends[4], {9.7f, 9.3f}},
+                             {ends[5], {9, 10}},
+                             {ends[6], {1, 10}}}) {
         EXPECT_FLOAT_EQ(got.x, want.x);
         EXPECT_FLOAT_EQ(got.y, want.y);
     }
@@ -43,8 +47,7 @@ TEST(SegmentShapes, BottomRoundedRectKeepsASquareTop) {
 TEST(BannerProfile, PlacesSamplesAndAreaCloses) {
     const float values[] = {100, 110, 105};
     namespace b = segment_overlay::components::banner;
-    EXPECT_EQ(pts(b::profile_line_path(values, 100, 10, 0, 0, 100, 50)),
-              (std::vector<PointF>{{0, 100}, {50, 15}, {100, 57.5f}}));
+    EXPECT_EQ(pts(b::profile_line_path(values, 100, 10, 0, 0, 100, 50)), (std::vector<PointF>{{0, 100}, {50, 15}, {100, 57.5f}}));
     const float flat[] = {3, 3, 3};
     const auto area = pts(b::profile_path(flat, 3, 1, 0, 0, 100, 40, 50));
     for (const auto& p : area) EXPECT_EQ(p.y, 40.0f);  // on the bottom edge: a zero-height outline

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "common/log_capture.h"
@@ -224,8 +223,8 @@ TEST(DistanceText, MetricAndImperial) {
         bool metric;
         const char* want;
     } cases[] = {
-        {1234, true, "1.2 km"}, {999.6f, true, "1000 m"}, {1000, true, "1.0 km"}, {200, false, "0.1 mi"},
-        {100, false, "328 ft"}, {std::numeric_limits<float>::quiet_NaN(), true, "nan m"},
+        {1234, true, "1.2 km"}, {999.6f, true, "1000 m"}, {1000, true, "1.0 km"},
+        {200, false, "0.1 mi"}, {100, false, "328 ft"},   {std::numeric_limits<float>::quiet_NaN(), true, "nan m"},
     };
     for (const auto& c : cases) EXPECT_EQ(drawing::format_distance(c.metres, c.metric), c.want) << c.metres;
 }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "compositor/segment_overlay/easing.h"
@@ -9,8 +8,8 @@
 namespace corvanta::compositor::segment_overlay {
 namespace {
 
-constexpr ThemeType kAll[] = {ThemeType::Modern, ThemeType::Gradient, ThemeType::LED,
-                              ThemeType::Cyberpunk, ThemeType::Minimal, ThemeType::RetroPixel};
+constexpr ThemeType kAll[] = {ThemeType::Modern,    ThemeType::Gradient, ThemeType::LED,
+                              ThemeType::Cyberpunk, ThemeType::Minimal,  ThemeType::RetroPixel};
 
 TEST(ThemePresets, RetroPixelIsModernUnderItsOwnName) {
     auto want = modern_preset();

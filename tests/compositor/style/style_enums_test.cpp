@@ -1,6 +1,7 @@
+#include "compositor/style/style_enums.h"
+
 #include <gtest/gtest.h>
 
-#include "compositor/style/style_enums.h"
 #include "compositor/style/speedometer_style_text.h"
 #include "core/json/enum_checks.h"
 #include "core/json/json.h"
@@ -69,8 +70,8 @@ TEST(StyleEnums, SpeedometerStyleFromStrMatchesExactly) {
     };
     for (const Case c : {Case{"modern", 0}, Case{"gradient_ring", 1}, Case{"segmented_led", 2}, Case{"cyberpunk", 3},
                          Case{"minimal", 4}, Case{"editorial", 5}, Case{"race_broadcast", 6}, Case{"voxel_luxe", 7},
-                         Case{"pixel_glow", 8}, Case{"apex_chronograph", 9}, Case{"flight_corridor", 10},
-                         Case{"liquid", 0}, Case{"liquid_text", 0}, Case{"arcade_hud", 0}}) {
+                         Case{"pixel_glow", 8}, Case{"apex_chronograph", 9}, Case{"flight_corridor", 10}, Case{"liquid", 0},
+                         Case{"liquid_text", 0}, Case{"arcade_hud", 0}}) {
         const auto read = speedometer_style_from_str(c.text);
         ASSERT_TRUE(read) << c.text;
         EXPECT_EQ(static_cast<int>(*read), c.index) << c.text;
@@ -86,8 +87,7 @@ TEST(StyleEnums, SpeedometerStyleFromStrMatchesExactly) {
         EXPECT_EQ(read.error().message, std::string("unknown variant `") + bad + "`, " + names);
     }
     EXPECT_EQ(speedometer_style_from_str(json::Value(3)).error().message, "invalid type: integer `3`, expected a string");
-    EXPECT_EQ(speedometer_style_from_str(json::Value(true)).error().message,
-              "invalid type: boolean `true`, expected a string");
+    EXPECT_EQ(speedometer_style_from_str(json::Value(true)).error().message, "invalid type: boolean `true`, expected a string");
 }
 
 TEST(StyleEnums, TextsBelongToTheirOwnEnumerationOnly) {

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "compositor/style_records/instance_style.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
-#include "compositor/style_records/instance_style.h"
 #include "compositor/style_records/style_override.h"
 #include "compositor/style_records/value_codecs.h"
 #include "core/json/json.h"
@@ -202,7 +202,8 @@ TEST(InstanceStyle, ReadingRules) {
         {R"({"lean_angle_style": {"minimal": null}})", ""},
         {R"({"minimap_style": "segmented_led"})", ""},
         {R"({"minimap_style": "segmented"})",
-         "unknown variant `segmented`, expected one of `modern`, `gradient_fill`, `led`, `segmented_led`, `cyberpunk`, `minimal`"},
+         "unknown variant `segmented`, expected one of `modern`, `gradient_fill`, `led`, `segmented_led`, `cyberpunk`, "
+         "`minimal`"},
         {R"({"telemetry_track_id": "not a uuid"})", "invalid value: string \"not a uuid\", expected a UUID string"},
         {R"({"telemetry_track_id": 7})", "invalid type: integer `7`, expected a UUID string"},
         {R"({"angular_side_gauge": [], "future_key": {"x": [1]}})", ""},
@@ -222,9 +223,9 @@ TEST(InstanceStyle, ReadingRules) {
 TEST(InstanceStyle, ReadsTheFourUuidFormsAsOneId) {
     const auto expected = parse_uuid("67e55044-10b1-426f-9247-bb680e5fe0c8");
     ASSERT_TRUE(expected);
-    for (const char* form : {"67e55044-10b1-426f-9247-bb680e5fe0c8", "67E5504410B1426F9247BB680E5FE0C8",
-                             "{67e55044-10b1-426f-9247-bb680e5fe0c8}", "{67e5504410b1426f9247bb680e5fe0c8}",
-                             "urn:uuid:67e55044-10b1-426f-9247-bb680e5fe0c8"}) {
+    for (const char* form :
+         {"67e55044-10b1-426f-9247-bb680e5fe0c8", "67E5504410B1426F9247BB680E5FE0C8", "{67e55044-10b1-426f-9247-bb680e5fe0c8}",
+          "{67e5504410b1426f9247bb680e5fe0c8}", "urn:uuid:67e55044-10b1-426f-9247-bb680e5fe0c8"}) {
         auto s = read_tree_text(std::string(R"({"telemetry_track_id": ")") + form + "\"}");
         ASSERT_TRUE(s) << form;
         EXPECT_EQ(s->telemetry_track_id, expected) << form;
@@ -259,8 +260,8 @@ TEST(AngularSideGaugeConfig, LeavesOutTheFirstVariantsAndUnsetValues) {
 
 TEST(StyleOverride, EveryVariantRoundTrips) {
     const StyleOverride overrides[] = {
-        {AngularSideGaugeLook{}},         {SpeedometerStyle::PixelGlow},    {MetricStyle::GradientRing},
-        {SplitsStyle::ThreeDDigital},     {ElevationGraphStyle::RetroPixel}, {MiniMapStyle::Led},
+        {AngularSideGaugeLook{}},          {SpeedometerStyle::PixelGlow},     {MetricStyle::GradientRing},
+        {SplitsStyle::ThreeDDigital},      {ElevationGraphStyle::RetroPixel}, {MiniMapStyle::Led},
         {segment_overlay::ThemeType::LED},
     };
     for (const auto& o : overrides) {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "compositor/style_records/overlay_styles.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
-#include "compositor/style_records/overlay_styles.h"
 #include "core/json/json.h"
 
 namespace corvanta::compositor::style {
@@ -47,8 +47,8 @@ TEST(OverlayStyles, DefaultRecordIsWrittenWith86KeysAndReadsBackEqual) {
     for (const char* colour : {"accent_color", "custom_accent_color", "gradient_accent_color", "custom_gradient_accent_color",
                                "minimap_dot_color", "minimap_base_color", "minimap_progress_color"})
         EXPECT_TRUE(v.find(colour)->is_null()) << colour;
-    for (const char* left_out : {"speed_gauge_max_mps", "custom_font_family", "custom_font_weight",
-                                 "normalized_power_gauge_max", "minimal_text", "minimal_elevation_graph"})
+    for (const char* left_out : {"speed_gauge_max_mps", "custom_font_family", "custom_font_weight", "normalized_power_gauge_max",
+                                 "minimal_text", "minimal_elevation_graph"})
         EXPECT_EQ(v.find(left_out), nullptr) << left_out;
     auto back = read(text);
     ASSERT_TRUE(back) << back.error().to_string();
@@ -113,21 +113,26 @@ struct Case {
 TEST(OverlayStyles, ReadingRules) {
     const Case cases[] = {
         {"empty object", "{}", "missing field `speedometer_style`"},
-        {"first missing in table order", R"({"sync_metric_styles": true, "cadence_style": "modern"})", "missing field `speedometer_style`"},
-        {"alias with its key", with_required(R"("gradient_bg_visible": {}, "theme_bg_visible": {})"), "duplicate field `theme_bg_visible`"},
-        {"key with its alias", with_required(R"("theme_bg_visible": {}, "gradient_bg_visible": {})"), "duplicate field `theme_bg_visible`"},
+        {"first missing in table order", R"({"sync_metric_styles": true, "cadence_style": "modern"})",
+         "missing field `speedometer_style`"},
+        {"alias with its key", with_required(R"("gradient_bg_visible": {}, "theme_bg_visible": {})"),
+         "duplicate field `theme_bg_visible`"},
+        {"key with its alias", with_required(R"("theme_bg_visible": {}, "gradient_bg_visible": {})"),
+         "duplicate field `theme_bg_visible`"},
         {"repeated key", with_required(R"("use_24h_clock": true, "use_24h_clock": false)"), "duplicate field `use_24h_clock`"},
         {"zoom offset low edge", with_required(R"("tilemap_zoom_offset": -128)"), ""},
         {"zoom offset high edge", with_required(R"("tilemap_zoom_offset": 127)"), ""},
         {"zoom offset out of range", with_required(R"("tilemap_zoom_offset": 128)"), "invalid value: integer `128`, expected i8"},
         {"max power zero", with_required(R"("max_power_display": 0)"), ""},
-        {"max power out of range", with_required(R"("max_power_display": 65536)"), "invalid value: integer `65536`, expected u16"},
+        {"max power out of range", with_required(R"("max_power_display": 65536)"),
+         "invalid value: integer `65536`, expected u16"},
         {"max power fraction", with_required(R"("max_power_display": 1.5)"), "invalid type: floating point `1.5`, expected u16"},
         {"null in a flag", with_required(R"("show_np_average": null)"), "invalid type: null, expected a boolean"},
         {"speedometer object form", R"({"speedometer_style": {"modern": null}})", "invalid type: map, expected a string"},
         {"unknown kind in a map", with_required(R"("theme_bg_visible": {"gap_tower": true})"), "unknown variant `gap_tower`"},
         {"unknown key with nested value", with_required(R"("future": {"a": [1, {"b": null}]})"), ""},
-        {"array of 24", R"(["modern","modern","modern","Instant","FullRide","modern","Instant","FullRide","modern","modern","modern","modern",true,"modern",1.0,"full_ride","modern",true,"on_marker",true,"modern",true,"on_marker",true])",
+        {"array of 24",
+         R"(["modern","modern","modern","Instant","FullRide","modern","Instant","FullRide","modern","modern","modern","modern",true,"modern",1.0,"full_ride","modern",true,"on_marker",true,"modern",true,"on_marker",true])",
          "invalid length 24, expected struct OverlayStyles with 92 elements"},
         {"array of 1", R"(["modern"])", "invalid length 2, expected struct OverlayStyles with 92 elements"},
         {"not a record", "12", "invalid type: integer `12`, expected struct OverlayStyles"},

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <string>
 
@@ -96,8 +95,8 @@ TEST(SegmentSettings, ProgressDefaultsForItsTwoOptionalKeysAreWrittenBack) {
     EXPECT_EQ(empty_label.value().ghost_label, "");
     auto null_bar = json::read_document<ProgressConfig>("{" + std::string(kProgressRequired) + R"(, "show_ghost_bar": null})");
     EXPECT_FALSE(null_bar);
-    auto eleven = json::read_document<ProgressConfig>(
-        R"(["Top", "Detailed", true, true, true, true, true, 0.05, 0.02, 0.3, "Linear"])");
+    auto eleven =
+        json::read_document<ProgressConfig>(R"(["Top", "Detailed", true, true, true, true, true, 0.05, 0.02, 0.3, "Linear"])");
     ASSERT_TRUE(eleven) << eleven.error().to_string();
     EXPECT_TRUE(eleven->show_ghost_bar);
     EXPECT_FALSE(json::read_document<ProgressConfig>(R"(["Top", "Detailed", true])"));
@@ -124,7 +123,8 @@ TEST(SegmentSettings, CelebrationAndItsPosition) {
         {R"({"none": null})", true, R"("none")"},
         {R"("auto")", true, R"("auto")"},
         {R"({"lottie": {"animation_id": "success"}})", true,
-         "{\n  \"lottie\": {\n    \"animation_id\": \"success\",\n    \"position\": \"behind_card\",\n    \"size_fraction\": 1.0\n  }\n}"},
+         "{\n  \"lottie\": {\n    \"animation_id\": \"success\",\n    \"position\": \"behind_card\",\n    \"size_fraction\": "
+         "1.0\n  }\n}"},
         {R"({"lottie": {"animation_id": "a", "position": {"custom": {"y": 0.5, "x": 0.25, "z": 1}}}})", true,
          "{\n  \"lottie\": {\n    \"animation_id\": \"a\",\n    \"position\": {\n      \"custom\": {\n        \"x\": 0.25,\n"
          "        \"y\": 0.5\n      }\n    },\n    \"size_fraction\": 1.0\n  }\n}"},

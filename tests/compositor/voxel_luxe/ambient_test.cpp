@@ -1,19 +1,19 @@
 // The per-frame step of the ambient effects and their drawing under the digits.
+#include "compositor/voxel_luxe/ambient.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <limits>
 
-#include <gtest/gtest.h>
-
-#include "compositor/voxel_luxe/ambient.h"
+#include "common/review_png.h"
+#include "common/source_paths.h"
 #include "compositor/voxel_luxe/gl_state.h"
 #include "compositor/voxel_luxe/pipeline.h"
 #include "compositor/voxel_luxe/primitive.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
-#include "common/review_png.h"
-#include "common/source_paths.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -33,9 +33,9 @@ TEST(AmbientRules, IntensitiesAndLookGating) {
         bool on;
         float raw, want;
     };
-    for (const auto& c : {Case{true, std::numeric_limits<float>::quiet_NaN(), 0.0f}, Case{true, 3.0f, 1.0f},
-                          Case{false, 0.7f, 0.0f}, Case{true, -0.5f, 0.0f}, Case{true, 0.25f, 0.25f},
-                          Case{true, std::numeric_limits<float>::infinity(), 0.0f}})
+    for (const auto& c :
+         {Case{true, std::numeric_limits<float>::quiet_NaN(), 0.0f}, Case{true, 3.0f, 1.0f}, Case{false, 0.7f, 0.0f},
+          Case{true, -0.5f, 0.0f}, Case{true, 0.25f, 0.25f}, Case{true, std::numeric_limits<float>::infinity(), 0.0f}})
         EXPECT_EQ(feature_intensity(c.on, c.raw), c.want) << c.raw;
 
     const auto pixel = gate_ambient_controls(all_on(), VoxelLuxeAssetPack::Kind::PixelGlow);
@@ -162,7 +162,8 @@ protected:
 
     // Lit pixels of the blitted frame after 0.8 s of frames.
     int lit_after_frames(bool fire, bool stars) {
-        auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(gpu::query_adapter()));
+        auto p =
+            VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(gpu::query_adapter()));
         EXPECT_TRUE(p);
         if (!p) return -1;
         VoxelLuxePrimitiveData d;

@@ -4,18 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-
 #include <gtest/gtest.h>
 
 #include "apex_stand_ins.h"
 #include "common/log_capture.h"
+#include "common/review_png.h"
+#include "common/source_paths.h"
 #include "compositor/voxel_luxe/gl_state.h"
 #include "compositor/voxel_luxe/pipeline.h"
 #include "compositor/voxel_luxe/primitive.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
-#include "common/review_png.h"
-#include "common/source_paths.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -92,10 +91,17 @@ TEST_F(DedicatedPackTest, EachPackDrawsItsInstrumentInsideItsRectangle) {
     };
     const Case cases[] = {
         {"apex_chronograph", {K::ApexChronograph, 0}, ApexFrame{47.26f, 80.0f, "KMH"}, {300, 120, 400, 400}, {}},
-        {"apex_power", {K::ApexInstrument, 1}, InstrumentContent{apex::ApexPowerFrame{{300.0f, 600.0f}}}, {80, 150, 360, 360}, {}},
+        {"apex_power",
+         {K::ApexInstrument, 1},
+         InstrumentContent{apex::ApexPowerFrame{{300.0f, 600.0f}}},
+         {80, 150, 360, 360},
+         {}},
         {"flight_corridor", {K::FlightCorridor, 0}, FlightCorridorFrame{40.0f, 1234.0f, "KMH", 80.0f}, {200, 100, 560, 400}, {}},
         // Over the whole frame the design canvas maps 1:1, so the HUD's own pixels can be named.
-        {"anime_heart_rate", {K::AnimeInstrument, 0}, AnimeInstrumentContent{heart_rate_120()}, {0, 0, kW, kH},
+        {"anime_heart_rate",
+         {K::AnimeInstrument, 0},
+         AnimeInstrumentContent{heart_rate_120()},
+         {0, 0, kW, kH},
          [](const std::vector<std::uint8_t>& px) {
              const auto line = pixel(px, kW, 500, 446);  // the history line at y 446.5, orange
              EXPECT_GT(line[0], 200);
@@ -123,8 +129,7 @@ TEST_F(DedicatedPackTest, EachPackDrawsItsInstrumentInsideItsRectangle) {
         ASSERT_TRUE(u);
         EXPECT_EQ(u->uv_mapping[2], 1.0f) << "drawn as a dedicated picture";
         const auto px = target.pixels();
-        corvanta::testing::write_review_png_over((std::string("voxel_luxe_") + c.name + ".png"), px, kW, kH,
-                                       {30, 32, 36});
+        corvanta::testing::write_review_png_over((std::string("voxel_luxe_") + c.name + ".png"), px, kW, kH, {30, 32, 36});
         std::size_t inside = 0, outside = 0;
         const auto& r = c.rect;
         for (std::uint32_t y = 0; y < kH; ++y)
@@ -192,19 +197,41 @@ TEST_F(DedicatedPackTest, BrokenAssetsAndFramesAreLoggedAndTheOverlaySkipped) {
     };
     // Damage accumulates: the first rows still need the gauge model.
     const Case cases[] = {
-        {"a cadence frame for the power gauge", [] {}, {K::ApexInstrument, 1},
-         InstrumentContent{apex::ApexCadenceFrame{{90.0f, 120.0f}, "RPM"}}, "Apex instrument rendering failed",
-         "Apex frame does not match its instrument asset", 3},
-        {"no HUD font", [&] { fs::remove(root / "fonts" / "FlightDisplay-Black.ttf"); }, {K::FlightCorridor, 0},
-         FlightCorridorFrame{40.0f, 10.0f, "KMH", 80.0f}, "Kelvo effect unavailable; skipping GPU overlay",
-         "load holographic HUD font: ", 1},
-        {"a gauge index past cadence", [] {}, {K::ApexInstrument, 9}, power, "Kelvo effect unavailable; skipping GPU overlay",
-         "Apex instrument 9 does not exist", 1},
-        {"no gauge model", [&] { fs::remove(root / "gltf/apex_instruments/power/Instrument.glb"); }, {K::ApexInstrument, 1}, power,
-         "Kelvo effect unavailable; skipping GPU overlay", "load Apex instrument: ", 1},
+        {"a cadence frame for the power gauge",
+         [] {},
+         {K::ApexInstrument, 1},
+         InstrumentContent{apex::ApexCadenceFrame{{90.0f, 120.0f}, "RPM"}},
+         "Apex instrument rendering failed",
+         "Apex frame does not match its instrument asset",
+         3},
+        {"no HUD font",
+         [&] { fs::remove(root / "fonts" / "FlightDisplay-Black.ttf"); },
+         {K::FlightCorridor, 0},
+         FlightCorridorFrame{40.0f, 10.0f, "KMH", 80.0f},
+         "Kelvo effect unavailable; skipping GPU overlay",
+         "load holographic HUD font: ",
+         1},
+        {"a gauge index past cadence",
+         [] {},
+         {K::ApexInstrument, 9},
+         power,
+         "Kelvo effect unavailable; skipping GPU overlay",
+         "Apex instrument 9 does not exist",
+         1},
+        {"no gauge model",
+         [&] { fs::remove(root / "gltf/apex_instruments/power/Instrument.glb"); },
+         {K::ApexInstrument, 1},
+         power,
+         "Kelvo effect unavailable; skipping GPU overlay",
+         "load Apex instrument: ",
+         1},
         {"chronograph without a needle",
          [&] { ASSERT_EQ(kelvo_stand_ins::write_apex_chronograph(root / "gltf/apex_chronograph", true), ""); },
-         {K::ApexChronograph, 0}, ApexFrame{47.26f, 80.0f, "KMH"}, "Apex rendering failed", "Apex asset has no Needle node", 3},
+         {K::ApexChronograph, 0},
+         ApexFrame{47.26f, 80.0f, "KMH"},
+         "Apex rendering failed",
+         "Apex asset has no Needle node",
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,8 +1,7 @@
 #include "compositor/voxel_luxe/digit_animation.h"
 
-#include <map>
-
 #include <gtest/gtest.h>
+#include <map>
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -47,8 +46,8 @@ CharacterRanges two_each(std::size_t n) {
     return r;
 }
 
-std::vector<kelvo::render::MeshInstanceOverride> run(const std::string& value, Amount amount,
-                                                     std::vector<DigitChangeView> views, double time, bool pixel = true) {
+std::vector<kelvo::render::MeshInstanceOverride> run(const std::string& value, Amount amount, std::vector<DigitChangeView> views,
+                                                     double time, bool pixel = true) {
     VoxelLuxeControls controls;
     controls.pixel_animations = amount;
     views.resize(value.size());
@@ -87,9 +86,9 @@ TEST(GlyphOverrides, StepsOfEachMode) {
     auto cascade = run("23.6", Amount::Arcade, {{1, 0.05f, 1}, {1, 0.05f, 1}, {0, 0, 1}, {1, 0.05f, 1}}, 1.2);
     std::map<std::uint64_t, float> y;
     for (const auto& o : cascade) y[o.mesh_index] = o.translation[1];
-    EXPECT_NEAR(y[0], -0.62f / 3, 1e-5);         // age 0.05: second step
-    EXPECT_NEAR(y[2], -0.62f * 2 / 3, 1e-5);     // local age 0.005: first step
-    EXPECT_NEAR(y[6], -0.62f * 2 / 3, 1e-5);     // not started yet
+    EXPECT_NEAR(y[0], -0.62f / 3, 1e-5);      // age 0.05: second step
+    EXPECT_NEAR(y[2], -0.62f * 2 / 3, 1e-5);  // local age 0.005: first step
+    EXPECT_NEAR(y[6], -0.62f * 2 / 3, 1e-5);  // not started yet
     // "12.5" whose three digits changed 0.20 s ago: the first is done, the second (k = 1, age 0.155)
     // squashes, the last (k = 3, age 0.065) is on its second step.
     auto late = run("12.5", Amount::Arcade, {{1, 0.2f, 1}, {1, 0.2f, 1}, {0, 0, 1}, {1, 0.2f, 1}}, 1.2);

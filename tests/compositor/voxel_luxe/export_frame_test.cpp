@@ -1,16 +1,16 @@
 // The export's pipeline draws a speed gauge in the voxel-luxe look into a 1080p frame over a
 // picture, tinted by that picture.
+#include "compositor/voxel_luxe/export_frame.h"
+
 #include <cstdio>
 #include <cstdlib>
-
 #include <gtest/gtest.h>
 
-#include "compositor/voxel_luxe/export_frame.h"
+#include "common/source_paths.h"
 #include "compositor/voxel_luxe/readouts.h"
 #include "compositor/voxel_luxe/widgets.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
-#include "common/source_paths.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {

@@ -3,11 +3,11 @@
 // The frames are written to kelvo_looks/ for looking at.
 #include <gtest/gtest.h>
 
+#include "common/review_png.h"
+#include "common/source_paths.h"
 #include "compositor/voxel_luxe/export_frame.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
-#include "common/review_png.h"
-#include "common/source_paths.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -125,7 +125,9 @@ TEST_F(ExportGlbTest, AmbientEffectsAndFlameExportInBothLooks) {
         for (int second = 1; second <= 3; ++second) {
             const Lit with = draw(lively, second, "export_glb_ambient_" + name + "_" + std::to_string(second) + ".png");
             EXPECT_EQ(with.outside, 0) << name << second;
-            if (second == 3) { EXPECT_GT(with.inside, digits.inside + 5000) << name; }
+            if (second == 3) {
+                EXPECT_GT(with.inside, digits.inside + 5000) << name;
+            }
         }
     }
 }

@@ -2,30 +2,29 @@
 // run in the preview and in export, failures, and the flame drawn behind the digits.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <chrono>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <future>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/headless_gl_test.h"
 #include "common/log_capture.h"
+#include "common/review_png.h"
+#include "common/source_paths.h"
 #include "compositor/voxel_luxe/flame_bake.h"
 #include "compositor/voxel_luxe/flame_frame.h"
 #include "compositor/voxel_luxe/pipeline.h"
 #include "compositor/voxel_luxe/primitive.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
-#include "common/review_png.h"
 #include "thread_probe.h"
-#include "common/source_paths.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -128,7 +127,9 @@ TEST_F(FlameFrameGl, ExportBakesEveryValueInlineAndFailuresAreLogged) {
     corvanta::test::LogCapture logs;
     VoxelLuxeFlame bad;
     check_flame_target(bad, 320, 180);
-    bad.source = [](std::string_view) -> tl::expected<kelvo::flame::SdfBakeInput, std::string> { return kelvo::flame::SdfBakeInput{}; };
+    bad.source = [](std::string_view) -> tl::expected<kelvo::flame::SdfBakeInput, std::string> {
+        return kelvo::flame::SdfBakeInput{};
+    };
     request_flame_bake(bad, "", 320, 180);
     EXPECT_FALSE(bad.ready);
     const auto failed = logs.with_message("voxel_luxe flame SDF bake failed");
@@ -190,7 +191,8 @@ protected:
     }
     std::vector<std::uint8_t> draw(bool flame, std::string value, VoxelLuxeAssetPack pack, int frames, float intensity,
                                    Area area) {
-        auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(gpu::query_adapter()));
+        auto p =
+            VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(gpu::query_adapter()));
         EXPECT_TRUE(p);
         VoxelLuxePrimitiveData d;
         d.overlay_id = id_;
@@ -276,8 +278,7 @@ TEST_F(FlamePipelineTest, ThePlumeRisesInTonguesFromAWhiteHotBaseToBlueTips) {
         SCOPED_TRACE(intensity);
         const auto off = draw(false, "88", {}, 4, intensity, Area::SpillWithRoom);
         const auto on = draw(true, "88", {}, 4, intensity, Area::SpillWithRoom);
-        if (intensity == 1.0f)
-            corvanta::testing::write_review_png_over("flame_plume_on_dark.png", on, kW, kRoomH, {20, 24, 28});
+        if (intensity == 1.0f) corvanta::testing::write_review_png_over("flame_plume_on_dark.png", on, kW, kRoomH, {20, 24, 28});
         // What the flame adds: its light, in the plasma's blue-cyan to white.
         double sum[3] = {0, 0, 0};
         int counted = 0;
@@ -336,8 +337,8 @@ TEST_F(FlamePipelineTest, ThePlumeRisesInTonguesFromAWhiteHotBaseToBlueTips) {
         int tongues = -1;
         for (int y = 0; y < dy0 && tongues < 0; ++y)
             if (rows[std::size_t(y)].runs >= 3) tongues = y;
-        std::printf("intensity %.2f: digits rows %d..%d; plume rows %d (top) .. %d (base); tongues from row %d\n",
-                    intensity, dy0, digits.y1, top, base, tongues);
+        std::printf("intensity %.2f: digits rows %d..%d; plume rows %d (top) .. %d (base); tongues from row %d\n", intensity, dy0,
+                    digits.y1, top, base, tongues);
         EXPECT_GT(top, 0) << "the plume ends inside its room, not cut at the edge";
         EXPECT_GE(dy0 - top, 3 * digit_h / 2) << "it rises one and a half digit heights above the digits";
         ASSERT_GE(tongues, 0) << "separate tongues";
@@ -382,8 +383,8 @@ TEST_F(FlamePipelineTest, FlameAddsLightAroundTheDigitsInExport) {
 // Every digit of the voxel-luxe readout, and of the pixel font the Pixel Segment panel draws its
 // times with, is drawn from its own glyph: a digit that draws nothing, or another digit's glyph, fails.
 TEST_F(FlamePipelineTest, EveryDigitDrawsItsOwnGlyph) {
-    for (const auto pack : {VoxelLuxeAssetPack{VoxelLuxeAssetPack::Kind::Luxe, 0},
-                            VoxelLuxeAssetPack{VoxelLuxeAssetPack::Kind::PixelGlow, 0}}) {
+    for (const auto pack :
+         {VoxelLuxeAssetPack{VoxelLuxeAssetPack::Kind::Luxe, 0}, VoxelLuxeAssetPack{VoxelLuxeAssetPack::Kind::PixelGlow, 0}}) {
         const bool pixel_font = pack.kind == VoxelLuxeAssetPack::Kind::PixelGlow;
         SCOPED_TRACE(pixel_font ? "pixel font" : "voxel luxe");
         std::vector<std::vector<bool>> masks;
@@ -397,8 +398,8 @@ TEST_F(FlamePipelineTest, EveryDigitDrawsItsOwnGlyph) {
             EXPECT_GT(ink, std::size_t(kW) * kH / 200) << d;
             masks.push_back(std::move(mask));
             if (d == '9')
-                corvanta::testing::write_review_png_over(pixel_font ? "pixel_font_digit_9.png" : "voxel_luxe_digit_9.png", px,
-                                                         kW, kH, {20, 24, 28});
+                corvanta::testing::write_review_png_over(pixel_font ? "pixel_font_digit_9.png" : "voxel_luxe_digit_9.png", px, kW,
+                                                         kH, {20, 24, 28});
         }
         for (std::size_t a = 0; a < masks.size(); ++a) {
             for (std::size_t b = a + 1; b < masks.size(); ++b) {

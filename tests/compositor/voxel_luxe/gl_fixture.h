@@ -3,10 +3,9 @@
 // into, and the offscreen clip convention (row 0 at the top).
 #include <array>
 #include <cstdint>
-#include <vector>
-
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "common/headless_gl_test.h"
 #include "core/half_float.h"

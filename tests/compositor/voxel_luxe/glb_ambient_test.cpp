@@ -1,21 +1,20 @@
 // The ambient effects and the flame inside the GLB scene's frame, on headless GL with the generated
 // stand-in models: the effects share the mesh pass's depth (hidden where the digits are nearer),
 // and the flame's bake is fed and framed by the GLB value layout.
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "common/headless_gl_test.h"
 #include "common/log_capture.h"
 #include "common/process_temp_dir.h"
+#include "common/review_png.h"
 #include "compositor/voxel_luxe/glb_scene.h"
 #include "kelvo/flame/sdf_bake.h"
 #include "kelvo/gl_fixture.h"
-#include "common/review_png.h"
 #include "thread_probe.h"
 #include "voxel_luxe_stand_ins.h"
 
@@ -82,10 +81,10 @@ protected:
     }
 
     struct Compare {
-        int added = 0;            // lit with the effect, empty without
-        int digit_pixels = 0;     // fully covered by the digits
-        int digit_changed = 0;    // of those, changed by the effect
-        int shared_rows = 0;      // rows holding both digits and effect light
+        int added = 0;          // lit with the effect, empty without
+        int digit_pixels = 0;   // fully covered by the digits
+        int digit_changed = 0;  // of those, changed by the effect
+        int shared_rows = 0;    // rows holding both digits and effect light
     };
     // Where the effect adds light, and whether it ever shows through the digits.
     static Compare compare(const Image& digits, const Image& with) {
@@ -196,7 +195,10 @@ TEST_F(GlbAmbient, BakeInputFollowsTheGlbLayout) {
 
     const auto bad = source("4:2");
     ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error(), kelvo::voxel_luxe::layout_value(s->glyphs, kelvo::voxel_luxe::VoxelLuxeValueMetrics::luxe(), "4:2", "MPH").error().to_string());
+    EXPECT_EQ(bad.error(),
+              kelvo::voxel_luxe::layout_value(s->glyphs, kelvo::voxel_luxe::VoxelLuxeValueMetrics::luxe(), "4:2", "MPH")
+                  .error()
+                  .to_string());
 }
 
 // The flame burns out of the GLB digits: its volume brackets them, and the light it adds above

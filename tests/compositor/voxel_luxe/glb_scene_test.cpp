@@ -7,8 +7,8 @@
 
 #include "common/headless_gl_test.h"
 #include "common/process_temp_dir.h"
-#include "kelvo/gl_fixture.h"
 #include "common/review_png.h"
+#include "kelvo/gl_fixture.h"
 #include "voxel_luxe_stand_ins.h"
 
 namespace corvanta::compositor::voxel_luxe {
@@ -78,9 +78,8 @@ TEST_F(GlbScene, BuildsEachPackFromOneSharedCache) {
     auto missing = build_voxel_luxe_scene(cache_, root(), {Kind::PixelGlow, 1});
     fs::rename(dir_->path() / "splits.glb", dir_->path() / "gltf/voxel_luxe/VoxelLuxe_SplitsExtension.glb");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().rfind("load gltf/voxel_luxe/VoxelLuxe_SplitsExtension.glb from " + dir_->path().string() +
-                                        " (Environment): ",
-                                    0),
+    EXPECT_EQ(missing.error().rfind(
+                  "load gltf/voxel_luxe/VoxelLuxe_SplitsExtension.glb from " + dir_->path().string() + " (Environment): ", 0),
               0u)
         << missing.error();
 }

@@ -1,6 +1,5 @@
 // Look-development names, the readout's change window and the fresh simulation states.
 #include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include "compositor/voxel_luxe/lookdev.h"
@@ -26,8 +25,8 @@ TEST(Lookdev, DebugViewNames) {
     const struct {
         const char* name;
         std::uint8_t mode;
-    } cases[] = {{"SILHOUETTE", 1}, {"side depth", 0}, {"side_depth", 2}, {"contact_mask", 3},
-                 {"Reflection_Mask", 4}, {" Reflection ", 4}, {"", 0}, {"R\u00c9FLECTION", 0}};
+    } cases[] = {{"SILHOUETTE", 1},      {"side depth", 0},   {"side_depth", 2}, {"contact_mask", 3},
+                 {"Reflection_Mask", 4}, {" Reflection ", 4}, {"", 0},           {"R\u00c9FLECTION", 0}};
     for (const auto& c : cases) EXPECT_EQ(mask_role_for_name(c.name), c.mode) << c.name;
     EXPECT_EQ(mask_role_for_name(std::nullopt), 0);
 }

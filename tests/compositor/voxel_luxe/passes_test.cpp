@@ -1,8 +1,9 @@
 // The blit and FXAA programs against their formulas computed here, and the GL state they leave.
+#include "compositor/voxel_luxe/passes.h"
+
 #include <gtest/gtest.h>
 
 #include "compositor/voxel_luxe/gl_state.h"
-#include "compositor/voxel_luxe/passes.h"
 #include "gl_fixture.h"
 
 namespace corvanta::compositor::voxel_luxe {

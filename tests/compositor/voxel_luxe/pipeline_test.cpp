@@ -1,19 +1,19 @@
 // The pipeline end to end on headless GL: a procedural readout in its rectangle, unchanged input
 // rendering nothing, failures logged once and skipped, the poisoned effect lock.
+#include "compositor/voxel_luxe/pipeline.h"
+
 #include <cstdlib>
 #include <filesystem>
-
 #include <gtest/gtest.h>
 
 #include "common/log_capture.h"
 #include "common/process_temp_dir.h"
+#include "common/source_paths.h"
 #include "compositor/voxel_luxe/gl_state.h"
-#include "compositor/voxel_luxe/pipeline.h"
 #include "compositor/voxel_luxe/primitive.h"
 #include "core/panic.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
-#include "common/source_paths.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {

@@ -1,12 +1,11 @@
 // The Pixel Segment panel drawn on headless GL with the generated stand-in kit, read back: the
 // tilted panel stays inside its target, and the sub-panel texts are not crossed by any border.
+#include <algorithm>
+#include <cmath>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <functional>
-#include <cmath>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,8 +40,8 @@ protected:
     }
     // A fresh scene per picture: the mesh pass keeps what it drew.
     void fresh_scene() {
-        auto s = build_voxel_luxe_scene(cache_, {dir_->path(), kelvo::assets::AssetRootSource::Environment},
-                                        {Kind::PixelGlow, 0});
+        auto s =
+            build_voxel_luxe_scene(cache_, {dir_->path(), kelvo::assets::AssetRootSource::Environment}, {Kind::PixelGlow, 0});
         ASSERT_TRUE(s) << s.error();
         scene_ = std::move(*s);
     }
@@ -142,8 +141,7 @@ TEST_F(PixelSegmentPixels, NoBorderCrossesTheSubPanelTexts) {
         const auto panel = content(pr);
         // Every part of the kit but the panel's dark face behind everything.
         const auto only_parts = draw(
-            [](const std::string& id) { return id.rfind("part_", 0) == 0 && id.find("_Panel") == std::string::npos; },
-            panel);
+            [](const std::string& id) { return id.rfind("part_", 0) == 0 && id.find("_Panel") == std::string::npos; }, panel);
         // The kit is loaded by the first layout. "ELAPSED", "VS PR", their values and the PR label.
         const auto texts = text_nodes(panel, {6, 7, 8, 9, 10});
         ASSERT_GE(texts.size(), 16u);

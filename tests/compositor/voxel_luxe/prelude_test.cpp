@@ -1,7 +1,6 @@
 // The scene-surface prelude evaluated by a small compute shader and read back.
 #include <cstddef>
 #include <cstring>
-
 #include <gtest/gtest.h>
 
 #include "compositor/voxel_luxe/shaders.h"
@@ -81,8 +80,8 @@ TEST_F(ScenePreludeGl, EvaluatesAsDescribed) {
         EXPECT_EQ(static_cast<std::size_t>(offset), m.offset) << m.name;
     }
 
-    SurfaceConfig cfg{{0.46f, 0.48f, 0.50f}, 0, {0.58f, 0.86f, 0.96f}, 0.18f, 0.78f, 0.68f, 1.22f, 1.24f, 0.64f,
-                      0.48f, 0.36f, 0, {0.62f, 0.88f, 0.98f}, 0, {0.04f, 0.08f, 0.10f}, 0};
+    SurfaceConfig cfg{{0.46f, 0.48f, 0.50f}, 0, {0.58f, 0.86f, 0.96f}, 0.18f, 0.78f, 0.68f, 1.22f, 1.24f, 0.64f, 0.48f, 0.36f, 0,
+                      {0.62f, 0.88f, 0.98f}, 0, {0.04f, 0.08f, 0.10f}, 0};
     auto ubo = gpu::Buffer::create(sizeof(cfg), {reinterpret_cast<const std::uint8_t*>(&cfg), sizeof(cfg)});
     auto out = gpu::Buffer::create(5 * 16);
     ASSERT_TRUE(ubo && out);
@@ -115,7 +114,7 @@ TEST_F(ScenePreludeGl, EvaluatesAsDescribed) {
     EXPECT_NEAR(o[12], 0.5f, 1e-5f);
     EXPECT_NEAR(o[13], 0.7f - 0.028f * 0.52f, 2e-4f);
     EXPECT_NEAR(o[15], 0.7f, 1e-6f);
-    EXPECT_EQ(o[16], 0.0f);  // outside the source: transparent
+    EXPECT_EQ(o[16], 0.0f);            // outside the source: transparent
     EXPECT_NEAR(o[17], 0.58f, 1e-6f);  // no scene: the fallback tint
 }
 

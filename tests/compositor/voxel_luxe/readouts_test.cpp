@@ -1,9 +1,8 @@
 // Speed readouts and dial frames in the element's unit.
-#include <cmath>
-
-#include <gtest/gtest.h>
-
 #include "compositor/voxel_luxe/readouts.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -51,11 +50,12 @@ TEST(SpeedReadoutWithUnit, MachAndMaximumRules) {
     ASSERT_TRUE(sea.speed);
     EXPECT_NEAR(*sea.speed, 1.0f, 1e-3f);
     EXPECT_EQ(sea.unit, "MACH");
-    const auto high = speed_readout_with_unit(speed_element(style::SpeedUnit::Mach), 295.06801842964956, std::nullopt, 12000.0, false);
+    const auto high =
+        speed_readout_with_unit(speed_element(style::SpeedUnit::Mach), 295.06801842964956, std::nullopt, 12000.0, false);
     EXPECT_NEAR(*high.speed, 1.0f, 1e-6f);
 
-    for (const std::optional<double> max : {std::optional<double>{}, std::optional<double>{0.0}, std::optional<double>{-3.0},
-                                            std::optional<double>{std::nan("")}})
+    for (const std::optional<double> max :
+         {std::optional<double>{}, std::optional<double>{0.0}, std::optional<double>{-3.0}, std::optional<double>{std::nan("")}})
         EXPECT_EQ(speed_readout_with_unit(speed_element(style::SpeedUnit::Knots), 5.0, max, std::nullopt, false).maximum, 80.0f);
 
     auto e = speed_element(style::SpeedUnit::Kmh);

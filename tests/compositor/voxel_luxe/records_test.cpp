@@ -1,6 +1,5 @@
 // Content and controls records: what counts as a change that must be rendered again.
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 #include "compositor/voxel_luxe/content.h"
@@ -22,8 +21,8 @@ TEST(VoxelLuxeContent, EqualityFollowsVariantAndEveryField) {
     const VoxelLuxeContent copy = nan_apex;
     EXPECT_NE(nan_apex, copy);  // a NaN readout always renders again
 
-    const VoxelLuxeContent panel = PixelSegmentPanelContent{"Climb", 28, std::nullopt, "1.2 km / 3.4 km", "50%", "7:05",
-                                                            "+0:03", 85, {PixelSegmentPanelMotion::Kind::Steady, 0}};
+    const VoxelLuxeContent panel = PixelSegmentPanelContent{
+        "Climb", 28, std::nullopt, "1.2 km / 3.4 km", "50%", "7:05", "+0:03", 85, {PixelSegmentPanelMotion::Kind::Steady, 0}};
     EXPECT_EQ(panel, VoxelLuxeContent{panel});
 }
 

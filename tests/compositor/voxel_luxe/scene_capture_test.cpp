@@ -1,8 +1,9 @@
 // The process-wide capture of the presented frame: its request counter, the row flip, resizes and
 // the poisoned cache.
+#include "compositor/voxel_luxe/scene_capture.h"
+
 #include <gtest/gtest.h>
 
-#include "compositor/voxel_luxe/scene_capture.h"
 #include "core/panic.h"
 #include "gl_fixture.h"
 

@@ -1,12 +1,11 @@
 // The picture under a voxel-luxe look made on the CPU: the compositor's YUV to RGBA pass (limited
 // range, chroma read bilinearly at pixel centres, edges clamped), within one step of it.
-#include <gtest/gtest.h>
+#include "compositor/voxel_luxe/scene_from_planes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
-
-#include "compositor/voxel_luxe/scene_from_planes.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -18,8 +17,7 @@ struct Picture {
     std::size_t stride = 0, chroma_stride = 0;
     std::vector<std::uint8_t> y{}, u{}, v{};
     [[nodiscard]] Yuv420View view() const {
-        return {y.data(), u.data(), v.data(), y.size(), u.size(), v.size(), stride, chroma_stride, chroma_stride,
-                width, height};
+        return {y.data(), u.data(), v.data(), y.size(), u.size(), v.size(), stride, chroma_stride, chroma_stride, width, height};
     }
 };
 
@@ -37,8 +35,8 @@ Picture noise(std::uint32_t w, std::uint32_t h, std::size_t padding, unsigned se
 }
 
 // A linear sampler's read of a half-size plane at the centre of full-size pixel (x, y).
-double chroma(const std::vector<std::uint8_t>& plane, std::size_t stride, std::uint32_t w, std::uint32_t h,
-              std::uint32_t x, std::uint32_t y) {
+double chroma(const std::vector<std::uint8_t>& plane, std::size_t stride, std::uint32_t w, std::uint32_t h, std::uint32_t x,
+              std::uint32_t y) {
     const double cx = (x + 0.5) / 2.0 - 0.5, cy = (y + 0.5) / 2.0 - 0.5;
     const int x0 = static_cast<int>(std::floor(cx)), y0 = static_cast<int>(std::floor(cy));
     const double fx = cx - x0, fy = cy - y0;
@@ -70,7 +68,8 @@ TEST(SceneFromPlanes, MatchesTheCompositorsConversionWithinOneStep) {
                 const double want[3] = {l + kBt709.v_to_r * v, l - kBt709.u_to_g * u - kBt709.v_to_g * v, l + kBt709.u_to_b * u};
                 const std::uint8_t* got = &rgba[(std::size_t{y} * c.w + x) * 4];
                 for (int k = 0; k < 3; ++k)
-                    worst = std::max(worst, std::abs(got[k] - static_cast<int>(std::lround(std::clamp(want[k], 0.0, 1.0) * 255))));
+                    worst =
+                        std::max(worst, std::abs(got[k] - static_cast<int>(std::lround(std::clamp(want[k], 0.0, 1.0) * 255))));
                 EXPECT_EQ(got[3], 255);
             }
         EXPECT_LE(worst, 1) << c.w << "x" << c.h;
@@ -85,8 +84,11 @@ TEST(SceneFromPlanes, ARegionHoldsTheWholePicturesBytesThere) {
     ASSERT_TRUE(yuv420_to_rgba(p.view(), kBt709, whole));
     const struct {
         PixelRegion asked, got;
-    } cases[] = {{{0, 0, 70, 12}, {0, 0, 70, 12}},  {{3, 1, 20, 7}, {2, 1, 20, 7}}, {{10, 5, 19, 6}, {10, 5, 19, 6}},
-                 {{61, 9, 90, 40}, {60, 9, 70, 12}}, {{0, 11, 1, 12}, {0, 11, 1, 12}}};
+    } cases[] = {{{0, 0, 70, 12}, {0, 0, 70, 12}},
+                 {{3, 1, 20, 7}, {2, 1, 20, 7}},
+                 {{10, 5, 19, 6}, {10, 5, 19, 6}},
+                 {{61, 9, 90, 40}, {60, 9, 70, 12}},
+                 {{0, 11, 1, 12}, {0, 11, 1, 12}}};
     for (const auto& c : cases) {
         PixelRegion r = c.asked;
         std::vector<std::uint8_t> part;

@@ -1,7 +1,7 @@
 // The Pixel Segment panel's frames and texts along a segment's life.
-#include <gtest/gtest.h>
-
 #include "compositor/voxel_luxe/segment_panel.h"
+
+#include <gtest/gtest.h>
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {

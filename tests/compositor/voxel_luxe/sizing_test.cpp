@@ -1,7 +1,7 @@
 // Offscreen sizes, the primitive's rectangle and the resize hysteresis.
-#include <gtest/gtest.h>
-
 #include "compositor/voxel_luxe/sizing.h"
+
+#include <gtest/gtest.h>
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -10,7 +10,7 @@ TEST(VoxelLuxeSizing, EffectRenderSize) {
     const struct {
         std::uint32_t w, h;
         Size2 want;
-    } cases[] = {{0, 0, {32, 32}},       {10, 10, {32, 32}},       {1000, 500, {2000, 1000}},
+    } cases[] = {{0, 0, {32, 32}},         {10, 10, {32, 32}},         {1000, 500, {2000, 1000}},
                  {1500, 300, {2048, 410}}, {3000, 1000, {3000, 1000}}, {8192, 4096, {4096, 2048}}};
     for (const auto& c : cases) EXPECT_EQ(effect_render_size(c.w, c.h), c.want) << c.w << " x " << c.h;
 }

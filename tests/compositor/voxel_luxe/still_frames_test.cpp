@@ -1,8 +1,9 @@
 // The kept still pictures: a key's picture comes back byte for byte, the least recently used go
 // past the budget, and a picture that does not fit the budget or the target is not used.
+#include "compositor/voxel_luxe/still_frames.h"
+
 #include <gtest/gtest.h>
 
-#include "compositor/voxel_luxe/still_frames.h"
 #include "gl_fixture.h"
 
 namespace corvanta::compositor::voxel_luxe {

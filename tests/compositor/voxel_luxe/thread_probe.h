@@ -1,8 +1,7 @@
 #pragma once
 // Looking at this process's threads by name, and waiting for a condition with a bound.
-#include <dirent.h>
-
 #include <chrono>
+#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <thread>

@@ -1,9 +1,8 @@
 // Where the voxel-luxe widgets place their primitive.
-#include <cmath>
-
-#include <gtest/gtest.h>
-
 #include "compositor/voxel_luxe/widgets.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -67,9 +66,13 @@ TEST(VoxelLuxeWidgets, NothingToDraw) {
     EXPECT_FALSE(widget_primitive(s, drawing::RectF{0, 0, 0.5f, 450}));
     s.common.opacity = 0.0f;
     EXPECT_FALSE(widget_primitive(s, layout));
-    VoxelLuxeMetricWidget m{{{UnitLabelKind::Bpm, {}}, "150"}, {}, &e, [](const drawing::RectF& r) {
-                                return drawing::RectF{r.x, r.y, 0.5f, r.h};
-                            }, {}, {}};
+    VoxelLuxeMetricWidget m{{{UnitLabelKind::Bpm, {}}, "150"},
+                            {},
+                            &e,
+                            [](const drawing::RectF& r) {
+                                return drawing::RectF{r.x, r.y, 0.5f, r.h}; },
+                            {},
+                            {}};
     EXPECT_FALSE(widget_primitive(m, layout));  // enlarged rectangle still under a pixel wide
 }
 

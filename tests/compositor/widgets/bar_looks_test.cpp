@@ -1,6 +1,5 @@
 // The segment-bar looks: the cyberpunk metric readout and the cyberpunk speed gauge.
 #include <gtest/gtest.h>
-
 #include <limits>
 
 #include "compositor/palettes/metric_ramps.h"
@@ -108,8 +107,8 @@ TEST(MetricCyberpunk, TextsAndIcons) {
 
 TEST(SpeedCyberpunk, ThirtyFivePiecesAtEveryScale) {
     for (const float s : {0.25f, 1.0f, 3.7f}) {
-        const auto pieces = speedometer::cyberpunk::build_segments({35 * s, 130 * s}, {125 * s, 30 * s}, 475 * s, 10 * s,
-                                                                   42 * s, 3.5f * s);
+        const auto pieces =
+            speedometer::cyberpunk::build_segments({35 * s, 130 * s}, {125 * s, 30 * s}, 475 * s, 10 * s, 42 * s, 3.5f * s);
         ASSERT_EQ(pieces.size(), 35u) << s;
         EXPECT_NEAR(pieces.front().fraction, 0.0103f, 1e-4f);
         EXPECT_NEAR(pieces.back().fraction, 0.9639f, 1e-4f);

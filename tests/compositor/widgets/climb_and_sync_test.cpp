@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <limits>
 
 #include "compositor/widgets/climb_profile.h"
@@ -19,7 +18,7 @@ const std::vector<ClimbSample> kClimb = {{0, 100, 0}, {500, 130, 6}, {1000, 190,
 
 TEST(ClimbProfile, SummitTextAndGradeColours) {
     const std::pair<double, const char*> texts_of[] = {
-        {999.6, "1000 m to summit"}, {1000.0, "1.0 km to summit"}, {850.2, "850 m to summit"},
+        {999.6, "1000 m to summit"},  {1000.0, "1.0 km to summit"}, {850.2, "850 m to summit"},
         {1249.0, "1.2 km to summit"}, {-30.0, "0 m to summit"},
     };
     for (const auto& [m, want] : texts_of) EXPECT_EQ(climb_profile::summit_text(m), want) << m;
@@ -41,9 +40,7 @@ TEST(ClimbProfile, StretchesMarkersAndLabel) {
     };
     EXPECT_EQ(stretch_at(8 + 0.25f * 384).colour, climb_profile::grade_colour(6));
     EXPECT_EQ(stretch_at(8 + 0.75f * 384).colour, climb_profile::grade_colour(12));
-    const auto marker = [&](Rgba colour) {
-        return testing::fills_where(f, [&](const FillOp& o) { return o.colour == colour; });
-    };
+    const auto marker = [&](Rgba colour) { return testing::fills_where(f, [&](const FillOp& o) { return o.colour == colour; }); };
     EXPECT_TRUE(marker(markers[0].colour).empty());  // before the climb: skipped
     const auto second = marker(markers[1].colour);
     ASSERT_EQ(second.size(), 1u);
@@ -89,8 +86,8 @@ using compositor::drawing::testing::texts;
 
 TEST(SyncVideoStrip, TimeTextsAndSteps) {
     const std::pair<double, const char*> cases[] = {
-        {59.9, "0:59"}, {247.0, "4:07"}, {4000.0, "1:06:40"}, {3729.0, "1:02:09"}, {-5.0, "0:00"},
-        {std::numeric_limits<double>::quiet_NaN(), "0:00"},
+        {59.9, "0:59"},      {247.0, "4:07"}, {4000.0, "1:06:40"},
+        {3729.0, "1:02:09"}, {-5.0, "0:00"},  {std::numeric_limits<double>::quiet_NaN(), "0:00"},
     };
     for (const auto& [t, want] : cases) EXPECT_EQ(strip_time_text(t), want) << t;
     const std::pair<double, double> steps[] = {{95, 5}, {4000, 300}, {7201, 600}, {601, 60}, {121, 10}, {30, 1}};

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
 
@@ -51,8 +50,8 @@ TEST(SpeedUnitLabel, FormatsEveryUnit) {
 
 TEST(RoundedDuration, WholeSecondsOrMinutes) {
     const std::pair<double, const char*> cases[] = {
-        {0, "0 sec"}, {-5, "0 sec"}, {std::nan(""), "0 sec"}, {0.2, "1 sec"}, {59.6, "60 sec"},
-        {60, "1 min"}, {89, "1 min"}, {90, "2 min"},
+        {0, "0 sec"},     {-5, "0 sec"}, {std::nan(""), "0 sec"}, {0.2, "1 sec"},
+        {59.6, "60 sec"}, {60, "1 min"}, {89, "1 min"},           {90, "2 min"},
     };
     for (const auto& [s, text] : cases) EXPECT_EQ(format_rounded_duration(s), text) << s;
 }

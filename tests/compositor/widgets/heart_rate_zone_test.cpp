@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/heart_rate_zone.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/hr_graph.h"
-#include "compositor/widgets/heart_rate_zone.h"
 #include "compositor/widgets/widget_fonts.h"
 #include "widget_test_support.h"
 
@@ -23,8 +23,8 @@ TEST(HeartRateZoneTest, ZoneOfShare) {
         const char* name;
     };
     const Case cases[] = {
-        {0, 190, 1, "Recovery"}, {113, 190, 1, "Recovery"}, {114, 190, 2, "Endurance"},
-        {152, 190, 4, "Threshold"}, {171, 190, 5, "VO2max"}, {200, 190, 5, "VO2max"},
+        {0, 190, 1, "Recovery"},    {113, 190, 1, "Recovery"}, {114, 190, 2, "Endurance"},
+        {152, 190, 4, "Threshold"}, {171, 190, 5, "VO2max"},   {200, 190, 5, "VO2max"},
     };
     for (const auto& c : cases) {
         const HeartRateZoneInfo z = heart_rate_zone_info(c.bpm, c.max_hr);
@@ -39,8 +39,11 @@ TEST(HeartRateZoneTest, MissingMaximumAndHiddenByLook) {
         MetricStyle style;
         bool panel;
     };
-    const Case cases[] = {{MetricStyle::GradientRing, true}, {MetricStyle::Modern, true}, {MetricStyle::VoxelLuxe, true},
-                          {MetricStyle::RetroPixel, true},   {MetricStyle::Editorial, false}};
+    const Case cases[] = {{MetricStyle::GradientRing, true},
+                          {MetricStyle::Modern, true},
+                          {MetricStyle::VoxelLuxe, true},
+                          {MetricStyle::RetroPixel, true},
+                          {MetricStyle::Editorial, false}};
     for (const auto& c : cases) {
         RecordingFrame f;
         draw_heart_rate_zone(f, {0, 0, 200, 100}, 140, 0, 1.0f, {.style = c.style});
@@ -67,7 +70,8 @@ TEST(HeartRateZoneTest, GradientRingTextsAndBar) {
     // Panel halo, panel, track, four dim segments, the glow and the lit one.
     const auto fills = f.ops_of<FillOp>();
     ASSERT_EQ(fills.size(), 9u);
-    const auto dim = std::count_if(fills.end() - 6, fills.end(), [](const FillOp& op) { return std::abs(op.colour.a - 0.12f) < 1e-6f; });
+    const auto dim =
+        std::count_if(fills.end() - 6, fills.end(), [](const FillOp& op) { return std::abs(op.colour.a - 0.12f) < 1e-6f; });
     EXPECT_EQ(dim, 4);
     const RectF lit = testing::bounds(fills.back().path);
     EXPECT_NEAR(lit.y, 20 + 0.78f * 200, 1e-3);
@@ -94,7 +98,8 @@ TEST(HeartRateZoneTest, LedLampsAndRounding) {
         const auto fills = f.ops_of<FillOp>();
         ASSERT_EQ(fills.size(), 1u + 5u + 1u);  // panel, five lamps and one glow
         const auto alpha = [&](float a) {
-            return std::count_if(fills.begin() + 1, fills.end(), [&](const FillOp& op) { return std::abs(op.colour.a - a) < 1e-6f; });
+            return std::count_if(fills.begin() + 1, fills.end(),
+                                 [&](const FillOp& op) { return std::abs(op.colour.a - a) < 1e-6f; });
         };
         EXPECT_EQ(alpha(0.4f), c.lit_glow + c.unlit) << int(c.zone);  // the glow and the unlit lamps share 0.4
         EXPECT_EQ(alpha(0.2f), c.dim) << int(c.zone);

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/svg_icons/icons.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "../drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/widgets/svg_icons/icon_path.h"
-#include "compositor/widgets/svg_icons/icons.h"
 
 namespace corvanta::compositor::svg_icons {
 namespace {
@@ -69,8 +69,8 @@ TEST(IconPath, ConvertsArcsToQuarterTurnCubics) {
     EXPECT_NEAR(std::fabs(as<CubicTo>(half[1]).p.y), 10.0, 1e-9);
     EXPECT_NEAR(as<CubicTo>(half[2]).p.x, 20.0, 1e-9);
 
-    EXPECT_EQ(parse_icon_commands(svg("M 10 0 A 10 10 0 0 1 0 10")).size(), 2u);  // a quarter turn: one piece
-    EXPECT_EQ(parse_icon_commands(svg("M 10 0 A 10 10 0 1 0 0 10")).size(), 4u);  // three quarters: three pieces
+    EXPECT_EQ(parse_icon_commands(svg("M 10 0 A 10 10 0 0 1 0 10")).size(), 2u);     // a quarter turn: one piece
+    EXPECT_EQ(parse_icon_commands(svg("M 10 0 A 10 10 0 1 0 0 10")).size(), 4u);     // three quarters: three pieces
     EXPECT_EQ(parse_icon_commands(svg("M 10 0 A 10 10 0 0 1 -0.1 10")).size(), 3u);  // a bit more: two pieces
     EXPECT_EQ(parse_icon_commands(svg("M 3 3 A 10 10 0 0 1 3 3")).size(), 1u);
     const auto flat = parse_icon_commands(svg("M 0 0 A 0 10 0 0 1 7 8"));
@@ -94,12 +94,12 @@ TEST(Icons, LabelRulesAreCaseSensitiveWithSuffixRules) {
         Icon icon;
     };
     const Case cases[] = {
-        {"HR", Icon::Heartbeat},        {"AVG HR", Icon::Heartbeat},          {"3S HR", Icon::Heartbeat},
-        {"POWER", Icon::LightningBolt}, {"Power", Icon::InformationDisc},      {"AVG POWER", Icon::LightningBolt},
-        {"MAX PWR", Icon::LightningBolt}, {"GRADE", Icon::TrendArrow},        {"CAD", Icon::CircularArrows},
-        {"AVG", Icon::Speedometer},     {"TRAINING STRESS", Icon::Dumbbell},  {"TIME OF DAY", Icon::Clock},
-        {"ELEV", Icon::Mountains},      {"GAIN", Icon::Mountains},            {"REMAINING", Icon::Stopwatch},
-        {"", Icon::InformationDisc},    {"HR ", Icon::InformationDisc},
+        {"HR", Icon::Heartbeat},          {"AVG HR", Icon::Heartbeat},         {"3S HR", Icon::Heartbeat},
+        {"POWER", Icon::LightningBolt},   {"Power", Icon::InformationDisc},    {"AVG POWER", Icon::LightningBolt},
+        {"MAX PWR", Icon::LightningBolt}, {"GRADE", Icon::TrendArrow},         {"CAD", Icon::CircularArrows},
+        {"AVG", Icon::Speedometer},       {"TRAINING STRESS", Icon::Dumbbell}, {"TIME OF DAY", Icon::Clock},
+        {"ELEV", Icon::Mountains},        {"GAIN", Icon::Mountains},           {"REMAINING", Icon::Stopwatch},
+        {"", Icon::InformationDisc},      {"HR ", Icon::InformationDisc},
     };
     for (const Case& c : cases) EXPECT_EQ(icon_kind_for_label(c.label), c.icon) << c.label;
 }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "compositor/widgets/lap_formats.h"
@@ -90,9 +89,9 @@ TEST(LapTimes, RowWindowKeepsTheRunningAndTheFastestLap) {
         {12, 13, 2, 0, {2, 7, 8, 9, 10, 11, 12, 13}},
         {12, 13, 12, 0, {6, 7, 8, 9, 10, 11, 12, 13}},
         {3, 4, 1, 0, {1, 2, 3, 4}},
-        {12, std::nullopt, 3, 4, {1, 2, 3, 4}},       // anchored on the best lap
+        {12, std::nullopt, 3, 4, {1, 2, 3, 4}},                // anchored on the best lap
         {12, std::nullopt, std::nullopt, 4, {9, 10, 11, 12}},  // on the last lap
-        {12, 5, std::nullopt, 4, {3, 4, 5, 6}},       // running lap already listed
+        {12, 5, std::nullopt, 4, {3, 4, 5, 6}},                // running lap already listed
     };
     for (const auto& c : cases) {
         const auto rows = lap_times::visible_lap_rows(laps_state(c.done, c.running, c.best), 300.0f, c.max_rows);
@@ -135,8 +134,8 @@ TEST(LapTimes, DrawsRowsWithMarkerAndColours) {
     EXPECT_EQ(f.ops_of<FillOp>().size(), 2u);
 
     RecordingFrame empty;
-    lap_times::draw_lap_times(empty, {0, 0, 300, 200}, laps_state(0, std::nullopt, std::nullopt), 1.0f, style, true, 0,
-                              true, false);
+    lap_times::draw_lap_times(empty, {0, 0, 300, 200}, laps_state(0, std::nullopt, std::nullopt), 1.0f, style, true, 0, true,
+                              false);
     EXPECT_TRUE(empty.ops().empty());
 }
 
@@ -201,8 +200,8 @@ TEST(SectorTimes, RowsFollowTheLongestListAndPlaceholdersWithoutState) {
 
     RecordingFrame none;
     draw_sector_times(none, {0, 0, 300, 200}, std::optional<SectorLists>{}, 1.0f, {}, {});
-    EXPECT_EQ(texts(none), (std::vector<std::string>{"SECTORS", "LAST", "CURRENT", "BEST", "S1", "--", "--", "--", "S2",
-                                                     "--", "--", "--", "S3", "--", "--", "--"}));
+    EXPECT_EQ(texts(none), (std::vector<std::string>{"SECTORS", "LAST", "CURRENT", "BEST", "S1", "--", "--", "--", "S2", "--",
+                                                     "--", "--", "S3", "--", "--", "--"}));
 
     RecordingFrame hidden;
     draw_sector_times(hidden, {0, 0, 300, 200}, std::optional<SectorLists>{}, 0.0f, {}, {});

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/metric_looks.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "compositor/layout/minimal_text_theme.h"
-#include "compositor/widgets/metric_looks.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/text_runs.h"
 #include "widget_test_support.h"
@@ -111,7 +111,8 @@ TEST(ModernLook, StacksLabelAndUnitAndFollowsBoldLabels) {
 
     RecordingFrame bold;
     draw_metric_modern(bold, {0, 0, 300, 100}, "Power", "250", "W", 0.5f, ctx.accent_color, ctx, true, false);
-    EXPECT_EQ(testing::sorted_texts(bold), (std::vector<std::string>{"250", "250", "POWER", "POWER", "w", "w"}));  // every text with its shadow
+    EXPECT_EQ(testing::sorted_texts(bold),
+              (std::vector<std::string>{"250", "250", "POWER", "POWER", "w", "w"}));  // every text with its shadow
     const auto label_runs = testing::runs_of(bold, "POWER");
     ASSERT_EQ(label_runs.size(), 2u);
     const TextRun shadow = label_runs.front();  // beneath

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
 
@@ -159,8 +158,8 @@ TEST(LeanAngle, TextsRoundTiesToEvenAndNameTheSide) {
         const char* side;
     };
     const Case cases[] = {
-        {-35.4, "35\u00B0", "L"}, {72.0, "72\u00B0", "R"},      {2.5, "2\u00B0", "R"},     {0.5, "0\u00B0", "CENTER"},
-        {-0.5, "0\u00B0", "CENTER"}, {-0.51, "1\u00B0", "L"},   {0.51, "1\u00B0", "R"},    {std::nullopt, "--\u00B0", "--"},
+        {-35.4, "35\u00B0", "L"},    {72.0, "72\u00B0", "R"},  {2.5, "2\u00B0", "R"},  {0.5, "0\u00B0", "CENTER"},
+        {-0.5, "0\u00B0", "CENTER"}, {-0.51, "1\u00B0", "L"},  {0.51, "1\u00B0", "R"}, {std::nullopt, "--\u00B0", "--"},
         {kNaN, "--\u00B0", "--"},    {-34.6, "35\u00B0", "L"},
     };
     for (const auto& c : cases) {
@@ -226,10 +225,14 @@ TEST(LeanAngle, TheNeedleNeverStrikesThroughTheValue) {
             SCOPED_TRACE(::testing::Message() << (cyber ? "cyberpunk " : "modern ") << lean);
             auto f = ExportFrame::create(W, H);
             ASSERT_TRUE(f);
-            if (cyber) lean_angle::draw_cyberpunk(*f, {0, 0, W, H}, lean, 1.0f, s);
-            else lean_angle::draw_lean_angle_modern(*f, {0, 0, W, H}, lean, std::nullopt, 1.0f, s, true);
+            if (cyber)
+                lean_angle::draw_cyberpunk(*f, {0, 0, W, H}, lean, 1.0f, s);
+            else
+                lean_angle::draw_lean_angle_modern(*f, {0, 0, W, H}, lean, std::nullopt, 1.0f, s, true);
             const auto px = f->pixels();
-            const auto at = [&](int x, int y) { return px.data + std::size_t(y) * px.stride + std::size_t(x) * 4; };  // B, G, R, A
+            const auto at = [&](int x, int y) {
+                return px.data + std::size_t(y) * px.stride + std::size_t(x) * 4;
+            };  // B, G, R, A
             int x0 = W, y0 = H, x1 = -1, y1 = -1;
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/normalized_power.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/widgets/normalized_power.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -47,7 +47,7 @@ TEST(NormalizedPowerTest, ValueRoundsByLook) {
         const char* value;
     };
     const Case cases[] = {
-        {MetricStyle::Modern, "251"},   {MetricStyle::Minimal, "251"},       {MetricStyle::Editorial, "251"},
+        {MetricStyle::Modern, "251"},       {MetricStyle::Minimal, "251"},      {MetricStyle::Editorial, "251"},
         {MetricStyle::GradientRing, "250"}, {MetricStyle::SegmentedLed, "250"}, {MetricStyle::Cyberpunk, "250"},
     };
     for (const auto& c : cases) EXPECT_TRUE(has(drawn(r, {.style = c.style}), c.value)) << static_cast<int>(c.style);

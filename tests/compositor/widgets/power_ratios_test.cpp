@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/power_ratios.h"
 
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/widgets/power_ratios.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -23,16 +23,11 @@ TEST(WattsPerKgTest, BandsAndPlaceholders) {
         RatioText want;
     };
     const Case cases[] = {
-        {245, 70.0f, {"3.5", "", yellow, 0.7f}},
-        {300, std::nullopt, {"--", "", white, 0.0f}},
-        {300, 0.0f, {"--", "", white, 0.0f}},
-        {std::nullopt, 75.0f, {"0.0", "", white, 0.0f}},
-        {0, 75.0f, {"0.0", "", white, 0.0f}},
-        {0, std::nullopt, {"--", "", white, 0.0f}},
-        {200, 100.0f, {"2.0", "", green, 0.4f}},
-        {300, 100.0f, {"3.0", "", yellow, 0.6f}},
-        {400, 100.0f, {"4.0", "", orange, 0.8f}},
-        {500, 100.0f, {"5.0", "", red, 1.0f}},
+        {245, 70.0f, {"3.5", "", yellow, 0.7f}},  {300, std::nullopt, {"--", "", white, 0.0f}},
+        {300, 0.0f, {"--", "", white, 0.0f}},     {std::nullopt, 75.0f, {"0.0", "", white, 0.0f}},
+        {0, 75.0f, {"0.0", "", white, 0.0f}},     {0, std::nullopt, {"--", "", white, 0.0f}},
+        {200, 100.0f, {"2.0", "", green, 0.4f}},  {300, 100.0f, {"3.0", "", yellow, 0.6f}},
+        {400, 100.0f, {"4.0", "", orange, 0.8f}}, {500, 100.0f, {"5.0", "", red, 1.0f}},
         {199, 100.0f, {"2.0", "", grey, 0.398f}},  // 1.99 prints as 2.0 but stays grey
         {620, 100.0f, {"6.2", "", red, 1.0f}},
     };
@@ -96,8 +91,7 @@ TEST(PowerRatiosTest, DrawThroughTheMetricReadoutAndNothingWhenHidden) {
     draw_variability_index(f, {0, 0, 300, 100}, &r, 1.0f, {});
     const auto t = testing::texts(f);
     // The modern look writes units in lower case.
-    for (const char* want : {"W/KG", "3.5", "VI", "1.15", "srg"})
-        EXPECT_NE(std::find(t.begin(), t.end(), want), t.end()) << want;
+    for (const char* want : {"W/KG", "3.5", "VI", "1.15", "srg"}) EXPECT_NE(std::find(t.begin(), t.end(), want), t.end()) << want;
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/power_zones.h"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/power_graph.h"
-#include "compositor/widgets/power_zones.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -24,8 +24,8 @@ TEST(PowerZonesTest, ZoneOfShare) {
         const char* name;
     };
     const Case cases[] = {
-        {0, 250, 1, "Recovery"},   {137.5f, 250, 2, "Endurance"}, {250, 250, 4, "Threshold"},
-        {375, 250, 7, "Sprint"},   {374, 250, 6, "Anaerobic"},    {std::nanf(""), 250, 7, "Sprint"},
+        {0, 250, 1, "Recovery"}, {137.5f, 250, 2, "Endurance"}, {250, 250, 4, "Threshold"},
+        {375, 250, 7, "Sprint"}, {374, 250, 6, "Anaerobic"},    {std::nanf(""), 250, 7, "Sprint"},
     };
     for (const auto& c : cases) {
         const PowerZoneInfo z = power_zone_info(c.watts, c.ftp);
@@ -41,8 +41,10 @@ TEST(PowerZonesTest, MissingFtpByLook) {
         float ftp;
         bool panel;
     };
-    const Case cases[] = {{MetricStyle::Modern, 0, true},       {MetricStyle::Cyberpunk, 0, true},
-                          {MetricStyle::VoxelLuxe, 0, true},    {MetricStyle::Editorial, 0, false},
+    const Case cases[] = {{MetricStyle::Modern, 0, true},
+                          {MetricStyle::Cyberpunk, 0, true},
+                          {MetricStyle::VoxelLuxe, 0, true},
+                          {MetricStyle::Editorial, 0, false},
                           {MetricStyle::Cyberpunk, std::nanf(""), true}};
     for (const auto& c : cases) {
         RecordingFrame f;
@@ -137,9 +139,8 @@ TEST(PowerZonesTest, LedSegments) {
         const char* percent;
         const char* name;
     };
-    const Case cases[] = {{100, 0, 6, "100", "40%", "Recovery"},
-                          {249.5f, 3, 3, "250", "100%", "Threshold"},
-                          {400, 6, 0, "400", "160%", "Sprint"}};
+    const Case cases[] = {
+        {100, 0, 6, "100", "40%", "Recovery"}, {249.5f, 3, 3, "250", "100%", "Threshold"}, {400, 6, 0, "400", "160%", "Sprint"}};
     for (const auto& c : cases) {
         RecordingFrame f;
         draw_power_zones(f, {0, 0, 400, 200}, c.watts, 250, 1.0f, {.style = MetricStyle::SegmentedLed});
@@ -147,7 +148,9 @@ TEST(PowerZonesTest, LedSegments) {
         for (const char* want : {"POWER", "watts", "FTP", c.value, c.percent, c.name}) EXPECT_TRUE(has(t, want)) << want;
         const auto fills = f.ops_of<FillOp>();
         ASSERT_EQ(fills.size(), 1u + 7u + 1u);  // panel, seven lamps and one glow
-        const auto count = [&](auto pred) { return static_cast<std::size_t>(std::count_if(fills.begin() + 1, fills.end(), pred)); };
+        const auto count = [&](auto pred) {
+            return static_cast<std::size_t>(std::count_if(fills.begin() + 1, fills.end(), pred));
+        };
         EXPECT_EQ(count([](const FillOp& op) { return std::abs(op.colour.a - 0.2f) < 1e-6f; }), c.dim) << c.watts;
         EXPECT_EQ(count([](const FillOp& op) { return op.colour.r == 0.2f && op.colour.b == 0.22f; }), c.unlit) << c.watts;
     }

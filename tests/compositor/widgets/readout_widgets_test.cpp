@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "compositor/drawing/text/text_layout.h"
@@ -116,9 +115,9 @@ TEST(DrawMetric, EveryTwoDimensionalLookDrawsTheValue) {
 }
 
 TEST(Speedometer, EveryTwoDimensionalLookDrawsTheValue) {
-    for (const auto s : {SpeedometerStyle::Modern, SpeedometerStyle::GradientRing, SpeedometerStyle::SegmentedLed,
-                         SpeedometerStyle::Cyberpunk, SpeedometerStyle::Minimal, SpeedometerStyle::Editorial,
-                         SpeedometerStyle::RaceBroadcast}) {
+    for (const auto s :
+         {SpeedometerStyle::Modern, SpeedometerStyle::GradientRing, SpeedometerStyle::SegmentedLed, SpeedometerStyle::Cyberpunk,
+          SpeedometerStyle::Minimal, SpeedometerStyle::Editorial, SpeedometerStyle::RaceBroadcast}) {
         RecordingFrame f;
         speedometer::draw_speedometer(f, {0, 0, 300, 200}, "36", "km/h", 0.5f, 1.0f, s, {}, true, "22 mph", false, false);
         const auto all = texts(f);
@@ -142,25 +141,25 @@ TEST(ReadoutLooks, BadInputsDrawFiniteGeometryOrNothing) {
         for (const auto look : metric_looks) {
             for (const auto kind : {OverlayType::HeartRate, OverlayType::Gradient}) {
                 RecordingFrame f;
-                draw_metric(f, {0, 0, 200, 100}, kind, "", "1234567890", "", {1, 1, 1, 1}, 1.0f, fraction, look,
-                            unknown_palette, true, true, true, std::nullopt);
+                draw_metric(f, {0, 0, 200, 100}, kind, "", "1234567890", "", {1, 1, 1, 1}, 1.0f, fraction, look, unknown_palette,
+                            true, true, true, std::nullopt);
                 EXPECT_FALSE(f.ops().empty()) << static_cast<int>(look);
                 EXPECT_TRUE(testing::all_finite(f)) << static_cast<int>(look) << " " << fraction;
                 RecordingFrame hidden;
-                draw_metric(hidden, {0, 0, 200, 100}, kind, "HR", "1", "bpm", {1, 1, 1, 1}, 0.0f, fraction, look,
-                            unknown_palette, true, true, true, std::nullopt);
+                draw_metric(hidden, {0, 0, 200, 100}, kind, "HR", "1", "bpm", {1, 1, 1, 1}, 0.0f, fraction, look, unknown_palette,
+                            true, true, true, std::nullopt);
                 EXPECT_TRUE(hidden.ops().empty()) << static_cast<int>(look);
             }
         }
         for (const auto look : gauge_looks) {
             RecordingFrame f;
-            speedometer::draw_speedometer(f, {0, 0, 200, 100}, "--", "", fraction, 1.0f, look, unknown_palette, true, "",
-                                          true, true);
+            speedometer::draw_speedometer(f, {0, 0, 200, 100}, "--", "", fraction, 1.0f, look, unknown_palette, true, "", true,
+                                          true);
             EXPECT_FALSE(f.ops().empty()) << static_cast<int>(look);
             EXPECT_TRUE(testing::all_finite(f)) << static_cast<int>(look) << " " << fraction;
             RecordingFrame hidden;
-            speedometer::draw_speedometer(hidden, {0, 0, 200, 100}, "36", "km/h", fraction, 0.0f, look, unknown_palette,
-                                          true, "22 mph", true, true);
+            speedometer::draw_speedometer(hidden, {0, 0, 200, 100}, "36", "km/h", fraction, 0.0f, look, unknown_palette, true,
+                                          "22 mph", true, true);
             EXPECT_TRUE(hidden.ops().empty()) << static_cast<int>(look);
         }
     }
@@ -345,8 +344,8 @@ TEST(Clock, FormatsInTheInjectedZone) {
     EXPECT_EQ(format_clock_time(at(23, 30, 0), true, utc_plus_two), "01:30");
 
     RecordingFrame cyber;
-    draw_clock(cyber, {0, 0, 300, 100}, at(14, 5, 7), 1.0f, MetricStyle::Cyberpunk, false, {}, true, false, false,
-               std::nullopt, utc);
+    draw_clock(cyber, {0, 0, 300, 100}, at(14, 5, 7), 1.0f, MetricStyle::Cyberpunk, false, {}, true, false, false, std::nullopt,
+               utc);
     EXPECT_EQ(texts(cyber), (std::vector<std::string>{"2:05", ":07", "TIME OF DAY"}));
 }
 
@@ -380,8 +379,8 @@ TEST(Clock, SecondsLightLedSegmentsAndTheRing) {
     EXPECT_EQ(lit(55), 10);
 
     RecordingFrame ring;
-    draw_clock(ring, {0, 0, 300, 100}, at(10, 0, 0), 1.0f, MetricStyle::GradientRing, true, {}, true, false, false,
-               std::nullopt, utc);
+    draw_clock(ring, {0, 0, 300, 100}, at(10, 0, 0), 1.0f, MetricStyle::GradientRing, true, {}, true, false, false, std::nullopt,
+               utc);
     EXPECT_EQ(ring.ops_of<StrokeOp>().size(), 1u);
 }
 

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/rider_widgets.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/widgets/rider_widgets.h"
 
 namespace corvanta::compositor::drawing {
 namespace {
@@ -32,7 +32,7 @@ TEST(ComparisonCard, GapTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {1520.4, 1519.6, "EVEN"}, {1520, 1433, "87 m"},     {2000, 1000, "1.00 km"},
+        {1520.4, 1519.6, "EVEN"}, {1520, 1433, "87 m"},    {2000, 1000, "1.00 km"},
         {1999.6, 1000, "1000 m"}, {std::nullopt, 5, "--"}, {1250, 0, "1.25 km"},
     };
     for (const auto& c : cases) EXPECT_EQ(comparison_gap_text(c.a, c.b), c.text);
@@ -50,8 +50,7 @@ TEST(ComparisonCard, LeaderColourAndAheadLine) {
     EXPECT_TRUE(run_with(texts, "vs"));
 
     frame.clear();
-    draw_rider_comparison_card(frame, {0, 0, 400, 100}, {std::nullopt, "Anna", kRed}, {1433, "Bert", kBlue}, std::nullopt,
-                               1.0f);
+    draw_rider_comparison_card(frame, {0, 0, 400, 100}, {std::nullopt, "Anna", kRed}, {1433, "Bert", kBlue}, std::nullopt, 1.0f);
     texts = runs(frame);
     ASSERT_TRUE(run_with(texts, "--"));
     EXPECT_EQ(texts.size(), 4u);  // two names, "vs", the gap: no ahead line
@@ -81,13 +80,17 @@ TEST(SprintCallout, RanksRidersBySpeed) {
         {"no speeds: the card only", {{std::nullopt, "A", kRed}, {std::nullopt, "B", kBlue}}, {}},
         {"two riders", {{10.0, "Anna", kRed}, {12.5, "Bert", kBlue}}, {"TOP SPEED", "45", "km/h", "Bert", "Anna", "36"}},
         {"rounding", {{8.47, "Anna", kRed}, {8.49, "Bert", kBlue}}, {"TOP SPEED", "31", "km/h", "Bert", "Anna", "30"}},
-        {"equal speeds keep the given order", {{10, "Anna", kRed}, {10, "Bert", kBlue}},
+        {"equal speeds keep the given order",
+         {{10, "Anna", kRed}, {10, "Bert", kBlue}},
          {"TOP SPEED", "36", "km/h", "Anna", "Bert", "36"}},
-        {"five riders: leader and three", {{1, "E", kRed}, {2, "D", kRed}, {3, "C", kRed}, {4, "B", kRed}, {5, "A", kRed}},
+        {"five riders: leader and three",
+         {{1, "E", kRed}, {2, "D", kRed}, {3, "C", kRed}, {4, "B", kRed}, {5, "A", kRed}},
          {"TOP SPEED", "18", "km/h", "A", "B", "14", "C", "11", "D", "7"}},
-        {"a 13-character leader name", {{10, "Alexanderfors", kRed}, {1, "B", kBlue}},
+        {"a 13-character leader name",
+         {{10, "Alexanderfors", kRed}, {1, "B", kBlue}},
          {"TOP SPEED", "36", "km/h", "Alexanderfo\u2026", "B", "4"}},
-        {"a 12-character leader name", {{10, "Alexanderfor", kRed}, {1, "B", kBlue}},
+        {"a 12-character leader name",
+         {{10, "Alexanderfor", kRed}, {1, "B", kBlue}},
          {"TOP SPEED", "36", "km/h", "Alexanderfor", "B", "4"}},
     };
     for (const auto& c : cases) {
@@ -146,9 +149,8 @@ TEST(StatCard, LayoutOfFiveRows) {
     EXPECT_EQ(dash->colour, (Rgba{0.6f, 0.62f, 0.66f, 1.0f}));
     // Bars: five tracks; power split 0.6 into two pieces; equal speeds split in the middle; W/kg all Bert.
     const auto fills = frame.ops_of<FillOp>();
-    const auto bert_fills = std::count_if(fills.begin(), fills.end(), [](const FillOp& f) {
-        return f.colour == times_alpha(kBlue, 0.82f);
-    });
+    const auto bert_fills =
+        std::count_if(fills.begin(), fills.end(), [](const FillOp& f) { return f.colour == times_alpha(kBlue, 0.82f); });
     EXPECT_EQ(bert_fills, 3);  // speed half, the whole W/kg bar, power part
     const TextRun* vs = run_with(texts, "VS");
     ASSERT_TRUE(vs);
@@ -168,10 +170,10 @@ TEST(StatCard, ImperialLabelsAndNothingWithoutColumns) {
 
 TEST(RiderBoard, RowsCellsAndRules) {
     RecordingFrame frame;
-    std::vector<RiderBoardRow> rows{rider("Anna", kRed, 10.0, 280), rider(std::string(40, 'B'), kBlue, std::nullopt, std::nullopt)};
-    const StatColumnSettings eight{{C::Speed, C::WattsPerKg, C::Power, C::HeartRate, C::Cadence, C::Grade, C::Elevation,
-                                    C::Temperature},
-                                   false, 0};
+    std::vector<RiderBoardRow> rows{rider("Anna", kRed, 10.0, 280),
+                                    rider(std::string(40, 'B'), kBlue, std::nullopt, std::nullopt)};
+    const StatColumnSettings eight{
+        {C::Speed, C::WattsPerKg, C::Power, C::HeartRate, C::Cadence, C::Grade, C::Elevation, C::Temperature}, false, 0};
     rider_board::draw_rider_board(frame, {0, 0, 1000, 300}, rows, eight, 1.0f);
     const auto texts = runs(frame);
     // Eight columns: the name column ends at L + 0.28 of the inner width.

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/ring_gauges.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 #include "../drawing/pixel_support.h"
 #include "compositor/drawing/cairo_frame.h"
-#include "compositor/widgets/ring_gauges.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -24,9 +24,9 @@ TEST(ProgressArcTest, StartsFromTheTopAndTurnsClockwise) {
     };
     const float d = 10.0f * std::sqrt(0.5f);
     const Case cases[] = {
-        {0.0f, 2.0f * pi, {50, 40}, {50, 40}},                       // full circle, top to top
+        {0.0f, 2.0f * pi, {50, 40}, {50, 40}},                               // full circle, top to top
         {kRingStartOffset, kRingSweep, {50 + d, 50 + d}, {50 + d, 50 - d}},  // lower right to upper right
-        {0.0f, -pi / 2, {50, 40}, {40, 50}},                          // negative sweep: counter-clockwise
+        {0.0f, -pi / 2, {50, 40}, {40, 50}},                                 // negative sweep: counter-clockwise
     };
     for (const auto& c : cases) {
         RecordingFrame f;
@@ -76,10 +76,10 @@ TEST(RingSegmentTest, OuterArcComesBeforeTheInner) {
     ASSERT_EQ(fills.size(), 1u);
     const Path& p = fills[0].path;
     ASSERT_EQ(p.points().size(), 34u);
-    EXPECT_NEAR(p.points()[0].x, 10, 1e-4);       // outer circle at the start angle
-    EXPECT_NEAR(p.points()[16].y, 10, 1e-4);      // outer circle at the end angle
-    EXPECT_NEAR(p.points()[17].y, 5, 1e-4);       // inner circle at the end angle
-    EXPECT_NEAR(p.points()[33].x, 5, 1e-4);       // inner circle back at the start angle
+    EXPECT_NEAR(p.points()[0].x, 10, 1e-4);   // outer circle at the start angle
+    EXPECT_NEAR(p.points()[16].y, 10, 1e-4);  // outer circle at the end angle
+    EXPECT_NEAR(p.points()[17].y, 5, 1e-4);   // inner circle at the end angle
+    EXPECT_NEAR(p.points()[33].x, 5, 1e-4);   // inner circle back at the start angle
 }
 
 }  // namespace

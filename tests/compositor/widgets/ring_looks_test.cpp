@@ -1,9 +1,8 @@
 // The ring and LED looks: the gradient-ring metric readout, and the gradient-ring and
 // segmented-LED speed gauges.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
 
@@ -55,8 +54,8 @@ std::vector<StrokeOp> level_arcs(const RecordingFrame& f) {
     return strokes_where(f, [](const StrokeOp& s) { return s.stroke.colour.a >= 0.5f; });
 }
 
-RecordingFrame metric_ring(std::string_view value, std::string_view unit, float level, float op = 1.0f,
-                           bool dark = false, bool bold = false, bool icons = false) {
+RecordingFrame metric_ring(std::string_view value, std::string_view unit, float level, float op = 1.0f, bool dark = false,
+                           bool bold = false, bool icons = false) {
     RecordingFrame f;
     draw_metric_gradient_ring(f, {0, 0, 300, 100}, "HR", value, unit, {1, 0, 0, 1}, op, level, {}, dark, bold, icons);
     return f;
@@ -323,8 +322,8 @@ TEST(SpeedSegmentedLed, SegmentsLightInBands) {
     // A partly reached segment lights over the part reached, from its left edge.
     const auto more = lit(led("52", "km/h", 0.525f));
     ASSERT_EQ(more.size(), 11u);
-    const auto partial = std::find_if(more.begin(), more.end(),
-                                      [](const FillOp& o) { return std::fabs(bounds(o.path).w - 6.5f) > 1e-3f; });
+    const auto partial =
+        std::find_if(more.begin(), more.end(), [](const FillOp& o) { return std::fabs(bounds(o.path).w - 6.5f) > 1e-3f; });
     ASSERT_NE(partial, more.end());
     EXPECT_NEAR(bounds(partial->path).w, 3.25f, 1e-3f);  // half the segment's length
     EXPECT_EQ(partial->colour, amber);

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/splits.h"
 
+#include <gtest/gtest.h>
 #include <limits>
 
-#include "compositor/widgets/splits.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -51,8 +51,13 @@ TEST(Splits, ViewKeepsTheRecentSplitsAndTheRunningOne) {
 
 TEST(Splits, PaceFormat) {
     const std::pair<double, const char*> metric[] = {
-        {4.0, "4:10"}, {3.0303, "5:30"}, {0.8, "--:--"}, {0.4, "--:--"}, {1000.0 / 1200.0, "20:00"},
-        {std::numeric_limits<double>::infinity(), "--:--"}, {std::numeric_limits<double>::quiet_NaN(), "--:--"},
+        {4.0, "4:10"},
+        {3.0303, "5:30"},
+        {0.8, "--:--"},
+        {0.4, "--:--"},
+        {1000.0 / 1200.0, "20:00"},
+        {std::numeric_limits<double>::infinity(), "--:--"},
+        {std::numeric_limits<double>::quiet_NaN(), "--:--"},
     };
     for (const auto& [speed, want] : metric) EXPECT_EQ(splits::format_pace(speed, "KM"), want) << speed;
     EXPECT_EQ(splits::format_pace(4.0, "MI"), "6:42");
@@ -101,10 +106,8 @@ TEST(Splits, PlaceholdersPerLook) {
     SplitsView miles;
     miles.unit_label = "MI";
     const Case cases[] = {
-        {SplitsStyle::Modern, std::nullopt, "Awaiting KM 1"},
-        {SplitsStyle::Minimal, miles, "Awaiting MI 1"},
-        {SplitsStyle::GradientRing, miles, "Awaiting MI 1"},
-        {SplitsStyle::Cyberpunk, std::nullopt, "AWAITING KM 1"},
+        {SplitsStyle::Modern, std::nullopt, "Awaiting KM 1"},       {SplitsStyle::Minimal, miles, "Awaiting MI 1"},
+        {SplitsStyle::GradientRing, miles, "Awaiting MI 1"},        {SplitsStyle::Cyberpunk, std::nullopt, "AWAITING KM 1"},
         {SplitsStyle::SegmentedLed, std::nullopt, "AWAITING KM 1"},
     };
     for (const auto& c : cases) {

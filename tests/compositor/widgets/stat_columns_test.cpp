@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/stat_columns.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "compositor/widgets/stat_columns.h"
 
 namespace corvanta::compositor::drawing {
 namespace {
@@ -67,8 +66,13 @@ TEST(StatColumns, EstimateTextWidth) {
         float ems;
     };
     const Case cases[] = {
-        {"", 0.0f},        {"km/h", 0.54f * 3 + 0.42f},  {"\u2014", 0.66f}, {"W/kg", 0.78f + 0.42f + 0.54f * 2},
-        {"12.5", 0.62f * 3 + 0.30f}, {"-5%", 0.40f + 0.62f + 0.78f}, {"\u00e9A", 0.54f + 0.66f},
+        {"", 0.0f},
+        {"km/h", 0.54f * 3 + 0.42f},
+        {"\u2014", 0.66f},
+        {"W/kg", 0.78f + 0.42f + 0.54f * 2},
+        {"12.5", 0.62f * 3 + 0.30f},
+        {"-5%", 0.40f + 0.62f + 0.78f},
+        {"\u00e9A", 0.54f + 0.66f},
         {"a\xff", 0.54f * 2},  // an invalid byte counts as one character
     };
     for (const auto& c : cases) EXPECT_NEAR(estimate_text_width(c.text), c.ems, 1e-5) << c.text;

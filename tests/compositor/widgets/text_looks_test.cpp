@@ -1,6 +1,5 @@
 // The text-themed looks: the editorial and the race-broadcast readouts.
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <memory>
 
@@ -47,8 +46,8 @@ std::vector<StrokeOp> rules(const RecordingFrame& f) {
 
 // ---- editorial ----------------------------------------------------------------------------------
 
-RecordingFrame editorial(OverlayType kind, std::string_view label, std::string_view value, std::string_view unit,
-                         float fraction, RectF r = {0, 0, 200, 100}, const ElementStyleContext& ctx = {}) {
+RecordingFrame editorial(OverlayType kind, std::string_view label, std::string_view value, std::string_view unit, float fraction,
+                         RectF r = {0, 0, 200, 100}, const ElementStyleContext& ctx = {}) {
     RecordingFrame f;
     draw_metric_editorial(f, r, kind, label, value, unit, 1.0f, fraction, ctx);
     return f;
@@ -62,8 +61,8 @@ TEST(Editorial, RuleAndProgress) {
         float end;
     };
     // L = 5, R = 195 for a 200-wide metric.
-    for (const Case c : {Case{0.0f, false, 0}, Case{0.5f, true, 100}, Case{1.7f, true, 195}, Case{-0.2f, false, 0},
-                         Case{kNaN, false, 0}}) {
+    for (const Case c :
+         {Case{0.0f, false, 0}, Case{0.5f, true, 100}, Case{1.7f, true, 195}, Case{-0.2f, false, 0}, Case{kNaN, false, 0}}) {
         const auto f = editorial(OverlayType::Power, "Power", "250", "W", c.fraction);
         // The label is hidden in every built-in palette.
         EXPECT_EQ(sorted_texts(f), (Texts{"250", "W"})) << c.fraction;
@@ -88,10 +87,10 @@ TEST(Editorial, ValueSizeFromTheEstimatedWidth) {
         const char* unit;
         float size;
     };
-    for (const Case c : {Case{"250", "W", 61.0f},
-                         Case{"1234567890", "km/h", 136.0f * 61.0f / (10.0f * 61.0f * 0.43f)},  // about 31.6
-                         Case{"1234567890", "", 188.0f * 61.0f / (10.0f * 61.0f * 0.43f)},      // 0.94 w of room
-                         Case{"12345678901234567890", "km/h", 27.0f}}) {
+    for (const Case c :
+         {Case{"250", "W", 61.0f}, Case{"1234567890", "km/h", 136.0f * 61.0f / (10.0f * 61.0f * 0.43f)},  // about 31.6
+          Case{"1234567890", "", 188.0f * 61.0f / (10.0f * 61.0f * 0.43f)},                               // 0.94 w of room
+          Case{"12345678901234567890", "km/h", 27.0f}}) {
         const auto f = editorial(OverlayType::Power, "Power", c.value, c.unit, 0.5f);
         const TextRun value = run_of(f, c.value);
         EXPECT_NEAR(value.size, c.size, 1e-3f) << c.value;
@@ -122,8 +121,7 @@ TEST(Editorial, TrackedCapsUnitAndLabel) {
     const auto shown = themed([](auto& t) { t.show_label = true; });
     EXPECT_EQ(line_text(editorial(OverlayType::HeartRate, "bpm", "142", "", 0.5f, {0, 0, 200, 100}, shown), label_y),
               "HEART RATE");
-    EXPECT_EQ(line_text(editorial(OverlayType::Cadence, "x", "90", "", 0.5f, {0, 0, 200, 100}, shown), label_y),
-              "CADENCE");
+    EXPECT_EQ(line_text(editorial(OverlayType::Cadence, "x", "90", "", 0.5f, {0, 0, 200, 100}, shown), label_y), "CADENCE");
     const auto street = editorial(OverlayType::Elevation, "Straße", "12", "", 0.5f, {0, 0, 200, 100}, shown);
     const auto caps = line_at(street, label_y);
     ASSERT_EQ(line_text(street, label_y), "STRASSE");
@@ -145,8 +143,8 @@ TEST(Editorial, ThemeFontsAndOutlines) {
         bool outlined;
         float stroke;
     };
-    for (const Case c : {Case{2.0f, true, true, 1.0f}, Case{0.1f, true, true, 0.5f}, Case{0.0f, true, false, 0},
-                         Case{2.0f, false, false, 0}}) {
+    for (const Case c :
+         {Case{2.0f, true, true, 1.0f}, Case{0.1f, true, true, 0.5f}, Case{0.0f, true, false, 0}, Case{2.0f, false, false, 0}}) {
         const auto ctx = themed([&](auto& t) {
             t.outline_enabled = c.enabled;
             t.outline_width = c.width;
@@ -164,8 +162,8 @@ TEST(Editorial, ThemeFontsAndOutlines) {
 
 TEST(Editorial, SpeedGaugeLayout) {
     RecordingFrame f;
-    speedometer::draw_speedometer(f, {0, 0, 400, 200}, "36", "km/h", 0.25f, 1.0f, style::SpeedometerStyle::Editorial, {},
-                                  false, std::nullopt, false, false);
+    speedometer::draw_speedometer(f, {0, 0, 400, 200}, "36", "km/h", 0.25f, 1.0f, style::SpeedometerStyle::Editorial, {}, false,
+                                  std::nullopt, false, false);
     ASSERT_EQ(sorted_texts(f), (Texts{"/", "36", "H", "K", "M"}));
     const TextRun value = run_of(f, "36");
     EXPECT_FLOAT_EQ(value.size, 138.0f);
@@ -182,8 +180,8 @@ TEST(Editorial, SpeedGaugeLayout) {
 
 // ---- race broadcast -----------------------------------------------------------------------------
 
-RecordingFrame broadcast(OverlayType kind, std::string_view label, std::string_view value, std::string_view unit,
-                         float fraction, RectF r = {0, 0, 120, 156}, const ElementStyleContext& ctx = {},
+RecordingFrame broadcast(OverlayType kind, std::string_view label, std::string_view value, std::string_view unit, float fraction,
+                         RectF r = {0, 0, 120, 156}, const ElementStyleContext& ctx = {},
                          std::optional<std::string_view> secondary = std::nullopt) {
     RecordingFrame f;
     draw_metric_race_broadcast(f, r, kind, label, value, unit, secondary, 1.0f, fraction, ctx);
@@ -201,7 +199,8 @@ std::vector<FillOp> cards(const RecordingFrame& f, RectF r) {
 // The bar (or the grade ramp) along the foot of the card, below every text.
 std::vector<FillOp> foot(const RecordingFrame& f, RectF r) {
     auto out = fills_where(f, [&](const FillOp& o) { return bounds(o.path).y > r.y + 0.75f * r.h; });
-    std::stable_sort(out.begin(), out.end(), [](const FillOp& a, const FillOp& b) { return bounds(a.path).x < bounds(b.path).x; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const FillOp& a, const FillOp& b) { return bounds(a.path).x < bounds(b.path).x; });
     return out;
 }
 const Rgba kTrack{1, 1, 1, 0.18f};
@@ -342,10 +341,10 @@ TEST(RaceBroadcast, GradientRampAndPercent) {
         float grade;
         Rgba colour;
     };
-    for (const Stop c : {Stop{-10.0f, {58 / 255.0f, 175 / 255.0f, 228 / 255.0f, 1}},
-                         Stop{0.0f, {111 / 255.0f, 170 / 255.0f, 51 / 255.0f, 1}},
-                         Stop{4.0f, {(183 + 242) / 510.0f, (186 + 195) / 510.0f, (43 + 29) / 510.0f, 1}},
-                         Stop{30.0f, {199 / 255.0f, 43 / 255.0f, 54 / 255.0f, 1}}}) {
+    for (const Stop c :
+         {Stop{-10.0f, {58 / 255.0f, 175 / 255.0f, 228 / 255.0f, 1}}, Stop{0.0f, {111 / 255.0f, 170 / 255.0f, 51 / 255.0f, 1}},
+          Stop{4.0f, {(183 + 242) / 510.0f, (186 + 195) / 510.0f, (43 + 29) / 510.0f, 1}},
+          Stop{30.0f, {199 / 255.0f, 43 / 255.0f, 54 / 255.0f, 1}}}) {
         const Rgba got = broadcast_grade_colour(c.grade);
         EXPECT_NEAR(got.r, c.colour.r, 1e-5f) << c.grade;
         EXPECT_NEAR(got.g, c.colour.g, 1e-5f) << c.grade;

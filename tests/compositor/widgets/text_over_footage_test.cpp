@@ -1,13 +1,12 @@
 // Pale text drawn straight over the footage stays legible on any of it (the Modern look's texts,
 // the label beside a gradient ring, the LED speedometer's value): composited over black, a mid grey and a bright scene, the ink
 // of each text stands out from the pixels just around it.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -87,10 +86,14 @@ TEST(TextOverFootage, ModernTextsStandOutOverDarkGreyAndBrightFootage) {
     };
     const Case cases[] = {
         {"metric",
-         [&](DrawTarget& f) { draw_metric_modern(f, {20, 40, 360, 120}, "Power", "1061", "W", 1.0f, ctx.accent_color, ctx, false, false); },
+         [&](DrawTarget& f) {
+             draw_metric_modern(f, {20, 40, 360, 120}, "Power", "1061", "W", 1.0f, ctx.accent_color, ctx, false, false);
+         },
          {"POWER", "1061"}},
         {"speedometer",
-         [&](DrawTarget& f) { speedometer::draw_modern(f, {100, 0, 200, 200}, "64", "km/h", 0.5f, 1.0f, ctx, std::nullopt, false); },
+         [&](DrawTarget& f) {
+             speedometer::draw_modern(f, {100, 0, 200, 200}, "64", "km/h", 0.5f, 1.0f, ctx, std::nullopt, false);
+         },
          {"64", "km/h"}},
         {"gradient ring",
          [&](DrawTarget& f) {
@@ -98,10 +101,14 @@ TEST(TextOverFootage, ModernTextsStandOutOverDarkGreyAndBrightFootage) {
          },
          {"POWER"}},
         {"segmented LED speedometer",
-         [&](DrawTarget& f) { speedometer::draw_segmented_led(f, {100, 0, 200, 200}, "64", "km/h", 0.5f, 1.0f, ctx, std::nullopt, false); },
+         [&](DrawTarget& f) {
+             speedometer::draw_segmented_led(f, {100, 0, 200, 200}, "64", "km/h", 0.5f, 1.0f, ctx, std::nullopt, false);
+         },
          {"64", "KM/H"}},
         {"G-force meter",
-         [&](DrawTarget& f) { draw_g_force_modern(f, {100, 0, 200, 200}, {true, 0.3f, -0.4f}, 1.5f, 1.0f, ctx); },
+         [&](DrawTarget& f) {
+             draw_g_force_modern(f, {100, 0, 200, 200}, {true, 0.3f, -0.4f}, 1.5f, 1.0f, ctx);
+         },
          {"G-FORCE", "0.5 g"}},
     };
     for (const auto& c : cases) {

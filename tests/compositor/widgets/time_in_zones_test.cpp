@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/time_in_zones.h"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/power_graph.h"
 #include "compositor/palettes/palette_table.h"
-#include "compositor/widgets/time_in_zones.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -114,7 +114,8 @@ TEST(TimeInZonesTest, RowsBarsAndShares) {
         RecordingFrame f;
         draw_time_in_zones(f, {0, 0, 400, 400}, s, 250, 1.0f, {.style = c.style, .dark_background = c.dark});
         const auto t = texts(f);
-        for (const char* want : {"TIME IN ZONES", "25:03", "Z1", "Z7", "Sprint", "16:40", "67%", "8:20", "33%", "0:03", "<1%", "0%"})
+        for (const char* want :
+             {"TIME IN ZONES", "25:03", "Z1", "Z7", "Sprint", "16:40", "67%", "8:20", "33%", "0:03", "<1%", "0%"})
             EXPECT_TRUE(has(t, want)) << want << " style " << static_cast<int>(c.style);
         EXPECT_EQ(card_rims(f, {0, 0, 400, 400}).size(), c.card_strokes) << static_cast<int>(c.style);
         // Fills of the bar area: tracks 0.44 w wide and the zone fills starting at the same edge.
@@ -226,7 +227,9 @@ TEST(TimeInZonesTest, CyberpunkLitCountsAndCurrentZone) {
     const auto rows = cyber_rows(f, r);
     ASSERT_EQ(rows.size(), 7u);
     const auto lit_in_row = [&](int row) {
-        return std::count_if(rows[row].begin(), rows[row].end(), [](const FillOp& o) { return o.colour != Rgba{1, 1, 1, 0.15f}; });
+        return std::count_if(rows[row].begin(), rows[row].end(), [](const FillOp& o) {
+            return o.colour != Rgba{1, 1, 1, 0.15f};
+        });
     };
     const int expected[] = {25, 25, 13, 6, 0, 0, 0};  // 200/400 * 25 = 12.5 rounds away from zero
     for (int row = 0; row < 7; ++row) {
@@ -252,8 +255,7 @@ TEST(TimeInZonesTest, CyberpunkLitCountsAndCurrentZone) {
 
     // All times 0 with zone 1 current: nothing lit, share 0 %.
     RecordingFrame empty;
-    draw_time_in_zones_cyberpunk(empty, {0, 0, 300, 200}, reading({}, 0, 1), 1.0f, false,
-                                 ElementStyleContext::default_context());
+    draw_time_in_zones_cyberpunk(empty, {0, 0, 300, 200}, reading({}, 0, 1), 1.0f, false, ElementStyleContext::default_context());
     for (const auto& op : empty.ops_of<FillOp>()) EXPECT_EQ(op.colour, (Rgba{1, 1, 1, 0.15f}));
     EXPECT_TRUE(has(texts(empty), "0%"));
 }

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/training_stress.h"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/widgets/training_stress.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -38,7 +38,8 @@ TEST(TrainingStressTest, BandsRoundingAndLedCells) {
     EXPECT_EQ(rounded_tss(nan), "0");
     EXPECT_EQ(two_decimal_if(0.874f), "0.87");
 
-    const std::pair<float, std::uint32_t> cells[] = {{0.3f, 1}, {0.5f, 1}, {0.9f, 5}, {0.95f, 6}, {1.0f, 7}, {1.3f, 10}, {2.0f, 10}, {nan, 1}};
+    const std::pair<float, std::uint32_t> cells[] = {{0.3f, 1}, {0.5f, 1},  {0.9f, 5},  {0.95f, 6},
+                                                     {1.0f, 7}, {1.3f, 10}, {2.0f, 10}, {nan, 1}};
     for (const auto& [f, n] : cells) EXPECT_EQ(lit_led_cells(f), n) << f;
 }
 
@@ -81,8 +82,8 @@ TEST(TrainingStressTest, PlaceholdersByStyle) {
 TEST(TrainingStressTest, LooksShowScoreIntensityAndBand) {
     const auto sample = reading(99.5f, 0.82f);
     const Rgba green{0.2f, 0.8f, 0.4f, 1.0f};
-    for (const MetricStyle style : {MetricStyle::Modern, MetricStyle::GradientRing, MetricStyle::SegmentedLed,
-                                    MetricStyle::Minimal}) {
+    for (const MetricStyle style :
+         {MetricStyle::Modern, MetricStyle::GradientRing, MetricStyle::SegmentedLed, MetricStyle::Minimal}) {
         RecordingFrame f;
         draw_training_stress(f, {0, 0, 300, 150}, &sample, 250.0f, 1.0f, {.style = style});
         const auto t = texts(f);
@@ -127,7 +128,7 @@ TEST(TrainingStressTest, BarsFollowTheIntensity) {
         return f.ops_of<FillOp>().size();
     };
     EXPECT_EQ(fill_count(MetricStyle::Modern, 0.5f, true), 2u);  // card and track
-    EXPECT_EQ(fill_count(MetricStyle::Modern, 0.9f, true), 4u);   // and the fill with its glow
+    EXPECT_EQ(fill_count(MetricStyle::Modern, 0.9f, true), 4u);  // and the fill with its glow
     EXPECT_EQ(fill_count(MetricStyle::Modern, 0.9f, false), 1u);
     EXPECT_EQ(fill_count(MetricStyle::Minimal, 0.9f, true), 1u);
 
@@ -151,7 +152,8 @@ TEST(TrainingStressTest, BarsFollowTheIntensity) {
 
 TEST(TrainingStressTest, IconLabelsReplaceTheLabelTexts) {
     const auto s = reading(50, 0.9f);
-    for (const MetricStyle style : {MetricStyle::Modern, MetricStyle::SegmentedLed, MetricStyle::Cyberpunk, MetricStyle::GradientRing}) {
+    for (const MetricStyle style :
+         {MetricStyle::Modern, MetricStyle::SegmentedLed, MetricStyle::Cyberpunk, MetricStyle::GradientRing}) {
         RecordingFrame f;
         draw_training_stress(f, {0, 0, 300, 150}, &s, 250.0f, 1.0f, {.style = style, .icon_labels = true});
         const auto t = texts(f);

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/wbal_gauge.h"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/widgets/wbal_gauge.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -50,14 +50,10 @@ TEST(WbalGaugeTest, PlaceholdersByLook) {
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {MetricStyle::Modern, true, {"W'BAL GAUGE", "--"}},
-        {MetricStyle::Modern, false, {"W'BAL GAUGE", "Configure CP & W'"}},
-        {MetricStyle::SegmentedLed, true, {"W'BAL", "--"}},
-        {MetricStyle::SegmentedLed, false, {"W'BAL", "CONFIG"}},
-        {MetricStyle::GradientRing, true, {"W'BAL", "--"}},
-        {MetricStyle::GradientRing, false, {"W'BAL", "CP/W'"}},
-        {MetricStyle::Cyberpunk, false, {"SET CP/W'"}},
-        {MetricStyle::Cyberpunk, true, {"--", "KJ", "--%"}},
+        {MetricStyle::Modern, true, {"W'BAL GAUGE", "--"}}, {MetricStyle::Modern, false, {"W'BAL GAUGE", "Configure CP & W'"}},
+        {MetricStyle::SegmentedLed, true, {"W'BAL", "--"}}, {MetricStyle::SegmentedLed, false, {"W'BAL", "CONFIG"}},
+        {MetricStyle::GradientRing, true, {"W'BAL", "--"}}, {MetricStyle::GradientRing, false, {"W'BAL", "CP/W'"}},
+        {MetricStyle::Cyberpunk, false, {"SET CP/W'"}},     {MetricStyle::Cyberpunk, true, {"--", "KJ", "--%"}},
     };
     for (const auto& c : cases) {
         RecordingFrame f;
@@ -81,7 +77,8 @@ TEST(WbalGaugeTest, LedCellsAndFooter) {
         draw_wbal_gauge(f, {0, 0, 200, 100}, reading(c.fraction), 1.0f, {.style = MetricStyle::SegmentedLed, .configured = true});
         const auto fills = f.ops_of<FillOp>();
         ASSERT_EQ(fills.size(), 11u);  // the panel and ten cells
-        const auto dark = std::count_if(fills.begin() + 1, fills.end(), [](const FillOp& op) { return op.colour.r == 0.2f && op.colour.g == 0.2f; });
+        const auto dark = std::count_if(fills.begin() + 1, fills.end(),
+                                        [](const FillOp& op) { return op.colour.r == 0.2f && op.colour.g == 0.2f; });
         EXPECT_EQ(10u - static_cast<std::size_t>(dark), c.lit) << c.fraction;
     }
     RecordingFrame f;
@@ -89,7 +86,8 @@ TEST(WbalGaugeTest, LedCellsAndFooter) {
     const auto t = texts(f);
     for (const char* want : {"W'BAL", "42%", "12.3 kJ", "~2:05 to empty"}) EXPECT_TRUE(has(t, want)) << want;
     RecordingFrame recovering;
-    draw_wbal_gauge(recovering, {0, 0, 200, 100}, reading(0.42f, 1.0f, false, 125.4f), 1.0f, {.style = MetricStyle::SegmentedLed});
+    draw_wbal_gauge(recovering, {0, 0, 200, 100}, reading(0.42f, 1.0f, false, 125.4f), 1.0f,
+                    {.style = MetricStyle::SegmentedLed});
     EXPECT_TRUE(has(texts(recovering), "Recovering"));
 }
 
@@ -107,14 +105,15 @@ TEST(WbalGaugeTest, GradientRingArcAndTrack) {
     const auto [over, over_texts] = strokes(reading(1.2f));
     ASSERT_EQ(over.size(), 2u);
     EXPECT_TRUE(has(over_texts, "120%"));
-    EXPECT_FLOAT_EQ(over[1].stroke.width, 10.0f);  // m = 100
+    EXPECT_FLOAT_EQ(over[1].stroke.width, 10.0f);                                                  // m = 100
     EXPECT_NEAR(testing::first_point(over[1].path).x, testing::last_point(over[0].path).x, 1e-3);  // fills the ring once
 }
 
 TEST(WbalGaugeTest, ModernAndCyberpunkReadings) {
     RecordingFrame modern;
     draw_wbal_gauge(modern, {0, 0, 300, 100}, reading(1.04f, 5000.0f, true), 1.0f, {.style = MetricStyle::Modern});
-    for (const char* want : {"W' BALANCE", "104%", "5.0 kJ remaining", "DEPLETING"}) EXPECT_TRUE(has(texts(modern), want)) << want;
+    for (const char* want : {"W' BALANCE", "104%", "5.0 kJ remaining", "DEPLETING"})
+        EXPECT_TRUE(has(texts(modern), want)) << want;
 
     RecordingFrame nan_fraction;
     draw_wbal_gauge(nan_fraction, {0, 0, 300, 100}, reading(std::numeric_limits<float>::quiet_NaN()), 1.0f,

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "compositor/widgets/zone_bars.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
@@ -18,7 +19,6 @@
 #include "compositor/widgets/heart_rate_zone.h"
 #include "compositor/widgets/power_zones.h"
 #include "compositor/widgets/time_in_zones.h"
-#include "compositor/widgets/zone_bars.h"
 #include "widget_test_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -63,14 +63,15 @@ TEST(ZoneBarsTest, ValueAndUnitShareTheRowAndTheValueShrinksOnlyWhenTheyCannot) 
                           {"12345678901234567890", "watts", 20.0f}};
     for (const auto& c : cases) {
         RecordingFrame f;
-        draw_zone_bars(f, {0, 0, 250, 100}, readout(c.value, 3, 87.0f, c.unit), 1.0f,
-                       ElementStyleContext::default_context());
+        draw_zone_bars(f, {0, 0, 250, 100}, readout(c.value, 3, 87.0f, c.unit), 1.0f, ElementStyleContext::default_context());
         const TextRun v = run_of(f, c.value);
         EXPECT_NEAR(v.size, c.size, 0.05f) << c.value;
         // The value's estimated right edge stays left of the unit, the unit inside the padding.
         const float value_right = v.position.x + 0.5f * float(c.value.size()) * 0.56f * v.size;
         const TextRun u = run_of(f, std::string(c.unit));
-        if (c.size > 20.0f) { EXPECT_LE(value_right, u.position.x + 0.01f) << c.value; }
+        if (c.size > 20.0f) {
+            EXPECT_LE(value_right, u.position.x + 0.01f) << c.value;
+        }
         EXPECT_LE(u.position.x + float(c.unit.size()) * 0.56f * u.size, 250 - 13.75f + 0.01f) << c.value;
         EXPECT_GE(v.position.x - 0.5f * float(c.value.size()) * 0.56f * v.size, 13.75f - 0.01f) << c.value;
     }
@@ -159,16 +160,18 @@ TEST(ZoneBarsTest, WidgetsReachTheTextLooks) {
         MetricStyle style;
         bool header;  // without a threshold
     };
-    const Case cases[] = {{MetricStyle::Minimal, true}, {MetricStyle::Editorial, true}, {MetricStyle::RaceBroadcast, true},
-                          {MetricStyle::VoxelLuxe, false}, {MetricStyle::RetroPixel, false}};
+    const Case cases[] = {{MetricStyle::Minimal, true},
+                          {MetricStyle::Editorial, true},
+                          {MetricStyle::RaceBroadcast, true},
+                          {MetricStyle::VoxelLuxe, false},
+                          {MetricStyle::RetroPixel, false}};
     for (const auto& c : cases) {
         RecordingFrame hr;
         draw_heart_rate_zone(hr, {0, 0, 400, 200}, 142, 190, 1.0f, {.style = c.style});
         EXPECT_TRUE(has(texts(hr), "75% MAX") && has(texts(hr), "Z3 Tempo")) << int(c.style);
         RecordingFrame pw;
         draw_power_zones(pw, {0, 0, 400, 200}, 249.6f, 250, 1.0f, {.style = c.style});
-        EXPECT_TRUE(has(texts(pw), "250") && has(texts(pw), "100% FTP") && has(texts(pw), "Z4 Threshold"))
-            << int(c.style);
+        EXPECT_TRUE(has(texts(pw), "250") && has(texts(pw), "100% FTP") && has(texts(pw), "Z4 Threshold")) << int(c.style);
         EXPECT_EQ(pw.ops_of<FillOp>().size(), 7u);
 
         RecordingFrame no_max;
@@ -208,8 +211,10 @@ TEST(ZoneBarsTest, TextsKeepClearOfEachOtherAtTheDefaultSize) {
         std::function<void(DrawTarget&, const RectF&)> draw;
     };
     const Case cases[] = {
-        {"power", [](DrawTarget& f, const RectF& r) { draw_power_zones(f, r, 1061, 250, 1.0f, {.style = MetricStyle::Minimal}); }},
-        {"heart rate", [](DrawTarget& f, const RectF& r) { draw_heart_rate_zone(f, r, 180, 190, 1.0f, {.style = MetricStyle::Editorial}); }},
+        {"power",
+         [](DrawTarget& f, const RectF& r) { draw_power_zones(f, r, 1061, 250, 1.0f, {.style = MetricStyle::Minimal}); }},
+        {"heart rate",
+         [](DrawTarget& f, const RectF& r) { draw_heart_rate_zone(f, r, 180, 190, 1.0f, {.style = MetricStyle::Editorial}); }},
     };
     for (const float frame_width : {1920.0f, 1080.0f}) {
         const RectF r{4, 4, 0.14f * frame_width, 0.14f * frame_width / 1.82f};
@@ -241,8 +246,7 @@ TEST(ZoneBarsTest, LooksOnPixels) {
     for (std::size_t i = 0; i < 3; ++i) {
         const float y = 20.0f + 230.0f * static_cast<float>(i);
         draw_heart_rate_zone(*frame, {20, y, 400, 200}, 152, 190, 1.0f, {.style = looks[i]});
-        draw_power_zones(*frame, {440, y, 400, 200}, i == 2 ? 0.0f : 262.0f, i == 2 ? 0.0f : 250.0f, 1.0f,
-                         {.style = looks[i]});
+        draw_power_zones(*frame, {440, y, 400, 200}, i == 2 ? 0.0f : 262.0f, i == 2 ? 0.0f : 250.0f, 1.0f, {.style = looks[i]});
     }
     telemetry::ZoneReading r;
     r.zone_seconds = {300, 900, 600, 420, 120, 30, 5};

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <optional>
-
 #include "core/json/date_time.h"
+
+#include <gtest/gtest.h>
+#include <optional>
 
 namespace corvanta::json {
 namespace {
@@ -62,8 +61,8 @@ TEST(Rfc3339, FormatsEveryFieldAtItsWidth) {
         const char* text;
     } cases[] = {
         {sys_days(year(1700) / January / 1), TimeForm::UtcOffset, "1700-01-01T00:00:00+00:00"},
-        {sys_days(year(2261) / December / 31) + hours(23) + minutes(59) + seconds(59) + nanoseconds(999'999'999),
-         TimeForm::Utc, "2261-12-31T23:59:59.999999999Z"},
+        {sys_days(year(2261) / December / 31) + hours(23) + minutes(59) + seconds(59) + nanoseconds(999'999'999), TimeForm::Utc,
+         "2261-12-31T23:59:59.999999999Z"},
         {sys_days(year(1970) / January / 1) + microseconds(40), TimeForm::UtcOffset, "1970-01-01T00:00:00.000040+00:00"},
         {sys_days(year(2000) / February / 29) + hours(9) + milliseconds(7), TimeForm::Utc, "2000-02-29T09:00:00.007Z"},
         {sys_days(year(1969) / December / 31) + hours(23) + seconds(5) + microseconds(999'999), TimeForm::Millis,
@@ -76,10 +75,11 @@ TEST(Rfc3339, FormatsEveryFieldAtItsWidth) {
 // the range; near misses of those forms read as any text does, with the same error texts.
 TEST(Rfc3339, WrittenFormsReadBackAndNearMissesReadAsAnyText) {
     using namespace std::chrono;
-    for (const auto& t : {DateTime(sys_days(year(2024) / May / 1) + hours(6)),
-                          DateTime(sys_days(year(2000) / February / 29) + hours(23) + minutes(59) + seconds(59) + milliseconds(7)),
-                          DateTime(sys_days(year(1678) / January / 1)),
-                          DateTime(sys_days(year(2261) / December / 31) + hours(12) + milliseconds(999))}) {
+    for (const auto& t :
+         {DateTime(sys_days(year(2024) / May / 1) + hours(6)),
+          DateTime(sys_days(year(2000) / February / 29) + hours(23) + minutes(59) + seconds(59) + milliseconds(7)),
+          DateTime(sys_days(year(1678) / January / 1)),
+          DateTime(sys_days(year(2261) / December / 31) + hours(12) + milliseconds(999))}) {
         for (const auto form : {TimeForm::Utc, TimeForm::UtcOffset, TimeForm::Millis}) {
             const std::string text = format_rfc3339(t, form);
             auto back = parse_rfc3339(text);

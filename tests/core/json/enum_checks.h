@@ -1,9 +1,8 @@
 #pragma once
 // Shared checks for persisted enumerations: every value round-trips through its text table in
 // all reading forms, and values of the wrong kind fail.
-#include <gtest/gtest.h>
-
 #include <cctype>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "core/json/json.h"
@@ -38,7 +37,9 @@ void expect_text_table_round_trips() {
         }
         // Texts are matched byte for byte: another letter case is unknown.
         std::string other = text;
-        for (char& c : other) c = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : static_cast<char>(std::toupper(c));
+        for (char& c : other)
+            c = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                                                            : static_cast<char>(std::toupper(c));
         if (!table.match(other)) {
             auto bad = read_document<E>("\"" + other + "\"");
             ASSERT_FALSE(bad);

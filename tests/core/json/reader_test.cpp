@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <charconv>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "core/json/sample_records.h"
@@ -37,25 +36,20 @@ TEST(RecordReader, ErrorTextsAndPositions) {
         {"{\"id\": 1.0}", "invalid type: floating point `1.0`, expected u32 at line 1 column 10"},
         {"{\"id\": 18446744073709551616}",
          "invalid type: floating point `1.8446744073709552e19`, expected u32 at line 1 column 27"},
-        {"{\"id\": 1, \"name\": \"a\", \"ftp\": 65536}",
-         "invalid value: integer `65536`, expected u16 at line 1 column 35"},
+        {"{\"id\": 1, \"name\": \"a\", \"ftp\": 65536}", "invalid value: integer `65536`, expected u16 at line 1 column 35"},
         {"{\"id\": 1, \"name\": \"a\", \"width\": null}", "invalid type: null, expected f32 at line 1 column 36"},
-        {"{\"id\": 1, \"name\": \"a\", \"width\": true}",
-         "invalid type: boolean `true`, expected f32 at line 1 column 36"},
+        {"{\"id\": 1, \"name\": \"a\", \"width\": true}", "invalid type: boolean `true`, expected f32 at line 1 column 36"},
         {"{\"id\": 1, \"name\": \"a\", \"views\": {}}", "invalid type: map, expected a sequence at line 1 column 33"},
         {"{\"id\": 1, \"name\": \"a\", \"look\": \"Modern\"}",
          "unknown variant `Modern`, expected one of `modern`, `led`, `segmented_led`, `minimal` at line 1 column 39"},
         {"{\"id\": 1, \"name\": \"a\", \"side\": \"up\"}",
          "unknown variant `up`, expected `left` or `right` at line 1 column 35"},
         {"{\"id\": 1, \"name\": \"a\", \"look\": null}", "expected value at line 1 column 32"},
-        {"{\"id\": 1, \"name\": \"a\", \"look\": {\"led\": 1}}",
-         "invalid type: integer `1`, expected unit at line 1 column 40"},
+        {"{\"id\": 1, \"name\": \"a\", \"look\": {\"led\": 1}}", "invalid type: integer `1`, expected unit at line 1 column 40"},
         {"{\"id\": 1, \"name\": \"a\", \"look\": {}}", "expected value at line 1 column 33"},
-        {"{\"id\": 1, \"name\": \"a\", \"look\": {\"led\": null, \"minimal\": null}}",
-         "expected value at line 1 column 44"},
+        {"{\"id\": 1, \"name\": \"a\", \"look\": {\"led\": null, \"minimal\": null}}", "expected value at line 1 column 44"},
         {"{\"id\": 1, \"name\": \"a\", \"look\": {\"led\": nul}}", "expected ident at line 1 column 43"},
-        {"{\"id\": 1, \"name\": \"a\", \"when\": \"2024-05-01\"}",
-         "premature end of input at line 1 column 43"},
+        {"{\"id\": 1, \"name\": \"a\", \"when\": \"2024-05-01\"}", "premature end of input at line 1 column 43"},
         {"{\"id\": 1, \"name\": \"a\", \"when\": 5}",
          "invalid type: integer `5`, expected an RFC 3339 formatted date and time string at line 1 column 32"},
         {"[1]", "invalid length 1, expected struct Sample with 10 elements at line 1 column 3"},
@@ -69,7 +63,8 @@ TEST(RecordReader, ErrorTextsAndPositions) {
         {"{\"id\": 1, \"zz\": [1 2]}", "expected `,` or `]` at line 1 column 20"},
         {"{\"id\": 1, \"zz\": [1, tru]}", "expected ident at line 1 column 24"},
         {"{\"id\": 1, \"zz\": \"abc", "EOF while parsing a string at line 1 column 20"},
-        {"{\"id\": 1, \"zz\": \"a\x01\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 19"},
+        {"{\"id\": 1, \"zz\": \"a\x01\"}",
+         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 19"},
         {"{\"id\": 1, \"zz\": \"\\x\"}", "invalid escape at line 1 column 19"},
         {"{\"id\": 1, \"zz\": \"\\ud800\"}", "lone leading surrogate in hex escape at line 1 column 23"},
         // Only \udc80-\udcff stand for bytes; other lone trailing surrogates stay refused.
@@ -125,7 +120,9 @@ TEST(RecordReader, ArrayFormTakesDefaultsOnlyForDefaultedTail) {
 }
 
 TEST(RecordReader, NestingAllowanceCountsReadValuesOnly) {
-    auto nested = [](int n) { return std::string(static_cast<std::size_t>(n), '[') + std::string(static_cast<std::size_t>(n), ']'); };
+    auto nested = [](int n) {
+        return std::string(static_cast<std::size_t>(n), '[') + std::string(static_cast<std::size_t>(n), ']');
+    };
     EXPECT_TRUE(read_document<Value>(nested(127)));
     auto deep = read_document<Value>(nested(128));
     ASSERT_FALSE(deep);

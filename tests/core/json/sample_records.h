@@ -18,9 +18,7 @@ constexpr EnumTable<Look> enum_table(Look) { return {"Look", kLookTexts, kLookAl
 enum class Gauge : std::uint8_t { Modern, Ring };
 inline constexpr std::string_view kGaugeTexts[] = {"modern", "ring"};
 inline constexpr EnumAlias kGaugeAliases[] = {{"liquid", 0}};
-constexpr EnumTable<Gauge> enum_table(Gauge) {
-    return {"Gauge", kGaugeTexts, kGaugeAliases, EnumForm::StringOnly, false};
-}
+constexpr EnumTable<Gauge> enum_table(Gauge) { return {"Gauge", kGaugeTexts, kGaugeAliases, EnumForm::StringOnly, false}; }
 
 enum class Side : std::uint8_t { Left, Right };
 inline constexpr std::string_view kSideTexts[] = {"left", "right"};

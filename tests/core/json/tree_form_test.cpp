@@ -1,7 +1,6 @@
 // The value-tree form of the writer, the tagged-value reader and the errors of tree reading.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "core/json/sample_records.h"
@@ -30,8 +29,7 @@ TEST(TreeWriter, BuildsTheTreeTheTextWriterDescribes) {
     auto parsed = parse(*text.take());
     ASSERT_TRUE(parsed);
     ASSERT_EQ(tree.as_object().size(), parsed->as_object().size());
-    for (std::size_t i = 0; i < tree.as_object().size(); ++i)
-        EXPECT_EQ(tree.as_object()[i].key, parsed->as_object()[i].key);
+    for (std::size_t i = 0; i < tree.as_object().size(); ++i) EXPECT_EQ(tree.as_object()[i].key, parsed->as_object()[i].key);
     // A 32-bit float is widened, not re-read from its short text; integers keep their kind.
     EXPECT_EQ(tree.find("width")->as_double(), static_cast<double>(0.1f));
     EXPECT_EQ(tree.find("id")->kind(), Value::Kind::UInt);
@@ -70,7 +68,8 @@ const RecordSpec<Plain>& record_spec(const Plain*) {
     return spec;
 }
 const RecordSpec<Sized>& record_spec(const Sized*) {
-    static const RecordSpec<Sized> spec{"variant Shape::Sized", {field<&Sized::size>("size")}, RecordOptions{.reject_unknown = true}};
+    static const RecordSpec<Sized> spec{
+        "variant Shape::Sized", {field<&Sized::size>("size")}, RecordOptions{.reject_unknown = true}};
     return spec;
 }
 const TaggedSpec& tagged_spec(const Shape*) {

@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
+#include "core/json/writer.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "core/json/number_format.h"
 #include "core/json/record.h"
 #include "core/json/sample_records.h"
 #include "core/json/value.h"
-#include "core/json/writer.h"
 
 namespace corvanta::json {
 namespace {
@@ -21,10 +21,21 @@ struct F64Case {
 
 TEST(NumberFormat, Float64Forms) {
     const F64Case cases[] = {
-        {0.1, "0.1"},          {1.0, "1.0"},          {250.0, "250.0"},     {0.0, "0.0"},
-        {-0.0, "-0.0"},        {1e16, "1e16"},        {1.5e16, "1.5e16"},   {9999999999999998.0, "9999999999999998.0"},
-        {0.00001, "0.00001"},  {1e-6, "1e-6"},        {2.5e-7, "2.5e-7"},   {-1234.5, "-1234.5"},
-        {123456789.125, "123456789.125"}, {1e300, "1e300"}, {5e-324, "5e-324"},
+        {0.1, "0.1"},
+        {1.0, "1.0"},
+        {250.0, "250.0"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {1e16, "1e16"},
+        {1.5e16, "1.5e16"},
+        {9999999999999998.0, "9999999999999998.0"},
+        {0.00001, "0.00001"},
+        {1e-6, "1e-6"},
+        {2.5e-7, "2.5e-7"},
+        {-1234.5, "-1234.5"},
+        {123456789.125, "123456789.125"},
+        {1e300, "1e300"},
+        {5e-324, "5e-324"},
         {std::numeric_limits<double>::quiet_NaN(), "null"},
         {std::numeric_limits<double>::infinity(), "null"},
         {-std::numeric_limits<double>::infinity(), "null"},
@@ -38,9 +49,16 @@ TEST(NumberFormat, Float32UsesShortestSinglePrecisionDigitsAndItsOwnThresholds) 
         const char* text;
     };
     const Case cases[] = {
-        {0.1f, "0.1"},   {1.0f, "1.0"},     {280.0f, "280.0"}, {0.35f, "0.35"},
-        {1e12f, "1000000000000.0"}, {1e13f, "1e13"}, {1e-6f, "0.000001"}, {1e-7f, "1e-7"},
-        {16777216.0f, "16777216.0"}, {std::numeric_limits<float>::quiet_NaN(), "null"},
+        {0.1f, "0.1"},
+        {1.0f, "1.0"},
+        {280.0f, "280.0"},
+        {0.35f, "0.35"},
+        {1e12f, "1000000000000.0"},
+        {1e13f, "1e13"},
+        {1e-6f, "0.000001"},
+        {1e-7f, "1e-7"},
+        {16777216.0f, "16777216.0"},
+        {std::numeric_limits<float>::quiet_NaN(), "null"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_f32(c.v), c.text) << c.text;
 }
@@ -120,14 +138,18 @@ std::string reference_escape(const std::string& s) {
     std::string out = "\"";
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c == '"') out += "\\\"";
-        else if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
+        if (c == '"')
+            out += "\\\"";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
         else if (c < 0x20) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
             out += c == '\t' ? "\\t" : c == '\r' ? "\\r" : c == '\b' ? "\\b" : c == '\f' ? "\\f" : buf;
-        } else out += ch;
+        } else
+            out += ch;
     }
     return out + "\"";
 }
@@ -211,7 +233,9 @@ TEST(Writer, BytesThatAreNotUtf8ComeBackFromTheirEscape) {
     std::string across_chunk(4095, 'a');
     across_chunk += "\xE2\x82\xAC";  // a euro sign split by the chunk boundary
     std::string bad_at_chunk(4095, 'a');
-    bad_at_chunk += "\xE2\x82" "b";
+    bad_at_chunk +=
+        "\xE2\x82"
+        "b";
     struct Case {
         std::string text;
         std::string_view written;  // "" when only the round trip is checked
@@ -219,11 +243,13 @@ TEST(Writer, BytesThatAreNotUtf8ComeBackFromTheirEscape) {
     const Case cases[] = {
         {"caf\xe9.mp4", "\"caf\\udce9.mp4\""},
         {"\xff\xfe", "\"\\udcff\\udcfe\""},
-        {"e\xC3\xA9\xC3", "\"e\xC3\xA9\\udcc3\""},          // a sequence cut at the end
-        {"\xED\xA0\x80", "\"\\udced\\udca0\\udc80\""},     // an encoded surrogate
-        {"\xC0\x80", "\"\\udcc0\\udc80\""},                // an overlong form
+        {"e\xC3\xA9\xC3", "\"e\xC3\xA9\\udcc3\""},      // a sequence cut at the end
+        {"\xED\xA0\x80", "\"\\udced\\udca0\\udc80\""},  // an encoded surrogate
+        {"\xC0\x80", "\"\\udcc0\\udc80\""},             // an overlong form
         {"\x80 quote\" \xF4\x90\x80\x80", ""},
-        {"01234567\xe9" "89abcdef\xe9", ""},               // inside the eight-byte steps
+        {"01234567\xe9"
+         "89abcdef\xe9",
+         ""},  // inside the eight-byte steps
         {across_chunk, ""},
         {bad_at_chunk, ""},
     };
@@ -233,7 +259,9 @@ TEST(Writer, BytesThatAreNotUtf8ComeBackFromTheirEscape) {
         auto text = w.take();
         ASSERT_TRUE(text);
         EXPECT_TRUE(is_valid_utf8(*text)) << *text;
-        if (!c.written.empty()) { EXPECT_EQ(*text, c.written); }
+        if (!c.written.empty()) {
+            EXPECT_EQ(*text, c.written);
+        }
         auto back = read_document<std::string>(*text);
         ASSERT_TRUE(back) << back.error().to_string();
         EXPECT_EQ(*back, c.text) << *text;

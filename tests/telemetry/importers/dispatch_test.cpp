@@ -1,16 +1,14 @@
-#include <sys/resource.h>
-
 #include <cstdlib>
 #include <fstream>
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
-#include "fit_encoder.h"
 #include "common/log_capture.h"
+#include "fit_encoder.h"
+#include "spreadsheet_fixtures.h"
 #include "telemetry/importers/export.h"
 #include "telemetry/importers/fit_profile.h"
 #include "telemetry/importers/parse_telemetry_file.h"
-#include "spreadsheet_fixtures.h"
 #include "temp_dir.h"
 
 namespace corvanta::telemetry {

@@ -1,12 +1,10 @@
 // DJI subtitle files as drones write them: the frames must land at their own instants whatever
 // the dates written beside the cues do.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
-#include <functional>
-
 #include <fmt/format.h>
+#include <functional>
+#include <gtest/gtest.h>
 
 #include "common/log_capture.h"
 #include "telemetry/importers/dji_srt.h"
@@ -34,11 +32,11 @@ enum class Form { Legacy, Bracketed };
 
 std::string block(Form form, int index, std::int64_t cue_ms, std::int64_t next_ms, const std::string& date) {
     const std::string cue = fmt::format("{}\n{} --> {}\n", index + 1, cue_text(cue_ms), cue_text(next_ms));
-    if (form == Form::Legacy)
-        return cue + "HOME(8.6917,47.3669) " + date + "\nGPS(8.6917,47.3669,19) BAROMETER:12.5\n\n";
-    return cue + fmt::format("<font size=\"28\">FrameCnt: {}, DiffTime: {}ms\n{}{}[latitude: {:.6f}] [longitude: 113.9398] "
-                             "[rel_alt: 1.300 abs_alt: 90.446]</font>\n\n",
-                             index + 1, next_ms - cue_ms, date, date.empty() ? "" : "\n", 22.5 + index * 1e-5);
+    if (form == Form::Legacy) return cue + "HOME(8.6917,47.3669) " + date + "\nGPS(8.6917,47.3669,19) BAROMETER:12.5\n\n";
+    return cue + fmt::format(
+                     "<font size=\"28\">FrameCnt: {}, DiffTime: {}ms\n{}{}[latitude: {:.6f}] [longitude: 113.9398] "
+                     "[rel_alt: 1.300 abs_alt: 90.446]</font>\n\n",
+                     index + 1, next_ms - cue_ms, date, date.empty() ? "" : "\n", 22.5 + index * 1e-5);
 }
 
 struct Shape {
@@ -53,7 +51,9 @@ struct Shape {
     const char* warning;  // part of the expected import warning, or null for none
 };
 
-double frame_period(const Shape& s) { return static_cast<double>(s.cue_ms(s.frames - 1) - s.cue_ms(0)) / (s.frames - 1) / 1000.0; }
+double frame_period(const Shape& s) {
+    return static_cast<double>(s.cue_ms(s.frames - 1) - s.cue_ms(0)) / (s.frames - 1) / 1000.0;
+}
 
 std::string srt_of(const Shape& s) {
     std::string text;
@@ -81,19 +81,22 @@ TEST(DjiSrtClock, FramesLandAtTheirOwnInstants) {
         {"legacy 1 Hz dates without leading zeros", Form::Legacy, 120, every(1000), start, whole_seconds(true), true, nullptr},
         // The date clock reads a little off the frames: a second repeats and the next is skipped.
         {"legacy 1 Hz, a second repeats", Form::Legacy, 120, every(1000), start,
-         whole_seconds(true, [](int i) { return i % 17 == 5 ? 0.45 : i % 17 == 6 ? -0.5 : 0.0; }), true, nullptr},
+         whole_seconds(true, [](int i) { return i % 17 == 5   ? 0.45
+                                                : i % 17 == 6 ? -0.5
+                                                              : 0.0; }), true, nullptr},
         {"no date at all", Form::Bracketed, 90, every(33), start, [](int, double) { return std::string(); }, false, nullptr},
         // A partial first second (0.3 s of it); one date a millisecond late against its cue.
         {"30 fps whole seconds", Form::Bracketed, 300, [](int i) { return std::llround(i * 1000.0 / 30); }, start,
          whole_seconds(false, [](int i) { return i == 21 ? 0.001 : 0.0; }), true, nullptr},
         {"60 fps whole seconds", Form::Bracketed, 600, [](int i) { return std::llround(i * 1000.0 / 60); }, start + 0.6,
          whole_seconds(false, [](int i) { return i == 100 ? 0.001 : 0.0; }), true, nullptr},
-        {"dates jump", Form::Bracketed, 600, [](int i) {
+        {"dates jump", Form::Bracketed, 600,
+         [](int i) {
              std::int64_t ms = 0;
              for (int k = 0; k < i; ++k) ms += 40 + k * 37 % 81;
              return ms;
-         }, start,
-         whole_seconds(false, [&](int i) { return jump(i); }), true, "the subtitle date jumps at 3 places"},
+         },
+         start, whole_seconds(false, [&](int i) { return jump(i); }), true, "the subtitle date jumps at 3 places"},
     };
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.name);
@@ -120,12 +123,16 @@ TEST(DjiSrtClock, FramesLandAtTheirOwnInstants) {
             worst = std::fmax(worst, std::fabs(error));
             // Every step between frames is the step between their cues.
             if (i > 0) {
-                const double step = std::chrono::duration<double>(*p.timestamp - *parsed.points[static_cast<std::size_t>(i - 1)].timestamp).count();
+                const double step =
+                    std::chrono::duration<double>(*p.timestamp - *parsed.points[static_cast<std::size_t>(i - 1)].timestamp)
+                        .count();
                 EXPECT_NEAR(step, static_cast<double>(s.cue_ms(i) - s.cue_ms(i - 1)) / 1000.0, 1e-9) << i;
             }
         }
         EXPECT_LE(worst, period) << "worst error " << worst << " s against a frame of " << period << " s";
-        if (s.warning) { EXPECT_EQ(logs.starting_with("Subtitle date jumps by").size(), 3u); }
+        if (s.warning) {
+            EXPECT_EQ(logs.starting_with("Subtitle date jumps by").size(), 3u);
+        }
     }
 }
 
@@ -173,7 +180,8 @@ TEST(DjiSrtClock, DatesThatCannotAnchorTheCuesAreReported) {
                 << i;
     }
     // A file with cues and no date at all is no 1970 ride: its start is unknown, and nothing is wrong with it.
-    const auto undated = import_dji_srt_file(dir.write("DJI_0003.SRT", block(Form::Bracketed, 0, 0, 33, "") + block(Form::Bracketed, 1, 33, 66, "")));
+    const auto undated = import_dji_srt_file(
+        dir.write("DJI_0003.SRT", block(Form::Bracketed, 0, 0, 33, "") + block(Form::Bracketed, 1, 33, 66, "")));
     ASSERT_TRUE(undated);
     EXPECT_TRUE(undated->start_time_unknown);
     EXPECT_TRUE(undated->import_warnings.empty());

@@ -1,6 +1,7 @@
+#include "telemetry/importers/dji_srt.h"
+
 #include <gtest/gtest.h>
 
-#include "telemetry/importers/dji_srt.h"
 #include "telemetry/importers/time_text.h"
 #include "temp_dir.h"
 
@@ -12,7 +13,8 @@ namespace tt = telemetry::time_text;
 std::string time_of(const TelemetryPoint& p) { return p.timestamp ? tt::format_rfc3339(*p.timestamp) : "none"; }
 
 std::string legacy_block(int index, const std::string& cue, const std::string& extra = "") {
-    return std::to_string(index) + "\n" + cue + "\nHOME(8.6917,47.3669) 2017.08.05 14:05:41\nGPS(8.6917,47.3669,19) BAROMETER:12.5 " + extra + "\n\n";
+    return std::to_string(index) + "\n" + cue +
+           "\nHOME(8.6917,47.3669) 2017.08.05 14:05:41\nGPS(8.6917,47.3669,19) BAROMETER:12.5 " + extra + "\n\n";
 }
 
 TEST(DjiSrt, CueStartsAndAbsoluteTimes) {
@@ -82,7 +84,7 @@ TEST(DjiSrt, LegacyFormsGiveTheirDates) {
         std::string block;  // with %d for 0, 1, 2
         double lat, lon;
         std::optional<double> elevation;
-        const char* first, *last;
+        const char *first, *last;
     };
     const Case cases[] = {
         {"home line and date, cue counted from 0",
@@ -91,11 +93,11 @@ TEST(DjiSrt, LegacyFormsGiveTheirDates) {
          47.3669, 8.6917, 12.5, "2020-06-01T10:20:30.500Z", "2020-06-01T10:20:32.500Z"},
         {"dotted date line without a cue", "%d\n2019.03.04 09:08:0%d\nGPS(7.1,45.2,0) BAROMETER:3.0\n", 45.2, 7.1, 3.0,
          "2019-03-04T09:08:00Z", "2019-03-04T09:08:02Z"},
-        {"Hb altitude", "%d\n00:00:0%d,000 --> 00:00:0%d,900\n2018-07-08 11:12:1%d\nGPS(7.1,45.2,0) Hb:55.5m\n", 45.2,
-         7.1, 55.5, "2018-07-08T11:12:10.500Z", "2018-07-08T11:12:12.500Z"},
+        {"Hb altitude", "%d\n00:00:0%d,000 --> 00:00:0%d,900\n2018-07-08 11:12:1%d\nGPS(7.1,45.2,0) Hb:55.5m\n", 45.2, 7.1, 55.5,
+         "2018-07-08T11:12:10.500Z", "2018-07-08T11:12:12.500Z"},
         {"Matrice: latitude first, unit on the altitude",
-         "%d\n00:00:0%d,000 --> 00:00:0%d,900\n2021-09-10 08:00:0%d\nGPS(45.1234,7.6543,0.0M) BAROMETER:101.5M\n",
-         45.1234, 7.6543, 101.5, "2021-09-10T08:00:00.500Z", "2021-09-10T08:00:02.500Z"},
+         "%d\n00:00:0%d,000 --> 00:00:0%d,900\n2021-09-10 08:00:0%d\nGPS(45.1234,7.6543,0.0M) BAROMETER:101.5M\n", 45.1234,
+         7.6543, 101.5, "2021-09-10T08:00:00.500Z", "2021-09-10T08:00:02.500Z"},
     };
     for (const Case& c : cases) {
         std::string text;
@@ -174,10 +176,14 @@ TEST(DjiSrt, FieldReaders) {
         const char* text;
         std::optional<double> value;
     } tokens[] = {
-        {"  -1.5 abc", -1.5}, {"55.5m", 55.5},           {"101.5M]", 101.5},         {"0.00m/s,", 0.0},
-        {"2.5e2]", 250.0},    {"1E-1 ", 0.1},            {"  -1.5abc", std::nullopt}, {"45abc", std::nullopt},
-        {"1e999]", std::nullopt}, {"-1e999", std::nullopt}, {"45e", std::nullopt},     {"1-2", std::nullopt},
-        {"+5", std::nullopt}, {"1/1000.0", std::nullopt}, {"12mm", std::nullopt},
+        {"  -1.5 abc", -1.5},        {"55.5m", 55.5},
+        {"101.5M]", 101.5},          {"0.00m/s,", 0.0},
+        {"2.5e2]", 250.0},           {"1E-1 ", 0.1},
+        {"  -1.5abc", std::nullopt}, {"45abc", std::nullopt},
+        {"1e999]", std::nullopt},    {"-1e999", std::nullopt},
+        {"45e", std::nullopt},       {"1-2", std::nullopt},
+        {"+5", std::nullopt},        {"1/1000.0", std::nullopt},
+        {"12mm", std::nullopt},
     };
     for (const auto& t : tokens) EXPECT_EQ(leading_number(t.text), t.value) << t.text;
     EXPECT_EQ(bracketed_number("[latitude: 1e999] [longitude: 7]", "latitude"), std::nullopt);
@@ -238,7 +244,8 @@ TEST(DjiSrt, ImportedTrackAndFailureTexts) {
 
     auto missing = import_dji_srt_file(dir.path() / "none.srt");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().display(), "Failed to read file: Failed to open " + (dir.path() / "none.srt").string() + ": No such file or directory");
+    EXPECT_EQ(missing.error().display(),
+              "Failed to read file: Failed to open " + (dir.path() / "none.srt").string() + ": No such file or directory");
 
     // The sidecar of a video: its path with the extension SRT, else srt.
     dir.write("clip.srt", legacy_block(1, "00:00:00,000 --> 00:00:01,000"));

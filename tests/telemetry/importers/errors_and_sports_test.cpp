@@ -26,8 +26,10 @@ TEST(TelemetryImportError, UserSentences) {
         {E::read_error("No such file"), "Couldn't read this telemetry file. Check that it still exists and try again."},
         {E::parse_error("Row 4 has no time"), "Row 4 has no time"},
         {E::parse_error(""), ""},
-        {E::unsupported_format(".tcx"), "This telemetry file type is not supported. Import a GPX, FIT, or GPS-bearing DJI SRT file."},
-        {E::unsupported_format(".kml"), "This telemetry file type is not supported. Import a GPX, FIT, or GPS-bearing DJI SRT file."},
+        {E::unsupported_format(".tcx"),
+         "This telemetry file type is not supported. Import a GPX, FIT, or GPS-bearing DJI SRT file."},
+        {E::unsupported_format(".kml"),
+         "This telemetry file type is not supported. Import a GPX, FIT, or GPS-bearing DJI SRT file."},
         {E::no_data_found(), "No valid telemetry data was found in this file."},
     };
     for (const auto& c : cases) EXPECT_EQ(import_error_message(c.error), c.sentence) << c.error.debug();
@@ -44,7 +46,8 @@ TEST(SportTables, FitGpxAndActivityNames) {
         {" Running\t", S::Running, S::Running, S::Running},
         {"", std::nullopt, std::nullopt, std::nullopt},
         {"   ", std::nullopt, std::nullopt, std::nullopt},
-        {"\xE2\x80\x83hiking\xE3\x80\x80", S::Walking, S::Walking, S::Other},  // em space; "hiking" holds no keyword, ideographic space
+        {"\xE2\x80\x83hiking\xE3\x80\x80", S::Walking, S::Walking,
+         S::Other},  // em space; "hiking" holds no keyword, ideographic space
         {"e_biking", S::Other, std::nullopt, S::Other},
         {"Mountain Biking", S::Other, S::Cycling, S::Other},
         {"running_trail", S::Other, std::nullopt, S::Running},

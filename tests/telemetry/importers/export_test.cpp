@@ -1,6 +1,7 @@
+#include "telemetry/importers/export.h"
+
 #include <gtest/gtest.h>
 
-#include "telemetry/importers/export.h"
 #include "telemetry/importers/gpx_parser.h"
 #include "telemetry/importers/time_text.h"
 
@@ -66,18 +67,19 @@ TEST(GpxWriter, OneLineWithItsNumberForms) {
     t.points = {a, power_only};
     const auto gpx = export_::write_gpx(t);
     ASSERT_TRUE(gpx);
-    EXPECT_EQ(*gpx,
-              R"(<?xml version="1.0" encoding="UTF-8"?>)"
-              R"(<gpx version="1.1" creator="Corvanta" xmlns="http://www.topografix.com/GPX/1/1" )"
-              R"(xmlns:gpxtpx="http://www.garmin.com/xmlschemas/TrackPointExtension/v1" )"
-              R"(xmlns:gpxpx="http://www.garmin.com/xmlschemas/PowerExtension/v1">)"
-              R"(<trk><name>Fish &amp; Chips &lt;ride&gt;</name><type>cycling</type><trkseg>)"
-              R"(<trkpt lat="45.5000000" lon="7.0000000"><ele>120.000</ele><time>2024-05-01T10:00:00.123Z</time>)"
-              R"(<extensions><gpxtpx:TrackPointExtension><gpxtpx:speed>5.250</gpxtpx:speed><gpxtpx:hr>140</gpxtpx:hr>)"
-              R"(<gpxtpx:cad>85</gpxtpx:cad><gpxtpx:atemp>-3</gpxtpx:atemp></gpxtpx:TrackPointExtension>)"
-              R"(<gpxpx:PowerInWatts>200</gpxpx:PowerInWatts></extensions></trkpt>)"
-              R"(<trkpt lat="45.6000000" lon="7.1000000"><extensions><gpxpx:PowerInWatts>180</gpxpx:PowerInWatts></extensions></trkpt>)"
-              R"(</trkseg></trk></gpx>)");
+    EXPECT_EQ(
+        *gpx,
+        R"(<?xml version="1.0" encoding="UTF-8"?>)"
+        R"(<gpx version="1.1" creator="Corvanta" xmlns="http://www.topografix.com/GPX/1/1" )"
+        R"(xmlns:gpxtpx="http://www.garmin.com/xmlschemas/TrackPointExtension/v1" )"
+        R"(xmlns:gpxpx="http://www.garmin.com/xmlschemas/PowerExtension/v1">)"
+        R"(<trk><name>Fish &amp; Chips &lt;ride&gt;</name><type>cycling</type><trkseg>)"
+        R"(<trkpt lat="45.5000000" lon="7.0000000"><ele>120.000</ele><time>2024-05-01T10:00:00.123Z</time>)"
+        R"(<extensions><gpxtpx:TrackPointExtension><gpxtpx:speed>5.250</gpxtpx:speed><gpxtpx:hr>140</gpxtpx:hr>)"
+        R"(<gpxtpx:cad>85</gpxtpx:cad><gpxtpx:atemp>-3</gpxtpx:atemp></gpxtpx:TrackPointExtension>)"
+        R"(<gpxpx:PowerInWatts>200</gpxpx:PowerInWatts></extensions></trkpt>)"
+        R"(<trkpt lat="45.6000000" lon="7.1000000"><extensions><gpxpx:PowerInWatts>180</gpxpx:PowerInWatts></extensions></trkpt>)"
+        R"(</trkseg></trk></gpx>)");
 }
 
 TEST(GpxWriter, NamesTypesAndSegments) {

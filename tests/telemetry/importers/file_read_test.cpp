@@ -1,7 +1,8 @@
+#include "telemetry/importers/file_read.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "telemetry/importers/file_read.h"
 #include "telemetry/importers/gpx_parser.h"
 #include "temp_dir.h"
 

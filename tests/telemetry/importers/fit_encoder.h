@@ -35,8 +35,8 @@ public:
         bool is_text = false;
     };
 
-    void define(std::uint8_t local, std::uint16_t global, std::vector<FieldDef> fields,
-                std::vector<DevFieldDef> dev = {}, bool big_endian = false) {
+    void define(std::uint8_t local, std::uint16_t global, std::vector<FieldDef> fields, std::vector<DevFieldDef> dev = {},
+                bool big_endian = false) {
         data_ += static_cast<char>(0x40 | (dev.empty() ? 0 : 0x20) | local);
         data_ += '\0';
         data_ += static_cast<char>(big_endian ? 1 : 0);

@@ -19,8 +19,15 @@ constexpr std::uint32_t kT0 = 1'000'000'000;  // seconds since the FIT epoch
 FitEncoder ride_encoder() {
     FitEncoder e;
     e.define(0, fit::mesg_num::kRecord,
-             {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}, {78, 4, bt::kUInt32},
-              {6, 2, bt::kUInt16}, {3, 1, bt::kUInt8}, {4, 1, bt::kUInt8}, {7, 2, bt::kUInt16}, {13, 1, bt::kSInt8}});
+             {{253, 4, bt::kUInt32},
+              {0, 4, bt::kSInt32},
+              {1, 4, bt::kSInt32},
+              {78, 4, bt::kUInt32},
+              {6, 2, bt::kUInt16},
+              {3, 1, bt::kUInt8},
+              {4, 1, bt::kUInt8},
+              {7, 2, bt::kUInt16},
+              {13, 1, bt::kSInt8}});
     return e;
 }
 
@@ -69,8 +76,13 @@ TEST(FitReader, EnhancedFieldsWinInEitherOrderAndOutOfRangeIntegersAreSkipped) {
     FitEncoder e;
     // speed before enhanced_speed, altitude after enhanced_altitude, heart rate 300 in a uint16.
     e.define(0, fit::mesg_num::kRecord,
-             {{253, 4, bt::kUInt32}, {6, 2, bt::kUInt16}, {73, 4, bt::kUInt32}, {78, 4, bt::kUInt32},
-              {2, 2, bt::kUInt16}, {3, 2, bt::kUInt16}, {7, 4, bt::kUInt32}});
+             {{253, 4, bt::kUInt32},
+              {6, 2, bt::kUInt16},
+              {73, 4, bt::kUInt32},
+              {78, 4, bt::kUInt32},
+              {2, 2, bt::kUInt16},
+              {3, 2, bt::kUInt16},
+              {7, 4, bt::kUInt32}});
     e.data(0, {kT0, 1000, 2000, 600 * 5, 700 * 5, 300, 70000});
     e.define(1, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {73, 4, bt::kUInt32}, {6, 2, bt::kUInt16}});
     e.data(1, {kT0 + 1, 3000, 4000});
@@ -134,8 +146,8 @@ TEST(FitReader, TimestampZeroIsTheFitEpochAndCompressedTimestampsFollowIt) {
     e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {3, 1, bt::kUInt8}});
     e.data(0, {0, 100});
     e.define(1, fit::mesg_num::kRecord, {{3, 1, bt::kUInt8}});
-    e.compressed(1, 5, {101});   // 0 + 5
-    e.compressed(1, 2, {102});   // rolls over the 32 s window: 32 + 2
+    e.compressed(1, 5, {101});  // 0 + 5
+    e.compressed(1, 2, {102});  // rolls over the 32 s window: 32 + 2
     auto track = parse(e);
     ASSERT_TRUE(track) << track.error().display();
     ASSERT_EQ(track->points.size(), 3u);
@@ -279,7 +291,8 @@ TEST(FitReader, FailuresCarryTheirTexts) {
         {"truncated", truncated, "Parse error: Failed to parse FIT file: file is truncated"},
         {"text", "not a fit file at all", "Parse error: Failed to parse FIT file: missing .FIT signature"},
         {"short", "abc", "Parse error: Failed to parse FIT file: file is too short for a FIT header"},
-        {"undefined", undefined.finish(), "Parse error: Failed to parse FIT file: data message for undefined local message type 3"},
+        {"undefined", undefined.finish(),
+         "Parse error: Failed to parse FIT file: data message for undefined local message type 3"},
         {"no fields", no_known.finish(), "No valid telemetry data found in file"},
     };
     for (const Case& c : cases) {
@@ -318,9 +331,13 @@ TEST(FitReader, DamagedFilesKeepTheRecordsBeforeTheDamage) {
         {"whole file, bad CRC", bad_crc, {0, 1, 2}, "file CRC mismatch"},
         {"cut inside the last record", three.substr(0, three.size() - 5), {0, 1}, std::string(kTruncated)},
         {"chained file with a bad signature", three + bad_signature, {0, 1, 2}, "missing .FIT signature in the file header"},
-        {"chained file cut short", three + records_file({3, 4, 5}).substr(0, three.size() - 5), {0, 1, 2, 3, 4},
+        {"chained file cut short",
+         three + records_file({3, 4, 5}).substr(0, three.size() - 5),
+         {0, 1, 2, 3, 4},
          std::string(kTruncated)},
-        {"implausible times at the damaged end", implausible, {0, 1, 2},
+        {"implausible times at the damaged end",
+         implausible,
+         {0, 1, 2},
          "file CRC mismatch; 2 records with implausible times dropped"},
         {"undamaged", three, {0, 1, 2}, ""},
     };
@@ -400,7 +417,7 @@ TEST(FitReader, DeviceRelativeTimesAreAnchored) {
 TEST(FitReader, PositionsOutOfRangeAreAbsent) {
     FitEncoder e;
     e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}});
-    e.data(0, {kT0, 1073741825, 268435456});  // just past 90 degrees of latitude
+    e.data(0, {kT0, 1073741825, 268435456});         // just past 90 degrees of latitude
     e.data(0, {kT0 + 1, -1073741824, -1073741824});  // -90, -90: in range
     auto track = parse(e);
     ASSERT_TRUE(track) << track.error().display();

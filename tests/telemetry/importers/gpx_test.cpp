@@ -18,8 +18,9 @@ std::string doc(const std::string& body, const std::string& header = kHeader11) 
 std::string trkpts(int count, double step_deg, const std::string& extensions = "") {
     std::string out;
     for (int i = 0; i < count; ++i) {
-        out += "<trkpt lat=\"" + std::to_string(45.0 + i * step_deg) + "\" lon=\"7.0\"><ele>100</ele><time>2024-05-01T10:00:" +
-               (i * 10 < 10 ? "0" : "") + std::to_string(i * 10) + "Z</time>";
+        out += "<trkpt lat=\"" + std::to_string(45.0 + i * step_deg) +
+               "\" lon=\"7.0\"><ele>100</ele><time>2024-05-01T10:00:" + (i * 10 < 10 ? "0" : "") + std::to_string(i * 10) +
+               "Z</time>";
         if (!extensions.empty()) out += "<extensions>" + extensions + "</extensions>";
         out += "</trkpt>";
     }
@@ -75,7 +76,10 @@ TEST(GpxReader, VersionFixAndSivRemovalRetryOnce) {
     auto fixed = parse(v10_under_11);
     ASSERT_TRUE(fixed) << fixed.error().display();
     EXPECT_EQ(fixed->points[1].heart_rate_bpm, 150);
-    EXPECT_EQ(logs.with_message("GPX rejected by strict parser; reparsed after sanitizing non-standard markup (e.g. RaceBox export)").size(), 1u);
+    EXPECT_EQ(
+        logs.with_message("GPX rejected by strict parser; reparsed after sanitizing non-standard markup (e.g. RaceBox export)")
+            .size(),
+        1u);
 
     EXPECT_EQ(gpx_parser::sanitize_gpx(R"(<?xml?><gpx creator="x" xmlns="http://www.topografix.com/GPX/1/1"><trk/></gpx>)"),
               R"(<gpx version="1.1" creator="x" xmlns="http://www.topografix.com/GPX/1/1"><trk/></gpx>)");
@@ -115,7 +119,8 @@ TEST(GpxReader, SportFromTypeOrHeuristic) {
         {"typed Ride", "<type>Ride</type>", 0.00001, "", SportType::Cycling, SportConfidence::Explicit, std::nullopt},
         {"typed run", "<type>run</type>", 0.00025, "<cad>85</cad>", SportType::Running, SportConfidence::Explicit, 170},
         {"walking pace", "", 0.0001, "", SportType::Walking, SportConfidence::Heuristic, std::nullopt},
-        {"unknown type falls to the heuristic", "<type>yoga</type>", 0.0001, "", SportType::Walking, SportConfidence::Heuristic, std::nullopt},
+        {"unknown type falls to the heuristic", "<type>yoga</type>", 0.0001, "", SportType::Walking, SportConfidence::Heuristic,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         auto track = parse(doc("<trk>" + c.type + "<trkseg>" + trkpts(4, c.step, c.ext) + "</trkseg></trk>"));
@@ -133,7 +138,8 @@ TEST(GpxReader, NamesFromTracksThenRoutes) {
     EXPECT_EQ(two->name, "Second");
     EXPECT_EQ(two->points.size(), 3u);
 
-    auto route = parse(doc(R"(<rte><name>Col &amp; back</name><rtept lat="1" lon="1"><extensions><hr>120</hr></extensions></rtept><rtept lat="1.001" lon="1"/></rte>)"));
+    auto route = parse(doc(
+        R"(<rte><name>Col &amp; back</name><rtept lat="1" lon="1"><extensions><hr>120</hr></extensions></rtept><rtept lat="1.001" lon="1"/></rte>)"));
     ASSERT_TRUE(route);
     EXPECT_EQ(route->name, "Col & back");
     EXPECT_EQ(route->points[0].heart_rate_bpm, 120);
@@ -254,7 +260,10 @@ TEST(GpxReader, UntimedPointsNeitherBreakNorStretchTheTimedOnes) {
          {0, kStep, 2 * kStep, 2 * kStep},
          {3},
          "2024-05-01T10:00:20Z"},
-        {"empty trailing segment", "<trkseg>" + pt(45.000, 0) + pt(45.001, 10) + "</trkseg><trkseg></trkseg>", {0, kStep}, {},
+        {"empty trailing segment",
+         "<trkseg>" + pt(45.000, 0) + pt(45.001, 10) + "</trkseg><trkseg></trkseg>",
+         {0, kStep},
+         {},
          "2024-05-01T10:00:10Z"},
     };
     for (const Case& c : cases) {

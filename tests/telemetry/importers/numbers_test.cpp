@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
+#include "telemetry/importers/numbers.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
-
-#include "telemetry/importers/numbers.h"
 
 namespace corvanta::telemetry {
 namespace {
@@ -27,11 +26,36 @@ std::uint64_t bits(double v) {
 // Short decimals are read without the general conversion: the double must be the very same one,
 // at the edges of that shortcut (53-bit integers, 19 digits, powers of ten up to 22) and past them.
 TEST(FloatText, ShortAndLongDecimalsReadAsTheCorrectlyRoundedDouble) {
-    std::vector<std::string> cases = {
-        "0", "-0", "-0.0", "+1.5", "45.000050", "7.123456789", "0.1", "0.3", "1e22", "1e23", "9007199254740992",
-        "9007199254740993", "9007199254740992.5", "1234567890123456789", "12345678901234567890", "0.0000000000000000000001",
-        "1e-22", "1e-23", "123456.789e-20", "2.2250738585072014e-308", "4.9e-324", "1.7976931348623157e308", "500.25",
-        ".5", "5.", "-12", "3.14159265358979323846", "0.000001", "1E5", "1e+02"};
+    std::vector<std::string> cases = {"0",
+                                      "-0",
+                                      "-0.0",
+                                      "+1.5",
+                                      "45.000050",
+                                      "7.123456789",
+                                      "0.1",
+                                      "0.3",
+                                      "1e22",
+                                      "1e23",
+                                      "9007199254740992",
+                                      "9007199254740993",
+                                      "9007199254740992.5",
+                                      "1234567890123456789",
+                                      "12345678901234567890",
+                                      "0.0000000000000000000001",
+                                      "1e-22",
+                                      "1e-23",
+                                      "123456.789e-20",
+                                      "2.2250738585072014e-308",
+                                      "4.9e-324",
+                                      "1.7976931348623157e308",
+                                      "500.25",
+                                      ".5",
+                                      "5.",
+                                      "-12",
+                                      "3.14159265358979323846",
+                                      "0.000001",
+                                      "1E5",
+                                      "1e+02"};
     std::mt19937_64 rng(81);
     for (int k = 0; k < 20000; ++k) {
         const int digits = 1 + static_cast<int>(rng() % 19), point = static_cast<int>(rng() % (digits + 1));

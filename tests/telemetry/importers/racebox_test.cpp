@@ -12,7 +12,8 @@ namespace rb = racebox_csv_parser;
 ImportResult<TelemetryTrack> parse(const std::string& text) { return rb::parse_racebox_text(text, "/x/session.csv"); }
 
 constexpr const char* kMetadataExport =
-    "\xEF\xBB\xBF" "Format,RaceBox CSV\r\n"
+    "\xEF\xBB\xBF"
+    "Format,RaceBox CSV\r\n"
     "Track,Spa\r\n"
     "Laps,2\r\n"
     "Best Lap Time,92.4\r\n"
@@ -92,7 +93,10 @@ TEST(RaceBoxCsv, HeaderColumnsAndSpeedUnits) {
     EXPECT_EQ(rb::normalize_header("Speed (km/h)"), "speed(km/h)");
     EXPECT_EQ(rb::normalize_header("\xE2\x80\x83Lean\tAngle\xC2\xA0"), "leanangle");
     // Lower-casing may grow a character: U+0130 becomes "i" with a combining dot.
-    EXPECT_EQ(rb::normalize_header("\xC4\xB0" "D"), "i\xCC\x87" "d");
+    EXPECT_EQ(rb::normalize_header("\xC4\xB0"
+                                   "D"),
+              "i\xCC\x87"
+              "d");
 
     struct Case {
         std::string header;
@@ -122,8 +126,10 @@ TEST(RaceBoxCsv, HeaderColumnsAndSpeedUnits) {
         }
         ASSERT_TRUE(track) << c.header << ": " << track.error().display();
         const TelemetryPoint& p = track->points[0];
-        if (c.speed) EXPECT_NEAR(*p.speed_mps, *c.speed, 1e-12) << c.header;
-        else EXPECT_FALSE(p.speed_mps) << c.header;
+        if (c.speed)
+            EXPECT_NEAR(*p.speed_mps, *c.speed, 1e-12) << c.header;
+        else
+            EXPECT_FALSE(p.speed_mps) << c.header;
         EXPECT_EQ(p.motorsport->g_force_longitudinal, c.g_long) << c.header;
         EXPECT_EQ(p.elevation_m, c.altitude) << c.header;
         EXPECT_EQ(track->name, "session.csv");
@@ -145,10 +151,13 @@ TEST(RaceBoxCsv, ErrorTexts) {
         {"Format,RaceBox CSV\nLap x,90\n" + header, "Parse error: Invalid RaceBox lap row: Lap x"},
         {"Format,RaceBox CSV\nLap 3\n" + header, "Parse error: RaceBox CSV missing required lap time"},
         {"Format,RaceBox CSV\nLap 3,abc\n" + header, "Parse error: RaceBox CSV invalid lap time 'abc': invalid float literal"},
-        {"Format,RaceBox CSV\nLap 3,90,sectors,1e\n" + header, "Parse error: RaceBox CSV invalid sector time '1e': invalid float literal"},
+        {"Format,RaceBox CSV\nLap 3,90,sectors,1e\n" + header,
+         "Parse error: RaceBox CSV invalid sector time '1e': invalid float literal"},
         {"Format,RaceBox CSV\nLaps,-1\n" + header, "Parse error: RaceBox CSV invalid Laps '-1': invalid digit found in string"},
-        {"Format,RaceBox CSV\nLaps,70000\n" + header, "Parse error: RaceBox CSV invalid Laps '70000': number too large to fit in target type"},
-        {"Format,RaceBox CSV\nBest Lap Time,1;5\n" + header, "Parse error: RaceBox CSV invalid Best Lap Time '1;5': invalid float literal"},
+        {"Format,RaceBox CSV\nLaps,70000\n" + header,
+         "Parse error: RaceBox CSV invalid Laps '70000': number too large to fit in target type"},
+        {"Format,RaceBox CSV\nBest Lap Time,1;5\n" + header,
+         "Parse error: RaceBox CSV invalid Best Lap Time '1;5': invalid float literal"},
         {header + "10:15:30,1,2,3,4\n", "Parse error: RaceBox CSV line 2 has invalid Time '10:15:30'"},
         {header + "\n,1,2,3,4\n", "Parse error: RaceBox CSV line 3 missing Time"},
         {header + "0,x,2,3,4\n", "Parse error: RaceBox CSV invalid Lap 'x': invalid digit found in string"},
@@ -184,7 +193,8 @@ TEST(RaceBoxCsv, FileReading) {
     test::TempDir dir;
     auto latin1 = rb::parse_racebox_csv(dir.write("a.csv", "Time,Latitude,Longitude\n0,\xB0,1\n"));
     ASSERT_FALSE(latin1);
-    EXPECT_EQ(latin1.error().display(), "Failed to read file: Failed to read RaceBox CSV file: stream did not contain valid UTF-8");
+    EXPECT_EQ(latin1.error().display(),
+              "Failed to read file: Failed to read RaceBox CSV file: stream did not contain valid UTF-8");
     auto ok = rb::parse_racebox_csv(dir.write("b.csv", kMetadataExport));
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->source_name, "b.csv");

@@ -1,12 +1,10 @@
 // The readers' quick ways give what their general steps give: FIT records planned once per
 // definition read as their decoded fields would, and points built in file order carry the
 // motion, distance and grade the track's own passes compute.
-#include <gtest/gtest.h>
-
 #include <cstring>
-#include <random>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <random>
 
 #include "fit_encoder.h"
 #include "telemetry/importers/fit_parser.h"
@@ -61,10 +59,10 @@ std::uint64_t raw_value(const FitEncoder::FieldDef& f, std::mt19937& rng, std::u
     if (f.number == 253 && f.size == 4) return time;
     const std::uint64_t all = f.size >= 8 ? ~0ull : (1ull << (8 * f.size)) - 1;
     switch (rng() % 6) {
-        case 0: return all;                  // unsigned invalid marker
-        case 1: return all >> 1;             // signed invalid marker
-        case 2: return (all >> 1) + 1;       // most negative
-        case 3: return rng() % 300;          // small
+        case 0: return all;             // unsigned invalid marker
+        case 1: return all >> 1;        // signed invalid marker
+        case 2: return (all >> 1) + 1;  // most negative
+        case 3: return rng() % 300;     // small
         default: return (static_cast<std::uint64_t>(rng()) << 32 | rng()) & all;
     }
 }
@@ -77,24 +75,65 @@ TEST(FitRecordPath, PlannedRecordsReadAsTheirDecodedFields) {
     };
     const std::vector<Case> cases = {
         {"a bike computer's record",
-         {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}, {78, 4, bt::kUInt32}, {73, 4, bt::kUInt32},
-          {5, 4, bt::kUInt32}, {3, 1, bt::kUInt8}, {4, 1, bt::kUInt8}, {7, 2, bt::kUInt16}, {13, 1, bt::kSInt8}, {9, 2, bt::kSInt16}}},
+         {{253, 4, bt::kUInt32},
+          {0, 4, bt::kSInt32},
+          {1, 4, bt::kSInt32},
+          {78, 4, bt::kUInt32},
+          {73, 4, bt::kUInt32},
+          {5, 4, bt::kUInt32},
+          {3, 1, bt::kUInt8},
+          {4, 1, bt::kUInt8},
+          {7, 2, bt::kUInt16},
+          {13, 1, bt::kSInt8},
+          {9, 2, bt::kSInt16}}},
         {"the same, big-endian",
-         {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}, {78, 4, bt::kUInt32}, {6, 2, bt::kUInt16},
-          {3, 1, bt::kUInt8}, {7, 2, bt::kUInt16}, {13, 1, bt::kSInt8}},
+         {{253, 4, bt::kUInt32},
+          {0, 4, bt::kSInt32},
+          {1, 4, bt::kSInt32},
+          {78, 4, bt::kUInt32},
+          {6, 2, bt::kUInt16},
+          {3, 1, bt::kUInt8},
+          {7, 2, bt::kUInt16},
+          {13, 1, bt::kSInt8}},
          true},
         {"plain and enhanced fields in both orders, twice",
-         {{253, 4, bt::kUInt32}, {2, 2, bt::kUInt16}, {78, 4, bt::kUInt32}, {73, 4, bt::kUInt32}, {6, 2, bt::kUInt16},
-          {2, 2, bt::kUInt16}, {78, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}}},
+         {{253, 4, bt::kUInt32},
+          {2, 2, bt::kUInt16},
+          {78, 4, bt::kUInt32},
+          {73, 4, bt::kUInt32},
+          {6, 2, bt::kUInt16},
+          {2, 2, bt::kUInt16},
+          {78, 4, bt::kUInt32},
+          {0, 4, bt::kSInt32},
+          {0, 4, bt::kSInt32},
+          {1, 4, bt::kSInt32}}},
         {"other base types for the same fields",
-         {{253, 4, bt::kUInt32}, {0, 4, bt::kUInt32}, {1, 4, bt::kSInt32}, {2, 4, bt::kUInt32}, {6, 4, bt::kSInt32},
-          {5, 4, bt::kFloat32}, {3, 2, bt::kUInt16}, {4, 1, bt::kUInt8z}, {7, 1, bt::kEnum}, {13, 2, bt::kSInt16},
-          {9, 1, bt::kSInt8}, {73, 2, bt::kUInt16}}},
+         {{253, 4, bt::kUInt32},
+          {0, 4, bt::kUInt32},
+          {1, 4, bt::kSInt32},
+          {2, 4, bt::kUInt32},
+          {6, 4, bt::kSInt32},
+          {5, 4, bt::kFloat32},
+          {3, 2, bt::kUInt16},
+          {4, 1, bt::kUInt8z},
+          {7, 1, bt::kEnum},
+          {13, 2, bt::kSInt16},
+          {9, 1, bt::kSInt8},
+          {73, 2, bt::kUInt16}}},
         {"sizes that are arrays or odd",
-         {{253, 4, bt::kUInt32}, {3, 2, bt::kUInt8}, {0, 8, bt::kSInt32}, {1, 4, bt::kSInt32}, {78, 3, bt::kUInt32},
-          {7, 4, bt::kUInt16}, {13, 1, bt::kSInt8}}},
+         {{253, 4, bt::kUInt32},
+          {3, 2, bt::kUInt8},
+          {0, 8, bt::kSInt32},
+          {1, 4, bt::kSInt32},
+          {78, 3, bt::kUInt32},
+          {7, 4, bt::kUInt16},
+          {13, 1, bt::kSInt8}}},
         {"timestamps of other shapes and fields outside the profile",
-         {{253, 2, bt::kUInt16}, {250, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}, {253, 4, bt::kUInt32},
+         {{253, 2, bt::kUInt16},
+          {250, 4, bt::kUInt32},
+          {0, 4, bt::kSInt32},
+          {1, 4, bt::kSInt32},
+          {253, 4, bt::kUInt32},
           {3, 1, bt::kUInt8}}},
     };
     std::mt19937 rng(81);
@@ -105,8 +144,10 @@ TEST(FitRecordPath, PlannedRecordsReadAsTheirDecodedFields) {
         for (std::uint32_t k = 0; k < 200; ++k) {
             std::vector<FitEncoder::Raw> values;
             for (const auto& f : c.fields) values.emplace_back(raw_value(f, rng, kT0 + k));
-            if (k % 5 == 4) e.compressed(0, static_cast<std::uint8_t>(kT0 + k), values);
-            else e.data(0, values);
+            if (k % 5 == 4)
+                e.compressed(0, static_cast<std::uint8_t>(kT0 + k), values);
+            else
+                e.data(0, values);
         }
         const std::string bytes = e.finish();
         const auto decoded = records_field_by_field(bytes);
@@ -187,25 +228,28 @@ TEST(GpxFileOrder, PointsCarryTheDistanceGradeAndMotionOfTheGeneralSteps) {
         return fmt::format(R"(<trkpt lat="{}" lon="7.0"><ele>{}</ele>{}{}</trkpt>)", lat, 100 + lat * 1000,
                            *time ? fmt::format("<time>{}</time>", time) : std::string(), extra);
     };
-    const std::string header =
-        R"(<?xml version="1.0"?><gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1" )"
-        R"(xmlns:gpxtpx="http://www.garmin.com/xmlschemas/TrackPointExtension/v1">)";
-    const std::string cad = "<extensions><gpxtpx:TrackPointExtension><gpxtpx:cad>85</gpxtpx:cad></gpxtpx:TrackPointExtension></extensions>";
+    const std::string header = R"(<?xml version="1.0"?><gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1" )"
+                               R"(xmlns:gpxtpx="http://www.garmin.com/xmlschemas/TrackPointExtension/v1">)";
+    const std::string cad =
+        "<extensions><gpxtpx:TrackPointExtension><gpxtpx:cad>85</gpxtpx:cad></gpxtpx:TrackPointExtension></extensions>";
     struct Case {
         std::string name;
         std::string body;
     };
     const Case cases[] = {
         {"two segments, cadence in some points",
-         "<trk><type>cycling</type><trkseg>" + pt(45.0, "2024-05-01T10:00:00Z", cad.c_str()) + pt(45.001, "2024-05-01T10:00:10Z", cad.c_str()) +
-             pt(45.002, "2024-05-01T10:00:20Z") + "</trkseg><trkseg>" + pt(45.003, "2024-05-01T10:00:30Z", cad.c_str()) +
-             pt(45.004, "2024-05-01T10:00:31.500Z", cad.c_str()) + "</trkseg></trk>"},
+         "<trk><type>cycling</type><trkseg>" + pt(45.0, "2024-05-01T10:00:00Z", cad.c_str()) +
+             pt(45.001, "2024-05-01T10:00:10Z", cad.c_str()) + pt(45.002, "2024-05-01T10:00:20Z") + "</trkseg><trkseg>" +
+             pt(45.003, "2024-05-01T10:00:30Z", cad.c_str()) + pt(45.004, "2024-05-01T10:00:31.500Z", cad.c_str()) +
+             "</trkseg></trk>"},
         {"untimed points after the timed ones, and a route",
-         "<trk><trkseg>" + pt(45.0, "2024-05-01T10:00:00Z") + pt(45.001, "2024-05-01T10:00:10Z") + pt(45.002, "") + pt(45.003, "") +
-             "</trkseg></trk><rte>" + std::string(R"(<rtept lat="45.01" lon="7.01"/><rtept lat="45.02" lon="7.02"/>)") + "</rte>"},
+         "<trk><trkseg>" + pt(45.0, "2024-05-01T10:00:00Z") + pt(45.001, "2024-05-01T10:00:10Z") + pt(45.002, "") +
+             pt(45.003, "") + "</trkseg></trk><rte>" +
+             std::string(R"(<rtept lat="45.01" lon="7.01"/><rtept lat="45.02" lon="7.02"/>)") + "</rte>"},
         {"no times at all", "<trk><trkseg>" + pt(45.0, "") + pt(45.001, "") + pt(45.0015, "") + "</trkseg></trk>"},
         {"a run", "<trk><type>running</type><trkseg>" + pt(45.0, "2024-05-01T10:00:00Z", cad.c_str()) +
-                      pt(45.0001, "2024-05-01T10:00:05Z", cad.c_str()) + pt(45.0002, "2024-05-01T10:00:05Z", cad.c_str()) + "</trkseg></trk>"},
+                      pt(45.0001, "2024-05-01T10:00:05Z", cad.c_str()) + pt(45.0002, "2024-05-01T10:00:05Z", cad.c_str()) +
+                      "</trkseg></trk>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
 #include <zip.h>
 
 namespace corvanta::test {
@@ -37,9 +36,11 @@ inline std::string column_name(std::size_t c) {
     return s;
 }
 
-inline void write_xlsx(const std::filesystem::path& path, const SheetRows& rows, const std::vector<std::string>& extra_sheets = {}) {
+inline void write_xlsx(const std::filesystem::path& path, const SheetRows& rows,
+                       const std::vector<std::string>& extra_sheets = {}) {
     std::vector<std::string> shared;
-    std::string sheet = R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+    std::string sheet =
+        R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
     for (std::size_t r = 0; r < rows.size(); ++r) {
         sheet += "<row r=\"" + std::to_string(r + 1) + "\">";
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
@@ -65,7 +66,8 @@ inline void write_xlsx(const std::filesystem::path& path, const SheetRows& rows,
         sheet += "</row>";
     }
     sheet += "</sheetData></worksheet>";
-    std::string sst = R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+    std::string sst =
+        R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
     for (const std::string& s : shared) sst += "<si><t>" + s + "</t></si>";
     sst += "</sst>";
     std::string sheets, rels;
@@ -75,16 +77,21 @@ inline void write_xlsx(const std::filesystem::path& path, const SheetRows& rows,
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string id = "rId" + std::to_string(i + 1);
         sheets += "<sheet name=\"" + names[i] + "\" sheetId=\"" + std::to_string(i + 1) + "\" r:id=\"" + id + "\"/>";
-        rels += "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/s" +
-                std::to_string(i + 1) + ".xml\"/>";
+        rels +=
+            "<Relationship Id=\"" + id +
+            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/s" +
+            std::to_string(i + 1) + ".xml\"/>";
         entries["xl/worksheets/s" + std::to_string(i + 1) + ".xml"] =
-            i == 0 ? sheet : R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)";
+            i == 0
+                ? sheet
+                : R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)";
     }
     entries["xl/workbook.xml"] =
         R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)" +
         sheets + "</sheets></workbook>";
     entries["xl/_rels/workbook.xml.rels"] =
-        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" + rels + "</Relationships>";
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" + rels +
+        "</Relationships>";
     entries["xl/sharedStrings.xml"] = sst;
     entries["xl/styles.xml"] =
         R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1"><numFmt numFmtId="164" formatCode="hh:mm:ss;@"/></numFmts>)"
@@ -95,24 +102,27 @@ inline void write_xlsx(const std::filesystem::path& path, const SheetRows& rows,
 
 // A one-sheet xlsx whose <sheetData> is given as written.
 inline void write_xlsx_sheet_data(const std::filesystem::path& path, const std::string& sheet_data) {
-    write_zip(path,
-              {{"xl/workbook.xml",
-                R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-                R"(<sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
-               {"xl/_rels/workbook.xml.rels",
-                R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="x" Target="worksheets/s1.xml"/></Relationships>)"},
-               {"xl/worksheets/s1.xml",
-                R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + sheet_data + "</sheetData></worksheet>"}});
+    write_zip(
+        path,
+        {{"xl/workbook.xml",
+          R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+          R"(<sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+         {"xl/_rels/workbook.xml.rels",
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="x" Target="worksheets/s1.xml"/></Relationships>)"},
+         {"xl/worksheets/s1.xml", R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+                                      sheet_data + "</sheetData></worksheet>"}});
 }
 
 // A one-sheet ods whose <table:table> content is given as written.
 inline void write_ods_table(const std::filesystem::path& path, const std::string& table) {
-    write_zip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                     {"content.xml",
-                      R"(<?xml version="1.0"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
-                      R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">)"
-                      R"(<office:body><office:spreadsheet><table:table table:name="Data">)" + table +
-                          "</table:table></office:spreadsheet></office:body></office:document-content>"}});
+    write_zip(
+        path,
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+         {"content.xml",
+          R"(<?xml version="1.0"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+          R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">)"
+          R"(<office:body><office:spreadsheet><table:table table:name="Data">)" +
+              table + "</table:table></office:spreadsheet></office:body></office:document-content>"}});
 }
 
 inline void write_ods(const std::filesystem::path& path, const SheetRows& rows) {
@@ -120,22 +130,31 @@ inline void write_ods(const std::filesystem::path& path, const SheetRows& rows) 
     for (const auto& row : rows) {
         table += "<table:table-row>";
         for (const std::string& v : row) {
-            if (v.empty()) table += "<table:table-cell/>";
+            if (v.empty())
+                table += "<table:table-cell/>";
             else if (v.starts_with("t:") || v.starts_with("s:"))
                 table += "<table:table-cell office:value-type=\"string\"><text:p>" + v.substr(2) + "</text:p></table:table-cell>";
             else if (v.starts_with("d:"))
-                table += "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-05-01T10:00:00\"><text:p>x</text:p></table:table-cell>";
+                table +=
+                    "<table:table-cell office:value-type=\"date\" "
+                    "office:date-value=\"2024-05-01T10:00:00\"><text:p>x</text:p></table:table-cell>";
             else
-                table += "<table:table-cell office:value-type=\"float\" office:value=\"" + v + "\"><text:p>" + v + "</text:p></table:table-cell>";
+                table += "<table:table-cell office:value-type=\"float\" office:value=\"" + v + "\"><text:p>" + v +
+                         "</text:p></table:table-cell>";
         }
         table += "<table:table-cell table:number-columns-repeated=\"16000\"/></table:table-row>";
     }
-    table += "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell table:number-columns-repeated=\"1024\"/></table:table-row></table:table>";
-    write_zip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                     {"content.xml",
-                      R"(<?xml version="1.0"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
-                      R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">)"
-                      R"(<office:body><office:spreadsheet>)" + table + "</office:spreadsheet></office:body></office:document-content>"}});
+    table +=
+        "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell "
+        "table:number-columns-repeated=\"1024\"/></table:table-row></table:table>";
+    write_zip(
+        path,
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+         {"content.xml",
+          R"(<?xml version="1.0"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+          R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">)"
+          R"(<office:body><office:spreadsheet>)" +
+              table + "</office:spreadsheet></office:body></office:document-content>"}});
 }
 
 // xlsb records: type and size as 7-bit varints, then the payload.

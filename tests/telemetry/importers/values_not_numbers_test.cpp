@@ -48,8 +48,7 @@ TEST(ValuesThatAreNotNumbers, VboRowsAreLeftOut) {
 }
 
 TEST(ValuesThatAreNotNumbers, RaceBoxRowsAreLeftOut) {
-    const std::string head =
-        "Record,Time,Lap,Speed (km/h),Latitude,Longitude,Altitude\r\n1,1714551330,1,36,50.1,5.9,400\r\n";
+    const std::string head = "Record,Time,Lap,Speed (km/h),Latitude,Longitude,Altitude\r\n1,1714551330,1,36,50.1,5.9,400\r\n";
     const std::string tail = "3,1714551332,1,36,50.1,5.9,400\r\n";
     const Case cases[] = {
         {"nan time", "2,nan,1,36,50.1,5.9,400\r\n"},
@@ -60,7 +59,8 @@ TEST(ValuesThatAreNotNumbers, RaceBoxRowsAreLeftOut) {
         {"longitude -180.5", "2,1714551331,1,36,50.1,-180.5,400\r\n"},
         {"nan altitude", "2,1714551331,1,36,50.1,5.9,nan\r\n"},
     };
-    for (const Case& c : cases) expect_one_left_out(racebox_csv_parser::parse_racebox_text(head + c.bad_row + tail, "s.csv"), c.name);
+    for (const Case& c : cases)
+        expect_one_left_out(racebox_csv_parser::parse_racebox_text(head + c.bad_row + tail, "s.csv"), c.name);
     // The edges of the globe are positions.
     auto edges = racebox_csv_parser::parse_racebox_text(head + "2,1714551331,1,36,-90,180,0\r\n" + tail, "s.csv");
     ASSERT_TRUE(edges);

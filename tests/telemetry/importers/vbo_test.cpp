@@ -9,7 +9,8 @@ namespace {
 
 namespace vbo = vbo_parser;
 
-std::string file(const std::string& columns, const std::string& data, const std::string& comments = "UTC Date Started : 01/05/2024 10:15:30") {
+std::string file(const std::string& columns, const std::string& data,
+                 const std::string& comments = "UTC Date Started : 01/05/2024 10:15:30") {
     return "File created on 01/05/2024\r\n\r\n[header]\r\nsatellites\r\ntime\r\n\r\n[comments]\r\n" + comments +
            "\r\n\r\n[ Column Names ]\r\n" + columns + "\r\n[data]\r\n" + data;
 }
@@ -95,7 +96,9 @@ TEST(VboReader, TimeWords) {
         {"1x5930.00", "invalid hour: invalid digit found in string"},
         {"1059x0.00", "invalid second: invalid float literal"},
         {"105959.9999999996", "time out of range"},
-        {"1\xC3\xA9" "5930", "missing hour"},
+        {"1\xC3\xA9"
+         "5930",
+         "missing hour"},
         {"10:15:30x", "trailing input"},
         {"10:15", "premature end of input"},
         {"10:a:30", "input contains invalid characters"},
@@ -146,8 +149,10 @@ TEST(VboReader, ErrorTexts) {
         {file("sats lat lng", "1 1 1\n"), "Parse error: VBO missing required column 'time'"},
         {file("time lat lng", "101530.00 1\n"), "Parse error: VBO data row missing lng"},
         {file("time lat lng", "101530.00 x 1\n"), "Parse error: VBO invalid lat 'x': invalid float literal"},
-        {file("time lat lng velocity", "101530.00 1 1 fast\n"), "Parse error: VBO line 13 invalid velocity 'fast': invalid float literal"},
-        {file("time lat lng", "101530.00 1 1\n", "UTC Date Started : 2024-05-01"), "Parse error: VBO invalid UTC Date Started '2024-05-01'"},
+        {file("time lat lng velocity", "101530.00 1 1 fast\n"),
+         "Parse error: VBO line 13 invalid velocity 'fast': invalid float literal"},
+        {file("time lat lng", "101530.00 1 1\n", "UTC Date Started : 2024-05-01"),
+         "Parse error: VBO invalid UTC Date Started '2024-05-01'"},
         {file("time lat lng", "101530.00 1 1\n", "Venue : x"), "Parse error: VBO missing UTC Date Started comment"},
         {"[data]\n101530.00 1 1\n", "Parse error: VBO data appeared before [column names]"},
         {"[laptiming]\nStart finish\n", "Parse error: VBO invalid laptiming row 'Start finish'"},

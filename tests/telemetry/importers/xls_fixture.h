@@ -36,7 +36,9 @@ struct XlsBook {
     }
 };
 
-inline std::string biff_bof(std::uint16_t kind) { return le16(0x0600) + le16(kind) + le16(0x0DBB) + le16(0x07CC) + le32(0) + le32(6); }
+inline std::string biff_bof(std::uint16_t kind) {
+    return le16(0x0600) + le16(kind) + le16(0x0DBB) + le16(0x07CC) + le32(0) + le32(6);
+}
 inline std::string biff_string16(const std::string& s) { return le16(static_cast<std::uint32_t>(s.size())) + '\0' + s; }
 
 inline std::string biff_number(std::uint16_t row, std::uint16_t col, double v) {
@@ -94,7 +96,8 @@ inline std::string compound_file(std::string stream) {
         e.replace(0x74, 8, le32(start) + le32(size));
         return e;
     };
-    std::string dir = entry(u"Root Entry", 5, 1, 0xFFFFFFFE, 0) + entry(u"Workbook", 2, 0xFFFFFFFF, 2, static_cast<std::uint32_t>(size));
+    std::string dir =
+        entry(u"Root Entry", 5, 1, 0xFFFFFFFE, 0) + entry(u"Workbook", 2, 0xFFFFFFFF, 2, static_cast<std::uint32_t>(size));
     dir.resize(512, '\0');
     return h + fat + dir + stream;
 }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 #include "telemetry/importers/spreadsheet/xls_structure.h"
@@ -50,13 +49,14 @@ TEST(ExcelXlsReader, MalformedStructureIsRefused) {
         {"unknown code page", [](XlsBook& b) { body_of(b, 0x0042) = le16(0xFFFF); }, "unsupported code page 65535"},
         {"sheet name longer than its record", [](XlsBook& b) { body_of(b, 0x0085)[6] = '\xC8'; },
          "a sheet name does not fit its record"},
-        {"shared string longer than the table",
-         [](XlsBook& b) { body_of(b, 0x00FC).replace(8, 2, le16(60000)); }, "a shared string does not fit the table"},
-        {"shared string count far above the strings held",
-         [](XlsBook& b) { body_of(b, 0x00FC).replace(4, 4, le32(1000000000)); },
+        {"shared string longer than the table", [](XlsBook& b) { body_of(b, 0x00FC).replace(8, 2, le16(60000)); },
+         "a shared string does not fit the table"},
+        {"shared string count far above the strings held", [](XlsBook& b) { body_of(b, 0x00FC).replace(4, 4, le32(1000000000)); },
          "the shared string table holds fewer strings than it declares"},
         {"text cell longer than its record",
-         [](XlsBook& b) { b.sheet.insert(b.sheet.begin() + 2, {0x0204, le16(0) + le16(3) + le16(15) + le16(65535) + '\0' + "abc"}); },
+         [](XlsBook& b) {
+             b.sheet.insert(b.sheet.begin() + 2, {0x0204, le16(0) + le16(3) + le16(15) + le16(65535) + '\0' + "abc"});
+         },
          "a text cell does not fit its record"},
         {"cell naming a missing shared string", [](XlsBook& b) { body_of(b, 0x00FD).replace(6, 4, le32(99)); },
          "a cell names a shared string that does not exist"},
@@ -92,7 +92,8 @@ TEST(ExcelXlsReader, ReadsTheCellsARecordNamesHoweverLargeTheDeclaredSheet) {
         {"numbers", [](XlsBook&) {}, 2, 5.5},
         {"last row as one MULRK",
          [](XlsBook& b) {
-             b.sheet.insert(b.sheet.end() - 1, {0x00BD, le16(3) + le16(0) + le16(15) + rk_integer(2) + le16(15) + rk_integer(7) + le16(1)});
+             b.sheet.insert(b.sheet.end() - 1,
+                            {0x00BD, le16(3) + le16(0) + le16(15) + rk_integer(2) + le16(15) + rk_integer(7) + le16(1)});
          },
          3, 7.0},
         {"last row as RK cells",
@@ -125,7 +126,10 @@ TEST(ExcelXlsReader, CellReachCoversEveryCellRecord) {
     };
     const std::vector<Case> cases = {
         {"number far down", {0x0203, test::biff_number(300, 1, 1.0)}, 301, 2},
-        {"MULRK to its last column", {0x00BD, le16(9) + le16(3) + le16(15) + rk_integer(1) + le16(15) + rk_integer(2) + le16(4)}, 10, 5},
+        {"MULRK to its last column",
+         {0x00BD, le16(9) + le16(3) + le16(15) + rk_integer(1) + le16(15) + rk_integer(2) + le16(4)},
+         10,
+         5},
         {"MULBLANK to its last column", {0x00BE, le16(0) + le16(0) + std::string(24, '\0') + le16(11)}, 3, 12},
         {"formula", {0x0006, le16(20) + le16(6) + le16(15) + std::string(16, '\0')}, 21, 7},
         {"boolean", {0x0205, le16(2) + le16(9) + le16(15) + '\1' + '\0'}, 3, 10},

@@ -1,9 +1,7 @@
-#include <sys/resource.h>
-
 #include <fstream>
 #include <functional>
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "spreadsheet_fixtures.h"
 #include "telemetry/importers/time_text.h"
@@ -41,8 +39,9 @@ TEST(ExcelReader, TimeSpeedAndDistanceColumns) {
 
 TEST(ExcelReader, HeaderMatching) {
     using spreadsheet::Cell;
-    const std::vector<Cell> header = {Cell::from_text("TIME ( s )"), Cell::from_text("Speed (km/h)"), Cell::from_text("SPEED"),
-                                      Cell::from_text("speed ( m/s )"), Cell::from_float(12.0), Cell::from_text("Time ()")};
+    const std::vector<Cell> header = {Cell::from_text("TIME ( s )"), Cell::from_text("Speed (km/h)"),
+                                      Cell::from_text("SPEED"),      Cell::from_text("speed ( m/s )"),
+                                      Cell::from_float(12.0),        Cell::from_text("Time ()")};
     EXPECT_EQ(xlsx_parser::find_column(header, "time", "s"), 0u);
     EXPECT_EQ(xlsx_parser::find_column(header, "speed", "m/s"), 2u);
     EXPECT_EQ(xlsx_parser::find_column(header, "12", ""), 4u);
@@ -67,9 +66,13 @@ TEST(ExcelReader, HeaderMatching) {
 TEST(ExcelReader, TimeValuesAndTimestampCorrection) {
     test::TempDir dir;
     auto corrected = import_xlsx(dir, {{"s:Time (s)", "s:Speed (m/s)", "s:Timestamp (ms)"},
-                                       {"0", "1", "1000"}, {"1", "1", "2000"}, {"0", "1", "3000"}, {"1", "1", "4000"}});
+                                       {"0", "1", "1000"},
+                                       {"1", "1", "2000"},
+                                       {"0", "1", "3000"},
+                                       {"1", "1", "4000"}});
     ASSERT_TRUE(corrected);
-    const char* expected[] = {"1970-01-01T00:00:00Z", "1970-01-01T00:00:01Z", "1970-01-01T00:00:01.990Z", "1970-01-01T00:00:02.990Z"};
+    const char* expected[] = {"1970-01-01T00:00:00Z", "1970-01-01T00:00:01Z", "1970-01-01T00:00:01.990Z",
+                              "1970-01-01T00:00:02.990Z"};
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(time_of(corrected->points[i]), expected[i]);
 
     auto text_time = import_xlsx(dir, {{"s:Time (s)", "s:Speed (m/s)"}, {"t:12.5", "t:fast"}, {"", ""}, {"t:13", "b:1"}});
@@ -84,7 +87,8 @@ TEST(ExcelReader, TimeValuesAndTimestampCorrection) {
         const char* error;
     };
     const Case cases[] = {
-        {{{"s:Time (s)", "s:Speed (m/s)"}, {"0", "1"}, {"", ""}, {"t:12.5 s", "1"}}, "Parse error: Excel row 4 has no Time value"},
+        {{{"s:Time (s)", "s:Speed (m/s)"}, {"0", "1"}, {"", ""}, {"t:12.5 s", "1"}},
+         "Parse error: Excel row 4 has no Time value"},
         {{{"s:Time (s)", "s:Speed (m/s)"}, {"d:45000.5", "1"}}, "Parse error: Excel row 2 has no Time value"},
         {{{"s:Time (s)", "s:Speed (m/s)"}, {"h:0.25", "1"}}, "Parse error: Excel row 2 has no Time value"},
         {{{"s:Time (s)", "s:Speed (m/s)"}}, "No valid telemetry data found in file"},
@@ -188,12 +192,12 @@ TEST(ExcelReader, XlsbRecords) {
     std::string cut = sheet.bytes();
     cut.resize(cut.size() - 3);
     cut += "\x05\x7F";  // a real-number record claiming 127 bytes
-    test::write_zip(dir.path() / "cut.xlsb", {{"xl/workbook.bin", wb.bytes()},
-                                              {"xl/_rels/workbook.bin.rels", rels},
-                                              {"xl/worksheets/sheet1.bin", cut}});
+    test::write_zip(dir.path() / "cut.xlsb",
+                    {{"xl/workbook.bin", wb.bytes()}, {"xl/_rels/workbook.bin.rels", rels}, {"xl/worksheets/sheet1.bin", cut}});
     auto broken = xlsx_parser::parse_xlsx_file(dir.path() / "cut.xlsb");
     ASSERT_FALSE(broken);
-    EXPECT_EQ(broken.error().display(), "Failed to read file: Failed to read Excel sheet: broken record in xl/worksheets/sheet1.bin");
+    EXPECT_EQ(broken.error().display(),
+              "Failed to read file: Failed to read Excel sheet: broken record in xl/worksheets/sheet1.bin");
 }
 
 std::string xlsb_with_cells(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& numbers_at) {
@@ -208,17 +212,20 @@ std::string xlsb_with_cells(const std::vector<std::pair<std::uint32_t, std::uint
 void write_xlsb_sheet(const std::filesystem::path& path, const std::string& sheet) {
     XlsbWriter wb;
     wb.record(156, XlsbWriter::u32(0) + XlsbWriter::u32(1) + XlsbWriter::wide("rId1") + XlsbWriter::wide("Data"));
-    test::write_zip(path, {{"xl/workbook.bin", wb.bytes()},
-                           {"xl/_rels/workbook.bin.rels",
-                            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="x" Target="worksheets/sheet1.bin"/></Relationships>)"},
-                           {"xl/worksheets/sheet1.bin", sheet}});
+    test::write_zip(
+        path,
+        {{"xl/workbook.bin", wb.bytes()},
+         {"xl/_rels/workbook.bin.rels",
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="x" Target="worksheets/sheet1.bin"/></Relationships>)"},
+         {"xl/worksheets/sheet1.bin", sheet}});
 }
 
 // A few KB of file with one cell at the last row and column (XFD1048576) spans a rectangle of
 // 17 billion cells; it is refused by its size, not by running out of memory.
 TEST(SpreadsheetLimits, FarAwayCellIsRefusedInEveryFormat) {
     test::TempDir dir;
-    const std::string xlsx_cells = R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="1048576"><c r="XFD1048576"><v>2</v></c></row>)";
+    const std::string xlsx_cells =
+        R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="1048576"><c r="XFD1048576"><v>2</v></c></row>)";
     const std::string ods_cells =
         R"(<table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"
         R"(<table:table-row table:number-rows-repeated="1048574"><table:table-cell/></table:table-row>)"
@@ -244,7 +251,11 @@ TEST(SpreadsheetLimits, FarAwayCellIsRefusedInEveryFormat) {
     };
     const Case cases[] = {
         {"far.xlsx", [&](const auto& p) { test::write_xlsx_sheet_data(p, xlsx_cells); }, too_big},
-        {"far.xlsb", [&](const auto& p) { write_xlsb_sheet(p, xlsb_with_cells({{0, 0}, {1048575, 16383}})); }, too_big},
+        {"far.xlsb",
+         [&](const auto& p) {
+             write_xlsb_sheet(p, xlsb_with_cells({{0, 0}, {1048575, 16383}}));
+         },
+         too_big},
         {"far.ods", [&](const auto& p) { test::write_ods_table(p, ods_cells); }, too_big},
         {"near.ods", [&](const auto& p) { test::write_ods_table(p, ods_near); }, ""},
         // One filled row repeated four billion times: refused before it is materialised.
@@ -276,9 +287,8 @@ std::string repeat(std::string_view piece, std::size_t n) {
 const std::string kOdsHeader =
     R"(<table:table-row><table:table-cell office:value-type="string"><text:p>Time (s)</text:p></table:table-cell>)"
     R"(<table:table-cell office:value-type="string"><text:p>Speed (m/s)</text:p></table:table-cell></table:table-row>)";
-const std::string kOdsRow =
-    R"(<table:table-row><table:table-cell office:value-type="float" office:value="5"/>)"
-    R"(<table:table-cell office:value-type="float" office:value="2"/></table:table-row>)";
+const std::string kOdsRow = R"(<table:table-row><table:table-cell office:value-type="float" office:value="5"/>)"
+                            R"(<table:table-cell office:value-type="float" office:value="2"/></table:table-row>)";
 
 // Files of a few kilobytes that nest without end or ask for billions of bytes: each gives its
 // error (or its track) at the cost of what it holds.
@@ -308,24 +318,35 @@ TEST(SpreadsheetLimits, HostileStructuresAndCounts) {
          ""},
         {"spaces.ods",
          [&](const auto& p) {
-             test::write_ods_table(p, R"(<table:table-row><table:table-cell office:value-type="string"><text:p>a<text:s text:c="4000000000"/></text:p></table:table-cell></table:table-row>)");
+             test::write_ods_table(
+                 p,
+                 R"(<table:table-row><table:table-cell office:value-type="string"><text:p>a<text:s text:c="4000000000"/></text:p></table:table-cell></table:table-row>)");
          },
          sheet_error + "sheet has too much text"},
         // A text cell repeated over a million cells: refused by what the cells would cost.
         {"repeated_text.ods",
          [&](const auto& p) {
-             test::write_ods_table(p, R"(<table:table-row table:number-rows-repeated="1000"><table:table-cell table:number-columns-repeated="1000" office:value-type="string"><text:p>)" +
-                                          repeat("x", 1000) + "</text:p></table:table-cell></table:table-row>");
+             test::write_ods_table(
+                 p,
+                 R"(<table:table-row table:number-rows-repeated="1000"><table:table-cell table:number-columns-repeated="1000" office:value-type="string"><text:p>)" +
+                     repeat("x", 1000) + "</text:p></table:table-cell></table:table-row>");
          },
          sheet_error + "sheet has too many cells"},
         // Found by trying the formats in turn when the extension is not lower case.
         {"upper.ODS",
          [&](const auto& p) {
-             test::write_ods_table(p, kOdsHeader + R"(<table:table-row table:number-rows-repeated="100000000">)"
-                                                   R"(<table:table-cell office:value-type="float" office:value="5" table:number-columns-repeated="1000000"/></table:table-row>)");
+             test::write_ods_table(
+                 p,
+                 kOdsHeader +
+                     R"(<table:table-row table:number-rows-repeated="100000000">)"
+                     R"(<table:table-cell office:value-type="float" office:value="5" table:number-columns-repeated="1000000"/></table:table-row>)");
          },
          sheet_error + "sheet has too many cells"},
-        {"upper_good.XLSX", [&](const auto& p) { test::write_xlsx(p, {{"s:Time (s)", "s:Speed (m/s)"}, {"5", "2"}}); }, ""},
+        {"upper_good.XLSX",
+         [&](const auto& p) {
+             test::write_xlsx(p, {{"s:Time (s)", "s:Speed (m/s)"}, {"5", "2"}});
+         },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,8 +383,10 @@ TEST(SpreadsheetLimits, ZipEntriesOfEveryMethod) {
     const Case cases[] = {
         {"stored", ZIP_CM_STORE, sheet, ""},
         {"deflate", ZIP_CM_DEFLATE, sheet, ""},
-        {"bzip2", ZIP_CM_BZIP2, sheet, read_failed + "xl/workbook.xml is packed with compression method 12, which spreadsheets do not use"},
-        {"xz", ZIP_CM_XZ, sheet, read_failed + "xl/workbook.xml is packed with compression method 95, which spreadsheets do not use"},
+        {"bzip2", ZIP_CM_BZIP2, sheet,
+         read_failed + "xl/workbook.xml is packed with compression method 12, which spreadsheets do not use"},
+        {"xz", ZIP_CM_XZ, sheet,
+         read_failed + "xl/workbook.xml is packed with compression method 95, which spreadsheets do not use"},
         {"deflate bomb", ZIP_CM_DEFLATE, bomb, "sheet1.xml inflates to more than 1677"},  // 16 MiB less the workbook
     };
     for (const Case& c : cases) {
@@ -435,7 +458,7 @@ TEST(ExcelReader, XlsbShortCellRecords) {
     sheet.record(145, "")
         .record(0, XlsbWriter::u32(0) + std::string(8, '\0'))
         .record(17, short_cell(0) + XlsbWriter::wide("Time (s)"))  // A1, short text
-        .record(18, short_cell(0) + XlsbWriter::u32(0))          // B1, short shared string
+        .record(18, short_cell(0) + XlsbWriter::u32(0))            // B1, short shared string
         .record(0, XlsbWriter::u32(1) + std::string(8, '\0'))
         .record(13, short_cell(0) + XlsbWriter::u32((3u << 2) | 0x2))  // A2, short RK 3
         .record(16, short_cell(0) + XlsbWriter::f64(4.25))             // B2, short real

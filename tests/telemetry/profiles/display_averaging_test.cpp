@@ -1,11 +1,10 @@
 #include "telemetry/profiles/display_averaging.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <map>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "telemetry/profiles/profile_fixtures.h"
 #include "telemetry/track_manager.h"
@@ -100,8 +99,7 @@ TEST(DisplayAveraging, ReadoutsRoundAndSaturate) {
     EXPECT_EQ(r.power_w, 150);
     EXPECT_FALSE(r.heart_rate_bpm);
     // Nothing merged at all.
-    r = averaged_power_and_heart_rate(DisplayAveragingSeries{}, 1.0, W::Seconds3, false, 0.0, W::Seconds3, false,
-                                      0.0);
+    r = averaged_power_and_heart_rate(DisplayAveragingSeries{}, 1.0, W::Seconds3, false, 0.0, W::Seconds3, false, 0.0);
     EXPECT_FALSE(r.power_w);
 }
 
@@ -117,7 +115,7 @@ TEST(DisplayAveraging, ThirtySecondAverageAfterAGapUsesOnlySecondsPresent) {
 TEST(DisplayAveraging, HistoryForGauges) {
     auto seconds = power_seconds(0, 100, [](int) { return std::uint16_t{200}; });
     for (int s = 70; s < 75; ++s) seconds.erase(s);  // a gap
-    seconds[80].power.reset();                         // a second without power
+    seconds[80].power.reset();                       // a second without power
     const auto series = series_of(seconds);
 
     const auto instant = averaged_series(series.samples, 100.0, W::Instant, false, 0.0, kPower);

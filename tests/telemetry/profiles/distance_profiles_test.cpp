@@ -1,13 +1,12 @@
 // Pace, splits and section statistics: the distance-based profiles.
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "telemetry/profiles/pace_profile.h"
+#include "telemetry/profiles/profile_fixtures.h"
 #include "telemetry/profiles/section_stats_profile.h"
 #include "telemetry/profiles/splits_profile.h"
-#include "telemetry/profiles/profile_fixtures.h"
 
 namespace corvanta::telemetry {
 namespace {
@@ -98,9 +97,8 @@ TEST(SplitsProfile, SeriesFromSpeedGapsAndBoundaryCrossings) {
 }
 
 TEST(SplitsProfile, CounterStartingPastTheFirstBoundaryStillSplits) {
-    const auto track = one_hz_track(501, [](TelemetryPoint& p, std::size_t i) {
-        p.distance_m = 5000.0 + 5.0 * static_cast<double>(i);
-    });
+    const auto track =
+        one_hz_track(501, [](TelemetryPoint& p, std::size_t i) { p.distance_m = 5000.0 + 5.0 * static_cast<double>(i); });
     const auto profile = SplitsProfile::build(track);
     ASSERT_EQ(profile.metric_splits.size(), 2U);
     EXPECT_EQ(profile.metric_splits[0].number, 6U);

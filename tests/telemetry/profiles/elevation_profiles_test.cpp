@@ -1,9 +1,8 @@
 // Elevation summary and grade profiles, and the distance-window means behind them.
 #include <cmath>
+#include <gtest/gtest.h>
 #include <optional>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "telemetry/profiles/distance_series.h"
 #include "telemetry/profiles/elevation_summary_profile.h"
@@ -61,7 +60,7 @@ TEST(DistanceSeries, WindowMeansMatchAWalkFromTheStart) {
     double d = 30.0;
     for (int i = 40; i < 400; ++i) {
         TelemetryPoint p = timed(i);
-        if (i < 150 || i > 260) d += 4.3;  // a long stop in between
+        if (i < 150 || i > 260) d += 4.3;                      // a long stop in between
         p.distance_m = (i >= 300 && i < 310) ? d - 500.0 : d;  // recorder drop, ignored
         p.elevation_m = 120.0 + 10.0 * std::sin(i / 17.0);
         if (i % 7 == 0) p.elevation_m = std::nan("");
@@ -130,8 +129,7 @@ TEST(GradeProfile, CostFactorOfRunningGrades) {
     } cases[] = {{0.0, 1.0}, {0.10, 1.6578372}, {-0.10, 0.7}, {-0.2, 0.7}};
     for (const auto& c : cases) EXPECT_NEAR(grade_cost_factor(c.grade), c.factor, 1e-6) << c.grade;
     // Unclamped, downhill at 10 % costs about 0.598.
-    EXPECT_NEAR(((((155.4 * -0.1 - 30.4) * -0.1 - 43.3) * -0.1 + 46.3) * -0.1 + 19.5) * -0.1 / 3.6 + 1.0, 0.5977,
-                1e-4);
+    EXPECT_NEAR(((((155.4 * -0.1 - 30.4) * -0.1 - 43.3) * -0.1 + 46.3) * -0.1 + 19.5) * -0.1 / 3.6 + 1.0, 0.5977, 1e-4);
 }
 
 TEST(GradeProfile, GradeAdjustedSpeedUsesTheFifteenSecondMean) {

@@ -1,10 +1,9 @@
 #include "telemetry/profiles/lap_profile.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "telemetry/profiles/profile_fixtures.h"
 
@@ -21,16 +20,13 @@ TelemetryPoint lap_sample(double s, std::uint16_t lap) {
     return p;
 }
 
-LapRecord record(std::optional<std::uint16_t> number, double lap_time, std::vector<double> sectors,
-                 bool complete = true) {
-    return LapRecord{.sector_times = std::move(sectors), .lap_time = lap_time, .lap_number = number,
-                     .complete = complete};
+LapRecord record(std::optional<std::uint16_t> number, double lap_time, std::vector<double> sectors, bool complete = true) {
+    return LapRecord{.sector_times = std::move(sectors), .lap_time = lap_time, .lap_number = number, .complete = complete};
 }
 
 // Samples of laps 1, 1, 2, 2, 3 at 0, 10, 60, 70, 120 s, lasting 150 s.
 TelemetryTrack three_lap_track(std::vector<LapRecord> records) {
-    auto track = track_of({lap_sample(0, 1), lap_sample(10, 1), lap_sample(60, 2), lap_sample(70, 2),
-                           lap_sample(120, 3)});
+    auto track = track_of({lap_sample(0, 1), lap_sample(10, 1), lap_sample(60, 2), lap_sample(70, 2), lap_sample(120, 3)});
     track.end_time = testing::at_s(150);
     track.lap_timing = LapTiming{};
     track.lap_timing->laps = std::move(records);
@@ -46,8 +42,7 @@ LapProfileLap lap(std::uint16_t number, std::vector<double> sectors, bool comple
 }
 
 TEST(LapProfile, LapWindowsFromSampleLapNumbers) {
-    const auto profile = LapProfile::build(three_lap_track(
-        {record(1, 60.0, {}), record(2, 58.0, {}), record(3, 61.0, {})}));
+    const auto profile = LapProfile::build(three_lap_track({record(1, 60.0, {}), record(2, 58.0, {}), record(3, 61.0, {})}));
     ASSERT_EQ(profile.laps().size(), 3U);
     const double windows[3][2] = {{0, 60}, {60, 120}, {120, 150}};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -71,8 +66,7 @@ TEST(LapProfile, MatchingRecordsToWindows) {
     // window are dropped.
     auto track = track_of({lap_sample(0, 1), lap_sample(50, 0), lap_sample(60, 1), lap_sample(100, 1)});
     track.lap_timing = LapTiming{};
-    track.lap_timing->laps = {record(1, 50.0, {}), record(std::nullopt, 10.0, {}), record(1, 40.0, {}),
-                              record(7, 30.0, {})};
+    track.lap_timing->laps = {record(1, 50.0, {}), record(std::nullopt, 10.0, {}), record(1, 40.0, {}), record(7, 30.0, {})};
     const auto profile = LapProfile::build(track);
     ASSERT_EQ(profile.laps().size(), 3U);
     EXPECT_EQ(profile.laps()[0].lap_time, 50.0);
@@ -123,8 +117,7 @@ TEST(LapProfile, BestSectorTimesIgnoreInvalidLapsAndNonPositiveTimes) {
     std::vector<std::optional<double>> out = {1.0};
     LapProfile::best_sector_times_into(laps, 3, 5, out);
     EXPECT_EQ(out, (std::vector<std::optional<double>>{1.0, std::nullopt, std::nullopt}));
-    EXPECT_EQ(LapProfile::compute_best_sector_times({}, 0, 2),
-              (std::vector<std::optional<double>>{std::nullopt, std::nullopt}));
+    EXPECT_EQ(LapProfile::compute_best_sector_times({}, 0, 2), (std::vector<std::optional<double>>{std::nullopt, std::nullopt}));
 }
 
 TEST(LapProfile, SectorProgressDeltasAndOptimalLap) {
@@ -142,7 +135,7 @@ TEST(LapProfile, SectorProgressDeltasAndOptimalLap) {
     EXPECT_EQ(s->current_sector, 1U);
     EXPECT_TRUE(s->sectors[0].completed);
     EXPECT_FALSE(s->sectors[1].completed);
-    EXPECT_DOUBLE_EQ(s->sectors[0].delta_or_elapsed, 0.0);  // lap 2 holds the best of sector 0
+    EXPECT_DOUBLE_EQ(s->sectors[0].delta_or_elapsed, 0.0);   // lap 2 holds the best of sector 0
     EXPECT_DOUBLE_EQ(s->sectors[1].delta_or_elapsed, 45.0);  // cumulative time to its end
     EXPECT_DOUBLE_EQ(s->sectors[2].delta_or_elapsed, 75.0);
     EXPECT_DOUBLE_EQ(*s->sector_delta, 0.0);
@@ -184,8 +177,8 @@ TEST(LapProfile, ZeroLengthLapIsCurrentOnlyAtItsStart) {
 }
 
 TEST(LapProfile, StateReusesTheCallersLists) {
-    const auto profile = LapProfile::build(three_lap_track(
-        {record(1, 60.0, {30, 30}), record(2, 58.0, {29, 29}), record(3, 61.0, {30, 31})}));
+    const auto profile =
+        LapProfile::build(three_lap_track({record(1, 60.0, {30, 30}), record(2, 58.0, {29, 29}), record(3, 61.0, {30, 31})}));
     LapState state;
     ASSERT_TRUE(profile.state_into(130.0, state));
     const auto* sectors = state.sectors.data();

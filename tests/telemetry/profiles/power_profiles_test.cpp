@@ -1,13 +1,12 @@
 // Zone, W' balance and training stress profiles: the power-derived figures.
 #include <cmath>
 #include <cstdint>
-
 #include <gtest/gtest.h>
 
+#include "telemetry/profiles/profile_fixtures.h"
 #include "telemetry/profiles/training_stress_profile.h"
 #include "telemetry/profiles/wbal_profile.h"
 #include "telemetry/profiles/zone_profile.h"
-#include "telemetry/profiles/profile_fixtures.h"
 
 namespace corvanta::telemetry {
 namespace {
@@ -22,8 +21,8 @@ TEST(PowerZone, BoundariesAtFtp250) {
     const struct {
         float watts;
         std::uint8_t zone;
-    } cases[] = {{0, 1}, {137, 1}, {138, 2}, {187.5F, 3}, {224, 3}, {225, 4}, {263, 5},
-                 {299, 5}, {300, 6}, {374, 6}, {375, 7}, {2000, 7}};
+    } cases[] = {{0, 1},   {137, 1}, {138, 2}, {187.5F, 3}, {224, 3}, {225, 4},
+                 {263, 5}, {299, 5}, {300, 6}, {374, 6},    {375, 7}, {2000, 7}};
     for (const auto& c : cases) EXPECT_EQ(power_zone(c.watts, 250.0F), c.zone) << c.watts;
 }
 
@@ -173,8 +172,7 @@ TEST(TrainingStressProfile, SteadyPowerGivesNpIfAndTss) {
 }
 
 TEST(TrainingStressProfile, NoPowerGivesPendingZerosWithoutAFirstRecord) {
-    const auto profile = TrainingStressProfile::build(one_hz_track(10, [](TelemetryPoint&, std::size_t) {}),
-                                                      with_ftp(250.0F));
+    const auto profile = TrainingStressProfile::build(one_hz_track(10, [](TelemetryPoint&, std::size_t) {}), with_ftp(250.0F));
     ASSERT_EQ(profile.samples.size(), 9U);
     for (const auto& s : profile.samples) {
         EXPECT_TRUE(s.np_pending);
@@ -199,9 +197,7 @@ TEST(TrainingStressProfile, GapAddsNoDurationAndWeighsOneSecond) {
 
 TEST(TrainingStressProfile, ZeroHandlingOfAverageAndWindow) {
     // 40 s at 300 W, 40 s coasting, 40 s at 300 W.
-    const auto track = one_hz_track(120, [](TelemetryPoint& p, std::size_t i) {
-        p.power_w = (i >= 40 && i < 80) ? 0 : 300;
-    });
+    const auto track = one_hz_track(120, [](TelemetryPoint& p, std::size_t i) { p.power_w = (i >= 40 && i < 80) ? 0 : 300; });
     TrainingStressParams excl = with_ftp(250.0F);
     const auto excluded = TrainingStressProfile::build(track, excl);
     // Coasting neither moves the window nor the averages.

@@ -1,13 +1,12 @@
 // Demo screen of the toolkit: every widget family on one window.
 #include <SDL.h>
 #include <cairo.h>
-#include <epoxy/gl.h>
-
 #include <chrono>
 #include <cmath>
+#include <epoxy/gl.h>
 #include <sstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "ui/range_slider.h"
@@ -22,21 +21,43 @@ using ui::Length;
 
 namespace {
 
-struct NameChanged { std::string text; };
-struct VolumeChanged { double v; };
-struct Picked { std::string s; };
-struct Toggled { bool on; };
-struct Checked { bool on; };
-struct Clicked { int row; };
+struct NameChanged {
+    std::string text;
+};
+struct VolumeChanged {
+    double v;
+};
+struct Picked {
+    std::string s;
+};
+struct Toggled {
+    bool on;
+};
+struct Checked {
+    bool on;
+};
+struct Clicked {
+    int row;
+};
 struct Noop {};
-struct Range { double lo, hi; };
-struct MenuPicked { std::string id; };
+struct Range {
+    double lo, hi;
+};
+struct MenuPicked {
+    std::string id;
+};
 struct StartTour {};
-struct Tour { ui::TourAction a; };
-struct Anchor { std::optional<ui::Rect> r; };
-struct Resized { float w, h; };
-using Msg = std::variant<NameChanged, VolumeChanged, Picked, Toggled, Checked, Clicked, Noop, Range, MenuPicked, StartTour,
-                         Tour, Anchor, Resized>;
+struct Tour {
+    ui::TourAction a;
+};
+struct Anchor {
+    std::optional<ui::Rect> r;
+};
+struct Resized {
+    float w, h;
+};
+using Msg = std::variant<NameChanged, VolumeChanged, Picked, Toggled, Checked, Clicked, Noop, Range, MenuPicked, StartTour, Tour,
+                         Anchor, Resized>;
 
 struct State {
     std::string name;
@@ -50,8 +71,6 @@ struct State {
     ui::TourManager tours;
     ui::Size window{1400, 900};
 };
-
-
 
 // Paints a small chart with Cairo into the widget's premultiplied ARGB32 frame.
 struct Chart : ui::CanvasProgram {
@@ -102,7 +121,8 @@ const char* kIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M12 2l3 7h7l-5.5 4.5 2 7.5L12 16.5 5.5 21l2-7.5L2 9h7z" fill="#000"/></svg>)";
 
 Element card(const char* title, Element body) {
-    return ui::container(ui::column({ui::text(title).size(13).weight(600).color({0.6f, 0.64f, 0.7f, 1}), std::move(body)}).spacing(10))
+    return ui::container(
+               ui::column({ui::text(title).size(13).weight(600).color({0.6f, 0.64f, 0.7f, 1}), std::move(body)}).spacing(10))
         .padding(16)
         .width(Length::fill())
         .style(ui::ContainerStyle{Color::rgb8(0x1E, 0x21, 0x26), std::nullopt,
@@ -133,9 +153,12 @@ ui::ImageHandle gradient() {
 
 std::vector<ui::Menu> menus() {
     using ui::MenuItem;
-    return {{"File", {MenuItem::item("new", "New Project", "Ctrl+N"), MenuItem::item("open", "Open Project...", "Ctrl+O"), MenuItem::sep(),
-                      MenuItem::item("save", "Save", "Ctrl+S", false)}},
-            {"Edit", {MenuItem::item("undo", "Undo", "Ctrl+Z"), MenuItem::sub("Arrange", {MenuItem::item("front", "Bring to Front", "Ctrl+Alt+]")})}},
+    return {{"File",
+             {MenuItem::item("new", "New Project", "Ctrl+N"), MenuItem::item("open", "Open Project...", "Ctrl+O"),
+              MenuItem::sep(), MenuItem::item("save", "Save", "Ctrl+S", false)}},
+            {"Edit",
+             {MenuItem::item("undo", "Undo", "Ctrl+Z"),
+              MenuItem::sub("Arrange", {MenuItem::item("front", "Bring to Front", "Ctrl+Alt+]")})}},
             {"View", {MenuItem::item("units", "Toggle Units (Metric/Imperial)")}},
             {"Help", {MenuItem::item("tour", "Show Tour")}}};
 }
@@ -143,8 +166,7 @@ std::vector<ui::Menu> menus() {
 Element view(const State& s) {
     // Header
     Element header = ui::row({ui::svg(ui::SvgHandle::from_text(kIcon)).width(22).height(22).tint({1, 0.75f, 0.2f, 1}),
-                              ui::text("Toolkit demo").size(24).weight(700),
-                              ui::horizontal_space(),
+                              ui::text("Toolkit demo").size(24).weight(700), ui::horizontal_space(),
                               ui::text("ORBITRON").font({"Orbitron", 400}).size(16),
                               ui::text("Rajdhani Bold").font({"Rajdhani", 700}).size(18),
                               ui::text("Barlow Condensed").font({"Barlow Condensed", 600}).size(18),
@@ -153,45 +175,51 @@ Element view(const State& s) {
                          .align_y(Align::Center)
                          .width(Length::fill());
 
-    Element buttons = card("BUTTONS", ui::row({state_button("Active", ui::Status::Active, true),
-                                               state_button("Hovered", ui::Status::Hovered, true),
-                                               state_button("Pressed", ui::Status::Pressed, true),
-                                               state_button("Disabled", ui::Status::Disabled, false),
-                                               ui::tooltip(ui::button(ui::text("Text")).style(ui::styles::button_text).on_press(Noop{}),
-                                                           ui::container(ui::text("A tooltip").size(12)).padding(6).background({0, 0, 0, 0.85f}),
-                                                           ui::TooltipSide::Bottom)})
-                                          .spacing(10));
+    Element buttons =
+        card("BUTTONS",
+             ui::row({state_button("Active", ui::Status::Active, true), state_button("Hovered", ui::Status::Hovered, true),
+                      state_button("Pressed", ui::Status::Pressed, true), state_button("Disabled", ui::Status::Disabled, false),
+                      ui::tooltip(ui::button(ui::text("Text")).style(ui::styles::button_text).on_press(Noop{}),
+                                  ui::container(ui::text("A tooltip").size(12)).padding(6).background({0, 0, 0, 0.85f}),
+                                  ui::TooltipSide::Bottom)})
+                 .spacing(10));
 
     Element inputs = card(
         "INPUTS",
-        ui::column({ui::text_input("Your name", s.name).on_input([](const std::string& t) { return NameChanged{t}; }).id("name"),
-                    ui::row({ui::slider(0, 100, s.volume).on_change([](double v) { return VolumeChanged{v}; }).step(1),
-                             ui::text(std::to_string(static_cast<int>(s.volume))).width(32).align_x(Align::End)})
-                        .spacing(10)
-                        .align_y(Align::Center),
-                    ui::row({ui::pick_list_of(std::vector<std::string>{"Metric", "Imperial"}, std::optional<std::string>(s.pick),
-                                              [](const std::string& x) { return x; }, [](const std::string& x) { return Picked{x}; }),
-                             ui::checkbox("Snap to grid", s.checked).on_toggle([](bool b) { return Checked{b}; }),
-                             ui::toggler("Live preview", s.toggled).on_toggle([](bool b) { return Toggled{b}; })})
-                        .spacing(18)
-                        .align_y(Align::Center),
-                    ui::progress_bar(0, 100, s.volume),
-                    ui::row({ui::range_slider(0, 100, s.lo, s.hi, [](double a, double b) { return Range{a, b}; }),
-                             ui::image(gradient()).width(32).height(32),
-                             ui::floating(ui::container(ui::text("floating").size(11)).padding(4).background({0.9f, 0.3f, 0.3f, 0.9f}))
-                                 .translate(-40, -14)
-                                 .scale(1.2f)})
-                        .spacing(12)
-                        .align_y(Align::Center)})
+        ui::column(
+            {ui::text_input("Your name", s.name).on_input([](const std::string& t) { return NameChanged{t}; }).id("name"),
+             ui::row({ui::slider(0, 100, s.volume).on_change([](double v) { return VolumeChanged{v}; }).step(1),
+                      ui::text(std::to_string(static_cast<int>(s.volume))).width(32).align_x(Align::End)})
+                 .spacing(10)
+                 .align_y(Align::Center),
+             ui::row({ui::pick_list_of(
+                          std::vector<std::string>{"Metric", "Imperial"}, std::optional<std::string>(s.pick),
+                          [](const std::string& x) { return x; }, [](const std::string& x) { return Picked{x}; }),
+                      ui::checkbox("Snap to grid", s.checked).on_toggle([](bool b) { return Checked{b}; }),
+                      ui::toggler("Live preview", s.toggled).on_toggle([](bool b) { return Toggled{b}; })})
+                 .spacing(18)
+                 .align_y(Align::Center),
+             ui::progress_bar(0, 100, s.volume),
+             ui::row({ui::range_slider(0, 100, s.lo, s.hi,
+                                       [](double a, double b) {
+                                           return Range{a, b};
+                                       }),
+                      ui::image(gradient()).width(32).height(32),
+                      ui::floating(ui::container(ui::text("floating").size(11)).padding(4).background({0.9f, 0.3f, 0.3f, 0.9f}))
+                          .translate(-40, -14)
+                          .scale(1.2f)})
+                 .spacing(12)
+                 .align_y(Align::Center)})
             .spacing(12));
 
-    Element texts = card("TEXT", ui::column({ui::text("Thin 100").weight(100).size(20), ui::text("Regular 400 italic").italic().size(20),
-                                             ui::text("Black 900").weight(900).size(20),
-                                             ui::text("Symbols: ● ○ ▶ ▼ ≈ → ⚠ ✓").size(16).color({1, 0.8f, 0.4f, 1}),
-                                             ui::text("A longer paragraph wraps between words when the card is too narrow to hold it on one line.")
-                                                 .size(14)
-                                                 .line_height(1.3f)})
-                                     .spacing(6));
+    Element texts = card(
+        "TEXT", ui::column({ui::text("Thin 100").weight(100).size(20), ui::text("Regular 400 italic").italic().size(20),
+                            ui::text("Black 900").weight(900).size(20),
+                            ui::text("Symbols: ● ○ ▶ ▼ ≈ → ⚠ ✓").size(16).color({1, 0.8f, 0.4f, 1}),
+                            ui::text("A longer paragraph wraps between words when the card is too narrow to hold it on one line.")
+                                .size(14)
+                                .line_height(1.3f)})
+                    .spacing(6));
 
     std::vector<Element> rows;
     for (int i = 0; i < 200; ++i) {
@@ -218,17 +246,19 @@ Element view(const State& s) {
                             ui::column({chart, list}).spacing(16).width(Length::fill_portion(2))})
                        .spacing(16);
 
-    Element page = ui::column({ui::menu_bar(menus()).on_item([](const std::string& id) { return MenuPicked{id}; }),
-                               ui::container(ui::column({header, body}).spacing(18)).padding(24).width(Length::fill()).height(Length::fill())});
-    Element toast = ui::container(ui::container(ui::text("Saved ✓").size(14))
-                                      .padding(ui::Padding(8, 14))
-                                      .style(ui::ContainerStyle{Color::rgb8(0x2E, 0xB8, 0x72), Color{1, 1, 1, 1},
-                                                                ui::Border{{}, 0, ui::Radius(8)}, ui::Shadow{{0, 0, 0, 0.4f}, {0, 4}, 12}}))
-                        .width(Length::fill())
-                        .height(Length::fill())
-                        .align_x(Align::End)
-                        .align_y(Align::End)
-                        .padding(24);
+    Element page = ui::column(
+        {ui::menu_bar(menus()).on_item([](const std::string& id) { return MenuPicked{id}; }),
+         ui::container(ui::column({header, body}).spacing(18)).padding(24).width(Length::fill()).height(Length::fill())});
+    Element toast =
+        ui::container(ui::container(ui::text("Saved ✓").size(14))
+                          .padding(ui::Padding(8, 14))
+                          .style(ui::ContainerStyle{Color::rgb8(0x2E, 0xB8, 0x72), Color{1, 1, 1, 1},
+                                                    ui::Border{{}, 0, ui::Radius(8)}, ui::Shadow{{0, 0, 0, 0.4f}, {0, 4}, 12}}))
+            .width(Length::fill())
+            .height(Length::fill())
+            .align_x(Align::End)
+            .align_y(Align::End)
+            .padding(24);
     return ui::stack({page, toast, s.tours.view<Msg>([](ui::TourAction a) { return Tour{a}; }, s.window)});
 }
 
@@ -274,9 +304,10 @@ int main() {
     ui::Application<State, Msg> app;
     app.boot = [tour = std::getenv("UI_DEMO_TOUR") != nullptr] {
         State s;
-        s.tours.register_tour("demo", {{"Welcome", "A short tour of the toolkit demo.", std::nullopt, ui::TourPlacement::Centred},
-                                       {"Your name", "Type here: the field keeps its text across rebuilds.", "name", ui::TourPlacement::Below},
-                                       {"Rows", "Two hundred rows in a scrollable.", "rows", ui::TourPlacement::Left}});
+        s.tours.register_tour(
+            "demo", {{"Welcome", "A short tour of the toolkit demo.", std::nullopt, ui::TourPlacement::Centred},
+                     {"Your name", "Type here: the field keeps its text across rebuilds.", "name", ui::TourPlacement::Below},
+                     {"Rows", "Two hundred rows in a scrollable.", "rows", ui::TourPlacement::Left}});
         return std::pair{std::move(s), tour ? ui::Task<Msg>::done(StartTour{}) : ui::Task<Msg>::none()};
     };
     app.update = [](State& s, Msg m) {
@@ -296,7 +327,8 @@ int main() {
             },
             m);
         ui::Task<Msg> next;
-        if (std::holds_alternative<StartTour>(m) || (std::holds_alternative<MenuPicked>(m) && std::get<MenuPicked>(m).id == "tour")) {
+        if (std::holds_alternative<StartTour>(m) ||
+            (std::holds_alternative<MenuPicked>(m) && std::get<MenuPicked>(m).id == "tour")) {
             s.tours.start("demo");
             s.tours.apply(ui::TourAction::Next);  // straight to the step with a highlighted widget
         }
@@ -308,7 +340,8 @@ int main() {
     app.subscription = [](const State& s) {
         std::vector<ui::Subscription<Msg>> subs{ui::Subscription<Msg>::resizes([](float w, float h) { return Resized{w, h}; })};
         // The tour card fades in: redraw while it does.
-        if (s.tours.is_animating(ui::Clock::now())) subs.push_back(ui::Subscription<Msg>::every(std::chrono::milliseconds(16), Noop{}));
+        if (s.tours.is_animating(ui::Clock::now()))
+            subs.push_back(ui::Subscription<Msg>::every(std::chrono::milliseconds(16), Noop{}));
         return ui::Subscription<Msg>::batch(std::move(subs));
     };
     ui::AppSettings settings;

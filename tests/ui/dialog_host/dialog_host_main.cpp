@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     app.boot = [] { return std::pair{State{}, ui::Task<Msg>::none()}; };
     app.update = [program](State&, Msg m) {
         if (std::holds_alternative<Open>(m))
-            return ui::file_dialog_task<Msg>(ui::FileDialog{}, [](std::optional<std::string> p) { return Picked{p}; },
-                                             program);
+            return ui::file_dialog_task<Msg>(
+                ui::FileDialog{}, [](std::optional<std::string> p) { return Picked{p}; }, program);
         return ui::Task<Msg>::none();
     };
     app.view = [](const State&) { return ui::text("dialog host"); };

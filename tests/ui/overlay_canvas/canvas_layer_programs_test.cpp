@@ -1,8 +1,7 @@
 #include "ui/overlay_canvas/canvas_layer_programs.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "compositor/canvas/overlay_routines.h"
@@ -85,9 +84,9 @@ TEST_F(LayerProgramsTest, MaskAndFullPassLayers) {
     OverlayCanvas c = sample_canvas();
     Buffer mask(320, 180, 1.0f);
     AspectMaskLayer(c).draw({}, mask.pb, {320, 180}, std::nullopt, ui::Theme{});
-    EXPECT_EQ(mask.at(5, 90)[3], 204);     // left margin darkened
-    EXPECT_EQ(mask.at(160, 90)[3], 0);     // inside the crop
-    EXPECT_EQ(mask.at(315, 90)[3], 204);   // right margin
+    EXPECT_EQ(mask.at(5, 90)[3], 204);    // left margin darkened
+    EXPECT_EQ(mask.at(160, 90)[3], 0);    // inside the crop
+    EXPECT_EQ(mask.at(315, 90)[3], 204);  // right margin
 
     Buffer full(320, 180, 1.0f);
     const FullPassLayer layer(c);

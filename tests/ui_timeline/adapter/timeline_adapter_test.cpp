@@ -1,8 +1,8 @@
-#include "app/message_access.h"
 #include "app/views/timeline_adapter.h"
 
 #include <gtest/gtest.h>
 
+#include "app/message_access.h"
 #include "ui/timeline/canvas.h"
 
 namespace tw = corvanta::ui::timeline;
@@ -22,7 +22,8 @@ TEST(TimelineAdapter, EventsBecomeTheirMessages) {
     EXPECT_EQ(d.index, 2u);
     EXPECT_EQ(d.clip, 7u);
 
-    const TimelineMessage key = to_timeline_message(tw::event::Camera{tw::camera_event::KeyPressed{corvanta::timeline::ShotKey::Stop, 1, 3, 2}});
+    const TimelineMessage key =
+        to_timeline_message(tw::event::Camera{tw::camera_event::KeyPressed{corvanta::timeline::ShotKey::Stop, 1, 3, 2}});
     const auto& pressed = get_alt<CameraLaneMessage::KeyPressed>(get_alt<TimelineMessage::Camera>(key).message);
     EXPECT_EQ(pressed.key, corvanta::timeline::ShotKey::Stop);
     EXPECT_EQ(pressed.stop, 1u);

@@ -2,15 +2,14 @@
 // widget's messages through the widget's setters. TIMELINE_DEMO_SCRIPT replays pointer steps,
 // e.g. "down:400,14;move:700,14;up:700,14" drags the playhead along the ruler.
 #include <SDL.h>
-
 #include <chrono>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "ui/timeline/program.h"
-#include "ui_timeline/sample_timeline.h"
 #include "ui/window.h"
+#include "ui_timeline/sample_timeline.h"
 
 namespace ui = corvanta::ui;
 namespace tw = corvanta::ui::timeline;
@@ -46,12 +45,18 @@ void replay_script(const char* script) {
 
 void answer(tw::TimelineCanvas& c, tw::TimelineEvent& e) {
     namespace ev = tw::event;
-    if (auto* m = std::get_if<ev::ScrubTo>(&e)) c.set_playhead(m->time);
-    else if (auto* m = std::get_if<ev::ScrubEnded>(&e)) { if (m->time) c.set_playhead(*m->time); }
-    else if (auto* m = std::get_if<ev::SetScroll>(&e)) c.set_scroll(m->scroll);
-    else if (auto* m = std::get_if<ev::SetZoomAndScroll>(&e)) c.set_zoom_and_scroll(m->scroll, m->zoom);
-    else if (auto* m = std::get_if<ev::FitToWidth>(&e)) c.fit_to_width(m->width);
-    else if (auto* m = std::get_if<ev::SetExportRange>(&e)) c.set_export_range(m->start, m->end);
+    if (auto* m = std::get_if<ev::ScrubTo>(&e))
+        c.set_playhead(m->time);
+    else if (auto* m = std::get_if<ev::ScrubEnded>(&e)) {
+        if (m->time) c.set_playhead(*m->time);
+    } else if (auto* m = std::get_if<ev::SetScroll>(&e))
+        c.set_scroll(m->scroll);
+    else if (auto* m = std::get_if<ev::SetZoomAndScroll>(&e))
+        c.set_zoom_and_scroll(m->scroll, m->zoom);
+    else if (auto* m = std::get_if<ev::FitToWidth>(&e))
+        c.fit_to_width(m->width);
+    else if (auto* m = std::get_if<ev::SetExportRange>(&e))
+        c.set_export_range(m->start, m->end);
     else if (auto* m = std::get_if<ev::SelectClip>(&e)) {
         tw::ClipSelection s;
         s.toggle(m->clip);
@@ -81,7 +86,8 @@ int main() {
         return ui::Task<tw::TimelineEvent>::none();
     };
     app.view = [](const State& s) {
-        auto program = std::make_shared<tw::TimelineProgram>(s.canvas, [](tw::TimelineEvent e) { return std::any(std::move(e)); });
+        auto program =
+            std::make_shared<tw::TimelineProgram>(s.canvas, [](tw::TimelineEvent e) { return std::any(std::move(e)); });
         return ui::canvas(std::move(program)).width(ui::Length::fill()).height(ui::Length::fill());
     };
     app.title = [](const State& s) { return "Timeline demo — playhead " + std::to_string(s.canvas.position); };

@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
     app.view = [](const State& s) {
         auto [w, h] = s.player ? s.player->frame_size() : std::pair<std::uint32_t, std::uint32_t>{16, 9};
         ui::Element video = mpv::video_view(s.frame, w, h, s.player ? s.player->frame_position() : std::nullopt);
-        ui::Element area = ui::container(std::move(video)).width(ui::Length::fixed(560)).height(ui::Length::fixed(560))
+        ui::Element area = ui::container(std::move(video))
+                               .width(ui::Length::fixed(560))
+                               .height(ui::Length::fixed(560))
                                .background(ui::Color{0.15f, 0.15f, 0.18f, 1});
         std::string info = s.status;
         if (s.player) info += "  ·  " + std::to_string(s.player->position_seconds()).substr(0, 5) + " s";

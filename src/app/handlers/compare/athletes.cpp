@@ -3,7 +3,6 @@
 #include "app/handlers/compare/athletes.h"
 
 #include <algorithm>
-
 #include <fmt/format.h>
 
 #include "app/handlers/compare.h"
@@ -25,7 +24,8 @@ using Entry = corvanta::telemetry::TelemetryTrackEntry;
 using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
 
 std::size_t eligible_count(const AppState& state) {
-    return static_cast<std::size_t>(std::count_if(state.document.track_manager.entries.begin(), state.document.track_manager.entries.end(),
+    return static_cast<std::size_t>(std::count_if(state.document.track_manager.entries.begin(),
+                                                  state.document.track_manager.entries.end(),
                                                   [](const Entry& e) { return is_eligible_athlete(e); }));
 }
 
@@ -57,8 +57,7 @@ const char* plural(std::size_t n, const char* one, const char* many) { return n 
 }  // namespace
 
 corvanta::telemetry::TrackColor athlete_color(std::size_t index) {
-    static constexpr std::uint32_t kPalette[8] = {0xE69F00, 0x56B4E9, 0x009E73, 0xF0E442,
-                                                  0x0072B2, 0xD55E00, 0xCC79A7, 0xBBBBBB};
+    static constexpr std::uint32_t kPalette[8] = {0xE69F00, 0x56B4E9, 0x009E73, 0xF0E442, 0x0072B2, 0xD55E00, 0xCC79A7, 0xBBBBBB};
     const std::uint32_t rgb = kPalette[index % 8];
     float factor = 1.0F;
     if (index >= 8) factor = std::clamp(1.0F - 0.12F * static_cast<float>(index / 8), 0.5F, 1.0F);
@@ -67,8 +66,7 @@ corvanta::telemetry::TrackColor athlete_color(std::size_t index) {
 }
 
 bool is_eligible_athlete(const Entry& entry) {
-    return std::holds_alternative<Source::File>(entry.source.kind) ||
-           std::holds_alternative<Source::Strava>(entry.source.kind);
+    return std::holds_alternative<Source::File>(entry.source.kind) || std::holds_alternative<Source::Strava>(entry.source.kind);
 }
 
 Task request_rider_files_dialog(AppState& state) {
@@ -102,8 +100,9 @@ void add_rider_files(AppState& state, std::optional<PathList> paths) {
         ++added;
     }
     if (added == 0) {
-        if (failed > 0) notices::set_notice(state, fmt::format("Couldn't load {} {}", failed, plural(failed, "file", "files")),
-                                            NoticeKind::Error);
+        if (failed > 0)
+            notices::set_notice(state, fmt::format("Couldn't load {} {}", failed, plural(failed, "file", "files")),
+                                NoticeKind::Error);
         return;
     }
     ensure_primary_athlete(state);
@@ -111,15 +110,14 @@ void add_rider_files(AppState& state, std::optional<PathList> paths) {
     state.lifecycle.has_unsaved_changes = true;
     const char* athletes = plural(added, "athlete", "athletes");
     if (failed > 0)
-        notices::set_notice(state,
-                            fmt::format("Added {} {} \u00b7 {} {} couldn't be loaded", added, athletes, failed,
-                                        plural(failed, "file", "files")),
-                            NoticeKind::Warning);
+        notices::set_notice(
+            state,
+            fmt::format("Added {} {} \u00b7 {} {} couldn't be loaded", added, athletes, failed, plural(failed, "file", "files")),
+            NoticeKind::Warning);
     else if (eligible_count(state) == 1)
         notices::set_notice(state, "Athlete added \u00b7 add one more to compare", NoticeKind::Success);
     else
-        notices::set_notice(state,
-                            fmt::format("Added {} {} \u00b7 adjust offsets on the timeline if needed", added, athletes),
+        notices::set_notice(state, fmt::format("Added {} {} \u00b7 adjust offsets on the timeline if needed", added, athletes),
                             NoticeKind::Success);
 }
 

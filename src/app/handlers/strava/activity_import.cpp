@@ -57,8 +57,10 @@ void set_up_overlays(AppState& state, bool keep_layout) {
     rebuild_route_map_paths(state);
     refresh_all_derived_profiles(state);
     auto& layout = state.overlay_canvas.layout_mut();
-    if (keep_layout) ol::fill_project_layout(layout);
-    else ol::enable_telemetry_overlays(layout, state.document.project_sport_type);
+    if (keep_layout)
+        ol::fill_project_layout(layout);
+    else
+        ol::enable_telemetry_overlays(layout, state.document.project_sport_type);
     refresh_overlay_canvas_at(state, state.playhead_time);
     handlers::sync::auto_sync_on_import(state);
 }
@@ -90,8 +92,10 @@ std::optional<std::size_t> segment_for(const AppState& state, std::size_t index,
 std::string activity_fault_notice(const AppState& state) {
     std::string text = "Couldn't load this activity's telemetry.";
     // Only say it was reported when a report can actually be sent.
-    if (crash::current_client()) text += " The issue has been reported \u2014 please try a different activity";
-    else text += " Please try a different activity";
+    if (crash::current_client())
+        text += " The issue has been reported \u2014 please try a different activity";
+    else
+        text += " Please try a different activity";
     if (!state.shell.support_email.empty()) text += " or email " + state.shell.support_email;
     return text + ".";
 }
@@ -165,8 +169,8 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
                    "Panic while setting up telemetry overlays for Strava activity \u2014 activity data may be malformed",
                    {{"error", e.what()}, {"activity_id", activity.id}});
         state.keep_project_layout = false;
-        state.editor.status_notice = StatusNotice{activity_fault_notice(state), std::nullopt, nullptr, NoticeKind::Error,
-                                           ++state.notice_sequence};
+        state.editor.status_notice =
+            StatusNotice{activity_fault_notice(state), std::nullopt, nullptr, NoticeKind::Error, ++state.notice_sequence};
     }
     state.keep_project_layout = false;
     state.strava.project_load = false;
@@ -225,8 +229,8 @@ void segment_efforts_loaded(AppState& state, const cs::event::SegmentEffortsLoad
         s.previous_pr_stats = std::move(p);
     }
     if (const auto& cur = sum.current)
-        s.current_effort_stats = cs::ProjectCurrentEffortStats{cur->average_watts, cur->average_heartrate,
-                                                               cur->max_heartrate, cur->average_cadence};
+        s.current_effort_stats =
+            cs::ProjectCurrentEffortStats{cur->average_watts, cur->average_heartrate, cur->max_heartrate, cur->average_cadence};
     s.pr_elapsed_time = sum.pr_elapsed_time;
     s.efforts_loaded = true;
 }

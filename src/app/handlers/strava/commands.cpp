@@ -2,11 +2,11 @@
 // an answer; the answers come back as service events on the poll tick.
 #include <limits>
 
-#include "app/handlers/strava.h"
 #include "app/handlers/menu_legal.h"
+#include "app/handlers/strava.h"
 #include "app/handlers/strava/strava_internal.h"
-#include "app/state/defaults.h"
 #include "app/segments/segment_tracking.h"
+#include "app/state/defaults.h"
 #include "core/log.h"
 #include "strava/analytics.h"
 #include "strava/cache/caches.h"
@@ -31,9 +31,7 @@ std::string channel_error(const cs::StravaError& e) {
     return std::string(t);
 }
 
-bool after_current_month(std::int32_t year, std::uint32_t month) {
-    return YearMonth{year, month} > current_utc_month();
-}
+bool after_current_month(std::int32_t year, std::uint32_t month) { return YearMonth{year, month} > current_utc_month(); }
 
 cs::command::LoadActivities page_request(const StravaConnection& c) {
     cs::command::LoadActivities r;
@@ -101,7 +99,8 @@ std::optional<std::pair<cs::UtcSeconds, cs::UtcSeconds>> month_bounds(std::int32
     if (!y.ok() || year >= static_cast<int>(std::chrono::year::max())) return std::nullopt;
     const year_month first = y / std::chrono::month{month};
     const year_month next = first + months{1};
-    return std::pair{cs::UtcSeconds{sys_days{first / 1}.time_since_epoch()}, cs::UtcSeconds{sys_days{next / 1}.time_since_epoch()}};
+    return std::pair{cs::UtcSeconds{sys_days{first / 1}.time_since_epoch()},
+                     cs::UtcSeconds{sys_days{next / 1}.time_since_epoch()}};
 }
 
 StravaConnection connected_panel(const cs::TokenResponse& tokens) {
@@ -220,15 +219,19 @@ void show_month(AppState& state, std::int32_t year, std::uint32_t month) {
 void previous_month(AppState& state) {
     const auto& c = state.strava.connection;
     if (!c.connected()) return;
-    if (c.month <= 1) show_month(state, c.year - 1, 12);
-    else show_month(state, c.year, c.month - 1);
+    if (c.month <= 1)
+        show_month(state, c.year - 1, 12);
+    else
+        show_month(state, c.year, c.month - 1);
 }
 
 void next_month(AppState& state) {
     const auto& c = state.strava.connection;
     if (!c.connected() || YearMonth{c.year, c.month} >= current_utc_month()) return;
-    if (c.month >= 12) show_month(state, c.year + 1, 1);
-    else show_month(state, c.year, c.month + 1);
+    if (c.month >= 12)
+        show_month(state, c.year + 1, 1);
+    else
+        show_month(state, c.year, c.month + 1);
 }
 
 void load_more_activities(AppState& state) {
@@ -336,8 +339,7 @@ Status load_project_activity(AppState& state, std::int64_t activity_id) {
     return ok();
 }
 
-Status enrich_project_segments(AppState& state, std::span<const strava_types::StravaSegment> segments,
-                               std::int64_t activity_id) {
+Status enrich_project_segments(AppState& state, std::span<const strava_types::StravaSegment> segments, std::int64_t activity_id) {
     const auto& c = state.strava.connection;
     if (!c.connected() || !c.tokens) return fail("Strava is not connected");
     if (!ensure_service(state)) return fail("Failed to start Strava service");
@@ -372,8 +374,10 @@ void import_from_strava(AppState& state) {
     state.editor.left_sidebar_collapsed = false;
     refresh_project_menu(state);
     start_editor_tour(state);
-    if (state.strava.connection.connected()) activities::load_activities_for_month(state);
-    else if (state.strava.connection.kind != StravaConnectionKind::Connecting) oauth::connect(state);
+    if (state.strava.connection.connected())
+        activities::load_activities_for_month(state);
+    else if (state.strava.connection.kind != StravaConnectionKind::Connecting)
+        oauth::connect(state);
 }
 
 }  // namespace corvanta::app::handlers::strava

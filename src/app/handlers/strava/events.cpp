@@ -22,9 +22,7 @@ namespace {
 constexpr std::size_t kFullPage = 200;
 constexpr std::uint8_t kMaxHrFromStrava = 0, kMaxHrManual = 2;
 
-bool shown_month(const StravaConnection& c, std::int32_t year, std::uint32_t month) {
-    return c.year == year && c.month == month;
-}
+bool shown_month(const StravaConnection& c, std::int32_t year, std::uint32_t month) { return c.year == year && c.month == month; }
 
 void end_activity_load(AppState& state) {
     // No result of the ended load may arrive after it: later answers find no segment.
@@ -75,10 +73,11 @@ void on_first_page(AppState& state, ev::ActivitiesLoaded& e) {
     auto& c = state.strava.connection;
     if (!c.connected()) return;
     if (!shown_month(c, e.year, e.month)) {
-        log::event(log::Level::Info, kTarget,
-                   fmt::format("[STRAVA] Discarding stale activities (requested {}/{}, now viewing {}/{})", e.year, e.month,
-                               c.year, c.month),
-                   {{"requested_year", e.year}, {"requested_month", e.month}, {"current_year", c.year}, {"current_month", c.month}});
+        log::event(
+            log::Level::Info, kTarget,
+            fmt::format("[STRAVA] Discarding stale activities (requested {}/{}, now viewing {}/{})", e.year, e.month, c.year,
+                        c.month),
+            {{"requested_year", e.year}, {"requested_month", e.month}, {"current_year", c.year}, {"current_month", c.month}});
         return;
     }
     const bool more = e.activities.size() >= kFullPage;
@@ -93,8 +92,8 @@ void on_more_page(AppState& state, ev::ActivitiesPageLoaded& e) {
     auto& c = state.strava.connection;
     if (!c.connected()) return;
     if (!shown_month(c, e.year, e.month)) {
-        log::info(kTarget, "[STRAVA] Discarding stale pagination (requested {}/{}, now viewing {}/{})", e.year, e.month,
-                  c.year, c.month);
+        log::info(kTarget, "[STRAVA] Discarding stale pagination (requested {}/{}, now viewing {}/{})", e.year, e.month, c.year,
+                  c.month);
         return;
     }
     const auto total = c.activities.size() + e.activities.size();
@@ -110,10 +109,11 @@ void on_more_page(AppState& state, ev::ActivitiesPageLoaded& e) {
 void on_page_failed(AppState& state, const ev::ActivitiesLoadFailed& e) {
     auto& c = state.strava.connection;
     if (c.connected() && !shown_month(c, e.year, e.month)) {
-        log::event(log::Level::Info, kTarget,
-                   fmt::format("[STRAVA] Discarding stale activity load failure (requested {}/{}, now viewing {}/{})", e.year,
-                               e.month, c.year, c.month),
-                   {{"requested_year", e.year}, {"requested_month", e.month}, {"current_year", c.year}, {"current_month", c.month}});
+        log::event(
+            log::Level::Info, kTarget,
+            fmt::format("[STRAVA] Discarding stale activity load failure (requested {}/{}, now viewing {}/{})", e.year, e.month,
+                        c.year, c.month),
+            {{"requested_year", e.year}, {"requested_month", e.month}, {"current_year", c.year}, {"current_month", c.month}});
         return;
     }
     log::event(log::Level::Error, kTarget, "[STRAVA] Activity load failed", {{"error", e.message}});
@@ -217,7 +217,8 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::AthleteFtpFailed>) {
                 log::event(log::Level::Error, kTarget, "[STRAVA] Athlete FTP load failed", {{"error", e.message}});
                 report_api_error(state, StravaEndpoint::Athlete, e.message);
-                if (state.editor.ftp_sync_status == "Syncing from Strava...") state.editor.ftp_sync_status = "Failed to fetch from Strava";
+                if (state.editor.ftp_sync_status == "Syncing from Strava...")
+                    state.editor.ftp_sync_status = "Failed to fetch from Strava";
             }
         },
         event);

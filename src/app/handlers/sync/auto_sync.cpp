@@ -2,7 +2,6 @@
 // its answer moves every synced clip to its ride time and tells the user how it went.
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "app/handlers/derived_profiles.h"
@@ -130,8 +129,8 @@ void reposition_synced_clips(AppState& state) {
     }
     timeline::operations::recompute_positions(state.document.timeline);
     for (const auto& c : state.document.timeline.clips)
-        log::info(kTarget, "[SYNC RESULT] clip {}: timeline_start={}s, duration={}s, sync_time={}", c.id,
-                  c.timeline_start, c.duration, opt_text(c.telemetry_sync_time));
+        log::info(kTarget, "[SYNC RESULT] clip {}: timeline_start={}s, duration={}s, sync_time={}", c.id, c.timeline_start,
+                  c.duration, opt_text(c.telemetry_sync_time));
 
     auto& tc = state.editor.timeline_canvas;
     tc.telemetry_offset = 0.0;
@@ -161,8 +160,7 @@ bool still_wanted(const AppState& state, const AutoSyncRequest& r) {
     if (!active_entry(state)) return false;
     switch (r.ask) {
         case AutoSyncAsk::Import:
-            return state.preferences.ui.auto_sync_on_import && !state.document.timeline.clips.empty() &&
-                   !is_drone_track(state);
+            return state.preferences.ui.auto_sync_on_import && !state.document.timeline.clips.empty() && !is_drone_track(state);
         case AutoSyncAsk::OneClip: return state.find_clip(r.clip) != nullptr;
         case AutoSyncAsk::AfterManualSync: return true;
     }
@@ -235,10 +233,11 @@ void finish_one_clip(AppState& state, ClipId clip_id, const AutoSyncResult& resu
     if (status != state.document.clip_sync_status.end() && status->second == SyncConfidence::High)
         text = !is_360      ? "Auto-synced via GPS \u2014 nudge with [ ] if needed"
                : parts == 1 ? "Synced by matching the camera's turns to your ride, with the recording's other part"
-               : parts > 1  ? fmt::format("Synced by matching the camera's turns to your ride, with the recording's "
-                                           "other {} parts",
-                                           parts)
-                            : "Synced by matching the camera's turns to your ride";
+               : parts > 1  ? fmt::format(
+                                  "Synced by matching the camera's turns to your ride, with the recording's "
+                                   "other {} parts",
+                                  parts)
+                           : "Synced by matching the camera's turns to your ride";
     else if (status != state.document.clip_sync_status.end() && status->second == SyncConfidence::Medium)
         text = "Auto-synced via timestamps \u2014 nudge with [ ] if needed";
     notices::set_notice(state, std::move(text), NoticeKind::Success);

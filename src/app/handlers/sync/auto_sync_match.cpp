@@ -2,7 +2,6 @@
 // are matched on a worker, and the placements are applied back on the UI thread.
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
@@ -62,14 +61,12 @@ std::string metadata_text(const std::optional<project_io::ClipMetadata>& m) {
 constexpr double kOutsideRideMargin = 3600.0;
 
 bool placement_within_ride(double sync_time, double ride_duration) {
-    return std::isfinite(sync_time) && sync_time >= -kOutsideRideMargin &&
-           sync_time <= ride_duration + kOutsideRideMargin;
+    return std::isfinite(sync_time) && sync_time >= -kOutsideRideMargin && sync_time <= ride_duration + kOutsideRideMargin;
 }
 
 bool same_track(const corvanta::telemetry::TelemetryTrack& a, const corvanta::telemetry::TelemetryTrack& b) {
-    return a.points.shares_with(b.points) && a.gaps == b.gaps && a.start_time == b.start_time &&
-           a.end_time == b.end_time && a.recording_start == b.recording_start &&
-           a.start_time_unknown == b.start_time_unknown;
+    return a.points.shares_with(b.points) && a.gaps == b.gaps && a.start_time == b.start_time && a.end_time == b.end_time &&
+           a.recording_start == b.recording_start && a.start_time_unknown == b.start_time_unknown;
 }
 
 bool same_clip(const AutoSyncClipInputs& a, const AutoSyncClipInputs& b) {
@@ -164,8 +161,7 @@ AutoSyncResult match_clips(const AutoSyncInputs& inputs, const AutoSyncMatchers&
                               cand.id, t, confidence_text(c), alignment->confidence);
                     found.emplace(t, c);
                 } else {
-                    log::debug(kTarget,
-                               "  Clip {}: embedded GPS cross-correlation too weak (confidence={}), falling through",
+                    log::debug(kTarget, "  Clip {}: embedded GPS cross-correlation too weak (confidence={}), falling through",
                                cand.id, alignment->confidence);
                 }
             }
@@ -176,8 +172,8 @@ AutoSyncResult match_clips(const AutoSyncInputs& inputs, const AutoSyncMatchers&
             if (auto nearest = nearest_fix->nearest(lat, lon)) {
                 const auto& p = track.points[nearest->index];
                 const double distance = corvanta::telemetry::geo::haversine_m(lat, lon, *p.latitude, *p.longitude);
-                log::info(kTarget, "  Clip {}: GPS coord match \u2192 nearest point idx={}, offset={}s, distance={}m",
-                          cand.id, nearest->index, nearest->seconds, distance);
+                log::info(kTarget, "  Clip {}: GPS coord match \u2192 nearest point idx={}, offset={}s, distance={}m", cand.id,
+                          nearest->index, nearest->seconds, distance);
                 found.emplace(nearest->seconds, SyncConfidence::High);
             }
         }
@@ -199,14 +195,12 @@ AutoSyncResult match_clips(const AutoSyncInputs& inputs, const AutoSyncMatchers&
         // e. another clip of the same camera
         if (!found) {
             if (recording && track_start && duration)
-                log::info(kTarget,
-                          "  Clip {}: timezone heuristic skipped (disabled) \u2014 raw_delta={}s, track_dur={}s",
+                log::info(kTarget, "  Clip {}: timezone heuristic skipped (disabled) \u2014 raw_delta={}s, track_dur={}s",
                           cand.id, seconds_between(*track_start, *recording), *duration);
             if (anchor && recording) {
                 const double t = anchor->sync_time + seconds_between(anchor->recording, *recording);
                 if (t >= 0.0) {
-                    log::info(kTarget, "  Clip {}: \u2713 synced via anchor derivation at {}s (Medium confidence)",
-                              cand.id, t);
+                    log::info(kTarget, "  Clip {}: \u2713 synced via anchor derivation at {}s (Medium confidence)", cand.id, t);
                     found.emplace(t, SyncConfidence::Medium);
                 }
             }
@@ -214,8 +208,8 @@ AutoSyncResult match_clips(const AutoSyncInputs& inputs, const AutoSyncMatchers&
 
         // A placement far outside the ride is a clip of another day, not a sync.
         if (found && duration && !placement_within_ride(found->first, *duration)) {
-            log::info(kTarget, "  Clip {}: placement at {}s lies outside the ride (duration {}s) \u2192 not a sync",
-                      cand.id, found->first, *duration);
+            log::info(kTarget, "  Clip {}: placement at {}s lies outside the ride (duration {}s) \u2192 not a sync", cand.id,
+                      found->first, *duration);
             found.reset();
         }
         if (!found) {
@@ -246,8 +240,8 @@ AutoSyncCounts apply_auto_sync(AppState& state, const AutoSyncResult& result) {
         moved = true;
     }
     if (moved) reposition_synced_clips(state);
-    log::info(kTarget, "Auto-sync cascade complete: synced={}, unsynced={}, tz_corrected={}", counts.synced,
-              counts.unsynced, counts.timezone_corrected);
+    log::info(kTarget, "Auto-sync cascade complete: synced={}, unsynced={}, tz_corrected={}", counts.synced, counts.unsynced,
+              counts.timezone_corrected);
     return counts;
 }
 

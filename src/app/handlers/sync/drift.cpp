@@ -35,8 +35,7 @@ Correction& ensure(corvanta::telemetry::TelemetryTrackEntry& entry, double here)
 }  // namespace
 
 void set_start_drift(AppState& state, TelemetryTrackId id) {
-    edit(state, id, "Set Start Drift",
-         [](auto& e, double here) { ensure(e, here).start_timeline_seconds = here; });
+    edit(state, id, "Set Start Drift", [](auto& e, double here) { ensure(e, here).start_timeline_seconds = here; });
 }
 
 void set_end_drift(AppState& state, TelemetryTrackId id) {
@@ -44,8 +43,7 @@ void set_end_drift(AppState& state, TelemetryTrackId id) {
 }
 
 void adjust_end_drift(AppState& state, TelemetryTrackId id, double amount) {
-    edit(state, id, "Adjust End Drift",
-         [amount](auto& e, double here) { ensure(e, here).end_adjustment_seconds += amount; });
+    edit(state, id, "Adjust End Drift", [amount](auto& e, double here) { ensure(e, here).end_adjustment_seconds += amount; });
 }
 
 void reset_drift(AppState& state, TelemetryTrackId id) {

@@ -44,8 +44,10 @@ void sample_ride_at(AppState& state, double t) {
 }
 
 void send(const maps::RasterTileService& service, bool prefetch, const RasterTileKey& key) {
-    if (prefetch) (void)service.send(RasterTileCommand{RasterTileCommand::Prefetch{key}});
-    else (void)service.send(RasterTileCommand{RasterTileCommand::Request{key}});
+    if (prefetch)
+        (void)service.send(RasterTileCommand{RasterTileCommand::Prefetch{key}});
+    else
+        (void)service.send(RasterTileCommand{RasterTileCommand::Request{key}});
 }
 
 // The composed view ends the zoom's visual transition.
@@ -72,8 +74,7 @@ Task compose_pending_view(SyncViewState& view) {
     view.tile_requests_pending = false;
     const bool point = view.point_view;
     const std::uint64_t generation = pending.generation;
-    return Task::perform([pending = std::make_shared<PendingMapComposition>(std::move(pending)), point,
-                          generation]() -> Message {
+    return Task::perform([pending = std::make_shared<PendingMapComposition>(std::move(pending)), point, generation]() -> Message {
         ComposedSyncMap out;
         out.generation = generation;
         if (auto map = compose_map(*pending)) out.image = std::move(*map);
@@ -209,8 +210,8 @@ Task zoom_settled(AppState& state) {
 }
 
 Task map_clicked(AppState& state, std::size_t index, double ride_offset) {
-    log::info(kTarget, "[SYNC HANDLER] map clicked: point_index={}, ride_offset={}s, current video_time={}s", index,
-              ride_offset, state.sync_view.video_time);
+    log::info(kTarget, "[SYNC HANDLER] map clicked: point_index={}, ride_offset={}s, current video_time={}s", index, ride_offset,
+              state.sync_view.video_time);
     state.sync_view.picked_point = std::pair{index, ride_offset};
     state.sync_view.ride_time = ride_offset;
     sample_ride_at(state, ride_offset);
@@ -231,13 +232,15 @@ Task confirm(AppState& state) {
     if (!state.sync_view.clip) return Task::none();
     const ClipId id = *state.sync_view.clip;
     const double offset = state.sync_view.ride_time - state.sync_view.video_time;
-    log::info(kTarget, "[SYNC CONFIRM] ride_time={}s - video_time={}s = sync_offset={}s (clip {})",
-              state.sync_view.ride_time, state.sync_view.video_time, offset, id);
+    log::info(kTarget, "[SYNC CONFIRM] ride_time={}s - video_time={}s = sync_offset={}s (clip {})", state.sync_view.ride_time,
+              state.sync_view.video_time, offset, id);
     undo::push_undo_snapshot(state, "Sync clip to telemetry");
     if (auto* clip = timeline::find_clip(state.document.timeline, id)) {
         clip->telemetry_sync_time = offset;
-        if (const auto* entry = active_entry(state)) clip->telemetry_sync_track_id = timeline::TelemetryTrackId{entry->id.bytes};
-        else clip->telemetry_sync_track_id.reset();
+        if (const auto* entry = active_entry(state))
+            clip->telemetry_sync_track_id = timeline::TelemetryTrackId{entry->id.bytes};
+        else
+            clip->telemetry_sync_track_id.reset();
     }
     reposition_synced_clips(state);
     state.document.clip_sync_status[id] = SyncConfidence::Manual;
@@ -335,7 +338,8 @@ Task enter_sync_mode(AppState& state, ClipId clip) {
         if (!(state.playhead_time >= c->timeline_start && state.playhead_time < c->end())) show_clip_start(state, *c);
         seed_times(state, *c);
     }
-    state.current_sample = state.document.track_manager.merged_point_at(state.sync_view.ride_time > 0 ? state.sync_view.ride_time : state.playhead_time);
+    state.current_sample = state.document.track_manager.merged_point_at(state.sync_view.ride_time > 0 ? state.sync_view.ride_time
+                                                                                                      : state.playhead_time);
     Task fetch = fetch_overview_map(state);
     if (!state.editor.tour_manager.is_completed(std::string(tour::kSyncTourId)))
         (void)state.editor.tour_manager.start(std::string(tour::kSyncTourId));
@@ -385,7 +389,9 @@ Task fetch_overview_map(AppState& state) {
 }
 
 void follow_playback(AppState& state) {
-    if (!state.sync_view.modal_open || !state.is_playing() || !state.sync_view.clip || state.document.active_clip != state.sync_view.clip) return;
+    if (!state.sync_view.modal_open || !state.is_playing() || !state.sync_view.clip ||
+        state.document.active_clip != state.sync_view.clip)
+        return;
     const timeline::Clip* clip = state.find_clip(*state.sync_view.clip);
     if (!clip) return;
     const double t = state.playhead_time - clip->timeline_start;
@@ -416,8 +422,10 @@ Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
     pending.generation = ++state.sync_view.fetch_generation;
     pending.needed = maps::slippy::tiles_covering_view(lon, lat, z, kCanvasSide, kCanvasSide, kTileSize, 0);
     for (const auto& xy : pending.needed) {
-        if (auto bytes = service.cached_tile(z, xy.first, xy.second, style, true)) pending.tiles.emplace(xy, bytes);
-        else send(service, false, {z, xy.first, xy.second, style, true});
+        if (auto bytes = service.cached_tile(z, xy.first, xy.second, style, true))
+            pending.tiles.emplace(xy, bytes);
+        else
+            send(service, false, {z, xy.first, xy.second, style, true});
     }
 
     const auto now = state.now();
@@ -446,25 +454,36 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
     return visit(
         [&](auto&& m) -> Task {
             using T = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<T, S::EnterSyncMode>) return enter_sync_mode(state, m.clip);
-            else if constexpr (std::is_same_v<T, S::Cancel>) pause_and_complete_sync_tour(state);
+            if constexpr (std::is_same_v<T, S::EnterSyncMode>)
+                return enter_sync_mode(state, m.clip);
+            else if constexpr (std::is_same_v<T, S::Cancel>)
+                pause_and_complete_sync_tour(state);
             else if constexpr (std::is_same_v<T, S::MapClicked>)
                 return map_clicked(state, static_cast<std::size_t>(m.point_index), m.ride_offset);
-            else if constexpr (std::is_same_v<T, S::Confirm>) return confirm(state);
-            else if constexpr (std::is_same_v<T, S::SelectClip>) select_clip(state, m.clip);
-            else if constexpr (std::is_same_v<T, S::OverviewMapReady>) take_composed(state, std::move(m.map), false);
-            else if constexpr (std::is_same_v<T, S::PointMapReady>) take_composed(state, std::move(m.map), true);
+            else if constexpr (std::is_same_v<T, S::Confirm>)
+                return confirm(state);
+            else if constexpr (std::is_same_v<T, S::SelectClip>)
+                select_clip(state, m.clip);
+            else if constexpr (std::is_same_v<T, S::OverviewMapReady>)
+                take_composed(state, std::move(m.map), false);
+            else if constexpr (std::is_same_v<T, S::PointMapReady>)
+                take_composed(state, std::move(m.map), true);
             else if constexpr (std::is_same_v<T, S::SetMapStyle>) {
                 state.sync_view.map_style = m.style;
                 state.sync_view.point_view = false;
                 if (state.sync_view.map_center)
                     return fetch_sync_map(state, state.sync_view.map_center->first, state.sync_view.map_center->second,
                                           state.sync_view.map_zoom);
-            } else if constexpr (std::is_same_v<T, S::ZoomIn>) return zoom_by_step(state, 1, std::nullopt, 0.5, 0.5);
-            else if constexpr (std::is_same_v<T, S::ZoomOut>) return zoom_by_step(state, -1, std::nullopt, 0.5, 0.5);
-            else if constexpr (std::is_same_v<T, S::WheelZoom>) return wheel_zoom(state, m.delta, m.lon, m.lat, m.px, m.py);
-            else if constexpr (std::is_same_v<T, S::TileTick>) return tile_poll(state);
-            else if constexpr (std::is_same_v<T, S::ZoomSettled>) return zoom_settled(state);
+            } else if constexpr (std::is_same_v<T, S::ZoomIn>)
+                return zoom_by_step(state, 1, std::nullopt, 0.5, 0.5);
+            else if constexpr (std::is_same_v<T, S::ZoomOut>)
+                return zoom_by_step(state, -1, std::nullopt, 0.5, 0.5);
+            else if constexpr (std::is_same_v<T, S::WheelZoom>)
+                return wheel_zoom(state, m.delta, m.lon, m.lat, m.px, m.py);
+            else if constexpr (std::is_same_v<T, S::TileTick>)
+                return tile_poll(state);
+            else if constexpr (std::is_same_v<T, S::ZoomSettled>)
+                return zoom_settled(state);
             else if constexpr (std::is_same_v<T, S::SeekVideo>) {
                 state.sync_view.video_time = m.t;
                 // The video time counts from the clip's first shown frame; the player's from the file's.
@@ -484,8 +503,10 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
                 state.sync_view.map_center = std::pair{m.lon, m.lat};
                 state.sync_view.point_view = false;
                 return fetch_sync_map(state, m.lon, m.lat, state.sync_view.map_zoom);
-            } else if constexpr (std::is_same_v<T, S::SetGraphMetric>) state.sync_view.graph_metric = m.metric;
-            else static_assert(handlers::kNoArmFor<T>, "every sync message needs its arm");
+            } else if constexpr (std::is_same_v<T, S::SetGraphMetric>)
+                state.sync_view.graph_metric = m.metric;
+            else
+                static_assert(handlers::kNoArmFor<T>, "every sync message needs its arm");
             return Task::none();
         },
         std::move(message));

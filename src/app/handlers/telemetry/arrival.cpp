@@ -41,7 +41,7 @@ std::string streams_text(const std::vector<video::embedded_gps::dji_mp4::DjiMp4M
 
 EmbeddedTelemetrySource from_project_source(project::conversions::EmbeddedGps::Source s) {
     return s == project::conversions::EmbeddedGps::Source::DjiSrt ? EmbeddedTelemetrySource::DjiSrt
-                                                                   : EmbeddedTelemetrySource::GoproGpmf;
+                                                                  : EmbeddedTelemetrySource::GoproGpmf;
 }
 
 bool wants_drone_layout(const telemetry::TelemetryTrackEntry& entry) {
@@ -62,7 +62,7 @@ void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& 
     const auto* strava = std::get_if<Source::Strava>(&entry.source.kind);
     state.document.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;
     state.document.telemetry_source = {entry.name, state.document.primary_telemetry_file,
-                              strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
+                                       strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
     state.document.telemetry_offset = entry.offset_seconds;
     state.editor.timeline_canvas.telemetry_offset = entry.offset_seconds;
     state.document.primary_telemetry_name = entry.name;
@@ -78,8 +78,10 @@ void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& 
     handlers::telemetry::load::rebuild_route_profile(state, entry.track);
 
     namespace ol = compositor::layout::overlay_layout;
-    if (state.keep_project_layout) ol::fill_project_layout(canvas.layout_mut());
-    else ol::enable_telemetry_overlays(canvas.layout_mut(), state.document.project_sport_type);
+    if (state.keep_project_layout)
+        ol::fill_project_layout(canvas.layout_mut());
+    else
+        ol::enable_telemetry_overlays(canvas.layout_mut(), state.document.project_sport_type);
     if (drone_layout) {
         if (auto preset = compositor::layout::preset::builtin::builtin_preset_by_id(kDronePresetId)) {
             canvas.apply_layout_preset(*preset);
@@ -108,7 +110,8 @@ Task handle_embedded_gps_result(AppState& state, ClipId clip_id, const Path& pat
         return tasks::dji_mp4_probe_task<Message, std::optional<DjiProbeOutcome>>(
             path, clip_id,
             [](const std::filesystem::path& p) -> std::optional<DjiProbeOutcome> { return tasks::probe_dji_mp4(p); },
-            std::nullopt, [](std::optional<DjiProbeOutcome> outcome, const std::filesystem::path& p, std::uint64_t id) {
+            std::nullopt,
+            [](std::optional<DjiProbeOutcome> outcome, const std::filesystem::path& p, std::uint64_t id) {
                 // No DJI metadata at all: nothing to tell the user.
                 if (!outcome) return Message(Message::Noop{});
                 return Message(Message::DjiMp4Probed{std::move(*outcome), p, id});

@@ -27,7 +27,7 @@ void install_primary_copies(AppState& state) {
     state.document.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;
     state.document.primary_telemetry_name = entry->name;
     state.document.telemetry_source = {entry->name, state.document.primary_telemetry_file,
-                              strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
+                                       strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
     load::rebuild_route_profile(state, entry->track);
     tc.telemetry_duration = entry->track.duration_seconds();
     tc.set_telemetry_trim(0.0, tc.telemetry_duration.value_or(0.0));

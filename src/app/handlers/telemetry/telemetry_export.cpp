@@ -1,9 +1,8 @@
 #include "app/handlers/telemetry/telemetry_export.h"
 
+#include <cctype>
 #include <locale.h>
 #include <wctype.h>
-
-#include <cctype>
 
 #include "app/handlers/notices.h"
 #include "app/handlers/telemetry.h"
@@ -52,10 +51,12 @@ std::string telemetry_export_base_name(std::string_view name) {
     std::string out;
     for (std::size_t i = 0; i < stem.size();) {
         const auto [cp, len] = decode(stem, i);
-        const bool keep = cp < 0x80 ? (std::isalnum(static_cast<int>(cp)) != 0 || cp == '-')
-                                    : (cp != 0xFFFD && is_alphanumeric(cp));
-        if (keep) out.append(stem.substr(i, len));
-        else out += '_';
+        const bool keep =
+            cp < 0x80 ? (std::isalnum(static_cast<int>(cp)) != 0 || cp == '-') : (cp != 0xFFFD && is_alphanumeric(cp));
+        if (keep)
+            out.append(stem.substr(i, len));
+        else
+            out += '_';
         i += len;
     }
     const auto first = out.find_first_not_of('_');
@@ -67,7 +68,8 @@ Task request_export_track_dialog(AppState& state) {
     const bool csv = state.editor.telemetry_export_as_csv;
     std::string name = "telemetry";
     if (state.document.telemetry_track) {
-        if (state.document.telemetry_track->name && !state.document.telemetry_track->name->empty()) name = *state.document.telemetry_track->name;
+        if (state.document.telemetry_track->name && !state.document.telemetry_track->name->empty())
+            name = *state.document.telemetry_track->name;
         else if (state.document.telemetry_track->source_name && !state.document.telemetry_track->source_name->empty())
             name = *state.document.telemetry_track->source_name;
     }
@@ -100,8 +102,7 @@ void finish_telemetry_export(AppState& state, std::optional<Path> path) {
         notices::set_notice(state, "Failed to export telemetry: " + written.error().message, NoticeKind::Error);
         return;
     }
-    notices::set_notice(state, "Exported telemetry to " + corvanta::project::paths::display_text(*path),
-                        NoticeKind::Success);
+    notices::set_notice(state, "Exported telemetry to " + corvanta::project::paths::display_text(*path), NoticeKind::Success);
 }
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

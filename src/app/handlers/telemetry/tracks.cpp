@@ -9,13 +9,13 @@
 #include "app/embedded_telemetry/track_entries.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
-#include "app/handlers/telemetry/malformed_notice.h"
-#include "app/handlers/telemetry/parsed_files.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/telemetry.h"
+#include "app/handlers/telemetry/malformed_notice.h"
+#include "app/handlers/telemetry/parsed_files.h"
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
@@ -73,9 +73,12 @@ void clear_telemetry_readouts(AppState& state) {
 // The clip whose video carries the track.
 const timeline::Clip* linked_clip(const AppState& state, const Entry& e) {
     std::string video;
-    if (const auto* v = std::get_if<Source::EmbeddedVideo>(&e.source.kind)) video = v->path;
-    else if (const auto* d = std::get_if<Source::DjiMp4Metadata>(&e.source.kind)) video = d->path;
-    else return nullptr;
+    if (const auto* v = std::get_if<Source::EmbeddedVideo>(&e.source.kind))
+        video = v->path;
+    else if (const auto* d = std::get_if<Source::DjiMp4Metadata>(&e.source.kind))
+        video = d->path;
+    else
+        return nullptr;
     for (const auto& c : state.document.timeline.clips)
         if (corvanta::project::paths::display_text(c.path) == video) return &c;
     return nullptr;
@@ -130,17 +133,16 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
     abandon_merge(state);
     auto& tm = state.document.track_manager;
     const Entry* previous_primary = effective_primary_entry(state);
-    const std::optional<TelemetryTrackId> previous_id =
-        previous_primary ? std::optional(previous_primary->id) : std::nullopt;
+    const std::optional<TelemetryTrackId> previous_id = previous_primary ? std::optional(previous_primary->id) : std::nullopt;
     const std::string previous_name = previous_primary ? previous_primary->name : std::string();
     const bool take_over = previous_primary && came_with_video(*previous_primary);
 
     const std::string name =
         file.has_filename() ? corvanta::project::paths::display_text(file.filename()) : std::string("Unknown");
     const auto partial_notice = partial_file_notice(parsed->import_warnings);
-    auto entry = Entry::create(std::move(*parsed),
-                               Source{Source::File{corvanta::project::paths::display_text(file),
-                                                   corvanta::telemetry::telemetry_extension(file).value_or("gpx")}});
+    auto entry =
+        Entry::create(std::move(*parsed), Source{Source::File{corvanta::project::paths::display_text(file),
+                                                              corvanta::telemetry::telemetry_extension(file).value_or("gpx")}});
     entry.color = embedded_telemetry::palette_color(tm.entries.size());
     double earliest = std::numeric_limits<double>::infinity();
     for (const auto& c : state.document.timeline.clips)
@@ -187,9 +189,8 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
 
 void remove_track(AppState& state, TelemetryTrackId id) {
     if (find_entry(state, id) == state.document.track_manager.entries.end()) return;
-    const bool had_segments = std::any_of(state.document.segments.begin(), state.document.segments.end(), [&](const auto& s) {
-        return s.source_track_id == id;
-    });
+    const bool had_segments = std::any_of(state.document.segments.begin(), state.document.segments.end(),
+                                          [&](const auto& s) { return s.source_track_id == id; });
     // Other riders' files are not kept anywhere else: removing one can be taken back.
     undo::push_undo_snapshot(state, "Remove Track");
     auto& tm = state.document.track_manager;
@@ -237,8 +238,10 @@ void merge_tracks(AppState& state, bool with_undo) {
     tm.speed_source_track_id = snapshot->speed_source_track_id;
     std::vector<const Entry*> eligible;
     for (const auto& e : snapshot->entries) {
-        if (e.enabled) eligible.push_back(&e);
-        else tm.entries.push_back(e);
+        if (e.enabled)
+            eligible.push_back(&e);
+        else
+            tm.entries.push_back(e);
     }
 
     double base = std::numeric_limits<double>::infinity();
@@ -333,8 +336,10 @@ void auto_sort_by_time(AppState& state) {
     std::vector<std::size_t> rest;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const timeline::Clip* clip = linked_clip(state, list[i]);
-        if (clip) linked.emplace_back(i, position(clip->id));
-        else rest.push_back(i);
+        if (clip)
+            linked.emplace_back(i, position(clip->id));
+        else
+            rest.push_back(i);
     }
     std::stable_sort(linked.begin(), linked.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     std::vector<TelemetryTrackId> track_order;
@@ -375,8 +380,8 @@ void auto_sort_by_time(AppState& state) {
     }
     if (state.document.active_clip && state.playback.player)
         if (const timeline::Clip* clip = state.find_clip(*state.document.active_clip))
-            state.playhead_time = clip->timeline_start +
-                                  std::fmax(0.0, state.playback.player->position() - clip->source_in.value_or(0.0));
+            state.playhead_time =
+                clip->timeline_start + std::fmax(0.0, state.playback.player->position() - clip->source_in.value_or(0.0));
     const double end = clips.empty() ? 0.0 : clips.back().end();
     state.duration_seconds = end;
     auto& tc = state.editor.timeline_canvas;

@@ -27,8 +27,10 @@ std::uint32_t view_side(double pixels) {
 }
 
 void send(const maps::RasterTileService& service, bool prefetch, const RasterTileKey& key) {
-    if (prefetch) (void)service.send(RasterTileCommand{RasterTileCommand::Prefetch{key}});
-    else (void)service.send(RasterTileCommand{RasterTileCommand::Request{key}});
+    if (prefetch)
+        (void)service.send(RasterTileCommand{RasterTileCommand::Prefetch{key}});
+    else
+        (void)service.send(RasterTileCommand{RasterTileCommand::Request{key}});
 }
 
 // Starts composing a map whose tiles are all at hand.
@@ -42,8 +44,7 @@ void start_composing(PendingMapComposition& pending) {
 }
 
 bool composed(const PendingMapComposition& pending) {
-    return pending.composing.valid() &&
-           pending.composing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return pending.composing.valid() && pending.composing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void update_poll_flags(TileMapState& maps) {
@@ -79,8 +80,7 @@ std::vector<TileMapRequest> tile_map_requests(const AppState& state) {
         const auto w_raw = std::max<std::int64_t>(0, saturating_cast<std::int64_t>(e.size.width * 1920.0));
         const double h_pixels = e.size.height
                                     ? *e.size.height * 1080.0
-                                    : static_cast<double>(w_raw) /
-                                          compositor::layout::default_aspect_ratio(OverlayType::TileMap);
+                                    : static_cast<double>(w_raw) / compositor::layout::default_aspect_ratio(OverlayType::TileMap);
         TileMapRequest r;
         r.key.width_px = view_side(static_cast<double>(w_raw));
         r.key.height_px = view_side(h_pixels);
@@ -96,9 +96,7 @@ std::vector<TileMapRequest> tile_map_requests(const AppState& state) {
 void request_tiles(AppState& state) {
     if (state.tile_map.requests_pending) return;
     const auto requests = tile_map_requests(state);
-    if (requests.empty() || !state.current_sample || !state.current_sample->latitude ||
-        !state.current_sample->longitude)
-        return;
+    if (requests.empty() || !state.current_sample || !state.current_sample->latitude || !state.current_sample->longitude) return;
     const double lon0 = *state.current_sample->longitude, lat0 = *state.current_sample->latitude;
 
     double lon_c = lon0, lat_c = lat0;
@@ -153,8 +151,10 @@ void request_tiles(AppState& state) {
     const std::uint32_t span_w = key.width_px + 1024, span_h = key.height_px + 1024;
     pending.needed = maps::slippy::tiles_covering_view(lon_c, lat_c, z, span_w, span_h, 512, 0);
     for (const auto& xy : pending.needed) {
-        if (auto bytes = service.cached_tile(z, xy.first, xy.second, key.style, false)) pending.tiles.emplace(xy, bytes);
-        else send(service, false, {z, xy.first, xy.second, key.style, false});
+        if (auto bytes = service.cached_tile(z, xy.first, xy.second, key.style, false))
+            pending.tiles.emplace(xy, bytes);
+        else
+            send(service, false, {z, xy.first, xy.second, key.style, false});
     }
     for (const auto& xy : maps::slippy::tiles_covering_view(lon_c, lat_c, z, span_w, span_h, 512, 1))
         if (!pending.needs(xy)) send(service, true, {z, xy.first, xy.second, key.style, false});
@@ -215,8 +215,10 @@ void handle_tile_result(AppState& state) {
             ++it;
             continue;
         }
-        if (auto map = p.composing.get()) state.overlay_canvas.store_tile_map_image(it->first, *map);
-        else log::error(kTarget, "compose_to_tilemap returned None despite complete set");
+        if (auto map = p.composing.get())
+            state.overlay_canvas.store_tile_map_image(it->first, *map);
+        else
+            log::error(kTarget, "compose_to_tilemap returned None despite complete set");
         it = state.tile_map.pending.erase(it);
     }
     update_poll_flags(state.tile_map);

@@ -1,10 +1,10 @@
 // The preset library drawer: the user's presets, then the built-in ones; deleting asks first.
-#include "app/views/look/dialog_icons.h"
 #include "app/views/dialogs/dialogs.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/drawer.h"
 #include "app/views/kit/forms.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/spacing.h"
 #include "compositor/presets/builtin_presets.h"
@@ -35,7 +35,6 @@ ui::Element rows_column(std::vector<ui::Element> rows) {
     return col;
 }
 
-
 ui::Element sections(const AppState& state) {
     std::vector<ui::Element> user;
     for (const auto& p : state.editor.presets.user_presets)
@@ -65,13 +64,13 @@ ui::Element tooltip_icon_button(std::string_view svg, std::string_view tooltip, 
 
 ui::Element preset_row(std::string name, Message apply, Message duplicate, std::optional<Message> export_message,
                        std::optional<Message> delete_message) {
-    auto apply_button = ui::button(ui::container(ui::text("Apply").size(12).line_height(1.3f))
-                                       .width(Length::fill())
-                                       .height(Length::fill())
-                                       .center());
+    auto apply_button = ui::button(
+        ui::container(ui::text("Apply").size(12).line_height(1.3f)).width(Length::fill()).height(Length::fill()).center());
     apply_button.width(52).height(26).padding(0).style(ui::ButtonStyleFn(bs::accent_text)).on_press(std::move(apply));
-    std::vector<ui::Element> actions{apply_button, tooltip_icon_button(dialog_icons::copy(), "Duplicate preset", std::move(duplicate))};
-    if (export_message) actions.push_back(tooltip_icon_button(dialog_icons::share(), "Export preset", std::move(*export_message)));
+    std::vector<ui::Element> actions{apply_button,
+                                     tooltip_icon_button(dialog_icons::copy(), "Duplicate preset", std::move(duplicate))};
+    if (export_message)
+        actions.push_back(tooltip_icon_button(dialog_icons::share(), "Export preset", std::move(*export_message)));
     if (delete_message) actions.push_back(tooltip_icon_button(icons::trash(), "Delete preset", std::move(*delete_message)));
     auto actions_row = ui::row(std::move(actions));
     actions_row.spacing(4).align_y(ui::Align::Center);
@@ -90,9 +89,9 @@ ui::Element preset_library(const AppState& state) {
     header.spacing(4);
     ui::Element content;
     if (const auto& pending = state.editor.presets.pending_deletion) {
-        content = confirm_dialog("Delete Preset?", "\"" + pending->second + "\" will be permanently deleted.", std::nullopt,
-                                 "Cancel", "Delete", preset(PresetMessage::CancelDelete{}),
-                                 preset(PresetMessage::ConfirmDelete{pending->first}));
+        content =
+            confirm_dialog("Delete Preset?", "\"" + pending->second + "\" will be permanently deleted.", std::nullopt, "Cancel",
+                           "Delete", preset(PresetMessage::CancelDelete{}), preset(PresetMessage::ConfirmDelete{pending->first}));
     } else {
         content = sections(state);
     }

@@ -32,11 +32,12 @@ ui::Element input(std::string placeholder, const std::string& value, Changed cha
 
 ui::Element save_kelvo_preset_dialog(const AppState& state) {
     if (!state.kelvo.preset_save) return hidden_dialog();
-    auto name = input("Preset name", state.kelvo.preset_name_input,
-                      [](const std::string& t) { return KelvoMessage::PresetNameChanged{t}; }, "save_kelvo_preset.name");
-    auto description = input("Description (optional)", state.kelvo.preset_description_input,
-                             [](const std::string& t) { return KelvoMessage::PresetDescriptionChanged{t}; },
-                             "save_kelvo_preset.description");
+    auto name = input(
+        "Preset name", state.kelvo.preset_name_input, [](const std::string& t) { return KelvoMessage::PresetNameChanged{t}; },
+        "save_kelvo_preset.name");
+    auto description = input(
+        "Description (optional)", state.kelvo.preset_description_input,
+        [](const std::string& t) { return KelvoMessage::PresetDescriptionChanged{t}; }, "save_kelvo_preset.description");
     return save_card::card({"save_kelvo_preset", "Save Kelvo Preset", svg_icon(icons::bookmark(), 20, bs::ACCENT),
                             svg_icon(icons::bookmark(), 14, bs::WHITE), 6, kelvo(KelvoMessage::SavePreset{}),
                             kelvo(KelvoMessage::CancelSavePreset{})},

@@ -1,9 +1,9 @@
 // The Save Preset card: one name field, Cancel and Save. The name goes to the preset handler as
 // typed; the handler trims it and picks the file name.
-#include "app/views/look/dialog_icons.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/dialogs/save_card.h"
 #include "app/views/look/button_style.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/spacing.h"
 

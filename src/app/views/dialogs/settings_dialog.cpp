@@ -1,8 +1,8 @@
 // The settings card: General, Beta Features and Advanced; every control applies at once.
-#include "app/views/look/dialog_icons.h"
 #include "app/views/dialogs/dialogs.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/spacing.h"
 
@@ -77,8 +77,9 @@ ui::Element multi_athlete_card(bool on) {
 }
 
 ui::Element backend_card(ExportGraphicsBackend current) {
-    auto top = ui::row({text("Export graphics backend", 12, bs::TEXT), ui::horizontal_space(), graphics_backend_option(current, 0),
-                        hgap(4), graphics_backend_option(current, 1), hgap(4), graphics_backend_option(current, 2)});
+    auto top =
+        ui::row({text("Export graphics backend", 12, bs::TEXT), ui::horizontal_space(), graphics_backend_option(current, 0),
+                 hgap(4), graphics_backend_option(current, 1), hgap(4), graphics_backend_option(current, 2)});
     top.align_y(ui::Align::Center).width(Length::fill());
     return card(ui::column(
         {top, vgap(4), text("Use Auto unless support asks you to try a specific backend.", 10, bs::TEXT_DISABLED).wrap(true)}));
@@ -139,10 +140,10 @@ ui::Element settings_dialog(const AppState& state) {
                     "simpler Shots view.",
                     keyframes, settings(SettingsMessage::SetCameraKeyframes{!keyframes})),
     });
-    auto beta = ui::column({section_header(dialog_icons::people(), "Beta Features"), vgap(8),
-                            multi_athlete_card(prefs.labs.multi_track_telemetry)});
-    auto advanced = ui::column({section_header(dialog_icons::gear(), "Advanced"), vgap(8),
-                                backend_card(prefs.export_.graphics_backend)});
+    auto beta = ui::column(
+        {section_header(dialog_icons::people(), "Beta Features"), vgap(8), multi_athlete_card(prefs.labs.multi_track_telemetry)});
+    auto advanced =
+        ui::column({section_header(dialog_icons::gear(), "Advanced"), vgap(8), backend_card(prefs.export_.graphics_backend)});
     auto body = ui::column({title, general, beta, advanced});
     body.spacing(16).padding(24).width(Length::fill());
     auto dialog = ui::container(body);

@@ -2,9 +2,9 @@
 #include <array>
 #include <vector>
 
-#include "app/views/look/dialog_icons.h"
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/look/button_style.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/look/icons.h"
 
 namespace corvanta::app::views {
@@ -62,14 +62,14 @@ const std::array<Group, 4>& right_groups() {
           {mod("+["), "Send overlay backward"},
           {alt_mod("+]"), "Bring overlay to front"},
           {alt_mod("+["), "Send overlay to back"}}},
-        {"Panels", {{mod("+1"), "Toggle left sidebar"}, {mod("+2"), "Toggle right sidebar"}, {mod("+\\"), "Toggle both sidebars"}}},
+        {"Panels",
+         {{mod("+1"), "Toggle left sidebar"}, {mod("+2"), "Toggle right sidebar"}, {mod("+\\"), "Toggle both sidebars"}}},
         {"Project",
          {{mod("+N"), "New project"},
           {mod("+O"), "Open project"},
           {mod("+S"), "Save project"},
           {mod("+Shift+S"), "Save project as"}}},
-        {"Other",
-         {{"C", "Toggle celebrations"}, {"Escape", "Close dialog / Deselect"}, {mod("+/"), "Show keyboard shortcuts"}}},
+        {"Other", {{"C", "Toggle celebrations"}, {"Escape", "Close dialog / Deselect"}, {mod("+/"), "Show keyboard shortcuts"}}},
     }};
     return groups;
 }
@@ -91,7 +91,8 @@ Message close_message() { return Message::SetKeyboardShortcutsHidden{true}; }
 
 ui::Element shortcut_row(std::string_view keys, std::string_view action) {
     auto cap = ui::container(ui::text(std::string(keys)).size(10).line_height(1.3f).color(bs::TEXT));
-    cap.padding(ui::Padding(4, 8)).style(ui::ContainerStyle{bs::SURFACE, std::nullopt, ui::Border{bs::BORDER_SUBTLE, 1, ui::Radius(4)}, {}});
+    cap.padding(ui::Padding(4, 8))
+        .style(ui::ContainerStyle{bs::SURFACE, std::nullopt, ui::Border{bs::BORDER_SUBTLE, 1, ui::Radius(4)}, {}});
     auto r = ui::row({cap, ui::space(Length::fixed(8), Length::shrink()),
                       ui::text(std::string(action)).size(12).line_height(1.3f).color(bs::TEXT_DISABLED)});
     r.align_y(ui::Align::Center);
@@ -109,13 +110,13 @@ ui::Element shortcuts_dialog(const AppState& state) {
     if (!state.editor.keyboard_shortcuts_visible) return hidden_dialog();
     auto close = ui::button(svg_icon(icons::close(), 16, bs::TEXT_DISABLED));
     close.padding(4).style(ui::ButtonStyleFn(bs::icon)).on_press(close_message()).id("shortcuts.close");
-    auto header = ui::row({svg_icon(dialog_icons::keyboard(), 20, bs::ACCENT), ui::space(Length::fixed(8), Length::shrink()),
-                           ui::text("Keyboard Shortcuts").size(16).line_height(1.3f).color(bs::TEXT), ui::horizontal_space(),
-                           close});
+    auto header =
+        ui::row({svg_icon(dialog_icons::keyboard(), 20, bs::ACCENT), ui::space(Length::fixed(8), Length::shrink()),
+                 ui::text("Keyboard Shortcuts").size(16).line_height(1.3f).color(bs::TEXT), ui::horizontal_space(), close});
     header.align_y(ui::Align::Center).width(Length::fill());
 
-    auto columns = ui::row({groups_column(left_groups()), ui::space(Length::fixed(32), Length::shrink()),
-                            groups_column(right_groups())});
+    auto columns =
+        ui::row({groups_column(left_groups()), ui::space(Length::fixed(32), Length::shrink()), groups_column(right_groups())});
     columns.align_y(ui::Align::Start).width(Length::fill());
     auto scroll = ui::scrollable(columns);
     scroll.width(Length::fill()).height(Length::fill()).id("shortcuts.scroll");

@@ -4,9 +4,9 @@
 
 #include "app/views/drawers/drawers.h"
 #include "app/views/inspector_builders.h"
+#include "app/views/kit/rows.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/kit/rows.h"
 
 namespace corvanta::app::views {
 
@@ -27,8 +27,9 @@ ui::ImageHandle thumbnail_handle(const std::string& id, const PreviewImage& imag
     const auto key = std::pair{id, static_cast<const void*>(image.pixels.data())};
     auto it = handles.find(key);
     if (it == handles.end())
-        it = handles.emplace(key, ui::ImageHandle::from_rgba(static_cast<int>(image.width), static_cast<int>(image.height),
-                                                            image.pixels))
+        it = handles
+                 .emplace(key,
+                          ui::ImageHandle::from_rgba(static_cast<int>(image.width), static_cast<int>(image.height), image.pixels))
                  .first;
     return it->second;
 }
@@ -36,10 +37,14 @@ ui::ImageHandle thumbnail_handle(const std::string& id, const PreviewImage& imag
 ui::ButtonStyle chip_style(bool active, const ui::Theme& theme, ui::Status status) {
     ui::ButtonStyle s = bs::plain(theme, status);
     s.border = ui::Border{active ? kLine : ui::Color{0, 0, 0, 0}, active ? 1.0f : 0.0f, ui::Radius(4)};
-    if (active) s.background = status == ui::Status::Disabled ? bs::SURFACE : bs::SURFACE_HOVER;
-    else if (status == ui::Status::Hovered) s.background = bs::SURFACE_HOVER;
-    else if (status == ui::Status::Pressed) s.background = bs::SURFACE;
-    else s.background.reset();
+    if (active)
+        s.background = status == ui::Status::Disabled ? bs::SURFACE : bs::SURFACE_HOVER;
+    else if (status == ui::Status::Hovered)
+        s.background = bs::SURFACE_HOVER;
+    else if (status == ui::Status::Pressed)
+        s.background = bs::SURFACE;
+    else
+        s.background.reset();
     return s;
 }
 
@@ -95,12 +100,11 @@ ui::Element grid(const AppState& state, const std::vector<const lib::AnimationLi
 }
 
 ui::Element empty_message(const AppState& state) {
-    auto col = ui::column({ui::text("No animations found").size(14).color(kPrimary),
-                           ui::space(Length::shrink(), Length::fixed(8)),
-                           ui::text(state.editor.animation_library.search.empty() ? "No animations available."
-                                                                           : "No animations match your search.")
-                               .size(12)
-                               .color(kMuted)});
+    auto col = ui::column(
+        {ui::text("No animations found").size(14).color(kPrimary), ui::space(Length::shrink(), Length::fixed(8)),
+         ui::text(state.editor.animation_library.search.empty() ? "No animations available." : "No animations match your search.")
+             .size(12)
+             .color(kMuted)});
     col.align_x(ui::Align::Center);
     auto box = ui::container(col);
     box.width(Length::fill()).height(Length::fill()).center();
@@ -109,7 +113,9 @@ ui::Element empty_message(const AppState& state) {
 
 ui::Element footer(const AppState& state) {
     auto cancel = ui::button(ui::text("Cancel").size(12).color(kSecondary));
-    cancel.padding(ui::Padding(8, 24)).style(ui::ButtonStyleFn(bs::secondary)).on_press(Message{Message::CloseAnimationLibrary{}});
+    cancel.padding(ui::Padding(8, 24))
+        .style(ui::ButtonStyleFn(bs::secondary))
+        .on_press(Message{Message::CloseAnimationLibrary{}});
     const auto& selected = state.editor.animation_library.selected;
     auto apply = ui::button(ui::text("Apply").size(12).color(selected ? bs::WHITE : kMuted));
     apply.padding(ui::Padding(8, 24)).style(ui::ButtonStyleFn(selected ? bs::primary : bs::secondary));
@@ -143,7 +149,8 @@ ui::Element animation_library(const AppState& state) {
     header.align_y(ui::Align::Center).width(Length::fill());
 
     std::vector<ui::Element> chips;
-    for (std::uint8_t i = 0; i < lib::kCategoryLabels.size(); ++i) chips.push_back(chip(i, state.editor.animation_library.category == i));
+    for (std::uint8_t i = 0; i < lib::kCategoryLabels.size(); ++i)
+        chips.push_back(chip(i, state.editor.animation_library.category == i));
     auto chip_row = ui::row(std::move(chips));
     chip_row.spacing(4);
 
@@ -155,8 +162,8 @@ ui::Element animation_library(const AppState& state) {
     search_box.width(Length::fill());
 
     const auto shown = library_entries_shown(state);
-    auto body = ui::column({header, chip_row, search_box, shown.empty() ? empty_message(state) : grid(state, shown),
-                            footer(state)});
+    auto body =
+        ui::column({header, chip_row, search_box, shown.empty() ? empty_message(state) : grid(state, shown), footer(state)});
     body.spacing(16).width(Length::fill()).height(Length::fill());
     auto card_box = ui::container(body);
     card_box.width(640).height(520).padding(24).id("animation_library.card");

@@ -1,12 +1,12 @@
 #pragma once
 // Drawers and questions of the editing work: the remove-clip question, the Add Overlay drawer and
 // the animation library.
-#include "app/state/app_state.h"
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/animation_library/catalogue.h"
+#include "app/state/app_state.h"
 #include "ui/element.h"
 
 namespace corvanta::app::views {

@@ -6,10 +6,10 @@ namespace corvanta::app::views {
 
 ui::Element remove_clip_dialog(const AppState& state) {
     const auto& pending = *state.editor.pending_clip_removal;
-    auto card = ui::container(confirm_dialog(
-        "Remove Clip", "Remove \"" + pending.filename + "\" from the timeline?", std::string("This action cannot be undone."),
-        "Cancel", "Remove", Message::Timeline{TimelineMessage{TimelineMessage::CancelRemoveClip{}}},
-        Message::Timeline{TimelineMessage{TimelineMessage::RemoveClip{pending.clip}}}));
+    auto card = ui::container(confirm_dialog("Remove Clip", "Remove \"" + pending.filename + "\" from the timeline?",
+                                             std::string("This action cannot be undone."), "Cancel", "Remove",
+                                             Message::Timeline{TimelineMessage{TimelineMessage::CancelRemoveClip{}}},
+                                             Message::Timeline{TimelineMessage{TimelineMessage::RemoveClip{pending.clip}}}));
     card.width(420).id("remove_clip.card");
     return dimmed_modal(card);
 }

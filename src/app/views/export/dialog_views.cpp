@@ -1,16 +1,15 @@
 // The export dialog's settings card: header, the two columns and the footer.
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "app/export_state/export_options.h"
-#include "app/state/layout_access.h"
 #include "app/export_state/output_path.h"
 #include "app/handlers/export_dialog.h"
+#include "app/state/layout_access.h"
 #include "app/views/export/export_style.h"
-#include "app/views/look/button_style.h"
 #include "app/views/export/export_views.h"
+#include "app/views/look/button_style.h"
 #include "compositor/widgets/speed_format.h"
 #include "core/numeric.h"
 #include "text_format/time_text.h"
@@ -24,10 +23,12 @@ using handlers::export_::dialog::export_time_range;
 namespace {
 
 bool any_360(const AppState& s) {
-    return std::any_of(s.document.timeline.clips.begin(), s.document.timeline.clips.end(), [](const auto& c) { return c.reframe.has_value(); });
+    return std::any_of(s.document.timeline.clips.begin(), s.document.timeline.clips.end(),
+                       [](const auto& c) { return c.reframe.has_value(); });
 }
 bool any_hdr(const AppState& s) {
-    return std::any_of(s.document.timeline.clips.begin(), s.document.timeline.clips.end(), [](const auto& c) { return c.is_hdr; });
+    return std::any_of(s.document.timeline.clips.begin(), s.document.timeline.clips.end(),
+                       [](const auto& c) { return c.is_hdr; });
 }
 
 Element column_of(std::vector<Element> items) {
@@ -39,18 +40,22 @@ Element column_of(std::vector<Element> items) {
 template <class T, class Label, class Make>
 Element styled_pick_list(const std::vector<T>& options, T selected, Label lbl, Make make, std::string id,
                          ui::Padding padding = ui::Padding(8, 16)) {
-    auto p = ui::pick_list_of<T>(options, std::optional<T>(selected), [&](const T& v) { return std::string(lbl(v)); },
-                                 [make](const T& v) { return export_message(make(v)); });
+    auto p = ui::pick_list_of<T>(
+        options, std::optional<T>(selected), [&](const T& v) { return std::string(lbl(v)); },
+        [make](const T& v) { return export_message(make(v)); });
     p.style(ui::PickListStyleFn(pick_list_style)).padding(padding).width(Length::fill()).size(12).id(std::move(id));
     return p;
 }
 
 Element checkbox_row(Element text, bool on, ExportMessage m, std::string id) {
-    auto content = ui::row({icon(on ? Icon::CheckboxOn : Icon::CheckboxOff, 18, on ? palette::accent : palette::muted), gap_h(8),
-                            std::move(text)});
+    auto content = ui::row(
+        {icon(on ? Icon::CheckboxOn : Icon::CheckboxOff, 18, on ? palette::accent : palette::muted), gap_h(8), std::move(text)});
     content.align_y(ui::Align::Center);
     auto b = ui::button(content);
-    b.style(ui::ButtonStyleFn(button_style::ghost)).padding(ui::Padding(4, 16)).on_press(export_message(std::move(m))).id(std::move(id));
+    b.style(ui::ButtonStyleFn(button_style::ghost))
+        .padding(ui::Padding(4, 16))
+        .on_press(export_message(std::move(m)))
+        .id(std::move(id));
     return b;
 }
 
@@ -59,14 +64,16 @@ Element format_section(const AppState& s, const ExportDialogState& d) {
     std::vector<ExportFormat> options;
     for (ExportFormat f : kExportFormats)
         if (!s.document.timeline.clips.empty() || is_overlay_only(f)) options.push_back(f);
-    return column_of({caption("FORMAT"), gap_v(4),
-                      styled_pick_list(options, d.format, format_label,
-                                       [](ExportFormat f) { return ExportMessage::SetFormat{f}; }, "export_format")});
+    return column_of(
+        {caption("FORMAT"), gap_v(4),
+         styled_pick_list(
+             options, d.format, format_label, [](ExportFormat f) { return ExportMessage::SetFormat{f}; }, "export_format")});
 }
 
 Element quality_pick_list(const ExportDialogState& d) {
-    return styled_pick_list(std::vector<ExportQuality>(std::begin(kExportQualities), std::end(kExportQualities)), d.quality,
-                            quality_label, [](ExportQuality q) { return ExportMessage::SetQuality{q}; }, "export_quality");
+    return styled_pick_list(
+        std::vector<ExportQuality>(std::begin(kExportQualities), std::end(kExportQualities)), d.quality, quality_label,
+        [](ExportQuality q) { return ExportMessage::SetQuality{q}; }, "export_quality");
 }
 
 Element quality_section(const AppState& s, const ExportDialogState& d) {
@@ -84,27 +91,36 @@ Element quality_section(const AppState& s, const ExportDialogState& d) {
             const auto i = std::clamp(round_half_away_i32(v), 0, 4);
             return export_message(ExportMessage::SetQualityLevel{static_cast<ExportQualityLevel>(i)});
         });
-        auto head = ui::row({label("File size", 10, palette::muted), ui::horizontal_space(),
-                             label(std::string(quality_level_label(static_cast<ExportQualityLevel>(level))), 10, palette::secondary)});
+        auto head =
+            ui::row({label("File size", 10, palette::muted), ui::horizontal_space(),
+                     label(std::string(quality_level_label(static_cast<ExportQualityLevel>(level))), 10, palette::secondary)});
         head.width(Length::fill());
-        items.insert(items.end(), {gap_v(8), head, gap_v(4), slider, gap_v(4),
-                                   label(std::string(quality_level_hint(static_cast<ExportQualityLevel>(level))), 10, palette::muted)});
+        items.insert(items.end(),
+                     {gap_v(8), head, gap_v(4), slider, gap_v(4),
+                      label(std::string(quality_level_hint(static_cast<ExportQualityLevel>(level))), 10, palette::muted)});
     }
     return column_of(std::move(items));
 }
 
 Element resolution_section(const AppState& s, const ExportDialogState& d) {
     std::vector<Element> items = {
-        caption("RESOLUTION"), gap_v(4), quality_pick_list(d), gap_v(16), caption("FRAME RATE"), gap_v(4),
-        styled_pick_list(std::vector<OverlayFps>(std::begin(kOverlayFpsChoices), std::end(kOverlayFpsChoices)), d.overlay_fps,
-                         overlay_fps_label, [](OverlayFps f) { return ExportMessage::SetOverlayFps{f}; }, "export_fps"),
-        gap_v(4), label("Transparent background, no video layer", 10, palette::muted)};
+        caption("RESOLUTION"),
+        gap_v(4),
+        quality_pick_list(d),
+        gap_v(16),
+        caption("FRAME RATE"),
+        gap_v(4),
+        styled_pick_list(
+            std::vector<OverlayFps>(std::begin(kOverlayFpsChoices), std::end(kOverlayFpsChoices)), d.overlay_fps,
+            overlay_fps_label, [](OverlayFps f) { return ExportMessage::SetOverlayFps{f}; }, "export_fps"),
+        gap_v(4),
+        label("Transparent background, no video layer", 10, palette::muted)};
     if (has_comparison_overlay(export_layout_elements(s))) {
         auto text = ui::column({label("Export comparison overlays separately", 12, palette::primary),
                                 label("Creates a second transparent file for independent editing.", 10, palette::muted)});
         items.push_back(gap_v(16));
-        items.push_back(checkbox_row(text, d.separate_comparison, ExportMessage::ToggleSeparateComparisonExport{},
-                                     "export_comparison"));
+        items.push_back(
+            checkbox_row(text, d.separate_comparison, ExportMessage::ToggleSeparateComparisonExport{}, "export_comparison"));
     }
     return column_of(std::move(items));
 }
@@ -112,11 +128,12 @@ Element resolution_section(const AppState& s, const ExportDialogState& d) {
 Element speed_section(const AppState& s, const ExportDialogState& d) {
     const double covered = export_time_range(s, d.use_trim_points, d.format).covered;
     std::vector<std::uint8_t> speeds = {0, 1, 2, 3, 4};
-    auto pick = styled_pick_list(speeds, std::min<std::uint8_t>(d.speed, 4), speed_label,
-                                 [](std::uint8_t i) { return ExportMessage::SetExportSpeed{i}; }, "export_speed");
-    auto r = ui::row({pick, gap_h(8),
-                      label("\u2248 " + compositor::drawing::format_rounded_duration(covered / speed_factor(d.speed)), 12,
-                            palette::muted)});
+    auto pick = styled_pick_list(
+        speeds, std::min<std::uint8_t>(d.speed, 4), speed_label, [](std::uint8_t i) { return ExportMessage::SetExportSpeed{i}; },
+        "export_speed");
+    auto r = ui::row(
+        {pick, gap_h(8),
+         label("\u2248 " + compositor::drawing::format_rounded_duration(covered / speed_factor(d.speed)), 12, palette::muted)});
     r.align_y(ui::Align::Center).width(Length::fill());
     return column_of({caption("SPEED"), gap_v(4), r});
 }
@@ -126,14 +143,17 @@ Element advanced_section(const AppState& s, const ExportDialogState& d) {
                          label("Advanced Options", 12, palette::secondary)});
     head.align_y(ui::Align::Center);
     auto header = ui::button(head);
-    header.style(ui::ButtonStyleFn(button_style::ghost)).padding(ui::Padding(4, 0)).on_press(export_message(ExportMessage::ToggleAdvancedOptions{}));
+    header.style(ui::ButtonStyleFn(button_style::ghost))
+        .padding(ui::Padding(4, 0))
+        .on_press(export_message(ExportMessage::ToggleAdvancedOptions{}));
     header.id("export_advanced");
     std::vector<Element> items = {header};
     if (d.advanced_options_expanded) {
         std::vector<Element> rows = {checkbox_row(label("Hardware acceleration", 12, palette::primary), d.hardware_acceleration,
                                                   ExportMessage::ToggleHardwareAcceleration{}, "export_hw")};
         if (any_hdr(s)) {
-            auto text = ui::column({label("Preserve HDR", 12, palette::primary), label("Export as HEVC HLG/BT.2020", 10, palette::muted)});
+            auto text = ui::column(
+                {label("Preserve HDR", 12, palette::primary), label("Export as HEVC HLG/BT.2020", 10, palette::muted)});
             text.spacing(1);
             rows.push_back(checkbox_row(text, d.preserve_hdr, ExportMessage::TogglePreserveHdr{}, "export_hdr"));
         }
@@ -144,9 +164,8 @@ Element advanced_section(const AppState& s, const ExportDialogState& d) {
 
 std::optional<Element> map_section(const AppState& s, const ExportDialogState& d) {
     const auto& elements = export_layout_elements(s);
-    const auto first = std::find_if(elements.begin(), elements.end(), [](const auto& e) {
-        return e.overlay_type == compositor::layout::OverlayType::TileMap;
-    });
+    const auto first = std::find_if(elements.begin(), elements.end(),
+                                    [](const auto& e) { return e.overlay_type == compositor::layout::OverlayType::TileMap; });
     if (first == elements.end() || !first->visible) return std::nullopt;
     std::vector<Element> items = {gap_v(16), caption("MAP OVERLAY"), gap_v(4),
                                   checkbox_row(label("Include map tiles", 12, palette::primary), d.include_map,
@@ -154,15 +173,15 @@ std::optional<Element> map_section(const AppState& s, const ExportDialogState& d
     if (d.include_map) {
         const std::vector<MapOrientation> orientations = {MapOrientation::FollowDirection, MapOrientation::NorthUp};
         auto name = [](MapOrientation o) { return o == MapOrientation::NorthUp ? "North up" : "Follow direction"; };
-        items.insert(items.end(),
-                     {gap_v(8), label("Orientation", 10, palette::muted), gap_v(4),
-                      styled_pick_list(orientations, d.map_orientation, name,
+        items.insert(items.end(), {gap_v(8), label("Orientation", 10, palette::muted), gap_v(4),
+                                   styled_pick_list(
+                                       orientations, d.map_orientation, name,
                                        [](MapOrientation o) { return ExportMessage::SetMapOrientation{o}; }, "export_orientation",
                                        ui::Padding(4, 8)),
-                      gap_v(4),
-                      label(d.map_orientation == MapOrientation::NorthUp ? "Fixed orientation (faster export)"
-                                                                          : "Map rotates with rider direction",
-                            10, palette::muted)});
+                                   gap_v(4),
+                                   label(d.map_orientation == MapOrientation::NorthUp ? "Fixed orientation (faster export)"
+                                                                                      : "Map rotates with rider direction",
+                                         10, palette::muted)});
     }
     return column_of(std::move(items));
 }
@@ -172,9 +191,12 @@ Element audio_section(const AppState& s, const ExportDialogState& d) {
     if (d.speed == 0) {
         auto mute = ui::button(icon(s.playback.audio_muted ? Icon::SpeakerMuted : Icon::SpeakerOn, 20,
                                     s.playback.audio_muted ? palette::muted : palette::accent));
-        mute.style(ui::ButtonStyleFn(button_style::icon)).padding(ui::Padding(4, 8)).on_press(export_message(ExportMessage::ToggleAudioMuted{}));
+        mute.style(ui::ButtonStyleFn(button_style::icon))
+            .padding(ui::Padding(4, 8))
+            .on_press(export_message(ExportMessage::ToggleAudioMuted{}));
         mute.id("export_mute");
-        const double volume = std::isnan(s.playback.audio_volume) ? 0.0 : std::clamp(static_cast<double>(s.playback.audio_volume), 0.0, 1.0);
+        const double volume =
+            std::isnan(s.playback.audio_volume) ? 0.0 : std::clamp(static_cast<double>(s.playback.audio_volume), 0.0, 1.0);
         auto slider = ui::slider(0, 1, volume);
         slider.step(0.05).height(16).width(Length::fill()).id("export_volume");
         if (s.playback.audio_muted) {
@@ -184,13 +206,14 @@ Element audio_section(const AppState& s, const ExportDialogState& d) {
                 return export_message(ExportMessage::SetAudioVolume{static_cast<float>(v)});
             });
         }
-        const int percent = std::isnan(s.playback.audio_volume) ? 0 : round_half_away_i32(static_cast<double>(s.playback.audio_volume) * 100.0);
+        const int percent =
+            std::isnan(s.playback.audio_volume) ? 0 : round_half_away_i32(static_cast<double>(s.playback.audio_volume) * 100.0);
         auto value = label(fmt::format("{}%", percent), 12, s.playback.audio_muted ? palette::muted : palette::primary);
         value.width(45);
         row_content = ui::row({mute, gap_h(8), slider, gap_h(8), value});
     } else {
-        row_content = ui::row({icon(Icon::SpeakerMuted, 20, palette::muted), gap_h(8),
-                               label("Muted for sped-up export", 12, palette::muted)});
+        row_content = ui::row(
+            {icon(Icon::SpeakerMuted, 20, palette::muted), gap_h(8), label("Muted for sped-up export", 12, palette::muted)});
     }
     row_content.align_y(ui::Align::Center).width(Length::fill());
     return column_of({gap_v(16), caption("AUDIO"), gap_v(4), row_content});
@@ -216,8 +239,9 @@ Element filename_section(const ExportDialogState& d) {
 }
 
 Element destination_button(const ExportDialogState& d) {
-    Element text = d.output_folder ? label(text_format::truncate_with_ellipsis(d.output_folder->string(), 35), 12, palette::primary)
-                                   : label("No folder selected", 12, palette::muted);
+    Element text = d.output_folder
+                       ? label(text_format::truncate_with_ellipsis(d.output_folder->string(), 35), 12, palette::primary)
+                       : label("No folder selected", 12, palette::muted);
     auto content = ui::row({text, ui::horizontal_space(), icon(Icon::Folder, 18, palette::muted)});
     content.align_y(ui::Align::Center).width(Length::fill());
     auto b = ui::button(content);
@@ -246,8 +270,9 @@ std::uint64_t estimated_size_bytes(double duration, std::uint64_t base_bitrate, 
 
 Element export_settings(const AppState& s, const ExportDialogState& d) {
     const bool video = !is_overlay_only(d.format);
-    std::vector<Element> items = {format_section(s, d), gap_v(16), video ? quality_section(s, d) : resolution_section(s, d),
-                                  gap_v(16), speed_section(s, d), gap_v(16)};
+    std::vector<Element> items = {
+        format_section(s, d), gap_v(16), video ? quality_section(s, d) : resolution_section(s, d), gap_v(16),
+        speed_section(s, d),  gap_v(16)};
     if (video) items.push_back(advanced_section(s, d));
     if (auto map = map_section(s, d)) items.push_back(*map);
     if (video) items.push_back(audio_section(s, d));
@@ -261,13 +286,17 @@ Element export_settings(const AppState& s, const ExportDialogState& d) {
 
 Element export_dialog_footer(const ExportDialogState& d) {
     auto cancel = ui::button(label("Cancel", 12, palette::secondary));
-    cancel.style(ui::ButtonStyleFn(button_style::secondary)).padding(ui::Padding(8, 24)).on_press(export_message(ExportMessage::CloseExportDialog{}));
+    cancel.style(ui::ButtonStyleFn(button_style::secondary))
+        .padding(ui::Padding(8, 24))
+        .on_press(export_message(ExportMessage::CloseExportDialog{}));
     cancel.id("export_cancel");
     const bool enabled = d.output_path && !d.file_name.empty();
     auto start = ui::button(label("Export", 12, enabled ? palette::white : palette::muted));
     start.padding(ui::Padding(8, 24)).id("export_start");
-    if (enabled) start.style(ui::ButtonStyleFn(button_style::primary)).on_press(export_message(ExportMessage::StartExport{}));
-    else start.style(ui::ButtonStyleFn(button_style::inactive));
+    if (enabled)
+        start.style(ui::ButtonStyleFn(button_style::primary)).on_press(export_message(ExportMessage::StartExport{}));
+    else
+        start.style(ui::ButtonStyleFn(button_style::inactive));
     auto r = ui::row({ui::horizontal_space(), cancel, start});
     r.spacing(8).padding(ui::Padding(16, 24)).width(Length::fill());
     return r;

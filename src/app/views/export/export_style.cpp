@@ -1,7 +1,7 @@
 #include "app/views/export/export_style.h"
+
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-
 
 namespace corvanta::app::views::export_ {
 
@@ -18,12 +18,6 @@ constexpr Color kPickField{0.08f, 0.08f, 0.09f, 1};
 ui::Border border(Color c, float width, float radius) { return {c, width, ui::Radius(radius)}; }
 ui::Shadow shadow(float alpha, float dy, float blur) { return {{0, 0, 0, alpha}, {0, dy}, blur}; }
 }  // namespace
-
-
-
-
-
-
 
 ButtonStyle segment_selected(const ui::Theme&, Status) {
     ButtonStyle b;
@@ -49,7 +43,8 @@ ui::PickListStyle pick_list_style(const ui::Theme&, ui::PickListStatus s) {
     p.background = kPickField;
     p.border = border(kBorder, 1, 4);
     p.handle = palette::secondary;
-    if (s == ui::PickListStatus::Hovered) p.background = Color{1, 1, 1, 0.035f}, p.border = border(kBorderHover, 1, 4), p.handle = palette::primary;
+    if (s == ui::PickListStatus::Hovered)
+        p.background = Color{1, 1, 1, 0.035f}, p.border = border(kBorderHover, 1, 4), p.handle = palette::primary;
     if (s == ui::PickListStatus::Opened) p.border = border(palette::accent, 1, 4), p.handle = palette::accent;
     p.menu_background = palette::card;
     p.menu_text = palette::primary;
@@ -66,7 +61,9 @@ ui::SliderStyle slider_style(const ui::Theme&, Status s) {
     st.rail_width = 4;
     st.rail_radius = 2;
     st.handle_radius = 6;
-    st.handle = s == Status::Hovered ? Color{1.0f, 0.52f, 0.35f, 1} : s == Status::Pressed ? Color{0.85f, 0.35f, 0.18f, 1} : palette::accent;
+    st.handle = s == Status::Hovered   ? Color{1.0f, 0.52f, 0.35f, 1}
+                : s == Status::Pressed ? Color{0.85f, 0.35f, 0.18f, 1}
+                                       : palette::accent;
     return st;
 }
 

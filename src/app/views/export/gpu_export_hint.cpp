@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/message/message.h"
-#include "app/views/look/dialog_icons.h"
 #include "app/views/look/button_style.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/look/icons.h"
 
 namespace corvanta::app::views {
@@ -30,18 +30,20 @@ bool should_show_gpu_export_hint(bool is_windows, std::string_view error, projec
     const std::string lower = ascii_lower(error);
     // "wgpu" is how the GPU abstraction's own errors name it.
     constexpr std::string_view kMarkers[] = {"gpu thread panicked", "gpu compositing", "wgpu", "failed to map", "renderer"};
-    if (std::none_of(std::begin(kMarkers), std::end(kMarkers), [&](std::string_view m) { return lower.find(m) != std::string::npos; }))
+    if (std::none_of(std::begin(kMarkers), std::end(kMarkers),
+                     [&](std::string_view m) { return lower.find(m) != std::string::npos; }))
         return false;
     return !recorded_backend || ascii_lower(*recorded_backend) == "vulkan";
 }
 
 ui::Element gpu_export_hint() {
-    auto texts = ui::column({ui::text("This looks like a Windows GPU rendering issue.").size(12).line_height(1.3f).color(bs::TEXT),
-                             ui::space(Length::shrink(), Length::fixed(4)),
-                             ui::text("Switch export graphics backend to DirectX 12, then try the export again.")
-                                 .size(10)
-                                 .line_height(1.3f)
-                                 .color(bs::TEXT_MUTED)});
+    auto texts =
+        ui::column({ui::text("This looks like a Windows GPU rendering issue.").size(12).line_height(1.3f).color(bs::TEXT),
+                    ui::space(Length::shrink(), Length::fixed(4)),
+                    ui::text("Switch export graphics backend to DirectX 12, then try the export again.")
+                        .size(10)
+                        .line_height(1.3f)
+                        .color(bs::TEXT_MUTED)});
     auto button = ui::button(ui::text("Use DirectX 12").size(10).line_height(1.3f).color(bs::WHITE));
     button.padding(ui::Padding(4, 16)).style(ui::ButtonStyleFn(bs::primary));
     button.on_press(Message{Message::Settings{SettingsMessage::SetExportGraphicsBackend{project::ExportGraphicsBackend::Dx12}}});

@@ -1,7 +1,7 @@
 // The export modal layer and the "File Already Exists" question.
 #include "app/views/export/export_style.h"
-#include "app/views/look/button_style.h"
 #include "app/views/export/export_views.h"
+#include "app/views/look/button_style.h"
 
 namespace corvanta::app::views::export_ {
 
@@ -9,7 +9,8 @@ using ui::Element;
 using ui::Length;
 
 Element file_exists_card(const std::string& file_name) {
-    auto header = ui::row({icon(Icon::Warning, 24, palette::warning), gap_h(8), label("File Already Exists", 20, palette::primary)});
+    auto header =
+        ui::row({icon(Icon::Warning, 24, palette::warning), gap_h(8), label("File Already Exists", 20, palette::primary)});
     header.align_y(ui::Align::Center).padding(ui::Padding(24));
     auto body = ui::column({label("\"" + file_name + "\"", 14, palette::primary), gap_v(8),
                             label("already exists in this folder. Do you want to replace it?", 12, palette::secondary)});
@@ -33,16 +34,22 @@ Element export_modal_card(const AppState& s, const ExportDialogState& d) {
     return std::visit(
         [&](const auto& j) -> Element {
             using J = std::decay_t<decltype(j)>;
-            if constexpr (std::is_same_v<J, ExportJobState::Idle>) return export_dialog(s, d);
-            else if constexpr (std::is_same_v<J, ExportJobState::FileExists>) return file_exists_card(j.file_name);
-            else if constexpr (std::is_same_v<J, ExportJobState::Preparing>) return preparing_view(j.tiles_loaded, j.tiles_total);
+            if constexpr (std::is_same_v<J, ExportJobState::Idle>)
+                return export_dialog(s, d);
+            else if constexpr (std::is_same_v<J, ExportJobState::FileExists>)
+                return file_exists_card(j.file_name);
+            else if constexpr (std::is_same_v<J, ExportJobState::Preparing>)
+                return preparing_view(j.tiles_loaded, j.tiles_total);
             else if constexpr (std::is_same_v<J, ExportJobState::Running>)
                 return exporting_view(s, j.frames_done, j.total_frames, j.fps, j.eta_seconds);
             else if constexpr (std::is_same_v<J, ExportJobState::Completed>)
                 return complete_view(s, j.output_path, j.file_size_bytes, j.elapsed_seconds);
-            else if constexpr (std::is_same_v<J, ExportJobState::Failed>) return failed_view(s, j.message);
-            else if constexpr (std::is_same_v<J, ExportJobState::Paused>) return paused_view(j.frames_done, j.total_frames, j.fps);
-            else return cancelled_view(j.percent);
+            else if constexpr (std::is_same_v<J, ExportJobState::Failed>)
+                return failed_view(s, j.message);
+            else if constexpr (std::is_same_v<J, ExportJobState::Paused>)
+                return paused_view(j.frames_done, j.total_frames, j.fps);
+            else
+                return cancelled_view(j.percent);
         },
         d.job_state.value);
 }

@@ -1,14 +1,13 @@
 // The export dialog's left column: the overlay thumbnail and the time range.
 #include <cmath>
-
 #include <fmt/format.h>
 
-#include "app/state/layout_access.h"
 #include "app/handlers/export_dialog.h"
+#include "app/state/layout_access.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"
-#include "ui/overlay_canvas/canvas_layer_programs.h"
 #include "core/numeric.h"
+#include "ui/overlay_canvas/canvas_layer_programs.h"
 
 namespace corvanta::app::views::export_ {
 
@@ -49,7 +48,8 @@ Element segment(const char* text, bool selected) {
 }
 
 Element readout(const char* name, double value) {
-    auto r = ui::row({label(name, 12, palette::muted), ui::horizontal_space(), label(range_time_text(value), 12, palette::primary)});
+    auto r =
+        ui::row({label(name, 12, palette::muted), ui::horizontal_space(), label(range_time_text(value), 12, palette::primary)});
     r.width(Length::fill());
     return r;
 }

@@ -1,13 +1,12 @@
 // The cards shown while an export runs: map tiles, frames, paused.
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "app/handlers/export_analytics.h"
 #include "app/views/export/export_style.h"
-#include "app/views/look/button_style.h"
 #include "app/views/export/export_views.h"
+#include "app/views/look/button_style.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
 
@@ -57,7 +56,8 @@ Element buttons(std::vector<Element> items) {
 }
 
 Element secondary(std::string text, ExportMessage m) {
-    return card_button(std::move(text), palette::secondary, button_style::secondary, export_message(std::move(m)), ui::Padding(8, 24));
+    return card_button(std::move(text), palette::secondary, button_style::secondary, export_message(std::move(m)),
+                       ui::Padding(8, 24));
 }
 
 Element frame_counter(std::uint64_t done, std::uint64_t total) {
@@ -80,8 +80,8 @@ Element preparing_view(std::uint64_t loaded, std::uint64_t total) {
     const auto p = percent_reached(loaded, total);
     return frame_card("Preparing export...",
                       {gap_v(24), progress_bar(p, palette::accent), gap_v(16), percent_text(p), gap_v(8),
-                       label(fmt::format("Loading map tiles: {} of {}", loaded, total), 12, palette::secondary),
-                       gap_v(32), buttons({secondary("Cancel", ExportMessage::CancelExport{})}), gap_v(16)});
+                       label(fmt::format("Loading map tiles: {} of {}", loaded, total), 12, palette::secondary), gap_v(32),
+                       buttons({secondary("Cancel", ExportMessage::CancelExport{})}), gap_v(16)});
 }
 
 Element exporting_view(const AppState& state, std::uint64_t done, std::uint64_t total, double fps, std::optional<double> eta) {
@@ -93,23 +93,24 @@ Element exporting_view(const AppState& state, std::uint64_t done, std::uint64_t 
                             label(fmt::format("{} GB available, ~{} GB needed", fixed(w.available_gb, 1), fixed(w.needed_gb, 1)),
                                   12, palette::warning)});
     }
-    return frame_card(
-        "Exporting...",
-        {gap_v(24), progress_bar(p, palette::accent), gap_v(16), percent_text(p), gap_v(8), frame_counter(done, total),
-         label(fmt::format("Speed: {} fps", fixed(fps, 1)), 12, palette::secondary),
-         label(remaining_time_text(eta), 12, palette::secondary), low_disk, gap_v(32),
-         buttons({secondary("Pause", ExportMessage::PauseExport{}), gap_h(8), secondary("Cancel", ExportMessage::CancelExport{})}),
-         gap_v(16)});
+    return frame_card("Exporting...",
+                      {gap_v(24), progress_bar(p, palette::accent), gap_v(16), percent_text(p), gap_v(8),
+                       frame_counter(done, total), label(fmt::format("Speed: {} fps", fixed(fps, 1)), 12, palette::secondary),
+                       label(remaining_time_text(eta), 12, palette::secondary), low_disk, gap_v(32),
+                       buttons({secondary("Pause", ExportMessage::PauseExport{}), gap_h(8),
+                                secondary("Cancel", ExportMessage::CancelExport{})}),
+                       gap_v(16)});
 }
 
 Element paused_view(std::uint64_t done, std::uint64_t total, double fps) {
     const auto p = percent_reached(done, total);
     auto resume = card_button("Resume", palette::primary, button_style::primary, export_message(ExportMessage::ResumeExport{}),
                               ui::Padding(8, 24));
-    return frame_card("Export Paused",
-                      {gap_v(24), progress_bar(p, palette::secondary), gap_v(16), percent_text(p), gap_v(8),
-                       frame_counter(done, total), label(fmt::format("Last speed: {} fps", fixed(fps, 1)), 12, palette::secondary),
-                       gap_v(32), buttons({resume, gap_h(8), secondary("Cancel", ExportMessage::CancelExport{})}), gap_v(16)});
+    return frame_card(
+        "Export Paused",
+        {gap_v(24), progress_bar(p, palette::secondary), gap_v(16), percent_text(p), gap_v(8), frame_counter(done, total),
+         label(fmt::format("Last speed: {} fps", fixed(fps, 1)), 12, palette::secondary), gap_v(32),
+         buttons({resume, gap_h(8), secondary("Cancel", ExportMessage::CancelExport{})}), gap_v(16)});
 }
 
 }  // namespace corvanta::app::views::export_

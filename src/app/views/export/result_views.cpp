@@ -1,14 +1,13 @@
 // The cards an export ends on: complete, failed, cancelled.
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "app/export_state/export_options.h"
 #include "app/export_state/output_path.h"
 #include "app/views/export/export_style.h"
-#include "app/views/look/button_style.h"
 #include "app/views/export/export_views.h"
 #include "app/views/export/gpu_export_hint.h"
+#include "app/views/look/button_style.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
 
@@ -79,12 +78,13 @@ Element complete_view(const AppState& state, const std::filesystem::path& output
         }
     }
     body.push_back(gap_v(32));
-    body.push_back(button_row({result_button("Show in File Manager", palette::secondary, button_style::secondary,
-                                                  ExportMessage::RevealInExplorer{}, false),
-                                    result_button("Export Another", palette::secondary, button_style::secondary,
-                                                  ExportMessage::DismissExportResult{}, false),
-                                    ui::horizontal_space(),
-                                    result_button("Done", palette::white, button_style::primary, ExportMessage::CloseExportDialog{}, true)}));
+    body.push_back(
+        button_row({result_button("Show in File Manager", palette::secondary, button_style::secondary,
+                                  ExportMessage::RevealInExplorer{}, false),
+                    result_button("Export Another", palette::secondary, button_style::secondary,
+                                  ExportMessage::DismissExportResult{}, false),
+                    ui::horizontal_space(),
+                    result_button("Done", palette::white, button_style::primary, ExportMessage::CloseExportDialog{}, true)}));
     return result_card(icon(Icon::Check, 24, palette::success), "Export Complete", std::move(body));
 }
 
@@ -92,16 +92,17 @@ Element failed_view(const AppState& state, const std::string& message) {
     std::vector<Element> body = {gap_v(24), label(message, 12, palette::secondary)};
     // The hint is for Windows only: this program never runs there, so it is never shown.
     constexpr bool kIsWindows = false;
-    if (should_show_gpu_export_hint(kIsWindows, message, state.preferences.export_.graphics_backend,
-                                    state.export_session.analytics ? state.export_session.analytics->gpu_backend_name() : std::nullopt)) {
+    if (should_show_gpu_export_hint(
+            kIsWindows, message, state.preferences.export_.graphics_backend,
+            state.export_session.analytics ? state.export_session.analytics->gpu_backend_name() : std::nullopt)) {
         body.push_back(gap_v(16));
         body.push_back(gpu_export_hint());
     }
     body.push_back(gap_v(32));
-    body.push_back(button_row({result_button("Try Again", palette::secondary, button_style::secondary,
-                                             ExportMessage::DismissExportResult{}, false),
-                               ui::horizontal_space(),
-                               result_button("Close", palette::secondary, button_style::secondary, ExportMessage::CloseExportDialog{}, true)}));
+    body.push_back(button_row(
+        {result_button("Try Again", palette::secondary, button_style::secondary, ExportMessage::DismissExportResult{}, false),
+         ui::horizontal_space(),
+         result_button("Close", palette::secondary, button_style::secondary, ExportMessage::CloseExportDialog{}, true)}));
     return result_card(icon(Icon::XCircle, 24, palette::error), "Export Failed", std::move(body));
 }
 

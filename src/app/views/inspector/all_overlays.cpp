@@ -2,18 +2,18 @@
 
 #include <array>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/kelvo/kelvo_inspector.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
-#include "app/views/look/icons.h"
 #include "app/views/kit/option_rows.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_picker.h"
 #include "app/views/kit/swatches.h"
-#include "app/message/style_message.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -51,8 +51,11 @@ ui::Element grid(std::array<std::string_view, 6> first, std::optional<Color> cur
 
 ui::Element units(const AppState& state) {
     const bool imperial = state.overlay_canvas.unit_system == 1;  // the units the editor draws with
-    const auto message = [](DisplayUnitSystem u) { return Message{Message::Settings{SettingsMessage{SettingsMessage::SetUnitSystem{u}}}}; };
-    const SegmentedOption options[] = {{"Metric", message(DisplayUnitSystem::Metric)}, {"Imperial", message(DisplayUnitSystem::Imperial)}};
+    const auto message = [](DisplayUnitSystem u) {
+        return Message{Message::Settings{SettingsMessage{SettingsMessage::SetUnitSystem{u}}}};
+    };
+    const SegmentedOption options[] = {{"Metric", message(DisplayUnitSystem::Metric)},
+                                       {"Imperial", message(DisplayUnitSystem::Imperial)}};
     const float position = state.editor.ui_animations.value_or("global.units", imperial ? 1.0f : 0.0f);
     return titled_section("UNITS", segmented_control(options, imperial ? 1 : 0, position));
 }
@@ -84,8 +87,9 @@ std::optional<ui::Element> colours(const AppState& state) {
         case SpeedometerStyle::GradientRing: {
             auto block = accent_block("Gradient Accent", gradient_accent_grid(state));
             if (gradient_overrides(state) == 0) return block;
-            auto reset = padded_button(label("Reset Gradient Overrides", 12, bs::TEXT_MUTED), ui::Padding(8, 16),
-                                       ui::ButtonStyleFn(bs::secondary), Message{StyleMessage::ResetAllGradientAccentOverrides{}});
+            auto reset =
+                padded_button(label("Reset Gradient Overrides", 12, bs::TEXT_MUTED), ui::Padding(8, 16),
+                              ui::ButtonStyleFn(bs::secondary), Message{StyleMessage::ResetAllGradientAccentOverrides{}});
             return column({block, gap(4), reset}, 0);
         }
         case SpeedometerStyle::Minimal: return global_text_fonts_section(state, "MINIMAL PRESET");
@@ -103,8 +107,8 @@ std::optional<ui::Element> colours(const AppState& state) {
 ui::Element accent_color_grid(const AppState& state) {
     const auto& c = state.overlay_canvas;
     const std::optional<Color> custom = c.custom_accent_color ? std::optional(from_rgba(*c.custom_accent_color)) : std::nullopt;
-    return grid({"Orange", "Cyan", "Green", "Red", "Purple", "Yellow"}, from_rgba(c.accent_color), custom, views::accent_swatch_button,
-                Message{StyleMessage::ChooseGlobalAccentColor{}});
+    return grid({"Orange", "Cyan", "Green", "Red", "Purple", "Yellow"}, from_rgba(c.accent_color), custom,
+                views::accent_swatch_button, Message{StyleMessage::ChooseGlobalAccentColor{}});
 }
 
 ui::Element gradient_accent_grid(const AppState& state) {

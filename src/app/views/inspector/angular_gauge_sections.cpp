@@ -1,17 +1,16 @@
 #include "app/views/inspector/angular_gauge_sections.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
-#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/swatches.h"
-#include "app/message/style_message.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -126,23 +125,28 @@ ui::Element angular_gauge_fill_section(const AppState& state, const OverlayEleme
     if (c.fill_mode == GaugeFillMode::Gradient) {
         items.push_back(angular_gauge_fill_color_section(e, true));
         const SegmentedOption directions[] = {
-            {"Along Fill", Message{StyleMessage::ChangeGaugeGradientDirection{e.id, static_cast<std::uint8_t>(GaugeFillDirection::AlongFill)}}},
-            {"Across Gauge",
-             Message{StyleMessage::ChangeGaugeGradientDirection{e.id, static_cast<std::uint8_t>(GaugeFillDirection::AcrossGauge)}}},
+            {"Along Fill",
+             Message{StyleMessage::ChangeGaugeGradientDirection{e.id, static_cast<std::uint8_t>(GaugeFillDirection::AlongFill)}}},
+            {"Across Gauge", Message{StyleMessage::ChangeGaugeGradientDirection{
+                                 e.id, static_cast<std::uint8_t>(GaugeFillDirection::AcrossGauge)}}},
         };
         const auto dir = static_cast<std::size_t>(c.fill_direction);
         items.push_back(titled_section(
-            "Direction", segmented_control(directions, dir, element_position(state, "angular_side_gauge.fill_direction", e, dir))));
+            "Direction",
+            segmented_control(directions, dir, element_position(state, "angular_side_gauge.fill_direction", e, dir))));
     }
     const ElementId id = e.id;
     items.push_back(titled_level_slider(
         "Fill Opacity", effective_level(c.fill_opacity),
-        [id](double v) { return Message{StyleMessage::ChangeGaugeFillOpacity{id, static_cast<float>(v)}}; }, "gauge-fill-opacity"));
+        [id](double v) {
+            return Message{StyleMessage::ChangeGaugeFillOpacity{id, static_cast<float>(v)}};
+        },
+        "gauge-fill-opacity"));
     const bool customised = c.fill_opacity || c.fill_mode != GaugeFillMode::VariantDefault || c.fill_start_color ||
                             c.fill_end_color || c.fill_direction == GaugeFillDirection::AcrossGauge;
     if (customised)
-        items.push_back(padded_button(label("Reset Fill", 12, bs::TEXT_MUTED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::plain_text),
-                                      Message{StyleMessage::ResetGaugeFill{e.id}}));
+        items.push_back(padded_button(label("Reset Fill", 12, bs::TEXT_MUTED), ui::Padding(4, 8),
+                                      ui::ButtonStyleFn(bs::plain_text), Message{StyleMessage::ResetGaugeFill{e.id}}));
     return column(std::move(items), 16);
 }
 
@@ -150,7 +154,10 @@ ui::Element angular_gauge_intensity_section(const OverlayElement& e, float inten
     const ElementId id = e.id;
     return titled_level_slider(
         "Effect Intensity", intensity,
-        [id](double v) { return Message{StyleMessage::ChangeGaugeEffectIntensity{id, static_cast<float>(v)}}; }, "gauge-effect-intensity");
+        [id](double v) {
+            return Message{StyleMessage::ChangeGaugeEffectIntensity{id, static_cast<float>(v)}};
+        },
+        "gauge-effect-intensity");
 }
 
 void append_angular_gauge_sections(std::vector<ui::Element>& items, const AppState& state, const OverlayElement& e) {

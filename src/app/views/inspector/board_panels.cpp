@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector/selection_views.h"
 #include "app/views/inspector/timing.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
-#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "compositor/widgets/stat_columns.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -63,14 +63,15 @@ const BoardFields& fields(OverlayType kind) {
     return kind == K::StatCard ? kStatCard : kRiderBoard;
 }
 
-constexpr std::string_view kColumnLabels[] = {"Speed", "W/kg", "Power", "Heart Rate", "Cadence", "Grade", "Elevation", "Temperature"};
+constexpr std::string_view kColumnLabels[] = {"Speed",   "W/kg",  "Power",     "Heart Rate",
+                                              "Cadence", "Grade", "Elevation", "Temperature"};
 
 ui::Element metrics_section(const AppState& state, OverlayType kind, const OverlayElement& e) {
     const auto& f = fields(kind);
     const auto& stored = e.style.*f.columns;
     // Unset, or a list that names no column, shows the five defaults.
     const auto shown = compositor::drawing::parse_stat_columns(stored ? std::span<const RiderBoardColumn>(*stored)
-                                                                       : std::span<const RiderBoardColumn>{});
+                                                                      : std::span<const RiderBoardColumn>{});
     const auto units = e.style.*f.units;
     const bool imperial = units ? *units == st::UnitSystem::Imperial : imperial_units(state);
     std::vector<ui::Element> rows;
@@ -87,7 +88,8 @@ ui::Element units_section(OverlayType kind, const OverlayElement& e) {
     const auto& f = fields(kind);
     const auto units = e.style.*f.units;
     const std::size_t selected = !units ? 0 : *units == st::UnitSystem::Metric ? 1 : 2;
-    const SegmentedOption options[] = {{"Auto", f.unit_choice(e.id, 0)}, {"Metric", f.unit_choice(e.id, 1)}, {"Imperial", f.unit_choice(e.id, 2)}};
+    const SegmentedOption options[] = {
+        {"Auto", f.unit_choice(e.id, 0)}, {"Metric", f.unit_choice(e.id, 1)}, {"Imperial", f.unit_choice(e.id, 2)}};
     // Not animated: the marker stands at the selected option.
     return titled_section("UNITS", segmented_control(options, selected, static_cast<float>(selected)));
 }
@@ -98,8 +100,9 @@ ui::Element board_panel(const AppState& state, OverlayType kind) {
     std::vector<ui::Element> items;
     items.push_back(inspector_header(svg_icon(overlay_kind_icon(kind), 16, bs::ACCENT), compositor::layout::display_name(kind),
                                      Message{Message::Sidebar{SidebarMessage{SidebarMessage::SelectOverlay{std::nullopt}}}}));
-    items.push_back(titled_section("POSITION & SIZE", position_size_row({"X", percent_text(e->position.x)}, {"Y", percent_text(e->position.y)},
-                                                                          {"Width", percent_text(e->size.width)})));
+    items.push_back(titled_section("POSITION & SIZE",
+                                   position_size_row({"X", percent_text(e->position.x)}, {"Y", percent_text(e->position.y)},
+                                                     {"Width", percent_text(e->size.width)})));
     const bool timed = e->visibility_mode == VisibilityMode::Timed;
     const SegmentedOption visibility[] = {{"Always On", Message{StyleMessage::ChangeVisibility{VisibilityMode::AlwaysOn, kind}}},
                                           {"Timed", Message{StyleMessage::ChangeVisibility{VisibilityMode::Timed, kind}}}};

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <array>
-
 #include <fmt/format.h>
 
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
-#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "text_format/time_text.h"
 #include "timeline/camera.h"
 #include "timeline/camera_lane_rows.h"
@@ -35,8 +34,8 @@ constexpr std::array<std::string_view, 3> kLooks{"Natural", "Wide", "Planet"};
 ui::Element look_control(const CameraView& view, bool shot) {
     std::vector<SegmentedOption> options;
     for (std::uint8_t i = 0; i < kLooks.size(); ++i)
-        options.push_back({kLooks[i], shot ? shot_edit_message(ShotEdit{ShotEdit::ChangeLens{i}})
-                                           : camera_message(CM{CM::SetBaseLens{i}})});
+        options.push_back(
+            {kLooks[i], shot ? shot_edit_message(ShotEdit{ShotEdit::ChangeLens{i}}) : camera_message(CM{CM::SetBaseLens{i}})});
     const auto look = view_look(view);
     return compact_segmented_control(options, look, static_cast<float>(look));
 }
@@ -70,35 +69,38 @@ std::optional<ShotSelection> selected_shot(const AppState& state, const timeline
 ui::Element ahead_section(const AppState& state, const timeline::Clip& clip) {
     const auto& reframe = *clip.reframe;
     const auto range = zoom_range(reframe.base);
-    std::vector<ui::Element> reframing{wide_button(state.camera.steer_mode ? "Done Reframing" : "Reframe  R",
-                                                   camera_message(CM{CM::ToggleSteerMode{}}))};
+    std::vector<ui::Element> reframing{
+        wide_button(state.camera.steer_mode ? "Done Reframing" : "Reframe  R", camera_message(CM{CM::ToggleSteerMode{}}))};
     const auto with_reframe = std::count_if(state.document.timeline.clips.begin(), state.document.timeline.clips.end(),
                                             [](const timeline::Clip& c) { return c.reframe.has_value(); });
-    if (with_reframe >= 2) reframing.push_back(wide_button("Apply to All 360 Clips", camera_message(CM{CM::ApplyCameraToAll360Clips{}})));
+    if (with_reframe >= 2)
+        reframing.push_back(wide_button("Apply to All 360 Clips", camera_message(CM{CM::ApplyCameraToAll360Clips{}})));
 
     std::vector<ui::Element> move_head{label("Default Move", 12, bs::TEXT_MUTED), ui::horizontal_space()};
     if (!reframe.shots.empty()) {
         auto apply = ui::button(label("Apply to All Shots", 12, bs::ACCENT));
-        apply.padding(ui::Padding(4, 0)).style(ui::ButtonStyleFn(bs::accent_text)).on_press(camera_message(CM{CM::ApplyMoveToOtherShots{}}));
+        apply.padding(ui::Padding(4, 0))
+            .style(ui::ButtonStyleFn(bs::accent_text))
+            .on_press(camera_message(CM{CM::ApplyMoveToOtherShots{}}));
         move_head.push_back(apply);
     }
     auto head = centred_row(std::move(move_head));
     head.width(Length::fill());
 
-    return column({label("Where the camera looks between Shots. A Shot's own lens and zoom are in its Shot section.", 10,
-                         bs::TEXT_MUTED)
-                       .wrap(true),
-                   looks_row(look_direction_label(reframe.base)), look_control(reframe.base, false),
-                   degree_slider_row("Zoom", range.min, range.max, reframe.base.hfov_deg, SliderTarget::ClipZoom),
-                   toggle_row("Level the Horizon", std::nullopt, reframe.level_horizon ? 1.0f : 0.0f,
-                              camera_message(CM{CM::SetLevelHorizon{!reframe.level_horizon}}), 8, 0),
-                   column(std::move(reframing), 8), column({head, default_move_picker(state.camera.default_shot_move)}, 4)},
-                  8);
+    return column(
+        {label("Where the camera looks between Shots. A Shot's own lens and zoom are in its Shot section.", 10, bs::TEXT_MUTED)
+             .wrap(true),
+         looks_row(look_direction_label(reframe.base)), look_control(reframe.base, false),
+         degree_slider_row("Zoom", range.min, range.max, reframe.base.hfov_deg, SliderTarget::ClipZoom),
+         toggle_row("Level the Horizon", std::nullopt, reframe.level_horizon ? 1.0f : 0.0f,
+                    camera_message(CM{CM::SetLevelHorizon{!reframe.level_horizon}}), 8, 0),
+         column(std::move(reframing), 8), column({head, default_move_picker(state.camera.default_shot_move)}, 4)},
+        8);
 }
 
 ui::Element made_from_block(const timeline::MadeFrom& made) {
-    std::vector<ui::Element> items{
-        label(fmt::format("Made from the \xE2\x80\x9C{}\xE2\x80\x9D move", timeline::named_move_label(made.move)), 10, bs::TEXT_MUTED)};
+    std::vector<ui::Element> items{label(
+        fmt::format("Made from the \xE2\x80\x9C{}\xE2\x80\x9D move", timeline::named_move_label(made.move)), 10, bs::TEXT_MUTED)};
     if (made.side) {
         const std::array<SegmentedOption, 2> sides{
             SegmentedOption{"Left", shot_edit_message(ShotEdit{ShotEdit::ChangeDirection{timeline::MoveSide::Left}})},
@@ -182,11 +184,11 @@ std::optional<ui::Element> keyframe_section(const AppState& state, const timelin
     const auto view = timeline::camera::view_at_key(shot, *key, stop, reframe);
     const double at = found->time - clip.source_in_or_zero() + clip.timeline_start;
     const CameraView& zoom_of = view ? *view : reframe.base;
-    auto head = column({label(key_title(shot, *key, stop), 12, bs::ACCENT),
-                        label_value_row("At", text_format::format_short_clock(at)),
-                        label_value_row("Looks", view ? look_direction_label(*view) : std::string("Ahead")),
-                        label_value_row("Zoom", fmt::format("{:.0f}\xC2\xB0", zoom_of.hfov_deg))},
-                       8);
+    auto head =
+        column({label(key_title(shot, *key, stop), 12, bs::ACCENT), label_value_row("At", text_format::format_short_clock(at)),
+                label_value_row("Looks", view ? look_direction_label(*view) : std::string("Ahead")),
+                label_value_row("Zoom", fmt::format("{:.0f}\xC2\xB0", zoom_of.hfov_deg))},
+               8);
 
     ui::Element leaving = label("Holds here until the next keyframe.", 10, bs::TEXT_MUTED);
     if (const auto curve = timeline::camera::curve_leaving(shot, *key, stop)) {

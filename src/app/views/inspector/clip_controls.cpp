@@ -2,12 +2,11 @@
 
 #include <array>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
+#include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "timeline/camera_names.h"
 #include "timeline/camera_view.h"
@@ -40,14 +39,14 @@ ui::Element description(std::string_view text) { return label(text, 10, bs::TEXT
 }  // namespace
 
 Message toggle_section_message(SectionSet set, std::string_view key) {
-    return Message{Message::Sidebar{SidebarMessage{
-        SidebarMessage::ToggleInspectorSection{static_cast<std::uint8_t>(set), std::string(key)}}}};
+    return Message{Message::Sidebar{
+        SidebarMessage{SidebarMessage::ToggleInspectorSection{static_cast<std::uint8_t>(set), std::string(key)}}}};
 }
 
 ui::Element collapsible_section(std::string_view key, std::string_view title, bool expanded, SectionSet set,
                                 ui::Element content) {
-    auto head = centred_row({svg_icon(expanded ? icons::chevron_down() : icons::chevron_right(), 12, bs::TEXT_DISABLED),
-                             hgap(4), caption(title)});
+    auto head = centred_row(
+        {svg_icon(expanded ? icons::chevron_down() : icons::chevron_right(), 12, bs::TEXT_DISABLED), hgap(4), caption(title)});
     auto header = padded_button(head, ui::Padding(4, 0), ui::ButtonStyleFn(bs::ghost), toggle_section_message(set, key));
     header.width(Length::fill());
     if (!expanded) return column({header}, 0);
@@ -68,9 +67,7 @@ std::string look_direction_label(const timeline::CameraView& view) {
     return fmt::format("{} \xC2\xB7 {:.0f}\xC2\xB0", direction, std::round(b));
 }
 
-ZoomRange zoom_range(const timeline::CameraView& view) {
-    return view.lens < 0.5 ? ZoomRange{30, 150} : ZoomRange{60, 330};
-}
+ZoomRange zoom_range(const timeline::CameraView& view) { return view.lens < 0.5 ? ZoomRange{30, 150} : ZoomRange{60, 330}; }
 
 Message camera_message(CameraMessage m) { return Message{Message::Camera{std::move(m)}}; }
 

@@ -16,8 +16,7 @@ enum class SectionSet : std::uint8_t { VideoClip = 0, TelemetryClip = 1 };
 
 [[nodiscard]] Message toggle_section_message(SectionSet set, std::string_view key);
 // A flat header (chevron and title) that toggles the key; the content 8 px below when expanded.
-ui::Element collapsible_section(std::string_view key, std::string_view title, bool expanded, SectionSet set,
-                                ui::Element content);
+ui::Element collapsible_section(std::string_view key, std::string_view title, bool expanded, SectionSet set, ui::Element content);
 
 // The look of a view: Natural 0 (lens below 0.5), Planet 2 (pitch at most -60), else Wide 1.
 [[nodiscard]] std::uint8_t view_look(const timeline::CameraView& view);

@@ -2,15 +2,15 @@
 
 #include <array>
 
-#include "app/views/look/inspector_icons.h"
+#include "app/message/style_message.h"
 #include "app/views/inspector/kind_table.h"
-#include "app/views/look/palette_chips.h"
 #include "app/views/inspector/section_kit.h"
+#include "app/views/kit/swatches.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/kit/swatches.h"
+#include "app/views/look/inspector_icons.h"
+#include "app/views/look/palette_chips.h"
 #include "compositor/palettes/palette_table.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -73,13 +73,13 @@ ui::Element cyberpunk_palette(const AppState& state, OverlayType kind, const Ove
     std::vector<ui::Element> rows{caption("CYBERPUNK PALETTE")};
     for (const auto& p : compositor::drawing::builtin_palettes()) {
         const bool marked = p.id == current;
-        Message m = element ? Message{StyleMessage::ChangeCyberpunkPalette{
+        Message m = element             ? Message{StyleMessage::ChangeCyberpunkPalette{
                                   element->id, p.id == "default" ? std::nullopt : std::optional<std::string>(p.id)}}
-                    : p.id == "default" ? Message{StyleMessage::ResetOverlayCyberpunkPalette{kind}}
+                                : p.id == "default" ? Message{StyleMessage::ResetOverlayCyberpunkPalette{kind}}
                                         : Message{StyleMessage::SetOverlayCyberpunkPalette{std::string(p.id), kind}};
         auto icon = marked ? svg_icon(views::icons::check(), 14, bs::ACCENT) : svg_icon(icons::ring(), 14, bs::TEXT_DISABLED);
-        auto r = ui::row({palette_strip(p), hgap(8), label(p.label, 12, marked ? bs::TEXT : bs::TEXT_MUTED),
-                          ui::horizontal_space(), icon});
+        auto r = ui::row(
+            {palette_strip(p), hgap(8), label(p.label, 12, marked ? bs::TEXT : bs::TEXT_MUTED), ui::horizontal_space(), icon});
         r.align_y(ui::Align::Center).width(Length::fill());
         auto b = padded_button(r, ui::Padding(8, 16), ui::ButtonStyleFn(marked ? bs::ghost_selected : bs::ghost), std::move(m));
         b.width(Length::fill());
@@ -138,8 +138,8 @@ bool accent_shown(const AppState& state, OverlayType kind, std::uint8_t style) {
 
 ui::Element accent_colour(const AppState& state, OverlayType kind) {
     const bool speed = kind_info(kind).source == StyleSource::Speedometer;
-    const std::uint8_t style = speed || kind == OverlayType::PowerGraph ? effective_style_index(state, kind)
-                                                                          : metric_style_index(state, kind);
+    const std::uint8_t style =
+        speed || kind == OverlayType::PowerGraph ? effective_style_index(state, kind) : metric_style_index(state, kind);
     const auto* element = selected_of_kind(state, kind);
     if (!element || !accent_shown(state, kind, style)) return ui::space(Length::shrink(), Length::fixed(0));
     const bool custom = element->style.accent_color.has_value();
@@ -148,8 +148,9 @@ ui::Element accent_colour(const AppState& state, OverlayType kind) {
     const bool progress = kind != OverlayType::Gradient && caption_style == 6;
     Message header = custom ? Message{StyleMessage::ChangeAccentColor{std::nullopt, element->id}}
                             : Message{StyleMessage::ChangeAccentColor{displayed, element->id}};
-    std::vector<ui::Element> items{caption(progress ? "PROGRESS BAR COLOR" : "ACCENT COLOR"),
-                                   header_button(displayed, custom ? "Custom" : "Inherit", custom ? "Reset" : "Override", header)};
+    std::vector<ui::Element> items{
+        caption(progress ? "PROGRESS BAR COLOR" : "ACCENT COLOR"),
+        header_button(displayed, custom ? "Custom" : "Inherit", custom ? "Reset" : "Override", header)};
     if (progress || custom) {
         const auto swatch = [&](Color c) { return accent_swatch_button(displayed, 22, element->id, c); };
         constexpr std::string_view first[] = {"Orange", "Purple", "Cyan", "Green", "Red", "Yellow"};
@@ -182,11 +183,13 @@ std::string colour_text(Color colour) { return styles_state::format_hex_color({c
 ui::Element accent_swatch_button(Color displayed, float side, const ElementId& element, Color preset) {
     const bool marked = same_swatch_colour(displayed, preset);
     auto box = ui::container(ui::space(Length::shrink(), Length::shrink()));
-    box.width(side).height(side).style(ui::ContainerStyle{ui_colour(preset), std::nullopt,
-                                                          marked ? ui::Border{bs::WHITE, 2, ui::Radius(4)}
-                                                                 : ui::Border{bs::white(0.2f), 1, ui::Radius(4)},
-                                                          {}});
-    return padded_button(box, ui::Padding(0), ui::ButtonStyleFn(bs::icon), Message{StyleMessage::ChangeAccentColor{preset, element}});
+    box.width(side).height(side).style(
+        ui::ContainerStyle{ui_colour(preset),
+                           std::nullopt,
+                           marked ? ui::Border{bs::WHITE, 2, ui::Radius(4)} : ui::Border{bs::white(0.2f), 1, ui::Radius(4)},
+                           {}});
+    return padded_button(box, ui::Padding(0), ui::ButtonStyleFn(bs::icon),
+                         Message{StyleMessage::ChangeAccentColor{preset, element}});
 }
 
 ui::Element colors_section(const AppState& state, OverlayType kind) {

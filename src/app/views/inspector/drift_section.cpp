@@ -1,13 +1,12 @@
 #include "app/views/inspector/drift_section.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "app/views/inspector/section_kit.h"
+#include "app/views/kit/rows.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/info_rows.h"
-#include "app/views/kit/rows.h"
 #include "text_format/time_text.h"
 
 namespace corvanta::app::views::inspector {
@@ -65,15 +64,16 @@ ui::Element drift_section(const telemetry::TelemetryTrackEntry& entry) {
         items.push_back(telemetry_info_row("Start Drift", text_format::format_hms_rounded(drift->start_timeline_seconds)));
         items.push_back(telemetry_info_row("End Drift", text_format::format_hms_rounded(drift->end_timeline_seconds)));
         items.push_back(telemetry_info_row("End drift", adjustment));
-        items.push_back(time_nudge_buttons(adjustment, track_message(T{T::AdjustEndDrift{-1.0, id}}),
-                                           track_message(T{T::AdjustEndDrift{-0.1, id}}),
-                                           track_message(T{T::AdjustEndDrift{0.1, id}}), track_message(T{T::AdjustEndDrift{1.0, id}})));
+        items.push_back(time_nudge_buttons(
+            adjustment, track_message(T{T::AdjustEndDrift{-1.0, id}}), track_message(T{T::AdjustEndDrift{-0.1, id}}),
+            track_message(T{T::AdjustEndDrift{0.1, id}}), track_message(T{T::AdjustEndDrift{1.0, id}})));
         items.push_back(telemetry_info_row("Telemetry speed", fmt::format("{:.2f}%", telemetry_speed_percent(*drift))));
         if (const auto warning = drift_warning(*drift)) items.push_back(label(*warning, 10, bs::AMBER).wrap(true));
-        items.push_back(button_pair(
-            text_button("Reset to 0", 10, ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), track_message(T{T::ResetDrift{id}})),
-            padded_button(label("Remove Drift Correction", 10, bs::WHITE), ui::Padding(4, 8), ui::ButtonStyleFn(bs::danger),
-                          track_message(T{T::RemoveDriftCorrection{id}}))));
+        items.push_back(
+            button_pair(text_button("Reset to 0", 10, ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
+                                    track_message(T{T::ResetDrift{id}})),
+                        padded_button(label("Remove Drift Correction", 10, bs::WHITE), ui::Padding(4, 8),
+                                      ui::ButtonStyleFn(bs::danger), track_message(T{T::RemoveDriftCorrection{id}}))));
     }
     return column(std::move(items), 8);
 }

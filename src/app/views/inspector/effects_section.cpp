@@ -2,16 +2,16 @@
 
 #include <array>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector_builders.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/steppers.h"
+#include "app/views/look/button_style.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/widgets/speed_format.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -38,13 +38,40 @@ constexpr ui::Color kFire{1.0f, 0.48f, 0.1f, 1.0f};
 
 // The 34 single-value kinds that carry the effects section.
 constexpr std::array kEffectKinds{
-    K::AverageSpeed,      K::SectionAvgSpeed,    K::SectionAvgGrade,    K::HeartRate,      K::Power,
-    K::Cadence,           K::Temperature,        K::Elevation,          K::FlightAltitude, K::DroneForwardSpeed,
-    K::DroneSidewaysSpeed, K::AircraftPitch,     K::AircraftRoll,       K::AircraftYaw,    K::GimbalPitch,
-    K::GimbalRoll,        K::GimbalYaw,          K::Gradient,           K::NormalizedPower, K::AveragePower,
-    K::VariabilityIndex,  K::Pace,               K::AveragePace,        K::GradeAdjustedPace, K::FinishProjection,
-    K::PaceVsTarget,      K::Kilojoules,         K::PowerToWeight,      K::TrainingStress, K::Clock,
-    K::DistanceLeft,      K::DistanceHome,       K::RideDuration,       K::VerticalSpeed,
+    K::AverageSpeed,
+    K::SectionAvgSpeed,
+    K::SectionAvgGrade,
+    K::HeartRate,
+    K::Power,
+    K::Cadence,
+    K::Temperature,
+    K::Elevation,
+    K::FlightAltitude,
+    K::DroneForwardSpeed,
+    K::DroneSidewaysSpeed,
+    K::AircraftPitch,
+    K::AircraftRoll,
+    K::AircraftYaw,
+    K::GimbalPitch,
+    K::GimbalRoll,
+    K::GimbalYaw,
+    K::Gradient,
+    K::NormalizedPower,
+    K::AveragePower,
+    K::VariabilityIndex,
+    K::Pace,
+    K::AveragePace,
+    K::GradeAdjustedPace,
+    K::FinishProjection,
+    K::PaceVsTarget,
+    K::Kilojoules,
+    K::PowerToWeight,
+    K::TrainingStress,
+    K::Clock,
+    K::DistanceLeft,
+    K::DistanceHome,
+    K::RideDuration,
+    K::VerticalSpeed,
 };
 
 bool has_effects(OverlayType kind) {
@@ -66,7 +93,8 @@ ui::Element text_button(std::string_view text, Message m) {
 // One colour row of a particle group: same look as a slot row, its own messages.
 ui::Element group_color_row(std::string_view name, const std::optional<std::string>& text, ui::Color fallback, Message custom,
                             Message reset) {
-    return custom_color_row(name, parse_colour_text(text).value_or(fallback), text.has_value(), std::move(custom), std::move(reset));
+    return custom_color_row(name, parse_colour_text(text).value_or(fallback), text.has_value(), std::move(custom),
+                            std::move(reset));
 }
 
 ui::Element threshold_row(const AppState& state, const OverlayElement& e, ThresholdField field,
@@ -90,7 +118,9 @@ ui::Element effect_group(const AppState& state, std::string_view name, std::stri
     return column(std::move(items), 8);
 }
 
-PixelFontChoice resolved_font(const OverlayElement& e) { return e.style.voxel_luxe_pixel_font.value_or(PixelFontChoice::Upheaval); }
+PixelFontChoice resolved_font(const OverlayElement& e) {
+    return e.style.voxel_luxe_pixel_font.value_or(PixelFontChoice::Upheaval);
+}
 
 ui::Element inner_fill_row(const OverlayElement& e) {
     const auto& text = e.style.voxel_luxe_inner_color;
@@ -114,8 +144,8 @@ void retro_pixel_font_rows(std::vector<ui::Element>& out, const OverlayElement& 
     out.push_back(labeled_row("Font", pixel_font_picker(e.id, font)));
     if (font == PixelFontChoice::Zuvodori) out.push_back(inner_fill_row(e));
     if (with_animations)
-        out.push_back(labeled_row("Animations", retro_pixel_animations_picker(
-                                                    e.id, e.style.voxel_luxe_pixel_animations.value_or(PixelAnimationAmount::Off))));
+        out.push_back(labeled_row("Animations", retro_pixel_animations_picker(e.id, e.style.voxel_luxe_pixel_animations.value_or(
+                                                                                        PixelAnimationAmount::Off))));
 }
 
 namespace {
@@ -147,7 +177,8 @@ std::optional<ui::Color> parse_colour_text(const std::optional<std::string>& tex
 }
 
 std::string_view threshold_unit(const AppState& state, const OverlayElement& e) {
-    return compositor::drawing::speed_unit_text(e.style.speed_unit.value_or(compositor::style::SpeedUnit::Auto), imperial_units(state));
+    return compositor::drawing::speed_unit_text(e.style.speed_unit.value_or(compositor::style::SpeedUnit::Auto),
+                                                imperial_units(state));
 }
 
 ui::Element labeled_row(std::string_view name, ui::Element control) {
@@ -181,10 +212,10 @@ ui::Element voxel_luxe_section(const AppState& state, const OverlayElement& e) {
         if (elevation_graph_style_of(state, e) == ElevationGraphStyle::RetroPixel) retro_pixel_font_rows(rows, e, false);
         return column(std::move(rows), 8);
     }
-    rows.push_back(labeled_row("Ground Shadow",
-                               three_d_digital_shadow_picker(e.id, s.voxel_luxe_readability.value_or(VoxelLuxeAmount::Balanced))));
-    rows.push_back(labeled_row("Reflection",
-                               three_d_digital_reflection_picker(e.id, s.voxel_luxe_reflection.value_or(VoxelLuxeAmount::Balanced))));
+    rows.push_back(labeled_row(
+        "Ground Shadow", three_d_digital_shadow_picker(e.id, s.voxel_luxe_readability.value_or(VoxelLuxeAmount::Balanced))));
+    rows.push_back(labeled_row(
+        "Reflection", three_d_digital_reflection_picker(e.id, s.voxel_luxe_reflection.value_or(VoxelLuxeAmount::Balanced))));
     if (e.overlay_type == K::SpeedGauge) {
         if (speedometer_style_of(state, e) == SpeedometerStyle::PixelGlow) {
             retro_pixel_font_rows(rows, e, true);

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
-#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/swatches.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "compositor/layout/minimal_text_theme.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -76,8 +76,9 @@ ui::Element weight_list(const FontFamilyEntry& family, std::optional<std::uint16
 }
 
 ui::Element reset_button(std::string_view text, Message message) {
-    return padded_button(centred_row({svg_icon(views::icons::reset(), 14, bs::TEXT_MUTED), hgap(4), label(text, 12, bs::TEXT_MUTED)}),
-                         ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), std::move(message));
+    return padded_button(
+        centred_row({svg_icon(views::icons::reset(), 14, bs::TEXT_MUTED), hgap(4), label(text, 12, bs::TEXT_MUTED)}),
+        ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), std::move(message));
 }
 
 const mt::MinimalTextTheme& theme(const AppState& s) { return s.overlay_canvas.styles.minimal_text; }
@@ -114,14 +115,15 @@ struct BodyValues {
 BodyValues global_values(const AppState& s) {
     const auto& t = theme(s);
     const auto& p = t.palette();
-    return {t.show_label.value_or(false), t.unit_font_role.value_or(p.unit_font_role), t.outline_enabled.value_or(p.outline_enabled),
-            t.outline_width.value_or(p.outline_width), !t.global_overrides().is_unset()};
+    return {t.show_label.value_or(false), t.unit_font_role.value_or(p.unit_font_role),
+            t.outline_enabled.value_or(p.outline_enabled), t.outline_width.value_or(p.outline_width),
+            !t.global_overrides().is_unset()};
 }
 
 BodyValues kind_values(const AppState& s, OverlayType kind) {
     const auto r = resolved(s, kind);
-    return {r.show_label, r.unit_uses_label_font ? UnitFontRole::Label : UnitFontRole::Number, r.outline_enabled,
-            r.outline_width, true};
+    return {r.show_label, r.unit_uses_label_font ? UnitFontRole::Label : UnitFontRole::Number, r.outline_enabled, r.outline_width,
+            true};
 }
 
 std::vector<ui::Element> shared_body(const AppState& s, TextLevel level, OverlayType kind, const BodyValues& v) {
@@ -130,9 +132,10 @@ std::vector<ui::Element> shared_body(const AppState& s, TextLevel level, Overlay
     items.push_back(text_style_row(s, level, kind, TextRole::Number, "Number"));
     items.push_back(font_family_picker(s, level, kind, TextRole::Number, global ? "NUMBER FONT" : "Number Font"));
     const std::string_view label_key = global ? "minimal_text.global.show_label" : "minimal_text.show_label";
-    items.push_back(toggle_row("Show Label", std::nullopt, s.editor.ui_animations.switch_value(label_key, v.show_label),
-                               global ? Message{StyleMessage::ToggleMinimalGlobalLabel{}} : Message{StyleMessage::ToggleMinimalLabel{kind}},
-                               10, 12, 12));
+    items.push_back(
+        toggle_row("Show Label", std::nullopt, s.editor.ui_animations.switch_value(label_key, v.show_label),
+                   global ? Message{StyleMessage::ToggleMinimalGlobalLabel{}} : Message{StyleMessage::ToggleMinimalLabel{kind}},
+                   10, 12, 12));
     if (v.show_label) {
         items.push_back(text_style_row(s, level, kind, TextRole::Label, "Label"));
         items.push_back(font_family_picker(s, level, kind, TextRole::Label, global ? "LABEL FONT" : "Label Font"));
@@ -140,18 +143,21 @@ std::vector<ui::Element> shared_body(const AppState& s, TextLevel level, Overlay
     items.push_back(text_style_row(s, level, kind, TextRole::Unit, "Unit"));
     if (v.show_label) {
         const auto unit_message = [&](UnitFontRole r) {
-            return global ? Message{StyleMessage::ChangeMinimalGlobalUnitFont{r}} : Message{StyleMessage::ChangeMinimalUnitFont{r, kind}};
+            return global ? Message{StyleMessage::ChangeMinimalGlobalUnitFont{r}}
+                          : Message{StyleMessage::ChangeMinimalUnitFont{r, kind}};
         };
-        auto r = ui::row({label("Unit Font", 12, bs::TEXT_DISABLED), ui::horizontal_space(),
-                          text_style_choice_button("Number", v.unit_font == UnitFontRole::Number, unit_message(UnitFontRole::Number)),
-                          text_style_choice_button("Label", v.unit_font == UnitFontRole::Label, unit_message(UnitFontRole::Label))});
+        auto r =
+            ui::row({label("Unit Font", 12, bs::TEXT_DISABLED), ui::horizontal_space(),
+                     text_style_choice_button("Number", v.unit_font == UnitFontRole::Number, unit_message(UnitFontRole::Number)),
+                     text_style_choice_button("Label", v.unit_font == UnitFontRole::Label, unit_message(UnitFontRole::Label))});
         r.spacing(8).align_y(ui::Align::Center).width(Length::fill());
         items.push_back(r);
     }
     const std::string_view outline_key = global ? "minimal_text.global.outline" : "minimal_text.outline";
-    auto outline_toggle = toggle_row("Outline", std::nullopt, s.editor.ui_animations.switch_value(outline_key, v.outline),
-                                     global ? Message{StyleMessage::ToggleMinimalGlobalOutline{}} : Message{StyleMessage::ToggleMinimalOutline{kind}},
-                                     10, 12, 12);
+    auto outline_toggle = toggle_row(
+        "Outline", std::nullopt, s.editor.ui_animations.switch_value(outline_key, v.outline),
+        global ? Message{StyleMessage::ToggleMinimalGlobalOutline{}} : Message{StyleMessage::ToggleMinimalOutline{kind}}, 10, 12,
+        12);
     auto width_row = ui::row({label("Outline Width", 12, bs::TEXT_DISABLED), ui::horizontal_space(),
                               label(fmt::format("{:.1f}px", std::fmax(v.outline_width, 0.0f)), 12, bs::TEXT_MUTED)});
     width_row.align_y(ui::Align::Center).width(Length::fill());
@@ -160,10 +166,12 @@ std::vector<ui::Element> shared_body(const AppState& s, TextLevel level, Overlay
     if (global)
         slider.on_change([](double w) { return Message{StyleMessage::ChangeMinimalGlobalOutlineWidth{static_cast<float>(w)}}; });
     else
-        slider.on_change([kind](double w) { return Message{StyleMessage::ChangeMinimalOutlineWidth{static_cast<float>(w), kind}}; });
-    items.push_back(column({outline_toggle, column({width_row, slider}, 4),
-                            text_color_preset_list(s, level, kind, std::nullopt, "Outline Color")},
-                           4));
+        slider.on_change([kind](double w) {
+            return Message{StyleMessage::ChangeMinimalOutlineWidth{static_cast<float>(w), kind}};
+        });
+    items.push_back(column(
+        {outline_toggle, column({width_row, slider}, 4), text_color_preset_list(s, level, kind, std::nullopt, "Outline Color")},
+        4));
     if (v.any_override)
         items.push_back(reset_button("Reset Text Overrides", global ? Message{StyleMessage::ResetMinimalGlobalOverrides{}}
                                                                     : Message{StyleMessage::ResetMinimalOverlay{kind}}));
@@ -183,16 +191,18 @@ ui::Element font_weight_picker(const AppState& state) {
     const auto& catalogue = state.shell.system_font_families;
     if (!catalogue) return loading();
     const auto& styles = state.overlay_canvas.styles;
-    std::vector<ui::Element> items{caption("FONT"), gap(4),
-                                   family_list(catalogue, styles.custom_font_family, "Theme Default",
-                                               [](std::string name) { return Message{StyleMessage::SetThemeFont{std::move(name)}}; },
-                                               ui::Padding(4, 8))};
+    std::vector<ui::Element> items{
+        caption("FONT"), gap(4),
+        family_list(
+            catalogue, styles.custom_font_family, "Theme Default",
+            [](std::string name) { return Message{StyleMessage::SetThemeFont{std::move(name)}}; }, ui::Padding(4, 8))};
     if (const auto* family = find_family(catalogue, styles.custom_font_family)) {
         items.push_back(gap(4));
         items.push_back(caption("WEIGHT"));
         items.push_back(gap(4));
-        items.push_back(weight_list(*family, styles.custom_font_weight,
-                                    [](std::uint16_t w) { return Message{StyleMessage::SetFontWeight{w}}; }, ui::Padding(4, 8)));
+        items.push_back(weight_list(
+            *family, styles.custom_font_weight, [](std::uint16_t w) { return Message{StyleMessage::SetFontWeight{w}}; },
+            ui::Padding(4, 8)));
     }
     items.push_back(gap(4));
     if (styles.custom_font_family) items.push_back(reset_button("Reset to Default", Message{StyleMessage::ResetThemeFont{}}));
@@ -213,11 +223,11 @@ ui::Element text_color_preset_list(const AppState& s, TextLevel level, OverlayTy
     std::function<Message(std::optional<Color>)> set;
     Message pick = Message{Message::Noop{}};
     if (level == TextLevel::Global) {
-        const std::optional<std::string>* field = !role ? &t.outline_color
+        const std::optional<std::string>* field = !role                       ? &t.outline_color
                                                   : *role == TextRole::Number ? &t.number_color
                                                   : *role == TextRole::Label  ? &t.label_color
                                                                               : &t.unit_color;
-        const std::string_view preset = !role ? p.outline_color
+        const std::string_view preset = !role                       ? p.outline_color
                                         : *role == TextRole::Number ? p.number_color
                                         : *role == TextRole::Label  ? p.label_color
                                                                     : p.unit_color;
@@ -233,18 +243,20 @@ ui::Element text_color_preset_list(const AppState& s, TextLevel level, OverlayTy
     } else {
         const auto r = resolved(s, kind);
         const auto* entry = kind_entry(s, kind);
-        current = from_rgba(!role ? r.outline_color
+        current = from_rgba(!role                       ? r.outline_color
                             : *role == TextRole::Number ? r.number_color
                             : *role == TextRole::Label  ? r.label_color
                                                         : r.unit_color);
         if (entry)
-            has_override = (!role ? entry->outline_color
+            has_override = (!role                       ? entry->outline_color
                             : *role == TextRole::Number ? entry->number_color
                             : *role == TextRole::Label  ? entry->label_color
                                                         : entry->unit_color)
                                .has_value();
         if (role) {
-            set = [rp = part(*role), kind](std::optional<Color> c) { return Message{StyleMessage::ChangeMinimalTextColor{c, rp, kind}}; };
+            set = [rp = part(*role), kind](std::optional<Color> c) {
+                return Message{StyleMessage::ChangeMinimalTextColor{c, rp, kind}};
+            };
             pick = Message{StyleMessage::ChooseMinimalTextColor{part(*role), kind}};
         } else {
             set = [kind](std::optional<Color> c) { return Message{StyleMessage::ChangeMinimalOutlineColor{c, kind}}; };
@@ -261,8 +273,9 @@ ui::Element text_color_preset_list(const AppState& s, TextLevel level, OverlayTy
     row1.spacing(4);
     auto row2 = ui::row(std::move(second));
     row2.spacing(4);
-    std::vector<ui::Element> actions{padded_button(centred_row({color_swatch(current, 16), hgap(8), label("Custom...", 12, bs::TEXT_MUTED)}),
-                                                   ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), pick)};
+    std::vector<ui::Element> actions{
+        padded_button(centred_row({color_swatch(current, 16), hgap(8), label("Custom...", 12, bs::TEXT_MUTED)}),
+                      ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), pick)};
     if (has_override)
         actions.push_back(padded_button(label("Use Default", 12, bs::TEXT_MUTED), ui::Padding(4, 8),
                                         ui::ButtonStyleFn(bs::secondary), set(std::nullopt)));
@@ -299,7 +312,8 @@ ui::Element text_style_row(const AppState& s, TextLevel level, OverlayType kind,
     return column({label(caption_text, 12, bs::TEXT_MUTED), text_color_preset_list(s, level, kind, role, "Color"), style_row}, 4);
 }
 
-ui::Element font_family_picker(const AppState& s, TextLevel level, OverlayType kind, TextRole role, std::string_view caption_text) {
+ui::Element font_family_picker(const AppState& s, TextLevel level, OverlayType kind, TextRole role,
+                               std::string_view caption_text) {
     const auto& catalogue = s.shell.system_font_families;
     if (!catalogue) return loading();
     const auto& t = theme(s);
@@ -319,23 +333,25 @@ ui::Element font_family_picker(const AppState& s, TextLevel level, OverlayType k
         if (!weight) weight = number ? t.palette().number_weight : t.palette().label_weight;
     }
     const auto p = part(role);
-    std::vector<ui::Element> items{
-        global ? caption(caption_text) : label(caption_text, 12, bs::TEXT_DISABLED), gap(4),
-        family_list(catalogue, family, global ? "Preset Default" : "Use Global",
-                    [global, p, kind](std::string name) {
-                        return global ? Message{StyleMessage::ChangeMinimalFont{std::move(name), p}}
-                                      : Message{StyleMessage::ChangeMinimalOverlayFont{std::move(name), p, kind}};
-                    },
-                    ui::Padding(8, 16))};
+    std::vector<ui::Element> items{global ? caption(caption_text) : label(caption_text, 12, bs::TEXT_DISABLED), gap(4),
+                                   family_list(
+                                       catalogue, family, global ? "Preset Default" : "Use Global",
+                                       [global, p, kind](std::string name) {
+                                           return global
+                                                      ? Message{StyleMessage::ChangeMinimalFont{std::move(name), p}}
+                                                      : Message{StyleMessage::ChangeMinimalOverlayFont{std::move(name), p, kind}};
+                                       },
+                                       ui::Padding(8, 16))};
     const auto* found = find_family(catalogue, family);
     if (found) {
         items.push_back(gap(4));
-        items.push_back(weight_list(*found, weight,
-                                    [global, p, kind](std::uint16_t w) {
-                                        return global ? Message{StyleMessage::ChangeMinimalFontWeight{w, p}}
-                                                      : Message{StyleMessage::ChangeMinimalOverlayFontWeight{w, kind, p}};
-                                    },
-                                    ui::Padding(8, 16)));
+        items.push_back(weight_list(
+            *found, weight,
+            [global, p, kind](std::uint16_t w) {
+                return global ? Message{StyleMessage::ChangeMinimalFontWeight{w, p}}
+                              : Message{StyleMessage::ChangeMinimalOverlayFontWeight{w, kind, p}};
+            },
+            ui::Padding(8, 16)));
     }
     if (global ? found != nullptr : kind_sets) {
         items.push_back(gap(4));
@@ -357,7 +373,8 @@ ui::Element global_text_fonts_section(const AppState& state, std::string_view ti
         head.push_back(b);
     }
     std::vector<ui::Element> items{column(std::move(head), 4)};
-    for (auto& e : shared_body(state, TextLevel::Global, OverlayType::GhostDelta, global_values(state))) items.push_back(std::move(e));
+    for (auto& e : shared_body(state, TextLevel::Global, OverlayType::GhostDelta, global_values(state)))
+        items.push_back(std::move(e));
     return column(std::move(items), 8);
 }
 
@@ -367,7 +384,8 @@ std::string_view text_style_title(const AppState& state, OverlayType kind) {
 }
 
 ui::Element text_style_fonts_section(const AppState& state, OverlayType kind) {
-    return titled_section(text_style_title(state, kind), column(shared_body(state, TextLevel::PerKind, kind, kind_values(state, kind)), 8));
+    return titled_section(text_style_title(state, kind),
+                          column(shared_body(state, TextLevel::PerKind, kind, kind_values(state, kind)), 8));
 }
 
 std::optional<ui::Element> style_effects_section(const AppState& state, OverlayType kind) {

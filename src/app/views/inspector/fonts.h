@@ -28,8 +28,7 @@ std::optional<ui::Element> style_effects_section(const AppState& state, OverlayT
 ui::Element text_style_row(const AppState& state, TextLevel level, OverlayType kind, TextRole role, std::string_view caption);
 ui::Element text_color_preset_list(const AppState& state, TextLevel level, OverlayType kind, std::optional<TextRole> role,
                                    std::string_view caption);
-ui::Element font_family_picker(const AppState& state, TextLevel level, OverlayType kind, TextRole role,
-                               std::string_view caption);
+ui::Element font_family_picker(const AppState& state, TextLevel level, OverlayType kind, TextRole role, std::string_view caption);
 ui::Element text_style_choice_button(std::string_view caption, bool selected, Message message);
 
 }  // namespace corvanta::app::views::inspector

@@ -4,15 +4,15 @@
 
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
-#include "app/views/look/inspector_icons.h"
 #include "app/views/inspector/kind_options.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector/speed_panels.h"
 #include "app/views/inspector/timing.h"
+#include "app/views/kit/rows.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/kit/rows.h"
+#include "app/views/look/inspector_icons.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -22,9 +22,9 @@ using ui::Length;
 namespace {
 
 ui::Element header(OverlayType kind) {
-    auto close = padded_button(svg_icon(views::icons::close(), 14, bs::TEXT_DISABLED), ui::Padding(4, 8),
-                               ui::ButtonStyleFn(bs::icon),
-                               Message{Message::Sidebar{SidebarMessage{SidebarMessage::SelectOverlay{std::nullopt}}}});
+    auto close =
+        padded_button(svg_icon(views::icons::close(), 14, bs::TEXT_DISABLED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::icon),
+                      Message{Message::Sidebar{SidebarMessage{SidebarMessage::SelectOverlay{std::nullopt}}}});
     auto r = centred_row({svg_icon(overlay_kind_icon(kind), 16, bs::ACCENT), hgap(8),
                           label(compositor::layout::display_name(kind), 14, bs::TEXT), ui::horizontal_space(), close});
     r.width(Length::fill());
@@ -40,7 +40,8 @@ ui::Element state_button(std::string_view icon, std::string_view text, bool acti
 }
 
 std::string position_text(const OverlayElement& e) {
-    return fmt::format("X: {:.1f}%  Y: {:.1f}%", static_cast<double>(e.position.x) * 100.0, static_cast<double>(e.position.y) * 100.0);
+    return fmt::format("X: {:.1f}%  Y: {:.1f}%", static_cast<double>(e.position.x) * 100.0,
+                       static_cast<double>(e.position.y) * 100.0);
 }
 
 }  // namespace

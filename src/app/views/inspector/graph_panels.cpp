@@ -1,9 +1,9 @@
 #include "app/views/inspector/graph_panels.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/kind_table.h"
@@ -11,13 +11,12 @@
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
-#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/swatches.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "compositor/layout/minimal_text_theme.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -46,7 +45,8 @@ ui::Element profile_section(const PanelContext& ctx) {
         const ElementId id = ctx.element->id;
         const SegmentedOption options[] = {{"Full Ride", Message{StyleMessage::SetElevationRange{id, false}}},
                                            {"Clip Range", Message{StyleMessage::SetElevationRange{id, true}}}};
-        const float position = ctx.state.editor.ui_animations.element_value_or("elevation_graph.export_length", id.bytes, clip ? 1.0f : 0.0f);
+        const float position =
+            ctx.state.editor.ui_animations.element_value_or("elevation_graph.export_length", id.bytes, clip ? 1.0f : 0.0f);
         items.push_back(segmented_control(options, clip ? 1 : 0, position));
     }
     items.push_back(stepper("Scale", elevation_scale_step(ctx.state)));
@@ -60,9 +60,10 @@ ui::Element minimal_graph_section(const AppState& state) {
     const auto resolved = compositor::minimal_text::resolve_element_text_colors(own, styles.minimal_text);
     std::vector<ui::Element> items;
     items.push_back(minimal_graph_colour_list(state, false));
-    items.push_back(toggle_row("Outline", std::nullopt,
-                               state.editor.ui_animations.switch_value("elevation_graph.minimal.outline", resolved.outline_enabled),
-                               Message{StyleMessage::ToggleMinimalElevationGraphOutline{}}, 10, 0, 12));
+    items.push_back(
+        toggle_row("Outline", std::nullopt,
+                   state.editor.ui_animations.switch_value("elevation_graph.minimal.outline", resolved.outline_enabled),
+                   Message{StyleMessage::ToggleMinimalElevationGraphOutline{}}, 10, 0, 12));
     if (resolved.outline_enabled) {
         const float width = std::fmax(resolved.outline_width, 0.0f);
         auto width_row = ui::row({label("Outline Width", 12, bs::TEXT_DISABLED), ui::horizontal_space(),
@@ -70,13 +71,15 @@ ui::Element minimal_graph_section(const AppState& state) {
         width_row.align_y(ui::Align::Center).width(Length::fill());
         auto slider = ui::slider(0.0, 8.0, std::fmin(width, 8.0f));
         slider.step(0.25).height(Length::fixed(16)).width(Length::fill()).id("elevation-graph-outline-width");
-        slider.on_change([](double w) { return Message{StyleMessage::ChangeMinimalElevationGraphOutlineWidth{static_cast<float>(w)}}; });
+        slider.on_change(
+            [](double w) { return Message{StyleMessage::ChangeMinimalElevationGraphOutlineWidth{static_cast<float>(w)}}; });
         items.push_back(column({width_row, slider}, 4));
         items.push_back(minimal_graph_colour_list(state, true));
     }
     if (own.line_color || own.outline_enabled || own.outline_color || own.outline_width)
-        items.push_back(padded_button(centred_row({svg_icon(icons::reset(), 12, bs::TEXT_MUTED), hgap(6), label("Reset", 12, bs::TEXT_MUTED)}),
-                                      ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), Message{StyleMessage::ResetMinimalElevationGraph{}}));
+        items.push_back(padded_button(
+            centred_row({svg_icon(icons::reset(), 12, bs::TEXT_MUTED), hgap(6), label("Reset", 12, bs::TEXT_MUTED)}),
+            ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), Message{StyleMessage::ResetMinimalElevationGraph{}}));
     return column(std::move(items), 8);
 }
 
@@ -137,10 +140,12 @@ ui::Element minimal_graph_colour_list(const AppState& state, bool outline) {
     row2.spacing(4);
     const Message pick = outline ? Message{StyleMessage::ChooseMinimalElevationGraphOutlineColor{}}
                                  : Message{StyleMessage::ChooseMinimalElevationGraphColor{}};
-    std::vector<ui::Element> actions{padded_button(centred_row({color_swatch(current, 16), hgap(8), label("Custom...", 12, bs::TEXT_MUTED)}),
-                                                   ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), pick)};
+    std::vector<ui::Element> actions{
+        padded_button(centred_row({color_swatch(current, 16), hgap(8), label("Custom...", 12, bs::TEXT_MUTED)}),
+                      ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), pick)};
     if (set)
-        actions.push_back(padded_button(label("Use Default", 12, bs::TEXT_MUTED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
+        actions.push_back(padded_button(label("Use Default", 12, bs::TEXT_MUTED), ui::Padding(4, 8),
+                                        ui::ButtonStyleFn(bs::secondary),
                                         outline ? Message{StyleMessage::ChangeMinimalElevationGraphOutlineColor{std::nullopt}}
                                                 : Message{StyleMessage::ChangeMinimalElevationGraphColor{std::nullopt}}));
     auto action_row = ui::row(std::move(actions));
@@ -148,7 +153,8 @@ ui::Element minimal_graph_colour_list(const AppState& state, bool outline) {
     return column({label(outline ? "Outline Color" : "Line Color", 12, bs::TEXT_DISABLED), row1, row2, action_row}, 4);
 }
 
-std::optional<ui::Element> effects_section(const AppState& state, const OverlayElement* element, bool voxel_luxe, bool retro_pixel) {
+std::optional<ui::Element> effects_section(const AppState& state, const OverlayElement* element, bool voxel_luxe,
+                                           bool retro_pixel) {
     if (!element || (!voxel_luxe && !retro_pixel)) return std::nullopt;
     return titled_section(retro_pixel ? "RETRO PIXEL" : "3D DIGITAL", voxel_luxe_section(state, *element));
 }

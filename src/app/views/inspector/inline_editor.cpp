@@ -1,12 +1,12 @@
-#include "app/message/style_message.h"
 #include "app/views/inspector/inline_editor.h"
 
 #include <array>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/forms.h"
 #include "app/views/kit/rows.h"
+#include "app/views/look/button_style.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -31,21 +31,21 @@ const std::array<InlineEditorSpec, 8> kSpecs = {{
     {S::Ftp, "FTP", "250", "250", "W", "W", "Configure FTP", "Valid range: 50-500 W", &EditorViewState::ftp_input,
      make<StyleMessage::EditFTP>, make_text<StyleText::FTPInputChanged>, make<StyleMessage::CommitFTPInput>,
      make<StyleMessage::CancelFTPEdit>, make<StyleMessage::ClearFTP>},
-    {S::MaxHr, "Max HR", "185", "185", "bpm", "bpm", "Configure Max HR", "Valid range: 100-230 bpm", &EditorViewState::max_hr_input,
-     make<StyleMessage::EditMaxHR>, make_text<StyleText::MaxHRInputChanged>, make<StyleMessage::CommitMaxHRInput>,
-     make<StyleMessage::CancelMaxHREdit>, make<StyleMessage::ClearMaxHR>},
+    {S::MaxHr, "Max HR", "185", "185", "bpm", "bpm", "Configure Max HR", "Valid range: 100-230 bpm",
+     &EditorViewState::max_hr_input, make<StyleMessage::EditMaxHR>, make_text<StyleText::MaxHRInputChanged>,
+     make<StyleMessage::CommitMaxHRInput>, make<StyleMessage::CancelMaxHREdit>, make<StyleMessage::ClearMaxHR>},
     {S::RiderWeight, "Rider Weight", "e.g. 72.5", "e.g. 160", "kg", "lb", "", "", &EditorViewState::rider_weight_input,
      make<StyleMessage::EditRiderWeight>, make_text<StyleText::RiderWeightInputChanged>,
      make<StyleMessage::CommitRiderWeightInput>, make<StyleMessage::CancelRiderWeightEdit>, make<StyleMessage::ClearRiderWeight>},
-    {S::GaugeMax, "Gauge Max", "1400", "1400", "W", "W", "", "", &EditorViewState::gauge_max_input, make<StyleMessage::EditGaugeMax>,
-     make_text<StyleText::GaugeMaxInputChanged>, make<StyleMessage::SetGaugeMax>, make<StyleMessage::CancelGaugeMaxEdit>,
-     nullptr},
+    {S::GaugeMax, "Gauge Max", "1400", "1400", "W", "W", "", "", &EditorViewState::gauge_max_input,
+     make<StyleMessage::EditGaugeMax>, make_text<StyleText::GaugeMaxInputChanged>, make<StyleMessage::SetGaugeMax>,
+     make<StyleMessage::CancelGaugeMaxEdit>, nullptr},
     {S::NpGaugeMax, "Gauge Max", "400", "400", "W", "W", "", "Custom range: 100-1000 W", &EditorViewState::np_gauge_max_input,
      make<StyleMessage::EditNPGaugeMax>, make_text<StyleText::NPGaugeMaxInputChanged>, make<StyleMessage::SetNPGaugeMax>,
      make<StyleMessage::CancelNPGaugeMaxEdit>, make<StyleMessage::ResetNPGaugeMax>},
-    {S::MaxSpeed, "Max Speed", "120", "120", "km/h", "mph", "", "", &EditorViewState::max_speed_input, make<StyleMessage::EditMaxSpeed>,
-     make_text<StyleText::MaxSpeedInputChanged>, make<StyleMessage::SetMaxSpeed>, make<StyleMessage::CancelMaxSpeedEdit>,
-     make<StyleMessage::ResetMaxSpeed>},
+    {S::MaxSpeed, "Max Speed", "120", "120", "km/h", "mph", "", "", &EditorViewState::max_speed_input,
+     make<StyleMessage::EditMaxSpeed>, make_text<StyleText::MaxSpeedInputChanged>, make<StyleMessage::SetMaxSpeed>,
+     make<StyleMessage::CancelMaxSpeedEdit>, make<StyleMessage::ResetMaxSpeed>},
     {S::RaceGoalTime, "Goal time", "e.g. 3:29:47", "e.g. 3:29:47", "", "", "", "H:MM:SS, MM:SS, or MM",
      &EditorViewState::race_goal_time_input, make<StyleMessage::EditRaceGoalTime>, make_text<StyleText::RaceGoalTimeInputChanged>,
      make<StyleMessage::SetRaceGoalTime>, make<StyleMessage::CancelRaceGoalTimeEdit>, make<StyleMessage::ClearRaceGoalTime>},
@@ -86,8 +86,8 @@ ui::Element inline_editor(const AppState& state, const InlineEditorSpec& spec, s
         items.push_back(spec.clear ? editable_value_row_with_clear(spec.label, *value, unit, spec.edit(), spec.clear())
                                    : editable_value_row(spec.label, *value, unit, spec.edit()));
     } else if (!spec.configure.empty()) {
-        items.push_back(padded_button(label(spec.configure, 12, bs::WHITE), ui::Padding(8, 16), ui::ButtonStyleFn(bs::primary),
-                                      spec.edit()));
+        items.push_back(
+            padded_button(label(spec.configure, 12, bs::WHITE), ui::Padding(8, 16), ui::ButtonStyleFn(bs::primary), spec.edit()));
         if (!missing_hint.empty()) items.push_back(hint(missing_hint));
     } else {
         items.push_back(not_set_row(spec.label, spec.edit()));

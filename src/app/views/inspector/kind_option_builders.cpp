@@ -1,9 +1,9 @@
 #include "app/views/inspector/kind_option_builders.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/inline_editor.h"
@@ -13,13 +13,12 @@
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/option_rows.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_options.h"
 #include "app/views/kit/swatches.h"
-#include "app/message/style_message.h"
+#include "app/views/look/button_style.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -138,12 +137,12 @@ ui::Element colour_block(const AppState& state, std::string_view title, RouteCol
                          : which == RouteColour::Progress ? Message{StyleMessage::ChooseRouteMapProgressColor{}}
                                                           : Message{StyleMessage::ChooseRouteMapDotColor{}};
     const Color accent = stored_colour(state.overlay_canvas.styles.accent_color).value_or(Color{1.0f, 0.42f, 0.21f, 1.0f});
-    auto actions = ui::row({padded_button(label("Use Theme", 12, current ? bs::TEXT_MUTED : bs::ACCENT), ui::Padding(4, 8),
-                                          ui::ButtonStyleFn(current ? bs::secondary : bs::ghost_selected), reset),
-                            hgap(8),
-                            padded_button(centred_row({color_swatch(current.value_or(accent), 16), hgap(8),
-                                                       label("Custom...", 12, bs::TEXT_MUTED)}),
-                                          ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), pick)});
+    auto actions = ui::row(
+        {padded_button(label("Use Theme", 12, current ? bs::TEXT_MUTED : bs::ACCENT), ui::Padding(4, 8),
+                       ui::ButtonStyleFn(current ? bs::secondary : bs::ghost_selected), reset),
+         hgap(8),
+         padded_button(centred_row({color_swatch(current.value_or(accent), 16), hgap(8), label("Custom...", 12, bs::TEXT_MUTED)}),
+                       ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), pick)});
     return column({caption(title), gap(4), chip_row(std::move(first)), chip_row(std::move(second)), gap(4), actions}, 0);
 }
 
@@ -178,7 +177,8 @@ ui::Element np_gauge_max(const AppState& state) {
     const auto custom = own ? own : state.overlay_canvas.styles.normalized_power_gauge_max;
     const bool open = state.editor.np_gauge_max_input.editing;
     const bool custom_shown = open || custom.has_value();
-    const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetNPGaugeMax{}}}, {"Custom", Message{StyleMessage::EditNPGaugeMax{}}}};
+    const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetNPGaugeMax{}}},
+                                       {"Custom", Message{StyleMessage::EditNPGaugeMax{}}}};
     const float position = state.editor.ui_animations.value_or("normalized_power.gauge_scale", custom_shown ? 1.0f : 0.0f);
     InlineEditorSpec spec = inline_editor_spec(InlineSetting::NpGaugeMax);
     spec.clear = nullptr;
@@ -191,9 +191,10 @@ ui::Element np_gauge_max(const AppState& state) {
         value = ftp && *ftp > 0 ? fmt::format("FTP {} W", *ftp) : std::string("Auto 400 W");
         spec.unit = spec.imperial_unit = "";
     }
-    return column({segmented_control(options, custom_shown ? 1 : 0, position), inline_editor(state, spec, value),
-                   label("Visual scale only \xE2\x80\x94 does not affect NP, IF, TSS, or zones.", 10, bs::TEXT_DISABLED).wrap(true)},
-                  4);
+    return column(
+        {segmented_control(options, custom_shown ? 1 : 0, position), inline_editor(state, spec, value),
+         label("Visual scale only \xE2\x80\x94 does not affect NP, IF, TSS, or zones.", 10, bs::TEXT_DISABLED).wrap(true)},
+        4);
 }
 
 ui::Element behaviour(std::string_view name, bool on, Message m) {
@@ -221,13 +222,15 @@ ui::Element setting_row(std::string_view name, std::vector<ui::Element> parts) {
 }
 
 ui::Element clear_button(Message m) {
-    return padded_button(label("Clear", 10, bs::TEXT_DISABLED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), std::move(m));
+    return padded_button(label("Clear", 10, bs::TEXT_DISABLED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
+                         std::move(m));
 }
 
 }  // namespace
 
 ui::Element scope_row(bool clip_range, Message whole_ride, Message clip) {
-    auto buttons = ui::row({pill("Whole Ride", !clip_range, std::move(whole_ride)), pill("Clip Range", clip_range, std::move(clip))});
+    auto buttons =
+        ui::row({pill("Whole Ride", !clip_range, std::move(whole_ride)), pill("Clip Range", clip_range, std::move(clip))});
     buttons.spacing(4).width(Length::fill());
     return column({caption("SCOPE"), gap(4), buttons}, 0);
 }
@@ -242,12 +245,15 @@ ui::Element elevation_graph_options(const AppState& state) {
 }
 
 ui::Element power_graph_options(const AppState& state) { return graph_options(state, K::PowerGraph, GraphKind::Power); }
-ui::Element heart_rate_graph_options(const AppState& state) { return graph_options(state, K::HeartRateGraph, GraphKind::HeartRate); }
+ui::Element heart_rate_graph_options(const AppState& state) {
+    return graph_options(state, K::HeartRateGraph, GraphKind::HeartRate);
+}
 
 ui::Element route_map_options(const AppState& state, bool synced) {
     const auto* e = route_settings_element(state);
     const auto& s = state.overlay_canvas.styles;
-    const bool clip = effective_value(e ? e->style.minimap_trim_to_clip : std::nullopt, std::optional(s.minimap_trim_to_clip), true);
+    const bool clip =
+        effective_value(e ? e->style.minimap_trim_to_clip : std::nullopt, std::optional(s.minimap_trim_to_clip), true);
     const bool trail = effective_value(e ? e->style.minimap_show_trail : std::nullopt, std::optional(s.minimap_show_trail), true);
     auto items = style_sync_row(synced);
     append(items, option_rows_of(state, "route_map.style"));
@@ -263,7 +269,8 @@ ui::Element route_map_options(const AppState& state, bool synced) {
     items.push_back(colour_block(state, "PROGRESS COLOR", RouteColour::Progress, RouteMapColourSection::Progress));
     items.push_back(gap(16));
     items.push_back(caption("LINE THICKNESS"));
-    for (auto& item : member_options(state, "route_map.route_width")) items.push_back(pill(item.label, item.selected, std::move(item.message)));
+    for (auto& item : member_options(state, "route_map.route_width"))
+        items.push_back(pill(item.label, item.selected, std::move(item.message)));
     items.push_back(gap(16));
     items.push_back(colour_block(state, "DOT COLOR", RouteColour::Dot, RouteMapColourSection::Dot));
     items.push_back(gap(16));
@@ -283,7 +290,8 @@ ui::Element tile_map_options(const AppState& state) {
     items.push_back(stepper("Zoom Offset", zoom_offset_step(state)));
     items.push_back(gap(16));
     items.push_back(caption("MARKER SIZE"));
-    for (auto& item : member_options(state, "tile_map.marker_size")) items.push_back(pill(item.label, item.selected, std::move(item.message)));
+    for (auto& item : member_options(state, "tile_map.marker_size"))
+        items.push_back(pill(item.label, item.selected, std::move(item.message)));
     items.push_back(gap(16));
     items.push_back(caption("MAP OPACITY"));
     items.push_back(gap(4));
@@ -301,7 +309,9 @@ ui::Element tile_map_options(const AppState& state) {
     return column(std::move(items), 4);
 }
 
-ui::Element segment_banner_options(const AppState& state, bool synced) { return segment_theme_rows(state, K::SegmentBanner, synced); }
+ui::Element segment_banner_options(const AppState& state, bool synced) {
+    return segment_theme_rows(state, K::SegmentBanner, synced);
+}
 ui::Element segment_progress_options(const AppState& state, bool synced) {
     return segment_theme_rows(state, K::SegmentProgress, synced);
 }
@@ -311,7 +321,8 @@ ui::Element segment_result_options(const AppState& state, bool synced) {
     std::vector<ui::Element> chips;
     for (std::size_t i = 0; i < std::size(kHoldPresets); ++i) {
         static constexpr std::string_view kNames[] = {"3s", "5s", "10s"};
-        chips.push_back(hold_chip(kNames[i], std::fabs(hold - kHoldPresets[i]) < 0.05f, Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[i]}}));
+        chips.push_back(hold_chip(kNames[i], std::fabs(hold - kHoldPresets[i]) < 0.05f,
+                                  Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[i]}}));
     }
     return column({segment_theme_rows(state, K::SegmentResult, synced), gap(16), caption("RESULT DISPLAY TIME"), gap(4),
                    chip_row(std::move(chips))},
@@ -333,13 +344,14 @@ ui::Element normalized_power_options(const AppState& state, bool synced) {
                                         s.normalized_power_include_zeros),
                               Message{StyleMessage::Toggle{StyleToggle::ToggleNPIncludeZeros}}));
     items.push_back(gap(16));
-    items.push_back(scope_for(effective(state, K::NormalizedPower, &st::InstanceStyle::normalized_power_scope, s.normalized_power_scope) ==
-                                  st::CumulativeScope::ExportedRange,
+    items.push_back(scope_for(effective(state, K::NormalizedPower, &st::InstanceStyle::normalized_power_scope,
+                                        s.normalized_power_scope) == st::CumulativeScope::ExportedRange,
                               scope_message<StyleMessage::SetNPScope>));
     items.push_back(gap(16));
-    items.push_back(about_block("Normalized Power (NP) represents the metabolic cost of a ride, accounting for power variability. "
-                                "Requires 30 seconds of power data to calculate. Include Coasting adds recorded 0 W samples to the "
-                                "rolling calculation. Intensity Factor follows this scope. Clip Range restarts NP at your trim-in marker."));
+    items.push_back(
+        about_block("Normalized Power (NP) represents the metabolic cost of a ride, accounting for power variability. "
+                    "Requires 30 seconds of power data to calculate. Include Coasting adds recorded 0 W samples to the "
+                    "rolling calculation. Intensity Factor follows this scope. Clip Range restarts NP at your trim-in marker."));
     return column(std::move(items), 4);
 }
 
@@ -371,9 +383,10 @@ ui::Element variability_index_options(const AppState& state, bool synced) {
                                         s.variability_index_scope) == st::CumulativeScope::ExportedRange,
                               scope_message<StyleMessage::SetVIScope>));
     items.push_back(gap(16));
-    items.push_back(about_block("Variability Index (VI) = Normalized Power / Average Power. Shows how surgy vs steady your effort was. "
-                                "Under 1.05 is steady (STD), 1.05 to 1.15 is variable (VAR), 1.15 and above is surgy (SRG, "
-                                "criterium-style). Requires 30 seconds of power data to start calculating."));
+    items.push_back(
+        about_block("Variability Index (VI) = Normalized Power / Average Power. Shows how surgy vs steady your effort was. "
+                    "Under 1.05 is steady (STD), 1.05 to 1.15 is variable (VAR), 1.15 and above is surgy (SRG, "
+                    "criterium-style). Requires 30 seconds of power data to start calculating."));
     return column(std::move(items), 4);
 }
 
@@ -385,9 +398,10 @@ ui::Element kilojoules_options(const AppState& state, bool synced) {
                                   st::CumulativeScope::ExportedRange,
                               scope_message<StyleMessage::SetKilojoulesScope>));
     items.push_back(gap(16));
-    items.push_back(about_block("Kilojoules (kJ) is the cumulative mechanical work done on the pedals (power \xC3\x97 time, divided by "
-                                "1000). A standard nutrition and recovery metric \xE2\x80\x94 a typical endurance ride burns 600-1000 kJ "
-                                "per hour. Available from sample 0, no calibration delay."));
+    items.push_back(
+        about_block("Kilojoules (kJ) is the cumulative mechanical work done on the pedals (power \xC3\x97 time, divided by "
+                    "1000). A standard nutrition and recovery metric \xE2\x80\x94 a typical endurance ride burns 600-1000 kJ "
+                    "per hour. Available from sample 0, no calibration delay."));
     return column(std::move(items), 4);
 }
 
@@ -407,9 +421,10 @@ ui::Element power_to_weight_options(const AppState& state, bool synced) {
             items.push_back(label("Required to show W/kg", 10, bs::TEXT_DISABLED));
     }
     items.push_back(gap(16));
-    items.push_back(about_block("Live Power-to-Weight ratio: current watts divided by rider weight. The climber's speedometer and the "
-                                "core metric Zwift uses for racing categories. Values are color-coded by tier: gray (<2), green (2-3), "
-                                "yellow (3-4), orange (4-5), red (5+). Auto-populated from Strava on first connect."));
+    items.push_back(
+        about_block("Live Power-to-Weight ratio: current watts divided by rider weight. The climber's speedometer and the "
+                    "core metric Zwift uses for racing categories. Values are color-coded by tier: gray (<2), green (2-3), "
+                    "yellow (3-4), orange (4-5), red (5+). Auto-populated from Strava on first connect."));
     return column(std::move(items), 4);
 }
 
@@ -421,12 +436,13 @@ ui::Element training_stress_options(const AppState& state, bool synced) {
                                  effective(state, K::TrainingStress, &st::InstanceStyle::show_if_bar, s.show_if_bar),
                                  Message{StyleMessage::Toggle{StyleToggle::ToggleIFBar}}));
     items.push_back(gap(16));
-    items.push_back(scope_for(effective(state, K::TrainingStress, &st::InstanceStyle::tss_scope, s.tss_scope) ==
-                                  st::CumulativeScope::ExportedRange,
-                              scope_message<StyleMessage::SetTSSScope>));
+    items.push_back(scope_for(
+        effective(state, K::TrainingStress, &st::InstanceStyle::tss_scope, s.tss_scope) == st::CumulativeScope::ExportedRange,
+        scope_message<StyleMessage::SetTSSScope>));
     items.push_back(gap(16));
-    items.push_back(about_block("Training Stress Score (TSS) quantifies workout intensity. Intensity Factor (IF) is your Normalized "
-                                "Power divided by your FTP. Requires FTP to be set."));
+    items.push_back(
+        about_block("Training Stress Score (TSS) quantifies workout intensity. Intensity Factor (IF) is your Normalized "
+                    "Power divided by your FTP. Requires FTP to be set."));
     return column(std::move(items), 4);
 }
 
@@ -450,18 +466,21 @@ ui::Element wbal_gauge_options(const AppState& state, bool synced) {
     items.push_back(chip_row(std::move(cp_chips)));
     items.push_back(gap(8));
     if (canvas.w_prime)
-        items.push_back(setting_row("W':", {label(fmt::format("{} kJ", *canvas.w_prime / 1000), 12, bs::TEXT), ui::horizontal_space(),
-                                            clear_button(Message{StyleMessage::SetWPrime{std::nullopt}})}));
+        items.push_back(
+            setting_row("W':", {label(fmt::format("{} kJ", *canvas.w_prime / 1000), 12, bs::TEXT), ui::horizontal_space(),
+                                clear_button(Message{StyleMessage::SetWPrime{std::nullopt}})}));
     else
-        items.push_back(setting_row("W':", {label("20 kJ", 12, bs::TEXT_DISABLED), hgap(4), label("(default)", 10, bs::TEXT_DISABLED)}));
+        items.push_back(
+            setting_row("W':", {label("20 kJ", 12, bs::TEXT_DISABLED), hgap(4), label("(default)", 10, bs::TEXT_DISABLED)}));
     std::vector<ui::Element> w_chips;
     for (std::uint32_t kj : {15u, 20u, 25u, 30u})
         w_chips.push_back(chip(fmt::format("{}kJ", kj), canvas.w_prime && *canvas.w_prime / 1000 == kj,
                                Message{StyleMessage::SetWPrime{kj * 1000}}));
     items.push_back(chip_row(std::move(w_chips)));
     items.push_back(gap(16));
-    items.push_back(about_block("W'bal shows remaining anaerobic capacity. Depletes above CP and recovers below. W' is your total "
-                                "anaerobic reserve (15-30 kJ typical)."));
+    items.push_back(
+        about_block("W'bal shows remaining anaerobic capacity. Depletes above CP and recovers below. W' is your total "
+                    "anaerobic reserve (15-30 kJ typical)."));
     return column(std::move(items), 4);
 }
 
@@ -471,8 +490,9 @@ ui::Element time_in_zones_options(const AppState& state, bool synced) {
     // The one FTP section, with its own title, Strava sync and status line.
     items.push_back(ftp_section(state, "Required to show power zones."));
     items.push_back(gap(16));
-    items.push_back(about_block("Time in Zones shows accumulated time in each power zone during playback. Requires FTP to be set for "
-                                "accurate zone calculation."));
+    items.push_back(
+        about_block("Time in Zones shows accumulated time in each power zone during playback. Requires FTP to be set for "
+                    "accurate zone calculation."));
     return column(std::move(items), 4);
 }
 

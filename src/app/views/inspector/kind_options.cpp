@@ -2,18 +2,18 @@
 
 #include <fmt/format.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/fonts.h"
-#include "app/views/look/inspector_icons.h"
 #include "app/views/inspector/kind_option_builders.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
-#include "app/views/look/icons.h"
 #include "app/views/kit/option_rows.h"
 #include "app/views/kit/style_options.h"
 #include "app/views/kit/style_picker.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
+#include "app/views/look/inspector_icons.h"
 #include "core/numeric.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -54,11 +54,30 @@ ui::Element kind_options(const AppState& state, OverlayType kind) {
         case K::RideDuration: return ride_duration_options(state, kind, synced);
         case K::Lottie: return animation_options(state);
         case K::SpeedTrail: return speed_trail_notice();
-        case K::SectionAvgGrade: case K::HeartRateZone: case K::Cadence: case K::Temperature: case K::Elevation:
-        case K::FlightAltitude: case K::DroneForwardSpeed: case K::DroneSidewaysSpeed: case K::AircraftPitch:
-        case K::AircraftRoll: case K::AircraftYaw: case K::GimbalPitch: case K::GimbalRoll: case K::GimbalYaw:
-        case K::AttitudeIndicator: case K::GimbalTilt: case K::ElevationGain: case K::ElevationGainLoss: case K::Gradient:
-        case K::Pace: case K::AveragePace: case K::Splits: case K::GradeAdjustedPace: case K::LapCounter:
+        case K::SectionAvgGrade:
+        case K::HeartRateZone:
+        case K::Cadence:
+        case K::Temperature:
+        case K::Elevation:
+        case K::FlightAltitude:
+        case K::DroneForwardSpeed:
+        case K::DroneSidewaysSpeed:
+        case K::AircraftPitch:
+        case K::AircraftRoll:
+        case K::AircraftYaw:
+        case K::GimbalPitch:
+        case K::GimbalRoll:
+        case K::GimbalYaw:
+        case K::AttitudeIndicator:
+        case K::GimbalTilt:
+        case K::ElevationGain:
+        case K::ElevationGainLoss:
+        case K::Gradient:
+        case K::Pace:
+        case K::AveragePace:
+        case K::Splits:
+        case K::GradeAdjustedPace:
+        case K::LapCounter:
         case K::VerticalSpeed: return generic_metric_options(state, kind, synced);
         // Kinds without options of their own, and those whose options come with their own panels.
         default: return empty();
@@ -103,7 +122,8 @@ ui::Element speed_gauge_options(const AppState& state, bool synced) {
     }
     if (!precise && style != SpeedometerStyle::Editorial) {
         items.push_back(gap(4));
-        items.push_back(value_toggle_row("Dual Units", on_off(s.speed_show_dual_units), Message{StyleMessage::ToggleSpeedDualUnits{}}));
+        items.push_back(
+            value_toggle_row("Dual Units", on_off(s.speed_show_dual_units), Message{StyleMessage::ToggleSpeedDualUnits{}}));
     }
     return column(std::move(items), 4);
 }
@@ -141,7 +161,8 @@ ui::Element animation_options(const AppState& state) {
         items.push_back(label("No animation selected", 12, bs::TEXT_DISABLED));
     items.push_back(padded_button(centred_row({svg_icon(icons::play_circle(), 16, bs::TEXT_MUTED), hgap(8),
                                                label("Select Animation...", 12, bs::TEXT_MUTED)}),
-                                  ui::Padding(8, 16), ui::ButtonStyleFn(bs::secondary), Message{Message::OpenAnimationLibrary{}}));
+                                  ui::Padding(8, 16), ui::ButtonStyleFn(bs::secondary),
+                                  Message{Message::OpenAnimationLibrary{}}));
     if (e && e->visibility_window) {
         items.push_back(gap(8));
         items.push_back(caption("TIMING"));
@@ -152,7 +173,8 @@ ui::Element animation_options(const AppState& state) {
     const auto mode = config ? config->playback_mode : LottiePlaybackMode::PlayOnce;
     auto chips = ui::row({choice_chip("Play Once", mode == LottiePlaybackMode::PlayOnce,
                                       Message{Message::SetLottiePlaybackMode{LottiePlaybackMode::PlayOnce}}),
-                          choice_chip("Loop", mode == LottiePlaybackMode::Loop, Message{Message::SetLottiePlaybackMode{LottiePlaybackMode::Loop}})});
+                          choice_chip("Loop", mode == LottiePlaybackMode::Loop,
+                                      Message{Message::SetLottiePlaybackMode{LottiePlaybackMode::Loop}})});
     chips.spacing(4);
     items.push_back(gap(8));
     items.push_back(caption("PLAYBACK"));

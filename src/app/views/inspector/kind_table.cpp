@@ -19,13 +19,24 @@ using E = ElementPolicy;
 
 // A metric readout: its prefix, panel and looks; Dark Background in Gradient and Cyberpunk.
 constexpr KindInfo metric(K k, std::string_view prefix, P panel, std::uint8_t looks, B bg = B::GradientCyberpunk) {
-    return {k, prefix, !prefix.empty(), panel, looks, looks >= 9, S::Metric, E::SelectedOrFirst, bg, T::MinimalEditorial, A::Metric};
+    return {k,        prefix, !prefix.empty(), panel, looks, looks >= 9, S::Metric, E::SelectedOrFirst, bg, T::MinimalEditorial,
+            A::Metric};
 }
 // A kind without option keys, shown by the generic panel.
 constexpr KindInfo generic(K k, std::uint8_t looks, B bg = B::Never) { return metric(k, {}, P::Generic, looks, bg); }
 constexpr KindInfo with_panel(K k, P panel) { return metric(k, {}, panel, 7, B::Never); }
 constexpr KindInfo speed(K k, std::string_view prefix, P panel, std::uint8_t looks) {
-    return {k, prefix, true, panel, looks, looks >= 9, S::Speedometer, E::SelectedOnly, B::GradientCyberpunk, T::MinimalEditorial, A::Speed};
+    return {k,
+            prefix,
+            true,
+            panel,
+            looks,
+            looks >= 9,
+            S::Speedometer,
+            E::SelectedOnly,
+            B::GradientCyberpunk,
+            T::MinimalEditorial,
+            A::Speed};
 }
 constexpr KindInfo graph(K k, std::string_view prefix, P panel, S source, T text, A accent = A::Metric) {
     return {k, prefix, true, panel, 7, false, source, E::SelectedOrFirst, B::GradientCyberpunk, text, accent};
@@ -72,7 +83,11 @@ constexpr std::array<KindInfo, compositor::layout::kOverlayTypeCount> kKinds = {
     generic(K::GimbalTilt, 7),
     metric(K::ElevationGain, "elevation_gain_loss", P::ElevationGainLoss, 7, B::Never),
     metric(K::ElevationGainLoss, "elevation_gain_loss", P::ElevationGainLoss, 7, B::Never),
-    [] { auto k = metric(K::Gradient, "grade", P::Grade, 9); k.accent = A::GradientEditorial; return k; }(),
+    [] {
+        auto k = metric(K::Gradient, "grade", P::Grade, 9);
+        k.accent = A::GradientEditorial;
+        return k;
+    }(),
     graph(K::ElevationGraph, "elevation_graph", P::ElevationGraph, S::ElevationGraph, T::Minimal),
     generic(K::GradeProfile, 7),
     graph(K::PowerGraph, "power_graph", P::PowerGraph, S::PowerGraph, T::MinimalEditorial, A::PowerGraphEditorial),
@@ -80,14 +95,22 @@ constexpr std::array<KindInfo, compositor::layout::kOverlayTypeCount> kKinds = {
     generic(K::SpeedGraph, 7),
     route(K::MiniMap, true),
     no_text(metric(K::TileMap, "tile_map", P::TileMap, 7, B::Never)),
-    [] { auto k = no_text(metric(K::Compass, "compass", P::Compass, 7, B::CyberpunkOnly)); k.source = S::Compass; return k; }(),
+    [] {
+        auto k = no_text(metric(K::Compass, "compass", P::Compass, 7, B::CyberpunkOnly));
+        k.source = S::Compass;
+        return k;
+    }(),
     metric(K::PowerZones, "power_zone", P::PowerZone, 7, B::ModernGradientCyberpunk),
     metric(K::NormalizedPower, "normalized_power", P::NormalizedPower, 9),
     metric(K::AveragePower, "avg_power", P::AvgPower, 9),
     metric(K::VariabilityIndex, "variability_index", P::VariabilityIndex, 9),
     metric(K::Pace, "pace", P::Pace, 9, B::Never),
     metric(K::AveragePace, "avg_pace", P::AvgPace, 9, B::Never),
-    [] { auto k = metric(K::Splits, "splits", P::Splits, 7); k.source = S::Splits; return k; }(),
+    [] {
+        auto k = metric(K::Splits, "splits", P::Splits, 7);
+        k.source = S::Splits;
+        return k;
+    }(),
     metric(K::GradeAdjustedPace, "grade_adjusted_pace", P::GradeAdjustedPace, 9, B::Never),
     metric(K::FinishProjection, "finish_projection", P::FinishProjection, 9, B::Never),
     metric(K::PaceVsTarget, "pace_vs_target", P::PaceVsTarget, 9, B::Never),
@@ -176,7 +199,8 @@ const OverlayElement* inspected_element(const AppState& state, OverlayType kind,
         case E::FirstOfKind: return first_of_kind(state, kind);
         case E::RouteMap: {
             if (state.editor.selected_overlay)
-                if (const auto* e = find_element(state, *state.editor.selected_overlay); e && is_route_map(e->overlay_type)) return e;
+                if (const auto* e = find_element(state, *state.editor.selected_overlay); e && is_route_map(e->overlay_type))
+                    return e;
             return first_of_kind(state, K::MiniMap);
         }
         case E::LapChain:
@@ -223,7 +247,8 @@ std::uint8_t effective_style_index(const AppState& state, OverlayType kind) {
     };
     switch (info.source) {
         case S::Speedometer: return own(&compositor::style::InstanceStyle::speedometer_style, styles.speedometer_style);
-        case S::ElevationGraph: return own(&compositor::style::InstanceStyle::elevation_graph_style, styles.elevation_graph_style);
+        case S::ElevationGraph:
+            return own(&compositor::style::InstanceStyle::elevation_graph_style, styles.elevation_graph_style);
         case S::PowerGraph: return own(&compositor::style::InstanceStyle::power_graph_style, styles.power_graph_style);
         case S::HrGraph: return own(&compositor::style::InstanceStyle::hr_graph_style, styles.hr_graph_style);
         case S::RouteMap: return own(&compositor::style::InstanceStyle::minimap_style, styles.minimap_style);

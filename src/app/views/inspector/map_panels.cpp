@@ -1,16 +1,16 @@
 #include "app/views/inspector/map_panels.h"
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_picker.h"
 #include "app/views/kit/swatches.h"
-#include "app/message/style_message.h"
+#include "app/views/look/button_style.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -51,8 +51,8 @@ ui::Element route_display_section(const AppState& state, OverlayType kind) {
     std::vector<ui::Element> items{
         panel_toggle(state, "Progress Trail", "route_map.show_trail", trail, Message{StyleMessage::ToggleRouteMapTrail{}})};
     if (supports_theme_background(state, kind))
-        items.push_back(panel_toggle(state, "Dark Background", "route_map.theme_background", theme_background_enabled(state, kind),
-                                     Message{StyleMessage::ToggleThemeBackground{kind}}));
+        items.push_back(panel_toggle(state, "Dark Background", "route_map.theme_background",
+                                     theme_background_enabled(state, kind), Message{StyleMessage::ToggleThemeBackground{kind}}));
     return column(std::move(items), 8);
 }
 
@@ -63,10 +63,12 @@ ui::Element route_colour_row(const AppState& state, RouteColour which) {
         Message pick, reset;
     };
     const Row rows[] = {
-        {"Base Line", "Style Default", Message{StyleMessage::ChooseRouteMapBaseColor{}}, Message{StyleMessage::ChangeRouteMapBaseColor{std::nullopt}}},
+        {"Base Line", "Style Default", Message{StyleMessage::ChooseRouteMapBaseColor{}},
+         Message{StyleMessage::ChangeRouteMapBaseColor{std::nullopt}}},
         {"Progress Line", "Theme", Message{StyleMessage::ChooseRouteMapProgressColor{}},
          Message{StyleMessage::ChangeRouteMapProgressColor{std::nullopt}}},
-        {"Position Dot", "Theme", Message{StyleMessage::ChooseRouteMapDotColor{}}, Message{StyleMessage::ChangeRouteMapDotColor{std::nullopt}}},
+        {"Position Dot", "Theme", Message{StyleMessage::ChooseRouteMapDotColor{}},
+         Message{StyleMessage::ChangeRouteMapDotColor{std::nullopt}}},
     };
     const auto& r = rows[static_cast<std::size_t>(which)];
     const bool custom = route_colour(state, which).has_value();
@@ -106,10 +108,10 @@ ui::Element route_map_panel(const AppState& state, OverlayType kind) {
     items.push_back(titled_section("STYLE", member_picker(state, "route_map.style")));
     items.push_back(titled_section("ROUTE", route_section(state, kind)));
     items.push_back(titled_section("DISPLAY", route_display_section(state, kind)));
-    items.push_back(titled_section("COLORS", column({route_colour_row(state, RouteColour::Base),
-                                                     route_colour_row(state, RouteColour::Progress),
-                                                     route_colour_row(state, RouteColour::Dot)},
-                                                    8)));
+    items.push_back(titled_section(
+        "COLORS", column({route_colour_row(state, RouteColour::Base), route_colour_row(state, RouteColour::Progress),
+                          route_colour_row(state, RouteColour::Dot)},
+                         8)));
     items.push_back(colors_section(state, kind));
     return column(std::move(items), 14);
 }

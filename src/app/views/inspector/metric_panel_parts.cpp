@@ -1,10 +1,10 @@
 #include "app/views/inspector/metric_panel_parts.h"
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/rows.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -19,7 +19,8 @@ bool look_in(MetricStyle look, std::initializer_list<MetricStyle> set) {
     return false;
 }
 
-ui::Element style_section(const PanelContext& ctx, const std::function<Message(MetricStyle)>& make, std::string_view modern_icon) {
+ui::Element style_section(const PanelContext& ctx, const std::function<Message(MetricStyle)>& make,
+                          std::string_view modern_icon) {
     return titled_section("STYLE", metric_style_picker(ctx, make, modern_icon));
 }
 
@@ -53,7 +54,8 @@ ui::Element animated_choice(const AppState& state, std::span<const SegmentedOpti
 
 ui::Element range_section(const PanelContext& ctx, CumulativeScope scope, const std::function<Message(std::uint8_t)>& make) {
     const SegmentedOption options[] = {{"Whole Ride", make(0)}, {"Clip Range", make(1)}};
-    return titled_section("RANGE", animated_choice(ctx.state, options, static_cast<std::size_t>(scope), option_key(ctx.kind, "scope")));
+    return titled_section("RANGE",
+                          animated_choice(ctx.state, options, static_cast<std::size_t>(scope), option_key(ctx.kind, "scope")));
 }
 
 ui::Element assemble_panel(const PanelContext& ctx, std::vector<ui::Element> sections, PanelTail tail) {

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/kind_options.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/rows.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -31,7 +30,9 @@ ui::Element motorsport_panel(const AppState& state, OverlayType kind, std::vecto
     return column(std::move(items), 14);
 }
 
-ui::Element panel_style_section(const AppState& state) { return titled_section("PANEL", member_picker(state, "motorsport.panel_style")); }
+ui::Element panel_style_section(const AppState& state) {
+    return titled_section("PANEL", member_picker(state, "motorsport.panel_style"));
+}
 
 }  // namespace
 
@@ -46,7 +47,8 @@ Stepped max_g_step(const AppState& state) {
 
 Stepped sector_hold_step(const AppState& state) {
     const auto* e = element_of(state, K::SectorTimes);
-    const float h = std::clamp(e && e->style.sector_lap_complete_hold_secs ? *e->style.sector_lap_complete_hold_secs : 5.0f, 0.0f, 10.0f);
+    const float h =
+        std::clamp(e && e->style.sector_lap_complete_hold_secs ? *e->style.sector_lap_complete_hold_secs : 5.0f, 0.0f, 10.0f);
     Stepped out{h <= 0.001f ? std::string("Off") : fmt::format("{:.1f}s", static_cast<double>(h)), std::nullopt, std::nullopt};
     if (h > 0.001f) out.minus = Message{StyleMessage::Level{StyleLevel::ChangeSectorHold, {}, std::fmax(h - 0.5f, 0.0f)}};
     if (h < 9.999f) out.plus = Message{StyleMessage::Level{StyleLevel::ChangeSectorHold, {}, std::fmin(h + 0.5f, 10.0f)}};

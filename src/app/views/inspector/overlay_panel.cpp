@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/generic_panel.h"
@@ -10,13 +11,12 @@
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector/selection_views.h"
 #include "app/views/inspector/timing.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
-#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_options.h"
 #include "app/views/kit/style_picker.h"
-#include "app/message/style_message.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -28,9 +28,10 @@ namespace {
 ui::Element snap_row(const PanelContext& ctx, std::optional<Message> snap) {
     const bool on = !ctx.element->snap_disabled;
     const float t = ctx.state.editor.ui_animations.switch_value(option_key(ctx.kind, "snap_to_grid"), on);
-    return toggle_row("Snap to Grid", std::nullopt, t,
-                      snap ? std::move(*snap) : Message{Message::Canvas{CanvasMessage{CanvasMessage::ToggleOverlaySnap{ctx.kind}}}},
-                      10, 12, 12);
+    return toggle_row(
+        "Snap to Grid", std::nullopt, t,
+        snap ? std::move(*snap) : Message{Message::Canvas{CanvasMessage{CanvasMessage::ToggleOverlaySnap{ctx.kind}}}}, 10, 12,
+        12);
 }
 
 ui::Element visibility_control(const PanelContext& ctx) {
@@ -49,12 +50,12 @@ ui::Element toggle(const PanelContext& ctx, std::string_view name, std::string_v
 }
 
 ui::Element elevation_gain_loss_style(const PanelContext& ctx) {
-    return metric_style_picker(ctx, [](MetricStyle s) { return Message{StyleMessage::ChangeElevationGainLossStyle{s}}; },
-                               icons::clapperboard());
+    return metric_style_picker(
+        ctx, [](MetricStyle s) { return Message{StyleMessage::ChangeElevationGainLossStyle{s}}; }, icons::clapperboard());
 }
 
-constexpr MetricPanelSpec kElevationGainLoss{elevation_gain_loss_style, {}, DisplayRule::LabelToggles,
-                                             TailRule::TypographyAndColors};
+constexpr MetricPanelSpec kElevationGainLoss{
+    elevation_gain_loss_style, {}, DisplayRule::LabelToggles, TailRule::TypographyAndColors};
 
 }  // namespace
 
@@ -67,9 +68,9 @@ std::vector<ui::Element> panel_head(const PanelContext& ctx, std::optional<Messa
                                      Message{Message::Sidebar{SidebarMessage{SidebarMessage::SelectOverlay{std::nullopt}}}}));
     if (!ctx.element) return items;
     const auto& e = *ctx.element;
-    items.push_back(titled_section("POSITION & SIZE", position_size_row({"X", percent_text(e.position.x)},
-                                                                          {"Y", percent_text(e.position.y)},
-                                                                          {"Width", percent_text(e.size.width)})));
+    items.push_back(
+        titled_section("POSITION & SIZE", position_size_row({"X", percent_text(e.position.x)}, {"Y", percent_text(e.position.y)},
+                                                            {"Width", percent_text(e.size.width)})));
     items.push_back(snap_row(ctx, std::move(snap)));
     items.push_back(visibility_control(ctx));
     if (e.visibility_mode == VisibilityMode::Timed) items.push_back(timing_section(ctx.state, ctx.kind));

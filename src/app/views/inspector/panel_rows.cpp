@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector_builders.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/steppers.h"
 #include "app/views/kit/style_picker.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -102,10 +101,11 @@ GraphReadout graph_readout(const AppState& state, GraphKind graph) {
     const auto& s = state.overlay_canvas.styles;
     if (graph == GraphKind::Power) {
         const auto* e = graph_element(state, K::PowerGraph);
-        return {effective_value(own(e, &st::InstanceStyle::show_power_graph_watts), std::optional(s.show_power_graph_watts), true),
-                effective_value(own(e, &st::InstanceStyle::power_graph_watts_position), std::optional(s.power_graph_watts_position),
-                                st::PowerGraphWattsPosition::OnMarker) == st::PowerGraphWattsPosition::TopLeft,
-                effective_value(own(e, &st::InstanceStyle::show_power_graph_zone), std::optional(s.show_power_graph_zone), true)};
+        return {
+            effective_value(own(e, &st::InstanceStyle::show_power_graph_watts), std::optional(s.show_power_graph_watts), true),
+            effective_value(own(e, &st::InstanceStyle::power_graph_watts_position), std::optional(s.power_graph_watts_position),
+                            st::PowerGraphWattsPosition::OnMarker) == st::PowerGraphWattsPosition::TopLeft,
+            effective_value(own(e, &st::InstanceStyle::show_power_graph_zone), std::optional(s.show_power_graph_zone), true)};
     }
     const auto* e = graph_element(state, K::HeartRateGraph);
     return {effective_value(own(e, &st::InstanceStyle::show_hr_graph_bpm), std::optional(s.show_hr_graph_bpm), true),
@@ -147,7 +147,8 @@ ui::Element rotation_row(const AppState& state) {
     return numeric_input_stepper(
         "Rotation", "0", state.editor.mini_map_rotation_input, "deg",
         [](const std::string& text) { return Message{StyleMessage::MiniMapRotationInputChanged{text}}; },
-        Message{StyleMessage::SetMiniMapRotation{}}, Message{StyleMessage::RotateMiniMap{-45.0f}}, Message{StyleMessage::RotateMiniMap{45.0f}});
+        Message{StyleMessage::SetMiniMapRotation{}}, Message{StyleMessage::RotateMiniMap{-45.0f}},
+        Message{StyleMessage::RotateMiniMap{45.0f}});
 }
 
 Stepped zoom_offset_step(const AppState& state) {

@@ -1,9 +1,9 @@
 #include "app/views/inspector/power_panels.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/angular_gauge_sections.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/inline_editor.h"
@@ -11,13 +11,12 @@
 #include "app/views/inspector/metric_panel_parts.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/forms.h"
-#include "app/views/look/icons.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_options.h"
 #include "app/views/kit/style_picker.h"
-#include "app/message/style_message.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -47,8 +46,8 @@ ui::Element power_style(const PanelContext& ctx, bool angular) {
     auto items = style_options<MetricStyle>(first_values<MetricStyle>(11), current, style_message(StyleChoice::ChangePowerStyle),
                                             IconSet::looks(views::icons::lightning()));
     if (ctx.element)
-        items.push_back(StyleOptionItem{Message{StyleMessage::SelectAngularSideGauge{ctx.element->id}}, "Angular Side Gauge", std::nullopt,
-                                        views::icons::gauge(), angular});
+        items.push_back(StyleOptionItem{Message{StyleMessage::SelectAngularSideGauge{ctx.element->id}}, "Angular Side Gauge",
+                                        std::nullopt, views::icons::gauge(), angular});
     return titled_section("STYLE", style_picker(std::move(items), ctx.state.editor.ui_animations.value("power.style")));
 }
 
@@ -58,9 +57,10 @@ ui::Element power_reactive_effects(const AppState& state, const OverlayElement& 
     const bool valid = t && std::isfinite(*t) && *t > 0;
     const bool surge = c.power_surge_enabled.value_or(false) && valid;
     std::vector<ui::Element> items;
-    items.push_back(toggle_row("Power Surge", "Discharges every 50 W above activation",
-                               state.editor.ui_animations.element_value_or("angular_side_gauge.power_surge", e.id.bytes, surge ? 1.0f : 0.0f),
-                               Message{StyleMessage::ToggleGaugePowerSurge{!surge, e.id}}, 10, 12, 12));
+    items.push_back(
+        toggle_row("Power Surge", "Discharges every 50 W above activation",
+                   state.editor.ui_animations.element_value_or("angular_side_gauge.power_surge", e.id.bytes, surge ? 1.0f : 0.0f),
+                   Message{StyleMessage::ToggleGaugePowerSurge{!surge, e.id}}, 10, 12, 12));
     const auto& editor = state.editor.power_surge_editor;
     if (editor.open && editor.element == e.id)
         items.push_back(inline_edit_form(
@@ -73,14 +73,16 @@ ui::Element power_reactive_effects(const AppState& state, const OverlayElement& 
         items.push_back(editable_value_row("Activation Power", fmt::format("{:.0f}", std::round(*t)), "W",
                                            Message{StyleMessage::EditGaugePowerSurgeThreshold{e.id}}));
     else
-        items.push_back(editable_value_row("Activation Power", "Set", "", Message{StyleMessage::EditGaugePowerSurgeThreshold{e.id}}));
+        items.push_back(
+            editable_value_row("Activation Power", "Set", "", Message{StyleMessage::EditGaugePowerSurgeThreshold{e.id}}));
     items.push_back(angular_gauge_intensity_section(e, effective_level(c.reaction_intensity)));
     return titled_section("REACTIVE EFFECTS", column(std::move(items), 4));
 }
 
 // Coasting samples counted in the average.
 ui::Element include_coasting(const PanelContext& ctx, bool on, Message m) {
-    return titled_section("AVERAGING", option_toggle(ctx, "Include Coasting", "include_coasting", on, std::move(m), "0 W samples"));
+    return titled_section("AVERAGING",
+                          option_toggle(ctx, "Include Coasting", "include_coasting", on, std::move(m), "0 W samples"));
 }
 
 std::vector<ui::Element> label_rows(const PanelContext& ctx) {
@@ -102,7 +104,9 @@ ui::Element preset_block(const AppState& state, std::string_view name, std::stri
                          std::optional<std::pair<std::string_view, Message>> reset) {
     auto head = ui::row({label(name, 12, bs::TEXT), ui::horizontal_space(), label(value, 12, value_colour)});
     head.align_y(ui::Align::Center).width(ui::Length::fill());
-    std::vector<ui::Element> items{head, compact_segmented_control(presets, selected, state.editor.ui_animations.value_or(key, static_cast<float>(selected)))};
+    std::vector<ui::Element> items{
+        head,
+        compact_segmented_control(presets, selected, state.editor.ui_animations.value_or(key, static_cast<float>(selected)))};
     if (reset)
         items.push_back(padded_button(label(reset->first, 12, bs::TEXT), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
                                       std::move(reset->second)));
@@ -142,16 +146,17 @@ ui::Element power_panel(const AppState& state) {
         sections.push_back(power_reactive_effects(state, *e));
     }
     const auto& styles = state.overlay_canvas.styles;
-    const auto window = e && e->style.power_display_average_window ? *e->style.power_display_average_window
-                                                                   : styles.power_display_average_window;
-    const auto scope = e && e->style.power_display_average_scope ? *e->style.power_display_average_scope
-                                                                 : styles.power_display_average_scope;
+    const auto window =
+        e && e->style.power_display_average_window ? *e->style.power_display_average_window : styles.power_display_average_window;
+    const auto scope =
+        e && e->style.power_display_average_scope ? *e->style.power_display_average_scope : styles.power_display_average_scope;
     const SegmentedOption windows[] = {{"Instant", Message{StyleMessage::ChangePowerAveraging{DisplayAveragingWindow::Instant}}},
                                        {"3s", Message{StyleMessage::ChangePowerAveraging{DisplayAveragingWindow::Seconds3}}},
                                        {"10s", Message{StyleMessage::ChangePowerAveraging{DisplayAveragingWindow::Seconds10}}},
                                        {"30s", Message{StyleMessage::ChangePowerAveraging{DisplayAveragingWindow::Seconds30}}}};
-    const SegmentedOption scopes[] = {{"Full Ride", Message{StyleMessage::ChangePowerAveragingScope{DisplayAveragingScope::FullRide}}},
-                                      {"Export Length", Message{StyleMessage::ChangePowerAveragingScope{DisplayAveragingScope::ExportLength}}}};
+    const SegmentedOption scopes[] = {
+        {"Full Ride", Message{StyleMessage::ChangePowerAveragingScope{DisplayAveragingScope::FullRide}}},
+        {"Export Length", Message{StyleMessage::ChangePowerAveragingScope{DisplayAveragingScope::ExportLength}}}};
     std::vector<ui::Element> averaging{animated_choice(state, windows, static_cast<std::size_t>(window), "power.averaging")};
     if (window != DisplayAveragingWindow::Instant)
         averaging.push_back(animated_choice(state, scopes, static_cast<std::size_t>(scope), "power.averaging_scope"));
@@ -182,20 +187,23 @@ ui::Element normalized_power_panel(const AppState& state) {
     std::vector<ui::Element> sections;
     sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeNormalizedPowerStyle), views::icons::lightning()));
 
-    const auto maximum = e && e->style.normalized_power_gauge_max ? e->style.normalized_power_gauge_max : styles.normalized_power_gauge_max;
+    const auto maximum =
+        e && e->style.normalized_power_gauge_max ? e->style.normalized_power_gauge_max : styles.normalized_power_gauge_max;
     const bool editing = state.editor.np_gauge_max_input.editing;
     const std::size_t selected = maximum || editing ? 1 : 0;
-    const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetNPGaugeMax{}}}, {"Custom", Message{StyleMessage::EditNPGaugeMax{}}}};
+    const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetNPGaugeMax{}}},
+                                       {"Custom", Message{StyleMessage::EditNPGaugeMax{}}}};
     auto spec = inline_editor_spec(InlineSetting::NpGaugeMax);
     spec.clear = nullptr;
     std::string value = maximum ? std::to_string(*maximum) : np_auto_text(state.overlay_canvas.ftp);
     if (!maximum) spec.unit = spec.imperial_unit = "";
-    sections.push_back(titled_section("GAUGE MAX", column({animated_choice(state, options, selected, "normalized_power.gauge_scale"),
-                                                           inline_editor(state, spec, value),
-                                                           hint("Visual scale only \xE2\x80\x94 does not affect NP, IF, TSS, or zones.")},
-                                                          4)));
+    sections.push_back(titled_section(
+        "GAUGE MAX",
+        column({animated_choice(state, options, selected, "normalized_power.gauge_scale"), inline_editor(state, spec, value),
+                hint("Visual scale only \xE2\x80\x94 does not affect NP, IF, TSS, or zones.")},
+               4)));
     const bool zeros = e && e->style.normalized_power_include_zeros ? *e->style.normalized_power_include_zeros
-                                                                     : styles.normalized_power_include_zeros;
+                                                                    : styles.normalized_power_include_zeros;
     sections.push_back(include_coasting(ctx, zeros, Message{StyleMessage::Toggle{StyleToggle::ToggleNPIncludeZeros}}));
     const auto scope = e && e->style.normalized_power_scope ? *e->style.normalized_power_scope : styles.normalized_power_scope;
     sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetNPScope{v}}; }));
@@ -212,11 +220,12 @@ ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
         case K::AveragePower: {
             sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeAvgPowerStyle), views::icons::lightning()));
             const bool zeros = e && e->style.average_power_include_zeros ? *e->style.average_power_include_zeros
-                                                                          : styles.average_power_include_zeros;
+                                                                         : styles.average_power_include_zeros;
             sections.push_back(
                 include_coasting(ctx, zeros, Message{StyleMessage::Toggle{StyleToggle::ToggleAvgPowerIncludeZeros}}));
             const auto scope = e && e->style.average_power_scope ? *e->style.average_power_scope : styles.average_power_scope;
-            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetAvgPowerScope{v}}; }));
+            sections.push_back(
+                range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetAvgPowerScope{v}}; }));
             // The IF bar belongs to the training-stress widget: its element's own value, else kind-wide.
             const auto* tss = inspected_element(state, K::TrainingStress, ElementPolicy::SelectedOrFirst);
             const bool if_bar = tss && tss->style.show_if_bar ? *tss->style.show_if_bar : styles.show_if_bar;
@@ -230,7 +239,8 @@ ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
         case K::VariabilityIndex: {
             sections.push_back(
                 style_section(ctx, style_message(StyleChoice::ChangeVariabilityIndexStyle), views::icons::lightning()));
-            const auto scope = e && e->style.variability_index_scope ? *e->style.variability_index_scope : styles.variability_index_scope;
+            const auto scope =
+                e && e->style.variability_index_scope ? *e->style.variability_index_scope : styles.variability_index_scope;
             sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetVIScope{v}}; }));
             sections.push_back(label_display(ctx));
             break;
@@ -238,7 +248,8 @@ ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
         default: {
             sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeKilojoulesStyle), views::icons::lightning()));
             const auto scope = e && e->style.kilojoules_scope ? *e->style.kilojoules_scope : styles.kilojoules_scope;
-            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetKilojoulesScope{v}}; }));
+            sections.push_back(
+                range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetKilojoulesScope{v}}; }));
             sections.push_back(label_display(ctx));
             break;
         }
@@ -266,7 +277,8 @@ ui::Element wbal_panel(const AppState& state) {
                                    {"350", Message{StyleMessage::SetCP{std::uint16_t{350}}}}};
     std::optional<std::pair<std::string_view, Message>> use_ftp;
     if (c.cp) use_ftp.emplace("Use FTP", Message{StyleMessage::SetCP{std::nullopt}});
-    auto cp_block = preset_block(state, "Critical Power", cp_text, cp_colour, cps, cp_preset_index(c.cp), "wbal.cp", std::move(use_ftp));
+    auto cp_block =
+        preset_block(state, "Critical Power", cp_text, cp_colour, cps, cp_preset_index(c.cp), "wbal.cp", std::move(use_ftp));
 
     const SegmentedOption ws[] = {{"15kJ", Message{StyleMessage::SetWPrime{std::uint32_t{15000}}}},
                                   {"20kJ", Message{StyleMessage::SetWPrime{std::uint32_t{20000}}}},
@@ -274,9 +286,9 @@ ui::Element wbal_panel(const AppState& state) {
                                   {"30kJ", Message{StyleMessage::SetWPrime{std::uint32_t{30000}}}}};
     std::optional<std::pair<std::string_view, Message>> clear_w;
     if (c.w_prime) clear_w.emplace("Clear W'", Message{StyleMessage::SetWPrime{std::nullopt}});
-    auto w_block = preset_block(state, "W' Capacity", c.w_prime ? fmt::format("{} kJ", *c.w_prime / 1000) : std::string("Not set"),
-                                c.w_prime ? bs::TEXT_MUTED : bs::AMBER, ws, w_prime_preset_index(c.w_prime), "wbal.w_prime",
-                                std::move(clear_w));
+    auto w_block = preset_block(
+        state, "W' Capacity", c.w_prime ? fmt::format("{} kJ", *c.w_prime / 1000) : std::string("Not set"),
+        c.w_prime ? bs::TEXT_MUTED : bs::AMBER, ws, w_prime_preset_index(c.w_prime), "wbal.w_prime", std::move(clear_w));
     sections.push_back(titled_section("POWER MODEL", column({cp_block, gap(8), w_block}, 4)));
     sections.push_back(label_display(ctx));
     return assemble_panel(ctx, std::move(sections));

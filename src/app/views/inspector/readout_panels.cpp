@@ -1,9 +1,9 @@
 #include "app/views/inspector/readout_panels.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/inline_editor.h"
 #include "app/views/inspector/kind_options.h"
@@ -11,11 +11,10 @@
 #include "app/views/inspector/metric_panel_parts.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
+#include "app/views/kit/rows.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/kit/rows.h"
 #include "compositor/renders/readout_formats.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -37,7 +36,8 @@ PanelContext context(const AppState& state, OverlayType kind) {
 ui::Element hint(std::string_view text) { return label(text, 10, bs::TEXT_DISABLED).wrap(true); }
 
 ui::Element clear_button(Message m) {
-    return padded_button(label("Clear", 10, bs::TEXT_DISABLED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), std::move(m));
+    return padded_button(label("Clear", 10, bs::TEXT_DISABLED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
+                         std::move(m));
 }
 
 // The kind's own style message.
@@ -75,10 +75,11 @@ ui::Element averaging_section(const PanelContext& ctx) {
                                                                         : styles.heart_rate_display_average_window;
     const auto scope = e && e->style.heart_rate_display_average_scope ? *e->style.heart_rate_display_average_scope
                                                                       : styles.heart_rate_display_average_scope;
-    const SegmentedOption windows[] = {{"Instant", Message{StyleMessage::ChangeHeartRateAveraging{DisplayAveragingWindow::Instant}}},
-                                       {"3s", Message{StyleMessage::ChangeHeartRateAveraging{DisplayAveragingWindow::Seconds3}}},
-                                       {"10s", Message{StyleMessage::ChangeHeartRateAveraging{DisplayAveragingWindow::Seconds10}}},
-                                       {"30s", Message{StyleMessage::ChangeHeartRateAveraging{DisplayAveragingWindow::Seconds30}}}};
+    const SegmentedOption windows[] = {
+        {"Instant", Message{StyleMessage::ChangeHeartRateAveraging{DisplayAveragingWindow::Instant}}},
+        {"3s", Message{StyleMessage::ChangeHeartRateAveraging{DisplayAveragingWindow::Seconds3}}},
+        {"10s", Message{StyleMessage::ChangeHeartRateAveraging{DisplayAveragingWindow::Seconds10}}},
+        {"30s", Message{StyleMessage::ChangeHeartRateAveraging{DisplayAveragingWindow::Seconds30}}}};
     const SegmentedOption scopes[] = {
         {"Full Ride", Message{StyleMessage::ChangeHeartRateAveragingScope{DisplayAveragingScope::FullRide}}},
         {"Export Length", Message{StyleMessage::ChangeHeartRateAveragingScope{DisplayAveragingScope::ExportLength}}}};
@@ -130,13 +131,15 @@ ui::Element readout_panel(const AppState& state, OverlayType kind) {
     }
     std::vector<ui::Element> rows;
     if (kind == K::DistanceLeft) {
-        const bool remaining = e && e->style.distance_show_remaining ? *e->style.distance_show_remaining : styles.distance_show_remaining;
+        const bool remaining =
+            e && e->style.distance_show_remaining ? *e->style.distance_show_remaining : styles.distance_show_remaining;
         const SegmentedOption modes[] = {{"Remaining", Message{StyleMessage::SetDistanceMode{true}}},
                                          {"Traveled", Message{StyleMessage::SetDistanceMode{false}}}};
         rows.push_back(animated_choice(state, modes, remaining ? 0 : 1, "distance.mode"));
     }
     if (kind == K::RideDuration) {
-        const bool remaining = e && e->style.duration_show_remaining ? *e->style.duration_show_remaining : styles.duration_show_remaining;
+        const bool remaining =
+            e && e->style.duration_show_remaining ? *e->style.duration_show_remaining : styles.duration_show_remaining;
         const bool millis = e && e->style.duration_show_millis ? *e->style.duration_show_millis : styles.duration_show_millis;
         const SegmentedOption modes[] = {{"Elapsed", Message{StyleMessage::SetDurationMode{false}}},
                                          {"Remaining", Message{StyleMessage::SetDurationMode{true}}}};
@@ -152,7 +155,8 @@ ui::Element readout_panel(const AppState& state, OverlayType kind) {
         const SegmentedOption units[] = {{"Auto", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 0}}},
                                          {"Metric", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 1}}},
                                          {"Imperial", Message{StyleMessage::Choose{StyleChoice::ChangeDistanceUnits, e->id, 2}}}};
-        const std::size_t selected = e->style.distance_unit_system ? static_cast<std::size_t>(*e->style.distance_unit_system) + 1 : 0;
+        const std::size_t selected =
+            e->style.distance_unit_system ? static_cast<std::size_t>(*e->style.distance_unit_system) + 1 : 0;
         sections.push_back(titled_section("UNITS", segmented_control(units, selected, static_cast<float>(selected))));
     }
     return assemble_panel(ctx, std::move(sections));
@@ -185,7 +189,8 @@ ui::Element race_goal_section(const AppState& state) {
                                        {"Half", Message{StyleMessage::SetRaceDistance{kPresets[2]}}},
                                        {"Full", Message{StyleMessage::SetRaceDistance{kPresets[3]}}},
                                        {"Other", Message{StyleMessage::EditRaceDistance{}}}};
-    std::vector<ui::Element> distance{label("Distance", 10, bs::TEXT_MUTED), animated_choice(state, options, preset, "race_goal.distance")};
+    std::vector<ui::Element> distance{label("Distance", 10, bs::TEXT_MUTED),
+                                      animated_choice(state, options, preset, "race_goal.distance")};
     auto distance_spec = inline_editor_spec(InlineSetting::RaceDistance);
     if (editing_distance || !c.target_distance_m) {
         distance.push_back(inline_editor(state, distance_spec, std::nullopt));

@@ -5,8 +5,8 @@
 #include "app/views/inspector/inline_editor.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/rows.h"
+#include "app/views/look/button_style.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -39,7 +39,8 @@ std::string_view max_hr_unit(const AppState& state) {
 ui::Element max_hr_section(const AppState& state) {
     auto spec = inline_editor_spec(InlineSetting::MaxHr);
     const auto shown = shown_max_hr(state);
-    if (!shown || state.editor.max_hr_input.editing) return inline_editor(state, spec, std::nullopt, "Required for HR zone coloring");
+    if (!shown || state.editor.max_hr_input.editing)
+        return inline_editor(state, spec, std::nullopt, "Required for HR zone coloring");
     spec.unit = spec.imperial_unit = max_hr_unit(state);
     return column({inline_editor(state, spec, std::to_string(*shown)),
                    hint("Used for HR zones and graph coloring. Clear re-enables auto-detection.")},
@@ -70,7 +71,8 @@ ui::Element ftp_section(const AppState& state, std::string_view missing_hint) {
     items.push_back(inline_editor(state, inline_editor_spec(InlineSetting::Ftp),
                                   ftp ? std::optional<std::string>(std::to_string(*ftp)) : std::nullopt, missing_hint));
     if (state.strava.connection.connected())
-        items.push_back(padded_button(label("Sync from Strava", 12, bs::TEXT), ui::Padding(8, 16), ui::ButtonStyleFn(bs::secondary),
+        items.push_back(padded_button(label("Sync from Strava", 12, bs::TEXT), ui::Padding(8, 16),
+                                      ui::ButtonStyleFn(bs::secondary),
                                       Message{Message::Strava{StravaMessage{StravaMessage::SyncFtp{}}}}));
     if (state.editor.ftp_sync_status)
         items.push_back(label(display_text(*state.editor.ftp_sync_status), 10, ftp_status_colour(*state.editor.ftp_sync_status)));

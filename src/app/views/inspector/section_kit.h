@@ -19,8 +19,7 @@ ui::Element hgap(float width);
 ui::Element column(std::vector<ui::Element> items, float spacing);
 ui::Element centred_row(std::vector<ui::Element> items, float spacing = 0);
 // A button around `content` with the padding and look; inert without a message.
-ui::Element padded_button(ui::Element content, ui::Padding padding, ui::ButtonStyleFn style,
-                          std::optional<Message> message);
+ui::Element padded_button(ui::Element content, ui::Padding padding, ui::ButtonStyleFn style, std::optional<Message> message);
 // Label at the left in muted grey, the value in the accent at the right, secondary look.
 ui::Element value_toggle_row(std::string_view label, std::string_view value, Message message);
 inline std::string_view on_off(bool on) { return on ? "On" : "Off"; }

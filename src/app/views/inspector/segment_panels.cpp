@@ -1,5 +1,6 @@
 #include "app/views/inspector/segment_panels.h"
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/fonts.h"
@@ -10,7 +11,6 @@
 #include "app/views/kit/controls.h"
 #include "app/views/kit/rows.h"
 #include "compositor/canvas/style_tables.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -71,7 +71,8 @@ constexpr SplitsSlot kSplitsSlots[] = {
 bool splits_in_three_d(const AppState& state, const OverlayElement* e) {
     if (metric_override(e)) return false;
     if (e && e->style_override)
-        if (const auto* s = std::get_if<st::SplitsStyle>(&e->style_override->payload)) return *s == st::SplitsStyle::ThreeDDigital;
+        if (const auto* s = std::get_if<st::SplitsStyle>(&e->style_override->payload))
+            return *s == st::SplitsStyle::ThreeDDigital;
     return state.overlay_canvas.styles.splits_style == st::SplitsStyle::ThreeDDigital;
 }
 
@@ -86,8 +87,9 @@ ui::Element three_d_section(const AppState& state, const OverlayElement& e) {
     const bool shown = e.style.three_digital_splits_show_panel.value_or(true);
     std::vector<ui::Element> items;
     // Off while shown; unset (shown) while hidden.
-    items.push_back(panel_toggle(state, "Panel", "splits.3d_panel", shown,
-                                 Message{StyleMessage::ChangeThreeDDigitalSplitsPanel{e.id, static_cast<std::uint8_t>(shown ? 1 : 0)}}));
+    items.push_back(
+        panel_toggle(state, "Panel", "splits.3d_panel", shown,
+                     Message{StyleMessage::ChangeThreeDDigitalSplitsPanel{e.id, static_cast<std::uint8_t>(shown ? 1 : 0)}}));
     for (std::uint8_t i = 0; i < std::size(kSplitsSlots); ++i)
         items.push_back(splits_color_row(e.id, i, kSplitsSlots[i].label, e.style.*kSplitsSlots[i].field));
     return titled_section("3D DIGITAL", column(std::move(items), 8));
@@ -95,7 +97,8 @@ ui::Element three_d_section(const AppState& state, const OverlayElement& e) {
 
 }  // namespace
 
-ui::Element splits_color_row(const ElementId& id, std::uint8_t slot, std::string_view name, const std::optional<std::string>& colour) {
+ui::Element splits_color_row(const ElementId& id, std::uint8_t slot, std::string_view name,
+                             const std::optional<std::string>& colour) {
     const ui::Color fallback = slot < std::size(kSplitsSlots) ? kSplitsSlots[slot].fallback : ui::Color{1, 1, 1, 1};
     return custom_color_row(name, parse_colour_text(colour).value_or(fallback), colour.has_value(),
                             Message{StyleMessage::ChooseThreeDDigitalSplitsColor{slot, id}},
@@ -111,11 +114,13 @@ ui::Element segment_banner_panel(const AppState& state) {
 ui::Element segment_progress_panel(const AppState& state) {
     std::vector<ui::Element> sections;
     sections.push_back(titled_section(
-        "DISPLAY", panel_toggle(state, "PR Ghost Bar", "segment_progress.ghost_bar", state.segment_overlay.theme.progress.show_ghost_bar,
-                                Message{StyleMessage::ToggleGhostBar{}}, "Shows a comparison bar when segment history is available.")));
+        "DISPLAY",
+        panel_toggle(state, "PR Ghost Bar", "segment_progress.ghost_bar", state.segment_overlay.theme.progress.show_ghost_bar,
+                     Message{StyleMessage::ToggleGhostBar{}}, "Shows a comparison bar when segment history is available.")));
     sections.push_back(theme_section(state, K::SegmentProgress));
     const auto* e = inspected_element(state, K::SegmentProgress, ElementPolicy::SelectedOrFirst);
-    if (e && segment_theme(state, K::SegmentProgress) == ThemeType::RetroPixel) sections.push_back(retro_pixel_section(state, *e));
+    if (e && segment_theme(state, K::SegmentProgress) == ThemeType::RetroPixel)
+        sections.push_back(retro_pixel_section(state, *e));
     return segment_panel(state, K::SegmentProgress, std::move(sections));
 }
 
@@ -127,9 +132,10 @@ ui::Element segment_result_panel(const AppState& state) {
                                      {"10s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[2]}}}};
     const bool celebration = result.celebration.kind != compositor::segment_overlay::CelebrationMode::Kind::None;
     auto display = column(
-        {segmented_control(holds, selected, state.editor.ui_animations.value_or("segment_result.hold_duration", static_cast<float>(selected))),
-         panel_toggle(state, "Celebration Animation", "segment_result.celebration", celebration, Message{StyleMessage::ToggleCelebration{}},
-                      "Uses the built-in success animation for PR/KOM results.")},
+        {segmented_control(holds, selected,
+                           state.editor.ui_animations.value_or("segment_result.hold_duration", static_cast<float>(selected))),
+         panel_toggle(state, "Celebration Animation", "segment_result.celebration", celebration,
+                      Message{StyleMessage::ToggleCelebration{}}, "Uses the built-in success animation for PR/KOM results.")},
         8);
     std::vector<ui::Element> sections;
     sections.push_back(titled_section("DISPLAY", std::move(display)));

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "app/views/look/inspector_icons.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
+#include "app/views/look/inspector_icons.h"
 #include "app/views/look/sidebar_texts.h"
 
 namespace corvanta::app::views::inspector {
@@ -17,8 +17,8 @@ using ui::Length;
 namespace {
 
 ui::Element close_button(Message message) {
-    return padded_button(svg_icon(views::icons::close(), 14, bs::TEXT_DISABLED), ui::Padding(4, 8),
-                         ui::ButtonStyleFn(bs::icon), std::move(message));
+    return padded_button(svg_icon(views::icons::close(), 14, bs::TEXT_DISABLED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::icon),
+                         std::move(message));
 }
 
 ui::Element title_row(std::string_view icon, float icon_size, std::string title, std::optional<Message> close) {
@@ -50,11 +50,10 @@ ui::Element group_button(bool enabled) {
 }  // namespace
 
 ui::Element no_selection_view() {
-    auto content = ui::column({svg_icon(icons::cursor(), 48, bs::TEXT_DISABLED), gap(16), label("No Selection", 16, bs::TEXT),
-                               gap(8),
-                               label("Select a video clip or telemetry track on the timeline to view and edit its properties.",
-                                     12, bs::TEXT_MUTED)
-                                   .wrap(true)});
+    auto content = ui::column(
+        {svg_icon(icons::cursor(), 48, bs::TEXT_DISABLED), gap(16), label("No Selection", 16, bs::TEXT), gap(8),
+         label("Select a video clip or telemetry track on the timeline to view and edit its properties.", 12, bs::TEXT_MUTED)
+             .wrap(true)});
     content.align_x(ui::Align::Center);
     auto centred = ui::container(content);
     centred.width(Length::fill()).align_x(ui::Align::Center);
@@ -73,10 +72,13 @@ ui::Element animation_clip_inspector(const AppState& state, std::uint64_t clip_i
     for (const auto& entry : library)
         if (entry.id == clip->animation_id) name = display_text(entry.name);
 
-    auto delete_content = centred_row({svg_icon(views::icons::trash(), 14, bs::DANGER), hgap(8), label("Delete Clip", 12, bs::DANGER)});
-    auto remove = padded_button(delete_content, ui::Padding(8, 16), ui::ButtonStyleFn(bs::secondary),
-                                Message{Message::AnimationTracks{AnimationTrackMessage{AnimationTrackMessage::RemoveClip{clip_id}}}});
-    auto close = Message{Message::AnimationTracks{AnimationTrackMessage{AnimationTrackMessage::SelectAnimationClip{std::nullopt}}}};
+    auto delete_content =
+        centred_row({svg_icon(views::icons::trash(), 14, bs::DANGER), hgap(8), label("Delete Clip", 12, bs::DANGER)});
+    auto remove =
+        padded_button(delete_content, ui::Padding(8, 16), ui::ButtonStyleFn(bs::secondary),
+                      Message{Message::AnimationTracks{AnimationTrackMessage{AnimationTrackMessage::RemoveClip{clip_id}}}});
+    auto close =
+        Message{Message::AnimationTracks{AnimationTrackMessage{AnimationTrackMessage::SelectAnimationClip{std::nullopt}}}};
     return column({title_row(icons::play(), 16, std::move(name), std::move(close)),
                    caption("Drag to move \xE2\x80\xA2 Corner handles to resize"), gap(16), remove},
                   16);
@@ -93,8 +95,8 @@ ui::Element multi_selection_view(const AppState& state, std::span<const ClipId> 
         if (!clip) continue;
         auto slot = label(fmt::format("{}.", ++number), 12, bs::TEXT_DISABLED);
         slot.width(24);
-        rows.push_back(centred_row({slot, svg_icon(icons::film(), 14, bs::TEXT_MUTED), hgap(4),
-                                    label(side_panel_name(clip->filename), 12, bs::TEXT)}));
+        rows.push_back(centred_row(
+            {slot, svg_icon(icons::film(), 14, bs::TEXT_MUTED), hgap(4), label(side_panel_name(clip->filename), 12, bs::TEXT)}));
     }
     auto list = ui::column({caption("SELECTED CLIPS"), gap(4), column(std::move(rows), 4)});
 

@@ -1,23 +1,22 @@
 #include "app/views/inspector/speed_panels.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/angular_gauge_sections.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/inline_editor.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/forms.h"
 #include "app/views/kit/option_rows.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_picker.h"
+#include "app/views/look/button_style.h"
 #include "compositor/widgets/speed_format.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -38,9 +37,7 @@ bool in(S s, std::initializer_list<S> set) {
     return false;
 }
 
-SpeedUnit unit_of(const OverlayElement* e) {
-    return e && e->style.speed_unit ? *e->style.speed_unit : SpeedUnit::Auto;
-}
+SpeedUnit unit_of(const OverlayElement* e) { return e && e->style.speed_unit ? *e->style.speed_unit : SpeedUnit::Auto; }
 
 S shown_style(const AppState& state, const OverlayElement* e) {
     if (e && e->style.speedometer_style) return *e->style.speedometer_style;
@@ -95,14 +92,14 @@ ui::Element reactive_effects(const AppState& state, const OverlayElement& e) {
         std::optional<double> altitude;
         if (const auto& sample = state.overlay_canvas.current_sample) altitude = sample->elevation_m;
         const auto [value, shown_unit] = compositor::drawing::speed_unit_label(unit, *threshold, altitude, imperial, true);
-        activation = editable_value_row("Activation Speed", value, shown_unit, Message{StyleMessage::EditGaugeNeonActivationSpeed{e.id}});
+        activation =
+            editable_value_row("Activation Speed", value, shown_unit, Message{StyleMessage::EditGaugeNeonActivationSpeed{e.id}});
     } else {
         activation = editable_value_row("Activation Speed", "Set", "", Message{StyleMessage::EditGaugeNeonActivationSpeed{e.id}});
     }
-    return titled_section("REACTIVE EFFECTS",
-                          column({column(std::move(toggles), 4), activation,
-                                  angular_gauge_intensity_section(e, effective_level(c.reaction_intensity))},
-                                 4));
+    return titled_section("REACTIVE EFFECTS", column({column(std::move(toggles), 4), activation,
+                                                      angular_gauge_intensity_section(e, effective_level(c.reaction_intensity))},
+                                                     4));
 }
 
 ui::Element speed_gauge_display(const AppState& state, const OverlayElement* e, bool angular) {
@@ -110,7 +107,8 @@ ui::Element speed_gauge_display(const AppState& state, const OverlayElement* e, 
     const S s = shown_style(state, e);
     std::vector<ui::Element> rows;
     const bool decimal = e && e->style.show_decimal ? *e->style.show_decimal : styles.speed_show_decimal;
-    rows.push_back(flag_row(state, "Decimal", "speed_gauge.decimal", decimal, e, T::Decimal, Message{StyleMessage::ToggleSpeedDecimal{}}));
+    rows.push_back(
+        flag_row(state, "Decimal", "speed_gauge.decimal", decimal, e, T::Decimal, Message{StyleMessage::ToggleSpeedDecimal{}}));
     const bool precise = in(s, {S::ApexChronograph, S::FlightCorridor});
     if (precise) rows.push_back(label("Precision: 0.1", 12, bs::TEXT_MUTED));
     if (!angular && in(s, {S::Modern, S::GradientRing, S::SegmentedLed, S::Cyberpunk, S::Minimal, S::RaceBroadcast})) {
@@ -118,12 +116,14 @@ ui::Element speed_gauge_display(const AppState& state, const OverlayElement* e, 
         rows.push_back(flag_row(state, "Dual Units", "speed_gauge.dual_units", dual, e, T::DualUnits,
                                 Message{StyleMessage::ToggleSpeedDualUnits{}}));
     }
-    if (!angular && !in(s, {S::Minimal, S::Editorial, S::RaceBroadcast, S::VoxelLuxe, S::PixelGlow, S::ApexChronograph,
-                             S::FlightCorridor}))
-        rows.push_back(flag_row(state, "Bold Labels", "speed_gauge.bold_labels", shown_label_flag(state, K::SpeedGauge, LabelFlag::Bold),
-                                e, T::BoldLabels, Message{StyleMessage::ToggleBoldLabels{K::SpeedGauge}}));
+    if (!angular &&
+        !in(s, {S::Minimal, S::Editorial, S::RaceBroadcast, S::VoxelLuxe, S::PixelGlow, S::ApexChronograph, S::FlightCorridor}))
+        rows.push_back(flag_row(state, "Bold Labels", "speed_gauge.bold_labels",
+                                shown_label_flag(state, K::SpeedGauge, LabelFlag::Bold), e, T::BoldLabels,
+                                Message{StyleMessage::ToggleBoldLabels{K::SpeedGauge}}));
     if (!angular && !precise && in(s, {S::GradientRing, S::Cyberpunk})) {
-        const bool bg = e && e->style.theme_bg_visible ? *e->style.theme_bg_visible : theme_background_enabled(state, K::SpeedGauge);
+        const bool bg =
+            e && e->style.theme_bg_visible ? *e->style.theme_bg_visible : theme_background_enabled(state, K::SpeedGauge);
         rows.push_back(flag_row(state, "Dark Background", "speed_gauge.theme_background", bg, e, T::Background,
                                 Message{StyleMessage::ToggleThemeBackground{K::SpeedGauge}}));
     }
@@ -140,8 +140,10 @@ std::vector<StyleOptionItem> speedometer_items(const AppState& state, const Over
     std::vector<StyleOptionItem> items;
     for (std::uint8_t i = 0; i < 11; ++i) {
         const auto s = static_cast<S>(i);
-        Message m = e ? Message{StyleMessage::ChangeOverlaySpeedGaugeStyle{e->id, i}} : Message{StyleMessage::ChangeSpeedGaugeStyle{s}};
-        items.push_back(StyleOptionItem{std::move(m), speed_gauge_style_label(i), std::nullopt, std::nullopt, mark && s == current});
+        Message m =
+            e ? Message{StyleMessage::ChangeOverlaySpeedGaugeStyle{e->id, i}} : Message{StyleMessage::ChangeSpeedGaugeStyle{s}};
+        items.push_back(
+            StyleOptionItem{std::move(m), speed_gauge_style_label(i), std::nullopt, std::nullopt, mark && s == current});
     }
     return items;
 }
@@ -175,7 +177,8 @@ ui::Element speed_unit_picker(const AppState& state, const OverlayElement& e) {
     for (std::uint8_t i = 0; i < 6; ++i) {
         const auto unit = static_cast<SpeedUnit>(i);
         const std::string_view name = i == 0 ? (imperial_units(state) ? "Auto (mph)" : "Auto (km/h)") : kNames[i];
-        items.push_back(StyleOptionItem{Message{StyleMessage::ChangeSpeedUnit{e.id, unit}}, name, std::nullopt, std::nullopt, unit == current});
+        items.push_back(StyleOptionItem{Message{StyleMessage::ChangeSpeedUnit{e.id, unit}}, name, std::nullopt, std::nullopt,
+                                        unit == current});
     }
     return style_list(state, std::move(items), "speed_gauge.style");
 }
@@ -206,7 +209,8 @@ ui::Element max_speed_section(const AppState& state, const OverlayElement* e) {
     if (!maximum) maximum = state.overlay_canvas.styles.speed_gauge_max_mps;
     const bool editing = state.editor.max_speed_input.editing;
     const std::size_t selected = editing || maximum ? 1 : 0;
-    const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetMaxSpeed{}}}, {"Custom", Message{StyleMessage::EditMaxSpeed{}}}};
+    const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetMaxSpeed{}}},
+                                       {"Custom", Message{StyleMessage::EditMaxSpeed{}}}};
     auto spec = inline_editor_spec(InlineSetting::MaxSpeed);
     spec.clear = nullptr;
     std::optional<std::string> value = "Auto";
@@ -218,8 +222,7 @@ ui::Element max_speed_section(const AppState& state, const OverlayElement* e) {
     if (editing) spec.unit = spec.imperial_unit = speed_unit_name(state, e);
     spec.imperial_placeholder = spec.placeholder;
     return titled_section("MAX SPEED", column({segmented_control(options, selected, static_cast<float>(selected)),
-                                               inline_editor(state, spec, value.value_or(""),
-                                                             {}),
+                                               inline_editor(state, spec, value.value_or(""), {}),
                                                hint("Visual dial scale only \xE2\x80\x94 does not change the speed shown.")},
                                               4));
 }
@@ -238,7 +241,8 @@ ui::Element section_window_selector(const AppState& state) {
                                        {"0.1 km", Message{StyleMessage::SetSectionWindow{1}}},
                                        {"0.1 mi", Message{StyleMessage::SetSectionWindow{2}}}};
     const auto selected = static_cast<std::size_t>(state.overlay_canvas.styles.section_window_unit);
-    return segmented_control(options, selected, state.editor.ui_animations.value_or("avg_speed.scope", static_cast<float>(selected)));
+    return segmented_control(options, selected,
+                             state.editor.ui_animations.value_or("avg_speed.scope", static_cast<float>(selected)));
 }
 
 ui::Element speed_gauge_panel(const AppState& state) {
@@ -279,15 +283,18 @@ ui::Element avg_speed_panel(const AppState& state, OverlayType kind) {
         const SegmentedOption options[] = {{"Whole Ride", Message{StyleMessage::SetAvgSpeedScope{0}}},
                                            {"Clip Range", Message{StyleMessage::SetAvgSpeedScope{1}}}};
         items.push_back(titled_section(
-            "RANGE", segmented_control(options, selected, state.editor.ui_animations.value_or("avg_speed.scope", static_cast<float>(selected)))));
+            "RANGE", segmented_control(options, selected,
+                                       state.editor.ui_animations.value_or("avg_speed.scope", static_cast<float>(selected)))));
     }
     std::vector<ui::Element> rows;
     const bool decimal = e && e->style.show_decimal ? *e->style.show_decimal : styles.speed_show_decimal;
-    rows.push_back(flag_row(state, "Decimal", "avg_speed.decimal", decimal, e, T::Decimal, Message{StyleMessage::ToggleSpeedDecimal{}}));
+    rows.push_back(
+        flag_row(state, "Decimal", "avg_speed.decimal", decimal, e, T::Decimal, Message{StyleMessage::ToggleSpeedDecimal{}}));
     if (!section) {
         const bool bar = e && e->style.avg_speed_show_bar ? *e->style.avg_speed_show_bar : styles.avg_speed_show_bar;
         const bool delta = e && e->style.avg_speed_show_delta ? *e->style.avg_speed_show_delta : styles.avg_speed_show_delta;
-        rows.push_back(toggle_row("Progress Bar", std::nullopt, state.editor.ui_animations.switch_value("avg_speed.progress_bar", bar),
+        rows.push_back(toggle_row("Progress Bar", std::nullopt,
+                                  state.editor.ui_animations.switch_value("avg_speed.progress_bar", bar),
                                   Message{StyleMessage::ToggleAvgSpeedBar{}}, 10, 12, 12));
         rows.push_back(toggle_row("Speed Delta", std::nullopt, state.editor.ui_animations.switch_value("avg_speed.delta", delta),
                                   Message{StyleMessage::Toggle{StyleToggle::ToggleAvgSpeedDelta}}, 10, 12, 12));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "app/views/inspector/clip_controls.h"
@@ -46,9 +45,10 @@ struct FormatChoice {
 
 ui::Element export_row(const AppState& state) {
     const std::vector<FormatChoice> options{{false}, {true}};
-    auto pick = ui::pick_list_of(options, std::optional<FormatChoice>(FormatChoice{state.editor.telemetry_export_as_csv}),
-                                 [](const FormatChoice& f) { return std::string(f.csv ? "CSV" : "GPX"); },
-                                 [](const FormatChoice& f) { return track_message(TrackMessage{TrackMessage::SetExportAsCsv{f.csv}}); });
+    auto pick = ui::pick_list_of(
+        options, std::optional<FormatChoice>(FormatChoice{state.editor.telemetry_export_as_csv}),
+        [](const FormatChoice& f) { return std::string(f.csv ? "CSV" : "GPX"); },
+        [](const FormatChoice& f) { return track_message(TrackMessage{TrackMessage::SetExportAsCsv{f.csv}}); });
     pick.id("telemetry-export-format").size(12).padding(ui::Padding(8, 16)).style(ui::PickListStyleFn(bs::pick_list));
     auto button = padded_button(label("Export", 12, bs::TEXT_MUTED), ui::Padding(8, 24), ui::ButtonStyleFn(bs::secondary),
                                 track_message(TrackMessage{TrackMessage::ExportTelemetry{}}));
@@ -64,10 +64,12 @@ const telemetry::TelemetryTrackEntry* selected_entry(const AppState& state) {
 }
 
 ui::Element metrics(const telemetry::TrackSummary& s) {
-    auto left = column({capability_check_row("GPS / Speed", s.has_gps), gap(4), capability_check_row("Heart Rate", s.has_heart_rate),
-                        gap(4), capability_check_row("Cadence", s.has_cadence)},
-                       0);
-    auto right = column({capability_check_row("Elevation", s.has_elevation), gap(4), capability_check_row("Power", s.has_power)}, 0);
+    auto left =
+        column({capability_check_row("GPS / Speed", s.has_gps), gap(4), capability_check_row("Heart Rate", s.has_heart_rate),
+                gap(4), capability_check_row("Cadence", s.has_cadence)},
+               0);
+    auto right =
+        column({capability_check_row("Elevation", s.has_elevation), gap(4), capability_check_row("Power", s.has_power)}, 0);
     auto r = ui::row({left, right});
     r.spacing(16).width(Length::fill());
     return r;
@@ -106,8 +108,12 @@ ui::Element telemetry_clip_inspector(const AppState& state) {
     std::vector<ui::Element> rows;
     for (auto& r : ride_summary_rows(summary, imperial)) rows.push_back(telemetry_info_row(r.label, r.value));
 
-    std::vector<ui::Element> items{header(state, *track), gap(16), export_row(state), gap(8),
-                                   section("summary", "RIDE SUMMARY", column(std::move(rows), 4)), gap(8)};
+    std::vector<ui::Element> items{header(state, *track),
+                                   gap(16),
+                                   export_row(state),
+                                   gap(8),
+                                   section("summary", "RIDE SUMMARY", column(std::move(rows), 4)),
+                                   gap(8)};
     if (const auto* entry = selected_entry(state)) {
         items.push_back(section("drift", "DRIFT CORRECTION", drift_section(*entry)));
         items.push_back(gap(8));

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/option_rows.h"
 #include "app/views/kit/rows.h"
+#include "app/views/look/button_style.h"
 #include "core/numeric.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "app/handlers/offset_nudge.h"
 #include "app/views/inspector/camera_sections.h"
 #include "app/views/inspector/section_kit.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/controls.h"
+#include "app/views/kit/rows.h"
+#include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/info_rows.h"
-#include "app/views/kit/rows.h"
 #include "app/views/look/sidebar_icons.h"
 #include "text_format/time_text.h"
 #include "text_format/value_text.h"
@@ -34,7 +33,8 @@ Message offset_message(double offset) {
 }
 
 ui::Element header(const timeline::Clip& clip) {
-    auto title = centred_row({svg_icon(icons::clapperboard(), 20, bs::ACCENT), hgap(8), label(display_text(clip.filename), 14, bs::TEXT)});
+    auto title =
+        centred_row({svg_icon(icons::clapperboard(), 20, bs::ACCENT), hgap(8), label(display_text(clip.filename), 14, bs::TEXT)});
     return column({title, gap(4), caption("Video Clip")}, 0);
 }
 
@@ -48,7 +48,8 @@ ui::Element sync_to_map_button(const AppState& state, ClipId id) {
     auto inner = ui::container(content);
     inner.width(Length::fill()).align_x(ui::Align::Center);
     std::optional<Message> message;
-    if (state.document.track_manager.active_entry()) message = Message{Message::Sync{SyncMessage{SyncMessage::EnterSyncMode{id}}}};
+    if (state.document.track_manager.active_entry())
+        message = Message{Message::Sync{SyncMessage{SyncMessage::EnterSyncMode{id}}}};
     auto b = padded_button(inner, ui::Padding(8, 16), ui::ButtonStyleFn(bs::primary), std::move(message));
     b.width(Length::fill());
     return b;
@@ -103,11 +104,11 @@ ui::Element flip_row(std::string_view name, std::string_view key, bool on, const
 
 ui::Element transform_section(const AppState& state, const timeline::Clip& clip) {
     using T = TimelineMessage;
-    std::vector<ui::Element> items{
-        flip_row("Flip Horizontal", "video.flip_horizontal", clip.flip_horizontal, state,
-                 timeline_message(T{T::FlipHorizontal{clip.id}})),
-        flip_row("Flip Vertical", "video.flip_vertical", clip.flip_vertical, state, timeline_message(T{T::FlipVertical{clip.id}})),
-        gap(8), caption("Correct upside-down or mirrored video")};
+    std::vector<ui::Element> items{flip_row("Flip Horizontal", "video.flip_horizontal", clip.flip_horizontal, state,
+                                            timeline_message(T{T::FlipHorizontal{clip.id}})),
+                                   flip_row("Flip Vertical", "video.flip_vertical", clip.flip_vertical, state,
+                                            timeline_message(T{T::FlipVertical{clip.id}})),
+                                   gap(8), caption("Correct upside-down or mirrored video")};
     const auto& clips = state.document.timeline.clips;
     if (clips.size() >= 2) {
         const bool all_h = std::all_of(clips.begin(), clips.end(), [](const auto& c) { return c.flip_horizontal; });
@@ -115,8 +116,10 @@ ui::Element transform_section(const AppState& state, const timeline::Clip& clip)
         items.push_back(gap(16));
         items.push_back(caption(fmt::format("ALL CLIPS ({})", clips.size())));
         items.push_back(gap(4));
-        items.push_back(flip_row("Flip All Horizontal", "video.flip_all_horizontal", all_h, state, timeline_message(T{T::FlipAllHorizontal{}})));
-        items.push_back(flip_row("Flip All Vertical", "video.flip_all_vertical", all_v, state, timeline_message(T{T::FlipAllVertical{}})));
+        items.push_back(flip_row("Flip All Horizontal", "video.flip_all_horizontal", all_h, state,
+                                 timeline_message(T{T::FlipAllHorizontal{}})));
+        items.push_back(
+            flip_row("Flip All Vertical", "video.flip_all_vertical", all_v, state, timeline_message(T{T::FlipAllVertical{}})));
     }
     return column(std::move(items), 0);
 }

@@ -17,7 +17,8 @@ ui::Element tooltip_text(std::string_view text, float size) {
 
 ui::Element tooltip_above(ui::Element anchor, ui::Element tip) {
     auto box = ui::container(std::move(tip));
-    box.padding(ui::Padding(5)).style(ui::ContainerStyle{bs::SURFACE, bs::TEXT, ui::Border{bs::BORDER_SUBTLE, 1, ui::Radius(4)}, {}});
+    box.padding(ui::Padding(5))
+        .style(ui::ContainerStyle{bs::SURFACE, bs::TEXT, ui::Border{bs::BORDER_SUBTLE, 1, ui::Radius(4)}, {}});
     auto t = ui::tooltip(std::move(anchor), box, ui::TooltipSide::Top);
     t.gap(6);
     return t;

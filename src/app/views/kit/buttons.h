@@ -15,8 +15,7 @@ using OptionalMessage = std::optional<Message>;
 // The label (size 12, `label_colour`) with padding 10 / 18, as large as the label.
 ui::Element text_button(std::string_view label, OptionalMessage message, ui::ButtonStyleFn style, ui::Color label_colour);
 // The same stretched to the given width, the label centred; padding 10 / 12.
-ui::Element full_width_button(std::string_view label, OptionalMessage message, ui::ButtonStyleFn style,
-                              ui::Color label_colour);
+ui::Element full_width_button(std::string_view label, OptionalMessage message, ui::ButtonStyleFn style, ui::Color label_colour);
 // A 16-px label-grey icon in a ghost icon button, tooltip below.
 ui::Element icon_button(std::string_view svg, std::string_view tooltip, OptionalMessage message);
 // A one-letter 36 x 32 toggle ("B", "I") with a tooltip above.

@@ -39,7 +39,8 @@ ui::Element option_button(const SegmentedOption& o, float w, float label_size) {
 
 ui::Element frame(ui::Element sizing, ui::Element background, ui::Element options) {
     auto f = ui::container(ui::stack({std::move(sizing), std::move(background), std::move(options)}));
-    f.padding(ui::Padding(2)).style(ui::ContainerStyle{bs::white(0.025f), std::nullopt, ui::Border{bs::BORDER, 1, ui::Radius(6)}, {}});
+    f.padding(ui::Padding(2))
+        .style(ui::ContainerStyle{bs::white(0.025f), std::nullopt, ui::Border{bs::BORDER, 1, ui::Radius(6)}, {}});
     return f;
 }
 
@@ -51,9 +52,7 @@ float last_index(std::size_t n) { return n == 0 ? 0.0f : static_cast<float>(n - 
 
 }  // namespace
 
-float segment_weight(float x, std::size_t i) {
-    return clamp01(1.0f - std::fmin(std::fabs(x - static_cast<float>(i)), 1.0f));
-}
+float segment_weight(float x, std::size_t i) { return clamp01(1.0f - std::fmin(std::fabs(x - static_cast<float>(i)), 1.0f)); }
 
 ui::Color segment_label_colour(float w) { return {0.65f + 0.35f * w, 0.65f + 0.35f * w, 0.68f + 0.32f * w, 1.0f}; }
 
@@ -123,8 +122,10 @@ ui::Element toggle_switch(float t) {
     content.align_y(ui::Align::Center);
     auto track = ui::container(content);
     track.width(42).height(24).padding(ui::Padding(1));
-    track.style(ui::ContainerStyle{lerp(bs::white(0.13f), bs::ACCENT, t), std::nullopt,
-                                   ui::Border{lerp(bs::BORDER, {0, 0, 0, 0}, t), 1, ui::Radius(12)}, {}});
+    track.style(ui::ContainerStyle{lerp(bs::white(0.13f), bs::ACCENT, t),
+                                   std::nullopt,
+                                   ui::Border{lerp(bs::BORDER, {0, 0, 0, 0}, t), 1, ui::Radius(12)},
+                                   {}});
     return track;
 }
 

@@ -1,8 +1,8 @@
 #include "app/views/kit/drawer.h"
 
+#include "app/views/kit/rows.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/kit/rows.h"
 
 namespace corvanta::app::views {
 
@@ -81,8 +81,8 @@ ui::Element all_overlays_row(bool selected, Message message) {
 }
 
 ui::Element section_caption(std::string caption) {
-    auto r = ui::row({ui::text(std::move(caption)).size(10).color(bs::TEXT_DISABLED), ui::space(Length::fixed(8), Length::shrink()),
-                      rule()});
+    auto r = ui::row(
+        {ui::text(std::move(caption)).size(10).color(bs::TEXT_DISABLED), ui::space(Length::fixed(8), Length::shrink()), rule()});
     r.width(Length::fill()).align_y(ui::Align::Center);
     return r;
 }

@@ -1,18 +1,17 @@
 #include "app/views/kit/forms.h"
 
-#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
-#include "app/views/look/icons.h"
 #include "app/views/kit/input_limits.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 
 namespace corvanta::app::views {
 
 namespace bs = button_style;
 using ui::Length;
 
-ui::Element inline_edit_form(std::string_view label, std::string_view placeholder, std::string_view value,
-                             std::string_view unit, std::function<Message(const std::string&)> on_text, Message save,
-                             Message cancel) {
+ui::Element inline_edit_form(std::string_view label, std::string_view placeholder, std::string_view value, std::string_view unit,
+                             std::function<Message(const std::string&)> on_text, Message save, Message cancel) {
     auto field = ui::text_input(std::string(placeholder), std::string(value));
     field.width(Length::fill()).size(14).padding(ui::Padding(7, 10)).style(ui::TextInputStyleFn(bs::text_field));
     field.max_length(kFieldMaxChars).on_input(std::move(on_text)).on_submit(save);
@@ -42,8 +41,7 @@ ui::Element inline_edit_form(std::string_view label, std::string_view placeholde
 }
 
 ui::Element confirm_dialog(std::string_view title, std::string body, std::optional<std::string> detail,
-                           std::string_view cancel_label, std::string_view confirm_label, Message cancel,
-                           Message confirm) {
+                           std::string_view cancel_label, std::string_view confirm_label, Message cancel, Message confirm) {
     auto title_line = ui::row({svg_icon(icons::trash(), 16, bs::DANGER), ui::space(Length::fixed(8), Length::shrink()),
                                ui::text(std::string(title)).size(16).color(bs::TEXT)});
     title_line.align_y(ui::Align::Center);
@@ -54,8 +52,7 @@ ui::Element confirm_dialog(std::string_view title, std::string body, std::option
         children.push_back(ui::text(std::move(*detail)).size(12).color(bs::TEXT_MUTED));
     }
     children.push_back(ui::space(Length::shrink(), Length::fixed(24)));
-    auto buttons = ui::row({ui::horizontal_space(),
-                            text_button(cancel_label, std::move(cancel), bs::secondary, bs::TEXT),
+    auto buttons = ui::row({ui::horizontal_space(), text_button(cancel_label, std::move(cancel), bs::secondary, bs::TEXT),
                             ui::space(Length::fixed(8), Length::shrink()),
                             text_button(confirm_label, std::move(confirm), bs::danger, bs::WHITE)});
     buttons.align_y(ui::Align::Center).width(Length::fill());

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "app/message/style_message.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/look/button_style.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 
@@ -13,12 +13,12 @@ using ui::Length;
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kMetricLabels = {"Modern",   "Gradient",       "LED",        "Cyberpunk",
-                                                            "Minimal",  "Editorial",      "Race Broadcast",
-                                                            "3D Digital", "Retro Pixel", "Apex",     "Anime"};
+constexpr std::array<std::string_view, 11> kMetricLabels = {"Modern",    "Gradient",       "LED",        "Cyberpunk",   "Minimal",
+                                                            "Editorial", "Race Broadcast", "3D Digital", "Retro Pixel", "Apex",
+                                                            "Anime"};
 constexpr std::array<std::string_view, 11> kSpeedGaugeLabels = {
-    "Modern",     "Gradient",    "LED",  "Cyberpunk", "Minimal", "Editorial", "Race Broadcast",
-    "3D Digital", "Retro Pixel", "Apex Chronograph", "Flight Corridor"};
+    "Modern",         "Gradient",   "LED",         "Cyberpunk",        "Minimal",        "Editorial",
+    "Race Broadcast", "3D Digital", "Retro Pixel", "Apex Chronograph", "Flight Corridor"};
 constexpr std::array<std::string_view, 3> kVisibilityLabels = {"Always On", "Timed", "Hidden"};
 
 template <std::size_t N>
@@ -57,7 +57,8 @@ ui::Element speed_gauge_style_option_row(const AppState& state, std::uint8_t ind
 
 ui::Element compass_style_option_row(const AppState& state, std::uint8_t index) {
     const bool selected = static_cast<std::uint8_t>(state.overlay_canvas.styles.compass_style) == index;
-    return option_row(metric_style_label(index), selected, Message{StyleMessage::ChangeCompassStyle{static_cast<CompassStyle>(index)}});
+    return option_row(metric_style_label(index), selected,
+                      Message{StyleMessage::ChangeCompassStyle{static_cast<CompassStyle>(index)}});
 }
 
 ui::Element visibility_mode_option_row(const AppState& state, OverlayType kind, std::uint8_t index) {

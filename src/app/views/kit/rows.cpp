@@ -1,8 +1,8 @@
 #include "app/views/kit/rows.h"
 
+#include "app/views/kit/input_limits.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/kit/input_limits.h"
 
 namespace corvanta::app::views {
 
@@ -74,8 +74,8 @@ ui::Element label_value_row(std::string_view name, std::string value) {
 }
 
 ui::Element value_button_row(std::string_view name, std::string value, Message message) {
-    auto content = ui::row({label(name, 12, bs::TEXT_MUTED), ui::horizontal_space(),
-                            ui::text(std::move(value)).size(12).color(bs::ACCENT)});
+    auto content =
+        ui::row({label(name, 12, bs::TEXT_MUTED), ui::horizontal_space(), ui::text(std::move(value)).size(12).color(bs::ACCENT)});
     content.align_y(ui::Align::Center);
     auto b = ui::button(content);
     b.width(Length::fill()).padding(ui::Padding(10, 12)).style(ui::ButtonStyleFn(bs::value_text)).on_press(std::move(message));
@@ -91,8 +91,7 @@ ui::Element nudge_button(std::string_view text, Message message) {
     return b;
 }
 
-ui::Element time_nudge_buttons(std::string value, Message minus_one, Message minus_tenth, Message plus_tenth,
-                               Message plus_one) {
+ui::Element time_nudge_buttons(std::string value, Message minus_one, Message minus_tenth, Message plus_tenth, Message plus_one) {
     auto cell = ui::container(ui::text(std::move(value)).size(12).color(bs::TEXT));
     // Centred across the row by the row's own alignment: a filling height would make the row fill
     // its column.
@@ -102,11 +101,11 @@ ui::Element time_nudge_buttons(std::string value, Message minus_one, Message min
                     4);
 }
 
-ui::Element custom_color_row(std::string_view name, ui::Color colour, bool show_default, Message custom,
-                             Message use_default) {
+ui::Element custom_color_row(std::string_view name, ui::Color colour, bool show_default, Message custom, Message use_default) {
     auto swatch = ui::container(ui::space(Length::fixed(16), Length::fixed(16)));
     swatch.style(ui::ContainerStyle{colour, std::nullopt, ui::Border{bs::white(0.3f), 1, ui::Radius(4)}, {}});
-    auto custom_content = ui::row({swatch, ui::space(Length::fixed(8), Length::shrink()), label("Custom...", 12, bs::TEXT_MUTED)});
+    auto custom_content =
+        ui::row({swatch, ui::space(Length::fixed(8), Length::shrink()), label("Custom...", 12, bs::TEXT_MUTED)});
     custom_content.align_y(ui::Align::Center);
     auto custom_button = ui::button(custom_content);
     custom_button.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(bs::secondary)).on_press(std::move(custom));
@@ -155,8 +154,8 @@ ui::Element editable_value_row(std::string_view name, std::string_view value, st
     return card(fill_row({value_column(name, value, unit), ui::horizontal_space(), edit_button(std::move(edit))}, 12));
 }
 
-ui::Element editable_value_row_with_clear(std::string_view name, std::string_view value, std::string_view unit,
-                                          Message edit, Message clear) {
+ui::Element editable_value_row_with_clear(std::string_view name, std::string_view value, std::string_view unit, Message edit,
+                                          Message clear) {
     auto clear_button = ui::button(svg_icon(icons::close(), 12, bs::TEXT_MUTED));
     clear_button.width(30).height(30).padding(ui::Padding(0)).style(ui::ButtonStyleFn(bs::subtle)).on_press(std::move(clear));
     clear_button.align_x(ui::Align::Center).align_y(ui::Align::Center);

@@ -35,17 +35,15 @@ ui::Element label_value_row(std::string_view label, std::string value);
 ui::Element value_button_row(std::string_view label, std::string value, Message message);
 ui::Element nudge_button(std::string_view label, Message message);
 // "-1s", "-0.1s", value, "+0.1s", "+1s"; the value cell is twice a button's width.
-ui::Element time_nudge_buttons(std::string value, Message minus_one, Message minus_tenth, Message plus_tenth,
-                               Message plus_one);
+ui::Element time_nudge_buttons(std::string value, Message minus_one, Message minus_tenth, Message plus_tenth, Message plus_one);
 // Label, "Custom..." with a swatch, and "Use Default" when `show_default`.
-ui::Element custom_color_row(std::string_view label, ui::Color colour, bool show_default, Message custom,
-                             Message use_default);
+ui::Element custom_color_row(std::string_view label, ui::Color colour, bool show_default, Message custom, Message use_default);
 
 // "250 W" from ("250", "W"); the value alone for an empty unit.
 std::string value_with_unit(std::string_view value, std::string_view unit);
 ui::Element editable_value_row(std::string_view label, std::string_view value, std::string_view unit, Message edit);
-ui::Element editable_value_row_with_clear(std::string_view label, std::string_view value, std::string_view unit,
-                                          Message edit, Message clear);
+ui::Element editable_value_row_with_clear(std::string_view label, std::string_view value, std::string_view unit, Message edit,
+                                          Message clear);
 
 // A whole-row button with a check box, a title and a description.
 ui::Element checkbox_row(std::string_view title, std::string_view description, bool checked, Message message);

@@ -2,10 +2,10 @@
 
 #include <charconv>
 
+#include "app/message/style_message.h"
+#include "app/views/kit/input_limits.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/kit/input_limits.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 
@@ -49,8 +49,8 @@ ui::Element stepper_row(std::string_view label, std::string_view value, std::opt
 }
 
 ui::Element numeric_input_stepper(std::string_view label, std::string_view placeholder, std::string_view value,
-                                  std::string_view unit, std::function<Message(const std::string&)> on_input,
-                                  Message submit, std::optional<Message> minus, std::optional<Message> plus) {
+                                  std::string_view unit, std::function<Message(const std::string&)> on_input, Message submit,
+                                  std::optional<Message> minus, std::optional<Message> plus) {
     auto field = ui::text_input(std::string(placeholder), std::string(value));
     field.size(12).width(42).padding(ui::Padding(0)).style(ui::TextInputStyleFn(bs::bare_text_field));
     field.node().text.align_x = ui::Align::End;

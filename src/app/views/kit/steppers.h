@@ -19,8 +19,8 @@ ui::Element stepper_row(std::string_view label, std::string_view value, std::opt
                         std::optional<Message> plus);
 // Label, then a 133-wide stepper holding a 42-wide right-aligned field and its unit.
 ui::Element numeric_input_stepper(std::string_view label, std::string_view placeholder, std::string_view value,
-                                  std::string_view unit, std::function<Message(const std::string&)> on_input,
-                                  Message submit, std::optional<Message> minus, std::optional<Message> plus);
+                                  std::string_view unit, std::function<Message(const std::string&)> on_input, Message submit,
+                                  std::optional<Message> minus, std::optional<Message> plus);
 
 // A typed threshold: trimmed, one optional leading "+", decimal digits, at most 4294967295.
 // Anything else (empty, a sign alone, "-5", "12a", an overflow) gives no value.

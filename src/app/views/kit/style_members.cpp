@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/views/look/icons.h"
+#include "app/message/style_message.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_options.h"
+#include "app/views/look/icons.h"
 #include "compositor/canvas/style_tables.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 
@@ -68,8 +68,8 @@ template <class E>
 using Offered = std::function<std::vector<E>(const Ctx&)>;
 
 template <class E>
-StyleMember member(std::string_view panel, std::string_view key, std::string_view section, Offered<E> offered,
-                   IconSet icons, Make<E> make, Current<E> current) {
+StyleMember member(std::string_view panel, std::string_view key, std::string_view section, Offered<E> offered, IconSet icons,
+                   Make<E> make, Current<E> current) {
     return {panel, key, section, [=](const Ctx& c) {
                 const std::vector<E> values = offered(c);
                 const std::function<Message(E)> bound = [&](E v) { return make(v, c); };
@@ -170,7 +170,9 @@ std::vector<StyleMember> build_members() {
     m.push_back(segment_theme("Segment Banner", "segment_banner.theme", K::SegmentBanner));
     m.push_back(member<st::SpeedometerStyle>(
         "All Overlays", "global.overlay_theme", "THEME", prefix<st::SpeedometerStyle>(11), IconSet::none(),
-        [](st::SpeedometerStyle s, const Ctx&) { return Message{StyleMessage::ChangeOverlayTheme{static_cast<OverlayTheme>(s)}}; },
+        [](st::SpeedometerStyle s, const Ctx&) {
+            return Message{StyleMessage::ChangeOverlayTheme{static_cast<OverlayTheme>(s)}};
+        },
         [](const Ctx& c) -> std::optional<st::SpeedometerStyle> { return c.styles.speedometer_style; }));
     m.push_back(member<st::LeanAngleStyle>(
         "Lean Angle", "lean_angle.style", "STYLE", prefix<st::LeanAngleStyle>(3), IconSet::same(icons::motorcycle()),
@@ -196,12 +198,13 @@ std::vector<StyleMember> build_members() {
         }));
     m.push_back(metric("Elevation", "elevation.style", K::Elevation, 9, clapper,
                        chosen<st::MetricStyle>(StyleChoice::ChangeElevationStyle), true));
-    m.push_back(member<st::SectorReference>(
-        "Sector Times", "sector.reference", "REFERENCE", prefix<st::SectorReference>(2), IconSet::none(),
-        plain<StyleMessage::ChangeSectorReference, st::SectorReference>(), [](const Ctx& c) -> std::optional<st::SectorReference> {
-            const auto* e = focused_among(c, {K::SectorTimes});
-            return e && e->style.sector_reference ? *e->style.sector_reference : st::SectorReference::Best;
-        }));
+    m.push_back(member<st::SectorReference>("Sector Times", "sector.reference", "REFERENCE", prefix<st::SectorReference>(2),
+                                            IconSet::none(), plain<StyleMessage::ChangeSectorReference, st::SectorReference>(),
+                                            [](const Ctx& c) -> std::optional<st::SectorReference> {
+                                                const auto* e = focused_among(c, {K::SectorTimes});
+                                                return e && e->style.sector_reference ? *e->style.sector_reference
+                                                                                      : st::SectorReference::Best;
+                                            }));
     m.push_back(
         metric("W'bal", "wbal.style", K::WbalGauge, 7, bolt, chosen<st::MetricStyle>(StyleChoice::ChangeWbalStyle), true));
     m.push_back(metric("Avg Power", "avg_power.style", K::AveragePower, 9, bolt,
@@ -218,7 +221,8 @@ std::vector<StyleMember> build_members() {
                      static constexpr std::pair<float, std::string_view> kSizes[] = {
                          {0.2f, "Extra Small"}, {0.35f, "Small"}, {0.5f, "Medium"}, {1.0f, "Large"}, {1.5f, "Extra Large"}};
                      const auto* e = focused_among(c, {K::TileMap});
-                     float scale = e && e->style.tilemap_marker_scale ? *e->style.tilemap_marker_scale : c.styles.tilemap_marker_scale;
+                     float scale =
+                         e && e->style.tilemap_marker_scale ? *e->style.tilemap_marker_scale : c.styles.tilemap_marker_scale;
                      scale = std::fmin(std::fmax(scale, 0.2f), 1.5f);
                      std::vector<StyleOptionItem> items;
                      for (const auto& [value, label] : kSizes)
@@ -256,9 +260,8 @@ std::vector<StyleMember> build_members() {
     m.push_back(metric("Normalized Power", "normalized_power.style", K::NormalizedPower, 9, bolt,
                        chosen<st::MetricStyle>(StyleChoice::ChangeNormalizedPowerStyle), false));
     m.push_back(member<st::HrGraphStyle>(
-        "Heart Rate Graph", "heart_rate_graph.style", "STYLE", prefix<st::HrGraphStyle>(5),
-        IconSet::looks(icons::heart_pulse()), plain<StyleMessage::ChangeHeartRateGraphStyle, st::HrGraphStyle>(),
-        [](const Ctx& c) -> std::optional<st::HrGraphStyle> {
+        "Heart Rate Graph", "heart_rate_graph.style", "STYLE", prefix<st::HrGraphStyle>(5), IconSet::looks(icons::heart_pulse()),
+        plain<StyleMessage::ChangeHeartRateGraphStyle, st::HrGraphStyle>(), [](const Ctx& c) -> std::optional<st::HrGraphStyle> {
             const auto* e = focused_among(c, {K::HeartRateGraph});
             return e && e->style.hr_graph_style ? *e->style.hr_graph_style : c.styles.hr_graph_style;
         }));
@@ -267,12 +270,13 @@ std::vector<StyleMember> build_members() {
     m.push_back(segment_theme("Segment Progress", "segment_progress.theme", K::SegmentProgress));
     m.push_back(metric("Pace vs Target", "pace_vs_target.style", K::PaceVsTarget, 9, dial,
                        chosen<st::MetricStyle>(StyleChoice::ChangePaceVsTargetStyle), false));
-    m.push_back(member<st::PowerGraphStyle>(
-        "Power Graph", "power_graph.style", "STYLE", prefix<st::PowerGraphStyle>(6), bolt,
-        plain<StyleMessage::ChangePowerGraphStyle, st::PowerGraphStyle>(), [](const Ctx& c) -> std::optional<st::PowerGraphStyle> {
-            const auto* e = focused_among(c, {K::PowerGraph});
-            return e && e->style.power_graph_style ? *e->style.power_graph_style : c.styles.power_graph_style;
-        }));
+    m.push_back(member<st::PowerGraphStyle>("Power Graph", "power_graph.style", "STYLE", prefix<st::PowerGraphStyle>(6), bolt,
+                                            plain<StyleMessage::ChangePowerGraphStyle, st::PowerGraphStyle>(),
+                                            [](const Ctx& c) -> std::optional<st::PowerGraphStyle> {
+                                                const auto* e = focused_among(c, {K::PowerGraph});
+                                                return e && e->style.power_graph_style ? *e->style.power_graph_style
+                                                                                       : c.styles.power_graph_style;
+                                            }));
     m.push_back(metric("Clock", "clock.style", K::Clock, 9, IconSet::clock_looks(icons::clapperboard()),
                        chosen<st::MetricStyle>(StyleChoice::ChangeClockStyle), true));
     m.push_back(metric("Pace", "pace.style", K::Pace, 9, dial, chosen<st::MetricStyle>(StyleChoice::ChangePaceStyle), true));
@@ -282,7 +286,8 @@ std::vector<StyleMember> build_members() {
                        chosen<st::MetricStyle>(StyleChoice::ChangeVariabilityIndexStyle), false));
     m.push_back(member<st::MotorsportPanelStyle>(
         "Lap Timer", "motorsport.panel_style", "PANEL", prefix<st::MotorsportPanelStyle>(2), IconSet::none(),
-        plain<StyleMessage::ChangePanelStyle, st::MotorsportPanelStyle>(), [](const Ctx& c) -> std::optional<st::MotorsportPanelStyle> {
+        plain<StyleMessage::ChangePanelStyle, st::MotorsportPanelStyle>(),
+        [](const Ctx& c) -> std::optional<st::MotorsportPanelStyle> {
             const auto* e = focused_among(c, {K::LapTimer, K::LapTimes, K::SectorTimes});
             return e && e->style.motorsport_panel_style ? *e->style.motorsport_panel_style : st::MotorsportPanelStyle::Filled;
         }));
@@ -298,23 +303,26 @@ std::vector<StyleMember> build_members() {
         }));
     m.push_back(metric("Timer", "timer.style", K::RideDuration, 9, clapper,
                        chosen<st::MetricStyle>(StyleChoice::ChangeTimerStyle), false));
-    m.push_back(member<st::SplitsStyle>(
-        "Splits", "splits.style", "STYLE", prefix<st::SplitsStyle>(6), dial, plain<StyleMessage::ChangeSplitsStyle, st::SplitsStyle>(),
-        [](const Ctx& c) -> std::optional<st::SplitsStyle> {
-            const auto* e = focused_among(c, {K::Splits});
-            if (auto s = override_as<st::SplitsStyle>(e)) return s;
-            if (auto mstyle = override_as<st::MetricStyle>(e))
-                return compositor::overlay::metric_as_splits(static_cast<std::uint8_t>(*mstyle));
-            return c.styles.splits_style;
-        }));
-    m.push_back(metric("Grade", "grade.style", K::Gradient, 9, clapper, plain<StyleMessage::ChangeGradeStyle, st::MetricStyle>(), true));
-    m.push_back(member<st::CompassStyle>(
-        "Compass", "compass.style", "STYLE", prefix<st::CompassStyle>(4), IconSet::looks(icons::compass()),
-        plain<StyleMessage::ChangeCompassStyle, st::CompassStyle>(),
-        [](const Ctx& c) -> std::optional<st::CompassStyle> { return c.styles.compass_style; }));
+    m.push_back(member<st::SplitsStyle>("Splits", "splits.style", "STYLE", prefix<st::SplitsStyle>(6), dial,
+                                        plain<StyleMessage::ChangeSplitsStyle, st::SplitsStyle>(),
+                                        [](const Ctx& c) -> std::optional<st::SplitsStyle> {
+                                            const auto* e = focused_among(c, {K::Splits});
+                                            if (auto s = override_as<st::SplitsStyle>(e)) return s;
+                                            if (auto mstyle = override_as<st::MetricStyle>(e))
+                                                return compositor::overlay::metric_as_splits(static_cast<std::uint8_t>(*mstyle));
+                                            return c.styles.splits_style;
+                                        }));
+    m.push_back(
+        metric("Grade", "grade.style", K::Gradient, 9, clapper, plain<StyleMessage::ChangeGradeStyle, st::MetricStyle>(), true));
+    m.push_back(member<st::CompassStyle>("Compass", "compass.style", "STYLE", prefix<st::CompassStyle>(4),
+                                         IconSet::looks(icons::compass()),
+                                         plain<StyleMessage::ChangeCompassStyle, st::CompassStyle>(),
+                                         [](const Ctx& c) -> std::optional<st::CompassStyle> { return c.styles.compass_style; }));
     m.push_back(member<st::TileMapStyle>(
         "Map", "tile_map.style", "STYLE",
-        [](const Ctx&) { return std::vector{st::TileMapStyle::Streets, st::TileMapStyle::Satellite, st::TileMapStyle::Dark}; },
+        [](const Ctx&) {
+            return std::vector{st::TileMapStyle::Streets, st::TileMapStyle::Satellite, st::TileMapStyle::Dark};
+        },
         IconSet::looks(icons::globe()), plain<StyleMessage::ChangeTileMapStyle, st::TileMapStyle>(),
         [](const Ctx& c) -> std::optional<st::TileMapStyle> {
             const auto* e = focused_among(c, {K::TileMap});
@@ -335,7 +343,8 @@ std::vector<StyleMember> build_members() {
                                              speedometer_current({K::AverageSpeed, K::SectionAvgSpeed})));
     m.push_back(member<st::MiniMapRouteWidth>(
         "Route Map", "route_map.route_width", "", prefix<st::MiniMapRouteWidth>(4), IconSet::none(),
-        plain<StyleMessage::ChangeRouteMapLineThickness, st::MiniMapRouteWidth>(), [](const Ctx& c) -> std::optional<st::MiniMapRouteWidth> {
+        plain<StyleMessage::ChangeRouteMapLineThickness, st::MiniMapRouteWidth>(),
+        [](const Ctx& c) -> std::optional<st::MiniMapRouteWidth> {
             const auto* e = focused_among(c, {K::MiniMap, K::TrackMap});
             return e && e->style.minimap_route_width ? *e->style.minimap_route_width : c.styles.minimap_route_width;
         }));
@@ -356,15 +365,40 @@ std::vector<StyleMember> build_members() {
 
 std::size_t offered_metric_looks(OverlayType kind) {
     switch (kind) {
-        case K::HeartRate: case K::Power: case K::Cadence: return 11;
-        case K::AverageSpeed: case K::SectionAvgSpeed: case K::SectionAvgGrade: case K::Temperature: case K::Elevation:
-        case K::FlightAltitude: case K::DroneForwardSpeed: case K::DroneSidewaysSpeed: case K::AircraftPitch:
-        case K::AircraftRoll: case K::AircraftYaw: case K::GimbalPitch: case K::GimbalRoll: case K::GimbalYaw:
-        case K::Gradient: case K::NormalizedPower: case K::AveragePower: case K::VariabilityIndex: case K::Pace:
-        case K::AveragePace: case K::GradeAdjustedPace: case K::FinishProjection: case K::PaceVsTarget:
-        case K::Kilojoules: case K::PowerToWeight: case K::TrainingStress: case K::Clock: case K::DistanceLeft:
-        case K::DistanceHome: case K::RideDuration: case K::VerticalSpeed:
-            return 9;
+        case K::HeartRate:
+        case K::Power:
+        case K::Cadence: return 11;
+        case K::AverageSpeed:
+        case K::SectionAvgSpeed:
+        case K::SectionAvgGrade:
+        case K::Temperature:
+        case K::Elevation:
+        case K::FlightAltitude:
+        case K::DroneForwardSpeed:
+        case K::DroneSidewaysSpeed:
+        case K::AircraftPitch:
+        case K::AircraftRoll:
+        case K::AircraftYaw:
+        case K::GimbalPitch:
+        case K::GimbalRoll:
+        case K::GimbalYaw:
+        case K::Gradient:
+        case K::NormalizedPower:
+        case K::AveragePower:
+        case K::VariabilityIndex:
+        case K::Pace:
+        case K::AveragePace:
+        case K::GradeAdjustedPace:
+        case K::FinishProjection:
+        case K::PaceVsTarget:
+        case K::Kilojoules:
+        case K::PowerToWeight:
+        case K::TrainingStress:
+        case K::Clock:
+        case K::DistanceLeft:
+        case K::DistanceHome:
+        case K::RideDuration:
+        case K::VerticalSpeed: return 9;
         default: return 7;
     }
 }

@@ -19,13 +19,18 @@ std::optional<std::string_view> icon_for(const IconSet& set, Look look) {
         case IconSet::Rule::Looks: break;
     }
     switch (look) {
-        case L::Modern: case L::Plain: return set.icon;
+        case L::Modern:
+        case L::Plain: return set.icon;
         case L::Gradient: return icons::trend();
         case L::Led: return icons::dashed_frame();
         case L::Cyberpunk: return icons::lightning();
-        case L::Minimal: case L::Editorial: return icons::document();
-        case L::RaceBroadcast: case L::Photo: return icons::clapperboard();
-        case L::ThreeD: case L::Apex: case L::Anime: return icons::sparkles();
+        case L::Minimal:
+        case L::Editorial: return icons::document();
+        case L::RaceBroadcast:
+        case L::Photo: return icons::clapperboard();
+        case L::ThreeD:
+        case L::Apex:
+        case L::Anime: return icons::sparkles();
         case L::RetroPixel: return icons::game_controller();
     }
     return std::nullopt;
@@ -38,11 +43,11 @@ std::string_view pick(const std::array<std::string_view, N>& labels, std::uint8_
     return i < N ? labels[i] : std::string_view{};
 }
 
-constexpr std::array<std::string_view, 11> kMetricLabels = {"Modern",     "Gradient",       "LED",        "Cyberpunk",
-                                                            "Minimal",    "Editorial",      "Race Broadcast",
-                                                            "3D Digital", "Retro Pixel",    "Apex",       "Anime"};
-constexpr std::array<L, 11> kMetricLooks = {L::Modern,   L::Gradient,      L::Led,    L::Cyberpunk,  L::Minimal, L::Editorial,
-                                            L::RaceBroadcast, L::ThreeD, L::RetroPixel, L::Apex, L::Anime};
+constexpr std::array<std::string_view, 11> kMetricLabels = {"Modern",    "Gradient",       "LED",        "Cyberpunk",   "Minimal",
+                                                            "Editorial", "Race Broadcast", "3D Digital", "Retro Pixel", "Apex",
+                                                            "Anime"};
+constexpr std::array<L, 11> kMetricLooks = {L::Modern,        L::Gradient, L::Led,        L::Cyberpunk, L::Minimal, L::Editorial,
+                                            L::RaceBroadcast, L::ThreeD,   L::RetroPixel, L::Apex,      L::Anime};
 
 template <class E>
 std::uint8_t idx(E e) {
@@ -56,15 +61,15 @@ Look look_at(const std::array<L, N>& looks, std::uint8_t i) {
 
 }  // namespace
 
-#define CV_TRAITS(E, LABELS, LOOKS)                                                                        \
-    std::string_view StyleOptionTraits<E>::label(E v) { return pick(LABELS, idx(v)); }                     \
+#define CV_TRAITS(E, LABELS, LOOKS)                                                    \
+    std::string_view StyleOptionTraits<E>::label(E v) { return pick(LABELS, idx(v)); } \
     Look StyleOptionTraits<E>::look(E v) { return look_at(LOOKS, idx(v)); }
 
 CV_TRAITS(st::MetricStyle, kMetricLabels, kMetricLooks)
 
 constexpr std::array<std::string_view, 11> kSpeedometerLabels = {
-    "Modern", "Gradient", "LED", "Cyberpunk", "Minimal", "Editorial", "Race Broadcast", "3D Digital", "Retro Pixel",
-    "Apex Chronograph", "Flight Corridor"};
+    "Modern",         "Gradient",   "LED",         "Cyberpunk",        "Minimal",        "Editorial",
+    "Race Broadcast", "3D Digital", "Retro Pixel", "Apex Chronograph", "Flight Corridor"};
 CV_TRAITS(st::SpeedometerStyle, kSpeedometerLabels, kMetricLooks)
 
 constexpr std::array<std::string_view, 5> kFiveLabels = {"Modern", "Gradient", "LED", "Cyberpunk", "Minimal"};
@@ -72,10 +77,8 @@ constexpr std::array<L, 5> kFiveLooks = {L::Modern, L::Gradient, L::Led, L::Cybe
 CV_TRAITS(st::MiniMapStyle, kFiveLabels, kFiveLooks)
 CV_TRAITS(compositor::segment_overlay::ThemeType, kFiveLabels, kFiveLooks)
 
-constexpr std::array<std::string_view, 10> kElevationGraphLabels = {"Modern",         "Gradient",   "Segmented",
-                                                                    "Cyberpunk",      "Minimal",    "Race Broadcast",
-                                                                    "3D Digital",     "Retro Pixel", "Apex",
-                                                                    "Anime"};
+constexpr std::array<std::string_view, 10> kElevationGraphLabels = {
+    "Modern", "Gradient", "Segmented", "Cyberpunk", "Minimal", "Race Broadcast", "3D Digital", "Retro Pixel", "Apex", "Anime"};
 constexpr std::array<L, 10> kElevationGraphLooks = {L::Modern,        L::Gradient, L::Led,        L::Cyberpunk, L::Minimal,
                                                     L::RaceBroadcast, L::ThreeD,   L::RetroPixel, L::Apex,      L::Anime};
 CV_TRAITS(st::ElevationGraphStyle, kElevationGraphLabels, kElevationGraphLooks)

@@ -17,7 +17,19 @@ namespace corvanta::app::views {
 
 // What an option's value looks like, for its icon.
 enum class Look : std::uint8_t {
-    Modern, Gradient, Led, Cyberpunk, Minimal, Editorial, RaceBroadcast, ThreeD, RetroPixel, Apex, Anime, Photo, Plain
+    Modern,
+    Gradient,
+    Led,
+    Cyberpunk,
+    Minimal,
+    Editorial,
+    RaceBroadcast,
+    ThreeD,
+    RetroPixel,
+    Apex,
+    Anime,
+    Photo,
+    Plain
 };
 
 // How a member draws its option icons.
@@ -36,11 +48,11 @@ struct IconSet {
 template <class E>
 struct StyleOptionTraits;
 
-#define CV_STYLE_TRAITS(E)                                 \
-    template <>                                            \
-    struct StyleOptionTraits<E> {                          \
-        static std::string_view label(E value);            \
-        static Look look(E value);                         \
+#define CV_STYLE_TRAITS(E)                      \
+    template <>                                 \
+    struct StyleOptionTraits<E> {               \
+        static std::string_view label(E value); \
+        static Look look(E value);              \
     };
 CV_STYLE_TRAITS(compositor::style::MetricStyle)
 CV_STYLE_TRAITS(compositor::style::SpeedometerStyle)

@@ -51,8 +51,8 @@ ui::Element style_picker(std::vector<StyleOptionItem> options, float progress) {
     auto col = ui::column(std::move(rows));
     col.width(Length::fill());
     auto frame = ui::container(col);
-    frame.width(Length::fill()).style(ui::ContainerStyle{bs::white(0.018f), std::nullopt,
-                                                         ui::Border{bs::BORDER_SUBTLE, 1, ui::Radius(6)}, {}});
+    frame.width(Length::fill())
+        .style(ui::ContainerStyle{bs::white(0.018f), std::nullopt, ui::Border{bs::BORDER_SUBTLE, 1, ui::Radius(6)}, {}});
     return frame;
 }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "app/message/style_message.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 
@@ -17,8 +17,8 @@ ui::Color ui_colour(Color c) { return {c.r, c.g, c.b, c.a}; }
 
 ui::Element square(Color colour, float side, ui::Color border, float border_width) {
     auto box = ui::container(ui::space(Length::shrink(), Length::shrink()));
-    box.width(side).height(side).style(ui::ContainerStyle{ui_colour(colour), std::nullopt,
-                                                          ui::Border{border, border_width, ui::Radius(4)}, {}});
+    box.width(side).height(side).style(
+        ui::ContainerStyle{ui_colour(colour), std::nullopt, ui::Border{border, border_width, ui::Radius(4)}, {}});
     return box;
 }
 
@@ -93,8 +93,8 @@ std::vector<ui::Element> preset_swatches(std::span<const Color> presets, Color c
 }
 
 std::span<const Color> gauge_fill_presets() {
-    static constexpr Color kFill[] = {{0.0f, 0.749f, 1.0f, 1},   {0.149f, 0.651f, 0.604f, 1}, {0.702f, 0.4f, 1.0f, 1},
-                                      {1.0f, 0.42f, 0.208f, 1},  {1.0f, 0.498f, 0.314f, 1},   {0.0f, 0.502f, 1.0f, 1}};
+    static constexpr Color kFill[] = {{0.0f, 0.749f, 1.0f, 1},  {0.149f, 0.651f, 0.604f, 1}, {0.702f, 0.4f, 1.0f, 1},
+                                      {1.0f, 0.42f, 0.208f, 1}, {1.0f, 0.498f, 0.314f, 1},   {0.0f, 0.502f, 1.0f, 1}};
     return kFill;
 }
 
@@ -124,8 +124,8 @@ std::vector<ui::Element> clip_rows(std::span<const ClipLabel> clips, std::option
 }
 
 Message text_parameter_message(std::string_view overlay_id, std::string_view parameter_id, std::string_view text) {
-    return Message{Message::Kelvo{KelvoMessage{KelvoMessage::SetParameter{
-        std::string(overlay_id), std::string(parameter_id), KelvoParameterValue::text(std::string(text))}}}};
+    return Message{Message::Kelvo{KelvoMessage{KelvoMessage::SetParameter{std::string(overlay_id), std::string(parameter_id),
+                                                                          KelvoParameterValue::text(std::string(text))}}}};
 }
 
 }  // namespace corvanta::app::views

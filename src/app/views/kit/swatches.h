@@ -52,7 +52,6 @@ std::vector<ui::Element> clip_rows(std::span<const ClipLabel> clips, std::option
                                    std::optional<ClipId> selected);
 
 // The Kelvo inspector's text field callback: a parameter change carrying the typed text.
-[[nodiscard]] Message text_parameter_message(std::string_view overlay_id, std::string_view parameter_id,
-                                             std::string_view text);
+[[nodiscard]] Message text_parameter_message(std::string_view overlay_id, std::string_view parameter_id, std::string_view text);
 
 }  // namespace corvanta::app::views

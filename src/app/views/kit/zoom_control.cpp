@@ -1,7 +1,6 @@
 #include "app/views/kit/zoom_control.h"
 
 #include <cairo.h>
-
 #include <cmath>
 #include <memory>
 
@@ -83,8 +82,7 @@ ui::CanvasResponse RangeSlider::on_event(std::any& state, const ui::InputEvent& 
 
 void RangeSlider::draw(const std::any&, ui::PixelBuffer& f, ui::Size b, std::optional<ui::Point>, const ui::Theme&) const {
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create_for_data(f.pixels, CAIRO_FORMAT_ARGB32, f.width, f.height, f.stride),
-        cairo_surface_destroy);
+        cairo_image_surface_create_for_data(f.pixels, CAIRO_FORMAT_ARGB32, f.width, f.height, f.stride), cairo_surface_destroy);
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> holder(cairo_create(surface.get()), cairo_destroy);
     cairo_t* cr = holder.get();
     cairo_scale(cr, f.scale, f.scale);

@@ -244,7 +244,9 @@ ui::PickListStyle pick_list(const Theme&, ui::PickListStatus s) {
     p.text = TEXT;
     p.placeholder = TEXT_DISABLED;
     switch (s) {
-        case ui::PickListStatus::Active: p.background = FIELD, p.border = {BORDER, 1, ui::Radius(4)}, p.handle = TEXT_MUTED; break;
+        case ui::PickListStatus::Active:
+            p.background = FIELD, p.border = {BORDER, 1, ui::Radius(4)}, p.handle = TEXT_MUTED;
+            break;
         case ui::PickListStatus::Hovered:
             p.background = white(0.035f), p.border = {BORDER_HOVER, 1, ui::Radius(4)}, p.handle = TEXT;
             break;

@@ -1,8 +1,7 @@
 #include "app/views/look/dialog_icons.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
+#include <fmt/format.h>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -45,7 +44,9 @@ std::string bar(P a, P b, double thickness, double r) {
     a = {a.first + ux * inset, a.second + uy * inset};
     b = {b.first - ux * inset, b.second - uy * inset};
     const double nx = -uy * thickness / 2, ny = ux * thickness / 2;
-    return poly({{a.first + nx, a.second + ny}, {b.first + nx, b.second + ny}, {b.first - nx, b.second - ny},
+    return poly({{a.first + nx, a.second + ny},
+                 {b.first + nx, b.second + ny},
+                 {b.first - nx, b.second - ny},
                  {a.first - nx, a.second - ny}});
 }
 
@@ -92,14 +93,13 @@ std::string_view shield() {
 }
 
 std::string_view open_book() {
-    static const std::string s = doc(poly({{16, 56}, {120, 72}, {120, 224}, {16, 208}}) +
-                                     poly({{136, 72}, {240, 56}, {240, 208}, {136, 224}}));
+    static const std::string s =
+        doc(poly({{16, 56}, {120, 72}, {120, 224}, {16, 208}}) + poly({{136, 72}, {240, 56}, {240, 208}, {136, 224}}));
     return s;
 }
 
 std::string_view external_link() {
-    static const std::string s = doc(poly({{112, 40}, {216, 40}, {216, 144}, {184, 112}, {80, 216}, {40, 176},
-                                           {144, 72}}));
+    static const std::string s = doc(poly({{112, 40}, {216, 40}, {216, 144}, {184, 112}, {80, 216}, {40, 176}, {144, 72}}));
     return s;
 }
 

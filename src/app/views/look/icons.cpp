@@ -1,10 +1,9 @@
 #include "app/views/look/icons.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fmt/format.h>
 #include <utility>
 #include <vector>
 
@@ -18,9 +17,7 @@ namespace {
 std::string rrect(double x, double y, double w, double h, double r, bool hole = false) {
     return compositor::svg_icons::rounded_rect_path(x, y, w, h, r, hole);
 }
-std::string disc(double cx, double cy, double r, bool hole = false) {
-    return compositor::svg_icons::disc_path(cx, cy, r, hole);
-}
+std::string disc(double cx, double cy, double r, bool hole = false) { return compositor::svg_icons::disc_path(cx, cy, r, hole); }
 
 using P = std::pair<double, double>;
 namespace shared = compositor::svg_icons;
@@ -51,23 +48,79 @@ std::string doc(const std::string& d) {
            "\"/></svg>";
 }
 
-
 enum Role : std::size_t {
-    Close, Trash, Plus, Minus, ChevronRight, ChevronDown, Check, BoxEmpty, BoxChecked, Bookmark, Reset, Sliders,
-    Clapperboard, DashedFrame, Document, Sparkles, GameController, FoldedMap, LineChart, Compass, Globe, Motorcycle,
-    Target, StravaMark, OpposedArrows, StackedCards, Table, Flag, NumberedList, FourSquares, MapPin, CheckeredFlag,
-    AscendingBars, Trophy, PlayCircle, Scissors, Bicycle, Runner, Walker, Swimmer, Drone, kRoleCount
+    Close,
+    Trash,
+    Plus,
+    Minus,
+    ChevronRight,
+    ChevronDown,
+    Check,
+    BoxEmpty,
+    BoxChecked,
+    Bookmark,
+    Reset,
+    Sliders,
+    Clapperboard,
+    DashedFrame,
+    Document,
+    Sparkles,
+    GameController,
+    FoldedMap,
+    LineChart,
+    Compass,
+    Globe,
+    Motorcycle,
+    Target,
+    StravaMark,
+    OpposedArrows,
+    StackedCards,
+    Table,
+    Flag,
+    NumberedList,
+    FourSquares,
+    MapPin,
+    CheckeredFlag,
+    AscendingBars,
+    Trophy,
+    PlayCircle,
+    Scissors,
+    Bicycle,
+    Runner,
+    Walker,
+    Swimmer,
+    Drone,
+    kRoleCount
 };
 
 std::array<std::string, kRoleCount> build() {
     std::array<std::string, kRoleCount> a;
-    a[Close] = doc(poly({{64, 84}, {84, 64}, {128, 108}, {172, 64}, {192, 84}, {148, 128}, {192, 172}, {172, 192},
-                         {128, 148}, {84, 192}, {64, 172}, {108, 128}}));
-    a[Trash] = doc(rect(40, 52, 176, 20) + rect(100, 28, 56, 24) +
-                   poly({{60, 84}, {196, 84}, {184, 232}, {72, 232}}) + rect(96, 108, 14, 100, true) +
-                   rect(146, 108, 14, 100, true));
-    a[Plus] = doc(poly({{112, 48}, {144, 48}, {144, 112}, {208, 112}, {208, 144}, {144, 144}, {144, 208}, {112, 208},
-                        {112, 144}, {48, 144}, {48, 112}, {112, 112}}));
+    a[Close] = doc(poly({{64, 84},
+                         {84, 64},
+                         {128, 108},
+                         {172, 64},
+                         {192, 84},
+                         {148, 128},
+                         {192, 172},
+                         {172, 192},
+                         {128, 148},
+                         {84, 192},
+                         {64, 172},
+                         {108, 128}}));
+    a[Trash] = doc(rect(40, 52, 176, 20) + rect(100, 28, 56, 24) + poly({{60, 84}, {196, 84}, {184, 232}, {72, 232}}) +
+                   rect(96, 108, 14, 100, true) + rect(146, 108, 14, 100, true));
+    a[Plus] = doc(poly({{112, 48},
+                        {144, 48},
+                        {144, 112},
+                        {208, 112},
+                        {208, 144},
+                        {144, 144},
+                        {144, 208},
+                        {112, 208},
+                        {112, 144},
+                        {48, 144},
+                        {48, 112},
+                        {112, 112}}));
     a[Minus] = doc(rect(48, 112, 160, 32));
     a[ChevronRight] = doc(poly({{96, 48}, {176, 128}, {96, 208}, {74, 186}, {132, 128}, {74, 70}}));
     a[ChevronDown] = doc(poly({{48, 96}, {70, 74}, {128, 132}, {186, 74}, {208, 96}, {128, 176}}));
@@ -82,15 +135,25 @@ std::array<std::string, kRoleCount> build() {
     a[Clapperboard] = doc(rrect(24, 104, 208, 120, 12) + poly({{24, 64}, {218, 28}, {226, 68}, {32, 96}}));
     a[DashedFrame] = doc(rect(24, 24, 48, 16) + rect(104, 24, 48, 16) + rect(184, 24, 48, 16) + rect(24, 216, 48, 16) +
                          rect(104, 216, 48, 16) + rect(184, 216, 48, 16) + rect(24, 40, 16, 32) + rect(216, 40, 16, 32) +
-                         rect(24, 104, 16, 48) + rect(216, 104, 16, 48) + rect(24, 184, 16, 32) +
-                         rect(216, 184, 16, 32) + rect(88, 88, 80, 80));
+                         rect(24, 104, 16, 48) + rect(216, 104, 16, 48) + rect(24, 184, 16, 32) + rect(216, 184, 16, 32) +
+                         rect(88, 88, 80, 80));
     a[Document] = doc(poly({{56, 24}, {160, 24}, {208, 72}, {208, 232}, {56, 232}}) + rect(88, 120, 88, 12, true) +
                       rect(88, 152, 88, 12, true) + rect(88, 184, 56, 12, true));
     a[Sparkles] = doc(poly({{112, 40}, {132, 116}, {208, 136}, {132, 156}, {112, 232}, {92, 156}, {16, 136}, {92, 116}}) +
                       poly({{196, 20}, {206, 50}, {236, 60}, {206, 70}, {196, 100}, {186, 70}, {156, 60}, {186, 50}}));
     a[GameController] = doc(rrect(16, 72, 224, 112, 56) +
-                            poly({{68, 100}, {84, 100}, {84, 120}, {104, 120}, {104, 136}, {84, 136}, {84, 156},
-                                  {68, 156}, {68, 136}, {48, 136}, {48, 120}, {68, 120}},
+                            poly({{68, 100},
+                                  {84, 100},
+                                  {84, 120},
+                                  {104, 120},
+                                  {104, 136},
+                                  {84, 136},
+                                  {84, 156},
+                                  {68, 156},
+                                  {68, 136},
+                                  {48, 136},
+                                  {48, 120},
+                                  {68, 120}},
                                  true) +
                             disc(172, 112, 12, true) + disc(196, 144, 12, true));
     a[FoldedMap] = doc(poly({{24, 56}, {96, 32}, {160, 56}, {232, 32}, {232, 200}, {160, 224}, {96, 200}, {24, 224}}) +
@@ -110,14 +173,14 @@ std::array<std::string, kRoleCount> build() {
     a[OpposedArrows] = doc(poly({{32, 72}, {176, 72}, {176, 40}, {232, 88}, {176, 136}, {176, 104}, {32, 104}}) +
                            poly({{224, 152}, {80, 152}, {80, 120}, {24, 168}, {80, 216}, {80, 184}, {224, 184}}));
     a[StackedCards] = doc(rrect(56, 32, 176, 56, 12) + rrect(24, 104, 208, 128, 16));
-    a[Table] = doc(rrect(24, 40, 208, 176, 12) + rect(40, 80, 72, 32, true) + rect(128, 80, 88, 32, true) +
-                   rect(40, 128, 72, 32, true) + rect(128, 128, 88, 32, true) + rect(40, 176, 72, 24, true) +
-                   rect(128, 176, 88, 24, true));
+    a[Table] =
+        doc(rrect(24, 40, 208, 176, 12) + rect(40, 80, 72, 32, true) + rect(128, 80, 88, 32, true) + rect(40, 128, 72, 32, true) +
+            rect(128, 128, 88, 32, true) + rect(40, 176, 72, 24, true) + rect(128, 176, 88, 24, true));
     a[Flag] = doc(rect(48, 24, 16, 208) + poly({{64, 32}, {208, 32}, {176, 80}, {208, 128}, {64, 128}}));
     a[NumberedList] = doc(rect(32, 48, 24, 24) + rect(32, 116, 24, 24) + rect(32, 184, 24, 24) + rect(80, 52, 144, 16) +
                           rect(80, 120, 144, 16) + rect(80, 188, 144, 16));
-    a[FourSquares] = doc(rrect(32, 32, 84, 84, 8) + rrect(140, 32, 84, 84, 8) + rrect(32, 140, 84, 84, 8) +
-                         rrect(140, 140, 84, 84, 8));
+    a[FourSquares] =
+        doc(rrect(32, 32, 84, 84, 8) + rrect(140, 32, 84, 84, 8) + rrect(32, 140, 84, 84, 8) + rrect(140, 140, 84, 84, 8));
     a[MapPin] = doc("M128 240L64 144A76 76 0 1 1 192 144Z" + disc(128, 96, 28, true));
     a[CheckeredFlag] = doc(rect(48, 24, 16, 208) + rect(64, 32, 160, 112) + rect(104, 32, 40, 37, true) +
                            rect(184, 32, 40, 37, true) + rect(64, 69, 40, 38, true) + rect(144, 69, 40, 38, true) +
@@ -126,16 +189,36 @@ std::array<std::string, kRoleCount> build() {
     a[Trophy] = doc("M72 32L184 32L184 96A56 56 0 0 1 72 96Z" + rect(36, 48, 36, 16) + rect(184, 48, 36, 16) +
                     rect(116, 148, 24, 44) + rect(80, 192, 96, 24));
     a[PlayCircle] = doc(disc(128, 128, 104) + poly({{104, 80}, {176, 128}, {104, 176}}, true));
-    a[Scissors] = doc(ring(68, 192, 36, 16) + ring(188, 192, 36, 16) +
-                      poly({{84, 160}, {196, 28}, {212, 40}, {104, 172}}) + poly({{172, 160}, {60, 28}, {44, 40}, {152, 172}}));
+    a[Scissors] = doc(ring(68, 192, 36, 16) + ring(188, 192, 36, 16) + poly({{84, 160}, {196, 28}, {212, 40}, {104, 172}}) +
+                      poly({{172, 160}, {60, 28}, {44, 40}, {152, 172}}));
     a[Bicycle] = doc(ring(60, 168, 48, 14) + ring(196, 168, 48, 14) +
                      poly({{60, 168}, {108, 88}, {176, 88}, {196, 168}, {182, 172}, {166, 104}, {116, 104}, {72, 176}}) +
                      rect(96, 64, 40, 14) + rect(164, 60, 36, 14));
     // Figures: a head and a body of thick strokes.
-    a[Runner] = doc(disc(160, 44, 24) + poly({{112, 80}, {168, 88}, {152, 152}, {200, 212}, {184, 224}, {128, 160}, {92, 232},
-                                              {74, 222}, {112, 140}, {120, 104}, {84, 132}, {72, 120}}));
-    a[Walker] = doc(disc(136, 40, 24) + poly({{112, 76}, {152, 76}, {160, 144}, {184, 232}, {164, 236}, {136, 160}, {104, 236},
-                                              {84, 230}, {116, 150}, {112, 112}, {88, 144}, {74, 134}}));
+    a[Runner] = doc(disc(160, 44, 24) + poly({{112, 80},
+                                              {168, 88},
+                                              {152, 152},
+                                              {200, 212},
+                                              {184, 224},
+                                              {128, 160},
+                                              {92, 232},
+                                              {74, 222},
+                                              {112, 140},
+                                              {120, 104},
+                                              {84, 132},
+                                              {72, 120}}));
+    a[Walker] = doc(disc(136, 40, 24) + poly({{112, 76},
+                                              {152, 76},
+                                              {160, 144},
+                                              {184, 232},
+                                              {164, 236},
+                                              {136, 160},
+                                              {104, 236},
+                                              {84, 230},
+                                              {116, 150},
+                                              {112, 112},
+                                              {88, 144},
+                                              {74, 134}}));
     a[Swimmer] = doc(disc(184, 72, 24) + poly({{40, 128}, {128, 96}, {168, 128}, {152, 140}, {124, 118}, {52, 144}}) +
                      "M24 176Q56 152 88 176T152 176T216 176L232 176L232 196Q200 172 168 196T104 196T40 196L24 196Z");
     a[Drone] = doc(ring(60, 60, 36, 12) + ring(196, 60, 36, 12) + ring(60, 196, 36, 12) + ring(196, 196, 36, 12) +
@@ -243,39 +326,70 @@ std::string_view overlay_kind_icon(compositor::layout::OverlayType kind) {
     using T = compositor::layout::OverlayType;
     switch (kind) {
         case T::GhostDelta: return role(OpposedArrows);
-        case T::ClimbProfile: case T::Elevation: case T::FlightAltitude: case T::ElevationGain:
-        case T::ElevationGainLoss: case T::GradeProfile: case T::VerticalSpeed:
-            return shared::icon_svg(shared::Icon::Mountains);
+        case T::ClimbProfile:
+        case T::Elevation:
+        case T::FlightAltitude:
+        case T::ElevationGain:
+        case T::ElevationGainLoss:
+        case T::GradeProfile:
+        case T::VerticalSpeed: return shared::icon_svg(shared::Icon::Mountains);
         case T::SprintCallout: return icons::gauge();
         case T::StatCard: return role(StackedCards);
         case T::RiderBoard: return role(Table);
-        case T::SpeedGauge: case T::AverageSpeed: case T::SectionAvgSpeed: case T::DroneForwardSpeed:
-        case T::DroneSidewaysSpeed: case T::Pace: case T::AveragePace: case T::Splits: case T::GradeAdjustedPace:
-        case T::FinishProjection: case T::PaceVsTarget: case T::SpeedTrail:
-            return shared::icon_svg(shared::Icon::Speedometer);
-        case T::SectionAvgGrade: case T::Gradient: return icons::trend();
-        case T::HeartRate: case T::HeartRateZone: case T::HeartRateGraph: return icons::heart_pulse();
-        case T::Power: case T::PowerGraph: case T::PowerZones: case T::NormalizedPower: case T::AveragePower:
-        case T::VariabilityIndex: case T::Kilojoules: case T::PowerToWeight: case T::TrainingStress:
-        case T::WbalGauge: case T::TimeInZones:
-            return icons::lightning();
+        case T::SpeedGauge:
+        case T::AverageSpeed:
+        case T::SectionAvgSpeed:
+        case T::DroneForwardSpeed:
+        case T::DroneSidewaysSpeed:
+        case T::Pace:
+        case T::AveragePace:
+        case T::Splits:
+        case T::GradeAdjustedPace:
+        case T::FinishProjection:
+        case T::PaceVsTarget:
+        case T::SpeedTrail: return shared::icon_svg(shared::Icon::Speedometer);
+        case T::SectionAvgGrade:
+        case T::Gradient: return icons::trend();
+        case T::HeartRate:
+        case T::HeartRateZone:
+        case T::HeartRateGraph: return icons::heart_pulse();
+        case T::Power:
+        case T::PowerGraph:
+        case T::PowerZones:
+        case T::NormalizedPower:
+        case T::AveragePower:
+        case T::VariabilityIndex:
+        case T::Kilojoules:
+        case T::PowerToWeight:
+        case T::TrainingStress:
+        case T::WbalGauge:
+        case T::TimeInZones: return icons::lightning();
         case T::Cadence: return shared::icon_svg(shared::Icon::CircularArrows);
         case T::Temperature: return shared::icon_svg(shared::Icon::Thermometer);
-        case T::AircraftPitch: case T::AircraftRoll: case T::AircraftYaw: case T::GimbalPitch: case T::GimbalRoll:
-        case T::GimbalYaw: case T::AttitudeIndicator: case T::GimbalTilt: case T::Compass:
-            return icons::compass();
-        case T::ElevationGraph: case T::SpeedGraph: return icons::line_chart();
+        case T::AircraftPitch:
+        case T::AircraftRoll:
+        case T::AircraftYaw:
+        case T::GimbalPitch:
+        case T::GimbalRoll:
+        case T::GimbalYaw:
+        case T::AttitudeIndicator:
+        case T::GimbalTilt:
+        case T::Compass: return icons::compass();
+        case T::ElevationGraph:
+        case T::SpeedGraph: return icons::line_chart();
         case T::MiniMap: return icons::folded_map();
         case T::TileMap: return icons::globe();
         case T::GForce: return icons::target();
         case T::LapCounter: return role(Flag);
-        case T::LapTimer: case T::RideDuration: return shared::icon_svg(shared::Icon::Stopwatch);
+        case T::LapTimer:
+        case T::RideDuration: return shared::icon_svg(shared::Icon::Stopwatch);
         case T::LapTimes: return role(NumberedList);
         case T::LeanAngle: return icons::motorcycle();
         case T::SectorTimes: return role(FourSquares);
         case T::TrackMap: return role(MapPin);
         case T::Clock: return shared::icon_svg(shared::Icon::Clock);
-        case T::DistanceLeft: case T::DistanceHome: return shared::icon_svg(shared::Icon::Route);
+        case T::DistanceLeft:
+        case T::DistanceHome: return shared::icon_svg(shared::Icon::Route);
         case T::SegmentBanner: return role(CheckeredFlag);
         case T::SegmentProgress: return role(AscendingBars);
         case T::SegmentResult: return role(Trophy);

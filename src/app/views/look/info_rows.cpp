@@ -41,8 +41,7 @@ ui::Element video_info_row(std::string_view label, std::string_view value) { ret
 
 ui::Element capability_check_row(std::string_view label, bool present) {
     auto icon = present ? svg_icon(icons::check(), 14, bs::GREEN) : svg_icon(icons::cross(), 14, bs::TEXT_DISABLED);
-    auto r = ui::row({icon, hgap(4),
-                      ui::text(std::string(label)).size(12).color(present ? bs::TEXT : bs::TEXT_DISABLED)});
+    auto r = ui::row({icon, hgap(4), ui::text(std::string(label)).size(12).color(present ? bs::TEXT : bs::TEXT_DISABLED)});
     r.align_y(ui::Align::Center);
     return r;
 }

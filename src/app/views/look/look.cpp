@@ -29,16 +29,20 @@ std::string_view artwork(Icon which) {
             return R"(<path d="M72 72a80 80 0 1 1-16 88" fill="none" stroke="C" stroke-width="16" stroke-linecap="round"/>)"
                    R"(<path d="M40 40v56h56" fill="none" stroke="C" stroke-width="16" stroke-linecap="round"/>)";
         case Icon::Caret:
-        case Icon::CaretRight: return R"(<path d="M96 56l72 72-72 72" fill="none" stroke="C" stroke-width="20" stroke-linecap="round"/>)";
-        case Icon::CaretLeft: return R"(<path d="M160 56l-72 72 72 72" fill="none" stroke="C" stroke-width="20" stroke-linecap="round"/>)";
+        case Icon::CaretRight:
+            return R"(<path d="M96 56l72 72-72 72" fill="none" stroke="C" stroke-width="20" stroke-linecap="round"/>)";
+        case Icon::CaretLeft:
+            return R"(<path d="M160 56l-72 72 72 72" fill="none" stroke="C" stroke-width="20" stroke-linecap="round"/>)";
         case Icon::SkipBack: return R"(<path d="M200 56v144l-96-72z M104 56v144l-96-72z" fill="C"/>)";
         case Icon::SkipForward: return R"(<path d="M56 56v144l96-72z M152 56v144l96-72z" fill="C"/>)";
         case Icon::Play: return R"(<path d="M72 40v176l144-88z" fill="C"/>)";
-        case Icon::Pause: return R"(<rect x="64" y="48" width="44" height="160" fill="C"/><rect x="148" y="48" width="44" height="160" fill="C"/>)";
+        case Icon::Pause:
+            return R"(<rect x="64" y="48" width="44" height="160" fill="C"/><rect x="148" y="48" width="44" height="160" fill="C"/>)";
         case Icon::Check:
             return R"(<circle cx="128" cy="128" r="104" fill="none" stroke="C" stroke-width="20"/>)"
                    R"(<path d="M80 132l32 32 64-72" fill="none" stroke="C" stroke-width="20" stroke-linecap="round"/>)";
-        case Icon::Cross: return R"(<path d="M64 64l128 128M192 64L64 192" stroke="C" stroke-width="24" stroke-linecap="round"/>)";
+        case Icon::Cross:
+            return R"(<path d="M64 64l128 128M192 64L64 192" stroke="C" stroke-width="24" stroke-linecap="round"/>)";
         case Icon::Warning:
             return R"(<path d="M128 24l112 200H16z" fill="none" stroke="C" stroke-width="20" stroke-linejoin="round"/>)"
                    R"(<path d="M128 96v64" stroke="C" stroke-width="20" stroke-linecap="round"/><circle cx="128" cy="192" r="12" fill="C"/>)";
@@ -54,8 +58,7 @@ std::string_view artwork(Icon which) {
         case Icon::Scissors:
             return R"(<circle cx="64" cy="192" r="32" fill="none" stroke="C" stroke-width="16"/><circle cx="192" cy="192" r="32" fill="none" stroke="C" stroke-width="16"/>)"
                    R"(<path d="M88 168L200 32M168 168L56 32" stroke="C" stroke-width="16" stroke-linecap="round"/>)";
-        case Icon::Crop:
-            return R"(<path d="M64 16v176h176M16 64h176v176" fill="none" stroke="C" stroke-width="16"/>)";
+        case Icon::Crop: return R"(<path d="M64 16v176h176M16 64h176v176" fill="none" stroke="C" stroke-width="16"/>)";
     }
     return "";
 }
@@ -73,8 +76,8 @@ ui::Element icon(Icon which, float size, ui::Color colour) {
     const std::string marker = "\"C\"", coloured = "\"" + fill + "\"";
     for (auto at = body.find(marker); at != std::string::npos; at = body.find(marker, at + coloured.size()))
         body.replace(at, marker.size(), coloured);
-    const std::string svg = fmt::format(
-        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256" opacity="{}">{}</svg>)", colour.a, body);
+    const std::string svg =
+        fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 256 256" opacity="{}">{}</svg>)", colour.a, body);
     auto e = ui::svg(ui::SvgHandle::from_text(svg));
     e.width(size).height(size);
     return e;
@@ -110,8 +113,8 @@ ui::ButtonStyle secondary_button(const ui::Theme&, ui::Status status) {
 
 ui::ButtonStyle primary_button(const ui::Theme&, ui::Status status) {
     ui::ButtonStyle s;
-    s.background = status == ui::Status::Hovered   ? ui::Color{1.0f, 0.5f, 0.3f, 1}
-                   : status == ui::Status::Pressed ? ui::Color{0.9f, 0.36f, 0.17f, 1}
+    s.background = status == ui::Status::Hovered    ? ui::Color{1.0f, 0.5f, 0.3f, 1}
+                   : status == ui::Status::Pressed  ? ui::Color{0.9f, 0.36f, 0.17f, 1}
                    : status == ui::Status::Disabled ? with_alpha(kAccent, 0.4f)
                                                     : kAccent;
     s.text_color = {1, 1, 1, 1};
@@ -126,7 +129,7 @@ ui::PickListStyle dark_pick_list(const ui::Theme&, ui::PickListStatus status) {
     s.placeholder = kMuted;
     s.handle = status == ui::PickListStatus::Active ? kSecondary : status == ui::PickListStatus::Opened ? kAccent : kBright;
     s.background = status == ui::PickListStatus::Hovered ? ui::Color{1, 1, 1, 0.035f} : kBase;
-    s.border = {status == ui::PickListStatus::Opened ? kAccent
+    s.border = {status == ui::PickListStatus::Opened    ? kAccent
                 : status == ui::PickListStatus::Hovered ? ui::Color{0.4f, 0.4f, 0.44f, 1}
                                                         : kFieldBorder,
                 1, 4};

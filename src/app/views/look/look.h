@@ -23,8 +23,27 @@ ui::ButtonStyle primary_button(const ui::Theme&, ui::Status status);
 ui::PickListStyle dark_pick_list(const ui::Theme&, ui::PickListStatus status);
 
 enum class Icon {
-    Logo, Clapperboard, Route, Folder, Strava, Recover, Caret, CaretLeft, CaretRight, SkipBack, SkipForward, Play,
-    Pause, Check, Cross, Warning, FilmStrip, Speaker, SpeakerMuted, Scissors, Crop
+    Logo,
+    Clapperboard,
+    Route,
+    Folder,
+    Strava,
+    Recover,
+    Caret,
+    CaretLeft,
+    CaretRight,
+    SkipBack,
+    SkipForward,
+    Play,
+    Pause,
+    Check,
+    Cross,
+    Warning,
+    FilmStrip,
+    Speaker,
+    SpeakerMuted,
+    Scissors,
+    Crop
 };
 // The icon drawn in one colour at `size` pixels.
 ui::Element icon(Icon which, float size, ui::Color colour);

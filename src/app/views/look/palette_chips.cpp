@@ -9,8 +9,8 @@ std::vector<ui::Element> palette_preview_chips(std::span<const ui::Color> colour
     chips.reserve(colours.size());
     for (const ui::Color c : colours) {
         auto chip = ui::container(ui::space(ui::Length::shrink(), ui::Length::shrink()));
-        chip.width(12).height(16).style(ui::ContainerStyle{ui::Color{c.r, c.g, c.b, 1.0f}, std::nullopt,
-                                                           ui::Border{button_style::white(0.18f), 0.5f, ui::Radius(0)}, {}});
+        chip.width(12).height(16).style(ui::ContainerStyle{
+            ui::Color{c.r, c.g, c.b, 1.0f}, std::nullopt, ui::Border{button_style::white(0.18f), 0.5f, ui::Radius(0)}, {}});
         chips.push_back(std::move(chip));
     }
     return chips;

@@ -1,4 +1,5 @@
 #include "app/views/look/panel_parts.h"
+
 #include "app/views/look/spacing.h"
 
 namespace corvanta::app::views {

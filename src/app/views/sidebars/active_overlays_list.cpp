@@ -1,13 +1,12 @@
 #include "app/views/sidebars/active_overlays_list.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <map>
 #include <utility>
 
-#include <fmt/format.h>
-
-#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
+#include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/panel_parts.h"
 #include "app/views/look/sidebar_icons.h"
@@ -65,7 +64,6 @@ bool has_speed_unit(OverlayType t) {
     }
 }
 
-
 ui::Element action_button(std::string_view svg, float size, ui::Color colour, std::string_view tip, Message message) {
     auto b = ui::button(svg_icon(svg, size, colour));
     b.width(24).height(24).padding(ui::Padding(4)).style(ui::ButtonStyleFn(bs::icon)).on_press(std::move(message));
@@ -111,7 +109,7 @@ std::pair<bool, bool> stacking_room(const AppState& s, const ElementId& id) {
         first = std::min(first, i), last = std::max(last, i), any = true;
     }
     if (!at || !any) return {false, false};
-    return {*at < last, *at > first};
+    return {*at<last, *at> first};
 }
 
 ui::Element stacking_menu(const AppState& s, const ElementId& id) {
@@ -143,8 +141,10 @@ float row_offset(const AppState& s, const DragView& d, const ElementId& id) {
     const auto i = static_cast<std::size_t>(it - g.snapshot.begin());
     const std::size_t a = g.source_index, b = g.target_index;
     float target = 0;
-    if (b < a && b <= i && i < a) target = kOverlayListRowHeight;
-    else if (a < b && a < i && i <= b) target = -kOverlayListRowHeight;
+    if (b < a && b <= i && i < a)
+        target = kOverlayListRowHeight;
+    else if (a < b && a < i && i <= b)
+        target = -kOverlayListRowHeight;
     return s.editor.ui_animations.element_value_or(kOverlayListGlide, id.bytes, target);
 }
 
@@ -168,23 +168,23 @@ ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::s
 
     std::vector<ui::Element> parts{main_part, panel_gap_x(4),
                                    action_button(sidebar_icons::layers(), 16, menu_open ? bs::ACCENT : bs::TEXT_MUTED,
-                                                 "Change stacking order",
-                                                 sidebar(SidebarMessage::ToggleOverlayListEntry{e.id}))};
+                                                 "Change stacking order", sidebar(SidebarMessage::ToggleOverlayListEntry{e.id}))};
     if (!is_segment_kind(e.overlay_type)) {
         parts.push_back(panel_gap_x(4));
         parts.push_back(action_button(sidebar_icons::copy(), 14, bs::TEXT_DISABLED, "Duplicate overlay",
                                       sidebar(SidebarMessage::DuplicateOverlay{e.id})));
     }
     parts.push_back(panel_gap_x(4));
-    parts.push_back(action_button(icons::trash(), 14, bs::TEXT_DISABLED, "Delete overlay",
-                                  sidebar(SidebarMessage::RemoveOverlay{e.id})));
+    parts.push_back(
+        action_button(icons::trash(), 14, bs::TEXT_DISABLED, "Delete overlay", sidebar(SidebarMessage::RemoveOverlay{e.id})));
     auto line = ui::row(std::move(parts));
     line.align_y(ui::Align::Center).height(Length::fill());
 
     auto box = ui::container(line);
     box.width(Length::fill()).height(kOverlayListRowHeight).padding(ui::Padding(0));
     if (dragged)
-        box.background(bs::SURFACE).border({bs::ACCENT.with_alpha(0.75f), 1, ui::Radius(4)})
+        box.background(bs::SURFACE)
+            .border({bs::ACCENT.with_alpha(0.75f), 1, ui::Radius(4)})
             .shadow({{0, 0, 0, 0.42f}, {0, 5}, 12});
     box.id("overlay_row." + e.id.to_string());
 
@@ -251,8 +251,8 @@ ui::Element list_drag_handle(ui::Element row, ElementId id) {
 ui::Element active_overlays_list(const AppState& state, const std::vector<ElementId>& ids) {
     const bool folded = state.editor.collapsed_categories.contains(0);
     if (folded) {
-        auto r = ui::row({section_caption(true), ui::horizontal_space(),
-                          panel_text(std::to_string(ids.size()), 10, bs::TEXT_DISABLED)});
+        auto r = ui::row(
+            {section_caption(true), ui::horizontal_space(), panel_text(std::to_string(ids.size()), 10, bs::TEXT_DISABLED)});
         r.align_y(ui::Align::Center).width(Length::fill());
         return r;
     }

@@ -1,7 +1,6 @@
 #include "app/views/sidebars/animations_panel.h"
 
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "app/message/message.h"
@@ -34,8 +33,8 @@ ui::Element icon_action(ui::Element content, Message message) {
 
 ui::Element wide_button(std::string_view svg, ui::Color icon_colour, float icon_size, std::string text, float text_size,
                         ui::Color text_colour, float gap, ui::ButtonStyleFn style, Message message) {
-    auto content = ui::row({svg_icon(svg, icon_size, icon_colour), panel_gap_x(gap),
-                            panel_text(std::move(text), text_size, text_colour)});
+    auto content =
+        ui::row({svg_icon(svg, icon_size, icon_colour), panel_gap_x(gap), panel_text(std::move(text), text_size, text_colour)});
     content.align_y(ui::Align::Center);
     auto b = ui::button(content);
     b.style(std::move(style)).on_press(std::move(message));
@@ -54,14 +53,14 @@ ui::Element track_header(const AppState& s, const project::AnimationTrack& t, bo
     square.width(12).height(12).background(colour_of(t.color)).border({kDivider, 1, ui::Radius(6)});
     const auto next = next_animation_track_color(t.color);
     auto swatch = icon_action(square, tracks_message(AnimationTrackMessage::ChangeTrackColor{t.id, Rgb{next.r, next.g, next.b}}));
-    auto eye = icon_action(svg_icon(t.visible ? sidebar_icons::eye() : sidebar_icons::eye_off(), 14,
-                                    t.visible ? bs::TEXT : bs::TEXT_DISABLED),
-                           tracks_message(AnimationTrackMessage::ToggleTrackVisibility{t.id}));
+    auto eye = icon_action(
+        svg_icon(t.visible ? sidebar_icons::eye() : sidebar_icons::eye_off(), 14, t.visible ? bs::TEXT : bs::TEXT_DISABLED),
+        tracks_message(AnimationTrackMessage::ToggleTrackVisibility{t.id}));
     auto lock = icon_action(svg_icon(t.locked ? sidebar_icons::lock_closed() : sidebar_icons::lock_open(), 14,
                                      t.locked ? bs::AMBER : bs::TEXT_DISABLED),
                             tracks_message(AnimationTrackMessage::ToggleTrackLock{t.id}));
-    auto trash = icon_action(svg_icon(icons::trash(), 14, bs::TEXT_DISABLED),
-                             tracks_message(AnimationTrackMessage::RemoveTrack{t.id}));
+    auto trash =
+        icon_action(svg_icon(icons::trash(), 14, bs::TEXT_DISABLED), tracks_message(AnimationTrackMessage::RemoveTrack{t.id}));
     auto r = ui::row({chevron, name, ui::horizontal_space(), swatch, eye, lock, trash});
     r.spacing(4).align_y(ui::Align::Center).width(Length::fill());
     auto box = ui::container(r);
@@ -72,15 +71,14 @@ ui::Element track_header(const AppState& s, const project::AnimationTrack& t, bo
 }
 
 ui::Element track_body(const project::AnimationTrack& t) {
-    auto add = wide_button(icons::plus(), bs::ACCENT, 12, "Add Animation", 10, bs::ACCENT, 4,
-                           ui::ButtonStyleFn(bs::secondary), Message{Message::OpenAnimationLibraryForTrack{t.id}});
+    auto add = wide_button(icons::plus(), bs::ACCENT, 12, "Add Animation", 10, bs::ACCENT, 4, ui::ButtonStyleFn(bs::secondary),
+                           Message{Message::OpenAnimationLibraryForTrack{t.id}});
     add.padding(ui::Padding(4, 8));
     const ui::Color count_colour = t.clips.empty() ? bs::TEXT_DISABLED : bs::TEXT_MUTED;
-    auto count = ui::row({panel_text(animation_count_text(t.clips.size()), 10, count_colour),
-                          ui::horizontal_space(), add});
+    auto count = ui::row({panel_text(animation_count_text(t.clips.size()), 10, count_colour), ui::horizontal_space(), add});
     count.spacing(8).align_y(ui::Align::Center).width(Length::fill());
-    auto col = ui::column(
-        {count, panel_gap_y(4), panel_text("Animation will be added at playhead position", 10, bs::TEXT_DISABLED)});
+    auto col =
+        ui::column({count, panel_gap_y(4), panel_text("Animation will be added at playhead position", 10, bs::TEXT_DISABLED)});
     col.spacing(4).width(Length::fill());
     auto box = ui::container(col);
     box.width(Length::fill()).padding(ui::Padding(8, 16)).background(kBody).border({kDivider, 1, ui::Radius(4)});
@@ -105,10 +103,10 @@ std::string animation_count_text(std::size_t clips) {
 
 ui::Element animations_panel(const AppState& state) {
     const bool editing = state.editor.animation_editing;
-    auto edit = wide_button(editing ? icons::check() : sidebar_icons::pencil(), editing ? bs::GREEN : bs::TEXT_MUTED, 14,
-                            "Edit Animations", 12, editing ? bs::TEXT : bs::TEXT_MUTED, 8,
-                            ui::ButtonStyleFn(editing ? bs::ghost_selected : bs::ghost),
-                            Message{Message::ToggleAnimationEditing{}});
+    auto edit =
+        wide_button(editing ? icons::check() : sidebar_icons::pencil(), editing ? bs::GREEN : bs::TEXT_MUTED, 14,
+                    "Edit Animations", 12, editing ? bs::TEXT : bs::TEXT_MUTED, 8,
+                    ui::ButtonStyleFn(editing ? bs::ghost_selected : bs::ghost), Message{Message::ToggleAnimationEditing{}});
     edit.width(Length::fill()).padding(ui::Padding(8, 16)).id("animations.edit");
     auto add = wide_button(icons::plus(), bs::ACCENT, 14, "Add Track", 12, bs::ACCENT, 8, ui::ButtonStyleFn(bs::secondary),
                            tracks_message(AnimationTrackMessage::AddTrack{}));
@@ -117,7 +115,7 @@ ui::Element animations_panel(const AppState& state) {
     std::vector<ui::Element> items{
         edit,
         panel_text(editing ? "Drag animations on video to reposition" : "Enable to position animations on video", 10,
-              bs::TEXT_DISABLED),
+                   bs::TEXT_DISABLED),
         panel_gap_y(16), add, panel_gap_y(16)};
     const auto& tracks = state.document.animation_tracks.tracks;
     for (const auto& t : tracks) {

@@ -3,10 +3,10 @@
 #include <variant>
 
 #include "app/message/message.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
-#include "app/views/look/icons.h"
 #include "app/views/kit/input_limits.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/icons.h"
 #include "app/views/look/panel_parts.h"
 #include "app/views/look/sidebar_icons.h"
 #include "app/views/look/sidebar_texts.h"
@@ -25,8 +25,9 @@ constexpr ui::Color kCardBorder{0.24f, 0.24f, 0.27f, 1};
 
 Message compare(CompareMessage m) { return Message{Message::Compare{std::move(m)}}; }
 
-
-ui::ContainerStyle card_style() { return {kCard, std::nullopt, ui::Border{kCardBorder, 1, ui::Radius(8)}, {{0, 0, 0, 0.18f}, {0, 1}, 4}}; }
+ui::ContainerStyle card_style() {
+    return {kCard, std::nullopt, ui::Border{kCardBorder, 1, ui::Radius(8)}, {{0, 0, 0, 0.18f}, {0, 1}, 4}};
+}
 
 ui::Element with_tip(ui::Element b, std::string_view tip) {
     auto t = ui::tooltip(std::move(b), tooltip_text(tip, 0), ui::TooltipSide::Top);
@@ -71,12 +72,11 @@ ui::Element athlete_card(const AppState& s, const TelemetryTrackEntry& e, bool m
         name.width(Length::fill()).padding(ui::Padding(0)).style(ui::ButtonStyleFn(bs::icon));
         name.on_press(compare(CompareMessage::StartRenameAthlete{e.id}));
     }
-    auto first = ui::row({with_tip(swatch, "Change color"), panel_gap_x(8), name,
-                          icon_action(e.enabled ? sidebar_icons::eye() : sidebar_icons::eye_off(),
-                                      e.enabled ? bs::TEXT : bs::TEXT_DISABLED, e.enabled ? "Hide athlete" : "Show athlete",
-                                      compare(CompareMessage::ToggleAthleteVisibility{e.id})),
-                          icon_action(icons::trash(), bs::TEXT_DISABLED, "Remove athlete",
-                                      compare(CompareMessage::RemoveAthlete{e.id}))});
+    auto first = ui::row(
+        {with_tip(swatch, "Change color"), panel_gap_x(8), name,
+         icon_action(e.enabled ? sidebar_icons::eye() : sidebar_icons::eye_off(), e.enabled ? bs::TEXT : bs::TEXT_DISABLED,
+                     e.enabled ? "Hide athlete" : "Show athlete", compare(CompareMessage::ToggleAthleteVisibility{e.id})),
+         icon_action(icons::trash(), bs::TEXT_DISABLED, "Remove athlete", compare(CompareMessage::RemoveAthlete{e.id}))});
     first.align_y(ui::Align::Center).width(Length::fill());
     auto second = ui::container(offset_chip(main, e.offset_seconds));
     second.padding(ui::Padding(0, 0, 0, 20));
@@ -88,9 +88,9 @@ ui::Element athlete_card(const AppState& s, const TelemetryTrackEntry& e, bool m
 }
 
 ui::Element main_athlete_box(const std::vector<const TelemetryTrackEntry*>& athletes, const TelemetryTrackEntry* main) {
-    std::vector<ui::Element> rows{panel_text("MAIN ATHLETE", 10, bs::TEXT_DISABLED),
-                                  panel_text("Used by regular telemetry overlays. Manual offsets stay unchanged.", 10,
-                                        bs::TEXT_DISABLED)};
+    std::vector<ui::Element> rows{
+        panel_text("MAIN ATHLETE", 10, bs::TEXT_DISABLED),
+        panel_text("Used by regular telemetry overlays. Manual offsets stay unchanged.", 10, bs::TEXT_DISABLED)};
     for (const auto* a : athletes) {
         const bool current = a == main;
         const ui::Color c = current ? bs::ACCENT : bs::TEXT;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/message/message.h"
+#include "app/views/kit/swatches.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/kit/swatches.h"
 #include "app/views/look/sidebar_texts.h"
 #include "app/views/sidebars/tracks_panel.h"
 
@@ -36,7 +36,8 @@ ui::Element video_content(const AppState& state) {
 
     // The clip the inspector shows is drawn as the selected row.
     std::optional<ClipId> inspected;
-    if (state.editor.selected_clip && state.editor.selected_clip->kind == SelectedClip::Kind::Video) inspected = state.editor.selected_clip->id;
+    if (state.editor.selected_clip && state.editor.selected_clip->kind == SelectedClip::Kind::Video)
+        inspected = state.editor.selected_clip->id;
     std::vector<ui::Element> children = clip_rows(labels, state.document.active_clip, inspected);
     children.push_back(ui::space(Length::shrink(), Length::fixed(8)));
     children.push_back(accent_label_button("+ Add Clip", ui::Padding(4, 8), Message{Message::AddClipDialog{}}));

@@ -4,17 +4,17 @@
 #include <array>
 
 #include "app/message/message.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/drawer.h"
+#include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
+#include "app/views/look/sidebar_icons.h"
 #include "app/views/sidebars/animations_panel.h"
 #include "app/views/sidebars/compare_panel.h"
 #include "app/views/sidebars/files_panel.h"
 #include "app/views/sidebars/moves_tab.h"
 #include "app/views/sidebars/overlays_tab.h"
 #include "app/views/sidebars/strava_panel.h"
-#include "app/views/look/sidebar_icons.h"
 #include "ui/timeline/rail_looks.h"
 
 namespace corvanta::app::views {
@@ -24,8 +24,8 @@ using ui::Length;
 
 namespace {
 
-constexpr std::array<RailTab, 6> kRailOrder{RailTab::Files,  RailTab::Overlays, RailTab::Animations,
-                                            RailTab::Moves,  RailTab::Strava,   RailTab::Compare};
+constexpr std::array<RailTab, 6> kRailOrder{RailTab::Files, RailTab::Overlays, RailTab::Animations,
+                                            RailTab::Moves, RailTab::Strava,   RailTab::Compare};
 
 Message sidebar_message(SidebarMessage m) { return Message{Message::Sidebar{std::move(m)}}; }
 
@@ -42,9 +42,7 @@ std::string_view rail_icon(RailTab tab) {
 }
 
 // A panel whose own content is not in this column yet: its caption-grey line.
-ui::Element panel_placeholder(std::string_view text) {
-    return ui::text(std::string(text)).size(12).color(bs::TEXT_DISABLED);
-}
+ui::Element panel_placeholder(std::string_view text) { return ui::text(std::string(text)).size(12).color(bs::TEXT_DISABLED); }
 
 ui::Element tab_content(const AppState& state, RailTab tab) {
     switch (tab) {
@@ -117,8 +115,9 @@ ui::Element left_rail(const AppState& state, float width) {
         icon_box.id("rail_" + label).width(Length::fill()).height(Length::fill()).center();
         auto b = ui::button(icon_box);
         b.width(40).height(40).padding(ui::Padding(0));
-        b.style(selected ? ui::ButtonStyleFn([](const ui::Theme&, ui::Status s) { return ui::timeline::rail_button_selected(s); })
-                         : ui::ButtonStyleFn([](const ui::Theme&, ui::Status s) { return ui::timeline::rail_button_unselected(s); }));
+        b.style(selected
+                    ? ui::ButtonStyleFn([](const ui::Theme&, ui::Status s) { return ui::timeline::rail_button_selected(s); })
+                    : ui::ButtonStyleFn([](const ui::Theme&, ui::Status s) { return ui::timeline::rail_button_unselected(s); }));
         b.on_press(sidebar_message(SidebarMessage::SelectPanel{static_cast<std::uint8_t>(tab)}));
         auto tip = ui::tooltip(b, tooltip_text(label, 0), ui::TooltipSide::Right);
         tip.gap(8);
@@ -127,7 +126,11 @@ ui::Element left_rail(const AppState& state, float width) {
     items.push_back(ui::vertical_space());
     items.push_back(ui::space(Length::shrink(), Length::fixed(8)));
     auto col = ui::column(std::move(items));
-    col.spacing(4).padding(ui::Padding(8, width < kRailWidth ? 2 : 0)).align_x(ui::Align::Center).width(Length::fill()).height(Length::fill());
+    col.spacing(4)
+        .padding(ui::Padding(8, width < kRailWidth ? 2 : 0))
+        .align_x(ui::Align::Center)
+        .width(Length::fill())
+        .height(Length::fill());
     auto box = ui::container(col);
     box.width(width).height(Length::fill()).background(bs::FIELD);
     return box;
@@ -138,8 +141,7 @@ ui::Element left_sidebar(const AppState& state) {
         // The collapsed column keeps its 44-px width, so the rail narrows to fit inside it.
         // The rail's own filler keeps its tabs at the top and the chevron at the bottom (a second
         // filler here would split the height with it).
-        auto col = ui::column({left_rail(state, kCollapsedSidebarWidth),
-                               chevron_button(icons::chevron_right(), ui::Padding(8)),
+        auto col = ui::column({left_rail(state, kCollapsedSidebarWidth), chevron_button(icons::chevron_right(), ui::Padding(8)),
                                ui::space(Length::shrink(), Length::fixed(8))});
         col.align_x(ui::Align::Center).height(Length::fill());
         return outer_frame(col, Length::fixed(kCollapsedSidebarWidth));

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector_rows.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/drawer.h"
+#include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "timeline/camera_names.h"
 
@@ -35,10 +34,13 @@ ui::Element picture(const std::optional<ui::ImageHandle>& preview, double length
     }
     auto frame = ui::container(base);
     frame.width(72).height(40).clip(true).style(
-        ui::ContainerStyle{preview && *preview ? std::nullopt : std::optional<ui::Color>(bs::FIELD), std::nullopt,
-                           ui::Border{{}, 0, ui::Radius(4)}, {}});
+        ui::ContainerStyle{preview && *preview ? std::nullopt : std::optional<ui::Color>(bs::FIELD),
+                           std::nullopt,
+                           ui::Border{{}, 0, ui::Radius(4)},
+                           {}});
     auto badge = ui::container(label(length_badge(length), 10, bs::TEXT));
-    badge.padding(ui::Padding(0, 3)).style(ui::ContainerStyle{ui::Color{0, 0, 0, 0.7f}, std::nullopt, ui::Border{{}, 0, ui::Radius(3)}, {}});
+    badge.padding(ui::Padding(0, 3))
+        .style(ui::ContainerStyle{ui::Color{0, 0, 0, 0.7f}, std::nullopt, ui::Border{{}, 0, ui::Radius(3)}, {}});
     auto corner = ui::container(badge);
     corner.width(72).height(40).padding(ui::Padding(4)).align_x(ui::Align::Start).align_y(ui::Align::End);
     return ui::stack({frame, corner});
@@ -56,8 +58,8 @@ std::string saved_move_subtitle(std::size_t index) {
 
 MoveRowMessages builtin_move_messages(MoveKind kind) {
     using CM = CameraMessage;
-    return {camera(CM{CM::PreviewMove{kind, true}}), camera(CM{CM::PreviewMove{kind, false}}), camera(CM{CM::MoveDragBegin{kind}}),
-            camera(CM{CM::MoveDragDropped{}}), camera(CM{CM::ApplyMove{kind}})};
+    return {camera(CM{CM::PreviewMove{kind, true}}), camera(CM{CM::PreviewMove{kind, false}}),
+            camera(CM{CM::MoveDragBegin{kind}}), camera(CM{CM::MoveDragDropped{}}), camera(CM{CM::ApplyMove{kind}})};
 }
 
 ui::Element move_row(std::string_view name, std::string_view description, double length,
@@ -83,9 +85,11 @@ void move_rows(std::uint8_t category, std::span<const MoveKind> kinds, const App
         const auto key = MoveKey::builtin(kind);
         std::optional<ui::ImageHandle> preview;
         if (!state.camera.move_pictures.empty())
-            if (const auto it = state.camera.move_pictures.find(key); it != state.camera.move_pictures.end()) preview = it->second;
-        out.push_back(move_row(timeline::named_move_label(kind), camera_moves::move_description(kind), camera_moves::move_length(kind),
-                               preview, state.camera.previewed_move == key, builtin_move_messages(kind)));
+            if (const auto it = state.camera.move_pictures.find(key); it != state.camera.move_pictures.end())
+                preview = it->second;
+        out.push_back(move_row(timeline::named_move_label(kind), camera_moves::move_description(kind),
+                               camera_moves::move_length(kind), preview, state.camera.previewed_move == key,
+                               builtin_move_messages(kind)));
     }
 }
 
@@ -97,9 +101,9 @@ ui::Element saved_moves(const AppState& state) {
     std::vector<ui::Element> items{section_caption("MY MOVES")};
     const auto& saved = state.preferences.my_shots;
     if (saved.empty())
-        items.push_back(label("Right-click a Shot and choose \xE2\x80\x9CSave as My Move\xE2\x80\x9D to keep it here.", 10,
-                              bs::TEXT_DISABLED)
-                            .wrap(true));
+        items.push_back(
+            label("Right-click a Shot and choose \xE2\x80\x9CSave as My Move\xE2\x80\x9D to keep it here.", 10, bs::TEXT_DISABLED)
+                .wrap(true));
     for (std::size_t i = 0; i < saved.size(); ++i) {
         const auto& shot = saved[i];
         const auto key = MoveKey::saved(i);
@@ -109,8 +113,8 @@ ui::Element saved_moves(const AppState& state) {
         moves_library::MoveRowMessages messages;
         messages.add = Message{Message::Camera{CameraMessage{CameraMessage::AddMyMoveAtPlayhead{i}}}};
         items.push_back(moves_library::move_row(inspector::display_text(shot.name), moves_library::saved_move_subtitle(i),
-                                                shot.swing_in + shot.hold + shot.swing_out, preview, state.camera.previewed_move == key,
-                                                std::move(messages)));
+                                                shot.swing_in + shot.hold + shot.swing_out, preview,
+                                                state.camera.previewed_move == key, std::move(messages)));
     }
     return column(std::move(items), 4);
 }

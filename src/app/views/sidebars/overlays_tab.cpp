@@ -1,11 +1,11 @@
 #include "app/views/sidebars/overlays_tab.h"
 
 #include "app/message/message.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/drawer.h"
+#include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/sidebars/active_overlays_list.h"
 #include "app/views/look/sidebar_icons.h"
+#include "app/views/sidebars/active_overlays_list.h"
 
 namespace corvanta::app::views {
 
@@ -19,12 +19,13 @@ Message sidebar_message(SidebarMessage m) { return Message{Message::Sidebar{std:
 }  // namespace
 
 ui::Element overlays_tab(const AppState& state) {
-    auto edit = state.editor.layout_editing
-                    ? sidebar_nav_row(icons::check(), "Done editing", true, false, Message{Message::ToggleLayoutEditing{}})
-                    : sidebar_nav_row(icons::dashed_frame(), "Edit layout", false, false,
-                                      Message{Message::ToggleLayoutEditing{}});
+    auto edit =
+        state.editor.layout_editing
+            ? sidebar_nav_row(icons::check(), "Done editing", true, false, Message{Message::ToggleLayoutEditing{}})
+            : sidebar_nav_row(icons::dashed_frame(), "Edit layout", false, false, Message{Message::ToggleLayoutEditing{}});
     const bool nothing_selected = !state.editor.selected_overlay && !state.editor.selected_animation_clip;
-    const bool presets_active = state.editor.preset_library_open || (state.editor.preset_follow_up && !state.editor.selected_overlay);
+    const bool presets_active =
+        state.editor.preset_library_open || (state.editor.preset_follow_up && !state.editor.selected_overlay);
     const bool all_active = nothing_selected && !state.editor.preset_follow_up && !state.editor.preset_library_open &&
                             !state.editor.add_overlay_drawer_open;
     auto entries = ui::column({
@@ -37,8 +38,8 @@ ui::Element overlays_tab(const AppState& state) {
     entries.spacing(2).width(Length::fill());
 
     auto list = active_overlays_list(state, active_overlay_ids(state));
-    auto content = ui::column({edit, ui::space(Length::shrink(), Length::fixed(8)), entries,
-                               ui::space(Length::shrink(), Length::fixed(8)), list});
+    auto content = ui::column(
+        {edit, ui::space(Length::shrink(), Length::fixed(8)), entries, ui::space(Length::shrink(), Length::fixed(8)), list});
     content.width(Length::fill());
     auto box = ui::container(content);
     box.width(Length::fill()).padding(ui::Padding(0, 12));

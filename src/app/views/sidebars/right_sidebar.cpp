@@ -5,19 +5,19 @@
 
 #include "app/animation_library/catalogue.h"
 #include "app/message/message.h"
+#include "app/message/style_message.h"
 #include "app/views/inspector/all_overlays.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/selection_views.h"
 #include "app/views/inspector/telemetry_clip_inspector.h"
 #include "app/views/inspector/video_clip_inspector.h"
+#include "app/views/kit/swatches.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/kit/swatches.h"
-#include "app/views/sidebars/choice_button.h"
-#include "app/views/sidebars/left_sidebar.h"
 #include "app/views/look/sidebar_icons.h"
 #include "app/views/look/sidebar_texts.h"
-#include "app/message/style_message.h"
+#include "app/views/sidebars/choice_button.h"
+#include "app/views/sidebars/left_sidebar.h"
 
 namespace corvanta::app::views {
 
@@ -48,17 +48,20 @@ bool shows_speed(OverlayType kind) {
     return kind == OverlayType::SpeedGauge || kind == OverlayType::SpeedGraph || kind == OverlayType::SpeedTrail;
 }
 
-ui::Element caption(std::string_view text) { return ui::text(std::string(text)).size(10).line_height(1.3f).color(bs::TEXT_DISABLED); }
+ui::Element caption(std::string_view text) {
+    return ui::text(std::string(text)).size(10).line_height(1.3f).color(bs::TEXT_DISABLED);
+}
 
 ui::Element speed_source_block(const AppState& state, std::vector<SpeedSourceOption> options) {
     std::optional<SpeedSourceOption> selected;
     if (const auto& id = state.document.track_manager.speed_source_track_id)
         for (const auto& o : options)
             if (o.track_id == *id) selected = o;
-    auto pick = ui::pick_list_of(options, selected, [](const SpeedSourceOption& o) { return o.label; },
-                                 [](const SpeedSourceOption& o) {
-                                     return Message{Message::Track{TrackMessage{TrackMessage::ChangeSpeedSource{o.track_id}}}};
-                                 });
+    auto pick = ui::pick_list_of(
+        options, selected, [](const SpeedSourceOption& o) { return o.label; },
+        [](const SpeedSourceOption& o) {
+            return Message{Message::Track{TrackMessage{TrackMessage::ChangeSpeedSource{o.track_id}}}};
+        });
     pick.id("speed-source").width(Length::fill()).size(12).padding(ui::Padding(4, 8)).style(ui::PickListStyleFn(bs::pick_list));
     auto col = ui::column({caption("SPEED FROM"), ui::space(Length::shrink(), Length::fixed(4)), pick});
     col.width(Length::fill());
@@ -68,10 +71,12 @@ ui::Element speed_source_block(const AppState& state, std::vector<SpeedSourceOpt
 ui::Element athlete_block(const ElementId& id, const OverlayElement* element,
                           const std::vector<const TelemetryTrackEntry*>& athletes) {
     const auto bound = element ? element->style.telemetry_track_id : std::nullopt;
-    std::vector<ui::Element> rows{caption("ATHLETE"), ui::space(Length::shrink(), Length::fixed(4)),
-                                  choice_button("Main athlete", !bound, Message{StyleMessage::ChangeOverlayRider{id, std::nullopt}})};
+    std::vector<ui::Element> rows{
+        caption("ATHLETE"), ui::space(Length::shrink(), Length::fixed(4)),
+        choice_button("Main athlete", !bound, Message{StyleMessage::ChangeOverlayRider{id, std::nullopt}})};
     for (const auto* a : athletes)
-        rows.push_back(choice_button(side_panel_name(a->name), bound == a->id, Message{StyleMessage::ChangeOverlayRider{id, a->id}}));
+        rows.push_back(
+            choice_button(side_panel_name(a->name), bound == a->id, Message{StyleMessage::ChangeOverlayRider{id, a->id}}));
     auto col = ui::column(std::move(rows));
     col.spacing(4).width(Length::fill());
     return col;
@@ -127,7 +132,8 @@ InspectorChoice inspector_choice(const AppState& state) {
     if (state.editor.selected_animation_clip) return InspectorChoice::AnimationClip;
     if (state.editor.selected_clips.size() >= 2) return InspectorChoice::MultipleClips;
     if (state.editor.selected_clip)
-        return state.editor.selected_clip->kind == SelectedClip::Kind::Video ? InspectorChoice::VideoClip : InspectorChoice::TelemetryClip;
+        return state.editor.selected_clip->kind == SelectedClip::Kind::Video ? InspectorChoice::VideoClip
+                                                                             : InspectorChoice::TelemetryClip;
     if (state.editor.selected_overlay) return InspectorChoice::Overlay;
     if (state.editor.left_panel == static_cast<std::uint8_t>(RailTab::Overlays)) return InspectorChoice::AllOverlays;
     return InspectorChoice::NoSelection;
@@ -157,8 +163,8 @@ std::vector<const TelemetryTrackEntry*> athlete_tracks(const telemetry::TrackMan
 
 ui::Element right_sidebar(const AppState& state) {
     if (state.editor.right_sidebar_collapsed) {
-        auto col = ui::column({ghost_icon_button(sidebar_icons::chevron_left(), 12), ui::space(Length::shrink(), Length::fixed(8)),
-                               ghost_icon_button(sidebar_icons::info(), 16)});
+        auto col = ui::column({ghost_icon_button(sidebar_icons::chevron_left(), 12),
+                               ui::space(Length::shrink(), Length::fixed(8)), ghost_icon_button(sidebar_icons::info(), 16)});
         col.padding(ui::Padding(4)).align_x(ui::Align::Center).width(Length::fill());
         auto strip = ui::container(col);
         strip.width(kCollapsedSidebarWidth).height(Length::fill()).style(bs::sidebar_panel());

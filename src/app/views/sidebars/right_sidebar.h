@@ -10,7 +10,15 @@
 namespace corvanta::app::views {
 
 // What the column shows, in the order the selection is tested.
-enum class InspectorChoice : std::uint8_t { AnimationClip, MultipleClips, VideoClip, TelemetryClip, Overlay, AllOverlays, NoSelection };
+enum class InspectorChoice : std::uint8_t {
+    AnimationClip,
+    MultipleClips,
+    VideoClip,
+    TelemetryClip,
+    Overlay,
+    AllOverlays,
+    NoSelection
+};
 [[nodiscard]] InspectorChoice inspector_choice(const AppState& state);
 
 struct SpeedSourceOption {

@@ -1,14 +1,13 @@
 #include "app/views/sidebars/strava_panel.h"
 
 #include <array>
-
 #include <fmt/format.h>
 
 #include "app/handlers/strava/strava_internal.h"
 #include "app/message/message.h"
 #include "app/views/look/icons.h"
-#include "app/views/look/spacing.h"
 #include "app/views/look/look.h"
+#include "app/views/look/spacing.h"
 #include "app/views/strava_activity_rows.h"
 
 namespace corvanta::app::views::strava_panel {
@@ -104,7 +103,8 @@ ui::Element connected_view(const AppState& state) {
     }
     if (c.kind == StravaConnectionKind::LoadingActivity) {
         column.push_back(vgap(8));
-        auto status = ui::row({look::icon(look::Icon::Recover, 14, kStravaOrange), hgap(4), label("Loading telemetry...", 10, kDim)});
+        auto status =
+            ui::row({look::icon(look::Icon::Recover, 14, kStravaOrange), hgap(4), label("Loading telemetry...", 10, kDim)});
         status.align_y(ui::Align::Center);
         column.push_back(std::move(status));
     } else if (c.kind == StravaConnectionKind::Connected && !c.activities.empty()) {
@@ -123,7 +123,7 @@ ui::Element connected_view(const AppState& state) {
 
 std::string month_label(std::int32_t year, std::uint32_t month) {
     static constexpr std::array<std::string_view, 12> kNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const std::string_view name = month >= 1 && month <= 12 ? kNames[month - 1] : std::string_view{};
     return fmt::format("{} {}", name, year);
 }

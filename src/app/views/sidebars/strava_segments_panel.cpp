@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
-#include "app/views/look/inspector_icons.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
+#include "app/views/look/inspector_icons.h"
 #include "text_format/time_text.h"
 
 namespace corvanta::app::views {
@@ -47,7 +46,8 @@ constexpr std::string_view kConnectBadge =
 
 // Characters of UTF-8 text, cut after `keep` of them.
 std::size_t char_count(std::string_view s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string cut(std::string_view text, std::size_t whole, std::size_t keep) {
@@ -73,7 +73,8 @@ ui::Element connection_badge(bool connected) {
     auto content = centred_row({svg_icon(connected ? inspector::icons::ring() : kHalfCircle, 8, colour), hgap(4),
                                 label(connected ? "Connected" : "Cached", 10, colour)});
     auto box = ui::container(content);
-    box.padding(ui::Padding(2, 6)).style(ui::ContainerStyle{colour.with_alpha(0.15f), std::nullopt, ui::Border{{}, 0, ui::Radius(8)}, {}});
+    box.padding(ui::Padding(2, 6))
+        .style(ui::ContainerStyle{colour.with_alpha(0.15f), std::nullopt, ui::Border{{}, 0, ui::Radius(8)}, {}});
     return box;
 }
 
@@ -103,7 +104,8 @@ ui::Element loading_bar(double fraction) {
 }
 
 ui::Element loading_block(const AppState& state) {
-    auto cancel_content = centred_row({svg_icon(icons::close(), 10, bs::TEXT_DISABLED), hgap(2), label("Cancel", 10, bs::TEXT_DISABLED)});
+    auto cancel_content =
+        centred_row({svg_icon(icons::close(), 10, bs::TEXT_DISABLED), hgap(2), label("Cancel", 10, bs::TEXT_DISABLED)});
     auto cancel = padded_button(cancel_content, ui::Padding(2, 6), ui::ButtonStyleFn(bs::icon),
                                 strava_message(StravaMessage{StravaMessage::Cancel{}}));
     const auto& progress = state.strava.segment_progress;
@@ -117,7 +119,9 @@ ui::Element loading_block(const AppState& state) {
         lines.push_back(loading_bar(*fraction));
     }
     auto box = ui::container(column(std::move(lines), 0));
-    box.width(Length::fill()).padding(ui::Padding(4, 8)).style(ui::ContainerStyle{kBadgeFill, std::nullopt, ui::Border{{}, 0, ui::Radius(8)}, {}});
+    box.width(Length::fill())
+        .padding(ui::Padding(4, 8))
+        .style(ui::ContainerStyle{kBadgeFill, std::nullopt, ui::Border{{}, 0, ui::Radius(8)}, {}});
     return box;
 }
 
@@ -159,14 +163,17 @@ ui::Element segment_row(const AppState& state, std::size_t index) {
     const auto& progress = state.strava.segment_progress;
     const bool loading_this = state.strava.loading && progress && s.load_index == progress->first;
     auto status = loading_this ? svg_icon(kSpinner, 12, bs::ACCENT).id("segment_row_spinner") : label("", 12, bs::TEXT);
-    auto top = centred_row({row_icon(s, enabled), hgap(4), label(segment_row_name(s.name), 12, s.visible && enabled ? bs::TEXT : bs::TEXT_DISABLED),
+    auto top = centred_row({row_icon(s, enabled), hgap(4),
+                            label(segment_row_name(s.name), 12, s.visible && enabled ? bs::TEXT : bs::TEXT_DISABLED),
                             ui::horizontal_space(), std::move(status)});
     top.width(Length::fill());
     std::vector<ui::Element> stats{caption(segment_distance(s.distance, imperial(state))), hgap(8),
-                                   caption(fmt::format("{:.1f}%", s.average_grade)), hgap(8), caption(segment_elapsed(s.elapsed_time))};
+                                   caption(fmt::format("{:.1f}%", s.average_grade)), hgap(8),
+                                   caption(segment_elapsed(s.elapsed_time))};
     if (named_track) {
         stats.push_back(hgap(8));
-        stats.push_back(small_badge(label(segment_track_badge(track->name), 10, enabled ? kBlue : bs::TEXT_DISABLED), kBadgeFill));
+        stats.push_back(
+            small_badge(label(segment_track_badge(track->name), 10, enabled ? kBlue : bs::TEXT_DISABLED), kBadgeFill));
     }
     std::vector<ui::Element> lines{top, centred_row(std::move(stats))};
     if (!enabled) lines.push_back(small_badge(caption("Track disabled"), ui::Color{0.5f, 0.5f, 0.5f, 0.2f}));
@@ -192,8 +199,7 @@ std::string segment_distance(float metres, bool imperial_units) {
     return fmt::format("{:.1f}m", m);
 }
 
-std::string segment_loading_label(const std::optional<std::pair<std::uint64_t, std::string>>& progress,
-                                  std::uint64_t total) {
+std::string segment_loading_label(const std::optional<std::pair<std::uint64_t, std::string>>& progress, std::uint64_t total) {
     if (!progress) return "Loading segments...";
     return fmt::format("{} ({}/{})", cut(progress->second, 15, 12), progress->first + 1, std::max<std::uint64_t>(total, 1));
 }
@@ -219,15 +225,17 @@ ui::Element strava_segments_panel(const AppState& state) {
     const bool connected = state.strava.connection.connected();
     if (state.document.segments.empty()) {
         if (connected || !state.document.telemetry_source.strava_activity_id) return column({}, 0);
-        return column({caption("SEGMENTS"), gap(8), label("Connect to Strava to view segments for this activity", 12, bs::TEXT_MUTED).wrap(true),
-                       gap(8), connect_image()},
+        return column({caption("SEGMENTS"), gap(8),
+                       label("Connect to Strava to view segments for this activity", 12, bs::TEXT_MUTED).wrap(true), gap(8),
+                       connect_image()},
                       0);
     }
-    const auto shown = std::count_if(state.document.segments.begin(), state.document.segments.end(), [](const auto& s) { return s.visible; });
+    const auto shown =
+        std::count_if(state.document.segments.begin(), state.document.segments.end(), [](const auto& s) { return s.visible; });
     auto head = centred_row({caption("SEGMENTS"), ui::horizontal_space(), connection_badge(connected)});
     head.width(Length::fill());
-    std::vector<ui::Element> items{column({head, gap(4), caption(fmt::format("{} of {} visible", shown, state.document.segments.size()))}, 0),
-                                   gap(8)};
+    std::vector<ui::Element> items{
+        column({head, gap(4), caption(fmt::format("{} of {} visible", shown, state.document.segments.size()))}, 0), gap(8)};
     if (state.strava.loading) {
         items.push_back(loading_block(state));
         items.push_back(gap(8));
@@ -239,12 +247,14 @@ ui::Element strava_segments_panel(const AppState& state) {
     const auto filter = state.document.segment_filter;
     auto filters = ui::row({chip("All", filter == project::SegmentFilter::All,
                                  segments_message(SegmentMessage{SegmentMessage::SetSegmentFilter{project::SegmentFilter::All}})),
-                            chip("Smart", filter == project::SegmentFilter::Smart, segments_message(SegmentMessage{SegmentMessage::ApplySmartFilter{}}))});
+                            chip("Smart", filter == project::SegmentFilter::Smart,
+                                 segments_message(SegmentMessage{SegmentMessage::ApplySmartFilter{}}))});
     filters.spacing(4);
-    auto show_hide = ui::row({padded_button(label("Show All", 10, bs::TEXT_MUTED), ui::Padding(2, 6), ui::ButtonStyleFn(bs::secondary),
-                                            segments_message(SegmentMessage{SegmentMessage::ToggleAllSegments{true}})),
-                              padded_button(label("Hide All", 10, bs::TEXT_MUTED), ui::Padding(2, 6), ui::ButtonStyleFn(bs::secondary),
-                                            segments_message(SegmentMessage{SegmentMessage::ToggleAllSegments{false}}))});
+    auto show_hide =
+        ui::row({padded_button(label("Show All", 10, bs::TEXT_MUTED), ui::Padding(2, 6), ui::ButtonStyleFn(bs::secondary),
+                               segments_message(SegmentMessage{SegmentMessage::ToggleAllSegments{true}})),
+                 padded_button(label("Hide All", 10, bs::TEXT_MUTED), ui::Padding(2, 6), ui::ButtonStyleFn(bs::secondary),
+                               segments_message(SegmentMessage{SegmentMessage::ToggleAllSegments{false}}))});
     show_hide.spacing(4);
     items.push_back(filters);
     items.push_back(gap(4));

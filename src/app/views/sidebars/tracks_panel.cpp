@@ -9,9 +9,9 @@
 #include "app/message/message.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/sidebars/files_panel.h"
 #include "app/views/look/sidebar_icons.h"
 #include "app/views/look/sidebar_texts.h"
+#include "app/views/sidebars/files_panel.h"
 
 namespace corvanta::app::views {
 
@@ -59,16 +59,18 @@ ui::Element track_row(const TelemetryTrackEntry& e, ui::Color colour, bool activ
     label.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(bs::ghost));
     label.on_press(track_message(TrackMessage::SetPrimaryTrack{e.id}));
 
-    auto eye = e.enabled ? icon_action(sidebar_icons::eye(), 14, bs::TEXT, track_message(TrackMessage::ToggleTrack{e.id}))
-                         : icon_action(sidebar_icons::eye_off(), 14, bs::TEXT_DISABLED,
-                                       track_message(TrackMessage::ToggleTrack{e.id}));
+    auto eye = e.enabled
+                   ? icon_action(sidebar_icons::eye(), 14, bs::TEXT, track_message(TrackMessage::ToggleTrack{e.id}))
+                   : icon_action(sidebar_icons::eye_off(), 14, bs::TEXT_DISABLED, track_message(TrackMessage::ToggleTrack{e.id}));
     auto trash = icon_action(icons::trash(), 14, bs::TEXT_DISABLED, track_message(TrackMessage::RemoveTelemetryTrack{e.id}));
 
     auto r = ui::row({chevron, label, ui::horizontal_space(), eye, trash});
     r.spacing(4).align_y(ui::Align::Center).width(Length::fill());
     auto box = ui::container(r);
     box.width(Length::fill()).padding(ui::Padding(4, 8));
-    if (active) box.style(ui::ContainerStyle{colour.with_alpha(colour.a * 0.08f), std::nullopt, ui::Border{colour, 2, ui::Radius(4)}, ui::Shadow{}});
+    if (active)
+        box.style(ui::ContainerStyle{colour.with_alpha(colour.a * 0.08f), std::nullopt, ui::Border{colour, 2, ui::Radius(4)},
+                                     ui::Shadow{}});
     return box;
 }
 
@@ -92,9 +94,9 @@ ui::Element track_details(const TelemetryTrackEntry& e) {
     auto channel_row = ui::row(std::move(channels));
     channel_row.spacing(8);
 
-    auto col = ui::column({first_line, ui::space(Length::shrink(), Length::fixed(4)), channel_row,
-                           ui::space(Length::shrink(), Length::fixed(4)),
-                           caption("Offset: " + signed_seconds_text(e.offset_seconds))});
+    auto col =
+        ui::column({first_line, ui::space(Length::shrink(), Length::fixed(4)), channel_row,
+                    ui::space(Length::shrink(), Length::fixed(4)), caption("Offset: " + signed_seconds_text(e.offset_seconds))});
     col.padding(ui::Padding(0, 24));
     auto box = ui::container(col);
     box.width(Length::fill()).background(bs::SURFACE_CARD);
@@ -116,7 +118,8 @@ ui::Element empty_state(const AppState& state) {
     texts.align_x(ui::Align::Center);
     auto box = ui::container(texts);
     box.width(Length::fill()).padding(ui::Padding(16)).align_x(ui::Align::Center);
-    auto col = ui::column({box, ui::space(Length::shrink(), Length::fixed(8)), add_telemetry_button(state.document.track_manager.entries)});
+    auto col = ui::column(
+        {box, ui::space(Length::shrink(), Length::fixed(8)), add_telemetry_button(state.document.track_manager.entries)});
     col.width(Length::fill());
     return col;
 }
@@ -150,8 +153,9 @@ ui::Element telemetry_tracks_panel(const AppState& state) {
     }
     const bool embedded = std::any_of(entries.begin(), entries.end(), from_video);
     if (embedded) {
-        auto note = caption("Embedded telemetry is active. Add matching GPX/FIT/SRT below to enrich missing fields, or "
-                            "disable tracks you do not want to use.");
+        auto note = caption(
+            "Embedded telemetry is active. Add matching GPX/FIT/SRT below to enrich missing fields, or "
+            "disable tracks you do not want to use.");
         note.wrap(true).width(Length::fill());
         col.push_back(note);
     }

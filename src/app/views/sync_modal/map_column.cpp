@@ -1,10 +1,9 @@
 #include "app/views/sync_modal/map_column.h"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <numbers>
-
-#include <cairo.h>
 
 #include "app/message/message.h"
 #include "core/json/date_time.h"
@@ -92,8 +91,10 @@ std::optional<MapRect> map_rect(double width, double height, const ComposedTileM
     const double cw = map.canvas_width - m2, ch = map.canvas_height - m2;
     const double a = cw / ch;
     MapRect r;
-    if (a > width / height) r = {0, (height - width / a) / 2.0, width, width / a};
-    else r = {(width - height * a) / 2.0, 0, height * a, height};
+    if (a > width / height)
+        r = {0, (height - width / a) / 2.0, width, width / a};
+    else
+        r = {(width - height * a) / 2.0, 0, height * a, height};
     if (animation) {
         const double s = animation->scale;
         r.x += animation->anchor_x * r.w * (1.0 - s);
@@ -104,8 +105,7 @@ std::optional<MapRect> map_rect(double width, double height, const ComposedTileM
     return r;
 }
 
-std::optional<std::pair<double, double>> canvas_to_lat_lon(double x, double y, const MapRect& rect,
-                                                           const ComposedTileMap& map) {
+std::optional<std::pair<double, double>> canvas_to_lat_lon(double x, double y, const MapRect& rect, const ComposedTileMap& map) {
     if (!(rect.w > 0) || !(rect.h > 0)) return std::nullopt;
     const double m = map.tile_pixels;
     const double px = m + (x - rect.x) / rect.w * (map.canvas_width - 2.0 * m);
@@ -197,12 +197,14 @@ std::shared_ptr<const RgbaImage> MapColumn::map_image(MapColumnState& state) con
     if (!map) return nullptr;
     auto& c = *state.cache;
     const void* data = map->png ? map->png.get() : nullptr;
-    if (c.image && c.center_lat == map->center_lat && c.center_lon == map->center_lon && c.zoom == map->zoom &&
-        c.data == data && c.route_points == route.size())
+    if (c.image && c.center_lat == map->center_lat && c.center_lon == map->center_lon && c.zoom == map->zoom && c.data == data &&
+        c.route_points == route.size())
         return c.image;
     auto built = helpers::render_map_image(*map, route);
-    c = {map->center_lat, map->center_lon, map->zoom, data, route.size(),
-         built ? std::make_shared<const RgbaImage>(std::move(*built)) : nullptr, nullptr, 0};
+    c = {map->center_lat, map->center_lon,
+         map->zoom,       data,
+         route.size(),    built ? std::make_shared<const RgbaImage>(std::move(*built)) : nullptr,
+         nullptr,         0};
     return c.image;
 }
 
@@ -234,9 +236,9 @@ SurfacePtr map_surface(MapColumnState::Cached& c) {
     }
     // Cairo only reads a source surface; the bytes stay as they are.
     auto* bytes = const_cast<std::uint8_t*>(c.premultiplied->data());
-    return SurfacePtr(cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_ARGB32, c.image->width, c.image->height,
-                                                          c.cairo_stride),
-                      cairo_surface_destroy);
+    return SurfacePtr(
+        cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_ARGB32, c.image->width, c.image->height, c.cairo_stride),
+        cairo_surface_destroy);
 }
 
 // An RGBA image as a premultiplied Cairo surface.
@@ -278,8 +280,10 @@ void MapColumn::draw_route_alone(cairo_t* cr, MapColumnState& state, double widt
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         for (std::size_t i = 0; i < route.size(); ++i) {
             const ui::Point p = route_to_canvas(*fit, route[i].first, route[i].second);
-            if (i == 0) cairo_move_to(cr, p.x, p.y);
-            else cairo_line_to(cr, p.x, p.y);
+            if (i == 0)
+                cairo_move_to(cr, p.x, p.y);
+            else
+                cairo_line_to(cr, p.x, p.y);
         }
         cairo_set_source_rgba(cr, 0.2, 0.65, 1.0, 1);
         cairo_set_line_width(cr, 3);

@@ -35,8 +35,7 @@ struct MapRect {
 [[nodiscard]] std::optional<std::pair<double, double>> canvas_to_lat_lon(double x, double y, const MapRect& rect,
                                                                          const ComposedTileMap& map);
 // (latitude, longitude) to its canvas point, before any drag offset.
-[[nodiscard]] std::optional<ui::Point> lat_lon_to_canvas(double lat, double lon, const MapRect& rect,
-                                                         const ComposedTileMap& map);
+[[nodiscard]] std::optional<ui::Point> lat_lon_to_canvas(double lat, double lon, const MapRect& rect, const ComposedTileMap& map);
 
 // The route alone, fitted into a canvas of width x height with a margin, north up (Web Mercator):
 // what the map column shows when there are no map tiles.
@@ -45,8 +44,7 @@ struct RouteFit {
     double scale = 1;             // canvas pixels per world unit
     double left = 0, top = 0;     // canvas position of (min_x, min_y)
 };
-[[nodiscard]] std::optional<RouteFit> fit_route(const std::vector<std::pair<double, double>>& route, double width,
-                                                double height);
+[[nodiscard]] std::optional<RouteFit> fit_route(const std::vector<std::pair<double, double>>& route, double width, double height);
 [[nodiscard]] ui::Point route_to_canvas(const RouteFit& fit, double lat, double lon);
 [[nodiscard]] std::pair<double, double> canvas_to_route(const RouteFit& fit, double x, double y);  // (lat, lon)
 

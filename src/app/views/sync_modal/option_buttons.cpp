@@ -14,9 +14,7 @@ std::vector<ui::Element> option_buttons(std::span<const OptionEntry> entries, st
     for (const auto& e : entries) {
         const bool selected = e.value == current;
         auto b = ui::button(look::label(std::string(e.label), 12, selected ? bs::TEXT : bs::TEXT_DISABLED));
-        b.padding(ui::Padding(4, 8))
-            .style(ui::ButtonStyleFn(selected ? bs::nav_selected : bs::nav))
-            .on_press(message(e.value));
+        b.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(selected ? bs::nav_selected : bs::nav)).on_press(message(e.value));
         out.push_back(std::move(b));
     }
     return out;

@@ -1,10 +1,9 @@
 #include "app/views/sync_modal/scrub_bar.h"
 
-#include <cmath>
-#include <memory>
-
 #include <cairo.h>
+#include <cmath>
 #include <fmt/format.h>
+#include <memory>
 
 #include "app/message/message.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -60,9 +59,9 @@ void ScrubBar::draw(const std::any&, ui::PixelBuffer& f, ui::Size b, std::option
     if (kind == Kind::Video) {
         // The video's bar is the strip with its ruler and playhead.
         if (f.width <= 0 || f.height <= 0) return;
-        auto target = compositor::drawing::PreviewFrame::wrap(f.pixels, static_cast<std::uint32_t>(f.width),
-                                                              static_cast<std::uint32_t>(f.height),
-                                                              static_cast<std::uint32_t>(f.stride));
+        auto target =
+            compositor::drawing::PreviewFrame::wrap(f.pixels, static_cast<std::uint32_t>(f.width),
+                                                    static_cast<std::uint32_t>(f.height), static_cast<std::uint32_t>(f.stride));
         if (!target) return;
         target->set_device_scale(f.scale > 0 ? f.scale : 1.0f);
         compositor::widgets::SyncVideoStrip{label, time, duration}.draw(*target, {b.width, b.height});

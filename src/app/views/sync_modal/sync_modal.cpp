@@ -7,8 +7,8 @@
 #include "app/views/editor_views.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
-#include "app/views/look/spacing.h"
 #include "app/views/look/look.h"
+#include "app/views/look/spacing.h"
 #include "app/views/sync_modal/map_column.h"
 #include "app/views/sync_modal/option_buttons.h"
 #include "app/views/sync_modal/scrub_bar.h"
@@ -100,7 +100,9 @@ ui::Element video_pane(const AppState& state) {
     const double t = state.sync_view.video_time, d = clip_duration(state);
     const auto seek = [&](double step) { return sync(SyncMessage::SeekVideo{nudged(t, step, d)}); };
     auto play = ui::button(look::icon(state.is_playing() ? look::Icon::Pause : look::Icon::Play, 18, look::kBright));
-    play.padding(4).style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message{Message::Playback{PlaybackMessage::TogglePlayback{}}});
+    play.padding(4)
+        .style(ui::ButtonStyleFn(look::ghost_button))
+        .on_press(Message{Message::Playback{PlaybackMessage::TogglePlayback{}}});
     std::vector<ui::Element> items{nudge("-1s", seek(-1)), nudge("-0.1s", seek(-0.1)), hgap(8), play, hgap(8)};
     for (auto& e : time_readout(t, d)) items.push_back(std::move(e));
     items.push_back(hgap(8));
@@ -171,10 +173,11 @@ ui::Element map_pane(const AppState& state) {
         b.padding(4).style(ui::ButtonStyleFn(bs::nav)).on_press(sync(std::move(m)));
         return b;
     };
-    auto zooms = ui::row({zoom_button(icons::minus(), SyncMessage::ZoomOut{}), zoom_button(icons::plus(), SyncMessage::ZoomIn{})});
+    auto zooms =
+        ui::row({zoom_button(icons::minus(), SyncMessage::ZoomOut{}), zoom_button(icons::plus(), SyncMessage::ZoomIn{})});
     zooms.spacing(4).align_y(ui::Align::Center);
-    static constexpr std::array<OptionEntry, 2> kStyles{
-        {{static_cast<std::uint8_t>(TileMapStyle::Streets), "Streets"}, {static_cast<std::uint8_t>(TileMapStyle::Satellite), "Satellite"}}};
+    static constexpr std::array<OptionEntry, 2> kStyles{{{static_cast<std::uint8_t>(TileMapStyle::Streets), "Streets"},
+                                                         {static_cast<std::uint8_t>(TileMapStyle::Satellite), "Satellite"}}};
     auto styles = ui::row(option_buttons(kStyles, static_cast<std::uint8_t>(state.sync_view.map_style), map_style_message));
     styles.spacing(4).align_y(ui::Align::Center);
     auto toolbar = ui::row({zooms, ui::space(ui::Length::fill(), ui::Length::shrink()), styles});
@@ -216,7 +219,8 @@ ui::Element map_pane(const AppState& state) {
     items.push_back(nudge("+0.1s", ride(0.1)));
     items.push_back(nudge("+1s", ride(1)));
 
-    auto column = ui::column({toolbar, map, graph, controls_strip(std::move(items)), scrub_bar("Ride", t, d, ScrubBar::Kind::Ride)});
+    auto column =
+        ui::column({toolbar, map, graph, controls_strip(std::move(items)), scrub_bar("Ride", t, d, ScrubBar::Kind::Ride)});
     column.width(ui::Length::fill()).height(ui::Length::fill());
     auto pane = ui::container(column);
     pane.id("tour_sync_map").width(ui::Length::fill_portion(1)).height(ui::Length::fill()).padding(8);
@@ -307,7 +311,8 @@ std::optional<std::pair<double, std::pair<double, double>>> map_scale(const AppS
 ui::Element modal_card(const AppState& state) {
     auto close = ui::button(svg_icon(kCloseCircle, 22, look::kSecondary));
     close.padding(4).style(ui::ButtonStyleFn(look::ghost_button)).on_press(sync(SyncMessage::Cancel{})).id("sync_modal.close");
-    auto header_row = ui::row({text(sync_title(state), 14, look::kBright), ui::space(ui::Length::fill(), ui::Length::shrink()), close});
+    auto header_row =
+        ui::row({text(sync_title(state), 14, look::kBright), ui::space(ui::Length::fill(), ui::Length::shrink()), close});
     header_row.align_y(ui::Align::Center);
 
     auto divider = ui::container(ui::space(ui::Length::fixed(1), ui::Length::fill()));
@@ -321,7 +326,9 @@ ui::Element modal_card(const AppState& state) {
     // A landmark at ride time 0 is not a choice yet.
     const bool can_sync = state.sync_view.ride_time > 0;
     auto confirm = ui::button(text("Sync", 13, look::kBright));
-    confirm.padding(ui::Padding(8, 24)).style(ui::ButtonStyleFn(can_sync ? look::primary_button : bs::inactive)).id("sync_modal.sync");
+    confirm.padding(ui::Padding(8, 24))
+        .style(ui::ButtonStyleFn(can_sync ? look::primary_button : bs::inactive))
+        .id("sync_modal.sync");
     if (can_sync) confirm.on_press(sync(SyncMessage::Confirm{}));
     auto footer_row = ui::row({text("Pick a landmark in the video, then find it on the map", 12, look::kMuted),
                                ui::space(ui::Length::fill(), ui::Length::shrink()), cancel, hgap(8), confirm});

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-
 #include <fmt/format.h>
+#include <memory>
 
 #include "compositor/canvas/render_pass.h"
 #include "compositor/canvas/render_plan.h"
@@ -50,29 +49,32 @@ ui::Element full(std::shared_ptr<ui::GpuPrimitive> p, std::string id) {
 }
 
 // A speedometer (speed gauge or section average) in a voxel-luxe look: its readout or dial frame.
-std::shared_ptr<ui::GpuPrimitive> voxel_luxe_speed(const compositor::overlay::OverlayCanvas& canvas,
-                                                   const OverlayElement& e, const fx::FrameCtx& ctx, float opacity) {
+std::shared_ptr<ui::GpuPrimitive> voxel_luxe_speed(const compositor::overlay::OverlayCanvas& canvas, const OverlayElement& e,
+                                                   const fx::FrameCtx& ctx, float opacity) {
     namespace vl = compositor::voxel_luxe;
     const auto style = canvas.element_speedometer_style(e);
     const float ratio = compositor::headless::speed_trail_ratio(look_source(canvas)).value_or(0.0f);
-    auto look = compositor::headless::voxel_luxe_speedometer_look(compositor::renders::canvas_readout_inputs(canvas), e,
-                                                                  style, ratio);
+    auto look =
+        compositor::headless::voxel_luxe_speedometer_look(compositor::renders::canvas_readout_inputs(canvas), e, style, ratio);
     if (!look) return nullptr;
     vl::SpeedDisplay display;
-    if (const auto* m = std::get_if<vl::MetricContent>(&look->content)) display = vl::VoxelLuxeReadout{m->unit_label, m->value};
-    else if (const auto* a = std::get_if<vl::ApexFrame>(&look->content)) display = *a;
-    else if (const auto* f = std::get_if<vl::FlightCorridorFrame>(&look->content)) display = *f;
-    else return nullptr;
+    if (const auto* m = std::get_if<vl::MetricContent>(&look->content))
+        display = vl::VoxelLuxeReadout{m->unit_label, m->value};
+    else if (const auto* a = std::get_if<vl::ApexFrame>(&look->content))
+        display = *a;
+    else if (const auto* f = std::get_if<vl::FlightCorridorFrame>(&look->content))
+        display = *f;
+    else
+        return nullptr;
     auto owned = std::make_shared<const OverlayElement>(e);
-    vl::VoxelLuxeSpeedWidget widget{std::move(display), owned.get(), {ctx, opacity, aspect_of(canvas)}, look->intensities,
-                                    style};
+    vl::VoxelLuxeSpeedWidget widget{std::move(display), owned.get(), {ctx, opacity, aspect_of(canvas)}, look->intensities, style};
     return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(
         [owned, widget](const compositor::drawing::RectF& layout) { return vl::widget_primitive(widget, layout); });
 }
 
 // A single metric in the voxel-luxe or retro-pixel look: the readout the 2-D looks would show.
-std::shared_ptr<ui::GpuPrimitive> voxel_luxe_metric(const compositor::overlay::OverlayCanvas& canvas,
-                                                    const OverlayElement& e, const fx::FrameCtx& ctx, float opacity) {
+std::shared_ptr<ui::GpuPrimitive> voxel_luxe_metric(const compositor::overlay::OverlayCanvas& canvas, const OverlayElement& e,
+                                                    const fx::FrameCtx& ctx, float opacity) {
     namespace vl = compositor::voxel_luxe;
     auto look = compositor::headless::voxel_luxe_metric_look(compositor::renders::canvas_readout_inputs(canvas), e,
                                                              canvas.resolve_element_style(e), {});
@@ -80,17 +82,20 @@ std::shared_ptr<ui::GpuPrimitive> voxel_luxe_metric(const compositor::overlay::O
     const auto* m = std::get_if<vl::MetricContent>(&look->content);
     if (!m) return nullptr;
     auto owned = std::make_shared<const OverlayElement>(e);
-    vl::VoxelLuxeMetricWidget widget{vl::VoxelLuxeReadout{m->unit_label, m->value}, look->controls, owned.get(), {},
-                                     {ctx, opacity, aspect_of(canvas)}, look->pack};
+    vl::VoxelLuxeMetricWidget widget{vl::VoxelLuxeReadout{m->unit_label, m->value},
+                                     look->controls,
+                                     owned.get(),
+                                     {},
+                                     {ctx, opacity, aspect_of(canvas)},
+                                     look->pack};
     return std::make_shared<vl::VoxelLuxeWidgetPrimitive>(
         [owned, widget](const compositor::drawing::RectF& layout) { return vl::widget_primitive(widget, layout); });
 }
 
 // A look placed over the element's rectangle in the letterboxed video of the widget's bounds.
 std::shared_ptr<ui::GpuPrimitive> placed_look(const compositor::overlay::OverlayCanvas& canvas, const OverlayElement& e,
-                                              compositor::headless::VoxelLuxeLook look, const telemetry::Uuid& id,
-                                              float opacity, const fx::FrameCtx& ctx,
-                                              std::optional<compositor::style::MetricStyle> rect_style) {
+                                              compositor::headless::VoxelLuxeLook look, const telemetry::Uuid& id, float opacity,
+                                              const fx::FrameCtx& ctx, std::optional<compositor::style::MetricStyle> rect_style) {
     namespace vl = compositor::voxel_luxe;
     const float aspect = aspect_of(canvas);
     auto make = [e, look = std::move(look), id, opacity, ctx, aspect,
@@ -134,16 +139,16 @@ std::vector<ui::Element> segment_panel_layers(const compositor::overlay::Overlay
     return out;
 }
 
-std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanvas& canvas, std::uint8_t kind,
-                                          std::size_t index, std::uint8_t slot) {
+std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanvas& canvas, std::uint8_t kind, std::size_t index,
+                                          std::uint8_t slot) {
     if (index >= canvas.layout.elements.size()) return std::nullopt;
     const OverlayElement& e = canvas.layout.elements[index];
     const float opacity = element_opacity(canvas, e);
     if (!e.visible || !(opacity > 0.0f)) return std::nullopt;
     const auto ctx = fx::frame_ctx_at(canvas.current_time);
     if (kind == render_plan::kAngularSideGauge) {
-        fx::AngularSideGaugePrimitive::Draw d{compositor::headless::angular_side_gauge_frame(e, opacity, look_source(canvas)),
-                                              e, ctx, aspect_of(canvas), slot};
+        fx::AngularSideGaugePrimitive::Draw d{compositor::headless::angular_side_gauge_frame(e, opacity, look_source(canvas)), e,
+                                              ctx, aspect_of(canvas), slot};
         return full(std::make_shared<fx::AngularSideGaugePrimitive>(std::move(d)),
                     fmt::format("preview.gauge.{}", e.id.to_string()));
     }
@@ -167,16 +172,15 @@ std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanv
         if (canvas.splits)
             view = compositor::renders::recent_splits_at(*canvas.splits, canvas.lap_time.value_or(canvas.telemetry_time),
                                                          canvas.unit_system == 1);
-        return full(placed_look(canvas, e, compositor::headless::splits_panel_look(view, e), e.id, opacity, ctx,
-                                std::nullopt),
+        return full(placed_look(canvas, e, compositor::headless::splits_panel_look(view, e), e.id, opacity, ctx, std::nullopt),
                     fmt::format("preview.voxel_luxe.{}", e.id.to_string()));
     }
     if (kind == render_plan::kApexInstrument || kind == render_plan::kAnimeInstrument ||
         kind == render_plan::kVoxelLuxeElevationGraph) {
         if (auto look = instrument_look(canvas, e, kind))
-            return full(placed_look(canvas, e, std::move(*look), e.id, opacity, ctx,
-                                    compositor::headless::instrument_rect_style(kind)),
-                        fmt::format("preview.voxel_luxe.{}", e.id.to_string()));
+            return full(
+                placed_look(canvas, e, std::move(*look), e.id, opacity, ctx, compositor::headless::instrument_rect_style(kind)),
+                fmt::format("preview.voxel_luxe.{}", e.id.to_string()));
     }
     return std::nullopt;
 }

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <unordered_map>
-
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -62,7 +61,8 @@ std::vector<std::uint8_t> to_sfnt(FT_Library lib, std::span<const std::uint8_t> 
     FT_Done_Face(face);
     if (tables.empty()) return {};
     std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
-    const bool cff = std::any_of(tables.begin(), tables.end(), [](const Table& t) { return t.tag == FT_MAKE_TAG('C', 'F', 'F', ' '); });
+    const bool cff =
+        std::any_of(tables.begin(), tables.end(), [](const Table& t) { return t.tag == FT_MAKE_TAG('C', 'F', 'F', ' '); });
     const auto n = static_cast<std::uint32_t>(tables.size());
     std::uint32_t pow2 = 1, log2 = 0;
     while (pow2 * 2 <= n) {
@@ -259,8 +259,8 @@ private:
             if (ft->family_name) face.family = ft->family_name;
             face.italic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
             const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-            face.weight = os2 && os2->usWeightClass > 0 ? os2->usWeightClass
-                                                        : ((ft->style_flags & FT_STYLE_FLAG_BOLD) != 0 ? 700 : 400);
+            face.weight =
+                os2 && os2->usWeightClass > 0 ? os2->usWeightClass : ((ft->style_flags & FT_STYLE_FLAG_BOLD) != 0 ? 700 : 400);
         }
         // From here on only Cairo touches the FT_Face, under its own lock.
         face.cairo = cairo_ft_font_face_create_for_ft_face(ft, FT_LOAD_NO_HINTING);
@@ -370,8 +370,7 @@ private:
             const auto name = std::get<std::string_view>(font.family);
             chain.faces = built_in_family(name, weight);
             if (chain.faces.empty()) {
-                if (const Face* f = match_system(std::string(name).c_str(), weight, font.style, true))
-                    chain.faces.push_back(f);
+                if (const Face* f = match_system(std::string(name).c_str(), weight, font.style, true)) chain.faces.push_back(f);
             }
         }
         if (chain.faces.empty()) chain.faces = built_in_family("Inter", weight);
@@ -391,7 +390,7 @@ private:
 
     FT_Library ft_ = nullptr;
     FcConfig* fc_ = nullptr;
-    std::shared_mutex mutex_;  // guards chains_, fallback_, system_
+    std::shared_mutex mutex_;                      // guards chains_, fallback_, system_
     std::vector<std::unique_ptr<Face>> built_in_;  // immutable after construction
     std::unordered_map<std::string, std::shared_ptr<const FontChain>> chains_;
     std::unordered_map<char32_t, const Face*> fallback_;

@@ -12,7 +12,7 @@ namespace corvanta::compositor::drawing::text {
 
 // One face as the font pickers see it.
 struct FaceInfo {
-    std::string family;  // first family name of the face
+    std::string family;          // first family name of the face
     std::uint16_t weight = 400;  // CSS-style weight
     bool italic = false;         // italic or oblique
     bool built_in = false;

@@ -1,14 +1,13 @@
 #pragma once
 // Internal to the text engine: faces with their FreeType, HarfBuzz and Cairo handles.
+#include <cairo-ft.h>
+#include <cairo.h>
 #include <cstdint>
+#include <hb.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <cairo-ft.h>
-#include <cairo.h>
-#include <hb.h>
 
 #include "compositor/drawing/draw_target.h"
 

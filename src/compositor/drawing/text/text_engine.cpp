@@ -136,8 +136,8 @@ Shaped shape_run(std::string_view content, const FontChain& chain) {
         seg.glyphs.reserve(n);
         const float k = 1.0f / face->upem;
         for (unsigned g = 0; g < n; ++g) {
-            seg.glyphs.push_back({info[g].codepoint, pen + static_cast<float>(pos[g].x_offset) * k,
-                                  -static_cast<float>(pos[g].y_offset) * k});
+            seg.glyphs.push_back(
+                {info[g].codepoint, pen + static_cast<float>(pos[g].x_offset) * k, -static_cast<float>(pos[g].y_offset) * k});
             pen += static_cast<float>(pos[g].x_advance) * k;
             if (info[g].codepoint == 0) ++out.missing_glyphs;
         }

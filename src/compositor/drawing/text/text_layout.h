@@ -21,7 +21,7 @@ struct TextLayout {
     float ascent = 0;    // primary face, px
     float descent = 0;   // primary face, px (positive)
     int glyph_count = 0;
-    int face_count = 0;  // distinct faces used (fallback shows as more than one)
+    int face_count = 0;      // distinct faces used (fallback shows as more than one)
     int missing_glyphs = 0;  // characters no face could draw
 };
 

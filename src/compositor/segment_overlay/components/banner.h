@@ -26,17 +26,16 @@ using state::SegmentOverlayEntry;
 namespace gradient {
 // The grade colour of the gradient look for an average grade in percent.
 [[nodiscard]] Rgba grade_colour(float grade, float alpha);
-void draw_gradient_banner_background(DrawTarget& frame, const RectF& rect, float alpha,
-                                     const drawing::AccentPalette& palette);
-void draw_gradient_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float x,
-                          float y, float w, float h, float alpha, bool metric, const drawing::AccentPalette& palette);
+void draw_gradient_banner_background(DrawTarget& frame, const RectF& rect, float alpha, const drawing::AccentPalette& palette);
+void draw_gradient_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float x, float y,
+                          float w, float h, float alpha, bool metric, const drawing::AccentPalette& palette);
 }  // namespace gradient
 
 namespace modern {
 [[nodiscard]] Rgba grade_colour(float grade, float alpha);
 void draw_modern_banner_background(DrawTarget& frame, const RectF& rect, float alpha);
-void draw_modern_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float x,
-                        float y, float w, float h, float alpha, bool metric, const Rgba& accent);
+void draw_modern_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float x, float y,
+                        float w, float h, float alpha, bool metric, const Rgba& accent);
 }  // namespace modern
 
 }  // namespace corvanta::compositor::segment_overlay::components::banner
@@ -49,9 +48,8 @@ void draw_cyberpunk_banner_backdrop(DrawTarget& frame, const RectF& rect, float 
 void draw_dash_row(DrawTarget& frame, float x, float y, float width, float s, float alpha, const Rgba& colour);
 // "CAT 4" .. "CAT 1", "HC" for categories 1..5; empty otherwise.
 [[nodiscard]] std::string_view category_text(std::uint8_t category);
-void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float x,
-                           float y, float w, float h, float alpha, bool metric,
-                           const std::optional<drawing::Font>& font);
+void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float x, float y,
+                           float w, float h, float alpha, bool metric, const std::optional<drawing::Font>& font);
 
 }  // namespace corvanta::compositor::segment_overlay::components::banner::cyberpunk
 

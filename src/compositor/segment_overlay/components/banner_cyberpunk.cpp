@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/distance_text.h"
@@ -45,8 +44,8 @@ std::string_view category_text(std::uint8_t category) {
     return category >= 1 && category <= 5 ? kTexts[category - 1] : std::string_view{};
 }
 
-void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float X,
-                           float Y, float W, float H, float a, bool metric, const std::optional<drawing::Font>& font) {
+void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float X, float Y,
+                           float W, float H, float a, bool metric, const std::optional<drawing::Font>& font) {
     const auto font_for = [&](std::string_view fallback) {
         drawing::Font f = font ? *font : drawing::Font::named(fallback);
         if (!font || font->weight == drawing::FontWeight::Normal) f.weight = drawing::FontWeight::Bold;
@@ -74,19 +73,18 @@ void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         const auto box = drawing::rect_path(bx, by, 0.114f * W, 0.169f * H);
         frame.fill(box, with_alpha(kOrange, 0.2f * a));
         frame.stroke(box, drawing::Stroke(with_alpha(kOrange, a), 1.0f));
-        text(frame, tag, bx + 0.057f * W, by + (0.169f - 0.0923f) * H / 2.0f, with_alpha(kOrange, a), 0.0923f * H,
-             HAlign::Center, VAlign::Top, body_font);
+        text(frame, tag, bx + 0.057f * W, by + (0.169f - 0.0923f) * H / 2.0f, with_alpha(kOrange, a), 0.0923f * H, HAlign::Center,
+             VAlign::Top, body_font);
     }
 
     if (config.show_distance) {
         const std::string distance = drawing::format_distance(entry.distance, metric);
-        text(frame, distance, L, Y + 0.585f * H, rgb(1, 1, 1, 0.95f * a), 0.1385f * H, HAlign::Left, VAlign::Top,
-             body_font);
+        text(frame, distance, L, Y + 0.585f * H, rgb(1, 1, 1, 0.95f * a), 0.1385f * H, HAlign::Left, VAlign::Top, body_font);
         if (config.show_gradient && std::fabs(entry.average_grade) > 0.1f) {
             // The distance's width is estimated, never measured.
             const float gx = L + 0.55f * 0.1385f * H * static_cast<float>(utf8_scalar_count(distance)) + 0.5f * l;
-            text(frame, fmt::format("{:.1f}% avg", entry.average_grade), gx, Y + 0.585f * H, rgb(1, 1, 1, 0.55f * a),
-                 0.1385f * H, HAlign::Left, VAlign::Top, body_font);
+            text(frame, fmt::format("{:.1f}% avg", entry.average_grade), gx, Y + 0.585f * H, rgb(1, 1, 1, 0.55f * a), 0.1385f * H,
+                 HAlign::Left, VAlign::Top, body_font);
         }
     }
 
@@ -114,8 +112,7 @@ void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         const float range = std::fmax(hi - lo, 1.0f);
         const float last = static_cast<float>(profile.size() - 1);
         for (std::int64_t i = 0; i < nb; ++i) {
-            const auto k = std::min(static_cast<std::size_t>(std::floor(static_cast<float>(i) / nbf * last)),
-                                    profile.size() - 1);
+            const auto k = std::min(static_cast<std::size_t>(std::floor(static_cast<float>(i) / nbf * last)), profile.size() - 1);
             const float v = std::isnan(profile[k]) ? lo : profile[k];  // a missing sample stands on the floor
             bar(i, ((v - lo) / range * 0.8f + 0.2f) * F, v < -0.5f ? kCyan : kOrange);
         }

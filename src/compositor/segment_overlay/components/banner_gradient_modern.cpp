@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/distance_text.h"
@@ -81,8 +80,8 @@ struct Frame {
     float x, y, w, h, alpha;
 };
 
-void draw_content(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, const Frame& f,
-                  bool metric, const Look& look, const drawing::AccentPalette* palette) {
+void draw_content(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, const Frame& f, bool metric,
+                  const Look& look, const drawing::AccentPalette* palette) {
     const auto [X, Y, W, H, a] = f;
     const float t = Y + 0.2375f * H;
     const float tx = X + 0.06f * W;
@@ -91,16 +90,13 @@ void draw_content(DrawTarget& frame, const SegmentOverlayEntry& entry, const Ban
     // The name keeps clear of the profile box on the right.
     const auto name = fit_text(entry.name, 0.2f * H, X + 0.675f * W - tx);
     if (palette) {
-        text(frame, name.text, tx + 0.015f * H, ny + 0.015f * H, times(palette->glow, a), name.size, HAlign::Left,
-             VAlign::Top);
-        text(frame, name.text, tx + 0.01f * H, ny + 0.02f * H, rgb(0, 0, 0, 0.35f * a), name.size, HAlign::Left,
-             VAlign::Top);
+        text(frame, name.text, tx + 0.015f * H, ny + 0.015f * H, times(palette->glow, a), name.size, HAlign::Left, VAlign::Top);
+        text(frame, name.text, tx + 0.01f * H, ny + 0.02f * H, rgb(0, 0, 0, 0.35f * a), name.size, HAlign::Left, VAlign::Top);
     } else {
         text(frame, name.text, tx, ny + 0.02f * H, rgb(0, 0, 0, 0.3f * a), name.size, HAlign::Left, VAlign::Top);
     }
     text(frame, name.text, tx, ny, look.name, name.size, HAlign::Left, VAlign::Top);
-    text(frame, details_text(entry, config, metric), tx, t + 0.395f * H, look.details, 0.13f * H, HAlign::Left,
-         VAlign::Top);
+    text(frame, details_text(entry, config, metric), tx, t + 0.395f * H, look.details, 0.13f * H, HAlign::Left, VAlign::Top);
 
     const float bx = X + 0.695f * W;
     const float bw = 0.26f * W;
@@ -149,8 +145,8 @@ void draw_content(DrawTarget& frame, const SegmentOverlayEntry& entry, const Ban
 namespace gradient {
 
 Rgba grade_colour(float grade, float alpha) {
-    static constexpr Rgba kStops[4] = {rgb(0.55f, 0.85f, 0.7f, 1), rgb(0.7f, 0.65f, 0.8f, 1),
-                                       rgb(0.95f, 0.65f, 0.55f, 1), rgb(0.95f, 0.45f, 0.45f, 1)};
+    static constexpr Rgba kStops[4] = {rgb(0.55f, 0.85f, 0.7f, 1), rgb(0.7f, 0.65f, 0.8f, 1), rgb(0.95f, 0.65f, 0.55f, 1),
+                                       rgb(0.95f, 0.45f, 0.45f, 1)};
     return ramp(grade, kStops, alpha);
 }
 
@@ -169,8 +165,8 @@ void draw_gradient_banner_background(DrawTarget& frame, const RectF& rect, float
     frame.stroke(panel, drawing::Stroke(times(pal.border, a), clamp_to(h / 100.0f, 0.5f, 2.0f)));
 }
 
-void draw_gradient_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float x,
-                          float y, float w, float h, float a, bool metric, const drawing::AccentPalette& pal) {
+void draw_gradient_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float x, float y,
+                          float w, float h, float a, bool metric, const drawing::AccentPalette& pal) {
     // The label ignores the palette alphas on purpose: it fades with the banner alone.
     const Look look{lerp_rgb(pal.accent, pal.accent_secondary, 0.5f, a),
                     times(pal.text, a),
@@ -189,8 +185,8 @@ namespace modern {
 constexpr std::string_view kTarget = "corvanta::compositor::segment_overlay::components::banner::modern";
 
 Rgba grade_colour(float grade, float alpha) {
-    static constexpr Rgba kStops[4] = {rgb(0.3f, 0.69f, 0.43f, 1), rgb(0.55f, 0.55f, 0.55f, 1),
-                                       rgb(1.0f, 0.55f, 0.26f, 1), rgb(0.9f, 0.3f, 0.3f, 1)};
+    static constexpr Rgba kStops[4] = {rgb(0.3f, 0.69f, 0.43f, 1), rgb(0.55f, 0.55f, 0.55f, 1), rgb(1.0f, 0.55f, 0.26f, 1),
+                                       rgb(0.9f, 0.3f, 0.3f, 1)};
     return ramp(grade, kStops, alpha);
 }
 
@@ -200,18 +196,17 @@ void draw_modern_banner_background(DrawTarget& frame, const RectF& rect, float a
     const float pw = w - 2 * d;
     const float ph = h - 2 * d;
     const float s = clamp_to(h / 100.0f, 0.5f, 2.0f);
-    const auto panel = drawing::rounded_rect_clamped(
-        x + d, y + d, pw, ph, std::fmin(clamp_to(18.0f * s, 8.0f, 28.0f), std::fmin(pw / 2, ph / 2)));
+    const auto panel = drawing::rounded_rect_clamped(x + d, y + d, pw, ph,
+                                                     std::fmin(clamp_to(18.0f * s, 8.0f, 28.0f), std::fmin(pw / 2, ph / 2)));
     frame.fill(panel, rgb(0.11f, 0.11f, 0.118f, 0.88f * a));
     frame.stroke(panel, drawing::Stroke(rgb(1, 1, 1, 0.08f * a), s));
 }
 
-void draw_modern_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float x,
-                        float y, float w, float h, float a, bool metric, const Rgba& accent) {
+void draw_modern_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float x, float y,
+                        float w, float h, float a, bool metric, const Rgba& accent) {
     if (log::enabled(log::Level::Debug, kTarget)) {
         if (!entry.gradient_profile)
-            log::event(log::Level::Debug, kTarget,
-                       "GRADIENT DEBUG: Banner draw_gradient_profile - no gradient_profile data",
+            log::event(log::Level::Debug, kTarget, "GRADIENT DEBUG: Banner draw_gradient_profile - no gradient_profile data",
                        {{"segment_name", entry.name}});
         else if (entry.gradient_profile->empty())
             log::event(log::Level::Debug, kTarget, "GRADIENT DEBUG: Banner draw_gradient_profile - profile is empty",
@@ -220,8 +215,12 @@ void draw_modern_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, con
             log::event(log::Level::Debug, kTarget, "GRADIENT DEBUG: Banner drawing gradient profile",
                        {{"segment_name", entry.name}, {"profile_len", entry.gradient_profile->size()}});
     }
-    const Look look{times(accent, a),          rgb(1, 1, 1, 0.95f * a), rgb(1, 1, 1, 0.55f * a),
-                    rgb(1, 1, 1, 0.05f * a),   rgb(1, 1, 1, 0.04f * a), 0.15f,
+    const Look look{times(accent, a),
+                    rgb(1, 1, 1, 0.95f * a),
+                    rgb(1, 1, 1, 0.55f * a),
+                    rgb(1, 1, 1, 0.05f * a),
+                    rgb(1, 1, 1, 0.04f * a),
+                    0.15f,
                     &grade_colour};
     draw_content(frame, entry, config, {x, y, w, h, a}, metric, look, nullptr);
 }

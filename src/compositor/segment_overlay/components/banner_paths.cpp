@@ -8,8 +8,8 @@ drawing::PointF place(std::size_t i, float v, float minimum, float range, float 
 }
 }  // namespace
 
-drawing::Path profile_line_path(std::span<const float> profile, float minimum, float range, float x0, float y0,
-                                float h, float dx) {
+drawing::Path profile_line_path(std::span<const float> profile, float minimum, float range, float x0, float y0, float h,
+                                float dx) {
     drawing::PathBuilder b;
     for (std::size_t i = 0; i < profile.size(); ++i) {
         const auto q = place(i, profile[i], minimum, range, x0, y0, h, dx);
@@ -21,8 +21,8 @@ drawing::Path profile_line_path(std::span<const float> profile, float minimum, f
     return std::move(b).build();
 }
 
-drawing::Path profile_path(std::span<const float> profile, float minimum, float range, float x0, float y0, float w,
-                           float h, float dx) {
+drawing::Path profile_path(std::span<const float> profile, float minimum, float range, float x0, float y0, float w, float h,
+                           float dx) {
     drawing::PathBuilder b;
     b.move_to({x0, y0 + h});
     for (std::size_t i = 0; i < profile.size(); ++i) b.line_to(place(i, profile[i], minimum, range, x0, y0, h, dx));

@@ -17,14 +17,13 @@ drawing::RectF celebration_square(const CelebrationPosition& p, float l, const d
         case K::AboveCard: return {cx, Y - l - 20.0f, l, l};
         case K::BelowCard: return {cx, Y + H + 20.0f, l, l};
         case K::Custom:
-            return {X + W / 2.0f + 2.0f * (p.x - 0.5f) * W - l / 2.0f, Y + H / 2.0f + 2.0f * (p.y - 0.5f) * H - l / 2.0f,
-                    l, l};
+            return {X + W / 2.0f + 2.0f * (p.x - 0.5f) * W - l / 2.0f, Y + H / 2.0f + 2.0f * (p.y - 0.5f) * H - l / 2.0f, l, l};
     }
     return {cx, cy, l, l};
 }
 
-void draw_celebration(drawing::DrawTarget& frame, const state::SegmentResult& result, const drawing::RectF& card,
-                      float alpha, const drawing::CelebrationPlayer* player, double t) {
+void draw_celebration(drawing::DrawTarget& frame, const state::SegmentResult& result, const drawing::RectF& card, float alpha,
+                      const drawing::CelebrationPlayer* player, double t) {
     if (!player || !(alpha > 0.01f)) return;
     if (result.celebration.kind != CelebrationMode::Kind::Lottie || !result.celebration.lottie) return;
     const auto& config = *result.celebration.lottie;

@@ -33,11 +33,10 @@ struct CelebrationPlayer {
 namespace corvanta::compositor::segment_overlay::components::result::celebration {
 
 // The square the animation fills around the card, before any clamping of its side.
-[[nodiscard]] drawing::RectF celebration_square(const CelebrationPosition& position, float side,
-                                                const drawing::RectF& card);
+[[nodiscard]] drawing::RectF celebration_square(const CelebrationPosition& position, float side, const drawing::RectF& card);
 // Draws a Lottie celebration when the result asks for one and alpha is above 0.01. The side is
 // size_fraction (kept to 0.05..4) x card height, at most 2,048 px.
-void draw_celebration(drawing::DrawTarget& frame, const state::SegmentResult& result, const drawing::RectF& card,
-                      float alpha, const drawing::CelebrationPlayer* player, double t);
+void draw_celebration(drawing::DrawTarget& frame, const state::SegmentResult& result, const drawing::RectF& card, float alpha,
+                      const drawing::CelebrationPlayer* player, double t);
 
 }  // namespace corvanta::compositor::segment_overlay::components::result::celebration

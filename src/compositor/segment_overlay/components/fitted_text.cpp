@@ -27,8 +27,10 @@ FittedText fit_text(std::string_view text, float size, float width, const drawin
     std::size_t lo = 0, hi = utf8_scalar_count(text);
     while (lo < hi) {
         const std::size_t mid = (lo + hi + 1) / 2;
-        if (text_width(utf8_take(text, mid) + "…", smallest, font) <= width) lo = mid;
-        else hi = mid - 1;
+        if (text_width(utf8_take(text, mid) + "…", smallest, font) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     std::string cut = utf8_take(text, lo);
     // No word ends in a space before the ellipsis.

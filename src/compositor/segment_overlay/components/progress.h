@@ -17,9 +17,9 @@ using state::SegmentOverlayEntry;
 
 // What the progress element computed for one entry this frame.
 struct ProgressValues {
-    float alpha = 1.0f;     // animation value x element opacity
-    float progress = 0.0f;  // 0..1
-    float elapsed = 0.0f;   // seconds since the segment start, never negative
+    float alpha = 1.0f;              // animation value x element opacity
+    float progress = 0.0f;           // 0..1
+    float elapsed = 0.0f;            // seconds since the segment start, never negative
     std::optional<float> pr_delta;   // seconds, negative = ahead
     std::optional<float> kom_delta;  // seconds, negative = ahead
     bool metric = true;
@@ -33,25 +33,23 @@ void draw_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const Pr
                    const SegmentColors& colours, const RectF& rect, const ProgressValues& values, ThemeType type,
                    const Rgba& accent, const Rgba& gradient_accent, const std::optional<drawing::Font>& text_font);
 
-void draw_modern_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config,
-                          const RectF& rect, const ProgressValues& values, const Rgba& accent);
+void draw_modern_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config, const RectF& rect,
+                          const ProgressValues& values, const Rgba& accent);
 
 // A bar of width w whose colour runs from c1 to c2 in slices, with a round end in the colour at f.
-void fill_gradient_bar(DrawTarget& frame, float x, float y, float h, float r, float w, const Rgba& c1, const Rgba& c2,
-                       float f, float a);
+void fill_gradient_bar(DrawTarget& frame, float x, float y, float h, float r, float w, const Rgba& c1, const Rgba& c2, float f,
+                       float a);
 
-void draw_dual_bar_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config,
-                            const RectF& rect, const ProgressValues& values, const Rgba& accent);
+void draw_dual_bar_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config, const RectF& rect,
+                            const ProgressValues& values, const Rgba& accent);
 
 void draw_led_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config,
                        const SegmentColors& colours, const RectF& rect, const ProgressValues& values);
 // One LED cell filled to `level` (0..1) over its track.
-void draw_led_cell(DrawTarget& frame, float x, float y, float w, float h, float r, float level, const Rgba& colour,
-                   float alpha);
+void draw_led_cell(DrawTarget& frame, float x, float y, float w, float h, float r, float level, const Rgba& colour, float alpha);
 
-void draw_cyberpunk_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config,
-                             const RectF& rect, const ProgressValues& values,
-                             const std::optional<drawing::Font>& text_font);
+void draw_cyberpunk_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config, const RectF& rect,
+                             const ProgressValues& values, const std::optional<drawing::Font>& text_font);
 
 void draw_gradient_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config,
                             const SegmentColors& colours, const RectF& rect, const ProgressValues& values,

@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "compositor/drawing/segment_shapes.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
-#include "compositor/segment_overlay/components/fitted_text.h"
 #include "core/numeric.h"
 #include "text_format/time_text.h"
 
@@ -28,8 +28,8 @@ Font look_font(const std::optional<Font>& style, std::string_view family) {
 }
 }  // namespace
 
-void draw_cyberpunk_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config,
-                             const RectF& rect, const ProgressValues& v, const std::optional<Font>& text_font) {
+void draw_cyberpunk_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config, const RectF& rect,
+                             const ProgressValues& v, const std::optional<Font>& text_font) {
     const auto [x, y, w, h] = rect;
     const float a = v.alpha;
     const float c = 0.1091f * h;
@@ -52,8 +52,8 @@ void draw_cyberpunk_progress(DrawTarget& frame, const SegmentOverlayEntry& entry
     if (config.show_elapsed)
         text(frame, elapsed, rx, y + 0.145f * h, rgb(1, 1, 1, 0.95f * a), 0.1636f * h, HAlign::Right, VAlign::Top, body);
     if (config.show_distance)
-        text(frame, distance_pair_text(v.progress, entry.distance, v.metric), tx, y + 0.3f * h,
-             rgb(1, 1, 1, 0.55f * a), 0.1182f * h, HAlign::Left, VAlign::Top, body);
+        text(frame, distance_pair_text(v.progress, entry.distance, v.metric), tx, y + 0.3f * h, rgb(1, 1, 1, 0.55f * a),
+             0.1182f * h, HAlign::Left, VAlign::Top, body);
 
     // LED segments.
     const float sw = 0.01429f * w;
@@ -97,8 +97,8 @@ void draw_cyberpunk_progress(DrawTarget& frame, const SegmentOverlayEntry& entry
         const float by = bottom + 0.055f * h;
         frame.fill(drawing::rect_path(bx, by, bw, bh), with_alpha(k, 0.15f * a));
         frame.stroke(drawing::rect_path(bx, by, bw, bh), drawing::Stroke(with_alpha(k, a), 1.0f));
-        text(frame, text_format::format_signed_delta(*v.pr_delta) + " vs PR", bx + bw / 2.0f, by + bh / 2.0f,
-             with_alpha(k, a), 0.1182f * h, HAlign::Center, VAlign::Center, body);
+        text(frame, text_format::format_signed_delta(*v.pr_delta) + " vs PR", bx + bw / 2.0f, by + bh / 2.0f, with_alpha(k, a),
+             0.1182f * h, HAlign::Center, VAlign::Center, body);
     }
     const float tw = 0.0119f * w;
     const float tick_pitch = gap + tw;

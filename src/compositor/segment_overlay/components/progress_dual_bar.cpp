@@ -1,8 +1,8 @@
 #include <cmath>
 
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
-#include "compositor/segment_overlay/components/fitted_text.h"
 #include "text_format/time_text.h"
 
 namespace corvanta::compositor::segment_overlay::components::progress {
@@ -10,8 +10,8 @@ namespace corvanta::compositor::segment_overlay::components::progress {
 using drawing::HAlign;
 using drawing::VAlign;
 
-void draw_dual_bar_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config,
-                            const RectF& rect, const ProgressValues& v, const Rgba& accent) {
+void draw_dual_bar_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config, const RectF& rect,
+                            const ProgressValues& v, const Rgba& accent) {
     const auto [x, y, W, H] = rect;
     const float a = v.alpha;
     const float xi = x + 0.16f * H;
@@ -41,7 +41,8 @@ void draw_dual_bar_progress(DrawTarget& frame, const SegmentOverlayEntry& entry,
     fill_rounded(frame, xt, y1, wt, 0.11f * H, std::fmin(0.5f * wt, 0.055f * H), rgb(1, 1, 1, 0.08f * a));
     const float n = std::fmax(v.progress * wt, 0.0f);
     if (n > 0.0f) {
-        const Rgba end{std::fmin(0.85f * accent.r, 1.0f), std::fmin(0.75f * accent.g, 1.0f), std::fmin(0.65f * accent.b, 1.0f), 1.0f};
+        const Rgba end{std::fmin(0.85f * accent.r, 1.0f), std::fmin(0.75f * accent.g, 1.0f), std::fmin(0.65f * accent.b, 1.0f),
+                       1.0f};
         fill_gradient_bar(frame, xt, y1, 0.11f * H, 0.055f * H, n, accent, end, v.progress, a);
         frame.fill(drawing::Path::circle({xt + n, y1 + 0.055f * H}, 0.055f * H), rgb(1, 1, 1, a));
     }
@@ -50,8 +51,7 @@ void draw_dual_bar_progress(DrawTarget& frame, const SegmentOverlayEntry& entry,
              VAlign::Center);
 
     // The ghost's bar.
-    text(frame, config.ghost_label, xl, y2 + 0.045f * H, rgb(1, 1, 1, 0.4f * a), 0.10f * H, HAlign::Right,
-         VAlign::Center);
+    text(frame, config.ghost_label, xl, y2 + 0.045f * H, rgb(1, 1, 1, 0.4f * a), 0.10f * H, HAlign::Right, VAlign::Center);
     fill_rounded(frame, xt, y2, wt, 0.09f * H, std::fmin(0.5f * wt, 0.045f * H), rgb(1, 1, 1, 0.08f * a));
     if (v.ghost) {
         const float ng = std::fmax(*v.ghost * wt, 0.0f);
@@ -61,11 +61,10 @@ void draw_dual_bar_progress(DrawTarget& frame, const SegmentOverlayEntry& entry,
         }
     }
     if (const auto ghost_time = v.ghost_time ? v.ghost_time : entry.pr_time_seconds)
-        text(frame, elapsed_text(*ghost_time), xtime, y2 + 0.045f * H, rgb(1, 1, 1, 0.55f * a), 0.099f * H,
-             HAlign::Left, VAlign::Center);
+        text(frame, elapsed_text(*ghost_time), xtime, y2 + 0.045f * H, rgb(1, 1, 1, 0.55f * a), 0.099f * H, HAlign::Left,
+             VAlign::Center);
 
-    text(frame, elapsed_text(v.elapsed), xi, y + 0.81f * H, rgb(1, 1, 1, 0.55f * a), 0.125f * H, HAlign::Left,
-         VAlign::Center);
+    text(frame, elapsed_text(v.elapsed), xi, y + 0.81f * H, rgb(1, 1, 1, 0.55f * a), 0.125f * H, HAlign::Left, VAlign::Center);
 
     if (config.show_delta_pr && v.pr_delta) {
         const float d = *v.pr_delta;
@@ -81,8 +80,7 @@ void draw_dual_bar_progress(DrawTarget& frame, const SegmentOverlayEntry& entry,
         fill_rounded(frame, px - grow, py - grow, pw + 2 * grow, ph + 2 * grow, std::fmin(0.5f * pw + grow, 0.098f * H),
                      with_alpha(k, 0.12f * a));
         fill_rounded(frame, px, py, pw, ph, std::fmin(0.5f * pw, 0.08f * H), with_alpha(k, 0.20f * a));
-        text(frame, t, px + pw / 2.0f, py + 0.076f * H, with_alpha(k, text_alpha), 0.10f * H, HAlign::Center,
-             VAlign::Center);
+        text(frame, t, px + pw / 2.0f, py + 0.076f * H, with_alpha(k, text_alpha), 0.10f * H, HAlign::Center, VAlign::Center);
     }
 }
 

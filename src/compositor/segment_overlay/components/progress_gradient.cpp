@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "compositor/drawing/segment_shapes.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
-#include "compositor/segment_overlay/components/fitted_text.h"
 #include "core/numeric.h"
 #include "text_format/time_text.h"
 
@@ -51,8 +51,7 @@ void draw_gradient_progress(DrawTarget& frame, const SegmentOverlayEntry& entry,
         const float room = bw - (distance.empty() ? 0.0f : text_width(distance, 0.11f * h) + 0.1f * h);
         const auto name = fit_text(entry.name, 0.13f * h, room);
         text(frame, name.text, px + 0.015f * h, py + 0.015f * h, times(pal.halo, a), name.size, HAlign::Left, VAlign::Top);
-        text(frame, name.text, px + 0.012f * h, py + 0.012f * h, rgb(0, 0, 0, 0.35f * a), name.size, HAlign::Left,
-             VAlign::Top);
+        text(frame, name.text, px + 0.012f * h, py + 0.012f * h, rgb(0, 0, 0, 0.35f * a), name.size, HAlign::Left, VAlign::Top);
         text(frame, name.text, px, py, times(pal.text, a), name.size, HAlign::Left, VAlign::Top);
     }
     if (config.show_distance)
@@ -76,8 +75,8 @@ void draw_gradient_progress(DrawTarget& frame, const SegmentOverlayEntry& entry,
                 const std::int32_t k = std::max(floor_sat_i32(span / 3.0f), 1);
                 const float step = span / static_cast<float>(k);
                 for (std::int32_t i = 0; i < k; ++i) {
-                    const float t = clamp_to(r / fw + (static_cast<float>(i) / static_cast<float>(k)) * (1.0f - 2.0f * r / fw),
-                                             0.0f, 1.0f);
+                    const float t =
+                        clamp_to(r / fw + (static_cast<float>(i) / static_cast<float>(k)) * (1.0f - 2.0f * r / fw), 0.0f, 1.0f);
                     frame.fill(drawing::rect_path(bx + r + static_cast<float>(i) * step, by, step + 0.5f, bh),
                                lerp_rgb(c1, c2, t, a));
                 }

@@ -1,10 +1,9 @@
 #include <cmath>
-
 #include <fmt/format.h>
 
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
-#include "compositor/segment_overlay/components/fitted_text.h"
 #include "core/numeric.h"
 #include "text_format/time_text.h"
 
@@ -19,8 +18,7 @@ constexpr Rgba kTrack{0.20f, 0.20f, 0.22f, 1.0f};
 constexpr Rgba kGhost{0.50f, 0.55f, 0.65f, 0.90f};
 }  // namespace
 
-void draw_led_cell(DrawTarget& frame, float x, float y, float w, float h, float r, float level, const Rgba& colour,
-                   float alpha) {
+void draw_led_cell(DrawTarget& frame, float x, float y, float w, float h, float r, float level, const Rgba& colour, float alpha) {
     fill_rounded(frame, x, y, w, h, r, with_alpha(kTrack, 0.4f * alpha));
     level = clamp_to(level, 0.0f, 1.0f);
     if (!(level > 0.0f)) return;
@@ -52,15 +50,15 @@ void draw_led_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, cons
     text(frame, name.text, left, y + 0.15f * H, bright, name.size, HAlign::Left, VAlign::Center);
     text(frame, percent, right, y + 0.15f * H, bright, std::fmax(0.16f * H, 10.0f), HAlign::Right, VAlign::Center);
     if (config.show_distance)
-        text(frame, distance_pair_text(p, entry.distance, v.metric), left, y + 0.85f * H, label,
-             std::fmax(0.12f * H, 9.0f), HAlign::Left, VAlign::Center);
+        text(frame, distance_pair_text(p, entry.distance, v.metric), left, y + 0.85f * H, label, std::fmax(0.12f * H, 9.0f),
+             HAlign::Left, VAlign::Center);
 
     // The right-hand text: the first rule whose setting is on decides.
     const float small = std::fmax(0.12f * H, 9.0f);
     const auto delta_text = [&](std::string_view prefix, float d) {
         const Rgba c = to_rgba(d < 0.0f ? colours.delta_ahead : colours.delta_behind);
-        text(frame, std::string(prefix) + text_format::format_signed_delta(d), right, y + 0.85f * H,
-             with_alpha(c, c.a * a), small, HAlign::Right, VAlign::Center);
+        text(frame, std::string(prefix) + text_format::format_signed_delta(d), right, y + 0.85f * H, with_alpha(c, c.a * a),
+             small, HAlign::Right, VAlign::Center);
     };
     if (config.show_delta_pr) {
         if (v.pr_delta) delta_text("PR ", *v.pr_delta);

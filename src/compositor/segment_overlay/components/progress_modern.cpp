@@ -1,12 +1,11 @@
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/distance_text.h"
 #include "compositor/drawing/segment_shapes.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
-#include "compositor/segment_overlay/components/fitted_text.h"
 #include "core/numeric.h"
 #include "text_format/time_text.h"
 
@@ -25,8 +24,8 @@ std::string distance_pair_text(float progress, float distance, bool metric) {
     return drawing::format_distance(progress * distance, metric) + " / " + drawing::format_distance(distance, metric);
 }
 
-void fill_gradient_bar(DrawTarget& frame, float x, float y, float h, float r, float w, const Rgba& c1, const Rgba& c2,
-                       float f, float a) {
+void fill_gradient_bar(DrawTarget& frame, float x, float y, float h, float r, float w, const Rgba& c1, const Rgba& c2, float f,
+                       float a) {
     if (!(w > 0.0f)) return;
     if (w <= 2.0f * r) {
         frame.fill(drawing::Path::circle({x + w / 2.0f, y + h / 2.0f}, w / 2.0f), with_alpha(c1, a));
@@ -46,8 +45,8 @@ void fill_gradient_bar(DrawTarget& frame, float x, float y, float h, float r, fl
     frame.fill(drawing::Path::circle({x + w - r, y + h / 2.0f}, r), lerp_rgb(c1, c2, f, a));
 }
 
-void draw_modern_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config,
-                          const RectF& rect, const ProgressValues& v, const Rgba& accent) {
+void draw_modern_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config, const RectF& rect,
+                          const ProgressValues& v, const Rgba& accent) {
     const auto [x, y, W, H] = rect;
     const float a = v.alpha;
     const float p = v.progress;
@@ -62,13 +61,12 @@ void draw_modern_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, c
         // A long name stops short of the distance on the right.
         const float room = wi - (distance.empty() ? 0.0f : text_width(distance, 0.11f * H) + 0.1f * H);
         const auto name = fit_text(entry.name, 0.13f * H, room);
-        text(frame, name.text, x0 + 0.01f * H, y + 0.1595f * H + 0.01f * H, rgb(0, 0, 0, 0.3f * a), name.size,
-             HAlign::Left, VAlign::Top);
+        text(frame, name.text, x0 + 0.01f * H, y + 0.1595f * H + 0.01f * H, rgb(0, 0, 0, 0.3f * a), name.size, HAlign::Left,
+             VAlign::Top);
         text(frame, name.text, x0, y + 0.1595f * H, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top);
     }
     if (config.show_distance)
-        text(frame, distance, x + W - 0.18f * H, y + 0.1595f * H, rgb(1, 1, 1, 0.55f * a), 0.11f * H, HAlign::Right,
-             VAlign::Top);
+        text(frame, distance, x + W - 0.18f * H, y + 0.1595f * H, rgb(1, 1, 1, 0.55f * a), 0.11f * H, HAlign::Right, VAlign::Top);
 
     const float ty = y + 0.43f * H;
     fill_rounded(frame, x0, ty, wi, 0.14f * H, std::fmin(0.07f * H, 0.5f * wi), rgb(1, 1, 1, 0.10f * a));
@@ -77,15 +75,13 @@ void draw_modern_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, c
         fill_gradient_bar(frame, x0, ty, 0.14f * H, 0.07f * H, n, accent,
                           rgb(accent.r, 0.812f * accent.g, 0.639f * accent.b, 1.0f), p, a);
     if (p > 0.02f)
-        frame.fill(drawing::rounded_triangle_down_path({x0 + n - 0.04f * H, y + 0.346f * H},
-                                                       {x0 + n + 0.04f * H, y + 0.346f * H}, {x0 + n, y + 0.41f * H},
-                                                       0.008f * H),
+        frame.fill(drawing::rounded_triangle_down_path({x0 + n - 0.04f * H, y + 0.346f * H}, {x0 + n + 0.04f * H, y + 0.346f * H},
+                                                       {x0 + n, y + 0.41f * H}, 0.008f * H),
                    with_alpha(accent, a));
     if (v.ghost && config.show_ghost_bar && *v.ghost > 0.02f && *v.ghost < 0.98f) {
         const float gx = x0 + *v.ghost * wi;
         const float gy = y + 0.59f * H;
-        text(frame, "PR", gx - 0.08f * H, gy + 0.04f * H, rgb(1, 1, 1, 0.6f * a), 0.06f * H, HAlign::Right,
-             VAlign::Center);
+        text(frame, "PR", gx - 0.08f * H, gy + 0.04f * H, rgb(1, 1, 1, 0.6f * a), 0.06f * H, HAlign::Right, VAlign::Center);
         frame.fill(drawing::rounded_triangle_up_path({gx - 0.04f * H, gy + 0.064f * H}, {gx, gy},
                                                      {gx + 0.04f * H, gy + 0.064f * H}, 0.008f * H),
                    rgb(1, 1, 1, 0.9f * a));

@@ -39,8 +39,8 @@ struct Pill {
 [[nodiscard]] std::string whole_delta_text(float d);
 
 void draw_gradient_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result,
-                          const ResultConfig& config, const RectF& card, float opacity,
-                          const drawing::AccentPalette& palette, const std::optional<Font>& font);
+                          const ResultConfig& config, const RectF& card, float opacity, const drawing::AccentPalette& palette,
+                          const std::optional<Font>& font);
 
 void draw_modern_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result,
                         const ResultConfig& config, const RectF& card, float opacity, const Rgba& accent,
@@ -68,14 +68,13 @@ struct CyberpunkStat {
 
 // POWER, GRADIENT and ELEV GAIN. The gain is estimated from average grade x distance and is always
 // shown in feet, with metres below.
-[[nodiscard]] std::vector<CyberpunkStat> build_stat_columns(const SegmentOverlayEntry& entry,
-                                                            const SegmentResult& result);
+[[nodiscard]] std::vector<CyberpunkStat> build_stat_columns(const SegmentOverlayEntry& entry, const SegmentResult& result);
 // The card fitted to 1.75 : 1 and centred in the rectangle.
 [[nodiscard]] RectF fit_card(const RectF& rect);
 // Dashes 5 s long every 8 s, 2 px high; no partial dash at the end.
 void draw_dashed_line(DrawTarget& frame, float x, float y, float length, float s, float alpha, const Rgba& colour);
-void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result,
-                           const RectF& rect, float alpha, const std::optional<Font>& font);
+void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result, const RectF& rect,
+                           float alpha, const std::optional<Font>& font);
 
 }  // namespace corvanta::compositor::segment_overlay::components::result::cyberpunk
 
@@ -83,10 +82,10 @@ namespace corvanta::compositor::segment_overlay::components::result {
 
 // The run three times lower by 1.8, 1.2 and 0.6 px in fading copies (0.08, 0.15, 0.25 x glow x alpha),
 // then itself at its own alpha x alpha.
-void draw_glow_text(DrawTarget& frame, std::string_view text, float x, float y, const Rgba& colour, float size,
-                    float alpha, drawing::HAlign align, const Font& font, float glow);
+void draw_glow_text(DrawTarget& frame, std::string_view text, float x, float y, const Rgba& colour, float size, float alpha,
+                    drawing::HAlign align, const Font& font, float glow);
 
-void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result,
-                     const ResultConfig& config, const RectF& card, float opacity, const std::optional<Font>& font);
+void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result, const ResultConfig& config,
+                     const RectF& card, float opacity, const std::optional<Font>& font);
 
 }  // namespace corvanta::compositor::segment_overlay::components::result

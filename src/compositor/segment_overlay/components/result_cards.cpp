@@ -1,10 +1,9 @@
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/segment_shapes.h"
-#include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
+#include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
 #include "compositor/segment_overlay/components/result.h"
 #include "compositor/widgets/svg_icons/icon_path.h"
@@ -36,7 +35,7 @@ struct CardLook {
     Rgba card_fill, card_rim;
     Rgba kom, pr, complete;
     Rgba crown, trophy;
-    float halo_alpha;          // circle behind the icon, in the headline colour
+    float halo_alpha;           // circle behind the icon, in the headline colour
     float headline_glow_alpha;  // copy at (+1, +1) in the headline colour
     Rgba name_glow, name;
     Rgba time_plain;
@@ -99,8 +98,7 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
         if (k.halo_alpha > 0.0f) p.fill(drawing::Path::circle(ic, 0.8f * 0.052f * h), with_alpha(hc, k.halo_alpha));
         p.icon(r.is_kom ? kCrownIcon : kTrophyIcon, ic.x, ic.y, 0.052f * h, r.is_kom ? k.crown : k.trophy);
         if (k.headline_glow_alpha > 0.0f)
-            p.text(headline, gx + 0.076f * h + 1.0f, y1 + 1.0f, with_alpha(hc, k.headline_glow_alpha), hs, HAlign::Left,
-                   false);
+            p.text(headline, gx + 0.076f * h + 1.0f, y1 + 1.0f, with_alpha(hc, k.headline_glow_alpha), hs, HAlign::Left, false);
         p.text(headline, gx + 0.076f * h, y1, hc, hs, HAlign::Left, false);
     } else {
         p.text(headline, cx, y1, hc, hs, HAlign::Center, false);
@@ -132,9 +130,9 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
         if (pill->kind == Pill::Kind::FirstAttempt) pw *= 1.1f;
         const float pad = 0.015f * h;
         const float px = x + (w - pw) / 2.0f;
-        const Rgba c = pill->kind == Pill::Kind::FirstAttempt ? k.first_pill
+        const Rgba c = pill->kind == Pill::Kind::FirstAttempt                      ? k.first_pill
                        : (pill->kind == Pill::Kind::Matched || pill->delta < 0.0f) ? k.faster
-                                                                                  : k.slower;
+                                                                                   : k.slower;
         if (k.pill_glow_alpha > 0.0f)
             p.fill(drawing::rounded_rect_clamped(px - pad, l - pad, pw + 2 * pad, ph + 2 * pad, ph / 2.0f + pad),
                    with_alpha(c, k.pill_glow_alpha));
@@ -148,8 +146,8 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
             const Rgba ic = matched ? with_alpha(c, 1.0f) : k.first_text;
             const float s = 0.6f * ph;
             p.icon(matched ? kTargetIcon : kRocketIcon, px + 0.04f * w + s / 2.0f, l + ph / 2.0f, s, ic);
-            p.text(matched ? "Matched PR!" : "First Attempt", px + 0.04f * w + s + 0.02f * w, l + (ph - 0.036f * h) / 2.0f,
-                   ic, 0.036f * h, HAlign::Left, false);
+            p.text(matched ? "Matched PR!" : "First Attempt", px + 0.04f * w + s + 0.02f * w, l + (ph - 0.036f * h) / 2.0f, ic,
+                   0.036f * h, HAlign::Left, false);
         }
         l += ph + 1.2f * 0.036f * h;
     }
@@ -217,8 +215,8 @@ constexpr Rgba kNone{0, 0, 0, 0};
 }  // namespace
 
 void draw_gradient_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result,
-                          const ResultConfig& config, const RectF& card, float opacity,
-                          const drawing::AccentPalette& pal, const std::optional<Font>& font) {
+                          const ResultConfig& config, const RectF& card, float opacity, const drawing::AccentPalette& pal,
+                          const std::optional<Font>& font) {
     constexpr Rgba gold = rgb(1.0f, 0.78f, 0.55f, 1);
     constexpr Rgba violet = rgb(0.65f, 0.45f, 0.95f, 1);
     const Rgba border_half = with_alpha(pal.border, pal.border.a / 2.0f);

@@ -1,11 +1,10 @@
 #include <algorithm>
 #include <cmath>
-
 #include <fmt/format.h>
 
 #include "compositor/drawing/segment_shapes.h"
-#include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
+#include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
 #include "compositor/segment_overlay/components/result.h"
 #include "text_format/time_text.h"
@@ -70,8 +69,8 @@ void draw_bar(DrawTarget& frame, const StatBar& bar, float xi, float y, float s,
             const auto lit = count_of(std::fmin(std::fabs(bar.value) / 15.0f, 1.0f) * static_cast<float>(n));
             const Rgba band = band_colour(bar.value);
             for (std::int64_t k = 0; k < n; ++k)
-                cell(k, k < lit ? with_alpha(band, (static_cast<float>(k + 1) / static_cast<float>(lit) * 0.3f + 0.6f) * a)
-                                : unlit);
+                cell(k,
+                     k < lit ? with_alpha(band, (static_cast<float>(k + 1) / static_cast<float>(lit) * 0.3f + 0.6f) * a) : unlit);
             return;
         }
         case StatBar::Kind::Fraction: {
@@ -91,16 +90,25 @@ std::vector<CyberpunkStat> build_stat_columns(const SegmentOverlayEntry& entry, 
     if (result.comparison) {
         const float current = result.comparison->power.first.value_or(0.0f);
         const float previous = result.comparison->power.second.value_or(0.0f);
-        out.push_back({fmt::format("{:.0f}", current), fmt::format("PR: {:.0f}W", previous), "POWER", "W",
+        out.push_back({fmt::format("{:.0f}", current),
+                       fmt::format("PR: {:.0f}W", previous),
+                       "POWER",
+                       "W",
                        {StatBar::Kind::Comparison, current, previous}});
     } else {
         out.push_back({"\u2014", "", "POWER", "W", {StatBar::Kind::Comparison, 0.0f, 0.0f}});
     }
     const float g = entry.average_grade;
-    out.push_back({fmt::format("{}{:.1f}", g > 0.0f ? "+" : "", g), fmt::format("max: {:.1f}%", entry.maximum_grade),
-                   "GRADIENT", "%", {StatBar::Kind::Gradient, g, 0.0f}});
+    out.push_back({fmt::format("{}{:.1f}", g > 0.0f ? "+" : "", g),
+                   fmt::format("max: {:.1f}%", entry.maximum_grade),
+                   "GRADIENT",
+                   "%",
+                   {StatBar::Kind::Gradient, g, 0.0f}});
     const float gain = std::fabs(g) * entry.distance / 100.0f;
-    out.push_back({fmt::format("{:.0f}", gain * 3.28084f), fmt::format("{:.0f}m", gain), "ELEV GAIN", "FT",
+    out.push_back({fmt::format("{:.0f}", gain * 3.28084f),
+                   fmt::format("{:.0f}m", gain),
+                   "ELEV GAIN",
+                   "FT",
                    {StatBar::Kind::Fraction, std::fmin(gain / 500.0f, 1.0f), 0.0f}});
     return out;
 }
@@ -118,12 +126,11 @@ void draw_dashed_line(DrawTarget& frame, float x, float y, float length, float s
     if (!(period > 0.0f)) return;
     const auto n = count_of(std::floor(length / period));
     for (std::int64_t i = 0; i < std::min<std::int64_t>(n, 100'000); ++i)
-        frame.fill(drawing::rect_path(x + period * static_cast<float>(i), y, 5.0f * s, 2.0f),
-                   with_alpha(colour, colour.a * a));
+        frame.fill(drawing::rect_path(x + period * static_cast<float>(i), y, 5.0f * s, 2.0f), with_alpha(colour, colour.a * a));
 }
 
-void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& r,
-                           const RectF& rect, float a, const std::optional<Font>& font) {
+void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& r, const RectF& rect,
+                           float a, const std::optional<Font>& font) {
     const auto font_for = [&](std::string_view fallback) {
         Font f = font ? *font : Font::named(fallback);
         if (!font || font->weight == drawing::FontWeight::Normal) f.weight = drawing::FontWeight::Bold;
@@ -151,8 +158,7 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         frame.fill(drawing::rect_path(X, Y, 3.0f * s, H - 14.0f * s), with_alpha(kOrange, 0.5f * a));
     }
     draw_dashed_line(frame, L, Y + 12.0f * s, CW, s, a, accent);
-    text(frame, "SEGMENT COMPLETE", L, Y + 26.0f * s, with_alpha(accent, a), 12.0f * s, HAlign::Left, VAlign::Top,
-         header_font);
+    text(frame, "SEGMENT COMPLETE", L, Y + 26.0f * s, with_alpha(accent, a), 12.0f * s, HAlign::Left, VAlign::Top, header_font);
     if (highlight) {
         const float bw = (r.is_kom ? 55.0f : 70.0f) * s;
         const float bx = X + W - 30.0f * s - bw;
@@ -173,8 +179,8 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         const auto pill = drawing::rect_path(L + 154.0f * s, Y + 74.0f * s, 110.0f * s, 26.0f * s);
         frame.fill(pill, with_alpha(dc, 0.12f * a));
         frame.stroke(pill, drawing::Stroke(with_alpha(dc, a), 1.0f));
-        text(frame, text_format::format_signed_delta(d) + " vs PR", L + 209.0f * s, Y + 87.0f * s, with_alpha(dc, a),
-             14.0f * s, HAlign::Center, VAlign::Center, body_font);
+        text(frame, text_format::format_signed_delta(d) + " vs PR", L + 209.0f * s, Y + 87.0f * s, with_alpha(dc, a), 14.0f * s,
+             HAlign::Center, VAlign::Center, body_font);
     }
     draw_dashed_line(frame, L, Y + 112.0f * s, CW, s, a, rgb(1, 1, 1, 0.1f));
 
@@ -184,21 +190,17 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const auto& col = columns[i];
         const float xi = L + static_cast<float>(i) * cw;
-        text(frame, col.label, xi, Y + 126.0f * s, rgb(1, 1, 1, 0.35f * a), 10.0f * s, HAlign::Left, VAlign::Top,
-             header_font);
-        text(frame, col.value, xi, Y + 142.0f * s, rgb(1, 1, 1, 0.95f * a), 26.0f * s, HAlign::Left, VAlign::Top,
-             body_font);
+        text(frame, col.label, xi, Y + 126.0f * s, rgb(1, 1, 1, 0.35f * a), 10.0f * s, HAlign::Left, VAlign::Top, header_font);
+        text(frame, col.value, xi, Y + 142.0f * s, rgb(1, 1, 1, 0.95f * a), 26.0f * s, HAlign::Left, VAlign::Top, body_font);
         text(frame, col.unit, xi + static_cast<float>(col.value.size()) * 26.0f * s * 0.55f + 4.0f * s,
-             Y + 142.0f * s + 0.35f * 26.0f * s, rgb(1, 1, 1, 0.55f * a), 11.0f * s, HAlign::Left, VAlign::Top,
-             header_font);
+             Y + 142.0f * s + 0.35f * 26.0f * s, rgb(1, 1, 1, 0.55f * a), 11.0f * s, HAlign::Left, VAlign::Top, header_font);
         draw_bar(frame, col.bar, xi, Y + 172.0f * s, s, n, a);
         if (!col.sub_text.empty())
             text(frame, col.sub_text, xi, Y + 186.0f * s, rgb(1, 1, 1, 0.35f * a), 11.0f * s, HAlign::Left, VAlign::Top,
                  body_font);
     }
 
-    draw_dashed_line(frame, X + 14.0f * s + 2.0f, Y + H - 4.0f * s, W - 28.0f * s - 4.0f, s, highlight ? a : 0.25f * a,
-                     accent);
+    draw_dashed_line(frame, X + 14.0f * s + 2.0f, Y + H - 4.0f * s, W - 28.0f * s - 4.0f, s, highlight ? a : 0.25f * a, accent);
 }
 
 }  // namespace corvanta::compositor::segment_overlay::components::result::cyberpunk

@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "compositor/drawing/segment_shapes.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/led_meter.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
-#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/progress.h"
 #include "compositor/segment_overlay/components/result.h"
 #include "compositor/widgets/svg_icons/icon_path.h"
@@ -27,8 +27,8 @@ constexpr Rgba kPanel = rgb(0.02f, 0.02f, 0.018f, 1);
 constexpr Rgba kHeader = rgb(0.5f, 0.4f, 0.15f, 0.5f);
 }  // namespace
 
-void draw_glow_text(DrawTarget& frame, std::string_view s, float x, float y, const Rgba& c, float size, float a,
-                    HAlign align, const Font& font, float glow) {
+void draw_glow_text(DrawTarget& frame, std::string_view s, float x, float y, const Rgba& c, float size, float a, HAlign align,
+                    const Font& font, float glow) {
     const float dy[3] = {1.8f, 1.2f, 0.6f};
     const float k[3] = {0.08f, 0.15f, 0.25f};
     for (int i = 0; i < 3; ++i)
@@ -36,8 +36,8 @@ void draw_glow_text(DrawTarget& frame, std::string_view s, float x, float y, con
     drawing::draw_text(frame, s, x, y, with_alpha(c, c.a * a), size, font, align, VAlign::Top);
 }
 
-void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& r,
-                     const ResultConfig& config, const RectF& card, float a, const std::optional<Font>& font) {
+void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& r, const ResultConfig& config,
+                     const RectF& card, float a, const std::optional<Font>& font) {
     const Font regular = font ? *font : Font::named("Inter");
     Font bold = regular;
     if (!font || font->weight == drawing::FontWeight::Normal) bold.weight = drawing::FontWeight::Bold;
@@ -83,8 +83,8 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
     const auto time_panel = drawing::rounded_rect_clamped(x + 0.125f * w, yt - 0.15f * s3, 0.75f * w, 1.4f * s3, r0 / 2.0f);
     frame.fill(time_panel, with_alpha(kPanel, 0.95f * a));
     frame.stroke(time_panel, drawing::Stroke(rgb(0.15f, 0.14f, 0.12f, 0.5f * a), 1.0f));
-    draw_glow_text(frame, progress::elapsed_text(r.elapsed), x + w / 2.0f, yt, r.is_kom ? kGold : (r.is_pr ? kTeal : kAmber),
-                   s3, a, HAlign::Center, bold, badge ? 1.5f : 1.0f);
+    draw_glow_text(frame, progress::elapsed_text(r.elapsed), x + w / 2.0f, yt, r.is_kom ? kGold : (r.is_pr ? kTeal : kAmber), s3,
+                   a, HAlign::Center, bold, badge ? 1.5f : 1.0f);
     float top = yt - 0.15f * s3 + 1.4f * s3 + 0.036f * h;
 
     // 7. Improvement pill.
@@ -92,18 +92,16 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
         const float L = 0.069f * h;
         const float M = 0.35f * w;
         const float R = 0.04f * w;
-        const float mw = pill->kind == Pill::Kind::Matched ? 1.15f * M
-                         : pill->kind == Pill::Kind::FirstAttempt ? 1.1f * M
-                                                                  : M;
-        const Rgba c = pill->kind == Pill::Kind::FirstAttempt ? kTeal
+        const float mw = pill->kind == Pill::Kind::Matched ? 1.15f * M : pill->kind == Pill::Kind::FirstAttempt ? 1.1f * M : M;
+        const Rgba c = pill->kind == Pill::Kind::FirstAttempt                      ? kTeal
                        : (pill->kind == Pill::Kind::Matched || pill->delta < 0.0f) ? kGreen
-                                                                                  : kRed;
+                                                                                   : kRed;
         const float g = x + (w - mw) / 2.0f;
         fill_rounded(frame, g - 3.0f, top - 2.0f, mw + 6.0f, L + 4.0f, 2.0f + L / 2.0f, with_alpha(c, 0.2f * a));
         fill_rounded(frame, g, top, mw, L, L / 2.0f, with_alpha(c, 0.15f * a));
         if (pill->kind == Pill::Kind::Delta) {
-            plain(pill->label == "vs KOM" ? "VS KOM" : "VS PR", g + R, top + (L - 0.029f * h) / 2.0f,
-                  with_alpha(c, 0.7f * a), 0.029f * h, HAlign::Left, regular);
+            plain(pill->label == "vs KOM" ? "VS KOM" : "VS PR", g + R, top + (L - 0.029f * h) / 2.0f, with_alpha(c, 0.7f * a),
+                  0.029f * h, HAlign::Left, regular);
             draw_glow_text(frame, text_format::format_signed_delta(pill->delta), g + M - R, top + (L - 0.036f * h) / 2.0f, c,
                            0.036f * h, a, HAlign::Right, bold, 0.8f);
         } else {
@@ -111,8 +109,8 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
             const float q = 0.6f * L;
             frame.fill(svg_icons::parse_path(matched ? kTargetIcon : kRocketIcon, g + R + q / 2.0f, top + L / 2.0f, q),
                        with_alpha(c, a));
-            draw_glow_text(frame, matched ? "MATCHED PR!" : "FIRST ATTEMPT", g + R + q + R / 2.0f,
-                           top + (L - 0.036f * h) / 2.0f, c, 0.036f * h, a, HAlign::Left, regular, 0.8f);
+            draw_glow_text(frame, matched ? "MATCHED PR!" : "FIRST ATTEMPT", g + R + q + R / 2.0f, top + (L - 0.036f * h) / 2.0f,
+                           c, 0.036f * h, a, HAlign::Left, regular, 0.8f);
         }
         top += L + 1.2f * 0.036f * h;
     }

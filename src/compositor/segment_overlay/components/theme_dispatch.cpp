@@ -38,9 +38,8 @@ RectF result_card_rect(const RectF& rect, const segment_overlay::ResultConfig& c
 
 void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::SegmentOverlayEntry& segment,
                                const segment_overlay::BannerConfig& banner, const segment_overlay::SegmentColors& colours,
-                               const RectF& rect, float progress, float alpha, bool metric,
-                               segment_overlay::ThemeType type, const Rgba& accent, const Rgba& gradient_accent,
-                               const std::optional<Font>& text_font) {
+                               const RectF& rect, float progress, float alpha, bool metric, segment_overlay::ThemeType type,
+                               const Rgba& accent, const Rgba& gradient_accent, const std::optional<Font>& text_font) {
     namespace looks = segment_overlay::components::banner;
     if (!(progress > 0.0f) || !(alpha > 0.0f)) return;
     // The slide moves the banner at rest by whole pixels, so the cache keeps it once for the move.
@@ -64,8 +63,7 @@ void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::
                 return;
             case segment_overlay::ThemeType::Cyberpunk:
                 looks::cyberpunk::draw_cyberpunk_banner_backdrop(target, b, alpha);
-                looks::cyberpunk::draw_cyberpunk_banner(target, segment, banner, c.x, c.y, c.w, c.h, alpha, metric,
-                                                        text_font);
+                looks::cyberpunk::draw_cyberpunk_banner(target, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, text_font);
                 return;
             case segment_overlay::ThemeType::LED:
                 looks::led::draw_led_banner_background(target, b, colours, alpha);
@@ -77,11 +75,10 @@ void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::
 
 // The card in the theme's look; the celebration is drawn after it.
 void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::SegmentOverlayEntry& segment,
-                               const segment_overlay::state::SegmentResult& result,
-                               const segment_overlay::ResultConfig& config, const segment_overlay::SegmentColors&,
-                               const RectF& rect, float scale, float alpha, segment_overlay::ThemeType type,
-                               const CelebrationPlayer* celebration, double since_finish, const Rgba& accent,
-                               const Rgba& gradient_accent, const std::optional<Font>& text_font) {
+                               const segment_overlay::state::SegmentResult& result, const segment_overlay::ResultConfig& config,
+                               const segment_overlay::SegmentColors&, const RectF& rect, float scale, float alpha,
+                               segment_overlay::ThemeType type, const CelebrationPlayer* celebration, double since_finish,
+                               const Rgba& accent, const Rgba& gradient_accent, const std::optional<Font>& text_font) {
     namespace looks = segment_overlay::components::result;
     if (!(alpha > 0.0f)) return;
     const auto card = result_card_rect(rect, config, scale);
@@ -104,8 +101,7 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
                 return;
         }
     });
-    segment_overlay::components::result::celebration::draw_celebration(
-        frame, result, card, alpha, celebration, since_finish);
+    segment_overlay::components::result::celebration::draw_celebration(frame, result, card, alpha, celebration, since_finish);
 }
 
 }  // namespace corvanta::compositor::drawing

@@ -19,22 +19,19 @@ struct BannerPlacement {
 };
 
 // Slides by (1 - progress) x h from above (Top) or below (Bottom); Left and Right stay in place.
-[[nodiscard]] BannerPlacement banner_placement(const RectF& rect, float progress,
-                                               segment_overlay::SlideDirection slide_from);
+[[nodiscard]] BannerPlacement banner_placement(const RectF& rect, float progress, segment_overlay::SlideDirection slide_from);
 // The card scaled by `scale` and centred in the element.
 [[nodiscard]] RectF result_card_rect(const RectF& rect, const segment_overlay::ResultConfig& config, float scale);
 
 void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::SegmentOverlayEntry& segment,
                                const segment_overlay::BannerConfig& banner, const segment_overlay::SegmentColors& colours,
-                               const RectF& rect, float progress, float alpha, bool metric,
-                               segment_overlay::ThemeType type, const Rgba& accent, const Rgba& gradient_accent,
-                               const std::optional<Font>& text_font);
+                               const RectF& rect, float progress, float alpha, bool metric, segment_overlay::ThemeType type,
+                               const Rgba& accent, const Rgba& gradient_accent, const std::optional<Font>& text_font);
 
 void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::SegmentOverlayEntry& segment,
-                               const segment_overlay::state::SegmentResult& result,
-                               const segment_overlay::ResultConfig& config, const segment_overlay::SegmentColors& colours,
-                               const RectF& rect, float scale, float alpha, segment_overlay::ThemeType type,
-                               const CelebrationPlayer* celebration, double since_finish, const Rgba& accent,
-                               const Rgba& gradient_accent, const std::optional<Font>& text_font);
+                               const segment_overlay::state::SegmentResult& result, const segment_overlay::ResultConfig& config,
+                               const segment_overlay::SegmentColors& colours, const RectF& rect, float scale, float alpha,
+                               segment_overlay::ThemeType type, const CelebrationPlayer* celebration, double since_finish,
+                               const Rgba& accent, const Rgba& gradient_accent, const std::optional<Font>& text_font);
 
 }  // namespace corvanta::compositor::drawing

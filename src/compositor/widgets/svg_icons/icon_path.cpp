@@ -59,9 +59,26 @@ public:
 private:
     static bool is_command(char c) {
         switch (c) {
-            case 'M': case 'm': case 'L': case 'l': case 'H': case 'h': case 'V': case 'v': case 'C': case 'c':
-            case 'S': case 's': case 'Q': case 'q': case 'T': case 't': case 'A': case 'a': case 'Z': case 'z':
-                return true;
+            case 'M':
+            case 'm':
+            case 'L':
+            case 'l':
+            case 'H':
+            case 'h':
+            case 'V':
+            case 'v':
+            case 'C':
+            case 'c':
+            case 'S':
+            case 's':
+            case 'Q':
+            case 'q':
+            case 'T':
+            case 't':
+            case 'A':
+            case 'a':
+            case 'Z':
+            case 'z': return true;
             default: return false;
         }
     }
@@ -135,7 +152,8 @@ private:
         const bool rel = std::islower(static_cast<unsigned char>(cmd)) != 0;
         const IconPoint o = current_;
         switch (cmd) {
-            case 'M': case 'm': {
+            case 'M':
+            case 'm': {
                 IconPoint p;
                 if (!point(p, rel, o)) return false;
                 out_.emplace_back(MoveTo{p});
@@ -143,62 +161,70 @@ private:
                 cubic_ = quad_ = false;
                 return true;
             }
-            case 'L': case 'l': {
+            case 'L':
+            case 'l': {
                 IconPoint p;
                 if (!point(p, rel, o)) return false;
                 line(p);
                 return true;
             }
-            case 'H': case 'h': {
+            case 'H':
+            case 'h': {
                 double x = 0;
                 if (!arg(x)) return false;
                 line({rel ? o.x + x : x, o.y});
                 return true;
             }
-            case 'V': case 'v': {
+            case 'V':
+            case 'v': {
                 double y = 0;
                 if (!arg(y)) return false;
                 line({o.x, rel ? o.y + y : y});
                 return true;
             }
-            case 'C': case 'c': {
+            case 'C':
+            case 'c': {
                 IconPoint c1, c2, p;
                 if (!point(c1, rel, o) || !point(c2, rel, o) || !point(p, rel, o)) return false;
                 cubic(c1, c2, p);
                 return true;
             }
-            case 'S': case 's': {
+            case 'S':
+            case 's': {
                 IconPoint c2, p;
                 if (!point(c2, rel, o) || !point(p, rel, o)) return false;
                 const IconPoint c1 = cubic_ ? IconPoint{2 * o.x - control_.x, 2 * o.y - control_.y} : o;
                 cubic(c1, c2, p);
                 return true;
             }
-            case 'Q': case 'q': {
+            case 'Q':
+            case 'q': {
                 IconPoint c, p;
                 if (!point(c, rel, o) || !point(p, rel, o)) return false;
                 quad(c, p);
                 return true;
             }
-            case 'T': case 't': {
+            case 'T':
+            case 't': {
                 IconPoint p;
                 if (!point(p, rel, o)) return false;
                 const IconPoint c = quad_ ? IconPoint{2 * o.x - control_.x, 2 * o.y - control_.y} : o;
                 quad(c, p);
                 return true;
             }
-            case 'A': case 'a': {
+            case 'A':
+            case 'a': {
                 double rx = 0, ry = 0, rotation = 0;
                 bool large = false, sweep = false;
                 IconPoint p;
-                if (!arg(rx) || !arg(ry) || !arg(rotation) || !flag(large) || !flag(sweep) || !point(p, rel, o))
-                    return false;
+                if (!arg(rx) || !arg(ry) || !arg(rotation) || !flag(large) || !flag(sweep) || !point(p, rel, o)) return false;
                 arc(o, p, rx, ry, rotation, large, sweep);
                 current_ = p;
                 cubic_ = quad_ = false;
                 return true;
             }
-            case 'Z': case 'z':
+            case 'Z':
+            case 'z':
                 out_.emplace_back(Close{});
                 current_ = start_;
                 cubic_ = quad_ = false;
@@ -337,7 +363,8 @@ std::vector<IconCommand> parse_icon_commands(std::string_view svg) { return Read
 drawing::Path parse_path(std::string_view svg, float centre_x, float centre_y, float size) {
     const double s = static_cast<double>(size) / 256.0;
     const auto map = [&](IconPoint p) {
-        return drawing::PointF{static_cast<float>((p.x - 128.0) * s) + centre_x, static_cast<float>((p.y - 128.0) * s) + centre_y};
+        return drawing::PointF{static_cast<float>((p.x - 128.0) * s) + centre_x,
+                               static_cast<float>((p.y - 128.0) * s) + centre_y};
     };
     drawing::PathBuilder b;
     bool open = false;

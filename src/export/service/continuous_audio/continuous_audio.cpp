@@ -94,12 +94,11 @@ std::string volume_text(float volume) {
     return std::string(buf, res.ptr);
 }
 
-std::int64_t track_sample_total(std::int64_t frames, std::uint32_t sample_rate, std::int64_t fps_num,
-                                std::int64_t fps_den) {
+std::int64_t track_sample_total(std::int64_t frames, std::uint32_t sample_rate, std::int64_t fps_num, std::int64_t fps_den) {
     if (frames <= 0 || fps_num <= 0 || fps_den <= 0 || sample_rate == 0) return 0;
-    const unsigned __int128 product = static_cast<unsigned __int128>(frames) * sample_rate *
-                                          static_cast<unsigned __int128>(fps_den) +
-                                      static_cast<unsigned __int128>(fps_num) / 2;
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(frames) * sample_rate * static_cast<unsigned __int128>(fps_den) +
+        static_cast<unsigned __int128>(fps_num) / 2;
     const unsigned __int128 total = product / static_cast<unsigned __int128>(fps_num);
     return total > static_cast<unsigned __int128>(kI64Max) ? kI64Max : static_cast<std::int64_t>(total);
 }
@@ -145,23 +144,20 @@ ExportOutcome<std::optional<int>> probe_source_audio(const std::vector<ExportCli
 // ---------------------------------------------------------------------------------------------
 // The encoder
 
-ExportOutcome<ContinuousAudioEncoder> ContinuousAudioEncoder::open(AVFormatContext* output, int sample_rate,
-                                                                   float volume) {
+ExportOutcome<ContinuousAudioEncoder> ContinuousAudioEncoder::open(AVFormatContext* output, int sample_rate, float volume) {
     if (sample_rate < 1) return encoding_fail(fmt::format("Invalid continuous audio sample rate: {}", sample_rate));
-    if (!(volume >= 0.0F && volume <= 1.0F))
-        return encoding_fail(fmt::format("Invalid continuous audio volume: {}", volume));
+    if (!(volume >= 0.0F && volume <= 1.0F)) return encoding_fail(fmt::format("Invalid continuous audio volume: {}", volume));
     auto chosen = select_aac_sample_rate(sample_rate);
     if (!chosen) return tl::unexpected(chosen.error());
-    if (*chosen != sample_rate)
-        return encoding_fail(fmt::format("Unsupported AAC sample rate {}; use {}", sample_rate, *chosen));
+    if (*chosen != sample_rate) return encoding_fail(fmt::format("Unsupported AAC sample rate {}; use {}", sample_rate, *chosen));
     const AVCodec* aac = find_aac();
     if (aac == nullptr) return encoding_fail("AAC encoder not available");
     ContinuousAudioEncoder enc;
     enc.encoder_.reset(avcodec_alloc_context3(aac));
     if (!enc.encoder_) return encoding_fail("Failed to get AAC encoder: " + err(AVERROR_INVALIDDATA));
     AVCodecContext* c = enc.encoder_.get();
-    if (c->codec_type == AVMEDIA_TYPE_VIDEO || c->codec_type == AVMEDIA_TYPE_DATA ||
-        c->codec_type == AVMEDIA_TYPE_SUBTITLE || c->codec_type == AVMEDIA_TYPE_ATTACHMENT)
+    if (c->codec_type == AVMEDIA_TYPE_VIDEO || c->codec_type == AVMEDIA_TYPE_DATA || c->codec_type == AVMEDIA_TYPE_SUBTITLE ||
+        c->codec_type == AVMEDIA_TYPE_ATTACHMENT)
         return encoding_fail("Failed to get AAC encoder: " + err(AVERROR_INVALIDDATA));
     if (c->codec_type == AVMEDIA_TYPE_UNKNOWN) c->codec_type = AVMEDIA_TYPE_AUDIO;
     c->sample_rate = sample_rate;
@@ -243,8 +239,8 @@ ExportOutcome<ContinuousAudioEncoder::Drained> ContinuousAudioEncoder::drain_pac
     }
 }
 
-ExportResult ContinuousAudioEncoder::encode_frame(const float* left, const float* right, std::size_t count,
-                                                  std::int64_t pts, const AudioPacketContext& ctx) {
+ExportResult ContinuousAudioEncoder::encode_frame(const float* left, const float* right, std::size_t count, std::int64_t pts,
+                                                  const AudioPacketContext& ctx) {
     AVFrame* f = frame_.get();
     av_frame_unref(f);
     f->format = AV_SAMPLE_FMT_FLTP;
@@ -375,9 +371,9 @@ ExportOutcome<ClipAudioSource> ClipAudioSource::open(const ContinuousAudioEncode
     if (layout.order == AV_CHANNEL_ORDER_NATIVE) {
         const int bits = std::popcount(layout.u.mask);
         if (bits != count)
-            return encoding_fail(fmt::format(
-                "Invalid native source audio channel layout: {} channels but mask 0x{:x} has {} set bits", count,
-                layout.u.mask, bits));
+            return encoding_fail(
+                fmt::format("Invalid native source audio channel layout: {} channels but mask 0x{:x} has {} set bits", count,
+                            layout.u.mask, bits));
         s.expected_mask_ = layout.u.mask;
     } else if (layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         AVChannelLayout def{};
@@ -392,12 +388,13 @@ ExportOutcome<ClipAudioSource> ClipAudioSource::open(const ContinuousAudioEncode
 
     const double start = std::max(clip.source_start, 0.0);
     const double end = std::max(clip.source_end, start);
-    s.chain_ = fmt::format("atrim=start={:.9f}:end={:.9f},volume={},aformat=sample_fmts=fltp:sample_rates={}:channel_layouts=stereo",
-                           start, end, volume_text(encoder.volume()), s.rate_);
+    s.chain_ =
+        fmt::format("atrim=start={:.9f}:end={:.9f},volume={},aformat=sample_fmts=fltp:sample_rates={}:channel_layouts=stereo",
+                    start, end, volume_text(encoder.volume()), s.rate_);
     const char* fmt_name = av_get_sample_fmt_name(s.decoder_->sample_fmt);
-    const std::string args = fmt::format("time_base={}/{}:sample_rate={}:sample_fmt={}:channel_layout=0x{:x}",
-                                         st->time_base.num, st->time_base.den, s.decoder_->sample_rate,
-                                         fmt_name ? fmt_name : "none", s.expected_mask_);
+    const std::string args =
+        fmt::format("time_base={}/{}:sample_rate={}:sample_fmt={}:channel_layout=0x{:x}", st->time_base.num, st->time_base.den,
+                    s.decoder_->sample_rate, fmt_name ? fmt_name : "none", s.expected_mask_);
 
     s.graph_.reset(avfilter_graph_alloc());
     if (!s.graph_) return encoding_fail("Failed to add abuffer filter: " + err(AVERROR(ENOMEM)));
@@ -438,8 +435,7 @@ ExportOutcome<ClipAudioSource> ClipAudioSource::open(const ContinuousAudioEncode
 
     if (start > 1.0) {
         const std::int64_t target = round_i64((start - 1.0) * 1e6);
-        if (int r = avformat_seek_file(s.input_.get(), -1, std::numeric_limits<std::int64_t>::min(), target, target, 0);
-            r < 0)
+        if (int r = avformat_seek_file(s.input_.get(), -1, std::numeric_limits<std::int64_t>::min(), target, target, 0); r < 0)
             log::event(log::Level::Debug, kTarget, "continuous audio seek failed; decoding source audio from current position",
                        {{"seek_seconds", start - 1.0}, {"error", err(r)}});
     }
@@ -511,7 +507,8 @@ ExportResult ClipAudioSource::feed(const std::atomic<bool>& cancel, const std::a
             decoder_drained_ = true;
             continue;
         }
-        if (r != AVERROR(EAGAIN)) return encoding_fail(fmt::format("Source audio decode receive error for clip {}: {}", i, err(r)));
+        if (r != AVERROR(EAGAIN))
+            return encoding_fail(fmt::format("Source audio decode receive error for clip {}: {}", i, err(r)));
         // The decoder needs a packet.
         if (cancelled(cancel, pause)) return export_fail(ExportError::cancelled());
         if (has_packet_) {
@@ -556,8 +553,7 @@ ExportResult ClipAudioSource::feed(const std::atomic<bool>& cancel, const std::a
             continue;
         }
         const std::int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
-        if (ts != AV_NOPTS_VALUE &&
-            static_cast<double>(ts) * stream_time_base_.num / stream_time_base_.den > stop_time_) {
+        if (ts != AV_NOPTS_VALUE && static_cast<double>(ts) * stream_time_base_.num / stream_time_base_.den > stop_time_) {
             demux_done_ = true;
             av_packet_unref(p);
             continue;
@@ -576,8 +572,8 @@ ExportOutcome<std::int64_t> ClipAudioSource::advance_to(ContinuousAudioEncoder& 
         return encoding_fail(fmt::format("continuous audio clip {} advanced after finish", i));
     }
     if (target < emitted_)
-        return encoding_fail(fmt::format("continuous audio clip {} sample target moved backward (current={}, target={})", i,
-                                         emitted_, target));
+        return encoding_fail(
+            fmt::format("continuous audio clip {} sample target moved backward (current={}, target={})", i, emitted_, target));
     AVFrame* f = pending_filtered_.get();
     while (emitted_ < target && !filter_drained_) {
         if (cancelled(cancel, pause)) return export_fail(ExportError::cancelled());
@@ -602,8 +598,9 @@ ExportOutcome<std::int64_t> ClipAudioSource::advance_to(ContinuousAudioEncoder& 
             }
         }
         if (f->format != AV_SAMPLE_FMT_FLTP || f->linesize[0] == 0 || f->ch_layout.nb_channels < 2)
-            return encoding_fail(fmt::format("Continuous audio filter produced unsupported frame: format={} samples={} channels={}",
-                                             f->format, f->nb_samples, f->ch_layout.nb_channels));
+            return encoding_fail(
+                fmt::format("Continuous audio filter produced unsupported frame: format={} samples={} channels={}", f->format,
+                            f->nb_samples, f->ch_layout.nb_channels));
         const std::int64_t left_in_frame = f->nb_samples - frame_consumed_;
         if (left_in_frame > 0) {
             const std::int64_t next = sat_add(frame_offset_, frame_consumed_);

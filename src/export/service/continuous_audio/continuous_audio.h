@@ -57,8 +57,7 @@ public:
     static ExportOutcome<ContinuousAudioEncoder> open(AVFormatContext* output, int sample_rate, float volume);
 
     // Append samples; each full frame is encoded and its packets sent at once. Return the count appended.
-    ExportOutcome<std::size_t> push_pcm(const float* left, const float* right, std::size_t count,
-                                        const AudioPacketContext& ctx);
+    ExportOutcome<std::size_t> push_pcm(const float* left, const float* right, std::size_t count, const AudioPacketContext& ctx);
     ExportOutcome<std::size_t> push_silence(std::size_t count, const AudioPacketContext& ctx);
 
     // Sends the last partial frame, flushes the encoder and forwards every remaining packet.
@@ -99,13 +98,11 @@ public:
                                                const ExportClip& clip);
 
     // Brings the clip's contribution up to `target` samples; returns the count emitted so far.
-    ExportOutcome<std::int64_t> advance_to(ContinuousAudioEncoder& encoder, std::int64_t target,
-                                           const std::atomic<bool>& cancel, const std::atomic<bool>& pause,
-                                           const AudioPacketContext& ctx);
+    ExportOutcome<std::int64_t> advance_to(ContinuousAudioEncoder& encoder, std::int64_t target, const std::atomic<bool>& cancel,
+                                           const std::atomic<bool>& pause, const AudioPacketContext& ctx);
     // The same, then the clip is finished: only its final count is accepted afterwards.
-    ExportOutcome<std::int64_t> finish_at(ContinuousAudioEncoder& encoder, std::int64_t target,
-                                          const std::atomic<bool>& cancel, const std::atomic<bool>& pause,
-                                          const AudioPacketContext& ctx);
+    ExportOutcome<std::int64_t> finish_at(ContinuousAudioEncoder& encoder, std::int64_t target, const std::atomic<bool>& cancel,
+                                          const std::atomic<bool>& pause, const AudioPacketContext& ctx);
 
     [[nodiscard]] std::int64_t emitted() const { return emitted_; }
     [[nodiscard]] const std::string& filter_chain() const { return chain_; }

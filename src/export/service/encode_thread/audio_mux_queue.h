@@ -57,17 +57,15 @@ struct AudioMuxQueue {
 [[nodiscard]] std::string format_audio_mux_history(const std::deque<AudioMuxEntry>& history, const AudioMuxEntry& current);
 
 // Writes one packet; the error text on a DTS regression or a write failure.
-Status write_audio_packet(PendingAudioPacket pending, AVFormatContext* output,
-                          const std::optional<av::Rational>& audio_time_base, std::int64_t video_position_us,
-                          std::uint64_t frames, AudioMuxQueue& queue);
+Status write_audio_packet(PendingAudioPacket pending, AVFormatContext* output, const std::optional<av::Rational>& audio_time_base,
+                          std::int64_t video_position_us, std::uint64_t frames, AudioMuxQueue& queue);
 
 // Writes every queued packet whose pts_us is not after the video position, in arrival order.
 Status release_due_audio(AudioMuxQueue& queue, AVFormatContext* output, const std::optional<av::Rational>& audio_time_base,
                          std::int64_t video_position_us, std::uint64_t frames);
 
 // At end of stream: every queued packet in order, whatever its time.
-Status write_all_pending_audio(AudioMuxQueue& queue, AVFormatContext* output,
-                               const std::optional<av::Rational>& audio_time_base, std::int64_t video_position_us,
-                               std::uint64_t frames);
+Status write_all_pending_audio(AudioMuxQueue& queue, AVFormatContext* output, const std::optional<av::Rational>& audio_time_base,
+                               std::int64_t video_position_us, std::uint64_t frames);
 
 }  // namespace corvanta::export_::service::encode_thread

@@ -114,7 +114,8 @@ private:
     }
 
     Status send_to_encoder(AVFrame* frame) {
-        if (int r = avcodec_send_frame(in_.primary_encoder.get(), frame); r < 0) return fail("Encode error: " + av::error_text(r));
+        if (int r = avcodec_send_frame(in_.primary_encoder.get(), frame); r < 0)
+            return fail("Encode error: " + av::error_text(r));
         return ok();
     }
 
@@ -186,7 +187,8 @@ private:
         const auto w = static_cast<std::size_t>(src->width), h = static_cast<std::size_t>(src->height);
         const auto pack = [](Bytes& dst, const std::uint8_t* from, int stride, std::size_t row, std::size_t rows) {
             dst.resize(row * rows);
-            for (std::size_t r = 0; r < rows; ++r) std::memcpy(dst.data() + r * row, from + r * static_cast<std::size_t>(stride), row);
+            for (std::size_t r = 0; r < rows; ++r)
+                std::memcpy(dst.data() + r * row, from + r * static_cast<std::size_t>(stride), row);
         };
         pack(m.y, src->data[0], src->linesize[0], w, h);
         pack(m.u, src->data[1], src->linesize[1], w / 2, h / 2);
@@ -291,9 +293,12 @@ private:
     void count_video() {
         ++frames_encoded_;
         const double us = static_cast<double>(frames_encoded_ - 1) * seconds_per_tick_ * 1'000'000.0;
-        if (std::isnan(us)) video_position_us_ = 0;
-        else if (us > 9.223372036854775e18) video_position_us_ = std::numeric_limits<std::int64_t>::max();
-        else video_position_us_ = static_cast<std::int64_t>(us);
+        if (std::isnan(us))
+            video_position_us_ = 0;
+        else if (us > 9.223372036854775e18)
+            video_position_us_ = std::numeric_limits<std::int64_t>::max();
+        else
+            video_position_us_ = static_cast<std::int64_t>(us);
     }
 
     Status release_audio() {
@@ -321,11 +326,11 @@ private:
             const auto disk = in_.disk_probe ? in_.disk_probe(in_.output_path) : output_disk(in_.output_path);
             if (disk && disk->available_bytes < kLowDiskBytes) {
                 const double total = in_.total_frames == 0 ? 1.0 : static_cast<double>(in_.total_frames);
-                const double remaining = (1.0 - static_cast<double>(frames_encoded_) / total) *
-                                         static_cast<double>(in_.estimated_output_bytes);
+                const double remaining =
+                    (1.0 - static_cast<double>(frames_encoded_) / total) * static_cast<double>(in_.estimated_output_bytes);
                 const std::uint64_t rem = saturating_cast<std::uint64_t>(remaining);
-                in_.events.send(ExportEvent::DiskSpaceLow{static_cast<double>(disk->available_bytes) / 1e9,
-                                                          static_cast<double>(rem) / 1e9});
+                in_.events.send(
+                    ExportEvent::DiskSpaceLow{static_cast<double>(disk->available_bytes) / 1e9, static_cast<double>(rem) / 1e9});
             }
             disk_timer_ = Clock::now();
         }
@@ -389,8 +394,7 @@ private:
 
 }  // namespace
 
-void copy_plane(const std::uint8_t* src, std::uint8_t* dst, std::size_t dst_stride, std::size_t row_bytes,
-                std::size_t rows) {
+void copy_plane(const std::uint8_t* src, std::uint8_t* dst, std::size_t dst_stride, std::size_t row_bytes, std::size_t rows) {
     if (dst_stride == row_bytes) {
         std::memcpy(dst, src, row_bytes * rows);
         return;
@@ -426,8 +430,7 @@ bool fill_cpu_frame(std::span<const std::uint8_t> y, std::span<const std::uint8_
 }
 
 Result<std::uint64_t> write_encoded_packets(AVCodecContext* encoder, AVFormatContext* output, int stream_index,
-                                            av::Rational encoder_time_base, av::Rational stream_time_base,
-                                            int packet_duration) {
+                                            av::Rational encoder_time_base, av::Rational stream_time_base, int packet_duration) {
     std::uint64_t count = 0;
     av::PacketPtr pkt(av_packet_alloc());
     if (!pkt) return fail("Write error: " + av::error_text(AVERROR(ENOMEM)));

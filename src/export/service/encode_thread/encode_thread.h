@@ -28,11 +28,11 @@ struct EncodeThreadInputs {
     SharedFlag pause_flag;
     av::CodecContextPtr primary_encoder;
     utils::OutputContextGuard output;
-    av::FramePtr cpu_frame;               // yuv420p, nv12, yuv420p10le or yuv420p10be
-    av::FramePtr convert_frame;           // optional
-    av::SwsPtr convert_scaler;            // optional: cpu_frame -> convert_frame ("ProRes conversion error: ")
-    av::FramePtr p010_frame;              // optional
-    av::SwsPtr p010_scaler;               // optional: cpu_frame -> p010_frame
+    av::FramePtr cpu_frame;      // yuv420p, nv12, yuv420p10le or yuv420p10be
+    av::FramePtr convert_frame;  // optional
+    av::SwsPtr convert_scaler;   // optional: cpu_frame -> convert_frame ("ProRes conversion error: ")
+    av::FramePtr p010_frame;     // optional
+    av::SwsPtr p010_scaler;      // optional: cpu_frame -> p010_frame
     int video_stream_index = 0;
     av::Rational encoder_time_base{1, 30};
     av::Rational video_stream_time_base{1, 30};
@@ -59,8 +59,7 @@ ExportResult run_encode_thread(EncodeThreadInputs inputs);
 
 // Drains the encoder into the muxer: rescaled to the stream, duration fixed. Count or error text.
 Result<std::uint64_t> write_encoded_packets(AVCodecContext* encoder, AVFormatContext* output, int stream_index,
-                                            av::Rational encoder_time_base, av::Rational stream_time_base,
-                                            int packet_duration);
+                                            av::Rational encoder_time_base, av::Rational stream_time_base, int packet_duration);
 
 // Copies tightly packed Y, U, V into the frame (U and V interleaved for nv12). False when a buffer
 // is shorter than the layout needs (nothing is read past it).
@@ -68,8 +67,7 @@ bool fill_cpu_frame(std::span<const std::uint8_t> y, std::span<const std::uint8_
                     AVFrame* dst, int width, int height);
 
 // One plane: a block copy when the stride equals the row length, else row by row.
-void copy_plane(const std::uint8_t* src, std::uint8_t* dst, std::size_t dst_stride, std::size_t row_bytes,
-                std::size_t rows);
+void copy_plane(const std::uint8_t* src, std::uint8_t* dst, std::size_t dst_stride, std::size_t row_bytes, std::size_t rows);
 
 // A frame of the given FFmpeg pixel format with its buffers allocated.
 Result<av::FramePtr> allocate_frame(int pixel_format, int width, int height);

@@ -48,7 +48,8 @@ void probe_filter_availability(std::string_view spec) {
     std::size_t start = 0;
     while (start <= spec.size()) {
         const std::size_t comma = spec.find(',', start);
-        const std::string_view piece = spec.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        const std::string_view piece =
+            spec.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         const std::string name = trim(piece.substr(0, piece.find('=')));
         if (!name.empty()) {
             const bool found = avfilter_get_by_name(name.c_str()) != nullptr;
@@ -218,9 +219,8 @@ std::string compatible_buffer_args(const VideoFilterGraphInputs& in) {
 }
 
 std::string video_buffer_args(const VideoFilterGraphInputs& in) {
-    return fmt::format("video_size={}x{}:pix_fmt={}:time_base={}/{}:pixel_aspect=1/1:colorspace={}:range={}",
-                       in.source_width, in.source_height, in.buffer_pix_fmt, in.time_base.num, in.time_base.den,
-                       in.colorspace, in.range);
+    return fmt::format("video_size={}x{}:pix_fmt={}:time_base={}/{}:pixel_aspect=1/1:colorspace={}:range={}", in.source_width,
+                       in.source_height, in.buffer_pix_fmt, in.time_base.num, in.time_base.den, in.colorspace, in.range);
 }
 
 ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGraphInputs& in) {
@@ -246,8 +246,8 @@ ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGrap
                 {"source", fmt::format("{}x{}", in.source_width, in.source_height)}});
     probe_filter_availability(spec);
 
-    if (auto r = parse_between(graph.get(), src, sink, spec, "Failed to get filter output: ",
-                               "Failed to get filter input: ", "Failed to parse filter spec: ", true);
+    if (auto r = parse_between(graph.get(), src, sink, spec, "Failed to get filter output: ", "Failed to get filter input: ",
+                               "Failed to parse filter spec: ", true);
         !r)
         return tl::unexpected(r.error());
     if (int r = avfilter_graph_config(graph.get(), nullptr); r < 0)
@@ -310,8 +310,8 @@ ExportOutcome<AudioReencode> setup_audio_reencode(AVFormatContext* input, int au
     if (int r = avfilter_graph_create_filter(&sink, abuffersink, "out", nullptr, nullptr, out.graph.get()); r < 0)
         return encoding_fail("Failed to add abuffersink filter: " + av::error_text(r));
     const std::string spec = audio_filter_text(volume, dec->sample_rate);
-    if (auto r = parse_between(out.graph.get(), src, sink, spec, "Audio filter output error: ",
-                               "Audio filter input error: ", "Audio filter parse error: ", false);
+    if (auto r = parse_between(out.graph.get(), src, sink, spec,
+                               "Audio filter output error: ", "Audio filter input error: ", "Audio filter parse error: ", false);
         !r)
         return tl::unexpected(r.error());
     if (int r = avfilter_graph_config(out.graph.get(), nullptr); r < 0)

@@ -12,9 +12,9 @@ namespace corvanta::export_::service::export_thread::job {
 struct VideoFilterGraphInputs {
     std::uint32_t source_width = 0;
     std::uint32_t source_height = 0;
-    int buffer_pix_fmt = 0;   // FFmpeg pixel format number (NV12 is 23)
-    int colorspace = 1;       // FFmpeg colour-space number, unspecified already replaced by BT.709 (1)
-    int range = 1;            // 2 full, 1 limited
+    int buffer_pix_fmt = 0;  // FFmpeg pixel format number (NV12 is 23)
+    int colorspace = 1;      // FFmpeg colour-space number, unspecified already replaced by BT.709 (1)
+    int range = 1;           // 2 full, 1 limited
     av::Rational time_base{1, 90000};
     bool use_yuv422_filter = false;
     std::string filter_spec;

@@ -29,9 +29,7 @@ bool contains(std::string_view s, std::string_view part) { return s.find(part) !
 bool ends_with(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
-bool is_hardware(std::string_view name) {
-    return contains(name, "nvenc") || contains(name, "amf") || contains(name, "qsv");
-}
+bool is_hardware(std::string_view name) { return contains(name, "nvenc") || contains(name, "amf") || contains(name, "qsv"); }
 // The software encoders that take the last-resort slot of the cascade on this platform.
 bool is_software_fallback(std::string_view name) { return name == "libx264" || name == "libx265"; }
 
@@ -68,8 +66,8 @@ av::Rational frame_rate_fraction(double f) {
     return {round_half_away_i32(f), 1};
 }
 
-EncoderSettings encoder_settings(std::string_view encoder, const ExportJob& job, std::uint32_t width,
-                                 std::uint32_t height, double source_fps) {
+EncoderSettings encoder_settings(std::string_view encoder, const ExportJob& job, std::uint32_t width, std::uint32_t height,
+                                 double source_fps) {
     EncoderSettings s;
     s.frame_rate = frame_rate_fraction(source_fps);
     s.time_base = {s.frame_rate.den, s.frame_rate.num};
@@ -117,15 +115,19 @@ OptionList encoder_option_list(std::string_view name, const ExportJob& job, cons
             preset = "p" + std::to_string(job.nvenc_preset + 1);
         else
             preset = tier_pick(tier, "p1", "p4", "p7");
-        o = {{"profile", profile}, {"rc", "vbr"},          {"b", rate},
-             {"maxrate", maxrate}, {"bufsize", bufsize},  {"cq", tier_pick(tier, "28", "23", "19")},
-             {"preset", preset},   {"spatial-aq", "1"},   {"temporal-aq", "1"},
+        o = {{"profile", profile}, {"rc", "vbr"},        {"b", rate},
+             {"maxrate", maxrate}, {"bufsize", bufsize}, {"cq", tier_pick(tier, "28", "23", "19")},
+             {"preset", preset},   {"spatial-aq", "1"},  {"temporal-aq", "1"},
              {"bf", "0"}};
     } else if (contains(name, "amf")) {
-        o = {{"profile", profile}, {"rc", "vbr_latency"}, {"b", rate}, {"maxrate", maxrate}, {"bufsize", bufsize},
-             {"quality", tier_pick(tier, "speed", "balanced", "quality")}, {"bf", "0"}};
+        o = {{"profile", profile}, {"rc", "vbr_latency"}, {"b", rate},
+             {"maxrate", maxrate}, {"bufsize", bufsize},  {"quality", tier_pick(tier, "speed", "balanced", "quality")},
+             {"bf", "0"}};
     } else if (contains(name, "qsv")) {
-        o = {{"profile", profile}, {"b", rate}, {"maxrate", maxrate}, {"bufsize", bufsize},
+        o = {{"profile", profile},
+             {"b", rate},
+             {"maxrate", maxrate},
+             {"bufsize", bufsize},
              {"global_quality", tier_pick(tier, "28", "23", "19")}};
         if (name == "h264_qsv" && tier >= 1) o.emplace_back("look_ahead", "1");
         o.emplace_back("preset", tier_pick(tier, "veryfast", "medium", "veryslow"));
@@ -224,8 +226,8 @@ AttemptResult try_encoder(const std::string& name, AVFormatContext* output, cons
 
     if (enc.is_prores) {
         enc.prores_scaler.reset(sws_getContext(ctx->width, ctx->height, AV_PIX_FMT_YUV420P, ctx->width, ctx->height,
-                                               AV_PIX_FMT_YUV422P10LE, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr,
-                                               nullptr, nullptr));
+                                               AV_PIX_FMT_YUV422P10LE, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr,
+                                               nullptr));
         if (!enc.prores_scaler) {
             res.error = "Failed to create ProRes scaler";
             return res;
@@ -318,17 +320,15 @@ AttemptResult try_encoder(const std::string& name, AVFormatContext* output, cons
 
 }  // namespace
 
-ExportOutcome<OpenedVideoEncoder> open_video_encoder(AVFormatContext* output, const ExportJob& job,
-                                                     const EncoderList& candidates, std::uint32_t width,
-                                                     std::uint32_t height, double source_fps) {
+ExportOutcome<OpenedVideoEncoder> open_video_encoder(AVFormatContext* output, const ExportJob& job, const EncoderList& candidates,
+                                                     std::uint32_t width, std::uint32_t height, double source_fps) {
     std::vector<EncoderAttempt> attempts;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const std::string& name = candidates[i];
         AttemptResult r = try_encoder(name, output, job, width, height, source_fps);
         if (r.opened) {
             if (!attempts.empty())
-                log::info(kJobTarget, "Encoder cascade succeeded with '{}' after {} failed attempt(s)", name,
-                          attempts.size());
+                log::info(kJobTarget, "Encoder cascade succeeded with '{}' after {} failed attempt(s)", name, attempts.size());
             return std::move(*r.opened);
         }
         const bool last = i + 1 == candidates.size();
@@ -398,8 +398,7 @@ std::string source_audio_codec_name(const AudioSource& source) {
 ExportOutcome<AudioSetup> setup_audio_stream(AVFormatContext* output, const AudioSource& source) {
     AudioSetup setup;
     if (source.muted || source.input == nullptr || source.stream_index < 0) return setup;
-    if (static_cast<unsigned>(source.stream_index) >= source.input->nb_streams)
-        return encoding_fail("Audio stream not found");
+    if (static_cast<unsigned>(source.stream_index) >= source.input->nb_streams) return encoding_fail("Audio stream not found");
     if (std::fabs(source.volume - 1.0F) > kVolumeEpsilon) {
         auto re = setup_audio_reencode(source.input, source.stream_index, source.volume, output);
         if (!re) return tl::unexpected(re.error());
@@ -424,13 +423,11 @@ ExportOutcome<AudioSetup> setup_audio_stream(AVFormatContext* output, const Audi
 }
 
 ExportOutcome<OutputStreams> write_header_with_fallback(utils::OutputContextGuard& guard, OpenedVideoEncoder& encoder,
-                                                        AudioSetup& audio, const AudioSource& source,
-                                                        const HeaderContext& ctx) {
+                                                        AudioSetup& audio, const AudioSource& source, const HeaderContext& ctx) {
     const std::string audio_name = source_audio_codec_name(source);
     const std::string fps_text = fmt::format("{}", ctx.source_fps);
-    const std::string bracket = fmt::format(" (source_audio_codec={}, source_video={}, output={}x{}@{}, encoder={})",
-                                            audio_name, ctx.source_video_codec, ctx.output_width, ctx.output_height,
-                                            fps_text, encoder.name);
+    const std::string bracket = fmt::format(" (source_audio_codec={}, source_video={}, output={}x{}@{}, encoder={})", audio_name,
+                                            ctx.source_video_codec, ctx.output_width, ctx.output_height, fps_text, encoder.name);
     (void)muxer_timescale_option(guard.get(), encoder.frame_rate.num);
     log::info(kJobTarget, "write_header: source_audio_codec={}, source_video={}, output={}x{}@{}, encoder={}", audio_name,
               ctx.source_video_codec, ctx.output_width, ctx.output_height, fps_text, encoder.name);
@@ -448,8 +445,8 @@ ExportOutcome<OutputStreams> write_header_with_fallback(utils::OutputContextGuar
     opts.reset(raw);
     if (r < 0) {
         if (audio.mode != AudioMode::Copy) return encoding_fail("Failed to write header: " + av::error_text(r) + bracket);
-        log::warn(kJobTarget, "write_header failed with audio passthrough ({}): {} — retrying with AAC re-encode",
-                  audio_name, av::error_text(r));
+        log::warn(kJobTarget, "write_header failed with audio passthrough ({}): {} — retrying with AAC re-encode", audio_name,
+                  av::error_text(r));
         const std::filesystem::path target = guard.path();
         guard = utils::OutputContextGuard();  // closes the half-written output
         remove_partial_output(partial_output_path(target));
@@ -507,8 +504,8 @@ ExportOutcome<OutputStreams> write_header_with_fallback(utils::OutputContextGuar
                        encoder.time_base.den, tb.num, tb.den);
         const double seconds = static_cast<double>(tb.num) / static_cast<double>(tb.den < 2 ? 1 : tb.den);
         if (seconds > 0.001)
-            log::warn(kJobTarget, "Unusual output timebase {}/{} ({}ms precision) - may cause timing issues", tb.num,
-                      tb.den, seconds * 1000.0);
+            log::warn(kJobTarget, "Unusual output timebase {}/{} ({}ms precision) - may cause timing issues", tb.num, tb.den,
+                      seconds * 1000.0);
     }
     streams.video_time_base = {tb.num, tb.den};
     if (audio.mode != AudioMode::None) {

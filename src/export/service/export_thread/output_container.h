@@ -76,15 +76,13 @@ struct EncoderSettings {
 [[nodiscard]] EncoderSettings encoder_settings(std::string_view encoder, const ExportJob& job, std::uint32_t width,
                                                std::uint32_t height, double source_fps);
 // The option dictionary of a candidate, in order.
-[[nodiscard]] OptionList encoder_option_list(std::string_view encoder, const ExportJob& job,
-                                             const EncoderSettings& settings);
+[[nodiscard]] OptionList encoder_option_list(std::string_view encoder, const ExportJob& job, const EncoderSettings& settings);
 
 // Muxer for `output_path` (chosen by its extension) writing the temporary file beside it.
 ExportOutcome<utils::OutputContextGuard> create_output(const std::filesystem::path& output_path);
 
-ExportOutcome<OpenedVideoEncoder> open_video_encoder(AVFormatContext* output, const ExportJob& job,
-                                                     const EncoderList& candidates, std::uint32_t width,
-                                                     std::uint32_t height, double source_fps);
+ExportOutcome<OpenedVideoEncoder> open_video_encoder(AVFormatContext* output, const ExportJob& job, const EncoderList& candidates,
+                                                     std::uint32_t width, std::uint32_t height, double source_fps);
 
 [[nodiscard]] std::string encoder_failure_message(const std::vector<EncoderAttempt>& attempts, ExportFormat format);
 

@@ -28,8 +28,7 @@ float target_ratio(ExportAspectRatio aspect) {
 }
 
 // The fixed-aspect output of a size family whose landscape short side is `base`.
-std::pair<std::uint32_t, std::uint32_t> family_size(ExportAspectRatio aspect, std::uint32_t long_side,
-                                                    std::uint32_t short_side) {
+std::pair<std::uint32_t, std::uint32_t> family_size(ExportAspectRatio aspect, std::uint32_t long_side, std::uint32_t short_side) {
     switch (aspect) {
         case ExportAspectRatio::Landscape16x9: return {long_side, short_side};
         case ExportAspectRatio::Portrait9x16: return {short_side, long_side};
@@ -49,10 +48,9 @@ std::pair<std::uint32_t, std::uint32_t> fit_into(float d, std::uint32_t w, std::
 
 }  // namespace
 
-OutputGeometry compute_output_geometry(std::uint32_t stored_width, std::uint32_t stored_height,
-                                       std::uint32_t display_width, std::uint32_t display_height,
-                                       std::int32_t rotation, ExportAspectRatio aspect, float reframe_x,
-                                       float reframe_y, const ExportResolution& resolution) {
+OutputGeometry compute_output_geometry(std::uint32_t stored_width, std::uint32_t stored_height, std::uint32_t display_width,
+                                       std::uint32_t display_height, std::int32_t rotation, ExportAspectRatio aspect,
+                                       float reframe_x, float reframe_y, const ExportResolution& resolution) {
     OutputGeometry g;
     if (aspect == ExportAspectRatio::Original) {
         g.crop_enabled = false;
@@ -91,15 +89,9 @@ OutputGeometry compute_output_geometry(std::uint32_t stored_width, std::uint32_t
     std::pair<std::uint32_t, std::uint32_t> out;
     const bool original = aspect == ExportAspectRatio::Original;
     switch (resolution.kind) {
-        case ExportResolution::Kind::Fhd1080:
-            out = original ? fit_into(d, 1920, 1080) : family_size(aspect, 1920, 1080);
-            break;
-        case ExportResolution::Kind::Qhd1440:
-            out = original ? fit_into(d, 2560, 1440) : family_size(aspect, 2560, 1440);
-            break;
-        case ExportResolution::Kind::Uhd2160:
-            out = original ? fit_into(d, 3840, 2160) : family_size(aspect, 3840, 2160);
-            break;
+        case ExportResolution::Kind::Fhd1080: out = original ? fit_into(d, 1920, 1080) : family_size(aspect, 1920, 1080); break;
+        case ExportResolution::Kind::Qhd1440: out = original ? fit_into(d, 2560, 1440) : family_size(aspect, 2560, 1440); break;
+        case ExportResolution::Kind::Uhd2160: out = original ? fit_into(d, 3840, 2160) : family_size(aspect, 3840, 2160); break;
         case ExportResolution::Kind::Custom: {
             const bool within = resolution.width <= 1280 && resolution.height <= 720;
             if (original || !within)
@@ -108,9 +100,7 @@ OutputGeometry compute_output_geometry(std::uint32_t stored_width, std::uint32_t
                 out = family_size(aspect, 1280, 720);
             break;
         }
-        default:
-            out = original ? std::pair{g.display_width, g.display_height} : family_size(aspect, 1920, 1080);
-            break;
+        default: out = original ? std::pair{g.display_width, g.display_height} : family_size(aspect, 1920, 1080); break;
     }
     g.output_width = out.first / 8 * 8;
     g.output_height = out.second / 4 * 4;

@@ -8,15 +8,13 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <fmt/format.h>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
-
-#include <pthread.h>
-
-#include <fmt/format.h>
 
 #include "compositor/canvas/lottie_cache.h"
 #include "compositor/headless/headless_renderer.h"
@@ -161,8 +159,8 @@ ExportOutcome<ProResWriter> open_prores(const std::filesystem::path& path, std::
     const int header = avformat_write_header(oc, &mux);
     av_dict_free(&mux);
     if (header < 0)
-        return encoding_fail(fmt::format("Failed to write header: {} (output={}x{}@{}, encoder=prores_ks)",
-                                         av::error_text(header), W, H, fps));
+        return encoding_fail(
+            fmt::format("Failed to write header: {} (output={}x{}@{}, encoder=prores_ks)", av::error_text(header), W, H, fps));
     if (w.stream->time_base.den == 0) w.stream->time_base = AVRational{1, 90000};
     if (w.stream->index < 0 || static_cast<unsigned>(w.stream->index) >= oc->nb_streams)
         return encoding_fail("Output video stream not found");
@@ -345,15 +343,15 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
     std::atomic<bool> panicked{false};
     std::thread writer;
     try {
-        writer = std::thread([cfg = PngWriterConfig{job.output_path, pad, W, H, std::move(frame_rx), std::move(done_tx)},
-                              &panicked]() mutable {
-            pthread_setname_np(pthread_self(), "overlay-png-wri");
-            try {
-                png_sequence_writer(std::move(cfg));
-            } catch (...) {
-                panicked = true;  // reported at the join, never past the thread
-            }
-        });
+        writer = std::thread(
+            [cfg = PngWriterConfig{job.output_path, pad, W, H, std::move(frame_rx), std::move(done_tx)}, &panicked]() mutable {
+                pthread_setname_np(pthread_self(), "overlay-png-wri");
+                try {
+                    png_sequence_writer(std::move(cfg));
+                } catch (...) {
+                    panicked = true;  // reported at the join, never past the thread
+                }
+            });
     } catch (const std::system_error& e) {
         return encoding_fail(std::string("Failed to start PNG writer: ") + e.code().message());
     }
@@ -426,9 +424,9 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
 
 }  // namespace
 
-ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const OverlayTiming& timing,
-                                                     const ProgressBase& base, const EventSender& events,
-                                                     const SharedFlag& cancel, const SharedFlag& pause) {
+ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const OverlayTiming& timing, const ProgressBase& base,
+                                                     const EventSender& events, const SharedFlag& cancel,
+                                                     const SharedFlag& pause) {
     const auto [W, H] = overlay_output_size(job.resolution, job.aspect_ratio);
     if (W == 0 || H == 0) return encoding_fail(fmt::format("Invalid output size {}x{}", W, H));
     if (auto disk = check_disk_space(job.output_path, overlay_estimated_bytes(timing.duration_seconds, H)); !disk)
@@ -490,7 +488,8 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
                 std::memcpy(f->data[p] + static_cast<std::size_t>(y) * f->linesize[p], src[p].data() + y * row, row);
         }
         f->pts = static_cast<std::int64_t>(i);
-        if (int s = avcodec_send_frame(writer->encoder.get(), f); s < 0) return encoding_fail("Encode error: " + av::error_text(s));
+        if (int s = avcodec_send_frame(writer->encoder.get(), f); s < 0)
+            return encoding_fail("Encode error: " + av::error_text(s));
         if (auto w = writer->write_packets("Write error: "); !w) return tl::unexpected(w.error());
         ++result.frames_written;
         if (std::chrono::steady_clock::now() - last_progress >= std::chrono::milliseconds(100)) {
@@ -498,7 +497,8 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
             last_progress = std::chrono::steady_clock::now();
         }
     }
-    if (int s = avcodec_send_frame(writer->encoder.get(), nullptr); s < 0) return encoding_fail("Flush error: " + av::error_text(s));
+    if (int s = avcodec_send_frame(writer->encoder.get(), nullptr); s < 0)
+        return encoding_fail("Flush error: " + av::error_text(s));
     if (auto w = writer->write_packets("Final write error: "); !w) return tl::unexpected(w.error());
     auto output = writer->guard.take();
     if (int t = av_write_trailer(output.get()); t < 0) return encoding_fail("Failed to write trailer: " + av::error_text(t));

@@ -41,7 +41,7 @@ struct OverlayPassResult {
 
 // The pass's output size, rounded as the full export rounds sizes (width to 8, height to 4).
 [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> overlay_output_size(const ExportResolution& resolution,
-                                                                         ExportAspectRatio aspect);
+                                                                          ExportAspectRatio aspect);
 
 // Expected size of the pass's output, for the disk-space check.
 [[nodiscard]] std::uint64_t overlay_estimated_bytes(double duration_seconds, std::uint32_t height);

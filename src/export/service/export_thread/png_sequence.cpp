@@ -1,15 +1,13 @@
 #include "export/service/export_thread/png_sequence.h"
 
-#include <fcntl.h>
-#include <png.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <memory>
+#include <png.h>
+#include <unistd.h>
 
 namespace corvanta::export_::service::export_thread::overlay {
 
@@ -44,9 +42,7 @@ std::uint32_t png_pad_width(std::uint64_t frame_count) {
     return std::max<std::uint32_t>(digits, 5);
 }
 
-std::string png_frame_name(std::uint64_t index, std::uint32_t pad) {
-    return fmt::format("frame_{:0{}}.png", index, pad);
-}
+std::string png_frame_name(std::uint64_t index, std::uint32_t pad) { return fmt::format("frame_{:0{}}.png", index, pad); }
 
 void unpremultiply_rgba(std::vector<std::uint8_t>& rgba) {
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
@@ -60,8 +56,8 @@ void unpremultiply_rgba(std::vector<std::uint8_t>& rgba) {
 }
 
 std::optional<std::string> write_png_frame(const std::filesystem::path& folder, std::uint32_t pad, std::uint32_t width,
-                                           std::uint32_t height, const std::vector<std::uint8_t>& rgba,
-                                           std::uint64_t index, bool& created) {
+                                           std::uint32_t height, const std::vector<std::uint8_t>& rgba, std::uint64_t index,
+                                           bool& created) {
     created = false;
     const auto path = folder / png_frame_name(index, pad);
     // exclusive: a file already there is not ours to replace
@@ -92,8 +88,7 @@ std::optional<std::string> write_png_frame(const std::filesystem::path& folder, 
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(s.png, s.info);
     stage = "Failed to write PNG data ";
-    for (std::uint32_t y = 0; y < height; ++y)
-        png_write_row(s.png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
+    for (std::uint32_t y = 0; y < height; ++y) png_write_row(s.png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
     stage = "Failed to finish PNG file ";
     png_write_end(s.png, nullptr);
     if (std::fflush(file.get()) != 0) return fmt::format("Failed to finish PNG file {}: {}", index, std::strerror(errno));
@@ -108,8 +103,8 @@ void png_sequence_writer(PngWriterConfig config) {
         PngWriteCompletion done;
         done.index = frame->index;
         unpremultiply_rgba(frame->rgba);
-        done.error = write_png_frame(config.folder, config.pad, config.width, config.height, frame->rgba, frame->index,
-                                     done.created);
+        done.error =
+            write_png_frame(config.folder, config.pad, config.width, config.height, frame->rgba, frame->index, done.created);
         done.buffer = std::move(frame->rgba);
         done.write_time = std::chrono::steady_clock::now() - start;
         if (!config.completions.send(std::move(done))) return;  // the render side is gone

@@ -31,7 +31,8 @@ bool attach_hardware(AVCodecContext& ctx, const AVCodec& codec, AVBufferRef* dev
     if (!export_::job::decoder_supports_vaapi(&codec)) return false;
     ctx.hw_device_ctx = av_buffer_ref(device);
     if (ctx.hw_device_ctx == nullptr) {
-        corvanta::log::event(corvanta::log::Level::Warn, kTarget, "360 lens: hardware decoder setup failed; using software decode",
+        corvanta::log::event(corvanta::log::Level::Warn, kTarget,
+                             "360 lens: hardware decoder setup failed; using software decode",
                              {{"error", av::error_text(AVERROR(ENOMEM))}});
         return false;
     }
@@ -55,8 +56,8 @@ ExportOutcome<av::CodecContextPtr> open_lens_decoder(const AVStream& stream, AVB
     const bool hardware = hw_device != nullptr && attach_hardware(**ctx, *codec, hw_device);
     int rc = avcodec_open2(ctx->get(), codec, nullptr);
     if (rc < 0 && hardware) {
-        corvanta::log::event(corvanta::log::Level::Warn, kTarget, "360 lens: hardware decoder setup failed; using software decode",
-                             {{"error", av::error_text(rc)}});
+        corvanta::log::event(corvanta::log::Level::Warn, kTarget,
+                             "360 lens: hardware decoder setup failed; using software decode", {{"error", av::error_text(rc)}});
         ctx = make();
         if (!ctx) return ctx;
         rc = avcodec_open2(ctx->get(), codec, nullptr);
@@ -69,7 +70,8 @@ ExportOutcome<av::CodecContextPtr> open_lens_decoder(const AVStream& stream, AVB
 // The rig the clip is stitched with: the editor's, else the recording's own with its lenses lined up.
 ExportOutcome<std::shared_ptr<const panoweld::rig::Rig>> clip_rig(const LensSetup& setup) {
     if (setup.prepared_rig) {
-        if (!setup.prepared_rig->calibration_usable()) return setup_fail("reading the camera data", panoweld::calib::kUnusableCalibration);
+        if (!setup.prepared_rig->calibration_usable())
+            return setup_fail("reading the camera data", panoweld::calib::kUnusableCalibration);
         return setup.prepared_rig;
     }
     auto loaded = panoweld::rig::Rig::load(setup.recording);
@@ -95,7 +97,9 @@ std::optional<std::int64_t> pts_of(const AVFrame& f) {
 ExportOutcome<bool> upload_lens(Lens360& s, int lens, const AVFrame& f) {
     auto& st = *s.stitcher;
     const auto S = s.lens_size;
-    auto failed = [&](const Status& r) -> ExportOutcome<bool> { return encoding_fail("360 stitch failed: " + r.error().message); };
+    auto failed = [&](const Status& r) -> ExportOutcome<bool> {
+        return encoding_fail("360 stitch failed: " + r.error().message);
+    };
     switch (f.format) {
         case AV_PIX_FMT_YUV420P:
         case AV_PIX_FMT_YUVJ420P: {
@@ -283,9 +287,11 @@ ExportOutcome<PairResult> stitch_next_pair(Lens360& s) {
     out->format = AV_PIX_FMT_NV12;
     out->width = static_cast<int>(s.width);
     out->height = static_cast<int>(s.height);
-    if (const int rc = av_frame_get_buffer(out.get(), 32); rc < 0) return encoding_fail("360 stitch failed: " + av::error_text(rc));
+    if (const int rc = av_frame_get_buffer(out.get(), 32); rc < 0)
+        return encoding_fail("360 stitch failed: " + av::error_text(rc));
     const panoweld::nv12::Plane luma{out->data[0], std::size_t(out->linesize[0]) * s.height, std::size_t(out->linesize[0])};
-    const panoweld::nv12::Plane chroma{out->data[1], std::size_t(out->linesize[1]) * (s.height / 2), std::size_t(out->linesize[1])};
+    const panoweld::nv12::Plane chroma{out->data[1], std::size_t(out->linesize[1]) * (s.height / 2),
+                                       std::size_t(out->linesize[1])};
     if (s.cpu_stitcher)
         s.cpu_stitcher->stitch_frame(params, full_range, pictures, luma, chroma);
     else if (auto r = s.stitcher->stitch_frame(params, full_range, luma, chroma, s.cancelled); !r)
@@ -345,7 +351,8 @@ ExportOutcome<std::unique_ptr<Lens360>> set_up_lenses(AVFormatContext& input, Le
     }
     const int S = state->decoders[0]->width;
     for (const auto& dec : state->decoders)
-        if (dec->width != S || dec->height != S) return setup_fail("reading the recording", "its lens streams aren't the same square size");
+        if (dec->width != S || dec->height != S)
+            return setup_fail("reading the recording", "its lens streams aren't the same square size");
     state->lens_size = static_cast<std::uint32_t>(S);
     if (auto made = make_stitcher(*state, setup); !made) return tl::unexpected(made.error());
 

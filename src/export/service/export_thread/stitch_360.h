@@ -89,7 +89,7 @@ StitchedSize stitched_source_size(const ExportJob& job);
 struct LensSetup {
     std::shared_ptr<const panoweld::rig::Rig> prepared_rig;  // the editor's; null: read from `recording`
     std::filesystem::path recording;
-    AVBufferRef* hw_device = nullptr;  // present when the export may decode in hardware
+    AVBufferRef* hw_device = nullptr;     // present when the export may decode in hardware
     std::uint32_t width = 0, height = 0;  // the stitched size
     std::function<panoweld::geom::View(double)> camera;
     bool levelled = false;

@@ -79,7 +79,8 @@ void SegmentTracker::update(double t) {
     for (const auto i : next_)
         if (!contains(active_, i)) state_.start_segment(export_segment_entry(segments_[i], i), t);
     for (const auto i : active_)
-        if (!contains(next_, i)) state_.finish_segment(i, t, export_segment_result(segments_[i], t, state_.theme.result.celebration));
+        if (!contains(next_, i))
+            state_.finish_segment(i, t, export_segment_result(segments_[i], t, state_.theme.result.celebration));
     std::swap(active_, next_);
     state_.advance(t);
 }

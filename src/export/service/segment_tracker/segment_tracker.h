@@ -30,7 +30,7 @@ private:
 
 // The overlay entry of an export segment entered at its index.
 [[nodiscard]] compositor::segment_overlay::state::SegmentOverlayEntry export_segment_entry(const ExportSegment& segment,
-                                                                                          std::size_t index);
+                                                                                           std::size_t index);
 // The result of leaving the segment at t: elapsed from its window start.
 [[nodiscard]] compositor::segment_overlay::state::SegmentResult export_segment_result(
     const ExportSegment& segment, double t, const compositor::segment_overlay::CelebrationMode& celebration);

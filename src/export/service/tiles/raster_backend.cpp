@@ -103,9 +103,8 @@ tl::expected<std::unique_ptr<TileSession>, TileSetupError> RasterTileBackend::op
 
 std::map<compositor::overlay::TileKey, std::vector<compositor::drawing::tilemap::ComposedTileMap>> prefetch_tile_composites(
     std::span<const compositor::layout::OverlayElement> elements, const compositor::style::OverlayStyles& styles,
-    const telemetry::TelemetryTrack& track, std::optional<double> window_start, std::optional<double> window_end,
-    double offset, TileBackend& backend, const Sender<ExportEvent>& events, const SharedFlag& cancel,
-    const PrefetchLimits& limits) {
+    const telemetry::TelemetryTrack& track, std::optional<double> window_start, std::optional<double> window_end, double offset,
+    TileBackend& backend, const Sender<ExportEvent>& events, const SharedFlag& cancel, const PrefetchLimits& limits) {
     std::map<compositor::overlay::TileKey, std::vector<compositor::drawing::tilemap::ComposedTileMap>> out;
     std::optional<TimelineRange> range;
     if (window_start && window_end) range = TimelineRange{*window_start, *window_end};

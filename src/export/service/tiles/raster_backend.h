@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "compositor/graphs/composed_tile_map.h"
-#include "compositor/layout/overlay_element.h"
 #include "compositor/headless/drawing_inputs.h"
+#include "compositor/layout/overlay_element.h"
 #include "export/service/tiles/tile_prefetch.h"
 
 namespace corvanta::export_::service::tiles {

@@ -42,8 +42,8 @@ void send(const Sender<ExportEvent>& events, ExportEvent event) {
 
 }  // namespace
 
-std::vector<TileMapView> tile_map_views(std::span<const OverlayElement> elements,
-                                        const compositor::style::OverlayStyles& styles, std::optional<TimelineRange> range) {
+std::vector<TileMapView> tile_map_views(std::span<const OverlayElement> elements, const compositor::style::OverlayStyles& styles,
+                                        std::optional<TimelineRange> range) {
     std::vector<TileMapView> views;
     for (const auto& e : elements) {
         if (e.overlay_type != OverlayType::TileMap || !shown_during(e, range)) continue;
@@ -101,7 +101,7 @@ std::vector<ComposedMap> prefetch_tiles(std::span<const PrefetchPoint> points, T
     if (!opened) {
         const auto& e = opened.error();
         send(events, ExportEvent::Warning{(e.stage == TileSetupError::Stage::Config ? "Mapbox API key not configured: "
-                                                                                     : "Failed to initialize tile service: ") +
+                                                                                    : "Failed to initialize tile service: ") +
                                           e.text});
         return maps;
     }

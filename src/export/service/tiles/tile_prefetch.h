@@ -8,9 +8,8 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "compositor/graphs/composed_tile_map.h"
 #include "compositor/layout/overlay_element.h"
@@ -117,9 +116,8 @@ struct TimelineRange {
 [[nodiscard]] std::uint8_t prefetch_zoom(const telemetry::TelemetryTrack& track, std::int8_t zoom_offset);
 
 [[nodiscard]] std::vector<PrefetchPoint> prefetch_points(const telemetry::TelemetryTrack& track,
-                                                         std::optional<double> window_start,
-                                                         std::optional<double> window_end, double offset,
-                                                         std::int8_t zoom_offset);
+                                                         std::optional<double> window_start, std::optional<double> window_end,
+                                                         double offset, std::int8_t zoom_offset);
 
 struct PrefetchLimits {
     std::chrono::milliseconds wait_per_point{30000};

@@ -1,11 +1,10 @@
 #include "export/service/utils/filter_utils.h"
 
 #include <array>
-#include <string_view>
-#include <vector>
-
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <string_view>
+#include <vector>
 
 namespace corvanta::export_::service::utils::filter_utils {
 

@@ -11,8 +11,7 @@ av::OutputPtr OutputContextGuard::take() {
     return std::move(output_);
 }
 
-Status commit_output(av::OutputPtr output, const std::filesystem::path& write_path,
-                     const std::filesystem::path& target) {
+Status commit_output(av::OutputPtr output, const std::filesystem::path& write_path, const std::filesystem::path& target) {
     output.reset();  // closes the file
     std::error_code ec;
     std::filesystem::rename(write_path, target, ec);

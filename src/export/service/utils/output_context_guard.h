@@ -32,7 +32,6 @@ private:
 };
 
 // Closes the finished output and renames the temporary file over the target.
-Status commit_output(av::OutputPtr output, const std::filesystem::path& write_path,
-                     const std::filesystem::path& target);
+Status commit_output(av::OutputPtr output, const std::filesystem::path& write_path, const std::filesystem::path& target);
 
 }  // namespace corvanta::export_::service::utils

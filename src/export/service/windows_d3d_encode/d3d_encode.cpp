@@ -1,7 +1,6 @@
 #include "export/service/windows_d3d_encode/d3d_encode.h"
 
 #include <cstdlib>
-
 #include <fmt/format.h>
 
 #include "core/log.h"

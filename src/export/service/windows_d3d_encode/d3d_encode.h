@@ -21,11 +21,24 @@ inline constexpr const char* kPrototypeVariable = "CORVANTA_WINDOWS_D3D_ENCODE_P
 [[nodiscard]] D3dEncodeOverride is_prototype_enabled();
 
 struct WindowsD3dEncodeError {
-    struct InvalidInput { std::string message; };
-    struct Unsupported { std::string message; };
-    struct Platform { std::string label; std::string error; };
-    struct FFmpeg { std::string label; std::int32_t code = 0; std::string message; };
-    struct Allocation { std::string label; };
+    struct InvalidInput {
+        std::string message;
+    };
+    struct Unsupported {
+        std::string message;
+    };
+    struct Platform {
+        std::string label;
+        std::string error;
+    };
+    struct FFmpeg {
+        std::string label;
+        std::int32_t code = 0;
+        std::string message;
+    };
+    struct Allocation {
+        std::string label;
+    };
     std::variant<InvalidInput, Unsupported, Platform, FFmpeg, Allocation> value;
 
     [[nodiscard]] std::string display() const;
@@ -33,8 +46,12 @@ struct WindowsD3dEncodeError {
 
 // How the mapping of one read-back plane ended.
 struct PlaneMapOk {};
-struct PlaneMapFailed { std::string error; };
-struct PlaneMapDisconnected { std::string error; };
+struct PlaneMapFailed {
+    std::string error;
+};
+struct PlaneMapDisconnected {
+    std::string error;
+};
 using PlaneMapStatus = std::variant<PlaneMapOk, PlaneMapFailed, PlaneMapDisconnected>;
 
 [[nodiscard]] std::optional<std::string> upload_remap_error_text(std::string_view plane, const PlaneMapStatus& status);

@@ -165,7 +165,8 @@ tl::expected<std::unique_ptr<Workbook>, std::string> open_ods(const std::filesys
     const auto content = zip->read("content.xml");
     if (!content) return tl::unexpected(content.error());
     auto doc = std::make_unique<pugi::xml_document>();
-    const auto r = doc->load_buffer(content->data(), content->size(), pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_utf8);
+    const auto r =
+        doc->load_buffer(content->data(), content->size(), pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_utf8);
     if (!r) return tl::unexpected(fmt::format("content.xml: {} at offset {}", r.description(), r.offset));
     return std::unique_ptr<Workbook>(std::make_unique<OdsWorkbook>(std::move(doc), zip->budget_content(content->size())));
 }

@@ -1,9 +1,8 @@
 #include "telemetry/importers/spreadsheet/workbook.h"
 
 #include <algorithm>
-#include <limits>
-
 #include <fmt/format.h>
+#include <limits>
 
 #include "telemetry/importers/text.h"
 
@@ -24,8 +23,8 @@ tl::expected<Range, std::string> make_range(std::vector<CellAt> cells, CellBudge
     const std::uint64_t height = std::uint64_t{r1} - r0 + 1;
     const std::uint64_t width = std::uint64_t{c1} - c0 + 1;
     if (height * width > kMaxCells)
-        return tl::unexpected(fmt::format("the sheet's used range of {} rows x {} columns exceeds the limit of {} cells",
-                                          height, width, kMaxCells));
+        return tl::unexpected(fmt::format("the sheet's used range of {} rows x {} columns exceeds the limit of {} cells", height,
+                                          width, kMaxCells));
     if (!budget.spend(height * CellBudget::kRowBytes)) return tl::unexpected(std::string("sheet has too many cells"));
     // Each row as long as its last filled cell: a sparse column far to the right costs only its cells.
     std::vector<std::uint32_t> length(height, 0);
@@ -57,8 +56,14 @@ bool is_date_format_code(std::string_view code) {
             if (c == '"') quoted = false;
             continue;
         }
-        if (c == '"') { quoted = true; continue; }
-        if (c == '\\' || c == '_' || c == '*') { ++i; continue; }
+        if (c == '"') {
+            quoted = true;
+            continue;
+        }
+        if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+            continue;
+        }
         if (c == '[') {
             const std::size_t end = code.find(']', i);
             if (end == std::string_view::npos) return false;
@@ -68,8 +73,16 @@ bool is_date_format_code(std::string_view code) {
             continue;
         }
         switch (c) {
-            case 'y': case 'Y': case 'm': case 'M': case 'd': case 'D': case 'h': case 'H': case 's': case 'S':
-                return true;
+            case 'y':
+            case 'Y':
+            case 'm':
+            case 'M':
+            case 'd':
+            case 'D':
+            case 'h':
+            case 'H':
+            case 's':
+            case 'S': return true;
             default: break;
         }
     }

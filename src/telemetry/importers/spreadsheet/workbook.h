@@ -8,9 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 namespace corvanta::telemetry::spreadsheet {
 
@@ -39,15 +38,40 @@ private:
 struct Cell {
     CellKind kind = CellKind::Empty;
     bool boolean = false;
-    double number = 0.0;     // Float and DateTime (serial days)
+    double number = 0.0;  // Float and DateTime (serial days)
     std::int64_t integer = 0;
-    SharedText text;         // Text, DateTimeIso, DurationIso, Error
+    SharedText text;  // Text, DateTimeIso, DurationIso, Error
 
-    static Cell from_float(double v) { Cell c; c.kind = CellKind::Float; c.number = v; return c; }
-    static Cell from_int(std::int64_t v) { Cell c; c.kind = CellKind::Int; c.integer = v; return c; }
-    static Cell from_text(SharedText t) { Cell c; c.kind = CellKind::Text; c.text = std::move(t); return c; }
-    static Cell from_bool(bool b) { Cell c; c.kind = CellKind::Bool; c.boolean = b; return c; }
-    static Cell date_time(double serial) { Cell c; c.kind = CellKind::DateTime; c.number = serial; return c; }
+    static Cell from_float(double v) {
+        Cell c;
+        c.kind = CellKind::Float;
+        c.number = v;
+        return c;
+    }
+    static Cell from_int(std::int64_t v) {
+        Cell c;
+        c.kind = CellKind::Int;
+        c.integer = v;
+        return c;
+    }
+    static Cell from_text(SharedText t) {
+        Cell c;
+        c.kind = CellKind::Text;
+        c.text = std::move(t);
+        return c;
+    }
+    static Cell from_bool(bool b) {
+        Cell c;
+        c.kind = CellKind::Bool;
+        c.boolean = b;
+        return c;
+    }
+    static Cell date_time(double serial) {
+        Cell c;
+        c.kind = CellKind::DateTime;
+        c.number = serial;
+        return c;
+    }
 };
 
 // The used range: from the first to the last used row and column, row by row. A row ends at its
@@ -96,9 +120,7 @@ public:
         left_ -= bytes;
         return true;
     }
-    [[nodiscard]] bool spend_cells(std::uint64_t count) {
-        return count <= left_ / kCellBytes && spend(count * kCellBytes);
-    }
+    [[nodiscard]] bool spend_cells(std::uint64_t count) { return count <= left_ / kCellBytes && spend(count * kCellBytes); }
 
 private:
     std::uint64_t left_;

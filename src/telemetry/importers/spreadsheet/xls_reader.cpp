@@ -1,17 +1,16 @@
 // Excel 97-2003 workbooks (xls, xla) through FreeXL, which decodes the compound file and the
 // BIFF records and tells date and time cells apart itself, once xls_structure has checked them.
-#include <fmt/format.h>
-#include <freexl.h>
-
 #include <algorithm>
 #include <cstring>
+#include <fmt/format.h>
+#include <freexl.h>
 #include <string_view>
 #include <unordered_map>
 
 #include "core/regular_file.h"
 #include "telemetry/importers/file_read.h"
-#include "telemetry/importers/spreadsheet/xls_structure.h"
 #include "telemetry/importers/spreadsheet/workbook.h"
+#include "telemetry/importers/spreadsheet/xls_structure.h"
 
 namespace corvanta::telemetry::spreadsheet {
 
@@ -108,8 +107,8 @@ tl::expected<std::unique_ptr<Workbook>, std::string> open_xls(const std::filesys
     auto bytes = file->read_all(kMaxTelemetryFileBytes);
     if (!bytes) {
         if (bytes.error().kind == RegularFileError::Kind::TooLarge)
-            return tl::unexpected(fmt::format("File is too large: {} bytes (the limit is {} bytes)", bytes.error().size,
-                                              kMaxTelemetryFileBytes));
+            return tl::unexpected(
+                fmt::format("File is too large: {} bytes (the limit is {} bytes)", bytes.error().size, kMaxTelemetryFileBytes));
         return tl::unexpected(bytes.error().message);
     }
     // FreeXL reads out of bounds on some malformed files: it only sees files whose structure held.
@@ -123,7 +122,8 @@ tl::expected<std::unique_ptr<Workbook>, std::string> open_xls(const std::filesys
         if (handle) freexl_close(handle);
         return tl::unexpected(fmt::format("not a readable Excel 97-2003 workbook (FreeXL error {})", rc));
     }
-    return std::unique_ptr<Workbook>(std::make_unique<XlsWorkbook>(handle, static_cast<std::uint64_t>(bytes->size()), *structure));
+    return std::unique_ptr<Workbook>(
+        std::make_unique<XlsWorkbook>(handle, static_cast<std::uint64_t>(bytes->size()), *structure));
 }
 
 }  // namespace corvanta::telemetry::spreadsheet

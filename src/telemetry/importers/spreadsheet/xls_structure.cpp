@@ -137,8 +137,10 @@ private:
         while (at != kEndOfChain && (!size || out.size() < *size)) {
             if (at == kFreeSector || at >= units || at >= table.size() || seen[at]) return std::nullopt;
             seen[at] = true;
-            if (mini) out.append(std::string_view(mini_).substr(at * unit, unit));
-            else out.append(sector(at));
+            if (mini)
+                out.append(std::string_view(mini_).substr(at * unit, unit));
+            else
+                out.append(sector(at));
             at = table[at];
         }
         if (size) {
@@ -160,9 +162,9 @@ private:
 // Code pages a workbook may name that the text conversion knows.
 bool known_code_page(std::uint16_t cp) {
     static constexpr std::array<std::uint16_t, 44> kPages = {
-        367,  437,  720,  737,  775,  850,  852,  855,  857,  858,  860,   861,   862,   863,   864,   865,   866,
-        869,  874,  932,  936,  949,  950,  1200, 1250, 1251, 1252, 1253,  1254,  1255,  1256,  1257,  1258,  1361,
-        10000, 10006, 10007, 10029, 10079, 10081, 32768, 32769, 10001, 10003};
+        367,  437,  720,  737,  775,   850,   852,   855,   857,   858,   860,   861,   862,   863,  864,
+        865,  866,  869,  874,  932,   936,   949,   950,   1200,  1250,  1251,  1252,  1253,  1254, 1255,
+        1256, 1257, 1258, 1361, 10000, 10006, 10007, 10029, 10079, 10081, 32768, 32769, 10001, 10003};
     for (std::uint16_t p : kPages)
         if (p == cp) return true;
     return false;
@@ -214,7 +216,9 @@ public:
         }
         return true;
     }
-    bool exhausted() const { return at_ == records_[index_].body.size() && (index_ + 1 >= records_.size() || records_[index_ + 1].type != 0x003C); }
+    bool exhausted() const {
+        return at_ == records_[index_].body.size() && (index_ + 1 >= records_.size() || records_[index_ + 1].type != 0x003C);
+    }
     std::size_t index() const { return index_; }
 
 private:
@@ -294,11 +298,24 @@ std::optional<std::size_t> record_string(std::string_view body, std::size_t at, 
 // column; MULRK and MULBLANK end with the last column they fill.
 bool is_cell_record(std::uint16_t type) {
     switch (type) {
-        case 0x0001: case 0x0002: case 0x0003: case 0x0004: case 0x0005:  // BIFF2 cells
-        case 0x0006: case 0x0206: case 0x0406:                             // FORMULA
-        case 0x0201: case 0x0203: case 0x0204: case 0x0205:                // BLANK NUMBER LABEL BOOLERR
-        case 0x027E: case 0x007E: case 0x00BD: case 0x00BE:                // RK MULRK MULBLANK
-        case 0x00D6: case 0x00FD:                                          // RSTRING LABELSST
+        case 0x0001:
+        case 0x0002:
+        case 0x0003:
+        case 0x0004:
+        case 0x0005:  // BIFF2 cells
+        case 0x0006:
+        case 0x0206:
+        case 0x0406:  // FORMULA
+        case 0x0201:
+        case 0x0203:
+        case 0x0204:
+        case 0x0205:  // BLANK NUMBER LABEL BOOLERR
+        case 0x027E:
+        case 0x007E:
+        case 0x00BD:
+        case 0x00BE:  // RK MULRK MULBLANK
+        case 0x00D6:
+        case 0x00FD:  // RSTRING LABELSST
             return true;
         default: return false;
     }
@@ -308,7 +325,8 @@ void reach_cells(const Record& r, XlsCellReach& reach) {
     if (!is_cell_record(r.type) || r.body.size() < 4) return;
     const std::string_view b = r.body;
     std::uint32_t last_column = u16(b, 2);
-    if ((r.type == 0x00BD || r.type == 0x00BE) && b.size() >= 6) last_column = std::max<std::uint32_t>(last_column, u16(b, b.size() - 2));
+    if ((r.type == 0x00BD || r.type == 0x00BE) && b.size() >= 6)
+        last_column = std::max<std::uint32_t>(last_column, u16(b, b.size() - 2));
     reach.rows = std::max<std::uint32_t>(reach.rows, u16(b, 0) + 1u);
     reach.columns = std::max<std::uint32_t>(reach.columns, last_column + 1u);
 }

@@ -1,9 +1,8 @@
 // xlsb workbooks: a zip archive of binary records (a varint type, a varint size, the payload).
 // Every length is checked against its record before it is read.
 #include <cstring>
-#include <map>
-
 #include <fmt/format.h>
+#include <map>
 #include <pugixml.hpp>
 
 #include "telemetry/importers/spreadsheet/workbook.h"

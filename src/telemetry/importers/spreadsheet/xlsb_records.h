@@ -12,10 +12,10 @@ namespace corvanta::telemetry::spreadsheet::xlsb {
 
 namespace record {
 inline constexpr std::uint32_t kRowHdr = 0, kCellBlank = 1, kCellRk = 2, kCellError = 3, kCellBool = 4, kCellReal = 5,
-                               kCellSt = 6, kCellIsst = 7, kFmlaString = 8, kFmlaNum = 9, kFmlaBool = 10,
-                               kFmlaError = 11, kShortBlank = 12, kShortRk = 13, kShortError = 14, kShortBool = 15,
-                               kShortReal = 16, kShortSt = 17, kShortIsst = 18, kSstItem = 19, kFmt = 44, kXf = 47, kBundleSh = 156,
-                               kBeginSheetData = 145, kEndSheetData = 146, kBeginCellXfs = 617, kEndCellXfs = 618;
+                               kCellSt = 6, kCellIsst = 7, kFmlaString = 8, kFmlaNum = 9, kFmlaBool = 10, kFmlaError = 11,
+                               kShortBlank = 12, kShortRk = 13, kShortError = 14, kShortBool = 15, kShortReal = 16, kShortSt = 17,
+                               kShortIsst = 18, kSstItem = 19, kFmt = 44, kXf = 47, kBundleSh = 156, kBeginSheetData = 145,
+                               kEndSheetData = 146, kBeginCellXfs = 617, kEndCellXfs = 618;
 }
 
 struct Record {

@@ -1,8 +1,7 @@
 // Office Open XML workbooks (xlsx, xlsm, xlam): workbook.xml, its relationships, shared strings,
 // the cell styles (to tell date cells from numbers) and the sheet XML.
-#include <map>
-
 #include <fmt/format.h>
+#include <map>
 #include <pugixml.hpp>
 
 #include "telemetry/importers/numbers.h"
@@ -36,7 +35,8 @@ std::string collect_text(const pugi::xml_node& top) {
     while (c) {
         if (c.type() == pugi::node_element) {
             const std::string_view name = local(c);
-            if (name == "t") out += c.text().get();
+            if (name == "t")
+                out += c.text().get();
             else if (name == "r" && c.first_child()) {
                 c = c.first_child();
                 continue;
@@ -108,7 +108,8 @@ public:
         if (auto r = load(doc, *data, "xl/styles.xml"); !r) return tl::unexpected(r.error());
         std::map<std::uint32_t, bool> custom;
         for (pugi::xml_node f = child(child(doc.document_element(), "numFmts"), "numFmt"); f; f = f.next_sibling())
-            if (local(f) == "numFmt") custom[f.attribute("numFmtId").as_uint()] = is_date_format_code(f.attribute("formatCode").value());
+            if (local(f) == "numFmt")
+                custom[f.attribute("numFmtId").as_uint()] = is_date_format_code(f.attribute("formatCode").value());
         for (pugi::xml_node xf = child(child(doc.document_element(), "cellXfs"), "xf"); xf; xf = xf.next_sibling()) {
             if (local(xf) != "xf") continue;
             const std::uint32_t id = xf.attribute("numFmtId").as_uint();
@@ -189,7 +190,8 @@ tl::expected<std::unique_ptr<Workbook>, std::string> open_xlsx(const std::filesy
         pugi::xml_document rdoc;
         if (auto r = load(rdoc, *rels, "xl/_rels/workbook.xml.rels"); !r) return tl::unexpected(r.error());
         for (pugi::xml_node rel = rdoc.document_element().first_child(); rel; rel = rel.next_sibling())
-            if (local(rel) == "Relationship") targets[rel.attribute("Id").value()] = resolve_target(rel.attribute("Target").value());
+            if (local(rel) == "Relationship")
+                targets[rel.attribute("Id").value()] = resolve_target(rel.attribute("Target").value());
     }
     std::vector<std::string> names, paths;
     std::size_t n = 0;

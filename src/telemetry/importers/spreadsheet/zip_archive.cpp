@@ -1,14 +1,12 @@
 #include "telemetry/importers/spreadsheet/zip_archive.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "telemetry/importers/file_read.h"
@@ -24,7 +22,8 @@ tl::expected<ZipArchive, std::string> ZipArchive::open(const std::filesystem::pa
     if (::stat(path.c_str(), &st) != 0) return tl::unexpected(std::string(std::strerror(errno)));
     if (!S_ISREG(st.st_mode)) return tl::unexpected(std::string("Not a regular file"));
     if (static_cast<std::uint64_t>(st.st_size) > kMaxTelemetryFileBytes)
-        return tl::unexpected(fmt::format("File is too large: {} bytes (the limit is {} bytes)", st.st_size, kMaxTelemetryFileBytes));
+        return tl::unexpected(
+            fmt::format("File is too large: {} bytes (the limit is {} bytes)", st.st_size, kMaxTelemetryFileBytes));
     int err = 0;
     zip* z = zip_open(path.c_str(), ZIP_RDONLY, &err);
     if (!z) {
@@ -56,8 +55,8 @@ tl::expected<std::string, std::string> ZipArchive::read(const std::string& name)
                                           (st.valid & ZIP_STAT_COMP_METHOD) ? std::to_string(st.comp_method) : "unknown"));
     const std::uint64_t limit = std::min(kMaxEntryBytes, inflated_allowance() - std::min(inflated_, inflated_allowance()));
     const auto too_large = [&] {
-        return tl::unexpected(fmt::format("{} inflates to more than {} bytes, too much for an archive of {} bytes", name,
-                                          limit, archive_bytes_));
+        return tl::unexpected(
+            fmt::format("{} inflates to more than {} bytes, too much for an archive of {} bytes", name, limit, archive_bytes_));
     };
     if ((st.valid & ZIP_STAT_SIZE) && st.size > limit) return too_large();
     zip_file_t* f = zip_fopen(zip_.get(), name.c_str(), 0);

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     using compositor::style::SpeedometerStyle;
     const double speed = argc > 1 ? std::atof(argv[1]) : 10.0;
     const std::string name = argc > 2 ? argv[2] : "voxel_luxe";
-    const auto look = name == "apex_chronograph" ? SpeedometerStyle::ApexChronograph
+    const auto look = name == "apex_chronograph"  ? SpeedometerStyle::ApexChronograph
                       : name == "flight_corridor" ? SpeedometerStyle::FlightCorridor
                                                   : SpeedometerStyle::VoxelLuxe;
     ui::Application<State, Tick> app;
@@ -66,7 +66,12 @@ int main(int argc, char** argv) {
         e.size = {0.32f, 0.16f};
         e.style.speed_unit = compositor::style::SpeedUnit::Kmh;
         e.style_override = compositor::style::StyleOverride{look};
-        State s{look, speed, 0.0, 0.0, std::make_shared<const compositor::layout::OverlayElement>(std::move(e)), road_picture(1280, 720)};
+        State s{look,
+                speed,
+                0.0,
+                0.0,
+                std::make_shared<const compositor::layout::OverlayElement>(std::move(e)),
+                road_picture(1280, 720)};
         return std::pair{std::move(s), ui::Task<Tick>::after(500ms, Tick{})};
     };
     app.update = [](State& s, Tick) {
@@ -82,11 +87,13 @@ int main(int argc, char** argv) {
         vl::SpeedDisplay display = vl::speed_readout(*gauge, s.speed_mps, std::nullopt, false, true);
         if (s.look != compositor::style::SpeedometerStyle::VoxelLuxe) {
             const auto dial = vl::speed_readout_with_unit(*gauge, s.speed_mps, std::nullopt, std::nullopt, false);
-            if (s.look == compositor::style::SpeedometerStyle::ApexChronograph) display = dial;
-            else display = vl::FlightCorridorFrame{dial.speed, static_cast<float>(s.distance_m), dial.unit, dial.maximum};
+            if (s.look == compositor::style::SpeedometerStyle::ApexChronograph)
+                display = dial;
+            else
+                display = vl::FlightCorridorFrame{dial.speed, static_cast<float>(s.distance_m), dial.unit, dial.maximum};
         }
-        vl::VoxelLuxeSpeedWidget widget{std::move(display), gauge.get(),
-                                        {compositor::gpu_effects::frame_ctx_at(s.time), 1.0f, 16.0f / 9.0f}, {}, s.look};
+        vl::VoxelLuxeSpeedWidget widget{
+            std::move(display), gauge.get(), {compositor::gpu_effects::frame_ctx_at(s.time), 1.0f, 16.0f / 9.0f}, {}, s.look};
         auto layer = ui::primitive(std::make_shared<vl::VoxelLuxeWidgetPrimitive>(
             [gauge, widget](const compositor::drawing::RectF& layout) { return vl::widget_primitive(widget, layout); }));
         layer.width(ui::Length::fill()).height(ui::Length::fill()).id("voxel_luxe.speed");

@@ -1,13 +1,12 @@
 // Any sheet XML inside a well-formed xlsx or ods package through the spreadsheet reader: an error
 // or a track, never a crash. Random bytes seldom make a valid zip, so the package is built here.
-#include <unistd.h>
-#include <zip.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unistd.h>
+#include <zip.h>
 
 #include "core/log.h"
 #include "telemetry/importers/xlsx_parser.h"

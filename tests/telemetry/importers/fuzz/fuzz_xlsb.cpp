@@ -1,13 +1,12 @@
 // Any sheet records (and shared-string records after a form feed) inside an xlsb package through
 // the spreadsheet reader: an error or a track, never a crash.
-#include <unistd.h>
-#include <zip.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unistd.h>
+#include <zip.h>
 
 #include "core/log.h"
 #include "telemetry/importers/xlsx_parser.h"

@@ -1,8 +1,8 @@
 // The Kelvo overlays section of the All Overlays panel: one card per overlay.
 #include "app/views/inspector/kelvo/kelvo_inspector.h"
-#include "app/views/look/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
+#include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 
 namespace corvanta::app::views::inspector::kelvo {
@@ -19,7 +19,8 @@ std::string overlay_title(const project::overlay::ProjectKelvoOverlayConfig& o) 
 }
 
 ui::Element header(const project::overlay::ProjectKelvoOverlayConfig& o) {
-    auto titles = ui::column({ui::text(overlay_title(o)).size(12).color(bs::TEXT), ui::text(o.id).size(10).color(bs::TEXT_DISABLED)});
+    auto titles =
+        ui::column({ui::text(overlay_title(o)).size(12).color(bs::TEXT), ui::text(o.id).size(10).color(bs::TEXT_DISABLED)});
     titles.spacing(3).width(Length::fill());
     auto save = icon_button(icons::bookmark(), "Save as preset", Message::Kelvo{KelvoMessage::BeginSavePreset{o.id}});
     save.id("kelvo.save." + o.id);
@@ -37,9 +38,9 @@ ui::Element kelvo_overlay_card(const AppState& state, const project::overlay::Pr
     const auto config = app::kelvo::build_runtime_config(overlay);
     if (!config) {
         const auto& findings = config.error().findings;
-        items.push_back(inspector_note("Config unavailable", findings.empty()
-                                                                 ? std::string("This overlay definition cannot build a runtime config.")
-                                                                 : findings.front().message));
+        items.push_back(inspector_note(
+            "Config unavailable",
+            findings.empty() ? std::string("This overlay definition cannot build a runtime config.") : findings.front().message));
     } else {
         for (const auto& p : config->parameters) items.push_back(parameter_control(state, overlay.id, p));
         if (config->parameters.empty())
@@ -48,14 +49,16 @@ ui::Element kelvo_overlay_card(const AppState& state, const project::overlay::Pr
             items.push_back(inspector_note("Ignored overrides",
                                            "Some stored values no longer match the overlay definition and are using defaults."));
         if (app::kelvo::has_bound_values(*config))
-            items.push_back(inspector_note("Dynamic bindings", "Telemetry and expression-backed values are driven by the overlay "
-                                                               "definition and are read-only here."));
+            items.push_back(inspector_note("Dynamic bindings",
+                                           "Telemetry and expression-backed values are driven by the overlay "
+                                           "definition and are read-only here."));
     }
     auto body = ui::column(std::move(items));
     body.spacing(8).width(Length::fill());
     auto card = ui::container(body);
-    card.width(Length::fill()).padding(16).style(
-        ui::ContainerStyle{bs::white(0.018f), std::nullopt, ui::Border{bs::BORDER_SUBTLE, 1, ui::Radius(6)}, {}});
+    card.width(Length::fill())
+        .padding(16)
+        .style(ui::ContainerStyle{bs::white(0.018f), std::nullopt, ui::Border{bs::BORDER_SUBTLE, 1, ui::Radius(6)}, {}});
     card.id("kelvo.card." + overlay.id);
     return card;
 }

@@ -2,14 +2,14 @@
 #include <cmath>
 #include <limits>
 
-#include "app/views/inspector_rows.h"
-#include "app/views/look/dialog_icons.h"
 #include "app/views/inspector/kelvo/kelvo_inspector.h"
-#include "app/views/look/button_style.h"
+#include "app/views/inspector_rows.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/formatters.h"
 #include "app/views/kit/swatches.h"
+#include "app/views/look/button_style.h"
+#include "app/views/look/dialog_icons.h"
 #include "app/views/look/icons.h"
 #include "core/numeric.h"
 
@@ -51,10 +51,13 @@ ui::Element slider_row(std::string_view overlay_id, const ResolvedParameter& p) 
     auto slider = ui::slider(lo, hi, slider_position(p));
     // Whole steps for integers; a number moves by the range's step when it has one, else freely.
     double step = 0;
-    if (integer) step = 1;
-    else if (p.range->step && std::isfinite(*p.range->step) && *p.range->step > 0) step = *p.range->step;
+    if (integer)
+        step = 1;
+    else if (p.range->step && std::isfinite(*p.range->step) && *p.range->step > 0)
+        step = *p.range->step;
     slider.step(step).width(Length::fill()).height(16).id("kelvo." + std::string(overlay_id) + "." + p.key);
-    auto changed = integer ? on_integer_changed(std::string(overlay_id), p.key) : on_number_changed(std::string(overlay_id), p.key);
+    auto changed =
+        integer ? on_integer_changed(std::string(overlay_id), p.key) : on_number_changed(std::string(overlay_id), p.key);
     slider.on_change([changed = std::move(changed)](double v) { return changed(static_cast<float>(v)); });
     const float shown = static_cast<float>(numeric(p.value).value_or(0.0));
     auto r = ui::row({slider, ui::text(format_number(shown)).size(10).color(bs::TEXT_DISABLED)});
@@ -73,10 +76,12 @@ ui::Element switch_row(std::string_view overlay_id, const ResolvedParameter& p) 
     return r;
 }
 
-ui::Element text_input(const AppState& state, std::string_view overlay_id, const ResolvedParameter& p, std::string_view placeholder) {
+ui::Element text_input(const AppState& state, std::string_view overlay_id, const ResolvedParameter& p,
+                       std::string_view placeholder) {
     auto input = ui::text_input(std::string(placeholder), parameter_draft_text(state, overlay_id, p.key));
     // The typed text is stored as the override as it stands; it names no file to open.
-    input.on_input([o = std::string(overlay_id), key = p.key](const std::string& t) { return text_parameter_message(o, key, t); });
+    input.on_input(
+        [o = std::string(overlay_id), key = p.key](const std::string& t) { return text_parameter_message(o, key, t); });
     input.size(12).padding(ui::Padding(8, 16)).width(Length::fill()).style(ui::TextInputStyleFn(bs::text_field));
     input.id("kelvo." + std::string(overlay_id) + "." + p.key);
     return input;
@@ -84,8 +89,10 @@ ui::Element text_input(const AppState& state, std::string_view overlay_id, const
 
 ui::Element colour_row(const AppState& state, std::string_view overlay_id, const ResolvedParameter& p) {
     auto swatch = ui::container(ui::space(Length::fill(), Length::fill()));
-    swatch.width(26).height(26).style(ui::ContainerStyle{
-        swatch_colour(parameter_draft_text(state, overlay_id, p.key)), std::nullopt, ui::Border{bs::BORDER_HOVER, 1, ui::Radius(4)}, {}});
+    swatch.width(26).height(26).style(ui::ContainerStyle{swatch_colour(parameter_draft_text(state, overlay_id, p.key)),
+                                                         std::nullopt,
+                                                         ui::Border{bs::BORDER_HOVER, 1, ui::Radius(4)},
+                                                         {}});
     swatch.id("kelvo.swatch." + std::string(overlay_id) + "." + p.key);
     auto r = ui::row({swatch, text_input(state, overlay_id, p, "#RRGGBB")});
     r.spacing(8).align_y(ui::Align::Center).width(Length::fill());
@@ -150,17 +157,18 @@ ui::Element inspector_note(std::string_view title, std::string_view body) {
     auto r = ui::row({svg_icon(dialog_icons::info(), 14, bs::TEXT_DISABLED), texts});
     r.spacing(8).align_y(ui::Align::Start).width(Length::fill());
     auto box = ui::container(r);
-    box.width(Length::fill()).padding(ui::Padding(8, 16)).style(
-        ui::ContainerStyle{bs::white(0.018f), std::nullopt, ui::Border{bs::BORDER_SUBTLE, 1, ui::Radius(4)}, {}});
+    box.width(Length::fill())
+        .padding(ui::Padding(8, 16))
+        .style(ui::ContainerStyle{bs::white(0.018f), std::nullopt, ui::Border{bs::BORDER_SUBTLE, 1, ui::Radius(4)}, {}});
     return box;
 }
 
 ui::Element parameter_field(std::string_view overlay_id, const ResolvedParameter& p, ui::Element control) {
     std::vector<ui::Element> label_row{ui::text(p.label).size(10).color(bs::TEXT_DISABLED), ui::horizontal_space()};
     if (p.source == ParameterValueSource::Override)
-        label_row.push_back(icon_button(icons::reset(), "Reset",
-                                        Message::Kelvo{KelvoMessage::ResetParameter{std::string(overlay_id), p.key}})
-                                .id("kelvo.reset." + std::string(overlay_id) + "." + p.key));
+        label_row.push_back(
+            icon_button(icons::reset(), "Reset", Message::Kelvo{KelvoMessage::ResetParameter{std::string(overlay_id), p.key}})
+                .id("kelvo.reset." + std::string(overlay_id) + "." + p.key));
     auto labels = ui::row(std::move(label_row));
     labels.spacing(4).align_y(ui::Align::Center).width(Length::fill());
     auto c = ui::column({labels, std::move(control)});
@@ -174,7 +182,9 @@ ui::Element text_parameter_input(const AppState& state, std::string_view overlay
 }
 
 ui::Element parameter_control(const AppState& state, std::string_view overlay_id, const ResolvedParameter& p) {
-    auto framed = [&](ui::Element control) { return parameter_field(overlay_id, p, control_block(std::move(control), p.description)); };
+    auto framed = [&](ui::Element control) {
+        return parameter_field(overlay_id, p, control_block(std::move(control), p.description));
+    };
     switch (p.type) {
         case ParameterType::Number:
             if (has_editable_range(p)) return framed(slider_row(overlay_id, p));

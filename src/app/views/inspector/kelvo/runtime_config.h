@@ -7,9 +7,8 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "app/pending_types.h"
 #include "compositor/overlay_records/kelvo_records.h"

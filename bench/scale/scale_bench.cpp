@@ -149,7 +149,9 @@ void BM_AutoSync200Clips(benchmark::State& state) {
         state.PauseTiming();
         for (auto& c : s.document.timeline.clips) c.telemetry_sync_time.reset();
         state.ResumeTiming();
-        synced = app::handlers::sync::auto_sync_cascade(s, std::nullopt).synced;
+        namespace sync = app::handlers::sync;
+        const auto inputs = sync::take_auto_sync_inputs(s, std::nullopt);
+        if (inputs) synced = sync::apply_auto_sync(s, sync::match_clips(*inputs, sync::auto_sync_matchers())).synced;
     }
     state.counters["synced"] = synced;
 }

@@ -28,6 +28,14 @@ const UtcTime kRideStart = utc(1'700'000'000);
 // Runs the auto-sync asked for as the runtime would: matched as a task, answered through the update.
 void finish_auto_sync(AppState& s) { (void)corvanta::testing::finish_tasks(s, handlers::sync::start_waiting_auto_sync(s)); }
 
+// One run over every clip through the steps the program's run takes: the inputs copied as the
+// run starts, the matching its task does, the placing its answer applies; what it placed counted.
+AutoSyncCounts match_and_place(AppState& s) {
+    const auto inputs = handlers::sync::take_auto_sync_inputs(s, std::nullopt);
+    if (!inputs) return {};
+    return handlers::sync::apply_auto_sync(s, handlers::sync::match_clips(*inputs, handlers::sync::auto_sync_matchers()));
+}
+
 AppState ride_state(int ride_seconds = 601) {
     AppState s = editor_state();
     add_ride_track(s, ride(kRideStart, ride_seconds));
@@ -52,7 +60,7 @@ TEST(AutoSyncCascade, CrossCorrelationScoreThresholds) {
         AppState s = ride_state();
         const ClipId clip = add_clip(s, "a.mp4", 30);
         s.document.embedded_gps_tracks[clip] = ride(kRideStart, 60);
-        const AutoSyncCounts counts = handlers::sync::auto_sync_cascade(s, std::nullopt);
+        const AutoSyncCounts counts = match_and_place(s);
         const timeline::Clip* placed = s.find_clip(clip);
         if (c.want) {
             EXPECT_EQ(counts, (AutoSyncCounts{1, 0, 0})) << c.score;
@@ -75,7 +83,7 @@ TEST(AutoSyncCascade, SpeedAlignmentGivesTheRideTimeAtTheClipsFirstFrame) {
     auto video = telemetry::TelemetryTrack::from_points(ride_points(kRideStart, 300, 90));
     video.recording_start = kRideStart + std::chrono::seconds(86);
     s.document.embedded_gps_tracks[clip] = video;
-    handlers::sync::auto_sync_cascade(s, std::nullopt);
+    match_and_place(s);
     ASSERT_TRUE(s.find_clip(clip)->telemetry_sync_time);
     EXPECT_NEAR(*s.find_clip(clip)->telemetry_sync_time, 86.0, 0.2);
     EXPECT_NE(s.document.clip_sync_status[clip], SyncConfidence::Unsynced);
@@ -108,7 +116,7 @@ TEST(AutoSyncCascade, TimestampAndAnchorCases) {
             set_recording(s, clips.back(), kRideStart + std::chrono::milliseconds(ms));
         }
         if (c.anchor_sync) timeline::find_clip(s.document.timeline, clips[0])->telemetry_sync_time = *c.anchor_sync;
-        handlers::sync::auto_sync_cascade(s, std::nullopt);
+        match_and_place(s);
         for (std::size_t i = 0; i < clips.size(); ++i) {
             const auto got = s.find_clip(clips[i])->telemetry_sync_time;
             if (c.want[i]) {
@@ -127,7 +135,7 @@ TEST(AutoSyncCascade, FarAwayPositionStillSyncsAtTheNearestPoint) {
     const ClipId clip = add_clip(s, "a.mp4", 5);
     // Nearest to the fix of second 200, but 770 m to the east.
     s.document.clip_metadata[clip].location = std::pair{46.0 + 200 * 0.00009, 7.01};
-    handlers::sync::auto_sync_cascade(s, std::nullopt);
+    match_and_place(s);
     EXPECT_DOUBLE_EQ(s.find_clip(clip)->telemetry_sync_time.value_or(-1), 200.0);
     EXPECT_EQ(s.document.clip_sync_status[clip], SyncConfidence::High);
 }

@@ -80,8 +80,6 @@ AutoSyncMatchers& auto_sync_matchers();
 [[nodiscard]] AutoSyncResult match_clips(const AutoSyncInputs& inputs, const AutoSyncMatchers& matchers);
 // The placements on the timeline, the clips moved to their ride times.
 AutoSyncCounts apply_auto_sync(AppState& state, const AutoSyncResult& result);
-// All three steps at once, on the calling thread.
-AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_clip);
 
 // Queue a run; it starts after the message that asked, one run at a time.
 void ask_auto_sync(AppState& state, AutoSyncRequest request);

@@ -245,10 +245,4 @@ AutoSyncCounts apply_auto_sync(AppState& state, const AutoSyncResult& result) {
     return counts;
 }
 
-AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_clip) {
-    const auto inputs = take_auto_sync_inputs(state, only_clip);
-    if (!inputs) return {};
-    return apply_auto_sync(state, match_clips(*inputs, auto_sync_matchers()));
-}
-
 }  // namespace corvanta::app::handlers::sync

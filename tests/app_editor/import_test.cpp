@@ -8,6 +8,7 @@
 #include "app/handlers/video_import.h"
 #include "app/player/media_probe.h"
 #include "common/import_ride.h"
+#include "common/unsaved_mark.h"
 #include "editor_fixtures.h"
 
 namespace corvanta::app {
@@ -20,6 +21,7 @@ TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
     AppState s = editor_state(opener);
     const fs::path a = make_clip("ride_a.mp4", 1), b = make_clip("ride_b.mp4", 1);
     ASSERT_FALSE(a.empty());
+    corvanta::testing::take_as_saved(s);
     video_loading::handle_video_files_selected(s, PathList{a, b});
 
     ASSERT_EQ(s.document.timeline.clips.size(), 2u);
@@ -30,7 +32,7 @@ TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
     EXPECT_DOUBLE_EQ(s.document.timeline.clips[1].timeline_start, 10.0);
     EXPECT_DOUBLE_EQ(s.duration_seconds, 20.0);
     EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, 20.0);
-    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
+    EXPECT_TRUE(corvanta::testing::unsaved_after(s));
     EXPECT_EQ(window_title(s), "Untitled \u2022 \u2014 ride_a.mp4 \u2014 Corvanta");
 }
 

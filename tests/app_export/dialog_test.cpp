@@ -8,6 +8,7 @@
 #include "common/scripted_player.h"
 #include "export_fixture.h"
 #include "preferences/preferences_file.h"
+#include "common/unsaved_mark.h"
 
 namespace corvanta::app {
 namespace {
@@ -299,9 +300,10 @@ namespace {
 
 TEST(ChangeAspectRatio, UndoableAndMarksTheProjectChanged) {
     AppState s = testing::base_state();
+    corvanta::testing::take_as_saved(s);
     handlers::export_::dialog::change_aspect_ratio(s, project::AspectPreset::Portrait9x16);
     EXPECT_EQ(s.overlay_canvas.aspect_ratio, 2);
-    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
+    EXPECT_TRUE(corvanta::testing::unsaved_after(s));
     ASSERT_TRUE(s.lifecycle.undo_manager.undo_label());
     EXPECT_EQ(*s.lifecycle.undo_manager.undo_label(), "Change Aspect Ratio");
 }

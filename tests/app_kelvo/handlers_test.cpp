@@ -5,6 +5,7 @@
 #include "../common/log_capture.h"
 #include "kelvo/overlay_dsl/document.h"
 #include "kelvo_fixture.h"
+#include "common/unsaved_mark.h"
 
 namespace corvanta::app::kelvo_test {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPre
     send(M::ToggleEnabled{"k1"});
     send(M::SetParameter{"k1", "gain", dsl::ParameterValue{5.5}});
     EXPECT_EQ(draft(state, "gain"), "5.5");
-    state.lifecycle.has_unsaved_changes = false;
+    corvanta::testing::take_as_saved(state);
 
     send(M::BeginSavePreset{"k1"});
     send(M::PresetNameChanged{"  My Ride "});
@@ -84,7 +85,7 @@ TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPre
     EXPECT_EQ(state.editor.status_notice->kind, NoticeKind::Success);
     EXPECT_FALSE(state.kelvo.preset_save);
     EXPECT_EQ(state.kelvo.preset_name_input, "");
-    EXPECT_TRUE(state.lifecycle.has_unsaved_changes);
+    EXPECT_TRUE(corvanta::testing::unsaved_after(state));
     EXPECT_FALSE(state.lifecycle.undo_manager.can_undo());
     const auto& o = overlay();
     EXPECT_EQ(o.id, "k1");
@@ -190,9 +191,9 @@ TEST_F(KelvoHandlers, ParameterEditsMarkTheProjectOnlyWhenSomethingChanged) {
         {M::ToggleEnabled{"k1"}, true, "2"},
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
-        state.lifecycle.has_unsaved_changes = false;
+        corvanta::testing::take_as_saved(state);
         send(steps[i].message);
-        EXPECT_EQ(state.lifecycle.has_unsaved_changes, steps[i].unsaved) << "step " << i;
+        EXPECT_EQ(corvanta::testing::unsaved_after(state), steps[i].unsaved) << "step " << i;
         EXPECT_EQ(draft(state, "gain"), steps[i].gain_text) << "step " << i;
     }
     EXPECT_FALSE(overlay().enabled);

@@ -6,6 +6,7 @@
 #include "app/handlers/compare/athletes.h"
 #include "app/handlers/embedded_telemetry.h"
 #include "sync_fixtures.h"
+#include "common/unsaved_mark.h"
 
 namespace corvanta::app {
 namespace {
@@ -53,12 +54,13 @@ TEST(AddRiderFiles, Notices) {
     };
     for (const auto& c : cases) {
         AppState s = editor_state();
+        corvanta::testing::take_as_saved(s);
         for (const auto& batch : c.batches) compare::add_rider_files(s, batch);
         ASSERT_TRUE(s.editor.status_notice) << c.text;
         EXPECT_EQ(s.editor.status_notice->text, c.text);
         EXPECT_EQ(s.editor.status_notice->kind, c.kind) << c.text;
         EXPECT_EQ(s.document.track_manager.entries.size(), c.tracks) << c.text;
-        EXPECT_EQ(s.lifecycle.has_unsaved_changes, c.tracks > 0) << c.text;
+        EXPECT_EQ(corvanta::testing::unsaved_after(s), c.tracks > 0) << c.text;
     }
     AppState untouched = editor_state();
     compare::add_rider_files(untouched, std::nullopt);

@@ -4,6 +4,7 @@
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
 #include "sync_fixtures.h"
+#include "common/unsaved_mark.h"
 
 namespace corvanta::app {
 namespace {
@@ -48,6 +49,7 @@ TEST(DriftHandlers, MarkersAdjustmentsAndLabels) {
     };
     for (const auto& c : cases) {
         DriftFixture f;
+        corvanta::testing::take_as_saved(f.s);
         for (const auto& step : c.steps) step(f);
         const auto got = f.correction();
         ASSERT_EQ(got.has_value(), c.want.has_value()) << c.name;
@@ -58,7 +60,8 @@ TEST(DriftHandlers, MarkersAdjustmentsAndLabels) {
         }
         EXPECT_EQ(f.s.lifecycle.undo_manager.undo_label(), c.last_label) << c.name;
         EXPECT_EQ(f.s.lifecycle.undo_manager.undo_depth(), c.steps.size()) << c.name;
-        EXPECT_TRUE(f.s.lifecycle.has_unsaved_changes);
+        // Marked while the ride differs from the saved one: a removed correction leaves it as it was.
+        EXPECT_EQ(corvanta::testing::unsaved_after(f.s), c.want.has_value()) << c.name;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/handlers/embedded_telemetry.h"
 #include "common/log_capture.h"
 #include "sync_fixtures.h"
+#include "common/unsaved_mark.h"
 
 namespace corvanta::app {
 namespace {
@@ -91,14 +92,14 @@ TEST(EmbeddedArrival, DroneRecordingsGetTheDroneSportAndOsmoOnesDoNot) {
         DecodedEmbeddedTelemetry d;
         d.points = ride_points(utc(1'700'000'000), 30);
         d.source = telemetry::EmbeddedTelemetrySource::DjiSrt;
-        s.lifecycle.has_unsaved_changes = false;
+        corvanta::testing::take_as_saved(s);
         embedded_telemetry::handle_embedded_gps_result(s, clip, s.find_clip(clip)->path, std::move(d));
         ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
         const auto& e = s.document.track_manager.entries[0];
         EXPECT_EQ(e.name, "DJI embedded telemetry from DJI_0001.MP4");
         EXPECT_EQ(e.track.sport, telemetry::SportType::Drone);
         EXPECT_EQ(s.document.project_sport_type, telemetry::SportType::Drone);
-        EXPECT_TRUE(s.lifecycle.has_unsaved_changes);  // the drone preset was merged in
+        EXPECT_TRUE(corvanta::testing::unsaved_after(s));  // the drone preset was merged in
     }
     for (const bool osmo : {false, true}) {
         AppState s = editor_state();

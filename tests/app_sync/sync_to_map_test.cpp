@@ -11,6 +11,7 @@
 #include "common/finish_tasks.h"
 #include "fake_tiles.h"
 #include "sync_fixtures.h"
+#include "common/unsaved_mark.h"
 
 namespace corvanta::app {
 namespace {
@@ -302,6 +303,7 @@ TEST(SyncToMap, ConfirmGivesTheRideTimeOfTheFirstFrameAndMovesOn) {
     AppState s = ride_state(clock);
     const ClipId first = add_clip(s, "a.mp4", 60);
     const ClipId second = add_clip(s, "b.mp4", 60);
+    corvanta::testing::take_as_saved(s);
     send(s, SyncMessage::EnterSyncMode{first});
     send(s, SyncMessage::SetRideTime{125.0});
     send(s, SyncMessage::SeekVideo{20.0});
@@ -312,7 +314,7 @@ TEST(SyncToMap, ConfirmGivesTheRideTimeOfTheFirstFrameAndMovesOn) {
     EXPECT_EQ(s.document.clip_sync_status[first], SyncConfidence::Manual);
     EXPECT_EQ(a->telemetry_sync_track_id, timeline::TelemetryTrackId{s.document.track_manager.entries.front().id.bytes});
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Sync clip to telemetry");
-    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
+    EXPECT_TRUE(corvanta::testing::unsaved_after(s));
     // Another clip has no ride time: the modal goes on with it, times kept.
     EXPECT_TRUE(s.sync_view.modal_open);
     EXPECT_EQ(s.sync_view.clip, second);

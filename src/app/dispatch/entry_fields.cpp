@@ -166,7 +166,6 @@ ArmResult arm_ClearRaceGoalTime(AppState& state, StyleMessage::ClearRaceGoalTime
     state.overlay_canvas.target_finish_seconds.reset();  // the goal the readouts draw
     state.overlay_canvas.caches.clear_all();
     cancel_entry(state.editor.race_goal_time_input);
-    state.lifecycle.has_unsaved_changes = true;
     return ArmResult::ending();
 }
 

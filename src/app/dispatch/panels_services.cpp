@@ -47,7 +47,6 @@ ArmResult on(AppState& state, CompareMessage::ToggleAthleteVisibility&& m) {
     for (auto& entry : state.document.track_manager.entries) {
         if (entry.id != m.track_id) continue;
         entry.enabled = !entry.enabled;
-        state.lifecycle.has_unsaved_changes = true;
         break;
     }
     return ArmResult::ending();

@@ -65,7 +65,6 @@ ArmResult on(AppState& state, ProjectMessage::SetSportType&& m) {
     state.document.project_sport_type = m.sport;
     state.overlay_canvas.activity_sport = m.sport ? static_cast<std::uint8_t>(*m.sport) : std::uint8_t{7};
     state.overlay_canvas.invalidate();
-    state.lifecycle.has_unsaved_changes = true;
     return ArmResult::ending();
 }
 

@@ -69,7 +69,6 @@ void toggle_ghost_bar(AppState& state) {
     progress.show_ghost_bar = !was;
     state.overlay_canvas.set_ghost_bar(!was);
     state.editor.ui_animations.ease_to("segment_progress.ghost_bar", was ? 0.0f : 1.0f, was ? 1.0f : 0.0f);
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void change_result_hold_duration(AppState& state, float value) {
@@ -79,7 +78,6 @@ void change_result_hold_duration(AppState& state, float value) {
     result.duration_hold = value;
     state.overlay_canvas.set_result_hold_duration(value);
     state.editor.ui_animations.spring_to("segment_result.hold_duration", hold_position(value), hold_position(old));
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void toggle_celebration(AppState& state) {
@@ -99,7 +97,6 @@ void toggle_celebration(AppState& state) {
         const bool on = has_celebration(app_theme);
         state.editor.ui_animations.ease_to("segment_result.celebration", on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
     }
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void ensure_animation_thumbnails(AppState& state) {
@@ -140,7 +137,6 @@ void apply_library_animation(AppState& state, std::string id) {
             canvas.segment_state->theme.result.celebration = lottie_mode(config);
             canvas.caches.clear_all();
         }
-        state.lifecycle.has_unsaved_changes = true;
     } else if (target.kind == Kind::LottieOverlay) {
         if (first_lottie(state)) {
             const double d = canvas.lottie_duration(id).value_or(3.0);
@@ -153,7 +149,6 @@ void apply_library_animation(AppState& state, std::string id) {
             e.visible = true;
             e.visibility_mode = compositor::layout::VisibilityMode::Timed;
             e.visibility_window = compositor::layout::VisibilityWindow{state.playhead_time, state.playhead_time + d, 0.3f, 0.3f};
-            state.lifecycle.has_unsaved_changes = true;
         }
         rebuild_overlay_bars(state);
     } else {
@@ -166,7 +161,6 @@ void apply_library_animation(AppState& state, std::string id) {
                         c.duration = d;
                         c.playback_mode = project::LottiePlaybackMode::PlayOnce;
                     }
-            state.lifecycle.has_unsaved_changes = true;
             animation_tracks::rebuild_animation_rows(state);
         }
     }
@@ -178,7 +172,6 @@ void set_lottie_playback_mode(AppState& state, LottiePlaybackMode mode) {
     if (e && e->lottie_config) {
         undo::push_undo_snapshot(state, "Set Playback Mode");
         first_lottie(state)->lottie_config->playback_mode = mode;
-        state.lifecycle.has_unsaved_changes = true;
     }
     state.overlay_canvas.caches.clear_all();
 }
@@ -192,7 +185,6 @@ void move_animation_to_playhead(AppState& state) {
         w.start = state.playhead_time;
         w.end = state.playhead_time + length;
         state.overlay_canvas.caches.clear_all();
-        state.lifecycle.has_unsaved_changes = true;
     }
     rebuild_overlay_bars(state);
 }

@@ -24,7 +24,6 @@ std::optional<std::uint64_t> selected_clip_id(const AppState& state) {
 }
 
 void changed(AppState& state) {
-    state.lifecycle.has_unsaved_changes = true;
     rebuild_animation_rows(state);
 }
 

@@ -42,7 +42,6 @@ void toggle_kind(AppState& state, OverlayType kind, const char* label, F flip) {
     if (auto* e = target_of_kind(state, kind)) {
         flip(*e);
         state.overlay_canvas.invalidate();
-        state.lifecycle.has_unsaved_changes = true;
     }
 }
 
@@ -56,7 +55,6 @@ void edit_clip(AppState& state, std::uint64_t clip_id, F edit) {
                 edit(clip);
                 state.overlay_canvas.lottie_cache.invalidate_cached_frame(clip.animation_id);
                 state.overlay_canvas.set_animation_tracks(state.document.animation_tracks.tracks);
-                state.lifecycle.has_unsaved_changes = true;
                 return;
             }
 }
@@ -69,7 +67,6 @@ struct CanvasRouter {
         push_once_per_gesture(state, "Move Overlay");
         // The dragged element moves on the interaction layer; the cached runs are cleared once.
         (void)state.overlay_canvas.move_overlay_during_drag(m.id, m.x, m.y);
-        state.lifecycle.has_unsaved_changes = true;
     }
     void operator()(CanvasMessage::ResizeOverlay& r) {
         push_once_per_gesture(state, "Resize Overlay");
@@ -78,7 +75,6 @@ struct CanvasRouter {
             e->size.height = r.height;
             state.overlay_canvas.invalidate();
         }
-        state.lifecycle.has_unsaved_changes = true;
         state.overlay_canvas.fit_lap_times_element_height();
     }
     void operator()(CanvasMessage::ToggleOverlaySnap& s) {

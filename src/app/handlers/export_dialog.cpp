@@ -196,7 +196,6 @@ void change_aspect_ratio(AppState& state, corvanta::project::AspectPreset aspect
     // The canvas keeps the choice as its byte (0 as recorded .. 4 for 4:5); a change re-lays out.
     state.overlay_canvas.aspect_ratio = static_cast<std::uint8_t>(aspect);
     state.overlay_canvas.invalidate();
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 }  // namespace corvanta::app::handlers::export_::dialog

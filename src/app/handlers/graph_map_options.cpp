@@ -248,7 +248,6 @@ void set_minimap_rotation(AppState& state, float degrees) {
     }
     refit(state);
     state.editor.mini_map_rotation_input = rotation_text(angle);
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void rotate_mini_map(AppState& state, float delta) {

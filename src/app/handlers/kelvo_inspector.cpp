@@ -30,7 +30,6 @@ ProjectKelvoOverlayConfig* find_overlay(AppState& state, std::string_view id) {
 }
 
 void changed(AppState& state) {
-    state.lifecycle.has_unsaved_changes = true;
     state.overlay_canvas.invalidate();
 }
 

@@ -65,7 +65,6 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
     }
     tc.set_export_range(in, out);
     refresh_after(state);
-    state.lifecycle.has_unsaved_changes = true;
 
     // The playhead moves with the clip.
     const auto* moved = state.find_clip(id);
@@ -96,7 +95,6 @@ void nudge_track_offset(AppState& state, double seconds) {
         }
     }
     refresh_timeline_rows(state);
-    state.lifecycle.has_unsaved_changes = true;
     refresh_display_averaging(state);
     refresh_after(state);
 }

@@ -106,7 +106,6 @@ bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, 
         std::swap(layout[slots[k]], layout[slots[next]]);
         k = next;
     }
-    state.lifecycle.has_unsaved_changes = true;
     state.editor.expanded_overlay_entry.reset();
     sidebar::select_overlay(state, id);
     return true;

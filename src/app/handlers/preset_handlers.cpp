@@ -106,7 +106,6 @@ void apply_preset(AppState& state, const std::string& id) {
         state.overlay_canvas.apply_styles(*preset->styles);
         font_warning = apply_font_family_checked(state, preset->styles->custom_font_family, preset->styles->custom_font_weight);
     }
-    state.lifecycle.has_unsaved_changes = true;
     state.editor.expanded_overlay_entry.reset();
     rebuild_overlay_bars(state);
     refresh_arrange_menu(state);

@@ -288,7 +288,6 @@ void set_np_gauge_max(AppState& state) {
             const ElementId id = e->id;
             record(state, "Set NP Gauge Max");
             element_mut(state, id)->style.normalized_power_gauge_max = next;
-            state.lifecycle.has_unsaved_changes = true;
         }
         state.overlay_canvas.caches.clear_all();
     } else if (!m) {
@@ -307,13 +306,11 @@ void reset_np_gauge_max(AppState& state) {
             const ElementId id = e->id;
             record(state, "Set NP Gauge Max");
             element_mut(state, id)->style.normalized_power_gauge_max.reset();
-            state.lifecycle.has_unsaved_changes = true;
             from = 1.0f;
         }
     } else if (state.overlay_canvas.styles.normalized_power_gauge_max) {
         record(state, "Set NP Gauge Max");
         state.overlay_canvas.set_np_gauge_scale(std::nullopt);
-        state.lifecycle.has_unsaved_changes = true;
         from = 1.0f;
     }
     close_editor(state.editor.np_gauge_max_input);
@@ -369,7 +366,6 @@ void set_max_speed(AppState& state) {
             const ElementId id = e->id;
             record(state, "Set Max Speed");
             element_mut(state, id)->style.speed_gauge_max_mps = next;
-            state.lifecycle.has_unsaved_changes = true;
         }
         state.overlay_canvas.caches.clear_all();
     } else if (!f) {

@@ -127,7 +127,6 @@ void finish_sidebar_resize(AppState& state) {
         state.preferences.ui.right_sidebar_width = state.editor.right_sidebar_width;
         (void)preferences::save_preferences(state.preferences);
         // The project file stores the widths too.
-        state.lifecycle.has_unsaved_changes = true;
     }
     state.editor.sidebar_resize.reset();
 }

@@ -177,7 +177,6 @@ void add_overlay(AppState& state, OverlayType kind) {
         elements.push_back(new_element(kind, default_position(kind)));
         chosen = elements.back().id;
     }
-    state.lifecycle.has_unsaved_changes = true;
     select_overlay(state, chosen);
 }
 
@@ -187,7 +186,6 @@ void duplicate_overlay(AppState& state, ElementId id) {
     const OverlayElement copy = offset_copy(*source);
     undo::push_undo_snapshot(state, "Duplicate Overlay");
     state.overlay_canvas.layout_mut().elements.push_back(copy);
-    state.lifecycle.has_unsaved_changes = true;
     select_overlay(state, copy.id);
 }
 
@@ -197,7 +195,6 @@ void remove_overlay(AppState& state, ElementId id) {
     std::erase_if(state.overlay_canvas.layout_mut().elements, [&](const OverlayElement& e) { return e.id == id; });
     if (state.editor.selected_overlay == id) select_overlay(state, std::nullopt);
     if (state.editor.expanded_overlay_entry == id) state.editor.expanded_overlay_entry.reset();
-    state.lifecycle.has_unsaved_changes = true;
     rebuild_overlay_bars(state);
     refresh_arrange_menu(state);
 }
@@ -228,7 +225,6 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
                   e.visibility_window.has_value());
         if (was_visible && state.editor.selected_overlay == id) select_overlay(state, std::nullopt);
     }
-    state.lifecycle.has_unsaved_changes = true;
     refresh_arrange_menu(state);
 }
 

@@ -40,7 +40,6 @@ void record(AppState& state, std::string_view label) { undo::push_undo_snapshot(
 
 void stored(AppState& state) {
     state.overlay_canvas.caches.clear_all();
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void pop(AppState& state, std::string_view key) { state.editor.ui_animations.spring_to(key, 1.0f, 0.35f); }

@@ -89,7 +89,6 @@ void take_max_heart_rate(AppState& state, const corvanta::telemetry::TelemetryTr
     if (!track.max_heart_rate || (canvas.max_hr_source && *canvas.max_hr_source != kFitFile)) return;
     canvas.max_hr = track.max_heart_rate;
     canvas.max_hr_source = kFitFile;
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 ParsedFiles& parsed_files() {
@@ -167,7 +166,6 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
         refresh_overlay_canvas_at(state, state.playhead_time);
     });
 
-    state.lifecycle.has_unsaved_changes = true;
     if (state.export_session.analytics) {
         json::Value p = json::Value::object();
         p.set("source", analytics_source(path));

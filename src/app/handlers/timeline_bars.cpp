@@ -56,7 +56,6 @@ void set_overlay_timing(AppState& state, std::size_t element, double start, doub
     e->visibility_mode = compositor::layout::VisibilityMode::Timed;
     state.overlay_canvas.invalidate();
     rebuild_overlay_bars(state);
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void delete_overlay_timing(AppState& state, std::size_t element) {
@@ -67,7 +66,6 @@ void delete_overlay_timing(AppState& state, std::size_t element) {
     e->visibility_window.reset();
     state.overlay_canvas.invalidate();
     sidebar::select_overlay(state, std::nullopt);  // rebuilds the bars too
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void select_overlay_bar(AppState& state, std::size_t element) {
@@ -99,7 +97,6 @@ void move_animation_clip(AppState& state, std::uint64_t clip, double start) {
         std::stable_sort(track.clips.begin(), track.clips.end(),
                          [](const auto& a, const auto& b) { return a.start_time < b.start_time; });
         animation_tracks::rebuild_animation_rows(state);
-        state.lifecycle.has_unsaved_changes = true;
         return;
     }
 }
@@ -207,7 +204,6 @@ namespace segments {
 void toggle_segment_shown(AppState& state, std::size_t index) {
     if (index >= state.document.segments.size()) return;
     state.document.segments[index].visible = !state.document.segments[index].visible;
-    state.lifecycle.has_unsaved_changes = true;
     segment_tracking::sync_segments_to_timeline(state);
 }
 

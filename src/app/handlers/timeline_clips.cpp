@@ -92,7 +92,6 @@ void flip_one(AppState& state, ClipId id, const char* label, std::string_view ke
     auto* clip = corvanta::timeline::find_clip(state.document.timeline, id);
     if (!clip) return;
     clip->*member = !(clip->*member);
-    state.lifecycle.has_unsaved_changes = true;
     ease_flip(state, key, clip->*member);
     state.editor.timeline_canvas.set_clips(state.document.timeline.clips);
     // The preview shows the clip as it will export.
@@ -108,7 +107,6 @@ void flip_all(AppState& state, const char* label, std::string_view key, Member m
     for (const auto& c : clips) all_on = all_on && c.*member;
     for (auto& c : clips) c.*member = !all_on;
     ease_flip(state, key, !all_on);
-    state.lifecycle.has_unsaved_changes = true;
     state.editor.timeline_canvas.set_clips(clips);
     // The preview shows the clip as it will export.
     playback::controls::mirror_open_players(state);
@@ -155,7 +153,6 @@ void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, do
         corvanta::timeline::operations::move_clip_to_time(state.document.timeline, clip, time);
     follow_playhead(state);
     refresh(state);
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void split_clip_at_playhead(AppState& state) {
@@ -166,7 +163,6 @@ void split_clip_at_playhead(AppState& state) {
     if (!corvanta::timeline::operations::split_clip(state.document.timeline, first, state.playhead_time)) return;
     give_second_piece_its_records(state, first);
     refresh(state);
-    state.lifecycle.has_unsaved_changes = true;
     notices::set_notice(state, "Clip split", NoticeKind::Success);
 }
 
@@ -215,7 +211,6 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
         release_player_in_background(player);
     }
     refresh_clip_list(state, corvanta::timeline::video_duration(state.document.timeline), false);
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void request_remove_clip(AppState& state, ClipId id) {
@@ -257,7 +252,6 @@ void remove_clip(AppState& state, ClipId id) {
         if (std::isfinite(telemetry)) duration = std::fmax(duration, telemetry);
     }
     refresh_clip_list(state, duration);
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void flip_horizontal(AppState& state, ClipId clip) {

@@ -14,7 +14,6 @@ namespace {
 void groups_changed(AppState& state) {
     state.editor.timeline_canvas.set_groups(state.document.timeline.groups);
     state.editor.timeline_canvas.clear_cache();
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 corvanta::timeline::ClipGroup* find_group(AppState& state, std::uint64_t id) {
@@ -53,7 +52,6 @@ void remove_from_group(AppState& state, ClipId clip) {
 void set_group_offset(AppState& state, std::uint64_t group, double seconds) {
     undo::push_undo_snapshot(state, "Set Group Offset");
     if (auto* g = find_group(state, group)) g->telemetry_offset_seconds = seconds;
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 }  // namespace corvanta::app::handlers::timeline::groups

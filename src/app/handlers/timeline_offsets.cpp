@@ -66,7 +66,6 @@ void change_offset(AppState& state, double seconds) {
     if (!state.document.track_manager.entries.empty()) refresh_overlay_canvas_at(state, state.playhead_time);
     segment_tracking::sync_segments_to_timeline(state);
     refresh_export_range(state);
-    state.lifecycle.has_unsaved_changes = true;
     log::debug(kDebug,
                "legacy timeline telemetry offset change applied app_telemetry_offset={} canvas_telemetry_offset={} "
                "manager_offsets_after=[{}] position_seconds={} canvas_total_duration={}",
@@ -89,7 +88,6 @@ void trim_telemetry(AppState& state, double start, double end) {
         state.editor.timeline_canvas.set_telemetry_trim(s, e);
         // The project keeps the trim so that it is saved.
         state.document.telemetry_trim = {s, e};
-        state.lifecycle.has_unsaved_changes = true;
     }
     refresh_export_range(state);
 }
@@ -156,7 +154,6 @@ void change_track_offset(AppState& state, TelemetryTrackId track, double seconds
         state.document.telemetry_offset = seconds;
         tc.set_legacy_telemetry_offset(seconds);
     }
-    state.lifecycle.has_unsaved_changes = true;
     log::debug(kDebug,
                "telemetry track offset change applied track_id={} new_offset={} app_telemetry_offset={} "
                "canvas_telemetry_offset={} manager_offsets=[{}] canvas_track_offsets=[{}] canvas_total_duration={}",
@@ -181,7 +178,6 @@ void trim_track(AppState& state, TelemetryTrackId track, double start, double en
             const auto [s, e] = clamp_range(start, end, *d);
             tc.set_telemetry_trim(s, e);
         }
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 }  // namespace telemetry_tracks

@@ -215,7 +215,6 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     if (!state.is_playing()) handlers::overlay::preload_next_clip_player(state);
     // The clips' players and readers are no snapshot's: the history starts after the import.
     handlers::undo::start_history_after_import(state);
-    state.lifecycle.has_unsaved_changes = true;
     if (state.export_session.analytics) {
         json::Value p = json::Value::object();
         p.set("batch_size", static_cast<std::uint64_t>(batch_size));  // failed files count too

@@ -165,7 +165,6 @@ bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
         state.document.tracks_merged = true;
         handlers::telemetry::tracks::merge_tracks(state, false);
         if (v2.merged_tracks && state.document.tracks_merged) restore_merged_view(state, *v2.merged_tracks);
-        state.lifecycle.has_unsaved_changes = false;
     } else {
         state.document.tracks_merged = false;
         state.document.pre_merge_snapshot.reset();

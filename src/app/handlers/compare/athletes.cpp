@@ -107,7 +107,6 @@ void add_rider_files(AppState& state, std::optional<PathList> paths) {
     }
     ensure_primary_athlete(state);
     athlete_refresh(state);
-    state.lifecycle.has_unsaved_changes = true;
     const char* athletes = plural(added, "athlete", "athletes");
     if (failed > 0)
         notices::set_notice(
@@ -134,7 +133,6 @@ void remove_athlete(AppState& state, TelemetryTrackId id) {
     }
     if (was_main) ensure_primary_athlete(state);
     athlete_refresh(state);
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void begin_rename_athlete(AppState& state, TelemetryTrackId id) {
@@ -156,7 +154,6 @@ void commit_athlete_rename(AppState& state) {
     const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == *id; });
     if (it == entries.end()) return;
     it->name = std::move(draft);
-    state.lifecycle.has_unsaved_changes = true;
     athlete_refresh(state);
 }
 
@@ -167,7 +164,6 @@ void reset_athlete_color(AppState& state, TelemetryTrackId id) {
         ++count;
         if (e.id != id) continue;
         e.color = athlete_color(count);
-        state.lifecycle.has_unsaved_changes = true;
         athlete_refresh(state);
         return;
     }

@@ -174,7 +174,6 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     }
     state.keep_project_layout = false;
     state.strava.project_load = false;
-    state.lifecycle.has_unsaved_changes = true;
     state.screen = Screen::Editor;
 }
 

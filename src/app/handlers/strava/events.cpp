@@ -143,7 +143,6 @@ void on_zones(AppState& state, const ev::MaxHeartRateLoaded& e) {
     if (!e.max_hr || canvas.max_hr_source == kMaxHrManual) return;
     canvas.max_hr = *e.max_hr;
     canvas.max_hr_source = kMaxHrFromStrava;
-    state.lifecycle.has_unsaved_changes = true;
     refresh_heart_rate_sparkline(state);  // its zone threshold follows max_hr
     refresh_speed_summary(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
@@ -188,7 +187,6 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::SegmentsComplete>) {
                 end_activity_load(state);
                 segment_tracking::sync_segments_to_timeline(state);
-                state.lifecycle.has_unsaved_changes = true;
             } else if constexpr (std::is_same_v<E, ev::SegmentWarning>) {
                 on_segment_warning(state, e);
             } else if constexpr (std::is_same_v<E, ev::ActivityLoadFailed>) {

@@ -226,7 +226,6 @@ void finish_one_clip(AppState& state, ClipId clip_id, const AutoSyncResult& resu
     const std::uint32_t parts = sync_other_parts_of_recording(state, *clip);
     clip = state.find_clip(clip_id);  // repositioning may have reordered the clips
     tc.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
-    state.lifecycle.has_unsaved_changes = true;
     place_playhead_in_clip(state, clip_id, offset);
     const auto status = state.document.clip_sync_status.find(clip_id);
     std::string text = "Auto-synced \u2014 nudge with [ ] if needed";

@@ -55,7 +55,6 @@ void remove_drift_correction(AppState& state, TelemetryTrackId id) {
 }
 
 void refresh_after_drift_change(AppState& state) {
-    state.lifecycle.has_unsaved_changes = true;
     refresh_timeline_rows(state);
     refresh_display_averaging(state);
     refresh_speed_summary(state);

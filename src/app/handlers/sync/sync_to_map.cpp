@@ -244,7 +244,6 @@ Task confirm(AppState& state) {
     }
     reposition_synced_clips(state);
     state.document.clip_sync_status[id] = SyncConfidence::Manual;
-    state.lifecycle.has_unsaved_changes = true;
     state.sync_view.picked_point.reset();
     state.editor.timeline_canvas.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
     // Clips still without a ride time may now be placed from this one by the camera's clock; the

@@ -85,7 +85,6 @@ void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& 
     if (drone_layout) {
         if (auto preset = compositor::layout::preset::builtin::builtin_preset_by_id(kDronePresetId)) {
             canvas.apply_layout_preset(*preset);
-            state.lifecycle.has_unsaved_changes = true;
         } else {
             log::warn(kTarget, "Built-in drone telemetry preset was not found");
         }

@@ -39,7 +39,6 @@ void refresh_after_primary_change(AppState& state) {
     refresh_all_derived_profiles(state);
     refresh_timeline_rows(state);
     segment_tracking::sync_segments_to_timeline(state);
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void abandon_merge(AppState& state) {

@@ -176,12 +176,10 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
         sync::auto_sync_on_import(state);
         // Part of the file was left out: that outweighs how the clips synced.
         if (partial_notice) notices::set_notice(state, *partial_notice, NoticeKind::Warning);
-        state.lifecycle.has_unsaved_changes = true;
     } catch (const std::exception& e) {
         log::event(log::Level::Error, kTarget, "Panic while adding telemetry track \u2014 file may be malformed",
                    {{"error", e.what()}});
         notices::set_notice(state, malformed_file_notice(state), NoticeKind::Error);
-        state.lifecycle.has_unsaved_changes = true;
     }
 }
 
@@ -210,7 +208,6 @@ void remove_track(AppState& state, TelemetryTrackId id) {
         refresh_averaged_readouts(state);
     }
     refresh_timeline_rows(state);
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void toggle_track(AppState& state, TelemetryTrackId id) {
@@ -223,7 +220,6 @@ void toggle_track(AppState& state, TelemetryTrackId id) {
     refresh_averaged_readouts(state);
     refresh_timeline_rows(state);
     segment_tracking::sync_segments_to_timeline(state);
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void merge_tracks(AppState& state, bool with_undo) {
@@ -300,7 +296,6 @@ void change_speed_source(AppState& state, TelemetryTrackId id) {
     state.current_sample = state.document.track_manager.merged_point_at(state.playhead_time);
     state.overlay_canvas.invalidate();
     refresh_overlay_canvas_at(state, state.playhead_time);
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 void toggle_track_id_in_set(AppState& state, TelemetryTrackId id) {
@@ -393,7 +388,6 @@ void auto_sort_by_time(AppState& state) {
     rebuild_route_map_paths(state);
     refresh_training_stress_profile(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
-    state.lifecycle.has_unsaved_changes = true;
 }
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

@@ -216,48 +216,14 @@ int bench_360(const fs::path& dir, int rounds) {
                 out.write(reinterpret_cast<const char*>(sbs.at(static_cast<std::uint32_t>(lens) * L, y)), std::streamsize(L) * 3);
         }
         const std::string size = fmt::format("{}x{}", L, L), loops = std::to_string(kSeconds360 * kFps - 1);
-        if (!run({"ffmpeg",
-                  "-v",
-                  "error",
-                  "-y",
-                  "-stream_loop",
-                  loops,
-                  "-f",
-                  "rawvideo",
-                  "-pix_fmt",
-                  "rgb24",
-                  "-s",
-                  size,
-                  "-r",
-                  "30",
-                  "-i",
-                  (dir / "lens_0.rgb").string(),
-                  "-stream_loop",
-                  loops,
-                  "-f",
-                  "rawvideo",
-                  "-pix_fmt",
-                  "rgb24",
-                  "-s",
-                  size,
-                  "-r",
-                  "30",
-                  "-i",
-                  (dir / "lens_1.rgb").string(),
-                  "-map",
-                  "0",
-                  "-map",
-                  "1",
-                  "-c:v",
-                  "libx264",
-                  "-preset",
-                  "ultrafast",
-                  "-threads",
-                  "4",
-                  "-pix_fmt",
-                  "yuv420p",
-                  recording.string()}))
-            return 1;
+        // The two lens streams, each a raw picture looped for the clip's length.
+        std::vector<std::string> args{"ffmpeg", "-v", "error", "-y"};
+        for (const char* lens : {"lens_0.rgb", "lens_1.rgb"})
+            args.insert(args.end(), {"-stream_loop", loops, "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", "30", "-i",
+                                     (dir / lens).string()});
+        args.insert(args.end(), {"-map", "0", "-map", "1", "-c:v", "libx264", "-preset", "ultrafast", "-threads", "4", "-pix_fmt",
+                                 "yuv420p", recording.string()});
+        if (!run(args)) return 1;
         fs::remove(dir / "lens_0.rgb");
         fs::remove(dir / "lens_1.rgb");
     }

@@ -121,7 +121,8 @@ std::optional<UtcTime> cue_start(const std::vector<std::string_view>& lines) {
         if (parts.size() != 3) return std::nullopt;
         const auto h = cue_number(parts[0]);
         const auto m = cue_number(parts[1]);
-        if (!h || !m) return std::nullopt;
+        // Past a year of video a cue is no frame's time, and its date offset would overflow the clock.
+        if (!h || !m || *h > 9'999) return std::nullopt;
         const std::size_t comma = parts[2].find(',');
         const auto s = cue_number(parts[2].substr(0, comma));
         if (!s) return std::nullopt;
@@ -133,7 +134,6 @@ std::optional<UtcTime> cue_start(const std::vector<std::string_view>& lines) {
         }
         const std::int64_t total = static_cast<std::int64_t>(*h) * 3'600'000 + static_cast<std::int64_t>(*m) * 60'000 +
                                    static_cast<std::int64_t>(*s) * 1'000 + static_cast<std::int64_t>(ms);
-        // An hour field beyond the representable range gives no cue start.
         return tt::from_parts(total / 1000, (total % 1000) * 1'000'000);
     }
     return std::nullopt;

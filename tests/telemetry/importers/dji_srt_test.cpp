@@ -134,6 +134,16 @@ TEST(DjiSrt, DatesOutsideTheRecordingYearsAreUnreadable) {
     }
 }
 
+// A cue hours past a year is no frame's time: it takes none, and the others keep theirs.
+TEST(DjiSrt, CuesPastAYearGiveNoTime) {
+    std::string text = legacy_block(1, "00:00:01,000 --> 00:00:02,000");
+    text += legacy_block(2, "2001022:00:02,000 --> 2001022:00:03,000");
+    const SrtParse parsed = parse_srt(text);
+    ASSERT_FALSE(parsed.points.empty());
+    EXPECT_EQ(time_of(parsed.points[0]), "2017-08-05T14:05:41.500Z");
+    for (const auto& p : parsed.points) EXPECT_LT(time_of(p), "2018") << time_of(p);
+}
+
 // Current firmware writes a frame per block: the frames follow their cues, anchored by the date
 // lines, to the millisecond where they give it and by the seconds' tick-overs where they do not.
 TEST(DjiSrt, BracketedFramesKeepSubSecondTimes) {

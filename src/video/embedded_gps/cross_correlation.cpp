@@ -248,11 +248,10 @@ public:
     };
 
     // A straight line between two bike samples carries (1 - p)^2 + p^2 of their noise at phase p,
-    // least half-way, but misses more of the speed's own change there, the more the longer the gap.
-    // Taking the speed to wander per second about as much as the bike's noise (as fits of real-
-    // shaped rides give), a one-second gap leaves a dip of the noise variance times p (1 - p).
-    // Weighing each residual by it keeps the timing from being pulled towards leads that put the
-    // camera's samples half-way between the bike's.
+    // half of it half-way, so a plain difference pulls the timing towards leads that put the
+    // camera's samples half-way between the bike's (a clip sampled on the bike's seconds lands a
+    // quarter second off). Each residual is weighed by half of that dip: weighed out whole, clips
+    // on the bike's seconds are timed closest but clips between them spread wider; half holds both.
     void set_bike_noise(double variance) { bike_noise_ = variance; }
     // The camera's own samples, each with the straight line between the two bike samples around
     // it; bike gaps over kMaxBikeGap give nothing.
@@ -274,7 +273,7 @@ public:
             if (!(span > 1e-9) || span > kMaxBikeGap) continue;
             const double w = plausible(a.speed) + (plausible(b.speed) - plausible(a.speed)) * (t - a.time) / span;
             const double phase = (t - a.time) / span;
-            out.push_back({p.time, plausible(p.speed), w, bike_noise_ * (span - 2.0) * phase * (1 - phase)});
+            out.push_back({p.time, plausible(p.speed), w, -bike_noise_ * phase * (1 - phase)});
         }
         return out;
     }

@@ -627,12 +627,12 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     FineReader::NoiseModel noise;
     if (!modelled) {
         const double lead = base - lag;
-        // The bike's noise from its own samples around the clip, with room for the filter to settle.
-        constexpr double kBikeMargin = 100;
-        reader.set_bike_noise(
-            std::pow(speed_likelihood::bike_model(bp, vp.front().time + lead - kBikeMargin, vp.back().time + lead + kBikeMargin)
-                         .bike_noise,
-                     2));
+        // The bike's noise from its own samples around the clip, with room for the filter to settle;
+        // twenty minutes of them tell it as well as a whole ride.
+        constexpr double kBikeMargin = 100, kBikeStretch = 1200;
+        const double middle = 0.5 * (vp.front().time + vp.back().time) + lead;
+        const double half = std::fmin(0.5 * span + kBikeMargin, 0.5 * kBikeStretch);
+        reader.set_bike_noise(std::pow(speed_likelihood::bike_model(bp, middle - half, middle + half).bike_noise, 2));
         noise = reader.noise_at(lead);
         noise = {0.0, 0.0, noise.white + noise.wandering};
     }

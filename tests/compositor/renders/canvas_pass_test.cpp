@@ -1,11 +1,11 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "../drawing/op_finders.h"
 #include "common/review_png.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
-#include "../drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/canvas_registration.h"
@@ -149,11 +149,12 @@ TEST(ExportRoutines, DrawWhatThePreviewDraws) {
     drawing::RecordingFrame metric;
     routines->draw_metric(metric, {0, 0, 300, 100}, m);
     drawing::RecordingFrame metric_preview;
-    drawing::draw_metric(metric_preview, {0, 0, 300, 100}, m.kind, "HR", "142", "bpm", m.colour, 1.0f, 0.0f, m.style, m.text, true,
-                         false, false, std::nullopt);
+    drawing::draw_metric(metric_preview, {0, 0, 300, 100}, m.kind, "HR", "142", "bpm", m.colour, 1.0f, 0.0f, m.style, m.text,
+                         true, false, false, std::nullopt);
     ASSERT_FALSE(metric.ops().empty());
     EXPECT_EQ(metric.ops(), metric_preview.ops());
-    EXPECT_EQ(drawing::testing::sorted_texts(metric), (std::vector<std::string>{"142", "HR", "bpm"}));  // the label, value and unit
+    EXPECT_EQ(drawing::testing::sorted_texts(metric),
+              (std::vector<std::string>{"142", "HR", "bpm"}));  // the label, value and unit
 }
 
 }  // namespace

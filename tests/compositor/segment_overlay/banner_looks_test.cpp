@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
-#include "common/log_capture.h"
 #include "../drawing/op_finders.h"
+#include "common/log_capture.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/segment_overlay/components/banner.h"

@@ -52,7 +52,9 @@ TEST(Celebration, DrawsTheFadedFrameAtFullImageOpacity) {
     RecordingFrame f;
     draw_celebration(f, lottie(CelebrationPosition::Kind::BehindCard), {0, 0, 400, 200}, 0.6f, &player, 99.0);
     // Once, as a square centred on the card, the player having faded it already.
-    const auto images = drawing::testing::ops_where<ImageOp>(f, [](const ImageOp& o) { return o.dst == RectF{100, 0, 200, 200}; });
+    const auto images = drawing::testing::ops_where<ImageOp>(f, [](const ImageOp& o) {
+        return o.dst == RectF{100, 0, 200, 200};
+    });
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(f.ops().size(), 1u);
     EXPECT_EQ(images[0].options.opacity, 1.0f);

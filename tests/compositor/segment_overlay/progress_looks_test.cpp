@@ -198,7 +198,8 @@ TEST(ModernProgress, NarrowFillIsOneCircle) {
     fill_gradient_bar(f, 0, 0, 14, 7, 100, {1, 0, 0, 1}, {0, 0, 1, 1}, 1.0f, 1.0f);
     // The body in the start colour, one slice per 4 px of the 86 px span between the caps, and the end
     // cap over them in the end colour.
-    const auto body = drawing::testing::fills_where(f, [](const FillOp& o) { return drawing::testing::bounds(o.path).w == 100.0f; });
+    const auto body =
+        drawing::testing::fills_where(f, [](const FillOp& o) { return drawing::testing::bounds(o.path).w == 100.0f; });
     ASSERT_EQ(body.size(), 1u);
     EXPECT_EQ(body[0].colour, (Rgba{1, 0, 0, 1}));
     const auto slices = drawing::testing::fills_where(f, [](const FillOp& o) {

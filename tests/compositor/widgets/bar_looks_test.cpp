@@ -130,7 +130,8 @@ TEST(SpeedCyberpunk, ThirtyFivePiecesAtEveryScale) {
 // The fills drawn on one piece of the bar (bounds as the piece's corners), in drawing order.
 std::vector<FillOp> on_piece(const RecordingFrame& f, const speedometer::cyberpunk::CyberpunkSegment& p) {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (const PointF c : p.corners) x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    for (const PointF c : p.corners)
+        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
     return testing::fills_where(f, [&](const FillOp& o) {
         const RectF b = bounds(o.path);
         return std::abs(b.x - x0) < 1e-3f && std::abs(b.y - y0) < 1e-3f && std::abs(b.x + b.w - x1) < 1e-3f &&

@@ -129,7 +129,7 @@ TEST(SyncVideoStrip, RulerLabelsTheMajorTicks) {
         EXPECT_NEAR(bounds(majors[k].path).x, 25.0f * static_cast<float>(k) / 95.0f * 800.0f, 1e-3f) << k;
     EXPECT_EQ(ticks(f, 28, 8).size(), 16u);
     const float p = 30.0f / 95.0f * 800.0f;
-    EXPECT_EQ(fills_near(f, {0, 33, p, 3}).size(), 1u);   // the progress bar
+    EXPECT_EQ(fills_near(f, {0, 33, p, 3}).size(), 1u);      // the progress bar
     EXPECT_EQ(fills_near(f, {p - 1, 0, 2, 36}).size(), 1u);  // the playhead
 }
 

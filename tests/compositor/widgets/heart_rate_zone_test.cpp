@@ -71,7 +71,8 @@ TEST(HeartRateZoneTest, GradientRingTextsAndBar) {
     // The bar at 78 % of the height over a track as wide: four dim segments, then the lit fifth over its glow.
     const auto row = testing::fills_in_row(f, 20 + 0.78f * 200, 0.05f * 200);
     std::vector<FillOp> segments;
-    std::copy_if(row.begin(), row.end(), std::back_inserter(segments), [](const FillOp& o) { return testing::bounds(o.path).w < 100; });
+    std::copy_if(row.begin(), row.end(), std::back_inserter(segments),
+                 [](const FillOp& o) { return testing::bounds(o.path).w < 100; });
     ASSERT_EQ(segments.size(), 5u);
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(segments[i].colour.a, 0.12f) << i;
     const RectF lit = testing::bounds(segments.back().path);
@@ -84,7 +85,7 @@ TEST(HeartRateZoneTest, GradientRingTextsAndBar) {
 
     RecordingFrame light;
     draw_heart_rate_zone(light, {0, 0, 300, 200}, 0, 190, 1.0f, {.style = MetricStyle::GradientRing, .dark_background = false});
-    EXPECT_TRUE(testing::fills_at(light, {1, 1}).empty());  // no panel
+    EXPECT_TRUE(testing::fills_at(light, {1, 1}).empty());                              // no panel
     EXPECT_EQ(testing::fills_in_row(light, 0.78f * 200, 0.05f * 200).size(), 1u + 5u);  // the track and the segments remain
     EXPECT_TRUE(light.ops_of<StrokeOp>().empty());
     EXPECT_TRUE(has(texts(light), "0") && has(texts(light), "Zone 1") && has(texts(light), "0%"));
@@ -190,7 +191,7 @@ TEST(HeartRateZoneTest, CyberpunkSegments) {
         draw_heart_rate_zone_cyberpunk(f, {0, 0, 240, 100}, 140, {z.name, z.colour, c.percent, 3}, 1.0f, false,
                                        ElementStyleContext::default_context());
         const auto fills = testing::fills_in_row(f, 64, 22);  // left to right
-        ASSERT_EQ(fills.size(), 20u) << c.percent;             // the count is the behaviour: as many as the width holds
+        ASSERT_EQ(fills.size(), 20u) << c.percent;            // the count is the behaviour: as many as the width holds
         // The first lit segment starts as faint as an unlit one, so look at the last lit and the first unlit.
         for (std::size_t i = c.lit; i < fills.size(); ++i) EXPECT_EQ(fills[i].colour, (Rgba{1, 1, 1, 0.15f})) << i;
         if (c.lit > 0) {
@@ -211,7 +212,11 @@ TEST(HeartRateZoneTest, CyberpunkSegments) {
     draw_heart_rate_zone_cyberpunk(narrow, {0, 0, 4, 100}, 140, {z.name, z.colour, 10, 3}, 1.0f, true,
                                    ElementStyleContext::default_context());
     EXPECT_EQ(testing::fills_in_row(narrow, 64, 22).size(), 1u);  // one segment still drawn
-    EXPECT_EQ(testing::fills_where(narrow, [](const FillOp& o) { return testing::bounds(o.path) == RectF{0, 0, 4, 100}; }).size(),
+    EXPECT_EQ(testing::fills_where(narrow,
+                                   [](const FillOp& o) {
+                                       return testing::bounds(o.path) == RectF{0, 0, 4, 100};
+                                   })
+                  .size(),
               1u);  // over the square background
 }
 

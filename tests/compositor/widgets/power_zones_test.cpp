@@ -76,8 +76,12 @@ TEST(PowerZonesTest, CyberpunkCard) {
         draw_power_zones(f, {10, 0, 400, 100}, c.watts, 250, 1.0f, {.style = MetricStyle::Cyberpunk});
         const auto t = texts(f);
         EXPECT_TRUE(has(t, c.share) && has(t, c.detail)) << c.watts;
-        EXPECT_EQ(testing::fills_where(f, [](const FillOp& o) { return testing::bounds(o.path) == RectF{10, 0, 400, 100}; }).size(),
-                  1u);  // the square background
+        EXPECT_EQ(testing::fills_where(f,
+                                       [](const FillOp& o) {
+                                           return testing::bounds(o.path) == RectF{10, 0, 400, 100};
+                                       })
+                      .size(),
+                  1u);                                           // the square background
         const auto segments = testing::fills_in_row(f, 64, 22);  // left to right
         ASSERT_EQ(segments.size(), 34u);                         // the count is the behaviour: as many as the width holds
         for (std::size_t i = c.lit; i < segments.size(); ++i) EXPECT_FLOAT_EQ(segments[i].colour.a, 0.15f) << i;

@@ -220,8 +220,11 @@ TEST(Speedometer, MachReadingsAreDrawnGlyphByGlyph) {
     for (const auto& [value, unit] : {std::pair{"0.08", "Mach"}, {"123.4", "mph"}, {"--", "MACH"}, {"0.082", "Mach "}}) {
         RecordingFrame one;
         draw_monospaced_value(one, value, unit, 100, 50, TextAlign::Centre, {1, 1, 1, 1}, 10, Font{}, 1.0f, Backing::None);
-        ASSERT_EQ(one.ops_of<TextOp>().size(), 1u) << value << unit;
-        EXPECT_EQ(one.ops_of<TextOp>()[0].run.h_align, HAlign::Center);
+        // Not a Mach reading: the value as one centred run.
+        const auto runs = runs_of(one, value);
+        ASSERT_EQ(runs.size(), 1u) << value << unit;
+        EXPECT_EQ(runs[0].h_align, HAlign::Center);
+        EXPECT_EQ(one.ops_of<TextOp>().size(), 1u) << value << unit;
     }
 }
 
@@ -254,12 +257,17 @@ TEST(Kilojoules, ValueFractionAndPlaceholder) {
         draw_kilojoules(f, {0, 0, 300, 100}, kj, 1.0f, MetricStyle::SegmentedLed, {}, true, false, false, {});
         return f;
     };
-    EXPECT_EQ(run_of(draw(4999.5f), "5,000").content, "5,000");
-    EXPECT_EQ(texts(draw(0.4f))[1], "0");
-    EXPECT_EQ(texts(draw(0.0f))[1], "--");
-    EXPECT_EQ(texts(draw(std::nullopt))[1], "--");
-    const auto full = draw(12345.4f);
-    EXPECT_EQ(texts(full)[1], "12,345");
+    // The value is the largest text on the card.
+    const auto value = [](const RecordingFrame& f) {
+        const auto runs = f.ops_of<TextOp>();
+        if (runs.empty()) return std::string("(no text)");
+        return std::max_element(runs.begin(), runs.end(), [](const TextOp& a, const TextOp& b) {
+                   return a.run.size < b.run.size;
+               })->run.content;
+    };
+    const std::pair<std::optional<float>, const char*> cases[] = {
+        {4999.5f, "5,000"}, {0.4f, "0"}, {0.0f, "--"}, {std::nullopt, "--"}, {12345.4f, "12,345"}};
+    for (const auto& [kj, want] : cases) EXPECT_EQ(value(draw(kj)), want) << kj.value_or(-1.0f);
     RecordingFrame none;
     draw_kilojoules(none, {0, 0, 300, 100}, 100.0f, 0.0f, MetricStyle::Modern, {}, true, false, false, {});
     EXPECT_TRUE(none.ops().empty());

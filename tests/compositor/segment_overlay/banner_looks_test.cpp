@@ -260,7 +260,7 @@ std::vector<FillOp> bars(const RecordingFrame& f) {
         const auto [lo, hi] = std::minmax_element(pts.begin(), pts.end(), [](auto& p, auto& q) { return p.y < q.y; });
         if (std::fabs(hi->y - (0.723f + 0.169f) * kH) < 1e-3f && lo->y < hi->y) out.push_back(op);
     }
-    return out;
+    return drawing::testing::left_to_right(std::move(out));
 }
 float height(const FillOp& op) {
     const auto pts = op.path.points();

@@ -44,9 +44,11 @@ TEST(Splits, ViewKeepsTheRecentSplitsAndTheRunningOne) {
 
     RecordingFrame f;
     splits::draw_modern(f, {0, 0, 400, 400}, running, 1.0f, true, {});
-    const auto t = texts(f);
-    EXPECT_EQ(t.back(), "LIVE");
-    EXPECT_EQ(t[t.size() - 2], "5:30");  // 3.0303 m/s
+    // The running split's row ends in its pace and the live mark.
+    const auto row = testing::line_at(f, run_of(f, "LIVE").position.y);
+    ASSERT_GE(row.size(), 2u);
+    EXPECT_EQ(row.back().content, "LIVE");
+    EXPECT_EQ(row[row.size() - 2].content, "5:30");  // 3.0303 m/s
 }
 
 TEST(Splits, PaceFormat) {

@@ -165,7 +165,7 @@ TEST(Frames, SvgRendersAndBadSvgIsAnError) {
     EXPECT_TRUE(bad.error().message.starts_with("Invalid SVG: "));
     RecordingFrame rec;
     EXPECT_TRUE(draw_svg(rec, svg, {1, 2, 30, 40}, 0.5f));
-    ASSERT_EQ(rec.ops_of<ImageOp>().size(), 1u);
+    ASSERT_EQ(rec.ops_of<ImageOp>().size(), 1u);  // the picture rendered once at the box's size
     EXPECT_EQ(rec.ops_of<ImageOp>()[0].width, 30u);
     EXPECT_EQ(rec.ops_of<ImageOp>()[0].options.opacity, 0.5f);
 }

@@ -174,7 +174,7 @@ TEST(BannerPanels, LowBannersKeepTheirMinimumRadiiAndThinBorders) {
     modern::draw_modern_banner_background(m, rect, 1.0f);
     const auto gs = g.ops_of<StrokeOp>();
     const auto ms = m.ops_of<StrokeOp>();
-    ASSERT_EQ(gs.size(), 1u);
+    ASSERT_EQ(gs.size(), 1u);  // each background has one border
     ASSERT_EQ(ms.size(), 1u);
     EXPECT_EQ(gs[0].stroke.width, 0.5f);
     EXPECT_EQ(ms[0].stroke.width, 0.5f);

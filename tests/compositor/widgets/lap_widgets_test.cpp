@@ -204,8 +204,14 @@ TEST(SectorTimes, RowsFollowTheLongestListAndPlaceholdersWithoutState) {
 
     RecordingFrame none;
     draw_sector_times(none, {0, 0, 300, 200}, std::optional<SectorLists>{}, 1.0f, {}, {});
-    EXPECT_EQ(texts(none), (std::vector<std::string>{"SECTORS", "LAST", "CURRENT", "BEST", "S1", "--", "--", "--", "S2", "--",
-                                                     "--", "--", "S3", "--", "--", "--"}));
+    // Without state: the title beside the column headers, then three rows of placeholders.
+    EXPECT_EQ(testing::line_text(none, run_of(none, "LAST").position.y), "SECTORSLASTCURRENTBEST");
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::vector<std::string> row;
+        for (const auto& r : row_runs(none, i)) row.push_back(r.content);
+        EXPECT_EQ(row, (std::vector<std::string>{"S" + std::to_string(i + 1), "--", "--", "--"})) << i;
+    }
+    EXPECT_EQ(texts(none).size(), 1u + 3u + 3u * 4u);  // and nothing else: no fourth row
 
     RecordingFrame hidden;
     draw_sector_times(hidden, {0, 0, 300, 200}, std::optional<SectorLists>{}, 0.0f, {}, {});

@@ -40,6 +40,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "compositor/drawing/text/outline_cache.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/segment_overlay/theme_presets.h"
 #include "core/allocator_tuning.h"
@@ -144,6 +145,8 @@ double export_seconds(export_::ExportJob job) {
     auto [tx, rx] = export_::service::make_pipe<export_::service::ExportEvent>(0);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto pause = std::make_shared<std::atomic<bool>>(false);
+    // Each export starts with no kept outlines, as the first export of a session does.
+    compositor::drawing::text::set_outline_cache_budget(compositor::drawing::text::k_outline_cache_default_bytes);
     const auto start = Clock::now();
     const double cpu0 = cpu_seconds(RUSAGE_SELF);
     auto r = export_::job::run_full_export(job, tx, cancel, pause);
@@ -166,6 +169,13 @@ double export_seconds(export_::ExportJob job) {
                 static_cast<unsigned long long>(d->stats->encode_frame_ms_total),
                 static_cast<unsigned long long>(d->stats->encode_idle_ms_total));
     }
+    if (const auto o = compositor::drawing::text::outline_cache_stats(); o.hits + o.misses > 0)
+        std::printf(
+            "  text outlines: %llu laid from kept masks, %llu stroked (hit rate %.1f %%), %llu masks made, %llu dropped, %zu KB "
+            "kept\n",
+            static_cast<unsigned long long>(o.hits), static_cast<unsigned long long>(o.misses),
+            100.0 * static_cast<double>(o.hits) / static_cast<double>(o.hits + o.misses),
+            static_cast<unsigned long long>(o.built), static_cast<unsigned long long>(o.evicted), o.bytes >> 10);
     fs::rename(job.output_path, fs::path(job.output_path).replace_extension(".done.mp4"));
     return s;
 }

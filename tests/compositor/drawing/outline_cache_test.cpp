@@ -1,3 +1,5 @@
+#include "compositor/drawing/text/outline_cache.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "compositor/drawing/cairo_frame.h"
-#include "compositor/drawing/text/outline_cache.h"
 #include "pixel_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -19,7 +20,7 @@ constexpr std::uint32_t k_width = 360, k_height = 220;
 // Restores the default budget whatever the test did.
 struct CacheBudget {
     explicit CacheBudget(std::size_t bytes) { text::set_outline_cache_budget(bytes); }
-    ~CacheBudget() { text::set_outline_cache_budget(std::size_t{8} << 20); }
+    ~CacheBudget() { text::set_outline_cache_budget(text::k_outline_cache_default_bytes); }
 };
 
 TextRun run_of(std::string text, PointF at, float size, Font font, HAlign h = HAlign::Left) {
@@ -57,8 +58,8 @@ std::vector<Outlined> texts() {
         out.push_back({run_of("0:42:17", {200.0f + f, 10.0f + 1.7f * f + 34 * (i / 2)}, 18, inter, HAlign::Center), opaque});
     }
     out.push_back({run_of("132 W \u25B2", {250.3f, 150.6f}, 26, bold), bevel});
-    out.push_back({run_of("Lap 3", {-9.4f, 120.25f}, 30, mono), soft});          // off the left edge
-    out.push_back({run_of("EDGE", {330.6f, 200.1f}, 34, bold), opaque});          // off the right and bottom
+    out.push_back({run_of("Lap 3", {-9.4f, 120.25f}, 30, mono), soft});   // off the left edge
+    out.push_back({run_of("EDGE", {330.6f, 200.1f}, 34, bold), opaque});  // off the right and bottom
     out.push_back({run_of("\u00E9t\u00E9 1234", {20.5f, 170.5f}, 24, inter), dashed});
     out.push_back({run_of("88.8", {150.125f, 120.875f}, 28, bold), nearly});
     return out;
@@ -116,7 +117,7 @@ TEST(OutlineCache, LaidMasksGiveTheStrokesPixels) {
         CacheBudget off(0);
         for (const PointF shift : {PointF{0, 0}, PointF{3, -2}, PointF{-7, 11}}) stroked.push_back(draw_frame(list, shift));
     }
-    CacheBudget on(std::size_t{8} << 20);
+    CacheBudget on(text::k_outline_cache_default_bytes);
     // The first sight strokes, the second makes the masks, later ones (moved by whole pixels too)
     // lay them.
     for (int pass = 0; pass < 3; ++pass) {
@@ -131,7 +132,7 @@ TEST(OutlineCache, LaidMasksGiveTheStrokesPixels) {
 }
 
 TEST(OutlineCache, AnotherSubPixelPlaceOrStrokeIsNotTakenForAKeptOne) {
-    CacheBudget on(std::size_t{8} << 20);
+    CacheBudget on(text::k_outline_cache_default_bytes);
     const Font bold = Font::named("Inter", FontWeight::Bold);
     const Stroke soft{{0, 0, 0, 0.45f}, 2.5f, LineCap::Round, LineJoin::Round};
     const auto one = [&](PointF at, Stroke s, float size = 22) {
@@ -151,7 +152,7 @@ TEST(OutlineCache, AnotherSubPixelPlaceOrStrokeIsNotTakenForAKeptOne) {
         CacheBudget off(0);
         for (const auto& o : others) expected.push_back(draw_frame(o));
     }
-    text::set_outline_cache_budget(std::size_t{8} << 20);
+    text::set_outline_cache_budget(text::k_outline_cache_default_bytes);
     for (int i = 0; i < 3; ++i) draw_frame(kept);
     for (std::size_t i = 0; i < others.size(); ++i) {
         SCOPED_TRACE(i);
@@ -180,7 +181,8 @@ TEST(OutlineCache, KeepsWithinItsBudgetDroppingTheLeastRecentlyUsed) {
     for (int v = 0; v < 300; ++v) {
         frame->clear();
         frame->stroke_text_outlines(label, soft);
-        for (int twice = 0; twice < 2; ++twice) frame->stroke_text_outlines(run_of(std::to_string(v) + " bpm", {20.5f, 90}, 40, bold), soft);
+        for (int twice = 0; twice < 2; ++twice)
+            frame->stroke_text_outlines(run_of(std::to_string(v) + " bpm", {20.5f, 90}, 40, bold), soft);
     }
     const auto before = text::outline_cache_stats();
     frame->stroke_text_outlines(label, soft);

@@ -24,7 +24,6 @@ using SurfacePtr = CHandle<cairo_surface_t, cairo_surface_destroy>;
 using ContextPtr = CHandle<cairo_t, cairo_destroy>;
 using PathPtr = CHandle<cairo_path_t, cairo_path_destroy>;
 
-constexpr std::size_t k_default_budget = std::size_t{8} << 20;
 // Texts seen once are remembered by their key's hash, up to this many; a mask is made on the second
 // sight, so a value shown for one frame only costs what stroking it costs.
 constexpr std::size_t k_seen_limit = 8192;
@@ -110,11 +109,11 @@ private:
         std::shared_ptr<const Mask> mask;
         std::size_t bytes = 0;
     };
-    std::mutex mutex_;  // guards everything below
+    std::mutex mutex_;     // guards everything below
     std::list<Node> lru_;  // most recent first
     std::unordered_map<std::string, std::list<Node>::iterator> map_;
     std::unordered_set<std::uint64_t> seen_;
-    std::size_t budget_ = k_default_budget;
+    std::size_t budget_ = k_outline_cache_default_bytes;
     std::size_t bytes_ = 0;
     std::uint64_t hits_ = 0, misses_ = 0, built_ = 0, evicted_ = 0;
 };
@@ -147,7 +146,8 @@ bool outline_key(cairo_t* cr, const OutlineSegment* segments, std::size_t count,
     cairo_surface_get_device_scale(target, &sx, &sy);
     cairo_surface_get_device_offset(target, &ox, &oy);
     if (sx != 1 || sy != 1 || ox != 0 || oy != 0) return false;
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
         return false;
     if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
     cairo_pattern_type_t source_type = cairo_pattern_get_type(cairo_get_source(cr));
@@ -218,8 +218,8 @@ std::shared_ptr<Mask> make_mask(cairo_t* cr, std::int64_t anchor_x, std::int64_t
     {
         PathPtr path(cairo_copy_path(cr));
         if (!path || path->status != CAIRO_STATUS_SUCCESS) return nullptr;
-        SurfacePtr surface(cairo_image_surface_create_for_data(mask->coverage.data(), CAIRO_FORMAT_A8, mask->width,
-                                                               mask->height, mask->stride));
+        SurfacePtr surface(
+            cairo_image_surface_create_for_data(mask->coverage.data(), CAIRO_FORMAT_A8, mask->width, mask->height, mask->stride));
         ContextPtr mc(cairo_create(surface.get()));
         cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
         cairo_set_line_width(mc.get(), cairo_get_line_width(cr));

@@ -15,10 +15,12 @@ struct OutlineCacheStats {
     std::size_t bytes = 0;  // held now
 };
 
+inline constexpr std::size_t k_outline_cache_default_bytes = std::size_t{8} << 20;
+
 [[nodiscard]] OutlineCacheStats outline_cache_stats();
 
 // The most the masks may hold; the least recently used go first. 0 keeps none (every outline is
-// stroked). Counters are reset.
+// stroked). Empties the cache and resets the counters.
 void set_outline_cache_budget(std::size_t bytes);
 
 }  // namespace corvanta::compositor::drawing::text

@@ -161,13 +161,15 @@ double export_seconds(export_::ExportJob job) {
         if (auto* d = e->get_if<export_::service::ExportEvent::Diagnostics>(); d && d->stats)
             std::printf(
                 "  stages (ms, summed over threads): decode %llu, filter %llu, render %llu, read-back %llu, encode %llu;"
-                " encoder waited for frames %llu ms\n",
+                " encoder waited for frames %llu ms (%llu ms before its first frame, %llu ms after)\n",
                 static_cast<unsigned long long>(d->stats->decode_ms_total),
                 static_cast<unsigned long long>(d->stats->filter_ms_total),
                 static_cast<unsigned long long>(d->stats->render_ms_total),
                 static_cast<unsigned long long>(d->stats->readback_ms_total),
                 static_cast<unsigned long long>(d->stats->encode_frame_ms_total),
-                static_cast<unsigned long long>(d->stats->encode_idle_ms_total));
+                static_cast<unsigned long long>(d->stats->encode_idle_ms_total),
+                static_cast<unsigned long long>(d->stats->encode_startup_idle_ms),
+                static_cast<unsigned long long>(d->stats->encode_idle_ms_total - d->stats->encode_startup_idle_ms));
     }
     if (const auto o = compositor::drawing::text::outline_cache_stats(); o.hits + o.misses > 0)
         std::printf(

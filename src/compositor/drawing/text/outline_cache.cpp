@@ -1,9 +1,7 @@
 #include "compositor/drawing/text/outline_cache.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstring>
 #include <list>
 #include <memory>
 #include <mutex>

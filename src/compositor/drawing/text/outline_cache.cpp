@@ -147,9 +147,13 @@ bool outline_key(cairo_t* cr, const OutlineSegment* segments, std::size_t count,
     if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
         return false;
+    // An opaque mask is blended here, past any clip: only the whole surface will do.
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    if (cx0 > 0 || cy0 > 0 || cx1 < cairo_image_surface_get_width(target) || cy1 < cairo_image_surface_get_height(target))
+        return false;
     if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
-    cairo_pattern_type_t source_type = cairo_pattern_get_type(cairo_get_source(cr));
-    if (source_type != CAIRO_PATTERN_TYPE_SOLID) return false;
+    if (cairo_pattern_get_type(cairo_get_source(cr)) != CAIRO_PATTERN_TYPE_SOLID) return false;
 
     const double x0 = segments[0].glyphs[0].x, y0 = segments[0].glyphs[0].y;
     if (!(std::fabs(x0) < k_max_coordinate && std::fabs(y0) < k_max_coordinate)) return false;

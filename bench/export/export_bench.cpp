@@ -14,7 +14,8 @@
 // export in a process of its own, against ffmpeg's for the same transcode; (n) the Cycling Default
 // against ffmpeg encoding the same overlaid picture: its overlay filter laying our overlay-only
 // ProRes 4444 render of the layout (made once beforehand) onto the clip, with the same x264
-// settings. Each export prints how long its encoder waited for frames.
+// settings. Each export prints how long its encoder waited for frames (before its first frame, the
+// pipeline starting, and after it) and how many text outlines it laid from kept masks.
 // Every ratio is of true pairs: ffmpeg and ours run back to back in each round, the ratio taken
 // within that pair, and the summary gives the median over the pairs (with their range), since on a
 // busy machine only a pair shares its load.

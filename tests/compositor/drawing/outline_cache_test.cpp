@@ -144,9 +144,13 @@ TEST(OutlineCache, AnotherSubPixelPlaceOrStrokeIsNotTakenForAKeptOne) {
     wider.width = 3.0f;
     Stroke miter = soft;
     miter.join = LineJoin::Miter;
-    const std::vector<std::vector<Outlined>> others = {one({40.27f, 30.0f}, soft), one({40.25f, 30.02f}, soft),
-                                                       one({40.25f, 30.0f}, wider), one({40.25f, 30.0f}, miter),
-                                                       one({40.25f, 30.0f}, soft, 22.5f)};
+    // Another colour shares the kept coverage, laid in its own colour.
+    Stroke opaque = soft, red = soft;
+    opaque.colour = {0, 0, 0, 1};
+    red.colour = {0.9f, 0.1f, 0.1f, 0.6f};
+    const std::vector<std::vector<Outlined>> others = {
+        one({40.27f, 30.0f}, soft),        one({40.25f, 30.02f}, soft),  one({40.25f, 30.0f}, wider), one({40.25f, 30.0f}, miter),
+        one({40.25f, 30.0f}, soft, 22.5f), one({40.25f, 30.0f}, opaque), one({40.25f, 30.0f}, red)};
     std::vector<std::vector<std::uint8_t>> expected;
     {
         CacheBudget off(0);

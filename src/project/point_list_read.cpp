@@ -6,6 +6,8 @@
 #include <string_view>
 #include <tbb/parallel_for.h>
 
+#include "project/stored_point_read.h"
+
 namespace corvanta::project {
 
 namespace {
@@ -52,8 +54,7 @@ struct Part {
 
 }  // namespace
 
-bool read_points_in_parallel(json::Reader& r, const json::RecordSpec<telemetry::TelemetryPoint>& spec,
-                             std::vector<telemetry::TelemetryPoint>& out, PointListParts limits) {
+bool read_points_in_parallel(json::Reader& r, std::vector<telemetry::TelemetryPoint>& out, PointListParts limits) {
     const std::string_view text = r.text();
     const std::size_t open = skip_json_ws(text, r.position());
     if (open >= text.size() || text[open] != '[' || text.size() - open < limits.min_bytes) return false;
@@ -102,7 +103,7 @@ bool read_points_in_parallel(json::Reader& r, const json::RecordSpec<telemetry::
         for (std::size_t j = 0; j < part.count; ++j) {
             if (!chained.load(std::memory_order_relaxed)) return;
             bool first_element = false;
-            if ((j > 0 && p.next_element(first_element) != 1) || !json::read_record(p, spec, points[part.offset + j])) {
+            if ((j > 0 && p.next_element(first_element) != 1) || !read_stored_point(p, points[part.offset + j])) {
                 chained = false;
                 return;
             }

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "project/point_list_read.h"
+#include "project/stored_point_read.h"
 #include "project/track_list_read.h"
 #include "telemetry/track.h"
 
@@ -219,8 +220,7 @@ struct StoredPointsCodec {
             return r.fail_at(s.end, json::invalid_type(s.describe(), "a sequence"));
         }
         std::vector<TelemetryPoint> points;
-        const auto& spec = stored_point_spec();
-        if (!read_points_in_parallel(r, spec, points)) {
+        if (!read_points_in_parallel(r, points)) {
             if (!r.enter()) return false;
             bool first = true;
             for (;;) {
@@ -228,7 +228,7 @@ struct StoredPointsCodec {
                 if (k < 0) return false;
                 if (k == 0) break;
                 points.emplace_back();
-                if (!json::read_record(r, spec, points.back())) return false;
+                if (!read_stored_point(r, points.back())) return false;
             }
             r.leave();
         }

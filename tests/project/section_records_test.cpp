@@ -482,7 +482,7 @@ TEST(TelemetryRecords, PointListReadInPartsEqualsOneThreadRead) {
         json::Reader r(text);
         for (int i = 0; i < wraps; ++i) EXPECT_TRUE(r.enter());
         Outcome o;
-        const bool in_parts = parallel && read_points_in_parallel(r, stored_point_spec(), o.points, {0, 200});
+        const bool in_parts = parallel && read_points_in_parallel(r, o.points, {0, 200});
         if (took_parallel) *took_parallel = in_parts;
         o.ok = in_parts;
         if (!in_parts && r.peek_ws() == '[' && r.enter()) {

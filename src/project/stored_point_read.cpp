@@ -92,24 +92,25 @@ const KeyPatterns& key_patterns() {
     return p;
 }
 
-const char* skip_layout_ws(const char* p, const char* e) {
+const char* skip_layout_ws(const char* p, const char* const e) {
+    if (p<e&& static_cast<unsigned char>(*p)> ' ') return p;
     while (p < e) {
         const char c = *p;
-        if (c == ' ') {
-            // The indentation of laid-out text, a word at a time.
-            while (e - p >= 8) {
-                const std::uint64_t other = load_word(p) ^ 0x2020202020202020ull;
-                if (other != 0) {
-                    p += std::countr_zero(other) / 8;
-                    break;
-                }
-                p += 8;
-            }
-            while (p < e && *p == ' ') ++p;
+        if (c == '\n' || c == '\r' || c == '\t') {
+            ++p;
             continue;
         }
-        if (c != '\n' && c != '\r' && c != '\t') break;
-        ++p;
+        if (c != ' ') break;
+        // The indentation of laid-out text, a word at a time.
+        while (e - p >= 8) {
+            const std::uint64_t other = load_word(p) ^ 0x2020202020202020ull;
+            if (other != 0) {
+                p += std::countr_zero(other) / 8;
+                break;
+            }
+            p += 8;
+        }
+        while (p < e && *p == ' ') ++p;
     }
     return p;
 }

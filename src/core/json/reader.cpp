@@ -47,10 +47,14 @@ std::uint64_t load8(const char* p) {
     return w;
 }
 
-// Whether all eight bytes are ASCII digits.
-bool eight_digits(std::uint64_t w) {
-    return (((w + 0x4646464646464646ull) | (w - 0x3030303030303030ull)) & 0x8080808080808080ull) == 0;
+// How many of the eight bytes, from the lowest, are ASCII digits before the first that is not (a
+// borrow or carry only reaches the bytes after that one).
+int leading_digits(std::uint64_t w) {
+    const std::uint64_t other = ((w + 0x4646464646464646ull) | (w - 0x3030303030303030ull)) & 0x8080808080808080ull;
+    return other == 0 ? 8 : std::countr_zero(other) / 8;
 }
+
+constexpr std::uint64_t kPow10Whole[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000};
 
 // The value of eight ASCII digits, the first in the lowest byte.
 std::uint64_t eight_digits_value(std::uint64_t w) {
@@ -59,6 +63,12 @@ std::uint64_t eight_digits_value(std::uint64_t w) {
     return (((w & 0x000000FF000000FFull) * 0x000F424000000064ull) +
             (((w >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
            32;
+}
+
+// The value of the first n (1 to 7) digits of w: moved up to the top bytes, with '0's below.
+std::uint64_t first_digits_value(std::uint64_t w, int n) {
+    const int pad = 8 * (8 - n);
+    return eight_digits_value((w << pad) | (0x3030303030303030ull >> (64 - pad)));
 }
 
 }  // namespace
@@ -453,9 +463,19 @@ const char* read_number_text(const char* const start, const char* const e, Scala
         // Up to 19 digits cannot overflow; from the 20th on each is checked.
         const char* const first = p;
         if constexpr (kEightAtOnce) {
-            while (p - first <= 11 && e - p >= 8 && eight_digits(load8(p))) {
-                mant = mant * 100'000'000 + eight_digits_value(load8(p));
-                p += 8;
+            while (p - first <= 11 && e - p >= 8) {
+                const std::uint64_t w = load8(p);
+                const int n = leading_digits(w);
+                if (n == 8) {
+                    mant = mant * 100'000'000 + eight_digits_value(w);
+                    p += 8;
+                    continue;
+                }
+                if (n > 0) {
+                    mant = mant * kPow10Whole[n] + first_digits_value(w, n);
+                    p += n;
+                }
+                break;
             }
         }
         while (p < e && is_digit(*p) && p - first < 19) mant = mant * 10 + static_cast<unsigned>(*p++ - '0');
@@ -481,10 +501,21 @@ const char* read_number_text(const char* const start, const char* const e, Scala
         if (!is_digit(*p)) return failed(NumberFault::invalid);
         if constexpr (kEightAtOnce) {
             // While digits stays below 10^10, eight more keep it below kDigitsBound at every step.
-            while (digits < 10'000'000'000ull && e - p >= 8 && eight_digits(load8(p))) {
-                digits = digits * 100'000'000 + eight_digits_value(load8(p));
-                scale -= 8;
-                p += 8;
+            while (digits < 10'000'000'000ull && e - p >= 8) {
+                const std::uint64_t w = load8(p);
+                const int n = leading_digits(w);
+                if (n == 8) {
+                    digits = digits * 100'000'000 + eight_digits_value(w);
+                    scale -= 8;
+                    p += 8;
+                    continue;
+                }
+                if (n > 0) {
+                    digits = digits * kPow10Whole[n] + first_digits_value(w, n);
+                    scale -= n;
+                    p += n;
+                }
+                break;
             }
         }
         while (p < e && is_digit(*p)) {

@@ -13,7 +13,7 @@ namespace corvanta::project {
 namespace {
 
 // Indentations past this are left out: no list the readers cut stands that deep.
-constexpr std::size_t kMaxIndent = (std::size_t{1} << 16) - 1;
+constexpr std::size_t kMaxIndent = (std::size_t{1} << 16) - 1;  // the mask in operator[]
 constexpr std::size_t kMaxOffset = std::size_t{1} << 47;
 
 thread_local const LineOpenings* t_shared = nullptr;
@@ -72,11 +72,6 @@ LineOpenings LineOpenings::find(std::string_view text, std::size_t from) {
     out.entries_.reserve(total);
     for (const auto& f : found) out.entries_.insert(out.entries_.end(), f.begin(), f.end());
     return out;
-}
-
-LineOpenings::Opening LineOpenings::operator[](std::size_t i) const {
-    const std::uint64_t e = entries_[i];
-    return {static_cast<std::size_t>(e >> 17), static_cast<std::size_t>((e >> 1) & kMaxIndent), (e & 1) != 0 ? ']' : '{'};
 }
 
 std::size_t LineOpenings::first_at(std::size_t at) const {

@@ -24,7 +24,10 @@ public:
     [[nodiscard]] std::string_view text() const { return text_; }
     [[nodiscard]] std::size_t from() const { return from_; }
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
-    [[nodiscard]] Opening operator[](std::size_t i) const;
+    [[nodiscard]] Opening operator[](std::size_t i) const {
+        const std::uint64_t e = entries_[i];
+        return {static_cast<std::size_t>(e >> 17), static_cast<std::size_t>((e >> 1) & 0xFFFF), (e & 1) != 0 ? ']' : '{'};
+    }
     // The first opening at or after `at`.
     [[nodiscard]] std::size_t first_at(std::size_t at) const;
 

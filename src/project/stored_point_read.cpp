@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/json/date_time.h"
 #include "core/json/record.h"
@@ -92,30 +95,51 @@ const KeyPatterns& key_patterns() {
     return p;
 }
 
-const char* skip_layout_ws(const char* p, const char* const e) {
-    if (p<e&& static_cast<unsigned char>(*p)> ' ') return p;
-    while (p < e) {
-        const char c = *p;
-        if (c == '\n' || c == '\r' || c == '\t') {
-            ++p;
-            continue;
-        }
-        if (c != ' ') break;
-        // The indentation of laid-out text, a word at a time.
-        while (e - p >= 8) {
-            const std::uint64_t other = load_word(p) ^ 0x2020202020202020ull;
-            if (other != 0) {
-                p += std::countr_zero(other) / 8;
-                break;
-            }
-            p += 8;
-        }
-        while (p < e && *p == ' ') ++p;
+const char* skip_ws_run(const char* p, const char* const e) {
+#if defined(__SSE2__)
+    // A line break and its indentation, sixteen bytes at a time.
+    while (e - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i ws =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(ws)) & 0xFFFFu;
+        if (other != 0) return p + std::countr_zero(other);
+        p += 16;
     }
+#endif
+    while (p < e && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
     return p;
 }
 
+inline const char* skip_layout_ws(const char* p, const char* const e) {
+    return p<e&& static_cast<unsigned char>(*p)> ' ' ? p : skip_ws_run(p, e);
+}
+
 bool opens_number(char c) { return c == '-' || (c >= '0' && c <= '9'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A whole number of one to five digits (the counts a point holds) read as the number reader reads
+// it, or nullptr for any other number text, which the number reader then reads.
+const char* small_whole(const char* p, const char* const e, json::Scalar& out) {
+    const bool neg = *p == '-';
+    const char* const digits = p + (neg ? 1 : 0);
+    const char* q = digits;
+    std::uint64_t v = 0;
+    while (q < e && q - digits < 6 && is_digit(*q)) v = v * 10 + static_cast<unsigned>(*q++ - '0');
+    const auto n = q - digits;
+    if (n == 0 || n > 5 || (n > 1 && *digits == '0')) return nullptr;
+    if (q < e && (*q == '.' || *q == 'e' || *q == 'E')) return nullptr;
+    if (neg && v != 0) {
+        out.kind = json::Scalar::Kind::Int;
+        out.i = -static_cast<std::int64_t>(v);
+    } else {
+        // -0 is an integer zero
+        out.kind = json::Scalar::Kind::UInt;
+        out.u = v;
+    }
+    return q;
+}
 
 // The members after the opening brace, in the save's order, with values of the plain forms (a
 // number in range, a time string without escapes); nullptr at anything else, which the record
@@ -150,9 +174,13 @@ const char* read_plain_members(const char* p, const char* const e, TelemetryPoin
         } else {
             if (!opens_number(*p)) return nullptr;
             json::Scalar s;
-            json::NumberFault fault = json::NumberFault::none;
-            p = json::read_number_text(p, e, s, fault);
-            if (fault != json::NumberFault::none) return nullptr;
+            if (const char* after = m.kind == PointValue::real ? nullptr : small_whole(p, e, s)) {
+                p = after;
+            } else {
+                json::NumberFault fault = json::NumberFault::none;
+                p = json::read_number_text(p, e, s, fault);
+                if (fault != json::NumberFault::none) return nullptr;
+            }
             const bool whole = s.kind == json::Scalar::Kind::UInt;
             switch (m.kind) {
                 case PointValue::real: out.*m.real = s.as_double(); break;

@@ -26,13 +26,13 @@ std::size_t indent_before(const char* d, std::size_t at) {
     return at - i;
 }
 
-void note(const char* d, std::size_t at, std::vector<std::uint64_t>& out) {
+void note_opening(const char* d, std::size_t at, std::vector<std::uint64_t>& out) {
     const std::size_t indent = indent_before(d, at);
     if (indent > kMaxIndent) return;
     out.push_back((static_cast<std::uint64_t>(at) << 17) | (static_cast<std::uint64_t>(indent) << 1) | (d[at] == ']' ? 1u : 0u));
 }
 
-void find_in(const char* d, std::size_t from, std::size_t to, std::vector<std::uint64_t>& out) {
+void find_openings_in(const char* d, std::size_t from, std::size_t to, std::vector<std::uint64_t>& out) {
     std::size_t at = from;
 #if defined(__SSE2__)
     const __m128i open = _mm_set1_epi8('{');
@@ -42,13 +42,13 @@ void find_in(const char* d, std::size_t from, std::size_t to, std::vector<std::u
         auto hits =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close))));
         while (hits != 0) {
-            note(d, at + static_cast<std::size_t>(std::countr_zero(hits)), out);
+            note_opening(d, at + static_cast<std::size_t>(std::countr_zero(hits)), out);
             hits &= hits - 1;
         }
     }
 #endif
     for (; at < to; ++at)
-        if (d[at] == '{' || d[at] == ']') note(d, at, out);
+        if (d[at] == '{' || d[at] == ']') note_opening(d, at, out);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ LineOpenings LineOpenings::find(std::string_view text, std::size_t from) {
     std::vector<std::vector<std::uint64_t>> found(parts);
     tbb::parallel_for(std::size_t{0}, parts, [&](std::size_t k) {
         const std::size_t a = out.from_ + k * step;
-        find_in(text.data(), a, std::min(text.size(), a + step), found[k]);
+        find_openings_in(text.data(), a, std::min(text.size(), a + step), found[k]);
     });
     std::size_t total = 0;
     for (const auto& f : found) total += f.size();

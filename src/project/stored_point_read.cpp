@@ -117,7 +117,7 @@ inline const char* skip_layout_ws(const char* p, const char* const e) {
 }
 
 bool opens_number(char c) { return c == '-' || (c >= '0' && c <= '9'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A whole number of one to five digits (the counts a point holds) read as the number reader reads
 // it, or nullptr for any other number text, which the number reader then reads.
@@ -126,7 +126,7 @@ const char* small_whole(const char* p, const char* const e, json::Scalar& out) {
     const char* const digits = p + (neg ? 1 : 0);
     const char* q = digits;
     std::uint64_t v = 0;
-    while (q < e && q - digits < 6 && is_digit(*q)) v = v * 10 + static_cast<unsigned>(*q++ - '0');
+    while (q < e && q - digits < 6 && is_decimal_digit(*q)) v = v * 10 + static_cast<unsigned>(*q++ - '0');
     const auto n = q - digits;
     if (n == 0 || n > 5 || (n > 1 && *digits == '0')) return nullptr;
     if (q < e && (*q == '.' || *q == 'e' || *q == 'E')) return nullptr;

@@ -101,17 +101,23 @@ void BM_ProjectSave(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The loaded project is freed outside the timing: closing a project is no part of opening it (the
+// floor keeps its buffer too).
 void BM_ProjectLoad(benchmark::State& state) {
     auto& f = fixture();
     for (auto _ : state) {
         auto r = project::Project::load(f.file);
         if (!r) state.SkipWithError(r.error().display().c_str());
         benchmark::DoNotOptimize(r);
+        state.PauseTiming();
+        r = tl::unexpected(project::ProjectError::io(""));
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// Opening the project as the editor does: the file loaded, then its tracks restored.
+// Opening the project as the editor does: the file loaded, then its tracks restored; what it
+// holds is freed after the timing.
 void BM_ProjectOpen(benchmark::State& state) {
     auto& f = fixture();
     std::string buffer(fs::file_size(f.file), '\0');
@@ -120,15 +126,23 @@ void BM_ProjectOpen(benchmark::State& state) {
         state.PauseTiming();
         const double floor = seconds_of([&] { raw_read(f.file, buffer); });
         state.ResumeTiming();
+        // Kept until the pair is timed: closing a project is no part of opening it.
+        tl::expected<project::LoadedProject, project::ProjectError> r = tl::unexpected(project::ProjectError::io(""));
+        project::conversions::RestoredTracks restored;
         const double ours = seconds_of([&] {
-            auto r = project::Project::load(f.file);
+            r = project::Project::load(f.file);
             if (!r) {
                 state.SkipWithError(r.error().display().c_str());
                 return;
             }
-            benchmark::DoNotOptimize(project::conversions::restore_telemetry_tracks(*r->project.telemetry_v2));
+            restored = project::conversions::restore_telemetry_tracks(*r->project.telemetry_v2);
+            benchmark::DoNotOptimize(restored);
         });
         ratios.push_back(ours / floor);
+        state.PauseTiming();
+        restored = {};
+        r = tl::unexpected(project::ProjectError::io(""));
+        state.ResumeTiming();
     }
     report_pairs(state, ratios);
 }

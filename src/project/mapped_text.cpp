@@ -1,10 +1,12 @@
 #include "project/mapped_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fmt/format.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <tbb/parallel_for.h>
 #include <utility>
 
 #include "core/regular_file.h"
@@ -22,6 +24,17 @@ std::string error_text(const RegularFileError& e) {
     return e.message;
 }
 
+// The pages are mapped before the reading, in slices on the pool: one page fault after another
+// costs more than the reading, and mapping them all on this thread is the longest step of an open.
+void populate(void* map, std::size_t size) {
+    constexpr std::size_t kSlice = std::size_t{4} << 20;
+    const std::size_t slices = (size + kSlice - 1) / kSlice;
+    tbb::parallel_for(std::size_t{0}, slices, [&](std::size_t k) {
+        char* const from = static_cast<char*>(map) + k * kSlice;
+        (void)::madvise(from, std::min(kSlice, size - k * kSlice), MADV_POPULATE_READ);
+    });
+}
+
 }  // namespace
 
 tl::expected<MappedText, std::string> MappedText::open(const std::filesystem::path& path, std::uint64_t max_bytes) {
@@ -33,9 +46,9 @@ tl::expected<MappedText, std::string> MappedText::open(const std::filesystem::pa
     if (size > max_bytes) return tl::unexpected(error_text({RegularFileError::Kind::TooLarge, {}, size, max_bytes}));
     MappedText out;
     if (size >= kMapFromBytes) {
-        // The pages are mapped at once: faulting them in one by one costs more than the reading.
-        void* map = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file->fd(), 0);
+        void* map = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, file->fd(), 0);
         if (map != MAP_FAILED) {
+            populate(map, static_cast<std::size_t>(size));
             out.map_ = map;
             out.size_ = static_cast<std::size_t>(size);
             return out;

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <tbb/parallel_for.h>
 
+#include "project/line_openings.h"
+#include "project/stored_point_read.h"
+
 namespace corvanta::project {
 
 namespace {
@@ -52,8 +55,7 @@ struct Part {
 
 }  // namespace
 
-bool read_points_in_parallel(json::Reader& r, const json::RecordSpec<telemetry::TelemetryPoint>& spec,
-                             std::vector<telemetry::TelemetryPoint>& out, PointListParts limits) {
+bool read_points_in_parallel(json::Reader& r, std::vector<telemetry::TelemetryPoint>& out, PointListParts limits) {
     const std::string_view text = r.text();
     const std::size_t open = skip_json_ws(text, r.position());
     if (open >= text.size() || text[open] != '[' || text.size() - open < limits.min_bytes) return false;
@@ -65,29 +67,48 @@ bool read_points_in_parallel(json::Reader& r, const json::RecordSpec<telemetry::
     if (line == std::string_view::npos) return false;
     const std::size_t indent = first - line - 1;
     if (indent < 2 || !opens_line(text, first, indent)) return false;
-    // No string holds a line break, so in a pretty-written list the first such bracket closes it.
-    const std::size_t close = find_opening(text, first, text.size(), ']', indent - 2);
-    if (close == kNone || close - open < limits.min_bytes) return false;
-
-    const std::size_t pieces = std::max<std::size_t>(1, (close - first) / std::max<std::size_t>(1, limits.part_bytes));
-    const std::size_t step = (close - first + pieces - 1) / pieces;
-    std::vector<Part> found(pieces);
-    tbb::parallel_for(std::size_t{0}, pieces, [&](std::size_t k) {
-        const std::size_t to = std::min(close, first + (k + 1) * step);
-        Part& part = found[k];
-        for (std::size_t at = find_opening(text, first + k * step, to, '{', indent); at != kNone;
-             at = find_opening(text, at + 1, to, '{', indent)) {
-            if (part.start == kNone) part.start = at;
-            ++part.count;
-        }
-    });
+    std::size_t close = kNone;
     std::vector<Part> parts;
     std::size_t total = 0;
-    for (Part& p : found) {
-        if (p.count == 0) continue;
-        p.offset = total;
-        total += p.count;
-        parts.push_back(p);
+    if (const LineOpenings* lines = shared_line_openings(text); lines && lines->from() <= first) {
+        // The elements and the closing bracket from the pass the enclosing list made.
+        const std::size_t part_bytes = std::max<std::size_t>(1, limits.part_bytes);
+        for (std::size_t i = lines->first_at(first); i < lines->size(); ++i) {
+            const LineOpenings::Opening o = (*lines)[i];
+            if (o.bracket == ']') {
+                if (o.indent + 2 != indent) continue;
+                close = o.at;
+                break;
+            }
+            if (o.indent != indent) continue;
+            if (parts.empty() || o.at - parts.back().start >= part_bytes) parts.push_back({o.at, 0, total});
+            ++parts.back().count;
+            ++total;
+        }
+        if (close == kNone || close - open < limits.min_bytes) return false;
+    } else {
+        // No string holds a line break, so in a pretty-written list the first such bracket closes it.
+        close = find_opening(text, first, text.size(), ']', indent - 2);
+        if (close == kNone || close - open < limits.min_bytes) return false;
+
+        const std::size_t pieces = std::max<std::size_t>(1, (close - first) / std::max<std::size_t>(1, limits.part_bytes));
+        const std::size_t step = (close - first + pieces - 1) / pieces;
+        std::vector<Part> found(pieces);
+        tbb::parallel_for(std::size_t{0}, pieces, [&](std::size_t k) {
+            const std::size_t to = std::min(close, first + (k + 1) * step);
+            Part& part = found[k];
+            for (std::size_t at = find_opening(text, first + k * step, to, '{', indent); at != kNone;
+                 at = find_opening(text, at + 1, to, '{', indent)) {
+                if (part.start == kNone) part.start = at;
+                ++part.count;
+            }
+        });
+        for (Part& p : found) {
+            if (p.count == 0) continue;
+            p.offset = total;
+            total += p.count;
+            parts.push_back(p);
+        }
     }
 
     // The points are set aside before any is read: lines that only look like elements (a text of
@@ -102,7 +123,7 @@ bool read_points_in_parallel(json::Reader& r, const json::RecordSpec<telemetry::
         for (std::size_t j = 0; j < part.count; ++j) {
             if (!chained.load(std::memory_order_relaxed)) return;
             bool first_element = false;
-            if ((j > 0 && p.next_element(first_element) != 1) || !json::read_record(p, spec, points[part.offset + j])) {
+            if ((j > 0 && p.next_element(first_element) != 1) || !read_stored_point(p, points[part.offset + j])) {
                 chained = false;
                 return;
             }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/json/reader.h"
-#include "core/json/record.h"
 #include "telemetry/point.h"
 
 namespace corvanta::project {
@@ -22,7 +21,7 @@ struct PointListParts {
 // so the points and the place where reading stops are the same. Returns false, with the reader
 // and `out` untouched, when the list is short or not laid out so, or on any error: the one-thread
 // reader then gives the error and its place.
-[[nodiscard]] bool read_points_in_parallel(json::Reader& r, const json::RecordSpec<telemetry::TelemetryPoint>& spec,
-                                           std::vector<telemetry::TelemetryPoint>& out, PointListParts parts = {});
+[[nodiscard]] bool read_points_in_parallel(json::Reader& r, std::vector<telemetry::TelemetryPoint>& out,
+                                           PointListParts parts = {});
 
 }  // namespace corvanta::project

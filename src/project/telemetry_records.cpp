@@ -1,12 +1,12 @@
 #include "project/telemetry_records.h"
 
 #include <algorithm>
-#include <cstring>
 #include <tbb/parallel_for.h>
-#include <thread>
 #include <variant>
 
+#include "project/line_openings.h"
 #include "project/point_list_read.h"
+#include "project/stored_point_read.h"
 #include "project/track_list_read.h"
 #include "telemetry/track.h"
 
@@ -219,8 +219,7 @@ struct StoredPointsCodec {
             return r.fail_at(s.end, json::invalid_type(s.describe(), "a sequence"));
         }
         std::vector<TelemetryPoint> points;
-        const auto& spec = stored_point_spec();
-        if (!read_points_in_parallel(r, spec, points)) {
+        if (!read_points_in_parallel(r, points)) {
             if (!r.enter()) return false;
             bool first = true;
             for (;;) {
@@ -228,7 +227,7 @@ struct StoredPointsCodec {
                 if (k < 0) return false;
                 if (k == 0) break;
                 points.emplace_back();
-                if (!json::read_record(r, spec, points.back())) return false;
+                if (!read_stored_point(r, points.back())) return false;
             }
             r.leave();
         }
@@ -384,45 +383,19 @@ std::size_t skip_json_ws(std::string_view text, std::size_t at) {
     return at;
 }
 
-// The '{'s in [from, to) that open a line indented by `indent` spaces.
-void braces_opening_lines(std::string_view text, std::size_t from, std::size_t to, std::size_t indent,
-                          std::vector<std::size_t>& out) {
-    const char* const begin = text.data();
-    const char* const end = begin + to;
-    for (const char* at = begin + from; at < end;) {
-        const void* hit = std::memchr(at, '{', static_cast<std::size_t>(end - at));
-        if (!hit) break;
-        const char* brace = static_cast<const char*>(hit);
-        at = brace + 1;
-        if (static_cast<std::size_t>(brace - begin) < indent + 1) continue;
-        const char* pad = brace - indent;
-        if (pad[-1] != '\n') continue;
-        if (std::all_of(pad, brace, [](char c) { return c == ' '; })) out.push_back(static_cast<std::size_t>(brace - begin));
-    }
-}
-
 // Where the elements of a pretty-written list may start: every '{' that opens a line indented as
 // deep as the first element. The guesses are checked by reading: see read_tracks_in_parallel.
-// A large text is searched in parts on several threads: this is the one pass over all of it
-// before the tracks are read on theirs.
-std::vector<std::size_t> element_starts(std::string_view text, std::size_t first) {
+std::vector<std::size_t> element_starts(const LineOpenings& lines, std::string_view text, std::size_t first) {
     std::vector<std::size_t> starts{first};
     const std::size_t line = text.rfind('\n', first);
     if (line == std::string_view::npos) return starts;
     const std::size_t indent = first - line - 1;
     for (std::size_t i = line + 1; i < first; ++i)
         if (text[i] != ' ') return starts;
-    constexpr std::size_t kPartBytes = 8 << 20;
-    const std::size_t from = first + 1;
-    const std::size_t parts =
-        std::clamp<std::size_t>((text.size() - from) / kPartBytes, 1, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::vector<std::size_t>> found(parts);
-    const std::size_t step = (text.size() - from + parts - 1) / parts;
-    tbb::parallel_for(std::size_t{0}, parts, [&](std::size_t i) {
-        const std::size_t a = from + i * step;
-        braces_opening_lines(text, a, std::min(text.size(), a + step), indent, found[i]);
-    });
-    for (const auto& f : found) starts.insert(starts.end(), f.begin(), f.end());
+    for (std::size_t i = lines.first_at(first + 1); i < lines.size(); ++i) {
+        const LineOpenings::Opening o = lines[i];
+        if (o.bracket == '{' && o.indent == indent) starts.push_back(o.at);
+    }
     return starts;
 }
 
@@ -436,7 +409,9 @@ bool read_tracks_in_parallel(json::Reader& r, std::vector<ProjectTelemetryTrack>
     if (!list.enter()) return false;
     const std::size_t first = skip_json_ws(text, list.position());
     if (first >= text.size() || text[first] != '{') return false;
-    const std::vector<std::size_t> starts = element_starts(text, first);
+    // One pass over the rest of the text finds the tracks and, for each track's points, their parts.
+    const LineOpenings lines = LineOpenings::find(text, first);
+    const std::vector<std::size_t> starts = element_starts(lines, text, first);
     if (starts.size() < 2) return false;
 
     struct Slot {
@@ -449,6 +424,7 @@ bool read_tracks_in_parallel(json::Reader& r, std::vector<ProjectTelemetryTrack>
     tbb::parallel_for(
         std::size_t{0}, starts.size(),
         [&](std::size_t i) {
+            const SharedLineOpenings shared(lines);
             json::Reader part = list.branch(starts[i]);
             slots[i].ok = json::Codec<ProjectTelemetryTrack>::read(part, slots[i].track);
             slots[i].end = part.position();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "project/display_records.h"
+#include "project/line_openings.h"
 #include "project/point_list_read.h"
 #include "project/telemetry_records.h"
 #include "project/timeline_records.h"
@@ -434,6 +435,15 @@ TEST(TelemetryRecords, ParallelTrackListReadEqualsSerialRead) {
         bool took_parallel = false;
         EXPECT_TRUE(read(c.text, true, &took_parallel, c.wraps) == serial) << c.name;
         EXPECT_EQ(took_parallel, c.parallel) << c.name;
+        // The same with the line openings an enclosing list found, from the text's start or from
+        // the first element.
+        for (const std::size_t from : {std::size_t{0}, c.text.find('{')}) {
+            const LineOpenings lines = LineOpenings::find(c.text, from);
+            const SharedLineOpenings shared(lines);
+            took_parallel = false;
+            EXPECT_TRUE(read(c.text, true, &took_parallel, c.wraps) == serial) << c.name << " with openings from " << from;
+            EXPECT_EQ(took_parallel, c.parallel) << c.name << " with openings from " << from;
+        }
     }
     EXPECT_EQ(read(pretty_text, true).tracks, tracks);
 }
@@ -482,7 +492,7 @@ TEST(TelemetryRecords, PointListReadInPartsEqualsOneThreadRead) {
         json::Reader r(text);
         for (int i = 0; i < wraps; ++i) EXPECT_TRUE(r.enter());
         Outcome o;
-        const bool in_parts = parallel && read_points_in_parallel(r, stored_point_spec(), o.points, {0, 200});
+        const bool in_parts = parallel && read_points_in_parallel(r, o.points, {0, 200});
         if (took_parallel) *took_parallel = in_parts;
         o.ok = in_parts;
         if (!in_parts && r.peek_ws() == '[' && r.enter()) {
@@ -543,6 +553,15 @@ TEST(TelemetryRecords, PointListReadInPartsEqualsOneThreadRead) {
         bool took_parallel = false;
         EXPECT_TRUE(read(c.text, true, &took_parallel, c.wraps) == serial) << c.name;
         EXPECT_EQ(took_parallel, c.parallel) << c.name;
+        // The same with the line openings an enclosing list found, from the text's start or from
+        // the first element.
+        for (const std::size_t from : {std::size_t{0}, c.text.find('{')}) {
+            const LineOpenings lines = LineOpenings::find(c.text, from);
+            const SharedLineOpenings shared(lines);
+            took_parallel = false;
+            EXPECT_TRUE(read(c.text, true, &took_parallel, c.wraps) == serial) << c.name << " with openings from " << from;
+            EXPECT_EQ(took_parallel, c.parallel) << c.name << " with openings from " << from;
+        }
     }
     EXPECT_EQ(telemetry::TelemetryTrack::from_points(read(pretty_text, true).points).points, testing::stored_points(stored));
 }

@@ -47,10 +47,14 @@ std::uint64_t load8(const char* p) {
     return w;
 }
 
-// Whether all eight bytes are ASCII digits.
-bool eight_digits(std::uint64_t w) {
-    return (((w + 0x4646464646464646ull) | (w - 0x3030303030303030ull)) & 0x8080808080808080ull) == 0;
+// How many of the eight bytes, from the lowest, are ASCII digits before the first that is not (a
+// borrow or carry only reaches the bytes after that one).
+int leading_digits(std::uint64_t w) {
+    const std::uint64_t other = ((w + 0x4646464646464646ull) | (w - 0x3030303030303030ull)) & 0x8080808080808080ull;
+    return other == 0 ? 8 : std::countr_zero(other) / 8;
 }
+
+constexpr std::uint64_t kPow10Whole[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000};
 
 // The value of eight ASCII digits, the first in the lowest byte.
 std::uint64_t eight_digits_value(std::uint64_t w) {
@@ -59,6 +63,12 @@ std::uint64_t eight_digits_value(std::uint64_t w) {
     return (((w & 0x000000FF000000FFull) * 0x000F424000000064ull) +
             (((w >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
            32;
+}
+
+// The value of the first n (1 to 7) digits of w: moved up to the top bytes, with '0's below.
+std::uint64_t first_digits_value(std::uint64_t w, int n) {
+    const int pad = 8 * (8 - n);
+    return eight_digits_value((w << pad) | (0x3030303030303030ull >> (64 - pad)));
 }
 
 }  // namespace
@@ -363,90 +373,181 @@ bool Reader::read_literal(std::string_view rest) {
     return true;
 }
 
-bool Reader::read_number(Scalar& out) {
-    const std::size_t start = pos_;
-    const std::size_t n = text_.size();
-    const char* d = text_.data();
+namespace {
+
+constexpr std::uint64_t kPow5[] = {1ull,
+                                   5ull,
+                                   25ull,
+                                   125ull,
+                                   625ull,
+                                   3125ull,
+                                   15625ull,
+                                   78125ull,
+                                   390625ull,
+                                   1953125ull,
+                                   9765625ull,
+                                   48828125ull,
+                                   244140625ull,
+                                   1220703125ull,
+                                   6103515625ull,
+                                   30517578125ull,
+                                   152587890625ull,
+                                   762939453125ull,
+                                   3814697265625ull,
+                                   19073486328125ull,
+                                   95367431640625ull,
+                                   476837158203125ull,
+                                   2384185791015625ull};
+
+// The double nearest to (q, plus a fraction that is not zero when `sticky`) * 2^exp2, ties to
+// even; q has more than 53 bits and the value lies well inside the normal range.
+double rounded(std::uint64_t q, bool sticky, int exp2) {
+    const int shift = (64 - std::countl_zero(q)) - 53;
+    std::uint64_t m = q >> shift;
+    const std::uint64_t rest = q & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (sticky || (m & 1) != 0))) ++m;
+    int e = exp2 + shift;
+    if (m == (std::uint64_t{1} << 53)) {
+        m >>= 1;
+        ++e;
+    }
+    const auto biased = static_cast<std::uint64_t>(e + 52 + 1023);
+    return std::bit_cast<double>((biased << 52) | (m & ((std::uint64_t{1} << 52) - 1)));
+}
+
+// digits * 10^scale correctly rounded, for digits above 2^53 (the digits a save writes for most
+// coordinates: 17 of them) and |scale| <= 22, from the exact product or quotient of integers.
+double scaled_exactly(std::uint64_t digits, long scale) {
+    using u128 = unsigned __int128;
+    if (scale >= 0) {
+        const u128 v = static_cast<u128>(digits) * kPow5[scale];
+        const auto high = static_cast<std::uint64_t>(v >> 64);
+        if (high == 0) return rounded(static_cast<std::uint64_t>(v), false, static_cast<int>(scale));
+        const int drop = 64 - std::countl_zero(high);
+        const bool sticky = (v & ((u128{1} << drop) - 1)) != 0;
+        return rounded(static_cast<std::uint64_t>(v >> drop), sticky, static_cast<int>(scale) + drop);
+    }
+    const auto k = static_cast<std::size_t>(-scale);
+    const std::uint64_t p5 = kPow5[k];
+    const int lz = std::countl_zero(digits);
+    // The quotient keeps 62 to 64 bits and fits one word.
+    const int up = (64 - std::countl_zero(p5)) - 1;
+    const u128 n = static_cast<u128>(digits << lz) << up;
+    const auto q = static_cast<std::uint64_t>(n / p5);
+    const bool sticky = n - static_cast<u128>(q) * p5 != 0;
+    return rounded(q, sticky, -up - lz - static_cast<int>(k));
+}
+
+}  // namespace
+
+const char* read_number_text(const char* const start, const char* const e, Scalar& out, NumberFault& fault) {
+    const char* p = start;
+    fault = NumberFault::none;
+    auto failed = [&](NumberFault f) {
+        fault = f;
+        return p;
+    };
     bool neg = false;
-    if (d[pos_] == '-') {
+    if (*p == '-') {
         neg = true;
-        ++pos_;
-        if (pos_ >= n) return fail_here("EOF while parsing a value");
+        ++p;
+        if (p >= e) return failed(NumberFault::eof);
     }
     std::uint64_t mant = 0;
     bool overflow = false;
-    if (d[pos_] == '0') {
-        ++pos_;
-        if (pos_ < n && is_digit(d[pos_])) return fail_at_next("invalid number");
-    } else if (is_digit(d[pos_])) {
+    if (*p == '0') {
+        ++p;
+        if (p < e && is_digit(*p)) return failed(NumberFault::invalid);
+    } else if (is_digit(*p)) {
         // Up to 19 digits cannot overflow; from the 20th on each is checked.
-        const std::size_t first = pos_;
+        const char* const first = p;
         if constexpr (kEightAtOnce) {
-            while (pos_ - first <= 11 && n - pos_ >= 8 && eight_digits(load8(d + pos_))) {
-                mant = mant * 100'000'000 + eight_digits_value(load8(d + pos_));
-                pos_ += 8;
+            while (p - first <= 11 && e - p >= 8) {
+                const std::uint64_t w = load8(p);
+                const int n = leading_digits(w);
+                if (n == 8) {
+                    mant = mant * 100'000'000 + eight_digits_value(w);
+                    p += 8;
+                    continue;
+                }
+                if (n > 0) {
+                    mant = mant * kPow10Whole[n] + first_digits_value(w, n);
+                    p += n;
+                }
+                break;
             }
         }
-        while (pos_ < n && is_digit(d[pos_]) && pos_ - first < 19) mant = mant * 10 + static_cast<unsigned>(d[pos_++] - '0');
-        while (pos_ < n && is_digit(d[pos_])) {
-            unsigned digit = static_cast<unsigned>(d[pos_] - '0');
+        while (p < e && is_digit(*p) && p - first < 19) mant = mant * 10 + static_cast<unsigned>(*p++ - '0');
+        while (p < e && is_digit(*p)) {
+            const auto digit = static_cast<unsigned>(*p - '0');
             if (overflow || mant > (UINT64_MAX - digit) / 10)
                 overflow = true;
             else
                 mant = mant * 10 + digit;
-            ++pos_;
+            ++p;
         }
     } else {
-        return fail_at_next("invalid number");
+        return failed(NumberFault::invalid);
     }
     bool is_float = overflow;
-    // For the exact fast path: all digits as one integer and the power of ten that scales it.
+    // For the exact paths: all digits as one integer and the power of ten that scales it.
     std::uint64_t digits = mant;
     bool exact = !overflow;
     long scale = 0;
-    if (pos_ < n && d[pos_] == '.') {
-        ++pos_;
-        if (pos_ >= n) return fail_here("EOF while parsing a value");
-        if (!is_digit(d[pos_])) return fail_at_next("invalid number");
+    if (p < e && *p == '.') {
+        ++p;
+        if (p >= e) return failed(NumberFault::eof);
+        if (!is_digit(*p)) return failed(NumberFault::invalid);
         if constexpr (kEightAtOnce) {
             // While digits stays below 10^10, eight more keep it below kDigitsBound at every step.
-            while (digits < 10'000'000'000ull && n - pos_ >= 8 && eight_digits(load8(d + pos_))) {
-                digits = digits * 100'000'000 + eight_digits_value(load8(d + pos_));
-                scale -= 8;
-                pos_ += 8;
+            while (digits < 10'000'000'000ull && e - p >= 8) {
+                const std::uint64_t w = load8(p);
+                const int n = leading_digits(w);
+                if (n == 8) {
+                    digits = digits * 100'000'000 + eight_digits_value(w);
+                    scale -= 8;
+                    p += 8;
+                    continue;
+                }
+                if (n > 0) {
+                    digits = digits * kPow10Whole[n] + first_digits_value(w, n);
+                    scale -= n;
+                    p += n;
+                }
+                break;
             }
         }
-        while (pos_ < n && is_digit(d[pos_])) {
+        while (p < e && is_digit(*p)) {
             if (digits < kDigitsBound) {
-                digits = digits * 10 + static_cast<unsigned>(d[pos_] - '0');
+                digits = digits * 10 + static_cast<unsigned>(*p - '0');
                 --scale;
             } else {
                 exact = false;
             }
-            ++pos_;
+            ++p;
         }
         is_float = true;
     }
-    if (pos_ < n && (d[pos_] == 'e' || d[pos_] == 'E')) {
-        ++pos_;
+    if (p < e && (*p == 'e' || *p == 'E')) {
+        ++p;
         bool eneg = false;
-        if (pos_ < n && (d[pos_] == '+' || d[pos_] == '-')) eneg = d[pos_++] == '-';
-        if (pos_ >= n) return fail_here("EOF while parsing a value");
-        if (!is_digit(d[pos_])) return fail_at_next("invalid number");
-        long e = 0;
-        while (pos_ < n && is_digit(d[pos_])) {
-            if (e < 100000) e = e * 10 + (d[pos_] - '0');
-            ++pos_;
+        if (p < e && (*p == '+' || *p == '-')) eneg = *p++ == '-';
+        if (p >= e) return failed(NumberFault::eof);
+        if (!is_digit(*p)) return failed(NumberFault::invalid);
+        long x = 0;
+        while (p < e && is_digit(*p)) {
+            if (x < 100000) x = x * 10 + (*p - '0');
+            ++p;
         }
-        scale += eneg ? -e : e;
+        scale += eneg ? -x : x;
         is_float = true;
     }
-    out.end = pos_;
     if (!is_float) {
         if (!neg) {
             out.kind = Scalar::Kind::UInt;
             out.u = mant;
-            return true;
+            return p;
         }
         if (mant <= (std::uint64_t{1} << 63)) {
             out.kind = Scalar::Kind::Int;
@@ -456,58 +557,75 @@ bool Reader::read_number(Scalar& out) {
                 out.kind = Scalar::Kind::UInt;
                 out.u = 0;
             }
-            return true;
+            return p;
         }
     }
     out.kind = Scalar::Kind::Float;
-    if (exact && digits <= kExactMantissa && scale >= -22 && scale <= 22) {
-        // Both operands are exact doubles, so one multiplication or division rounds correctly:
-        // the same value the full conversion gives.
-        double v = static_cast<double>(digits);
-        v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+    if (exact && scale >= -22 && scale <= 22) {
+        double v = 0;
+        if (digits <= kExactMantissa) {
+            // Both operands are exact doubles, so one multiplication or division rounds correctly:
+            // the same value the full conversion gives.
+            v = static_cast<double>(digits);
+            v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+        } else {
+            v = scaled_exactly(digits, scale);
+        }
         out.f = neg ? -v : v;
-        return true;
+        return p;
     }
-    auto r = std::from_chars(d + start, d + pos_, out.f);
+    auto r = std::from_chars(start, p, out.f);
     if (r.ec == std::errc::result_out_of_range) {
         // Decide overflow against underflow from the decimal magnitude.
-        std::size_t p = start + (neg ? 1 : 0);
-        long magnitude = 0;
+        const char* q = start + (neg ? 1 : 0);
         std::size_t int_digits = 0;
         bool seen_nonzero = false;
         long leading_frac_zeros = 0;
-        while (p < pos_ && is_digit(d[p])) {
-            if (d[p] != '0' || seen_nonzero) {
+        while (q < p && is_digit(*q)) {
+            if (*q != '0' || seen_nonzero) {
                 seen_nonzero = true;
                 ++int_digits;
             }
-            ++p;
+            ++q;
         }
-        if (p < pos_ && d[p] == '.') {
-            ++p;
-            while (p < pos_ && is_digit(d[p])) {
+        if (q < p && *q == '.') {
+            ++q;
+            while (q < p && is_digit(*q)) {
                 if (!seen_nonzero) {
-                    if (d[p] == '0')
+                    if (*q == '0')
                         ++leading_frac_zeros;
                     else
                         seen_nonzero = true;
                 }
-                ++p;
+                ++q;
             }
         }
         long exp = 0;
-        if (p < pos_ && (d[p] == 'e' || d[p] == 'E')) {
-            ++p;
+        if (q < p && (*q == 'e' || *q == 'E')) {
+            ++q;
             bool eneg = false;
-            if (d[p] == '+' || d[p] == '-') eneg = d[p++] == '-';
-            while (p < pos_ && exp < 100000) exp = exp * 10 + (d[p++] - '0');
+            if (*q == '+' || *q == '-') eneg = *q++ == '-';
+            while (q < p && exp < 100000) exp = exp * 10 + (*q++ - '0');
             if (eneg) exp = -exp;
         }
-        magnitude = exp + (int_digits > 0 ? static_cast<long>(int_digits) : -leading_frac_zeros);
-        if (magnitude > 0) return fail_here("number out of range");
+        const long magnitude = exp + (int_digits > 0 ? static_cast<long>(int_digits) : -leading_frac_zeros);
+        if (magnitude > 0) return failed(NumberFault::out_of_range);
         out.f = neg ? -0.0 : 0.0;
     }
-    return true;
+    return p;
+}
+
+bool Reader::read_number(Scalar& out) {
+    const char* const d = text_.data();
+    NumberFault fault = NumberFault::none;
+    pos_ = static_cast<std::size_t>(read_number_text(d + pos_, d + text_.size(), out, fault) - d);
+    switch (fault) {
+        case NumberFault::none: out.end = pos_; return true;
+        case NumberFault::eof: return fail_here("EOF while parsing a value");
+        case NumberFault::invalid: return fail_at_next("invalid number");
+        case NumberFault::out_of_range: return fail_here("number out of range");
+    }
+    return false;
 }
 
 bool Reader::read_scalar(Scalar& out) {

@@ -28,6 +28,15 @@ struct Scalar {
     std::string describe() const;
 };
 
+// How a number text failed: the text ended, a character that cannot stand there, or a value
+// past the largest double.
+enum class NumberFault : std::uint8_t { none, eof, invalid, out_of_range };
+
+// Reads the number text at p (at a '-' or a digit, before end) as the reader does; returns where
+// reading stopped: after the number, or where the fault was found (the character that cannot
+// stand there, the end of the text, or the number's end when out of range).
+const char* read_number_text(const char* p, const char* end, Scalar& out, NumberFault& fault);
+
 class Reader {
 public:
     static constexpr int kDepthAllowance = 128;

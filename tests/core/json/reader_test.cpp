@@ -1,7 +1,9 @@
+#include <bit>
 #include <charconv>
 #include <gtest/gtest.h>
 #include <string>
 
+#include "core/json/number_format.h"
 #include "core/json/sample_records.h"
 #include "core/json/value.h"
 
@@ -208,6 +210,46 @@ TEST(RecordReader, NumbersOfEveryLengthReadAsTheFullConversion) {
               "invalid type: floating point `1.8446744073709552e19`, expected u64");
     EXPECT_EQ(*read_document<double>("123456789012345678901234567890"), 1.2345678901234568e29);
     EXPECT_EQ(*read_document<double>("0.1234567812345678"), 0.1234567812345678);
+}
+
+// The digits a save writes for doubles of every magnitude a ride holds read back to the very
+// value, and digit strings at or beside the halfway point between two doubles round as the full
+// conversion rounds them (ties to even), through the product and the quotient forms.
+TEST(RecordReader, LongDigitStringsRoundAsTheFullConversion) {
+    std::uint64_t seed = 777;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return seed;
+    };
+    auto check = [](const std::string& text) {
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        auto got = read_document<double>(text);
+        ASSERT_TRUE(got) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(expected)) << text;
+    };
+    for (int k = 0; k < 20000; ++k) {
+        // A double between about 1e-6 and 1e16 with a random mantissa, in the writer's form.
+        const std::uint64_t exponent = 1003 + next() % 50;
+        const double v = std::bit_cast<double>((exponent << 52) | (next() >> 12));
+        std::string written;
+        ASSERT_TRUE(append_f64(written, k % 2 ? -v : v));
+        check(written);
+        EXPECT_EQ(*read_document<double>(written), k % 2 ? -v : v) << written;
+    }
+    for (int k = 0; k < 5000; ++k) {
+        // Whole numbers past 2^53 are halfway between two doubles when odd at the last kept bit.
+        const std::uint64_t n = (std::uint64_t{1} << 53) + (next() >> (11 + next() % 10));
+        for (const std::uint64_t m : {n, n | 1, n + 1}) {
+            const std::string d = std::to_string(m);
+            check(d + ".0");
+            check(d + "e0");
+            check(d.substr(0, 10) + "." + d.substr(10) + "e" + std::to_string(d.size() - 10));
+            check("0." + d + "e" + std::to_string(d.size()));
+            check(d + "e-" + std::to_string(1 + next() % 22));
+            check(d.substr(0, d.size() - 3) + "e3");
+        }
+    }
 }
 
 TEST(RecordReader, ByteOrderMarkBeforeTheDocumentIsSkipped) {

@@ -374,12 +374,14 @@ void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std:
 }
 
 // Kinds of a quad's lenses, or nothing where its interpolation strays: `hit(u, v)` gives the exact
-// points of pixel-index positions. `smooth` (per lens): its curvature between the nodes keeps the
+// points of pixel-index positions, `known` (or null) those of the checks, computed beforehand. `smooth` (per lens): its curvature between the nodes keeps the
 // interpolation well within the tolerance, so only a lens that sees part of the quad is checked.
 template <class Hit>
 std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*, 4>& corners, double x0, double x1, double y0,
                                               double y1, const std::array<double, 2>& max_angle, double tolerance, const Hit& hit,
-                                              std::array<bool, 2> smooth, std::optional<std::array<PointHits, 5>>& checks_out) {
+                                              std::array<bool, 2> smooth, const std::array<PointHits, 5>* known,
+                                              std::optional<std::array<PointHits, 5>>& checks_out) {
+    if (known) checks_out = *known;
     std::array<Cell, 2> kinds{Cell::Interpolated, Cell::Interpolated};
     std::array<bool, 2> check{false, false};
     for (int lens = 0; lens < 2; ++lens) {
@@ -406,7 +408,7 @@ std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*,
     std::array<PointHits, 5> checks;
     bool strays = false;
     for (std::size_t n = 0; n < at.size(); ++n) {
-        checks[n] = hit(at[n][0], at[n][1]);
+        checks[n] = known ? (*known)[n] : hit(at[n][0], at[n][1]);
         for (int lens = 0; lens < 2 && !strays; ++lens) {
             if (!check[lens]) continue;
             const LensHit& want = hit_of(checks[n], lens);
@@ -494,15 +496,30 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
         }
     };
 
-    // The nodes, then one task per band of cell rows for all of the band's work: a frame's grid is a
-    // few thousand points, and a pass for each step would wake every thread for slivers of work.
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, ny, std::max<std::size_t>(1, (ny + kGridTasks - 1) / kGridTasks)),
-        [&](const tbb::blocked_range<std::size_t>& range) {
-            for (std::size_t j = range.begin(); j != range.end(); ++j)
-                for (std::size_t i = 0; i < nx; ++i) g.nodes[j * nx + i] = hit(g.x_nodes[i], g.y_nodes[j]);
-        },
-        tbb::simple_partitioner());
+    // The exact points, then one task per band of cell rows for all of the band's work: a pass for
+    // each step would wake every thread for slivers of work.
+    // Nearly every cell's interpolation is checked at its centre and the middles of its sides, so
+    // those points are computed with the nodes, as a lattice of half steps: one even pass over
+    // every thread instead of a few points at a time inside the bands.
+    const std::size_t fx = 2 * cx + 1, fy = 2 * cy + 1;
+    auto half_position = [](const std::vector<std::uint32_t>& nodes, std::size_t k) {
+        return k % 2 ? 0.5 * (double(nodes[k / 2]) + double(nodes[k / 2 + 1])) : double(nodes[k / 2]);
+    };
+    g.halves.resize(fx * fy);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, fy, 2), [&](const tbb::blocked_range<std::size_t>& range) {
+        for (std::size_t j = range.begin(); j != range.end(); ++j) {
+            const double v = half_position(g.y_nodes, j);
+            for (std::size_t i = 0; i < fx; ++i) g.halves[j * fx + i] = hit(half_position(g.x_nodes, i), v);
+        }
+    });
+    for (std::size_t j = 0; j < ny; ++j)
+        for (std::size_t i = 0; i < nx; ++i) g.nodes[j * nx + i] = g.halves[2 * j * fx + 2 * i];
+    // A cell's checks: its centre, the middles of its top, bottom, left and right sides.
+    auto checks_of = [&](std::size_t i, std::size_t j) {
+        auto at = [&](std::size_t ii, std::size_t jj) -> const PointHits& { return g.halves[jj * fx + ii]; };
+        return std::array<PointHits, 5>{at(2 * i + 1, 2 * j + 1), at(2 * i + 1, 2 * j), at(2 * i + 1, 2 * j + 2),
+                                        at(2 * i, 2 * j + 1), at(2 * i + 2, 2 * j + 1)};
+    };
     tbb::parallel_for(
         tbb::blocked_range<std::size_t>(0, bands, 1),
         [&](const tbb::blocked_range<std::size_t>& range) {
@@ -579,7 +596,7 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                                 }
                                 const auto kinds =
                                     quad_kinds({n, n + 1, n + 3, n + 4}, xs[col], xs[col + 1], ys[row], ys[row + 1], max_angle,
-                                               tolerance, hit, smooth, checked[row * 2 + col]);
+                                               tolerance, hit, smooth, nullptr, checked[row * 2 + col]);
                                 q.kinds[row * 2 + col] = kinds ? *kinds : std::array<Cell, 2>{stray, stray};
                             }
                         for (int row = 0; row < 2; ++row)
@@ -619,7 +636,9 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                         }
                         std::optional<std::array<PointHits, 5>> checked;
                         const double x0 = g.x_nodes[i], x1 = g.x_nodes[i + 1], y0 = g.y_nodes[j], y1 = g.y_nodes[j + 1];
-                        const auto kinds = quad_kinds(corners, x0, x1, y0, y1, max_angle, tolerance, hit, smooth, checked);
+                        const auto known = checks_of(i, j);
+                        const auto kinds =
+                            quad_kinds(corners, x0, x1, y0, y1, max_angle, tolerance, hit, smooth, &known, checked);
                         auto& cell = g.cells[j * cx + i];
                         cell = kinds ? *kinds : std::array<Cell, 2>{Cell::Split, Cell::Split};
                         // The last row and column of cells also hold the last pixel.

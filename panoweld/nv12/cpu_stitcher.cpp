@@ -23,9 +23,25 @@ std::size_t rows_that_fit(const Plane& p, std::size_t rows, std::size_t width) {
     return std::min(rows, (p.length - width) / p.stride + 1);
 }
 
+[[gnu::target("avx2")]] inline __m256i widen16(const std::uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Sixteen inner texels (x - 1 ... x + 16 lie on the row) as sharpen_tile makes them.
+[[gnu::target("avx2")]] inline void sharpen16_avx2(const std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down,
+                                                   std::uint32_t x, std::int16_t* o) {
+    const auto at = widen16;
+    const __m256i c = at(row + x);
+    const __m256i around =
+        _mm256_add_epi16(_mm256_add_epi16(at(row + x - 1), at(row + x + 1)), _mm256_add_epi16(at(up + x), at(down + x)));
+    const __m256i twenty = _mm256_add_epi16(_mm256_slli_epi16(c, 4), _mm256_slli_epi16(c, 2));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + x), _mm256_sub_epi16(twenty, around));
+}
+
 // 16 x (1.25 c - 0.0625 (left + right + up + down)), the lens edges repeated: a bilinear read of
-// it is the bilinear read sharpened against its four neighbours one texel away.
-void sharpen_tile(const LensPicture& p, std::uint32_t L, std::uint32_t tile, std::int16_t* plane) {
+// it is the bilinear read sharpened against its four neighbours one texel away. `simd`: sixteen
+// texels at a time (the same values).
+void sharpen_tile(const LensPicture& p, std::uint32_t L, std::uint32_t tile, std::int16_t* plane, bool simd) {
     const auto r = tile_range(tile, L);
     const std::uint32_t pitch = padded_pitch(L);
     for (std::uint32_t y = r.y_begin; y < r.y_end; ++y) {
@@ -40,6 +56,8 @@ void sharpen_tile(const LensPicture& p, std::uint32_t L, std::uint32_t tile, std
         std::uint32_t x = r.x_begin;
         if (x == 0) o[0] = at(0), ++x;
         const std::uint32_t inner_end = std::min(r.x_end, L - 1);
+        if (simd)
+            for (; x + 16 <= inner_end; x += 16) sharpen16_avx2(row, up, down, x, o);
         for (; x < inner_end; ++x) o[x] = static_cast<std::int16_t>(20 * row[x] - (row[x - 1] + row[x + 1] + up[x] + down[x]));
         if (x < r.x_end) o[x] = at(x);
     }
@@ -276,7 +294,8 @@ namespace {
 // the row code reads them through.
 Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t>, 2>& luma_tiles,
                      const std::array<std::vector<std::uint32_t>, 2>& chroma_tiles, bool full_range,
-                     const std::array<LensPicture, 2>& lenses, StitchScratch& scratch) {
+                     const std::array<LensPicture, 2>& lenses, StitchScratch& scratch, bool vectors) {
+    const bool simd = vectors && has_avx2();
     const std::uint32_t C = L / 2;
     scratch.sharp.resize(2 * padded_plane(L) + kSlack);
     scratch.uv.resize(2 * 2 * padded_plane(C) + kSlack);
@@ -286,7 +305,8 @@ Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             if (i < lt) {
                 const std::size_t lens = i < la ? 0 : 1;
-                sharpen_tile(lenses[lens], L, luma_tiles[lens][i - lens * la], scratch.sharp.data() + lens * padded_plane(L));
+                sharpen_tile(lenses[lens], L, luma_tiles[lens][i - lens * la], scratch.sharp.data() + lens * padded_plane(L),
+                             simd);
             } else {
                 const std::size_t j = i - lt, lens = j < ca ? 0 : 1;
                 copy_chroma_tile(lenses[lens], C, chroma_tiles[lens][j - lens * ca],
@@ -342,7 +362,7 @@ struct BlockReads {
 void stitch_with_map(const StitchMap& map, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
                      StitchScratch& scratch, bool vectors) {
     const std::uint32_t W = map.width;
-    const Frame f = prepare_lenses(map.lens_size, map.luma_tiles, map.chroma_tiles, full_range, lenses, scratch);
+    const Frame f = prepare_lenses(map.lens_size, map.luma_tiles, map.chroma_tiles, full_range, lenses, scratch, vectors);
     stitch_rows(f, W, map.height, luma, chroma, vectors, [&](std::uint32_t by) {
         const std::size_t row = std::size_t(2 * by) * W, block = std::size_t(by) * (W / 2);
         return BlockReads{&map.first[row], &map.second[row], &map.chroma_first[block], &map.chroma_second[block]};
@@ -352,7 +372,7 @@ void stitch_with_map(const StitchMap& map, bool full_range, const std::array<Len
 void stitch_with_grid(const StitchGrid& grid, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
                       StitchScratch& scratch, bool vectors) {
     const std::uint32_t W = grid.width;
-    const Frame f = prepare_lenses(grid.lens_size, grid.luma_tiles, grid.chroma_tiles, full_range, lenses, scratch);
+    const Frame f = prepare_lenses(grid.lens_size, grid.luma_tiles, grid.chroma_tiles, full_range, lenses, scratch, vectors);
     // Each thread makes a block row's reads into its own small buffers, which stay in its cache.
     struct Rows {
         std::vector<Tap> taps;

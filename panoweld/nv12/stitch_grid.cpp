@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <immintrin.h>
 #include <limits>
 #include <optional>
@@ -59,9 +61,26 @@ struct Line {
 };
 struct Run {
     std::array<Line, 2> lens;
-    std::array<bool, 2> on{false, false};
     float ramp = 0, dramp = 0;  // (angle B - angle A + band / 2) / band
+    float unused[2] = {0, 0};
+    std::array<bool, 2> on{false, false};
 };
+using RunPlan = StitchGrid::RunPlan;
+static_assert(offsetof(Run, lens) == 0 && offsetof(Run, on) == sizeof(float) * std::tuple_size_v<decltype(RunPlan::at)>,
+              "a plan's values are the run's floats in order");
+
+// A run's floats from its plan on the row `ty` of the way down its quad.
+[[gnu::target("avx2")]] void evaluate_avx2(const RunPlan& p, double ty, float* out) {
+    const __m256d t = _mm256_set1_pd(ty);
+    for (int q = 0; q < 16; q += 4) {
+        const __m256d v = _mm256_add_pd(_mm256_loadu_pd(&p.at[q]), _mm256_mul_pd(_mm256_loadu_pd(&p.down[q]), t));
+        _mm_storeu_ps(out + q, _mm256_cvtpd_ps(v));
+    }
+}
+
+void evaluate_scalar(const RunPlan& p, double ty, float* out) {
+    for (int q = 0; q < 16; ++q) out[q] = static_cast<float>(p.at[q] + p.down[q] * ty);
+}
 
 struct GridPlane {
     float side;  // texels a row
@@ -261,6 +280,62 @@ struct RowContext {
     bool all_seconds;
 };
 
+// The plan of runs through a quad whose first sample lies `ts` of the way across it, each next one
+// `dt` further: per value, at the quad's top and its change down to the bottom.
+RunPlan plan_quad(const Quad& q, double ts, double dt, double scale, const std::array<double, 2>& max_angle, double band) {
+    RunPlan p;
+    std::array<double, 2> angle{}, angle_down{}, dangle{}, dangle_down{};
+    auto put = [&](int slot, double at, double down) { p.at[slot] = at, p.down[slot] = down; };
+    for (int lens = 0; lens < 2; ++lens) {
+        if (q.kinds[lens] != Cell::Interpolated) continue;
+        const LensHit &tl = hit_of(*q.p00, lens), &tr = hit_of(*q.p10, lens), &bl = hit_of(*q.p01, lens),
+                      &br = hit_of(*q.p11, lens);
+        // left + (right - left) * t with left and right each linear down the quad.
+        auto edge = [&](double LensHit::*f, double& at, double& down, double& step, double& step_down) {
+            const double across = tr.*f - tl.*f, bend = (br.*f - tr.*f) - (bl.*f - tl.*f);
+            at = tl.*f + across * ts;
+            down = (bl.*f - tl.*f) + bend * ts;
+            step = across * dt;
+            step_down = bend * dt;
+        };
+        double x, x_down, dx, dx_down, y, y_down, dy, dy_down;
+        edge(&LensHit::x, x, x_down, dx, dx_down);
+        edge(&LensHit::y, y, y_down, dy, dy_down);
+        edge(&LensHit::angle, angle[lens], angle_down[lens], dangle[lens], dangle_down[lens]);
+        // Lens-local position to padded plane texels: scaled, less half a texel, plus the border's
+        // one; the value at the run's first sample and the step per sample.
+        const int at = 6 * lens;
+        put(at + 0, x * scale + 0.5, x_down * scale);
+        put(at + 1, dx * scale, dx_down * scale);
+        put(at + 2, y * scale + 0.5, y_down * scale);
+        put(at + 3, dy * scale, dy_down * scale);
+        put(at + 4, max_angle[lens] - angle[lens], -angle_down[lens]);
+        put(at + 5, -dangle[lens], -dangle_down[lens]);
+    }
+    if (q.kinds[0] == Cell::Interpolated && q.kinds[1] == Cell::Interpolated) {
+        // Without a band the ramp's slot holds angle B - angle A: its sign picks the lens.
+        const double over = band > 0 ? 1.0 / band : 1.0, half = band > 0 ? 0.5 : 0.0;
+        put(12, (angle[1] - angle[0]) * over + half, (angle_down[1] - angle_down[0]) * over);
+        put(13, band > 0 ? (dangle[1] - dangle[0]) * over : 0.0, band > 0 ? (dangle_down[1] - dangle_down[0]) * over : 0.0);
+    }
+    return p;
+}
+
+// Samples k_begin ... k_end - 1 of a row through a quad's plan, `ty` of the way down it.
+void planned_run(const RowContext& c, const RunPlan& p, const std::array<Cell, 2>& kinds, double ty, std::uint32_t k_begin,
+                 std::uint32_t k_end, Tap* first, Tap* second) {
+    Run r;
+    float v[16];
+    c.simd ? evaluate_avx2(p, ty, v) : evaluate_scalar(p, ty, v);
+    std::memcpy(static_cast<void*>(&r), v, sizeof v);
+    r.on = {kinds[0] == Cell::Interpolated, kinds[1] == Cell::Interpolated};
+    if (r.on[0] && r.on[1] && !(c.band > 0)) r.ramp = r.ramp >= 0 ? 1.0f : 0.0f;
+    // The run counts its samples from 0.
+    const std::uint32_t n = k_end - k_begin;
+    const std::uint32_t done = c.simd ? run_avx2(r, c.pl, 0, n, first + k_begin, second + k_begin, c.all_seconds) : 0;
+    run_scalar(r, c.pl, done, n, first + k_begin, second + k_begin);
+}
+
 // Samples k_begin ... k_end - 1 of a row (positions x_first + k * x_step on row position y) inside
 // one quad.
 void quad_run(const RowContext& c, const Quad& q, double y, double x_first, double x_step, std::uint32_t k_begin,
@@ -274,42 +349,7 @@ void quad_run(const RowContext& c, const Quad& q, double y, double x_first, doub
     const double ty = q.y1 > q.y0 ? (y - q.y0) / (q.y1 - q.y0) : 0.0;
     const double inv_span = q.x1 > q.x0 ? 1.0 / (q.x1 - q.x0) : 0.0;
     const double ts = (x_first + k_begin * x_step - q.x0) * inv_span, dt = x_step * inv_span;
-    Run r;
-    std::array<double, 2> angle{}, dangle{};
-    for (int lens = 0; lens < 2; ++lens) {
-        if (q.kinds[lens] != Cell::Interpolated) continue;
-        const LensHit &c00 = hit_of(*q.p00, lens), &c10 = hit_of(*q.p10, lens), &c01 = hit_of(*q.p01, lens),
-                      &c11 = hit_of(*q.p11, lens);
-        auto edge = [&](double a00, double a01, double a10, double a11, double& at, double& step) {
-            const double left = a00 + (a01 - a00) * ty, right = a10 + (a11 - a10) * ty;
-            at = left + (right - left) * ts;
-            step = (right - left) * dt;
-        };
-        double x, dx, yy, dy;
-        edge(c00.x, c01.x, c10.x, c11.x, x, dx);
-        edge(c00.y, c01.y, c10.y, c11.y, yy, dy);
-        edge(c00.angle, c01.angle, c10.angle, c11.angle, angle[lens], dangle[lens]);
-        // Lens-local position to padded plane texels: scaled, less half a texel, plus the border's
-        // one; the value at the run's first sample and the step per sample.
-        Line& l = r.lens[lens];
-        l.px = float(x * c.maker.scale + 0.5);
-        l.dpx = float(dx * c.maker.scale);
-        l.py = float(yy * c.maker.scale + 0.5);
-        l.dpy = float(dy * c.maker.scale);
-        l.sight = float(c.max_angle[lens] - angle[lens]);
-        l.dsight = float(-dangle[lens]);
-        r.on[lens] = true;
-    }
-    if (r.on[0] && r.on[1] && c.band > 0) {
-        r.ramp = float((angle[1] - angle[0] + c.band / 2.0) / c.band);
-        r.dramp = float((dangle[1] - dangle[0]) / c.band);
-    } else if (r.on[0] && r.on[1]) {
-        r.ramp = angle[1] >= angle[0] ? 1.0f : 0.0f;
-    }
-    // The run counts its samples from 0.
-    const std::uint32_t n = k_end - k_begin;
-    const std::uint32_t done = c.simd ? run_avx2(r, c.pl, 0, n, first + k_begin, second + k_begin, c.all_seconds) : 0;
-    run_scalar(r, c.pl, done, n, first + k_begin, second + k_begin);
+    planned_run(c, plan_quad(q, ts, dt, c.maker.scale, c.max_angle, c.band), q.kinds, ty, k_begin, k_end, first, second);
 }
 
 // Samples k ... end - 1 of a row inside split cell `index` (sides x0, x1, y0, y1), quarter by quarter.
@@ -334,43 +374,49 @@ void split_run(const RowContext& c, const std::vector<StitchGrid::Quarters>& ban
     }
 }
 
-// One row of samples at pixel-index positions x_first + k * x_step on row position y, cell by cell.
-void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std::uint32_t count, const detail::TapMaker& maker,
-              Tap* first, Tap* second, bool vectors, bool all_seconds) {
+// One row of samples at pixel-index positions x_first + k * x_step on row position y, cell by cell;
+// `plane` 0 (luma) or 1 (chroma) for the cells' plans of those samples.
+void grid_row(const StitchGrid& g, int plane, double y, double x_first, double x_step, const detail::TapMaker& maker, Tap* first,
+              Tap* second, bool vectors, bool all_seconds) {
     const auto [j, ty] = locate(g.y_nodes, g.step, y);
     const std::size_t nx = g.x_nodes.size(), cx = nx - 1;
     const RowContext c{g,
                        maker,
                        GridPlane{float(maker.side), std::int32_t(maker.side), std::int32_t(padded_pitch(maker.side)),
                                  std::int32_t(padded_plane(maker.side))},
-                       max_angles(g.params),
+                       g.max_angle,
                        g.params.c2[3],
                        vectors && has_avx2(),
                        all_seconds};
     const double y0 = g.y_nodes[j], y1 = g.y_nodes[j + 1];
-    std::uint32_t k = 0;
-    for (std::size_t i = 0; i < cx && k < count; ++i) {
-        const std::uint32_t end = i + 1 < cx ? first_sample_at(g.x_nodes[i + 1], x_first, x_step, count) : count;
+    const auto& begins = g.cell_samples[plane];
+    const RunPlan* plans = g.plans[plane].data() + j * cx;
+    for (std::size_t i = 0; i < cx; ++i) {
+        const std::uint32_t k = begins[i], end = begins[i + 1];
         if (end <= k) continue;
-        const double x0 = g.x_nodes[i], x1 = g.x_nodes[i + 1];
         const auto kinds = g.cells[j * cx + i];
         if (kinds[0] != Cell::Split) {
-            const Quad q{&g.nodes[j * nx + i],
-                         &g.nodes[j * nx + i + 1],
-                         &g.nodes[(j + 1) * nx + i],
-                         &g.nodes[(j + 1) * nx + i + 1],
-                         x0,
-                         x1,
-                         y0,
-                         y1,
-                         kinds};
-            quad_run(c, q, y, x_first, x_step, k, end, first, second);
+            planned_run(c, plans[i], kinds, ty, k, end, first, second);
         } else {
-            split_run(c, g.quarters[j / g.band_rows], g.quarters_of[j * cx + i], x0, x1, y0, y1, y, x_first, x_step, k, end,
-                      first, second);
+            split_run(c, g.quarters[j / g.band_rows], g.quarters_of[j * cx + i], g.x_nodes[i], g.x_nodes[i + 1], y0, y1, y,
+                      x_first, x_step, k, end, first, second);
         }
-        k = end;
     }
+}
+
+// Where each cell column's samples begin (and, last, the row's end) for samples at x_first +
+// k * x_step.
+void place_cell_samples(std::vector<std::uint32_t>& begins, const std::vector<std::uint32_t>& x_nodes, double x_first,
+                        double x_step, std::uint32_t count) {
+    const std::size_t cx = x_nodes.size() - 1;
+    begins.assign(cx + 1, 0);
+    std::uint32_t k = 0;
+    for (std::size_t i = 0; i < cx; ++i) {
+        const std::uint32_t end = i + 1 < cx ? first_sample_at(x_nodes[i + 1], x_first, x_step, count) : count;
+        begins[i] = k;
+        k = std::max(k, std::min(end, count));
+    }
+    begins[cx] = k;
 }
 
 // Kinds of a quad's lenses, or nothing where its interpolation strays: `hit(u, v)` gives the exact
@@ -456,6 +502,11 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
     const std::size_t bands = (cy + g.band_rows - 1) / g.band_rows;
     g.quarters.resize(bands);
     const auto max_angle = max_angles(params);
+    g.max_angle = max_angle;
+    // Luma samples sit on pixel centres, chroma ones between each pair of them.
+    place_cell_samples(g.cell_samples[0], g.x_nodes, 0, 1, width);
+    place_cell_samples(g.cell_samples[1], g.x_nodes, 0.5, 2, width / 2);
+    for (auto& plans : g.plans) plans.resize(cx * cy);
     auto hit = [&](double u, double v) { return exact_hits(params, width, height, u + 0.5, v + 0.5); };
     detail::Marks marks(g.lens_size);
     const detail::TapMaker luma = marks.luma_maker(g.lens_size), chroma = marks.chroma_maker(g.lens_size);
@@ -645,6 +696,14 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                         const double x_end = i + 1 < cx ? x1 : width, y_end = j + 1 < cy ? y1 : height;
                         if (cell[0] != Cell::Split) {
                             mark_quad(corners, cell, x0, x_end, y0, y_end);
+                            const Quad q{corners[0], corners[1], corners[2], corners[3], x0, x1, y0, y1, cell};
+                            const double inv_span = x1 > x0 ? 1.0 / (x1 - x0) : 0.0;
+                            for (int plane = 0; plane < 2; ++plane) {
+                                const double x_first = plane ? 0.5 : 0.0, x_step = plane ? 2.0 : 1.0;
+                                const double ts = (x_first + g.cell_samples[plane][i] * x_step - x0) * inv_span;
+                                g.plans[plane][j * cx + i] =
+                                    plan_quad(q, ts, x_step * inv_span, plane ? 0.5 : 1.0, max_angle, params.c2[3]);
+                            }
                             continue;
                         }
                         const std::uint32_t index = allocated++;
@@ -686,12 +745,12 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
 
 void StitchGrid::luma_row(std::uint32_t y, Tap* first, Tap* second, bool vectors, Seconds seconds) const {
     const detail::TapMaker maker{1.0, lens_size, 0, {nullptr, nullptr}};
-    grid_row(*this, y, 0, 1, width, maker, first, second, vectors, seconds == Seconds::All);
+    grid_row(*this, 0, y, 0, 1, maker, first, second, vectors, seconds == Seconds::All);
 }
 
 void StitchGrid::chroma_row(std::uint32_t by, Tap* first, Tap* second, bool vectors, Seconds seconds) const {
     const detail::TapMaker maker{0.5, lens_size / 2, 0, {nullptr, nullptr}};
-    grid_row(*this, 2.0 * by + 0.5, 0.5, 2, width / 2, maker, first, second, vectors, seconds == Seconds::All);
+    grid_row(*this, 1, 2.0 * by + 0.5, 0.5, 2, maker, first, second, vectors, seconds == Seconds::All);
 }
 
 }  // namespace panoweld::nv12

@@ -90,6 +90,16 @@ struct StitchGrid {
     std::vector<std::uint32_t> quarters_of;
     std::vector<std::vector<Quarters>> quarters;
     std::size_t split_cells = 0, exact_quarters = 0;
+    // A row's run through an unsplit cell, per plane kind (0 luma, 1 chroma): the run's values
+    // (per lens its read position, step, margin to the lens's largest angle and that margin's step,
+    // then the seam ramp and its step) at the cell's top and their change down to its bottom, so a
+    // row's run is a multiply-add per value.
+    struct RunPlan {
+        std::array<double, 16> at{}, down{};
+    };
+    std::array<std::vector<RunPlan>, 2> plans;               // per cell, row-major
+    std::array<std::vector<std::uint32_t>, 2> cell_samples;  // per cell column its first sample, then the row's end
+    std::array<double, 2> max_angle{};                       // the largest angle from each lens's axis it sees
     std::array<std::vector<std::uint32_t>, 2> luma_tiles, chroma_tiles;
 
     // `reuse`: an earlier grid whose storage the new one takes (left empty).

@@ -82,17 +82,21 @@ void copy_chroma_tile(const LensPicture& p, std::uint32_t C, std::uint32_t tile,
     }
 }
 
-// The one-texel border of a padded plane repeats the lens's edge texels.
+// The one-texel border of a padded plane repeats the lens's edge texels: the part beside one
+// tile, filled by the tile's own task after its texels (the corners from the side borders it has
+// just filled). Reads touch the border only beside tiles they touch.
 template <class T>
-void fill_border(T* plane, std::uint32_t side, std::size_t texel) {
-    const std::size_t pitch = padded_pitch(side);
+void fill_tile_border(T* plane, std::uint32_t side, std::size_t texel, const TileRange& r) {
+    const std::size_t pitch = padded_pitch(side), bytes = texel * sizeof(T);
     auto px = [&](std::size_t x, std::size_t y) { return plane + (y * pitch + x) * texel; };
-    for (std::size_t y = 1; y <= side; ++y) {
-        std::memcpy(px(0, y), px(1, y), texel * sizeof(T));
-        std::memcpy(px(side + 1, y), px(side, y), texel * sizeof(T));
+    for (std::size_t y = r.y_begin + 1; y <= r.y_end; ++y) {
+        if (r.x_begin == 0) std::memcpy(px(0, y), px(1, y), bytes);
+        if (r.x_end == side) std::memcpy(px(side + 1, y), px(side, y), bytes);
     }
-    std::memcpy(px(0, 0), px(0, 1), pitch * texel * sizeof(T));
-    std::memcpy(px(0, side + 1), px(0, side), pitch * texel * sizeof(T));
+    // The tile's columns of the top or bottom border, with the corner beside them.
+    const std::size_t x0 = r.x_begin == 0 ? 0 : r.x_begin + 1, x1 = r.x_end == side ? side + 2 : r.x_end + 1;
+    if (r.y_begin == 0) std::memcpy(px(x0, 0), px(x0, 1), (x1 - x0) * bytes);
+    if (r.y_end == side) std::memcpy(px(x0, side + 1), px(x0, side), (x1 - x0) * bytes);
 }
 
 struct Frame {
@@ -305,19 +309,19 @@ Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             if (i < lt) {
                 const std::size_t lens = i < la ? 0 : 1;
-                sharpen_tile(lenses[lens], L, luma_tiles[lens][i - lens * la], scratch.sharp.data() + lens * padded_plane(L),
-                             simd);
+                const std::uint32_t tile = luma_tiles[lens][i - lens * la];
+                std::int16_t* plane = scratch.sharp.data() + lens * padded_plane(L);
+                sharpen_tile(lenses[lens], L, tile, plane, simd);
+                fill_tile_border(plane, L, 1, tile_range(tile, L));
             } else {
                 const std::size_t j = i - lt, lens = j < ca ? 0 : 1;
-                copy_chroma_tile(lenses[lens], C, chroma_tiles[lens][j - lens * ca],
-                                 scratch.uv.data() + lens * 2 * padded_plane(C));
+                const std::uint32_t tile = chroma_tiles[lens][j - lens * ca];
+                std::uint8_t* plane = scratch.uv.data() + lens * 2 * padded_plane(C);
+                copy_chroma_tile(lenses[lens], C, tile, plane);
+                fill_tile_border(plane, C, 2, tile_range(tile, C));
             }
         }
     });
-    for (std::size_t lens = 0; lens < 2; ++lens) {
-        fill_border(scratch.sharp.data() + lens * padded_plane(L), L, 1);
-        fill_border(scratch.uv.data() + lens * 2 * padded_plane(C), C, 2);
-    }
     // Full-range sources are squeezed into video range; video-range ones pass unchanged.
     return Frame{scratch.sharp.data(),
                  scratch.uv.data(),

@@ -155,6 +155,16 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
     f = _mm256_andnot_si256(past, f);
 }
 
+// axis8 of positions within 0 ... side - 1 (nothing to clamp).
+[[gnu::target("avx2")]] inline void axis8_inside(__m256 p, __m256i& i0, __m256i& f) {
+    i0 = _mm256_cvttps_epi32(p);
+    f = _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(p, _mm256_cvtepi32_ps(i0)), _mm256_set1_ps(256.0f)), _mm256_set1_ps(0.5f)));
+    const __m256i wrap = _mm256_cmpeq_epi32(f, _mm256_set1_epi32(256));
+    f = _mm256_andnot_si256(wrap, f);
+    i0 = _mm256_sub_epi32(i0, wrap);
+}
+
 // Eight taps' offsets and (fx | fy << 8) words from eight positions, as tap_at makes them.
 [[gnu::target("avx2")]] inline void taps8(__m256 px, __m256 py, const GridPlane& pl, __m256i lens, __m256i& offset,
                                           __m256i& fxy) {
@@ -173,6 +183,37 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4), _mm256_permute2x128_si256(lo, hi, 0x31));
 }
 
+// Sample k of a run lies well within what the lens sees and within its plane, away from the
+// clamps (its float value is computed as the vector code computes it; a run is linear, so both
+// ends inside put every sample inside, the margins covering the rounding).
+inline bool well_inside(const Line& l, const GridPlane& pl, std::uint32_t k) {
+    constexpr float margin = 1.0f / 64, sight_margin = 1e-4f;
+    const float kf = float(k), px = l.px + l.dpx * kf, py = l.py + l.dpy * kf;
+    return l.sight + l.dsight * kf >= sight_margin && px >= 0.5f + margin && px <= pl.side - margin && py >= 0.5f + margin &&
+           py <= pl.side - margin;
+}
+
+// Whole groups of eight samples of a run of one lens whose every sample is well inside
+// (run_avx2's taps without its clamps and masks); returns where the scalar code takes over.
+[[gnu::target("avx2")]] inline std::uint32_t inside_run_avx2(const Line& l, int lens, const GridPlane& pl, std::uint32_t k,
+                                                             std::uint32_t k_end, Tap* first, Tap* second, bool all_seconds) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i none_meta = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(kNoLens) << 16)));
+    const __m256i meta_of_lens = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(lens) << 16)));
+    const __m256i base = _mm256_set1_epi32(lens * pl.plane), pitch = _mm256_set1_epi32(pl.pitch);
+    const __m256 px0 = _mm256_set1_ps(l.px), dpx = _mm256_set1_ps(l.dpx), py0 = _mm256_set1_ps(l.py), dpy = _mm256_set1_ps(l.dpy);
+    for (; k + 8 <= k_end; k += 8) {
+        const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
+        __m256i x0, fx, y0, fy;
+        axis8_inside(_mm256_add_ps(px0, _mm256_mul_ps(dpx, kf)), x0, fx);
+        axis8_inside(_mm256_add_ps(py0, _mm256_mul_ps(dpy, kf)), y0, fy);
+        const __m256i off = _mm256_add_epi32(_mm256_add_epi32(base, _mm256_mullo_epi32(y0, pitch)), x0);
+        store_taps(first + k, off, _mm256_or_si256(_mm256_or_si256(fx, _mm256_slli_epi32(fy, 8)), meta_of_lens));
+        if (all_seconds) store_taps(second + k, _mm256_setzero_si256(), none_meta);
+    }
+    return k;
+}
+
 // Whole groups of eight samples; returns where the scalar code takes over.
 // `all_seconds` false leaves a second read alone where the first has the whole weight (nothing
 // reads it there).
@@ -188,6 +229,8 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
         const int lens = r.on[0] ? 0 : 1;
         const Line& l = r.lens[lens];
         const __m256i meta_of_lens = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(lens) << 16)));
+        if (k_end > k_begin && well_inside(l, pl, k_begin) && well_inside(l, pl, k_end - 1))
+            return inside_run_avx2(l, lens, pl, k_begin, k_end, first, second, all_seconds);
         for (; k + 8 <= k_end; k += 8) {
             const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
             const __m256 px = _mm256_add_ps(_mm256_set1_ps(l.px), _mm256_mul_ps(_mm256_set1_ps(l.dpx), kf));
@@ -336,6 +379,30 @@ void planned_run(const RowContext& c, const RunPlan& p, const std::array<Cell, 2
     run_scalar(r, c.pl, done, n, first + k_begin, second + k_begin);
 }
 
+// planned_run's taps for a cell that only one lens sees, where each of the run's samples is well
+// inside it, in whole groups of eight: false (nothing written) for any other cell or run.
+[[gnu::target("avx2")]] bool inside_cell_avx2(const RowContext& c, const RunPlan& p, const std::array<Cell, 2>& kinds, double ty,
+                                              std::uint32_t k_begin, std::uint32_t k_end, Tap* first, Tap* second) {
+    const bool a = kinds[0] == Cell::Interpolated, b = kinds[1] == Cell::Interpolated;
+    if (a == b || (k_end - k_begin) % 8 != 0 || kinds[0] == Cell::Split) return false;
+    const int lens = a ? 0 : 1, at = 6 * lens;
+    // The lens's values as evaluate_avx2 makes them.
+    const __m256d t = _mm256_set1_pd(ty);
+    float v[4];
+    _mm_storeu_ps(v, _mm256_cvtpd_ps(_mm256_add_pd(_mm256_loadu_pd(&p.at[at]), _mm256_mul_pd(_mm256_loadu_pd(&p.down[at]), t))));
+    const Line l{v[0],
+                 v[1],
+                 v[2],
+                 v[3],
+                 static_cast<float>(p.at[at + 4] + p.down[at + 4] * ty),
+                 static_cast<float>(p.at[at + 5] + p.down[at + 5] * ty)};
+    // The run counts its samples from 0.
+    const std::uint32_t n = k_end - k_begin;
+    if (!well_inside(l, c.pl, 0) || !well_inside(l, c.pl, n - 1)) return false;
+    inside_run_avx2(l, lens, c.pl, 0, n, first + k_begin, second + k_begin, c.all_seconds);
+    return true;
+}
+
 // Samples k_begin ... k_end - 1 of a row (positions x_first + k * x_step on row position y) inside
 // one quad.
 void quad_run(const RowContext& c, const Quad& q, double y, double x_first, double x_step, std::uint32_t k_begin,
@@ -395,6 +462,7 @@ void grid_row(const StitchGrid& g, int plane, double y, double x_first, double x
         const std::uint32_t k = begins[i], end = begins[i + 1];
         if (end <= k) continue;
         const auto kinds = g.cells[j * cx + i];
+        if (c.simd && inside_cell_avx2(c, plans[i], kinds, ty, k, end, first, second)) continue;
         if (kinds[0] != Cell::Split) {
             planned_run(c, plans[i], kinds, ty, k, end, first, second);
         } else {

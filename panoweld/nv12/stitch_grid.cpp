@@ -20,8 +20,9 @@ using Cell = StitchGrid::Cell;
 // more than the corners' angles spread: inside, the angle cannot come back within sight.
 constexpr double kSightMargin = 0.035;
 
-// The grid's bands: one task each (a frame's grid is a few thousand points).
-constexpr std::size_t kGridTasks = 8;
+// The grid's bands, one task each: enough to keep every core busy on a frame's few dozen cell rows
+// (a band's cells, their kinds, marks and plans cost about the same, wherever the view looks).
+constexpr std::size_t kGridTasks = 64;
 
 void place_nodes(std::vector<std::uint32_t>& nodes, std::uint32_t size, std::uint32_t step) {
     nodes.clear();

@@ -9,6 +9,8 @@
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
+#include "panoweld/nv12/lens_reads.h"
+
 namespace panoweld::nv12 {
 
 namespace {
@@ -99,12 +101,7 @@ void fill_tile_border(T* plane, std::uint32_t side, std::size_t texel, const Til
     if (r.y_end == side) std::memcpy(px(x0, side + 1), px(x0, side), (x1 - x0) * bytes);
 }
 
-struct Frame {
-    const std::int16_t* sharp;  // both lenses' padded sharpened luma
-    const std::uint8_t* uv;     // both lenses' padded interleaved chroma
-    std::uint32_t luma_pitch, chroma_pitch;
-    float y_scale, y_offset, c_scale;
-};
+using Frame = detail::LensPlanes;
 
 // Bilinear read in 1/256 steps: the result carries 65536 times the texels' unit.
 inline int lerp2(int i00, int i10, int i01, int i11, int fx, int fy) {
@@ -171,28 +168,15 @@ void chroma_row_scalar(const Frame& f, const Tap* first, const Tap* second, std:
     meta = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
 }
 
-[[gnu::target("avx2")]] inline __m256i lerp2_8(__m256i i00, __m256i i10, __m256i i01, __m256i i11, __m256i fx, __m256i fy) {
-    const __m256i top = _mm256_add_epi32(_mm256_slli_epi32(i00, 8), _mm256_mullo_epi32(_mm256_sub_epi32(i10, i00), fx));
-    const __m256i bottom = _mm256_add_epi32(_mm256_slli_epi32(i01, 8), _mm256_mullo_epi32(_mm256_sub_epi32(i11, i01), fx));
-    return _mm256_add_epi32(_mm256_slli_epi32(top, 8), _mm256_mullo_epi32(_mm256_sub_epi32(bottom, top), fy));
-}
-
 [[gnu::target("avx2")]] inline __m256 sharp_read8(const Frame& f, __m256i offsets, __m256i meta) {
-    const __m256i mask8 = _mm256_set1_epi32(0xFF);
-    const auto* base = reinterpret_cast<const int*>(f.sharp);
-    const __m256i top = _mm256_i32gather_epi32(base, offsets, 2);
-    const __m256i bottom = _mm256_i32gather_epi32(base, _mm256_add_epi32(offsets, _mm256_set1_epi32(int(f.luma_pitch))), 2);
-    const __m256i i00 = _mm256_srai_epi32(_mm256_slli_epi32(top, 16), 16), i10 = _mm256_srai_epi32(top, 16);
-    const __m256i i01 = _mm256_srai_epi32(_mm256_slli_epi32(bottom, 16), 16), i11 = _mm256_srai_epi32(bottom, 16);
-    const __m256i fx = _mm256_and_si256(meta, mask8), fy = _mm256_and_si256(_mm256_srli_epi32(meta, 8), mask8);
-    return _mm256_cvtepi32_ps(lerp2_8(i00, i10, i01, i11, fx, fy));
+    return detail::luma_read8(f, offsets, detail::byte_of<0>(meta), detail::byte_of<1>(meta));
 }
 
 // Rows of eight pixels at a time; the rest of the row in scalar code.
 [[gnu::target("avx2")]] void luma_row_avx2(const Frame& f, const Tap* first, const Tap* second, std::uint32_t W,
                                            std::uint8_t* out) {
     const __m256i full = _mm256_set1_epi32(255), none = _mm256_set1_epi32(kNoLens);
-    const __m256 scale = _mm256_set1_ps(f.y_scale), offset = _mm256_set1_ps(f.y_offset), unit = _mm256_set1_ps(kWeight);
+    const __m256 unit = _mm256_set1_ps(kWeight);
     std::uint32_t x = 0;
     for (; x + 8 <= W; x += 8) {
         __m256i offsets, meta;
@@ -211,45 +195,19 @@ void chroma_row_scalar(const Frame& f, const Tap* first, const Tap* second, std:
                 _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(v, _mm256_cvtepi32_ps(weight)), _mm256_mul_ps(v2, w2)), unit);
             v = _mm256_blendv_ps(mixed, v, _mm256_castsi256_ps(alone));
         }
-        __m256i bytes = _mm256_cvtps_epi32(_mm256_add_ps(offset, _mm256_mul_ps(v, scale)));  // halves to even
-        const __m256i lens = _mm256_and_si256(_mm256_srli_epi32(meta, 16), _mm256_set1_epi32(0xFF));
-        bytes = _mm256_blendv_epi8(bytes, _mm256_set1_epi32(16), _mm256_cmpeq_epi32(lens, none));
-        const __m256i words = _mm256_packus_epi32(bytes, bytes);   // per lane: 4 words twice
-        const __m256i packed = _mm256_packus_epi16(words, words);  // per lane: 4 bytes
-        const __m256i ordered = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(ordered));
+        detail::store_luma8(f, v, _mm256_cmpeq_epi32(detail::byte_of<2>(meta), none), out + x);
     }
     luma_row_scalar(f, first, second, W, x, out);
 }
 
-template <int Byte>
-[[gnu::target("avx2")]] inline __m256i byte_of(__m256i w) {
-    return _mm256_and_si256(_mm256_srli_epi32(w, 8 * Byte), _mm256_set1_epi32(0xFF));
-}
-
-// Chroma bytes of eight blocks, clamped, 128 where no lens sees.
-[[gnu::target("avx2")]] inline __m256i chroma_bytes(__m256 c, __m256 scale, __m256i no_lens) {
-    const __m256i b = _mm256_cvtps_epi32(_mm256_add_ps(_mm256_set1_ps(128.0f), _mm256_mul_ps(c, scale)));
-    const __m256i clamped = _mm256_min_epi32(_mm256_max_epi32(b, _mm256_setzero_si256()), _mm256_set1_epi32(255));
-    return _mm256_blendv_epi8(clamped, _mm256_set1_epi32(128), no_lens);
-}
-
 [[gnu::target("avx2")]] inline void chroma_read8(const Frame& f, __m256i offsets, __m256i meta, __m256& u, __m256& v) {
-    const __m256i mask8 = _mm256_set1_epi32(0xFF), neutral = _mm256_set1_epi32(kNeutral);
-    const auto* base = reinterpret_cast<const int*>(f.uv);
-    const __m256i top = _mm256_i32gather_epi32(base, offsets, 2);
-    const __m256i bottom = _mm256_i32gather_epi32(base, _mm256_add_epi32(offsets, _mm256_set1_epi32(int(f.chroma_pitch))), 2);
-    const __m256i fx = _mm256_and_si256(meta, mask8), fy = byte_of<1>(meta);
-    u = _mm256_cvtepi32_ps(
-        _mm256_sub_epi32(lerp2_8(byte_of<0>(top), byte_of<2>(top), byte_of<0>(bottom), byte_of<2>(bottom), fx, fy), neutral));
-    v = _mm256_cvtepi32_ps(
-        _mm256_sub_epi32(lerp2_8(byte_of<1>(top), byte_of<3>(top), byte_of<1>(bottom), byte_of<3>(bottom), fx, fy), neutral));
+    detail::chroma_read8(f, offsets, detail::byte_of<0>(meta), detail::byte_of<1>(meta), u, v);
 }
 
 [[gnu::target("avx2")]] void chroma_row_avx2(const Frame& f, const Tap* first, const Tap* second, std::uint32_t B,
                                              std::uint8_t* out) {
     const __m256i full = _mm256_set1_epi32(255), none = _mm256_set1_epi32(kNoLens);
-    const __m256 scale = _mm256_set1_ps(f.c_scale), unit = _mm256_set1_ps(kWeight);
+    const __m256 unit = _mm256_set1_ps(kWeight);
     std::uint32_t bx = 0;
     for (; bx + 8 <= B; bx += 8) {
         __m256i offsets, meta;
@@ -269,12 +227,7 @@ template <int Byte>
             u = _mm256_blendv_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(u, w), _mm256_mul_ps(u2, w2)), unit), u, keep);
             v = _mm256_blendv_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(v, w), _mm256_mul_ps(v2, w2)), unit), v, keep);
         }
-        const __m256i no_lens = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_srli_epi32(meta, 16), _mm256_set1_epi32(0xFF)), none);
-        // U in the low byte, V in the next: one 16-bit pair per block.
-        const __m256i pairs =
-            _mm256_or_si256(chroma_bytes(u, scale, no_lens), _mm256_slli_epi32(chroma_bytes(v, scale, no_lens), 8));
-        const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(pairs, pairs), 0xD8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * bx), _mm256_castsi256_si128(words));
+        detail::store_chroma8(f, u, v, _mm256_cmpeq_epi32(detail::byte_of<2>(meta), none), out + 2 * bx);
     }
     chroma_row_scalar(f, first, second, B, bx, out);
 }
@@ -285,6 +238,18 @@ bool has_avx2() {
 }
 
 }  // namespace
+
+namespace detail {
+
+void read_luma(const LensPlanes& f, const Tap* first, const Tap* second, std::uint32_t n, std::uint8_t* out, bool simd) {
+    simd ? luma_row_avx2(f, first, second, n, out) : luma_row_scalar(f, first, second, n, 0, out);
+}
+
+void read_chroma(const LensPlanes& f, const Tap* first, const Tap* second, std::uint32_t n, std::uint8_t* out, bool simd) {
+    simd ? chroma_row_avx2(f, first, second, n, out) : chroma_row_scalar(f, first, second, n, 0, out);
+}
+
+}  // namespace detail
 
 corvanta::Status check_stitch_size(std::uint32_t L, std::uint32_t W, std::uint32_t H) {
     if (L % 2 || H % 2 || W % 4 || L == 0 || W == 0 || H == 0 || L > kMaxLensSize || W > kMaxOutputSide || H > kMaxOutputSide)
@@ -377,24 +342,23 @@ void stitch_with_grid(const StitchGrid& grid, bool full_range, const std::array<
                       StitchScratch& scratch, bool vectors) {
     const std::uint32_t W = grid.width;
     const Frame f = prepare_lenses(grid.lens_size, grid.luma_tiles, grid.chroma_tiles, full_range, lenses, scratch, vectors);
-    // Each thread makes a block row's reads into its own small buffers, which stay in its cache.
+    const std::size_t luma_rows = rows_that_fit(luma, grid.height, W), chroma_rows = rows_that_fit(chroma, grid.height / 2, W);
+    // Each thread makes a row's reads into its own small buffers, which stay in its cache.
     struct Rows {
         std::vector<Tap> taps;
     };
     tbb::enumerable_thread_specific<Rows> buffers;
-    stitch_rows(f, W, grid.height, luma, chroma, vectors, [&](std::uint32_t by) {
+    // A task takes whole 2 x 2 block rows: two luma rows and their chroma row.
+    tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, grid.height / 2, 4), [&](const tbb::blocked_range<std::uint32_t>& r) {
         auto& t = buffers.local().taps;
-        t.resize(std::size_t(W) * 5);
-        Tap* lf = t.data();
-        Tap* ls = lf + 2 * std::size_t(W);
-        Tap* cf = ls + 2 * std::size_t(W);
-        Tap* cs = cf + W / 2;
-        constexpr auto seconds = StitchGrid::Seconds::WhereRead;
-        for (std::uint32_t row = 0; row < 2; ++row)
-            if (2 * by + row < grid.height)
-                grid.luma_row(2 * by + row, lf + row * std::size_t(W), ls + row * std::size_t(W), vectors, seconds);
-        grid.chroma_row(by, cf, cs, vectors, seconds);
-        return BlockReads{lf, ls, cf, cs};
+        t.resize(std::size_t(W) * 2);
+        for (std::uint32_t by = r.begin(); by != r.end(); ++by) {
+            for (std::uint32_t y = 2 * by; y < 2 * by + 2; ++y)
+                if (y < luma_rows)
+                    grid.luma_bytes(y, f, t.data(), t.data() + W, luma.data + std::size_t(y) * luma.stride, vectors);
+            if (by < chroma_rows)
+                grid.chroma_bytes(by, f, t.data(), t.data() + W / 2, chroma.data + std::size_t(by) * chroma.stride, vectors);
+        }
     });
 }
 

@@ -8,6 +8,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "panoweld/nv12/lens_reads.h"
 #include "panoweld/nv12/map_parts.h"
 #include "panoweld/nv12/stitch_map.h"
 
@@ -380,28 +381,53 @@ void planned_run(const RowContext& c, const RunPlan& p, const std::array<Cell, 2
     run_scalar(r, c.pl, done, n, first + k_begin, second + k_begin);
 }
 
-// planned_run's taps for a cell that only one lens sees, where each of the run's samples is well
-// inside it, in whole groups of eight: false (nothing written) for any other cell or run.
-[[gnu::target("avx2")]] bool inside_cell_avx2(const RowContext& c, const RunPlan& p, const std::array<Cell, 2>& kinds, double ty,
-                                              std::uint32_t k_begin, std::uint32_t k_end, Tap* first, Tap* second) {
+// The line of a run of `n` samples through a cell that only one lens sees, where each sample is
+// well inside it (its values as evaluate_avx2 makes them), or false.
+[[gnu::target("avx2")]] bool inside_line(const RowContext& c, const RunPlan& p, const std::array<Cell, 2>& kinds, double ty,
+                                         std::uint32_t n, Line& l, int& lens) {
     const bool a = kinds[0] == Cell::Interpolated, b = kinds[1] == Cell::Interpolated;
-    if (a == b || (k_end - k_begin) % 8 != 0 || kinds[0] == Cell::Split) return false;
-    const int lens = a ? 0 : 1, at = 6 * lens;
-    // The lens's values as evaluate_avx2 makes them.
+    if (a == b || n % 8 != 0 || kinds[0] == Cell::Split) return false;
+    lens = a ? 0 : 1;
+    const int at = 6 * lens;
     const __m256d t = _mm256_set1_pd(ty);
     float v[4];
     _mm_storeu_ps(v, _mm256_cvtpd_ps(_mm256_add_pd(_mm256_loadu_pd(&p.at[at]), _mm256_mul_pd(_mm256_loadu_pd(&p.down[at]), t))));
-    const Line l{v[0],
-                 v[1],
-                 v[2],
-                 v[3],
-                 static_cast<float>(p.at[at + 4] + p.down[at + 4] * ty),
-                 static_cast<float>(p.at[at + 5] + p.down[at + 5] * ty)};
-    // The run counts its samples from 0.
-    const std::uint32_t n = k_end - k_begin;
-    if (!well_inside(l, c.pl, 0) || !well_inside(l, c.pl, n - 1)) return false;
-    inside_run_avx2(l, lens, c.pl, 0, n, first + k_begin, second + k_begin, c.all_seconds);
-    return true;
+    l = Line{v[0],
+             v[1],
+             v[2],
+             v[3],
+             static_cast<float>(p.at[at + 4] + p.down[at + 4] * ty),
+             static_cast<float>(p.at[at + 5] + p.down[at + 5] * ty)};
+    return well_inside(l, c.pl, 0) && well_inside(l, c.pl, n - 1);
+}
+
+// Where a row's bytes go when the grid makes them (plane kind 0: luma bytes, 1: chroma U, V pairs).
+struct Bytes {
+    const detail::LensPlanes* planes = nullptr;
+    std::uint8_t* out = nullptr;
+};
+
+// The bytes of a run that inside_line accepted, in groups of eight: its reads as
+// inside_run_avx2 makes them, read as the readers of reads do.
+[[gnu::target("avx2")]] void inside_bytes_avx2(const Line& l, int lens, const GridPlane& pl, int plane, std::uint32_t n,
+                                               const detail::LensPlanes& f, std::uint8_t* out) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), seen = _mm256_setzero_si256();
+    const __m256i base = _mm256_set1_epi32(lens * pl.plane), pitch = _mm256_set1_epi32(pl.pitch);
+    const __m256 px0 = _mm256_set1_ps(l.px), dpx = _mm256_set1_ps(l.dpx), py0 = _mm256_set1_ps(l.py), dpy = _mm256_set1_ps(l.dpy);
+    for (std::uint32_t k = 0; k + 8 <= n; k += 8) {
+        const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
+        __m256i x0, fx, y0, fy;
+        axis8_inside(_mm256_add_ps(px0, _mm256_mul_ps(dpx, kf)), x0, fx);
+        axis8_inside(_mm256_add_ps(py0, _mm256_mul_ps(dpy, kf)), y0, fy);
+        const __m256i off = _mm256_add_epi32(_mm256_add_epi32(base, _mm256_mullo_epi32(y0, pitch)), x0);
+        if (plane == 0) {
+            detail::store_luma8(f, detail::luma_read8(f, off, fx, fy), seen, out + k);
+        } else {
+            __m256 u, v;
+            detail::chroma_read8(f, off, fx, fy, u, v);
+            detail::store_chroma8(f, u, v, seen, out + 2 * k);
+        }
+    }
 }
 
 // Samples k_begin ... k_end - 1 of a row (positions x_first + k * x_step on row position y) inside
@@ -444,8 +470,10 @@ void split_run(const RowContext& c, const std::vector<StitchGrid::Quarters>& ban
 
 // One row of samples at pixel-index positions x_first + k * x_step on row position y, cell by cell;
 // `plane` 0 (luma) or 1 (chroma) for the cells' plans of those samples.
+// With `bytes.out`, the row's bytes instead: a run inside_line accepts straight from its line, the
+// rest through their reads.
 void grid_row(const StitchGrid& g, int plane, double y, double x_first, double x_step, const detail::TapMaker& maker, Tap* first,
-              Tap* second, bool vectors, bool all_seconds) {
+              Tap* second, bool vectors, bool all_seconds, Bytes bytes = {}) {
     const auto [j, ty] = locate(g.y_nodes, g.step, y);
     const std::size_t nx = g.x_nodes.size(), cx = nx - 1;
     const RowContext c{g,
@@ -459,11 +487,31 @@ void grid_row(const StitchGrid& g, int plane, double y, double x_first, double x
     const double y0 = g.y_nodes[j], y1 = g.y_nodes[j + 1];
     const auto& begins = g.cell_samples[plane];
     const RunPlan* plans = g.plans[plane].data() + j * cx;
+    // Samples from `pending` on have reads but no bytes yet.
+    std::uint32_t pending = 0;
+    auto flush = [&](std::uint32_t to) {
+        if (!bytes.out || to <= pending) return;
+        const std::uint32_t at = pending, per = plane ? 2 : 1;
+        plane ? detail::read_chroma(*bytes.planes, first + at, second + at, to - at, bytes.out + per * at, c.simd)
+              : detail::read_luma(*bytes.planes, first + at, second + at, to - at, bytes.out + per * at, c.simd);
+    };
     for (std::size_t i = 0; i < cx; ++i) {
         const std::uint32_t k = begins[i], end = begins[i + 1];
         if (end <= k) continue;
         const auto kinds = g.cells[j * cx + i];
-        if (c.simd && inside_cell_avx2(c, plans[i], kinds, ty, k, end, first, second)) continue;
+        Line l;
+        int lens = 0;
+        if (c.simd && inside_line(c, plans[i], kinds, ty, end - k, l, lens)) {
+            if (bytes.out) {
+                flush(k);
+                inside_bytes_avx2(l, lens, c.pl, plane, end - k, *bytes.planes, bytes.out + (plane ? 2 : 1) * k);
+                pending = end;
+            } else {
+                // The run counts its samples from 0.
+                inside_run_avx2(l, lens, c.pl, 0, end - k, first + k, second + k, c.all_seconds);
+            }
+            continue;
+        }
         if (kinds[0] != Cell::Split) {
             planned_run(c, plans[i], kinds, ty, k, end, first, second);
         } else {
@@ -471,6 +519,7 @@ void grid_row(const StitchGrid& g, int plane, double y, double x_first, double x
                       x_first, x_step, k, end, first, second);
         }
     }
+    flush(begins[cx]);
 }
 
 // Where each cell column's samples begin (and, last, the row's end) for samples at x_first +
@@ -815,6 +864,18 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
 void StitchGrid::luma_row(std::uint32_t y, Tap* first, Tap* second, bool vectors, Seconds seconds) const {
     const detail::TapMaker maker{1.0, lens_size, 0, {nullptr, nullptr}};
     grid_row(*this, 0, y, 0, 1, maker, first, second, vectors, seconds == Seconds::All);
+}
+
+void StitchGrid::luma_bytes(std::uint32_t y, const detail::LensPlanes& planes, Tap* first, Tap* second, std::uint8_t* out,
+                            bool vectors) const {
+    const detail::TapMaker maker{1.0, lens_size, 0, {nullptr, nullptr}};
+    grid_row(*this, 0, y, 0, 1, maker, first, second, vectors, false, Bytes{&planes, out});
+}
+
+void StitchGrid::chroma_bytes(std::uint32_t by, const detail::LensPlanes& planes, Tap* first, Tap* second, std::uint8_t* out,
+                              bool vectors) const {
+    const detail::TapMaker maker{0.5, lens_size / 2, 0, {nullptr, nullptr}};
+    grid_row(*this, 1, 2.0 * by + 0.5, 0.5, 2, maker, first, second, vectors, false, Bytes{&planes, out});
 }
 
 void StitchGrid::chroma_row(std::uint32_t by, Tap* first, Tap* second, bool vectors, Seconds seconds) const {

@@ -61,6 +61,10 @@ inline TileRange tile_range(std::uint32_t tile, std::uint32_t side) {
             std::min(side, ty * kTileSide + kTileSide)};
 }
 
+namespace detail {
+struct LensPlanes;
+}
+
 // Exact lens positions every `step` output pixels and what each cell between four of them needs:
 // per lens, its reads interpolated from the corners (also across the edge of what the lens sees,
 // where its projection goes on smoothly) or the lens out of sight. A cell whose interpolation
@@ -112,6 +116,14 @@ struct StitchGrid {
     enum class Seconds : std::uint8_t { All, WhereRead };
     void luma_row(std::uint32_t y, Tap* first, Tap* second, bool vectors = true, Seconds seconds = Seconds::All) const;
     void chroma_row(std::uint32_t by, Tap* first, Tap* second, bool vectors = true, Seconds seconds = Seconds::All) const;
+    // The stitched bytes of output row y (`width`) and of chroma block row `by` (`width / 2` U, V
+    // pairs) from the lens planes: the bytes of the reads these rows hold, with `first` and
+    // `second` (`width` each) as room for them. With vectors, a run that only one lens sees, well
+    // inside it, goes from the grid to its bytes without reads held.
+    void luma_bytes(std::uint32_t y, const detail::LensPlanes& planes, Tap* first, Tap* second, std::uint8_t* out,
+                    bool vectors = true) const;
+    void chroma_bytes(std::uint32_t by, const detail::LensPlanes& planes, Tap* first, Tap* second, std::uint8_t* out,
+                      bool vectors = true) const;
 };
 
 struct StitchMap {

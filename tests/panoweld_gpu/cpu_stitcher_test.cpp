@@ -187,6 +187,39 @@ TEST(CpuStitcher, GridMapPictureMatchesTheExactMapPicture) {
     EXPECT_EQ(count_over(fast.uv, whole.uv, 0), 0u);
 }
 
+// A moving view's picture is the same whether its rows go straight from the grid to the bytes
+// (the vector code, where one lens sees a run), through the scalar code, or through the grid's reads
+// held as a whole map: views into one lens, the other, across the seam; a width whose cells do not
+// hold whole groups of eight.
+TEST(CpuStitcher, GridPictureIsTheSameByEveryPath) {
+    constexpr std::uint32_t L = 1440;
+    const auto meta = scene::ideal_meta(L);
+    const auto frame = scene::to_nv12(scene::render_side_by_side(meta, L, scene::disc_scene));
+    const auto rig = rig::Rig::build(meta, {});
+    struct Case {
+        const char* name;
+        std::uint32_t w, h;
+        geom::View view;
+    } cases[] = {
+        {"into lens A", 1280, 720, {10, 5, 0, 100, 0}},
+        {"into lens B, rolled", 1280, 720, {175, -10, 20, 90, 0}},
+        {"across the seam", 1280, 720, {90, 0, 0, 120, 0}},
+        {"uneven cells", 1004, 562, {-20, 30, 0, 110, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto params = rig.stitch_params(1, L, 0, false, {c.view.yaw, c.view.pitch, c.view.roll, c.view.fov, c.view.k});
+        const auto grid = nv12::StitchGrid::build(params, c.w, c.h, nv12::kGridStep, nv12::kGridTolerance);
+        nv12::StitchScratch scratch;
+        Picture fast(c.w, c.h, c.w), scalar(c.w, c.h, c.w), whole(c.w, c.h, c.w);
+        nv12::stitch_with_grid(grid, true, lenses_of(frame, L), fast.luma(), fast.chroma(), scratch);
+        nv12::stitch_with_grid(grid, true, lenses_of(frame, L), scalar.luma(), scalar.chroma(), scratch, false);
+        nv12::stitch_with_map(StitchMap::from_grid(grid), true, lenses_of(frame, L), whole.luma(), whole.chroma(), scratch);
+        EXPECT_TRUE(fast.y == scalar.y && fast.uv == scalar.uv) << "vector and scalar pictures differ";
+        EXPECT_TRUE(fast.y == whole.y && fast.uv == whole.uv) << "the grid's picture differs from its map's";
+    }
+}
+
 TEST(CpuStitcher, MatchesTheGpuStitcher) {
     constexpr std::uint32_t W = 1920, H = 1080;
     const corvanta::testing::GreyScene scene;

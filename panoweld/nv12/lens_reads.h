@@ -1,0 +1,87 @@
+#pragma once
+// What the NV12 CPU stitch reads and how eight reads become output bytes: shared by the readers of
+// a map's reads and by the grid, which makes the bytes of a plain run straight from its positions.
+#include <cstdint>
+#include <immintrin.h>
+
+#include "panoweld/nv12/stitch_map.h"
+
+namespace panoweld::nv12::detail {
+
+// Both lenses' padded planes: luma sharpened (16 times the value) and chroma interleaved, with the
+// scales from a bilinear read's unit to video-range bytes.
+struct LensPlanes {
+    const std::int16_t* sharp;
+    const std::uint8_t* uv;
+    std::uint32_t luma_pitch, chroma_pitch;
+    float y_scale, y_offset, c_scale;
+};
+
+// The bytes of `n` output pixels (luma) or `n` U, V pairs (chroma) from their reads; `simd` for the
+// vector code (the same bytes).
+void read_luma(const LensPlanes& f, const Tap* first, const Tap* second, std::uint32_t n, std::uint8_t* out, bool simd);
+void read_chroma(const LensPlanes& f, const Tap* first, const Tap* second, std::uint32_t n, std::uint8_t* out, bool simd);
+
+// Bilinear reads of eight positions in 1/256 steps: the result carries 65536 times the texels' unit.
+[[gnu::target("avx2")]] inline __m256i lerp2_8(__m256i i00, __m256i i10, __m256i i01, __m256i i11, __m256i fx, __m256i fy) {
+    const __m256i top = _mm256_add_epi32(_mm256_slli_epi32(i00, 8), _mm256_mullo_epi32(_mm256_sub_epi32(i10, i00), fx));
+    const __m256i bottom = _mm256_add_epi32(_mm256_slli_epi32(i01, 8), _mm256_mullo_epi32(_mm256_sub_epi32(i11, i01), fx));
+    return _mm256_add_epi32(_mm256_slli_epi32(top, 8), _mm256_mullo_epi32(_mm256_sub_epi32(bottom, top), fy));
+}
+
+// Eight sharpened luma reads at padded offsets with their fractions.
+[[gnu::target("avx2")]] inline __m256 luma_read8(const LensPlanes& f, __m256i offsets, __m256i fx, __m256i fy) {
+    const auto* base = reinterpret_cast<const int*>(f.sharp);
+    const __m256i top = _mm256_i32gather_epi32(base, offsets, 2);
+    const __m256i bottom = _mm256_i32gather_epi32(base, _mm256_add_epi32(offsets, _mm256_set1_epi32(int(f.luma_pitch))), 2);
+    const __m256i i00 = _mm256_srai_epi32(_mm256_slli_epi32(top, 16), 16), i10 = _mm256_srai_epi32(top, 16);
+    const __m256i i01 = _mm256_srai_epi32(_mm256_slli_epi32(bottom, 16), 16), i11 = _mm256_srai_epi32(bottom, 16);
+    return _mm256_cvtepi32_ps(lerp2_8(i00, i10, i01, i11, fx, fy));
+}
+
+template <int Byte>
+[[gnu::target("avx2")]] inline __m256i byte_of(__m256i w) {
+    return _mm256_and_si256(_mm256_srli_epi32(w, 8 * Byte), _mm256_set1_epi32(0xFF));
+}
+
+// Eight chroma reads at padded offsets with their fractions, less neutral grey.
+[[gnu::target("avx2")]] inline void chroma_read8(const LensPlanes& f, __m256i offsets, __m256i fx, __m256i fy, __m256& u,
+                                                 __m256& v) {
+    const __m256i neutral = _mm256_set1_epi32(128 * 65536);
+    const auto* base = reinterpret_cast<const int*>(f.uv);
+    const __m256i top = _mm256_i32gather_epi32(base, offsets, 2);
+    const __m256i bottom = _mm256_i32gather_epi32(base, _mm256_add_epi32(offsets, _mm256_set1_epi32(int(f.chroma_pitch))), 2);
+    u = _mm256_cvtepi32_ps(
+        _mm256_sub_epi32(lerp2_8(byte_of<0>(top), byte_of<2>(top), byte_of<0>(bottom), byte_of<2>(bottom), fx, fy), neutral));
+    v = _mm256_cvtepi32_ps(
+        _mm256_sub_epi32(lerp2_8(byte_of<1>(top), byte_of<3>(top), byte_of<1>(bottom), byte_of<3>(bottom), fx, fy), neutral));
+}
+
+// Eight luma values to bytes (halves to even, saturated), 16 where `no_lens`.
+[[gnu::target("avx2")]] inline void store_luma8(const LensPlanes& f, __m256 v, __m256i no_lens, std::uint8_t* out) {
+    __m256i bytes = _mm256_cvtps_epi32(_mm256_add_ps(_mm256_set1_ps(f.y_offset), _mm256_mul_ps(v, _mm256_set1_ps(f.y_scale))));
+    bytes = _mm256_blendv_epi8(bytes, _mm256_set1_epi32(16), no_lens);
+    const __m256i words = _mm256_packus_epi32(bytes, bytes);   // per lane: 4 words twice
+    const __m256i packed = _mm256_packus_epi16(words, words);  // per lane: 4 bytes
+    const __m256i ordered = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(ordered));
+}
+
+// Chroma bytes of eight blocks, clamped, 128 where `no_lens`.
+[[gnu::target("avx2")]] inline __m256i chroma_bytes8(__m256 c, __m256 scale, __m256i no_lens) {
+    const __m256i b = _mm256_cvtps_epi32(_mm256_add_ps(_mm256_set1_ps(128.0f), _mm256_mul_ps(c, scale)));
+    const __m256i clamped = _mm256_min_epi32(_mm256_max_epi32(b, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+    return _mm256_blendv_epi8(clamped, _mm256_set1_epi32(128), no_lens);
+}
+
+// Eight blocks' U, V pairs.
+[[gnu::target("avx2")]] inline void store_chroma8(const LensPlanes& f, __m256 u, __m256 v, __m256i no_lens, std::uint8_t* out) {
+    const __m256 scale = _mm256_set1_ps(f.c_scale);
+    // U in the low byte, V in the next: one 16-bit pair per block.
+    const __m256i pairs =
+        _mm256_or_si256(chroma_bytes8(u, scale, no_lens), _mm256_slli_epi32(chroma_bytes8(v, scale, no_lens), 8));
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(pairs, pairs), 0xD8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(words));
+}
+
+}  // namespace panoweld::nv12::detail

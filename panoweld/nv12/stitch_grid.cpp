@@ -157,14 +157,15 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
     f = _mm256_andnot_si256(past, f);
 }
 
-// axis8 of positions within 0 ... side - 1 (nothing to clamp).
+// axis8 of positions within 0 ... side - 1 (nothing to clamp) on a plane of at most
+// kExactSide texels a row: for such a float p both p * 256 + 0.5 and (p - trunc p) * 256 + 0.5
+// are exact, so one truncation gives the texel and the fraction, carried over to the next texel
+// where it rounds to 256.
+constexpr float kExactSide = 16384;
 [[gnu::target("avx2")]] inline void axis8_inside(__m256 p, __m256i& i0, __m256i& f) {
-    i0 = _mm256_cvttps_epi32(p);
-    f = _mm256_cvttps_epi32(
-        _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(p, _mm256_cvtepi32_ps(i0)), _mm256_set1_ps(256.0f)), _mm256_set1_ps(0.5f)));
-    const __m256i wrap = _mm256_cmpeq_epi32(f, _mm256_set1_epi32(256));
-    f = _mm256_andnot_si256(wrap, f);
-    i0 = _mm256_sub_epi32(i0, wrap);
+    const __m256i q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(p, _mm256_set1_ps(256.0f)), _mm256_set1_ps(0.5f)));
+    i0 = _mm256_srli_epi32(q, 8);
+    f = _mm256_and_si256(q, _mm256_set1_epi32(0xFF));
 }
 
 // Eight taps' offsets and (fx | fy << 8) words from eight positions, as tap_at makes them.
@@ -231,7 +232,7 @@ inline bool well_inside(const Line& l, const GridPlane& pl, std::uint32_t k) {
         const int lens = r.on[0] ? 0 : 1;
         const Line& l = r.lens[lens];
         const __m256i meta_of_lens = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(lens) << 16)));
-        if (k_end > k_begin && well_inside(l, pl, k_begin) && well_inside(l, pl, k_end - 1))
+        if (k_end > k_begin && pl.side <= kExactSide && well_inside(l, pl, k_begin) && well_inside(l, pl, k_end - 1))
             return inside_run_avx2(l, lens, pl, k_begin, k_end, first, second, all_seconds);
         for (; k + 8 <= k_end; k += 8) {
             const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
@@ -386,7 +387,7 @@ void planned_run(const RowContext& c, const RunPlan& p, const std::array<Cell, 2
 [[gnu::target("avx2")]] bool inside_line(const RowContext& c, const RunPlan& p, const std::array<Cell, 2>& kinds, double ty,
                                          std::uint32_t n, Line& l, int& lens) {
     const bool a = kinds[0] == Cell::Interpolated, b = kinds[1] == Cell::Interpolated;
-    if (a == b || n % 8 != 0 || kinds[0] == Cell::Split) return false;
+    if (a == b || n % 8 != 0 || kinds[0] == Cell::Split || c.pl.side > kExactSide) return false;
     lens = a ? 0 : 1;
     const int at = 6 * lens;
     const __m256d t = _mm256_set1_pd(ty);
@@ -468,14 +469,79 @@ void split_run(const RowContext& c, const std::vector<StitchGrid::Quarters>& ban
     }
 }
 
+// One row's walk over its cells: where its samples sit, its cell row and where its reads and
+// bytes go.
+struct RowWalk {
+    const RowContext& c;
+    int plane;  // 0 (luma) or 1 (chroma): the cells' plans of these samples
+    double y, x_first, x_step;
+    std::size_t j;  // the cell row
+    double ty;      // the way down it
+    Tap *first, *second;
+    Bytes bytes;
+};
+
+// A cell's samples k ... end - 1 through their reads.
+void cell_reads(const RowWalk& w, std::size_t i, std::uint32_t k, std::uint32_t end) {
+    const StitchGrid& g = w.c.g;
+    const std::size_t cx = g.x_nodes.size() - 1;
+    const auto kinds = g.cells[w.j * cx + i];
+    if (kinds[0] != Cell::Split) {
+        planned_run(w.c, g.plans[w.plane][w.j * cx + i], kinds, w.ty, k, end, w.first, w.second);
+    } else {
+        split_run(w.c, g.quarters[w.j / g.band_rows], g.quarters_of[w.j * cx + i], g.x_nodes[i], g.x_nodes[i + 1], g.y_nodes[w.j],
+                  g.y_nodes[w.j + 1], w.y, w.x_first, w.x_step, k, end, w.first, w.second);
+    }
+}
+
+// The bytes of samples k ... end - 1 from their reads.
+void read_bytes(const RowWalk& w, std::uint32_t k, std::uint32_t end) {
+    if (!w.bytes.out || end <= k) return;
+    w.plane ? detail::read_chroma(*w.bytes.planes, w.first + k, w.second + k, end - k, w.bytes.out + 2 * k, w.c.simd)
+            : detail::read_luma(*w.bytes.planes, w.first + k, w.second + k, end - k, w.bytes.out + k, w.c.simd);
+}
+
+void walk_cells(const RowWalk& w) {
+    const auto& begins = w.c.g.cell_samples[w.plane];
+    const std::size_t cx = begins.size() - 1;
+    for (std::size_t i = 0; i < cx; ++i)
+        if (begins[i] < begins[i + 1]) cell_reads(w, i, begins[i], begins[i + 1]);
+    read_bytes(w, 0, begins[cx]);
+}
+
+// walk_cells with the vector code: a run inside_line accepts goes straight from its line to its
+// reads, or to its bytes where the walk makes them.
+[[gnu::target("avx2")]] void walk_cells_avx2(const RowWalk& w) {
+    const auto& begins = w.c.g.cell_samples[w.plane];
+    const std::size_t cx = begins.size() - 1;
+    const RunPlan* plans = w.c.g.plans[w.plane].data() + w.j * cx;
+    const auto* kinds = w.c.g.cells.data() + w.j * cx;
+    std::uint32_t pending = 0;  // samples from here on have reads but no bytes yet
+    for (std::size_t i = 0; i < cx; ++i) {
+        const std::uint32_t k = begins[i], end = begins[i + 1];
+        if (end <= k) continue;
+        Line l;
+        int lens = 0;
+        if (!inside_line(w.c, plans[i], kinds[i], w.ty, end - k, l, lens)) {
+            cell_reads(w, i, k, end);
+        } else if (w.bytes.out) {
+            read_bytes(w, pending, k);
+            inside_bytes_avx2(l, lens, w.c.pl, w.plane, end - k, *w.bytes.planes, w.bytes.out + (w.plane ? 2 : 1) * k);
+            pending = end;
+        } else {
+            // The run counts its samples from 0.
+            inside_run_avx2(l, lens, w.c.pl, 0, end - k, w.first + k, w.second + k, w.c.all_seconds);
+        }
+    }
+    read_bytes(w, pending, begins[cx]);
+}
+
 // One row of samples at pixel-index positions x_first + k * x_step on row position y, cell by cell;
-// `plane` 0 (luma) or 1 (chroma) for the cells' plans of those samples.
-// With `bytes.out`, the row's bytes instead: a run inside_line accepts straight from its line, the
-// rest through their reads.
+// `plane` 0 (luma) or 1 (chroma) for the cells' plans of those samples. With `bytes.out`, the row's
+// bytes instead, made from the reads (or, with vectors, straight from a plain run's line).
 void grid_row(const StitchGrid& g, int plane, double y, double x_first, double x_step, const detail::TapMaker& maker, Tap* first,
               Tap* second, bool vectors, bool all_seconds, Bytes bytes = {}) {
     const auto [j, ty] = locate(g.y_nodes, g.step, y);
-    const std::size_t nx = g.x_nodes.size(), cx = nx - 1;
     const RowContext c{g,
                        maker,
                        GridPlane{float(maker.side), std::int32_t(maker.side), std::int32_t(padded_pitch(maker.side)),
@@ -484,42 +550,8 @@ void grid_row(const StitchGrid& g, int plane, double y, double x_first, double x
                        g.params.c2[3],
                        vectors && has_avx2(),
                        all_seconds};
-    const double y0 = g.y_nodes[j], y1 = g.y_nodes[j + 1];
-    const auto& begins = g.cell_samples[plane];
-    const RunPlan* plans = g.plans[plane].data() + j * cx;
-    // Samples from `pending` on have reads but no bytes yet.
-    std::uint32_t pending = 0;
-    auto flush = [&](std::uint32_t to) {
-        if (!bytes.out || to <= pending) return;
-        const std::uint32_t at = pending, per = plane ? 2 : 1;
-        plane ? detail::read_chroma(*bytes.planes, first + at, second + at, to - at, bytes.out + per * at, c.simd)
-              : detail::read_luma(*bytes.planes, first + at, second + at, to - at, bytes.out + per * at, c.simd);
-    };
-    for (std::size_t i = 0; i < cx; ++i) {
-        const std::uint32_t k = begins[i], end = begins[i + 1];
-        if (end <= k) continue;
-        const auto kinds = g.cells[j * cx + i];
-        Line l;
-        int lens = 0;
-        if (c.simd && inside_line(c, plans[i], kinds, ty, end - k, l, lens)) {
-            if (bytes.out) {
-                flush(k);
-                inside_bytes_avx2(l, lens, c.pl, plane, end - k, *bytes.planes, bytes.out + (plane ? 2 : 1) * k);
-                pending = end;
-            } else {
-                // The run counts its samples from 0.
-                inside_run_avx2(l, lens, c.pl, 0, end - k, first + k, second + k, c.all_seconds);
-            }
-            continue;
-        }
-        if (kinds[0] != Cell::Split) {
-            planned_run(c, plans[i], kinds, ty, k, end, first, second);
-        } else {
-            split_run(c, g.quarters[j / g.band_rows], g.quarters_of[j * cx + i], g.x_nodes[i], g.x_nodes[i + 1], y0, y1, y,
-                      x_first, x_step, k, end, first, second);
-        }
-    }
-    flush(begins[cx]);
+    const RowWalk w{c, plane, y, x_first, x_step, j, ty, first, second, bytes};
+    c.simd ? walk_cells_avx2(w) : walk_cells(w);
 }
 
 // Where each cell column's samples begin (and, last, the row's end) for samples at x_first +

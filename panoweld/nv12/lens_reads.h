@@ -29,11 +29,26 @@ void read_chroma(const LensPlanes& f, const Tap* first, const Tap* second, std::
     return _mm256_add_epi32(_mm256_slli_epi32(top, 8), _mm256_mullo_epi32(_mm256_sub_epi32(bottom, top), fy));
 }
 
+// Eight 32-bit words at byte offsets 2 * offsets (+ 2 * extra) from base: eight plain loads,
+// which this processor does faster than a gather.
+[[gnu::target("avx2")]] inline void words8(const void* base, __m256i offsets, std::uint32_t extra, __m256i& a, __m256i& b) {
+    alignas(32) std::uint32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
+    const auto* p = static_cast<const std::uint8_t*>(base);
+    auto w = [&](std::uint32_t o) {
+        std::int32_t v;
+        __builtin_memcpy(&v, p + 2 * std::size_t(o), 4);
+        return v;
+    };
+    a = _mm256_setr_epi32(w(at[0]), w(at[1]), w(at[2]), w(at[3]), w(at[4]), w(at[5]), w(at[6]), w(at[7]));
+    b = _mm256_setr_epi32(w(at[0] + extra), w(at[1] + extra), w(at[2] + extra), w(at[3] + extra), w(at[4] + extra),
+                          w(at[5] + extra), w(at[6] + extra), w(at[7] + extra));
+}
+
 // Eight sharpened luma reads at padded offsets with their fractions.
 [[gnu::target("avx2")]] inline __m256 luma_read8(const LensPlanes& f, __m256i offsets, __m256i fx, __m256i fy) {
-    const auto* base = reinterpret_cast<const int*>(f.sharp);
-    const __m256i top = _mm256_i32gather_epi32(base, offsets, 2);
-    const __m256i bottom = _mm256_i32gather_epi32(base, _mm256_add_epi32(offsets, _mm256_set1_epi32(int(f.luma_pitch))), 2);
+    __m256i top, bottom;
+    words8(f.sharp, offsets, f.luma_pitch, top, bottom);
     const __m256i i00 = _mm256_srai_epi32(_mm256_slli_epi32(top, 16), 16), i10 = _mm256_srai_epi32(top, 16);
     const __m256i i01 = _mm256_srai_epi32(_mm256_slli_epi32(bottom, 16), 16), i11 = _mm256_srai_epi32(bottom, 16);
     return _mm256_cvtepi32_ps(lerp2_8(i00, i10, i01, i11, fx, fy));
@@ -48,9 +63,8 @@ template <int Byte>
 [[gnu::target("avx2")]] inline void chroma_read8(const LensPlanes& f, __m256i offsets, __m256i fx, __m256i fy, __m256& u,
                                                  __m256& v) {
     const __m256i neutral = _mm256_set1_epi32(128 * 65536);
-    const auto* base = reinterpret_cast<const int*>(f.uv);
-    const __m256i top = _mm256_i32gather_epi32(base, offsets, 2);
-    const __m256i bottom = _mm256_i32gather_epi32(base, _mm256_add_epi32(offsets, _mm256_set1_epi32(int(f.chroma_pitch))), 2);
+    __m256i top, bottom;
+    words8(f.uv, offsets, f.chroma_pitch, top, bottom);
     u = _mm256_cvtepi32_ps(
         _mm256_sub_epi32(lerp2_8(byte_of<0>(top), byte_of<2>(top), byte_of<0>(bottom), byte_of<2>(bottom), fx, fy), neutral));
     v = _mm256_cvtepi32_ps(

@@ -49,9 +49,11 @@ void read_chroma(const LensPlanes& f, const Tap* first, const Tap* second, std::
 [[gnu::target("avx2")]] inline __m256 luma_read8(const LensPlanes& f, __m256i offsets, __m256i fx, __m256i fy) {
     __m256i top, bottom;
     words8(f.sharp, offsets, f.luma_pitch, top, bottom);
-    const __m256i i00 = _mm256_srai_epi32(_mm256_slli_epi32(top, 16), 16), i10 = _mm256_srai_epi32(top, 16);
-    const __m256i i01 = _mm256_srai_epi32(_mm256_slli_epi32(bottom, 16), 16), i11 = _mm256_srai_epi32(bottom, 16);
-    return _mm256_cvtepi32_ps(lerp2_8(i00, i10, i01, i11, fx, fy));
+    // Each word holds a texel and its right neighbour: one multiply-add of the pair by
+    // (256 - fx, fx) gives lerp2_8's row value, 256 left + (right - left) fx, exactly.
+    const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
+    const __m256i t = _mm256_madd_epi16(top, wx), b = _mm256_madd_epi16(bottom, wx);
+    return _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_slli_epi32(t, 8), _mm256_mullo_epi32(_mm256_sub_epi32(b, t), fy)));
 }
 
 template <int Byte>

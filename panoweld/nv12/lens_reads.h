@@ -22,15 +22,8 @@ struct LensPlanes {
 void read_luma(const LensPlanes& f, const Tap* first, const Tap* second, std::uint32_t n, std::uint8_t* out, bool simd);
 void read_chroma(const LensPlanes& f, const Tap* first, const Tap* second, std::uint32_t n, std::uint8_t* out, bool simd);
 
-// Bilinear reads of eight positions in 1/256 steps: the result carries 65536 times the texels' unit.
-[[gnu::target("avx2")]] inline __m256i lerp2_8(__m256i i00, __m256i i10, __m256i i01, __m256i i11, __m256i fx, __m256i fy) {
-    const __m256i top = _mm256_add_epi32(_mm256_slli_epi32(i00, 8), _mm256_mullo_epi32(_mm256_sub_epi32(i10, i00), fx));
-    const __m256i bottom = _mm256_add_epi32(_mm256_slli_epi32(i01, 8), _mm256_mullo_epi32(_mm256_sub_epi32(i11, i01), fx));
-    return _mm256_add_epi32(_mm256_slli_epi32(top, 8), _mm256_mullo_epi32(_mm256_sub_epi32(bottom, top), fy));
-}
-
 // Eight 32-bit words at byte offsets 2 * offsets (+ 2 * extra) from base: eight plain loads,
-// which this processor does faster than a gather.
+// which the processors this was measured on do faster than a gather.
 [[gnu::target("avx2")]] inline void words8(const void* base, __m256i offsets, std::uint32_t extra, __m256i& a, __m256i& b) {
     alignas(32) std::uint32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
@@ -45,15 +38,21 @@ void read_chroma(const LensPlanes& f, const Tap* first, const Tap* second, std::
                           w(at[5] + extra), w(at[6] + extra), w(at[7] + extra));
 }
 
+// Bilinear reads in 1/256 steps, from the rows' values (256 times the texels' unit) to the read's
+// (65536 times): 256 top + (bottom - top) fy.
+[[gnu::target("avx2")]] inline __m256i lerp_down8(__m256i top, __m256i bottom, __m256i fy) {
+    return _mm256_add_epi32(_mm256_slli_epi32(top, 8), _mm256_mullo_epi32(_mm256_sub_epi32(bottom, top), fy));
+}
+
 // Eight sharpened luma reads at padded offsets with their fractions.
 [[gnu::target("avx2")]] inline __m256 luma_read8(const LensPlanes& f, __m256i offsets, __m256i fx, __m256i fy) {
     __m256i top, bottom;
     words8(f.sharp, offsets, f.luma_pitch, top, bottom);
     // Each word holds a texel and its right neighbour: one multiply-add of the pair by
-    // (256 - fx, fx) gives lerp2_8's row value, 256 left + (right - left) fx, exactly.
+    // (256 - fx, fx) gives the row's value, 256 left + (right - left) fx, exactly.
     const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
     const __m256i t = _mm256_madd_epi16(top, wx), b = _mm256_madd_epi16(bottom, wx);
-    return _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_slli_epi32(t, 8), _mm256_mullo_epi32(_mm256_sub_epi32(b, t), fy)));
+    return _mm256_cvtepi32_ps(lerp_down8(t, b, fy));
 }
 
 template <int Byte>
@@ -67,10 +66,18 @@ template <int Byte>
     const __m256i neutral = _mm256_set1_epi32(128 * 65536);
     __m256i top, bottom;
     words8(f.uv, offsets, f.chroma_pitch, top, bottom);
-    u = _mm256_cvtepi32_ps(
-        _mm256_sub_epi32(lerp2_8(byte_of<0>(top), byte_of<2>(top), byte_of<0>(bottom), byte_of<2>(bottom), fx, fy), neutral));
-    v = _mm256_cvtepi32_ps(
-        _mm256_sub_epi32(lerp2_8(byte_of<1>(top), byte_of<3>(top), byte_of<1>(bottom), byte_of<3>(bottom), fx, fy), neutral));
+    // Each word holds U, V of a texel and of its right neighbour: the two U (or V) as 16-bit
+    // values, multiplied and added by (256 - fx, fx) as in luma_read8.
+    const __m256i u_pair = _mm256_setr_epi8(0, -1, 2, -1, 4, -1, 6, -1, 8, -1, 10, -1, 12, -1, 14, -1, 0, -1, 2, -1, 4, -1, 6, -1,
+                                            8, -1, 10, -1, 12, -1, 14, -1);
+    const __m256i v_pair = _mm256_add_epi8(u_pair, _mm256_set1_epi16(1));
+    const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
+    const __m256i ut = _mm256_madd_epi16(_mm256_shuffle_epi8(top, u_pair), wx);
+    const __m256i ub = _mm256_madd_epi16(_mm256_shuffle_epi8(bottom, u_pair), wx);
+    const __m256i vt = _mm256_madd_epi16(_mm256_shuffle_epi8(top, v_pair), wx);
+    const __m256i vb = _mm256_madd_epi16(_mm256_shuffle_epi8(bottom, v_pair), wx);
+    u = _mm256_cvtepi32_ps(_mm256_sub_epi32(lerp_down8(ut, ub, fy), neutral));
+    v = _mm256_cvtepi32_ps(_mm256_sub_epi32(lerp_down8(vt, vb, fy), neutral));
 }
 
 // Eight luma values to bytes (halves to even, saturated), 16 where `no_lens`.

@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 #include <immintrin.h>
 #include <tbb/blocked_range.h>
-#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
 #include "panoweld/nv12/lens_reads.h"
@@ -343,15 +342,12 @@ void stitch_with_grid(const StitchGrid& grid, bool full_range, const std::array<
     const std::uint32_t W = grid.width;
     const Frame f = prepare_lenses(grid.lens_size, grid.luma_tiles, grid.chroma_tiles, full_range, lenses, scratch, vectors);
     const std::size_t luma_rows = rows_that_fit(luma, grid.height, W), chroma_rows = rows_that_fit(chroma, grid.height / 2, W);
-    // Each thread makes a row's reads into its own small buffers, which stay in its cache.
-    struct Rows {
-        std::vector<Tap> taps;
-    };
-    tbb::enumerable_thread_specific<Rows> buffers;
     // A task takes whole 2 x 2 block rows: two luma rows and their chroma row.
     tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, grid.height / 2, 4), [&](const tbb::blocked_range<std::uint32_t>& r) {
-        auto& t = buffers.local().taps;
-        t.resize(std::size_t(W) * 2);
+        // Each thread makes a row's reads into its own small buffer, kept from frame to frame and
+        // in its cache.
+        thread_local std::vector<Tap> t;
+        if (t.size() < std::size_t(W) * 2) t.resize(std::size_t(W) * 2);
         for (std::uint32_t by = r.begin(); by != r.end(); ++by) {
             for (std::uint32_t y = 2 * by; y < 2 * by + 2; ++y)
                 if (y < luma_rows)

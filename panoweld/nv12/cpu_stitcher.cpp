@@ -31,10 +31,9 @@ std::size_t rows_that_fit(const Plane& p, std::size_t rows, std::size_t width) {
 // Sixteen inner texels (x - 1 ... x + 16 lie on the row) as sharpen_tile makes them.
 [[gnu::target("avx2")]] inline void sharpen16_avx2(const std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down,
                                                    std::uint32_t x, std::int16_t* o) {
-    const auto at = widen16;
-    const __m256i c = at(row + x);
-    const __m256i around =
-        _mm256_add_epi16(_mm256_add_epi16(at(row + x - 1), at(row + x + 1)), _mm256_add_epi16(at(up + x), at(down + x)));
+    const __m256i c = widen16(row + x);
+    const __m256i around = _mm256_add_epi16(_mm256_add_epi16(widen16(row + x - 1), widen16(row + x + 1)),
+                                            _mm256_add_epi16(widen16(up + x), widen16(down + x)));
     const __m256i twenty = _mm256_add_epi16(_mm256_slli_epi16(c, 4), _mm256_slli_epi16(c, 2));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + x), _mm256_sub_epi16(twenty, around));
 }

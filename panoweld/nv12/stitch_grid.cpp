@@ -570,8 +570,9 @@ void place_cell_samples(std::vector<std::uint32_t>& begins, const std::vector<st
 }
 
 // Kinds of a quad's lenses, or nothing where its interpolation strays: `hit(u, v)` gives the exact
-// points of pixel-index positions, `known` (or null) those of the checks, computed beforehand. `smooth` (per lens): its curvature between the nodes keeps the
-// interpolation well within the tolerance, so only a lens that sees part of the quad is checked.
+// points of pixel-index positions, `known` (or null) those of the checks, computed beforehand.
+// `smooth` (per lens): its curvature between the nodes keeps the interpolation well within the
+// tolerance, so only a lens that sees part of the quad is checked.
 template <class Hit>
 std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*, 4>& corners, double x0, double x1, double y0,
                                               double y1, const std::array<double, 2>& max_angle, double tolerance, const Hit& hit,
@@ -697,11 +698,11 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
         }
     };
 
-    // The exact points, then one task per band of cell rows for all of the band's work: a pass for
-    // each step would wake every thread for slivers of work.
-    // Nearly every cell's interpolation is checked at its centre and the middles of its sides, so
-    // those points are computed with the nodes, as a lattice of half steps: one even pass over
-    // every thread instead of a few points at a time inside the bands.
+    // The exact points, then one task per band of cell rows for all of the band's work (a pass for
+    // each step would wake every thread for slivers of work). Nearly every cell's interpolation is
+    // checked at its centre and the middles of its sides, so those points are computed with the
+    // nodes, as a lattice of half steps: one even pass over every thread instead of a few points
+    // at a time inside the bands.
     const std::size_t fx = 2 * cx + 1, fy = 2 * cy + 1;
     auto half_position = [](const std::vector<std::uint32_t>& nodes, std::size_t k) {
         return k % 2 ? 0.5 * (double(nodes[k / 2]) + double(nodes[k / 2 + 1])) : double(nodes[k / 2]);

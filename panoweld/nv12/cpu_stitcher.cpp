@@ -6,8 +6,9 @@
 #include <fmt/format.h>
 #include <immintrin.h>
 #include <tbb/blocked_range.h>
-#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
+
+#include "panoweld/nv12/lens_reads.h"
 
 namespace panoweld::nv12 {
 
@@ -23,9 +24,24 @@ std::size_t rows_that_fit(const Plane& p, std::size_t rows, std::size_t width) {
     return std::min(rows, (p.length - width) / p.stride + 1);
 }
 
+[[gnu::target("avx2")]] inline __m256i widen16(const std::uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Sixteen inner texels (x - 1 ... x + 16 lie on the row) as sharpen_tile makes them.
+[[gnu::target("avx2")]] inline void sharpen16_avx2(const std::uint8_t* row, const std::uint8_t* up, const std::uint8_t* down,
+                                                   std::uint32_t x, std::int16_t* o) {
+    const __m256i c = widen16(row + x);
+    const __m256i around = _mm256_add_epi16(_mm256_add_epi16(widen16(row + x - 1), widen16(row + x + 1)),
+                                            _mm256_add_epi16(widen16(up + x), widen16(down + x)));
+    const __m256i twenty = _mm256_add_epi16(_mm256_slli_epi16(c, 4), _mm256_slli_epi16(c, 2));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + x), _mm256_sub_epi16(twenty, around));
+}
+
 // 16 x (1.25 c - 0.0625 (left + right + up + down)), the lens edges repeated: a bilinear read of
-// it is the bilinear read sharpened against its four neighbours one texel away.
-void sharpen_tile(const LensPicture& p, std::uint32_t L, std::uint32_t tile, std::int16_t* plane) {
+// it is the bilinear read sharpened against its four neighbours one texel away. `simd`: sixteen
+// texels at a time (the same values).
+void sharpen_tile(const LensPicture& p, std::uint32_t L, std::uint32_t tile, std::int16_t* plane, bool simd) {
     const auto r = tile_range(tile, L);
     const std::uint32_t pitch = padded_pitch(L);
     for (std::uint32_t y = r.y_begin; y < r.y_end; ++y) {
@@ -40,6 +56,8 @@ void sharpen_tile(const LensPicture& p, std::uint32_t L, std::uint32_t tile, std
         std::uint32_t x = r.x_begin;
         if (x == 0) o[0] = at(0), ++x;
         const std::uint32_t inner_end = std::min(r.x_end, L - 1);
+        if (simd)
+            for (; x + 16 <= inner_end; x += 16) sharpen16_avx2(row, up, down, x, o);
         for (; x < inner_end; ++x) o[x] = static_cast<std::int16_t>(20 * row[x] - (row[x - 1] + row[x + 1] + up[x] + down[x]));
         if (x < r.x_end) o[x] = at(x);
     }
@@ -64,25 +82,24 @@ void copy_chroma_tile(const LensPicture& p, std::uint32_t C, std::uint32_t tile,
     }
 }
 
-// The one-texel border of a padded plane repeats the lens's edge texels.
+// The one-texel border of a padded plane repeats the lens's edge texels: the part beside one
+// tile, filled by the tile's own task after its texels (the corners from the side borders it has
+// just filled). Reads touch the border only beside tiles they touch.
 template <class T>
-void fill_border(T* plane, std::uint32_t side, std::size_t texel) {
-    const std::size_t pitch = padded_pitch(side);
+void fill_tile_border(T* plane, std::uint32_t side, std::size_t texel, const TileRange& r) {
+    const std::size_t pitch = padded_pitch(side), bytes = texel * sizeof(T);
     auto px = [&](std::size_t x, std::size_t y) { return plane + (y * pitch + x) * texel; };
-    for (std::size_t y = 1; y <= side; ++y) {
-        std::memcpy(px(0, y), px(1, y), texel * sizeof(T));
-        std::memcpy(px(side + 1, y), px(side, y), texel * sizeof(T));
+    for (std::size_t y = r.y_begin + 1; y <= r.y_end; ++y) {
+        if (r.x_begin == 0) std::memcpy(px(0, y), px(1, y), bytes);
+        if (r.x_end == side) std::memcpy(px(side + 1, y), px(side, y), bytes);
     }
-    std::memcpy(px(0, 0), px(0, 1), pitch * texel * sizeof(T));
-    std::memcpy(px(0, side + 1), px(0, side), pitch * texel * sizeof(T));
+    // The tile's columns of the top or bottom border, with the corner beside them.
+    const std::size_t x0 = r.x_begin == 0 ? 0 : r.x_begin + 1, x1 = r.x_end == side ? side + 2 : r.x_end + 1;
+    if (r.y_begin == 0) std::memcpy(px(x0, 0), px(x0, 1), (x1 - x0) * bytes);
+    if (r.y_end == side) std::memcpy(px(x0, side + 1), px(x0, side), (x1 - x0) * bytes);
 }
 
-struct Frame {
-    const std::int16_t* sharp;  // both lenses' padded sharpened luma
-    const std::uint8_t* uv;     // both lenses' padded interleaved chroma
-    std::uint32_t luma_pitch, chroma_pitch;
-    float y_scale, y_offset, c_scale;
-};
+using Frame = detail::LensPlanes;
 
 // Bilinear read in 1/256 steps: the result carries 65536 times the texels' unit.
 inline int lerp2(int i00, int i10, int i01, int i11, int fx, int fy) {
@@ -149,28 +166,15 @@ void chroma_row_scalar(const Frame& f, const Tap* first, const Tap* second, std:
     meta = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
 }
 
-[[gnu::target("avx2")]] inline __m256i lerp2_8(__m256i i00, __m256i i10, __m256i i01, __m256i i11, __m256i fx, __m256i fy) {
-    const __m256i top = _mm256_add_epi32(_mm256_slli_epi32(i00, 8), _mm256_mullo_epi32(_mm256_sub_epi32(i10, i00), fx));
-    const __m256i bottom = _mm256_add_epi32(_mm256_slli_epi32(i01, 8), _mm256_mullo_epi32(_mm256_sub_epi32(i11, i01), fx));
-    return _mm256_add_epi32(_mm256_slli_epi32(top, 8), _mm256_mullo_epi32(_mm256_sub_epi32(bottom, top), fy));
-}
-
 [[gnu::target("avx2")]] inline __m256 sharp_read8(const Frame& f, __m256i offsets, __m256i meta) {
-    const __m256i mask8 = _mm256_set1_epi32(0xFF);
-    const auto* base = reinterpret_cast<const int*>(f.sharp);
-    const __m256i top = _mm256_i32gather_epi32(base, offsets, 2);
-    const __m256i bottom = _mm256_i32gather_epi32(base, _mm256_add_epi32(offsets, _mm256_set1_epi32(int(f.luma_pitch))), 2);
-    const __m256i i00 = _mm256_srai_epi32(_mm256_slli_epi32(top, 16), 16), i10 = _mm256_srai_epi32(top, 16);
-    const __m256i i01 = _mm256_srai_epi32(_mm256_slli_epi32(bottom, 16), 16), i11 = _mm256_srai_epi32(bottom, 16);
-    const __m256i fx = _mm256_and_si256(meta, mask8), fy = _mm256_and_si256(_mm256_srli_epi32(meta, 8), mask8);
-    return _mm256_cvtepi32_ps(lerp2_8(i00, i10, i01, i11, fx, fy));
+    return detail::luma_read8(f, offsets, detail::byte_of<0>(meta), detail::byte_of<1>(meta));
 }
 
 // Rows of eight pixels at a time; the rest of the row in scalar code.
 [[gnu::target("avx2")]] void luma_row_avx2(const Frame& f, const Tap* first, const Tap* second, std::uint32_t W,
                                            std::uint8_t* out) {
     const __m256i full = _mm256_set1_epi32(255), none = _mm256_set1_epi32(kNoLens);
-    const __m256 scale = _mm256_set1_ps(f.y_scale), offset = _mm256_set1_ps(f.y_offset), unit = _mm256_set1_ps(kWeight);
+    const __m256 unit = _mm256_set1_ps(kWeight);
     std::uint32_t x = 0;
     for (; x + 8 <= W; x += 8) {
         __m256i offsets, meta;
@@ -189,45 +193,19 @@ void chroma_row_scalar(const Frame& f, const Tap* first, const Tap* second, std:
                 _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(v, _mm256_cvtepi32_ps(weight)), _mm256_mul_ps(v2, w2)), unit);
             v = _mm256_blendv_ps(mixed, v, _mm256_castsi256_ps(alone));
         }
-        __m256i bytes = _mm256_cvtps_epi32(_mm256_add_ps(offset, _mm256_mul_ps(v, scale)));  // halves to even
-        const __m256i lens = _mm256_and_si256(_mm256_srli_epi32(meta, 16), _mm256_set1_epi32(0xFF));
-        bytes = _mm256_blendv_epi8(bytes, _mm256_set1_epi32(16), _mm256_cmpeq_epi32(lens, none));
-        const __m256i words = _mm256_packus_epi32(bytes, bytes);   // per lane: 4 words twice
-        const __m256i packed = _mm256_packus_epi16(words, words);  // per lane: 4 bytes
-        const __m256i ordered = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(ordered));
+        detail::store_luma8(f, v, _mm256_cmpeq_epi32(detail::byte_of<2>(meta), none), out + x);
     }
     luma_row_scalar(f, first, second, W, x, out);
 }
 
-template <int Byte>
-[[gnu::target("avx2")]] inline __m256i byte_of(__m256i w) {
-    return _mm256_and_si256(_mm256_srli_epi32(w, 8 * Byte), _mm256_set1_epi32(0xFF));
-}
-
-// Chroma bytes of eight blocks, clamped, 128 where no lens sees.
-[[gnu::target("avx2")]] inline __m256i chroma_bytes(__m256 c, __m256 scale, __m256i no_lens) {
-    const __m256i b = _mm256_cvtps_epi32(_mm256_add_ps(_mm256_set1_ps(128.0f), _mm256_mul_ps(c, scale)));
-    const __m256i clamped = _mm256_min_epi32(_mm256_max_epi32(b, _mm256_setzero_si256()), _mm256_set1_epi32(255));
-    return _mm256_blendv_epi8(clamped, _mm256_set1_epi32(128), no_lens);
-}
-
 [[gnu::target("avx2")]] inline void chroma_read8(const Frame& f, __m256i offsets, __m256i meta, __m256& u, __m256& v) {
-    const __m256i mask8 = _mm256_set1_epi32(0xFF), neutral = _mm256_set1_epi32(kNeutral);
-    const auto* base = reinterpret_cast<const int*>(f.uv);
-    const __m256i top = _mm256_i32gather_epi32(base, offsets, 2);
-    const __m256i bottom = _mm256_i32gather_epi32(base, _mm256_add_epi32(offsets, _mm256_set1_epi32(int(f.chroma_pitch))), 2);
-    const __m256i fx = _mm256_and_si256(meta, mask8), fy = byte_of<1>(meta);
-    u = _mm256_cvtepi32_ps(
-        _mm256_sub_epi32(lerp2_8(byte_of<0>(top), byte_of<2>(top), byte_of<0>(bottom), byte_of<2>(bottom), fx, fy), neutral));
-    v = _mm256_cvtepi32_ps(
-        _mm256_sub_epi32(lerp2_8(byte_of<1>(top), byte_of<3>(top), byte_of<1>(bottom), byte_of<3>(bottom), fx, fy), neutral));
+    detail::chroma_read8(f, offsets, detail::byte_of<0>(meta), detail::byte_of<1>(meta), u, v);
 }
 
 [[gnu::target("avx2")]] void chroma_row_avx2(const Frame& f, const Tap* first, const Tap* second, std::uint32_t B,
                                              std::uint8_t* out) {
     const __m256i full = _mm256_set1_epi32(255), none = _mm256_set1_epi32(kNoLens);
-    const __m256 scale = _mm256_set1_ps(f.c_scale), unit = _mm256_set1_ps(kWeight);
+    const __m256 unit = _mm256_set1_ps(kWeight);
     std::uint32_t bx = 0;
     for (; bx + 8 <= B; bx += 8) {
         __m256i offsets, meta;
@@ -247,12 +225,7 @@ template <int Byte>
             u = _mm256_blendv_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(u, w), _mm256_mul_ps(u2, w2)), unit), u, keep);
             v = _mm256_blendv_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(v, w), _mm256_mul_ps(v2, w2)), unit), v, keep);
         }
-        const __m256i no_lens = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_srli_epi32(meta, 16), _mm256_set1_epi32(0xFF)), none);
-        // U in the low byte, V in the next: one 16-bit pair per block.
-        const __m256i pairs =
-            _mm256_or_si256(chroma_bytes(u, scale, no_lens), _mm256_slli_epi32(chroma_bytes(v, scale, no_lens), 8));
-        const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(pairs, pairs), 0xD8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * bx), _mm256_castsi256_si128(words));
+        detail::store_chroma8(f, u, v, _mm256_cmpeq_epi32(detail::byte_of<2>(meta), none), out + 2 * bx);
     }
     chroma_row_scalar(f, first, second, B, bx, out);
 }
@@ -263,6 +236,18 @@ bool has_avx2() {
 }
 
 }  // namespace
+
+namespace detail {
+
+void read_luma(const LensPlanes& f, const Tap* first, const Tap* second, std::uint32_t n, std::uint8_t* out, bool simd) {
+    simd ? luma_row_avx2(f, first, second, n, out) : luma_row_scalar(f, first, second, n, 0, out);
+}
+
+void read_chroma(const LensPlanes& f, const Tap* first, const Tap* second, std::uint32_t n, std::uint8_t* out, bool simd) {
+    simd ? chroma_row_avx2(f, first, second, n, out) : chroma_row_scalar(f, first, second, n, 0, out);
+}
+
+}  // namespace detail
 
 corvanta::Status check_stitch_size(std::uint32_t L, std::uint32_t W, std::uint32_t H) {
     if (L % 2 || H % 2 || W % 4 || L == 0 || W == 0 || H == 0 || L > kMaxLensSize || W > kMaxOutputSide || H > kMaxOutputSide)
@@ -276,7 +261,8 @@ namespace {
 // the row code reads them through.
 Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t>, 2>& luma_tiles,
                      const std::array<std::vector<std::uint32_t>, 2>& chroma_tiles, bool full_range,
-                     const std::array<LensPicture, 2>& lenses, StitchScratch& scratch) {
+                     const std::array<LensPicture, 2>& lenses, StitchScratch& scratch, bool vectors) {
+    const bool simd = vectors && has_avx2();
     const std::uint32_t C = L / 2;
     scratch.sharp.resize(2 * padded_plane(L) + kSlack);
     scratch.uv.resize(2 * 2 * padded_plane(C) + kSlack);
@@ -286,18 +272,19 @@ Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             if (i < lt) {
                 const std::size_t lens = i < la ? 0 : 1;
-                sharpen_tile(lenses[lens], L, luma_tiles[lens][i - lens * la], scratch.sharp.data() + lens * padded_plane(L));
+                const std::uint32_t tile = luma_tiles[lens][i - lens * la];
+                std::int16_t* plane = scratch.sharp.data() + lens * padded_plane(L);
+                sharpen_tile(lenses[lens], L, tile, plane, simd);
+                fill_tile_border(plane, L, 1, tile_range(tile, L));
             } else {
                 const std::size_t j = i - lt, lens = j < ca ? 0 : 1;
-                copy_chroma_tile(lenses[lens], C, chroma_tiles[lens][j - lens * ca],
-                                 scratch.uv.data() + lens * 2 * padded_plane(C));
+                const std::uint32_t tile = chroma_tiles[lens][j - lens * ca];
+                std::uint8_t* plane = scratch.uv.data() + lens * 2 * padded_plane(C);
+                copy_chroma_tile(lenses[lens], C, tile, plane);
+                fill_tile_border(plane, C, 2, tile_range(tile, C));
             }
         }
     });
-    for (std::size_t lens = 0; lens < 2; ++lens) {
-        fill_border(scratch.sharp.data() + lens * padded_plane(L), L, 1);
-        fill_border(scratch.uv.data() + lens * 2 * padded_plane(C), C, 2);
-    }
     // Full-range sources are squeezed into video range; video-range ones pass unchanged.
     return Frame{scratch.sharp.data(),
                  scratch.uv.data(),
@@ -342,7 +329,7 @@ struct BlockReads {
 void stitch_with_map(const StitchMap& map, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
                      StitchScratch& scratch, bool vectors) {
     const std::uint32_t W = map.width;
-    const Frame f = prepare_lenses(map.lens_size, map.luma_tiles, map.chroma_tiles, full_range, lenses, scratch);
+    const Frame f = prepare_lenses(map.lens_size, map.luma_tiles, map.chroma_tiles, full_range, lenses, scratch, vectors);
     stitch_rows(f, W, map.height, luma, chroma, vectors, [&](std::uint32_t by) {
         const std::size_t row = std::size_t(2 * by) * W, block = std::size_t(by) * (W / 2);
         return BlockReads{&map.first[row], &map.second[row], &map.chroma_first[block], &map.chroma_second[block]};
@@ -352,25 +339,21 @@ void stitch_with_map(const StitchMap& map, bool full_range, const std::array<Len
 void stitch_with_grid(const StitchGrid& grid, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
                       StitchScratch& scratch, bool vectors) {
     const std::uint32_t W = grid.width;
-    const Frame f = prepare_lenses(grid.lens_size, grid.luma_tiles, grid.chroma_tiles, full_range, lenses, scratch);
-    // Each thread makes a block row's reads into its own small buffers, which stay in its cache.
-    struct Rows {
-        std::vector<Tap> taps;
-    };
-    tbb::enumerable_thread_specific<Rows> buffers;
-    stitch_rows(f, W, grid.height, luma, chroma, vectors, [&](std::uint32_t by) {
-        auto& t = buffers.local().taps;
-        t.resize(std::size_t(W) * 5);
-        Tap* lf = t.data();
-        Tap* ls = lf + 2 * std::size_t(W);
-        Tap* cf = ls + 2 * std::size_t(W);
-        Tap* cs = cf + W / 2;
-        constexpr auto seconds = StitchGrid::Seconds::WhereRead;
-        for (std::uint32_t row = 0; row < 2; ++row)
-            if (2 * by + row < grid.height)
-                grid.luma_row(2 * by + row, lf + row * std::size_t(W), ls + row * std::size_t(W), vectors, seconds);
-        grid.chroma_row(by, cf, cs, vectors, seconds);
-        return BlockReads{lf, ls, cf, cs};
+    const Frame f = prepare_lenses(grid.lens_size, grid.luma_tiles, grid.chroma_tiles, full_range, lenses, scratch, vectors);
+    const std::size_t luma_rows = rows_that_fit(luma, grid.height, W), chroma_rows = rows_that_fit(chroma, grid.height / 2, W);
+    // A task takes whole 2 x 2 block rows: two luma rows and their chroma row.
+    tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, grid.height / 2, 4), [&](const tbb::blocked_range<std::uint32_t>& r) {
+        // Each thread makes a row's reads into its own small buffer, kept from frame to frame and
+        // in its cache.
+        thread_local std::vector<Tap> t;
+        if (t.size() < std::size_t(W) * 2) t.resize(std::size_t(W) * 2);
+        for (std::uint32_t by = r.begin(); by != r.end(); ++by) {
+            for (std::uint32_t y = 2 * by; y < 2 * by + 2; ++y)
+                if (y < luma_rows)
+                    grid.luma_bytes(y, f, t.data(), t.data() + W, luma.data + std::size_t(y) * luma.stride, vectors);
+            if (by < chroma_rows)
+                grid.chroma_bytes(by, f, t.data(), t.data() + W / 2, chroma.data + std::size_t(by) * chroma.stride, vectors);
+        }
     });
 }
 

@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <immintrin.h>
 #include <limits>
 #include <optional>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "panoweld/nv12/lens_reads.h"
 #include "panoweld/nv12/map_parts.h"
 #include "panoweld/nv12/stitch_map.h"
 
@@ -18,8 +21,9 @@ using Cell = StitchGrid::Cell;
 // more than the corners' angles spread: inside, the angle cannot come back within sight.
 constexpr double kSightMargin = 0.035;
 
-// The grid's bands: one task each (a frame's grid is a few thousand points).
-constexpr std::size_t kGridTasks = 8;
+// The grid's bands, one task each: enough to keep every core busy on a frame's few dozen cell rows
+// (a band's cells, their kinds, marks and plans cost about the same, wherever the view looks).
+constexpr std::size_t kGridTasks = 64;
 
 void place_nodes(std::vector<std::uint32_t>& nodes, std::uint32_t size, std::uint32_t step) {
     nodes.clear();
@@ -59,9 +63,26 @@ struct Line {
 };
 struct Run {
     std::array<Line, 2> lens;
-    std::array<bool, 2> on{false, false};
     float ramp = 0, dramp = 0;  // (angle B - angle A + band / 2) / band
+    float unused[2] = {0, 0};
+    std::array<bool, 2> on{false, false};
 };
+using RunPlan = StitchGrid::RunPlan;
+static_assert(offsetof(Run, lens) == 0 && offsetof(Run, on) == sizeof(float) * std::tuple_size_v<decltype(RunPlan::at)>,
+              "a plan's values are the run's floats in order");
+
+// A run's floats from its plan on the row `ty` of the way down its quad.
+[[gnu::target("avx2")]] void evaluate_avx2(const RunPlan& p, double ty, float* out) {
+    const __m256d t = _mm256_set1_pd(ty);
+    for (int q = 0; q < 16; q += 4) {
+        const __m256d v = _mm256_add_pd(_mm256_loadu_pd(&p.at[q]), _mm256_mul_pd(_mm256_loadu_pd(&p.down[q]), t));
+        _mm_storeu_ps(out + q, _mm256_cvtpd_ps(v));
+    }
+}
+
+void evaluate_scalar(const RunPlan& p, double ty, float* out) {
+    for (int q = 0; q < 16; ++q) out[q] = static_cast<float>(p.at[q] + p.down[q] * ty);
+}
 
 struct GridPlane {
     float side;  // texels a row
@@ -136,6 +157,17 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
     f = _mm256_andnot_si256(past, f);
 }
 
+// axis8 of positions within 0 ... side - 1 (nothing to clamp) on a plane of at most
+// kExactSide texels a row: for such a float p both p * 256 + 0.5 and (p - trunc p) * 256 + 0.5
+// are exact, so one truncation gives the texel and the fraction, carried over to the next texel
+// where it rounds to 256.
+constexpr float kExactSide = 16384;
+[[gnu::target("avx2")]] inline void axis8_inside(__m256 p, __m256i& i0, __m256i& f) {
+    const __m256i q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(p, _mm256_set1_ps(256.0f)), _mm256_set1_ps(0.5f)));
+    i0 = _mm256_srli_epi32(q, 8);
+    f = _mm256_and_si256(q, _mm256_set1_epi32(0xFF));
+}
+
 // Eight taps' offsets and (fx | fy << 8) words from eight positions, as tap_at makes them.
 [[gnu::target("avx2")]] inline void taps8(__m256 px, __m256 py, const GridPlane& pl, __m256i lens, __m256i& offset,
                                           __m256i& fxy) {
@@ -154,6 +186,37 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4), _mm256_permute2x128_si256(lo, hi, 0x31));
 }
 
+// Sample k of a run lies well within what the lens sees and within its plane, away from the
+// clamps (its float value is computed as the vector code computes it; a run is linear, so both
+// ends inside put every sample inside, the margins covering the rounding).
+inline bool well_inside(const Line& l, const GridPlane& pl, std::uint32_t k) {
+    constexpr float margin = 1.0f / 64, sight_margin = 1e-4f;
+    const float kf = float(k), px = l.px + l.dpx * kf, py = l.py + l.dpy * kf;
+    return l.sight + l.dsight * kf >= sight_margin && px >= 0.5f + margin && px <= pl.side - margin && py >= 0.5f + margin &&
+           py <= pl.side - margin;
+}
+
+// Whole groups of eight samples of a run of one lens whose every sample is well inside
+// (run_avx2's taps without its clamps and masks); returns where the scalar code takes over.
+[[gnu::target("avx2")]] inline std::uint32_t inside_run_avx2(const Line& l, int lens, const GridPlane& pl, std::uint32_t k,
+                                                             std::uint32_t k_end, Tap* first, Tap* second, bool all_seconds) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i none_meta = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(kNoLens) << 16)));
+    const __m256i meta_of_lens = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(lens) << 16)));
+    const __m256i base = _mm256_set1_epi32(lens * pl.plane), pitch = _mm256_set1_epi32(pl.pitch);
+    const __m256 px0 = _mm256_set1_ps(l.px), dpx = _mm256_set1_ps(l.dpx), py0 = _mm256_set1_ps(l.py), dpy = _mm256_set1_ps(l.dpy);
+    for (; k + 8 <= k_end; k += 8) {
+        const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
+        __m256i x0, fx, y0, fy;
+        axis8_inside(_mm256_add_ps(px0, _mm256_mul_ps(dpx, kf)), x0, fx);
+        axis8_inside(_mm256_add_ps(py0, _mm256_mul_ps(dpy, kf)), y0, fy);
+        const __m256i off = _mm256_add_epi32(_mm256_add_epi32(base, _mm256_mullo_epi32(y0, pitch)), x0);
+        store_taps(first + k, off, _mm256_or_si256(_mm256_or_si256(fx, _mm256_slli_epi32(fy, 8)), meta_of_lens));
+        if (all_seconds) store_taps(second + k, _mm256_setzero_si256(), none_meta);
+    }
+    return k;
+}
+
 // Whole groups of eight samples; returns where the scalar code takes over.
 // `all_seconds` false leaves a second read alone where the first has the whole weight (nothing
 // reads it there).
@@ -169,6 +232,8 @@ void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::u
         const int lens = r.on[0] ? 0 : 1;
         const Line& l = r.lens[lens];
         const __m256i meta_of_lens = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(lens) << 16)));
+        if (k_end > k_begin && pl.side <= kExactSide && well_inside(l, pl, k_begin) && well_inside(l, pl, k_end - 1))
+            return inside_run_avx2(l, lens, pl, k_begin, k_end, first, second, all_seconds);
         for (; k + 8 <= k_end; k += 8) {
             const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
             const __m256 px = _mm256_add_ps(_mm256_set1_ps(l.px), _mm256_mul_ps(_mm256_set1_ps(l.dpx), kf));
@@ -261,6 +326,111 @@ struct RowContext {
     bool all_seconds;
 };
 
+// The plan of runs through a quad whose first sample lies `ts` of the way across it, each next one
+// `dt` further: per value, at the quad's top and its change down to the bottom.
+RunPlan plan_quad(const Quad& q, double ts, double dt, double scale, const std::array<double, 2>& max_angle, double band) {
+    RunPlan p;
+    std::array<double, 2> angle{}, angle_down{}, dangle{}, dangle_down{};
+    auto put = [&](int slot, double at, double down) { p.at[slot] = at, p.down[slot] = down; };
+    for (int lens = 0; lens < 2; ++lens) {
+        if (q.kinds[lens] != Cell::Interpolated) continue;
+        const LensHit &tl = hit_of(*q.p00, lens), &tr = hit_of(*q.p10, lens), &bl = hit_of(*q.p01, lens),
+                      &br = hit_of(*q.p11, lens);
+        // left + (right - left) * t with left and right each linear down the quad.
+        auto edge = [&](double LensHit::*f, double& at, double& down, double& step, double& step_down) {
+            const double across = tr.*f - tl.*f, bend = (br.*f - tr.*f) - (bl.*f - tl.*f);
+            at = tl.*f + across * ts;
+            down = (bl.*f - tl.*f) + bend * ts;
+            step = across * dt;
+            step_down = bend * dt;
+        };
+        double x, x_down, dx, dx_down, y, y_down, dy, dy_down;
+        edge(&LensHit::x, x, x_down, dx, dx_down);
+        edge(&LensHit::y, y, y_down, dy, dy_down);
+        edge(&LensHit::angle, angle[lens], angle_down[lens], dangle[lens], dangle_down[lens]);
+        // Lens-local position to padded plane texels: scaled, less half a texel, plus the border's
+        // one; the value at the run's first sample and the step per sample.
+        const int at = 6 * lens;
+        put(at + 0, x * scale + 0.5, x_down * scale);
+        put(at + 1, dx * scale, dx_down * scale);
+        put(at + 2, y * scale + 0.5, y_down * scale);
+        put(at + 3, dy * scale, dy_down * scale);
+        put(at + 4, max_angle[lens] - angle[lens], -angle_down[lens]);
+        put(at + 5, -dangle[lens], -dangle_down[lens]);
+    }
+    if (q.kinds[0] == Cell::Interpolated && q.kinds[1] == Cell::Interpolated) {
+        // Without a band the ramp's slot holds angle B - angle A: its sign picks the lens.
+        const double over = band > 0 ? 1.0 / band : 1.0, half = band > 0 ? 0.5 : 0.0;
+        put(12, (angle[1] - angle[0]) * over + half, (angle_down[1] - angle_down[0]) * over);
+        put(13, band > 0 ? (dangle[1] - dangle[0]) * over : 0.0, band > 0 ? (dangle_down[1] - dangle_down[0]) * over : 0.0);
+    }
+    return p;
+}
+
+// Samples k_begin ... k_end - 1 of a row through a quad's plan, `ty` of the way down it.
+void planned_run(const RowContext& c, const RunPlan& p, const std::array<Cell, 2>& kinds, double ty, std::uint32_t k_begin,
+                 std::uint32_t k_end, Tap* first, Tap* second) {
+    Run r;
+    float v[16];
+    c.simd ? evaluate_avx2(p, ty, v) : evaluate_scalar(p, ty, v);
+    std::memcpy(static_cast<void*>(&r), v, sizeof v);
+    r.on = {kinds[0] == Cell::Interpolated, kinds[1] == Cell::Interpolated};
+    if (r.on[0] && r.on[1] && !(c.band > 0)) r.ramp = r.ramp >= 0 ? 1.0f : 0.0f;
+    // The run counts its samples from 0.
+    const std::uint32_t n = k_end - k_begin;
+    const std::uint32_t done = c.simd ? run_avx2(r, c.pl, 0, n, first + k_begin, second + k_begin, c.all_seconds) : 0;
+    run_scalar(r, c.pl, done, n, first + k_begin, second + k_begin);
+}
+
+// The line of a run of `n` samples through a cell that only one lens sees, where each sample is
+// well inside it (its values as evaluate_avx2 makes them), or false.
+[[gnu::target("avx2")]] bool inside_line(const RowContext& c, const RunPlan& p, const std::array<Cell, 2>& kinds, double ty,
+                                         std::uint32_t n, Line& l, int& lens) {
+    const bool a = kinds[0] == Cell::Interpolated, b = kinds[1] == Cell::Interpolated;
+    if (a == b || n % 8 != 0 || kinds[0] == Cell::Split || c.pl.side > kExactSide) return false;
+    lens = a ? 0 : 1;
+    const int at = 6 * lens;
+    const __m256d t = _mm256_set1_pd(ty);
+    float v[4];
+    _mm_storeu_ps(v, _mm256_cvtpd_ps(_mm256_add_pd(_mm256_loadu_pd(&p.at[at]), _mm256_mul_pd(_mm256_loadu_pd(&p.down[at]), t))));
+    l = Line{v[0],
+             v[1],
+             v[2],
+             v[3],
+             static_cast<float>(p.at[at + 4] + p.down[at + 4] * ty),
+             static_cast<float>(p.at[at + 5] + p.down[at + 5] * ty)};
+    return well_inside(l, c.pl, 0) && well_inside(l, c.pl, n - 1);
+}
+
+// Where a row's bytes go when the grid makes them (plane kind 0: luma bytes, 1: chroma U, V pairs).
+struct Bytes {
+    const detail::LensPlanes* planes = nullptr;
+    std::uint8_t* out = nullptr;
+};
+
+// The bytes of a run that inside_line accepted, in groups of eight: its reads as
+// inside_run_avx2 makes them, read as the readers of reads do.
+[[gnu::target("avx2")]] void inside_bytes_avx2(const Line& l, int lens, const GridPlane& pl, int plane, std::uint32_t n,
+                                               const detail::LensPlanes& f, std::uint8_t* out) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), seen = _mm256_setzero_si256();
+    const __m256i base = _mm256_set1_epi32(lens * pl.plane), pitch = _mm256_set1_epi32(pl.pitch);
+    const __m256 px0 = _mm256_set1_ps(l.px), dpx = _mm256_set1_ps(l.dpx), py0 = _mm256_set1_ps(l.py), dpy = _mm256_set1_ps(l.dpy);
+    for (std::uint32_t k = 0; k + 8 <= n; k += 8) {
+        const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
+        __m256i x0, fx, y0, fy;
+        axis8_inside(_mm256_add_ps(px0, _mm256_mul_ps(dpx, kf)), x0, fx);
+        axis8_inside(_mm256_add_ps(py0, _mm256_mul_ps(dpy, kf)), y0, fy);
+        const __m256i off = _mm256_add_epi32(_mm256_add_epi32(base, _mm256_mullo_epi32(y0, pitch)), x0);
+        if (plane == 0) {
+            detail::store_luma8(f, detail::luma_read8(f, off, fx, fy), seen, out + k);
+        } else {
+            __m256 u, v;
+            detail::chroma_read8(f, off, fx, fy, u, v);
+            detail::store_chroma8(f, u, v, seen, out + 2 * k);
+        }
+    }
+}
+
 // Samples k_begin ... k_end - 1 of a row (positions x_first + k * x_step on row position y) inside
 // one quad.
 void quad_run(const RowContext& c, const Quad& q, double y, double x_first, double x_step, std::uint32_t k_begin,
@@ -274,42 +444,7 @@ void quad_run(const RowContext& c, const Quad& q, double y, double x_first, doub
     const double ty = q.y1 > q.y0 ? (y - q.y0) / (q.y1 - q.y0) : 0.0;
     const double inv_span = q.x1 > q.x0 ? 1.0 / (q.x1 - q.x0) : 0.0;
     const double ts = (x_first + k_begin * x_step - q.x0) * inv_span, dt = x_step * inv_span;
-    Run r;
-    std::array<double, 2> angle{}, dangle{};
-    for (int lens = 0; lens < 2; ++lens) {
-        if (q.kinds[lens] != Cell::Interpolated) continue;
-        const LensHit &c00 = hit_of(*q.p00, lens), &c10 = hit_of(*q.p10, lens), &c01 = hit_of(*q.p01, lens),
-                      &c11 = hit_of(*q.p11, lens);
-        auto edge = [&](double a00, double a01, double a10, double a11, double& at, double& step) {
-            const double left = a00 + (a01 - a00) * ty, right = a10 + (a11 - a10) * ty;
-            at = left + (right - left) * ts;
-            step = (right - left) * dt;
-        };
-        double x, dx, yy, dy;
-        edge(c00.x, c01.x, c10.x, c11.x, x, dx);
-        edge(c00.y, c01.y, c10.y, c11.y, yy, dy);
-        edge(c00.angle, c01.angle, c10.angle, c11.angle, angle[lens], dangle[lens]);
-        // Lens-local position to padded plane texels: scaled, less half a texel, plus the border's
-        // one; the value at the run's first sample and the step per sample.
-        Line& l = r.lens[lens];
-        l.px = float(x * c.maker.scale + 0.5);
-        l.dpx = float(dx * c.maker.scale);
-        l.py = float(yy * c.maker.scale + 0.5);
-        l.dpy = float(dy * c.maker.scale);
-        l.sight = float(c.max_angle[lens] - angle[lens]);
-        l.dsight = float(-dangle[lens]);
-        r.on[lens] = true;
-    }
-    if (r.on[0] && r.on[1] && c.band > 0) {
-        r.ramp = float((angle[1] - angle[0] + c.band / 2.0) / c.band);
-        r.dramp = float((dangle[1] - dangle[0]) / c.band);
-    } else if (r.on[0] && r.on[1]) {
-        r.ramp = angle[1] >= angle[0] ? 1.0f : 0.0f;
-    }
-    // The run counts its samples from 0.
-    const std::uint32_t n = k_end - k_begin;
-    const std::uint32_t done = c.simd ? run_avx2(r, c.pl, 0, n, first + k_begin, second + k_begin, c.all_seconds) : 0;
-    run_scalar(r, c.pl, done, n, first + k_begin, second + k_begin);
+    planned_run(c, plan_quad(q, ts, dt, c.maker.scale, c.max_angle, c.band), q.kinds, ty, k_begin, k_end, first, second);
 }
 
 // Samples k ... end - 1 of a row inside split cell `index` (sides x0, x1, y0, y1), quarter by quarter.
@@ -334,52 +469,116 @@ void split_run(const RowContext& c, const std::vector<StitchGrid::Quarters>& ban
     }
 }
 
-// One row of samples at pixel-index positions x_first + k * x_step on row position y, cell by cell.
-void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std::uint32_t count, const detail::TapMaker& maker,
-              Tap* first, Tap* second, bool vectors, bool all_seconds) {
+// One row's walk over its cells: where its samples sit, its cell row and where its reads and
+// bytes go.
+struct RowWalk {
+    const RowContext& c;
+    int plane;  // 0 (luma) or 1 (chroma): the cells' plans of these samples
+    double y, x_first, x_step;
+    std::size_t j;  // the cell row
+    double ty;      // the way down it
+    Tap *first, *second;
+    Bytes bytes;
+};
+
+// A cell's samples k ... end - 1 through their reads.
+void cell_reads(const RowWalk& w, std::size_t i, std::uint32_t k, std::uint32_t end) {
+    const StitchGrid& g = w.c.g;
+    const std::size_t cx = g.x_nodes.size() - 1;
+    const auto kinds = g.cells[w.j * cx + i];
+    if (kinds[0] != Cell::Split) {
+        planned_run(w.c, g.plans[w.plane][w.j * cx + i], kinds, w.ty, k, end, w.first, w.second);
+    } else {
+        split_run(w.c, g.quarters[w.j / g.band_rows], g.quarters_of[w.j * cx + i], g.x_nodes[i], g.x_nodes[i + 1], g.y_nodes[w.j],
+                  g.y_nodes[w.j + 1], w.y, w.x_first, w.x_step, k, end, w.first, w.second);
+    }
+}
+
+// The bytes of samples k ... end - 1 from their reads.
+void read_bytes(const RowWalk& w, std::uint32_t k, std::uint32_t end) {
+    if (!w.bytes.out || end <= k) return;
+    w.plane ? detail::read_chroma(*w.bytes.planes, w.first + k, w.second + k, end - k, w.bytes.out + 2 * k, w.c.simd)
+            : detail::read_luma(*w.bytes.planes, w.first + k, w.second + k, end - k, w.bytes.out + k, w.c.simd);
+}
+
+void walk_cells(const RowWalk& w) {
+    const auto& begins = w.c.g.cell_samples[w.plane];
+    const std::size_t cx = begins.size() - 1;
+    for (std::size_t i = 0; i < cx; ++i)
+        if (begins[i] < begins[i + 1]) cell_reads(w, i, begins[i], begins[i + 1]);
+    read_bytes(w, 0, begins[cx]);
+}
+
+// walk_cells with the vector code: a run inside_line accepts goes straight from its line to its
+// reads, or to its bytes where the walk makes them.
+[[gnu::target("avx2")]] void walk_cells_avx2(const RowWalk& w) {
+    const auto& begins = w.c.g.cell_samples[w.plane];
+    const std::size_t cx = begins.size() - 1;
+    const RunPlan* plans = w.c.g.plans[w.plane].data() + w.j * cx;
+    const auto* kinds = w.c.g.cells.data() + w.j * cx;
+    std::uint32_t pending = 0;  // samples from here on have reads but no bytes yet
+    for (std::size_t i = 0; i < cx; ++i) {
+        const std::uint32_t k = begins[i], end = begins[i + 1];
+        if (end <= k) continue;
+        Line l;
+        int lens = 0;
+        if (!inside_line(w.c, plans[i], kinds[i], w.ty, end - k, l, lens)) {
+            cell_reads(w, i, k, end);
+        } else if (w.bytes.out) {
+            read_bytes(w, pending, k);
+            inside_bytes_avx2(l, lens, w.c.pl, w.plane, end - k, *w.bytes.planes, w.bytes.out + (w.plane ? 2 : 1) * k);
+            pending = end;
+        } else {
+            // The run counts its samples from 0.
+            inside_run_avx2(l, lens, w.c.pl, 0, end - k, w.first + k, w.second + k, w.c.all_seconds);
+        }
+    }
+    read_bytes(w, pending, begins[cx]);
+}
+
+// One row of samples at pixel-index positions x_first + k * x_step on row position y, cell by cell;
+// `plane` 0 (luma) or 1 (chroma) for the cells' plans of those samples. With `bytes.out`, the row's
+// bytes instead, made from the reads (or, with vectors, straight from a plain run's line).
+void grid_row(const StitchGrid& g, int plane, double y, double x_first, double x_step, const detail::TapMaker& maker, Tap* first,
+              Tap* second, bool vectors, bool all_seconds, Bytes bytes = {}) {
     const auto [j, ty] = locate(g.y_nodes, g.step, y);
-    const std::size_t nx = g.x_nodes.size(), cx = nx - 1;
     const RowContext c{g,
                        maker,
                        GridPlane{float(maker.side), std::int32_t(maker.side), std::int32_t(padded_pitch(maker.side)),
                                  std::int32_t(padded_plane(maker.side))},
-                       max_angles(g.params),
+                       g.max_angle,
                        g.params.c2[3],
                        vectors && has_avx2(),
                        all_seconds};
-    const double y0 = g.y_nodes[j], y1 = g.y_nodes[j + 1];
+    const RowWalk w{c, plane, y, x_first, x_step, j, ty, first, second, bytes};
+    c.simd ? walk_cells_avx2(w) : walk_cells(w);
+}
+
+// Where each cell column's samples begin (and, last, the row's end) for samples at x_first +
+// k * x_step.
+void place_cell_samples(std::vector<std::uint32_t>& begins, const std::vector<std::uint32_t>& x_nodes, double x_first,
+                        double x_step, std::uint32_t count) {
+    const std::size_t cx = x_nodes.size() - 1;
+    begins.assign(cx + 1, 0);
     std::uint32_t k = 0;
-    for (std::size_t i = 0; i < cx && k < count; ++i) {
-        const std::uint32_t end = i + 1 < cx ? first_sample_at(g.x_nodes[i + 1], x_first, x_step, count) : count;
-        if (end <= k) continue;
-        const double x0 = g.x_nodes[i], x1 = g.x_nodes[i + 1];
-        const auto kinds = g.cells[j * cx + i];
-        if (kinds[0] != Cell::Split) {
-            const Quad q{&g.nodes[j * nx + i],
-                         &g.nodes[j * nx + i + 1],
-                         &g.nodes[(j + 1) * nx + i],
-                         &g.nodes[(j + 1) * nx + i + 1],
-                         x0,
-                         x1,
-                         y0,
-                         y1,
-                         kinds};
-            quad_run(c, q, y, x_first, x_step, k, end, first, second);
-        } else {
-            split_run(c, g.quarters[j / g.band_rows], g.quarters_of[j * cx + i], x0, x1, y0, y1, y, x_first, x_step, k, end,
-                      first, second);
-        }
-        k = end;
+    for (std::size_t i = 0; i < cx; ++i) {
+        const std::uint32_t end = i + 1 < cx ? first_sample_at(x_nodes[i + 1], x_first, x_step, count) : count;
+        begins[i] = k;
+        k = std::max(k, std::min(end, count));
     }
+    begins[cx] = k;
 }
 
 // Kinds of a quad's lenses, or nothing where its interpolation strays: `hit(u, v)` gives the exact
-// points of pixel-index positions. `smooth` (per lens): its curvature between the nodes keeps the
-// interpolation well within the tolerance, so only a lens that sees part of the quad is checked.
+// points of pixel-index positions, `known` (or null) those of the checks, computed beforehand.
+// `smooth` (per lens): its curvature between the nodes keeps the interpolation well within the
+// tolerance, so only a lens that sees part of the quad is checked.
 template <class Hit>
 std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*, 4>& corners, double x0, double x1, double y0,
                                               double y1, const std::array<double, 2>& max_angle, double tolerance, const Hit& hit,
-                                              std::array<bool, 2> smooth, std::optional<std::array<PointHits, 5>>& checks_out) {
+                                              std::array<bool, 2> smooth, const std::array<PointHits, 5>* known,
+                                              std::optional<std::array<PointHits, 5>>& checks_out) {
+    if (known) checks_out = *known;
     std::array<Cell, 2> kinds{Cell::Interpolated, Cell::Interpolated};
     std::array<bool, 2> check{false, false};
     for (int lens = 0; lens < 2; ++lens) {
@@ -406,7 +605,7 @@ std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*,
     std::array<PointHits, 5> checks;
     bool strays = false;
     for (std::size_t n = 0; n < at.size(); ++n) {
-        checks[n] = hit(at[n][0], at[n][1]);
+        checks[n] = known ? (*known)[n] : hit(at[n][0], at[n][1]);
         for (int lens = 0; lens < 2 && !strays; ++lens) {
             if (!check[lens]) continue;
             const LensHit& want = hit_of(checks[n], lens);
@@ -454,6 +653,11 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
     const std::size_t bands = (cy + g.band_rows - 1) / g.band_rows;
     g.quarters.resize(bands);
     const auto max_angle = max_angles(params);
+    g.max_angle = max_angle;
+    // Luma samples sit on pixel centres, chroma ones between each pair of them.
+    place_cell_samples(g.cell_samples[0], g.x_nodes, 0, 1, width);
+    place_cell_samples(g.cell_samples[1], g.x_nodes, 0.5, 2, width / 2);
+    for (auto& plans : g.plans) plans.resize(cx * cy);
     auto hit = [&](double u, double v) { return exact_hits(params, width, height, u + 0.5, v + 0.5); };
     detail::Marks marks(g.lens_size);
     const detail::TapMaker luma = marks.luma_maker(g.lens_size), chroma = marks.chroma_maker(g.lens_size);
@@ -494,15 +698,30 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
         }
     };
 
-    // The nodes, then one task per band of cell rows for all of the band's work: a frame's grid is a
-    // few thousand points, and a pass for each step would wake every thread for slivers of work.
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, ny, std::max<std::size_t>(1, (ny + kGridTasks - 1) / kGridTasks)),
-        [&](const tbb::blocked_range<std::size_t>& range) {
-            for (std::size_t j = range.begin(); j != range.end(); ++j)
-                for (std::size_t i = 0; i < nx; ++i) g.nodes[j * nx + i] = hit(g.x_nodes[i], g.y_nodes[j]);
-        },
-        tbb::simple_partitioner());
+    // The exact points, then one task per band of cell rows for all of the band's work (a pass for
+    // each step would wake every thread for slivers of work). Nearly every cell's interpolation is
+    // checked at its centre and the middles of its sides, so those points are computed with the
+    // nodes, as a lattice of half steps: one even pass over every thread instead of a few points
+    // at a time inside the bands.
+    const std::size_t fx = 2 * cx + 1, fy = 2 * cy + 1;
+    auto half_position = [](const std::vector<std::uint32_t>& nodes, std::size_t k) {
+        return k % 2 ? 0.5 * (double(nodes[k / 2]) + double(nodes[k / 2 + 1])) : double(nodes[k / 2]);
+    };
+    g.halves.resize(fx * fy);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, fy, 2), [&](const tbb::blocked_range<std::size_t>& range) {
+        for (std::size_t j = range.begin(); j != range.end(); ++j) {
+            const double v = half_position(g.y_nodes, j);
+            for (std::size_t i = 0; i < fx; ++i) g.halves[j * fx + i] = hit(half_position(g.x_nodes, i), v);
+        }
+    });
+    for (std::size_t j = 0; j < ny; ++j)
+        for (std::size_t i = 0; i < nx; ++i) g.nodes[j * nx + i] = g.halves[2 * j * fx + 2 * i];
+    // A cell's checks: its centre, the middles of its top, bottom, left and right sides.
+    auto checks_of = [&](std::size_t i, std::size_t j) {
+        auto at = [&](std::size_t ii, std::size_t jj) -> const PointHits& { return g.halves[jj * fx + ii]; };
+        return std::array<PointHits, 5>{at(2 * i + 1, 2 * j + 1), at(2 * i + 1, 2 * j), at(2 * i + 1, 2 * j + 2),
+                                        at(2 * i, 2 * j + 1), at(2 * i + 2, 2 * j + 1)};
+    };
     tbb::parallel_for(
         tbb::blocked_range<std::size_t>(0, bands, 1),
         [&](const tbb::blocked_range<std::size_t>& range) {
@@ -579,7 +798,7 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                                 }
                                 const auto kinds =
                                     quad_kinds({n, n + 1, n + 3, n + 4}, xs[col], xs[col + 1], ys[row], ys[row + 1], max_angle,
-                                               tolerance, hit, smooth, checked[row * 2 + col]);
+                                               tolerance, hit, smooth, nullptr, checked[row * 2 + col]);
                                 q.kinds[row * 2 + col] = kinds ? *kinds : std::array<Cell, 2>{stray, stray};
                             }
                         for (int row = 0; row < 2; ++row)
@@ -619,13 +838,23 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                         }
                         std::optional<std::array<PointHits, 5>> checked;
                         const double x0 = g.x_nodes[i], x1 = g.x_nodes[i + 1], y0 = g.y_nodes[j], y1 = g.y_nodes[j + 1];
-                        const auto kinds = quad_kinds(corners, x0, x1, y0, y1, max_angle, tolerance, hit, smooth, checked);
+                        const auto known = checks_of(i, j);
+                        const auto kinds =
+                            quad_kinds(corners, x0, x1, y0, y1, max_angle, tolerance, hit, smooth, &known, checked);
                         auto& cell = g.cells[j * cx + i];
                         cell = kinds ? *kinds : std::array<Cell, 2>{Cell::Split, Cell::Split};
                         // The last row and column of cells also hold the last pixel.
                         const double x_end = i + 1 < cx ? x1 : width, y_end = j + 1 < cy ? y1 : height;
                         if (cell[0] != Cell::Split) {
                             mark_quad(corners, cell, x0, x_end, y0, y_end);
+                            const Quad q{corners[0], corners[1], corners[2], corners[3], x0, x1, y0, y1, cell};
+                            const double inv_span = x1 > x0 ? 1.0 / (x1 - x0) : 0.0;
+                            for (int plane = 0; plane < 2; ++plane) {
+                                const double x_first = plane ? 0.5 : 0.0, x_step = plane ? 2.0 : 1.0;
+                                const double ts = (x_first + g.cell_samples[plane][i] * x_step - x0) * inv_span;
+                                g.plans[plane][j * cx + i] =
+                                    plan_quad(q, ts, x_step * inv_span, plane ? 0.5 : 1.0, max_angle, params.c2[3]);
+                            }
                             continue;
                         }
                         const std::uint32_t index = allocated++;
@@ -667,12 +896,24 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
 
 void StitchGrid::luma_row(std::uint32_t y, Tap* first, Tap* second, bool vectors, Seconds seconds) const {
     const detail::TapMaker maker{1.0, lens_size, 0, {nullptr, nullptr}};
-    grid_row(*this, y, 0, 1, width, maker, first, second, vectors, seconds == Seconds::All);
+    grid_row(*this, 0, y, 0, 1, maker, first, second, vectors, seconds == Seconds::All);
+}
+
+void StitchGrid::luma_bytes(std::uint32_t y, const detail::LensPlanes& planes, Tap* first, Tap* second, std::uint8_t* out,
+                            bool vectors) const {
+    const detail::TapMaker maker{1.0, lens_size, 0, {nullptr, nullptr}};
+    grid_row(*this, 0, y, 0, 1, maker, first, second, vectors, false, Bytes{&planes, out});
+}
+
+void StitchGrid::chroma_bytes(std::uint32_t by, const detail::LensPlanes& planes, Tap* first, Tap* second, std::uint8_t* out,
+                              bool vectors) const {
+    const detail::TapMaker maker{0.5, lens_size / 2, 0, {nullptr, nullptr}};
+    grid_row(*this, 1, 2.0 * by + 0.5, 0.5, 2, maker, first, second, vectors, false, Bytes{&planes, out});
 }
 
 void StitchGrid::chroma_row(std::uint32_t by, Tap* first, Tap* second, bool vectors, Seconds seconds) const {
     const detail::TapMaker maker{0.5, lens_size / 2, 0, {nullptr, nullptr}};
-    grid_row(*this, 2.0 * by + 0.5, 0.5, 2, width / 2, maker, first, second, vectors, seconds == Seconds::All);
+    grid_row(*this, 1, 2.0 * by + 0.5, 0.5, 2, maker, first, second, vectors, seconds == Seconds::All);
 }
 
 }  // namespace panoweld::nv12

@@ -161,25 +161,29 @@ namespace {
 
 // A read at texel (x0, y0) uses texels up to (x0 + 1, y0 + 1), so a marked tile also needs its
 // right and lower neighbours.
-std::vector<std::uint32_t> tile_list(const std::vector<std::uint8_t>& k, std::uint32_t side) {
-    std::vector<std::uint32_t> out;
+void tile_list(const std::vector<std::uint8_t>& k, std::uint32_t side, std::vector<std::uint32_t>& out) {
+    out.clear();
     for (std::uint32_t ty = 0; ty < side; ++ty)
         for (std::uint32_t tx = 0; tx < side; ++tx) {
             const bool left = tx > 0 && k[ty * side + tx - 1], up = ty > 0 && k[(ty - 1) * side + tx];
             const bool corner = tx > 0 && ty > 0 && k[(ty - 1) * side + tx - 1];
             if (k[ty * side + tx] || left || up || corner) out.push_back(ty * side + tx);
         }
-    return out;
 }
 
 }  // namespace
 
 void Marks::list(std::array<std::vector<std::uint32_t>, 2>& luma_tiles,
                  std::array<std::vector<std::uint32_t>, 2>& chroma_tiles) const {
-    for (std::size_t lens = 0; lens < 2; ++lens) {
-        luma_tiles[lens] = tile_list(luma[lens], luma_side);
-        chroma_tiles[lens] = tile_list(chroma[lens], chroma_side);
-    }
+    // Four lists, each a walk over every tile of one plane: on four threads.
+    tbb::parallel_for(0, 4, [&](int i) {
+        const std::size_t lens = std::size_t(i) / 2;
+        if (i % 2 == 0) {
+            tile_list(luma[lens], luma_side, luma_tiles[lens]);
+        } else {
+            tile_list(chroma[lens], chroma_side, chroma_tiles[lens]);
+        }
+    });
 }
 
 }  // namespace detail

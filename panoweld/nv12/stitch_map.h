@@ -61,6 +61,10 @@ inline TileRange tile_range(std::uint32_t tile, std::uint32_t side) {
             std::min(side, ty * kTileSide + kTileSide)};
 }
 
+namespace detail {
+struct LensPlanes;
+}
+
 // Exact lens positions every `step` output pixels and what each cell between four of them needs:
 // per lens, its reads interpolated from the corners (also across the edge of what the lens sees,
 // where its projection goes on smoothly) or the lens out of sight. A cell whose interpolation
@@ -82,6 +86,7 @@ struct StitchGrid {
     std::uint32_t width = 0, height = 0, lens_size = 0, step = 16;
     std::vector<std::uint32_t> x_nodes, y_nodes;  // pixel indices, the last on the last pixel
     std::vector<PointHits> nodes;                 // row-major, y_nodes.size() rows
+    std::vector<PointHits> halves;                // the same every half step (the nodes and the cells' checks)
     std::vector<std::array<Cell, 2>> cells;       // row-major, per lens
     // The cells are built in bands of `band_rows` cell rows; a band's split cells keep their
     // quarters in the band's list, and `quarters_of` gives a split cell's index in it.
@@ -89,6 +94,16 @@ struct StitchGrid {
     std::vector<std::uint32_t> quarters_of;
     std::vector<std::vector<Quarters>> quarters;
     std::size_t split_cells = 0, exact_quarters = 0;
+    // A row's run through an unsplit cell, per plane kind (0 luma, 1 chroma): the run's values
+    // (per lens its read position, step, margin to the lens's largest angle and that margin's step,
+    // then the seam ramp and its step) at the cell's top and their change down to its bottom, so a
+    // row's run is a multiply-add per value.
+    struct RunPlan {
+        std::array<double, 16> at{}, down{};
+    };
+    std::array<std::vector<RunPlan>, 2> plans;               // per cell, row-major
+    std::array<std::vector<std::uint32_t>, 2> cell_samples;  // per cell column its first sample, then the row's end
+    std::array<double, 2> max_angle{};                       // the largest angle from each lens's axis it sees
     std::array<std::vector<std::uint32_t>, 2> luma_tiles, chroma_tiles;
 
     // `reuse`: an earlier grid whose storage the new one takes (left empty).
@@ -101,6 +116,14 @@ struct StitchGrid {
     enum class Seconds : std::uint8_t { All, WhereRead };
     void luma_row(std::uint32_t y, Tap* first, Tap* second, bool vectors = true, Seconds seconds = Seconds::All) const;
     void chroma_row(std::uint32_t by, Tap* first, Tap* second, bool vectors = true, Seconds seconds = Seconds::All) const;
+    // The stitched bytes of output row y (`width`) and of chroma block row `by` (`width / 2` U, V
+    // pairs) from the lens planes: the bytes of the reads these rows hold, with `first` and
+    // `second` (`width` each) as room for them. With vectors, a run that only one lens sees, well
+    // inside it, goes from the grid to its bytes without reads held.
+    void luma_bytes(std::uint32_t y, const detail::LensPlanes& planes, Tap* first, Tap* second, std::uint8_t* out,
+                    bool vectors = true) const;
+    void chroma_bytes(std::uint32_t by, const detail::LensPlanes& planes, Tap* first, Tap* second, std::uint8_t* out,
+                      bool vectors = true) const;
 };
 
 struct StitchMap {

@@ -187,6 +187,39 @@ TEST(CpuStitcher, GridMapPictureMatchesTheExactMapPicture) {
     EXPECT_EQ(count_over(fast.uv, whole.uv, 0), 0u);
 }
 
+// A moving view's picture is the same whether its rows go straight from the grid to the bytes
+// (the vector code, where one lens sees a run), through the scalar code, or through the grid's reads
+// held as a whole map: views into one lens, the other, across the seam; a width whose cells do not
+// hold whole groups of eight.
+TEST(CpuStitcher, GridPictureIsTheSameByEveryPath) {
+    constexpr std::uint32_t L = 1440;
+    const auto meta = scene::ideal_meta(L);
+    const auto frame = scene::to_nv12(scene::render_side_by_side(meta, L, scene::disc_scene));
+    const auto rig = rig::Rig::build(meta, {});
+    struct Case {
+        const char* name;
+        std::uint32_t w, h;
+        geom::View view;
+    } cases[] = {
+        {"into lens A", 1280, 720, {10, 5, 0, 100, 0}},
+        {"into lens B, rolled", 1280, 720, {175, -10, 20, 90, 0}},
+        {"across the seam", 1280, 720, {90, 0, 0, 120, 0}},
+        {"uneven cells", 1004, 562, {-20, 30, 0, 110, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto params = rig.stitch_params(1, L, 0, false, {c.view.yaw, c.view.pitch, c.view.roll, c.view.fov, c.view.k});
+        const auto grid = nv12::StitchGrid::build(params, c.w, c.h, nv12::kGridStep, nv12::kGridTolerance);
+        nv12::StitchScratch scratch;
+        Picture fast(c.w, c.h, c.w), scalar(c.w, c.h, c.w), whole(c.w, c.h, c.w);
+        nv12::stitch_with_grid(grid, true, lenses_of(frame, L), fast.luma(), fast.chroma(), scratch);
+        nv12::stitch_with_grid(grid, true, lenses_of(frame, L), scalar.luma(), scalar.chroma(), scratch, false);
+        nv12::stitch_with_map(StitchMap::from_grid(grid), true, lenses_of(frame, L), whole.luma(), whole.chroma(), scratch);
+        EXPECT_TRUE(fast.y == scalar.y && fast.uv == scalar.uv) << "vector and scalar pictures differ";
+        EXPECT_TRUE(fast.y == whole.y && fast.uv == whole.uv) << "the grid's picture differs from its map's";
+    }
+}
+
 TEST(CpuStitcher, MatchesTheGpuStitcher) {
     constexpr std::uint32_t W = 1920, H = 1080;
     const corvanta::testing::GreyScene scene;
@@ -238,6 +271,97 @@ TEST(CpuStitcher, RangeMappingAndBlack) {
     EXPECT_EQ(out.luma_at(0, 0), 16);
     EXPECT_EQ(out.uv[0], 128);
     EXPECT_EQ(out.uv[1], 128);
+}
+
+// A read half a texel past a lens's edge or corner sees the edge texel repeated: it equals the
+// read of the edge texel itself, in both lenses' luma and chroma, also in a scratch that held
+// another picture.
+TEST(CpuStitcher, ReadsPastTheLensEdgesSeeTheEdgeTexels) {
+    constexpr std::uint32_t L = 64, C = L / 2;
+    struct Lens {
+        std::vector<std::uint8_t> y, u, v;
+    };
+    std::array<Lens, 2> planes;
+    std::array<nv12::LensPicture, 2> lenses;
+    for (std::uint32_t lens = 0; lens < 2; ++lens) {
+        auto& p = planes[lens];
+        for (std::uint32_t y = 0; y < L; ++y)
+            for (std::uint32_t x = 0; x < L; ++x) p.y.push_back(std::uint8_t(40 + 2 * x + y + 30 * lens));
+        for (std::uint32_t y = 0; y < C; ++y)
+            for (std::uint32_t x = 0; x < C; ++x) {
+                p.u.push_back(std::uint8_t(60 + 3 * x + 2 * y + 20 * lens));
+                p.v.push_back(std::uint8_t(200 - 2 * x - 3 * y - 10 * lens));
+            }
+        lenses[lens] = {p.y.data(), L, p.u.data(), p.v.data(), C, 1};
+    }
+    // Padded positions (x0, y0) with fractions past them: each pair reads across the border, then
+    // the edge texel beside it.
+    struct Read {
+        std::uint32_t x0, y0;
+        std::uint8_t fx, fy;
+    };
+    auto pairs = [](std::uint32_t side) {
+        const std::uint32_t m = side / 2 + 3;
+        return std::vector<std::pair<Read, Read>>{
+            {{0, m, 128, 0}, {1, m, 0, 0}},        // left
+            {{side, m, 128, 0}, {side, m, 0, 0}},  // right
+            {{m, 0, 0, 128}, {m, 1, 0, 0}},        // top
+            {{m, side, 0, 128}, {m, side, 0, 0}},  // bottom
+            {{0, 0, 128, 128}, {1, 1, 0, 0}},      // corners
+            {{side, 0, 128, 128}, {side, 1, 0, 0}},
+            {{0, side, 128, 128}, {1, side, 0, 0}},
+            {{side, side, 128, 128}, {side, side, 0, 0}},
+        };
+    };
+    auto tap = [](std::uint32_t side, std::uint8_t lens, const Read& r) {
+        nv12::Tap t;
+        t.offset = static_cast<std::uint32_t>(lens * nv12::padded_plane(side) + r.y0 * nv12::padded_pitch(side) + r.x0);
+        t.fx = r.fx;
+        t.fy = r.fy;
+        t.lens = lens;
+        return t;
+    };
+    // Each luma row reads lens A's pairs, then lens B's; chroma row 0 lens A's, row 1 lens B's.
+    const auto luma_pairs = pairs(L), chroma_pairs = pairs(C);
+    const std::uint32_t W = 4 * static_cast<std::uint32_t>(luma_pairs.size()), H = 4;
+    StitchMap map;
+    map.width = W;
+    map.height = H;
+    map.lens_size = L;
+    map.second.assign(W * H, nv12::Tap{});
+    map.chroma_second.assign(W / 2 * H / 2, nv12::Tap{});
+    for (std::uint32_t row = 0; row < H; ++row)
+        for (std::uint8_t lens = 0; lens < 2; ++lens)
+            for (const auto& [past, edge] : luma_pairs) {
+                map.first.push_back(tap(L, lens, past));
+                map.first.push_back(tap(L, lens, edge));
+            }
+    for (std::uint8_t lens = 0; lens < 2; ++lens)
+        for (const auto& [past, edge] : chroma_pairs) {
+            map.chroma_first.push_back(tap(C, lens, past));
+            map.chroma_first.push_back(tap(C, lens, edge));
+        }
+    // Every tile: 2 x 2 of luma, one of chroma.
+    for (int lens = 0; lens < 2; ++lens) {
+        map.luma_tiles[lens] = {0, 1, 2, 3};
+        map.chroma_tiles[lens] = {0};
+    }
+    nv12::StitchScratch scratch;
+    scratch.sharp.assign(2 * nv12::padded_plane(L) + 64, 0x3FFF);
+    scratch.uv.assign(4 * nv12::padded_plane(C) + 64, 0xEE);
+    for (const bool vectors : {true, false}) {
+        SCOPED_TRACE(vectors ? "vectors" : "scalar");
+        Picture out(W, H, W);
+        nv12::stitch_with_map(map, false, lenses, out.luma(), out.chroma(), scratch, vectors);
+        for (std::uint32_t y = 0; y < H; ++y)
+            for (std::uint32_t x = 0; x < W; x += 2) EXPECT_EQ(out.luma_at(x, y), out.luma_at(x + 1, y)) << x << " " << y;
+        for (std::uint32_t by = 0; by < H / 2; ++by)
+            for (std::uint32_t b = 0; b < W / 2; b += 2) {
+                const std::uint8_t* block = &out.uv[by * W + 2 * b];
+                EXPECT_EQ(block[0], block[2]) << "U of block " << b << " " << by;
+                EXPECT_EQ(block[1], block[3]) << "V of block " << b << " " << by;
+            }
+    }
 }
 
 TEST(CpuStitcher, AMovingViewGoesThroughItsGridAndAHeldOneThroughItsExactMap) {

@@ -26,7 +26,7 @@
 #include "app/state/auto_sync_runs.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/derived_profiles.h"
-#include "app/state/document_state.h"
+#include "app/document/document_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
 #include "app/state/kelvo_state.h"

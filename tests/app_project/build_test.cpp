@@ -78,7 +78,7 @@ TEST(BuildProject, CurrentTelemetryInTheSingleTrackForm) {
 TEST(BuildProject, ResultHoldWrittenOnlyAwayFromFiveSeconds) {
     for (const auto& [hold, written] : {std::pair{5.04f, false}, std::pair{6.0f, true}, std::pair{4.9f, true}}) {
         AppState s = fresh_state();
-        s.segment_overlay.theme.result.duration_hold = hold;
+        s.document.segment_theme.result.duration_hold = hold;
         const auto section = project_io::build_project(s).segment_overlay;
         EXPECT_EQ(section->result_hold_duration.has_value(), written) << hold;
     }

@@ -44,6 +44,16 @@ bool same_single_track(const DocumentUndone& a, const DocumentUndone& b) {
                         saved_trim(a) == saved_trim(b) && a.telemetry_track->start_time == b.telemetry_track->start_time);
 }
 
+bool same_saved_theme(const compositor::segment_overlay::SegmentOverlayTheme& a,
+                      const compositor::segment_overlay::SegmentOverlayTheme& b) {
+    // A save writes the theme's kind and the result's hold when it is not the usual 5 s.
+    const auto hold = [](const compositor::segment_overlay::SegmentOverlayTheme& t) {
+        const float h = t.result.duration_hold;
+        return std::fabs(h - 5.0f) > 0.05f ? std::optional(h) : std::nullopt;
+    };
+    return a.theme_type == b.theme_type && hold(a) == hold(b);
+}
+
 // Of a clip on the timeline: what a save writes of its metadata and whether it has embedded GPS.
 bool same_clip_facts(const DocumentOutsideUndo& a, const DocumentOutsideUndo& b, timeline::ClipId id) {
     const auto ma = a.clip_metadata.find(id), mb = b.clip_metadata.find(id);
@@ -74,7 +84,7 @@ bool writes_same(const DocumentUndone& a, const DocumentUndone& b) {
     return a.project_sport_type == b.project_sport_type && a.tracks_merged == b.tracks_merged &&
            a.animation_tracks.tracks == b.animation_tracks.tracks && a.segments == b.segments &&
            a.telemetry_source.strava_activity_id == b.telemetry_source.strava_activity_id && same_single_track(a, b) &&
-           same_pre_merge(a.pre_merge_snapshot, b.pre_merge_snapshot);
+           same_saved_theme(a.segment_theme, b.segment_theme) && same_pre_merge(a.pre_merge_snapshot, b.pre_merge_snapshot);
 }
 
 bool writes_same(const DocumentOutsideUndo& a, const DocumentUndone& a_undone, const DocumentState& b) {

@@ -10,7 +10,6 @@
 #include "app/document/document_state.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/style_records/overlay_styles.h"
-#include "compositor/style_records/segment_overlay_settings.h"
 
 namespace corvanta::app {
 
@@ -39,7 +38,6 @@ struct DocumentCopy {
     std::shared_ptr<const timeline::Timeline> timeline;
     std::shared_ptr<const telemetry::TrackManager> tracks;
     OverlaySettings overlay;
-    compositor::segment_overlay::SegmentOverlayTheme segment_theme;
     // The user's In/Out range and the length it was set within (a range over all of it is saved as
     // none); an undo clamps the range to the restored length.
     double in_point = 0.0, out_point = 0.0, range_limit = 0.0;

@@ -2,8 +2,8 @@
 // The project as the editor holds it: the timeline and its clips' records, the telemetry tracks and
 // their source, trim and riders, the Strava segments, the Kelvo lists, the animation tracks and what
 // a load keeps to write back. A save writes these with the overlay layout, its styles and the rider
-// settings (which the overlay canvas holds to draw from), the segment theme and the In/Out range
-// (see document_copy.h). Undo takes back the timeline, the tracks and DocumentUndone whole.
+// settings (which the overlay canvas holds to draw from) and the In/Out range (which the timeline
+// view holds), see document_copy.h. Undo takes back the timeline, the tracks and DocumentUndone whole.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "app/segment_list/strava_segment.h"
 #include "app/steps/project_state.h"
 #include "compositor/overlay_records/kelvo_lists.h"
+#include "compositor/style_records/segment_overlay_settings.h"
 #include "project/animation_tracks.h"
 #include "project/project.h"
 #include "telemetry/sport_type.h"
@@ -40,6 +41,8 @@ struct DocumentUndone {
     double telemetry_duration = 0.0;
     project_io::TelemetryTrim telemetry_trim;
     project::AnimationTrackStore animation_tracks;
+    // The segment overlay's theme (the segment overlay draws a copy of it).
+    compositor::segment_overlay::SegmentOverlayTheme segment_theme;
     std::optional<std::string> primary_telemetry_name;
     std::optional<std::filesystem::path> primary_telemetry_file;
 };

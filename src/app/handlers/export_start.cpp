@@ -240,7 +240,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.time_range = ex::TimeRange{a, b};
     job.clips = export_clips(state.document.timeline, state.document.telemetry_offset, a, b, state.camera.rigs);
     job.segments = export_segments(state.document.segments);
-    job.segment_theme = state.segment_overlay.theme;
+    job.segment_theme = state.document.segment_theme;
     job.tracks = state.document.track_manager;
     job.telemetry_track = state.document.telemetry_track;
     job.telemetry_offset = state.document.telemetry_offset;

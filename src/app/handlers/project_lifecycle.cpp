@@ -490,6 +490,7 @@ void new_project(AppState& state) {
     state.document.segments.clear();
     state.segment_overlay = compositor::segment_overlay::state::make_state(
         compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern));
+    state.document.segment_theme = state.segment_overlay.theme;
     state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);
     state.document.project_sport_type.reset();
     state.editor.selected_overlay.reset();

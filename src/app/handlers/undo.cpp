@@ -11,6 +11,7 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/project_io/document.h"
+#include "app/segments/segment_tracking.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
 
@@ -207,8 +208,8 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
         c.track_sport = sport ? static_cast<std::uint8_t>(*sport) : 7;
         c.activity_sport = c.track_sport;
     }
-    state.segment_overlay.theme = s.segment_theme;
-    if (c.segment_state) c.segment_state->theme = state.segment_overlay.theme;
+    segment_tracking::show_segment_theme(state);
+    if (c.segment_state) c.segment_state->theme = state.document.segment_theme;
     animation_tracks::rebuild_animation_rows(state);
     c.set_has_segments(!state.document.segments.empty());
 

@@ -161,7 +161,7 @@ std::optional<strava::ProjectStrava> build_strava(const AppState& state) {
 
 compositor::segment_overlay::ProjectSegmentOverlay build_segment_overlay(const AppState& state) {
     compositor::segment_overlay::ProjectSegmentOverlay s;
-    const auto& theme = state.segment_overlay.theme;
+    const auto& theme = state.document.segment_theme;
     s.theme_type = theme.theme_type;
     const float hold = theme.result.duration_hold;
     if (std::fabs(hold - 5.0f) > 0.05f) s.result_hold_duration = hold;

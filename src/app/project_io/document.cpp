@@ -36,15 +36,6 @@ RiderAndRaceSettings rider_of(const OverlayCanvas& c) {
             c.target_finish_seconds, c.target_distance_m};
 }
 
-bool same_theme(const SegmentOverlayTheme& a, const SegmentOverlayTheme& b) {
-    // A save writes the theme's kind and the result's hold when it is not the usual 5 s.
-    const auto hold = [](const SegmentOverlayTheme& t) {
-        const float h = t.result.duration_hold;
-        return std::fabs(h - 5.0f) > 0.05f ? std::optional(h) : std::nullopt;
-    };
-    return a.theme_type == b.theme_type && hold(a) == hold(b);
-}
-
 bool same_overlay(const OverlaySettings& saved, const OverlayCanvas& c) {
     return saved.aspect_ratio == c.aspect_ratio && saved.unit_system == c.unit_system && saved.rider == rider_of(c) &&
            saved.layout && *saved.layout == c.layout && saved.styles == c.capture_styles();
@@ -85,7 +76,6 @@ DocumentCopy copy_document(const AppState& state, std::shared_ptr<const telemetr
     d.timeline = shared_unchanged(state, state.document.timeline, &DocumentCopy::timeline);
     d.tracks = std::move(tracks);
     d.overlay = {shared_unchanged_layout(state, c.layout), c.capture_styles(), c.aspect_ratio, c.unit_system, rider_of(c)};
-    d.segment_theme = state.segment_overlay.theme;
     const auto& range = state.editor.timeline_canvas;
     d.in_point = range.export_start;
     d.out_point = range.export_end;
@@ -97,7 +87,7 @@ bool writes_same(const DocumentCopy& copy, const AppState& live) {
     const auto& range = live.editor.timeline_canvas;
     return app::writes_same(copy.undone, live.document) && copy.timeline && same_timeline(*copy.timeline, live.document.timeline) &&
            copy.tracks && app::writes_same(*copy.tracks, live.document.track_manager) &&
-           same_overlay(copy.overlay, live.overlay_canvas) && same_theme(copy.segment_theme, live.segment_overlay.theme) &&
+           same_overlay(copy.overlay, live.overlay_canvas) &&
            saved_range(copy.in_point, copy.out_point, copy.range_limit) ==
                saved_range(range.export_start, range.export_end, range.video_duration);
 }

@@ -1,8 +1,7 @@
 // An Undo of a ride imported over another takes back everything the import changed, in the
 // editor and in what a save writes: the ride, its name and source, and the project's sport.
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "app/app.h"
 #include "app/project_io/apply_project.h"

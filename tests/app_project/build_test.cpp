@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/handlers/refresh.h"
 #include "app/project_files/clip_records.h"
 #include "app/project_io/save_project.h"
 #include "fixture.h"
@@ -46,8 +47,7 @@ TEST(BuildProject, TrimsCoveringEverythingAreNotWritten) {
     for (const auto& r : rows) {
         AppState s = fresh_state();
         s.editor.timeline_canvas.video_duration = 60;
-        s.editor.timeline_canvas.export_start = r.in;
-        s.editor.timeline_canvas.export_end = r.out;
+        handlers::set_in_out(s, r.in, r.out);
         s.document.telemetry_track = strava_track();
         s.document.telemetry_source.file_path = "/t/ride.gpx";
         s.document.telemetry_duration = 60;

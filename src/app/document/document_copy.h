@@ -38,9 +38,8 @@ struct DocumentCopy {
     std::shared_ptr<const timeline::Timeline> timeline;
     std::shared_ptr<const telemetry::TrackManager> tracks;
     OverlaySettings overlay;
-    // The user's In/Out range and the length it was set within (a range over all of it is saved as
-    // none); an undo clamps the range to the restored length.
-    double in_point = 0.0, out_point = 0.0, range_limit = 0.0;
+    // The length the In/Out range was set within (a range over all of it is saved as none).
+    double range_limit = 0.0;
 };
 
 // Samples held by both: equal without a look when shared, else by count, ends, then in full.
@@ -49,7 +48,8 @@ struct DocumentCopy {
 // primary and the speed source.
 [[nodiscard]] bool writes_same(const telemetry::TrackManager& a, const telemetry::TrackManager& b);
 // What is compared of the parts: only what a save writes (not which clip last synced how well, the
-// single track's name and length apart from its trim, nor the id counters).
+// single track's name and length apart from its trim, the id counters, nor the In/Out range, whose
+// saved form depends on the timeline's length).
 [[nodiscard]] bool writes_same(const DocumentUndone& a, const DocumentUndone& b);
 // `a` with the undone part `a_undone` it was taken with, against the document `b`: a save writes
 // the metadata and embedded-GPS mark of `b`'s clips only.

@@ -41,6 +41,8 @@ struct DocumentUndone {
     double telemetry_duration = 0.0;
     project_io::TelemetryTrim telemetry_trim;
     project::AnimationTrackStore animation_tracks;
+    // The user's In/Out range on the timeline (the timeline widget draws a copy).
+    double in_point = 0.0, out_point = 0.0;
     // The segment overlay's theme (the segment overlay draws a copy of it).
     compositor::segment_overlay::SegmentOverlayTheme segment_theme;
     std::optional<std::string> primary_telemetry_name;

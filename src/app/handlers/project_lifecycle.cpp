@@ -497,7 +497,7 @@ void new_project(AppState& state) {
     state.editor.selected_animation_clip.reset();
     state.editor.inspector_open_sections = state::default_inspector_section_sets();
     state.editor.timeline_canvas.set_video_duration(0);
-    state.editor.timeline_canvas.set_export_range(0, 0);
+    handlers::set_in_out(state, 0, 0);
     state.editor.timeline_canvas.set_playhead(0);
     state.editor.timeline_canvas.telemetry_duration.reset();
     state.editor.timeline_canvas.set_segments({});

@@ -104,7 +104,7 @@ DerivedInputs derived_inputs(const AppState& state) {
     for (const auto& e : c.layout.elements)
         d.scopes.insert(d.scopes.end(), {e.style.average_power_scope, e.style.normalized_power_scope, e.style.tss_scope,
                                          e.style.kilojoules_scope, e.style.variability_index_scope});
-    d.range_start = state.editor.timeline_canvas.export_start;
+    d.range_start = state.document.in_point;
     return d;
 }
 
@@ -225,8 +225,8 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
     state.duration_seconds = duration;
     auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(duration);
-    const double in = std::fmax(0.0, std::fmin(s.in_point, duration));
-    tc.set_export_range(in, std::fmax(in, std::fmin(s.out_point, duration)));
+    const double in = std::fmax(0.0, std::fmin(s.undone.in_point, duration));
+    set_in_out(state, in, std::fmax(in, std::fmin(s.undone.out_point, duration)));
     refresh_timeline_rows(state);
     refresh_export_range(state);
 }

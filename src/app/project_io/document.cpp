@@ -32,8 +32,15 @@ std::shared_ptr<const T> shared_unchanged_layout(const AppState& state, const T&
 }
 
 RiderAndRaceSettings rider_of(const OverlayCanvas& c) {
-    return {c.ftp,    c.cp,           c.w_prime, c.rider_weight_kg, c.max_hr, c.max_hr_source, c.max_hr_offset,
-            c.target_finish_seconds, c.target_distance_m};
+    return {c.ftp,
+            c.cp,
+            c.w_prime,
+            c.rider_weight_kg,
+            c.max_hr,
+            c.max_hr_source,
+            c.max_hr_offset,
+            c.target_finish_seconds,
+            c.target_distance_m};
 }
 
 bool same_overlay(const OverlaySettings& saved, const OverlayCanvas& c) {
@@ -77,19 +84,17 @@ DocumentCopy copy_document(const AppState& state, std::shared_ptr<const telemetr
     d.tracks = std::move(tracks);
     d.overlay = {shared_unchanged_layout(state, c.layout), c.capture_styles(), c.aspect_ratio, c.unit_system, rider_of(c)};
     const auto& range = state.editor.timeline_canvas;
-    d.in_point = range.export_start;
-    d.out_point = range.export_end;
     d.range_limit = range.video_duration;
     return d;
 }
 
 bool writes_same(const DocumentCopy& copy, const AppState& live) {
     const auto& range = live.editor.timeline_canvas;
-    return app::writes_same(copy.undone, live.document) && copy.timeline && same_timeline(*copy.timeline, live.document.timeline) &&
-           copy.tracks && app::writes_same(*copy.tracks, live.document.track_manager) &&
-           same_overlay(copy.overlay, live.overlay_canvas) &&
-           saved_range(copy.in_point, copy.out_point, copy.range_limit) ==
-               saved_range(range.export_start, range.export_end, range.video_duration);
+    return app::writes_same(copy.undone, live.document) && copy.timeline &&
+           same_timeline(*copy.timeline, live.document.timeline) && copy.tracks &&
+           app::writes_same(*copy.tracks, live.document.track_manager) && same_overlay(copy.overlay, live.overlay_canvas) &&
+           saved_range(copy.undone.in_point, copy.undone.out_point, copy.range_limit) ==
+               saved_range(live.document.in_point, live.document.out_point, range.video_duration);
 }
 
 SavedDocument::SavedDocument() = default;

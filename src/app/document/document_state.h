@@ -1,9 +1,10 @@
 #pragma once
 // The project as the editor holds it: the timeline and its clips' records, the telemetry tracks and
-// their source, trim and riders, the Strava segments, the Kelvo lists, the animation tracks and what
-// a load keeps to write back. A save writes these with the overlay layout, its styles and the rider
-// settings (which the overlay canvas holds to draw from) and the In/Out range (which the timeline
-// view holds), see document_copy.h. Undo takes back the timeline, the tracks and DocumentUndone whole.
+// their source, trim and riders, the Strava segments, the Kelvo lists, the animation tracks, the
+// segment theme, the In/Out range and what a load keeps to write back. A save writes these with the
+// overlay layout, its styles, the aspect ratio, the units and the rider settings, which the overlay
+// canvas holds to draw from (see document_copy.h). Undo takes back the timeline, the tracks and
+// DocumentUndone whole.
 #include <filesystem>
 #include <map>
 #include <memory>

@@ -11,6 +11,7 @@
 #include "app/handlers/export.h"
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/export_start.h"
+#include "app/handlers/refresh.h"
 #include "app/state/defaults.h"
 #include "export/job/export_job_body.h"
 #include "export/service/export_service.h"
@@ -56,7 +57,7 @@ app::AppState editor_state(const fs::path& clip, int clips, double clip_seconds,
         s.document.timeline.clips.push_back(c);
     }
     s.editor.timeline_canvas.set_video_duration(clips * clip_seconds);
-    s.editor.timeline_canvas.set_export_range(0, clips * clip_seconds);
+    app::handlers::set_in_out(s, 0, clips * clip_seconds);
     preferences::LastExportSettings last;
     last.quality = project::ExportQuality::Medium1080p;
     last.hardware_acceleration = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/handlers/refresh.h"
 #include "app/project_io/document.h"
 #include "app/undo/undo_manager.h"
 #include "app/update.h"
@@ -130,7 +131,7 @@ TEST_F(UndoHandlers, ACommandAfterADragIsJudgedByItself) {
     s.shell.native_menu_installed = true;
     s.document.timeline.clips.push_back(timeline::Clip{.id = 1, .duration = 10});
     s.editor.timeline_canvas.set_video_duration(10);
-    s.editor.timeline_canvas.set_export_range(0, 10);
+    handlers::set_in_out(s, 0, 10);
     project_io::mark_document_saved(s);
     update_dispatch(s, Message::Timeline{TimelineMessage{TimelineMessage::SetExportRange{0, 5}}});  // the Out bracket dragged in
     update_dispatch(s, Message::NudgeOffset{0.0});                                                  // a nudge by nothing

@@ -1,6 +1,7 @@
 // Clip edits on the timeline: each is one undo step and keeps the user's In/Out range.
 #include <fmt/format.h>
 
+#include "app/handlers/refresh.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
@@ -52,7 +53,7 @@ TEST_F(ClipEdits, EveryClipEditKeepsTheUsersInOut) {
         s = editor_state(opener);
         SetUp();
         s.lifecycle.undo_manager.clear();
-        s.editor.timeline_canvas.set_export_range(c.range.first, c.range.second);
+        handlers::set_in_out(s, c.range.first, c.range.second);
         c.edit(*this);
         EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), c.label);
         EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);

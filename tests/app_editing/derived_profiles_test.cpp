@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/handlers/refresh.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "app_editor/editor_fixtures.h"
@@ -37,7 +38,7 @@ public:
         c.ftp = 250;
         c.cp = 250;
         c.w_prime = 20000;
-        s.editor.timeline_canvas.set_export_range(600, 3600);
+        handlers::set_in_out(s, 600, 3600);
         handlers::refresh_all_derived_profiles(s);
         handlers::refresh_overlay_canvas_at(s, 1800);
     }

@@ -96,15 +96,15 @@ TEST(SharedSamples, StepsShareTheLayoutAndTimelineTheyDidNotChange) {
     s.document.track_manager.entries[0].offset_seconds += 0.5;
     undo::close_undo_gesture(s);
     const UndoSnapshot* first = s.lifecycle.undo_manager.newest();
-    ASSERT_TRUE(first && first->layout && first->timeline);
-    const auto first_layout = first->layout;
-    const auto first_timeline = first->timeline;
+    ASSERT_TRUE(first && first->document && first->document->overlay.layout && first->document->timeline);
+    const auto first_layout = first->document->overlay.layout;
+    const auto first_timeline = first->document->timeline;
 
     undo::push_undo_snapshot(s, "Nudge Track");
     s.document.track_manager.entries[0].offset_seconds += 0.5;
     undo::close_undo_gesture(s);
-    EXPECT_EQ(s.lifecycle.undo_manager.newest()->layout, first_layout);  // the very same copy
-    EXPECT_EQ(s.lifecycle.undo_manager.newest()->timeline, first_timeline);
+    EXPECT_EQ(s.lifecycle.undo_manager.newest()->document->overlay.layout, first_layout);  // the very same copy
+    EXPECT_EQ(s.lifecycle.undo_manager.newest()->document->timeline, first_timeline);
 
     undo::push_undo_snapshot(s, "Move Element");
     s.overlay_canvas.layout.elements.front().position.x += 0.25f;
@@ -113,9 +113,9 @@ TEST(SharedSamples, StepsShareTheLayoutAndTimelineTheyDidNotChange) {
     s.document.timeline.clips.back().duration = 10;
     undo::close_undo_gesture(s);
     const UndoSnapshot* last = s.lifecycle.undo_manager.newest();
-    EXPECT_NE(last->layout, first_layout);
-    EXPECT_EQ(last->timeline, first_timeline);  // the trim came after this snapshot
-    EXPECT_NE(*last->layout, layout_before);
+    EXPECT_NE(last->document->overlay.layout, first_layout);
+    EXPECT_EQ(last->document->timeline, first_timeline);  // the trim came after this snapshot
+    EXPECT_NE(*last->document->overlay.layout, layout_before);
 
     undo::undo(s);
     ASSERT_EQ(s.document.timeline.clips.size(), timeline_before.clips.size());
@@ -151,7 +151,7 @@ TEST(SharedSamples, EqualSamplesInABufferOfTheirOwnAreTheSavedDocument) {
     project_io::refresh_unsaved_mark(s);
     EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     // The saved document took the live buffers, so the next comparisons look at no sample.
-    EXPECT_TRUE(s.lifecycle.saved_document->shares_samples_with(project_io::document_of(s)));
+    EXPECT_TRUE(s.lifecycle.saved_document->shares_samples_with(s));
 
     s.document.track_manager.entries[1].track.points.mut()[40].heart_rate_bpm = 150;
     project_io::refresh_unsaved_mark(s);

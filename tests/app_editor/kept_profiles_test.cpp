@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/refresh.h"
 #include "app/handlers/undo.h"
 #include "app/profiles/track_fingerprint.h"
 #include "app/project_io/handler_calls.h"
@@ -149,7 +150,7 @@ TEST(KeptProfiles, ReusedOnlyWhileTheirInputsAreUnchanged) {
     };
     const Case cases[] = {
         {"track offset", [](AppState& s) { s.document.track_manager.entries[0].offset_seconds = 12.5; }, Expect::Reused},
-        {"export range start", [](AppState& s) { s.editor.timeline_canvas.set_export_range(10, 60); }, Expect::Reused},
+        {"export range start", [](AppState& s) { handlers::set_in_out(s, 10, 60); }, Expect::Reused},
         {"nothing", [](AppState&) {}, Expect::Reused},
         {"one point's power", point([](auto& p) { p.power_w = 900; }), Expect::Rebuilt},
         {"one point's lean angle", point([](auto& p) { p.motorsport->lean_angle = 80.0; }), Expect::Rebuilt},

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/handlers/canvas_interaction.h"
 #include "app/handlers/notices.h"
+#include "app/handlers/refresh.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
@@ -47,8 +48,7 @@ TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
 TEST(UndoEdits, UndoKeepsTheUsersRangeWithinTheRestoredTimeline) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("u1.mp4", 1), make_clip("u2.mp4", 1)});
-    s.editor.timeline_canvas.export_start = 4;
-    s.editor.timeline_canvas.export_end = 16;
+    handlers::set_in_out(s, 4, 16);
     handlers::undo::push_undo_snapshot(s, "Move Clip");
     s.document.timeline.clips.pop_back();  // the edit shortens the timeline to 10 s
     handlers::undo::undo(s);

@@ -10,6 +10,7 @@
 
 #include "app/export_state/analytics_client.h"
 #include "app/handlers/export_dialog.h"
+#include "app/handlers/refresh.h"
 #include "app/state/defaults.h"
 #include "common/process_temp_dir.h"
 #include "core/json/value.h"
@@ -56,8 +57,7 @@ inline timeline::Clip clip_at(double start, double duration, fs::path path = "/n
 
 inline void set_timeline(AppState& s, double duration, double in = 0, std::optional<double> out = std::nullopt) {
     s.editor.timeline_canvas.video_duration = duration;
-    s.editor.timeline_canvas.export_start = in;
-    s.editor.timeline_canvas.export_end = out.value_or(duration);
+    handlers::set_in_out(s, in, out.value_or(duration));
 }
 
 inline handlers::export_::dialog::DialogEnvironment fixed_env(std::optional<fs::path> folder) {

@@ -42,7 +42,7 @@ TEST(KindOptions, ResultHoldPresetsMarkWithinAFractionOfASecond) {
     } cases[] = {{5.04f, "5s"}, {5.1f, std::nullopt}, {4.0f, std::nullopt}, {3.0f, "3s"}};
     for (const auto& c : cases) {
         auto s = state_with({element(OverlayType::SegmentResult)});
-        s.segment_overlay.theme.result.duration_hold = c.hold;
+        s.document.segment_theme.result.duration_hold = c.hold;
         auto h = options_of(s, OverlayType::SegmentResult);
         EXPECT_TRUE(h.exists("RESULT DISPLAY TIME"));
         for (const char* chip : {"3s", "5s", "10s"}) {
@@ -64,7 +64,7 @@ TEST(KindOptions, ResultHoldPresetsMarkWithinAFractionOfASecond) {
 
 TEST(KindOptions, SegmentThemeRowsFollowTheSyncFlag) {
     auto s = state_with({element(OverlayType::SegmentBanner)});
-    s.segment_overlay.theme.theme_type = compositor::segment_overlay::ThemeType::Gradient;
+    s.document.segment_theme.theme_type = compositor::segment_overlay::ThemeType::Gradient;
     s.overlay_canvas.layout.elements[0].style_override = st::StyleOverride{compositor::segment_overlay::ThemeType::Cyberpunk};
     s.overlay_canvas.styles.sync_metric_styles = true;
     {

@@ -42,7 +42,7 @@ TEST(SegmentPanels, HoldPresetIsTheNearestWithTiesToTheShorter) {
 
 TEST(SegmentPanels, ResultAndProgressSections) {
     auto s = state_with({element(OverlayType::SegmentResult)});
-    s.segment_overlay.theme.result.duration_hold = 4.0f;
+    s.document.segment_theme.result.duration_hold = 4.0f;
     {
         auto h = panel(s);
         for (const char* t : {"Segment Result", "DISPLAY", "3s", "5s", "10s", "Celebration Animation",
@@ -55,7 +55,7 @@ TEST(SegmentPanels, ResultAndProgressSections) {
     }
 
     auto p = state_with({element(OverlayType::SegmentProgress)});
-    p.segment_overlay.theme.theme_type = ThemeType::RetroPixel;
+    p.document.segment_theme.theme_type = ThemeType::RetroPixel;
     auto h = panel(p);
     for (const char* t : {"PR Ghost Bar", "RETRO PIXEL", "Fill Color", "Rim Color", "Entrance Animation"})
         EXPECT_TRUE(h.exists(t)) << t;
@@ -79,7 +79,7 @@ TEST(SegmentPanels, ThemeComesFromTheFirstElementAndIsDisabledWithoutOne) {
 
     // No banner in the layout: the options show the layout's theme and send nothing.
     auto none = state_with({element(OverlayType::Power)});
-    none.segment_overlay.theme.theme_type = ThemeType::Gradient;
+    none.document.segment_theme.theme_type = ThemeType::Gradient;
     auto view = testing::harness(segment_banner_panel(none));
     EXPECT_TRUE(view.exists("THEME"));
     EXPECT_FALSE(view.exists("POSITION & SIZE"));

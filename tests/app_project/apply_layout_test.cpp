@@ -31,9 +31,9 @@ TEST(ApplyLayout, TheProjectsOwnLayoutIsKeptAsSavedAndEachElementIsLogged) {
 TEST(ApplySegmentTheme, TypeGivesThePresetAndALoadedHoldIsKept) {
     auto without = project::Project::create();
     AppState s = fresh_state();
-    s.segment_overlay.theme.name = "Edited";
+    s.document.segment_theme.name = "Edited";
     project_io::apply_project(s, without, fake_services());
-    EXPECT_EQ(s.segment_overlay.theme.name, "Edited");
+    EXPECT_EQ(s.document.segment_theme.name, "Edited");
 
     auto p = project::Project::create();
     compositor::segment_overlay::ProjectSegmentOverlay section;
@@ -45,7 +45,8 @@ TEST(ApplySegmentTheme, TypeGivesThePresetAndALoadedHoldIsKept) {
     project_io::apply_project(s, p, fake_services());
     auto want = compositor::overlay::segment_theme_preset(ThemeType::RetroPixel);
     want.result.duration_hold = 6.0f;
-    EXPECT_EQ(s.segment_overlay.theme, want);
+    EXPECT_EQ(s.document.segment_theme, want);
+    EXPECT_EQ(s.segment_overlay.theme, want);  // and the overlay draws it
 }
 
 TEST(ApplyAnimation, EmptyListClearsTheStoreAndTheCanvas) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/handlers/refresh.h"
 #include "app/project_files/clip_records.h"
 #include "app/project_io/save_project.h"
 #include "fixture.h"
@@ -46,8 +47,7 @@ TEST(BuildProject, TrimsCoveringEverythingAreNotWritten) {
     for (const auto& r : rows) {
         AppState s = fresh_state();
         s.editor.timeline_canvas.video_duration = 60;
-        s.editor.timeline_canvas.export_start = r.in;
-        s.editor.timeline_canvas.export_end = r.out;
+        handlers::set_in_out(s, r.in, r.out);
         s.document.telemetry_track = strava_track();
         s.document.telemetry_source.file_path = "/t/ride.gpx";
         s.document.telemetry_duration = 60;
@@ -78,7 +78,7 @@ TEST(BuildProject, CurrentTelemetryInTheSingleTrackForm) {
 TEST(BuildProject, ResultHoldWrittenOnlyAwayFromFiveSeconds) {
     for (const auto& [hold, written] : {std::pair{5.04f, false}, std::pair{6.0f, true}, std::pair{4.9f, true}}) {
         AppState s = fresh_state();
-        s.segment_overlay.theme.result.duration_hold = hold;
+        s.document.segment_theme.result.duration_hold = hold;
         const auto section = project_io::build_project(s).segment_overlay;
         EXPECT_EQ(section->result_hold_duration.has_value(), written) << hold;
     }

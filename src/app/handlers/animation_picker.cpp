@@ -7,6 +7,7 @@
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/styles.h"
 #include "app/handlers/undo.h"
+#include "app/segments/segment_tracking.h"
 #include "core/log.h"
 
 namespace corvanta::app::handlers::ui::styles {
@@ -64,18 +65,20 @@ void close_picker(AppState& state) {
 
 void toggle_ghost_bar(AppState& state) {
     undo::push_undo_snapshot(state, "Toggle Ghost Bar");
-    auto& progress = state.segment_overlay.theme.progress;
+    auto& progress = state.document.segment_theme.progress;
     const bool was = progress.show_ghost_bar;
     progress.show_ghost_bar = !was;
+    segment_tracking::show_segment_theme(state);
     state.overlay_canvas.set_ghost_bar(!was);
     state.editor.ui_animations.ease_to("segment_progress.ghost_bar", was ? 0.0f : 1.0f, was ? 1.0f : 0.0f);
 }
 
 void change_result_hold_duration(AppState& state, float value) {
     undo::push_undo_snapshot(state, "Change Result Hold Duration");
-    auto& result = state.segment_overlay.theme.result;
+    auto& result = state.document.segment_theme.result;
     const float old = result.duration_hold;
     result.duration_hold = value;
+    segment_tracking::show_segment_theme(state);
     state.overlay_canvas.set_result_hold_duration(value);
     state.editor.ui_animations.spring_to("segment_result.hold_duration", hold_position(value), hold_position(old));
 }
@@ -83,7 +86,7 @@ void change_result_hold_duration(AppState& state, float value) {
 void toggle_celebration(AppState& state) {
     undo::push_undo_snapshot(state, "Toggle Celebration");
     auto& canvas = state.overlay_canvas;
-    auto& app_theme = state.segment_overlay.theme.result.celebration;
+    auto& app_theme = state.document.segment_theme.result.celebration;
     if (canvas.segment_state && has_celebration(canvas.segment_state->theme.result.celebration)) {
         canvas.disable_result_celebration();
         app_theme = so::CelebrationMode{};
@@ -97,6 +100,7 @@ void toggle_celebration(AppState& state) {
         const bool on = has_celebration(app_theme);
         state.editor.ui_animations.ease_to("segment_result.celebration", on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
     }
+    segment_tracking::show_segment_theme(state);
 }
 
 void ensure_animation_thumbnails(AppState& state) {
@@ -127,12 +131,13 @@ void apply_library_animation(AppState& state, std::string id) {
     const auto target = state.editor.animation_library.target;
     using Kind = AnimationLibraryTarget::Kind;
     if (target.kind == Kind::Celebration) {
-        const auto& current = state.segment_overlay.theme.result.celebration;
+        const auto& current = state.document.segment_theme.result.celebration;
         so::LottieCelebrationConfig config{id, so::CelebrationPosition{}, 1.0f};
         if (has_celebration(current))
             config.position = current.lottie->position, config.size_fraction = current.lottie->size_fraction;
         undo::push_undo_snapshot(state, "Change Celebration");
-        state.segment_overlay.theme.result.celebration = lottie_mode(config);
+        state.document.segment_theme.result.celebration = lottie_mode(config);
+        segment_tracking::show_segment_theme(state);
         if (canvas.segment_state) {
             canvas.segment_state->theme.result.celebration = lottie_mode(config);
             canvas.caches.clear_all();

@@ -117,7 +117,7 @@ void training_stress_from(AppState& state, TrackPrints& prints) {
     const bool known = ftp.has_value();
     const float f = ftp.value_or(0.0f);
     const bool zeros = state.overlay_canvas.styles.average_power_include_zeros;
-    const double start = state.editor.timeline_canvas.export_start;
+    const double start = state.document.in_point;
     const TrackPrint print = prints.of(e->track);
     auto& kept = state.derived_profiles.memo.training;
     const auto build = [&](std::size_t slot, const std::optional<tm::TrainingStressParams>& p) {
@@ -240,7 +240,7 @@ compositor::overlay::AveragedValues averaged_value_at(const AppState& state, dou
     const auto& series = state.derived_profiles.averaging;
     if (!series) return {};
     const auto& st = state.overlay_canvas.styles;
-    const double start = playback::telemetry::telemetry_time_at(state, state.editor.timeline_canvas.export_start);
+    const double start = playback::telemetry::telemetry_time_at(state, state.document.in_point);
     const auto clamp = [](tm::DisplayAveragingWindow w, tm::DisplayAveragingScope s) {
         return w != tm::DisplayAveragingWindow::Instant && s == tm::DisplayAveragingScope::ExportLength;
     };

@@ -20,7 +20,8 @@ ExportAnalyticsContext export_analytics_context(const AppState& state) {
     }
     if (state.export_session.dialog) {
         const auto& tl = state.editor.timeline_canvas;
-        c.range_length = state.export_session.dialog->use_trim_points ? tl.export_end - tl.export_start : tl.video_duration;
+        c.range_length =
+            state.export_session.dialog->use_trim_points ? state.document.out_point - state.document.in_point : tl.video_duration;
         c.has_map = state.export_session.dialog->include_map;
     }
     c.range_length_present = c.range_length > 0;

@@ -115,10 +115,11 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
 
     // 7. A set In/Out range preselects it.
     const auto& tl = state.editor.timeline_canvas;
-    d.use_trim_points = tl.video_duration > 0 && (tl.export_start > 0.01 || std::fabs(tl.export_end - tl.video_duration) > 0.01);
+    d.use_trim_points = tl.video_duration > 0 &&
+                        (state.document.in_point > 0.01 || std::fabs(state.document.out_point - tl.video_duration) > 0.01);
 
     // 8. Widgets scoped to the export length show the In/Out range, in the editor and the copy.
-    const auto span = route_range_for_span(state, tl.export_start, tl.export_end);
+    const auto span = route_range_for_span(state, state.document.in_point, state.document.out_point);
     state.overlay_canvas.set_export_range_track_span(span.valid, span.start, span.end);
     rebuild_route_map_paths(state);
     refresh_training_stress_profile(state);
@@ -162,8 +163,8 @@ void save_export_preferences(AppState& state, const ExportDialogState& dialog) {
 
 ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, ExportFormat format) {
     const auto& tl = state.editor.timeline_canvas;
-    const double a = use_trim_points ? tl.export_start : 0.0;
-    const double b = use_trim_points ? tl.export_end : tl.video_duration;
+    const double a = use_trim_points ? state.document.in_point : 0.0;
+    const double b = use_trim_points ? state.document.out_point : tl.video_duration;
     if (is_overlay_only(format)) return {a, b, b - a};
     ExportTimeRange r{a, b, 0};
     bool any = false;

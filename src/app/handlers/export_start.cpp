@@ -240,7 +240,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.time_range = ex::TimeRange{a, b};
     job.clips = export_clips(state.document.timeline, state.document.telemetry_offset, a, b, state.camera.rigs);
     job.segments = export_segments(state.document.segments);
-    job.segment_theme = state.segment_overlay.theme;
+    job.segment_theme = state.document.segment_theme;
     job.tracks = state.document.track_manager;
     job.telemetry_track = state.document.telemetry_track;
     job.telemetry_offset = state.document.telemetry_offset;
@@ -345,8 +345,8 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
 
     // 6-8. Range and clips.
     const auto& tl = state.editor.timeline_canvas;
-    const double a = dialog.use_trim_points ? tl.export_start : 0.0;
-    const double b = dialog.use_trim_points ? tl.export_end : tl.video_duration;
+    const double a = dialog.use_trim_points ? state.document.in_point : 0.0;
+    const double b = dialog.use_trim_points ? state.document.out_point : tl.video_duration;
     // 11. Profiles fresh for the copy.
     refresh_all_derived_profiles(state);
     ex::ExportJob job = build_export_job(state, dialog, a, b);

@@ -45,7 +45,7 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
     const ClipId id = clip.id;
     clip.telemetry_sync_time = sync;
     auto& tc = state.editor.timeline_canvas;
-    const double in0 = tc.export_start, out0 = tc.export_end, duration0 = state.duration_seconds;
+    const double in0 = state.document.in_point, out0 = state.document.out_point, duration0 = state.duration_seconds;
     const double old_start = clip.timeline_start;
     const double old_first = state.document.timeline.clips.empty() ? 0.0 : state.document.timeline.clips.front().timeline_start;
 
@@ -63,7 +63,7 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
         in = limit(in0, 0, content);
         out = limit(out0, in, content);
     }
-    tc.set_export_range(in, out);
+    handlers::set_in_out(state, in, out);
     refresh_after(state);
 
     // The playhead moves with the clip.

@@ -30,7 +30,7 @@ double clamp_range(double v, double lo, double hi) { return std::fmax(lo, std::f
 void set_in_out(AppState& state, const PlaybackMessage& message, const char* label) {
     undo::push_undo_snapshot(state, label);
     auto& tc = state.editor.timeline_canvas;
-    const double d = tc.video_duration, p = state.playhead_time, in0 = tc.export_start, out0 = tc.export_end;
+    const double d = tc.video_duration, p = state.playhead_time, in0 = state.document.in_point, out0 = state.document.out_point;
     const double full = state.duration_seconds;
     double in = in0, out = out0;
     using P = PlaybackMessage;
@@ -50,7 +50,7 @@ void set_in_out(AppState& state, const PlaybackMessage& message, const char* lab
         in = 0;
         out = clamp_range(full, 0, d);
     }
-    tc.set_export_range(in, out);
+    handlers::set_in_out(state, in, out);
     refresh_export_range(state);
     rebuild_route_map_paths(state);
     refresh_training_stress_profile(state);

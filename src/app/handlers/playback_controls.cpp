@@ -220,7 +220,7 @@ void toggle_playback_only(AppState& state) {
             log::info("play_debug", "repaired zero playback duration from timeline content before play");
             state.duration_seconds = candidate;
             state.editor.timeline_canvas.set_video_duration(candidate);
-            state.editor.timeline_canvas.set_export_range(0, candidate);
+            handlers::set_in_out(state, 0, candidate);
         }
     }
     if (!state.playback.player) {

@@ -490,13 +490,14 @@ void new_project(AppState& state) {
     state.document.segments.clear();
     state.segment_overlay = compositor::segment_overlay::state::make_state(
         compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern));
+    state.document.segment_theme = state.segment_overlay.theme;
     state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);
     state.document.project_sport_type.reset();
     state.editor.selected_overlay.reset();
     state.editor.selected_animation_clip.reset();
     state.editor.inspector_open_sections = state::default_inspector_section_sets();
     state.editor.timeline_canvas.set_video_duration(0);
-    state.editor.timeline_canvas.set_export_range(0, 0);
+    handlers::set_in_out(state, 0, 0);
     state.editor.timeline_canvas.set_playhead(0);
     state.editor.timeline_canvas.telemetry_duration.reset();
     state.editor.timeline_canvas.set_segments({});

@@ -34,9 +34,14 @@ RouteRange route_range_for_span(const AppState& state, double in_point, double o
     return {true, fraction(in_point), fraction(out_point)};
 }
 
+void set_in_out(AppState& state, double in, double out) {
+    state.document.in_point = in;
+    state.document.out_point = out;
+    state.editor.timeline_canvas.set_export_range(in, out);
+}
+
 void refresh_export_range(AppState& state) {
-    const auto range =
-        route_range_for_span(state, state.editor.timeline_canvas.export_start, state.editor.timeline_canvas.export_end);
+    const auto range = route_range_for_span(state, state.document.in_point, state.document.out_point);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
 }
 
@@ -130,8 +135,7 @@ void refresh_canvas(AppState& state, double t, bool playing) {
             static_cast<float>(state.current_sample->distance_m.value_or(0.0) / *primary->track.total_distance_m);
     batch.heading = primary ? primary->heading_at(tt, 2.0) : canvas.heading;
     batch.averaged_values = averaged_value_at(state, tt);
-    batch.in_point_telemetry_time =
-        std::optional<double>(playback::telemetry::telemetry_time_at(state, state.editor.timeline_canvas.export_start));
+    batch.in_point_telemetry_time = std::optional<double>(playback::telemetry::telemetry_time_at(state, state.document.in_point));
     refresh_overlay_rider_samples(state, tt);
 
     // The derived profiles at the playhead: track time for the distance-like ones, the

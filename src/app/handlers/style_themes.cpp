@@ -3,6 +3,7 @@
 #include "app/handlers/style_gauge.h"
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
+#include "app/segments/segment_tracking.h"
 #include "compositor/canvas/style_tables.h"
 
 namespace corvanta::app::handlers::ui::styles {
@@ -105,7 +106,10 @@ void change_overlay_theme(AppState& state, OverlayTheme theme) {
     const st::OverlayStyles before = canvas.styles;
     record(state, "Change Overlay Theme");
     canvas.apply_overlay_theme(static_cast<std::uint8_t>(theme));
-    if (canvas.segment_state) state.segment_overlay.theme = canvas.segment_state->theme;  // the saved copy follows
+    if (canvas.segment_state) {
+        state.document.segment_theme = canvas.segment_state->theme;  // the saved copy follows
+        segment_tracking::show_segment_theme(state);
+    }
     const bool in_place =
         before.speedometer_style == theme && before.sync_metric_styles && before.hr_graph_style == canvas.styles.hr_graph_style;
     stored(state);

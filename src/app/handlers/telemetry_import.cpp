@@ -179,7 +179,7 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
         else if (state.duration_seconds < 0)
             state.duration_seconds = 0;
         state.editor.timeline_canvas.set_video_duration(state.duration_seconds);
-        state.editor.timeline_canvas.set_export_range(0, state.duration_seconds);
+        handlers::set_in_out(state, 0, state.duration_seconds);
     }
     state.screen = Screen::Editor;
     if (set_up) set_up = guarded(state, [&] { handlers::sync::auto_sync_on_import(state); });

@@ -29,14 +29,14 @@ void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     auto& tc = state.editor.timeline_canvas;
     // A range that spanned the whole timeline spans the new one; the user's own In/Out stays,
     // limited to what the timeline still covers (and whole again once nothing of it is left).
-    const bool whole = !(tc.export_start > 0.0) && !(tc.export_end < tc.video_duration);
-    const double in = std::fmin(std::fmax(tc.export_start, 0.0), duration);
-    const double out = std::fmin(tc.export_end, duration);
+    const bool whole = !(state.document.in_point > 0.0) && !(state.document.out_point < tc.video_duration);
+    const double in = std::fmin(std::fmax(state.document.in_point, 0.0), duration);
+    const double out = std::fmin(state.document.out_point, duration);
     tc.set_video_duration(duration);
     if (whole || !(out - in >= kMinimumRange))
-        tc.set_export_range(0.0, duration);
+        handlers::set_in_out(state, 0.0, duration);
     else
-        tc.set_export_range(in, out);
+        handlers::set_in_out(state, in, out);
     tc.set_clips(state.document.timeline.clips);
     tc.set_groups(state.document.timeline.groups);
     tc.set_active_clip(state.document.active_clip);

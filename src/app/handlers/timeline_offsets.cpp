@@ -77,7 +77,7 @@ void trim_video(AppState& state, double start, double end) {
     push_once_per_gesture(state, "Trim Video");
     auto& tc = state.editor.timeline_canvas;
     const auto [s, e] = clamp_range(start, end, tc.total_duration());
-    tc.set_export_range(s, e);
+    handlers::set_in_out(state, s, e);
     refresh_export_range(state);
 }
 

@@ -11,6 +11,7 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/project_io/document.h"
+#include "app/segments/segment_tracking.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
 
@@ -103,7 +104,7 @@ DerivedInputs derived_inputs(const AppState& state) {
     for (const auto& e : c.layout.elements)
         d.scopes.insert(d.scopes.end(), {e.style.average_power_scope, e.style.normalized_power_scope, e.style.tss_scope,
                                          e.style.kilojoules_scope, e.style.variability_index_scope});
-    d.range_start = state.editor.timeline_canvas.export_start;
+    d.range_start = state.document.in_point;
     return d;
 }
 
@@ -132,50 +133,16 @@ std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState&
 
 namespace {
 
-// The newest snapshot's copy when the live value still equals it, else a copy of its own.
-template <typename T, typename Field>
-std::shared_ptr<const T> shared_unchanged(const AppState& state, const T& live, Field field) {
-    if (const UndoSnapshot* newest = state.lifecycle.undo_manager.newest())
-        if (const auto& held = newest->*field; held && *held == live) return held;
-    return std::make_shared<const T>(live);
-}
-
 UndoSnapshot capture_with_tracks(AppState& state, std::string label,
                                  std::shared_ptr<const corvanta::telemetry::TrackManager> tracks) {
-    const auto& c = state.overlay_canvas;
-    UndoSnapshot s;
-    s.label = std::move(label);
-    s.layout = shared_unchanged(state, c.layout, &UndoSnapshot::layout);
-    s.styles = c.capture_styles();
-    s.aspect_ratio = c.aspect_ratio;
-    s.unit_system = c.unit_system;
-    s.rider = {c.ftp,
-               c.cp,
-               c.w_prime,
-               c.rider_weight_kg,
-               c.max_hr,
-               c.max_hr_source,
-               c.max_hr_offset,
-               c.target_finish_seconds,
-               c.target_distance_m};
-    s.timeline = shared_unchanged(state, state.document.timeline, &UndoSnapshot::timeline);
-    s.tracks = std::move(tracks);
-    s.tracks_merged = state.document.tracks_merged;
-    s.pre_merge = state.document.pre_merge_snapshot;  // immutable once made: shared, never copied
-    s.telemetry_offset = state.document.telemetry_offset;
-    s.segments = state.document.segments;
-    s.segment_theme = state.segment_overlay.theme;
-    s.animation_tracks = state.document.animation_tracks;
-    s.in_point = state.editor.timeline_canvas.export_start;
-    s.out_point = state.editor.timeline_canvas.export_end;
-    return s;
+    return {std::move(label), std::make_shared<const DocumentCopy>(project_io::copy_document(state, std::move(tracks)))};
 }
 
 void push(AppState& state, UndoSnapshot snapshot) {
     log::debug(kTarget, "push undo snapshot");
+    // The gesture's first step holds the document as it was before it.
     if (!state.lifecycle.open_undo_step)
-        state.lifecycle.open_undo_step =
-            ProjectLifecycleState::OpenUndoStep{std::make_shared<const project_io::Document>(project_io::document_of(state)), 0};
+        state.lifecycle.open_undo_step = ProjectLifecycleState::OpenUndoStep{snapshot.document, 0};
     ++state.lifecycle.open_undo_step->pushes;
     state.lifecycle.undo_manager.push(std::move(snapshot));
     // Any other edit ends a slider gesture: its next move is a step of its own.
@@ -200,23 +167,24 @@ struct RestoreInputs {
 
 RestoreInputs restore_inputs(const AppState& state) { return {route_inputs(state), derived_inputs(state)}; }
 
-void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) {
+void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& before) {
     const RouteInputs& route_before = before.route;
     const DerivedInputs& derived_before = before.derived;
     auto& c = state.overlay_canvas;
-    if (s.layout) c.layout_mut() = *s.layout;
-    if (s.styles) c.apply_styles(*s.styles);
-    c.aspect_ratio = s.aspect_ratio;
-    c.set_units(s.unit_system);
-    c.ftp = s.rider.ftp;
-    c.cp = s.rider.cp;
-    c.w_prime = s.rider.w_prime;
-    c.rider_weight_kg = s.rider.rider_weight_kg;
-    c.max_hr = s.rider.max_hr;
-    c.max_hr_source = s.rider.max_hr_source;
-    c.max_hr_offset = s.rider.max_hr_offset;
-    c.target_finish_seconds = s.rider.target_finish_seconds;
-    c.target_distance_m = s.rider.target_distance_m;
+    const auto& o = s.overlay;
+    if (o.layout) c.layout_mut() = *o.layout;
+    c.apply_styles(o.styles);
+    c.aspect_ratio = o.aspect_ratio;
+    c.set_units(o.unit_system);
+    c.ftp = o.rider.ftp;
+    c.cp = o.rider.cp;
+    c.w_prime = o.rider.w_prime;
+    c.rider_weight_kg = o.rider.rider_weight_kg;
+    c.max_hr = o.rider.max_hr;
+    c.max_hr_source = o.rider.max_hr_source;
+    c.max_hr_offset = o.rider.max_hr_offset;
+    c.target_finish_seconds = o.rider.target_finish_seconds;
+    c.target_distance_m = o.rider.target_distance_m;
     if (s.timeline) state.document.timeline = *s.timeline;
     playback::controls::reconcile_open_players(state);  // the preview plays the restored clips
     const auto* primary_before = effective_primary_entry(state);
@@ -228,18 +196,20 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
         if (!unchanged) state.document.track_manager = *s.tracks;  // shares the samples; the snapshot stays immutable
         state.lifecycle.undo_tracks_cache = s.tracks;
     }
-    state.document.tracks_merged = s.tracks_merged;
-    state.document.pre_merge_snapshot = std::move(s.pre_merge);
-    // Another ride came back (an import undone): the single-track copies follow it, as a reopen
-    // would fill them.
+    const auto sport_before = state.document.project_sport_type;
+    static_cast<DocumentUndone&>(state.document) = s.undone;
+    // Another ride came back (an import undone): the timeline's single-track row follows it, as a
+    // reopen would fill it.
     const auto* primary_after = effective_primary_entry(state);
     if ((primary_after ? std::optional(primary_after->id) : std::nullopt) != primary_id_before)
         telemetry::tracks::install_primary_copies(state);
-    state.document.telemetry_offset = s.telemetry_offset;
-    state.document.segments = std::move(s.segments);
-    state.segment_overlay.theme = std::move(s.segment_theme);
-    if (c.segment_state) c.segment_state->theme = state.segment_overlay.theme;
-    state.document.animation_tracks = std::move(s.animation_tracks);
+    if (state.document.project_sport_type != sport_before) {
+        const auto sport = state.document.project_sport_type;
+        c.track_sport = sport ? static_cast<std::uint8_t>(*sport) : 7;
+        c.activity_sport = c.track_sport;
+    }
+    segment_tracking::show_segment_theme(state);
+    if (c.segment_state) c.segment_state->theme = state.document.segment_theme;
     animation_tracks::rebuild_animation_rows(state);
     c.set_has_segments(!state.document.segments.empty());
 
@@ -255,8 +225,8 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
     state.duration_seconds = duration;
     auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(duration);
-    const double in = std::fmax(0.0, std::fmin(s.in_point, duration));
-    tc.set_export_range(in, std::fmax(in, std::fmin(s.out_point, duration)));
+    const double in = std::fmax(0.0, std::fmin(s.undone.in_point, duration));
+    set_in_out(state, in, std::fmax(in, std::fmin(s.undone.out_point, duration)));
     refresh_timeline_rows(state);
     refresh_export_range(state);
 }
@@ -275,7 +245,7 @@ void step(AppState& state, const std::string& label, Step&& take) {
     const RestoreInputs before = restore_inputs(state);
     auto restored = take(capture_with_tracks(state, label, tracks_for_swap(state)));
     if (!restored) return;
-    restore_with(state, std::move(*restored), before);
+    if (restored->document) restore_with(state, *restored->document, before);
     camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
 }
 
@@ -292,7 +262,7 @@ void close_undo_gesture(AppState& state) {
     auto open = std::move(state.lifecycle.open_undo_step);
     state.lifecycle.open_undo_step.reset();
     if (!open) return;
-    if (!(*open->before == project_io::document_of(state))) {
+    if (!open->before || !project_io::writes_same(*open->before, state)) {
         state.lifecycle.undo_manager.confirm();
         return;
     }

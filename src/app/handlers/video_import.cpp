@@ -33,7 +33,7 @@ void reset_range_to_timeline(AppState& state) {
     state.duration_seconds = end;
     auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(end);
-    tc.set_export_range(0, end);
+    handlers::set_in_out(state, 0, end);
 }
 
 }  // namespace corvanta::app::handlers

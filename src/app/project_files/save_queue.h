@@ -22,7 +22,7 @@ struct AppState;
 
 namespace corvanta::app::project_io {
 
-struct Document;
+struct SavedDocument;
 struct SaveSamples;
 
 enum class SaveKind { Project, Autosave };
@@ -44,7 +44,7 @@ struct SaveJob {
     // the UI thread copies no point.
     std::shared_ptr<const project::Project> snapshot;
     std::shared_ptr<const SaveSamples> samples;
-    std::shared_ptr<const Document> document;  // and the document it holds
+    std::shared_ptr<const SavedDocument> document;  // and the document it holds
     std::chrono::steady_clock::time_point requested{};
     const AppState* owner = nullptr;  // the editor whose work this is
     // A question (close, new, open) waits on this save: it goes ahead only when the save succeeds.

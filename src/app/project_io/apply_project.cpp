@@ -281,7 +281,7 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
 void set_video_duration(AppState& state, double duration) {
     state.duration_seconds = duration;
     state.editor.timeline_canvas.set_video_duration(duration);
-    state.editor.timeline_canvas.set_export_range(0.0, duration);
+    handlers::set_in_out(state, 0.0, duration);
 }
 
 // Step 7: duration, groups and the video trim.
@@ -302,7 +302,7 @@ void restore_video_trim(AppState& state, const project::Project& project) {
         double in = clamp_to(trim->in_point, 0.0, duration);
         if (std::isnan(in)) in = 0.0;
         const double out = clamp_to(trim->out_point, in, duration);
-        state.editor.timeline_canvas.set_export_range(in, std::isnan(out) ? duration : out);
+        handlers::set_in_out(state, in, std::isnan(out) ? duration : out);
     }
 }
 
@@ -369,8 +369,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
     // Also when empty, so that the canvas drops the previous project's tracks.
     state.overlay_canvas.set_animation_tracks(store.tracks);
 
-    const auto range =
-        handlers::route_range_for_span(state, state.editor.timeline_canvas.export_start, state.editor.timeline_canvas.export_end);
+    const auto range = handlers::route_range_for_span(state, state.document.in_point, state.document.out_point);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
     handlers::rebuild_route_map_paths(state);
     handlers::refresh_all_derived_profiles(state);

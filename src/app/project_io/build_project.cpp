@@ -51,8 +51,8 @@ project::ProjectTimeline build_timeline(const AppState& state) {
         t.groups.push_back(project::conversions::clip_group_to_project(group));
     t.active_clip_id = state.document.active_clip;
     const auto& view = state.editor.timeline_canvas;
-    if (view.export_start > 0.0 || view.export_end < view.video_duration)
-        t.video_trim = project::VideoTrim{view.export_start, view.export_end};
+    if (state.document.in_point > 0.0 || state.document.out_point < view.video_duration)
+        t.video_trim = project::VideoTrim{state.document.in_point, state.document.out_point};
     t.last_position = state.playhead_time;
     return t;
 }
@@ -161,7 +161,7 @@ std::optional<strava::ProjectStrava> build_strava(const AppState& state) {
 
 compositor::segment_overlay::ProjectSegmentOverlay build_segment_overlay(const AppState& state) {
     compositor::segment_overlay::ProjectSegmentOverlay s;
-    const auto& theme = state.segment_overlay.theme;
+    const auto& theme = state.document.segment_theme;
     s.theme_type = theme.theme_type;
     const float hold = theme.result.duration_hold;
     if (std::fabs(hold - 5.0f) > 0.05f) s.result_hold_duration = hold;

@@ -1,6 +1,10 @@
 #include "app/project_io/document.h"
 
+#include <cmath>
+
+#include "app/handlers/undo.h"
 #include "app/project_io/apply_project.h"
+#include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::app::project_io {
 
@@ -12,32 +16,121 @@ void add_summaries(std::vector<DocumentSamples>& out, const telemetry::TrackMana
     for (const auto& e : manager.entries) out.push_back(summary_of(e.track));
 }
 
+// The newest undo step's copy when the live value still equals it, else a copy of its own.
+template <typename T, typename Field>
+std::shared_ptr<const T> shared_unchanged(const AppState& state, const T& live, Field field) {
+    if (const UndoSnapshot* newest = state.lifecycle.undo_manager.newest(); newest && newest->document)
+        if (const auto& held = (*newest->document).*field; held && *held == live) return held;
+    return std::make_shared<const T>(live);
+}
+
+template <typename T>
+std::shared_ptr<const T> shared_unchanged_layout(const AppState& state, const T& live) {
+    if (const UndoSnapshot* newest = state.lifecycle.undo_manager.newest(); newest && newest->document)
+        if (const auto& held = newest->document->overlay.layout; held && *held == live) return held;
+    return std::make_shared<const T>(live);
+}
+
+RiderAndRaceSettings rider_of(const OverlayCanvas& c) {
+    return {c.ftp,
+            c.cp,
+            c.w_prime,
+            c.rider_weight_kg,
+            c.max_hr,
+            c.max_hr_source,
+            c.max_hr_offset,
+            c.target_finish_seconds,
+            c.target_distance_m};
+}
+
+bool same_overlay(const OverlaySettings& saved, const OverlayCanvas& c) {
+    return saved.aspect_ratio == c.aspect_ratio && saved.unit_system == c.unit_system && saved.rider == rider_of(c) &&
+           saved.layout && *saved.layout == c.layout && saved.styles == c.capture_styles();
+}
+
+// A save writes the clips and groups, not the id counters.
+bool same_timeline(const timeline::Timeline& a, const timeline::Timeline& b) {
+    return a.clips == b.clips && a.groups == b.groups;
+}
+
+bool shares_tracks(const telemetry::TrackManager& a, const telemetry::TrackManager& b) {
+    if (a.entries.size() != b.entries.size()) return false;
+    for (std::size_t i = 0; i < a.entries.size(); ++i)
+        if (!a.entries[i].track.points.shares_with(b.entries[i].track.points)) return false;
+    return true;
+}
+
 // Equal samples in other buffers: the saved document takes the live ones, so the next
 // comparisons are by identity again.
-void adopt_equal_samples(AppState& state, const Document& live) {
-    if (!state.lifecycle.saved_document || state.lifecycle.saved_document->shares_samples_with(live)) return;
-    auto adopted = std::make_shared<Document>(*state.lifecycle.saved_document);
-    adopted->points = live.points;
-    state.lifecycle.saved_document = std::move(adopted);
+void adopt_equal_samples(AppState& state) {
+    if (!state.lifecycle.saved_document || state.lifecycle.saved_document->shares_samples_with(state)) return;
+    state.lifecycle.saved_document = std::make_shared<const SavedDocument>(saved_document_of(state));
+}
+
+void set_mark(AppState& state) {
+    state.lifecycle.has_unsaved_changes = !writes_same(*state.lifecycle.saved_document, state);
+    if (!state.lifecycle.has_unsaved_changes) adopt_equal_samples(state);
 }
 
 }  // namespace
 
-bool operator==(const DocumentSamples& a, const DocumentSamples& b) {
-    const auto& p = a.points;
-    const auto& q = b.points;
-    if (p.shares_with(q)) return true;
-    if (p.size() != q.size()) return false;
-    if (p.empty()) return true;
-    return p.front() == q.front() && p.back() == q.back() && p.vec() == q.vec();
+DocumentCopy copy_document(AppState& state) { return copy_document(state, handlers::undo::shared_tracks(state)); }
+
+DocumentCopy copy_document(const AppState& state, std::shared_ptr<const telemetry::TrackManager> tracks) {
+    const auto& c = state.overlay_canvas;
+    DocumentCopy d;
+    d.undone = state.document;
+    d.timeline = shared_unchanged(state, state.document.timeline, &DocumentCopy::timeline);
+    d.tracks = std::move(tracks);
+    d.overlay = {shared_unchanged_layout(state, c.layout), c.capture_styles(), c.aspect_ratio, c.unit_system, rider_of(c)};
+    const auto& range = state.editor.timeline_canvas;
+    d.range_limit = range.video_duration;
+    return d;
 }
 
-bool Document::shares_samples_with(const Document& other) const {
-    if (points.size() != other.points.size()) return false;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        if (!points[i].points.shares_with(other.points[i].points)) return false;
-    return true;
+bool writes_same(const DocumentCopy& copy, const AppState& live) {
+    const auto& range = live.editor.timeline_canvas;
+    return app::writes_same(copy.undone, live.document) && copy.timeline &&
+           same_timeline(*copy.timeline, live.document.timeline) && copy.tracks &&
+           app::writes_same(*copy.tracks, live.document.track_manager) && same_overlay(copy.overlay, live.overlay_canvas) &&
+           saved_range(copy.undone.in_point, copy.undone.out_point, copy.range_limit) ==
+               saved_range(live.document.in_point, live.document.out_point, range.video_duration);
 }
+
+SavedDocument::SavedDocument() = default;
+SavedDocument::SavedDocument(const SavedDocument&) = default;
+SavedDocument::SavedDocument(SavedDocument&&) noexcept = default;
+SavedDocument& SavedDocument::operator=(const SavedDocument&) = default;
+SavedDocument& SavedDocument::operator=(SavedDocument&&) noexcept = default;
+SavedDocument::~SavedDocument() = default;
+
+SavedDocument saved_document_of(AppState& state) {
+    SavedDocument s;
+    s.copy = std::make_shared<const DocumentCopy>(copy_document(state));
+    s.outside = state.document;
+    s.left_sidebar_width = state.editor.left_sidebar_width;
+    s.right_sidebar_width = state.editor.right_sidebar_width;
+    s.audio_volume = state.playback.audio_volume;
+    s.audio_muted = state.playback.audio_muted;
+    return s;
+}
+
+bool writes_same(const SavedDocument& saved, const AppState& live) {
+    return saved.left_sidebar_width == live.editor.left_sidebar_width &&
+           saved.right_sidebar_width == live.editor.right_sidebar_width && saved.audio_volume == live.playback.audio_volume &&
+           saved.audio_muted == live.playback.audio_muted && saved.copy && writes_same(*saved.copy, live) &&
+           app::writes_same(saved.outside, saved.copy->undone, live.document);
+}
+
+bool SavedDocument::shares_samples_with(const AppState& live) const {
+    const auto& d = live.document;
+    if (!copy || !copy->tracks || !shares_tracks(*copy->tracks, d.track_manager)) return false;
+    const auto& single = copy->undone.telemetry_track;
+    if (single.has_value() != d.telemetry_track.has_value()) return false;
+    return !single || single->points.shares_with(d.telemetry_track->points);
+}
+
+bool operator==(const DocumentSamples& a, const DocumentSamples& b) { return same_samples(a.points, b.points); }
 
 Document document_of(const AppState& state) { return document_of(state, build_project(state, Samples::LeftOut)); }
 
@@ -59,17 +152,15 @@ Document document_of(const AppState& state, project::Project record) {
 }
 
 void mark_document_saved(AppState& state) {
-    state.lifecycle.saved_document = std::make_shared<const Document>(document_of(state));
+    state.lifecycle.saved_document = std::make_shared<const SavedDocument>(saved_document_of(state));
     state.lifecycle.saved_document_taken = true;
     state.lifecycle.has_unsaved_changes = false;
 }
 
-void mark_document_saved(AppState& state, std::shared_ptr<const Document> saved) {
+void mark_document_saved(AppState& state, std::shared_ptr<const SavedDocument> saved) {
     state.lifecycle.saved_document = std::move(saved);
     state.lifecycle.saved_document_taken = true;
-    const Document live = document_of(state);
-    state.lifecycle.has_unsaved_changes = !(*state.lifecycle.saved_document == live);
-    if (!state.lifecycle.has_unsaved_changes) adopt_equal_samples(state, live);
+    set_mark(state);
 }
 
 void mark_document_unsaved(AppState& state) {
@@ -91,9 +182,7 @@ void refresh_unsaved_mark(AppState& state) {
         state.lifecycle.has_unsaved_changes = true;
         return;
     }
-    const Document live = document_of(state);
-    state.lifecycle.has_unsaved_changes = !(*state.lifecycle.saved_document == live);
-    if (!state.lifecycle.has_unsaved_changes) adopt_equal_samples(state, live);
+    set_mark(state);
 }
 
 }  // namespace corvanta::app::project_io

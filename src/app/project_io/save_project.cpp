@@ -18,7 +18,7 @@ SaveJob make_save_job(AppState& state, SaveKind kind, Path path, bool continues)
     job.kind = kind;
     job.path = std::move(path);
     auto record = std::make_shared<const project::Project>(build_project(state, Samples::LeftOut));
-    if (kind == SaveKind::Project) job.document = std::make_shared<const Document>(document_of(state, *record));
+    if (kind == SaveKind::Project) job.document = std::make_shared<const SavedDocument>(saved_document_of(state));
     job.snapshot = std::move(record);
     job.samples = std::make_shared<const SaveSamples>(save_samples_of(state));
     job.requested = state.now();

@@ -154,7 +154,7 @@ void exit_segment(AppState& state, std::size_t index) {
     if (s.pr_elapsed_time) previous_pr = static_cast<float>(*s.pr_elapsed_time);
     auto result =
         SegmentResult::make(static_cast<float>(s.elapsed_time), previous_pr, std::nullopt, s.is_pr.value_or(false),
-                            s.is_kom.value_or(false), state.segment_overlay.theme.result.celebration, std::move(summary));
+                            s.is_kom.value_or(false), state.document.segment_theme.result.celebration, std::move(summary));
     state.segment_overlay.finish_segment(index, state.playhead_time, std::move(result));
 }
 
@@ -231,5 +231,7 @@ void remove_segments_for_track(AppState& state, const telemetry::TelemetryTrackI
     log::event(log::Level::Info, kTarget, "Removed segments for track",
                {{"removed", removed}, {"remaining", state.document.segments.size()}});
 }
+
+void show_segment_theme(AppState& state) { state.segment_overlay.theme = state.document.segment_theme; }
 
 }  // namespace corvanta::app::segment_tracking

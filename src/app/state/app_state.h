@@ -17,6 +17,7 @@
 
 #include "app/animation_library/animation_library_state.h"
 #include "app/camera_moves/move_library.h"
+#include "app/document/document_state.h"
 #include "app/maps/map_composition.h"
 #include "app/message/payload_types.h"
 #include "app/pending_types.h"
@@ -26,7 +27,6 @@
 #include "app/state/auto_sync_runs.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/derived_profiles.h"
-#include "app/state/document_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
 #include "app/state/kelvo_state.h"

@@ -142,7 +142,8 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
 
     // Disconnected until the full start-up reads the saved sign-in (build_initial_state).
     s.strava.connection = StravaConnection{};
-    s.segment_overlay.theme = compositor::overlay::segment_theme_preset(compositor::segment_overlay::ThemeType::Modern);
+    s.document.segment_theme = compositor::overlay::segment_theme_preset(compositor::segment_overlay::ThemeType::Modern);
+    s.segment_overlay.theme = s.document.segment_theme;
 
     s.editor.inspector_open_sections = state::default_inspector_section_sets();
     s.editor.tour_manager.register_tour("welcome", tour::welcome_tour_steps());

@@ -14,7 +14,7 @@
 #include "telemetry/track_manager.h"
 
 namespace corvanta::app::project_io {
-struct Document;
+struct SavedDocument;
 }
 
 namespace corvanta::app {
@@ -37,12 +37,12 @@ struct ProjectLifecycleState {
     bool has_unsaved_changes = false;
     // The document last saved or opened, taken at the first message; null after that for work no
     // file holds (a recovered autosave).
-    std::shared_ptr<const project_io::Document> saved_document;
+    std::shared_ptr<const project_io::SavedDocument> saved_document;
     bool saved_document_taken = false;
     UndoManager undo_manager;
     // The undo steps of the gesture or command under way, and the document before the first.
     struct OpenUndoStep {
-        std::shared_ptr<const project_io::Document> before;
+        std::shared_ptr<const DocumentCopy> before;
         std::size_t pushes = 0;
     };
     std::optional<OpenUndoStep> open_undo_step;

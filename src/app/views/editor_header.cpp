@@ -106,12 +106,14 @@ ui::Element time_group(const AppState& state) {
 
 ui::Element range_group(const AppState& state) {
     const auto& tc = state.editor.timeline_canvas;
-    if (!(tc.export_start > 0 || tc.export_end < tc.video_duration - 0.1)) return hgap(0);
-    const double length = corvanta::timeline::range_length(state.document.timeline.clips, tc.export_start, tc.export_end);
-    auto row = ui::row({hgap(24), look::label("|", 13, look::kMuted), hgap(8), look::label("IN:", 12, look::kMuted),
-                        look::label(time_text(tc.export_start), 12, look::kAccent), hgap(4),
-                        look::label("OUT:", 12, look::kMuted), look::label(time_text(tc.export_end), 12, look::kAccent), hgap(4),
-                        look::label(fmt::format("({:.1f}s)", length), 12, look::kSecondary)});
+    if (!(state.document.in_point > 0 || state.document.out_point < tc.video_duration - 0.1)) return hgap(0);
+    const double length =
+        corvanta::timeline::range_length(state.document.timeline.clips, state.document.in_point, state.document.out_point);
+    auto row =
+        ui::row({hgap(24), look::label("|", 13, look::kMuted), hgap(8), look::label("IN:", 12, look::kMuted),
+                 look::label(time_text(state.document.in_point), 12, look::kAccent), hgap(4),
+                 look::label("OUT:", 12, look::kMuted), look::label(time_text(state.document.out_point), 12, look::kAccent),
+                 hgap(4), look::label(fmt::format("({:.1f}s)", length), 12, look::kSecondary)});
     row.align_y(ui::Align::Center).id("header.range");
     return row;
 }

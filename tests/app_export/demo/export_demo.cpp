@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/handlers/export_dialog.h"
+#include "app/handlers/refresh.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
         sample.latitude = 45.0;
         sample.longitude = 8.0;
         s.overlay_canvas.set_current_sample(sample);
-        s.editor.timeline_canvas.video_duration = s.editor.timeline_canvas.export_end = 60;
+        s.editor.timeline_canvas.video_duration = 60;
+        app::handlers::set_in_out(s, 0, 60);
         corvanta::preferences::LastExportSettings last;
         last.quality = corvanta::project::ExportQuality::Low720p;
         last.quality_level = corvanta::project::ExportQualityLevel::Smallest;

@@ -117,7 +117,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     if (!state.playback.player) {
         state.duration_seconds = std::fmax(state.duration_seconds, duration.value_or(0.0));
         state.editor.timeline_canvas.set_video_duration(state.duration_seconds);
-        state.editor.timeline_canvas.set_export_range(0, state.duration_seconds);
+        handlers::set_in_out(state, 0, state.duration_seconds);
     }
     state.editor.timeline_canvas.telemetry_duration = duration;
     state.editor.timeline_canvas.clear_cache();

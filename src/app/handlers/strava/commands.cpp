@@ -164,8 +164,9 @@ void disconnect(AppState& state) {
     (void)cs::token_store::delete_tokens();  // a refusing store does not keep the user signed in here
     cs::clear_all_caches();
     state.strava.connection = StravaConnection{};
-    if (state.segment_overlay.theme.progress.show_ghost_bar) {
-        state.segment_overlay.theme.progress.show_ghost_bar = false;
+    if (state.document.segment_theme.progress.show_ghost_bar) {
+        state.document.segment_theme.progress.show_ghost_bar = false;
+        segment_tracking::show_segment_theme(state);
         state.overlay_canvas.set_ghost_bar(false);
     }
     segment_tracking::sync_segments_to_timeline(state);

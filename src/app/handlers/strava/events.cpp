@@ -57,8 +57,9 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
         if (state.strava.service && *id <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
             state.strava.service->load_activity(static_cast<std::int64_t>(*id), tokens)) {
             state.strava.loading = true;
-            if (!state.segment_overlay.theme.progress.show_ghost_bar) {
-                state.segment_overlay.theme.progress.show_ghost_bar = true;
+            if (!state.document.segment_theme.progress.show_ghost_bar) {
+                state.document.segment_theme.progress.show_ghost_bar = true;
+                segment_tracking::show_segment_theme(state);
                 state.overlay_canvas.set_ghost_bar(true);
             }
         }

@@ -144,7 +144,7 @@ void reposition_synced_clips(AppState& state) {
               : state.document.timeline.clips.back().timeline_start + state.document.timeline.clips.back().duration;
     state.duration_seconds = end;
     tc.set_video_duration(end);
-    tc.set_export_range(0.0, end);
+    handlers::set_in_out(state, 0.0, end);
     tc.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
     refresh_export_range(state);
     // The route and the ride's graphs come from the track alone, which placing clips leaves as it

@@ -381,7 +381,7 @@ void auto_sort_by_time(AppState& state) {
     state.duration_seconds = end;
     auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(end);
-    tc.set_export_range(0.0, end);
+    handlers::set_in_out(state, 0.0, end);
     tc.set_playhead(state.playhead_time);
     refresh_timeline_rows(state);
     refresh_export_range(state);

@@ -150,7 +150,7 @@ ui::Element colour_block(const AppState& state, std::string_view title, RouteCol
 
 ui::Element segment_theme_rows(const AppState& state, OverlayType kind, bool synced) {
     auto items = style_sync_row(synced);
-    const ThemeType current = synced ? state.segment_overlay.theme.theme_type : segment_theme(state, kind);
+    const ThemeType current = synced ? state.document.segment_theme.theme_type : segment_theme(state, kind);
     for (std::uint8_t i = 0; i < 5; ++i) {
         const auto t = static_cast<ThemeType>(i);
         items.push_back(option_row(StyleOptionTraits<ThemeType>::label(t), t == current,
@@ -317,7 +317,7 @@ ui::Element segment_progress_options(const AppState& state, bool synced) {
 }
 
 ui::Element segment_result_options(const AppState& state, bool synced) {
-    const float hold = state.segment_overlay.theme.result.duration_hold;
+    const float hold = state.document.segment_theme.result.duration_hold;
     std::vector<ui::Element> chips;
     for (std::size_t i = 0; i < std::size(kHoldPresets); ++i) {
         static constexpr std::string_view kNames[] = {"3s", "5s", "10s"};

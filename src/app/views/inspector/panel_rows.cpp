@@ -23,7 +23,7 @@ ui::Element stepper(std::string_view label, const Stepped& s) { return stepper_r
 StyleContext style_context(const AppState& state) {
     return StyleContext{state.overlay_canvas.layout, state.overlay_canvas.styles, state.editor.selected_overlay,
                         imperial_units(state) ? st::UnitSystem::Imperial : st::UnitSystem::Metric,
-                        state.segment_overlay.theme.theme_type};
+                        state.document.segment_theme.theme_type};
 }
 
 std::vector<StyleOptionItem> member_options(const AppState& state, std::string_view key) {
@@ -188,7 +188,7 @@ std::size_t nearest_hold_preset(float h) {
 ThemeType segment_theme(const AppState& state, OverlayType kind) {
     if (const auto* e = first_of_kind(state, kind); e && e->style_override)
         if (const auto* t = std::get_if<ThemeType>(&e->style_override->payload)) return *t;
-    return state.segment_overlay.theme.theme_type;
+    return state.document.segment_theme.theme_type;
 }
 
 ui::Element segment_theme_picker(const AppState& state, OverlayType kind) {

@@ -115,7 +115,7 @@ ui::Element segment_progress_panel(const AppState& state) {
     std::vector<ui::Element> sections;
     sections.push_back(titled_section(
         "DISPLAY",
-        panel_toggle(state, "PR Ghost Bar", "segment_progress.ghost_bar", state.segment_overlay.theme.progress.show_ghost_bar,
+        panel_toggle(state, "PR Ghost Bar", "segment_progress.ghost_bar", state.document.segment_theme.progress.show_ghost_bar,
                      Message{StyleMessage::ToggleGhostBar{}}, "Shows a comparison bar when segment history is available.")));
     sections.push_back(theme_section(state, K::SegmentProgress));
     const auto* e = inspected_element(state, K::SegmentProgress, ElementPolicy::SelectedOrFirst);
@@ -125,7 +125,7 @@ ui::Element segment_progress_panel(const AppState& state) {
 }
 
 ui::Element segment_result_panel(const AppState& state) {
-    const auto& result = state.segment_overlay.theme.result;
+    const auto& result = state.document.segment_theme.result;
     const auto selected = nearest_hold_preset(result.duration_hold);
     const SegmentedOption holds[] = {{"3s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[0]}}},
                                      {"5s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[1]}}},

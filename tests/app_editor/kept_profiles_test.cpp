@@ -98,7 +98,7 @@ Readings readings(const AppState& s) {
     if (d.zones)
         for (const auto& z : d.zones->samples) r.zones.emplace_back(z.time_ms, z.current_zone, z.total_seconds);
     if (d.training[2])
-        for (const auto& t : d.training[2]->samples) r.stress.emplace_back(t.time_ms, t.average_power, t.tss);
+        for (const auto& t : d.training[2]->samples) r.stress.emplace_back(t.time_ms, t.average_power, d.training[2]->reading(t).tss);
     if (!d.athletes.empty() && d.athletes.begin()->second->zones)
         for (const auto& z : d.athletes.begin()->second->zones->samples)
             r.athlete_zones.emplace_back(z.time_ms, z.current_zone, z.total_seconds);
@@ -217,7 +217,7 @@ TEST(KeptProfiles, UndoOfAnOffsetEditReusesThemAndOfAPointEditRestoresThem) {
 TEST(KeptProfiles, ProfilesOfTheSameInputsAreHeldOnce) {
     const auto stress_values = [](const telemetry::TrainingStressProfile& p) {
         std::vector<std::tuple<std::int64_t, float, float, float>> v;
-        for (const auto& t : p.samples) v.emplace_back(t.time_ms, t.normalized_power, t.average_power, t.tss);
+        for (const auto& t : p.samples) v.emplace_back(t.time_ms, t.normalized_power(), t.average_power, p.reading(t).tss);
         return v;
     };
     for (const bool zeros : {false, true}) {

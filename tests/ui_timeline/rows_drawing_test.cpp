@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "compositor/drawing/recording_frame.h"
@@ -172,7 +173,10 @@ TEST(TimelineRows, SegmentsOverlayBarsAndAnimations) {
     for (const auto& s : record(bars).ops_of<cd::StrokeOp>())
         if (s.stroke.colour == cd::Rgba{0.2f, 0.6f, 1.0f, 0.2f}) hatch.push_back(s);
     ASSERT_EQ(hatch.size(), 55u);  // from x 0 to 220, every 4 px
-    EXPECT_EQ(hatch.front().path.points()[0].x, 0);
+    const auto leftmost = std::min_element(hatch.begin(), hatch.end(), [](const cd::StrokeOp& a, const cd::StrokeOp& b) {
+        return a.path.points()[0].x < b.path.points()[0].x;
+    });
+    EXPECT_EQ(leftmost->path.points()[0].x, 0);  // none starts left of the canvas
 
     // a dragged animation clip fades to 0.3 and shows a ghost at the new place
     tw::AnimationTrackRow track;

@@ -176,6 +176,26 @@ TEST(SpeedSync, ClipsAreFoundAnywhereInALongRide) {
     }
 }
 
+// Two GPS receivers often sample at the top of each second, so a 1 Hz clip's samples fall on the
+// bike's. A straight line between two bike samples is least noisy half-way between them; the timing
+// weighs that out, so such clips are not pushed towards half a second off.
+TEST(SpeedSync, OneHertzClipsOnTheBikesSecondsAreNotPushedOffThem) {
+    const Ride ride = make_ride(3600, 5);
+    const TelemetryTrack bike = record(ride, 0, 3600, 1.0, 31);
+    double sum = 0;
+    constexpr int kClips = 20;
+    for (int place = 0; place < kClips; ++place) {
+        const double from = std::round((place + 0.5) / kClips * 3400);
+        SCOPED_TRACE(testing::Message() << "120 s clip at " << from);
+        const auto r = align_speed(record(ride, from, 120, 1.0, 200 + place), bike, 120);
+        ASSERT_TRUE(r);
+        EXPECT_NEAR(r->offset, from, 0.3);
+        sum += std::fabs(r->offset - from);
+    }
+    // Pulled towards the half-way phase, these clips land 0.13 s off on average.
+    EXPECT_LE(sum / kClips, 0.1);
+}
+
 // Either recording may be the denser one: a 1 Hz clip against a 10 Hz ride is placed as well.
 TEST(SpeedSync, ASparseClipAgainstADenseRide) {
     const Ride ride = make_ride(1800, 3);

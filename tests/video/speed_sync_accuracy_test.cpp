@@ -21,12 +21,12 @@ struct Bounds {
 };
 
 // By error case, in the order of sr::kErrorCases. Long clips meet the goal in every case but
-// 1 Hz clips with 0.2 m/s of white noise, which miss it by a few hundredths on one clip whose speed
-// changes little (there about two of its own timing spreads off). 1-minute clips at 1 Hz with
+// 1 Hz clips with 0.2 m/s of white noise, which miss it by a few hundredths on clips whose speed
+// changes little. 1-minute clips at 1 Hz with
 // correlated error miss their goal. 18 Hz clips, timed by the likelihood of both recordings, keep
 // well inside theirs.
 const Bounds kBounds[] = {
-    {0.1, 0.2, true}, {0.25, 0.5, false}, {0.2, 0.45, false}, {0.2, 0.8, false}, {0.1, 0.2, true}, {0.2, 0.9, false},
+    {0.1, 0.2, true}, {0.25, 0.45, false}, {0.2, 0.45, false}, {0.2, 0.65, false}, {0.1, 0.2, true}, {0.2, 0.9, false},
 };
 
 const auto kAlign = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {

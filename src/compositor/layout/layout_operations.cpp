@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ void add_missing_elements(OverlayLayout& layout, const OverlayLayout& source) {
     const OverlayLayout fallback = cycling_default_layout();
     std::array<bool, kOverlayTypeCount> present{};
     for (const auto& e : layout.elements) present[static_cast<std::size_t>(e.overlay_type)] = true;
+    // An element is about 2 KB: room for exactly the missing kinds, not a doubled vector.
+    layout.elements.reserve(layout.elements.size() +
+                            static_cast<std::size_t>(std::count(present.begin(), present.end(), false)));
 
     for (std::size_t i = 0; i < kOverlayTypeCount; ++i) {
         if (present[i]) continue;

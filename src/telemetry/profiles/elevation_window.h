@@ -38,6 +38,8 @@ public:
         }
         // One non-decreasing run: the running maximum is the distance itself, searched in place.
         if (run_starts_.size() <= 1) std::vector<double>().swap(prefix_max_);
+        // Every elevation present: the count before entry i is i.
+        if (prefix_count_.back() == n) std::vector<std::uint32_t>().swap(prefix_count_);
     }
 
     // entries must be the span the index was built from.
@@ -69,7 +71,7 @@ public:
             const auto lo = static_cast<std::size_t>(from - entries.begin());
             met += last - lo;
             prefix_sum += prefix_sum_[last] - prefix_sum_[lo];
-            count += prefix_count_[last] - prefix_count_[lo];
+            count += prefix_count_.empty() ? static_cast<std::uint32_t>(last - lo) : prefix_count_[last] - prefix_count_[lo];
             if (met <= direct_limit) {
                 for (std::size_t i = lo; i < last; ++i) {
                     if (std::isfinite(entries[i].elevation_m)) {
@@ -89,7 +91,7 @@ private:
     std::size_t size_ = 0;                 // entries the index was built from
     std::vector<double> prefix_max_;       // running maximum of the distance; empty for one run
     std::vector<long double> prefix_sum_;  // sum of the finite elevations before entry i
-    std::vector<std::uint32_t> prefix_count_;
+    std::vector<std::uint32_t> prefix_count_;  // finite elevations before entry i; empty when all are
 };
 
 }  // namespace corvanta::telemetry

@@ -53,10 +53,10 @@ GradeProfile GradeProfile::build(const TelemetryTrack& track) {
             }
         }
 
-        GradeSample s{.has_speed = !window.empty(), .grade_adjusted_speed_mps = 0.0, .time_ms = e.time_ms, .grade = grade};
-        if (s.has_speed) {
+        GradeSample s{.time_ms = e.time_ms, .grade = grade};
+        if (!window.empty()) {
             const double mean = window_sum / static_cast<double>(window.size());
-            s.grade_adjusted_speed_mps = mean * grade_cost_factor(grade);
+            s.adjusted_speed_or_none = mean * grade_cost_factor(grade);
         }
         profile.samples.push_back(s);
     }
@@ -67,7 +67,7 @@ std::optional<GradeReading> GradeProfile::sample_at(double track_seconds) const 
     if (!start_time || samples.empty()) return std::nullopt;
     const std::int64_t q = profile_time::query_ms(profile_time::epoch_ms(*start_time), track_seconds);
     const auto& s = samples[profile_time::last_at_or_before(std::span<const GradeSample>(samples), q)];
-    return GradeReading{s.has_speed, s.grade_adjusted_speed_mps, s.grade};
+    return GradeReading{s.has_speed(), s.grade_adjusted_speed_mps(), s.grade};
 }
 
 }  // namespace corvanta::telemetry

@@ -14,12 +14,17 @@ struct TelemetryTrack;
 // Relative energy cost of running at a grade (rise over run), never below 0.7.
 [[nodiscard]] double grade_cost_factor(double grade) noexcept;
 
+// 24 bytes, one per ride point.
 struct GradeSample {
-    bool has_speed = false;  // the 15-second speed window holds a sample
-    double grade_adjusted_speed_mps = 0.0;
     std::int64_t time_ms = 0;
+    // Below 0 when the 15-second speed window holds no sample (a real value is above 0).
+    double adjusted_speed_or_none = -1.0;
     double grade = 0.0;  // -0.45..0.45; 0 when it cannot be computed
+
+    [[nodiscard]] bool has_speed() const noexcept { return !(adjusted_speed_or_none < 0.0); }
+    [[nodiscard]] double grade_adjusted_speed_mps() const noexcept { return has_speed() ? adjusted_speed_or_none : 0.0; }
 };
+static_assert(sizeof(GradeSample) == 24);
 
 struct GradeReading {
     bool has_speed = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <span>
 
 #include "telemetry/profiles/profile_time.h"
@@ -62,19 +63,10 @@ struct FourthPowers {
     }
 };
 
-struct NpValues {
-    float np = 0.0F;
-    float intensity_factor = 0.0F;
-    bool pending = true;
-};
-
-NpValues normalized_power(const FourthPowers& fp, const TrainingStressParams& params) {
-    if (fp.count == 0) return {};
-    NpValues v;
-    v.pending = false;
-    v.np = to_f32(std::pow(fp.sum / static_cast<double>(fp.count), 0.25));
-    if (params.has_ftp && params.ftp_w > 0.0F) v.intensity_factor = v.np / params.ftp_w;
-    return v;
+// NaN while there is no 30-second average yet.
+float normalized_power(const FourthPowers& fp) {
+    if (fp.count == 0) return std::numeric_limits<float>::quiet_NaN();
+    return to_f32(std::pow(fp.sum / static_cast<double>(fp.count), 0.25));
 }
 
 }  // namespace
@@ -83,9 +75,9 @@ TrainingStressProfile TrainingStressProfile::build(const TelemetryTrack& track, 
     TrainingStressProfile profile;
     if (track.points.empty()) return profile;
     profile.start_time = track.start_time;
+    if (params.has_ftp && params.ftp_w > 0.0F) profile.ftp_w = params.ftp_w;
     profile.samples.reserve(track.points.size() + 1);
 
-    const bool ftp_valid = params.has_ftp && params.ftp_w > 0.0F;
     PowerWindow window;
     FourthPowers fourth_powers;
     double energy_j = 0.0;
@@ -128,11 +120,8 @@ TrainingStressProfile TrainingStressProfile::build(const TelemetryTrack& track, 
                 window.advance(step_between(prev_window_time, range_start));
                 window.expire();
                 add_fourth_power();
-                const NpValues np = normalized_power(fourth_powers, params);
                 profile.samples.push_back(TrainingStressSample{.time_ms = profile_time::epoch_ms(range_start),
-                                                               .normalized_power = np.np,
-                                                               .intensity_factor = np.intensity_factor,
-                                                               .np_pending = np.pending});
+                                                               .np_or_pending = normalized_power(fourth_powers)});
                 prev_window_time = range_start;
             }
             started = true;
@@ -157,20 +146,11 @@ TrainingStressProfile TrainingStressProfile::build(const TelemetryTrack& track, 
         // The very first sample makes a record only when it carries power.
         const bool first_accumulated = !prev_accum_time.has_value();
         if (!(first_accumulated && !driving)) {
-            const NpValues np = normalized_power(fourth_powers, params);
-            const float duration = to_f32(riding_s);
-            TrainingStressSample s{.time_ms = profile_time::epoch_ms(t),
-                                   .normalized_power = np.np,
-                                   .average_power = counted_s > 0.0 ? to_f32(energy_j / counted_s) : 0.0F,
-                                   .work_kj = to_f32(energy_j / 1000.0),
-                                   .intensity_factor = np.intensity_factor,
-                                   .tss = 0.0F,
-                                   .duration_s = duration,
-                                   .np_pending = np.pending};
-            if (!np.pending && ftp_valid) {
-                s.tss = duration * np.np * np.intensity_factor / (params.ftp_w * 3600.0F) * 100.0F;
-            }
-            profile.samples.push_back(s);
+            profile.samples.push_back(TrainingStressSample{.time_ms = profile_time::epoch_ms(t),
+                                                           .np_or_pending = normalized_power(fourth_powers),
+                                                           .average_power = counted_s > 0.0 ? to_f32(energy_j / counted_s) : 0.0F,
+                                                           .work_kj = to_f32(energy_j / 1000.0),
+                                                           .duration_s = to_f32(riding_s)});
         }
         prev_window_time = t;
         prev_accum_time = t;
@@ -181,8 +161,18 @@ TrainingStressProfile TrainingStressProfile::build(const TelemetryTrack& track, 
 std::optional<TrainingStressReading> TrainingStressProfile::sample_at(double track_seconds) const noexcept {
     if (!start_time || samples.empty()) return std::nullopt;
     const std::int64_t q = profile_time::query_ms(profile_time::epoch_ms(*start_time), track_seconds);
-    const auto& s = samples[profile_time::last_at_or_before(std::span<const TrainingStressSample>(samples), q)];
-    return TrainingStressReading{s.tss, s.intensity_factor, s.normalized_power, s.average_power, s.work_kj, s.np_pending};
+    return reading(samples[profile_time::last_at_or_before(std::span<const TrainingStressSample>(samples), q)]);
+}
+
+TrainingStressReading TrainingStressProfile::reading(const TrainingStressSample& s) const noexcept {
+    TrainingStressReading r{.average_power = s.average_power, .work_kj = s.work_kj, .np_pending = s.np_pending()};
+    if (r.np_pending) return r;
+    r.normalized_power = s.np_or_pending;
+    if (ftp_w > 0.0F) {
+        r.intensity_factor = r.normalized_power / ftp_w;
+        r.tss = s.duration_s * r.normalized_power * r.intensity_factor / (ftp_w * 3600.0F) * 100.0F;
+    }
+    return r;
 }
 
 }  // namespace corvanta::telemetry

@@ -1,7 +1,9 @@
 #pragma once
 // Normalized power, average power, work, intensity factor and training stress up to every
 // sample, computed in one pass; a query is one binary search.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -11,16 +13,20 @@ namespace corvanta::telemetry {
 
 struct TelemetryTrack;
 
+// 24 bytes, one per ride point: the intensity factor and training stress follow from the
+// normalized power, the riding time and the FTP, so a reading works them out.
 struct TrainingStressSample {
     std::int64_t time_ms = 0;
-    float normalized_power = 0.0F;
+    // NaN while no 30-second average exists yet (pending).
+    float np_or_pending = std::numeric_limits<float>::quiet_NaN();
     float average_power = 0.0F;
     float work_kj = 0.0F;
-    float intensity_factor = 0.0F;
-    float tss = 0.0F;
     float duration_s = 0.0F;  // counted riding seconds
-    bool np_pending = true;   // no 30-second average yet
+
+    [[nodiscard]] bool np_pending() const noexcept { return std::isnan(np_or_pending); }
+    [[nodiscard]] float normalized_power() const noexcept { return np_pending() ? 0.0F : np_or_pending; }
 };
+static_assert(sizeof(TrainingStressSample) == 24);
 
 struct TrainingStressReading {
     float tss = 0.0F;
@@ -44,10 +50,13 @@ struct TrainingStressParams {
 struct TrainingStressProfile {
     std::vector<TrainingStressSample> samples;
     std::optional<UtcTime> start_time;
+    float ftp_w = 0.0F;  // above 0 when the build had a valid FTP
 
     [[nodiscard]] static TrainingStressProfile build(const TelemetryTrack& track, const TrainingStressParams& params);
     // The last record at or before the queried instant (the first when all are later).
     [[nodiscard]] std::optional<TrainingStressReading> sample_at(double track_seconds) const noexcept;
+    // Every value of one record.
+    [[nodiscard]] TrainingStressReading reading(const TrainingStressSample& s) const noexcept;
 };
 
 }  // namespace corvanta::telemetry

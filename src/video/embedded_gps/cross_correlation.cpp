@@ -243,7 +243,16 @@ public:
 
     struct Paired {
         double t = 0, u = 0, w = 0;  // video time, video speed, bike speed read at t + lead
+        // What the phase of t + lead between the two bike samples adds to the residual's variance.
+        double phase_variance = 0;
     };
+
+    // A straight line between two bike samples carries (1 - p)^2 + p^2 of their noise at phase p,
+    // half of it half-way, so a plain difference pulls the timing towards leads that put the
+    // camera's samples half-way between the bike's (a clip sampled on the bike's seconds lands a
+    // quarter second off). Each residual is weighed by half of that dip: weighed out whole, clips
+    // on the bike's seconds are timed closest but clips between them spread wider; half holds both.
+    void set_bike_noise(double variance) { bike_noise_ = variance; }
     // The camera's own samples, each with the straight line between the two bike samples around
     // it; bike gaps over kMaxBikeGap give nothing.
     [[nodiscard]] std::vector<Paired> paired_at(double lead) const {
@@ -263,7 +272,8 @@ public:
             const double span = b.time - a.time;
             if (!(span > 1e-9) || span > kMaxBikeGap) continue;
             const double w = plausible(a.speed) + (plausible(b.speed) - plausible(a.speed)) * (t - a.time) / span;
-            out.push_back({p.time, plausible(p.speed), w});
+            const double phase = (t - a.time) / span;
+            out.push_back({p.time, plausible(p.speed), w, -bike_noise_ * phase * (1 - phase)});
         }
         return out;
     }
@@ -292,6 +302,10 @@ public:
             if (i >= 2 && p[i].t - p[i - 2].t <= 2 * kMaxBikeGap) g2 += r(i) * r(i - 2), n2 += 1;
         }
         g0 /= n;
+        // The white part as at a bike sample: the phase's share is added back sample by sample.
+        double phase_variance = 0;
+        for (const Paired& q : p) phase_variance += q.phase_variance;
+        g0 = std::fmax(g0 - phase_variance / n, 0.25 * g0);
         if (n1 == 0 || n2 == 0 || !(g0 > 0)) return out;
         g1 /= n1, g2 /= n2;
         out.white = g0;
@@ -322,7 +336,8 @@ public:
                 pu *= phi, pw *= phi, pc *= phi;
                 var = phi * phi * var + noise.wandering * (1 - phi * phi);
             }
-            const double s = var + noise.white, k = var / s, root = std::sqrt(s);
+            const double white = std::fmax(noise.white + p[i].phase_variance, 0.1 * noise.white);
+            const double s = var + white, k = var / s, root = std::sqrt(s);
             const double eu = p[i].u - pu, ew = p[i].w - pw, ec = 1.0 - pc;
             pu += k * eu, pw += k * ew, pc += k * ec;
             var *= 1 - k;
@@ -407,6 +422,7 @@ private:
     const std::vector<SpeedPair>* bike_ = nullptr;
     bool video_dense_ = true;
     double sigma_ = kReadSigma;
+    double bike_noise_ = 0;  // (m/s)^2
     const std::vector<SpeedPair>* dense_ = nullptr;
     const std::vector<SpeedPair>* sparse_ = nullptr;
     std::vector<std::optional<double>> sparse_values_;
@@ -555,7 +571,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
         }
     }
     const double fine_overlap = static_cast<double>(min_overlap) - 1.0;
-    const FineReader reader(vp, bp);
+    FineReader reader(vp, bp);
     std::vector<FineMatch> matches;
     for (const std::ptrdiff_t m : lags) {
         const double e = msd[static_cast<std::size_t>(m - first)];
@@ -605,10 +621,21 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
         modelled = speed_likelihood::time_clip(vp, bp, base - lag, kRawReach);
     if (modelled) lag = base - modelled->lead;
     // Otherwise the camera's samples are timed against the bike's straight line between its
-    // samples, the residual weighed as its noise has it, so that a camera's slowly wandering error
-    // does not pull the lag along with it: first as if the residual were white, then with the
-    // noise read at that timing.
-    FineReader::NoiseModel noise;  // white
+    // samples, the residual weighed as its noise has it, so that neither the phase of the samples
+    // nor a camera's slowly wandering error pulls the lag along with it: first as if the camera's
+    // error were white, then with its wandering part read at that timing.
+    FineReader::NoiseModel noise;
+    if (!modelled) {
+        const double lead = base - lag;
+        // The bike's noise from its own samples around the clip, with room for the filter to settle;
+        // twenty minutes of them tell it as well as a whole ride.
+        constexpr double kBikeMargin = 100, kBikeStretch = 1200;
+        const double middle = 0.5 * (vp.front().time + vp.back().time) + lead;
+        const double half = std::fmin(0.5 * span + kBikeMargin, 0.5 * kBikeStretch);
+        reader.set_bike_noise(std::pow(speed_likelihood::bike_model(bp, middle - half, middle + half).bike_noise, 2));
+        noise = reader.noise_at(lead);
+        noise = {0.0, 0.0, noise.white + noise.wandering};
+    }
     for (int pass = 0; pass < 2 && !modelled; ++pass) {
         if (pass == 1) {
             noise = reader.noise_at(base - lag);

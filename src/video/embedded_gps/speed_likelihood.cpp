@@ -143,6 +143,10 @@ double fitted_scale(const std::vector<Reading>& camera, const std::vector<Readin
     return cww > 1e-9 ? std::clamp((suw - su * sw / n) / cww, kMinScale, kMaxScale) : 1.0;
 }
 
+// The values each member of the model is fitted from.
+constexpr std::initializer_list<double> kJerks{0.01, 0.03, 0.1, 0.3, 1.0, 3.0}, kWalks{0.0, 0.003, 0.01, 0.02, 0.04},
+    kBikeNoises{0.03, 0.05, 0.08, 0.12, 0.18, 0.27, 0.4};
+
 // Each value of `values` in turn for one member of the model, keeping the likeliest.
 template <typename Set, typename Score>
 void fit(Model& m, std::initializer_list<double> values, const Set& set, const Score& score) {
@@ -171,7 +175,29 @@ double likeliest_lead(const std::vector<Reading>& camera, const std::vector<Read
     return best_lead;
 }
 
+// The bike's members of the model, fitted to `bike` alone.
+void fit_bike(Model& m, const std::vector<Reading>& bike, int rounds) {
+    const auto jerk = [](Model& t, double v) { t.jerk = v; };
+    const auto walk = [](Model& t, double v) { t.speed_walk = v; };
+    const auto noise = [](Model& t, double v) { t.bike_noise = v; };
+    const auto bike_only = [&](const Model& t) { return log_likelihood({}, bike, 0, t); };
+    for (int round = 0; round < rounds; ++round) {
+        fit(m, kJerks, jerk, bike_only);
+        fit(m, kWalks, walk, bike_only);
+        fit(m, kBikeNoises, noise, bike_only);
+    }
+}
+
 }  // namespace
+
+Model bike_model(const std::vector<SpeedPair>& bike_pairs, double from, double to) {
+    const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
+    const std::vector<SpeedPair> near(std::lower_bound(bike_pairs.begin(), bike_pairs.end(), from, by_time),
+                                      std::lower_bound(bike_pairs.begin(), bike_pairs.end(), to, by_time));
+    Model m;
+    if (const std::vector<Reading> bike = readings(near, kSlot); bike.size() >= kMinReadings) fit_bike(m, bike, 2);
+    return m;
+}
 
 std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, const std::vector<SpeedPair>& bike_pairs,
                                 double guess, double reach) {
@@ -194,13 +220,9 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
     const auto walk = [](Model& t, double v) { t.speed_walk = v; };
     const auto bike_noise = [](Model& t, double v) { t.bike_noise = v; };
     const auto white = [](Model& t, double v) { t.camera_white = v; };
-    const std::initializer_list<double> jerks{0.01, 0.03, 0.1, 0.3, 1.0, 3.0}, walks{0.0, 0.003, 0.01, 0.02, 0.04},
-        noises{0.03, 0.05, 0.08, 0.12, 0.18, 0.27, 0.4}, whites{0.02, 0.04, 0.07, 0.1, 0.15, 0.22, 0.33, 0.5, 0.75};
+    const std::initializer_list<double> whites{0.02, 0.04, 0.07, 0.1, 0.15, 0.22, 0.33, 0.5, 0.75};
     // A first look at how the speed moves and the bike's noise, from the bike alone.
-    const auto bike_only = [&](const Model& t) { return log_likelihood({}, bike, 0, t); };
-    fit(m, jerks, jerk, bike_only);
-    fit(m, walks, walk, bike_only);
-    fit(m, noises, bike_noise, bike_only);
+    fit_bike(m, bike, 1);
     // Then everything from both at the lead: between the bike's samples only the camera tells the
     // speed's own wander from the bike's noise. Fitted first at the guess and scanned within reach,
     // then fitted again at what that found (a scale read at a wrong lead is off) and scanned near it.
@@ -216,9 +238,9 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
             fit(
                 m, {10.0, 30.0}, [](Model& t, double v) { t.wander_seconds = v; }, both);
         for (int round = 0; round < 2 - pass; ++round) {
-            fit(m, jerks, jerk, both);
-            fit(m, walks, walk, both);
-            fit(m, noises, bike_noise, both);
+            fit(m, kJerks, jerk, both);
+            fit(m, kWalks, walk, both);
+            fit(m, kBikeNoises, bike_noise, both);
             fit(m, whites, white, both);
         }
         lead = likeliest_lead(camera, bike, m, lead, span);

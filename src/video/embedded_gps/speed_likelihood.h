@@ -35,6 +35,10 @@ struct Model {
 [[nodiscard]] double log_likelihood(const std::vector<Reading>& camera, const std::vector<Reading>& bike, double lead,
                                     const Model& model);
 
+// How the bike's speed moves and how noisy its samples are, fitted to its samples between `from`
+// and `to` alone (the camera's members keep their defaults).
+[[nodiscard]] Model bike_model(const std::vector<cross_correlation::SpeedPair>& bike, double from, double to);
+
 struct Timing {
     double lead = 0;  // seconds: camera time t falls at bike time t + lead
     Model model;      // the noise fitted at the guess

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../drawing/op_finders.h"
 #include "canvas_fixtures.h"
 #include "compositor/canvas/canvas_layers.h"
 #include "compositor/drawing/recording_frame.h"
@@ -375,13 +376,14 @@ TEST_F(RenderPassTest, PanelAndCentredText) {
 
     draw_centered_text(f, {5, 6}, "ROLL +0°", NAN, {1, 1, 1, 0.5f}, 0.5f);
     draw_centered_text(f, {5, 6}, "x", 20, {1, 1, 1, 1}, 1);
-    const auto texts = f.ops_of<drawing::TextOp>();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_FLOAT_EQ(texts[0].run.size, 8.0f);
-    EXPECT_FLOAT_EQ(texts[0].run.colour.a, 0.25f);
-    EXPECT_EQ(texts[0].run.h_align, drawing::HAlign::Center);
-    EXPECT_EQ(texts[0].run.v_align, drawing::VAlign::Center);
-    EXPECT_FLOAT_EQ(texts[1].run.size, 20.0f);
+    // A size that is not a number falls back to 8; the colour's alpha times the opacity.
+    const auto roll = drawing::testing::run_of(f, "ROLL +0\u00b0");
+    EXPECT_FLOAT_EQ(roll.size, 8.0f);
+    EXPECT_FLOAT_EQ(roll.colour.a, 0.25f);
+    EXPECT_EQ(roll.h_align, drawing::HAlign::Center);
+    EXPECT_EQ(roll.v_align, drawing::VAlign::Center);
+    EXPECT_EQ(roll.position, (drawing::PointF{5, 6}));
+    EXPECT_FLOAT_EQ(drawing::testing::run_of(f, "x").size, 20.0f);
 }
 
 // ---- cached layers ------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "compositor/drawing/image.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
+#include "op_finders.h"
 #include "pixel_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -164,7 +165,7 @@ TEST(Frames, SvgRendersAndBadSvgIsAnError) {
     EXPECT_TRUE(bad.error().message.starts_with("Invalid SVG: "));
     RecordingFrame rec;
     EXPECT_TRUE(draw_svg(rec, svg, {1, 2, 30, 40}, 0.5f));
-    ASSERT_EQ(rec.ops_of<ImageOp>().size(), 1u);
+    ASSERT_EQ(rec.ops_of<ImageOp>().size(), 1u);  // the picture rendered once at the box's size
     EXPECT_EQ(rec.ops_of<ImageOp>()[0].width, 30u);
     EXPECT_EQ(rec.ops_of<ImageOp>()[0].options.opacity, 0.5f);
 }
@@ -247,8 +248,13 @@ TEST(Frames, InkBoundsHoldEveryPaintedPixel) {
 TEST(RecordingFrame, KeepsEveryOperationInOrder) {
     RecordingFrame rec({320, 120});
     draw_scene(rec);
-    ASSERT_EQ(rec.ops().size(), 4u);
-    EXPECT_TRUE(std::holds_alternative<FillOp>(rec.ops()[0]));
+    // The order is what this frame keeps: the panel, the line, the text's outline, then the text.
+    std::vector<std::size_t> kinds;
+    for (const auto& op : rec.ops()) kinds.push_back(op.index());
+    EXPECT_EQ(kinds, (std::vector<std::size_t>{DrawOp(FillOp{}).index(), DrawOp(StrokeOp{}).index(),
+                                               DrawOp(TextOutlineOp{}).index(), DrawOp(TextOp{}).index()}));
+    EXPECT_EQ(testing::fills_where(rec, [](const FillOp& o) { return o.path == rounded_rect_path(8, 8, 304, 104, 8); }).size(),
+              1u);
     const auto strokes = rec.ops_of<StrokeOp>();
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0].stroke.cap, LineCap::Round);

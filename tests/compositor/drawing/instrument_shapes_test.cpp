@@ -70,7 +70,7 @@ TEST(InstrumentShapes, LeanAngleTickAndLabel) {
     lean_angle::draw_tick(frame, 100, 100, 50, -90, 200, {1, 0, 0, 0.8f}, 0.5f);
     lean_angle::draw_label(frame, "LEAN ANGLE", 100, 20, 12, Font::named("Inter"), {1, 1, 1, 1}, HAlign::Center);
     const auto strokes = frame.ops_of<StrokeOp>();
-    ASSERT_EQ(strokes.size(), 1u);
+    ASSERT_EQ(strokes.size(), 1u);  // a tick is one line, a label one text
     const auto pts = strokes[0].path.points();
     ASSERT_EQ(pts.size(), 2u);
     EXPECT_NEAR(pts[0].x, 100, 1e-3);

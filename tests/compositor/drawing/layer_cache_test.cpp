@@ -12,6 +12,7 @@
 #include "compositor/drawing/pixel_blend.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
+#include "op_finders.h"
 #include "pixel_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -222,8 +223,11 @@ TEST(LayerCache, MovedDrawingsCutByTheFrameAreDrawnMoved) {
 
     RecordingFrame recording;
     cache.draw_moved(recording, -12.6f, badge);
-    ASSERT_EQ(recording.ops_of<FillOp>().size(), 1u);
-    EXPECT_EQ(recording.ops_of<FillOp>()[0].path, rect_path(40, 157, 100, 30));
+    // The badge once, moved by the rounded offset, and nothing else.
+    const auto moved = rect_path(40, 157, 100, 30);
+    EXPECT_EQ(testing::fills_where(recording, [&](const FillOp& o) { return o.path == moved; }).size(), 1u);
+    EXPECT_TRUE(testing::fills_where(recording, [&](const FillOp& o) { return o.path != moved; }).empty());
+    EXPECT_EQ(recording.ops().size(), recording.ops_of<FillOp>().size());
 }
 
 TEST(LayerCache, ChangedOperationsAreDrawnAfresh) {

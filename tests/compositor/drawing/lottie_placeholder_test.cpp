@@ -28,6 +28,7 @@ TEST(LottiePlaceholder, PanelOutlineAndLabel) {
         const auto fills = frame.ops_of<FillOp>();
         const auto strokes = frame.ops_of<StrokeOp>();
         const auto texts = frame.ops_of<TextOp>();
+        // The whole placeholder: one panel, its outline and its label.
         ASSERT_EQ(fills.size(), 1u);
         ASSERT_EQ(strokes.size(), 1u);
         ASSERT_EQ(texts.size(), 1u);

@@ -112,6 +112,30 @@ inline std::vector<FillOp> fills_centred_at(const RecordingFrame& f, PointF p, f
     return fills_where(f, [&](const FillOp& o) { return distance(centre(bounds(o.path)), p) < eps; });
 }
 
+// Sorted by the left edge of their bounds: segments or lamps in reading order.
+template <typename Op>
+std::vector<Op> left_to_right(std::vector<Op> ops) {
+    std::stable_sort(ops.begin(), ops.end(), [](const Op& a, const Op& b) { return bounds(a.path).x < bounds(b.path).x; });
+    return ops;
+}
+
+// The fills whose bounds start at height top and are h tall, left to right: one row of a bar's
+// segments or lamps (a glow around one has other bounds).
+inline std::vector<FillOp> fills_in_row(const RecordingFrame& f, float top, float h, float eps = 1e-3f) {
+    return left_to_right(fills_where(f, [&](const FillOp& o) {
+        const RectF b = bounds(o.path);
+        return std::fabs(b.y - top) < eps && std::fabs(b.h - h) < eps;
+    }));
+}
+
+// The fills whose bounds enclose r with room on every side (a glow or a halo around a shape).
+inline std::vector<FillOp> fills_around(const RecordingFrame& f, const RectF& r) {
+    return fills_where(f, [&](const FillOp& o) {
+        const RectF b = bounds(o.path);
+        return b.x < r.x && b.y < r.y && b.x + b.w > r.x + r.w && b.y + b.h > r.y + r.h;
+    });
+}
+
 inline std::vector<StrokeOp> strokes_inside(const RecordingFrame& f, const RectF& r) {
     return strokes_where(f, [&](const StrokeOp& o) {
         const RectF b = bounds(o.path);

@@ -241,10 +241,12 @@ TEST(ElevationGraph, ModernMessagesAndMarker) {
     const auto line = ramp(11);
     RecordingFrame f;
     draw_elevation_graph(f, args_for(&line, 1.0f, ctx));
-    const auto discs = f.ops_of<FillOp>();
-    ASSERT_EQ(discs.size(), 2u);
-    // The marker sits on the plot's right edge: 400 - 0.05 * 400.
-    EXPECT_NEAR(discs[1].path.points()[0].x, 380.0f, 4.0f);
+    // The marker, a white core on an accent disc, sits on the plot's right edge: 400 - 0.05 * 400.
+    const auto core = drawing::testing::fills_where(f, [](const FillOp& o) { return o.colour == Rgba{1, 1, 1, 1}; });
+    ASSERT_EQ(core.size(), 1u);
+    const PointF c = drawing::testing::centre(drawing::testing::bounds(core[0].path));
+    EXPECT_NEAR(c.x, 380.0f, 1e-3f);
+    EXPECT_EQ(drawing::testing::fills_centred_at(f, c).size(), 2u);
     // A wide, low element keeps a plot height of 0 rather than a negative one.
     RecordingFrame flat;
     auto a = args_for(&line, 0.5f, ctx);
@@ -306,8 +308,9 @@ TEST(ElevationLooks, CyberpunkBarsByPlayhead) {
     // h 100: bar 5 wide, pitch 8.5; 0.94 w / 8.5 = 20 bars at w = 180.85.
     RecordingFrame f;
     draw_cyberpunk(f, look_of(&line, 181, 100, 0.5f, ctx));
-    const auto bars = f.ops_of<FillOp>();
-    ASSERT_EQ(bars.size(), 20u);
+    const auto bars = drawing::testing::left_to_right(f.ops_of<FillOp>());
+    ASSERT_EQ(bars.size(), 20u);  // the count is the behaviour: as many as the width holds
+    // Left of the playhead in the grade's colours, the last one in the accent; past it unlit.
     EXPECT_EQ(bars[9].colour, (Rgba{0.722f, 0.714f, 0.69f, 1.0f}));
     EXPECT_EQ(bars[10].colour, (Rgba{0.769f, 0.314f, 0.188f, 1.0f}));
     EXPECT_EQ(bars[11].colour, (Rgba{1, 1, 1, 0.15f}));

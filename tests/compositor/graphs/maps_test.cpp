@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "../drawing/path_support.h"
@@ -97,21 +99,36 @@ TEST(Minimap, ModernWidthsFollowTheRouteWidthAndTheGapStaysOpen) {
     a.progress = 1.0f;
     RecordingFrame f;
     minimap::draw_minimap(f, a);
-    const auto strokes = f.ops_of<StrokeOp>();
-    // Each line comes after its drop shadow, one pixel wider.
-    ASSERT_EQ(strokes.size(), 6u);
-    EXPECT_FLOAT_EQ(strokes[0].stroke.width, 4.3f);
-    EXPECT_FLOAT_EQ(strokes[1].stroke.width, 8.8f);
-    EXPECT_FLOAT_EQ(strokes[2].stroke.width, 3.3f);
-    EXPECT_FLOAT_EQ(strokes[3].stroke.width, 5.4f);
-    EXPECT_FLOAT_EQ(strokes[4].stroke.width, 11.0f);
-    EXPECT_FLOAT_EQ(strokes[5].stroke.width, 4.4f);
-    for (const auto& s : strokes) EXPECT_EQ(describe(s.path).find("L 190"), std::string::npos) << describe(s.path);
-    // The white core of the dot stays opaque whatever the opacity.
+    // Each line comes after its black drop shadow, one pixel wider: the route's two lines share the
+    // 1.5 x 2.2 shadow, the travelled pair the 2 x 2.2 one.
+    const auto shadows = testing::strokes_where(f, [](const StrokeOp& s) { return s.stroke.colour.r == 0.0f; });
+    const auto lines = testing::strokes_where(f, [](const StrokeOp& s) { return s.stroke.colour.r != 0.0f; });
+    const auto widths = [](const std::vector<StrokeOp>& strokes) {
+        std::vector<float> out;
+        for (const auto& s : strokes) out.push_back(s.stroke.width);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using ::testing::ElementsAre;
+    using ::testing::FloatEq;
+    EXPECT_THAT(widths(shadows), ElementsAre(FloatEq(4.3f), FloatEq(5.4f)));
+    EXPECT_THAT(widths(lines), ElementsAre(FloatEq(3.3f), FloatEq(4.4f), FloatEq(8.8f), FloatEq(11.0f)));
+    for (const auto& shadow : shadows) {
+        const auto line = testing::strokes_where(
+            f, [&](const StrokeOp& s) { return std::abs(s.stroke.width - (shadow.stroke.width - 1.0f)) < 1e-4f; });
+        ASSERT_EQ(line.size(), 1u) << shadow.stroke.width;
+        EXPECT_LT(testing::draw_index(f, shadow), testing::draw_index(f, line[0])) << shadow.stroke.width;
+    }
+    for (const auto& s : f.ops_of<StrokeOp>()) EXPECT_EQ(describe(s.path).find("L 190"), std::string::npos) << describe(s.path);
+    // The white core of the dot stays opaque whatever the opacity, on top of the dot.
     a.opacity = 0.3f;
     RecordingFrame g;
     minimap::draw_minimap(g, a);
-    EXPECT_EQ(g.ops_of<FillOp>().back().colour, (Rgba{1, 1, 1, 1}));
+    const auto cores = testing::fills_where(g, [](const FillOp& o) { return o.colour == Rgba{1, 1, 1, 1}; });
+    ASSERT_EQ(cores.size(), 1u);
+    const auto dot = testing::fills_centred_at(g, testing::centre(testing::bounds(cores[0].path)));
+    ASSERT_GE(dot.size(), 2u);  // the dot's halo and disc beneath its core
+    for (const auto& d : dot) EXPECT_LE(testing::draw_index(g, d), testing::draw_index(g, cores[0]));
 }
 
 TEST(Minimap, WideLowElementsKeepAPlotOfNoHeight) {

@@ -66,11 +66,14 @@ TEST(RideChart, MarkerAndLabelPlacement) {
     for (const auto& c : cases) {
         RecordingFrame f;
         chart(kRamp, c.progress).draw(f, {c.W, c.H});
-        const auto strokes = f.ops_of<StrokeOp>();
-        ASSERT_EQ(strokes.size(), 3u) << c.progress;  // line, marker line, ring
-        EXPECT_NEAR(first_point(strokes[1].path).x, c.marker_x, 1e-3f);
-        EXPECT_FLOAT_EQ(first_point(strokes[1].path).y, 2.0f);
-        EXPECT_EQ(strokes[1].stroke.width, 2.0f);
+        EXPECT_EQ(f.ops_of<StrokeOp>().size(), 3u) << c.progress;  // line, marker line, ring
+        // The marker line: the one vertical stroke, from near the top.
+        const auto marker = compositor::drawing::testing::strokes_where(
+            f, [](const StrokeOp& s) { return compositor::drawing::testing::bounds(s.path).w == 0.0f; });
+        ASSERT_EQ(marker.size(), 1u) << c.progress;
+        EXPECT_NEAR(first_point(marker[0].path).x, c.marker_x, 1e-3f);
+        EXPECT_FLOAT_EQ(compositor::drawing::testing::bounds(marker[0].path).y, 2.0f);
+        EXPECT_EQ(marker[0].stroke.width, 2.0f);
         const auto run = run_of(f, c.label);
         EXPECT_NEAR(run.position.x, c.label_x, 1e-3f) << c.label;
         EXPECT_NEAR(run.position.y, c.label_y, 1e-3f) << c.label;

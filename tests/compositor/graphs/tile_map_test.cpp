@@ -217,9 +217,14 @@ TEST(TileMapWidget, MarkerSizesAndTheGlide) {
         a.marker_scale = r.scale;
         RecordingFrame f;
         draw_tile_map(f, a);
-        const auto images = f.ops_of<ImageOp>();
-        ASSERT_EQ(images.size(), 2u);
-        EXPECT_EQ(images[1].width, r.marker);
+        // The map fills the square; the marker is the small image centred on it, over it.
+        const auto map = drawing::testing::ops_where<ImageOp>(f, [&](const ImageOp& o) { return o.dst.w >= r.side; });
+        const auto marker = drawing::testing::ops_where<ImageOp>(f, [&](const ImageOp& o) { return o.dst.w < r.side; });
+        ASSERT_EQ(map.size(), 1u) << r.side;
+        ASSERT_EQ(marker.size(), 1u) << r.side;
+        EXPECT_EQ(marker[0].width, r.marker);
+        EXPECT_NEAR(marker[0].dst.x + marker[0].dst.w / 2, r.side / 2, 1e-3f);
+        EXPECT_LT(drawing::testing::draw_index(f, map[0]), drawing::testing::draw_index(f, marker[0]));
     }
     // The map glides 30 % of the way towards a new place per frame.
     const auto glide = fresh_copy_with_empty_buffers(m);

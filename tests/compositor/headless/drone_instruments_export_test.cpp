@@ -2,6 +2,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "../drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/headless/readout_routines.h"
 #include "compositor/headless/readouts.h"
@@ -40,12 +41,12 @@ TEST(ExportDroneInstruments, AttitudeHorizonAndTexts) {
     d.aircraft_roll = 0.0;
     const auto drawn = draw(OverlayType::AttitudeIndicator, d);
     EXPECT_EQ(drawn.texts, (std::vector<std::string>{"+10.0\u00b0", "ROLL +0\u00b0"}));
-    // panel outline, ring, horizon, aircraft symbol
-    const auto strokes = drawn.frame.ops_of<drawing::StrokeOp>();
-    ASSERT_GE(strokes.size(), 3u);
-    const auto horizon = strokes[2].path.points();
+    // The horizon: the one straight line among the panel outline, ring and aircraft symbol.
+    const auto lines =
+        drawing::testing::strokes_where(drawn.frame, [](const drawing::StrokeOp& s) { return s.path.points().size() == 2u; });
+    ASSERT_EQ(lines.size(), 1u);
+    const auto horizon = lines[0].path.points();
     const float R = 0.38f * 200.0f;
-    ASSERT_EQ(horizon.size(), 2u);
     for (const auto& p : horizon) EXPECT_NEAR(p.y, 200.0f + 0.1933f * R, 0.01f);  // 10/30 x 0.58 R below the centre
 
     d.aircraft_pitch.reset();
@@ -67,12 +68,16 @@ TEST(ExportDroneInstruments, GimbalMarkerAndYaw) {
         d.gimbal_yaw = c.yaw;
         const auto drawn = draw(OverlayType::GimbalTilt, d);
         ASSERT_EQ(drawn.texts.size(), 2u);
-        EXPECT_EQ(drawn.texts[1], c.bottom);
-        const auto fills = drawn.frame.ops_of<drawing::FillOp>();
-        ASSERT_FALSE(fills.empty());
+        // The yaw line is the lower of the two texts.
+        const auto low = drawing::testing::run_of(drawn.frame, c.bottom);
+        for (const auto& t : drawn.frame.ops_of<drawing::TextOp>()) EXPECT_LE(t.run.position.y, low.position.y) << t.run.content;
+        // The marker: the small disc on the track.
+        const auto dot = drawing::testing::fills_where(
+            drawn.frame, [](const drawing::FillOp& o) { return drawing::testing::bounds(o.path).w < 40.0f; });
+        ASSERT_EQ(dot.size(), 1u) << c.pitch;
         float sx = 0, sy = 0;
         int n = 0;
-        for (const auto& p : fills.back().path.points()) sx += p.x, sy += p.y, ++n;
+        for (const auto& p : dot[0].path.points()) sx += p.x, sy += p.y, ++n;
         const float angle = std::atan2(sy / n - 216.0f, sx / n - 200.0f) * 180.0f / 3.14159265f;
         EXPECT_NEAR(angle, c.angle_deg, 1.0f) << c.pitch;
     }
@@ -80,9 +85,11 @@ TEST(ExportDroneInstruments, GimbalMarkerAndYaw) {
 
     // the export's track spans -140 to -40 degrees: its left end sits 40 degrees below the left
     const auto empty = draw(OverlayType::GimbalTilt, {});
-    const auto strokes = empty.frame.ops_of<drawing::StrokeOp>();
-    ASSERT_EQ(strokes.size(), 2u);  // panel outline, track
-    const auto track = strokes[1].path.points();
+    EXPECT_EQ(empty.frame.ops_of<drawing::StrokeOp>().size(), 2u);  // panel outline, track
+    const auto arcs = drawing::testing::strokes_where(
+        empty.frame, [](const drawing::StrokeOp& s) { return drawing::testing::bounds(s.path).w < 0.9f * 200.0f; });
+    ASSERT_EQ(arcs.size(), 1u);  // the track, inside the panel
+    const auto track = arcs[0].path.points();
     ASSERT_FALSE(track.empty());
     const float start = std::atan2(track.front().y - 216.0f, track.front().x - 200.0f) * 180.0f / 3.14159265f;
     EXPECT_NEAR(start, -140.0f, 1.0f);

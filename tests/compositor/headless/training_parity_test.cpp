@@ -28,16 +28,13 @@ using style::MetricStyle;
 using testing::TextRun;
 using testing::text_runs;
 
-std::shared_ptr<const telemetry::TrainingStressProfile> profile_of(const telemetry::TrainingStressReading& r) {
+// A profile of one record, read with an FTP of 250 W.
+std::shared_ptr<const telemetry::TrainingStressProfile> profile_of(telemetry::TrainingStressSample record) {
     auto p = std::make_shared<telemetry::TrainingStressProfile>();
     p->start_time = telemetry::UtcTime{std::chrono::seconds(1'700'000'000)};
-    p->samples.push_back({.time_ms = 1'700'000'000'000LL,
-                          .normalized_power = r.normalized_power,
-                          .average_power = r.average_power,
-                          .work_kj = r.work_kj,
-                          .intensity_factor = r.intensity_factor,
-                          .tss = r.tss,
-                          .np_pending = r.np_pending});
+    p->ftp_w = 250.0f;
+    record.time_ms = 1'700'000'000'000LL;
+    p->samples.push_back(record);
     return p;
 }
 
@@ -94,19 +91,11 @@ TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
     }
     telemetry::TelemetryPoint sample;
     sample.power_w = 245;
-    telemetry::TrainingStressReading whole, range;
-    whole = {.tss = 99.5f,
-             .intensity_factor = 0.82f,
-             .normalized_power = 230,
-             .average_power = 200,
-             .work_kj = 1234,
-             .np_pending = false};
-    range = {.tss = 40.0f,
-             .intensity_factor = 0.95f,
-             .normalized_power = 250,
-             .average_power = 240,
-             .work_kj = 500,
-             .np_pending = false};
+    // The whole ride: IF 0.92, TSS about 99.5; the export range: IF 1.00, TSS 40.
+    const auto whole_profile = profile_of({.np_or_pending = 230, .average_power = 200, .work_kj = 1234, .duration_s = 4230.0f});
+    const auto range_profile = profile_of({.np_or_pending = 250, .average_power = 240, .work_kj = 500, .duration_s = 1440.0f});
+    const telemetry::TrainingStressReading whole = whole_profile->reading(whole_profile->samples[0]);
+    const telemetry::TrainingStressReading range = range_profile->reading(range_profile->samples[0]);
 
     overlay::OverlayCanvas canvas(layout);
     canvas.set_video_dimensions(1920, 1080);
@@ -130,8 +119,8 @@ TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
     DrawingInputs inputs;
     inputs.ftp = 250;
     inputs.rider_weight_kg = 70.0f;
-    inputs.profiles.power_whole_ride = profile_of(whole);
-    inputs.profiles.power_exported_range = profile_of(range);
+    inputs.profiles.power_whole_ride = whole_profile;
+    inputs.profiles.power_exported_range = range_profile;
     inputs.cp = 250;
     inputs.w_prime = 20000;
     auto wbal_profile = std::make_shared<telemetry::WbalProfile>();

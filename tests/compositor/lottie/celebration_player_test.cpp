@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "../drawing/op_finders.h"
 #include "common/source_paths.h"
 #include "compositor/canvas/lottie_cache.h"
 #include "compositor/canvas/overlay_routines.h"
@@ -49,8 +50,12 @@ TEST_F(CelebrationPlayerTest, PlaysFromTheCacheAndHoldsTheLastFrame) {
     drawing::RecordingFrame f;
     so::components::result::celebration::draw_celebration(f, celebrating("party"), {0, 0, 400, 200}, 1.0f, &player,
                                                           duration + 30.0);
-    ASSERT_EQ(f.ops_of<drawing::ImageOp>().size(), 1u);
-    EXPECT_EQ(f.ops_of<drawing::ImageOp>()[0].dst, (drawing::RectF{100, 0, 200, 200}));
+    // The held last frame, once, centred on the card as a 200 px square.
+    const auto images = drawing::testing::ops_where<drawing::ImageOp>(f, [&](const drawing::ImageOp& o) {
+        return o.dst == drawing::RectF{100, 0, 200, 200};
+    });
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(f.ops().size(), 1u);
 }
 
 TEST_F(CelebrationPlayerTest, RefusedOrMissingDocumentsDrawNothing) {

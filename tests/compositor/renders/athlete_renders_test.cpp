@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "../drawing/op_finders.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/layout/overlay_layout.h"
@@ -54,13 +55,14 @@ TEST(AthleteRenders, ClimbProfileMarksEachRiderAndTheLeadersDistanceToTheSummit)
     c.climb_profile_points = {{0, 100, 0}, {1000, 150, 5}, {2520, 260, 8}};
     RecordingFrame frame;
     c.render_climb_profile(frame, {0, 0, 400, 100}, 1.0f);
-    const auto fills = frame.ops_of<drawing::FillOp>();
-    ASSERT_EQ(fills.size(), 1u + 2u + 2u);  // card, two stretches, two riders
-    EXPECT_EQ(fills[3].colour, (drawing::Rgba{1, 0, 0, 1}));
-    EXPECT_EQ(fills[4].colour, (drawing::Rgba{0, 0, 1, 1}));
-    const auto texts = frame.ops_of<drawing::TextOp>();
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].run.content, "1.0 km to summit");  // Anna at 1520 m of 2520 m
+    // Each rider's marker in the rider's colour at the rider's distance along the 384 px plot.
+    for (const auto& [colour, metres] : {std::pair{drawing::Rgba{1, 0, 0, 1}, 1520.0f}, {drawing::Rgba{0, 0, 1, 1}, 1433.0f}}) {
+        const auto marker = drawing::testing::fills_where(frame, [&](const drawing::FillOp& o) { return o.colour == colour; });
+        ASSERT_EQ(marker.size(), 1u) << metres;
+        EXPECT_NEAR(drawing::testing::centre(drawing::testing::bounds(marker[0].path)).x, 8 + metres / 2520 * 384, 1e-2f)
+            << metres;
+    }
+    EXPECT_EQ(drawing::testing::texts(frame), (std::vector<std::string>{"1.0 km to summit"}));  // Anna at 1520 m of 2520 m
 }
 
 TEST(AthleteRenders, GhostDeltaComparesTheFirstTwo) {

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "../drawing/op_finders.h"
 #include "common/review_png.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
@@ -11,6 +12,7 @@
 #include "compositor/renders/export_routines.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/widgets/kilojoules.h"
+#include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speedometer.h"
 
 namespace corvanta::compositor::renders {
@@ -146,7 +148,13 @@ TEST(ExportRoutines, DrawWhatThePreviewDraws) {
     m.unit = "bpm";
     drawing::RecordingFrame metric;
     routines->draw_metric(metric, {0, 0, 300, 100}, m);
-    EXPECT_EQ(metric.ops_of<drawing::TextOp>().size(), 3u);
+    drawing::RecordingFrame metric_preview;
+    drawing::draw_metric(metric_preview, {0, 0, 300, 100}, m.kind, "HR", "142", "bpm", m.colour, 1.0f, 0.0f, m.style, m.text,
+                         true, false, false, std::nullopt);
+    ASSERT_FALSE(metric.ops().empty());
+    EXPECT_EQ(metric.ops(), metric_preview.ops());
+    EXPECT_EQ(drawing::testing::sorted_texts(metric),
+              (std::vector<std::string>{"142", "HR", "bpm"}));  // the label, value and unit
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "../drawing/op_finders.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/layout/overlay_layout.h"
@@ -56,16 +57,18 @@ TEST(AttitudeIndicator, HorizonFollowsPitchAndRoll) {
         const OverlayCanvas canvas = drone_canvas(c.pitch, c.roll, {}, {});
         RecordingFrame frame;
         canvas.render_attitude_indicator(frame, kRect, 1.0f, canvas.text_context);
-        const auto strokes = frame.ops_of<drawing::StrokeOp>();
-        // Panel outline, dial, horizon, wings.
-        ASSERT_EQ(strokes.size(), 4u) << c.pitch;
-        const auto horizon = strokes[2].path.points();
+        // Panel outline, dial, horizon, wings: the horizon is the one straight line.
+        EXPECT_EQ(frame.ops_of<drawing::StrokeOp>().size(), 4u) << c.pitch;
+        const auto lines =
+            drawing::testing::strokes_where(frame, [](const drawing::StrokeOp& s) { return s.path.points().size() == 2u; });
+        ASSERT_EQ(lines.size(), 1u) << c.pitch;
+        const auto horizon = lines[0].path.points();
         EXPECT_NEAR(horizon[0].y - 200.0f, c.left_y_offset * R, 0.01f) << c.pitch << "/" << c.roll;
         EXPECT_NEAR(horizon[1].y - 200.0f, c.right_y_offset * R, 0.01f) << c.pitch << "/" << c.roll;
-        const auto texts = texts_of(frame);
-        ASSERT_EQ(texts.size(), 2u);
-        EXPECT_EQ(texts[0], c.pitch_text);
-        EXPECT_EQ(texts[1], c.roll_text);
+        // The pitch above the roll.
+        EXPECT_EQ(texts_of(frame).size(), 2u);
+        EXPECT_LT(drawing::testing::run_of(frame, c.pitch_text).position.y,
+                  drawing::testing::run_of(frame, c.roll_text).position.y);
     }
 }
 
@@ -109,11 +112,14 @@ TEST(GimbalTilt, DotPitchAndYaw) {
             EXPECT_EQ(fills.size(), 1u);  // the panel only
             continue;
         }
-        ASSERT_EQ(fills.size(), 2u);
+        ASSERT_EQ(fills.size(), 2u);  // the panel and the dot
+        const auto dot = drawing::testing::fills_where(
+            frame, [](const drawing::FillOp& o) { return drawing::testing::bounds(o.path).w < 40.0f; });
+        ASSERT_EQ(dot.size(), 1u);
         // The dot's centre: the mean of its circle's points, on the arc about (200, 216).
         float sx = 0, sy = 0;
         int n = 0;
-        for (const auto& p : fills[1].path.points()) sx += p.x, sy += p.y, ++n;
+        for (const auto& p : dot[0].path.points()) sx += p.x, sy += p.y, ++n;
         const float angle = std::atan2(sy / n - 216.0f, sx / n - 200.0f) * 180.0f / 3.14159265f;
         EXPECT_NEAR(angle, c.dot_angle_deg, 1.0f);
     }
@@ -149,26 +155,41 @@ TEST(SelectionDecoration, OutlineHandlesAndLockBadge) {
         if (c.dragged) st.dragging = ElementDrag{id, {}, {}};
         RecordingFrame frame;
         canvas.render_selection_decoration(frame, r, id, c.locked, st, canvas.text_context);
-        const auto strokes = frame.ops_of<drawing::StrokeOp>();
         const auto fills = frame.ops_of<drawing::FillOp>();
         EXPECT_EQ(fills.size(), c.fills) << c.name;
+        const auto with_bounds = [&](const RectF& want) {
+            return drawing::testing::fills_where(
+                frame, [&](const drawing::FillOp& o) { return drawing::testing::bounds(o.path) == want; });
+        };
         if (c.outline) {
-            ASSERT_FALSE(strokes.empty()) << c.name;
-            EXPECT_EQ(strokes[0].stroke.colour, *c.outline) << c.name;
-            EXPECT_FLOAT_EQ(strokes[0].stroke.width, c.width) << c.name;
-            EXPECT_EQ(strokes[0].path.points()[0], (drawing::PointF{8, 18})) << c.name;
+            // Two pixels outside the element.
+            const auto outline = drawing::testing::strokes_where(frame, [](const drawing::StrokeOp& s) {
+                return drawing::testing::bounds(s.path) == RectF{8, 18, 104, 44};
+            });
+            ASSERT_EQ(outline.size(), 1u) << c.name;
+            EXPECT_EQ(outline[0].stroke.colour, *c.outline) << c.name;
+            EXPECT_FLOAT_EQ(outline[0].stroke.width, c.width) << c.name;
         }
         if (c.selected && !c.locked) {
-            EXPECT_EQ(fills[1].path.points()[0], (drawing::PointF{r.x + r.w - 6, r.y - 2})) << c.name;
-            EXPECT_EQ(fills[1].path.points()[2].x - fills[1].path.points()[0].x, 8.0f) << c.name;
+            // An 8 px handle on each corner of the outline.
+            for (const drawing::PointF at :
+                 {drawing::PointF{r.x - 2, r.y - 2}, drawing::PointF{r.x + r.w - 6, r.y - 2},
+                  drawing::PointF{r.x - 2, r.y + r.h - 6}, drawing::PointF{r.x + r.w - 6, r.y + r.h - 6}})
+                EXPECT_EQ(with_bounds({at.x, at.y, 8, 8}).size(), 1u) << c.name << " " << at.x << "," << at.y;
         }
         if (c.locked) {
             // m = 0.15 x 40 = 6: body at (14, 26.4), 6 x 3.6; shackle from (15.2, 26.4).
-            const auto& body = fills.back();
-            EXPECT_EQ(body.colour, (drawing::Rgba{1, 1, 1, 0.7f})) << c.name;
+            const auto white = [](const auto& o) { return o.colour == drawing::Rgba{1, 1, 1, 0.7f}; };
+            const auto bodies = drawing::testing::fills_where(frame, white);
+            ASSERT_EQ(bodies.size(), 1u) << c.name;
+            const auto& body = bodies[0];
             EXPECT_NEAR(body.path.points()[0].x, 14.0f, 1e-5) << c.name;
             EXPECT_NEAR(body.path.points()[0].y, 26.4f, 1e-5) << c.name;
-            const auto& shackle = strokes.back();
+            const auto shackles = drawing::testing::strokes_where(frame, [](const drawing::StrokeOp& s) {
+                return s.stroke.colour == drawing::Rgba{1, 1, 1, 0.7f};
+            });
+            ASSERT_EQ(shackles.size(), 1u) << c.name;
+            const auto& shackle = shackles[0];
             EXPECT_FLOAT_EQ(shackle.stroke.width, 2.0f);
             EXPECT_NEAR(shackle.path.points()[0].x, 15.2f, 1e-4) << c.name;
             EXPECT_NEAR(shackle.path.points()[0].y, 26.4f, 1e-4) << c.name;

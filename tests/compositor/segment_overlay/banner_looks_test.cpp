@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "../drawing/op_finders.h"
 #include "common/log_capture.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
@@ -50,10 +51,14 @@ RecordingFrame modern(const SegmentOverlayEntry& e, const BannerConfig& c = show
     modern::draw_modern_banner(f, e, c, 0, 0, 1000, 100, 1.0f, true, {1, 0, 0, 1});
     return f;
 }
-// The profile outline is the last stroke when a profile is drawn.
+// The profile outline: the one line drawn within the content strip.
 std::vector<drawing::PointF> outline(const RecordingFrame& f) {
-    const auto strokes = f.ops_of<StrokeOp>();
-    const auto pts = strokes.back().path.points();
+    const auto strokes = drawing::testing::strokes_inside(f, {kIx, kIy, kIw, kIh});
+    if (strokes.size() != 1u) {
+        ADD_FAILURE() << strokes.size() << " lines in the content strip";
+        return {};
+    }
+    const auto pts = strokes[0].path.points();
     return {pts.begin(), pts.end()};
 }
 
@@ -169,7 +174,7 @@ TEST(BannerPanels, LowBannersKeepTheirMinimumRadiiAndThinBorders) {
     modern::draw_modern_banner_background(m, rect, 1.0f);
     const auto gs = g.ops_of<StrokeOp>();
     const auto ms = m.ops_of<StrokeOp>();
-    ASSERT_EQ(gs.size(), 1u);
+    ASSERT_EQ(gs.size(), 1u);  // each background has one border
     ASSERT_EQ(ms.size(), 1u);
     EXPECT_EQ(gs[0].stroke.width, 0.5f);
     EXPECT_EQ(ms[0].stroke.width, 0.5f);
@@ -180,14 +185,12 @@ TEST(BannerPanels, LowBannersKeepTheirMinimumRadiiAndThinBorders) {
 TEST(BannerLabel, ModernFadesWithTheAccentAlphaGradientIgnoresPaletteAlphas) {
     RecordingFrame m;
     modern::draw_modern_banner(m, graded(3.0f), shown(), 0, 0, 1000, 100, 0.8f, true, {1, 0, 0, 0.5f});
-    EXPECT_FLOAT_EQ(m.ops_of<TextOp>().front().run.colour.a, 0.4f);
+    EXPECT_FLOAT_EQ(drawing::testing::run_of(m, "SEGMENT").colour.a, 0.4f);
 
     auto palette = drawing::AccentPalette::from_accent({0.2f, 0.5f, 0.9f, 0.3f});
     RecordingFrame g;
     gradient::draw_gradient_banner(g, graded(3.0f), shown(), 0, 0, 1000, 100, 0.8f, true, palette);
-    const auto label = g.ops_of<TextOp>().front().run;
-    EXPECT_EQ(label.content, "SEGMENT");
-    EXPECT_FLOAT_EQ(label.colour.a, 0.8f);
+    EXPECT_FLOAT_EQ(drawing::testing::run_of(g, "SEGMENT").colour.a, 0.8f);
     // The name has its glow copy and shadow before it in this look.
     EXPECT_EQ(texts(g), (std::vector<std::string>{"SEGMENT", "Col", "Col", "Col", "1.0 km   3.0% avg", "3%", "3%"}));
 }
@@ -207,11 +210,15 @@ TEST(BannerDispatch, MinimalAndRetroDrawTheModernLookAndTheSlideMovesTheBanner) 
     EXPECT_TRUE(same_drawing(draw(ThemeType::RetroPixel, 1.0f), base));
     EXPECT_FALSE(same_drawing(draw(ThemeType::Gradient, 1.0f), base));
     // Half way in from the top: every text sits half a banner higher.
-    const auto moved = draw(ThemeType::Modern, 0.5f).ops_of<TextOp>();
-    const auto still = base.ops_of<TextOp>();
-    ASSERT_EQ(moved.size(), still.size());
-    EXPECT_FLOAT_EQ(moved[0].run.position.y, still[0].run.position.y - 50.0f);
-    EXPECT_FLOAT_EQ(moved[0].run.position.x, 100 + 0.02f * 1000 + 0.06f * 960);
+    const auto moved = draw(ThemeType::Modern, 0.5f);
+    ASSERT_EQ(drawing::testing::sorted_texts(moved), drawing::testing::sorted_texts(base));
+    for (const auto& t : base.ops_of<TextOp>()) {
+        const auto runs = drawing::testing::runs_of(moved, t.run.content);
+        EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const drawing::TextRun& r) {
+            return r.position == drawing::PointF{t.run.position.x, t.run.position.y - 50.0f};
+        })) << t.run.content;
+    }
+    EXPECT_FLOAT_EQ(drawing::testing::run_of(moved, "SEGMENT").position.x, 100 + 0.02f * 1000 + 0.06f * 960);
     EXPECT_TRUE(draw(ThemeType::Modern, 0.0f).ops().empty());
 }
 
@@ -253,7 +260,7 @@ std::vector<FillOp> bars(const RecordingFrame& f) {
         const auto [lo, hi] = std::minmax_element(pts.begin(), pts.end(), [](auto& p, auto& q) { return p.y < q.y; });
         if (std::fabs(hi->y - (0.723f + 0.169f) * kH) < 1e-3f && lo->y < hi->y) out.push_back(op);
     }
-    return out;
+    return drawing::testing::left_to_right(std::move(out));
 }
 float height(const FillOp& op) {
     const auto pts = op.path.points();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 
 namespace corvanta::compositor::segment_overlay::components::result::celebration {
@@ -50,9 +51,12 @@ TEST(Celebration, DrawsTheFadedFrameAtFullImageOpacity) {
     FakePlayer player;
     RecordingFrame f;
     draw_celebration(f, lottie(CelebrationPosition::Kind::BehindCard), {0, 0, 400, 200}, 0.6f, &player, 99.0);
-    const auto images = f.ops_of<ImageOp>();
+    // Once, as a square centred on the card, the player having faded it already.
+    const auto images = drawing::testing::ops_where<ImageOp>(f, [](const ImageOp& o) {
+        return o.dst == RectF{100, 0, 200, 200};
+    });
     ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0].dst, (RectF{100, 0, 200, 200}));
+    EXPECT_EQ(f.ops().size(), 1u);
     EXPECT_EQ(images[0].options.opacity, 1.0f);
     EXPECT_FLOAT_EQ(player.last_opacity, 0.6f);
 }
@@ -94,7 +98,9 @@ TEST(Celebration, SizeFractionKeptInRange) {
     RecordingFrame f;
     draw_celebration(f, lottie(CelebrationPosition::Kind::BehindCard, 4.0f), {0, 0, 100, 1000}, 1.0f, &player, 0.0);
     EXPECT_EQ(player.last_side, 2048u);
-    EXPECT_EQ(f.ops_of<ImageOp>()[0].dst.w, 2048.0f);
+    const auto images = f.ops_of<ImageOp>();
+    ASSERT_FALSE(images.empty());
+    for (const auto& image : images) EXPECT_EQ(image.dst.w, 2048.0f);
 }
 
 }  // namespace

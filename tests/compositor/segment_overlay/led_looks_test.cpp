@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "../drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/segment_overlay/components/banner.h"
 #include "compositor/segment_overlay/components/led_meter.h"
@@ -46,10 +47,10 @@ TEST(LedBanner, BadgeFollowsTheGradeOnly) {
     colours.progress_fill = {0.2f, 1.0f, 0.4f, 0.5f};
     RecordingFrame f;
     banner::led::draw_led_banner(f, e, config, colours, 0, 0, 1000, 100, 0.8f, true);
-    const auto texts = f.ops_of<TextOp>();
-    ASSERT_EQ(texts.back().run.content, "CAT3");
-    EXPECT_FLOAT_EQ(texts.back().run.colour.a, 0.4f);
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](auto& t) { return t.run.content == "+4.5% AVG"; }));
+    const auto badge = drawing::testing::runs_of(f, "CAT3");
+    ASSERT_EQ(badge.size(), 1u);
+    EXPECT_FLOAT_EQ(badge[0].colour.a, 0.4f);
+    EXPECT_EQ(drawing::testing::runs_of(f, "+4.5% AVG").size(), 1u);
 }
 
 TEST(LedBanner, NoDetailsLineWithoutParts) {
@@ -59,12 +60,17 @@ TEST(LedBanner, NoDetailsLineWithoutParts) {
     config.show_gradient = true;
     RecordingFrame f;
     banner::led::draw_led_banner(f, e, config, {}, 0, 0, 1000, 100, 1.0f, true);
-    EXPECT_EQ(f.ops_of<TextOp>().size(), 3u);  // label, name shadow, name
+    const auto name = e.name;
+    EXPECT_EQ(drawing::testing::sorted_texts(f), (std::vector<std::string>{name, name, "SEGMENT"}));  // and its shadow
     config.show_distance = true;
     e.average_grade = -3.5f;
     f.clear();
     banner::led::draw_led_banner(f, e, config, {}, 0, 0, 1000, 100, 1.0f, true);
-    EXPECT_EQ(f.ops_of<TextOp>().back().run.content, "1.0 km   -3.5% AVG");
+    EXPECT_EQ(drawing::testing::sorted_texts(f), (std::vector<std::string>{"1.0 km   -3.5% AVG", name, name, "SEGMENT"}));
+}
+
+std::vector<FillOp> fills_with_bounds(const RecordingFrame& f, const drawing::RectF& r) {
+    return drawing::testing::fills_where(f, [&](const FillOp& o) { return drawing::testing::bounds(o.path) == r; });
 }
 
 TEST(LedMeter, LightsCeilingOfEightTimesLevel) {
@@ -80,16 +86,22 @@ TEST(LedMeter, LightsCeilingOfEightTimesLevel) {
         // A lit segment adds its glow.
         EXPECT_EQ(fills.size(), 8u + static_cast<std::size_t>(c.lit)) << c.level;
     }
+    // Segments 10 px wide every 12 px, each lit one over a glow a pixel wider all round: the first
+    // five in the base colour at its own alpha, then two amber and one red.
     RecordingFrame full;
     drawing::draw_led_meter(full, 10, 0, 94, 8, 1.0f, base, 1.0f);
-    const auto fills = full.ops_of<FillOp>();
-    // Segments 10 px wide every 12 px; the first five in the base colour at its own alpha.
-    EXPECT_FLOAT_EQ(fills[1].path.points()[0].x, 10.0f);
-    EXPECT_FLOAT_EQ(fills[15].path.points()[0].x, 94.0f);
-    EXPECT_EQ(fills[1].colour, (Rgba{0.2f, 0.8f, 1.0f, 0.5f}));
-    EXPECT_FLOAT_EQ(fills[0].colour.a, 0.3f);  // glows ignore the base alpha
-    EXPECT_EQ(fills[11].colour, (Rgba{1.0f, 0.7f, 0.2f, 1.0f}));
-    EXPECT_EQ(fills[15].colour, (Rgba{1.0f, 0.3f, 0.2f, 1.0f}));
+    const Rgba amber{1.0f, 0.7f, 0.2f, 1.0f}, red{1.0f, 0.3f, 0.2f, 1.0f};
+    const Rgba colours[] = {base, base, base, base, base, amber, amber, red};
+    for (int i = 0; i < 8; ++i) {
+        const float x = 10.0f + 12.0f * static_cast<float>(i);
+        const auto segment = fills_with_bounds(full, {x, 0, 10, 8});
+        const auto glow = fills_with_bounds(full, {x - 1, -1, 12, 10});
+        ASSERT_EQ(segment.size(), 1u) << i;
+        ASSERT_EQ(glow.size(), 1u) << i;
+        EXPECT_EQ(segment[0].colour, colours[i]) << i;
+        EXPECT_EQ(glow[0].colour, (Rgba{colours[i].r, colours[i].g, colours[i].b, 0.3f})) << i;  // glows ignore the base alpha
+        EXPECT_LT(drawing::testing::draw_index(full, glow[0]), drawing::testing::draw_index(full, segment[0])) << i;
+    }
 }
 
 }  // namespace
@@ -141,8 +153,11 @@ TEST(LedResult, KomWinsAndPlainCardsLeaveTheBandOut) {
     ASSERT_TRUE(head);
     EXPECT_EQ(head->run.h_align, drawing::HAlign::Center);
     EXPECT_EQ(head->run.colour, (Rgba{0.6f, 0.5f, 0.2f, 0.7f}));
-    // Scanlines reach the bottom edge: the last fill is the line at y = 999.
-    EXPECT_FLOAT_EQ(plain.ops_of<FillOp>().back().path.points()[0].y, 999.0f);
+    // Scanlines every 3 px reach the bottom edge: the lowest is the card-wide line at y = 999.
+    const auto lowest = drawing::testing::fills_where(plain, [](const FillOp& o) {
+        return drawing::testing::bounds(o.path) == drawing::RectF{0, 999, 1000, 1};
+    });
+    EXPECT_EQ(lowest.size(), 1u);
 }
 
 TEST(LedResult, PillsAndRows) {

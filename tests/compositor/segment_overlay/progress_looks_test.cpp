@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "../drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/segment_overlay/components/progress.h"
 #include "compositor/segment_overlay/fixtures.h"
@@ -187,14 +188,30 @@ TEST(ModernProgress, DeltaPillColoursAndTexts) {
 TEST(ModernProgress, NarrowFillIsOneCircle) {
     RecordingFrame f;
     fill_gradient_bar(f, 10, 20, 14, 7, 10, {1, 0, 0, 1}, {0, 0, 1, 1}, 0.5f, 0.8f);
-    ASSERT_EQ(f.ops().size(), 1u);
-    const auto& fill = std::get<FillOp>(f.ops()[0]);
-    EXPECT_EQ(fill.colour, (Rgba{1, 0, 0, 0.8f}));
+    // A 10 px fill no wider than its two 7 px caps: one disc across it in the start colour, nothing else.
+    const auto disc = drawing::testing::fills_centred_at(f, {15, 27});
+    ASSERT_EQ(disc.size(), 1u);
+    EXPECT_EQ(drawing::testing::bounds(disc[0].path).w, 10.0f);
+    EXPECT_EQ(disc[0].colour, (Rgba{1, 0, 0, 0.8f}));
+    EXPECT_EQ(f.ops().size(), 1u);
     f.clear();
     fill_gradient_bar(f, 0, 0, 14, 7, 100, {1, 0, 0, 1}, {0, 0, 1, 1}, 1.0f, 1.0f);
-    // Body, 21 slices of the 86 px span, end cap in the end colour.
-    EXPECT_EQ(f.ops().size(), 23u);
-    EXPECT_EQ(std::get<FillOp>(f.ops().back()).colour, (Rgba{0, 0, 1, 1}));
+    // The body in the start colour, one slice per 4 px of the 86 px span between the caps, and the end
+    // cap over them in the end colour.
+    const auto body =
+        drawing::testing::fills_where(f, [](const FillOp& o) { return drawing::testing::bounds(o.path).w == 100.0f; });
+    ASSERT_EQ(body.size(), 1u);
+    EXPECT_EQ(body[0].colour, (Rgba{1, 0, 0, 1}));
+    const auto slices = drawing::testing::fills_where(f, [](const FillOp& o) {
+        const auto b = drawing::testing::bounds(o.path);
+        return b.x >= 7.0f && b.x < 93.0f && b.h == 14.0f && b.w < 10.0f;
+    });
+    EXPECT_EQ(slices.size(), 21u);
+    const auto cap = drawing::testing::fills_centred_at(f, {93, 7});
+    ASSERT_EQ(cap.size(), 1u);
+    EXPECT_EQ(drawing::testing::bounds(cap[0].path).w, 14.0f);
+    EXPECT_EQ(cap[0].colour, (Rgba{0, 0, 1, 1}));
+    for (const auto& s : slices) EXPECT_LT(drawing::testing::draw_index(f, s), drawing::testing::draw_index(f, cap[0]));
 }
 
 // ---- cyberpunk --------------------------------------------------------------------------------

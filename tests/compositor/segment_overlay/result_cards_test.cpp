@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "../drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/segment_overlay/components/result.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
@@ -189,9 +190,14 @@ TEST(ResultCard, ModernTrophyKeepsFullAlphaUnderAHalfAlphaAccent) {
     const auto fills = f.ops_of<FillOp>();
     const Rgba trophy{1.0f, 0.84f, 0.0f, 0.8f};
     EXPECT_EQ(std::count_if(fills.begin(), fills.end(), [&](const FillOp& o) { return o.colour == trophy; }), 1);
-    // The ribbon takes the accent with its own alpha.
-    EXPECT_EQ(fills.back().colour, (Rgba{0.2f, 0.4f, 1.0f, 0.4f}));
-    EXPECT_EQ(texts.back().run.content, "Personal Best");
+    // The ribbon under its text takes the accent with its own alpha.
+    const auto label = find(texts, "Personal Best");
+    ASSERT_TRUE(label);
+    const auto ribbon = drawing::testing::fills_where(
+        f, [&](const FillOp& o) { return drawing::testing::contains(drawing::testing::bounds(o.path), label->run.position); });
+    ASSERT_FALSE(ribbon.empty());
+    EXPECT_EQ(ribbon.back().colour, (Rgba{0.2f, 0.4f, 1.0f, 0.4f}));  // the topmost fill under it
+    EXPECT_LT(drawing::testing::draw_index(f, ribbon.back()), drawing::testing::draw_index(f, *label));
 }
 
 TEST(ResultDispatch, ScaledCardInTheThemeLook) {

@@ -1,4 +1,6 @@
 // The segment-bar looks: the cyberpunk metric readout and the cyberpunk speed gauge.
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -19,11 +21,9 @@ using testing::texts;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+// The fills at this alpha, left to right.
 std::vector<FillOp> lit_fills(const RecordingFrame& f, float alpha = 1.0f) {
-    std::vector<FillOp> out;
-    for (const auto& fill : f.ops_of<FillOp>())
-        if (fill.colour.a == alpha) out.push_back(fill);
-    return out;
+    return testing::left_to_right(testing::fills_where(f, [&](const FillOp& o) { return o.colour.a == alpha; }));
 }
 
 // ---- cyberpunk metric readout -------------------------------------------------------------------
@@ -40,8 +40,8 @@ RecordingFrame cyber_metric(std::string_view label, std::string_view value, std:
 
 TEST(MetricCyberpunk, SegmentsOfA200By100Bar) {
     const auto f = cyber_metric("CAD", "90", "rpm", 0.0f);
-    const auto fills = f.ops_of<FillOp>();
-    ASSERT_EQ(fills.size(), 17u);  // N = floor(190 / 11)
+    const auto fills = testing::left_to_right(f.ops_of<FillOp>());
+    ASSERT_EQ(fills.size(), 17u);  // the count is the behaviour: N = floor(190 / 11)
     const RectF first = bounds(fills[0].path);
     EXPECT_NEAR(first.x, 5.0f, 1e-4f);
     EXPECT_NEAR(first.y, 5.0f, 1e-4f);
@@ -54,7 +54,10 @@ TEST(MetricCyberpunk, SegmentsOfA200By100Bar) {
     EXPECT_FLOAT_EQ(fills[0].colour.a, 0.15f);
 
     // A rectangle too narrow for a segment still draws one at the left edge.
-    EXPECT_EQ(cyber_metric("CAD", "90", "rpm", 1.0f, {0, 0, 4, 100}).ops_of<FillOp>().size(), 2u);
+    const auto narrow = cyber_metric("CAD", "90", "rpm", 1.0f, {0, 0, 4, 100});
+    const auto at_left = testing::fills_where(narrow, [](const FillOp& o) { return std::abs(bounds(o.path).x - 0.1f) < 1e-4f; });
+    EXPECT_EQ(at_left.size(), 2u);  // the segment and its lit copy
+    EXPECT_EQ(narrow.ops_of<FillOp>().size(), at_left.size());
 }
 
 TEST(MetricCyberpunk, LitSegmentsByLevel) {
@@ -93,13 +96,16 @@ TEST(MetricCyberpunk, TextsAndIcons) {
     EXPECT_NEAR(run_of(f, "HR").position.y, 89.0f, 1e-4f);
     EXPECT_EQ(run_of(f, "HR").colour, (Rgba{0.6f, 0.6f, 0.6f, 0.8f}));
     // Full case mapping of the unit: the sharp s becomes two capitals.
-    EXPECT_EQ(texts(cyber_metric("X", "1", "maß", 0.5f))[1], "MASS");
+    EXPECT_EQ(testing::sorted_texts(cyber_metric("X", "1", "maß", 0.5f)), (std::vector<std::string>{"1", "MASS", "X"}));
 
     EXPECT_EQ(texts(cyber_metric("HR", "142", "bpm", 0.5f, {0, 0, 200, 100}, 1.0f, false, true)),
               (std::vector<std::string>{"142", "BPM"}));
     EXPECT_TRUE(cyber_metric("HR", "142", "bpm", 0.5f, {0, 0, 200, 100}, 0.0f, true).ops().empty());
     const auto dark = cyber_metric("HR", "142", "bpm", 0.5f, {0, 0, 200, 100}, 0.5f, true);
-    EXPECT_EQ(std::get<FillOp>(dark.ops().front()).colour, (Rgba{0, 0, 0, 0.3f}));
+    const auto backdrop = testing::fills_where(dark, [](const FillOp& o) { return bounds(o.path) == RectF{0, 0, 200, 100}; });
+    ASSERT_EQ(backdrop.size(), 1u);
+    EXPECT_EQ(backdrop[0].colour, (Rgba{0, 0, 0, 0.3f}));
+    EXPECT_EQ(testing::draw_index(dark, backdrop[0]), 0);  // beneath everything
     EXPECT_TRUE(all_finite(cyber_metric("", "1234567890", "", kNaN)));
 }
 
@@ -121,6 +127,18 @@ TEST(SpeedCyberpunk, ThirtyFivePiecesAtEveryScale) {
     EXPECT_TRUE(speedometer::cyberpunk::build_segments({0, 0}, {0, 5}, 100, 10, 42, 3.5f).empty());
 }
 
+// The fills drawn on one piece of the bar (bounds as the piece's corners), in drawing order.
+std::vector<FillOp> on_piece(const RecordingFrame& f, const speedometer::cyberpunk::CyberpunkSegment& p) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const PointF c : p.corners)
+        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    return testing::fills_where(f, [&](const FillOp& o) {
+        const RectF b = bounds(o.path);
+        return std::abs(b.x - x0) < 1e-3f && std::abs(b.y - y0) < 1e-3f && std::abs(b.x + b.w - x1) < 1e-3f &&
+               std::abs(b.y + b.h - y1) < 1e-3f;
+    });
+}
+
 RecordingFrame cyber_gauge(std::string_view value, float fraction, RectF r = {0, 0, 485, 155}, bool background = false,
                            std::string palette = "default", float op = 1.0f) {
     RecordingFrame f;
@@ -139,16 +157,27 @@ TEST(SpeedCyberpunk, PiecesLightWithTheFraction) {
     for (const Case c : {Case{0.0f, 0}, Case{0.25f, 9}, Case{0.5f, 18}, Case{0.75f, 27}, Case{0.9f, 32}, Case{1.0f, 35},
                          Case{1.4f, 35}, Case{-1.0f, 0}, Case{kNaN, 0}}) {
         const auto f = cyber_gauge("36", c.fraction);
+        // The count is the behaviour: every piece's faint base, and a lit copy over each piece reached.
         EXPECT_EQ(f.ops_of<FillOp>().size(), 35u + c.lit) << c.fraction;
+        EXPECT_EQ(lit_fills(f, 0.15f).size(), 35u) << c.fraction;
     }
     // Default palette: the look's grey-white to red gradient, sampled at each piece's fraction.
-    const auto full = cyber_gauge("36", 1.0f).ops_of<FillOp>();
+    const auto full = cyber_gauge("36", 1.0f);
     const auto pieces = speedometer::cyberpunk::build_segments({35, 130}, {125, 30}, 475, 10, 42, 3.5f);
-    EXPECT_EQ(full[35].colour, GradientPalette::color_at(palette_by_id("default").stops, pieces[0].fraction, 1.0f));
+    const auto lit_piece = [](const RecordingFrame& f, const speedometer::cyberpunk::CyberpunkSegment& p) {
+        const auto on = on_piece(f, p);
+        if (on.size() != 2u) {
+            ADD_FAILURE() << on.size() << " fills on the piece at " << p.fraction;
+            return Rgba{};
+        }
+        EXPECT_EQ(on[0].colour, (Rgba{1, 1, 1, 0.15f}));  // the base beneath
+        return on[1].colour;
+    };
+    EXPECT_EQ(lit_piece(full, pieces[0]), GradientPalette::color_at(palette_by_id("default").stops, pieces[0].fraction, 1.0f));
     // The last piece (0.9639) lies between the stops at 0.82 and 1.0.
-    EXPECT_NEAR(full.back().colour.r, 0.88f + 0.12f * ((pieces.back().fraction - 0.82f) / 0.18f), 1e-5f);
-    const auto ice = cyber_gauge("36", 1.0f, {0, 0, 485, 155}, false, "ice").ops_of<FillOp>();
-    EXPECT_EQ(ice[35].colour, GradientPalette::color_at(palette_by_id("ice").stops, pieces[0].fraction, 1.0f));
+    EXPECT_NEAR(lit_piece(full, pieces.back()).r, 0.88f + 0.12f * ((pieces.back().fraction - 0.82f) / 0.18f), 1e-5f);
+    const auto ice = cyber_gauge("36", 1.0f, {0, 0, 485, 155}, false, "ice");
+    EXPECT_EQ(lit_piece(ice, pieces[0]), GradientPalette::color_at(palette_by_id("ice").stops, pieces[0].fraction, 1.0f));
 }
 
 TEST(SpeedCyberpunk, ScaledCentredAndTexts) {
@@ -158,7 +187,10 @@ TEST(SpeedCyberpunk, ScaledCentredAndTexts) {
     EXPECT_NEAR(value.position.x, 242.5f + 265.0f, 1e-3f);
     EXPECT_NEAR(value.position.y, 110.0f, 1e-3f);
     EXPECT_NEAR(value.size, 72.0f * 0.85f, 1e-3f);
-    EXPECT_EQ(std::get<FillOp>(wide.ops().front()).colour, (Rgba{0, 0, 0, 0.6f}));
+    const auto backdrop = testing::fills_where(wide, [](const FillOp& o) { return bounds(o.path) == RectF{0, 0, 970, 155}; });
+    ASSERT_EQ(backdrop.size(), 1u);
+    EXPECT_EQ(backdrop[0].colour, (Rgba{0, 0, 0, 0.6f}));
+    EXPECT_EQ(testing::draw_index(wide, backdrop[0]), 0);  // beneath everything
     // The unit starts half the estimated value width right of the centre, plus 10 s.
     EXPECT_NEAR(run_of(wide, "km/h").position.x, 507.5f + 10.0f + 4.0f * value.size * 0.28f, 1e-3f);
     EXPECT_EQ(run_of(wide, "km/h").h_align, HAlign::Left);

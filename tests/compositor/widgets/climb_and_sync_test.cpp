@@ -58,7 +58,10 @@ TEST(ClimbProfile, StretchesMarkersAndLabel) {
 TEST(ClimbProfile, DegenerateClimbs) {
     RecordingFrame one;
     climb_profile::draw_climb_profile(one, {0, 0, 400, 100}, std::span(kClimb).first(1), {}, 10.0, 20.0, 1.0f);
-    EXPECT_EQ(one.ops_of<FillOp>().size(), 1u);
+    // One sample: the card alone, no profile or marker on it.
+    const auto card = [](const FillOp& o) { return bounds(o.path) == RectF{0, 0, 400, 100}; };
+    EXPECT_EQ(testing::fills_where(one, card).size(), 1u);
+    EXPECT_TRUE(testing::fills_where(one, [&](const FillOp& o) { return !card(o); }).empty());
     EXPECT_TRUE(one.ops_of<TextOp>().empty());
 
     const std::vector<ClimbSample> flat = {{0, 50, 0}, {0, 50, 0}};
@@ -66,7 +69,10 @@ TEST(ClimbProfile, DegenerateClimbs) {
     const std::vector<ClimbMarker> at_start = {{{1, 1, 1, 1}, 0.0}};
     climb_profile::draw_climb_profile(f, {0, 0, 400, 100}, flat, at_start, std::nullopt, 0.0, 1.0f);
     EXPECT_TRUE(testing::all_finite(f));
-    EXPECT_EQ(f.ops_of<FillOp>().size(), 3u);
+    // A flat climb keeps its marker at the start, on the plot's floor.
+    const auto marker = testing::fills_where(f, [](const FillOp& o) { return o.colour == Rgba{1, 1, 1, 1}; });
+    ASSERT_EQ(marker.size(), 1u);
+    EXPECT_NEAR(testing::distance(testing::centre(bounds(marker[0].path)), {8, 88}), 0.0f, 1e-3f);
     EXPECT_TRUE(f.ops_of<TextOp>().empty());  // no lead distance, no label
 
     RecordingFrame hidden;
@@ -84,6 +90,24 @@ using compositor::drawing::RecordingFrame;
 using compositor::drawing::TextOp;
 using compositor::drawing::testing::texts;
 
+using compositor::drawing::FillOp;
+using compositor::drawing::RectF;
+using compositor::drawing::testing::bounds;
+
+std::vector<FillOp> fills_near(const RecordingFrame& f, const RectF& r) {
+    return compositor::drawing::testing::fills_where(f, [&](const FillOp& o) {
+        const RectF b = bounds(o.path);
+        return std::abs(b.x - r.x) < 1e-3f && std::abs(b.y - r.y) < 1e-3f && std::abs(b.w - r.w) < 1e-3f &&
+               std::abs(b.h - r.h) < 1e-3f;
+    });
+}
+// The ruler's ticks, 1 px wide, from height top and h tall, left to right.
+std::vector<FillOp> ticks(const RecordingFrame& f, float top, float h) {
+    auto row = compositor::drawing::testing::fills_in_row(f, top, h);
+    std::erase_if(row, [](const FillOp& o) { return bounds(o.path).w != 1.0f; });
+    return row;
+}
+
 TEST(SyncVideoStrip, TimeTextsAndSteps) {
     const std::pair<double, const char*> cases[] = {
         {59.9, "0:59"},      {247.0, "4:07"}, {4000.0, "1:06:40"},
@@ -98,8 +122,15 @@ TEST(SyncVideoStrip, RulerLabelsTheMajorTicks) {
     RecordingFrame f;
     SyncVideoStrip{"Video", 30.0, 95.0}.draw(f, {800, 36});
     EXPECT_EQ(texts(f), (std::vector<std::string>{"Video", "0:30 / 1:35", "0:25", "0:50", "1:15"}));
-    // Background, border, 20 ticks, progress bar, playhead rectangle and triangle.
-    EXPECT_EQ(f.ops_of<compositor::drawing::FillOp>().size(), 2u + 20u + 3u);
+    // A tick every 5 s of the 95, each fifth a tall one, then the bar up to the playhead at 30 s.
+    const auto majors = ticks(f, 4, 32);
+    ASSERT_EQ(majors.size(), 4u);
+    for (std::size_t k = 0; k < majors.size(); ++k)
+        EXPECT_NEAR(bounds(majors[k].path).x, 25.0f * static_cast<float>(k) / 95.0f * 800.0f, 1e-3f) << k;
+    EXPECT_EQ(ticks(f, 28, 8).size(), 16u);
+    const float p = 30.0f / 95.0f * 800.0f;
+    EXPECT_EQ(fills_near(f, {0, 33, p, 3}).size(), 1u);      // the progress bar
+    EXPECT_EQ(fills_near(f, {p - 1, 0, 2, 36}).size(), 1u);  // the playhead
 }
 
 TEST(SyncVideoStrip, DurationsThatAreNotNumbersEndTheRuler) {
@@ -112,9 +143,12 @@ TEST(SyncVideoStrip, DurationsThatAreNotNumbersEndTheRuler) {
     }
     RecordingFrame zero;
     SyncVideoStrip{"Video", 12.0, 0.0}.draw(zero, {300, 36});
-    const auto fills = zero.ops_of<compositor::drawing::FillOp>();
-    ASSERT_EQ(fills.size(), 2u + 1u + 3u);  // a single major tick
-    EXPECT_EQ(compositor::drawing::testing::first_point(fills.back().path).x, 0.0f);
+    // No duration: a single major tick and the playhead, both at the start.
+    const auto majors = ticks(zero, 4, 32);
+    ASSERT_EQ(majors.size(), 1u);
+    EXPECT_EQ(bounds(majors[0].path).x, 0.0f);
+    EXPECT_TRUE(ticks(zero, 28, 8).empty());
+    EXPECT_EQ(fills_near(zero, {-1, 0, 2, 36}).size(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/hr_graph.h"
@@ -67,19 +68,25 @@ TEST(HeartRateZoneTest, GradientRingTextsAndBar) {
     EXPECT_FLOAT_EQ(value.position.x, 10 + 0.93f * 300);
     EXPECT_EQ(value.font, default_font());
 
-    // Panel halo, panel, track, four dim segments, the glow and the lit one.
-    const auto fills = f.ops_of<FillOp>();
-    ASSERT_EQ(fills.size(), 9u);
-    const auto dim =
-        std::count_if(fills.end() - 6, fills.end(), [](const FillOp& op) { return std::abs(op.colour.a - 0.12f) < 1e-6f; });
-    EXPECT_EQ(dim, 4);
-    const RectF lit = testing::bounds(fills.back().path);
-    EXPECT_NEAR(lit.y, 20 + 0.78f * 200, 1e-3);
+    // The bar at 78 % of the height over a track as wide: four dim segments, then the lit fifth over its glow.
+    const auto row = testing::fills_in_row(f, 20 + 0.78f * 200, 0.05f * 200);
+    std::vector<FillOp> segments;
+    std::copy_if(row.begin(), row.end(), std::back_inserter(segments),
+                 [](const FillOp& o) { return testing::bounds(o.path).w < 100; });
+    ASSERT_EQ(segments.size(), 5u);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(segments[i].colour.a, 0.12f) << i;
+    const RectF lit = testing::bounds(segments.back().path);
+    EXPECT_FLOAT_EQ(segments.back().colour.a, 1.0f);
     EXPECT_NEAR(lit.x + lit.w, 10 + 300 - 0.07f * 300, 1e-2);  // the last segment ends the bar
+    const auto glow = testing::fills_around(f, lit);
+    ASSERT_FALSE(glow.empty());
+    EXPECT_LT(testing::draw_index(f, glow.back()), testing::draw_index(f, segments.back()));
+    EXPECT_EQ(testing::fills_at(f, {11, 21}).size(), 2u);  // the panel over its halo at the card's corner
 
     RecordingFrame light;
     draw_heart_rate_zone(light, {0, 0, 300, 200}, 0, 190, 1.0f, {.style = MetricStyle::GradientRing, .dark_background = false});
-    EXPECT_EQ(light.ops_of<FillOp>().size(), 7u);  // no panel
+    EXPECT_TRUE(testing::fills_at(light, {1, 1}).empty());                              // no panel
+    EXPECT_EQ(testing::fills_in_row(light, 0.78f * 200, 0.05f * 200).size(), 1u + 5u);  // the track and the segments remain
     EXPECT_TRUE(light.ops_of<StrokeOp>().empty());
     EXPECT_TRUE(has(texts(light), "0") && has(texts(light), "Zone 1") && has(texts(light), "0%"));
 }
@@ -95,14 +102,22 @@ TEST(HeartRateZoneTest, LedLampsAndRounding) {
         RecordingFrame f;
         draw_heart_rate_zone_segmented_led(f, {0, 0, 300, 200}, 149.5f, {z.name, z.colour, 84.6f, c.zone}, 1.0f,
                                            ElementStyleContext::default_context(), false, false);
-        const auto fills = f.ops_of<FillOp>();
-        ASSERT_EQ(fills.size(), 1u + 5u + 1u);  // panel, five lamps and one glow
+        // Five lamps at 76 % of the height, 12 % tall; the glow of the lit one is larger all round.
+        const auto lamps = testing::fills_in_row(f, 0.76f * 200, 0.12f * 200);
+        ASSERT_EQ(lamps.size(), 5u) << int(c.zone);
         const auto alpha = [&](float a) {
-            return std::count_if(fills.begin() + 1, fills.end(),
-                                 [&](const FillOp& op) { return std::abs(op.colour.a - a) < 1e-6f; });
+            return std::count_if(lamps.begin(), lamps.end(), [&](const FillOp& op) { return std::abs(op.colour.a - a) < 1e-6f; });
         };
-        EXPECT_EQ(alpha(0.4f), c.lit_glow + c.unlit) << int(c.zone);  // the glow and the unlit lamps share 0.4
+        EXPECT_EQ(alpha(1.0f), 1) << int(c.zone);
         EXPECT_EQ(alpha(0.2f), c.dim) << int(c.zone);
+        EXPECT_EQ(alpha(0.4f), c.unlit) << int(c.zone);
+        const auto& lit = lamps[c.zone - 1];
+        EXPECT_EQ(lit.colour, z.colour) << int(c.zone);
+        const auto glow = testing::fills_around(f, testing::bounds(lit.path));
+        ASSERT_EQ(glow.size(), c.lit_glow + 1u) << int(c.zone);  // and the panel
+        EXPECT_TRUE(std::any_of(glow.begin(), glow.end(), [&](const FillOp& g) {
+            return g.colour == Rgba{z.colour.r, z.colour.g, z.colour.b, 0.4f};
+        })) << int(c.zone);
         EXPECT_TRUE(has(texts(f), "150") && has(texts(f), "85%"));
     }
     struct Radius {
@@ -113,7 +128,11 @@ TEST(HeartRateZoneTest, LedLampsAndRounding) {
         const auto& z = HEART_RATE_ZONES[0];
         draw_heart_rate_zone_segmented_led(f, {0, 0, 300, c.h}, 60, {z.name, z.colour, 30, 1}, 1.0f,
                                            ElementStyleContext::default_context(), false, false);
-        const Path lamp = f.ops_of<FillOp>().back().path;  // the last, unlit lamp
+        const auto unlit = testing::left_to_right(testing::fills_where(f, [](const FillOp& o) {
+            return o.colour.r == 0.2f && o.colour.b == 0.22f;  // the unlit lamps' grey
+        }));
+        ASSERT_EQ(unlit.size(), 4u);
+        const Path lamp = unlit.back().path;  // the last lamp
         const RectF b = testing::bounds(lamp);
         EXPECT_NEAR(b.h, 0.12f * c.h, 1e-3);
         EXPECT_NEAR(lamp.points().front().x - b.x, c.r, 1e-3) << c.h;  // the top edge starts after the corner
@@ -135,24 +154,27 @@ TEST(HeartRateZoneTest, ModernGeometry) {
     EXPECT_NEAR(value.size, 65, 1e-3);
     EXPECT_TRUE(has(texts(f), "80%") && has(texts(f), "Zone 4") && has(texts(f), "Threshold"));
 
-    // The card, segments 1-3 dim, segment 4 and its glow, segment 5 dim.
-    const auto fills = f.ops_of<FillOp>();
-    ASSERT_EQ(fills.size(), 7u);
-    const float lefts[] = {21, 73, 125, 177};
-    for (int i = 0; i < 4; ++i) {
-        const RectF b = testing::bounds(fills[1 + i].path);
-        EXPECT_NEAR(b.x, lefts[i], 1e-3);
-        EXPECT_NEAR(b.w, 50, 1e-3);
-        EXPECT_NEAR(b.y, 156, 1e-3);
-        EXPECT_NEAR(b.h, 9, 1e-3);
+    // Over the card, segments 1-3 dim, segment 4 at full alpha under its glow, segment 5 dim.
+    EXPECT_EQ(testing::fills_at(f, {1, 1}).size(), 1u);  // the card
+    const auto segments = testing::fills_in_row(f, 156, 9);
+    ASSERT_EQ(segments.size(), 5u);
+    const float lefts[] = {21, 73, 125, 177, 229};
+    const float alphas[] = {0.15f, 0.15f, 0.15f, 1.0f, 0.15f};
+    for (int i = 0; i < 5; ++i) {
+        const RectF b = testing::bounds(segments[i].path);
+        EXPECT_NEAR(b.x, lefts[i], 1e-3) << i;
+        EXPECT_NEAR(b.w, 50, 1e-3) << i;
+        EXPECT_FLOAT_EQ(segments[i].colour.a, alphas[i] * z4.colour.a) << i;
     }
-    EXPECT_EQ(fills[4].colour, z4.colour);  // the current zone at full alpha, then its glow
-    EXPECT_FLOAT_EQ(fills[5].colour.a, 0.3f);
-    EXPECT_FLOAT_EQ(fills[6].colour.a, 0.15f);
+    EXPECT_EQ(segments[3].colour, z4.colour);
+    const auto glow = testing::fills_around(f, testing::bounds(segments[3].path));
+    ASSERT_EQ(glow.size(), 2u);  // the card and the glow
+    EXPECT_FLOAT_EQ(glow.back().colour.a, 0.3f);
+    EXPECT_GT(testing::draw_index(f, glow.back()), testing::draw_index(f, segments[3]));
 
     RecordingFrame plain;
     draw_heart_rate_zone(plain, {0, 0, 300, 200}, 150, 190, 1.0f, {.style = MetricStyle::Anime, .dark_background = false});
-    EXPECT_EQ(plain.ops_of<FillOp>().size(), 6u);  // no card
+    EXPECT_TRUE(testing::fills_at(plain, {1, 1}).empty());  // no card
     EXPECT_TRUE(plain.ops_of<StrokeOp>().empty());
 }
 
@@ -168,8 +190,8 @@ TEST(HeartRateZoneTest, CyberpunkSegments) {
         // h 100: segments 7.7 wide at a pitch of 11, so 240 px holds 20.
         draw_heart_rate_zone_cyberpunk(f, {0, 0, 240, 100}, 140, {z.name, z.colour, c.percent, 3}, 1.0f, false,
                                        ElementStyleContext::default_context());
-        const auto fills = f.ops_of<FillOp>();
-        ASSERT_EQ(fills.size(), 20u) << c.percent;
+        const auto fills = testing::fills_in_row(f, 64, 22);  // left to right
+        ASSERT_EQ(fills.size(), 20u) << c.percent;            // the count is the behaviour: as many as the width holds
         // The first lit segment starts as faint as an unlit one, so look at the last lit and the first unlit.
         for (std::size_t i = c.lit; i < fills.size(); ++i) EXPECT_EQ(fills[i].colour, (Rgba{1, 1, 1, 0.15f})) << i;
         if (c.lit > 0) {
@@ -189,7 +211,13 @@ TEST(HeartRateZoneTest, CyberpunkSegments) {
     RecordingFrame narrow;
     draw_heart_rate_zone_cyberpunk(narrow, {0, 0, 4, 100}, 140, {z.name, z.colour, 10, 3}, 1.0f, true,
                                    ElementStyleContext::default_context());
-    EXPECT_EQ(narrow.ops_of<FillOp>().size(), 2u);  // the square background and one segment
+    EXPECT_EQ(testing::fills_in_row(narrow, 64, 22).size(), 1u);  // one segment still drawn
+    EXPECT_EQ(testing::fills_where(narrow,
+                                   [](const FillOp& o) {
+                                       return testing::bounds(o.path) == RectF{0, 0, 4, 100};
+                                   })
+                  .size(),
+              1u);  // over the square background
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(Icons, EveryPictogramIsAStandaloneDocumentWithReadablePathData) {
 TEST(Icons, FillIconDrawsTheShadowFirst) {
     drawing::RecordingFrame plain;
     fill_icon(plain, icon_for_label("HR"), 50, 50, 100, {1, 0, 0, 0.5f}, 0.5f, false);
-    ASSERT_EQ(plain.ops_of<drawing::FillOp>().size(), 1u);
+    ASSERT_EQ(plain.ops_of<drawing::FillOp>().size(), 1u);  // the icon alone: no shadow asked for
     EXPECT_EQ(plain.ops_of<drawing::FillOp>()[0].colour, (drawing::Rgba{1, 0, 0, 0.5f}));
 
     drawing::RecordingFrame shadowed;

@@ -117,9 +117,13 @@ TEST(LapTimes, DrawsRowsWithMarkerAndColours) {
     style.accent_color = {0.1f, 0.2f, 0.9f, 1.0f};
     RecordingFrame f;
     lap_times::draw_lap_times(f, {0, 0, 300, 200}, laps_state(2, 3, 1), 1.0f, style, true, 0, true, false);
-    const auto t = texts(f);
-    ASSERT_FALSE(t.empty());
-    EXPECT_EQ(t.front(), "LAP TIMES");
+    // The title heads the card, above every row.
+    const TextRun title = run_of(f, "LAP TIMES");
+    for (const auto& t : f.ops_of<TextOp>()) {
+        if (t.run.content != title.content) {
+            EXPECT_GT(t.run.position.y, title.position.y) << t.run.content;
+        }
+    }
     EXPECT_EQ(run_of(f, "\u25B8 LAP 3").colour, style.accent_color);
     EXPECT_EQ(run_of(f, "LAP 1").colour, (Rgba{1, 1, 1, 0.38f}));
     // Lap 1 (81 s, the fastest) in green, character by character: "1", ":", "2", "1", ".", "0".
@@ -127,9 +131,13 @@ TEST(LapTimes, DrawsRowsWithMarkerAndColours) {
     const auto best_digit = std::find_if(ops.begin(), ops.end(), [](const TextOp& o) { return o.run.content == ":"; });
     ASSERT_NE(best_digit, ops.end());
     EXPECT_EQ(best_digit->run.colour, (Rgba{0.42f, 0.796f, 0.467f, 1.0f}));
-    // The last character of each time ends at x + w - P.
+    // The last character of each time ends at x + w - P: the rightmost character of each row.
     const float M = 0.52f * 0.094f * (200.0f / (3 * 0.094f + 0.12f + 0.0564f));
-    EXPECT_NEAR(ops.back().run.position.x, 300 - 0.07f * 300 - 0.28f * M, 1e-3f);
+    for (const char* lap : {"LAP 1", "LAP 2", "\u25B8 LAP 3"}) {
+        const auto row = testing::line_at(f, run_of(f, lap).position.y);
+        ASSERT_GE(row.size(), 2u) << lap;
+        EXPECT_NEAR(row.back().position.x, 300 - 0.07f * 300 - 0.28f * M, 1e-3f) << lap;
+    }
     // Highlight behind the running lap: the panel fill, then one row rectangle.
     EXPECT_EQ(f.ops_of<FillOp>().size(), 2u);
 
@@ -158,13 +166,9 @@ SectorLists lists(std::vector<std::optional<double>> current, std::vector<std::o
     return {std::move(current), std::move(previous), std::move(best), elapsed};
 }
 
-// The texts of row i: label, previous, current, delta.
-std::vector<TextRun> row_runs(const RecordingFrame& f, std::size_t i, bool delta = true) {
-    const auto ops = f.ops_of<TextOp>();
-    const std::size_t headers = delta ? 4 : 3, per_row = delta ? 4 : 3;
-    std::vector<TextRun> out;
-    for (std::size_t k = 0; k < per_row; ++k) out.push_back(ops.at(headers + i * per_row + k).run);
-    return out;
+// The texts of row i read left to right: label, previous, current, delta.
+std::vector<TextRun> row_runs(const RecordingFrame& f, std::size_t i) {
+    return testing::line_at(f, run_of(f, "S" + std::to_string(i + 1)).position.y);
 }
 
 TEST(SectorTimes, DeltaSignAndColourBands) {
@@ -200,8 +204,14 @@ TEST(SectorTimes, RowsFollowTheLongestListAndPlaceholdersWithoutState) {
 
     RecordingFrame none;
     draw_sector_times(none, {0, 0, 300, 200}, std::optional<SectorLists>{}, 1.0f, {}, {});
-    EXPECT_EQ(texts(none), (std::vector<std::string>{"SECTORS", "LAST", "CURRENT", "BEST", "S1", "--", "--", "--", "S2", "--",
-                                                     "--", "--", "S3", "--", "--", "--"}));
+    // Without state: the title beside the column headers, then three rows of placeholders.
+    EXPECT_EQ(testing::line_text(none, run_of(none, "LAST").position.y), "SECTORSLASTCURRENTBEST");
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::vector<std::string> row;
+        for (const auto& r : row_runs(none, i)) row.push_back(r.content);
+        EXPECT_EQ(row, (std::vector<std::string>{"S" + std::to_string(i + 1), "--", "--", "--"})) << i;
+    }
+    EXPECT_EQ(texts(none).size(), 1u + 3u + 3u * 4u);  // and nothing else: no fourth row
 
     RecordingFrame hidden;
     draw_sector_times(hidden, {0, 0, 300, 200}, std::optional<SectorLists>{}, 0.0f, {}, {});
@@ -232,7 +242,7 @@ TEST(SectorTimes, WithoutDeltaTheColumnsMoveRight) {
     RecordingFrame f;
     draw_sector_times(f, {0, 0, 100, 100}, std::optional(lists({20.0}, {21.0}, {})), 1.0f, {}, o);
     EXPECT_EQ(texts(f).size(), 3u + 3u);
-    const auto row = row_runs(f, 0, false);
+    const auto row = row_runs(f, 0);
     EXPECT_FLOAT_EQ(row[1].position.x, 8 + 0.58f * 84);
     EXPECT_FLOAT_EQ(row[2].position.x, 8 + 84.0f);
 }

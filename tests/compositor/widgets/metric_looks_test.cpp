@@ -138,22 +138,37 @@ TEST(ModernLook, IconLabelsReplaceTheLabelText) {
 TEST(VoxelLuxeLook, ShrinksLongValuesAndExtrudesFourLayers) {
     RecordingFrame f;
     draw_metric_voxel_luxe(f, {0, 0, 300, 100}, "", "1234", "", 1.0f, std::nullopt);
-    const auto runs = f.ops_of<TextOp>();
-    // Drawn back to front: shadow, four sides, face; the face is the last on top.
+    // The face is the outlined copy, on top; beneath it the dark readability shadow and four sides.
+    const auto runs = testing::runs_of(f, "1234");
     ASSERT_EQ(runs.size(), 6u);
-    EXPECT_FLOAT_EQ(runs.back().run.size, 58.0f);
-    EXPECT_NEAR(runs[0].run.colour.a, 0.26f * 0.45f, 1e-6f);  // minimalistic without controls
+    const TextRun face = testing::outline_of(f, "1234").run;
+    EXPECT_FLOAT_EQ(face.size, 58.0f);
+    for (const auto& r : runs) EXPECT_LE(testing::draw_index(f, TextOp{r}), testing::draw_index(f, TextOp{face}));
+    const auto shadow = std::find_if(runs.begin(), runs.end(), [](const TextRun& r) { return r.colour.g == 0.035f; });
+    ASSERT_NE(shadow, runs.end());
+    EXPECT_NEAR(shadow->colour.a, 0.26f * 0.45f, 1e-6f);  // minimalistic without controls
+    EXPECT_LT(testing::draw_index(f, TextOp{*shadow}), testing::draw_index(f, TextOp{face}));
 
     RecordingFrame longer;
     draw_metric_voxel_luxe(longer, {0, 0, 300, 100}, "", "1234567890", "", 1.0f, std::nullopt);
-    EXPECT_NEAR(longer.ops_of<TextOp>().back().run.size, 58.0f * 267.0f / 348.0f, 0.01f);
+    EXPECT_NEAR(testing::outline_of(longer, "1234567890").run.size, 58.0f * 267.0f / 348.0f, 0.01f);
 
+    // Four sides stepping down by 0.9 px and right 3/4 as far; the farthest the strongest, drawn first.
     RecordingFrame small;
     draw_extruded_text(small, "8", 0, 0, 10, {1, 1, 1, 1}, {0, 0, 1, 1}, {0, 1, 1, 1}, 1.0f, true);
-    const TextRun farthest = small.ops_of<TextOp>()[0].run;
-    EXPECT_NEAR(farthest.position.x, 2.7f, 1e-5f);
-    EXPECT_NEAR(farthest.position.y, 3.6f, 1e-5f);
-    EXPECT_FLOAT_EQ(farthest.colour.a, 0.5f);
+    const auto eights = testing::runs_of(small, "8");
+    ASSERT_EQ(eights.size(), 5u);
+    int nearer = testing::draw_index(small, TextOp{testing::outline_of(small, "8").run});  // the face
+    for (int k = 1; k <= 4; ++k) {
+        const auto side = std::find_if(eights.begin(), eights.end(), [&](const TextRun& r) {
+            return std::abs(r.position.x - 0.675f * k) < 1e-5f && std::abs(r.position.y - 0.9f * k) < 1e-5f;
+        });
+        ASSERT_NE(side, eights.end()) << k;
+        EXPECT_NEAR(side->colour.a, 0.3f + 0.05f * k, 1e-6f) << k;
+        const int at = testing::draw_index(small, TextOp{*side});
+        EXPECT_LT(at, nearer) << k;  // back to front
+        nearer = at;
+    }
 
     RecordingFrame tiny;
     draw_metric_voxel_luxe(tiny, {0, 0, 0.5f, 100}, "BPM", "142", "", 1.0f, std::nullopt);
@@ -171,8 +186,10 @@ TEST(VoxelLuxeLook, ControlsOverrideOnlyValidColoursAndReadabilityOffDropsTheSha
 
     RecordingFrame f;
     draw_metric_voxel_luxe(f, {0, 0, 300, 100}, "bpm", "142", "", 1.0f, controls);
-    EXPECT_EQ(f.ops_of<TextOp>().size(), 10u);  // value 5 runs, caption 5 runs, no shadow
-    EXPECT_EQ(f.ops_of<TextOp>().back().run.content, "BPM");
+    // Value and caption each as four sides and a face; with readability off no shadow copy.
+    EXPECT_EQ(testing::runs_of(f, "142").size(), 5u);
+    EXPECT_EQ(testing::runs_of(f, "BPM").size(), 5u);
+    EXPECT_EQ(f.ops_of<TextOp>().size(), 10u);
 }
 
 TEST(TextShadow, DrawsABlackCopyOffsetBySixPercent) {

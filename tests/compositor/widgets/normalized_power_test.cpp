@@ -84,8 +84,8 @@ TEST(NormalizedPowerTest, CyberpunkSegments) {
     const auto few = fills(4.0f);
     ASSERT_EQ(few.size(), 20u);
     EXPECT_EQ(std::count_if(few.begin(), few.end(), [](const FillOp& op) { return op.colour.a == 1.0f; }), 1);
-    const auto all = fills(500.0f);
-    EXPECT_EQ(all.back().colour, (Rgba{1.0f, 0.25f, 0.25f, 1.0f}));
+    const auto all = testing::left_to_right(fills(500.0f));
+    EXPECT_EQ(all.back().colour, (Rgba{1.0f, 0.25f, 0.25f, 1.0f}));  // the rightmost
     RecordingFrame narrow;
     draw_normalized_power(narrow, {0, 0, 3, 100}, NormalizedPowerReading{200, 0, false}, 1.0f,
                           {.style = MetricStyle::Cyberpunk, .dark_background = false});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/power_graph.h"
@@ -75,14 +76,19 @@ TEST(PowerZonesTest, CyberpunkCard) {
         draw_power_zones(f, {10, 0, 400, 100}, c.watts, 250, 1.0f, {.style = MetricStyle::Cyberpunk});
         const auto t = texts(f);
         EXPECT_TRUE(has(t, c.share) && has(t, c.detail)) << c.watts;
-        const auto fills = f.ops_of<FillOp>();
-        ASSERT_EQ(fills.size(), 35u);  // the square background and the segments
-        EXPECT_EQ(testing::bounds(fills[0].path).w, 400.0f);
-        for (std::size_t i = 1 + c.lit; i < fills.size(); ++i) EXPECT_FLOAT_EQ(fills[i].colour.a, 0.15f) << i;
+        EXPECT_EQ(testing::fills_where(f,
+                                       [](const FillOp& o) {
+                                           return testing::bounds(o.path) == RectF{10, 0, 400, 100};
+                                       })
+                      .size(),
+                  1u);                                           // the square background
+        const auto segments = testing::fills_in_row(f, 64, 22);  // left to right
+        ASSERT_EQ(segments.size(), 34u);                         // the count is the behaviour: as many as the width holds
+        for (std::size_t i = c.lit; i < segments.size(); ++i) EXPECT_FLOAT_EQ(segments[i].colour.a, 0.15f) << i;
         if (c.lit > 0) {
-            EXPECT_FLOAT_EQ(fills[c.lit].colour.a, 1.0f) << c.watts;  // the last lit one at full strength
+            EXPECT_FLOAT_EQ(segments[c.lit - 1].colour.a, 1.0f) << c.watts;  // the last lit one at full strength
         }
-        EXPECT_NEAR(testing::bounds(fills[1].path).x, 10 + 12, 1e-3);
+        EXPECT_NEAR(testing::bounds(segments[0].path).x, 10 + 12, 1e-3);
     }
     // A palette other than the default colours the tag from the palette, not the zone.
     ElementStyleContext ctx = ElementStyleContext::default_context();
@@ -96,15 +102,14 @@ TEST(PowerZonesTest, ModernAndGradientRingCards) {
     struct Case {
         MetricStyle style;
         bool dark;
-        std::size_t fills;  // background layers, the bar's layers and the glow
-        float segment_w, top;
-        float current_alpha;
+        std::size_t backgrounds;  // fills under the card's corner
+        float segment_w, segment_h;
     };
     const Case cases[] = {
-        {MetricStyle::Modern, true, 1 + 7 + 1, (344.0f - 12.0f) / 7.0f, 156, 1.0f},
-        {MetricStyle::Anime, false, 7 + 1, (344.0f - 12.0f) / 7.0f, 156, 1.0f},
-        {MetricStyle::GradientRing, true, 2 + 1 + 7 + 1, (344.0f - 14.4f) / 7.0f, 156, 1.0f},
-        {MetricStyle::GradientRing, false, 1 + 7 + 1, (344.0f - 14.4f) / 7.0f, 156, 1.0f},
+        {MetricStyle::Modern, true, 1, (344.0f - 12.0f) / 7.0f, 9},
+        {MetricStyle::Anime, false, 0, (344.0f - 12.0f) / 7.0f, 9},
+        {MetricStyle::GradientRing, true, 2, (344.0f - 14.4f) / 7.0f, 10},
+        {MetricStyle::GradientRing, false, 0, (344.0f - 14.4f) / 7.0f, 10},
     };
     for (const auto& c : cases) {
         RecordingFrame f;
@@ -112,14 +117,19 @@ TEST(PowerZonesTest, ModernAndGradientRingCards) {
         const auto t = texts(f);
         for (const char* want : {"POWER", "watts", "250", "100%", "Zone 4", "THRESHOLD", "FTP"})
             EXPECT_TRUE(has(t, want)) << want << " style " << static_cast<int>(c.style);
-        const auto fills = f.ops_of<FillOp>();
-        ASSERT_EQ(fills.size(), c.fills) << static_cast<int>(c.style);
+        EXPECT_EQ(testing::fills_at(f, {1, 1}).size(), c.backgrounds) << static_cast<int>(c.style);
         EXPECT_EQ(f.ops_of<StrokeOp>().size(), c.dark ? 1u : 0u);
-        // The first segment is the eighth-from-last fill either way (glow after or before the lit one).
-        const RectF first = testing::bounds(fills[fills.size() - 8].path);
+        // Seven segments from the left of the bar at 78 % of the height; the fourth, current one glows.
+        const auto row = testing::fills_in_row(f, 156, c.segment_h);
+        std::vector<FillOp> segments;
+        std::copy_if(row.begin(), row.end(), std::back_inserter(segments),
+                     [](const FillOp& o) { return testing::bounds(o.path).w < 100; });  // not the track under them
+        ASSERT_EQ(segments.size(), 7u) << static_cast<int>(c.style);
+        const RectF first = testing::bounds(segments[0].path);
         EXPECT_NEAR(first.x, 28, 1e-3) << static_cast<int>(c.style);
         EXPECT_NEAR(first.w, c.segment_w, 1e-3);
-        EXPECT_NEAR(first.y, c.top, 1e-3);
+        EXPECT_EQ(testing::fills_around(f, testing::bounds(segments[3].path)).size(), c.backgrounds + 1u)
+            << static_cast<int>(c.style);  // its glow
     }
     RecordingFrame rounding;
     draw_power_zones(rounding, {0, 0, 400, 200}, 199.5f, 228, 1.0f, {.style = MetricStyle::Modern});
@@ -146,11 +156,9 @@ TEST(PowerZonesTest, LedSegments) {
         draw_power_zones(f, {0, 0, 400, 200}, c.watts, 250, 1.0f, {.style = MetricStyle::SegmentedLed});
         const auto t = texts(f);
         for (const char* want : {"POWER", "watts", "FTP", c.value, c.percent, c.name}) EXPECT_TRUE(has(t, want)) << want;
-        const auto fills = f.ops_of<FillOp>();
-        ASSERT_EQ(fills.size(), 1u + 7u + 1u);  // panel, seven lamps and one glow
-        const auto count = [&](auto pred) {
-            return static_cast<std::size_t>(std::count_if(fills.begin() + 1, fills.end(), pred));
-        };
+        const auto lamps = testing::fills_in_row(f, 0.76f * 200, 0.12f * 200);
+        ASSERT_EQ(lamps.size(), 7u);
+        const auto count = [&](auto pred) { return static_cast<std::size_t>(std::count_if(lamps.begin(), lamps.end(), pred)); };
         EXPECT_EQ(count([](const FillOp& op) { return std::abs(op.colour.a - 0.2f) < 1e-6f; }), c.dim) << c.watts;
         EXPECT_EQ(count([](const FillOp& op) { return op.colour.r == 0.2f && op.colour.b == 0.22f; }), c.unlit) << c.watts;
     }
@@ -161,7 +169,10 @@ TEST(PowerZonesTest, LedSegments) {
     for (const Radius c : {Radius{40, 200, 0.5f * (0.81f * 40) / 7}, Radius{400, 200, 4.0f}, Radius{400, 40, 2.4f}}) {
         RecordingFrame f;
         draw_power_zones(f, {0, 0, c.w, c.h}, 100, 250, 1.0f, {.style = MetricStyle::SegmentedLed});
-        const Path lamp = f.ops_of<FillOp>().back().path;
+        const auto unlit = testing::left_to_right(
+            testing::fills_where(f, [](const FillOp& o) { return o.colour.r == 0.2f && o.colour.b == 0.22f; }));
+        ASSERT_FALSE(unlit.empty());
+        const Path lamp = unlit.back().path;  // the last lamp
         EXPECT_NEAR(testing::first_point(lamp).x - testing::bounds(lamp).x, c.r, 1e-3) << c.w << "x" << c.h;
     }
     RecordingFrame icons;

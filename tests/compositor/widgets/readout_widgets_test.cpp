@@ -220,8 +220,11 @@ TEST(Speedometer, MachReadingsAreDrawnGlyphByGlyph) {
     for (const auto& [value, unit] : {std::pair{"0.08", "Mach"}, {"123.4", "mph"}, {"--", "MACH"}, {"0.082", "Mach "}}) {
         RecordingFrame one;
         draw_monospaced_value(one, value, unit, 100, 50, TextAlign::Centre, {1, 1, 1, 1}, 10, Font{}, 1.0f, Backing::None);
-        ASSERT_EQ(one.ops_of<TextOp>().size(), 1u) << value << unit;
-        EXPECT_EQ(one.ops_of<TextOp>()[0].run.h_align, HAlign::Center);
+        // Not a Mach reading: the value as one centred run.
+        const auto runs = runs_of(one, value);
+        ASSERT_EQ(runs.size(), 1u) << value << unit;
+        EXPECT_EQ(runs[0].h_align, HAlign::Center);
+        EXPECT_EQ(one.ops_of<TextOp>().size(), 1u) << value << unit;
     }
 }
 
@@ -254,12 +257,17 @@ TEST(Kilojoules, ValueFractionAndPlaceholder) {
         draw_kilojoules(f, {0, 0, 300, 100}, kj, 1.0f, MetricStyle::SegmentedLed, {}, true, false, false, {});
         return f;
     };
-    EXPECT_EQ(run_of(draw(4999.5f), "5,000").content, "5,000");
-    EXPECT_EQ(texts(draw(0.4f))[1], "0");
-    EXPECT_EQ(texts(draw(0.0f))[1], "--");
-    EXPECT_EQ(texts(draw(std::nullopt))[1], "--");
-    const auto full = draw(12345.4f);
-    EXPECT_EQ(texts(full)[1], "12,345");
+    // The value is the largest text on the card.
+    const auto value = [](const RecordingFrame& f) {
+        const auto runs = f.ops_of<TextOp>();
+        if (runs.empty()) return std::string("(no text)");
+        return std::max_element(runs.begin(), runs.end(),
+                                [](const TextOp& a, const TextOp& b) { return a.run.size < b.run.size; })
+            ->run.content;
+    };
+    const std::pair<std::optional<float>, const char*> cases[] = {
+        {4999.5f, "5,000"}, {0.4f, "0"}, {0.0f, "--"}, {std::nullopt, "--"}, {12345.4f, "12,345"}};
+    for (const auto& [kj, want] : cases) EXPECT_EQ(value(draw(kj)), want) << kj.value_or(-1.0f);
     RecordingFrame none;
     draw_kilojoules(none, {0, 0, 300, 100}, 100.0f, 0.0f, MetricStyle::Modern, {}, true, false, false, {});
     EXPECT_TRUE(none.ops().empty());
@@ -267,6 +275,11 @@ TEST(Kilojoules, ValueFractionAndPlaceholder) {
 
 AverageMetricReading avg(double value, double delta, float fraction) {
     return {OverlayType::AverageSpeed, "AVG", "Avg Speed", true, value, "km/h", fraction, delta};
+}
+
+bool has_signed_text(const RecordingFrame& f) {
+    const auto all = texts(f);
+    return std::any_of(all.begin(), all.end(), [](const std::string& t) { return t.starts_with('+') || t.starts_with('-'); });
 }
 
 TEST(AverageMetric, ValueAndDeltaTexts) {
@@ -279,17 +292,17 @@ TEST(AverageMetric, ValueAndDeltaTexts) {
     for (const double hidden : {0.05, -0.05}) {
         RecordingFrame f;
         draw_average_metric(f, {0, 0, 300, 100}, avg(30, hidden, 0.5f), 1.0f, MetricStyle::Modern, {}, {}, std::nullopt);
-        EXPECT_EQ(texts(f).size(), 3u);
+        EXPECT_FALSE(has_signed_text(f)) << hidden;  // a delta that rounds to nothing is left out
     }
     RecordingFrame shown;
     draw_average_metric(shown, {0, 0, 300, 100}, avg(30, 0.06, 0.5f), 1.0f, MetricStyle::Modern, {}, {}, std::nullopt);
-    EXPECT_EQ(texts(shown).back(), "+0.1");
+    EXPECT_EQ(runs_of(shown, "+0.1").size(), 1u);
     EXPECT_FLOAT_EQ(run_of(shown, "+0.1").position.x, 105.0f + 0.52f * 2 * 67 + 0.12f * 67);
     RecordingFrame off;
     AverageMetricOptions no_delta;
     no_delta.show_delta = false;
     draw_average_metric(off, {0, 0, 300, 100}, avg(30, -1.26, 0.5f), 1.0f, MetricStyle::Modern, {}, no_delta, std::nullopt);
-    EXPECT_EQ(texts(off).size(), 3u);
+    EXPECT_FALSE(has_signed_text(off));
 }
 
 TEST(AverageMetric, LedSegmentsRingAndCyberpunkFollowTheFraction) {
@@ -324,7 +337,7 @@ TEST(AverageMetric, RetroPixelIsDrawnAsVoxelLuxe) {
     draw_average_metric(voxel, {0, 0, 300, 100}, avg(30, 0, 0.5f), 1.0f, MetricStyle::VoxelLuxe, {}, {}, std::nullopt);
     draw_average_metric(retro, {0, 0, 300, 100}, avg(30, 0, 0.5f), 1.0f, MetricStyle::RetroPixel, {}, {}, std::nullopt);
     EXPECT_EQ(texts(voxel), texts(retro));
-    EXPECT_EQ(texts(voxel).back(), "AVG KMH");
+    EXPECT_FALSE(runs_of(voxel, "AVG KMH").empty());  // the caption
     EXPECT_EQ(metric_style_for_speedometer(SpeedometerStyle::PixelGlow), MetricStyle::RetroPixel);
     EXPECT_EQ(metric_style_for_speedometer(SpeedometerStyle::ApexChronograph), MetricStyle::Apex);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../drawing/op_finders.h"
 #include "compositor/drawing/recording_frame.h"
 
 namespace corvanta::compositor::drawing {
@@ -67,7 +68,13 @@ TEST(ComparisonCard, LeaderColourAndAheadLine) {
     // With a reference gap a delta mark shows whether the riders drew apart.
     frame.clear();
     draw_rider_comparison_card(frame, {0, 0, 400, 100}, {1520, "Anna", kRed}, {1433, "Bert", kBlue}, 50.0, 1.0f);
-    EXPECT_EQ(frame.ops_of<FillOp>().back().colour, (Rgba{0.3f, 0.8f, 0.4f, 1.0f}));
+    // The mark sits right of the gap, at 88 % of the width and 60 % of the height: green, they drew apart.
+    const auto mark = testing::fills_where(frame, [](const FillOp& o) {
+        const RectF b = testing::bounds(o.path);
+        return testing::contains(b, {352, 60}) && b.w < 40;
+    });
+    ASSERT_EQ(mark.size(), 1u);
+    EXPECT_EQ(mark[0].colour, (Rgba{0.3f, 0.8f, 0.4f, 1.0f}));
 }
 
 TEST(SprintCallout, RanksRidersBySpeed) {

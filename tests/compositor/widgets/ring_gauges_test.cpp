@@ -32,7 +32,7 @@ TEST(ProgressArcTest, StartsFromTheTopAndTurnsClockwise) {
         RecordingFrame f;
         draw_progress_arc(f, 50, 50, 10, c.offset, c.sweep, 3, white);
         const auto strokes = f.ops_of<StrokeOp>();
-        ASSERT_EQ(strokes.size(), 1u);
+        ASSERT_EQ(strokes.size(), 1u);  // an arc is one stroke
         const Path& p = strokes[0].path;
         EXPECT_EQ(p.points().size(), 65u);
         EXPECT_NEAR(first_point(p).x, c.first.x, 1e-4);
@@ -73,7 +73,7 @@ TEST(RingSegmentTest, OuterArcComesBeforeTheInner) {
     RecordingFrame f;
     fill_ring_segment(f, 0, 0, 5, 10, 0, pi / 2, white);
     const auto fills = f.ops_of<FillOp>();
-    ASSERT_EQ(fills.size(), 1u);
+    ASSERT_EQ(fills.size(), 1u);  // the segment is one closed shape
     const Path& p = fills[0].path;
     ASSERT_EQ(p.points().size(), 34u);
     EXPECT_NEAR(p.points()[0].x, 10, 1e-4);   // outer circle at the start angle

@@ -44,9 +44,11 @@ TEST(Splits, ViewKeepsTheRecentSplitsAndTheRunningOne) {
 
     RecordingFrame f;
     splits::draw_modern(f, {0, 0, 400, 400}, running, 1.0f, true, {});
-    const auto t = texts(f);
-    EXPECT_EQ(t.back(), "LIVE");
-    EXPECT_EQ(t[t.size() - 2], "5:30");  // 3.0303 m/s
+    // The running split's row ends in its pace and the live mark.
+    const auto row = testing::line_at(f, run_of(f, "LIVE").position.y);
+    ASSERT_GE(row.size(), 2u);
+    EXPECT_EQ(row.back().content, "LIVE");
+    EXPECT_EQ(row[row.size() - 2].content, "5:30");  // 3.0303 m/s
 }
 
 TEST(Splits, PaceFormat) {
@@ -85,7 +87,8 @@ TEST(Splits, ChangeColumn) {
         v.recent.push_back({1000, 250, 250, 4.0, c.delta, c.number, false});
         RecordingFrame f;
         splits::draw_modern(f, {0, 0, 400, 400}, v, 1.0f, true, {});
-        EXPECT_EQ(texts(f).back(), c.text) << c.delta;
+        // The delta closes the split's row.
+        EXPECT_EQ(testing::line_at(f, run_of(f, c.text).position.y).back().content, c.text) << c.delta;
         EXPECT_EQ(run_of(f, c.text).colour, c.colour) << c.delta;
     }
     // The cyberpunk look has its own arrows.
@@ -94,7 +97,7 @@ TEST(Splits, ChangeColumn) {
     v.recent.push_back({1000, 250, 250, 4.0, -2.6, 2, false});
     RecordingFrame f;
     splits::draw_cyberpunk(f, {0, 0, 400, 400}, v, 1.0f, true, {});
-    EXPECT_EQ(texts(f).back(), "\u25BC 3s");
+    EXPECT_EQ(testing::line_at(f, run_of(f, "\u25BC 3s").position.y).back().content, "\u25BC 3s");
 }
 
 TEST(Splits, PlaceholdersPerLook) {
@@ -113,8 +116,14 @@ TEST(Splits, PlaceholdersPerLook) {
     for (const auto& c : cases) {
         RecordingFrame f;
         draw_splits(f, {0, 0, 400, 300}, c.view, 1.0f, c.look, {0.6f, 0.4f, 0.9f, 1}, false, {});
-        EXPECT_EQ(texts(f).front(), "SPLITS") << static_cast<int>(c.look);
-        EXPECT_EQ(texts(f).back(), c.line) << static_cast<int>(c.look);
+        // The title on top, the placeholder line below it.
+        const TextRun title = run_of(f, "SPLITS");
+        for (const auto& t : f.ops_of<TextOp>()) {
+            if (t.run.content != "SPLITS") {
+                EXPECT_GT(t.run.position.y, title.position.y) << t.run.content;
+            }
+        }
+        EXPECT_FALSE(testing::runs_of(f, c.line).empty()) << static_cast<int>(c.look);
         EXPECT_FALSE(f.ops_of<FillOp>().empty()) << "placeholders always draw their panel";
     }
 }

@@ -103,17 +103,18 @@ TEST(TrainingStressTest, LooksShowScoreIntensityAndBand) {
     draw_training_stress(ring, {0, 0, 400, 100}, &sample, 250.0f, 1.0f,
                          {.style = MetricStyle::GradientRing, .dark_background = false});
     EXPECT_EQ(testing::run_of(ring, "IF 0.82").colour, green);
-    const auto fills = ring.ops_of<FillOp>();
-    ASSERT_EQ(fills.size(), 6u);
-    EXPECT_EQ(fills[0].colour.a, 0.2f);
-    EXPECT_EQ(fills[1].colour, green);
-    EXPECT_EQ(fills[2].colour, (Rgba{0.2f, 0.8f, 0.4f, 0.3f}));
+    const auto coloured = [&](Rgba c) { return testing::fills_where(ring, [&](const FillOp& o) { return o.colour == c; }); };
+    const auto lit = coloured(green);
+    const auto glow = coloured({0.2f, 0.8f, 0.4f, 0.3f});
+    ASSERT_EQ(lit.size(), 1u);
+    ASSERT_EQ(glow.size(), 1u);
+    EXPECT_FALSE(testing::fills_where(ring, [](const FillOp& o) { return o.colour.a == 0.2f; }).empty());  // the faint track
     // Ring radii 37.5 and 45 from min(w, h); the glow reaches 2 px beyond both edges.
     auto radius = [](PointF p) { return std::hypot(p.x - 200.0f, p.y - 50.0f); };
-    EXPECT_NEAR(radius(fills[1].path.points()[0]), 45.0f, 1e-3);
-    EXPECT_NEAR(radius(fills[1].path.points()[17]), 37.5f, 1e-3);
-    EXPECT_NEAR(radius(fills[2].path.points()[0]), 47.0f, 1e-3);
-    EXPECT_NEAR(radius(fills[2].path.points()[17]), 35.5f, 1e-3);
+    EXPECT_NEAR(radius(lit[0].path.points()[0]), 45.0f, 1e-3);
+    EXPECT_NEAR(radius(lit[0].path.points()[17]), 37.5f, 1e-3);
+    EXPECT_NEAR(radius(glow[0].path.points()[0]), 47.0f, 1e-3);
+    EXPECT_NEAR(radius(glow[0].path.points()[17]), 35.5f, 1e-3);
     const TextRun tss = testing::run_of(ring, "100");
     EXPECT_FLOAT_EQ(tss.size, 25.0f);
     EXPECT_FLOAT_EQ(tss.position.y, 42.0f);
@@ -137,8 +138,8 @@ TEST(TrainingStressTest, BarsFollowTheIntensity) {
         RecordingFrame f;
         const auto s = reading(50, intensity);
         draw_training_stress(f, {0, 0, 400, 100}, &s, 250.0f, 1.0f, {.style = MetricStyle::Cyberpunk, .dark_background = false});
-        const auto fills = f.ops_of<FillOp>();
-        ASSERT_EQ(fills.size(), 47u);
+        const auto fills = testing::left_to_right(f.ops_of<FillOp>());
+        ASSERT_EQ(fills.size(), 47u);  // the count is the behaviour: as many segments as the width holds
         EXPECT_NEAR(bounds(fills[0].path).w, 5.6f, 1e-4);
         EXPECT_NEAR(bounds(fills[1].path).x - bounds(fills[0].path).x, 8.0f, 1e-4);
         const auto n = std::count_if(fills.begin(), fills.end(), [](const FillOp& op) { return op.colour.a == 1.0f; });

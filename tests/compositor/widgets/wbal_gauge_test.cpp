@@ -75,9 +75,10 @@ TEST(WbalGaugeTest, LedCellsAndFooter) {
     for (const auto& c : cases) {
         RecordingFrame f;
         draw_wbal_gauge(f, {0, 0, 200, 100}, reading(c.fraction), 1.0f, {.style = MetricStyle::SegmentedLed, .configured = true});
-        const auto fills = f.ops_of<FillOp>();
-        ASSERT_EQ(fills.size(), 11u);  // the panel and ten cells
-        const auto dark = std::count_if(fills.begin() + 1, fills.end(),
+        const auto cells = testing::fills_in_row(f, 0.375f * 100, 0.35f * 100);  // across the middle of the panel
+        ASSERT_EQ(cells.size(), 10u);
+        EXPECT_EQ(f.ops_of<FillOp>().size(), 1u + cells.size());  // and the panel under them
+        const auto dark = std::count_if(cells.begin(), cells.end(),
                                         [](const FillOp& op) { return op.colour.r == 0.2f && op.colour.g == 0.2f; });
         EXPECT_EQ(10u - static_cast<std::size_t>(dark), c.lit) << c.fraction;
     }

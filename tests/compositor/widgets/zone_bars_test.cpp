@@ -92,7 +92,7 @@ TEST(ZoneBarsTest, TextsAndTheCurrentBar) {
     EXPECT_FALSE(has(t, "HR"));  // the default theme hides labels
     EXPECT_EQ(run_of(f, "Z3 Tempo").colour, (Rgba{0, 0, 1, 0.5f}));
 
-    const auto fills = f.ops_of<FillOp>();
+    const auto fills = testing::left_to_right(f.ops_of<FillOp>());  // the five bars in zone order
     ASSERT_EQ(fills.size(), 5u);
     const float t_h = std::min(std::max(0.032f * 200, 3.0f), 9.0f);
     for (std::size_t i = 0; i < fills.size(); ++i) {

@@ -77,6 +77,13 @@ TEST(DistanceSeries, WindowMeansMatchAWalkFromTheStart) {
     // searches the distances themselves.
     std::vector<TelemetryPoint> steady(points.begin() + 40, points.begin() + 300);
     expect_walk_means(DistanceSeries::build(track_of(steady)));
+
+    // Every elevation present, in several runs and in one.
+    for (auto* list : {&points, &steady})
+        for (auto& p : *list)
+            if (!p.elevation_m || !std::isfinite(*p.elevation_m)) p.elevation_m = 125.0;
+    expect_walk_means(DistanceSeries::build(track_of(points)));
+    expect_walk_means(DistanceSeries::build(track_of(steady)));
 }
 
 // Samples every 10 m at 1 Hz with elevation from a function of distance.

@@ -144,14 +144,14 @@ TEST(TrainingStressProfile, SteadyPowerGivesNpIfAndTss) {
     const auto profile = TrainingStressProfile::build(steady_power_track(3601, 200), with_ftp(250.0F));
     ASSERT_EQ(profile.samples.size(), 3601U);
     for (int i : {0, 1, 28}) {
-        EXPECT_TRUE(profile.samples[i].np_pending) << i;
-        EXPECT_EQ(profile.samples[i].normalized_power, 0.0F) << i;
-        EXPECT_EQ(profile.samples[i].tss, 0.0F) << i;
+        EXPECT_TRUE(profile.samples[i].np_pending()) << i;
+        EXPECT_EQ(profile.samples[i].normalized_power(), 0.0F) << i;
+        EXPECT_EQ(profile.reading(profile.samples[i]).tss, 0.0F) << i;
     }
     const auto& s29 = profile.samples[29];
-    EXPECT_FALSE(s29.np_pending);
-    EXPECT_FLOAT_EQ(s29.normalized_power, 200.0F);
-    EXPECT_FLOAT_EQ(s29.intensity_factor, 0.8F);
+    EXPECT_FALSE(s29.np_pending());
+    EXPECT_FLOAT_EQ(s29.normalized_power(), 200.0F);
+    EXPECT_FLOAT_EQ(profile.reading(s29).intensity_factor, 0.8F);
     EXPECT_FLOAT_EQ(s29.average_power, 200.0F);
     EXPECT_NEAR(profile.samples[30].work_kj - s29.work_kj, 0.2F, 1e-4F);
 
@@ -166,16 +166,16 @@ TEST(TrainingStressProfile, SteadyPowerGivesNpIfAndTss) {
 
     // Without FTP: NP but no IF or TSS.
     const auto no_ftp = TrainingStressProfile::build(steady_power_track(100, 200), TrainingStressParams{});
-    EXPECT_FLOAT_EQ(no_ftp.samples[50].normalized_power, 200.0F);
-    EXPECT_EQ(no_ftp.samples[50].intensity_factor, 0.0F);
-    EXPECT_EQ(no_ftp.samples[50].tss, 0.0F);
+    EXPECT_FLOAT_EQ(no_ftp.samples[50].normalized_power(), 200.0F);
+    EXPECT_EQ(no_ftp.reading(no_ftp.samples[50]).intensity_factor, 0.0F);
+    EXPECT_EQ(no_ftp.reading(no_ftp.samples[50]).tss, 0.0F);
 }
 
 TEST(TrainingStressProfile, NoPowerGivesPendingZerosWithoutAFirstRecord) {
     const auto profile = TrainingStressProfile::build(one_hz_track(10, [](TelemetryPoint&, std::size_t) {}), with_ftp(250.0F));
     ASSERT_EQ(profile.samples.size(), 9U);
     for (const auto& s : profile.samples) {
-        EXPECT_TRUE(s.np_pending);
+        EXPECT_TRUE(s.np_pending());
         EXPECT_EQ(s.average_power, 0.0F);
         EXPECT_EQ(s.work_kj, 0.0F);
         EXPECT_EQ(s.duration_s, 0.0F);
@@ -201,15 +201,15 @@ TEST(TrainingStressProfile, ZeroHandlingOfAverageAndWindow) {
     TrainingStressParams excl = with_ftp(250.0F);
     const auto excluded = TrainingStressProfile::build(track, excl);
     // Coasting neither moves the window nor the averages.
-    EXPECT_FLOAT_EQ(excluded.samples[79].normalized_power, 300.0F);
+    EXPECT_FLOAT_EQ(excluded.samples[79].normalized_power(), 300.0F);
     EXPECT_FLOAT_EQ(excluded.samples[79].average_power, 300.0F);
-    EXPECT_FLOAT_EQ(excluded.samples[119].normalized_power, 300.0F);
+    EXPECT_FLOAT_EQ(excluded.samples[119].normalized_power(), 300.0F);
 
     TrainingStressParams incl = with_ftp(250.0F);
     incl.include_zeros_in_average = true;
     incl.include_zeros_in_np = true;
     const auto included = TrainingStressProfile::build(track, incl);
-    EXPECT_LT(included.samples[79].normalized_power, 300.0F);
+    EXPECT_LT(included.samples[79].normalized_power(), 300.0F);
     // 40 driving seconds (the first weighs 1 s) over 80 counted seconds.
     EXPECT_FLOAT_EQ(included.samples[79].average_power, 150.0F);
     // Riding duration leaves coasting out either way.
@@ -224,17 +224,17 @@ TEST(TrainingStressProfile, RangeStartRestartsTotalsAndWarmsUpTheWindow) {
     // 101 records before the range start, one at it, then the 99 samples after it.
     ASSERT_EQ(profile.samples.size(), 201U);
     for (int i = 0; i <= 100; ++i) {
-        EXPECT_TRUE(profile.samples[i].np_pending) << i;
-        EXPECT_EQ(profile.samples[i].normalized_power, 0.0F) << i;
+        EXPECT_TRUE(profile.samples[i].np_pending()) << i;
+        EXPECT_EQ(profile.samples[i].normalized_power(), 0.0F) << i;
     }
     const auto& at_range = profile.samples[101];
     EXPECT_EQ(at_range.time_ms, profile_time_ms(100.5));
-    EXPECT_FALSE(at_range.np_pending);  // 29.5 s of window clock before it
-    EXPECT_FLOAT_EQ(at_range.normalized_power, 200.0F);
-    EXPECT_FLOAT_EQ(at_range.intensity_factor, 0.8F);
+    EXPECT_FALSE(at_range.np_pending());  // 29.5 s of window clock before it
+    EXPECT_FLOAT_EQ(at_range.normalized_power(), 200.0F);
+    EXPECT_FLOAT_EQ(profile.reading(at_range).intensity_factor, 0.8F);
     EXPECT_EQ(at_range.work_kj, 0.0F);
     EXPECT_EQ(at_range.duration_s, 0.0F);
-    EXPECT_EQ(at_range.tss, 0.0F);
+    EXPECT_EQ(profile.reading(at_range).tss, 0.0F);
     // Totals start from the range start: 0.5 s to the next sample.
     EXPECT_FLOAT_EQ(profile.samples[102].duration_s, 0.5F);
     EXPECT_FLOAT_EQ(profile.samples[102].work_kj, 0.1F);
@@ -245,7 +245,7 @@ TEST(TrainingStressProfile, RangeStartRestartsTotalsAndWarmsUpTheWindow) {
     ASSERT_EQ(exact.samples.size(), 200U);
     EXPECT_EQ(exact.samples[100].duration_s, 0.0F);
     EXPECT_FLOAT_EQ(exact.samples[100].work_kj, 0.2F);  // step 0 weighs 1 s
-    EXPECT_FALSE(exact.samples[100].np_pending);
+    EXPECT_FALSE(exact.samples[100].np_pending());
 }
 
 }  // namespace

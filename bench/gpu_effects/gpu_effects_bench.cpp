@@ -307,6 +307,17 @@ BENCHMARK(BM_ExportOverlayCaseG)
     ->MinTime(3.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// The GL thread's looks over a fixed 31 frames, for an instruction count under callgrind, where a
+// timed minimum would stop after the first.
+BENCHMARK(BM_ExportOverlayCaseG)
+    ->Name("BM_ExportLooksFrames")
+    ->ArgNames({"looks", "only"})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Args({3, 2})
+    ->Iterations(31)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The picture under a voxel-luxe look, 1080p: 0 the renderer's compute pass and its wait (the
 // GPU path), 1 the CPU conversion from the decoded planes and its upload (the CPU-blend path),

@@ -14,7 +14,8 @@
 // export in a process of its own, against ffmpeg's for the same transcode; (n) the Cycling Default
 // against ffmpeg encoding the same overlaid picture: its overlay filter laying our overlay-only
 // ProRes 4444 render of the layout (made once beforehand) onto the clip, with the same x264
-// settings. Each export prints how long its encoder waited for frames.
+// settings. Each export prints how long its encoder waited for frames (before its first frame, the
+// pipeline starting, and after it) and how many text outlines it laid from kept masks.
 // Every ratio is of true pairs: ffmpeg and ours run back to back in each round, the ratio taken
 // within that pair, and the summary gives the median over the pairs (with their range), since on a
 // busy machine only a pair shares its load.
@@ -40,6 +41,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "compositor/drawing/text/outline_cache.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/segment_overlay/theme_presets.h"
 #include "core/allocator_tuning.h"
@@ -144,6 +146,8 @@ double export_seconds(export_::ExportJob job) {
     auto [tx, rx] = export_::service::make_pipe<export_::service::ExportEvent>(0);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto pause = std::make_shared<std::atomic<bool>>(false);
+    // Each export starts with no kept outlines, as the first export of a session does.
+    compositor::drawing::text::set_outline_cache_budget(compositor::drawing::text::k_outline_cache_default_bytes);
     const auto start = Clock::now();
     const double cpu0 = cpu_seconds(RUSAGE_SELF);
     auto r = export_::job::run_full_export(job, tx, cancel, pause);
@@ -158,14 +162,23 @@ double export_seconds(export_::ExportJob job) {
         if (auto* d = e->get_if<export_::service::ExportEvent::Diagnostics>(); d && d->stats)
             std::printf(
                 "  stages (ms, summed over threads): decode %llu, filter %llu, render %llu, read-back %llu, encode %llu;"
-                " encoder waited for frames %llu ms\n",
+                " encoder waited for frames %llu ms (%llu ms before its first frame, %llu ms after)\n",
                 static_cast<unsigned long long>(d->stats->decode_ms_total),
                 static_cast<unsigned long long>(d->stats->filter_ms_total),
                 static_cast<unsigned long long>(d->stats->render_ms_total),
                 static_cast<unsigned long long>(d->stats->readback_ms_total),
                 static_cast<unsigned long long>(d->stats->encode_frame_ms_total),
-                static_cast<unsigned long long>(d->stats->encode_idle_ms_total));
+                static_cast<unsigned long long>(d->stats->encode_idle_ms_total),
+                static_cast<unsigned long long>(d->stats->encode_startup_idle_ms),
+                static_cast<unsigned long long>(d->stats->encode_idle_ms_total - d->stats->encode_startup_idle_ms));
     }
+    if (const auto o = compositor::drawing::text::outline_cache_stats(); o.hits + o.misses > 0)
+        std::printf(
+            "  text outlines: %llu laid from kept masks, %llu stroked (hit rate %.1f %%), %llu masks made, %llu dropped, %zu KB "
+            "kept\n",
+            static_cast<unsigned long long>(o.hits), static_cast<unsigned long long>(o.misses),
+            100.0 * static_cast<double>(o.hits) / static_cast<double>(o.hits + o.misses),
+            static_cast<unsigned long long>(o.built), static_cast<unsigned long long>(o.evicted), o.bytes >> 10);
     fs::rename(job.output_path, fs::path(job.output_path).replace_extension(".done.mp4"));
     return s;
 }

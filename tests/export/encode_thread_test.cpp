@@ -155,6 +155,26 @@ TEST_F(EncodeThreadTest, StrayVideoFrameIsDroppedAndFramesAreCounted) {
     EXPECT_EQ(events().back().get_if<ExportEvent::Completed>()->frames_encoded, 3U);
 }
 
+// The wait before the first frame is the pipeline starting; later waits are the steady state's.
+TEST_F(EncodeThreadTest, TheWaitBeforeTheFirstFrameIsCountedApart) {
+    using namespace std::chrono_literals;
+    const auto timings = in_.timings;
+    ExportResult result;
+    std::thread t([&] { result = encode_thread::encode_thread_entry(std::move(in_)); });
+    std::this_thread::sleep_for(80ms);
+    tx_.send(frame(0));
+    std::this_thread::sleep_for(300ms);
+    tx_.send(frame(1));
+    tx_.send(frame(2));
+    tx_.send(PipelineMessage::EndOfStream{});
+    t.join();
+    ASSERT_TRUE(result);
+    const auto s = ExportPipelineStats::from_counters(*timings);
+    // The thread may start late on a busy machine: the first wait is some of the 80 ms.
+    EXPECT_GT(s.encode_startup_idle_ms, 0u);
+    EXPECT_GE(s.encode_idle_ms_total, s.encode_startup_idle_ms + 150u);
+}
+
 // A composited picture handed over in its own planes is encoded as the same picture packed: the
 // same file, whatever frame type, tags or side data it came from the decoder with.
 TEST_F(EncodeThreadTest, APictureInItsOwnPlanesEncodesAsThePackedOne) {

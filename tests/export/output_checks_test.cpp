@@ -119,9 +119,10 @@ TEST(PipelineStatsTest, NanosecondsBecomeWholeMilliseconds) {
     c.count = 17;
     c.encode_ns = 3'000'000;
     c.encode_idle_ns = 4'000'001;
+    c.encode_startup_idle_ns = 1'500'000;
     add_duration(c.decode_ns, std::chrono::microseconds(2500));
     const ExportPipelineStats s = ExportPipelineStats::from_counters(c);
-    EXPECT_EQ(s, (ExportPipelineStats{2, 17, 1, 0, 0, 3, 4}));
+    EXPECT_EQ(s, (ExportPipelineStats{2, 17, 1, 0, 0, 3, 4, 1}));
 }
 
 }  // namespace

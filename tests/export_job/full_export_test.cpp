@@ -1,10 +1,13 @@
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
 
+#include "common/log_capture.h"
 #include "crash/report_client.h"
 #include "export/service/export_service.h"
+#include "export/service/export_thread/filter_graphs.h"
 #include "export/service/failure_stage.h"
 #include "export_fixture.h"
 #include "logging/capture_sink.h"
@@ -96,6 +99,50 @@ TEST_F(FullExportTest, FilterGraphBreadcrumbCarriesWhatTheGraphWasBuiltFrom) {
     ASSERT_TRUE(it->data.contains("filter_spec"));
     EXPECT_FALSE(std::get<std::string>(it->data.at("filter_spec")).empty());
     EXPECT_TRUE(it->data.contains("hardware_decode_requested"));
+}
+
+// The chain the export's filter graph was built with.
+std::string built_chain(const corvanta::test::LogCapture& logs) {
+    const auto built = logs.with_message("Video filter graph validated");
+    return built.empty() ? "<none>" : built.back().field("filter_spec");
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(FullExportTest, AClipAlreadyAtTheOutputSizeIsNotResizedAndExportsTheSameBytes) {
+    struct KeptResize {
+        KeptResize() { service::export_thread::job::set_same_size_resize_kept(true); }
+        ~KeptResize() { service::export_thread::job::set_same_size_resize_kept(false); }
+    };
+    ExportJob skipped = job_with_track("same_size.mp4");
+    ExportJob resized = job_with_track("same_size_resized.mp4");
+    std::string skipped_chain, resized_chain;
+    {
+        corvanta::test::LogCapture logs;
+        ASSERT_TRUE(run_export(with_cycling(skipped)).result);
+        skipped_chain = built_chain(logs);
+    }
+    {
+        corvanta::test::LogCapture logs;
+        KeptResize kept;
+        ASSERT_TRUE(run_export(with_cycling(resized)).result);
+        resized_chain = built_chain(logs);
+    }
+    EXPECT_EQ(skipped_chain, "format=yuv420p");
+    EXPECT_EQ(resized_chain.rfind("scale=192:108:flags=lanczos", 0), 0u) << resized_chain;
+    const std::string a = file_bytes(skipped.output_path), b = file_bytes(resized.output_path);
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_TRUE(a == b) << a.size() << " and " << b.size() << " bytes";
+
+    // Another size is still resized.
+    ExportJob larger = make_job({make_clip("clip_256x144.mp4", 256, 144, 1.0)}, 1.0, "from_larger.mp4");
+    corvanta::test::LogCapture logs;
+    ASSERT_TRUE(run_export(larger).result);
+    EXPECT_EQ(built_chain(logs).rfind("scale=192:108:flags=lanczos", 0), 0u) << built_chain(logs);
+    EXPECT_EQ(probe(larger.output_path, "v:0", "width,height"), "width=192\nheight=108\n");
 }
 
 TEST_F(FullExportTest, OverlayChangesOnlyPartOfTheFrame) {

@@ -27,6 +27,8 @@ struct ExportPipelineStats {
     std::uint64_t encode_frame_ms_total = 0;
     // The encoder waiting for its next frame: the stages before it holding the export back.
     std::uint64_t encode_idle_ms_total = 0;
+    // The part of it before the first frame arrived (the pipeline starting up).
+    std::uint64_t encode_startup_idle_ms = 0;
     bool operator==(const ExportPipelineStats&) const = default;
 
     // Nanosecond totals turned into whole milliseconds; the count copied (pipeline_stats.h).

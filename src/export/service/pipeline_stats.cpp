@@ -20,6 +20,7 @@ ExportPipelineStats ExportPipelineStats::from_counters(const PipelineStatCounter
     s.readback_ms_total = c.readback_ns.load() / kNsPerMs;
     s.encode_frame_ms_total = c.encode_ns.load() / kNsPerMs;
     s.encode_idle_ms_total = c.encode_idle_ns.load() / kNsPerMs;
+    s.encode_startup_idle_ms = c.encode_startup_idle_ns.load() / kNsPerMs;
     return s;
 }
 

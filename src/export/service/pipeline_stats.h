@@ -18,6 +18,8 @@ struct PipelineStatCounters {
     std::atomic<std::uint64_t> encode_ns{0};
     // The encode thread waiting for its next message: the stages before it hold the export back.
     std::atomic<std::uint64_t> encode_idle_ns{0};
+    // The part of it before the first frame to encode arrived: the pipeline starting up.
+    std::atomic<std::uint64_t> encode_startup_idle_ns{0};
 };
 
 using SharedStatCounters = std::shared_ptr<PipelineStatCounters>;

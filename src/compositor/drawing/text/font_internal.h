@@ -2,6 +2,7 @@
 // Internal to the text engine: faces with their FreeType, HarfBuzz and Cairo handles.
 #include <cairo-ft.h>
 #include <cairo.h>
+#include <cstddef>
 #include <cstdint>
 #include <hb.h>
 #include <memory>
@@ -44,6 +45,16 @@ const cairo_font_options_t* text_font_options();
 // Draws the run (outline == nullptr) or strokes its glyph outlines. The user-space box of the
 // glyphs' ink (for outlines, before the stroke's width); none when nothing was drawn.
 std::optional<RectF> draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline);
+// One face's glyphs of a run, placed in user space.
+struct OutlineSegment {
+    const Face* face = nullptr;
+    const cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+};
+// Strokes the glyphs' outlines at the font size with the context's source and stroke settings,
+// from a kept mask where one matches (outline_cache.h); leaves no current path.
+void stroke_glyph_outlines(cairo_t* cr, const OutlineSegment* segments, std::size_t count, double size);
+
 // Fills glyph number `index` of the run alone, where fill_text draws it; its ink box as above.
 std::optional<RectF> draw_text_glyph(cairo_t* cr, const TextRun& run, int index);
 

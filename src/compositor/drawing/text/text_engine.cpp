@@ -251,6 +251,10 @@ std::optional<RectF> draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* 
     cairo_set_font_options(cr, text_font_options());
     cairo_new_path(cr);
     std::vector<cairo_glyph_t> glyphs;
+    // Outlines: every segment's glyphs, stroked together once all are placed.
+    std::vector<cairo_glyph_t> outline_glyphs;
+    std::vector<OutlineSegment> outline_segments;
+    if (outline) outline_glyphs.reserve(static_cast<size_t>(shaped->glyph_count));
     std::optional<RectF> ink;
     int first = 0;  // number of the segment's first glyph
     for (const auto& seg : shaped->segments) {
@@ -284,14 +288,18 @@ std::optional<RectF> draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* 
                 ink->h = y1 - ink->y;
             }
         }
-        if (outline)
-            cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-        else
+        if (outline) {
+            outline_segments.push_back({seg.face, nullptr, static_cast<int>(glyphs.size())});
+            outline_glyphs.insert(outline_glyphs.end(), glyphs.begin(), glyphs.end());
+        } else {
             cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        }
     }
     if (outline) {
         // The stroke colour and style are set by the frame before the call.
-        cairo_stroke(cr);
+        const cairo_glyph_t* next = outline_glyphs.data();
+        for (auto& s : outline_segments) s.glyphs = next, next += s.count;
+        stroke_glyph_outlines(cr, outline_segments.data(), outline_segments.size(), size);
     }
     cairo_restore(cr);
     return ink;

@@ -53,7 +53,13 @@ public:
             }
             const auto asked = Clock::now();
             std::optional<PipelineMessage> msg = in_.messages.recv();
-            add_duration(in_.timings->encode_idle_ns, Clock::now() - asked);
+            const auto waited = Clock::now() - asked;
+            add_duration(in_.timings->encode_idle_ns, waited);
+            if (!frame_seen_) {
+                add_duration(in_.timings->encode_startup_idle_ns, waited);
+                frame_seen_ = msg && (msg->is<PipelineMessage::EncodeFrame>() || msg->is<PipelineMessage::DirectFrame>() ||
+                                      msg->is<PipelineMessage::NativePacket>());
+            }
             if (!msg) {
                 if (in_.cancel_flag->load()) return export_fail(ExportError::cancelled());
                 return encoding_fail("GPU thread disconnected unexpectedly");
@@ -390,6 +396,7 @@ private:
     Clock::time_point disk_timer_ = Clock::now();
     double seconds_per_tick_ = 0;
     bool p010_usable_ = false;
+    bool frame_seen_ = false;  // the first frame (or packet) to encode has arrived
 };
 
 }  // namespace

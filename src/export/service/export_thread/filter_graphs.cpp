@@ -1,6 +1,7 @@
 #include "export/service/export_thread/filter_graphs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <new>
 #include <string_view>
@@ -165,6 +166,22 @@ bool same_matrix(std::string_view scale_name, std::string_view format_name) {
 
 }  // namespace
 
+namespace {
+
+std::atomic<bool> same_size_resize_kept{false};
+
+// "scale=W:H" with nothing but its flags after: the resize the chain makes, of W x H.
+bool is_resize_to(std::string_view piece, std::uint32_t width, std::uint32_t height) {
+    const std::string size = fmt::format("scale={}:{}", width, height);
+    if (piece.rfind(size, 0) != 0) return false;
+    const std::string_view rest = piece.substr(size.size());
+    return rest.empty() || (rest.rfind(":flags=", 0) == 0 && rest.find(':', 1) == std::string_view::npos);
+}
+
+}  // namespace
+
+void set_same_size_resize_kept(bool kept) { same_size_resize_kept = kept; }
+
 std::string compatible_filter_spec(const std::string& spec, const SourceColour& source) {
     if (filter_has_option("format", "color_spaces")) return spec;
     std::vector<std::string> pieces;
@@ -174,6 +191,16 @@ std::string compatible_filter_spec(const std::string& spec, const SourceColour& 
         pieces.push_back(spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) break;
         start = comma + 1;
+    }
+    // A first resize to the size the frames already have changes nothing when no colour step is
+    // left without it either (same format, matrix and range): the frames then pass as decoded,
+    // instead of through a same-size filter pass that gives them back unchanged.
+    if (source.width > 0 && source.height > 0 && pieces.size() > 1 && !same_size_resize_kept &&
+        is_resize_to(pieces.front(), source.width, source.height)) {
+        const std::size_t cut = pieces.front().size() + 1;
+        std::string without = compatible_filter_spec(spec.substr(cut), source);
+        const bool scales = without.rfind("scale=", 0) == 0 || without.find(",scale=") != std::string::npos;
+        if (!scales) return without;
     }
     const std::string_view in_matrix = scale_matrix_name(source.colorspace);
     std::vector<std::string> out;
@@ -226,7 +253,8 @@ std::string video_buffer_args(const VideoFilterGraphInputs& in) {
 ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGraphInputs& in) {
     av::FilterGraphPtr graph = alloc_graph();
     const std::string args = compatible_buffer_args(in);
-    const std::string spec = compatible_filter_spec(in.filter_spec, {in.buffer_pix_fmt, in.colorspace, in.range});
+    const std::string spec =
+        compatible_filter_spec(in.filter_spec, {in.buffer_pix_fmt, in.colorspace, in.range, in.source_width, in.source_height});
 
     const AVFilter* buffer = avfilter_get_by_name("buffer");
     if (buffer == nullptr) return encoding_fail("FFmpeg 'buffer' filter not available - reinstall FFmpeg");

@@ -30,16 +30,20 @@ struct VideoFilterGraphInputs {
 
 // What the decoded frames are, for the adaptation below.
 struct SourceColour {
-    int pix_fmt = 0;     // FFmpeg pixel format number
-    int colorspace = 1;  // FFmpeg colour-space number, unspecified already replaced
-    int range = 1;       // 2 full, 1 limited
+    int pix_fmt = 0;                      // FFmpeg pixel format number
+    int colorspace = 1;                   // FFmpeg colour-space number, unspecified already replaced
+    int range = 1;                        // 2 full, 1 limited
+    std::uint32_t width = 0, height = 0;  // 0 when not known
 };
 
 // The same, knowing the source: the frames are read in their own matrix (the scale would take an
 // untagged frame for BT.601 otherwise); the matrix and range go onto the chain's last resize, so
 // a resized frame is scaled once; and where nothing would change (4:2:0 8-bit in that matrix and
-// range, not resized) no scale is added at all.
+// range, not resized, or resized to the size it already has) no scale is added at all.
 [[nodiscard]] std::string compatible_filter_spec(const std::string& spec, const SourceColour& source);
+
+// For comparing outputs: keeps a resize to the frames' own size even where it would change nothing.
+void set_same_size_resize_kept(bool kept);
 
 // The buffer-source arguments adapted the same way (colorspace and range left out where the
 // "buffer" filter lacks them; the frames carry their own colour description then).

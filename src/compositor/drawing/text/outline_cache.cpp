@@ -1,0 +1,353 @@
+#include "compositor/drawing/text/outline_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "compositor/drawing/text/font_internal.h"
+#include "core/c_handle.h"
+
+namespace corvanta::compositor::drawing::text {
+
+namespace {
+
+using SurfacePtr = CHandle<cairo_surface_t, cairo_surface_destroy>;
+using ContextPtr = CHandle<cairo_t, cairo_destroy>;
+using PathPtr = CHandle<cairo_path_t, cairo_path_destroy>;
+
+// Texts seen once are remembered by their key's hash, up to this many; a mask is made on the second
+// sight, so a value shown for one frame only costs what stroking it costs.
+constexpr std::size_t k_seen_limit = 8192;
+// Glyph positions beyond this (device pixels) are stroked directly: their fixed-point form would wrap.
+constexpr double k_max_coordinate = 1 << 20;
+
+// Cairo places each glyph's outline at its position rounded to 1/256 pixel (half to even), so two
+// runs whose rounded positions differ by whole pixels have outlines that differ only by that
+// translation, and stroke to the same coverage there.
+std::int64_t fixed_of(double v) { return static_cast<std::int64_t>(std::nearbyint(v * 256.0)); }
+
+std::int64_t floor_pixel(std::int64_t fixed) { return fixed >= 0 ? fixed / 256 : -((-fixed + 255) / 256); }
+
+template <typename T>
+void append_bytes(std::string& key, const T& v) {
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+struct Mask {
+    std::vector<std::uint8_t> coverage;  // A8 rows
+    int width = 0, height = 0, stride = 0;
+    int x = 0, y = 0;  // top-left relative to the run's anchor pixel
+    [[nodiscard]] std::size_t bytes(std::size_t key_bytes) const { return coverage.size() + key_bytes + 160; }
+};
+
+class OutlineCache {
+public:
+    std::shared_ptr<const Mask> find(const std::string& key, std::uint64_t hash, bool& seen_before) {
+        std::lock_guard lock(mutex_);
+        if (budget_ == 0) {
+            ++misses_;
+            seen_before = false;
+            return nullptr;
+        }
+        if (auto it = map_.find(key); it != map_.end()) {
+            lru_.splice(lru_.begin(), lru_, it->second);
+            ++hits_;
+            return it->second->mask;
+        }
+        ++misses_;
+        seen_before = !seen_.insert(hash).second;
+        if (!seen_before && seen_.size() > k_seen_limit) {
+            seen_.clear();
+            seen_.insert(hash);
+        }
+        return nullptr;
+    }
+
+    void insert(std::string key, std::shared_ptr<const Mask> mask) {
+        std::lock_guard lock(mutex_);
+        const std::size_t bytes = mask->bytes(key.size());
+        if (bytes > budget_ / 4 || map_.contains(key)) return;
+        ++built_;
+        while (bytes_ + bytes > budget_ && !lru_.empty()) {
+            bytes_ -= lru_.back().bytes;
+            map_.erase(lru_.back().key);
+            lru_.pop_back();
+            ++evicted_;
+        }
+        lru_.push_front({key, std::move(mask), bytes});
+        map_.emplace(std::move(key), lru_.begin());
+        bytes_ += bytes;
+    }
+
+    void set_budget(std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        budget_ = bytes;
+        map_.clear();
+        lru_.clear();
+        seen_.clear();
+        bytes_ = 0;
+        hits_ = misses_ = built_ = evicted_ = 0;
+    }
+
+    OutlineCacheStats stats() {
+        std::lock_guard lock(mutex_);
+        return {hits_, misses_, built_, evicted_, bytes_};
+    }
+
+private:
+    struct Node {
+        std::string key;
+        std::shared_ptr<const Mask> mask;
+        std::size_t bytes = 0;
+    };
+    std::mutex mutex_;     // guards everything below
+    std::list<Node> lru_;  // most recent first
+    std::unordered_map<std::string, std::list<Node>::iterator> map_;
+    std::unordered_set<std::uint64_t> seen_;
+    std::size_t budget_ = k_outline_cache_default_bytes;
+    std::size_t bytes_ = 0;
+    std::uint64_t hits_ = 0, misses_ = 0, built_ = 0, evicted_ = 0;
+};
+
+OutlineCache& cache() {
+    static auto* c = new OutlineCache();
+    return *c;
+}
+
+void append_segments_path(cairo_t* cr, const OutlineSegment* segments, std::size_t count, double size) {
+    cairo_new_path(cr);
+    for (std::size_t i = 0; i < count; ++i) {
+        cairo_set_font_face(cr, segments[i].face->cairo);
+        cairo_set_font_size(cr, size);
+        cairo_glyph_path(cr, segments[i].glyphs, segments[i].count);
+    }
+}
+
+// The key of everything that decides the outline's coverage, and the anchor pixel it is relative
+// to; false when the context's state is not one the masks stand for (a transform, a pattern source,
+// another operator) or the positions are out of range.
+bool outline_key(cairo_t* cr, const OutlineSegment* segments, std::size_t count, double size, std::string& key,
+                 std::int64_t& anchor_x, std::int64_t& anchor_y) {
+    if (count == 0 || segments[0].count == 0) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yx != 0 || m.xy != 0 || m.yy != 1 || m.x0 != 0 || m.y0 != 0) return false;
+    cairo_surface_t* target = cairo_get_target(cr);
+    double sx = 0, sy = 0, ox = 0, oy = 0;
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    if (sx != 1 || sy != 1 || ox != 0 || oy != 0) return false;
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    // An opaque mask is blended here, past any clip: only the whole surface will do.
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    if (cx0 > 0 || cy0 > 0 || cx1 < cairo_image_surface_get_width(target) || cy1 < cairo_image_surface_get_height(target))
+        return false;
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+    if (cairo_pattern_get_type(cairo_get_source(cr)) != CAIRO_PATTERN_TYPE_SOLID) return false;
+
+    const double x0 = segments[0].glyphs[0].x, y0 = segments[0].glyphs[0].y;
+    if (!(std::fabs(x0) < k_max_coordinate && std::fabs(y0) < k_max_coordinate)) return false;
+    anchor_x = floor_pixel(fixed_of(x0));
+    anchor_y = floor_pixel(fixed_of(y0));
+
+    key.clear();
+    append_bytes(key, size);
+    append_bytes(key, cairo_get_line_width(cr));
+    append_bytes(key, cairo_get_miter_limit(cr));
+    append_bytes(key, cairo_get_tolerance(cr));
+    append_bytes(key, static_cast<int>(cairo_get_line_cap(cr)));
+    append_bytes(key, static_cast<int>(cairo_get_line_join(cr)));
+    append_bytes(key, static_cast<int>(cairo_get_antialias(cr)));
+    const int dashes = cairo_get_dash_count(cr);
+    append_bytes(key, dashes);
+    if (dashes > 0) {
+        std::vector<double> dash(static_cast<std::size_t>(dashes));
+        double offset = 0;
+        cairo_get_dash(cr, dash.data(), &offset);
+        for (double d : dash) append_bytes(key, d);
+        append_bytes(key, offset);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const OutlineSegment& s = segments[i];
+        append_bytes(key, s.face);
+        append_bytes(key, s.count);
+        for (int g = 0; g < s.count; ++g) {
+            const cairo_glyph_t& glyph = s.glyphs[g];
+            if (!(std::fabs(glyph.x) < k_max_coordinate && std::fabs(glyph.y) < k_max_coordinate)) return false;
+            append_bytes(key, static_cast<std::uint32_t>(glyph.index));
+            append_bytes(key, static_cast<std::int32_t>(fixed_of(glyph.x) - anchor_x * 256));
+            append_bytes(key, static_cast<std::int32_t>(fixed_of(glyph.y) - anchor_y * 256));
+        }
+    }
+    return true;
+}
+
+std::uint64_t hash_of(const std::string& key) { return std::hash<std::string_view>{}(key); }
+
+// Strokes the context's current path (device pixels, whole-pixel anchor as given) into a mask of
+// its own; none when the path paints nothing or the mask would not hold all its ink.
+std::shared_ptr<Mask> make_mask(cairo_t* cr, std::int64_t anchor_x, std::int64_t anchor_y) {
+    double px0 = 0, py0 = 0, px1 = 0, py1 = 0;
+    cairo_path_extents(cr, &px0, &py0, &px1, &py1);
+    if (!(px1 > px0 || py1 > py0)) return nullptr;
+    // Ink reaches half the width past the outline (a miter up to its limit, a square cap by sqrt 2),
+    // plus the flattening tolerance and anti-aliasing; the border check below catches anything more.
+    const double half = 0.5 * cairo_get_line_width(cr);
+    const double limit = cairo_get_line_join(cr) == CAIRO_LINE_JOIN_MITER ? std::max(cairo_get_miter_limit(cr), 1.5) : 1.5;
+    const double reach = half * limit + cairo_get_tolerance(cr) + 3.0;
+    const auto mx0 = static_cast<std::int64_t>(std::floor(px0 - reach)), my0 = static_cast<std::int64_t>(std::floor(py0 - reach));
+    const auto mx1 = static_cast<std::int64_t>(std::ceil(px1 + reach)), my1 = static_cast<std::int64_t>(std::ceil(py1 + reach));
+    const std::int64_t w = mx1 - mx0, h = my1 - my0;
+    if (w <= 2 || h <= 2 || w > 8192 || h > 8192 || w * h > (std::int64_t{1} << 22)) return nullptr;
+
+    auto mask = std::make_shared<Mask>();
+    mask->width = static_cast<int>(w);
+    mask->height = static_cast<int>(h);
+    mask->stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, mask->width);
+    mask->x = static_cast<int>(mx0 - anchor_x);
+    mask->y = static_cast<int>(my0 - anchor_y);
+    mask->coverage.assign(static_cast<std::size_t>(mask->stride) * mask->height, 0);
+    {
+        PathPtr path(cairo_copy_path(cr));
+        if (!path || path->status != CAIRO_STATUS_SUCCESS) return nullptr;
+        SurfacePtr surface(
+            cairo_image_surface_create_for_data(mask->coverage.data(), CAIRO_FORMAT_A8, mask->width, mask->height, mask->stride));
+        ContextPtr mc(cairo_create(surface.get()));
+        cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
+        cairo_set_line_width(mc.get(), cairo_get_line_width(cr));
+        cairo_set_line_cap(mc.get(), cairo_get_line_cap(cr));
+        cairo_set_line_join(mc.get(), cairo_get_line_join(cr));
+        cairo_set_miter_limit(mc.get(), cairo_get_miter_limit(cr));
+        cairo_set_tolerance(mc.get(), cairo_get_tolerance(cr));
+        cairo_set_antialias(mc.get(), cairo_get_antialias(cr));
+        if (const int dashes = cairo_get_dash_count(cr); dashes > 0) {
+            std::vector<double> dash(static_cast<std::size_t>(dashes));
+            double offset = 0;
+            cairo_get_dash(cr, dash.data(), &offset);
+            cairo_set_dash(mc.get(), dash.data(), dashes, offset);
+        }
+        // Points are multiples of 1/256 well inside the range: moving them by whole pixels is exact.
+        cairo_translate(mc.get(), static_cast<double>(-mx0), static_cast<double>(-my0));
+        cairo_append_path(mc.get(), path.get());
+        cairo_stroke(mc.get());
+        if (cairo_status(mc.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+        cairo_surface_finish(surface.get());
+    }
+    // Ink on the border may have been cut off: such a mask would not give the stroke's pixels.
+    const auto row = [&](int y) { return mask->coverage.data() + static_cast<std::size_t>(y) * mask->stride; };
+    for (int y : {0, mask->height - 1})
+        if (std::any_of(row(y), row(y) + mask->width, [](std::uint8_t c) { return c != 0; })) return nullptr;
+    for (int y = 0; y < mask->height; ++y)
+        if (row(y)[0] != 0 || row(y)[mask->width - 1] != 0) return nullptr;
+    return mask;
+}
+
+// Cairo's blend of an opaque colour by coverage: its own rounding (halves of 0x7f), two channels at a time.
+std::uint32_t mul8x2(std::uint32_t x, std::uint32_t a) {
+    const std::uint32_t t = (x & 0xff00ffu) * a + 0x7f007fu;
+    return ((t + ((t >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+}
+std::uint32_t add8x2(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t t = x + y;
+    t |= 0x1000100u - ((t >> 8) & 0xff00ffu);
+    return t & 0xff00ffu;
+}
+std::uint32_t lerp8x4(std::uint32_t src, std::uint32_t a, std::uint32_t dst) {
+    const std::uint32_t na = 255u - a;
+    return add8x2(mul8x2(src, a), mul8x2(dst, na)) | add8x2(mul8x2(src >> 8, a), mul8x2(dst >> 8, na)) << 8;
+}
+
+// Cairo strokes an opaque colour (alpha of 0xff00 or more in 16 bits) by replacing the pixels under
+// it, blended by coverage with the rounding above; a mask laid through Cairo would round as the
+// other operators do, so the opaque case is blended here.
+bool opaque_pixel(cairo_t* cr, std::uint32_t& pixel) {
+    double r = 0, g = 0, b = 0, a = 0;
+    if (cairo_pattern_get_rgba(cairo_get_source(cr), &r, &g, &b, &a) != CAIRO_STATUS_SUCCESS) return false;
+    const auto short_of = [](double v) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v * 65535.0 + 0.5)); };
+    if (short_of(a) < 0xff00u) return false;
+    pixel = (short_of(a) >> 8) << 24 | (short_of(r * a) >> 8) << 16 | (short_of(g * a) >> 8) << 8 | (short_of(b * a) >> 8);
+    return true;
+}
+
+void lay_opaque(cairo_t* cr, const Mask& mask, std::int64_t anchor_x, std::int64_t anchor_y, std::uint32_t pixel) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_flush(target);
+    std::uint8_t* data = cairo_image_surface_get_data(target);
+    const std::int64_t width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const std::int64_t stride = cairo_image_surface_get_stride(target);
+    const std::int64_t left = anchor_x + mask.x, top = anchor_y + mask.y;
+    const std::int64_t x0 = std::max<std::int64_t>(left, 0), x1 = std::min<std::int64_t>(left + mask.width, width);
+    const std::int64_t y0 = std::max<std::int64_t>(top, 0), y1 = std::min<std::int64_t>(top + mask.height, height);
+    if (!data || x0 >= x1 || y0 >= y1) return;
+    for (std::int64_t y = y0; y < y1; ++y) {
+        const std::uint8_t* m = mask.coverage.data() + (y - top) * mask.stride + (x0 - left);
+        auto* d = reinterpret_cast<std::uint32_t*>(data + y * stride) + x0;
+        for (std::int64_t x = x0; x < x1; ++x, ++m, ++d) {
+            if (*m == 0xff)
+                *d = pixel;
+            else if (*m)
+                *d = lerp8x4(pixel, *m, *d);
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(target, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                                       static_cast<int>(y1 - y0));
+}
+
+void lay_mask(cairo_t* cr, const Mask& mask, std::int64_t anchor_x, std::int64_t anchor_y) {
+    if (std::uint32_t pixel = 0; opaque_pixel(cr, pixel)) {
+        lay_opaque(cr, mask, anchor_x, anchor_y, pixel);
+        return;
+    }
+    // Each use wraps the shared bytes in a surface of its own: Cairo surfaces are not for
+    // several threads at once.
+    SurfacePtr surface(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(mask.coverage.data()), CAIRO_FORMAT_A8,
+                                                           mask.width, mask.height, mask.stride));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
+    cairo_mask_surface(cr, surface.get(), static_cast<double>(anchor_x + mask.x), static_cast<double>(anchor_y + mask.y));
+    cairo_surface_finish(surface.get());
+}
+
+}  // namespace
+
+void stroke_glyph_outlines(cairo_t* cr, const OutlineSegment* segments, std::size_t count, double size) {
+    thread_local std::string key;
+    std::int64_t ax = 0, ay = 0;
+    if (!outline_key(cr, segments, count, size, key, ax, ay)) {
+        append_segments_path(cr, segments, count, size);
+        cairo_stroke(cr);
+        return;
+    }
+    const std::uint64_t hash = hash_of(key);
+    bool seen_before = false;
+    if (const auto mask = cache().find(key, hash, seen_before)) {
+        cairo_new_path(cr);
+        lay_mask(cr, *mask, ax, ay);
+        return;
+    }
+    append_segments_path(cr, segments, count, size);
+    if (seen_before) {
+        if (auto mask = make_mask(cr, ax, ay)) {
+            cairo_new_path(cr);
+            lay_mask(cr, *mask, ax, ay);
+            cache().insert(key, std::move(mask));
+            return;
+        }
+    }
+    cairo_stroke(cr);
+}
+
+OutlineCacheStats outline_cache_stats() { return cache().stats(); }
+
+void set_outline_cache_budget(std::size_t bytes) { cache().set_budget(bytes); }
+
+}  // namespace corvanta::compositor::drawing::text

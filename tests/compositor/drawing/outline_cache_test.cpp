@@ -1,0 +1,198 @@
+#include "compositor/drawing/text/outline_cache.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "compositor/drawing/cairo_frame.h"
+#include "pixel_support.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using testing::copy_pixels;
+
+constexpr std::uint32_t k_width = 360, k_height = 220;
+
+// Restores the default budget whatever the test did.
+struct CacheBudget {
+    explicit CacheBudget(std::size_t bytes) { text::set_outline_cache_budget(bytes); }
+    ~CacheBudget() { text::set_outline_cache_budget(text::k_outline_cache_default_bytes); }
+};
+
+TextRun run_of(std::string text, PointF at, float size, Font font, HAlign h = HAlign::Left) {
+    TextRun run;
+    run.content = std::move(text);
+    run.position = at;
+    run.size = size;
+    run.font = font;
+    run.h_align = h;
+    run.colour = {1, 1, 1, 1};
+    return run;
+}
+
+struct Outlined {
+    TextRun run;
+    Stroke stroke;
+};
+
+// Texts at several sub-pixel places (and whole-pixel moves of the same places), some crossing the
+// frame's edges, in opaque and see-through strokes of every join, one dashed.
+std::vector<Outlined> texts() {
+    const Font inter = Font::named("Inter"), bold = Font::named("Inter", FontWeight::Bold), mono = Font{GenericFamily::Monospace};
+    const Stroke soft{{0, 0, 0, 0.45f}, 2.5f, LineCap::Round, LineJoin::Round};
+    const Stroke opaque{{0.1f, 0.2f, 0.9f, 1}, 1.5f, LineCap::Butt, LineJoin::Miter};
+    const Stroke bevel{{0.9f, 0.3f, 0.1f, 0.7f}, 3.0f, LineCap::Square, LineJoin::Bevel};
+    // Cairo counts this as opaque (16-bit alpha of 0xff00 or more).
+    const Stroke nearly{{0.8f, 0.8f, 0.1f, 0.998f}, 2.0f, LineCap::Round, LineJoin::Round};
+    Stroke dashed = soft;
+    dashed.dash = {3, 2};
+    std::vector<Outlined> out;
+    const float phases[] = {0.0f, 0.25f, 0.5f, 0.3333f, 0.7f, 0.99f};
+    for (int i = 0; i < 6; ++i) {
+        const float f = phases[i];
+        out.push_back({run_of("24.7 km/h", {12.0f + f + 60 * (i % 2), 8.0f + f * 0.5f + 34 * (i / 2)}, 22, bold), soft});
+        out.push_back({run_of("0:42:17", {200.0f + f, 10.0f + 1.7f * f + 34 * (i / 2)}, 18, inter, HAlign::Center), opaque});
+    }
+    out.push_back({run_of("132 W \u25B2", {250.3f, 150.6f}, 26, bold), bevel});
+    out.push_back({run_of("Lap 3", {-9.4f, 120.25f}, 30, mono), soft});   // off the left edge
+    out.push_back({run_of("EDGE", {330.6f, 200.1f}, 34, bold), opaque});  // off the right and bottom
+    out.push_back({run_of("\u00E9t\u00E9 1234", {20.5f, 170.5f}, 24, inter), dashed});
+    out.push_back({run_of("88.8", {150.125f, 120.875f}, 28, bold), nearly});
+    return out;
+}
+
+// Opaque and see-through pixels that vary, so the blend of every edge pixel is seen.
+void paint_background(CairoFrame& frame) {
+    const auto px = frame.pixels();
+    for (std::uint32_t y = 0; y < px.height; ++y)
+        for (std::uint32_t x = 0; x < px.width; ++x) {
+            std::uint8_t* p = px.data + static_cast<std::size_t>(y) * px.stride + x * 4;
+            const std::uint8_t a = (x / 40 + y / 40) % 3 == 0 ? 255 : static_cast<std::uint8_t>(90 + (x * 7 + y * 3) % 120);
+            p[3] = a;
+            p[2] = static_cast<std::uint8_t>((x * 5 + y) % (a + 1));
+            p[1] = static_cast<std::uint8_t>((x + y * 3) % (a + 1));
+            p[0] = static_cast<std::uint8_t>((x * y) % (a + 1));
+        }
+    frame.mark_dirty();
+}
+
+std::vector<std::uint8_t> draw_frame(const std::vector<Outlined>& list, PointF shift = {0, 0}) {
+    auto frame = ExportFrame::create(k_width, k_height);
+    EXPECT_TRUE(frame);
+    paint_background(*frame);
+    for (auto t : list) {
+        t.run.position.x += shift.x;
+        t.run.position.y += shift.y;
+        frame->stroke_text_outlines(t.run, t.stroke);
+        frame->fill_text(t.run);
+    }
+    return copy_pixels(*frame);
+}
+
+// "" when equal, else how many pixels differ, by how much at most, and the first of them.
+std::string differences(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want) {
+    if (got.size() != want.size()) return "sizes differ";
+    std::size_t pixels = 0, first = 0;
+    int most = 0;
+    for (std::size_t i = 0; i < got.size(); i += 4) {
+        int d = 0;
+        for (std::size_t c = 0; c < 4; ++c) d = std::max(d, std::abs(int{got[i + c]} - int{want[i + c]}));
+        if (d == 0) continue;
+        if (pixels++ == 0) first = i / 4;
+        most = std::max(most, d);
+    }
+    if (pixels == 0) return "";
+    return std::to_string(pixels) + " pixels differ, by up to " + std::to_string(most) + ", first at (" +
+           std::to_string(first % k_width) + ", " + std::to_string(first / k_width) + ")";
+}
+
+TEST(OutlineCache, LaidMasksGiveTheStrokesPixels) {
+    const auto list = texts();
+    std::vector<std::vector<std::uint8_t>> stroked;
+    {
+        CacheBudget off(0);
+        for (const PointF shift : {PointF{0, 0}, PointF{3, -2}, PointF{-7, 11}}) stroked.push_back(draw_frame(list, shift));
+    }
+    CacheBudget on(text::k_outline_cache_default_bytes);
+    // The first sight strokes, the second makes the masks, later ones (moved by whole pixels too)
+    // lay them.
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(differences(draw_frame(list), stroked[0]), "");
+    }
+    EXPECT_EQ(differences(draw_frame(list, {3, -2}), stroked[1]), "");
+    EXPECT_EQ(differences(draw_frame(list, {-7, 11}), stroked[2]), "");
+    const auto stats = text::outline_cache_stats();
+    EXPECT_GT(stats.built, list.size() / 2);
+    EXPECT_GE(stats.hits, 2 * stats.built);
+}
+
+TEST(OutlineCache, AnotherSubPixelPlaceOrStrokeIsNotTakenForAKeptOne) {
+    CacheBudget on(text::k_outline_cache_default_bytes);
+    const Font bold = Font::named("Inter", FontWeight::Bold);
+    const Stroke soft{{0, 0, 0, 0.45f}, 2.5f, LineCap::Round, LineJoin::Round};
+    const auto one = [&](PointF at, Stroke s, float size = 22) {
+        return std::vector<Outlined>{{run_of("37", at, size, bold), s}};
+    };
+    const auto kept = one({40.25f, 30.0f}, soft);
+    for (int i = 0; i < 3; ++i) draw_frame(kept);
+    Stroke wider = soft;
+    wider.width = 3.0f;
+    Stroke miter = soft;
+    miter.join = LineJoin::Miter;
+    // Another colour shares the kept coverage, laid in its own colour.
+    Stroke opaque = soft, red = soft;
+    opaque.colour = {0, 0, 0, 1};
+    red.colour = {0.9f, 0.1f, 0.1f, 0.6f};
+    const std::vector<std::vector<Outlined>> others = {
+        one({40.27f, 30.0f}, soft),        one({40.25f, 30.02f}, soft),  one({40.25f, 30.0f}, wider), one({40.25f, 30.0f}, miter),
+        one({40.25f, 30.0f}, soft, 22.5f), one({40.25f, 30.0f}, opaque), one({40.25f, 30.0f}, red)};
+    std::vector<std::vector<std::uint8_t>> expected;
+    {
+        CacheBudget off(0);
+        for (const auto& o : others) expected.push_back(draw_frame(o));
+    }
+    text::set_outline_cache_budget(text::k_outline_cache_default_bytes);
+    for (int i = 0; i < 3; ++i) draw_frame(kept);
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(differences(draw_frame(others[i]), expected[i]), "");
+    }
+}
+
+TEST(OutlineCache, KeepsWithinItsBudgetDroppingTheLeastRecentlyUsed) {
+    const Font bold = Font::named("Inter", FontWeight::Bold);
+    const Stroke soft{{0, 0, 0, 0.45f}, 2.5f, LineCap::Round, LineJoin::Round};
+    const std::size_t budget = 64 << 10;
+    CacheBudget small(budget);
+    auto frame = ExportFrame::create(k_width, k_height);
+    ASSERT_TRUE(frame);
+    // A ride's changing numbers: a new text every frame, each drawn on two frames running.
+    for (int v = 0; v < 400; ++v)
+        for (int twice = 0; twice < 2; ++twice) {
+            frame->clear();
+            frame->stroke_text_outlines(run_of(std::to_string(v * 7 % 1000) + " W", {20.5f, 40}, 40, bold), soft);
+        }
+    auto stats = text::outline_cache_stats();
+    EXPECT_LE(stats.bytes, budget);
+    EXPECT_GT(stats.evicted, 0u);
+    // A text used all along stays while the others come and go.
+    const TextRun label = run_of("km/h", {200.25f, 40}, 40, bold);
+    for (int v = 0; v < 300; ++v) {
+        frame->clear();
+        frame->stroke_text_outlines(label, soft);
+        for (int twice = 0; twice < 2; ++twice)
+            frame->stroke_text_outlines(run_of(std::to_string(v) + " bpm", {20.5f, 90}, 40, bold), soft);
+    }
+    const auto before = text::outline_cache_stats();
+    frame->stroke_text_outlines(label, soft);
+    EXPECT_EQ(text::outline_cache_stats().hits, before.hits + 1);
+    EXPECT_LE(text::outline_cache_stats().bytes, budget);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

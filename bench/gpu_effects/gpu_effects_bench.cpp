@@ -197,6 +197,15 @@ BENCHMARK(BM_ExportOverlayKelvoLooks)->Unit(benchmark::kMillisecond)->UseRealTim
 // the CPU, blended into the frame's planes; 3 is what the export's GL thread does for a frame when
 // the drawing workers draw the canvas and blend: the looks alone, read back where they lie. The
 // second argument keeps both looks (0), only the angular gauge (1) or only the speedometer (2).
+// One frame of the export GL thread's looks after the first (which compiles their programs). Kept
+// out of line so callgrind can count its instructions per call (--toggle-collect, with
+// LP_NUM_THREADS=0 so the software rasteriser runs on this thread).
+[[gnu::noinline]] void look_patches_frame(headless::HeadlessRenderer& r, const headless::VideoPlanes& planes,
+                                          const headless::FrameInputs& in) {
+    benchmark::DoNotOptimize(r.draw_look_patches(planes, in).data());
+    glFinish();
+}
+
 void BM_ExportOverlayCaseG(benchmark::State& state) {
     static const bool assets = setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 0) == 0;
     (void)assets;
@@ -243,9 +252,12 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
         if (state.range(0) == 3) {
             const headless::VideoPlanes planes{
                 {y0.data(), y0.size(), W}, {u0.data(), u0.size(), W / 2}, {v0.data(), v0.size(), W / 2}};
-            const auto patches = r.draw_look_patches(planes, in);
-            glFinish();
-            benchmark::DoNotOptimize(patches.data());
+            if (frame == 1) {
+                benchmark::DoNotOptimize(r.draw_look_patches(planes, in).data());
+                glFinish();
+            } else {
+                look_patches_frame(r, planes, in);
+            }
             continue;
         }
         if (state.range(0) == 2) {
@@ -293,6 +305,17 @@ BENCHMARK(BM_ExportOverlayCaseG)
     ->Args({3, 1})
     ->Args({3, 2})
     ->MinTime(3.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The GL thread's looks over a fixed 31 frames, for an instruction count under callgrind, where a
+// timed minimum would stop after the first.
+BENCHMARK(BM_ExportOverlayCaseG)
+    ->Name("BM_ExportLooksFrames")
+    ->ArgNames({"looks", "only"})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Args({3, 2})
+    ->Iterations(31)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <epoxy/gl.h>
 
 #include "core/panic.h"
+#include "kelvo/effects/angular_side_gauge_changes.h"
 #include "kelvo/effects/angular_side_gauge_shader.h"
 #include "kelvo/engine/engine.h"
 #include "kelvo/engine/globals.h"
@@ -136,7 +138,7 @@ EngineStatus AngularSideGauge::prepare(const PrepareContext&) {
 // Into a float target of the colour target's size, with the same viewport, so each pixel of the
 // gauge reads its own. False without memory for the target.
 bool AngularSideGauge::draw_layer(const DrawContext& ctx, LayerCache& cache, bool same, const gpu::Program& program,
-                                  std::string_view label) {
+                                  std::string_view label, std::optional<GaugePixelRect> only) {
     if (!cache.texture || cache.texture->width() != ctx.target.width || cache.texture->height() != ctx.target.height) {
         cache = LayerCache{};
         auto t = gpu::Texture::create_2d(ctx.target.width, ctx.target.height, gpu::TextureFormat::Rgba32F, label);
@@ -147,9 +149,16 @@ bool AngularSideGauge::draw_layer(const DrawContext& ctx, LayerCache& cache, boo
         cache.target = std::move(*fb);
     }
     if (same && cache.valid) return true;
+    if (!cache.valid) only.reset();
     cache.target->bind();
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    glDisable(GL_SCISSOR_TEST);
+    if (only) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(only->x0), static_cast<GLint>(only->y0), static_cast<GLsizei>(only->x1 - only->x0),
+                  static_cast<GLsizei>(only->y1 - only->y0));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     gpu::set_blend(0, nullptr);
@@ -164,6 +173,7 @@ bool AngularSideGauge::draw_layer(const DrawContext& ctx, LayerCache& cache, boo
     glDepthRangeIndexed(0, 0.0, 1.0);
     vao_->bind();
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
     cache.valid = true;
     return true;
 }
@@ -207,13 +217,34 @@ void AngularSideGauge::draw(const DrawContext& ctx) {
     readout.height = key.height;
     readout.prismatic = prismatic;
     const bool same_readout = readout_for_ && *readout_for_ == readout;
+    // Laid out in the same place as the cached one: only the readout's box is drawn again.
+    std::optional<GaugePixelRect> readout_box;
+    if (readout_for_ && readout_for_->design == readout.design && readout_for_->viewport == readout.viewport &&
+        readout_for_->width == readout.width && readout_for_->height == readout.height &&
+        readout_for_->kinds[1] == readout.kinds[1])
+        readout_box = gauge_readout_rect(block, ctx.viewport, ctx.target.width, ctx.target.height);
     const bool readout_cached = cached && draw_layer(ctx, readout_, same_readout, *readout_programs_[prismatic ? 1 : 0],
-                                                     "kelvo::AngularSideGauge::readout");
+                                                     "kelvo::AngularSideGauge::readout", readout_box);
     if (readout_cached && !same_readout) ++stats_.readout_draws;
     readout_for_ = readout_cached ? std::optional<ReadoutKey>(readout) : std::nullopt;
     cached = cached && readout_cached;
 
-    begin_render_pass(ctx);
+    // The target still holds the picture of `kept` over the clear colour: where nothing can have
+    // changed it stays, and only the changed rectangles are cleared and drawn again.
+    const auto kept = std::exchange(kept_, std::nullopt);
+    std::optional<std::vector<GaugePixelRect>> changed;
+    if (kept && cached && same_ticks && ctx.color_load.clear)
+        changed = gauge_changed_rects(*kept, block, !same_readout, ctx.viewport, ctx.target.width, ctx.target.height);
+    if (changed) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ctx.target.framebuffer);
+        glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glViewport(0, 0, static_cast<GLsizei>(ctx.target.width), static_cast<GLsizei>(ctx.target.height));
+        ++stats_.partial_passes;
+    } else {
+        begin_render_pass(ctx);
+    }
     if (!cached) return;  // no memory for the caches: the target stays clear
     const bool custom = uses_custom_fill(s);
     const auto which = static_cast<GaugeProgram>((prismatic ? 2 : 0) + (custom ? 1 : 0));
@@ -234,7 +265,23 @@ void AngularSideGauge::draw(const DrawContext& ctx) {
     glBindSampler(9, 0);
     glBindTextureUnit(10, readout_.texture->id());
     glBindSampler(10, 0);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (changed) {
+        // Each rectangle cleared then drawn: where two overlap, the later one draws over a clear again.
+        const auto& c = *ctx.color_load.clear;
+        const float rgba[4] = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
+                               static_cast<float>(c[3])};
+        glEnable(GL_SCISSOR_TEST);
+        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        for (const auto& r : *changed) {
+            glScissor(static_cast<GLint>(r.x0), static_cast<GLint>(r.y0), static_cast<GLsizei>(r.x1 - r.x0),
+                      static_cast<GLsizei>(r.y1 - r.y0));
+            glClearNamedFramebufferfv(ctx.target.framebuffer, GL_COLOR, 0, rgba);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindTextureUnit(9, 0);
     glBindTextureUnit(10, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "gpu/binding.h"
 #include "gpu/resources.h"
+#include "kelvo/effects/angular_side_gauge_changes.h"
 #include "kelvo/effects/angular_side_gauge_params.h"
 #include "kelvo/engine/effect.h"
 #include "kelvo/util/bind_group.h"
@@ -30,12 +31,17 @@ public:
 
     // Written by the owner before each run.
     AngularSideGaugeParams params;
+    // The uniform block the target's pixels were last drawn from, while the target still holds
+    // them (only the owner knows): the next draw then draws again only where the picture can
+    // have changed. Taken by that draw.
+    void keep_picture_of(std::optional<AngularSideGaugeUniform> drawn) { kept_ = drawn; }
 
     // Test hooks: the passes recorded and the programs bound.
     struct DrawStats {
         std::uint32_t passes = 0;
         std::uint32_t tick_draws = 0;     // the ticks and labels drawn again into their cache
         std::uint32_t readout_draws = 0;  // the readout drawn again into its cache
+        std::uint32_t partial_passes = 0;  // main passes drawn only where the picture changed
         std::array<std::uint32_t, 4> program_binds{};
         std::optional<GaugeProgram> last_program;
     };
@@ -75,8 +81,9 @@ private:
         std::optional<gpu::Framebuffer> target;
         bool valid = false;
     };
+    // With `only`, the cache outside that rectangle holds what the layer draws there now.
     [[nodiscard]] bool draw_layer(const DrawContext& ctx, LayerCache& cache, bool same, const gpu::Program& program,
-                                  std::string_view label);
+                                  std::string_view label, std::optional<GaugePixelRect> only = std::nullopt);
 
     std::shared_ptr<const BindGroupLayout> layout_;
     std::shared_ptr<gpu::Buffer> uniform_;
@@ -88,6 +95,7 @@ private:
     LayerCache ticks_, readout_;
     std::optional<TicksKey> ticks_for_;
     std::optional<ReadoutKey> readout_for_;
+    std::optional<AngularSideGaugeUniform> kept_;
     DrawStats stats_;
 };
 

@@ -148,6 +148,7 @@ EngineStatus MeshRenderPass::prepare(const PrepareContext& ctx) {
     mesh_indices_ = std::move(indices);
     draws_ = std::move(draws);
     overrides_pending_ = !overrides_.empty();
+    buffer_instances_ = instances_;
     instance_buffer_.reset();
     if (!instances_.empty()) {
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(instances_.data()),
@@ -312,6 +313,7 @@ void MeshRenderPass::record_draws() const {
 void MeshRenderPass::draw(const DrawContext& ctx) {
     const bool ready = program_ && instance_buffer_;
     if (draws_.empty() || !ready) {
+        last_.reset();
         if (targets_.motion_vectors) {
             if (auto motion = ctx.pool.texture("scene_motion")) {
                 const float clear[4] = {0, 0, 0, 1};
@@ -357,6 +359,7 @@ void MeshRenderPass::draw(const DrawContext& ctx) {
         apply_overrides(copy, mesh_indices_, overrides_);
         instance_buffer_->update(0, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(copy.data()),
                                                                   copy.size() * k_instance_stride));
+        buffer_instances_ = std::move(copy);
     }
 
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
@@ -391,8 +394,32 @@ void MeshRenderPass::draw(const DrawContext& ctx) {
         corvanta::log::error("corvanta::kelvo", "mesh pass: {}", fbo.error().message);
         return;
     }
+    const std::array<gpu::GlName, 3> targets{(*color)->id(), depth_target->id(), *motion ? (*motion)->id() : 0u};
+    const std::uint32_t width = (*color)->width(), height = (*color)->height();
+    const auto only = shadow_sized_ && shadow_light ? std::nullopt : changed_box(block, targets, width, height, ctx);
+    if (keep_unchanged_) {
+        // Without a clear a run draws over what was there: nothing to keep from it.
+        last_.reset();
+        if (ctx.color_load.clear) {
+            LastRun run{{}, block, host_controls_, targets, width, height, ctx.viewport, *ctx.color_load.clear};
+            run.draws.reserve(draws_.size());
+            for (const auto& d : draws_) run.draws.emplace_back(d.mesh, buffer_instances_[d.instance]);
+            last_ = std::move(run);
+        }
+    }
+    if (only) ++stats_.partial_passes;
+    if (only && only->empty()) {
+        glDisable(GL_DEPTH_TEST);
+        return;  // nothing moved: the targets keep their pixels
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo->id());
-    glViewport(0, 0, static_cast<GLsizei>((*color)->width()), static_cast<GLsizei>((*color)->height()));
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    if (only) {
+        // Every mesh is drawn again inside the box, onto cleared targets there, as a whole run would.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(only->x0), static_cast<GLint>(only->y0), static_cast<GLsizei>(only->x1 - only->x0),
+                  static_cast<GLsizei>(only->y1 - only->y0));
+    }
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (ctx.color_load.clear) {
         const auto& c = *ctx.color_load.clear;
@@ -417,6 +444,35 @@ void MeshRenderPass::draw(const DrawContext& ctx) {
     record_draws();
     ++stats_.main_passes;
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+std::optional<MeshPixelBox> MeshRenderPass::changed_box(const MeshScene& block, const std::array<gpu::GlName, 3>& targets,
+                                                        std::uint32_t width, std::uint32_t height,
+                                                        const DrawContext& ctx) const {
+    if (!keep_unchanged_ || !last_ || !ctx.color_load.clear) return std::nullopt;
+    const auto& l = *last_;
+    if (l.targets != targets || l.width != width || l.height != height || l.viewport != ctx.viewport ||
+        l.clear != *ctx.color_load.clear || std::memcmp(&l.block, &block, sizeof block) != 0 ||
+        std::memcmp(&l.host, &host_controls_, sizeof l.host) != 0)
+        return std::nullopt;
+    MeshPixelBox box;
+    const auto add = [&](const mesh::GpuMesh& m, const MeshInstance& instance) {
+        const auto b = mesh_screen_box(m.bounds, instance.model, block.view_projection, width, height);
+        if (!b) return false;
+        box = joined(box, *b);
+        return true;
+    };
+    const std::size_t n = std::max(l.draws.size(), draws_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool before = i < l.draws.size(), now = i < draws_.size();
+        if (before && now && l.draws[i].first == draws_[i].mesh &&
+            std::memcmp(&l.draws[i].second, &buffer_instances_[draws_[i].instance], sizeof(MeshInstance)) == 0)
+            continue;
+        if (before && !add(*l.draws[i].first, l.draws[i].second)) return std::nullopt;
+        if (now && !add(*draws_[i].mesh, buffer_instances_[draws_[i].instance])) return std::nullopt;
+    }
+    return box;
 }
 
 }  // namespace kelvo::render

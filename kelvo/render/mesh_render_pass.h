@@ -15,6 +15,7 @@
 #include "kelvo/engine/effect.h"
 #include "kelvo/environment/environment_map.h"
 #include "kelvo/mesh/gpu_mesh.h"
+#include "kelvo/render/mesh_changes.h"
 #include "kelvo/render/mesh_instances.h"
 #include "kelvo/render/mesh_scene_uniform.h"
 #include "kelvo/util/bind_group.h"
@@ -67,6 +68,13 @@ public:
     void set_instance_overrides(std::vector<MeshInstanceOverride> overrides);
     // Uploaded every frame; zero selects the simple shading.
     void set_host_controls(const MeshHostControls& controls) { host_controls_ = controls; }
+    // Whether nothing but this pass draws into its colour, depth and motion targets between runs,
+    // so they still hold the last run's picture: a run with the same camera, lights and targets
+    // then clears and draws again only the screen box of the meshes that moved, came or went.
+    void keep_unchanged_pixels(bool keep) {
+        keep_unchanged_ = keep;
+        if (!keep) last_.reset();
+    }
 
     std::uint64_t id() const override { return k_id; }
     std::string_view name() const override { return "mesh_render_pass"; }
@@ -89,6 +97,7 @@ public:
         std::uint32_t shadow_passes = 0;
         std::uint32_t main_passes = 0;
         std::uint32_t motion_clears = 0;
+        std::uint32_t partial_passes = 0;  // main passes drawn only where meshes changed
     };
     [[nodiscard]] const Stats& stats() const { return stats_; }
 
@@ -97,6 +106,11 @@ private:
     // Makes the shadow map, its compare view and the scene bind group for the given light (or 1 x 1).
     corvanta::Status size_shadow_map(const std::optional<ShadowLight>& light);
     void record_draws() const;
+    // The pixels to draw again over the last run's picture: none for the whole target, an empty
+    // box for none at all.
+    [[nodiscard]] std::optional<MeshPixelBox> changed_box(const MeshScene& block, const std::array<gpu::GlName, 3>& targets,
+                                                          std::uint32_t width, std::uint32_t height,
+                                                          const DrawContext& ctx) const;
 
     scene::RenderableScene scene_;
     MeshPassTargets targets_;
@@ -109,6 +123,19 @@ private:
     std::vector<MeshInstance> instances_;
     std::vector<std::uint64_t> mesh_indices_;
     std::vector<MeshDraw> draws_;
+    std::vector<MeshInstance> buffer_instances_;  // what the instance buffer holds
+    // What the targets hold while they are kept.
+    struct LastRun {
+        std::vector<std::pair<std::shared_ptr<const mesh::GpuMesh>, MeshInstance>> draws;
+        MeshScene block{};
+        MeshHostControls host;
+        std::array<gpu::GlName, 3> targets{};
+        std::uint32_t width = 0, height = 0;
+        std::array<float, 4> viewport{};
+        std::array<double, 4> clear{};
+    };
+    bool keep_unchanged_ = false;
+    std::optional<LastRun> last_;
     std::vector<MeshInstanceOverride> overrides_;
     bool overrides_pending_ = false;
     CameraHistory history_;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 #include "gl_fixture.h"
 #include "gpu/binding.h"
 #include "kelvo/effects/angular_side_gauge.h"
+#include "kelvo/effects/angular_side_gauge_changes.h"
 #include "kelvo/effects/angular_side_gauge_shader.h"
 #include "kelvo/engine/engine.h"
 #include "kelvo/engine/globals.h"
@@ -244,6 +246,125 @@ TEST_F(KelvoGaugeRender, TheReadoutIsDrawnAgainWhenAShownDigitChanges) {
         AngularSideGauge fresh(speed_gauge(step.value, step.value / 60.0f));
         EXPECT_EQ(px, render(fresh));
     }
+}
+
+// A frame whose fill only moved (and whose shown value may have changed) is drawn again only in
+// the rows its fill's end can reach and in the readout's box, over the picture the target kept:
+// each such frame equals what a new gauge draws on a clear target.
+TEST_F(KelvoGaugeRender, AFillThatMovedIsDrawnAgainOnlyWhereItChanged) {
+    const auto power = [](float watts, float ratio) {
+        auto p = speed_gauge(watts, ratio);
+        p.metric = 1;
+        p.unit = 5;
+        p.display_max = 400.0f;
+        p.ticks = {0, 100, 200, 300, 400, 0, 0, 0};
+        p.major_tick_count = 5;
+        return p;
+    };
+    const auto zones = [&](float watts, float ratio) {
+        auto p = power(watts, ratio);
+        p.variant = 2;
+        p.power_zones = std::array<float, 6>{0.2f, 0.35f, 0.5f, 0.65f, 0.8f, 0.9f};
+        return p;
+    };
+    const auto variant = [](std::uint8_t v, std::uint8_t hand) {
+        return [v, hand](float value, float ratio) {
+            auto p = speed_gauge(value, ratio, hand);
+            p.variant = v;
+            return p;
+        };
+    };
+    const auto gradient = [](float value, float ratio) {
+        auto p = speed_gauge(value, ratio);
+        p.fill_mode = 2;
+        p.fill_start = {1, 0, 0};
+        p.fill_end = {0, 0, 1};
+        p.fill_alpha = 0.7f;
+        return p;
+    };
+    struct Step {
+        float value, displayed, velocity;
+    };
+    struct Case {
+        const char* what;
+        std::function<AngularSideGaugeParams(float, float)> make;
+        std::vector<Step> steps;
+        std::array<float, 4> viewport{0, 0, float(W), float(H)};
+        std::array<float, 2> design{};
+    };
+    // Small moves up and down with the motion changing, across the path's corner (ratio about
+    // 0.54), to an empty fill and the smallest shown one, to a full one, and the shown digits.
+    const std::vector<Step> moves{{36.0f, 0.60f, 0.0f},  {36.4f, 0.607f, 0.4f}, {37.2f, 0.62f, 1.2f}, {35.0f, 0.58f, 2.5f},
+                                  {32.6f, 0.543f, 0.3f}, {32.3f, 0.538f, 0.3f}, {3.0f, 0.05f, 8.0f},  {0.0f, 0.0f, 0.0f},
+                                  {0.01f, 0.00005f, 0.0f}, {1.0f, 0.0002f, 0.1f}, {60.0f, 1.0f, 8.0f}, {59.0f, 0.98f, 0.0f}};
+    const std::vector<Step> watts{{180.0f, 0.45f, 0.0f}, {183.0f, 0.4575f, 0.2f}, {190.0f, 0.475f, 0.6f}, {188.0f, 0.47f, 0.1f},
+                                  {240.0f, 0.6f, 1.5f},  {251.0f, 0.6275f, 0.0f}};
+    const Case cases[] = {
+        {"reduced rail", variant(0, 0), moves},
+        {"right-handed", variant(0, 1), moves},
+        {"blue glass", variant(1, 0), moves},
+        {"prismatic, right-handed", variant(3, 1), moves},
+        {"custom gradient fill", gradient, moves},
+        {"power", power, watts},
+        {"power zones on graphite", zones, watts},
+        {"viewport inside the target", variant(0, 0), moves, {40, 60, 420, 700}},
+        {"design size of its own", variant(0, 1), moves, {0, 0, float(W), float(H)}, {300, 450}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AngularSideGauge gauge;
+        auto target = testing::make_target(W, H);
+        const EffectSlot slots[] = {{true, &gauge}};
+        std::optional<AngularSideGaugeUniform> last;
+        std::uint32_t expected_partial = 0;
+        for (const auto& step : c.steps) {
+            SCOPED_TRACE(::testing::Message() << "value " << step.value << ", displayed " << step.displayed);
+            auto p = c.make(step.value, step.displayed);
+            p.ratio_velocity = step.velocity;
+            p.render_size = c.design;
+            gauge.params = p;
+            if (!last) {
+                engine_->invalidate();
+                ASSERT_TRUE(engine_->prepare(slots, {float(W), float(H)}));
+            }
+            gauge.keep_picture_of(last);
+            FrameTarget f;
+            f.resolution = {float(W), float(H)};
+            f.viewport = c.viewport;
+            f.clear_color = std::array<double, 4>{0, 0, 0, 0};
+            ASSERT_TRUE(engine_->run(slots, target.view(), {}, f));
+            if (last) ++expected_partial;
+            EXPECT_EQ(gauge.stats().partial_passes, expected_partial);
+            last = pack_uniform(p.sanitized());
+            AngularSideGauge fresh(p);
+            const auto whole = render(fresh, c.viewport);
+            const auto drawn = target.read();
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < whole.size(); i += 4) differing += std::memcmp(&whole[i], &drawn[i], 4) != 0;
+            EXPECT_EQ(differing, 0u);
+        }
+    }
+}
+
+// A new scale, overflow or another opacity may change any pixel: the whole gauge is drawn again.
+TEST_F(KelvoGaugeRender, WhatMovesMoreThanTheFillIsDrawnWhole) {
+    const auto base = pack_uniform(speed_gauge(36, 0.6f).sanitized());
+    auto scale = speed_gauge(36, 0.6f);
+    scale.display_max = 80.0f;
+    auto over = speed_gauge(36, 0.6f);
+    over.overflow = true;
+    auto faded = speed_gauge(36, 0.6f);
+    faded.opacity = 0.5f;
+    const std::array<float, 4> view{0, 0, float(W), float(H)};
+    for (const auto& p : {scale, over, faded})
+        EXPECT_FALSE(gauge_changed_rects(base, pack_uniform(p.sanitized()), false, view, W, H));
+    const auto same = gauge_changed_rects(base, pack_uniform(speed_gauge(37, 0.6f).sanitized()), false, view, W, H);
+    ASSERT_TRUE(same);
+    EXPECT_TRUE(same->empty()) << "a shown value whose readout stayed changes no pixel of the main pass";
+    const auto moved = gauge_changed_rects(base, pack_uniform(speed_gauge(36, 0.61f).sanitized()), false, view, W, H);
+    ASSERT_TRUE(moved);
+    ASSERT_EQ(moved->size(), 1u);
+    EXPECT_LT((*moved)[0].y1 - (*moved)[0].y0, H / 10) << "a small move draws a band of rows";
 }
 
 // Reads the seven-segment digits of the value readout back from the pixels: each slot's segments

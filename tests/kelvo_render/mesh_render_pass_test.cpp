@@ -307,6 +307,61 @@ TEST_F(MeshPassRender, OverridesMoveTheVisibleEntryByItsScenePosition) {
     EXPECT_GT(color_at(color, W / 2, H / 2).r, 1.0f);
 }
 
+// A pass whose targets keep their pixels draws again only the screen box of the meshes that moved,
+// came or went: each frame's colour and motion equal a new pass drawing that frame whole; with a
+// shadow light every mesh can shade another, and the whole pass is drawn.
+TEST_F(MeshPassRender, KeptTargetsAreDrawnAgainOnlyWhereMeshesChanged) {
+    const auto row = [](bool shadow) {
+        auto s = box_over_floor(shadow);
+        s.nodes.push_back(node("left", {-1.2f, 0, 0}));
+        s.nodes.push_back(node("right", {1.2f, 0, 0.3f}));
+        s.meshes.push_back(shape("left", "left", CuboidShape{{1, 1, 1}}, {0, 1, 0, 1}));
+        s.meshes.push_back(shape("right", "right", CuboidShape{{1, 1, 1}}, {0, 0, 1, 0.6f}));
+        return s;
+    };
+    using Overrides = std::vector<MeshInstanceOverride>;
+    const struct Step {
+        const char* what;
+        Overrides overrides;
+        bool partial;
+    } steps[] = {
+        {"first frame", {}, false},
+        {"the middle box moves over its neighbour", {{0, {0.7f, 0.2f, 0}, {1, 1, 1}, 0.0f, 1.0f}}, true},
+        {"nothing moves", {{0, {0.7f, 0.2f, 0}, {1, 1, 1}, 0.0f, 1.0f}}, true},
+        {"two boxes turn and dim", {{0, {0, 0, 0}, {1, 1, 1}, 0.4f, 1.0f}, {3, {0, 0.3f, 0}, {1, 1, 1}, 0.0f, 0.5f}}, true},
+        {"back to the layout", {}, true},
+    };
+    for (bool shadow : {false, true}) {
+        SCOPED_TRACE(shadow ? "shadow light" : "no shadow light");
+        MeshRenderPass pass(row(shadow), targets());
+        pass.keep_unchanged_pixels(true);
+        ASSERT_TRUE(prepare(pass));
+        std::uint32_t partial = 0;
+        std::uint64_t index = 0;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            pass.set_instance_overrides(step.overrides);
+            frame(pass, index++);
+            if (step.partial && !shadow) ++partial;
+            EXPECT_EQ(pass.stats().partial_passes, partial);
+            const auto color = read("scene_color", GL_RGBA, 4);
+            const auto motion = read("scene_motion", GL_RG, 2);
+            // The same frame drawn whole by a pass of its own.
+            auto engine = std::move(engine_);
+            auto e = KelvoEngine::create(gpu::Format::Rgba16Float);
+            ASSERT_TRUE(e);
+            engine_ = std::move(*e);
+            MeshRenderPass whole(row(shadow), targets());
+            ASSERT_TRUE(prepare(whole));
+            whole.set_instance_overrides(step.overrides);
+            frame(whole, 0);
+            EXPECT_EQ(color, read("scene_color", GL_RGBA, 4));
+            EXPECT_EQ(motion, read("scene_motion", GL_RG, 2));
+            engine_ = std::move(engine);
+        }
+    }
+}
+
 TEST_F(MeshPassRender, AllInvisibleSceneOnlyClearsMotion) {
     auto s = red_box_scene();
     s.meshes[0].visible = false;

@@ -317,9 +317,11 @@ tl::expected<void, std::string> layout_voxel_luxe_scene(VoxelLuxeScene& s, const
             return tl::unexpected(scene.error());
         }
         vl::extend_view_upward(*scene, room);
+        // Textures of another size cannot be kept: the pool holds one of each name.
+        const bool same_size = s.mesh_pass && s.pass_size == size;
         ensure_mesh_pass(s, std::move(*scene), size, lighting);
         s.layout_key = std::move(key);
-        s.engine->invalidate(f.still);
+        s.engine->invalidate(f.still && same_size);
         ++s.generation;
         log::event(log::Level::Debug, kPerf, "voxel_luxe mesh pass rebuilt (engine re-prepared)", {{"rebuild", s.generation}});
     }
@@ -376,7 +378,13 @@ tl::expected<void, std::string> draw_voxel_luxe_scene(VoxelLuxeScene& s, const k
         const std::size_t n = build_chain(s, flame, set);
         for (std::size_t i = 0; i < n; ++i) slots[i] = {true, set[i]};
         if (s.engine->prepared() && set == s.prepared_chain) return {n, {}};
-        s.engine->invalidate();
+        // The same chain laid out again was invalidated by the layout, which chose what it keeps.
+        // Another chain gets new textures, which may reuse the old ones' names: the mesh pass
+        // draws them whole.
+        if (set != s.prepared_chain) {
+            s.engine->invalidate();
+            if (s.mesh_pass) s.mesh_pass->keep_unchanged_pixels(false);
+        }
         s.prepared_chain = {};
         auto st = s.engine->prepare(std::span<const kelvo::EffectSlot>(slots.data(), n), resolution);
         if (st) s.prepared_chain = set;

@@ -275,6 +275,38 @@ TEST_F(VoxelLuxePipelineTest, ChangedDigitFrameIsTheWholeDrawing) {
     EXPECT_EQ(p->reuses(), 1u);  // "35" the second time
 }
 
+// A still look drawn again at another size, then with one digit changed at that size, shows what
+// a pipeline drawing each request whole shows: the engine's textures of the old size are not
+// kept, and the partly drawn frame after it starts from the new size's picture.
+TEST_F(VoxelLuxePipelineTest, StillLookAtAnotherSizeIsTheWholeDrawing) {
+    auto blit = [&](VoxelLuxePipeline& p) {
+        auto target = Rgba8Target::make(kW, kH);
+        target.bind();
+        EXPECT_TRUE(p.render_blit(id_));
+        return target.pixels();
+    };
+    auto sized = [&](const std::string& value, Size2 size) {
+        auto r = metric(value);
+        r.content_size = size;
+        return r;
+    };
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    const struct {
+        const char* value;
+        Size2 size;
+    } steps[] = {{"35", {600, 300}}, {"36", {400, 200}}, {"37", {400, 200}}, {"37", {600, 300}}, {"38", {600, 300}}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << step.value << " at " << step.size.width << " x " << step.size.height);
+        p->prepare(sized(step.value, step.size));
+        auto fresh = pipeline(host_);
+        ASSERT_TRUE(fresh);
+        fresh->prepare(sized(step.value, step.size));
+        EXPECT_EQ(p->target_size(id_), fresh->target_size(id_));
+        EXPECT_EQ(blit(*p), blit(*fresh));
+    }
+}
+
 TEST_F(VoxelLuxePipelineTest, NeverPreparedOverlayRecordsNoBlit) {
     auto p = pipeline(host_);
     ASSERT_TRUE(p);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <valgrind/callgrind.h>
 
+#include "../overlay_frame/cycling_sample.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -34,15 +35,8 @@ int main(int argc, char** argv) {
     }
     const auto draw = [&](int i) {
         const int reading = changing ? i : i / 30;
-        corvanta::telemetry::TelemetryPoint sample;
-        sample.speed_mps = 8.0 + (reading % 50) * 0.1;
-        sample.heart_rate_bpm = static_cast<std::uint8_t>(120 + reading % 60);
-        sample.power_w = static_cast<std::uint16_t>(150 + reading % 300);
-        sample.cadence_rpm = static_cast<std::uint8_t>(80 + reading % 20);
-        sample.gradient_pct = -5.0 + (reading % 100) * 0.1;
-        sample.elevation_m = 300.0 + reading % 200;
         canvas.set_current_time(10.0 + i / 30.0);
-        canvas.set_current_sample(sample);
+        canvas.set_current_sample(corvanta::bench::cycling_sample(static_cast<std::uint32_t>(reading)));
         frame->clear();
         overlay::render_canvas_overlays(canvas, *frame, 1920, 1080, {}, std::nullopt);
     };

@@ -10,6 +10,7 @@
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/canvas_registration.h"
+#include "cycling_sample.h"
 
 namespace corvanta::bench {
 
@@ -47,15 +48,8 @@ inline void run_layout_frames(benchmark::State& state, const compositor::layout:
     if (!frame) return;
     std::uint32_t i = 0;
     for (auto _ : state) {
-        telemetry::TelemetryPoint sample;
-        sample.speed_mps = 8.0 + (i % 50) * 0.1;
-        sample.heart_rate_bpm = static_cast<std::uint8_t>(120 + i % 60);
-        sample.power_w = static_cast<std::uint16_t>(150 + i % 300);
-        sample.cadence_rpm = static_cast<std::uint8_t>(80 + i % 20);
-        sample.gradient_pct = -5.0 + (i % 100) * 0.1;
-        sample.elevation_m = 300.0 + i % 200;
         canvas.set_current_time(10.0 + i / 30.0);
-        canvas.set_current_sample(sample);
+        canvas.set_current_sample(cycling_sample(i));
         frame->clear();
         overlay::render_canvas_overlays(canvas, *frame, 1920, 1080, {}, std::nullopt);
         benchmark::DoNotOptimize(frame->pixels().data);

@@ -58,6 +58,25 @@ TEST(TimelineRecords, MinimalClipReadsDefaultsAndWritesTwelveMembers) {
                          "flip_horizontal": false, "flip_vertical": false, "rotation": 0, "is_hdr": false})"));
 }
 
+// A case read on several threads gives what the one-thread read gives, and takes the parallel
+// path when the case says so; the same with the line openings an enclosing list found, from the
+// text's start or from the first element.
+template <typename Read, typename Case>
+void expect_parallel_read_as_serial(const Read& read, const Case& c) {
+    const auto serial = read(c.text, false, nullptr, c.wraps);
+    EXPECT_EQ(serial.ok, c.reads) << c.name << ": " << serial.error;
+    bool took_parallel = false;
+    EXPECT_TRUE(read(c.text, true, &took_parallel, c.wraps) == serial) << c.name;
+    EXPECT_EQ(took_parallel, c.parallel) << c.name;
+    for (const std::size_t from : {std::size_t{0}, c.text.find('{')}) {
+        const LineOpenings lines = LineOpenings::find(c.text, from);
+        const SharedLineOpenings shared(lines);
+        took_parallel = false;
+        EXPECT_TRUE(read(c.text, true, &took_parallel, c.wraps) == serial) << c.name << " with openings from " << from;
+        EXPECT_EQ(took_parallel, c.parallel) << c.name << " with openings from " << from;
+    }
+}
+
 TEST(TimelineRecords, ClipGroupAndTimelineErrors) {
     const std::string clip_head = R"({"id": 3, "path": "a", "filename": "a", "fps": 1, "duration": 1,
                                       "timeline_start": 0, "gap_before": 0, )";
@@ -429,22 +448,7 @@ TEST(TelemetryRecords, ParallelTrackListReadEqualsSerialRead) {
         {"points at the nesting limit", std::string(122, '[') + pretty_text, true, true, 122},
         {"points past the nesting limit", std::string(123, '[') + pretty_text, false, false, 123},
     };
-    for (const auto& c : cases) {
-        const Outcome serial = read(c.text, false, nullptr, c.wraps);
-        EXPECT_EQ(serial.ok, c.reads) << c.name << ": " << serial.error;
-        bool took_parallel = false;
-        EXPECT_TRUE(read(c.text, true, &took_parallel, c.wraps) == serial) << c.name;
-        EXPECT_EQ(took_parallel, c.parallel) << c.name;
-        // The same with the line openings an enclosing list found, from the text's start or from
-        // the first element.
-        for (const std::size_t from : {std::size_t{0}, c.text.find('{')}) {
-            const LineOpenings lines = LineOpenings::find(c.text, from);
-            const SharedLineOpenings shared(lines);
-            took_parallel = false;
-            EXPECT_TRUE(read(c.text, true, &took_parallel, c.wraps) == serial) << c.name << " with openings from " << from;
-            EXPECT_EQ(took_parallel, c.parallel) << c.name << " with openings from " << from;
-        }
-    }
+    for (const auto& c : cases) expect_parallel_read_as_serial(read, c);
     EXPECT_EQ(read(pretty_text, true).tracks, tracks);
 }
 
@@ -547,22 +551,7 @@ TEST(TelemetryRecords, PointListReadInPartsEqualsOneThreadRead) {
         {"list at the nesting limit", std::string(124, '[') + pretty_text, true, true, 124},
         {"list past the nesting limit", std::string(125, '[') + pretty_text, false, false, 125},
     };
-    for (const auto& c : cases) {
-        const Outcome serial = read(c.text, false, nullptr, c.wraps);
-        EXPECT_EQ(serial.ok, c.reads) << c.name << ": " << serial.error;
-        bool took_parallel = false;
-        EXPECT_TRUE(read(c.text, true, &took_parallel, c.wraps) == serial) << c.name;
-        EXPECT_EQ(took_parallel, c.parallel) << c.name;
-        // The same with the line openings an enclosing list found, from the text's start or from
-        // the first element.
-        for (const std::size_t from : {std::size_t{0}, c.text.find('{')}) {
-            const LineOpenings lines = LineOpenings::find(c.text, from);
-            const SharedLineOpenings shared(lines);
-            took_parallel = false;
-            EXPECT_TRUE(read(c.text, true, &took_parallel, c.wraps) == serial) << c.name << " with openings from " << from;
-            EXPECT_EQ(took_parallel, c.parallel) << c.name << " with openings from " << from;
-        }
-    }
+    for (const auto& c : cases) expect_parallel_read_as_serial(read, c);
     EXPECT_EQ(telemetry::TelemetryTrack::from_points(read(pretty_text, true).points).points, testing::stored_points(stored));
 }
 

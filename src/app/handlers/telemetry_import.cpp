@@ -137,7 +137,7 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     state.editor.timeline_canvas.telemetry_duration = summary_duration;
     state.editor.timeline_canvas.clear_cache();
     state.document.project_sport_type = track.sport;
-    state.overlay_canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
+    state.overlay_canvas.track_sport = corvanta::telemetry::sport_byte(track.sport);
     state.overlay_canvas.activity_sport = state.overlay_canvas.track_sport;
     take_max_heart_rate(state, track);
     state.document.telemetry_track = track;

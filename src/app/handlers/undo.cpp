@@ -204,8 +204,7 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
     if ((primary_after ? std::optional(primary_after->id) : std::nullopt) != primary_id_before)
         telemetry::tracks::install_primary_copies(state);
     if (state.document.project_sport_type != sport_before) {
-        const auto sport = state.document.project_sport_type;
-        c.track_sport = sport ? static_cast<std::uint8_t>(*sport) : 7;
+        c.track_sport = corvanta::telemetry::sport_byte(state.document.project_sport_type);
         c.activity_sport = c.track_sport;
     }
     segment_tracking::show_segment_theme(state);

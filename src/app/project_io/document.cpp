@@ -16,18 +16,12 @@ void add_summaries(std::vector<DocumentSamples>& out, const telemetry::TrackMana
     for (const auto& e : manager.entries) out.push_back(summary_of(e.track));
 }
 
-// The newest undo step's copy when the live value still equals it, else a copy of its own.
-template <typename T, typename Field>
-std::shared_ptr<const T> shared_unchanged(const AppState& state, const T& live, Field field) {
+// The newest undo step's copy (`held_of` picks it from the step's document) when the live value
+// still equals it, else a copy of its own.
+template <typename T, typename Held>
+std::shared_ptr<const T> shared_unchanged(const AppState& state, const T& live, Held held_of) {
     if (const UndoSnapshot* newest = state.lifecycle.undo_manager.newest(); newest && newest->document)
-        if (const auto& held = (*newest->document).*field; held && *held == live) return held;
-    return std::make_shared<const T>(live);
-}
-
-template <typename T>
-std::shared_ptr<const T> shared_unchanged_layout(const AppState& state, const T& live) {
-    if (const UndoSnapshot* newest = state.lifecycle.undo_manager.newest(); newest && newest->document)
-        if (const auto& held = newest->document->overlay.layout; held && *held == live) return held;
+        if (const std::shared_ptr<const T>& held = held_of(*newest->document); held && *held == live) return held;
     return std::make_shared<const T>(live);
 }
 
@@ -80,9 +74,12 @@ DocumentCopy copy_document(const AppState& state, std::shared_ptr<const telemetr
     const auto& c = state.overlay_canvas;
     DocumentCopy d;
     d.undone = state.document;
-    d.timeline = shared_unchanged(state, state.document.timeline, &DocumentCopy::timeline);
+    d.timeline = shared_unchanged(
+        state, state.document.timeline, [](const DocumentCopy& h) -> const auto& { return h.timeline; });
     d.tracks = std::move(tracks);
-    d.overlay = {shared_unchanged_layout(state, c.layout), c.capture_styles(), c.aspect_ratio, c.unit_system, rider_of(c)};
+    const auto layout = shared_unchanged(
+        state, c.layout, [](const DocumentCopy& h) -> const auto& { return h.overlay.layout; });
+    d.overlay = {layout, c.capture_styles(), c.aspect_ratio, c.unit_system, rider_of(c)};
     const auto& range = state.editor.timeline_canvas;
     d.range_limit = range.video_duration;
     return d;

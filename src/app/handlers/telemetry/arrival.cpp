@@ -69,7 +69,7 @@ void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& 
     if (entry.track.sport) state.document.project_sport_type = entry.track.sport;
     auto& canvas = state.overlay_canvas;
     if (entry.track.sport) canvas.activity_sport = static_cast<std::uint8_t>(*entry.track.sport);
-    canvas.track_sport = entry.track.sport ? static_cast<std::uint8_t>(*entry.track.sport) : 7;
+    canvas.track_sport = corvanta::telemetry::sport_byte(entry.track.sport);
 
     auto& tc = state.editor.timeline_canvas;
     tc.telemetry_duration = entry.track.duration_seconds();

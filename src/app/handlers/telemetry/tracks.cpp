@@ -63,7 +63,7 @@ void clear_telemetry_readouts(AppState& state) {
     canvas.route_series.reset();
     canvas.set_current_sample(corvanta::telemetry::TelemetryPoint{});
     canvas.set_ride_progress(0.0F);
-    canvas.track_sport = 7;
+    canvas.track_sport = corvanta::telemetry::sport_byte(std::nullopt);
     state.editor.timeline_canvas.telemetry_offset = 0.0;
     refresh_all_derived_profiles(state);
     compositor::layout::overlay_layout::disable_telemetry_overlays(canvas.layout_mut());
@@ -163,7 +163,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
         state.document.primary_telemetry_name = name;
         const auto& track = tm.entries.back().track;
         state.document.project_sport_type = track.sport;
-        state.overlay_canvas.activity_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
+        state.overlay_canvas.activity_sport = corvanta::telemetry::sport_byte(track.sport);
         state.overlay_canvas.track_sport = state.overlay_canvas.activity_sport;
     }
     refresh_timeline_rows(state);

@@ -25,6 +25,7 @@ struct PointMember {
     std::string_view key;
     PointValue kind;
     std::optional<double> TelemetryPoint::*real = nullptr;
+    std::optional<std::uint8_t> TelemetryPoint::*byte = nullptr;
 };
 
 // The stored point's members in the order a save writes them.
@@ -36,8 +37,8 @@ constexpr std::array<PointMember, 16> kPointMembers{{
     {"speed", PointValue::real, &TelemetryPoint::speed_mps},
     {"heading", PointValue::real, &TelemetryPoint::heading_deg},
     {"vertical_speed", PointValue::real, &TelemetryPoint::vertical_speed_mps},
-    {"hr", PointValue::u8},
-    {"cad", PointValue::u8},
+    {"hr", PointValue::u8, nullptr, &TelemetryPoint::heart_rate_bpm},
+    {"cad", PointValue::u8, nullptr, &TelemetryPoint::cadence_rpm},
     {"power", PointValue::u16},
     {"temp", PointValue::i8},
     {"dist", PointValue::real, &TelemetryPoint::distance_m},
@@ -117,29 +118,6 @@ inline const char* skip_layout_ws(const char* p, const char* const e) {
 }
 
 bool opens_number(char c) { return c == '-' || (c >= '0' && c <= '9'); }
-bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
-
-// A whole number of one to five digits (the counts a point holds) read as the number reader reads
-// it, or nullptr for any other number text, which the number reader then reads.
-const char* small_whole(const char* p, const char* const e, json::Scalar& out) {
-    const bool neg = *p == '-';
-    const char* const digits = p + (neg ? 1 : 0);
-    const char* q = digits;
-    std::uint64_t v = 0;
-    while (q < e && q - digits < 6 && is_decimal_digit(*q)) v = v * 10 + static_cast<unsigned>(*q++ - '0');
-    const auto n = q - digits;
-    if (n == 0 || n > 5 || (n > 1 && *digits == '0')) return nullptr;
-    if (q < e && (*q == '.' || *q == 'e' || *q == 'E')) return nullptr;
-    if (neg && v != 0) {
-        out.kind = json::Scalar::Kind::Int;
-        out.i = -static_cast<std::int64_t>(v);
-    } else {
-        // -0 is an integer zero
-        out.kind = json::Scalar::Kind::UInt;
-        out.u = v;
-    }
-    return q;
-}
 
 // The members after the opening brace, in the save's order, with values of the plain forms (a
 // number in range, a time string without escapes); nullptr at anything else, which the record
@@ -174,19 +152,15 @@ const char* read_plain_members(const char* p, const char* const e, TelemetryPoin
         } else {
             if (!opens_number(*p)) return nullptr;
             json::Scalar s;
-            if (const char* after = m.kind == PointValue::real ? nullptr : small_whole(p, e, s)) {
-                p = after;
-            } else {
-                json::NumberFault fault = json::NumberFault::none;
-                p = json::read_number_text(p, e, s, fault);
-                if (fault != json::NumberFault::none) return nullptr;
-            }
+            json::NumberFault fault = json::NumberFault::none;
+            p = json::read_number_text(p, e, s, fault);
+            if (fault != json::NumberFault::none) return nullptr;
             const bool whole = s.kind == json::Scalar::Kind::UInt;
             switch (m.kind) {
                 case PointValue::real: out.*m.real = s.as_double(); break;
                 case PointValue::u8:
                     if (!whole || s.u > 0xFF) return nullptr;
-                    (i == 7 ? out.heart_rate_bpm : out.cadence_rpm) = static_cast<std::uint8_t>(s.u);
+                    out.*m.byte = static_cast<std::uint8_t>(s.u);
                     break;
                 case PointValue::u16:
                     if (!whole || s.u > 0xFFFF) return nullptr;

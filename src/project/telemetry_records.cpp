@@ -401,7 +401,8 @@ std::vector<std::size_t> element_starts(const LineOpenings& lines, std::string_v
 
 }  // namespace
 
-bool read_tracks_in_parallel(json::Reader& r, std::vector<ProjectTelemetryTrack>& out, std::size_t min_bytes) {
+bool read_tracks_in_parallel(json::Reader& r, std::vector<ProjectTelemetryTrack>& out, std::size_t min_bytes,
+                             std::optional<LineOpenings>* pass) {
     const std::string_view text = r.text();
     const std::size_t at = skip_json_ws(text, r.position());
     if (at >= text.size() || text[at] != '[' || text.size() - at < min_bytes) return false;
@@ -410,9 +411,12 @@ bool read_tracks_in_parallel(json::Reader& r, std::vector<ProjectTelemetryTrack>
     const std::size_t first = skip_json_ws(text, list.position());
     if (first >= text.size() || text[first] != '{') return false;
     // One pass over the rest of the text finds the tracks and, for each track's points, their parts.
-    const LineOpenings lines = LineOpenings::find(text, first);
+    LineOpenings lines = LineOpenings::find(text, first);
     const std::vector<std::size_t> starts = element_starts(lines, text, first);
-    if (starts.size() < 2) return false;
+    if (starts.size() < 2) {
+        if (pass) *pass = std::move(lines);
+        return false;
+    }
 
     struct Slot {
         bool ok = false;
@@ -452,7 +456,11 @@ bool read_tracks_in_parallel(json::Reader& r, std::vector<ProjectTelemetryTrack>
 }
 
 bool TrackListCodec::read(json::Reader& r, std::vector<ProjectTelemetryTrack>& out) {
-    if (read_tracks_in_parallel(r, out)) return true;
+    // One track: its points are still read in parts, from the pass that looked for more tracks.
+    std::optional<LineOpenings> pass;
+    if (read_tracks_in_parallel(r, out, kParallelReadBytes, &pass)) return true;
+    std::optional<SharedLineOpenings> shared;
+    if (pass) shared.emplace(*pass);
     return json::Codec<std::vector<ProjectTelemetryTrack>>::read(r, out);
 }
 

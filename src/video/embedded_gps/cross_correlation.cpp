@@ -289,8 +289,9 @@ public:
         const auto p = paired_at(lead);
         NoiseModel out;
         if (p.size() < 4) return out;
-        double n = 0, su = 0, sw = 0, suw = 0, sww = 0;
-        for (const Paired& q : p) n += 1, su += q.u, sw += q.w, suw += q.u * q.w, sww += q.w * q.w;
+        double n = 0, su = 0, sw = 0, suw = 0, sww = 0, phase_variance = 0;
+        for (const Paired& q : p)
+            n += 1, su += q.u, sw += q.w, suw += q.u * q.w, sww += q.w * q.w, phase_variance += q.phase_variance;
         const double cww = sww - sw * sw / n;
         const double scale = cww > 1e-12 ? std::clamp((suw - su * sw / n) / cww, kMinScale, kMaxScale) : 1.0;
         const double mean = (su - scale * sw) / n;
@@ -303,8 +304,6 @@ public:
         }
         g0 /= n;
         // The white part as at a bike sample: the phase's share is added back sample by sample.
-        double phase_variance = 0;
-        for (const Paired& q : p) phase_variance += q.phase_variance;
         g0 = std::fmax(g0 - phase_variance / n, 0.25 * g0);
         if (n1 == 0 || n2 == 0 || !(g0 > 0)) return out;
         g1 /= n1, g2 /= n2;

@@ -175,25 +175,32 @@ double likeliest_lead(const std::vector<Reading>& camera, const std::vector<Read
     return best_lead;
 }
 
+// The model's members the fits set.
+void set_jerk(Model& t, double v) { t.jerk = v; }
+void set_walk(Model& t, double v) { t.speed_walk = v; }
+void set_bike_noise(Model& t, double v) { t.bike_noise = v; }
+
+// The bike's recording between `from` and `to`.
+std::vector<SpeedPair> pairs_between(const std::vector<SpeedPair>& pairs, double from, double to) {
+    const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
+    return {std::lower_bound(pairs.begin(), pairs.end(), from, by_time),
+            std::lower_bound(pairs.begin(), pairs.end(), to, by_time)};
+}
+
 // The bike's members of the model, fitted to `bike` alone.
 void fit_bike(Model& m, const std::vector<Reading>& bike, int rounds) {
-    const auto jerk = [](Model& t, double v) { t.jerk = v; };
-    const auto walk = [](Model& t, double v) { t.speed_walk = v; };
-    const auto noise = [](Model& t, double v) { t.bike_noise = v; };
     const auto bike_only = [&](const Model& t) { return log_likelihood({}, bike, 0, t); };
     for (int round = 0; round < rounds; ++round) {
-        fit(m, kJerks, jerk, bike_only);
-        fit(m, kWalks, walk, bike_only);
-        fit(m, kBikeNoises, noise, bike_only);
+        fit(m, kJerks, set_jerk, bike_only);
+        fit(m, kWalks, set_walk, bike_only);
+        fit(m, kBikeNoises, set_bike_noise, bike_only);
     }
 }
 
 }  // namespace
 
 Model bike_model(const std::vector<SpeedPair>& bike_pairs, double from, double to) {
-    const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
-    const std::vector<SpeedPair> near(std::lower_bound(bike_pairs.begin(), bike_pairs.end(), from, by_time),
-                                      std::lower_bound(bike_pairs.begin(), bike_pairs.end(), to, by_time));
+    const std::vector<SpeedPair> near = pairs_between(bike_pairs, from, to);
     Model m;
     if (const std::vector<Reading> bike = readings(near, kSlot); bike.size() >= kMinReadings) fit_bike(m, bike, 2);
     return m;
@@ -209,16 +216,11 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
     // The same bike readings at every lead: those the clip can reach, with a margin for the
     // filter to settle.
     const double from = camera.front().time + guess - reach - 10, to = camera.back().time + guess + reach + 10;
-    const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
-    const std::vector<SpeedPair> near(std::lower_bound(bike_pairs.begin(), bike_pairs.end(), from, by_time),
-                                      std::lower_bound(bike_pairs.begin(), bike_pairs.end(), to, by_time));
+    const std::vector<SpeedPair> near = pairs_between(bike_pairs, from, to);
     const std::vector<Reading> bike = readings(near, slot);
     if (bike.size() < kMinReadings) return std::nullopt;
 
     Model m;
-    const auto jerk = [](Model& t, double v) { t.jerk = v; };
-    const auto walk = [](Model& t, double v) { t.speed_walk = v; };
-    const auto bike_noise = [](Model& t, double v) { t.bike_noise = v; };
     const auto white = [](Model& t, double v) { t.camera_white = v; };
     const std::initializer_list<double> whites{0.02, 0.04, 0.07, 0.1, 0.15, 0.22, 0.33, 0.5, 0.75};
     // A first look at how the speed moves and the bike's noise, from the bike alone.
@@ -238,9 +240,9 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
             fit(
                 m, {10.0, 30.0}, [](Model& t, double v) { t.wander_seconds = v; }, both);
         for (int round = 0; round < 2 - pass; ++round) {
-            fit(m, kJerks, jerk, both);
-            fit(m, kWalks, walk, both);
-            fit(m, kBikeNoises, bike_noise, both);
+            fit(m, kJerks, set_jerk, both);
+            fit(m, kWalks, set_walk, both);
+            fit(m, kBikeNoises, set_bike_noise, both);
             fit(m, whites, white, both);
         }
         lead = likeliest_lead(camera, bike, m, lead, span);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <utility>
 #include <epoxy/gl.h>
+#include <utility>
 
 #include "core/panic.h"
 #include "kelvo/effects/angular_side_gauge_changes.h"
@@ -138,7 +138,7 @@ EngineStatus AngularSideGauge::prepare(const PrepareContext&) {
 // Into a float target of the colour target's size, with the same viewport, so each pixel of the
 // gauge reads its own. False without memory for the target.
 bool AngularSideGauge::draw_layer(const DrawContext& ctx, LayerCache& cache, bool same, const gpu::Program& program,
-                                  std::string_view label, std::optional<GaugePixelRect> only) {
+                                  std::string_view label, std::optional<PixelBox> only) {
     if (!cache.texture || cache.texture->width() != ctx.target.width || cache.texture->height() != ctx.target.height) {
         cache = LayerCache{};
         auto t = gpu::Texture::create_2d(ctx.target.width, ctx.target.height, gpu::TextureFormat::Rgba32F, label);
@@ -153,9 +153,7 @@ bool AngularSideGauge::draw_layer(const DrawContext& ctx, LayerCache& cache, boo
     cache.target->bind();
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     if (only) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(only->x0), static_cast<GLint>(only->y0), static_cast<GLsizei>(only->x1 - only->x0),
-                  static_cast<GLsizei>(only->y1 - only->y0));
+        corvanta::gpu::scissor_to(*only);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
@@ -218,7 +216,7 @@ void AngularSideGauge::draw(const DrawContext& ctx) {
     readout.prismatic = prismatic;
     const bool same_readout = readout_for_ && *readout_for_ == readout;
     // Laid out in the same place as the cached one: only the readout's box is drawn again.
-    std::optional<GaugePixelRect> readout_box;
+    std::optional<PixelBox> readout_box;
     if (readout_for_ && readout_for_->design == readout.design && readout_for_->viewport == readout.viewport &&
         readout_for_->width == readout.width && readout_for_->height == readout.height &&
         readout_for_->kinds[1] == readout.kinds[1])
@@ -232,7 +230,7 @@ void AngularSideGauge::draw(const DrawContext& ctx) {
     // The target still holds the picture of `kept` over the clear colour: where nothing can have
     // changed it stays, and only the changed rectangles are cleared and drawn again.
     const auto kept = std::exchange(kept_, std::nullopt);
-    std::optional<std::vector<GaugePixelRect>> changed;
+    std::optional<std::vector<PixelBox>> changed;
     if (kept && cached && same_ticks && ctx.color_load.clear)
         changed = gauge_changed_rects(*kept, block, !same_readout, ctx.viewport, ctx.target.width, ctx.target.height);
     if (changed) {
@@ -273,8 +271,7 @@ void AngularSideGauge::draw(const DrawContext& ctx) {
         glEnable(GL_SCISSOR_TEST);
         glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         for (const auto& r : *changed) {
-            glScissor(static_cast<GLint>(r.x0), static_cast<GLint>(r.y0), static_cast<GLsizei>(r.x1 - r.x0),
-                      static_cast<GLsizei>(r.y1 - r.y0));
+            corvanta::gpu::scissor_to(r);
             glClearNamedFramebufferfv(ctx.target.framebuffer, GL_COLOR, 0, rgba);
             glDrawArrays(GL_TRIANGLES, 0, 3);
         }

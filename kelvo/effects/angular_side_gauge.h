@@ -39,8 +39,8 @@ public:
     // Test hooks: the passes recorded and the programs bound.
     struct DrawStats {
         std::uint32_t passes = 0;
-        std::uint32_t tick_draws = 0;     // the ticks and labels drawn again into their cache
-        std::uint32_t readout_draws = 0;  // the readout drawn again into its cache
+        std::uint32_t tick_draws = 0;      // the ticks and labels drawn again into their cache
+        std::uint32_t readout_draws = 0;   // the readout drawn again into its cache
         std::uint32_t partial_passes = 0;  // main passes drawn only where the picture changed
         std::array<std::uint32_t, 4> program_binds{};
         std::optional<GaugeProgram> last_program;
@@ -83,7 +83,7 @@ private:
     };
     // With `only`, the cache outside that rectangle holds what the layer draws there now.
     [[nodiscard]] bool draw_layer(const DrawContext& ctx, LayerCache& cache, bool same, const gpu::Program& program,
-                                  std::string_view label, std::optional<GaugePixelRect> only = std::nullopt);
+                                  std::string_view label, std::optional<PixelBox> only = std::nullopt);
 
     std::shared_ptr<const BindGroupLayout> layout_;
     std::shared_ptr<gpu::Buffer> uniform_;

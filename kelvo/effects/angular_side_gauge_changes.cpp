@@ -25,15 +25,13 @@ bool only_the_fill_moved(const AngularSideGaugeUniform& a, const AngularSideGaug
 }
 
 struct Geometry {
-    double W = 0, H = 0, M = 0, L1 = 0, L2 = 0, L = 0;
+    double H = 0, L1 = 0, L2 = 0, L = 0;
     double p1y = 0, p2y = 0, p3y = 0;
 };
 
 Geometry geometry(double W, double H) {
     Geometry g;
-    g.W = W;
     g.H = H;
-    g.M = std::min(W, H);
     g.p1y = 0.925 * H;
     g.p2y = 0.5025 * H;
     g.p3y = 0.080 * H;
@@ -58,15 +56,12 @@ struct Placement {
     double vx = 0, vy = 0, sx = 1, sy = 1, W = 1, H = 1;
     std::uint32_t width = 0, height = 0;
     // The pixels whose centres may fall in the design box, with pixels to spare.
-    [[nodiscard]] GaugePixelRect rect(double qx0, double qy0, double qx1, double qy1) const {
-        const auto clamp_to = [](double v, std::uint32_t limit) {
-            return static_cast<std::uint32_t>(std::clamp(v, 0.0, static_cast<double>(limit)));
-        };
-        GaugePixelRect r;
-        r.x0 = clamp_to(std::floor(vx + qx0 * sx - 0.5 - kSpare), width);
-        r.x1 = clamp_to(std::ceil(vx + qx1 * sx + 0.5 + kSpare), width);
-        r.y0 = clamp_to(std::floor(vy + qy0 * sy - 0.5 - kSpare), height);
-        r.y1 = clamp_to(std::ceil(vy + qy1 * sy + 0.5 + kSpare), height);
+    [[nodiscard]] PixelBox rect(double qx0, double qy0, double qx1, double qy1) const {
+        PixelBox r;
+        r.x0 = corvanta::gpu::pixel_within(std::floor(vx + qx0 * sx - 0.5 - kSpare), width);
+        r.x1 = corvanta::gpu::pixel_within(std::ceil(vx + qx1 * sx + 0.5 + kSpare), width);
+        r.y0 = corvanta::gpu::pixel_within(std::floor(vy + qy0 * sy - 0.5 - kSpare), height);
+        r.y1 = corvanta::gpu::pixel_within(std::ceil(vy + qy1 * sy + 0.5 + kSpare), height);
         return r;
     }
 };
@@ -91,7 +86,7 @@ std::optional<Placement> placement(const AngularSideGaugeUniform& block, std::ar
     return p;
 }
 
-GaugePixelRect readout_rect(const Placement& p, const AngularSideGaugeUniform& block) {
+PixelBox readout_rect(const Placement& p, const AngularSideGaugeUniform& block) {
     // The readout draws nothing outside the pocket's box grown by 8 (its early out).
     const double W = p.W, H = p.H, M = std::min(W, H);
     const double rw = std::max(2.5, 0.011 * M);
@@ -105,16 +100,16 @@ GaugePixelRect readout_rect(const Placement& p, const AngularSideGaugeUniform& b
 
 }  // namespace
 
-GaugePixelRect gauge_readout_rect(const AngularSideGaugeUniform& block, std::array<float, 4> viewport, std::uint32_t width,
-                                  std::uint32_t height) {
+PixelBox gauge_readout_rect(const AngularSideGaugeUniform& block, std::array<float, 4> viewport, std::uint32_t width,
+                            std::uint32_t height) {
     const auto p = placement(block, viewport, width, height);
-    return p ? readout_rect(*p, block) : GaugePixelRect{0, 0, width, height};
+    return p ? readout_rect(*p, block) : PixelBox{0, 0, width, height};
 }
 
-std::optional<std::vector<GaugePixelRect>> gauge_changed_rects(const AngularSideGaugeUniform& before,
-                                                               const AngularSideGaugeUniform& now, bool readout_changed,
-                                                               std::array<float, 4> viewport, std::uint32_t width,
-                                                               std::uint32_t height) {
+std::optional<std::vector<PixelBox>> gauge_changed_rects(const AngularSideGaugeUniform& before,
+                                                         const AngularSideGaugeUniform& now, bool readout_changed,
+                                                         std::array<float, 4> viewport, std::uint32_t width,
+                                                         std::uint32_t height) {
     if (!only_the_fill_moved(before, now)) return std::nullopt;
     const auto p = placement(now, viewport, width, height);
     if (!p) return std::nullopt;
@@ -126,11 +121,11 @@ std::optional<std::vector<GaugePixelRect>> gauge_changed_rects(const AngularSide
     // empty fill (at most 1e-4) gates the whole body off, which the band down to zero covers.
     const double e = 1.25 / std::max(g.L, 1.0);
     const double lo = std::min(a, b) - 2.0 * e, hi = std::max(a, b) + 2.0 * e;
-    std::vector<GaugePixelRect> out;
+    std::vector<PixelBox> out;
     const bool moved = before.values[3] != now.values[3] || before.visual[1] != now.visual[1];
     if (moved) out.push_back(p->rect(0.0, height_of_ratio(g, hi), p->W, height_of_ratio(g, lo)));
     if (readout_changed) out.push_back(readout_rect(*p, now));
-    std::erase_if(out, [](const GaugePixelRect& r) { return r.x0 >= r.x1 || r.y0 >= r.y1; });
+    std::erase_if(out, [](const PixelBox& r) { return r.x0 >= r.x1 || r.y0 >= r.y1; });
     return out;
 }
 

@@ -18,8 +18,8 @@ std::array<double, 4> times(const scene::Mat4& m, const std::array<double, 4>& v
 
 }  // namespace
 
-std::optional<MeshPixelBox> mesh_screen_box(const scene::MeshBounds& bounds, const scene::Mat4& model,
-                                            const scene::Mat4& view_projection, std::uint32_t width, std::uint32_t height) {
+std::optional<PixelBox> mesh_screen_box(const scene::MeshBounds& bounds, const scene::Mat4& model,
+                                        const scene::Mat4& view_projection, std::uint32_t width, std::uint32_t height) {
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
     for (int corner = 0; corner < 8; ++corner) {
         const std::array<double, 4> p{corner & 1 ? bounds.max[0] : bounds.min[0], corner & 2 ? bounds.max[1] : bounds.min[1],
@@ -34,14 +34,12 @@ std::optional<MeshPixelBox> mesh_screen_box(const scene::MeshBounds& bounds, con
         y0 = std::min(y0, y);
         y1 = std::max(y1, y);
     }
-    const auto clamp_to = [](double v, std::uint32_t limit) {
-        return static_cast<std::uint32_t>(std::clamp(v, 0.0, static_cast<double>(limit)));
-    };
-    return MeshPixelBox{clamp_to(std::floor(x0) - 2.0, width), clamp_to(std::floor(y0) - 2.0, height),
-                        clamp_to(std::ceil(x1) + 2.0, width), clamp_to(std::ceil(y1) + 2.0, height)};
+    return PixelBox{
+        corvanta::gpu::pixel_within(std::floor(x0) - 2.0, width), corvanta::gpu::pixel_within(std::floor(y0) - 2.0, height),
+        corvanta::gpu::pixel_within(std::ceil(x1) + 2.0, width), corvanta::gpu::pixel_within(std::ceil(y1) + 2.0, height)};
 }
 
-MeshPixelBox joined(const MeshPixelBox& a, const MeshPixelBox& b) {
+PixelBox joined(const PixelBox& a, const PixelBox& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};

@@ -396,11 +396,13 @@ void MeshRenderPass::draw(const DrawContext& ctx) {
     }
     const std::array<gpu::GlName, 3> targets{(*color)->id(), depth_target->id(), *motion ? (*motion)->id() : 0u};
     const std::uint32_t width = (*color)->width(), height = (*color)->height();
-    const auto only = shadow_sized_ && shadow_light ? std::nullopt : changed_box(block, targets, width, height, ctx);
+    const bool shadowed = shadow_sized_ && shadow_light;
+    const auto only = shadowed ? std::nullopt : changed_box(block, targets, width, height, ctx);
     if (keep_unchanged_) {
-        // Without a clear a run draws over what was there: nothing to keep from it.
+        // Without a clear a run draws over what was there: nothing to keep from it. A shadowed run is
+        // always drawn whole, so it keeps nothing either.
         last_.reset();
-        if (ctx.color_load.clear) {
+        if (ctx.color_load.clear && !shadowed) {
             LastRun run{{}, block, host_controls_, targets, width, height, ctx.viewport, *ctx.color_load.clear};
             run.draws.reserve(draws_.size());
             for (const auto& d : draws_) run.draws.emplace_back(d.mesh, buffer_instances_[d.instance]);
@@ -416,9 +418,7 @@ void MeshRenderPass::draw(const DrawContext& ctx) {
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     if (only) {
         // Every mesh is drawn again inside the box, onto cleared targets there, as a whole run would.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(only->x0), static_cast<GLint>(only->y0), static_cast<GLsizei>(only->x1 - only->x0),
-                  static_cast<GLsizei>(only->y1 - only->y0));
+        corvanta::gpu::scissor_to(*only);
     }
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (ctx.color_load.clear) {
@@ -447,16 +447,15 @@ void MeshRenderPass::draw(const DrawContext& ctx) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-std::optional<MeshPixelBox> MeshRenderPass::changed_box(const MeshScene& block, const std::array<gpu::GlName, 3>& targets,
-                                                        std::uint32_t width, std::uint32_t height,
-                                                        const DrawContext& ctx) const {
+std::optional<PixelBox> MeshRenderPass::changed_box(const MeshScene& block, const std::array<gpu::GlName, 3>& targets,
+                                                    std::uint32_t width, std::uint32_t height, const DrawContext& ctx) const {
     if (!keep_unchanged_ || !last_ || !ctx.color_load.clear) return std::nullopt;
     const auto& l = *last_;
     if (l.targets != targets || l.width != width || l.height != height || l.viewport != ctx.viewport ||
         l.clear != *ctx.color_load.clear || std::memcmp(&l.block, &block, sizeof block) != 0 ||
         std::memcmp(&l.host, &host_controls_, sizeof l.host) != 0)
         return std::nullopt;
-    MeshPixelBox box;
+    PixelBox box;
     const auto add = [&](const mesh::GpuMesh& m, const MeshInstance& instance) {
         const auto b = mesh_screen_box(m.bounds, instance.model, block.view_projection, width, height);
         if (!b) return false;

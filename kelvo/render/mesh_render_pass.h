@@ -108,9 +108,8 @@ private:
     void record_draws() const;
     // The pixels to draw again over the last run's picture: none for the whole target, an empty
     // box for none at all.
-    [[nodiscard]] std::optional<MeshPixelBox> changed_box(const MeshScene& block, const std::array<gpu::GlName, 3>& targets,
-                                                          std::uint32_t width, std::uint32_t height,
-                                                          const DrawContext& ctx) const;
+    [[nodiscard]] std::optional<PixelBox> changed_box(const MeshScene& block, const std::array<gpu::GlName, 3>& targets,
+                                                      std::uint32_t width, std::uint32_t height, const DrawContext& ctx) const;
 
     scene::RenderableScene scene_;
     MeshPassTargets targets_;

@@ -58,9 +58,7 @@ void main() {
 void draw_pass(const gpu::Framebuffer& target, const std::optional<PixelBox>& box) {
     target.bind();
     if (box) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(box->x0), static_cast<GLint>(box->y0), static_cast<GLsizei>(box->x1 - box->x0),
-                  static_cast<GLsizei>(box->y1 - box->y0));
+        corvanta::gpu::scissor_to(*box);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }

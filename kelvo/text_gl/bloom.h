@@ -6,6 +6,7 @@
 
 #include "core/result.h"
 #include "gpu/binding.h"
+#include "gpu/pixel_box.h"
 #include "gpu/resources.h"
 
 namespace kelvo::text {
@@ -32,12 +33,7 @@ struct BloomPlan {
 
 BloomPlan plan_bloom(std::uint32_t width, std::uint32_t height, const BloomParams& params);
 
-// The pixels [x0, x1) x [y0, y1) of a target, in its texel rows (row 0 first).
-struct PixelBox {
-    std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
-    bool operator==(const PixelBox&) const = default;
-};
+using corvanta::gpu::PixelBox;
 // `box` grown by dx, dy on each side, within a width x height target.
 [[nodiscard]] PixelBox grown(const PixelBox& box, std::uint32_t dx, std::uint32_t dy, std::uint32_t width, std::uint32_t height);
 // How far one blur pass of `radius_px` reads from a pixel, in whole pixels, with a pixel to spare

@@ -77,9 +77,7 @@ void FxaaPass::encode(const gpu::Texture& input, const gpu::Framebuffer& output,
     output.bind();
     if (box) {
         if (box->empty()) return;
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(box->x0), static_cast<GLint>(box->y0), static_cast<GLsizei>(box->x1 - box->x0),
-                  static_cast<GLsizei>(box->y1 - box->y0));
+        corvanta::gpu::scissor_to(*box);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }

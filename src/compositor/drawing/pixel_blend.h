@@ -7,6 +7,23 @@
 
 namespace corvanta::compositor::drawing {
 
+// A premultiplied pixel's four channels times a / 255, rounded with `half`: pixman rounds with a
+// half of 0x80, Cairo's own span fills with 0x7f.
+[[nodiscard]] inline std::uint32_t times_coverage(std::uint32_t x, std::uint32_t a, std::uint32_t half) {
+    constexpr std::uint32_t rb = 0x00ff00ff;
+    const auto two = [&](std::uint32_t v) {
+        const std::uint32_t t = (v & rb) * a + half * 0x00010001u;
+        return ((t + ((t >> 8) & rb)) >> 8) & rb;
+    };
+    return two(x) | two(x >> 8) << 8;
+}
+// Colour `c` covering `coverage` of pixel `d` as Cairo fills spans itself (opaque paths). The sum
+// does not saturate: on premultiplied pixels no channel passes its alpha, so none carries.
+[[nodiscard]] inline std::uint32_t span_lerp(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
+    if (coverage == 255) return c;
+    return times_coverage(c, coverage, 0x7f) + times_coverage(d, 255 - coverage, 0x7f);
+}
+
 // dst[i] = src[i] over dst[i].
 void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n);
 // dst[i] = src[i].

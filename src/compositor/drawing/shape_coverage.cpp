@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include "compositor/drawing/draw_ops.h"
+#include "compositor/drawing/pixel_blend.h"
 #include "compositor/drawing/text/font_internal.h"
 #include "compositor/drawing/text/text_layout.h"
 #include "core/c_handle.h"
@@ -19,29 +20,11 @@ namespace corvanta::compositor::drawing {
 
 namespace {
 
-// Two channels at once (bits 0-7 and 16-23) times a / 255. pixman rounds with a half of 0x80;
-// Cairo's own span fills with 0x7f.
-constexpr std::uint32_t k_rb = 0x00ff00ff;
-inline std::uint32_t mul2(std::uint32_t x, std::uint32_t a, std::uint32_t half) {
-    const std::uint32_t t = (x & k_rb) * a + half * 0x00010001u;
-    return ((t + ((t >> 8) & k_rb)) >> 8) & k_rb;
-}
-inline std::uint32_t mul4(std::uint32_t x, std::uint32_t a, std::uint32_t half) {
-    return mul2(x, a, half) | mul2(x >> 8, a, half) << 8;
-}
-
-// Both blends add without saturating: on premultiplied pixels no channel passes its alpha, and
-// the alpha stays within 255, so no sum carries into the next channel.
 // A shape of colour `c` covering `coverage` of a pixel `d`, as pixman composites it (glyphs, and
-// see-through paths over ink)...
+// see-through paths over ink); opaque paths blend as Cairo fills spans (span_lerp).
 inline std::uint32_t over(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
-    const std::uint32_t s = mul4(c, coverage, 0x80);
-    return s + mul4(d, 255 - (s >> 24), 0x80);
-}
-// ...and as Cairo fills spans itself (opaque paths).
-inline std::uint32_t lerp(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
-    if (coverage == 255) return c;
-    return mul4(c, coverage, 0x7f) + mul4(d, 255 - coverage, 0x7f);
+    const std::uint32_t s = times_coverage(c, coverage, 0x80);
+    return s + times_coverage(d, 255 - (s >> 24), 0x80);
 }
 
 // Pixels inside the scratch's ink bounds made transparent again: then all of them are.
@@ -291,7 +274,7 @@ void ShapeCoverage::blend_stacks(const std::vector<std::uint32_t>& colours) {
     for (std::size_t n = 1; n < stacks_.size(); ++n) {
         const Stack& s = stacks_[n];
         const std::uint32_t under = pixels_[s.below];
-        pixels_[n] = own[s.shape] ? lerp(under, colours[s.shape], s.coverage) : over(under, colours[s.shape], s.coverage);
+        pixels_[n] = own[s.shape] ? span_lerp(under, colours[s.shape], s.coverage) : over(under, colours[s.shape], s.coverage);
     }
     colours_ = colours;
 }

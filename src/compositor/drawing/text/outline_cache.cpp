@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "compositor/drawing/pixel_blend.h"
 #include "compositor/drawing/text/font_internal.h"
 #include "core/c_handle.h"
 
@@ -252,21 +253,6 @@ std::shared_ptr<Mask> make_mask(cairo_t* cr, std::int64_t anchor_x, std::int64_t
     return mask;
 }
 
-// Cairo's blend of an opaque colour by coverage: its own rounding (halves of 0x7f), two channels at a time.
-std::uint32_t mul8x2(std::uint32_t x, std::uint32_t a) {
-    const std::uint32_t t = (x & 0xff00ffu) * a + 0x7f007fu;
-    return ((t + ((t >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
-}
-std::uint32_t add8x2(std::uint32_t x, std::uint32_t y) {
-    std::uint32_t t = x + y;
-    t |= 0x1000100u - ((t >> 8) & 0xff00ffu);
-    return t & 0xff00ffu;
-}
-std::uint32_t lerp8x4(std::uint32_t src, std::uint32_t a, std::uint32_t dst) {
-    const std::uint32_t na = 255u - a;
-    return add8x2(mul8x2(src, a), mul8x2(dst, na)) | add8x2(mul8x2(src >> 8, a), mul8x2(dst >> 8, na)) << 8;
-}
-
 // Cairo strokes an opaque colour (alpha of 0xff00 or more in 16 bits) by replacing the pixels under
 // it, blended by coverage with the rounding above; a mask laid through Cairo would round as the
 // other operators do, so the opaque case is blended here.
@@ -296,7 +282,7 @@ void lay_opaque(cairo_t* cr, const Mask& mask, std::int64_t anchor_x, std::int64
             if (*m == 0xff)
                 *d = pixel;
             else if (*m)
-                *d = lerp8x4(pixel, *m, *d);
+                *d = span_lerp(*d, pixel, *m);
         }
     }
     cairo_surface_mark_dirty_rectangle(target, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),

@@ -42,6 +42,9 @@ namespace corvanta {
 // Appends the UTF-8 form of a code point (1 to 4 bytes).
 void append_utf8(std::string& out, char32_t cp);
 
+// UTF-16 units as UTF-8; a surrogate without its partner becomes U+FFFD.
+[[nodiscard]] std::string utf8_from_utf16(std::u16string_view units);
+
 // The value of a hexadecimal digit of either case, or -1 for any other character.
 [[nodiscard]] constexpr int hex_digit(char c) noexcept {
     if (c >= '0' && c <= '9') return c - '0';

@@ -1,8 +1,9 @@
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "telemetry/importers/spreadsheet/xls_structure.h"
+#include "telemetry/importers/spreadsheet/workbook.h"
 #include "telemetry/importers/xlsx_parser.h"
 #include "temp_dir.h"
 #include "xls_fixture.h"
@@ -36,8 +37,8 @@ TEST(ExcelXlsReader, ReadsAWellFormedWorkbook) {
     EXPECT_DOUBLE_EQ(*track->points[1].speed_mps, 5.5);
 }
 
-// Files whose structure does not hold are refused before the workbook library reads them (it
-// reads out of bounds on such lengths and code pages), with the reason in the message.
+// Files whose structure does not hold are refused before any cell is read, with the reason in
+// the message.
 TEST(ExcelXlsReader, MalformedStructureIsRefused) {
     using Edit = void (*)(XlsBook&);
     struct Case {
@@ -115,43 +116,172 @@ TEST(ExcelXlsReader, ReadsTheCellsARecordNamesHoweverLargeTheDeclaredSheet) {
     }
 }
 
-// The walk stops where the last cell record reaches: every kind of cell record counts, a MULRK
-// or MULBLANK up to its last column.
-TEST(ExcelXlsReader, CellReachCoversEveryCellRecord) {
+std::string biff_double(double v) {
+    char raw[8];
+    std::memcpy(raw, &v, 8);
+    return std::string(raw, 8);
+}
+std::string rk_hundredths(std::int32_t hundredths) { return le32(static_cast<std::uint32_t>(hundredths) << 2 | 3u); }
+
+// Replaces the sheet's records from `first` to `last` (the cells of row 1: [4] time, [5] speed).
+void replace_cells(XlsBook& b, int first, int last, std::vector<test::BiffRecord> records) {
+    b.sheet.erase(b.sheet.begin() + first, b.sheet.begin() + last + 1);
+    b.sheet.insert(b.sheet.begin() + first, records.begin(), records.end());
+}
+void put(XlsBook& b, std::vector<test::BiffRecord> records) { replace_cells(b, 5, 5, std::move(records)); }
+
+// The speed in row 1 as each kind of cell record holds it: what a formula left, text, a boolean.
+TEST(ExcelXlsReader, ReadsEveryKindOfCellRecord) {
+    using Edit = void (*)(XlsBook&);
     struct Case {
         const char* name;
-        test::BiffRecord record;
-        std::uint32_t rows;
-        std::uint32_t columns;
+        Edit edit;
+        double speed;
     };
     const std::vector<Case> cases = {
-        {"number far down", {0x0203, test::biff_number(300, 1, 1.0)}, 301, 2},
-        {"MULRK to its last column",
-         {0x00BD, le16(9) + le16(3) + le16(15) + rk_integer(1) + le16(15) + rk_integer(2) + le16(4)},
-         10,
-         5},
-        {"MULBLANK to its last column", {0x00BE, le16(0) + le16(0) + std::string(24, '\0') + le16(11)}, 3, 12},
-        {"formula", {0x0006, le16(20) + le16(6) + le16(15) + std::string(16, '\0')}, 21, 7},
-        {"boolean", {0x0205, le16(2) + le16(9) + le16(15) + '\1' + '\0'}, 3, 10},
+        {"RK in hundredths",
+         [](XlsBook& b) {
+             put(b, {{0x027E, le16(1) + le16(1) + le16(15) + rk_hundredths(625)}});
+         },
+         6.25},
+        {"MULRK across both columns",
+         [](XlsBook& b) {
+             replace_cells(b, 4, 5,
+                           {{0x00BD, le16(1) + le16(0) + le16(15) + rk_integer(0) + le16(15) + rk_integer(9) + le16(1)}});
+         },
+         9.0},
+        {"formula number",
+         [](XlsBook& b) {
+             put(b, {{0x0006, le16(1) + le16(1) + le16(15) + biff_double(4.5) + std::string(6, '\0')}});
+         },
+         4.5},
+        {"formula text in the STRING record after it",
+         [](XlsBook& b) {
+             const std::string text_result = std::string("\0\0\0\0\0\0\xFF\xFF", 8);
+             put(b, {{0x0006, le16(1) + le16(1) + le16(15) + text_result + std::string(6, '\0')},
+                     {0x0207, test::biff_string16("3.75")}});
+         },
+         3.75},
+        {"formula boolean",
+         [](XlsBook& b) {
+             const std::string bool_result = std::string("\1\0\1\0\0\0\xFF\xFF", 8);
+             put(b, {{0x0006, le16(1) + le16(1) + le16(15) + bool_result + std::string(6, '\0')}});
+         },
+         1.0},
+        {"text cell",
+         [](XlsBook& b) {
+             put(b, {{0x0204, le16(1) + le16(1) + le16(15) + test::biff_string16("8.5")}});
+         },
+         8.5},
+        {"wide text cell",
+         [](XlsBook& b) {
+             put(b, {{0x0204, le16(1) + le16(1) + le16(15) + le16(2) + '\1' +
+                                  std::string("2\0"
+                                              "5\0",
+                                              4)}});
+         },
+         25.0},
     };
     for (const auto& c : cases) {
+        test::TempDir dir;
         XlsBook book = test::time_speed_book({{0, 5.0}, {1, 5.5}});
-        book.sheet.insert(book.sheet.end() - 1, c.record);
-        const auto reach = spreadsheet::check_xls_structure(test::compound_file(book.stream()));
-        ASSERT_TRUE(reach) << c.name << ": " << reach.error();
-        EXPECT_EQ(reach->rows, c.rows) << c.name;
-        EXPECT_EQ(reach->columns, c.columns) << c.name;
+        c.edit(book);
+        auto track = import_xls(dir, test::compound_file(book.stream()));
+        ASSERT_TRUE(track) << c.name << ": " << track.error().display();
+        ASSERT_EQ(track->points.size(), 2u) << c.name;
+        EXPECT_DOUBLE_EQ(*track->points[0].speed_mps, c.speed) << c.name;
+        EXPECT_DOUBLE_EQ(*track->points[1].speed_mps, 5.5) << c.name;
     }
+}
+
+// A time column formatted as a date or a time is not seconds: by a built-in format or a
+// workbook's own, the row has no Time value.
+TEST(ExcelXlsReader, DateFormattedTimesAreRefused) {
+    using Edit = void (*)(XlsBook&);
+    const std::vector<std::pair<const char*, Edit>> cases = {
+        {"built-in date format", [](XlsBook& b) { b.globals[17].body.replace(2, 2, le16(14)); }},
+        {"the workbook's own time format",
+         [](XlsBook& b) {
+             b.globals.insert(b.globals.begin() + 2, {0x041E, le16(164) + test::biff_string16("hh:mm:ss")});
+             b.globals[18].body.replace(2, 2, le16(164));
+         }},
+    };
+    for (const auto& [name, edit] : cases) {
+        test::TempDir dir;
+        XlsBook book = test::time_speed_book({{0, 5.0}});
+        edit(book);
+        auto r = import_xls(dir, test::compound_file(book.stream()));
+        ASSERT_FALSE(r) << name;
+        EXPECT_NE(r.error().display().find("Excel row 2 has no Time value"), std::string::npos)
+            << name << ": " << r.error().display();
+    }
+}
+
+// Shared strings continue across records, switching between one- and two-byte characters; a
+// chart sheet listed first is not a worksheet, and a chart inside the sheet holds no cells of it.
+TEST(ExcelXlsReader, ContinuedStringsChartsAndSheetOrder) {
+    XlsBook book = test::time_speed_book({{0, 5.0}, {1, 5.5}});
+    std::string& sst = body_of(book, 0x00FC);
+    // "Time (s)" breaks after "Tim"; the rest comes in a CONTINUE as two-byte characters.
+    sst = le32(2) + le32(2) + le16(8) + '\0' + "Tim";
+    std::string rest = "\1";
+    for (char ch : std::string("e (s)")) rest += std::string{ch, '\0'};
+    rest += test::biff_string16("Speed (m/s)");
+    book.globals.insert(book.globals.begin() + 20, {0x003C, rest});
+    book.globals.insert(book.globals.begin() + 18, {0x0085, le32(0) + '\0' + '\2' + '\x05' + '\0' + "Chart"});
+    book.sheet.insert(book.sheet.end() - 1, {0x0809, test::biff_bof(0x0020)});
+    book.sheet.insert(book.sheet.end() - 1, {0x0203, test::biff_number(1, 1, 99.0)});
+    book.sheet.insert(book.sheet.end() - 1, {0x000A, ""});
+    test::TempDir dir;
+    const auto path = dir.path() / "ride.xls";
+    std::ofstream(path, std::ios::binary) << test::compound_file(book.stream());
+    auto wb = spreadsheet::open_xls(path);
+    ASSERT_TRUE(wb) << wb.error();
+    EXPECT_EQ((*wb)->sheet_names(), std::vector<std::string>{"Data"});
+    auto track = xlsx_parser::parse_xlsx_file(path);
+    ASSERT_TRUE(track) << track.error().display();
+    ASSERT_EQ(track->points.size(), 2u);
+    EXPECT_DOUBLE_EQ(*track->points[0].speed_mps, 5.0);
+}
+
+// An Excel 5 workbook: single-byte text in the workbook's code page, no shared strings.
+TEST(ExcelXlsReader, ReadsExcel5TextInItsCodePage) {
+    XlsBook b;
+    const std::string bof5 = le16(0x0500) + le16(0x0005) + le16(0x0DBB) + le16(0x07CC);
+    b.globals.push_back({0x0809, bof5});
+    b.globals.push_back({0x0042, le16(1252)});
+    for (int i = 0; i < 16; ++i) b.globals.push_back({0x00E0, std::string(16, '\0')});
+    b.globals.push_back({0x0085, le32(0) + '\0' + '\0' + '\x06' + "Fahrt\xE9"});
+    b.globals.push_back({0x000A, ""});
+    const auto label = [](std::uint16_t row, std::uint16_t col, const std::string& s) {
+        return test::BiffRecord{0x0204, le16(row) + le16(col) + le16(15) + le16(static_cast<std::uint32_t>(s.size())) + s};
+    };
+    b.sheet = {{0x0809, le16(0x0500) + le16(0x0010) + le16(0x0DBB) + le16(0x07CC)},
+               label(0, 0, "Time (s)"),
+               label(0, 1, "Speed (m/s)"),
+               {0x0203, test::biff_number(1, 0, 0.0)},
+               {0x0203, test::biff_number(1, 1, 4.0)},
+               {0x000A, ""}};
+    test::TempDir dir;
+    const auto path = dir.path() / "ride.xls";
+    std::ofstream(path, std::ios::binary) << test::compound_file(b.stream());
+    auto wb = spreadsheet::open_xls(path);
+    ASSERT_TRUE(wb) << wb.error();
+    EXPECT_EQ((*wb)->sheet_names(), std::vector<std::string>{"Fahrt\xC3\xA9"});
+    auto track = xlsx_parser::parse_xlsx_file(path);
+    ASSERT_TRUE(track) << track.error().display();
+    ASSERT_EQ(track->points.size(), 1u);
+    EXPECT_DOUBLE_EQ(*track->points[0].speed_mps, 4.0);
 }
 
 TEST(ExcelXlsReader, BrokenContainersAreRefused) {
     const std::string good = test::compound_file(test::time_speed_book({{0, 5.0}}).stream());
-    // The library converts a directory entry's name by its stated length, past the name's field.
+    // A directory entry's name converted by its stated length would run past the name's field.
     std::string long_name = good;
     long_name.replace(1024 + 0x40, 2, le16(0x4016));
     std::string looping = good;
     looping.replace(512 + 4 * 3, 4, le32(2));  // the stream's second sector leads back to its first
-    // The library sets aside 2.4 GB for the mini table sectors a 5 KB file's header counts.
+    // A 5 KB file whose header counts 2.4 GB of mini table sectors.
     std::string counted = good;
     counted.replace(0x40, 4, le32(0x10000000));
     struct Case {

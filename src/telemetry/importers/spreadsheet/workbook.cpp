@@ -1,6 +1,7 @@
 #include "telemetry/importers/spreadsheet/workbook.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fmt/format.h>
 #include <limits>
 
@@ -109,6 +110,17 @@ bool parse_cell_ref(std::string_view ref, std::uint32_t& row, std::uint32_t& col
     row = static_cast<std::uint32_t>(r - 1);
     column = static_cast<std::uint32_t>(col - 1);
     return true;
+}
+
+double rk_number(std::uint32_t rk) {
+    double v;
+    if (rk & 0x2) {
+        v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return (rk & 0x1) ? v / 100.0 : v;
 }
 
 tl::expected<std::unique_ptr<Workbook>, std::string> open_workbook(const std::filesystem::path& path) {

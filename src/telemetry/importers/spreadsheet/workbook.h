@@ -1,6 +1,6 @@
 #pragma once
 // A small spreadsheet reader for the formats the Excel import accepts: xlsx/xlsm/xlam and ods
-// (zip archives of XML), xls/xla (through FreeXL) and xlsb (binary records). Only what the
+// (zip archives of XML), xls/xla (compound files of BIFF records) and xlsb (binary records). Only what the
 // import needs: sheet names and the used range of one sheet, cell by cell.
 #include <algorithm>
 #include <cstdint>
@@ -143,6 +143,10 @@ private:
 // Whether an Excel number format (built-in id or format code) shows a date or a time.
 [[nodiscard]] bool is_date_format_id(std::uint32_t id);
 [[nodiscard]] bool is_date_format_code(std::string_view code);
+
+// An RK number (the packed form of xls and xlsb cells): an integer or the high 30 bits of a
+// double, divided by 100 when its lowest bit says so.
+[[nodiscard]] double rk_number(std::uint32_t rk);
 
 // "A1"-style reference to zero-based row and column.
 [[nodiscard]] bool parse_cell_ref(std::string_view ref, std::uint32_t& row, std::uint32_t& column);

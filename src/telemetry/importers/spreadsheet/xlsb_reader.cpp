@@ -1,6 +1,5 @@
 // xlsb workbooks: a zip archive of binary records (a varint type, a varint size, the payload).
 // Every length is checked against its record before it is read.
-#include <cstring>
 #include <fmt/format.h>
 #include <map>
 #include <pugixml.hpp>
@@ -17,17 +16,6 @@ namespace {
 namespace rt = xlsb::record;
 
 std::string resolve_target(const std::string& target) { return target.starts_with("/") ? target.substr(1) : "xl/" + target; }
-
-double rk_value(std::uint32_t rk) {
-    double v;
-    if (rk & 0x2) {
-        v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
-    } else {
-        const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&v, &bits, 8);
-    }
-    return (rk & 0x1) ? v / 100.0 : v;
-}
 
 class XlsbWorkbook final : public Workbook {
 public:
@@ -123,7 +111,7 @@ public:
                 case rt::kShortRk: {
                     std::uint32_t rk;
                     good = c.u32(rk);
-                    if (good) cell = number(rk_value(rk));
+                    if (good) cell = number(rk_number(rk));
                     break;
                 }
                 case rt::kCellReal:

@@ -96,23 +96,10 @@ private:
 
     bool units(std::uint32_t count, std::string& out) {
         if (count > (data_.size() - pos_) / 2) return false;
-        out.clear();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint16_t u = 0;
-            read(u);
-            std::uint32_t cp = u;
-            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count) {
-                std::uint16_t lo;
-                std::memcpy(&lo, data_.data() + pos_, 2);
-                if (lo >= 0xDC00 && lo <= 0xDFFF) {
-                    pos_ += 2;
-                    ++i;
-                    cp = 0x10000 + ((u - 0xD800u) << 10) + (lo - 0xDC00u);
-                }
-            }
-            if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-            append_utf8(out, cp);
-        }
+        std::u16string text(count, u'\0');
+        std::memcpy(text.data(), data_.data() + pos_, std::size_t{count} * 2);  // little-endian host
+        pos_ += std::size_t{count} * 2;
+        out = utf8_from_utf16(text);
         return true;
     }
 

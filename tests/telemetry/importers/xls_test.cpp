@@ -61,6 +61,11 @@ TEST(ExcelXlsReader, MalformedStructureIsRefused) {
          "a text cell does not fit its record"},
         {"cell naming a missing shared string", [](XlsBook& b) { body_of(b, 0x00FD).replace(6, 4, le32(99)); },
          "a cell names a shared string that does not exist"},
+        {"encrypted workbook",
+         [](XlsBook& b) {
+             b.globals.insert(b.globals.begin() + 1, {0x002F, le16(1) + std::string(52, '\x5A')});
+         },
+         "the workbook is encrypted"},
     };
     for (const auto& c : cases) {
         test::TempDir dir;

@@ -179,7 +179,8 @@ std::optional<std::string> check_records(const std::vector<XlsRecord>& records, 
         const XlsRecord& r = records[i];
         const std::string_view b = r.body;
         switch (r.type) {
-            case 0x0042:  // CODEPAGE
+            case 0x002F: return "the workbook is encrypted";  // FILEPASS: every record after it is ciphered
+            case 0x0042:                                      // CODEPAGE
                 if (b.size() != 2) return "malformed code page record";
                 if (!known_code_page(read_le16(b, 0))) return "unsupported code page " + std::to_string(read_le16(b, 0));
                 break;

@@ -222,6 +222,20 @@ TEST(ExcelXlsReader, DateFormattedTimesAreRefused) {
     }
 }
 
+// The book lists one worksheet, `sheet`, and imports `points` points, the first at `speed`.
+void expect_book(const XlsBook& book, const std::string& sheet, std::size_t points, double speed) {
+    test::TempDir dir;
+    const auto path = dir.path() / "ride.xls";
+    std::ofstream(path, std::ios::binary) << test::compound_file(book.stream());
+    auto wb = spreadsheet::open_xls(path);
+    ASSERT_TRUE(wb) << wb.error();
+    EXPECT_EQ((*wb)->sheet_names(), std::vector<std::string>{sheet});
+    auto track = xlsx_parser::parse_xlsx_file(path);
+    ASSERT_TRUE(track) << track.error().display();
+    ASSERT_EQ(track->points.size(), points);
+    EXPECT_DOUBLE_EQ(*track->points[0].speed_mps, speed);
+}
+
 // Shared strings continue across records, switching between one- and two-byte characters; a
 // chart sheet listed first is not a worksheet, and a chart inside the sheet holds no cells of it.
 TEST(ExcelXlsReader, ContinuedStringsChartsAndSheetOrder) {
@@ -237,16 +251,7 @@ TEST(ExcelXlsReader, ContinuedStringsChartsAndSheetOrder) {
     book.sheet.insert(book.sheet.end() - 1, {0x0809, test::biff_bof(0x0020)});
     book.sheet.insert(book.sheet.end() - 1, {0x0203, test::biff_number(1, 1, 99.0)});
     book.sheet.insert(book.sheet.end() - 1, {0x000A, ""});
-    test::TempDir dir;
-    const auto path = dir.path() / "ride.xls";
-    std::ofstream(path, std::ios::binary) << test::compound_file(book.stream());
-    auto wb = spreadsheet::open_xls(path);
-    ASSERT_TRUE(wb) << wb.error();
-    EXPECT_EQ((*wb)->sheet_names(), std::vector<std::string>{"Data"});
-    auto track = xlsx_parser::parse_xlsx_file(path);
-    ASSERT_TRUE(track) << track.error().display();
-    ASSERT_EQ(track->points.size(), 2u);
-    EXPECT_DOUBLE_EQ(*track->points[0].speed_mps, 5.0);
+    expect_book(book, "Data", 2, 5.0);
 }
 
 // An Excel 5 workbook: single-byte text in the workbook's code page, no shared strings.
@@ -267,16 +272,7 @@ TEST(ExcelXlsReader, ReadsExcel5TextInItsCodePage) {
                {0x0203, test::biff_number(1, 0, 0.0)},
                {0x0203, test::biff_number(1, 1, 4.0)},
                {0x000A, ""}};
-    test::TempDir dir;
-    const auto path = dir.path() / "ride.xls";
-    std::ofstream(path, std::ios::binary) << test::compound_file(b.stream());
-    auto wb = spreadsheet::open_xls(path);
-    ASSERT_TRUE(wb) << wb.error();
-    EXPECT_EQ((*wb)->sheet_names(), std::vector<std::string>{"Fahrt\xC3\xA9"});
-    auto track = xlsx_parser::parse_xlsx_file(path);
-    ASSERT_TRUE(track) << track.error().display();
-    ASSERT_EQ(track->points.size(), 1u);
-    EXPECT_DOUBLE_EQ(*track->points[0].speed_mps, 4.0);
+    expect_book(b, "Fahrt\xC3\xA9", 1, 4.0);
 }
 
 TEST(ExcelXlsReader, BrokenContainersAreRefused) {

@@ -37,7 +37,7 @@ public:
         // The allocation table's sectors: 109 in the header, then a chain of DIFAT sectors.
         const std::uint32_t fat_sectors = read_le32(file_, 0x2C);
         if (fat_sectors > sectors_) return Fail{"the allocation table is larger than the file"};
-        // FreeXL sets aside what the header counts before it follows a chain.
+        // The header's counts must fit the file: tables sized by them could ask a few bytes for gigabytes.
         if (read_le32(file_, 0x40) > sectors_ || read_le32(file_, 0x48) > sectors_ || read_le32(file_, 0x28) > sectors_)
             return Fail{"the header counts more sectors than the file holds"};
         std::vector<std::uint32_t> fat_list;

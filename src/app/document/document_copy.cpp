@@ -24,9 +24,7 @@ bool same_pre_merge(const std::shared_ptr<const telemetry::TrackManager>& a,
 
 // The telemetry trim as a save writes it: none when it spans the whole track.
 std::optional<std::pair<double, double>> saved_trim(const DocumentUndone& d) {
-    if (d.telemetry_trim.in_point > 0.0 || d.telemetry_trim.out_point < d.telemetry_duration)
-        return std::pair{d.telemetry_trim.in_point, d.telemetry_trim.out_point};
-    return std::nullopt;
+    return saved_range(d.telemetry_trim.in_point, d.telemetry_trim.out_point, d.telemetry_duration);
 }
 
 // A save writes the single track's section when it came from a file or from Strava.
@@ -46,12 +44,8 @@ bool same_single_track(const DocumentUndone& a, const DocumentUndone& b) {
 
 bool same_saved_theme(const compositor::segment_overlay::SegmentOverlayTheme& a,
                       const compositor::segment_overlay::SegmentOverlayTheme& b) {
-    // A save writes the theme's kind and the result's hold when it is not the usual 5 s.
-    const auto hold = [](const compositor::segment_overlay::SegmentOverlayTheme& t) {
-        const float h = t.result.duration_hold;
-        return std::fabs(h - 5.0f) > 0.05f ? std::optional(h) : std::nullopt;
-    };
-    return a.theme_type == b.theme_type && hold(a) == hold(b);
+    // A save writes the theme's kind and the result's hold.
+    return a.theme_type == b.theme_type && saved_hold(a) == saved_hold(b);
 }
 
 // Of a clip on the timeline: what a save writes of its metadata and whether it has embedded GPS.
@@ -107,6 +101,11 @@ bool writes_same(const DocumentOutsideUndo& a, const DocumentUndone& a_undone, c
 std::optional<std::pair<double, double>> saved_range(double in_point, double out_point, double limit) {
     if (in_point > 0.0 || out_point < limit) return std::pair{in_point, out_point};
     return std::nullopt;
+}
+
+std::optional<float> saved_hold(const compositor::segment_overlay::SegmentOverlayTheme& theme) {
+    const float h = theme.result.duration_hold;
+    return std::fabs(h - 5.0f) > 0.05f ? std::optional(h) : std::nullopt;
 }
 
 }  // namespace corvanta::app

@@ -56,5 +56,7 @@ struct DocumentCopy {
 [[nodiscard]] bool writes_same(const DocumentOutsideUndo& a, const DocumentUndone& a_undone, const DocumentState& b);
 // What a save writes of the range: none when it spans the whole length.
 [[nodiscard]] std::optional<std::pair<double, double>> saved_range(double in_point, double out_point, double limit);
+// What a save writes of the segment result's hold: none when it is the usual 5 s.
+[[nodiscard]] std::optional<float> saved_hold(const compositor::segment_overlay::SegmentOverlayTheme& theme);
 
 }  // namespace corvanta::app

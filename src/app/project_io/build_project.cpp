@@ -1,6 +1,5 @@
 // The editor's state as a project record: the inverse of apply_project.
 #include <algorithm>
-#include <cmath>
 #include <thread>
 
 #include "app/project_files/clip_records.h"
@@ -51,8 +50,8 @@ project::ProjectTimeline build_timeline(const AppState& state) {
         t.groups.push_back(project::conversions::clip_group_to_project(group));
     t.active_clip_id = state.document.active_clip;
     const auto& view = state.editor.timeline_canvas;
-    if (state.document.in_point > 0.0 || state.document.out_point < view.video_duration)
-        t.video_trim = project::VideoTrim{state.document.in_point, state.document.out_point};
+    if (const auto range = saved_range(state.document.in_point, state.document.out_point, view.video_duration))
+        t.video_trim = project::VideoTrim{range->first, range->second};
     t.last_position = state.playhead_time;
     return t;
 }
@@ -117,9 +116,9 @@ std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
     const auto& source = state.document.telemetry_source;
     project::ProjectTelemetry t;
     t.offset_seconds = state.document.telemetry_offset;
-    if (state.document.telemetry_trim.in_point > 0.0 ||
-        state.document.telemetry_trim.out_point < state.document.telemetry_duration)
-        t.trim = project::TelemetryTrim{state.document.telemetry_trim.in_point, state.document.telemetry_trim.out_point};
+    const auto& trim = state.document.telemetry_trim;
+    if (const auto range = saved_range(trim.in_point, trim.out_point, state.document.telemetry_duration))
+        t.trim = project::TelemetryTrim{range->first, range->second};
     if (source.file_path) {
         t.file_path = source.file_path;
         t.source = project::ProjectTelemetrySource::File;
@@ -163,8 +162,7 @@ compositor::segment_overlay::ProjectSegmentOverlay build_segment_overlay(const A
     compositor::segment_overlay::ProjectSegmentOverlay s;
     const auto& theme = state.document.segment_theme;
     s.theme_type = theme.theme_type;
-    const float hold = theme.result.duration_hold;
-    if (std::fabs(hold - 5.0f) > 0.05f) s.result_hold_duration = hold;
+    s.result_hold_duration = saved_hold(theme);
     return s;
 }
 

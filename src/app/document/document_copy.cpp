@@ -65,14 +65,7 @@ bool same_samples(const telemetry::PointBuffer& a, const telemetry::PointBuffer&
     return a.front() == b.front() && a.back() == b.back() && a.vec() == b.vec();
 }
 
-bool writes_same(const telemetry::TrackManager& a, const telemetry::TrackManager& b) {
-    if (a.entries.size() != b.entries.size() || a.active_track_id != b.active_track_id ||
-        a.primary_track_id != b.primary_track_id || a.speed_source_track_id != b.speed_source_track_id)
-        return false;
-    for (std::size_t i = 0; i < a.entries.size(); ++i)
-        if (!same_entry(a.entries[i], b.entries[i])) return false;
-    return true;
-}
+bool writes_same(const telemetry::TrackManager& a, const telemetry::TrackManager& b) { return same_tracks(a, b, same_entry); }
 
 bool writes_same(const DocumentUndone& a, const DocumentUndone& b) {
     return a.project_sport_type == b.project_sport_type && a.tracks_merged == b.tracks_merged &&

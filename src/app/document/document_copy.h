@@ -42,6 +42,18 @@ struct DocumentCopy {
     double range_limit = 0.0;
 };
 
+// Entries alike by `same_entry`, in the same order, and the same active, primary and speed-source
+// track.
+template <typename SameEntry>
+[[nodiscard]] bool same_tracks(const telemetry::TrackManager& a, const telemetry::TrackManager& b, SameEntry same_entry) {
+    if (a.entries.size() != b.entries.size() || a.active_track_id != b.active_track_id ||
+        a.primary_track_id != b.primary_track_id || a.speed_source_track_id != b.speed_source_track_id)
+        return false;
+    for (std::size_t i = 0; i < a.entries.size(); ++i)
+        if (!same_entry(a.entries[i], b.entries[i])) return false;
+    return true;
+}
+
 // Samples held by both: equal without a look when shared, else by count, ends, then in full.
 [[nodiscard]] bool same_samples(const telemetry::PointBuffer& a, const telemetry::PointBuffer& b);
 // Whether a save writes the same of each: every entry's settings and samples, and which is active,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/document/document_copy.h"
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/camera.h"
 #include "app/handlers/derived_profiles.h"
@@ -29,12 +30,7 @@ bool same_entry_shape(const corvanta::telemetry::TelemetryTrackEntry& a, const c
 // The cached copy stands for the live tracks when every entry's settings agree and its samples
 // are the very same: a changed sample is a changed buffer (copied on write).
 bool cache_matches(const corvanta::telemetry::TrackManager& cached, const corvanta::telemetry::TrackManager& live) {
-    if (cached.entries.size() != live.entries.size() || cached.active_track_id != live.active_track_id ||
-        cached.primary_track_id != live.primary_track_id || cached.speed_source_track_id != live.speed_source_track_id)
-        return false;
-    for (std::size_t i = 0; i < live.entries.size(); ++i)
-        if (!same_entry_shape(cached.entries[i], live.entries[i])) return false;
-    return true;
+    return same_tracks(cached, live, same_entry_shape);
 }
 
 // A copy of the tracks for the history: their samples are shared, so it costs the entries' settings.

@@ -129,11 +129,9 @@ bool SavedDocument::shares_samples_with(const AppState& live) const {
 
 bool operator==(const DocumentSamples& a, const DocumentSamples& b) { return same_samples(a.points, b.points); }
 
-Document document_of(const AppState& state) { return document_of(state, build_project(state, Samples::LeftOut)); }
-
-Document document_of(const AppState& state, project::Project record) {
+Document document_of(const AppState& state) {
     Document d;
-    d.record = std::move(record);
+    d.record = build_project(state, Samples::LeftOut);
     auto& r = d.record;
     // Where the playhead stands, and the file's own name and times, are no edit.
     r.created_at = {};

@@ -61,9 +61,6 @@ struct Document {
     bool operator==(const Document&) const = default;
 };
 
-// The document of the state, its record `record` (built with Samples::LeftOut) taken as it is.
-[[nodiscard]] Document document_of(const AppState& state, project::Project record);
-
 [[nodiscard]] Document document_of(const AppState& state);
 
 // The document as it stands is the saved one (a save of it finished, a project opened, a new one).

@@ -139,6 +139,30 @@ TEST_F(UndoHandlers, ACommandAfterADragIsJudgedByItself) {
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Trim Video");
 }
 
+// The history keeps one copy of the tracks while they match the live ones; a setting a save
+// writes, changed in its place, makes a new copy, so neither the unsaved mark nor an undo reads
+// the old one.
+TEST_F(UndoHandlers, ATrackSourceChangedInPlaceIsNotReadFromTheHistorysCopy) {
+    using Source = telemetry::ProjectTelemetryTrackSource;
+    AppState s;
+    s.shell.native_menu_installed = true;
+    s.document.track_manager.add_track(
+        telemetry::TelemetryTrackEntry::create(telemetry::TelemetryTrack{}, Source{Source::File{"/rides/a.gpx", "gpx"}}));
+    handlers::undo::push_undo_snapshot(s, "Import Telemetry");  // the history copies the tracks
+    s.document.track_manager.entries[0].source = Source{Source::Strava{1, "Ride"}};
+
+    project_io::mark_document_saved(s);
+    project_io::refresh_unsaved_mark(s);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
+
+    handlers::undo::push_undo_snapshot(s, "Move Clip");
+    s.document.timeline.clips.push_back(timeline::Clip{.id = 1});
+    update_dispatch(s, Message::Undo{});
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
+    EXPECT_EQ(s.document.track_manager.entries[0].source, (Source{Source::Strava{1, "Ride"}}));
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
+}
+
 TEST_F(UndoHandlers, UndoWithNothingToUndoStillRefreshesAndReturnsNoTask) {
     AppState s;
     s.shell.native_menu_installed = true;

@@ -9,11 +9,7 @@ namespace corvanta::app {
 namespace {
 
 bool same_entry(const telemetry::TelemetryTrackEntry& a, const telemetry::TelemetryTrackEntry& b) {
-    return a.id == b.id && a.name == b.name && a.source == b.source && a.offset_seconds == b.offset_seconds &&
-           a.enabled == b.enabled && a.drift_correction == b.drift_correction && a.color == b.color &&
-           a.capabilities == b.capabilities && a.rider_id == b.rider_id && a.trim == b.trim &&
-           a.track.recording_start == b.track.recording_start && a.track.sport == b.track.sport &&
-           same_samples(a.track.points, b.track.points);
+    return same_entry_settings(a, b) && same_samples(a.track.points, b.track.points);
 }
 
 bool same_pre_merge(const std::shared_ptr<const telemetry::TrackManager>& a,
@@ -57,6 +53,13 @@ bool same_clip_facts(const DocumentOutsideUndo& a, const DocumentOutsideUndo& b,
 }
 
 }  // namespace
+
+bool same_entry_settings(const telemetry::TelemetryTrackEntry& a, const telemetry::TelemetryTrackEntry& b) {
+    return a.id == b.id && a.name == b.name && a.source == b.source && a.offset_seconds == b.offset_seconds &&
+           a.enabled == b.enabled && a.drift_correction == b.drift_correction && a.color == b.color &&
+           a.capabilities == b.capabilities && a.rider_id == b.rider_id && a.trim == b.trim &&
+           a.track.recording_start == b.track.recording_start && a.track.sport == b.track.sport;
+}
 
 bool same_samples(const telemetry::PointBuffer& a, const telemetry::PointBuffer& b) {
     if (a.shares_with(b)) return true;

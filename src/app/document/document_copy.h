@@ -54,6 +54,8 @@ template <typename SameEntry>
     return true;
 }
 
+// What a save writes of an entry but its samples.
+[[nodiscard]] bool same_entry_settings(const telemetry::TelemetryTrackEntry& a, const telemetry::TelemetryTrackEntry& b);
 // Samples held by both: equal without a look when shared, else by count, ends, then in full.
 [[nodiscard]] bool same_samples(const telemetry::PointBuffer& a, const telemetry::PointBuffer& b);
 // Whether a save writes the same of each: every entry's settings and samples, and which is active,

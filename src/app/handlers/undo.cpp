@@ -22,9 +22,7 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::undo";
 
 bool same_entry_shape(const corvanta::telemetry::TelemetryTrackEntry& a, const corvanta::telemetry::TelemetryTrackEntry& b) {
-    return a.id == b.id && a.offset_seconds == b.offset_seconds && a.enabled == b.enabled &&
-           a.drift_correction == b.drift_correction && a.name == b.name && a.rider_id == b.rider_id && a.color == b.color &&
-           a.trim == b.trim && a.track.points.shares_with(b.track.points);
+    return same_entry_settings(a, b) && a.track.points.shares_with(b.track.points);
 }
 
 // The cached copy stands for the live tracks when every entry's settings agree and its samples

@@ -18,13 +18,6 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // Fewest bytes of text per element for the list to be read in parts.
 constexpr std::size_t kMinPointBytes = 48;
 
-bool is_json_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::size_t skip_json_ws(std::string_view text, std::size_t at) {
-    while (at < text.size() && is_json_ws(text[at])) ++at;
-    return at;
-}
-
 // Whether the byte at `at` opens a line indented by exactly `indent` spaces.
 bool opens_line(std::string_view text, std::size_t at, std::size_t indent) {
     if (at < indent + 1) return false;

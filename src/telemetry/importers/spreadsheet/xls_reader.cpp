@@ -2,6 +2,7 @@
 // workbook stream, read once xls_structure has checked every length they hold.
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <unicode/unistr.h>
 #include <unordered_map>
@@ -77,7 +78,7 @@ public:
             if (is_bof(r->type)) ++depth;
             if (r->type == rt::kEof && --depth == 0) break;
             if (depth != 1) continue;
-            auto made = cells_of(*r, r + 1 == recs.end() ? nullptr : &*(r + 1), recs.end() - r - 1, shared, budget, cells);
+            auto made = cells_of(*r, std::span<const XlsRecord>(r + 1, recs.end()), shared, budget, cells);
             if (!made) return tl::unexpected(made.error());
         }
         return make_range(std::move(cells), budget);
@@ -124,9 +125,9 @@ private:
         return Cell::from_float(v);
     }
 
-    // The cells one record fills; `next` (with `after` records from it on) is read for the text a
+    // The cells one record fills; the records `after` it are read for the text a
     // string formula leaves in the STRING record that follows it.
-    tl::expected<void, std::string> cells_of(const XlsRecord& r, const XlsRecord* next, std::ptrdiff_t after,
+    tl::expected<void, std::string> cells_of(const XlsRecord& r, std::span<const XlsRecord> after,
                                              std::unordered_map<std::uint32_t, SharedText>& shared, CellBudget& budget,
                                              std::vector<CellAt>& cells) const {
         const std::string_view b = r.body;
@@ -180,7 +181,7 @@ private:
                 const auto value = static_cast<std::uint8_t>(b[6]);
                 return put(read_le16(b, 2), b[7] == 0 ? Cell::from_bool(value != 0) : Cell::error_code(value));
             }
-            case rt::kFormula: return formula(r, next, after, put, text);
+            case rt::kFormula: return formula(r, after, put, text);
             default: return {};
         }
     }
@@ -188,8 +189,7 @@ private:
     // A formula's cached result: a number, or (0xFFFF in its last two bytes) a string, a
     // boolean, an error or nothing, by its first byte.
     template <typename Put, typename Text>
-    tl::expected<void, std::string> formula(const XlsRecord& r, const XlsRecord* next, std::ptrdiff_t after, Put& put,
-                                            Text& text) const {
+    tl::expected<void, std::string> formula(const XlsRecord& r, std::span<const XlsRecord> after, Put& put, Text& text) const {
         const std::string_view b = r.body;
         if (b.size() < 20) return {};
         if (read_le16(b, 12) != 0xFFFF) {
@@ -200,8 +200,7 @@ private:
         switch (static_cast<std::uint8_t>(b[6])) {
             case 0: {
                 // The text is in the STRING record after it (shared and array formulas may come between).
-                for (std::ptrdiff_t k = 0; k < after && k < 4; ++k) {
-                    const XlsRecord& s = next[k];
+                for (const XlsRecord& s : after.first(std::min<std::size_t>(after.size(), 4))) {
                     if (s.type != rt::kString) continue;
                     const auto units = xls_record_text(s.body, 0, 2, records_.biff8);
                     return units ? text(text_of(*units)) : tl::expected<void, std::string>{};

@@ -105,7 +105,7 @@ private:
                         if (auto name = xls_record_text(b, 6, 1, records_.biff8))
                             sheets_.push_back({text_of(*name), read_le32(b, 0)});
                     break;
-                case rt::kSst: shared_ = xls_shared_strings(recs, i); break;
+                case rt::kSst: shared_ = std::move(records_.shared_strings); break;
                 default: break;
             }
         }

@@ -78,7 +78,7 @@ public:
             if (is_bof(r->type)) ++depth;
             if (r->type == rt::kEof && --depth == 0) break;
             if (depth != 1) continue;
-            auto made = cells_of(*r, std::span<const XlsRecord>(r + 1, recs.end()), shared, budget, cells);
+            auto made = cells_of(*r, std::span(r + 1, recs.end()), shared, budget, cells);
             if (!made) return tl::unexpected(made.error());
         }
         return make_range(std::move(cells), budget);

@@ -2,13 +2,11 @@
 // workbook stream, read once xls_structure has checked every length they hold.
 #include <algorithm>
 #include <cstring>
-#include <fmt/format.h>
 #include <span>
 #include <string_view>
 #include <unicode/unistr.h>
 #include <unordered_map>
 
-#include "core/regular_file.h"
 #include "core/text_helpers.h"
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/spreadsheet/little_endian.h"
@@ -54,8 +52,6 @@ struct Sheet {
 };
 
 bool is_bof(std::uint16_t type) { return type == 0x0809 || type == 0x0409 || type == 0x0209 || type == 0x0009; }
-
-std::string error_text(std::uint8_t code) { return fmt::format("#ERR{}", code); }
 
 class XlsWorkbook final : public Workbook {
 public:
@@ -109,7 +105,7 @@ private:
                         if (auto name = xls_record_text(b, 6, 1, records_.biff8))
                             sheets_.push_back({text_of(*name), read_le32(b, 0)});
                     break;
-                case rt::kSst: shared_ = xls_shared_strings(recs, i); break;
+                case rt::kSst: shared_ = std::move(records_.shared_strings); break;
                 default: break;
             }
         }
@@ -183,11 +179,7 @@ private:
             case rt::kBoolErr: {
                 if (b.size() < 8) return {};
                 const auto value = static_cast<std::uint8_t>(b[6]);
-                if (b[7] == 0) return put(read_le16(b, 2), Cell::from_bool(value != 0));
-                Cell e;
-                e.kind = CellKind::Error;
-                e.text = error_text(value);
-                return put(read_le16(b, 2), std::move(e));
+                return put(read_le16(b, 2), b[7] == 0 ? Cell::from_bool(value != 0) : Cell::error_code(value));
             }
             case rt::kFormula: return formula(r, after, put, text);
             default: return {};
@@ -216,12 +208,7 @@ private:
                 return {};
             }
             case 1: return put(read_le16(b, 2), Cell::from_bool(b[8] != 0));
-            case 2: {
-                Cell e;
-                e.kind = CellKind::Error;
-                e.text = error_text(static_cast<std::uint8_t>(b[8]));
-                return put(read_le16(b, 2), std::move(e));
-            }
+            case 2: return put(read_le16(b, 2), Cell::error_code(static_cast<std::uint8_t>(b[8])));
             default: return {};
         }
     }
@@ -237,15 +224,8 @@ private:
 }  // namespace
 
 tl::expected<std::unique_ptr<Workbook>, std::string> open_xls(const std::filesystem::path& path) {
-    auto file = open_regular_file(path);
-    if (!file) return tl::unexpected(file.error().message);
-    auto bytes = file->read_all(kMaxTelemetryFileBytes);
-    if (!bytes) {
-        if (bytes.error().kind == RegularFileError::Kind::TooLarge)
-            return tl::unexpected(
-                fmt::format("File is too large: {} bytes (the limit is {} bytes)", bytes.error().size, kMaxTelemetryFileBytes));
-        return tl::unexpected(bytes.error().message);
-    }
+    auto bytes = read_file_bytes(path, false);
+    if (!bytes) return tl::unexpected(bytes.error());
     auto records = read_xls_records(*bytes);
     if (!records) return tl::unexpected("not a readable Excel 97-2003 workbook (" + records.error() + ")");
     return std::unique_ptr<Workbook>(std::make_unique<XlsWorkbook>(std::move(*records)));

@@ -53,13 +53,6 @@ std::string_view unit_label_text(const VoxelLuxeUnitLabel& label) {
 
 namespace {
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 VoxelLuxeUnitLabel label(std::string_view text) { return {UnitLabelKind::Label, text}; }
 
 VoxelLuxeUnitLabel speed_caption(const std::string& unit, std::string_view kn, std::string_view kmh, std::string_view mach,

@@ -55,6 +55,16 @@ std::array<double, 2> max_angles(const rig::StitchParams& p) {
 
 const LensHit& hit_of(const PointHits& h, int lens) { return lens ? h.b : h.a; }
 
+// Where a plane's samples sit, per plane kind (0 luma, 1 chroma): luma ones on pixel centres,
+// chroma ones between each pair of them, rows as columns (sample k at pixel-index position
+// x_first + k * x_step). `scale` takes lens-local positions to the plane's texels; the plane's
+// rows of samples and its lens side are the picture's divided by `subsampling`.
+struct PlaneSamples {
+    double x_first, x_step, scale;
+    std::uint32_t subsampling;
+};
+constexpr std::array<PlaneSamples, 2> kPlaneSamples{{{0.0, 1.0, 1.0, 1}, {0.5, 2.0, 0.5, 2}}};
+
 // Along one run of samples in a cell, each lens's read position (padded texels of the plane,
 // scaled), its margin to the largest angle the lens sees, and the seam weight's ramp, as
 // value + step * k in floats: the scalar and the vector code compute the same taps.
@@ -320,7 +330,6 @@ struct RowContext {
     const StitchGrid& g;
     const detail::TapMaker& maker;
     GridPlane pl;
-    std::array<double, 2> max_angle;
     double band;
     bool simd;
     bool all_seconds;
@@ -444,7 +453,7 @@ void quad_run(const RowContext& c, const Quad& q, double y, double x_first, doub
     const double ty = q.y1 > q.y0 ? (y - q.y0) / (q.y1 - q.y0) : 0.0;
     const double inv_span = q.x1 > q.x0 ? 1.0 / (q.x1 - q.x0) : 0.0;
     const double ts = (x_first + k_begin * x_step - q.x0) * inv_span, dt = x_step * inv_span;
-    planned_run(c, plan_quad(q, ts, dt, c.maker.scale, c.max_angle, c.band), q.kinds, ty, k_begin, k_end, first, second);
+    planned_run(c, plan_quad(q, ts, dt, c.maker.scale, c.g.max_angle, c.band), q.kinds, ty, k_begin, k_end, first, second);
 }
 
 // Samples k ... end - 1 of a row inside split cell `index` (sides x0, x1, y0, y1), quarter by quarter.
@@ -536,21 +545,22 @@ void walk_cells(const RowWalk& w) {
     read_bytes(w, pending, begins[cx]);
 }
 
-// One row of samples at pixel-index positions x_first + k * x_step on row position y, cell by cell;
-// `plane` 0 (luma) or 1 (chroma) for the cells' plans of those samples. With `bytes.out`, the row's
+// Row `row` of a plane's samples (0 luma, 1 chroma), cell by cell. With `bytes.out`, the row's
 // bytes instead, made from the reads (or, with vectors, straight from a plain run's line).
-void grid_row(const StitchGrid& g, int plane, double y, double x_first, double x_step, const detail::TapMaker& maker, Tap* first,
-              Tap* second, bool vectors, bool all_seconds, Bytes bytes = {}) {
+void grid_row(const StitchGrid& g, int plane, std::uint32_t row, Tap* first, Tap* second, bool vectors, bool all_seconds,
+              Bytes bytes = {}) {
+    const PlaneSamples& s = kPlaneSamples[plane];
+    const double y = s.x_first + row * s.x_step;
+    const detail::TapMaker maker{s.scale, g.lens_size / s.subsampling, 0, {nullptr, nullptr}};
     const auto [j, ty] = locate(g.y_nodes, g.step, y);
     const RowContext c{g,
                        maker,
                        GridPlane{float(maker.side), std::int32_t(maker.side), std::int32_t(padded_pitch(maker.side)),
                                  std::int32_t(padded_plane(maker.side))},
-                       g.max_angle,
                        g.params.c2[3],
                        vectors && has_avx2(),
                        all_seconds};
-    const RowWalk w{c, plane, y, x_first, x_step, j, ty, first, second, bytes};
+    const RowWalk w{c, plane, y, s.x_first, s.x_step, j, ty, first, second, bytes};
     c.simd ? walk_cells_avx2(w) : walk_cells(w);
 }
 
@@ -654,9 +664,10 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
     g.quarters.resize(bands);
     const auto max_angle = max_angles(params);
     g.max_angle = max_angle;
-    // Luma samples sit on pixel centres, chroma ones between each pair of them.
-    place_cell_samples(g.cell_samples[0], g.x_nodes, 0, 1, width);
-    place_cell_samples(g.cell_samples[1], g.x_nodes, 0.5, 2, width / 2);
+    for (int plane = 0; plane < 2; ++plane) {
+        const PlaneSamples& s = kPlaneSamples[plane];
+        place_cell_samples(g.cell_samples[plane], g.x_nodes, s.x_first, s.x_step, width / s.subsampling);
+    }
     for (auto& plans : g.plans) plans.resize(cx * cy);
     auto hit = [&](double u, double v) { return exact_hits(params, width, height, u + 0.5, v + 0.5); };
     detail::Marks marks(g.lens_size);
@@ -850,10 +861,10 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                             const Quad q{corners[0], corners[1], corners[2], corners[3], x0, x1, y0, y1, cell};
                             const double inv_span = x1 > x0 ? 1.0 / (x1 - x0) : 0.0;
                             for (int plane = 0; plane < 2; ++plane) {
-                                const double x_first = plane ? 0.5 : 0.0, x_step = plane ? 2.0 : 1.0;
-                                const double ts = (x_first + g.cell_samples[plane][i] * x_step - x0) * inv_span;
+                                const PlaneSamples& s = kPlaneSamples[plane];
+                                const double ts = (s.x_first + g.cell_samples[plane][i] * s.x_step - x0) * inv_span;
                                 g.plans[plane][j * cx + i] =
-                                    plan_quad(q, ts, x_step * inv_span, plane ? 0.5 : 1.0, max_angle, params.c2[3]);
+                                    plan_quad(q, ts, s.x_step * inv_span, s.scale, max_angle, params.c2[3]);
                             }
                             continue;
                         }
@@ -895,25 +906,21 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
 }
 
 void StitchGrid::luma_row(std::uint32_t y, Tap* first, Tap* second, bool vectors, Seconds seconds) const {
-    const detail::TapMaker maker{1.0, lens_size, 0, {nullptr, nullptr}};
-    grid_row(*this, 0, y, 0, 1, maker, first, second, vectors, seconds == Seconds::All);
+    grid_row(*this, 0, y, first, second, vectors, seconds == Seconds::All);
 }
 
 void StitchGrid::luma_bytes(std::uint32_t y, const detail::LensPlanes& planes, Tap* first, Tap* second, std::uint8_t* out,
                             bool vectors) const {
-    const detail::TapMaker maker{1.0, lens_size, 0, {nullptr, nullptr}};
-    grid_row(*this, 0, y, 0, 1, maker, first, second, vectors, false, Bytes{&planes, out});
+    grid_row(*this, 0, y, first, second, vectors, false, Bytes{&planes, out});
 }
 
 void StitchGrid::chroma_bytes(std::uint32_t by, const detail::LensPlanes& planes, Tap* first, Tap* second, std::uint8_t* out,
                               bool vectors) const {
-    const detail::TapMaker maker{0.5, lens_size / 2, 0, {nullptr, nullptr}};
-    grid_row(*this, 1, 2.0 * by + 0.5, 0.5, 2, maker, first, second, vectors, false, Bytes{&planes, out});
+    grid_row(*this, 1, by, first, second, vectors, false, Bytes{&planes, out});
 }
 
 void StitchGrid::chroma_row(std::uint32_t by, Tap* first, Tap* second, bool vectors, Seconds seconds) const {
-    const detail::TapMaker maker{0.5, lens_size / 2, 0, {nullptr, nullptr}};
-    grid_row(*this, 1, 2.0 * by + 0.5, 0.5, 2, maker, first, second, vectors, seconds == Seconds::All);
+    grid_row(*this, 1, by, first, second, vectors, seconds == Seconds::All);
 }
 
 }  // namespace panoweld::nv12

@@ -656,7 +656,6 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
     place_nodes(g.x_nodes, width, g.step);
     place_nodes(g.y_nodes, height, g.step);
     const std::size_t nx = g.x_nodes.size(), ny = g.y_nodes.size(), cx = nx - 1, cy = ny - 1;
-    g.nodes.resize(nx * ny);
     g.cells.resize(cx * cy);
     g.quarters_of.assign(cx * cy, 0);
     g.band_rows = static_cast<std::uint32_t>((cy + kGridTasks - 1) / kGridTasks);
@@ -725,8 +724,6 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
             for (std::size_t i = 0; i < fx; ++i) g.halves[j * fx + i] = hit(half_position(g.x_nodes, i), v);
         }
     });
-    for (std::size_t j = 0; j < ny; ++j)
-        for (std::size_t i = 0; i < nx; ++i) g.nodes[j * nx + i] = g.halves[2 * j * fx + 2 * i];
     // A cell's checks: its centre, the middles of its top, bottom, left and right sides.
     auto checks_of = [&](std::size_t i, std::size_t j) {
         auto at = [&](std::size_t ii, std::size_t jj) -> const PointHits& { return g.halves[jj * fx + ii]; };
@@ -738,7 +735,7 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
         [&](const tbb::blocked_range<std::size_t>& range) {
             for (std::size_t band = range.begin(); band != range.end(); ++band) {
                 const std::size_t j0 = band * g.band_rows, j1 = std::min(cy, j0 + g.band_rows);
-                auto node = [&](std::size_t i, std::size_t j) -> const PointHits& { return g.nodes[j * nx + i]; };
+                auto node = [&](std::size_t i, std::size_t j) -> const PointHits& { return g.halves[2 * j * fx + 2 * i]; };
 
                 // The bilinear error of a quadratic is at most an eighth of its second differences
                 // across the cell (|f(i-1) - 2 f(i) + f(i+1)|, each way): per node and lens.

@@ -206,21 +206,27 @@ inline bool well_inside(const Line& l, const GridPlane& pl, std::uint32_t k) {
            py <= pl.side - margin;
 }
 
-// Whole groups of eight samples of a run of one lens whose every sample is well inside
-// (run_avx2's taps without its clamps and masks); returns where the scalar code takes over.
+// Samples k ... k + 7 of a run of one lens whose every sample is well inside: their padded
+// offsets and fractions (run_avx2's without its clamps and masks).
+[[gnu::target("avx2")]] inline void inside_reads8(const Line& l, int lens, const GridPlane& pl, std::uint32_t k, __m256i& off,
+                                                  __m256i& fx, __m256i& fy) {
+    const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    __m256i x0, y0;
+    axis8_inside(_mm256_add_ps(_mm256_set1_ps(l.px), _mm256_mul_ps(_mm256_set1_ps(l.dpx), kf)), x0, fx);
+    axis8_inside(_mm256_add_ps(_mm256_set1_ps(l.py), _mm256_mul_ps(_mm256_set1_ps(l.dpy), kf)), y0, fy);
+    off = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_set1_epi32(lens * pl.plane), _mm256_mullo_epi32(y0, _mm256_set1_epi32(pl.pitch))), x0);
+}
+
+// Whole groups of eight samples of a run of one lens whose every sample is well inside; returns
+// where the scalar code takes over.
 [[gnu::target("avx2")]] inline std::uint32_t inside_run_avx2(const Line& l, int lens, const GridPlane& pl, std::uint32_t k,
                                                              std::uint32_t k_end, Tap* first, Tap* second, bool all_seconds) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i none_meta = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(kNoLens) << 16)));
     const __m256i meta_of_lens = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(lens) << 16)));
-    const __m256i base = _mm256_set1_epi32(lens * pl.plane), pitch = _mm256_set1_epi32(pl.pitch);
-    const __m256 px0 = _mm256_set1_ps(l.px), dpx = _mm256_set1_ps(l.dpx), py0 = _mm256_set1_ps(l.py), dpy = _mm256_set1_ps(l.dpy);
     for (; k + 8 <= k_end; k += 8) {
-        const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
-        __m256i x0, fx, y0, fy;
-        axis8_inside(_mm256_add_ps(px0, _mm256_mul_ps(dpx, kf)), x0, fx);
-        axis8_inside(_mm256_add_ps(py0, _mm256_mul_ps(dpy, kf)), y0, fy);
-        const __m256i off = _mm256_add_epi32(_mm256_add_epi32(base, _mm256_mullo_epi32(y0, pitch)), x0);
+        __m256i off, fx, fy;
+        inside_reads8(l, lens, pl, k, off, fx, fy);
         store_taps(first + k, off, _mm256_or_si256(_mm256_or_si256(fx, _mm256_slli_epi32(fy, 8)), meta_of_lens));
         if (all_seconds) store_taps(second + k, _mm256_setzero_si256(), none_meta);
     }
@@ -418,18 +424,13 @@ struct Bytes {
 };
 
 // The bytes of a run that inside_line accepted, in groups of eight: its reads as
-// inside_run_avx2 makes them, read as the readers of reads do.
+// inside_reads8 makes them, read as the readers of reads do.
 [[gnu::target("avx2")]] void inside_bytes_avx2(const Line& l, int lens, const GridPlane& pl, int plane, std::uint32_t n,
                                                const detail::LensPlanes& f, std::uint8_t* out) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), seen = _mm256_setzero_si256();
-    const __m256i base = _mm256_set1_epi32(lens * pl.plane), pitch = _mm256_set1_epi32(pl.pitch);
-    const __m256 px0 = _mm256_set1_ps(l.px), dpx = _mm256_set1_ps(l.dpx), py0 = _mm256_set1_ps(l.py), dpy = _mm256_set1_ps(l.dpy);
+    const __m256i seen = _mm256_setzero_si256();
     for (std::uint32_t k = 0; k + 8 <= n; k += 8) {
-        const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
-        __m256i x0, fx, y0, fy;
-        axis8_inside(_mm256_add_ps(px0, _mm256_mul_ps(dpx, kf)), x0, fx);
-        axis8_inside(_mm256_add_ps(py0, _mm256_mul_ps(dpy, kf)), y0, fy);
-        const __m256i off = _mm256_add_epi32(_mm256_add_epi32(base, _mm256_mullo_epi32(y0, pitch)), x0);
+        __m256i off, fx, fy;
+        inside_reads8(l, lens, pl, k, off, fx, fy);
         if (plane == 0) {
             detail::store_luma8(f, detail::luma_read8(f, off, fx, fy), seen, out + k);
         } else {

@@ -230,11 +230,6 @@ void chroma_row_scalar(const Frame& f, const Tap* first, const Tap* second, std:
     chroma_row_scalar(f, first, second, B, bx, out);
 }
 
-bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
-
 }  // namespace
 
 namespace detail {
@@ -262,7 +257,7 @@ namespace {
 Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t>, 2>& luma_tiles,
                      const std::array<std::vector<std::uint32_t>, 2>& chroma_tiles, bool full_range,
                      const std::array<LensPicture, 2>& lenses, StitchScratch& scratch, bool vectors) {
-    const bool simd = vectors && has_avx2();
+    const bool simd = vectors && detail::has_avx2();
     const std::uint32_t C = L / 2;
     scratch.sharp.resize(2 * padded_plane(L) + kSlack);
     scratch.uv.resize(2 * 2 * padded_plane(C) + kSlack);
@@ -324,7 +319,7 @@ void stitch_with_map(const StitchMap& map, bool full_range, const std::array<Len
                      StitchScratch& scratch, bool vectors) {
     const std::uint32_t W = map.width;
     const Frame f = prepare_lenses(map.lens_size, map.luma_tiles, map.chroma_tiles, full_range, lenses, scratch, vectors);
-    const bool simd = vectors && has_avx2();
+    const bool simd = vectors && detail::has_avx2();
     stitch_rows(
         W, map.height, luma, chroma,
         [&](std::uint32_t y, std::uint8_t* out) {

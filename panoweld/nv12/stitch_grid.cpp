@@ -320,11 +320,6 @@ inline bool well_inside(const Line& l, const GridPlane& pl, std::uint32_t k) {
     return k;
 }
 
-bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
-
 // Four corners of a (quarter) cell, the pixel-index positions of its sides and its kinds.
 struct Quad {
     const PointHits *p00, *p10, *p01, *p11;
@@ -559,7 +554,7 @@ void grid_row(const StitchGrid& g, int plane, std::uint32_t row, Tap* first, Tap
                        GridPlane{float(maker.side), std::int32_t(maker.side), std::int32_t(padded_pitch(maker.side)),
                                  std::int32_t(padded_plane(maker.side))},
                        g.params.c2[3],
-                       vectors && has_avx2(),
+                       vectors && detail::has_avx2(),
                        all_seconds};
     const RowWalk w{c, plane, y, s.x_first, s.x_step, j, ty, first, second, bytes};
     c.simd ? walk_cells_avx2(w) : walk_cells(w);

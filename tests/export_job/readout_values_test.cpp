@@ -20,18 +20,7 @@ constexpr int kH = 360;
 std::filesystem::path make_black_clip(const std::string& name, double seconds) {
     auto path = temp_dir() / name;
     if (std::filesystem::exists(path)) return path;
-    run({"ffmpeg",    "-v",
-         "error",     "-y",
-         "-f",        "lavfi",
-         "-i",        fmt::format("color=c=black:size={}x{}:rate=30", kW, kH),
-         "-f",        "lavfi",
-         "-i",        "sine=frequency=440:sample_rate=48000",
-         "-t",        fmt::format("{}", seconds),
-         "-c:v",      "libx264",
-         "-preset",   "ultrafast",
-         "-pix_fmt",  "yuv420p",
-         "-c:a",      "aac",
-         "-shortest", path.string()});
+    run(corvanta::testing::tone_clip_command(fmt::format("color=c=black:size={}x{}:rate=30", kW, kH), seconds, path));
     return path;
 }
 

@@ -42,18 +42,7 @@ Found look(const Pixel& pixel, const compositor::drawing::RectF& r) {
 std::filesystem::path black_clip(double seconds) {
     auto path = temp_dir() / "black_60s.mp4";
     if (std::filesystem::exists(path)) return path;
-    run({"ffmpeg",    "-v",
-         "error",     "-y",
-         "-f",        "lavfi",
-         "-i",        fmt::format("color=c=black:size={}x{}:rate=30", kW, kH),
-         "-f",        "lavfi",
-         "-i",        "sine=frequency=440:sample_rate=48000",
-         "-t",        fmt::format("{}", seconds),
-         "-c:v",      "libx264",
-         "-preset",   "ultrafast",
-         "-pix_fmt",  "yuv420p",
-         "-c:a",      "aac",
-         "-shortest", path.string()});
+    run(corvanta::testing::tone_clip_command(fmt::format("color=c=black:size={}x{}:rate=30", kW, kH), seconds, path));
     return path;
 }
 

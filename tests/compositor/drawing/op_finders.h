@@ -128,6 +128,15 @@ inline std::vector<FillOp> fills_in_row(const RecordingFrame& f, float top, floa
     }));
 }
 
+// The fills whose bounds are r, to within eps on every edge.
+inline std::vector<FillOp> fills_with_bounds(const RecordingFrame& f, const RectF& r, float eps = 1e-3f) {
+    return fills_where(f, [&](const FillOp& o) {
+        const RectF b = bounds(o.path);
+        return std::fabs(b.x - r.x) < eps && std::fabs(b.y - r.y) < eps && std::fabs(b.w - r.w) < eps &&
+               std::fabs(b.h - r.h) < eps;
+    });
+}
+
 // The fills whose bounds enclose r with room on every side (a glow or a halo around a shape).
 inline std::vector<FillOp> fills_around(const RecordingFrame& f, const RectF& r) {
     return fills_where(f, [&](const FillOp& o) {

@@ -94,13 +94,8 @@ using compositor::drawing::FillOp;
 using compositor::drawing::RectF;
 using compositor::drawing::testing::bounds;
 
-std::vector<FillOp> fills_near(const RecordingFrame& f, const RectF& r) {
-    return compositor::drawing::testing::fills_where(f, [&](const FillOp& o) {
-        const RectF b = bounds(o.path);
-        return std::abs(b.x - r.x) < 1e-3f && std::abs(b.y - r.y) < 1e-3f && std::abs(b.w - r.w) < 1e-3f &&
-               std::abs(b.h - r.h) < 1e-3f;
-    });
-}
+using compositor::drawing::testing::fills_with_bounds;
+
 // The ruler's ticks, 1 px wide, from height top and h tall, left to right.
 std::vector<FillOp> ticks(const RecordingFrame& f, float top, float h) {
     auto row = compositor::drawing::testing::fills_in_row(f, top, h);
@@ -129,8 +124,8 @@ TEST(SyncVideoStrip, RulerLabelsTheMajorTicks) {
         EXPECT_NEAR(bounds(majors[k].path).x, 25.0f * static_cast<float>(k) / 95.0f * 800.0f, 1e-3f) << k;
     EXPECT_EQ(ticks(f, 28, 8).size(), 16u);
     const float p = 30.0f / 95.0f * 800.0f;
-    EXPECT_EQ(fills_near(f, {0, 33, p, 3}).size(), 1u);      // the progress bar
-    EXPECT_EQ(fills_near(f, {p - 1, 0, 2, 36}).size(), 1u);  // the playhead
+    EXPECT_EQ(fills_with_bounds(f, {0, 33, p, 3}).size(), 1u);      // the progress bar
+    EXPECT_EQ(fills_with_bounds(f, {p - 1, 0, 2, 36}).size(), 1u);  // the playhead
 }
 
 TEST(SyncVideoStrip, DurationsThatAreNotNumbersEndTheRuler) {
@@ -148,7 +143,7 @@ TEST(SyncVideoStrip, DurationsThatAreNotNumbersEndTheRuler) {
     ASSERT_EQ(majors.size(), 1u);
     EXPECT_EQ(bounds(majors[0].path).x, 0.0f);
     EXPECT_TRUE(ticks(zero, 28, 8).empty());
-    EXPECT_EQ(fills_near(zero, {-1, 0, 2, 36}).size(), 1u);
+    EXPECT_EQ(fills_with_bounds(zero, {-1, 0, 2, 36}).size(), 1u);
 }
 
 }  // namespace

@@ -102,6 +102,11 @@ inline std::vector<StrokeOp> strokes_where(const RecordingFrame& f, const std::f
     return ops_where<StrokeOp>(f, keep);
 }
 
+// The fills of exactly this colour, bottom first.
+inline std::vector<FillOp> fills_coloured(const RecordingFrame& f, const Rgba& colour) {
+    return fills_where(f, [&](const FillOp& o) { return o.colour == colour; });
+}
+
 // The fills whose bounds hold the point, bottom first.
 inline std::vector<FillOp> fills_at(const RecordingFrame& f, PointF p) {
     return fills_where(f, [&](const FillOp& o) { return contains(bounds(o.path), p); });

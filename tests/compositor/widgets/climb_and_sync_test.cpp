@@ -40,7 +40,7 @@ TEST(ClimbProfile, StretchesMarkersAndLabel) {
     };
     EXPECT_EQ(stretch_at(8 + 0.25f * 384).colour, climb_profile::grade_colour(6));
     EXPECT_EQ(stretch_at(8 + 0.75f * 384).colour, climb_profile::grade_colour(12));
-    const auto marker = [&](Rgba colour) { return testing::fills_where(f, [&](const FillOp& o) { return o.colour == colour; }); };
+    const auto marker = [&](Rgba colour) { return testing::fills_coloured(f, colour); };
     EXPECT_TRUE(marker(markers[0].colour).empty());  // before the climb: skipped
     const auto second = marker(markers[1].colour);
     ASSERT_EQ(second.size(), 1u);
@@ -70,7 +70,7 @@ TEST(ClimbProfile, DegenerateClimbs) {
     climb_profile::draw_climb_profile(f, {0, 0, 400, 100}, flat, at_start, std::nullopt, 0.0, 1.0f);
     EXPECT_TRUE(testing::all_finite(f));
     // A flat climb keeps its marker at the start, on the plot's floor.
-    const auto marker = testing::fills_where(f, [](const FillOp& o) { return o.colour == Rgba{1, 1, 1, 1}; });
+    const auto marker = testing::fills_coloured(f, {1, 1, 1, 1});
     ASSERT_EQ(marker.size(), 1u);
     EXPECT_NEAR(testing::distance(testing::centre(bounds(marker[0].path)), {8, 88}), 0.0f, 1e-3f);
     EXPECT_TRUE(f.ops_of<TextOp>().empty());  // no lead distance, no label

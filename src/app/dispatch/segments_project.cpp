@@ -63,7 +63,7 @@ ArmResult on(AppState& state, ProjectMessage::SaveAsPathSelected&& m) {
 ArmResult on(AppState& state, ProjectMessage::SetSportType&& m) {
     if (m.sport == state.document.project_sport_type) return ArmResult::ending();
     state.document.project_sport_type = m.sport;
-    state.overlay_canvas.activity_sport = m.sport ? static_cast<std::uint8_t>(*m.sport) : std::uint8_t{7};
+    state.overlay_canvas.activity_sport = corvanta::telemetry::sport_byte(m.sport);
     state.overlay_canvas.invalidate();
     return ArmResult::ending();
 }

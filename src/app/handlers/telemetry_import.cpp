@@ -208,7 +208,7 @@ void rebuild_route_profile(AppState& state, const corvanta::telemetry::Telemetry
     canvas.ride_start = track.start_time;
     canvas.ride_clock_unknown = track.start_time_unknown;
     canvas.ride_duration = track.duration_seconds();
-    canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
+    canvas.track_sport = corvanta::telemetry::sport_byte(track.sport);
     if (!state.document.project_sport_type) {
         state.document.project_sport_type = track.sport;
         canvas.activity_sport = canvas.track_sport;

@@ -140,7 +140,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     canvas.ride_start = track.start_time;
     canvas.ride_clock_unknown = track.start_time_unknown;
     canvas.ride_duration = duration;
-    canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
+    canvas.track_sport = corvanta::telemetry::sport_byte(track.sport);
     canvas.activity_sport = canvas.track_sport;
     state.document.project_sport_type = track.sport;
 

@@ -41,6 +41,14 @@ inline std::filesystem::path make_clip(const std::string& name, int w, int h, do
     return path;
 }
 
+// A black W x H picture with the tone: only an overlay shows in the frames.
+inline std::filesystem::path make_black_clip(const std::string& name, int w, int h, double seconds) {
+    auto path = temp_dir() / name;
+    if (std::filesystem::exists(path)) return path;
+    run(corvanta::testing::tone_clip_command(fmt::format("color=c=black:size={}x{}:rate=30", w, h), seconds, path));
+    return path;
+}
+
 // A straight ride east at a steady speed, one point a second from t = 0.
 inline std::filesystem::path make_gpx(const std::string& name, int seconds, double metres_per_second) {
     auto path = temp_dir() / name;

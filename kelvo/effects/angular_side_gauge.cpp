@@ -234,11 +234,7 @@ void AngularSideGauge::draw(const DrawContext& ctx) {
     if (kept && cached && same_ticks && ctx.color_load.clear)
         changed = gauge_changed_rects(*kept, block, !same_readout, ctx.viewport, ctx.target.width, ctx.target.height);
     if (changed) {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ctx.target.framebuffer);
-        glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glViewport(0, 0, static_cast<GLsizei>(ctx.target.width), static_cast<GLsizei>(ctx.target.height));
+        bind_render_target(ctx);
         ++stats_.partial_passes;
     } else {
         begin_render_pass(ctx);
@@ -265,14 +261,9 @@ void AngularSideGauge::draw(const DrawContext& ctx) {
     glBindSampler(10, 0);
     if (changed) {
         // Each rectangle cleared then drawn: where two overlap, the later one draws over a clear again.
-        const auto& c = *ctx.color_load.clear;
-        const float rgba[4] = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
-                               static_cast<float>(c[3])};
-        glEnable(GL_SCISSOR_TEST);
-        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         for (const auto& r : *changed) {
             corvanta::gpu::scissor_to(r);
-            glClearNamedFramebufferfv(ctx.target.framebuffer, GL_COLOR, 0, rgba);
+            clear_render_target(ctx);
             glDrawArrays(GL_TRIANGLES, 0, 3);
         }
         glDisable(GL_SCISSOR_TEST);

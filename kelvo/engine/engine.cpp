@@ -182,12 +182,20 @@ void KelvoEngine::invalidate(bool keep_resources) {
 }
 
 void begin_render_pass(const DrawContext& ctx) {
+    bind_render_target(ctx);
+    clear_render_target(ctx);
+}
+
+void bind_render_target(const DrawContext& ctx) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ctx.target.framebuffer);
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, static_cast<GLsizei>(ctx.target.width), static_cast<GLsizei>(ctx.target.height));
+}
+
+void clear_render_target(const DrawContext& ctx) {
     if (ctx.color_load.clear) {
         const auto& c = *ctx.color_load.clear;
         const float rgba[4] = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),

@@ -58,5 +58,9 @@ private:
 // Starts an effect's render pass on GL: binds the target, sets the offscreen conventions (row 0 at
 // the top, depth 0..1) and applies the colour load (a clear, or keep the contents).
 void begin_render_pass(const DrawContext& ctx);
+// begin_render_pass without the colour load, for a pass that clears only parts of the target.
+void bind_render_target(const DrawContext& ctx);
+// The colour load's clear, if it has one, within the scissor where that is on.
+void clear_render_target(const DrawContext& ctx);
 
 }  // namespace kelvo

@@ -52,75 +52,41 @@ std::optional<ExprError> tokenize(std::string_view s, std::vector<Token>& out) {
         const char c = s[i];
         const std::size_t start = i;
         const bool next_eq = i + 1 < s.size() && s[i + 1] == '=';
+        // A token of `length` characters from here.
+        auto put = [&](Tok kind, std::size_t length) {
+            out.push_back({kind, start, {}});
+            i += length;
+        };
         switch (c) {
             case ' ':
             case '\t':
             case '\n':
             case '\r': ++i; continue;
-            case '+':
-                out.push_back({Tok::Plus, start, {}});
-                ++i;
-                continue;
-            case '-':
-                out.push_back({Tok::Minus, start, {}});
-                ++i;
-                continue;
-            case '*':
-                out.push_back({Tok::Star, start, {}});
-                ++i;
-                continue;
-            case '/':
-                out.push_back({Tok::Slash, start, {}});
-                ++i;
-                continue;
-            case '(':
-                out.push_back({Tok::LParen, start, {}});
-                ++i;
-                continue;
-            case ')':
-                out.push_back({Tok::RParen, start, {}});
-                ++i;
-                continue;
-            case ',':
-                out.push_back({Tok::Comma, start, {}});
-                ++i;
-                continue;
-            case '?':
-                out.push_back({Tok::Question, start, {}});
-                ++i;
-                continue;
-            case ':':
-                out.push_back({Tok::Colon, start, {}});
-                ++i;
-                continue;
-            case '!':
-                out.push_back({next_eq ? Tok::Ne : Tok::Not, start, {}});
-                i += next_eq ? 2 : 1;
-                continue;
-            case '<':
-                out.push_back({next_eq ? Tok::Le : Tok::Lt, start, {}});
-                i += next_eq ? 2 : 1;
-                continue;
-            case '>':
-                out.push_back({next_eq ? Tok::Ge : Tok::Gt, start, {}});
-                i += next_eq ? 2 : 1;
-                continue;
+            case '+': put(Tok::Plus, 1); continue;
+            case '-': put(Tok::Minus, 1); continue;
+            case '*': put(Tok::Star, 1); continue;
+            case '/': put(Tok::Slash, 1); continue;
+            case '(': put(Tok::LParen, 1); continue;
+            case ')': put(Tok::RParen, 1); continue;
+            case ',': put(Tok::Comma, 1); continue;
+            case '?': put(Tok::Question, 1); continue;
+            case ':': put(Tok::Colon, 1); continue;
+            case '!': put(next_eq ? Tok::Ne : Tok::Not, next_eq ? 2 : 1); continue;
+            case '<': put(next_eq ? Tok::Le : Tok::Lt, next_eq ? 2 : 1); continue;
+            case '>': put(next_eq ? Tok::Ge : Tok::Gt, next_eq ? 2 : 1); continue;
             case '=':
                 if (!next_eq) return err("assignment is not supported", "use == for comparison or remove the assignment", start);
-                out.push_back({Tok::Eq, start, {}});
-                i += 2;
+                put(Tok::Eq, 2);
                 continue;
             case '&':
                 if (i + 1 >= s.size() || s[i + 1] != '&')
                     return err("single '&' is not supported", "use && for logical and", start);
-                out.push_back({Tok::And, start, {}});
-                i += 2;
+                put(Tok::And, 2);
                 continue;
             case '|':
                 if (i + 1 >= s.size() || s[i + 1] != '|')
                     return err("single '|' is not supported", "use || for logical or", start);
-                out.push_back({Tok::Or, start, {}});
-                i += 2;
+                put(Tok::Or, 2);
                 continue;
             default: break;
         }

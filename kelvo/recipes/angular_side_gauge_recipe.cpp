@@ -256,10 +256,13 @@ tl::expected<void, std::string> AngularSideGaugeRecipe::render(const TargetView&
     // The same target, place and clear as the last draw: it still holds that picture, and the
     // effect draws again only where the new inputs can change it.
     std::optional<AngularSideGaugeUniform> kept;
-    if (drawn_ && drawn_->framebuffer == now.framebuffer && drawn_->width == now.width && drawn_->height == now.height &&
-        drawn_->viewport == now.viewport && drawn_->clear_color == now.clear_color && drawn_->clock == now.clock) {
-        kept.emplace();
-        std::memcpy(&*kept, drawn_->uniform.data(), sizeof *kept);
+    if (drawn_) {
+        Drawn there = now;  // now's place with the last draw's inputs
+        there.uniform = drawn_->uniform;
+        if (there == *drawn_) {
+            kept.emplace();
+            std::memcpy(&*kept, drawn_->uniform.data(), sizeof *kept);
+        }
     }
     drawn_.reset();
     redrew_ = true;

@@ -51,23 +51,26 @@ VoxelLuxeGlyphInstance instance_of(const VoxelLuxeGlyph& g, Vec3 translation, fl
 
 enum class ItemClass { Digit, Decimal, Sign };
 
-// Keys of a splits text: digits, '.', ':', letters of either case, '%', '/'.
+// The key of a unit label's character: letters of either case, '%', '/', ':'; none for any other.
+std::optional<VoxelLuxeGlyphKey> label_key(char32_t c) {
+    if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
+    if (c >= U'A' && c <= U'Z') return VoxelLuxeGlyphKey::upper(static_cast<char>(c));
+    if (c == U'%') return VoxelLuxeGlyphKey::of(GlyphKind::PunctPercent);
+    if (c == U'/') return VoxelLuxeGlyphKey::of(GlyphKind::PunctSlash);
+    if (c == U':') return VoxelLuxeGlyphKey::of(GlyphKind::PunctColon);
+    return std::nullopt;
+}
+
+// Keys of a splits text: digits, '.' and a unit label's characters.
 LayoutResult<std::vector<const VoxelLuxeGlyph*>> text_glyphs(const VoxelLuxeGlyphRegistry& registry, std::string_view text) {
     std::vector<VoxelLuxeGlyphKey> keys;
     for (char32_t c : corvanta::utf8_scalars(text)) {
-        if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
         if (c >= U'0' && c <= U'9')
             keys.push_back(VoxelLuxeGlyphKey::digit_of(static_cast<std::uint8_t>(c - U'0')));
         else if (c == U'.')
             keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::Decimal));
-        else if (c == U':')
-            keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctColon));
-        else if (c >= U'A' && c <= U'Z')
-            keys.push_back(VoxelLuxeGlyphKey::upper(static_cast<char>(c)));
-        else if (c == U'%')
-            keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctPercent));
-        else if (c == U'/')
-            keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctSlash));
+        else if (const auto key = label_key(c))
+            keys.push_back(*key);
         else
             return char_error(LE::Kind::UnsupportedUnitLabelCharacter, c);
     }
@@ -151,17 +154,9 @@ LayoutResult<VoxelLuxeValueLayout> layout_value(const VoxelLuxeGlyphRegistry& re
     std::vector<VoxelLuxeGlyphKey> unit_keys;
     for (char32_t c : corvanta::utf8_scalars(unit_label)) {
         if (corvanta::is_unicode_space(c)) continue;
-        if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
-        if (c >= U'A' && c <= U'Z')
-            unit_keys.push_back(VoxelLuxeGlyphKey::upper(static_cast<char>(c)));
-        else if (c == U'%')
-            unit_keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctPercent));
-        else if (c == U'/')
-            unit_keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctSlash));
-        else if (c == U':')
-            unit_keys.push_back(VoxelLuxeGlyphKey::of(GlyphKind::PunctColon));
-        else
-            return char_error(LE::Kind::UnsupportedUnitLabelCharacter, c);
+        const auto key = label_key(c);
+        if (!key) return char_error(LE::Kind::UnsupportedUnitLabelCharacter, c);
+        unit_keys.push_back(*key);
     }
     std::vector<std::pair<VoxelLuxeGlyphKey, ItemClass>> items;
     bool has_decimal = false;

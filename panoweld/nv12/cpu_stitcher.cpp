@@ -230,11 +230,6 @@ void chroma_row_scalar(const Frame& f, const Tap* first, const Tap* second, std:
     chroma_row_scalar(f, first, second, B, bx, out);
 }
 
-bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
-
 }  // namespace
 
 namespace detail {
@@ -262,7 +257,7 @@ namespace {
 Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t>, 2>& luma_tiles,
                      const std::array<std::vector<std::uint32_t>, 2>& chroma_tiles, bool full_range,
                      const std::array<LensPicture, 2>& lenses, StitchScratch& scratch, bool vectors) {
-    const bool simd = vectors && has_avx2();
+    const bool simd = vectors && detail::has_avx2();
     const std::uint32_t C = L / 2;
     scratch.sharp.resize(2 * padded_plane(L) + kSlack);
     scratch.uv.resize(2 * 2 * padded_plane(C) + kSlack);
@@ -295,34 +290,28 @@ Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t
                  (full_range ? 224.0f / 255.0f : 1.0f) / 65536.0f};
 }
 
-// Every 2 x 2 block row: `reads(by, luma_first, luma_second, chroma_first, chroma_second)` gives
-// the reads of its two luma rows (W each, one after the other) and its chroma row (W / 2).
-template <class Reads>
-void stitch_rows(const Frame& f, std::uint32_t W, std::uint32_t H, Plane luma, Plane chroma, bool vectors, const Reads& reads) {
+// Every 2 x 2 block row on every thread, a task taking whole block rows: `luma_row(y, out)` makes
+// the bytes of output row y, `chroma_row(by, out)` those of chroma block row by.
+template <class LumaRow, class ChromaRow>
+void stitch_rows(std::uint32_t W, std::uint32_t H, Plane luma, Plane chroma, const LumaRow& luma_row,
+                 const ChromaRow& chroma_row) {
     const std::size_t luma_rows = rows_that_fit(luma, H, W), chroma_rows = rows_that_fit(chroma, H / 2, W);
-    const bool simd = vectors && has_avx2();
-    // A task takes whole 2 x 2 block rows: two luma rows and their chroma row.
     tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, H / 2, 4), [&](const tbb::blocked_range<std::uint32_t>& r) {
         for (std::uint32_t by = r.begin(); by != r.end(); ++by) {
-            const auto [lf, ls, cf, cs] = reads(by);
-            for (std::uint32_t row = 0; row < 2; ++row) {
-                const std::uint32_t y = 2 * by + row;
-                if (y >= luma_rows) continue;
-                std::uint8_t* out = luma.data + std::size_t(y) * luma.stride;
-                const Tap* first = lf + std::size_t(row) * W;
-                const Tap* second = ls + std::size_t(row) * W;
-                simd ? luma_row_avx2(f, first, second, W, out) : luma_row_scalar(f, first, second, W, 0, out);
-            }
-            if (by >= chroma_rows) continue;
-            std::uint8_t* out = chroma.data + std::size_t(by) * chroma.stride;
-            simd ? chroma_row_avx2(f, cf, cs, W / 2, out) : chroma_row_scalar(f, cf, cs, W / 2, 0, out);
+            for (std::uint32_t y = 2 * by; y < 2 * by + 2; ++y)
+                if (y < luma_rows) luma_row(y, luma.data + std::size_t(y) * luma.stride);
+            if (by < chroma_rows) chroma_row(by, chroma.data + std::size_t(by) * chroma.stride);
         }
     });
 }
 
-struct BlockReads {
-    const Tap *luma_first, *luma_second, *chroma_first, *chroma_second;
-};
+// Room for a row's first and second reads (`width` each) on this thread, kept from frame to frame
+// and in its cache.
+Tap* thread_row_taps(std::uint32_t width) {
+    thread_local std::vector<Tap> t;
+    if (t.size() < std::size_t(width) * 2) t.resize(std::size_t(width) * 2);
+    return t.data();
+}
 
 }  // namespace
 
@@ -330,31 +319,33 @@ void stitch_with_map(const StitchMap& map, bool full_range, const std::array<Len
                      StitchScratch& scratch, bool vectors) {
     const std::uint32_t W = map.width;
     const Frame f = prepare_lenses(map.lens_size, map.luma_tiles, map.chroma_tiles, full_range, lenses, scratch, vectors);
-    stitch_rows(f, W, map.height, luma, chroma, vectors, [&](std::uint32_t by) {
-        const std::size_t row = std::size_t(2 * by) * W, block = std::size_t(by) * (W / 2);
-        return BlockReads{&map.first[row], &map.second[row], &map.chroma_first[block], &map.chroma_second[block]};
-    });
+    const bool simd = vectors && detail::has_avx2();
+    stitch_rows(
+        W, map.height, luma, chroma,
+        [&](std::uint32_t y, std::uint8_t* out) {
+            const std::size_t at = std::size_t(y) * W;
+            detail::read_luma(f, &map.first[at], &map.second[at], W, out, simd);
+        },
+        [&](std::uint32_t by, std::uint8_t* out) {
+            const std::size_t at = std::size_t(by) * (W / 2);
+            detail::read_chroma(f, &map.chroma_first[at], &map.chroma_second[at], W / 2, out, simd);
+        });
 }
 
 void stitch_with_grid(const StitchGrid& grid, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
                       StitchScratch& scratch, bool vectors) {
     const std::uint32_t W = grid.width;
     const Frame f = prepare_lenses(grid.lens_size, grid.luma_tiles, grid.chroma_tiles, full_range, lenses, scratch, vectors);
-    const std::size_t luma_rows = rows_that_fit(luma, grid.height, W), chroma_rows = rows_that_fit(chroma, grid.height / 2, W);
-    // A task takes whole 2 x 2 block rows: two luma rows and their chroma row.
-    tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, grid.height / 2, 4), [&](const tbb::blocked_range<std::uint32_t>& r) {
-        // Each thread makes a row's reads into its own small buffer, kept from frame to frame and
-        // in its cache.
-        thread_local std::vector<Tap> t;
-        if (t.size() < std::size_t(W) * 2) t.resize(std::size_t(W) * 2);
-        for (std::uint32_t by = r.begin(); by != r.end(); ++by) {
-            for (std::uint32_t y = 2 * by; y < 2 * by + 2; ++y)
-                if (y < luma_rows)
-                    grid.luma_bytes(y, f, t.data(), t.data() + W, luma.data + std::size_t(y) * luma.stride, vectors);
-            if (by < chroma_rows)
-                grid.chroma_bytes(by, f, t.data(), t.data() + W / 2, chroma.data + std::size_t(by) * chroma.stride, vectors);
-        }
-    });
+    stitch_rows(
+        W, grid.height, luma, chroma,
+        [&](std::uint32_t y, std::uint8_t* out) {
+            Tap* t = thread_row_taps(W);
+            grid.luma_bytes(y, f, t, t + W, out, vectors);
+        },
+        [&](std::uint32_t by, std::uint8_t* out) {
+            Tap* t = thread_row_taps(W);
+            grid.chroma_bytes(by, f, t, t + W / 2, out, vectors);
+        });
 }
 
 corvanta::Result<std::unique_ptr<CpuNv12Stitcher>> CpuNv12Stitcher::create(std::uint32_t L, std::uint32_t W, std::uint32_t H) {

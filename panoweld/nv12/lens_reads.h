@@ -17,6 +17,12 @@ struct LensPlanes {
     float y_scale, y_offset, c_scale;
 };
 
+// Whether the processor runs the vector code (asked once).
+inline bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
 // The bytes of `n` output pixels (luma) or `n` U, V pairs (chroma) from their reads; `simd` for the
 // vector code (the same bytes).
 void read_luma(const LensPlanes& f, const Tap* first, const Tap* second, std::uint32_t n, std::uint8_t* out, bool simd);

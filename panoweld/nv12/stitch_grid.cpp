@@ -55,6 +55,16 @@ std::array<double, 2> max_angles(const rig::StitchParams& p) {
 
 const LensHit& hit_of(const PointHits& h, int lens) { return lens ? h.b : h.a; }
 
+// Where a plane's samples sit, per plane kind (0 luma, 1 chroma): luma ones on pixel centres,
+// chroma ones between each pair of them, rows as columns (sample k at pixel-index position
+// x_first + k * x_step). `scale` takes lens-local positions to the plane's texels; the plane's
+// rows of samples and its lens side are the picture's divided by `subsampling`.
+struct PlaneSamples {
+    double x_first, x_step, scale;
+    std::uint32_t subsampling;
+};
+constexpr std::array<PlaneSamples, 2> kPlaneSamples{{{0.0, 1.0, 1.0, 1}, {0.5, 2.0, 0.5, 2}}};
+
 // Along one run of samples in a cell, each lens's read position (padded texels of the plane,
 // scaled), its margin to the largest angle the lens sees, and the seam weight's ramp, as
 // value + step * k in floats: the scalar and the vector code compute the same taps.
@@ -196,21 +206,27 @@ inline bool well_inside(const Line& l, const GridPlane& pl, std::uint32_t k) {
            py <= pl.side - margin;
 }
 
-// Whole groups of eight samples of a run of one lens whose every sample is well inside
-// (run_avx2's taps without its clamps and masks); returns where the scalar code takes over.
+// Samples k ... k + 7 of a run of one lens whose every sample is well inside: their padded
+// offsets and fractions (run_avx2's without its clamps and masks).
+[[gnu::target("avx2")]] inline void inside_reads8(const Line& l, int lens, const GridPlane& pl, std::uint32_t k, __m256i& off,
+                                                  __m256i& fx, __m256i& fy) {
+    const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    __m256i x0, y0;
+    axis8_inside(_mm256_add_ps(_mm256_set1_ps(l.px), _mm256_mul_ps(_mm256_set1_ps(l.dpx), kf)), x0, fx);
+    axis8_inside(_mm256_add_ps(_mm256_set1_ps(l.py), _mm256_mul_ps(_mm256_set1_ps(l.dpy), kf)), y0, fy);
+    off = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_set1_epi32(lens * pl.plane), _mm256_mullo_epi32(y0, _mm256_set1_epi32(pl.pitch))), x0);
+}
+
+// Whole groups of eight samples of a run of one lens whose every sample is well inside; returns
+// where the scalar code takes over.
 [[gnu::target("avx2")]] inline std::uint32_t inside_run_avx2(const Line& l, int lens, const GridPlane& pl, std::uint32_t k,
                                                              std::uint32_t k_end, Tap* first, Tap* second, bool all_seconds) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i none_meta = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(kNoLens) << 16)));
     const __m256i meta_of_lens = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(lens) << 16)));
-    const __m256i base = _mm256_set1_epi32(lens * pl.plane), pitch = _mm256_set1_epi32(pl.pitch);
-    const __m256 px0 = _mm256_set1_ps(l.px), dpx = _mm256_set1_ps(l.dpx), py0 = _mm256_set1_ps(l.py), dpy = _mm256_set1_ps(l.dpy);
     for (; k + 8 <= k_end; k += 8) {
-        const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
-        __m256i x0, fx, y0, fy;
-        axis8_inside(_mm256_add_ps(px0, _mm256_mul_ps(dpx, kf)), x0, fx);
-        axis8_inside(_mm256_add_ps(py0, _mm256_mul_ps(dpy, kf)), y0, fy);
-        const __m256i off = _mm256_add_epi32(_mm256_add_epi32(base, _mm256_mullo_epi32(y0, pitch)), x0);
+        __m256i off, fx, fy;
+        inside_reads8(l, lens, pl, k, off, fx, fy);
         store_taps(first + k, off, _mm256_or_si256(_mm256_or_si256(fx, _mm256_slli_epi32(fy, 8)), meta_of_lens));
         if (all_seconds) store_taps(second + k, _mm256_setzero_si256(), none_meta);
     }
@@ -304,11 +320,6 @@ inline bool well_inside(const Line& l, const GridPlane& pl, std::uint32_t k) {
     return k;
 }
 
-bool has_avx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
-
 // Four corners of a (quarter) cell, the pixel-index positions of its sides and its kinds.
 struct Quad {
     const PointHits *p00, *p10, *p01, *p11;
@@ -320,7 +331,6 @@ struct RowContext {
     const StitchGrid& g;
     const detail::TapMaker& maker;
     GridPlane pl;
-    std::array<double, 2> max_angle;
     double band;
     bool simd;
     bool all_seconds;
@@ -409,18 +419,13 @@ struct Bytes {
 };
 
 // The bytes of a run that inside_line accepted, in groups of eight: its reads as
-// inside_run_avx2 makes them, read as the readers of reads do.
+// inside_reads8 makes them, read as the readers of reads do.
 [[gnu::target("avx2")]] void inside_bytes_avx2(const Line& l, int lens, const GridPlane& pl, int plane, std::uint32_t n,
                                                const detail::LensPlanes& f, std::uint8_t* out) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), seen = _mm256_setzero_si256();
-    const __m256i base = _mm256_set1_epi32(lens * pl.plane), pitch = _mm256_set1_epi32(pl.pitch);
-    const __m256 px0 = _mm256_set1_ps(l.px), dpx = _mm256_set1_ps(l.dpx), py0 = _mm256_set1_ps(l.py), dpy = _mm256_set1_ps(l.dpy);
+    const __m256i seen = _mm256_setzero_si256();
     for (std::uint32_t k = 0; k + 8 <= n; k += 8) {
-        const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
-        __m256i x0, fx, y0, fy;
-        axis8_inside(_mm256_add_ps(px0, _mm256_mul_ps(dpx, kf)), x0, fx);
-        axis8_inside(_mm256_add_ps(py0, _mm256_mul_ps(dpy, kf)), y0, fy);
-        const __m256i off = _mm256_add_epi32(_mm256_add_epi32(base, _mm256_mullo_epi32(y0, pitch)), x0);
+        __m256i off, fx, fy;
+        inside_reads8(l, lens, pl, k, off, fx, fy);
         if (plane == 0) {
             detail::store_luma8(f, detail::luma_read8(f, off, fx, fy), seen, out + k);
         } else {
@@ -444,7 +449,7 @@ void quad_run(const RowContext& c, const Quad& q, double y, double x_first, doub
     const double ty = q.y1 > q.y0 ? (y - q.y0) / (q.y1 - q.y0) : 0.0;
     const double inv_span = q.x1 > q.x0 ? 1.0 / (q.x1 - q.x0) : 0.0;
     const double ts = (x_first + k_begin * x_step - q.x0) * inv_span, dt = x_step * inv_span;
-    planned_run(c, plan_quad(q, ts, dt, c.maker.scale, c.max_angle, c.band), q.kinds, ty, k_begin, k_end, first, second);
+    planned_run(c, plan_quad(q, ts, dt, c.maker.scale, c.g.max_angle, c.band), q.kinds, ty, k_begin, k_end, first, second);
 }
 
 // Samples k ... end - 1 of a row inside split cell `index` (sides x0, x1, y0, y1), quarter by quarter.
@@ -536,21 +541,22 @@ void walk_cells(const RowWalk& w) {
     read_bytes(w, pending, begins[cx]);
 }
 
-// One row of samples at pixel-index positions x_first + k * x_step on row position y, cell by cell;
-// `plane` 0 (luma) or 1 (chroma) for the cells' plans of those samples. With `bytes.out`, the row's
+// Row `row` of a plane's samples (0 luma, 1 chroma), cell by cell. With `bytes.out`, the row's
 // bytes instead, made from the reads (or, with vectors, straight from a plain run's line).
-void grid_row(const StitchGrid& g, int plane, double y, double x_first, double x_step, const detail::TapMaker& maker, Tap* first,
-              Tap* second, bool vectors, bool all_seconds, Bytes bytes = {}) {
+void grid_row(const StitchGrid& g, int plane, std::uint32_t row, Tap* first, Tap* second, bool vectors, bool all_seconds,
+              Bytes bytes = {}) {
+    const PlaneSamples& s = kPlaneSamples[plane];
+    const double y = s.x_first + row * s.x_step;
+    const detail::TapMaker maker{s.scale, g.lens_size / s.subsampling, 0, {nullptr, nullptr}};
     const auto [j, ty] = locate(g.y_nodes, g.step, y);
     const RowContext c{g,
                        maker,
                        GridPlane{float(maker.side), std::int32_t(maker.side), std::int32_t(padded_pitch(maker.side)),
                                  std::int32_t(padded_plane(maker.side))},
-                       g.max_angle,
                        g.params.c2[3],
-                       vectors && has_avx2(),
+                       vectors && detail::has_avx2(),
                        all_seconds};
-    const RowWalk w{c, plane, y, x_first, x_step, j, ty, first, second, bytes};
+    const RowWalk w{c, plane, y, s.x_first, s.x_step, j, ty, first, second, bytes};
     c.simd ? walk_cells_avx2(w) : walk_cells(w);
 }
 
@@ -646,7 +652,6 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
     place_nodes(g.x_nodes, width, g.step);
     place_nodes(g.y_nodes, height, g.step);
     const std::size_t nx = g.x_nodes.size(), ny = g.y_nodes.size(), cx = nx - 1, cy = ny - 1;
-    g.nodes.resize(nx * ny);
     g.cells.resize(cx * cy);
     g.quarters_of.assign(cx * cy, 0);
     g.band_rows = static_cast<std::uint32_t>((cy + kGridTasks - 1) / kGridTasks);
@@ -654,9 +659,10 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
     g.quarters.resize(bands);
     const auto max_angle = max_angles(params);
     g.max_angle = max_angle;
-    // Luma samples sit on pixel centres, chroma ones between each pair of them.
-    place_cell_samples(g.cell_samples[0], g.x_nodes, 0, 1, width);
-    place_cell_samples(g.cell_samples[1], g.x_nodes, 0.5, 2, width / 2);
+    for (int plane = 0; plane < 2; ++plane) {
+        const PlaneSamples& s = kPlaneSamples[plane];
+        place_cell_samples(g.cell_samples[plane], g.x_nodes, s.x_first, s.x_step, width / s.subsampling);
+    }
     for (auto& plans : g.plans) plans.resize(cx * cy);
     auto hit = [&](double u, double v) { return exact_hits(params, width, height, u + 0.5, v + 0.5); };
     detail::Marks marks(g.lens_size);
@@ -714,8 +720,6 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
             for (std::size_t i = 0; i < fx; ++i) g.halves[j * fx + i] = hit(half_position(g.x_nodes, i), v);
         }
     });
-    for (std::size_t j = 0; j < ny; ++j)
-        for (std::size_t i = 0; i < nx; ++i) g.nodes[j * nx + i] = g.halves[2 * j * fx + 2 * i];
     // A cell's checks: its centre, the middles of its top, bottom, left and right sides.
     auto checks_of = [&](std::size_t i, std::size_t j) {
         auto at = [&](std::size_t ii, std::size_t jj) -> const PointHits& { return g.halves[jj * fx + ii]; };
@@ -727,7 +731,7 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
         [&](const tbb::blocked_range<std::size_t>& range) {
             for (std::size_t band = range.begin(); band != range.end(); ++band) {
                 const std::size_t j0 = band * g.band_rows, j1 = std::min(cy, j0 + g.band_rows);
-                auto node = [&](std::size_t i, std::size_t j) -> const PointHits& { return g.nodes[j * nx + i]; };
+                auto node = [&](std::size_t i, std::size_t j) -> const PointHits& { return g.halves[2 * j * fx + 2 * i]; };
 
                 // The bilinear error of a quadratic is at most an eighth of its second differences
                 // across the cell (|f(i-1) - 2 f(i) + f(i+1)|, each way): per node and lens.
@@ -850,10 +854,10 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                             const Quad q{corners[0], corners[1], corners[2], corners[3], x0, x1, y0, y1, cell};
                             const double inv_span = x1 > x0 ? 1.0 / (x1 - x0) : 0.0;
                             for (int plane = 0; plane < 2; ++plane) {
-                                const double x_first = plane ? 0.5 : 0.0, x_step = plane ? 2.0 : 1.0;
-                                const double ts = (x_first + g.cell_samples[plane][i] * x_step - x0) * inv_span;
+                                const PlaneSamples& s = kPlaneSamples[plane];
+                                const double ts = (s.x_first + g.cell_samples[plane][i] * s.x_step - x0) * inv_span;
                                 g.plans[plane][j * cx + i] =
-                                    plan_quad(q, ts, x_step * inv_span, plane ? 0.5 : 1.0, max_angle, params.c2[3]);
+                                    plan_quad(q, ts, s.x_step * inv_span, s.scale, max_angle, params.c2[3]);
                             }
                             continue;
                         }
@@ -895,25 +899,21 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
 }
 
 void StitchGrid::luma_row(std::uint32_t y, Tap* first, Tap* second, bool vectors, Seconds seconds) const {
-    const detail::TapMaker maker{1.0, lens_size, 0, {nullptr, nullptr}};
-    grid_row(*this, 0, y, 0, 1, maker, first, second, vectors, seconds == Seconds::All);
+    grid_row(*this, 0, y, first, second, vectors, seconds == Seconds::All);
 }
 
 void StitchGrid::luma_bytes(std::uint32_t y, const detail::LensPlanes& planes, Tap* first, Tap* second, std::uint8_t* out,
                             bool vectors) const {
-    const detail::TapMaker maker{1.0, lens_size, 0, {nullptr, nullptr}};
-    grid_row(*this, 0, y, 0, 1, maker, first, second, vectors, false, Bytes{&planes, out});
+    grid_row(*this, 0, y, first, second, vectors, false, Bytes{&planes, out});
 }
 
 void StitchGrid::chroma_bytes(std::uint32_t by, const detail::LensPlanes& planes, Tap* first, Tap* second, std::uint8_t* out,
                               bool vectors) const {
-    const detail::TapMaker maker{0.5, lens_size / 2, 0, {nullptr, nullptr}};
-    grid_row(*this, 1, 2.0 * by + 0.5, 0.5, 2, maker, first, second, vectors, false, Bytes{&planes, out});
+    grid_row(*this, 1, by, first, second, vectors, false, Bytes{&planes, out});
 }
 
 void StitchGrid::chroma_row(std::uint32_t by, Tap* first, Tap* second, bool vectors, Seconds seconds) const {
-    const detail::TapMaker maker{0.5, lens_size / 2, 0, {nullptr, nullptr}};
-    grid_row(*this, 1, 2.0 * by + 0.5, 0.5, 2, maker, first, second, vectors, seconds == Seconds::All);
+    grid_row(*this, 1, by, first, second, vectors, seconds == Seconds::All);
 }
 
 }  // namespace panoweld::nv12

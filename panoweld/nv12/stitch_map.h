@@ -85,9 +85,10 @@ struct StitchGrid {
     rig::StitchParams params{};
     std::uint32_t width = 0, height = 0, lens_size = 0, step = 16;
     std::vector<std::uint32_t> x_nodes, y_nodes;  // pixel indices, the last on the last pixel
-    std::vector<PointHits> nodes;                 // row-major, y_nodes.size() rows
-    std::vector<PointHits> halves;                // the same every half step (the nodes and the cells' checks)
-    std::vector<std::array<Cell, 2>> cells;       // row-major, per lens
+    // The exact points every half step, row-major (2 x_nodes.size() - 1 a row): the nodes at even
+    // indices both ways, the cells' centres and the middles of their sides between them.
+    std::vector<PointHits> halves;
+    std::vector<std::array<Cell, 2>> cells;  // row-major, per lens
     // The cells are built in bands of `band_rows` cell rows; a band's split cells keep their
     // quarters in the band's list, and `quarters_of` gives a split cell's index in it.
     std::uint32_t band_rows = 1;

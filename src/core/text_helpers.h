@@ -23,6 +23,10 @@ namespace corvanta {
 // Full Unicode upper-casing (locale independent; "ß" becomes "SS"). Invalid UTF-8 bytes become
 // U+FFFD first.
 [[nodiscard]] std::string upper_full(std::string_view text);
+// The text with A-Z lowered and every other byte kept: for names and keys that are ASCII by
+// definition (file extensions, codec and font family names), whatever the locale.
+[[nodiscard]] std::string ascii_lower(std::string_view text);
+
 // Full Unicode lower-casing, as upper_full.
 [[nodiscard]] std::string lower_full(std::string_view text);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <tbb/parallel_for.h>
-#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

@@ -9,6 +9,12 @@
 
 namespace corvanta::project {
 
+// The offset of the first byte at or after `at` that is not JSON white space.
+[[nodiscard]] inline std::size_t skip_json_ws(std::string_view text, std::size_t at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+    return at;
+}
+
 class LineOpenings {
 public:
     struct Opening {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <tbb/parallel_for.h>
 
@@ -16,13 +17,6 @@ namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // Fewest bytes of text per element for the list to be read in parts.
 constexpr std::size_t kMinPointBytes = 48;
-
-bool is_json_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::size_t skip_json_ws(std::string_view text, std::size_t at) {
-    while (at < text.size() && is_json_ws(text[at])) ++at;
-    return at;
-}
 
 // Whether the byte at `at` opens a line indented by exactly `indent` spaces.
 bool opens_line(std::string_view text, std::size_t at, std::size_t indent) {
@@ -48,9 +42,9 @@ std::size_t find_opening(std::string_view text, std::size_t from, std::size_t to
 }
 
 struct Part {
-    std::size_t start = kNone;  // its first element
-    std::size_t count = 0;      // elements opening a line in it
-    std::size_t offset = 0;     // of its first element in the list
+    std::size_t start = 0;   // its first element
+    std::size_t count = 0;   // elements opening a line in it
+    std::size_t offset = 0;  // of its first element in the list
 };
 
 }  // namespace
@@ -67,49 +61,34 @@ bool read_points_in_parallel(json::Reader& r, std::vector<telemetry::TelemetryPo
     if (line == std::string_view::npos) return false;
     const std::size_t indent = first - line - 1;
     if (indent < 2 || !opens_line(text, first, indent)) return false;
+    // The elements and the closing bracket come from the pass the enclosing list made, or else
+    // from a pass over this list alone. No string holds a line break, so in a pretty-written list
+    // the first such bracket closes it.
     std::size_t close = kNone;
-    std::vector<Part> parts;
-    std::size_t total = 0;
-    if (const LineOpenings* lines = shared_line_openings(text); lines && lines->from() <= first) {
-        // The elements and the closing bracket from the pass the enclosing list made.
-        const std::size_t part_bytes = std::max<std::size_t>(1, limits.part_bytes);
-        for (std::size_t i = lines->first_at(first); i < lines->size(); ++i) {
-            const LineOpenings::Opening o = (*lines)[i];
-            if (o.bracket == ']') {
-                if (o.indent + 2 != indent) continue;
-                close = o.at;
-                break;
-            }
-            if (o.indent != indent) continue;
-            if (parts.empty() || o.at - parts.back().start >= part_bytes) parts.push_back({o.at, 0, total});
-            ++parts.back().count;
-            ++total;
-        }
-        if (close == kNone || close - open < limits.min_bytes) return false;
-    } else {
-        // No string holds a line break, so in a pretty-written list the first such bracket closes it.
+    std::optional<LineOpenings> own;
+    const LineOpenings* lines = shared_line_openings(text);
+    if (!lines || lines->from() > first) {
         close = find_opening(text, first, text.size(), ']', indent - 2);
         if (close == kNone || close - open < limits.min_bytes) return false;
-
-        const std::size_t pieces = std::max<std::size_t>(1, (close - first) / std::max<std::size_t>(1, limits.part_bytes));
-        const std::size_t step = (close - first + pieces - 1) / pieces;
-        std::vector<Part> found(pieces);
-        tbb::parallel_for(std::size_t{0}, pieces, [&](std::size_t k) {
-            const std::size_t to = std::min(close, first + (k + 1) * step);
-            Part& part = found[k];
-            for (std::size_t at = find_opening(text, first + k * step, to, '{', indent); at != kNone;
-                 at = find_opening(text, at + 1, to, '{', indent)) {
-                if (part.start == kNone) part.start = at;
-                ++part.count;
-            }
-        });
-        for (Part& p : found) {
-            if (p.count == 0) continue;
-            p.offset = total;
-            total += p.count;
-            parts.push_back(p);
-        }
+        own = LineOpenings::find(text.substr(0, close), first);
+        lines = &*own;
     }
+    std::vector<Part> parts;
+    std::size_t total = 0;
+    const std::size_t part_bytes = std::max<std::size_t>(1, limits.part_bytes);
+    for (std::size_t i = lines->first_at(first); i < lines->size(); ++i) {
+        const LineOpenings::Opening o = (*lines)[i];
+        if (o.bracket == ']') {
+            if (o.indent + 2 != indent) continue;
+            close = o.at;
+            break;
+        }
+        if (o.indent != indent) continue;
+        if (parts.empty() || o.at - parts.back().start >= part_bytes) parts.push_back({o.at, 0, total});
+        ++parts.back().count;
+        ++total;
+    }
+    if (close == kNone || close - open < limits.min_bytes) return false;
 
     // The points are set aside before any is read: lines that only look like elements (a text of
     // brace lines) would claim far more memory than the one-thread reader ever takes before it

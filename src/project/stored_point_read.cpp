@@ -114,7 +114,8 @@ const char* skip_ws_run(const char* p, const char* const e) {
 }
 
 inline const char* skip_layout_ws(const char* p, const char* const e) {
-    return p<e&& static_cast<unsigned char>(*p)> ' ' ? p : skip_ws_run(p, e);
+    if (p >= e || static_cast<unsigned char>(*p) <= ' ') return skip_ws_run(p, e);
+    return p;
 }
 
 bool opens_number(char c) { return c == '-' || (c >= '0' && c <= '9'); }

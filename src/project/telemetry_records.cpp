@@ -376,13 +376,6 @@ const json::RecordSpec<ProjectTelemetryV2>& record_spec(const ProjectTelemetryV2
 
 namespace {
 
-bool is_json_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::size_t skip_json_ws(std::string_view text, std::size_t at) {
-    while (at < text.size() && is_json_ws(text[at])) ++at;
-    return at;
-}
-
 // Where the elements of a pretty-written list may start: every '{' that opens a line indented as
 // deep as the first element. The guesses are checked by reading: see read_tracks_in_parallel.
 std::vector<std::size_t> element_starts(const LineOpenings& lines, std::string_view text, std::size_t first) {

@@ -24,12 +24,6 @@ constexpr std::string_view k_log = "corvanta::video_diagnostics";
 
 bool is_utf8(std::string_view s) { return utf8_lossy(s) == s; }
 
-std::string lower_ascii(std::string s) {
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 std::string rational_text(AVRational r) { return fmt::format("{}/{}", r.num, r.den); }
 std::string name_or(const char* name, std::string_view fallback = "unknown") {
     return name ? std::string(name) : std::string(fallback);
@@ -46,7 +40,7 @@ std::string listed_metadata(const AVDictionary* metadata) {
     std::vector<std::string> out;
     const AVDictionaryEntry* e = nullptr;
     while ((e = av_dict_get(metadata, "", e, AV_DICT_IGNORE_SUFFIX))) {
-        const std::string key = lower_ascii(e->key);
+        const std::string key = ascii_lower(e->key);
         for (auto k : kKeys)
             if (key == k) out.push_back(fmt::format("{}={}", e->key, e->value));
     }
@@ -93,7 +87,7 @@ std::string fingerprint_extension(const std::filesystem::path& path) {
     if (!is_utf8(name)) return {};
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return {};
-    return lower_ascii(name.substr(dot + 1));
+    return ascii_lower(name.substr(dot + 1));
 }
 
 void log_file_fingerprint(const std::filesystem::path& path) {

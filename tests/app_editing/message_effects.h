@@ -86,36 +86,22 @@ void aim(P& m, const Ids& ids) {
         m.entries = {TimelineMenuEntry{ui::timeline::menu_entry::DeleteClip{ids.clip}}};
 }
 
+// The second enumerator of a choice; a field of another kind is left as it is.
+template <class F>
+void second_choice(F& field) {
+    if constexpr (std::is_enum_v<F>) field = static_cast<F>(1);
+}
+
 // Aims a top-level payload further: the values an inspector control sends differ from the
 // defaults the fixture starts with (a switch turned on, the second choice of a list, a colour).
 template <class P>
 void aim_top(P& m, const Ids& ids) {
     aim(m, ids);
-    if constexpr (requires {
-                      m.value;
-                      requires std::is_enum_v<decltype(m.value)>;
-                  })
-        m.value = static_cast<decltype(m.value)>(1);
-    if constexpr (requires {
-                      m.style;
-                      requires std::is_enum_v<decltype(m.style)>;
-                  })
-        m.style = static_cast<decltype(m.style)>(1);
-    if constexpr (requires {
-                      m.mode;
-                      requires std::is_enum_v<decltype(m.mode)>;
-                  })
-        m.mode = static_cast<decltype(m.mode)>(1);
-    if constexpr (requires {
-                      m.unit;
-                      requires std::is_enum_v<decltype(m.unit)>;
-                  })
-        m.unit = static_cast<decltype(m.unit)>(1);
-    if constexpr (requires {
-                      m.role;
-                      requires std::is_enum_v<decltype(m.role)>;
-                  })
-        m.role = static_cast<decltype(m.role)>(1);
+    if constexpr (requires { m.value; }) second_choice(m.value);
+    if constexpr (requires { m.style; }) second_choice(m.style);
+    if constexpr (requires { m.mode; }) second_choice(m.mode);
+    if constexpr (requires { m.unit; }) second_choice(m.unit);
+    if constexpr (requires { m.role; }) second_choice(m.role);
     if constexpr (requires {
                       m.value = 0.5f;
                       requires std::is_floating_point_v<decltype(m.value)>;

@@ -27,6 +27,7 @@
 #include "app/project_io/document.h"
 #include "app/views/modal_keys.h"
 #include "app_editor/menu_driving.h"
+#include "common/tone_clip.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "core/json/value.h"
 #include "platform/process.h"
@@ -49,18 +50,8 @@ const int kActions = std::getenv("CV_ACTIONS") ? std::atoi(std::getenv("CV_ACTIO
 fs::path small_clip(const std::string& name, int seconds, const std::string& colour) {
     const fs::path out = test_home() / name;
     if (fs::exists(out)) return out;
-    auto r = platform::run_process({"ffmpeg",    "-v",
-                                    "error",     "-y",
-                                    "-f",        "lavfi",
-                                    "-i",        "color=c=" + colour + ":size=320x180:rate=30",
-                                    "-f",        "lavfi",
-                                    "-i",        "sine=frequency=440:sample_rate=48000",
-                                    "-t",        std::to_string(seconds),
-                                    "-c:v",      "libx264",
-                                    "-preset",   "ultrafast",
-                                    "-pix_fmt",  "yuv420p",
-                                    "-c:a",      "aac",
-                                    "-shortest", out.string()});
+    auto r =
+        platform::run_process(corvanta::testing::tone_clip_command("color=c=" + colour + ":size=320x180:rate=30", seconds, out));
     return r && r->exit_code == 0 ? out : fs::path{};
 }
 

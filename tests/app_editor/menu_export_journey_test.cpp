@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "common/tone_clip.h"
 #include "menu_driving.h"
 #include "platform/process.h"
 
@@ -16,18 +17,7 @@ using compositor::layout::OverlayType;
 fs::path grey_clip(const std::string& name, int seconds) {
     const fs::path out = test_home() / name;
     if (fs::exists(out)) return out;
-    auto r = platform::run_process({"ffmpeg",    "-v",
-                                    "error",     "-y",
-                                    "-f",        "lavfi",
-                                    "-i",        "color=c=0x404040:size=640x360:rate=30",
-                                    "-f",        "lavfi",
-                                    "-i",        "sine=frequency=440:sample_rate=48000",
-                                    "-t",        std::to_string(seconds),
-                                    "-c:v",      "libx264",
-                                    "-preset",   "ultrafast",
-                                    "-pix_fmt",  "yuv420p",
-                                    "-c:a",      "aac",
-                                    "-shortest", out.string()});
+    auto r = platform::run_process(corvanta::testing::tone_clip_command("color=c=0x404040:size=640x360:rate=30", seconds, out));
     return r && r->exit_code == 0 ? out : fs::path{};
 }
 

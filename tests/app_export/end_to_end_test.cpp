@@ -6,6 +6,7 @@
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "app/views/export/export_views.h"
+#include "common/tone_clip.h"
 #include "export_fixture.h"
 #include "platform/process.h"
 #include "ui/testing/harness.h"
@@ -19,18 +20,7 @@ using Driver = ui::testing::AppDriver<AppState, Message>;
 
 bool make_clip(const fs::path& path, int seconds) {
     if (fs::exists(path)) return true;
-    auto r = platform::run_process({"ffmpeg",    "-v",
-                                    "error",     "-y",
-                                    "-f",        "lavfi",
-                                    "-i",        "testsrc2=size=640x360:rate=30",
-                                    "-f",        "lavfi",
-                                    "-i",        "sine=frequency=440:sample_rate=48000",
-                                    "-t",        std::to_string(seconds),
-                                    "-c:v",      "libx264",
-                                    "-preset",   "ultrafast",
-                                    "-pix_fmt",  "yuv420p",
-                                    "-c:a",      "aac",
-                                    "-shortest", path.string()});
+    auto r = platform::run_process(corvanta::testing::tone_clip_command("testsrc2=size=640x360:rate=30", seconds, path));
     return r && r->exit_code == 0;
 }
 

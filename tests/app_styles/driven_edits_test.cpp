@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "app/message/style_message.h"
 #include "app_editor/journey_editor.h"
@@ -19,18 +20,35 @@ namespace {
 using namespace std::chrono_literals;
 using Driver = ui::testing::AppDriver<AppState, Message>;
 
+// The chooser runs on a worker thread: what it was asked is kept under a lock.
+class AskedLog {
+public:
+    void add(const std::string& title, const std::string& hex) {
+        std::lock_guard lock(mutex_);
+        asked_.emplace_back(title, hex);
+    }
+    std::vector<std::pair<std::string, std::string>> list() const {
+        std::lock_guard lock(mutex_);
+        return asked_;
+    }
+    std::size_t size() const { return list().size(); }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::string, std::string>> asked_;
+};
+
 // The handlers' clock and the colour chooser, both the test's: the chooser answers `answer`
 // (none is a cancel) and keeps what it was asked.
 struct Chooser {
     std::shared_ptr<MonoClock::time_point> clock = std::make_shared<MonoClock::time_point>();
-    std::shared_ptr<std::vector<std::pair<std::string, std::string>>> asked =
-        std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+    std::shared_ptr<AskedLog> asked = std::make_shared<AskedLog>();
     std::optional<corvanta::ui::Rgb8> answer;
 
     void install(AppState& s) const {
         s.now = [c = clock] { return *c; };
         s.editor.style_edit.color_chooser = [asked = asked, answer = answer](const std::string& title, const std::string& hex) {
-            asked->emplace_back(title, hex);
+            asked->add(title, hex);
             return answer;
         };
     }
@@ -143,7 +161,7 @@ struct StyleJourney : Chooser {
     // Waits until the chooser was asked and its answer has come back to the editor.
     bool answered(Driver& d) {
         if (!editor_testing::run_until(
-                d, [&](const AppState&) { return !asked->empty(); }, 5s))
+                d, [&](const AppState&) { return asked->size() > 0; }, 5s))
             return false;
         d.settle(100ms);
         d.pump();
@@ -270,7 +288,7 @@ TEST(ColorChooser, AnsweredColourIsStoredCancelStoresNothing) {
         EXPECT_EQ(d.state().playback.state, PlaybackState::Paused);
         ASSERT_TRUE(j.answered(d));
         ASSERT_EQ(j.asked->size(), 1u);
-        EXPECT_EQ(j.asked->at(0), (std::pair<std::string, std::string>{"Choose Gauge Fill End Color", "#6757FF"}));
+        EXPECT_EQ(j.asked->list().at(0), (std::pair<std::string, std::string>{"Choose Gauge Fill End Color", "#6757FF"}));
         const auto& g = j.element(gauge).style.angular_side_gauge;
         if (cancel) {
             ASSERT_TRUE(g);
@@ -310,7 +328,7 @@ TEST(ColorChooser, GlobalAccentChooserStartsAtTheCurrentColour) {
     ASSERT_TRUE(j.answered(d));
     ASSERT_EQ(j.asked->size(), 1u);
     // Cyan is (0, 0.749, 1): each channel times 255 with the fraction dropped.
-    EXPECT_EQ(j.asked->at(0), (std::pair<std::string, std::string>{"Choose Accent Color", "#00BEFF"}));
+    EXPECT_EQ(j.asked->list().at(0), (std::pair<std::string, std::string>{"Choose Accent Color", "#00BEFF"}));
     EXPECT_EQ(d.state().preferences.ui.custom_accent_color_hex, "#0000FF");
     EXPECT_EQ(d.state().preferences.ui.accent_color_hex, "#0000FF");
 }
@@ -327,7 +345,9 @@ TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
     const ElementId gauge = d.state().overlay_canvas.layout.elements[0].id;
     const ElementId graph = d.state().overlay_canvas.layout.elements[1].id;
     d.send(StyleMessage::PickColour{StyleColour::ChangeThreeDDigitalWindColor, gauge});
-    d.settle(std::chrono::milliseconds(300));  // a cancelled text chooser answers with no message at all
+    // A cancelled chooser answers with no message at all: wait until it was asked.
+    ASSERT_TRUE(editor_testing::run_until(
+        d, [&](const AppState&) { return rig.asked->size() > 0; }, 5s));
     d.send(StyleMessage::ChooseThreeDDigitalColor{1, graph});
     ASSERT_TRUE(d.settle());
     d.send(StyleMessage::ChooseRouteMapBaseColor{});
@@ -335,7 +355,7 @@ TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
     const std::vector<std::pair<std::string, std::string>> expected{{"Choose 3D Digital Wind Color", "#59BFF2"},
                                                                     {"Completed segment color", "#FF2D28"},
                                                                     {"Choose Route Map Base Color", "#FFFFFF"}};
-    EXPECT_EQ(*rig.asked, expected);
+    EXPECT_EQ(rig.asked->list(), expected);
     EXPECT_FALSE(d.state().overlay_canvas.layout.elements[0].style.voxel_luxe_wind_color);
     EXPECT_EQ(undo_depth(d.state()), 0u);
 }
@@ -345,7 +365,7 @@ TEST(ColorChooser, MissingElementNeitherPausesNorAsks) {
     Driver d(rig.application({}));
     d.send(StyleMessage::PickColour{StyleColour::ChangeRetroPixelFireColor, ElementId::new_v4()});
     EXPECT_FALSE(d.settle(std::chrono::milliseconds(100)));
-    EXPECT_TRUE(rig.asked->empty());
+    EXPECT_EQ(rig.asked->size(), 0u);
     EXPECT_NE(d.state().playback.state, PlaybackState::Paused);
 }
 

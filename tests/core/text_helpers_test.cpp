@@ -63,6 +63,8 @@ TEST(CaseMapping, UsesFullUnicodeMapping) {
     EXPECT_EQ(lower_full("BPM"), "bpm");
     EXPECT_EQ(lower_full("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");
     EXPECT_EQ(upper_full("a\xFF"), "A\xEF\xBF\xBD");
+    // ASCII lowering leaves every other byte as it is, valid UTF-8 or not.
+    EXPECT_EQ(ascii_lower("\xC3\x89T\xC3\x89.MP4\xFF"), "\xC3\x89t\xC3\x89.mp4\xFF");
 }
 
 TEST(TextHelpers, UnicodeWhiteSpaceTrimAndBlank) {

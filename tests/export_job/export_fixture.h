@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/process_temp_dir.h"
+#include "common/tone_clip.h"
 #include "compositor/layout/overlay_layout.h"
 #include "export/job/export_job_body.h"
 #include "platform/process.h"
@@ -36,18 +37,15 @@ inline std::filesystem::path make_clip(const std::string& name, int w, int h, do
                                        int sample_rate = 48000) {
     auto path = temp_dir() / name;
     if (std::filesystem::exists(path)) return path;
-    run({"ffmpeg",    "-v",
-         "error",     "-y",
-         "-f",        "lavfi",
-         "-i",        fmt::format("testsrc2=size={}x{}:rate={}", w, h, fps),
-         "-f",        "lavfi",
-         "-i",        fmt::format("sine=frequency=440:sample_rate={}", sample_rate),
-         "-t",        fmt::format("{}", seconds),
-         "-c:v",      "libx264",
-         "-preset",   "ultrafast",
-         "-pix_fmt",  "yuv420p",
-         "-c:a",      "aac",
-         "-shortest", path.string()});
+    run(corvanta::testing::tone_clip_command(fmt::format("testsrc2=size={}x{}:rate={}", w, h, fps), seconds, path, sample_rate));
+    return path;
+}
+
+// A black W x H picture with the tone: only an overlay shows in the frames.
+inline std::filesystem::path make_black_clip(const std::string& name, int w, int h, double seconds) {
+    auto path = temp_dir() / name;
+    if (std::filesystem::exists(path)) return path;
+    run(corvanta::testing::tone_clip_command(fmt::format("color=c=black:size={}x{}:rate=30", w, h), seconds, path));
     return path;
 }
 

@@ -16,25 +16,6 @@ namespace {
 constexpr int kW = 640;
 constexpr int kH = 360;
 
-// A black picture with a tone: only the overlay shows in the frames.
-std::filesystem::path make_black_clip(const std::string& name, double seconds) {
-    auto path = temp_dir() / name;
-    if (std::filesystem::exists(path)) return path;
-    run({"ffmpeg",    "-v",
-         "error",     "-y",
-         "-f",        "lavfi",
-         "-i",        fmt::format("color=c=black:size={}x{}:rate=30", kW, kH),
-         "-f",        "lavfi",
-         "-i",        "sine=frequency=440:sample_rate=48000",
-         "-t",        fmt::format("{}", seconds),
-         "-c:v",      "libx264",
-         "-preset",   "ultrafast",
-         "-pix_fmt",  "yuv420p",
-         "-c:a",      "aac",
-         "-shortest", path.string()});
-    return path;
-}
-
 // A ride east whose speed steps up every three seconds (4, 8, 12 ... m/s), so that the middle of
 // each step reads one steady value.
 std::filesystem::path make_stepped_gpx(const std::string& name, int seconds) {
@@ -80,7 +61,7 @@ double mean_difference(const std::vector<std::uint8_t>& a, const std::vector<std
 TEST(ReadoutValues, SpeedReadoutMatchesTheCanvasAtKnownTimes) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    const auto clip = make_black_clip("black_4s.mp4", 4.0);
+    const auto clip = make_black_clip("black_4s.mp4", kW, kH, 4.0);
     auto track = telemetry::parse_telemetry_file(make_stepped_gpx("stepped.gpx", 30));
     ASSERT_TRUE(track);
 

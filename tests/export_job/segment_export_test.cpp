@@ -39,24 +39,6 @@ Found look(const Pixel& pixel, const compositor::drawing::RectF& r) {
     return f;
 }
 
-std::filesystem::path black_clip(double seconds) {
-    auto path = temp_dir() / "black_60s.mp4";
-    if (std::filesystem::exists(path)) return path;
-    run({"ffmpeg",    "-v",
-         "error",     "-y",
-         "-f",        "lavfi",
-         "-i",        fmt::format("color=c=black:size={}x{}:rate=30", kW, kH),
-         "-f",        "lavfi",
-         "-i",        "sine=frequency=440:sample_rate=48000",
-         "-t",        fmt::format("{}", seconds),
-         "-c:v",      "libx264",
-         "-preset",   "ultrafast",
-         "-pix_fmt",  "yuv420p",
-         "-c:a",      "aac",
-         "-shortest", path.string()});
-    return path;
-}
-
 // One window from 20 s to 40 s of a ride at 10 m/s: 200 m to 400 m, a PR of 20 s and a
 // second-best effort of 24 s, so the ghost runs at constant pace behind the rider.
 ExportSegment segment_window() {
@@ -79,7 +61,7 @@ TEST(SegmentExport, ProgressBarFollowsTheWindowAsInThePreview) {
     unsetenv("WAYLAND_DISPLAY");
     auto track = telemetry::parse_telemetry_file(make_gpx("ride_70s.gpx", 70, 10.0));
     ASSERT_TRUE(track);
-    ExportJob job = make_job({black_clip(60)}, 60.0, "segment_window.mp4");
+    ExportJob job = make_job({make_black_clip("black_60s.mp4", kW, kH, 60)}, 60.0, "segment_window.mp4");
     job.resolution = ExportResolution::custom(kW, kH);
     job.tracks.add_track(telemetry::TelemetryTrackEntry::create(
         *track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{}}));
@@ -192,7 +174,7 @@ TEST(SegmentExport, BannerProgressAndCelebratedResultAtTheirTimes) {
     compositor::lottie::register_lottie_player();
     auto track = telemetry::parse_telemetry_file(make_gpx("ride_70s.gpx", 70, 10.0));
     ASSERT_TRUE(track);
-    ExportJob job = make_job({black_clip(60)}, 60.0, "segment_sequence.mp4");
+    ExportJob job = make_job({make_black_clip("black_60s.mp4", kW, kH, 60)}, 60.0, "segment_sequence.mp4");
     job.resolution = ExportResolution::custom(kW, kH);
     job.tracks.add_track(telemetry::TelemetryTrackEntry::create(
         *track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{}}));

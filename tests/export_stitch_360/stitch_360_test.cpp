@@ -115,46 +115,13 @@ std::filesystem::path lens_recording(const test::TempDir& dir, std::uint32_t L, 
     const auto out = dir.path() / "VID_20240101_120000_00_001.insv.mp4";
     const std::string size = std::to_string(L) + "x" + std::to_string(L);
     const std::string loops = std::to_string(frames - 1);
-    auto run = platform::run_process({"ffmpeg",
-                                      "-nostdin",
-                                      "-v",
-                                      "error",
-                                      "-y",
-                                      "-stream_loop",
-                                      loops,
-                                      "-f",
-                                      "rawvideo",
-                                      "-pix_fmt",
-                                      "rgb24",
-                                      "-s",
-                                      size,
-                                      "-r",
-                                      "30",
-                                      "-i",
-                                      (dir.path() / "a.rgb").string(),
-                                      "-stream_loop",
-                                      loops,
-                                      "-f",
-                                      "rawvideo",
-                                      "-pix_fmt",
-                                      "rgb24",
-                                      "-s",
-                                      size,
-                                      "-r",
-                                      "30",
-                                      "-i",
-                                      (dir.path() / "b.rgb").string(),
-                                      "-map",
-                                      "0",
-                                      "-map",
-                                      "1",
-                                      "-c:v",
-                                      "libx264",
-                                      "-preset",
-                                      "ultrafast",
-                                      "-pix_fmt",
-                                      "yuv420p",
-                                      out.string()});
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
+    for (const char* lens : {"a.rgb", "b.rgb"})
+        argv.insert(argv.end(), {"-stream_loop", loops, "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", "30", "-i",
+                                 (dir.path() / lens).string()});
+    argv.insert(argv.end(),
+                {"-map", "0", "-map", "1", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", out.string()});
+    auto run = platform::run_process(argv);
     return run && run->exit_code == 0 ? out : std::filesystem::path{};
 }
 

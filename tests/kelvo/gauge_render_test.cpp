@@ -35,6 +35,22 @@ AngularSideGaugeParams speed_gauge(float value, float ratio, std::uint8_t handed
     return p;
 }
 
+// A W x H frame cleared to transparent, drawn in `viewport`.
+FrameTarget clear_frame(std::array<float, 4> viewport) {
+    FrameTarget f;
+    f.resolution = {float(W), float(H)};
+    f.viewport = viewport;
+    f.clear_color = std::array<double, 4>{0, 0, 0, 0};
+    return f;
+}
+
+// How many RGBA pixels of two pictures of one size differ.
+std::size_t differing_pixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 4 <= std::min(a.size(), b.size()); i += 4) n += std::memcmp(&a[i], &b[i], 4) != 0;
+    return n;
+}
+
 class KelvoGaugeRender : public testing::GlTest {
 protected:
     void SetUp() override {
@@ -49,11 +65,7 @@ protected:
         engine_->invalidate();  // gauges share one id: a new instance needs a fresh prepare
         auto prepared = engine_->prepare(slots, {float(W), float(H)});
         EXPECT_TRUE(prepared) << prepared.error().to_string();
-        FrameTarget f;
-        f.resolution = {float(W), float(H)};
-        f.viewport = viewport;
-        f.clear_color = std::array<double, 4>{0, 0, 0, 0};
-        EXPECT_TRUE(engine_->run(slots, target.view(), {}, f));
+        EXPECT_TRUE(engine_->run(slots, target.view(), {}, clear_frame(viewport)));
         return target.read();
     }
     std::unique_ptr<KelvoEngine> engine_;
@@ -187,9 +199,7 @@ TEST_F(KelvoGaugeRender, SkippedWorkChangesNoPixel) {
     const auto reference = target.read();
     corvanta::testing::write_review_png("gauge_all_reactions.png", fast, W, H);
     ASSERT_EQ(fast.size(), reference.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < fast.size(); i += 4) differing += std::memcmp(&fast[i], &reference[i], 4) != 0;
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(differing_pixels(fast, reference), 0u);
 }
 
 // The ticks and labels are drawn into their cache once and laid from it while they stay: a new
@@ -294,11 +304,11 @@ TEST_F(KelvoGaugeRender, AFillThatMovedIsDrawnAgainOnlyWhereItChanged) {
     };
     // Small moves up and down with the motion changing, across the path's corner (ratio about
     // 0.54), to an empty fill and the smallest shown one, to a full one, and the shown digits.
-    const std::vector<Step> moves{{36.0f, 0.60f, 0.0f},  {36.4f, 0.607f, 0.4f}, {37.2f, 0.62f, 1.2f}, {35.0f, 0.58f, 2.5f},
-                                  {32.6f, 0.543f, 0.3f}, {32.3f, 0.538f, 0.3f}, {3.0f, 0.05f, 8.0f},  {0.0f, 0.0f, 0.0f},
-                                  {0.01f, 0.00005f, 0.0f}, {1.0f, 0.0002f, 0.1f}, {60.0f, 1.0f, 8.0f}, {59.0f, 0.98f, 0.0f}};
-    const std::vector<Step> watts{{180.0f, 0.45f, 0.0f}, {183.0f, 0.4575f, 0.2f}, {190.0f, 0.475f, 0.6f}, {188.0f, 0.47f, 0.1f},
-                                  {240.0f, 0.6f, 1.5f},  {251.0f, 0.6275f, 0.0f}};
+    const std::vector<Step> moves{{36.0f, 0.60f, 0.0f},    {36.4f, 0.607f, 0.4f}, {37.2f, 0.62f, 1.2f}, {35.0f, 0.58f, 2.5f},
+                                  {32.6f, 0.543f, 0.3f},   {32.3f, 0.538f, 0.3f}, {3.0f, 0.05f, 8.0f},  {0.0f, 0.0f, 0.0f},
+                                  {0.01f, 0.00005f, 0.0f}, {1.0f, 0.0002f, 0.1f}, {60.0f, 1.0f, 8.0f},  {59.0f, 0.98f, 0.0f}};
+    const std::vector<Step> watts{{180.0f, 0.45f, 0.0f}, {183.0f, 0.4575f, 0.2f}, {190.0f, 0.475f, 0.6f},
+                                  {188.0f, 0.47f, 0.1f}, {240.0f, 0.6f, 1.5f},    {251.0f, 0.6275f, 0.0f}};
     const Case cases[] = {
         {"reduced rail", variant(0, 0), moves},
         {"right-handed", variant(0, 1), moves},
@@ -328,20 +338,14 @@ TEST_F(KelvoGaugeRender, AFillThatMovedIsDrawnAgainOnlyWhereItChanged) {
                 ASSERT_TRUE(engine_->prepare(slots, {float(W), float(H)}));
             }
             gauge.keep_picture_of(last);
-            FrameTarget f;
-            f.resolution = {float(W), float(H)};
-            f.viewport = c.viewport;
-            f.clear_color = std::array<double, 4>{0, 0, 0, 0};
-            ASSERT_TRUE(engine_->run(slots, target.view(), {}, f));
+            ASSERT_TRUE(engine_->run(slots, target.view(), {}, clear_frame(c.viewport)));
             if (last) ++expected_partial;
             EXPECT_EQ(gauge.stats().partial_passes, expected_partial);
             last = pack_uniform(p.sanitized());
             AngularSideGauge fresh(p);
             const auto whole = render(fresh, c.viewport);
             const auto drawn = target.read();
-            std::size_t differing = 0;
-            for (std::size_t i = 0; i < whole.size(); i += 4) differing += std::memcmp(&whole[i], &drawn[i], 4) != 0;
-            EXPECT_EQ(differing, 0u);
+            EXPECT_EQ(differing_pixels(whole, drawn), 0u);
         }
     }
 }

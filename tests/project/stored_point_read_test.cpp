@@ -122,7 +122,7 @@ TEST(StoredPointRead, ReadsAsTheRecordReader) {
     EXPECT_EQ(written.point.latitude, 45.000101423717304);
     EXPECT_EQ(written.point.temperature_c, -5);
     EXPECT_EQ(written.point.distance_home_m, 1e-7);
-    EXPECT_FALSE(written.point.vertical_speed_mps != -0.25);
+    EXPECT_EQ(written.point.vertical_speed_mps, -0.25);
     EXPECT_EQ(kWritten.substr(written.stop, 1), ",");
 }
 

@@ -54,13 +54,6 @@ std::string trim_unicode_whitespace(std::string_view s) {
     return std::string(s.substr(first, last - first));
 }
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::vector<Attempt> parse_attempts(std::string_view list) {
     std::vector<Attempt> out;
     std::size_t pos = 0;

@@ -7,6 +7,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "core/text_helpers.h"
+
 namespace corvanta::compositor::font_discovery {
 
 namespace {
@@ -53,13 +55,6 @@ constexpr std::array<std::string_view, 35> k_skipped_families = {
 constexpr std::array<std::string_view, 6> k_skipped_prefixes = {".Apple", ".SF ", ".Aqua", ".LastResort", ".Keyboard", ".Noto"};
 
 constexpr std::array<std::string_view, 3> k_built_in = {"Inter", "Orbitron", "Rajdhani"};
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool skipped(std::string_view family) {
     const std::string lower = ascii_lower(family);

@@ -383,7 +383,7 @@ tl::expected<void, std::string> draw_voxel_luxe_scene(VoxelLuxeScene& s, const k
         // draws them whole.
         if (set != s.prepared_chain) {
             s.engine->invalidate();
-            if (s.mesh_pass) s.mesh_pass->keep_unchanged_pixels(false);
+            s.mesh_pass->keep_unchanged_pixels(false);
         }
         s.prepared_chain = {};
         auto st = s.engine->prepare(std::span<const kelvo::EffectSlot>(slots.data(), n), resolution);

@@ -53,53 +53,6 @@ std::string_view unit_label_text(const VoxelLuxeUnitLabel& label) {
 
 namespace {
 
-bool is_space(char32_t cp) {
-    if (cp <= 0x20) return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D);
-    switch (cp) {
-        case 0x85:
-        case 0xA0:
-        case 0x1680:
-        case 0x2028:
-        case 0x2029:
-        case 0x202F:
-        case 0x205F:
-        case 0x3000: return true;
-        default: return cp >= 0x2000 && cp <= 0x200A;
-    }
-}
-
-char32_t decode(std::string_view s, std::size_t i, std::size_t len) {
-    if (len == 1) return static_cast<unsigned char>(s[i]);
-    char32_t cp = static_cast<unsigned char>(s[i]) & (0xFF >> (len + 1));
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    return cp;
-}
-
-std::string_view trim(std::string_view s) {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    bool any = false;
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t len = utf8_sequence_length(s, i);
-        const bool space = len != 0 && is_space(decode(s, i, len));
-        if (len == 0) len = 1;
-        if (!space) {
-            if (!any) begin = i;
-            any = true;
-            end = i + len;
-        }
-        i += len;
-    }
-    return any ? s.substr(begin, end - begin) : std::string_view{};
-}
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 VoxelLuxeUnitLabel label(std::string_view text) { return {UnitLabelKind::Label, text}; }
 
 VoxelLuxeUnitLabel speed_caption(const std::string& unit, std::string_view kn, std::string_view kmh, std::string_view mach,
@@ -115,7 +68,7 @@ VoxelLuxeUnitLabel speed_caption(const std::string& unit, std::string_view kn, s
 }  // namespace
 
 std::optional<VoxelLuxeReadout> VoxelLuxeReadout::from_text(std::string_view value, VoxelLuxeUnitLabel unit_label) {
-    const std::string_view t = trim(value);
+    const std::string_view t = trim_space(value);
     if (t.empty()) return std::nullopt;
     return VoxelLuxeReadout{unit_label, std::string(t)};
 }

@@ -71,6 +71,29 @@ std::uint64_t first_digits_value(std::uint64_t w, int n) {
     return eight_digits_value((w << pad) | (0x3030303030303030ull >> (64 - pad)));
 }
 
+// Adds the digits at p to `value` eight bytes at a time, and the leading digits of the word that
+// ends them, while `more(value, digits read)` holds and eight bytes are left; returns where it
+// stopped.
+template <typename More>
+const char* add_digit_words(const char* p, const char* const e, std::uint64_t& value, More more) {
+    const char* const first = p;
+    while (more(value, p - first) && e - p >= 8) {
+        const std::uint64_t w = load8(p);
+        const int n = leading_digits(w);
+        if (n == 8) {
+            value = value * 100'000'000 + eight_digits_value(w);
+            p += 8;
+            continue;
+        }
+        if (n > 0) {
+            value = value * kPow10Whole[n] + first_digits_value(w, n);
+            p += n;
+        }
+        break;
+    }
+    return p;
+}
+
 }  // namespace
 
 double Scalar::as_double() const {
@@ -462,22 +485,8 @@ const char* read_number_text(const char* const start, const char* const e, Scala
     } else if (is_digit(*p)) {
         // Up to 19 digits cannot overflow; from the 20th on each is checked.
         const char* const first = p;
-        if constexpr (kEightAtOnce) {
-            while (p - first <= 11 && e - p >= 8) {
-                const std::uint64_t w = load8(p);
-                const int n = leading_digits(w);
-                if (n == 8) {
-                    mant = mant * 100'000'000 + eight_digits_value(w);
-                    p += 8;
-                    continue;
-                }
-                if (n > 0) {
-                    mant = mant * kPow10Whole[n] + first_digits_value(w, n);
-                    p += n;
-                }
-                break;
-            }
-        }
+        if constexpr (kEightAtOnce)
+            p = add_digit_words(p, e, mant, [](std::uint64_t, std::ptrdiff_t read) { return read <= 11; });
         while (p < e && is_digit(*p) && p - first < 19) mant = mant * 10 + static_cast<unsigned>(*p++ - '0');
         while (p < e && is_digit(*p)) {
             const auto digit = static_cast<unsigned>(*p - '0');
@@ -501,22 +510,9 @@ const char* read_number_text(const char* const start, const char* const e, Scala
         if (!is_digit(*p)) return failed(NumberFault::invalid);
         if constexpr (kEightAtOnce) {
             // While digits stays below 10^10, eight more keep it below kDigitsBound at every step.
-            while (digits < 10'000'000'000ull && e - p >= 8) {
-                const std::uint64_t w = load8(p);
-                const int n = leading_digits(w);
-                if (n == 8) {
-                    digits = digits * 100'000'000 + eight_digits_value(w);
-                    scale -= 8;
-                    p += 8;
-                    continue;
-                }
-                if (n > 0) {
-                    digits = digits * kPow10Whole[n] + first_digits_value(w, n);
-                    scale -= n;
-                    p += n;
-                }
-                break;
-            }
+            const char* const from = p;
+            p = add_digit_words(p, e, digits, [](std::uint64_t v, std::ptrdiff_t) { return v < 10'000'000'000ull; });
+            scale -= p - from;
         }
         while (p < e && is_digit(*p)) {
             if (digits < kDigitsBound) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text_helpers.h"
+
 namespace corvanta::export_::service {
 
 std::string_view failure_stage_name(ExportFailureStage stage) {
@@ -33,13 +35,6 @@ constexpr std::array<KeywordGroup, 5> kGroups{{
     {{"tile", "mapbox"}, ExportFailureStage::Tiles},
     {{"encoder", "encode", "videotoolbox", "x264", "nvenc", "prores"}, ExportFailureStage::Encode},
 }};
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 ExportFailureStage classify_encoding_text(std::string_view text) {
     const std::string lower = ascii_lower(text);

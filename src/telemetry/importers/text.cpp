@@ -99,13 +99,6 @@ std::string remove_whitespace(std::string_view s) {
     return out;
 }
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::string to_lower(std::string_view s) {
     bool ascii = true;
     for (char c : s)

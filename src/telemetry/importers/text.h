@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_helpers.h"
+
 namespace corvanta::telemetry::text {
 
 [[nodiscard]] bool is_unicode_space(char32_t cp) noexcept;
@@ -22,7 +24,7 @@ namespace corvanta::telemetry::text {
 
 // Full Unicode lower-casing (ICU, root locale). Invalid UTF-8 is lower-cased bytewise for ASCII.
 [[nodiscard]] std::string to_lower(std::string_view s);
-[[nodiscard]] std::string ascii_lower(std::string_view s);
+using corvanta::ascii_lower;
 
 [[nodiscard]] bool is_valid_utf8(std::string_view s) noexcept;
 // Invalid sequences replaced by U+FFFD.

@@ -28,12 +28,6 @@ constexpr std::string_view k_log = "corvanta::video::embedded_gps::dji_mp4";
 namespace tt = telemetry::time_text;
 using Bytes = std::span<const std::uint8_t>;
 
-std::string ascii_lower(std::string s) {
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 std::optional<std::uint64_t> read_varint(Bytes data, std::size_t& pos) {
     std::uint64_t v = 0;
     for (int i = 0; i < 10; ++i) {

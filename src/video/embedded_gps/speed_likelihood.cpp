@@ -145,7 +145,8 @@ double fitted_scale(const std::vector<Reading>& camera, const std::vector<Readin
 
 // The values each member of the model is fitted from.
 constexpr std::initializer_list<double> kJerks{0.01, 0.03, 0.1, 0.3, 1.0, 3.0}, kWalks{0.0, 0.003, 0.01, 0.02, 0.04},
-    kBikeNoises{0.03, 0.05, 0.08, 0.12, 0.18, 0.27, 0.4};
+    kBikeNoises{0.03, 0.05, 0.08, 0.12, 0.18, 0.27, 0.4}, kWhites{0.02, 0.04, 0.07, 0.1, 0.15, 0.22, 0.33, 0.5, 0.75},
+    kWanders{0.0, 0.05, 0.1, 0.18, 0.3, 0.5}, kWanderSeconds{10.0, 30.0};
 
 // Each value of `values` in turn for one member of the model, keeping the likeliest.
 template <typename Set, typename Score>
@@ -179,6 +180,9 @@ double likeliest_lead(const std::vector<Reading>& camera, const std::vector<Read
 void set_jerk(Model& t, double v) { t.jerk = v; }
 void set_walk(Model& t, double v) { t.speed_walk = v; }
 void set_bike_noise(Model& t, double v) { t.bike_noise = v; }
+void set_white(Model& t, double v) { t.camera_white = v; }
+void set_wander(Model& t, double v) { t.camera_wander = v; }
+void set_wander_seconds(Model& t, double v) { t.wander_seconds = v; }
 
 // The bike's recording between `from` and `to`.
 std::vector<SpeedPair> pairs_between(const std::vector<SpeedPair>& pairs, double from, double to) {
@@ -221,8 +225,6 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
     if (bike.size() < kMinReadings) return std::nullopt;
 
     Model m;
-    const auto white = [](Model& t, double v) { t.camera_white = v; };
-    const std::initializer_list<double> whites{0.02, 0.04, 0.07, 0.1, 0.15, 0.22, 0.33, 0.5, 0.75};
     // A first look at how the speed moves and the bike's noise, from the bike alone.
     fit_bike(m, bike, 1);
     // Then everything from both at the lead: between the bike's samples only the camera tells the
@@ -232,18 +234,15 @@ std::optional<Timing> time_clip(const std::vector<SpeedPair>& camera_pairs, cons
     for (int pass = 0; pass < 2; ++pass) {
         m.scale = fitted_scale(camera, bike, lead);
         const auto both = [&](const Model& t) { return log_likelihood(camera, bike, lead, t); };
-        fit(m, whites, white, both);
-        fit(
-            m, {0.0, 0.05, 0.1, 0.18, 0.3, 0.5}, [](Model& t, double v) { t.camera_wander = v; }, both);
+        fit(m, kWhites, set_white, both);
+        fit(m, kWanders, set_wander, both);
         // A memory of a few seconds would be a stretch of the speed itself (a ramp read a little late).
-        if (m.camera_wander > 0)
-            fit(
-                m, {10.0, 30.0}, [](Model& t, double v) { t.wander_seconds = v; }, both);
+        if (m.camera_wander > 0) fit(m, kWanderSeconds, set_wander_seconds, both);
         for (int round = 0; round < 2 - pass; ++round) {
             fit(m, kJerks, set_jerk, both);
             fit(m, kWalks, set_walk, both);
             fit(m, kBikeNoises, set_bike_noise, both);
-            fit(m, whites, white, both);
+            fit(m, kWhites, set_white, both);
         }
         lead = likeliest_lead(camera, bike, m, lead, span);
         span = kSecondReach;

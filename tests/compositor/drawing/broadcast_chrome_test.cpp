@@ -57,7 +57,7 @@ TEST(BroadcastChrome, CardClampsRadiusAndFadesItsRim) {
     for (const Case c : {Case{50, {0.1f, 0.1f, 0.1f, 0.5f}, 0.14f * 0.5f}, Case{std::nanf(""), {0, 0, 0, 0}, 0.0f}}) {
         RecordingFrame frame;
         draw_card(frame, 0, 0, 100, 20, c.radius, c.fill);
-        const auto bodies = testing::fills_where(frame, [&](const FillOp& o) { return o.colour == c.fill; });
+        const auto bodies = testing::fills_coloured(frame, c.fill);
         ASSERT_EQ(bodies.size(), 1u) << c.radius;
         EXPECT_EQ(testing::describe_ends(bodies[0].path), pill) << c.radius;
         const auto rims = rims_of(frame, bodies[0]);
@@ -74,7 +74,7 @@ TEST(BroadcastChrome, SwatchValueTextAndDivider) {
     draw_accent_swatch(frame, 10, 10, 8, {1, 0, 0, 0.6f});
     draw_value_text(frame, "42", 5, 6, {1, 1, 1, 1}, 18, HAlign::Right, VAlign::Bottom);
     draw_divider(frame, 0, 30, 100, 30, {1, 1, 1, 0.2f}, 1.0f);
-    const auto swatches = testing::fills_where(frame, [](const FillOp& o) { return o.colour == Rgba{1, 0, 0, 0.6f}; });
+    const auto swatches = testing::fills_coloured(frame, {1, 0, 0, 0.6f});
     ASSERT_EQ(swatches.size(), 1u);
     EXPECT_EQ(testing::describe_ends(swatches[0].path),
               "M 12 10 L 16 10 L 16 10 C 18 12 L 18 16 L 18 16 C 16 18 L 12 18 L 12 18 C 10 16 L 10 12 L 10 12 C 12 10 Z");
@@ -109,7 +109,7 @@ TEST(BroadcastChrome, DeltaIndicatorStates) {
         RecordingFrame frame;
         draw_delta_indicator(frame, static_cast<DeltaTrend>(c.trend), 0, 0, 10, 0.5f);
         // One shape in the state's colour, nothing else.
-        const auto fills = testing::fills_where(frame, [&](const FillOp& o) { return o.colour == c.colour; });
+        const auto fills = testing::fills_coloured(frame, c.colour);
         ASSERT_EQ(fills.size(), 1u) << int(c.trend);
         EXPECT_EQ(fills.size(), frame.ops().size()) << int(c.trend);
         if (c.outline) {

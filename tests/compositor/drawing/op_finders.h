@@ -102,6 +102,11 @@ inline std::vector<StrokeOp> strokes_where(const RecordingFrame& f, const std::f
     return ops_where<StrokeOp>(f, keep);
 }
 
+// The fills of exactly this colour, bottom first.
+inline std::vector<FillOp> fills_coloured(const RecordingFrame& f, const Rgba& colour) {
+    return fills_where(f, [&](const FillOp& o) { return o.colour == colour; });
+}
+
 // The fills whose bounds hold the point, bottom first.
 inline std::vector<FillOp> fills_at(const RecordingFrame& f, PointF p) {
     return fills_where(f, [&](const FillOp& o) { return contains(bounds(o.path), p); });
@@ -126,6 +131,15 @@ inline std::vector<FillOp> fills_in_row(const RecordingFrame& f, float top, floa
         const RectF b = bounds(o.path);
         return std::fabs(b.y - top) < eps && std::fabs(b.h - h) < eps;
     }));
+}
+
+// The fills whose bounds are r, to within eps on every edge.
+inline std::vector<FillOp> fills_with_bounds(const RecordingFrame& f, const RectF& r, float eps = 1e-3f) {
+    return fills_where(f, [&](const FillOp& o) {
+        const RectF b = bounds(o.path);
+        return std::fabs(b.x - r.x) < eps && std::fabs(b.y - r.y) < eps && std::fabs(b.w - r.w) < eps &&
+               std::fabs(b.h - r.h) < eps;
+    });
 }
 
 // The fills whose bounds enclose r with room on every side (a glow or a halo around a shape).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compositor/drawing/cairo_frame.h"
+#include "outline_cache_budget.h"
 #include "pixel_support.h"
 
 namespace corvanta::compositor::drawing {
@@ -17,11 +18,7 @@ using testing::copy_pixels;
 
 constexpr std::uint32_t k_width = 360, k_height = 220;
 
-// Restores the default budget whatever the test did.
-struct CacheBudget {
-    explicit CacheBudget(std::size_t bytes) { text::set_outline_cache_budget(bytes); }
-    ~CacheBudget() { text::set_outline_cache_budget(text::k_outline_cache_default_bytes); }
-};
+using testing::OutlineCacheBudget;
 
 TextRun run_of(std::string text, PointF at, float size, Font font, HAlign h = HAlign::Left) {
     TextRun run;
@@ -114,10 +111,10 @@ TEST(OutlineCache, LaidMasksGiveTheStrokesPixels) {
     const auto list = texts();
     std::vector<std::vector<std::uint8_t>> stroked;
     {
-        CacheBudget off(0);
+        OutlineCacheBudget off(0);
         for (const PointF shift : {PointF{0, 0}, PointF{3, -2}, PointF{-7, 11}}) stroked.push_back(draw_frame(list, shift));
     }
-    CacheBudget on(text::k_outline_cache_default_bytes);
+    OutlineCacheBudget on(text::k_outline_cache_default_bytes);
     // The first sight strokes, the second makes the masks, later ones (moved by whole pixels too)
     // lay them.
     for (int pass = 0; pass < 3; ++pass) {
@@ -132,7 +129,7 @@ TEST(OutlineCache, LaidMasksGiveTheStrokesPixels) {
 }
 
 TEST(OutlineCache, AnotherSubPixelPlaceOrStrokeIsNotTakenForAKeptOne) {
-    CacheBudget on(text::k_outline_cache_default_bytes);
+    OutlineCacheBudget on(text::k_outline_cache_default_bytes);
     const Font bold = Font::named("Inter", FontWeight::Bold);
     const Stroke soft{{0, 0, 0, 0.45f}, 2.5f, LineCap::Round, LineJoin::Round};
     const auto one = [&](PointF at, Stroke s, float size = 22) {
@@ -153,7 +150,7 @@ TEST(OutlineCache, AnotherSubPixelPlaceOrStrokeIsNotTakenForAKeptOne) {
         one({40.25f, 30.0f}, soft, 22.5f), one({40.25f, 30.0f}, opaque), one({40.25f, 30.0f}, red)};
     std::vector<std::vector<std::uint8_t>> expected;
     {
-        CacheBudget off(0);
+        OutlineCacheBudget off(0);
         for (const auto& o : others) expected.push_back(draw_frame(o));
     }
     text::set_outline_cache_budget(text::k_outline_cache_default_bytes);
@@ -168,7 +165,7 @@ TEST(OutlineCache, KeepsWithinItsBudgetDroppingTheLeastRecentlyUsed) {
     const Font bold = Font::named("Inter", FontWeight::Bold);
     const Stroke soft{{0, 0, 0, 0.45f}, 2.5f, LineCap::Round, LineJoin::Round};
     const std::size_t budget = 64 << 10;
-    CacheBudget small(budget);
+    OutlineCacheBudget small(budget);
     auto frame = ExportFrame::create(k_width, k_height);
     ASSERT_TRUE(frame);
     // A ride's changing numbers: a new text every frame, each drawn on two frames running.

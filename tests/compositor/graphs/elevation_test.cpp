@@ -242,7 +242,7 @@ TEST(ElevationGraph, ModernMessagesAndMarker) {
     RecordingFrame f;
     draw_elevation_graph(f, args_for(&line, 1.0f, ctx));
     // The marker, a white core on an accent disc, sits on the plot's right edge: 400 - 0.05 * 400.
-    const auto core = drawing::testing::fills_where(f, [](const FillOp& o) { return o.colour == Rgba{1, 1, 1, 1}; });
+    const auto core = drawing::testing::fills_coloured(f, {1, 1, 1, 1});
     ASSERT_EQ(core.size(), 1u);
     const PointF c = drawing::testing::centre(drawing::testing::bounds(core[0].path));
     EXPECT_NEAR(c.x, 380.0f, 1e-3f);

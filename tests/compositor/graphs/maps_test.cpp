@@ -124,7 +124,7 @@ TEST(Minimap, ModernWidthsFollowTheRouteWidthAndTheGapStaysOpen) {
     a.opacity = 0.3f;
     RecordingFrame g;
     minimap::draw_minimap(g, a);
-    const auto cores = testing::fills_where(g, [](const FillOp& o) { return o.colour == Rgba{1, 1, 1, 1}; });
+    const auto cores = testing::fills_coloured(g, {1, 1, 1, 1});
     ASSERT_EQ(cores.size(), 1u);
     const auto dot = testing::fills_centred_at(g, testing::centre(testing::bounds(cores[0].path)));
     ASSERT_GE(dot.size(), 2u);  // the dot's halo and disc beneath its core

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../drawing/outline_cache_budget.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -15,10 +16,7 @@
 namespace corvanta::compositor::headless {
 namespace {
 
-struct Budget {
-    explicit Budget(std::size_t bytes) { drawing::text::set_outline_cache_budget(bytes); }
-    ~Budget() { drawing::text::set_outline_cache_budget(drawing::text::k_outline_cache_default_bytes); }
-};
+using drawing::testing::OutlineCacheBudget;
 
 // Frames of a ride whose readings change every third frame while the clock runs.
 std::vector<std::vector<std::uint8_t>> frames_of(const layout::OverlayLayout& layout) {
@@ -54,10 +52,10 @@ TEST(KeptOutlines, DefaultLayoutFramesAreTheSameBytesAsStrokedOnes) {
     for (const auto& l : layouts) {
         std::vector<std::vector<std::uint8_t>> stroked;
         {
-            Budget off(0);
+            OutlineCacheBudget off(0);
             stroked = frames_of(l);
         }
-        Budget on(drawing::text::k_outline_cache_default_bytes);
+        OutlineCacheBudget on(drawing::text::k_outline_cache_default_bytes);
         const auto first = frames_of(l);  // the first sights stroke, the second ones make masks
         const auto again = frames_of(l);  // laid from masks
         EXPECT_GT(drawing::text::outline_cache_stats().hits, 10u);

@@ -57,7 +57,7 @@ TEST(AthleteRenders, ClimbProfileMarksEachRiderAndTheLeadersDistanceToTheSummit)
     c.render_climb_profile(frame, {0, 0, 400, 100}, 1.0f);
     // Each rider's marker in the rider's colour at the rider's distance along the 384 px plot.
     for (const auto& [colour, metres] : {std::pair{drawing::Rgba{1, 0, 0, 1}, 1520.0f}, {drawing::Rgba{0, 0, 1, 1}, 1433.0f}}) {
-        const auto marker = drawing::testing::fills_where(frame, [&](const drawing::FillOp& o) { return o.colour == colour; });
+        const auto marker = drawing::testing::fills_coloured(frame, colour);
         ASSERT_EQ(marker.size(), 1u) << metres;
         EXPECT_NEAR(drawing::testing::centre(drawing::testing::bounds(marker[0].path)).x, 8 + metres / 2520 * 384, 1e-2f)
             << metres;

@@ -37,6 +37,14 @@ protected:
         return p ? std::move(*p) : nullptr;
     }
 
+    // What the pipeline's blit of the readout shows on a fresh frame.
+    std::vector<std::uint8_t> blit(VoxelLuxePipeline& p) {
+        auto target = Rgba8Target::make(kW, kH);
+        target.bind();
+        EXPECT_TRUE(p.render_blit(id_));
+        return target.pixels();
+    }
+
     // A Metric readout over the rectangle (170, 105) 300 x 150 of the frame.
     PrepareRequest metric(std::string value, VoxelLuxeAssetPack pack = {}) {
         VoxelLuxePrimitiveData d;
@@ -211,12 +219,6 @@ TEST_F(VoxelLuxePipelineTest, UnchangedInputRendersNothing) {
 // A value shown again is copied from its kept picture, which is what drawing it gives: the same
 // bytes as the first drawing and as a fresh pipeline that draws it after the other value.
 TEST_F(VoxelLuxePipelineTest, ValueShownAgainIsItsDrawnPicture) {
-    auto blit = [&](VoxelLuxePipeline& p) {
-        auto target = Rgba8Target::make(kW, kH);
-        target.bind();
-        EXPECT_TRUE(p.render_blit(id_));
-        return target.pixels();
-    };
     auto p = pipeline(host_);
     ASSERT_TRUE(p);
     p->prepare(metric("42"));
@@ -245,12 +247,6 @@ TEST_F(VoxelLuxePipelineTest, ValueShownAgainIsItsDrawnPicture) {
 // the blit shows is what a pipeline drawing that value whole shows, byte for byte: after a digit
 // change, after the value shown before was copied back, and after a change of length.
 TEST_F(VoxelLuxePipelineTest, ChangedDigitFrameIsTheWholeDrawing) {
-    auto blit = [&](VoxelLuxePipeline& p) {
-        auto target = Rgba8Target::make(kW, kH);
-        target.bind();
-        EXPECT_TRUE(p.render_blit(id_));
-        return target.pixels();
-    };
     auto whole = [&](const std::string& value) {
         auto fresh = pipeline(host_);
         EXPECT_TRUE(fresh);
@@ -279,12 +275,6 @@ TEST_F(VoxelLuxePipelineTest, ChangedDigitFrameIsTheWholeDrawing) {
 // a pipeline drawing each request whole shows: the engine's textures of the old size are not
 // kept, and the partly drawn frame after it starts from the new size's picture.
 TEST_F(VoxelLuxePipelineTest, StillLookAtAnotherSizeIsTheWholeDrawing) {
-    auto blit = [&](VoxelLuxePipeline& p) {
-        auto target = Rgba8Target::make(kW, kH);
-        target.bind();
-        EXPECT_TRUE(p.render_blit(id_));
-        return target.pixels();
-    };
     auto sized = [&](const std::string& value, Size2 size) {
         auto r = metric(value);
         r.content_size = size;

@@ -40,7 +40,7 @@ TEST(ClimbProfile, StretchesMarkersAndLabel) {
     };
     EXPECT_EQ(stretch_at(8 + 0.25f * 384).colour, climb_profile::grade_colour(6));
     EXPECT_EQ(stretch_at(8 + 0.75f * 384).colour, climb_profile::grade_colour(12));
-    const auto marker = [&](Rgba colour) { return testing::fills_where(f, [&](const FillOp& o) { return o.colour == colour; }); };
+    const auto marker = [&](Rgba colour) { return testing::fills_coloured(f, colour); };
     EXPECT_TRUE(marker(markers[0].colour).empty());  // before the climb: skipped
     const auto second = marker(markers[1].colour);
     ASSERT_EQ(second.size(), 1u);
@@ -70,7 +70,7 @@ TEST(ClimbProfile, DegenerateClimbs) {
     climb_profile::draw_climb_profile(f, {0, 0, 400, 100}, flat, at_start, std::nullopt, 0.0, 1.0f);
     EXPECT_TRUE(testing::all_finite(f));
     // A flat climb keeps its marker at the start, on the plot's floor.
-    const auto marker = testing::fills_where(f, [](const FillOp& o) { return o.colour == Rgba{1, 1, 1, 1}; });
+    const auto marker = testing::fills_coloured(f, {1, 1, 1, 1});
     ASSERT_EQ(marker.size(), 1u);
     EXPECT_NEAR(testing::distance(testing::centre(bounds(marker[0].path)), {8, 88}), 0.0f, 1e-3f);
     EXPECT_TRUE(f.ops_of<TextOp>().empty());  // no lead distance, no label
@@ -94,13 +94,8 @@ using compositor::drawing::FillOp;
 using compositor::drawing::RectF;
 using compositor::drawing::testing::bounds;
 
-std::vector<FillOp> fills_near(const RecordingFrame& f, const RectF& r) {
-    return compositor::drawing::testing::fills_where(f, [&](const FillOp& o) {
-        const RectF b = bounds(o.path);
-        return std::abs(b.x - r.x) < 1e-3f && std::abs(b.y - r.y) < 1e-3f && std::abs(b.w - r.w) < 1e-3f &&
-               std::abs(b.h - r.h) < 1e-3f;
-    });
-}
+using compositor::drawing::testing::fills_with_bounds;
+
 // The ruler's ticks, 1 px wide, from height top and h tall, left to right.
 std::vector<FillOp> ticks(const RecordingFrame& f, float top, float h) {
     auto row = compositor::drawing::testing::fills_in_row(f, top, h);
@@ -129,8 +124,8 @@ TEST(SyncVideoStrip, RulerLabelsTheMajorTicks) {
         EXPECT_NEAR(bounds(majors[k].path).x, 25.0f * static_cast<float>(k) / 95.0f * 800.0f, 1e-3f) << k;
     EXPECT_EQ(ticks(f, 28, 8).size(), 16u);
     const float p = 30.0f / 95.0f * 800.0f;
-    EXPECT_EQ(fills_near(f, {0, 33, p, 3}).size(), 1u);      // the progress bar
-    EXPECT_EQ(fills_near(f, {p - 1, 0, 2, 36}).size(), 1u);  // the playhead
+    EXPECT_EQ(fills_with_bounds(f, {0, 33, p, 3}).size(), 1u);      // the progress bar
+    EXPECT_EQ(fills_with_bounds(f, {p - 1, 0, 2, 36}).size(), 1u);  // the playhead
 }
 
 TEST(SyncVideoStrip, DurationsThatAreNotNumbersEndTheRuler) {
@@ -148,7 +143,7 @@ TEST(SyncVideoStrip, DurationsThatAreNotNumbersEndTheRuler) {
     ASSERT_EQ(majors.size(), 1u);
     EXPECT_EQ(bounds(majors[0].path).x, 0.0f);
     EXPECT_TRUE(ticks(zero, 28, 8).empty());
-    EXPECT_EQ(fills_near(zero, {-1, 0, 2, 36}).size(), 1u);
+    EXPECT_EQ(fills_with_bounds(zero, {-1, 0, 2, 36}).size(), 1u);
 }
 
 }  // namespace

@@ -189,19 +189,10 @@ RecordingFrame broadcast(OverlayType kind, std::string_view label, std::string_v
 }
 
 // The card is the fill over the whole rectangle, under everything else.
-std::vector<FillOp> cards(const RecordingFrame& f, RectF r) {
-    return fills_where(f, [&](const FillOp& o) {
-        const RectF b = bounds(o.path);
-        return std::fabs(b.x - r.x) < 1e-3f && std::fabs(b.y - r.y) < 1e-3f && std::fabs(b.w - r.w) < 1e-3f &&
-               std::fabs(b.h - r.h) < 1e-3f;
-    });
-}
+std::vector<FillOp> cards(const RecordingFrame& f, RectF r) { return testing::fills_with_bounds(f, r); }
 // The bar (or the grade ramp) along the foot of the card, below every text.
 std::vector<FillOp> foot(const RecordingFrame& f, RectF r) {
-    auto out = fills_where(f, [&](const FillOp& o) { return bounds(o.path).y > r.y + 0.75f * r.h; });
-    std::stable_sort(out.begin(), out.end(),
-                     [](const FillOp& a, const FillOp& b) { return bounds(a.path).x < bounds(b.path).x; });
-    return out;
+    return testing::left_to_right(fills_where(f, [&](const FillOp& o) { return bounds(o.path).y > r.y + 0.75f * r.h; }));
 }
 const Rgba kTrack{1, 1, 1, 0.18f};
 std::vector<FillOp> bar_fill(const RecordingFrame& f, RectF r) {

@@ -103,9 +103,8 @@ TEST(TrainingStressTest, LooksShowScoreIntensityAndBand) {
     draw_training_stress(ring, {0, 0, 400, 100}, &sample, 250.0f, 1.0f,
                          {.style = MetricStyle::GradientRing, .dark_background = false});
     EXPECT_EQ(testing::run_of(ring, "IF 0.82").colour, green);
-    const auto coloured = [&](Rgba c) { return testing::fills_where(ring, [&](const FillOp& o) { return o.colour == c; }); };
-    const auto lit = coloured(green);
-    const auto glow = coloured({0.2f, 0.8f, 0.4f, 0.3f});
+    const auto lit = testing::fills_coloured(ring, green);
+    const auto glow = testing::fills_coloured(ring, {0.2f, 0.8f, 0.4f, 0.3f});
     ASSERT_EQ(lit.size(), 1u);
     ASSERT_EQ(glow.size(), 1u);
     EXPECT_FALSE(testing::fills_where(ring, [](const FillOp& o) { return o.colour.a == 0.2f; }).empty());  // the faint track

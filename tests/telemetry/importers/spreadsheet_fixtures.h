@@ -126,7 +126,7 @@ inline void write_ods_table(const std::filesystem::path& path, const std::string
 }
 
 inline void write_ods(const std::filesystem::path& path, const SheetRows& rows) {
-    std::string table = R"(<table:table table:name="Data">)";
+    std::string table;
     for (const auto& row : rows) {
         table += "<table:table-row>";
         for (const std::string& v : row) {
@@ -146,15 +146,8 @@ inline void write_ods(const std::filesystem::path& path, const SheetRows& rows) 
     }
     table +=
         "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell "
-        "table:number-columns-repeated=\"1024\"/></table:table-row></table:table>";
-    write_zip(
-        path,
-        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-         {"content.xml",
-          R"(<?xml version="1.0"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
-          R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">)"
-          R"(<office:body><office:spreadsheet>)" +
-              table + "</office:spreadsheet></office:body></office:document-content>"}});
+        "table:number-columns-repeated=\"1024\"/></table:table-row>";
+    write_ods_table(path, table);
 }
 
 // xlsb records: type and size as 7-bit varints, then the payload.

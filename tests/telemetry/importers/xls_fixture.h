@@ -41,11 +41,14 @@ inline std::string biff_bof(std::uint16_t kind) {
 }
 inline std::string biff_string16(const std::string& s) { return le16(static_cast<std::uint32_t>(s.size())) + '\0' + s; }
 
-inline std::string biff_number(std::uint16_t row, std::uint16_t col, double v) {
-    std::string b = le16(row) + le16(col) + le16(15);
+inline std::string biff_double(double v) {
     char raw[8];
     std::memcpy(raw, &v, 8);
-    return b + std::string(raw, 8);
+    return std::string(raw, 8);
+}
+
+inline std::string biff_number(std::uint16_t row, std::uint16_t col, double v) {
+    return le16(row) + le16(col) + le16(15) + biff_double(v);
 }
 
 // Header row of shared strings "Time (s)" and "Speed (m/s)", then (t, speed) rows.

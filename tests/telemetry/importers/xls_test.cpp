@@ -1,4 +1,3 @@
-#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -121,11 +120,6 @@ TEST(ExcelXlsReader, ReadsTheCellsARecordNamesHoweverLargeTheDeclaredSheet) {
     }
 }
 
-std::string biff_double(double v) {
-    char raw[8];
-    std::memcpy(raw, &v, 8);
-    return std::string(raw, 8);
-}
 std::string rk_hundredths(std::int32_t hundredths) { return le32(static_cast<std::uint32_t>(hundredths) << 2 | 3u); }
 
 // Replaces the sheet's records from `first` to `last` (the cells of row 1: [4] time, [5] speed).
@@ -157,7 +151,7 @@ TEST(ExcelXlsReader, ReadsEveryKindOfCellRecord) {
          9.0},
         {"formula number",
          [](XlsBook& b) {
-             put(b, {{0x0006, le16(1) + le16(1) + le16(15) + biff_double(4.5) + std::string(6, '\0')}});
+             put(b, {{0x0006, test::biff_number(1, 1, 4.5) + std::string(6, '\0')}});
          },
          4.5},
         {"formula text in the STRING record after it",

@@ -6,6 +6,7 @@
 #include "app/views/look/button_style.h"
 #include "app/views/look/dialog_icons.h"
 #include "app/views/look/icons.h"
+#include "core/text_helpers.h"
 
 namespace corvanta::app::views {
 
@@ -15,12 +16,6 @@ namespace bs = button_style;
 using ui::Length;
 
 constexpr ui::Color kAmber{0.95f, 0.75f, 0.25f, 1};
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return out;
-}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "compositor/drawing/fonts/embedded_fonts.h"
 #include "compositor/drawing/text/font_internal.h"
 #include "core/log.h"
+#include "core/text_helpers.h"
 
 namespace corvanta::compositor::drawing::text {
 
@@ -23,13 +24,6 @@ namespace {
 constexpr std::string_view k_log = "corvanta::compositor::drawing::text";
 constexpr const char* k_dejavu_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* k_dejavu_bold_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 void put_u16(std::vector<std::uint8_t>& v, size_t at, std::uint32_t x) {
     v[at] = static_cast<std::uint8_t>(x >> 8);

@@ -131,6 +131,20 @@ void append_segments_path(cairo_t* cr, const OutlineSegment* segments, std::size
     }
 }
 
+// The context's dash pattern; no lengths when it strokes solid lines.
+struct Dash {
+    std::vector<double> lengths;
+    double offset = 0;
+};
+Dash dash_of(cairo_t* cr) {
+    Dash dash;
+    if (const int n = cairo_get_dash_count(cr); n > 0) {
+        dash.lengths.resize(static_cast<std::size_t>(n));
+        cairo_get_dash(cr, dash.lengths.data(), &dash.offset);
+    }
+    return dash;
+}
+
 // The key of everything that decides the outline's coverage, and the anchor pixel it is relative
 // to; false when the context's state is not one the masks stand for (a transform, a pattern source,
 // another operator) or the positions are out of range.
@@ -169,14 +183,11 @@ bool outline_key(cairo_t* cr, const OutlineSegment* segments, std::size_t count,
     append_bytes(key, static_cast<int>(cairo_get_line_cap(cr)));
     append_bytes(key, static_cast<int>(cairo_get_line_join(cr)));
     append_bytes(key, static_cast<int>(cairo_get_antialias(cr)));
-    const int dashes = cairo_get_dash_count(cr);
-    append_bytes(key, dashes);
-    if (dashes > 0) {
-        std::vector<double> dash(static_cast<std::size_t>(dashes));
-        double offset = 0;
-        cairo_get_dash(cr, dash.data(), &offset);
-        for (double d : dash) append_bytes(key, d);
-        append_bytes(key, offset);
+    const Dash dash = dash_of(cr);
+    append_bytes(key, static_cast<int>(dash.lengths.size()));
+    if (!dash.lengths.empty()) {
+        for (double d : dash.lengths) append_bytes(key, d);
+        append_bytes(key, dash.offset);
     }
     for (std::size_t i = 0; i < count; ++i) {
         const OutlineSegment& s = segments[i];
@@ -231,12 +242,8 @@ std::shared_ptr<Mask> make_mask(cairo_t* cr, std::int64_t anchor_x, std::int64_t
         cairo_set_miter_limit(mc.get(), cairo_get_miter_limit(cr));
         cairo_set_tolerance(mc.get(), cairo_get_tolerance(cr));
         cairo_set_antialias(mc.get(), cairo_get_antialias(cr));
-        if (const int dashes = cairo_get_dash_count(cr); dashes > 0) {
-            std::vector<double> dash(static_cast<std::size_t>(dashes));
-            double offset = 0;
-            cairo_get_dash(cr, dash.data(), &offset);
-            cairo_set_dash(mc.get(), dash.data(), dashes, offset);
-        }
+        if (const Dash dash = dash_of(cr); !dash.lengths.empty())
+            cairo_set_dash(mc.get(), dash.lengths.data(), static_cast<int>(dash.lengths.size()), dash.offset);
         // Points are multiples of 1/256 well inside the range: moving them by whole pixels is exact.
         cairo_translate(mc.get(), static_cast<double>(-mx0), static_cast<double>(-my0));
         cairo_append_path(mc.get(), path.get());

@@ -112,6 +112,8 @@ bool parse_cell_ref(std::string_view ref, std::uint32_t& row, std::uint32_t& col
     return true;
 }
 
+Cell Cell::error_code(std::uint8_t code) { return error(fmt::format("#ERR{}", code)); }
+
 double rk_number(std::uint32_t rk) {
     double v;
     if (rk & 0x2) {

@@ -72,6 +72,14 @@ struct Cell {
         c.number = serial;
         return c;
     }
+    static Cell error(SharedText t) {
+        Cell c;
+        c.kind = CellKind::Error;
+        c.text = std::move(t);
+        return c;
+    }
+    // The error byte of a binary workbook's cell (xls, xlsb), as "#ERR<code>".
+    static Cell error_code(std::uint8_t code);
 };
 
 // The used range: from the first to the last used row and column, row by row. A row ends at its

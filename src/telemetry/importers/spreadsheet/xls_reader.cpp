@@ -2,12 +2,11 @@
 // workbook stream, read once xls_structure has checked every length they hold.
 #include <algorithm>
 #include <cstring>
-#include <fmt/format.h>
+#include <span>
 #include <string_view>
 #include <unicode/unistr.h>
 #include <unordered_map>
 
-#include "core/regular_file.h"
 #include "core/text_helpers.h"
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/spreadsheet/little_endian.h"
@@ -54,8 +53,6 @@ struct Sheet {
 
 bool is_bof(std::uint16_t type) { return type == 0x0809 || type == 0x0409 || type == 0x0209 || type == 0x0009; }
 
-std::string error_text(std::uint8_t code) { return fmt::format("#ERR{}", code); }
-
 class XlsWorkbook final : public Workbook {
 public:
     explicit XlsWorkbook(XlsRecords records) : records_(std::move(records)) { read_globals(); }
@@ -81,7 +78,7 @@ public:
             if (is_bof(r->type)) ++depth;
             if (r->type == rt::kEof && --depth == 0) break;
             if (depth != 1) continue;
-            auto made = cells_of(*r, r + 1 == recs.end() ? nullptr : &*(r + 1), recs.end() - r - 1, shared, budget, cells);
+            auto made = cells_of(*r, std::span(r + 1, recs.end()), shared, budget, cells);
             if (!made) return tl::unexpected(made.error());
         }
         return make_range(std::move(cells), budget);
@@ -108,7 +105,7 @@ private:
                         if (auto name = xls_record_text(b, 6, 1, records_.biff8))
                             sheets_.push_back({text_of(*name), read_le32(b, 0)});
                     break;
-                case rt::kSst: shared_ = xls_shared_strings(recs, i); break;
+                case rt::kSst: shared_ = std::move(records_.shared_strings); break;
                 default: break;
             }
         }
@@ -128,9 +125,9 @@ private:
         return Cell::from_float(v);
     }
 
-    // The cells one record fills; `next` (with `after` records from it on) is read for the text a
+    // The cells one record fills; the records `after` it are read for the text a
     // string formula leaves in the STRING record that follows it.
-    tl::expected<void, std::string> cells_of(const XlsRecord& r, const XlsRecord* next, std::ptrdiff_t after,
+    tl::expected<void, std::string> cells_of(const XlsRecord& r, std::span<const XlsRecord> after,
                                              std::unordered_map<std::uint32_t, SharedText>& shared, CellBudget& budget,
                                              std::vector<CellAt>& cells) const {
         const std::string_view b = r.body;
@@ -182,13 +179,9 @@ private:
             case rt::kBoolErr: {
                 if (b.size() < 8) return {};
                 const auto value = static_cast<std::uint8_t>(b[6]);
-                if (b[7] == 0) return put(read_le16(b, 2), Cell::from_bool(value != 0));
-                Cell e;
-                e.kind = CellKind::Error;
-                e.text = error_text(value);
-                return put(read_le16(b, 2), std::move(e));
+                return put(read_le16(b, 2), b[7] == 0 ? Cell::from_bool(value != 0) : Cell::error_code(value));
             }
-            case rt::kFormula: return formula(r, next, after, put, text);
+            case rt::kFormula: return formula(r, after, put, text);
             default: return {};
         }
     }
@@ -196,8 +189,7 @@ private:
     // A formula's cached result: a number, or (0xFFFF in its last two bytes) a string, a
     // boolean, an error or nothing, by its first byte.
     template <typename Put, typename Text>
-    tl::expected<void, std::string> formula(const XlsRecord& r, const XlsRecord* next, std::ptrdiff_t after, Put& put,
-                                            Text& text) const {
+    tl::expected<void, std::string> formula(const XlsRecord& r, std::span<const XlsRecord> after, Put& put, Text& text) const {
         const std::string_view b = r.body;
         if (b.size() < 20) return {};
         if (read_le16(b, 12) != 0xFFFF) {
@@ -208,8 +200,7 @@ private:
         switch (static_cast<std::uint8_t>(b[6])) {
             case 0: {
                 // The text is in the STRING record after it (shared and array formulas may come between).
-                for (std::ptrdiff_t k = 0; k < after && k < 4; ++k) {
-                    const XlsRecord& s = next[k];
+                for (const XlsRecord& s : after.first(std::min<std::size_t>(after.size(), 4))) {
                     if (s.type != rt::kString) continue;
                     const auto units = xls_record_text(s.body, 0, 2, records_.biff8);
                     return units ? text(text_of(*units)) : tl::expected<void, std::string>{};
@@ -217,12 +208,7 @@ private:
                 return {};
             }
             case 1: return put(read_le16(b, 2), Cell::from_bool(b[8] != 0));
-            case 2: {
-                Cell e;
-                e.kind = CellKind::Error;
-                e.text = error_text(static_cast<std::uint8_t>(b[8]));
-                return put(read_le16(b, 2), std::move(e));
-            }
+            case 2: return put(read_le16(b, 2), Cell::error_code(static_cast<std::uint8_t>(b[8])));
             default: return {};
         }
     }
@@ -238,15 +224,8 @@ private:
 }  // namespace
 
 tl::expected<std::unique_ptr<Workbook>, std::string> open_xls(const std::filesystem::path& path) {
-    auto file = open_regular_file(path);
-    if (!file) return tl::unexpected(file.error().message);
-    auto bytes = file->read_all(kMaxTelemetryFileBytes);
-    if (!bytes) {
-        if (bytes.error().kind == RegularFileError::Kind::TooLarge)
-            return tl::unexpected(
-                fmt::format("File is too large: {} bytes (the limit is {} bytes)", bytes.error().size, kMaxTelemetryFileBytes));
-        return tl::unexpected(bytes.error().message);
-    }
+    auto bytes = read_file_bytes(path, false);
+    if (!bytes) return tl::unexpected(bytes.error());
     auto records = read_xls_records(*bytes);
     if (!records) return tl::unexpected("not a readable Excel 97-2003 workbook (" + records.error() + ")");
     return std::unique_ptr<Workbook>(std::make_unique<XlsWorkbook>(std::move(*records)));

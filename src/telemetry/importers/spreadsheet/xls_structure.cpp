@@ -172,7 +172,8 @@ std::optional<std::string> split_records(std::string_view stream, std::vector<Xl
     return std::nullopt;
 }
 
-std::optional<std::string> check_records(const std::vector<XlsRecord>& records, bool biff8) {
+// Checks every record and reads the shared string table on the way.
+std::optional<std::string> check_records(const std::vector<XlsRecord>& records, bool biff8, XlsSharedStrings& strings) {
     std::uint64_t shared = 0;
     bool have_sst = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -210,8 +211,12 @@ std::optional<std::string> check_records(const std::vector<XlsRecord>& records, 
                 std::string_view head;
                 c.read(8, head);
                 std::uint64_t read = 0;
-                for (; read < shared && !c.exhausted(); ++read)
-                    if (!rich_string(c, nullptr)) return "a shared string does not fit the table";
+                std::u16string units;
+                for (; read < shared && !c.exhausted(); ++read) {
+                    units.clear();
+                    if (!rich_string(c, &units)) return "a shared string does not fit the table";
+                    strings.add(utf8_from_utf16(units));
+                }
                 if (read < shared) return "the shared string table holds fewer strings than it declares";
                 i = c.index();
                 break;
@@ -235,7 +240,7 @@ tl::expected<XlsRecords, std::string> read_xls_records(std::string_view file) {
         return tl::unexpected(std::string("the workbook stream does not begin with BOF"));
     // BIFF8 from its BOF (version 0x0600); BIFF5 and earlier strings are single-byte.
     out.biff8 = bof.type == 0x0809 && read_le16(bof.body, 0) == 0x0600;
-    if (auto why = check_records(out.records, out.biff8)) return tl::unexpected(*why);
+    if (auto why = check_records(out.records, out.biff8, out.shared_strings)) return tl::unexpected(*why);
     return out;
 }
 
@@ -243,22 +248,6 @@ std::optional<std::u16string> xls_record_text(std::string_view body, std::size_t
     std::u16string text;
     if (!record_string(body, at, count_bytes, biff8, &text)) return std::nullopt;
     return text;
-}
-
-XlsSharedStrings xls_shared_strings(const std::vector<XlsRecord>& records, std::size_t index) {
-    XlsSharedStrings strings;
-    if (index >= records.size() || records[index].body.size() < 8) return strings;
-    const std::uint32_t declared = read_le32(records[index].body, 4);
-    StringCursor c(records, index);
-    std::string_view head;
-    c.read(8, head);
-    std::u16string units;
-    for (std::uint32_t k = 0; k < declared && !c.exhausted(); ++k) {
-        units.clear();
-        if (!rich_string(c, &units)) break;
-        strings.add(utf8_from_utf16(units));
-    }
-    return strings;
 }
 
 }  // namespace corvanta::telemetry::spreadsheet

@@ -19,20 +19,6 @@ struct XlsRecord {
     std::size_t offset;  // of the record's header in the stream
 };
 
-struct XlsRecords {
-    std::unique_ptr<const std::string> stream;  // behind a pointer: the views stay valid on a move
-    std::vector<XlsRecord> records;
-    bool biff8 = false;  // Excel 97 and later; Excel 5 text is single bytes of the code page
-};
-
-// The checked records of the file's workbook stream, or why the file does not hold, in words.
-[[nodiscard]] tl::expected<XlsRecords, std::string> read_xls_records(std::string_view file);
-
-// The characters of a string inside one record at `at`: a count of `count_bytes` (1 or 2), then
-// in BIFF8 a flags byte. UTF-16 units, or in Excel 5 the code page's bytes one per unit; none
-// when the string does not fit the record.
-[[nodiscard]] std::optional<std::u16string> xls_record_text(std::string_view body, std::size_t at, int count_bytes, bool biff8);
-
 // The shared strings of a table, in UTF-8, end to end in one buffer: a table of millions of
 // short strings costs its text and four bytes a string.
 class XlsSharedStrings {
@@ -52,8 +38,21 @@ private:
     std::vector<std::uint32_t> ends_;  // workbook streams stay far below 4 GB
 };
 
-// The shared strings of the table at records[index], read through its CONTINUE records; as many
-// as the check found, which is as many as the table declares.
-[[nodiscard]] XlsSharedStrings xls_shared_strings(const std::vector<XlsRecord>& records, std::size_t index);
+struct XlsRecords {
+    std::unique_ptr<const std::string> stream;  // behind a pointer: the views stay valid on a move
+    std::vector<XlsRecord> records;
+    bool biff8 = false;  // Excel 97 and later; Excel 5 text is single bytes of the code page
+    // The shared string table's strings, read through its CONTINUE records as the check walked
+    // them; as many as the table declares.
+    XlsSharedStrings shared_strings;
+};
+
+// The checked records of the file's workbook stream, or why the file does not hold, in words.
+[[nodiscard]] tl::expected<XlsRecords, std::string> read_xls_records(std::string_view file);
+
+// The characters of a string inside one record at `at`: a count of `count_bytes` (1 or 2), then
+// in BIFF8 a flags byte. UTF-16 units, or in Excel 5 the code page's bytes one per unit; none
+// when the string does not fit the record.
+[[nodiscard]] std::optional<std::u16string> xls_record_text(std::string_view body, std::size_t at, int count_bytes, bool biff8);
 
 }  // namespace corvanta::telemetry::spreadsheet

@@ -135,8 +135,7 @@ public:
                 case rt::kFmlaError: {
                     std::uint8_t e = 0;
                     good = c.u8(e);
-                    cell.kind = CellKind::Error;
-                    cell.text = fmt::format("#ERR{}", e);
+                    cell = Cell::error_code(e);
                     break;
                 }
                 case rt::kCellIsst:

@@ -146,12 +146,7 @@ private:
         }
         if (type == "str") return Cell::from_text(std::string(value));
         if (type == "b") return Cell::from_bool(value == "1");
-        if (type == "e") {
-            Cell e;
-            e.kind = CellKind::Error;
-            e.text = std::string(value);
-            return e;
-        }
+        if (type == "e") return Cell::error(std::string(value));
         if (type == "d") {
             Cell d;
             d.kind = CellKind::DateTimeIso;

@@ -1,7 +1,5 @@
 #include "app/project_io/document.h"
 
-#include <cmath>
-
 #include "app/handlers/undo.h"
 #include "app/project_io/apply_project.h"
 #include "compositor/overlay_records/kelvo_records.h"

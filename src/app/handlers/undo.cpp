@@ -170,15 +170,7 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
     c.apply_styles(o.styles);
     c.aspect_ratio = o.aspect_ratio;
     c.set_units(o.unit_system);
-    c.ftp = o.rider.ftp;
-    c.cp = o.rider.cp;
-    c.w_prime = o.rider.w_prime;
-    c.rider_weight_kg = o.rider.rider_weight_kg;
-    c.max_hr = o.rider.max_hr;
-    c.max_hr_source = o.rider.max_hr_source;
-    c.max_hr_offset = o.rider.max_hr_offset;
-    c.target_finish_seconds = o.rider.target_finish_seconds;
-    c.target_distance_m = o.rider.target_distance_m;
+    project_io::set_rider(c, o.rider);
     if (s.timeline) state.document.timeline = *s.timeline;
     playback::controls::reconcile_open_players(state);  // the preview plays the restored clips
     const auto* primary_before = effective_primary_entry(state);

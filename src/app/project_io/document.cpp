@@ -23,18 +23,6 @@ std::shared_ptr<const T> shared_unchanged(const AppState& state, const T& live, 
     return std::make_shared<const T>(live);
 }
 
-RiderAndRaceSettings rider_of(const OverlayCanvas& c) {
-    return {c.ftp,
-            c.cp,
-            c.w_prime,
-            c.rider_weight_kg,
-            c.max_hr,
-            c.max_hr_source,
-            c.max_hr_offset,
-            c.target_finish_seconds,
-            c.target_distance_m};
-}
-
 bool same_overlay(const OverlaySettings& saved, const OverlayCanvas& c) {
     return saved.aspect_ratio == c.aspect_ratio && saved.unit_system == c.unit_system && saved.rider == rider_of(c) &&
            saved.layout && *saved.layout == c.layout && saved.styles == c.capture_styles();
@@ -65,6 +53,30 @@ void set_mark(AppState& state) {
 }
 
 }  // namespace
+
+RiderAndRaceSettings rider_of(const OverlayCanvas& c) {
+    return {c.ftp,
+            c.cp,
+            c.w_prime,
+            c.rider_weight_kg,
+            c.max_hr,
+            c.max_hr_source,
+            c.max_hr_offset,
+            c.target_finish_seconds,
+            c.target_distance_m};
+}
+
+void set_rider(OverlayCanvas& c, const RiderAndRaceSettings& r) {
+    c.ftp = r.ftp;
+    c.cp = r.cp;
+    c.w_prime = r.w_prime;
+    c.rider_weight_kg = r.rider_weight_kg;
+    c.max_hr = r.max_hr;
+    c.max_hr_source = r.max_hr_source;
+    c.max_hr_offset = r.max_hr_offset;
+    c.target_finish_seconds = r.target_finish_seconds;
+    c.target_distance_m = r.target_distance_m;
+}
 
 DocumentCopy copy_document(AppState& state) { return copy_document(state, handlers::undo::shared_tracks(state)); }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/player/player_disposal.h"
+#include "app/segments/segment_tracking.h"
 #include "common/log_capture.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "fixture.h"
@@ -46,7 +47,11 @@ TEST(ApplySegmentTheme, TypeGivesThePresetAndALoadedHoldIsKept) {
     auto want = compositor::overlay::segment_theme_preset(ThemeType::RetroPixel);
     want.result.duration_hold = 6.0f;
     EXPECT_EQ(s.document.segment_theme, want);
-    EXPECT_EQ(s.segment_overlay.theme, want);  // and the overlay draws it
+    // The end of the message that loaded it hands it to the overlay, the hold included.
+    s.overlay_canvas.segment_state.emplace();
+    segment_tracking::show_segment_theme(s);
+    EXPECT_EQ(s.segment_overlay.theme, want);
+    EXPECT_EQ(s.overlay_canvas.segment_state->theme, want);
 }
 
 TEST(ApplyAnimation, EmptyListClearsTheStoreAndTheCanvas) {

@@ -136,6 +136,38 @@ TEST(SegmentThemes, UndoAndRedoGiveBackTheSavedTheme) {
     EXPECT_EQ(s.segment_overlay.theme.theme_type, ThemeType::LED);
 }
 
+// A look that moves the drawn segment theme with it moves the saved one: what the preview shows is
+// what a save writes, and an undo takes both back.
+TEST(SegmentThemes, LooksThatMoveTheDrawnThemeMoveTheSavedOne) {
+    struct Case {
+        const char* name;
+        bool synced;
+        Message look;
+    };
+    const Case cases[] = {
+        {"overlay theme", false, StyleMessage::ChangeOverlayTheme{SpeedometerStyle::Cyberpunk}},
+        {"synced metric style", true, StyleMessage::ChangeOverlayStyle{OverlayType::HeartRate, MS::Cyberpunk}},
+        {"sync switched on", false, StyleMessage::ToggleSyncStyles{}},
+    };
+    for (const auto& c : cases) {
+        AppState s = styled_state({OverlayType::HeartRate});
+        s.overlay_canvas.segment_state.emplace();  // segments on screen
+        s.overlay_canvas.styles.speedometer_style = SpeedometerStyle::Cyberpunk;
+        s.overlay_canvas.styles.sync_metric_styles = c.synced;
+        send(s, StyleMessage::ChangeTheme{ThemeType::RetroPixel});
+        const auto saved = [&] { return project_io::build_project(s).segment_overlay.value().theme_type; };
+        const auto drawn = [&] { return s.overlay_canvas.segment_state->theme.theme_type; };
+        ASSERT_EQ(drawn(), ThemeType::RetroPixel) << c.name;
+
+        send(s, c.look);
+        EXPECT_EQ(drawn(), ThemeType::Cyberpunk) << c.name;
+        EXPECT_EQ(saved(), ThemeType::Cyberpunk) << c.name;
+        send(s, Message::Undo{});
+        EXPECT_EQ(saved(), ThemeType::RetroPixel) << c.name;
+        EXPECT_EQ(drawn(), ThemeType::RetroPixel) << c.name;
+    }
+}
+
 TEST(Visibility, WindowsFromThePlayhead) {
     using VW = compositor::layout::VisibilityWindow;
     struct Case {

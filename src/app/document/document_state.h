@@ -44,7 +44,8 @@ struct DocumentUndone {
     project::AnimationTrackStore animation_tracks;
     // The user's In/Out range on the timeline (the timeline widget draws a copy).
     double in_point = 0.0, out_point = 0.0;
-    // The segment overlay's theme (the segment overlay draws a copy of it).
+    // The segment overlay's theme, the only one kept: the tracking state and the canvas take it
+    // after every message (segment_tracking::show_segment_theme).
     compositor::segment_overlay::SegmentOverlayTheme segment_theme;
     std::optional<std::string> primary_telemetry_name;
     std::optional<std::filesystem::path> primary_telemetry_file;

@@ -7,7 +7,6 @@
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/styles.h"
 #include "app/handlers/undo.h"
-#include "app/segments/segment_tracking.h"
 #include "core/log.h"
 
 namespace corvanta::app::handlers::ui::styles {
@@ -68,8 +67,6 @@ void toggle_ghost_bar(AppState& state) {
     auto& progress = state.document.segment_theme.progress;
     const bool was = progress.show_ghost_bar;
     progress.show_ghost_bar = !was;
-    segment_tracking::show_segment_theme(state);
-    state.overlay_canvas.set_ghost_bar(!was);
     state.editor.ui_animations.ease_to("segment_progress.ghost_bar", was ? 0.0f : 1.0f, was ? 1.0f : 0.0f);
 }
 
@@ -78,8 +75,6 @@ void change_result_hold_duration(AppState& state, float value) {
     auto& result = state.document.segment_theme.result;
     const float old = result.duration_hold;
     result.duration_hold = value;
-    segment_tracking::show_segment_theme(state);
-    state.overlay_canvas.set_result_hold_duration(value);
     state.editor.ui_animations.spring_to("segment_result.hold_duration", hold_position(value), hold_position(old));
 }
 
@@ -87,8 +82,8 @@ void toggle_celebration(AppState& state) {
     undo::push_undo_snapshot(state, "Toggle Celebration");
     auto& canvas = state.overlay_canvas;
     auto& app_theme = state.document.segment_theme.result.celebration;
-    if (canvas.segment_state && has_celebration(canvas.segment_state->theme.result.celebration)) {
-        canvas.disable_result_celebration();
+    // Without segment state on the canvas the toggle always switches on.
+    if (canvas.segment_state && has_celebration(app_theme)) {
         app_theme = so::CelebrationMode{};
         state.editor.ui_animations.ease_to("segment_result.celebration", 0.0f, 1.0f);
     } else {
@@ -100,7 +95,6 @@ void toggle_celebration(AppState& state) {
         const bool on = has_celebration(app_theme);
         state.editor.ui_animations.ease_to("segment_result.celebration", on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
     }
-    segment_tracking::show_segment_theme(state);
 }
 
 void ensure_animation_thumbnails(AppState& state) {
@@ -137,11 +131,6 @@ void apply_library_animation(AppState& state, std::string id) {
             config.position = current.lottie->position, config.size_fraction = current.lottie->size_fraction;
         undo::push_undo_snapshot(state, "Change Celebration");
         state.document.segment_theme.result.celebration = lottie_mode(config);
-        segment_tracking::show_segment_theme(state);
-        if (canvas.segment_state) {
-            canvas.segment_state->theme.result.celebration = lottie_mode(config);
-            canvas.caches.clear_all();
-        }
     } else if (target.kind == Kind::LottieOverlay) {
         if (first_lottie(state)) {
             const double d = canvas.lottie_duration(id).value_or(3.0);

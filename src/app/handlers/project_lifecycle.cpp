@@ -488,9 +488,8 @@ void new_project(AppState& state) {
     state.export_session.perf.reset();
 
     state.document.segments.clear();
-    state.segment_overlay = compositor::segment_overlay::state::make_state(
-        compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern));
-    state.document.segment_theme = state.segment_overlay.theme;
+    state.document.segment_theme = compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern);
+    state.segment_overlay = compositor::segment_overlay::state::make_state(state.document.segment_theme);
     state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);
     state.document.project_sport_type.reset();
     state.editor.selected_overlay.reset();

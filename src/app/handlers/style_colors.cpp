@@ -165,6 +165,7 @@ void change_cyberpunk_palette(AppState& state, ElementId id, std::optional<std::
 void toggle_sync_styles(AppState& state) {
     record(state, "Toggle Sync Styles");
     state.overlay_canvas.set_sync_styles(!state.overlay_canvas.styles.sync_metric_styles);
+    keep_canvas_segment_theme(state);
     stored(state);
 }
 

@@ -42,6 +42,10 @@ void stored(AppState& state) {
     state.overlay_canvas.caches.clear_all();
 }
 
+void keep_canvas_segment_theme(AppState& state) {
+    if (const auto& drawn = state.overlay_canvas.segment_state) state.document.segment_theme = drawn->theme;
+}
+
 void pop(AppState& state, std::string_view key) { state.editor.ui_animations.spring_to(key, 1.0f, 0.35f); }
 
 std::optional<std::string> kind_key(OverlayType kind, std::string_view property) {

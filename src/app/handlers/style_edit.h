@@ -27,6 +27,10 @@ using compositor::layout::OverlayElement;
 void record(AppState& state, std::string_view label);
 // The change is stored: drawing caches cleared, project marked unsaved.
 void stored(AppState& state);
+// After a canvas look change that may move the segment theme with it (an overlay theme, a metric
+// style or the sync switch while styles are synced): the document takes the canvas's theme, so a
+// save writes what is drawn and an undo takes it back.
+void keep_canvas_segment_theme(AppState& state);
 // A picker's "pop": spring from 0.35 to 1.0.
 void pop(AppState& state, std::string_view key);
 // The kind's animation prefix ("avg_speed"), none for kinds without one.

@@ -3,7 +3,6 @@
 #include "app/handlers/style_gauge.h"
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
-#include "app/segments/segment_tracking.h"
 #include "compositor/canvas/style_tables.h"
 
 namespace corvanta::app::handlers::ui::styles {
@@ -106,10 +105,7 @@ void change_overlay_theme(AppState& state, OverlayTheme theme) {
     const st::OverlayStyles before = canvas.styles;
     record(state, "Change Overlay Theme");
     canvas.apply_overlay_theme(static_cast<std::uint8_t>(theme));
-    if (canvas.segment_state) {
-        state.document.segment_theme = canvas.segment_state->theme;  // the saved copy follows
-        segment_tracking::show_segment_theme(state);
-    }
+    keep_canvas_segment_theme(state);
     const bool in_place =
         before.speedometer_style == theme && before.sync_metric_styles && before.hr_graph_style == canvas.styles.hr_graph_style;
     stored(state);
@@ -145,6 +141,7 @@ void change_overlay_style(AppState& state, OverlayType kind, MetricStyle style) 
     } else {
         record(state, "Change Style");
         canvas.set_metric_style(kind, static_cast<std::uint8_t>(style));
+        keep_canvas_segment_theme(state);
         stored(state);
         changed = global != style;
     }

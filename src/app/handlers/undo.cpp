@@ -12,7 +12,6 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/project_io/document.h"
-#include "app/segments/segment_tracking.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
 
@@ -193,8 +192,6 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
         c.track_sport = corvanta::telemetry::sport_byte(state.document.project_sport_type);
         c.activity_sport = c.track_sport;
     }
-    segment_tracking::show_segment_theme(state);
-    if (c.segment_state) c.segment_state->theme = state.document.segment_theme;
     animation_tracks::rebuild_animation_rows(state);
     c.set_has_segments(!state.document.segments.empty());
 

@@ -5,7 +5,6 @@
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/style_edit.h"
 #include "app/handlers/styles.h"
-#include "app/segments/segment_tracking.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "core/json/value.h"
 
@@ -117,7 +116,6 @@ void change_theme(AppState& state, ThemeType theme) {
     record(state, "Change Theme");
     state.overlay_canvas.set_segment_theme_type(theme);
     state.document.segment_theme = compositor::overlay::segment_theme_preset(theme);
-    segment_tracking::show_segment_theme(state);
     stored(state);
     if (state.export_session.analytics) {
         auto props = json::Value::object();

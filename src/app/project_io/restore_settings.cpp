@@ -4,7 +4,6 @@
 #include "app/handlers/overlay_rows.h"
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
-#include "app/segments/segment_tracking.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "core/log.h"
@@ -112,12 +111,8 @@ void restore_segment_theme(AppState& state, const compositor::segment_overlay::P
     canvas.apply_segment_theme_type(section.theme_type);
     // The stored theme is not used: the editor takes the built-in look of the type.
     state.document.segment_theme = compositor::overlay::segment_theme_preset(section.theme_type);
-    if (section.result_hold_duration) {
-        canvas.set_result_hold_duration(*section.result_hold_duration);
-        // The editor's theme takes it too, so that a save writes it back.
-        state.document.segment_theme.result.duration_hold = *section.result_hold_duration;
-    }
-    segment_tracking::show_segment_theme(state);
+    // A loaded hold is kept, so that a save writes it back.
+    if (section.result_hold_duration) state.document.segment_theme.result.duration_hold = *section.result_hold_duration;
 }
 
 }  // namespace

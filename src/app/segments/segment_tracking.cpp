@@ -232,6 +232,14 @@ void remove_segments_for_track(AppState& state, const telemetry::TelemetryTrackI
                {{"removed", removed}, {"remaining", state.document.segments.size()}});
 }
 
-void show_segment_theme(AppState& state) { state.segment_overlay.theme = state.document.segment_theme; }
+void show_segment_theme(AppState& state) {
+    const auto& theme = state.document.segment_theme;
+    if (!(state.segment_overlay.theme == theme)) state.segment_overlay.theme = theme;
+    auto& canvas = state.overlay_canvas;
+    if (canvas.segment_state && !(canvas.segment_state->theme == theme)) {
+        canvas.segment_state->theme = theme;
+        canvas.caches.clear_all();
+    }
+}
 
 }  // namespace corvanta::app::segment_tracking

@@ -32,7 +32,8 @@ void remove_segments_for_track(AppState& state, const telemetry::TelemetryTrackI
 [[nodiscard]] std::vector<ui::timeline::SegmentRow> segment_markers(const AppState& state);
 // Gives the timeline widget its markers; after every change of the segment list.
 void sync_segments_to_timeline(AppState& state);
-// The segment overlay draws the document's theme; after every change of it.
+// The segment overlay draws the document's theme: the editor's tracking state and the canvas's
+// copy take it when they differ. Run after every message; no handler calls it.
 void show_segment_theme(AppState& state);
 // Tells the canvas whether there are segments; drops a segment-element selection when none is left.
 void after_segments_changed(AppState& state);

@@ -166,8 +166,6 @@ void disconnect(AppState& state) {
     state.strava.connection = StravaConnection{};
     if (state.document.segment_theme.progress.show_ghost_bar) {
         state.document.segment_theme.progress.show_ghost_bar = false;
-        segment_tracking::show_segment_theme(state);
-        state.overlay_canvas.set_ghost_bar(false);
     }
     segment_tracking::sync_segments_to_timeline(state);
     clear_segment_selection(state);

@@ -59,8 +59,6 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
             state.strava.loading = true;
             if (!state.document.segment_theme.progress.show_ghost_bar) {
                 state.document.segment_theme.progress.show_ghost_bar = true;
-                segment_tracking::show_segment_theme(state);
-                state.overlay_canvas.set_ghost_bar(true);
             }
         }
     } else {

@@ -1,0 +1,139 @@
+// The segment overlay's theme chosen in the inspector, taken back through Edit > Undo, and kept by
+// a save and a reopen, with the picture the preview draws checked at each step. The ride and its
+// segments come from the loopback Strava, as a user brings them in.
+#include <filesystem>
+
+#include "app_editor/editor_gestures.h"
+#include "compositor/renders/canvas_registration.h"
+#include "project/project.h"
+#include "strava_flow_fixture.h"
+#include "ui/traverse.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace strava_testing;
+using compositor::layout::OverlayElement;
+using compositor::layout::OverlayType;
+using compositor::segment_overlay::ThemeType;
+
+// What the preview's canvas runs draw now inside the element's rectangle, run after run.
+std::vector<std::uint8_t> drawn_at(Driver& d, const compositor::layout::ElementId& id) {
+    const auto& canvas = d.state().overlay_canvas;
+    const OverlayElement* element = nullptr;
+    for (const auto& e : canvas.layout.elements)
+        if (e.id == id) element = &e;
+    EXPECT_TRUE(element);
+    std::vector<std::uint8_t> out;
+    if (!element) return out;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (n.kind != ui::Kind::Canvas || !n.canvas || n.id.rfind("preview.run.", 0) != 0) return true;
+        const auto w = static_cast<int>(n.bounds.width), h = static_cast<int>(n.bounds.height);
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+        ui::PixelBuffer buf{px.data(), w, h, w * 4, 1};
+        n.canvas->draw(n.canvas->create_state(), buf, {n.bounds.width, n.bounds.height}, std::nullopt, ui::Theme{});
+        const auto r = canvas.element_rect(*element, n.bounds.width, n.bounds.height, canvas.video_aspect_or_default());
+        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(h, static_cast<int>(r.y + r.h)); ++y)
+            for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(w, static_cast<int>(r.x + r.w)); ++x) {
+                const auto* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+                out.insert(out.end(), p, p + 4);
+            }
+        return true;
+    });
+    return out;
+}
+
+std::size_t lit(const std::vector<std::uint8_t>& picture) {
+    std::size_t n = 0;
+    for (std::size_t i = 3; i < picture.size(); i += 4) n += picture[i] != 0;
+    return n;
+}
+
+// Scrolls the panel the element with the id or text sits in (wheeled over its upper half) until
+// the element is well inside it.
+bool scroll_into_view(Driver& d, const std::string& id) {
+    for (int i = 0; i < 200; ++i) {
+        const auto r = editor_testing::placed(d, id);
+        if (!r) return false;
+        if (r->y >= 120 && r->y + r->height <= 620) return true;
+        d.input(ui::WheelScrolled{{r->center().x, 300}, 0, r->y > 300 ? -2.0f : 2.0f});
+    }
+    return false;
+}
+
+// The theme shown as `name` in the inspector's THEME picker, scrolled to and pressed.
+bool choose_theme(Driver& d, const std::string& name) {
+    if (!scroll_into_view(d, name)) return false;
+    return d.click(name);
+}
+
+ThemeType saved_theme(const std::filesystem::path& file) {
+    auto loaded = project::Project::load(file);
+    EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().display());
+    return loaded && loaded->project.segment_overlay ? loaded->project.segment_overlay->theme_type : ThemeType::Modern;
+}
+
+class SegmentThemeJourney : public StravaFlow {
+protected:
+    // Clicks on the ruler that bring the playhead, from between the segments, into the climb (60
+    // to 80 s): it is entered, its banner has gone and its progress bar has faded in.
+    static void into_the_climb(Driver& d) {
+        for (double t : {30.0, 61.0, 66.0, 70.0}) {
+            const auto at = editor_testing::ruler_point(d, t);
+            ASSERT_TRUE(at) << t;
+            d.click(*at);
+        }
+    }
+    editor_testing::FakeZenity zenity;
+};
+
+TEST_F(SegmentThemeJourney, ChosenInTheInspectorUndoneFromTheMenuAndKeptByASave) {
+    compositor::renders::register_readout_renders();  // as the program's start does
+    AppState start = connected_with(real_service());
+    start.preferences.ui.auto_enable_strava_segments_on_import = true;
+    JourneyDriver d(application(std::move(start)));
+    ASSERT_TRUE(poll_until(
+        d, [](const AppState& s) { return !s.strava.connection.loading_activities && !s.strava.connection.activities.empty(); }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
+
+    const OverlayElement* progress = nullptr;
+    for (const auto& e : d.state().overlay_canvas.layout.elements)
+        if (e.overlay_type == OverlayType::SegmentProgress) progress = &e;
+    ASSERT_TRUE(progress);
+    const auto bar = progress->id;
+    into_the_climb(d);
+    const auto& drawn = d.state().overlay_canvas.segment_state;
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->active.size(), 1u);
+    EXPECT_TRUE(drawn->active[0].active());
+    const auto modern = drawn_at(d, bar);
+    EXPECT_GT(lit(modern), 500u) << "the progress bar is not drawn";
+    ASSERT_EQ(d.state().document.segment_theme.theme_type, ThemeType::Modern);
+
+    // The Overlays tab's inspector offers the theme of all overlays, the segment overlay's with them.
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    ASSERT_FALSE(d.state().editor.selected_overlay);
+    ASSERT_TRUE(choose_theme(d, "LED"));
+    EXPECT_EQ(d.state().document.segment_theme.theme_type, ThemeType::LED);
+    const auto led = drawn_at(d, bar);
+    EXPECT_NE(led, modern) << "the preview still draws the Modern bar";
+    EXPECT_GT(lit(led), 500u);
+
+    ASSERT_TRUE(editor_testing::click_menu(d, "Edit", "Undo Change Overlay Theme"));
+    EXPECT_EQ(d.state().document.segment_theme.theme_type, ThemeType::Modern);
+    EXPECT_EQ(drawn_at(d, bar), modern) << "the undo did not reach the picture";
+
+    // Chosen again, saved and reopened: the file and the reopened preview keep it.
+    ASSERT_TRUE(choose_theme(d, "LED"));
+    ASSERT_EQ(drawn_at(d, bar), led);
+    const auto file = editor_testing::test_home() / "Segment Theme.cvproj";
+    editor_testing::save_as_and_reopen(d, zenity, file);
+    EXPECT_EQ(saved_theme(file), ThemeType::LED);
+    EXPECT_EQ(d.state().document.segment_theme.theme_type, ThemeType::LED);
+    into_the_climb(d);
+    EXPECT_EQ(drawn_at(d, bar), led) << "the reopened project draws another theme";
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -364,15 +364,7 @@ TEST_F(MeshPassRender, KeptTargetsAreDrawnAgainOnlyWhereMeshesChanged) {
     }
 }
 
-// Most drivers give a deleted texture's name to the next one they make; Mesa does when asked.
-class MeshPassNamesReused : public MeshPassRender {
-protected:
-    void SetUp() override {
-        setenv("force_gl_names_reuse", "true", 1);
-        MeshPassRender::SetUp();
-    }
-    void TearDown() override { unsetenv("force_gl_names_reuse"); }
-};
+using MeshPassNamesReused = corvanta::testing::WithReusedGlNames<MeshPassRender>;
 
 // Targets made again under the old names are new targets all the same: the next run draws them
 // whole.

@@ -97,10 +97,13 @@ BENCHMARK(BM_AlignClipIn4HourRide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 // and 300 s clips, 0.5 s for 60 s clips, another ride at most 2.5.
 // With a second argument of 1 every clip starts on the bike's whole second, as when both GPS
 // receivers sample at the top of each second (the table's clips start 0.37 to 0.81 s past it).
+// A third argument above 1 runs that many draws of the camera's noise (the first is the table's
+// own): where a clip's timing spread is near the goal, the worst of one draw is a matter of luck.
 void BM_SpeedSyncAccuracy(benchmark::State& state) {
     namespace sr = test::speed_rides;
     const sr::ErrorCase& e = sr::kErrorCases[static_cast<std::size_t>(state.range(0))];
     const bool whole_seconds = state.range(1) != 0;
+    const auto draws = static_cast<unsigned>(std::max<std::int64_t>(1, state.range(2)));
     struct Prepared {
         sr::Ride ride, other;
         telemetry::TelemetryTrack bike;
@@ -123,31 +126,36 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
     std::size_t syncs = 0;
     for (auto _ : state) {
         long_errors.clear(), minute_errors.clear();
-        for (const Prepared& p : rides)
-            for (const double length : sr::kClipLengths) {
-                for (const sr::Found& f :
-                     sr::sync_clips(p.ride, p.bike, e.error, length, p.seed, align, nullptr, whole_seconds)) {
-                    if (length >= 120)
-                        long_errors.push_back(std::fabs(f.error)), lowest_long = std::fmin(lowest_long, f.confidence);
-                    else if (length >= 60)
-                        minute_errors.push_back(std::fabs(f.error));
-                    ++syncs;
+        for (unsigned draw = 0; draw < draws; ++draw)
+            for (const Prepared& p : rides)
+                for (const double length : sr::kClipLengths) {
+                    const unsigned seed = p.seed + 100000 * draw;
+                    for (const sr::Found& f :
+                         sr::sync_clips(p.ride, p.bike, e.error, length, seed, align, nullptr, whole_seconds)) {
+                        if (length >= 120)
+                            long_errors.push_back(std::fabs(f.error)), lowest_long = std::fmin(lowest_long, f.confidence);
+                        else if (length >= 60)
+                            minute_errors.push_back(std::fabs(f.error));
+                        ++syncs;
+                    }
+                    for (const sr::Found& f :
+                         sr::sync_clips(p.ride, p.bike, e.error, length, seed + 3, align, &p.other, whole_seconds))
+                        other_best = std::fmax(other_best, f.confidence), ++syncs;
                 }
-                for (const sr::Found& f :
-                     sr::sync_clips(p.ride, p.bike, e.error, length, p.seed + 3, align, &p.other, whole_seconds))
-                    other_best = std::fmax(other_best, f.confidence), ++syncs;
-            }
     }
     const auto pct = [](std::vector<double> v, double q) {
         if (v.empty()) return 0.0;
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
     };
-    state.SetLabel(std::string(e.name) + (whole_seconds ? ", on whole seconds" : ""));
+    state.SetLabel(std::string(e.name) + (whole_seconds ? ", on whole seconds" : "") +
+                   (draws > 1 ? ", " + std::to_string(draws) + " draws" : ""));
     state.counters["long_p50_s"] = pct(long_errors, 0.5);
     state.counters["long_p90_s"] = pct(long_errors, 0.9);
+    state.counters["long_p99_s"] = pct(long_errors, 0.99);
     state.counters["long_max_s"] = pct(long_errors, 1.0);
     state.counters["min_p50_s"] = pct(minute_errors, 0.5);
+    state.counters["min_p90_s"] = pct(minute_errors, 0.9);
     state.counters["min_max_s"] = pct(minute_errors, 1.0);
     state.counters["long_lowest_score"] = lowest_long;
     state.counters["other_ride_best"] = other_best;
@@ -155,10 +163,9 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(syncs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SpeedSyncAccuracy)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0}})
-    ->Args({1, 1})
-    ->Args({3, 1})
-    ->Args({5, 1})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0}, {1}})
+    ->ArgsProduct({{1, 3, 5}, {1}, {1}})
+    ->ArgsProduct({{1, 3, 5}, {0, 1}, {21}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

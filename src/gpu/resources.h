@@ -24,8 +24,7 @@ class GlHandle {
 public:
     using Deleter = void (*)(GlName);
     GlHandle() = default;
-    GlHandle(GlName name, Deleter deleter)
-        : name_(name), deleter_(deleter), generation_(name != 0 ? next_generation() : 0) {}
+    GlHandle(GlName name, Deleter deleter) : name_(name), deleter_(deleter), generation_(name != 0 ? next_generation() : 0) {}
     GlHandle(GlHandle&& o) noexcept : name_(o.name_), deleter_(o.deleter_), generation_(o.generation_) {
         o.name_ = 0;
         o.generation_ = 0;

@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "video/clips.h"
 #include "video/data_track_mp4.h"
 #include "video/embedded_gps/cross_correlation.h"
 #include "video/embedded_gps/embedded_gps.h"
+#include "video/embedded_gps/speed_likelihood.h"
 #include "video/gpmf_builder.h"
 #include "video/speed_rides.h"
 
@@ -97,10 +99,13 @@ BENCHMARK(BM_AlignClipIn4HourRide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 // and 300 s clips, 0.5 s for 60 s clips, another ride at most 2.5.
 // With a second argument of 1 every clip starts on the bike's whole second, as when both GPS
 // receivers sample at the top of each second (the table's clips start 0.37 to 0.81 s past it).
+// A third argument above 1 runs that many draws of the camera's noise (the first is the table's
+// own): where a clip's timing spread is near the goal, the worst of one draw is a matter of luck.
 void BM_SpeedSyncAccuracy(benchmark::State& state) {
     namespace sr = test::speed_rides;
     const sr::ErrorCase& e = sr::kErrorCases[static_cast<std::size_t>(state.range(0))];
     const bool whole_seconds = state.range(1) != 0;
+    const auto draws = static_cast<unsigned>(std::max<std::int64_t>(1, state.range(2)));
     struct Prepared {
         sr::Ride ride, other;
         telemetry::TelemetryTrack bike;
@@ -123,31 +128,36 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
     std::size_t syncs = 0;
     for (auto _ : state) {
         long_errors.clear(), minute_errors.clear();
-        for (const Prepared& p : rides)
-            for (const double length : sr::kClipLengths) {
-                for (const sr::Found& f :
-                     sr::sync_clips(p.ride, p.bike, e.error, length, p.seed, align, nullptr, whole_seconds)) {
-                    if (length >= 120)
-                        long_errors.push_back(std::fabs(f.error)), lowest_long = std::fmin(lowest_long, f.confidence);
-                    else if (length >= 60)
-                        minute_errors.push_back(std::fabs(f.error));
-                    ++syncs;
+        for (unsigned draw = 0; draw < draws; ++draw)
+            for (const Prepared& p : rides)
+                for (const double length : sr::kClipLengths) {
+                    const unsigned seed = p.seed + 100000 * draw;
+                    for (const sr::Found& f :
+                         sr::sync_clips(p.ride, p.bike, e.error, length, seed, align, nullptr, whole_seconds)) {
+                        if (length >= 120)
+                            long_errors.push_back(std::fabs(f.error)), lowest_long = std::fmin(lowest_long, f.confidence);
+                        else if (length >= 60)
+                            minute_errors.push_back(std::fabs(f.error));
+                        ++syncs;
+                    }
+                    for (const sr::Found& f :
+                         sr::sync_clips(p.ride, p.bike, e.error, length, seed + 3, align, &p.other, whole_seconds))
+                        other_best = std::fmax(other_best, f.confidence), ++syncs;
                 }
-                for (const sr::Found& f :
-                     sr::sync_clips(p.ride, p.bike, e.error, length, p.seed + 3, align, &p.other, whole_seconds))
-                    other_best = std::fmax(other_best, f.confidence), ++syncs;
-            }
     }
     const auto pct = [](std::vector<double> v, double q) {
         if (v.empty()) return 0.0;
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
     };
-    state.SetLabel(std::string(e.name) + (whole_seconds ? ", on whole seconds" : ""));
+    state.SetLabel(std::string(e.name) + (whole_seconds ? ", on whole seconds" : "") +
+                   (draws > 1 ? ", " + std::to_string(draws) + " draws" : ""));
     state.counters["long_p50_s"] = pct(long_errors, 0.5);
     state.counters["long_p90_s"] = pct(long_errors, 0.9);
+    state.counters["long_p99_s"] = pct(long_errors, 0.99);
     state.counters["long_max_s"] = pct(long_errors, 1.0);
     state.counters["min_p50_s"] = pct(minute_errors, 0.5);
+    state.counters["min_p90_s"] = pct(minute_errors, 0.9);
     state.counters["min_max_s"] = pct(minute_errors, 1.0);
     state.counters["long_lowest_score"] = lowest_long;
     state.counters["other_ride_best"] = other_best;
@@ -155,11 +165,117 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(syncs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SpeedSyncAccuracy)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0}})
-    ->Args({1, 1})
-    ->Args({3, 1})
-    ->Args({5, 1})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0}, {1}})
+    ->ArgsProduct({{1, 3, 5}, {1}, {1}})
+    ->ArgsProduct({{1, 3, 5}, {0, 1}, {21}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// What the data allow at 1 Hz (case as the first argument, whole seconds as the second), over 21
+// draws of the camera's noise: the sync's error beside two timings that know what no sync can,
+// each the likeliest lead near the truth. "model" reads both recordings with the state-space
+// likelihood given the simulation's own noise figures; "truth" compares the camera's samples
+// with the true speed curve, so only the camera's noise is left. The counters are the RMS and
+// worst error of clips of 2 minutes and more and of 1-minute clips, and in how many draws every
+// long clip is within 0.2 s and every 1-minute clip within 0.5 s.
+void BM_SpeedSyncBounds(benchmark::State& state) {
+    namespace sr = test::speed_rides;
+    namespace sl = video::embedded_gps::speed_likelihood;
+    using video::embedded_gps::cross_correlation::SpeedPair;
+    const sr::ErrorCase& e = sr::kErrorCases[static_cast<std::size_t>(state.range(0))];
+    const bool whole_seconds = state.range(1) != 0;
+    constexpr unsigned kDraws = 21;
+    const auto seconds_of = [](const telemetry::TelemetryTrack& t) {
+        std::vector<SpeedPair> out;
+        for (const auto& p : t.points)
+            out.push_back({std::chrono::duration<double>(*p.timestamp - sr::epoch()).count(), *p.speed_mps});
+        return out;
+    };
+    // The bike's noise is 0.1 m/s white and 0.05 m/s wandering; the ride's own wander moves its
+    // speed by 0.05 m/s every 0.1 s.
+    sl::Model noise;
+    noise.jerk = 0.1, noise.speed_walk = 0.025, noise.bike_noise = 0.11;
+    noise.camera_white = std::fmax(0.05, e.error.white), noise.camera_wander = e.error.correlated;
+    noise.wander_seconds = 10, noise.scale = e.error.scale;
+    const auto likeliest = [](double reach, double step, const auto& likelihood) {
+        double best = -std::numeric_limits<double>::infinity(), at = 0;
+        for (double lead = -reach; lead <= reach + 1e-9; lead += step)
+            if (const double l = likelihood(lead); l > best) best = l, at = lead;
+        return at;
+    };
+    // The camera's samples against the truth: white noise plus the AR(1) wander, by a scalar filter.
+    const auto truth_likelihood = [&](const sr::Ride& ride, const std::vector<SpeedPair>& camera, double lead) {
+        const double a2 = e.error.correlated * e.error.correlated, w2 = std::fmax(e.error.white * e.error.white, 1e-6);
+        double x = 0, p = a2, total = 0, before = camera.front().time;
+        for (const SpeedPair& c : camera) {
+            const double phi = std::exp(-(c.time - before) / 10.0);
+            before = c.time;
+            x *= phi, p = phi * phi * p + a2 * (1 - phi * phi);
+            const double s = p + w2, innovation = c.speed - e.error.scale * ride.at(c.time + lead) - x;
+            total -= 0.5 * (std::log(s) + innovation * innovation / s);
+            x += p / s * innovation, p -= p * p / s;
+        }
+        return total;
+    };
+    struct Errors {
+        double long_sq = 0, long_max = 0, minute_sq = 0, minute_max = 0;
+        std::size_t long_n = 0, minute_n = 0;
+        unsigned long_draws = 0, minute_draws = 0;
+    };
+    Errors sync, model, truth;
+    for (auto _ : state) {
+        sync = model = truth = {};
+        for (unsigned draw = 0; draw < kDraws; ++draw) {
+            bool long_ok[3] = {true, true, true}, minute_ok[3] = {true, true, true};
+            for (const sr::RideCase& r : sr::kRides) {
+                const sr::Ride ride = sr::make_ride(r.hours * 3600, r.seed);
+                const auto bike = sr::bike_recording(ride, r.seed + 1000);
+                const auto bike_samples = seconds_of(bike);
+                for (const double length : {60.0, 120.0, 300.0})
+                    for (int place = 0; place < sr::kPlaces; ++place) {
+                        const double from = sr::clip_start(ride, length, place, whole_seconds);
+                        const auto clip = sr::clip_recording(ride, from, length, e.error,
+                                                             r.seed + 100000 * draw + 7 * static_cast<unsigned>(place));
+                        const auto camera = seconds_of(clip);
+                        const auto found = video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
+                        std::vector<SpeedPair> near;
+                        for (const SpeedPair& b : bike_samples)
+                            if (b.time > from - 15 && b.time < from + length + 15) near.push_back(b);
+                        const auto camera_readings = sl::readings(camera, 0.1), bike_readings = sl::readings(near, 0.1);
+                        const double errors[3] = {
+                            found ? found->offset - camera.front().time : 99.0,
+                            likeliest(
+                                1.5, 0.01,
+                                [&](double lead) { return sl::log_likelihood(camera_readings, bike_readings, lead, noise); }),
+                            likeliest(1.0, 0.005, [&](double lead) { return truth_likelihood(ride, camera, lead); })};
+                        Errors* into[3] = {&sync, &model, &truth};
+                        for (int k = 0; k < 3; ++k) {
+                            Errors& t = *into[k];
+                            const double a = std::fabs(errors[k]);
+                            if (length >= 120)
+                                t.long_sq += a * a, t.long_max = std::fmax(t.long_max, a), ++t.long_n, long_ok[k] &= a <= 0.2;
+                            else
+                                t.minute_sq += a * a, t.minute_max = std::fmax(t.minute_max, a), ++t.minute_n,
+                                                      minute_ok[k] &= a <= 0.5;
+                        }
+                    }
+            }
+            Errors* into[3] = {&sync, &model, &truth};
+            for (int k = 0; k < 3; ++k) into[k]->long_draws += long_ok[k], into[k]->minute_draws += minute_ok[k];
+        }
+    }
+    const std::pair<const char*, const Errors*> named[] = {{"sync", &sync}, {"model", &model}, {"truth", &truth}};
+    for (const auto& [name, t] : named) {
+        const std::string n = name;
+        state.counters[n + "_long_rms_s"] = std::sqrt(t->long_sq / static_cast<double>(std::max<std::size_t>(t->long_n, 1)));
+        state.counters[n + "_long_max_s"] = t->long_max;
+        state.counters[n + "_long_draws_met"] = t->long_draws;
+        state.counters[n + "_min_rms_s"] = std::sqrt(t->minute_sq / static_cast<double>(std::max<std::size_t>(t->minute_n, 1)));
+        state.counters[n + "_min_max_s"] = t->minute_max;
+        state.counters[n + "_min_draws_met"] = t->minute_draws;
+    }
+    state.SetLabel(std::string(e.name) + (whole_seconds ? ", on whole seconds" : "") + ", 21 draws");
+}
+BENCHMARK(BM_SpeedSyncBounds)->ArgsProduct({{1, 3, 5}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

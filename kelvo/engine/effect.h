@@ -35,6 +35,9 @@ struct TargetView {
     gpu::GlName framebuffer = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    // The framebuffer's gpu::Framebuffer::generation(), which tells a new framebuffer given the
+    // old one's name from the old one; 0 when the caller knows only the name.
+    gpu::Generation generation = 0;
 };
 
 struct PrepareContext {

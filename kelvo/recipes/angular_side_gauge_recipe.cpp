@@ -243,6 +243,7 @@ tl::expected<void, std::string> AngularSideGaugeRecipe::render(const TargetView&
     Drawn now;
     std::memcpy(now.uniform.data(), &block, sizeof block);
     now.framebuffer = target.framebuffer;
+    now.target = target.generation;
     now.width = target.width;
     now.height = target.height;
     now.viewport = frame.viewport;

@@ -129,6 +129,7 @@ private:
     struct Drawn {
         std::array<std::uint8_t, sizeof(AngularSideGaugeUniform)> uniform{};
         gpu::GlName framebuffer = 0;
+        gpu::Generation target = 0;  // a new framebuffer may get the old one's name
         std::uint32_t width = 0, height = 0;
         std::array<float, 4> viewport{};
         std::optional<std::array<double, 4>> clear_color;

@@ -394,7 +394,8 @@ void MeshRenderPass::draw(const DrawContext& ctx) {
         corvanta::log::error("corvanta::kelvo", "mesh pass: {}", fbo.error().message);
         return;
     }
-    const std::array<gpu::GlName, 3> targets{(*color)->id(), depth_target->id(), *motion ? (*motion)->id() : 0u};
+    const std::array<gpu::Generation, 3> targets{(*color)->generation(), depth_target->generation(),
+                                                 *motion ? (*motion)->generation() : gpu::Generation{0}};
     const std::uint32_t width = (*color)->width(), height = (*color)->height();
     const bool shadowed = shadow_sized_ && shadow_light;
     const auto only = shadowed ? std::nullopt : changed_box(block, targets, width, height, ctx);
@@ -447,7 +448,7 @@ void MeshRenderPass::draw(const DrawContext& ctx) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-std::optional<PixelBox> MeshRenderPass::changed_box(const MeshScene& block, const std::array<gpu::GlName, 3>& targets,
+std::optional<PixelBox> MeshRenderPass::changed_box(const MeshScene& block, const std::array<gpu::Generation, 3>& targets,
                                                     std::uint32_t width, std::uint32_t height, const DrawContext& ctx) const {
     if (!keep_unchanged_ || !last_ || !ctx.color_load.clear) return std::nullopt;
     const auto& l = *last_;

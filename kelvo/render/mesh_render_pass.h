@@ -108,7 +108,7 @@ private:
     void record_draws() const;
     // The pixels to draw again over the last run's picture: none for the whole target, an empty
     // box for none at all.
-    [[nodiscard]] std::optional<PixelBox> changed_box(const MeshScene& block, const std::array<gpu::GlName, 3>& targets,
+    [[nodiscard]] std::optional<PixelBox> changed_box(const MeshScene& block, const std::array<gpu::Generation, 3>& targets,
                                                       std::uint32_t width, std::uint32_t height, const DrawContext& ctx) const;
 
     scene::RenderableScene scene_;
@@ -128,7 +128,7 @@ private:
         std::vector<std::pair<std::shared_ptr<const mesh::GpuMesh>, MeshInstance>> draws;
         MeshScene block{};
         MeshHostControls host;
-        std::array<gpu::GlName, 3> targets{};
+        std::array<gpu::Generation, 3> targets{};  // colour, depth, motion: names may come back
         std::uint32_t width = 0, height = 0;
         std::array<float, 4> viewport{};
         std::array<double, 4> clear{};

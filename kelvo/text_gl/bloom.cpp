@@ -173,7 +173,7 @@ Status LiquidTextBloom::encode(const gpu::Texture& source, const gpu::Framebuffe
     }
     const auto plan = plan_bloom(width_, height_, params);
     // Drawn again only where the change reaches when the output holds the last encode's result.
-    const bool partial = changed && drawn_ && drawn_->output == output.id() && drawn_->source_width == source.width() &&
+    const bool partial = changed && drawn_ && drawn_->output == output.generation() && drawn_->source_width == source.width() &&
                          drawn_->source_height == source.height() && source.width() == width_ && source.height() == height_ &&
                          same_params(drawn_->params, params) && passes_are_pointwise(output, width_, height_);
     drawn_.reset();
@@ -186,7 +186,7 @@ Status LiquidTextBloom::encode(const gpu::Texture& source, const gpu::Framebuffe
     if (partial) {
         out_box = bloom_reach(*changed, width_, height_, params);
         if (out_box->empty()) {
-            drawn_ = Drawn{output.id(), source.width(), source.height(), params};
+            drawn_ = Drawn{output.generation(), source.width(), source.height(), params};
             last_drawn_ = out_box;
             return {};
         }
@@ -244,7 +244,7 @@ Status LiquidTextBloom::encode(const gpu::Texture& source, const gpu::Framebuffe
     glBindSampler(1, 0);
     auto st = gpu::check_gl("liquid text bloom");
     if (!st) return st;
-    drawn_ = Drawn{output.id(), source.width(), source.height(), params};
+    drawn_ = Drawn{output.generation(), source.width(), source.height(), params};
     last_drawn_ = out_box;
     return st;
 }

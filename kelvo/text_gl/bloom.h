@@ -77,7 +77,7 @@ private:
     corvanta::gpu::Framebuffer fb_a_, fb_b_;
     // What the last whole-or-partial encode drew into: its output and parameters.
     struct Drawn {
-        corvanta::gpu::GlName output = 0;
+        corvanta::gpu::Generation output = 0;  // a new framebuffer may get the old one's name
         std::uint32_t source_width = 0, source_height = 0;
         BloomParams params;
     };

@@ -1,6 +1,7 @@
 #include "gpu/resources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <string>
@@ -117,6 +118,11 @@ Result<Program> link(std::string_view name, std::initializer_list<GLuint> shader
 }
 
 }  // namespace
+
+Generation next_generation() {
+    static std::atomic<Generation> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 std::string take_gl_error() {
     const GLenum e = glGetError();

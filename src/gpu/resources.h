@@ -15,18 +15,28 @@ namespace corvanta::gpu {
 // GL names without including GL headers here.
 using GlName = std::uint32_t;
 
+// Which object a handle holds, never given twice in a process: GL hands a deleted object's name
+// to the next one it makes, so a name cannot tell a new object from the one it replaced. 0: none.
+using Generation = std::uint64_t;
+[[nodiscard]] Generation next_generation();
+
 class GlHandle {
 public:
     using Deleter = void (*)(GlName);
     GlHandle() = default;
-    GlHandle(GlName name, Deleter deleter) : name_(name), deleter_(deleter) {}
-    GlHandle(GlHandle&& o) noexcept : name_(o.name_), deleter_(o.deleter_) { o.name_ = 0; }
+    GlHandle(GlName name, Deleter deleter) : name_(name), deleter_(deleter), generation_(name != 0 ? next_generation() : 0) {}
+    GlHandle(GlHandle&& o) noexcept : name_(o.name_), deleter_(o.deleter_), generation_(o.generation_) {
+        o.name_ = 0;
+        o.generation_ = 0;
+    }
     GlHandle& operator=(GlHandle&& o) noexcept {
         if (this != &o) {
             reset();
             name_ = o.name_;
             deleter_ = o.deleter_;
+            generation_ = o.generation_;
             o.name_ = 0;
+            o.generation_ = 0;
         }
         return *this;
     }
@@ -36,13 +46,16 @@ public:
     void reset() {
         if (name_ && deleter_) deleter_(name_);
         name_ = 0;
+        generation_ = 0;
     }
     [[nodiscard]] GlName get() const { return name_; }
+    [[nodiscard]] Generation generation() const { return generation_; }
     explicit operator bool() const { return name_ != 0; }
 
 private:
     GlName name_ = 0;
     Deleter deleter_ = nullptr;
+    Generation generation_ = 0;
 };
 
 enum class BufferUsage : std::uint8_t { Static, Dynamic, Stream };
@@ -113,6 +126,8 @@ public:
     [[nodiscard]] Status upload(std::span<const std::uint8_t> pixels, UploadLayout layout = UploadLayout::Native,
                                 std::uint32_t stride = 0);
     [[nodiscard]] GlName id() const { return handle_.get(); }
+    // Tells this texture from any other, also from a later one given the same name.
+    [[nodiscard]] Generation generation() const { return handle_.generation(); }
     [[nodiscard]] std::uint32_t width() const { return width_; }
     [[nodiscard]] std::uint32_t height() const { return height_; }
     [[nodiscard]] TextureFormat format() const { return format_; }
@@ -154,6 +169,9 @@ public:
     // Binds it for drawing and sets the viewport to the texture's size.
     void bind() const;
     [[nodiscard]] GlName id() const { return handle_.get(); }
+    // Tells this framebuffer (and so its attachments) from any other, also from a later one given
+    // the same name.
+    [[nodiscard]] Generation generation() const { return handle_.generation(); }
     [[nodiscard]] std::uint32_t width() const { return width_; }
     [[nodiscard]] std::uint32_t height() const { return height_; }
 

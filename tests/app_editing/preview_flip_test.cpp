@@ -132,35 +132,45 @@ TEST(PreviewFlip, TheInspectorsFlipsMirrorThePicturePreviewShows) {
     EXPECT_LT(mirrored_difference(*back, *plain, false, false), 4);
 }
 
-// What a clip opening asks of the player: the program's opener mirrors the picture it opens.
+// What a clip opening asks of the player: the program's opener mirrors every picture it shows,
+// the first one too.
 TEST(PreviewFlip, AnOpeningWithTheClipsFlipsShowsThePictureMirrored) {
     const fs::path clip = lopsided_clip();
     ASSERT_FALSE(clip.empty());
-    const auto settled_picture = [](PlayerOpenRequest request) -> std::optional<Picture> {
+    // Every picture of the clip the player shows in the second after opening (under load the
+    // first can be the black it shows before the first frame is decoded).
+    const auto pictures_shown = [](PlayerOpenRequest request) {
+        std::vector<Picture> shown;
         auto player = player::open_preview_player(request);
-        if (!player) return std::nullopt;
-        // The picture a second after opening: the player mirrors the pictures after the first.
+        if (!player) return shown;
         const auto end = std::chrono::steady_clock::now() + 1s;
-        std::optional<Picture> last;
         while (std::chrono::steady_clock::now() < end) {
             auto frame = player->render_frame();
             (void)player->poll_events();
-            if (!frame) return std::nullopt;
-            if (*frame && (**frame)->bgra) last = Picture{(**frame)->width, (**frame)->height, *(**frame)->bgra};
+            if (!frame) return shown;
+            if (*frame && (**frame)->bgra) {
+                const auto& bytes = *(**frame)->bgra;
+                bool black = true;
+                for (std::size_t i = 0; i + 3 < bytes.size() && black; i += 4)
+                    black = (bytes[i] | bytes[i + 1] | bytes[i + 2]) == 0;
+                if (!black) shown.push_back(Picture{(**frame)->width, (**frame)->height, bytes});
+            }
             std::this_thread::sleep_for(5ms);
         }
-        return last;
+        return shown;
     };
-    const auto plain = settled_picture({.path = clip.string()});
-    ASSERT_TRUE(plain);
+    const auto plain = pictures_shown({.path = clip.string()});
+    ASSERT_FALSE(plain.empty());
     struct Case {
         bool h, v;
     };
     for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
-        const auto flipped = settled_picture({.path = clip.string(), .flip_horizontal = c.h, .flip_vertical = c.v});
-        ASSERT_TRUE(flipped) << c.h << c.v;
-        EXPECT_LT(mirrored_difference(*flipped, *plain, c.h, c.v), 4) << c.h << c.v;
-        EXPECT_GT(mirrored_difference(*flipped, *plain, false, false), 30) << c.h << c.v;
+        const auto flipped = pictures_shown({.path = clip.string(), .flip_horizontal = c.h, .flip_vertical = c.v});
+        ASSERT_FALSE(flipped.empty()) << c.h << c.v;
+        for (std::size_t k = 0; k < flipped.size(); ++k) {
+            EXPECT_LT(mirrored_difference(flipped[k], plain.back(), c.h, c.v), 4) << c.h << c.v << ", picture " << k;
+            EXPECT_GT(mirrored_difference(flipped[k], plain.back(), false, false), 30) << c.h << c.v << ", picture " << k;
+        }
     }
 }
 

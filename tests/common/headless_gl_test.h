@@ -20,4 +20,19 @@ protected:
     std::unique_ptr<gpu::HeadlessContext> context_;
 };
 
+// A GL test whose context gives a deleted object's name to the next object made, as most drivers
+// do; Mesa does only when asked.
+template <typename GlFixture>
+class WithReusedGlNames : public GlFixture {
+protected:
+    void SetUp() override {
+        setenv("force_gl_names_reuse", "true", 1);
+        GlFixture::SetUp();
+    }
+    void TearDown() override {
+        GlFixture::TearDown();
+        unsetenv("force_gl_names_reuse");
+    }
+};
+
 }  // namespace corvanta::testing

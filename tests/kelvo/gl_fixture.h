@@ -16,7 +16,9 @@ namespace kelvo::testing {
 struct Target {
     corvanta::gpu::Texture texture;
     corvanta::gpu::Framebuffer framebuffer;
-    [[nodiscard]] TargetView view() const { return {framebuffer.id(), texture.width(), texture.height()}; }
+    [[nodiscard]] TargetView view() const {
+        return {framebuffer.id(), texture.width(), texture.height(), framebuffer.generation()};
+    }
     [[nodiscard]] std::vector<std::uint8_t> read() const { return corvanta::gpu::read_texture(texture).value(); }
 };
 

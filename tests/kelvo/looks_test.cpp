@@ -2,6 +2,7 @@
 // as PNGs for looking at, and checked on the same pixels.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "common/review_png.h"
 #include "gl_fixture.h"
@@ -103,6 +104,48 @@ TEST_F(KelvoLooks, GaugeKeepsItsPixelsWhileItsInputsStay) {
     ASSERT_TRUE((*recipe)->render(other.view(), {50.0, 3000, 1.0f / 60.0f}, f, s));
     EXPECT_TRUE((*recipe)->redrew());
     EXPECT_EQ(other.read(), target.read());
+}
+
+using KelvoLooksNamesReused = corvanta::testing::WithReusedGlNames<KelvoLooks>;
+
+// A target made again under the last one's framebuffer name holds nothing of the last draw: the
+// gauge draws it although its inputs stayed.
+TEST_F(KelvoLooksNamesReused, GaugeDrawsATargetMadeAgainUnderTheOldName) {
+    auto recipe = AngularSideGaugeRecipe::create(gpu::Format::Rgba8Unorm);
+    ASSERT_TRUE(recipe);
+    FrameTarget f;
+    f.resolution = {float(GW), float(GH)};
+    f.viewport = {0, 0, float(GW), float(GH)};
+    f.clear_color = std::array<double, 4>{0, 0, 0, 0};
+    AngularSideGaugeSettings s;
+    s.value = 37.0f;
+    s.ratio = 37.0f / 60.0f;
+    s.valid = true;
+    s.maximum = 60.0f;
+    s.speed_mps = 37.0f / 3.6f;
+    s.sample_time = 0.0;
+    std::optional<testing::Target> target(testing::make_target(GW, GH));
+    int i = 0;
+    const auto render = [&] {
+        ++i;
+        auto r = (*recipe)->render(target->view(), {double(i), std::uint64_t(60 * i), 1.0f / 60.0f}, f, s);
+        ASSERT_TRUE(r) << r.error();
+    };
+    do render();
+    while ((*recipe)->redrew() && i < 40);
+    ASSERT_FALSE((*recipe)->redrew()) << "settles";
+    const auto picture = target->read();
+    const gpu::GlName old_name = target->framebuffer.id();
+
+    target.reset();
+    target.emplace(testing::make_target(GW, GH));
+    if (target->framebuffer.id() != old_name)
+        GTEST_SKIP() << "the driver gave the new framebuffer the name " << target->framebuffer.id() << ", not " << old_name;
+    const std::uint8_t mark[4] = {64, 128, 192, 255};
+    glClearTexImage(target->texture.id(), 0, GL_RGBA, GL_UNSIGNED_BYTE, mark);
+    render();
+    EXPECT_TRUE((*recipe)->redrew());
+    EXPECT_EQ(target->read(), picture);
 }
 
 TEST_F(KelvoLooks, TrailPictures) {

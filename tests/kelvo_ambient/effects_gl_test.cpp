@@ -20,7 +20,9 @@ namespace gpu = corvanta::gpu;
 struct Target {
     gpu::Texture texture;
     gpu::Framebuffer framebuffer;
-    [[nodiscard]] TargetView view() const { return {framebuffer.id(), texture.width(), texture.height()}; }
+    [[nodiscard]] TargetView view() const {
+        return {framebuffer.id(), texture.width(), texture.height(), framebuffer.generation()};
+    }
     [[nodiscard]] std::vector<std::uint8_t> read() const { return gpu::read_texture(texture).value(); }
 };
 

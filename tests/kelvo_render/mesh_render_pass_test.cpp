@@ -1,6 +1,8 @@
 // The mesh pass drawn headless on GL and read back from the pool's scene targets.
 #include "kelvo/render/mesh_render_pass.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -360,6 +362,41 @@ TEST_F(MeshPassRender, KeptTargetsAreDrawnAgainOnlyWhereMeshesChanged) {
             engine_ = std::move(engine);
         }
     }
+}
+
+using MeshPassNamesReused = corvanta::testing::WithReusedGlNames<MeshPassRender>;
+
+// Targets made again under the old names are new targets all the same: the next run draws them
+// whole.
+TEST_F(MeshPassNamesReused, TargetsMadeAgainUnderTheOldNamesAreDrawnWhole) {
+    MeshRenderPass pass(red_box_scene(), targets());
+    pass.keep_unchanged_pixels(true);
+    ASSERT_TRUE(prepare(pass));
+    frame(pass, 0);
+    const char* const names[] = {"scene_color", "scene_depth", "scene_motion"};
+    std::array<gpu::GlName, 3> before{};
+    for (std::size_t i = 0; i < 3; ++i) before[i] = (*engine_->pool().texture(names[i]))->id();
+    const auto color = read("scene_color", GL_RGBA, 4);
+    const auto depth = read("scene_depth", GL_DEPTH_COMPONENT, 1);
+    ASSERT_GT(color_at(color, W / 2, H / 2).r, 1.0f);
+
+    ASSERT_TRUE(prepare(pass));  // deletes the pool's targets and makes them again
+    for (std::size_t i = 0; i < 3; ++i) {
+        const gpu::GlName now = (*engine_->pool().texture(names[i]))->id();
+        if (now != before[i])
+            GTEST_SKIP() << "the driver gave the new " << names[i] << " the name " << now << ", not the freed " << before[i];
+    }
+    // A new texture's pixels are undefined: marked, so any left undrawn show.
+    const float mark[4] = {0.25f, 0.5f, 0.75f, 1.0f}, mark_depth = 0.5f;
+    glClearTexImage(before[0], 0, GL_RGBA, GL_FLOAT, mark);
+    glClearTexImage(before[1], 0, GL_DEPTH_COMPONENT, GL_FLOAT, &mark_depth);
+    glClearTexImage(before[2], 0, GL_RG, GL_FLOAT, mark);
+    frame(pass, 1);
+    EXPECT_EQ(pass.stats().partial_passes, 0u);
+    EXPECT_EQ(read("scene_color", GL_RGBA, 4), color);
+    EXPECT_EQ(read("scene_depth", GL_DEPTH_COMPONENT, 1), depth);
+    const auto motion = read("scene_motion", GL_RG, 2);
+    EXPECT_EQ(*std::max_element(motion.begin(), motion.end()), 0.0f);
 }
 
 TEST_F(MeshPassRender, AllInvisibleSceneOnlyClearsMotion) {

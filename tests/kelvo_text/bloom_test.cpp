@@ -245,6 +245,41 @@ TEST_F(KelvoBloom, BloomingOnlyWhereTheSourceChangedGivesTheWholeBloom) {
     glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
 }
 
+using KelvoBloomNamesReused = corvanta::testing::WithReusedGlNames<KelvoBloom>;
+
+// An output made again under the last one's framebuffer name holds nothing of the last encode:
+// the next one draws it whole, whatever change it is told of.
+TEST_F(KelvoBloomNamesReused, AnOutputMadeAgainUnderTheOldNameIsDrawnWhole) {
+    constexpr int W = 160, H = 72;
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    const auto source = upload(test_image(W, H));
+    BloomParams p;
+    p.radius_px = 2.0f;
+    p.horizontal_stretch = 1.8f;
+    p.glow_intensity = 0.7f;
+    const auto whole = run(source, p);
+
+    auto bloom = LiquidTextBloom::create(gpu::TextureFormat::Rgba8, W, H);
+    ASSERT_TRUE(bloom);
+    gpu::GlName old_name = 0;
+    {
+        auto out = gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba8, "test::out");
+        auto fb = gpu::Framebuffer::create(*out);
+        ASSERT_TRUE(bloom->encode(source, *fb, p));
+        old_name = fb->id();
+    }
+    auto out = gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba8, "test::out");
+    auto fb = gpu::Framebuffer::create(*out);
+    if (fb->id() != old_name) GTEST_SKIP() << "the driver gave the new framebuffer the name " << fb->id() << ", not " << old_name;
+    // A new texture's pixels are undefined: marked, so any left undrawn show.
+    const float mark[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    glClearTexImage(out->id(), 0, GL_RGBA, GL_FLOAT, mark);
+    ASSERT_TRUE(bloom->encode(source, *fb, p, PixelBox{60, 20, 76, 40}));
+    EXPECT_FALSE(bloom->last_drawn());
+    EXPECT_EQ(gpu::read_texture(*out).value(), whole);
+    glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+}
+
 TEST_F(KelvoBloom, ResizeKeepsOrReplacesTheTextures) {
     auto bloom = LiquidTextBloom::create(gpu::TextureFormat::Rgba8, 0, 0);
     ASSERT_TRUE(bloom) << bloom.error().message;

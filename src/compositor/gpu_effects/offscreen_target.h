@@ -13,7 +13,7 @@ struct OffscreenTarget {
     gpu::Framebuffer framebuffer;
     [[nodiscard]] std::uint32_t width() const { return texture.width(); }
     [[nodiscard]] std::uint32_t height() const { return texture.height(); }
-    [[nodiscard]] kelvo::TargetView view() const { return {framebuffer.id(), width(), height()}; }
+    [[nodiscard]] kelvo::TargetView view() const { return {framebuffer.id(), width(), height(), framebuffer.generation()}; }
 };
 
 // Transparent, Rgba8, the size as given.

@@ -228,7 +228,7 @@ Status AmbientLayer::draw(VoxelLuxeAmbient& scene, const VoxelLuxeControls& gate
     kelvo::FrameTarget frame;
     frame.resolution = res;
     frame.viewport = {0, 0, res[0], res[1]};
-    const kelvo::TargetView target{under.id(), size.width, size.height};
+    const kelvo::TargetView target{under.id(), size.width, size.height, under.generation()};
     if (auto st = engine_->run(active, target, clock, frame); !st) return st;
 
     // The layer goes under the digits: destination alpha keeps what is already there.

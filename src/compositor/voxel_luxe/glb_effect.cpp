@@ -47,7 +47,7 @@ tl::expected<void, std::string> render_glb_frame(VoxelLuxeEffect& e, const Voxel
     if (auto r = layout_voxel_luxe_scene(*e.glb, f, &e.sky); !r) return r;
     // A still frame is the mesh pass's alone: its targets keep their pixels between runs.
     if (e.glb->mesh_pass) e.glb->mesh_pass->keep_unchanged_pixels(e.still);
-    const kelvo::TargetView view{e.render.framebuffer.id(), e.size.width, e.size.height};
+    const kelvo::TargetView view{e.render.framebuffer.id(), e.size.width, e.size.height, e.render.framebuffer.generation()};
     if (auto r = draw_voxel_luxe_scene(*e.glb, view, frame); !r) return r;
     const auto post = std::chrono::steady_clock::now();
     auto color = e.glb->engine->pool().texture("scene_color");

@@ -379,12 +379,7 @@ tl::expected<void, std::string> draw_voxel_luxe_scene(VoxelLuxeScene& s, const k
         for (std::size_t i = 0; i < n; ++i) slots[i] = {true, set[i]};
         if (s.engine->prepared() && set == s.prepared_chain) return {n, {}};
         // The same chain laid out again was invalidated by the layout, which chose what it keeps.
-        // Another chain gets new textures, which may reuse the old ones' names: the mesh pass
-        // draws them whole.
-        if (set != s.prepared_chain) {
-            s.engine->invalidate();
-            s.mesh_pass->keep_unchanged_pixels(false);
-        }
+        if (set != s.prepared_chain) s.engine->invalidate();
         s.prepared_chain = {};
         auto st = s.engine->prepare(std::span<const kelvo::EffectSlot>(slots.data(), n), resolution);
         if (st) s.prepared_chain = set;

@@ -155,7 +155,7 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
     frame.clear_color = std::array<double, 4>{0, 0, 0, 0};
     frame.resolution = viewport;
     frame.viewport = {0, 0, w, h};
-    const kelvo::TargetView target{e.render.framebuffer.id(), e.size.width, e.size.height};
+    const kelvo::TargetView target{e.render.framebuffer.id(), e.size.width, e.size.height, e.render.framebuffer.generation()};
 
     GlStateScope keep;
     const char* failure = nullptr;

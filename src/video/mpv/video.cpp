@@ -85,29 +85,26 @@ Result<std::unique_ptr<MpvVideo>> MpvVideo::open_clip(const std::filesystem::pat
     if (software_preview_required()) return open_clip_software(path, flip_h, flip_v, rotation, options);
     auto backend = make_backend<MpvRenderer>(hwdec_off, options);
     if (!backend) return tl::unexpected(backend.error());
-    return finish_clip(open(std::move(*backend), path.string(), rotation, false), flip_h, flip_v, rotation);
+    return finish_clip(open(std::move(*backend), path.string(), rotation, false, flip_h, flip_v));
 }
 
 Result<std::unique_ptr<MpvVideo>> MpvVideo::open_clip_software(const std::filesystem::path& path, bool flip_h, bool flip_v,
                                                                int rotation, const PlayerOptions& options) {
     auto backend = make_backend<SoftwareRenderer>(true, options);
     if (!backend) return tl::unexpected(backend.error());
-    return finish_clip(open(std::move(*backend), path.string(), rotation, true), flip_h, flip_v, rotation);
+    return finish_clip(open(std::move(*backend), path.string(), rotation, true, flip_h, flip_v));
 }
 
-Result<std::unique_ptr<MpvVideo>> MpvVideo::finish_clip(Result<std::unique_ptr<MpvVideo>> opened, bool flip_h, bool flip_v,
-                                                        int rotation) {
+Result<std::unique_ptr<MpvVideo>> MpvVideo::finish_clip(Result<std::unique_ptr<MpvVideo>> opened) {
     if (!opened) return opened;
     MpvVideo& v = **opened;
-    v.rotation_ = rotation;
-    if (flip_h || flip_v) v.set_flip(flip_h, flip_v);
     // Previews wider than 2560 pixels cost more than they show.
     if (v.render_size().first > 2560) (void)v.set_output_size(2560);
     return opened;
 }
 
 Result<std::unique_ptr<MpvVideo>> MpvVideo::open(std::unique_ptr<RenderBackend> renderer, const std::string& path, int rotation,
-                                                 bool software) {
+                                                 bool software, bool flip_h, bool flip_v) {
     // Any failure from here on drops the renderer, and with it the player.
     std::unique_ptr<MpvVideo> v(new MpvVideo(std::move(renderer), rotation));
     mpv_handle* h = v->renderer_->player();
@@ -121,6 +118,12 @@ Result<std::unique_ptr<MpvVideo>> MpvVideo::open(std::unique_ptr<RenderBackend> 
     const std::string graph = lavfi_complex_for(path);
     if (int rc = mpv_set_property_string(h, "lavfi-complex", graph.c_str()); rc < 0)
         return fail("Failed to set mpv lavfi-complex: " + mpv_error_text(rc));
+    if (flip_h || flip_v) {
+        // Set after loading, the chain would be built anew and the first picture shown unmirrored.
+        const std::string chain = flip_chain("", rotation, flip_h, flip_v);
+        if (int rc = mpv_set_property_string(h, "vf", chain.c_str()); rc < 0)
+            return fail("Failed to set mpv video filters: " + mpv_error_text(rc));
+    }
     const char* cmd[] = {"loadfile", path.c_str(), "replace", nullptr};
     if (int rc = mpv_command(h, cmd); rc < 0) return fail("Failed to load file: " + mpv_error_text(rc));
     if (auto s = v->wait_for_file_loaded(); !s) return tl::unexpected(s.error());

@@ -102,10 +102,10 @@ public:
 
 private:
     MpvVideo(std::unique_ptr<RenderBackend> renderer, int rotation);
+    // Mirroring is set before the file loads, so that the first picture is mirrored too.
     static Result<std::unique_ptr<MpvVideo>> open(std::unique_ptr<RenderBackend> renderer, const std::string& path, int rotation,
-                                                  bool software);
-    static Result<std::unique_ptr<MpvVideo>> finish_clip(Result<std::unique_ptr<MpvVideo>> opened, bool flip_h, bool flip_v,
-                                                         int rotation);
+                                                  bool software, bool flip_h = false, bool flip_v = false);
+    static Result<std::unique_ptr<MpvVideo>> finish_clip(Result<std::unique_ptr<MpvVideo>> opened);
     Status wait_for_file_loaded();
     [[nodiscard]] std::string read_vf() const;
     void set_vf(const std::string& chain);

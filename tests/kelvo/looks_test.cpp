@@ -16,21 +16,33 @@ constexpr int GW = 600, GH = 900;
 
 class KelvoLooks : public testing::GlTest {};
 
-std::vector<std::uint8_t> gauge_picture(float kmh, std::uint8_t handedness) {
-    auto recipe = AngularSideGaugeRecipe::create(gpu::Format::Rgba8Unorm);
-    EXPECT_TRUE(recipe);
-    auto target = testing::make_target(GW, GH);
+// The gauge showing `kmh` on a 60 km/h scale.
+AngularSideGaugeSettings gauge_settings(float kmh) {
     AngularSideGaugeSettings s;
     s.value = kmh;
     s.ratio = kmh / 60.0f;
     s.valid = true;
     s.maximum = 60.0f;
-    s.handedness = handedness;
     s.speed_mps = kmh / 3.6f;
+    return s;
+}
+
+// The whole GW x GH target, cleared to transparent.
+FrameTarget whole_frame() {
     FrameTarget f;
     f.resolution = {float(GW), float(GH)};
     f.viewport = {0, 0, float(GW), float(GH)};
     f.clear_color = std::array<double, 4>{0, 0, 0, 0};
+    return f;
+}
+
+std::vector<std::uint8_t> gauge_picture(float kmh, std::uint8_t handedness) {
+    auto recipe = AngularSideGaugeRecipe::create(gpu::Format::Rgba8Unorm);
+    EXPECT_TRUE(recipe);
+    auto target = testing::make_target(GW, GH);
+    AngularSideGaugeSettings s = gauge_settings(kmh);
+    s.handedness = handedness;
+    const FrameTarget f = whole_frame();
     auto r = (*recipe)->render(target.view(), {1.0, 60, 1.0f / 60.0f}, f, s);
     EXPECT_TRUE(r) << r.error();
     return target.read();
@@ -64,17 +76,9 @@ TEST_F(KelvoLooks, GaugeKeepsItsPixelsWhileItsInputsStay) {
     auto recipe = AngularSideGaugeRecipe::create(gpu::Format::Rgba8Unorm);
     ASSERT_TRUE(recipe);
     auto target = testing::make_target(GW, GH);
-    FrameTarget f;
-    f.resolution = {float(GW), float(GH)};
-    f.viewport = {0, 0, float(GW), float(GH)};
-    f.clear_color = std::array<double, 4>{0, 0, 0, 0};
+    const FrameTarget f = whole_frame();
     const auto frame = [&](double t, float kmh) {
-        AngularSideGaugeSettings s;
-        s.value = kmh;
-        s.ratio = kmh / 60.0f;
-        s.valid = true;
-        s.maximum = 60.0f;
-        s.speed_mps = kmh / 3.6f;
+        AngularSideGaugeSettings s = gauge_settings(kmh);
         s.sample_time = 0.0;
         auto r = (*recipe)->render(target.view(), {t, std::uint64_t(t * 60), 1.0f / 60.0f}, f, s);
         EXPECT_TRUE(r) << r.error();
@@ -91,12 +95,7 @@ TEST_F(KelvoLooks, GaugeKeepsItsPixelsWhileItsInputsStay) {
     EXPECT_NE(changed.second, same.second);
     // Another target is drawn into, whatever the inputs.
     auto other = testing::make_target(GW, GH);
-    AngularSideGaugeSettings s;
-    s.value = 37.0f;
-    s.ratio = 37.0f / 60.0f;
-    s.valid = true;
-    s.maximum = 60.0f;
-    s.speed_mps = 37.0f / 3.6f;
+    AngularSideGaugeSettings s = gauge_settings(37.0f);
     s.sample_time = 0.0;
     for (int i = 0; i < 40 && (*recipe)->redrew(); ++i)
         ASSERT_TRUE((*recipe)->render(target.view(), {3.0 + i, std::uint64_t(180 + 60 * i), 1.0f / 60.0f}, f, s));
@@ -113,16 +112,8 @@ using KelvoLooksNamesReused = corvanta::testing::WithReusedGlNames<KelvoLooks>;
 TEST_F(KelvoLooksNamesReused, GaugeDrawsATargetMadeAgainUnderTheOldName) {
     auto recipe = AngularSideGaugeRecipe::create(gpu::Format::Rgba8Unorm);
     ASSERT_TRUE(recipe);
-    FrameTarget f;
-    f.resolution = {float(GW), float(GH)};
-    f.viewport = {0, 0, float(GW), float(GH)};
-    f.clear_color = std::array<double, 4>{0, 0, 0, 0};
-    AngularSideGaugeSettings s;
-    s.value = 37.0f;
-    s.ratio = 37.0f / 60.0f;
-    s.valid = true;
-    s.maximum = 60.0f;
-    s.speed_mps = 37.0f / 3.6f;
+    const FrameTarget f = whole_frame();
+    AngularSideGaugeSettings s = gauge_settings(37.0f);
     s.sample_time = 0.0;
     std::optional<testing::Target> target(testing::make_target(GW, GH));
     int i = 0;

@@ -151,6 +151,37 @@ TEST_F(LifecycleJourney, CtrlSSavesOnAWorkerAndTheFileLoadsBackEqual) {
     EXPECT_EQ(comparable(loaded->project), comparable(project_io::build_project(d.state())));
 }
 
+// Each written file carries its own name: the first save of an untitled project and a Save As
+// under a new name write the name of the file chosen, not the one the editor had before.
+TEST_F(LifecycleJourney, EachSavedFileIsNamedAfterItself) {
+    const fs::path clip = make_clip("journey_named.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    const fs::path first = test_home() / "Alpine Tour.cvproj";
+    const fs::path second = test_home() / "Second Cut.cvproj";
+    fs::remove(first);
+    fs::remove(second);
+    DialogAnswers answers(clip, first);
+    JourneyDriver d(editor(opener), {1400, 900});
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
+
+    const auto name_in = [](const fs::path& file) {
+        auto loaded = project::Project::load(file);
+        return loaded ? loaded->project.name : "<unreadable: " + loaded.error().display() + ">";
+    };
+    d.key('s', ui::Modifiers{.ctrl = true});  // untitled: Save As
+    ASSERT_TRUE(
+        run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == first && !s.lifecycle.has_unsaved_changes; }));
+    EXPECT_EQ(name_in(first), "Alpine Tour");
+
+    answers.answer_save(second);
+    ASSERT_TRUE(click_menu(d, "File", "Save As..."));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == second; }));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return fs::exists(second); }));
+    EXPECT_EQ(name_in(second), "Second Cut");
+    EXPECT_EQ(name_in(first), "Alpine Tour");  // the first file is left as it was
+}
+
 // A save into a folder that does not exist shows the error a direct write gives, and the work
 // stays unsaved and untitled.
 TEST_F(LifecycleJourney, ASaveIntoAMissingFolderShowsTheWriteError) {

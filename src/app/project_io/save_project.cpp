@@ -17,7 +17,11 @@ SaveJob make_save_job(AppState& state, SaveKind kind, Path path, bool continues)
     job.id = queue.next_id++;
     job.kind = kind;
     job.path = std::move(path);
-    auto record = std::make_shared<const project::Project>(build_project(state, Samples::LeftOut));
+    auto built = build_project(state, Samples::LeftOut);
+    // The file chosen names the project: a first save or a Save As must not write the name the
+    // editor had before it (none, or the old file's).
+    if (kind == SaveKind::Project && job.path.has_filename()) built.name = utf8_lossy(job.path.stem().native());
+    auto record = std::make_shared<const project::Project>(std::move(built));
     if (kind == SaveKind::Project) job.document = std::make_shared<const SavedDocument>(saved_document_of(state));
     job.snapshot = std::move(record);
     job.samples = std::make_shared<const SaveSamples>(save_samples_of(state));

@@ -108,26 +108,32 @@ TEST(PreviewFlip, TheInspectorsFlipsMirrorThePicturePreviewShows) {
     ASSERT_TRUE(row);
     d.click(*row);
     ASSERT_TRUE(d.find("Flip Horizontal"));
+    // Each change's picture is told from the one shown before it: on a loaded machine the new
+    // picture can already be on screen when the click or key returns.
+    SharedVideoFrame before = d.state().playback.current_video_frame;
     ASSERT_TRUE(d.click("Flip Horizontal"));
     ASSERT_TRUE(d.state().document.timeline.clips[0].flip_horizontal);
-    const auto mirrored = next_picture(d, d.state().playback.current_video_frame);
+    const auto mirrored = next_picture(d, before);
     ASSERT_TRUE(mirrored);
     EXPECT_LT(mirrored_difference(*mirrored, *plain, true, false), 4);
 
+    before = d.state().playback.current_video_frame;
     ASSERT_TRUE(d.click("Flip Vertical"));
-    const auto both = next_picture(d, d.state().playback.current_video_frame);
+    const auto both = next_picture(d, before);
     ASSERT_TRUE(both);
     EXPECT_LT(mirrored_difference(*both, *plain, true, true), 4);
 
     // Undo takes the flips back out of the preview too, one at a time.
+    before = d.state().playback.current_video_frame;
     press(d, 'z', /*ctrl=*/true);
     ASSERT_FALSE(d.state().document.timeline.clips[0].flip_vertical);
-    const auto undone = next_picture(d, d.state().playback.current_video_frame);
+    const auto undone = next_picture(d, before);
     ASSERT_TRUE(undone);
     EXPECT_LT(mirrored_difference(*undone, *plain, true, false), 4);
+    before = d.state().playback.current_video_frame;
     press(d, 'z', /*ctrl=*/true);
     ASSERT_FALSE(d.state().document.timeline.clips[0].flip_horizontal);
-    const auto back = next_picture(d, d.state().playback.current_video_frame);
+    const auto back = next_picture(d, before);
     ASSERT_TRUE(back);
     EXPECT_LT(mirrored_difference(*back, *plain, false, false), 4);
 }
@@ -227,9 +233,10 @@ TEST(PreviewFlip, AMirroredClipSavedAndReopenedShowsMirrored) {
         const auto row = files_row(d, "lopsided.mp4");
         ASSERT_TRUE(row);
         d.click(*row);
+        const SharedVideoFrame before = d.state().playback.current_video_frame;
         ASSERT_TRUE(d.click("Flip Horizontal"));
         ASSERT_TRUE(d.click("Flip Vertical"));
-        const auto both = next_picture(d, d.state().playback.current_video_frame);
+        const auto both = next_picture(d, before);
         ASSERT_TRUE(both);
         ASSERT_LT(mirrored_difference(*both, *plain, true, true), 4);
         zenity.answer_save(file);

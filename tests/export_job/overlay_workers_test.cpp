@@ -291,9 +291,10 @@ TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Other work on the machine can keep one run from showing frames starved of their drawing:
-        // a pool that should grow gets three runs to do it, one that must stay at one worker gets one.
-        const int runs = c.workers_after > 1 ? 3 : 1;
+        // Other work on the machine can keep a run from showing frames starved of their drawing
+        // (with twice as many busy threads as cores, about half the runs): a pool that should grow
+        // gets six runs to do it, one that must stay at one worker gets one.
+        const int runs = c.workers_after > 1 ? 6 : 1;
         std::size_t workers = 0;
         for (int run = 0; run < runs && workers != c.workers_after; ++run) {
             const std::uint32_t w = c.w, h = c.h;

@@ -148,6 +148,40 @@ TEST_F(RecoveryJourney, AnOfferNotTakenUpStaysForTheNextStart) {
     EXPECT_TRUE(next.find("Recover Unsaved Work"));
 }
 
+// A session started while the crash copy waits to be taken up autosaves its own work beside it,
+// not over it: Recover then brings back the killed session's work, not the work just let go.
+TEST_F(RecoveryJourney, ANewSessionsAutosaveDoesNotWriteOverTheCrashCopy) {
+    const fs::path killed_clip = make_clip("recovery.mp4", 20), later_clip = make_clip("later.mp4", 10);
+    zenity.answer_video(killed_clip);
+    {
+        JourneyDriver killed(menu_application(opener, [](AppState&) {}));
+        ASSERT_TRUE(killed.click("Open Video"));
+        ASSERT_TRUE(run_until(killed, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+        autosave(killed);
+    }  // gone without closing, as after a kill
+    const auto left = autosave_files();
+    ASSERT_EQ(left.size(), 1u);
+
+    JourneyDriver d(menu_application(opener, [](AppState&) {}));
+    ASSERT_TRUE(d.find("Recover Unsaved Work"));
+    zenity.answer_video(later_clip);
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) {
+        return s.document.timeline.clips.size() == 1 && s.document.timeline.clips[0].path == later_clip;
+    }));
+    autosave(d);
+    EXPECT_EQ(autosave_files().size(), 2u) << names(autosave_files());
+    // The later work let go: its autosave goes, the crash copy stays.
+    press(d, 'n', true);
+    ASSERT_TRUE(d.state().lifecycle.show_unsaved_dialog);
+    ASSERT_TRUE(d.click("unsaved.dont_save"));
+    ASSERT_EQ(d.state().screen, Screen::Welcome);
+    EXPECT_EQ(autosave_files(), left);
+    ASSERT_TRUE(d.click("Recover Unsaved Work"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+    EXPECT_EQ(d.state().document.timeline.clips[0].path, killed_clip);
+}
+
 // Don't Save or a quit can come while a worker writes an autosave: the write then removes itself.
 TEST(AutosaveWrite, AnAutosaveLetGoWhileBeingWrittenRemovesItsFile) {
     AppState s = editor_state();

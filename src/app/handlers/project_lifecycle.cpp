@@ -1,6 +1,7 @@
 #include "app/handlers/project_lifecycle.h"
 
 #include <chrono>
+#include <fmt/format.h>
 #include <system_error>
 
 #include "app/handlers/decode_errors.h"
@@ -49,6 +50,28 @@ void remember_recent(AppState& state, const Path& path) {
     preferences::add_recent_project(state.preferences, path, now_utc());
     save_preferences_quietly(state);
     refresh_recent_existence(state);
+}
+
+// The file this session's autosave of the current project goes to (see `autosave_slot`).
+std::optional<std::filesystem::path> session_autosave_path(const AppState& state) {
+    auto named = corvanta::project::autosave_file_path(state.lifecycle.project_path);
+    if (!named) return std::nullopt;
+    const auto& slot = state.lifecycle.autosave_slot;
+    return slot && slot->named == *named ? slot->path : *named;
+}
+
+// Chosen at the first autosave under a name: a file already there is another session's work.
+std::optional<std::filesystem::path> choose_autosave_path(AppState& state) {
+    auto named = corvanta::project::autosave_file_path(state.lifecycle.project_path);
+    if (!named) return std::nullopt;
+    auto& slot = state.lifecycle.autosave_slot;
+    if (slot && slot->named == *named) return slot->path;
+    std::filesystem::path chosen = *named;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(chosen, ec) && n < 1000; ++n)
+        chosen = named->parent_path() / fmt::format("{} ({}).autosave", named->stem().string(), n);
+    slot = ProjectLifecycleState::AutosaveSlot{*named, chosen};
+    return chosen;
 }
 
 // A restored autosave stays on disk until the restored work is safely written somewhere.
@@ -218,8 +241,7 @@ Task start_next_save(AppState& state) {
         // The work was saved meanwhile, or saved under another name: its autosave would only be
         // offered back for nothing.
         if (job.kind == project_io::SaveKind::Autosave && job.owner == &state &&
-            (!state.lifecycle.has_unsaved_changes ||
-             job.path != corvanta::project::autosave_file_path(state.lifecycle.project_path)))
+            (!state.lifecycle.has_unsaved_changes || job.path != session_autosave_path(state)))
             continue;
         return queue_save(state, std::move(job));
     }
@@ -260,7 +282,7 @@ void autosave_written(AppState& state, const project_io::SaveJob& job, const std
         std::filesystem::remove(job.path, ec);
         return;
     }
-    if (job.path != corvanta::project::autosave_file_path(state.lifecycle.project_path)) {
+    if (job.path != session_autosave_path(state)) {
         // Written under the name the project had before a Save As: the project lives on under its
         // new name, with its own autosave.
         std::error_code ec;
@@ -346,7 +368,7 @@ Task save_as_path_selected(AppState& state, std::optional<Path> path) {
 }
 
 void remove_autosave_file(AppState& state) {
-    auto file = corvanta::project::autosave_file_path(state.lifecycle.project_path);
+    auto file = session_autosave_path(state);
     if (!file) return;
     // The crashed session's work that the start offers back is not this session's to remove.
     if (state.lifecycle.pending_autosave_recovery && state.lifecycle.pending_autosave_recovery->path == *file) return;
@@ -364,7 +386,7 @@ Task autosave_tick(AppState& state) {
         return Task::none();
     // The last one is still being written.
     if (project_io::save_queue().has_autosave_of(&state)) return Task::none();
-    auto file = corvanta::project::autosave_file_path(state.lifecycle.project_path);
+    auto file = choose_autosave_path(state);
     if (!file) return Task::none();
     return queue_save(state, project_io::make_save_job(state, project_io::SaveKind::Autosave, *file, false));
 }

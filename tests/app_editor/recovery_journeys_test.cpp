@@ -58,6 +58,15 @@ protected:
     }
     void TearDown() override { menu::reset_menu_slots_for_test(); }
 
+    // An editor that opens the video zenity answers and autosaves it, then is gone without
+    // closing, as after a kill.
+    void leave_a_crash_copy() {
+        JourneyDriver killed(menu_application(opener, [](AppState&) {}));
+        ASSERT_TRUE(killed.click("Open Video"));
+        ASSERT_TRUE(run_until(killed, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
+        autosave(killed);
+    }
+
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
     FakeZenity zenity;
 };
@@ -122,12 +131,7 @@ TEST_F(RecoveryJourney, WorkLeftWithoutACrashIsNotOfferedBack) {
 // anew without taking it up leaves it for the next start.
 TEST_F(RecoveryJourney, AnOfferNotTakenUpStaysForTheNextStart) {
     zenity.answer_video(make_clip("recovery.mp4", 20));
-    {
-        JourneyDriver killed(menu_application(opener, [](AppState&) {}));
-        ASSERT_TRUE(killed.click("Open Video"));
-        ASSERT_TRUE(run_until(killed, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
-        autosave(killed);
-    }  // gone without closing, as after a kill
+    leave_a_crash_copy();
     const auto left = autosave_files();
     ASSERT_EQ(left.size(), 1u);
     const Leaving cases[] = {
@@ -153,12 +157,7 @@ TEST_F(RecoveryJourney, AnOfferNotTakenUpStaysForTheNextStart) {
 TEST_F(RecoveryJourney, ANewSessionsAutosaveDoesNotWriteOverTheCrashCopy) {
     const fs::path killed_clip = make_clip("recovery.mp4", 20), later_clip = make_clip("later.mp4", 10);
     zenity.answer_video(killed_clip);
-    {
-        JourneyDriver killed(menu_application(opener, [](AppState&) {}));
-        ASSERT_TRUE(killed.click("Open Video"));
-        ASSERT_TRUE(run_until(killed, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
-        autosave(killed);
-    }  // gone without closing, as after a kill
+    leave_a_crash_copy();
     const auto left = autosave_files();
     ASSERT_EQ(left.size(), 1u);
 

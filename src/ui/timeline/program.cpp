@@ -69,6 +69,8 @@ TimelineProgram::TimelineProgram(const TimelineCanvas& canvas, MessageMap map, M
 std::any TimelineProgram::create_state() const { return TimelineInteraction{}; }
 
 std::optional<std::any> TimelineProgram::on_layout(Size bounds) const {
+    // The zoom strip needs the width before the pointer first reaches the timeline.
+    canvas_->viewport = Viewport{0, 0, bounds.width, bounds.height};
     auto fit = canvas_->take_fit_request(bounds.width);
     if (!fit) return std::nullopt;
     return map_(std::move(*fit));

@@ -170,11 +170,16 @@ void reset_athlete_color(AppState& state, TelemetryTrackId id) {
 }
 
 void select_primary_athlete(AppState& state, TelemetryTrackId id) {
+    auto& tm = state.document.track_manager;
     const Entry* main = effective_primary_athlete(state);
-    if (main && main->id == id) return;
-    const Entry* target = state.document.track_manager.find(id);
+    const bool primary_already = main && main->id == id;
+    // The Compare tab marks the active track as the main athlete, so the choice moves both; a
+    // rider the Files tab already made primary only needs the mark.
+    if (primary_already && tm.active_track_id == id) return;
+    const Entry* target = tm.find(id);
     if (!target || !is_eligible_athlete(*target)) return;
-    telemetry::tracks::set_primary_track(state, id);
+    if (!primary_already) telemetry::tracks::set_primary_track(state, id);
+    tm.active_track_id = id;
     athlete_refresh(state);
     notices::set_notice(state, "Main athlete updated \u00b7 manual offsets unchanged", NoticeKind::Success);
 }

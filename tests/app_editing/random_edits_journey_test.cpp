@@ -24,9 +24,9 @@
 #include "app/handlers/overlay_rows.h"
 #include "app/project_files/save_queue.h"
 #include "app/project_io/apply_project.h"
-#include "app/project_io/document.h"
 #include "app/views/modal_keys.h"
 #include "app_editor/menu_driving.h"
+#include "common/saved_record.h"
 #include "common/tone_clip.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "core/json/value.h"
@@ -73,9 +73,9 @@ const Media& media() {
 
 // ---- the document ------------------------------------------------------------------------------
 
-using project_io::Document;
+using corvanta::testing::Document;
 
-Document document_now(const AppState& s) { return project_io::document_of(s); }
+Document document_now(const AppState& s) { return corvanta::testing::document_of(s); }
 
 json::Value as_json(const project::Project& p) {
     auto text = project::project_to_text(p);
@@ -134,7 +134,7 @@ void diff(const json::Value& a, const json::Value& b, const std::string& path, s
     out.push_back(path + ": " + shown(a) + " -> " + shown(b));
 }
 
-std::string point_text(const project_io::DocumentSamples& s) {
+std::string point_text(const corvanta::testing::DocumentSamples& s) {
     const auto& p = s.points;
     if (p.empty()) return "0 samples";
     return fmt::format("{} samples, first at {}, last at {}", p.size(), p.front().latitude.value_or(0),

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/refresh.h"
-#include "app/project_io/document.h"
+#include "common/saved_record.h"
 #include "common/unsaved_mark.h"
 #include "fixture.h"
 
@@ -50,9 +50,9 @@ TEST(UnsavedRule, MarksExactlyTheEditsASaveWrites) {
         ASSERT_FALSE(s.overlay_canvas.layout.elements.empty());
         ASSERT_FALSE(s.document.animation_tracks.tracks.empty());
         take_as_saved(s);
-        const project_io::Document saved = project_io::document_of(s);
+        const corvanta::testing::Document saved = corvanta::testing::document_of(s);
         row.edit(s);
-        const bool record_differs = !(project_io::document_of(s) == saved);
+        const bool record_differs = !(corvanta::testing::document_of(s) == saved);
         EXPECT_EQ(record_differs, row.written) << row.name;
         EXPECT_EQ(unsaved_after(s), record_differs) << row.name;
     }

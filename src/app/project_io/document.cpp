@@ -8,12 +8,6 @@ namespace corvanta::app::project_io {
 
 namespace {
 
-DocumentSamples summary_of(const telemetry::TelemetryTrack& track) { return {track.points}; }
-
-void add_summaries(std::vector<DocumentSamples>& out, const telemetry::TrackManager& manager) {
-    for (const auto& e : manager.entries) out.push_back(summary_of(e.track));
-}
-
 // The newest undo step's copy (`held_of` picks it from the step's document) when the live value
 // still equals it, else a copy of its own.
 template <typename T, typename Held>
@@ -135,25 +129,6 @@ bool SavedDocument::shares_samples_with(const AppState& live) const {
     const auto& single = copy->undone.telemetry_track;
     if (single.has_value() != d.telemetry_track.has_value()) return false;
     return !single || single->points.shares_with(d.telemetry_track->points);
-}
-
-bool operator==(const DocumentSamples& a, const DocumentSamples& b) { return same_samples(a.points, b.points); }
-
-Document document_of(const AppState& state) {
-    Document d;
-    d.record = build_project(state, Samples::LeftOut);
-    auto& r = d.record;
-    // Where the playhead stands, and the file's own name and times, are no edit.
-    r.created_at = {};
-    r.modified_at = {};
-    r.project_path.reset();
-    r.name.clear();
-    r.timeline.last_position = 0.0;
-    r.timeline.active_clip_id.reset();
-    add_summaries(d.points, state.document.track_manager);
-    if (state.document.pre_merge_snapshot) add_summaries(d.points, *state.document.pre_merge_snapshot);
-    if (state.document.telemetry_track) d.points.push_back(summary_of(*state.document.telemetry_track));
-    return d;
 }
 
 void mark_document_saved(AppState& state) {

@@ -9,8 +9,6 @@
 
 #include "app/document/document_copy.h"
 #include "app/state/app_state.h"
-#include "project/project.h"
-#include "telemetry/point_buffer.h"
 
 namespace corvanta::app::project_io {
 
@@ -49,23 +47,6 @@ struct SavedDocument {
 
 [[nodiscard]] SavedDocument saved_document_of(AppState& state);
 [[nodiscard]] bool writes_same(const SavedDocument& saved, const AppState& live);
-
-// A track's samples, held (not copied) by the document. The samples of two documents that share
-// them are equal without a look; others are compared by count, ends, then in full.
-struct DocumentSamples {
-    telemetry::PointBuffer points;
-    friend bool operator==(const DocumentSamples& a, const DocumentSamples& b);
-};
-
-// The document as the project record a save writes (its samples left out): what tests read the
-// document through.
-struct Document {
-    project::Project record;  // its samples left out
-    std::vector<DocumentSamples> points;
-    bool operator==(const Document&) const = default;
-};
-
-[[nodiscard]] Document document_of(const AppState& state);
 
 // The document as it stands is the saved one (a save of it finished, a project opened, a new one).
 void mark_document_saved(AppState& state);

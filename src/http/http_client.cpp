@@ -7,17 +7,12 @@
 #include <list>
 #include <mutex>
 
+#include "core/text_helpers.h"
+
 namespace corvanta::http {
 namespace {
 
 constexpr const char* kLoopbackHosts = "127.0.0.1,localhost,::1,[::1]";
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
@@ -40,7 +35,7 @@ std::optional<UrlParts> split_url(std::string_view url) {
     for (auto [part, out] : {std::pair{CURLUPART_SCHEME, &parts.scheme}, std::pair{CURLUPART_HOST, &parts.host}}) {
         char* value = nullptr;
         if (curl_url_get(u.get(), part, &value, 0) != CURLUE_OK) return std::nullopt;
-        *out = lower(value);
+        *out = ascii_lower(value);
         curl_free(value);
     }
     return parts;
@@ -80,7 +75,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     }
     const auto colon = line.find(':');
     if (colon != std::string_view::npos)
-        t->response.headers.emplace_back(lower(trim(line.substr(0, colon))), trim(line.substr(colon + 1)));
+        t->response.headers.emplace_back(ascii_lower(trim(line.substr(0, colon))), trim(line.substr(colon + 1)));
     return n;
 }
 
@@ -162,7 +157,7 @@ struct Client::Pool {
 };
 
 std::optional<std::string> Response::header(std::string_view name) const {
-    const std::string key = lower(name);
+    const std::string key = ascii_lower(name);
     std::optional<std::string> found;
     for (const auto& [k, v] : headers)
         if (k == key) found = v;

@@ -12,14 +12,8 @@ namespace {
 
 using namespace editor_testing;
 
-class MainAthlete : public ::testing::Test {
+class MainAthlete : public ScriptedPlayersJourney {
 protected:
-    void SetUp() override {
-        opener->duration = 60;
-        script_project_players(opener);
-    }
-    void TearDown() override { restore_project_players(); }
-
     ui::Application<AppState, Message> application() {
         JourneyStart start;
         start.preferences = [](preferences::AppPreferences& p) { p.labs.multi_track_telemetry = true; };
@@ -44,9 +38,6 @@ protected:
         ASSERT_TRUE(d.click("Add Telemetry"));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.track_manager.entries.size() == 2; }));
     }
-
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-    FakeZenity zenity;
 };
 
 std::optional<telemetry::TelemetryTrackId> primary(const AppState& s) {

@@ -35,18 +35,8 @@ bool click_files_row(Driver& d, const std::string& text) {
     return true;
 }
 
-class MergedNudge : public ::testing::Test {
+class MergedNudge : public ScriptedPlayersJourney {
 protected:
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-
-    void SetUp() override {
-        opener->duration = 60;
-        script_project_players(opener);
-    }
-    void TearDown() override { restore_project_players(); }
-
-    FakeZenity zenity;
-
     // An editor with a clip and two rides of one outing, the second two seconds later, each
     // picked in its dialog (a second ride is added from the Files tab with multi-track on).
     void import_clip_and_rides(Driver& d) {

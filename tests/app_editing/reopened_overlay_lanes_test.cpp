@@ -13,17 +13,7 @@ namespace {
 using namespace editor_testing;
 using compositor::layout::OverlayType;
 
-class ReopenedLanes : public ::testing::Test {
-protected:
-    void SetUp() override {
-        opener->duration = 60;
-        script_project_players(opener);
-    }
-    void TearDown() override { restore_project_players(); }
-
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-    FakeZenity zenity;
-};
+class ReopenedLanes : public ScriptedPlayersJourney {};
 
 const compositor::layout::OverlayElement* first_of(const AppState& s, OverlayType kind) {
     for (const auto& e : s.overlay_canvas.layout.elements)

@@ -37,14 +37,8 @@ bool press_track_button(Driver& d, const TelemetryTrackId& track) {
     return true;
 }
 
-class RideEdits : public ::testing::Test {
+class RideEdits : public ScriptedPlayersJourney {
 protected:
-    void SetUp() override {
-        opener->duration = 60;
-        script_project_players(opener);
-    }
-    void TearDown() override { restore_project_players(); }
-
     // The editor as the program starts it, given a clip and, through the Files tab's Add
     // Telemetry, two rides of one outing (the second two seconds later) and a spare ride that the
     // user switches off, which a merge leaves beside the merged one.
@@ -79,9 +73,6 @@ protected:
     void save_and_reopen(Driver& d, const std::string& name) {
         ASSERT_NO_FATAL_FAILURE(save_as_and_reopen(d, zenity, test_home() / (name + ".cvproj")));
     }
-
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-    FakeZenity zenity;
 };
 
 // What a save writes of the rides.

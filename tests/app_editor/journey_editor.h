@@ -4,6 +4,7 @@
 // and the boot's own first message, which installs the menu bar. Only the preview players are
 // scripted.
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <utility>
 
@@ -78,6 +79,20 @@ public:
     ~JourneyDriver() { menu::reset_menu_slots_for_test(); }
     JourneyDriver(const JourneyDriver&) = delete;
     JourneyDriver& operator=(const JourneyDriver&) = delete;
+};
+
+// A journey whose opened projects' clips play in scripted players of a minute, with the file
+// dialogs answered by the stand-in zenity.
+class ScriptedPlayersJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        opener->duration = 60;
+        script_project_players(opener);
+    }
+    void TearDown() override { restore_project_players(); }
+
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
 };
 
 }  // namespace corvanta::app::editor_testing

@@ -23,18 +23,7 @@ namespace {
 
 using namespace editor_testing;
 
-class OffsetNudges : public ::testing::Test {
-protected:
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-
-    void SetUp() override {
-        opener->duration = 60;
-        script_project_players(opener);
-    }
-    void TearDown() override { restore_project_players(); }
-
-    FakeZenity zenity;
-};
+class OffsetNudges : public ScriptedPlayersJourney {};
 
 // A click on the timeline's ruler, as a user puts the playhead somewhere.
 void go_to(Driver& d, double t) {

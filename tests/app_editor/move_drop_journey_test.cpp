@@ -1,5 +1,6 @@
 // Dragging a Move from the Moves tab over the laid-out window, pointer move by pointer move: onto
-// empty Camera lane, near the playhead, over a Shot.
+// empty Camera lane, near the playhead, over a Shot, over the inspector, across the picture and
+// away from it.
 #include <gtest/gtest.h>
 
 #include "app/app.h"
@@ -11,6 +12,8 @@ namespace {
 
 using namespace editor_testing;
 using namespace std::chrono_literals;
+
+constexpr const char* kNoTarget = "Drop on the Camera lane or the picture";
 
 // A 20 s recording with one Shot, "Behind", whose window runs from 0:05 to 0:10 and holds the
 // playhead; the Moves tab open with "Push In" in view.
@@ -110,6 +113,40 @@ TEST_F(MoveDropJourney, OverAShotItReplacesTheShotUnderThePointer) {
     EXPECT_EQ(j.shots()[0].name, "Push In");
     EXPECT_NEAR(j.shots()[0].at - j.shots()[0].swing_in, 5.0, 1e-6) << "it takes over the replaced Shot's window start";
     EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Replace Shot");
+}
+
+TEST_F(MoveDropJourney, CrossingThePictureThenTheInspectorPlacesNothing) {
+    const ui::Rect picture = j.rect_of("preview");
+    const ui::Point inspector{picture.x + picture.width + 120, picture.y + 200};
+    press_and_glide({picture.center()});
+    EXPECT_TRUE(
+        d.find("Replaces \xE2\x80\x9C"
+               "Behind\xE2\x80\x9D"))
+        << "over the picture: the Shot under the playhead";
+    j.glide(picture.center(), {inspector});
+    EXPECT_TRUE(d.find(kNoTarget));
+    EXPECT_FALSE(ghost_shown());
+    release(inspector);
+    EXPECT_FALSE(d.find("move_drag.chip"));
+    ASSERT_EQ(j.shots().size(), 1u);
+    EXPECT_EQ(j.shots()[0].name, "Behind");
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Add Shot");
+}
+
+TEST_F(MoveDropJourney, CrossingThePictureThenTheLaneLandsAtThePointer) {
+    const ui::Rect picture = j.rect_of("preview");
+    const ui::Point over = j.lane_at(14);
+    press_and_glide({picture.center(), {picture.x + picture.width - 40, picture.y + picture.height + 60}, over});
+    EXPECT_FALSE(
+        d.find("Replaces \xE2\x80\x9C"
+               "Behind\xE2\x80\x9D"))
+        << "the Shot under the playhead is not the target";
+    const double t = d.state().editor.timeline_canvas.time_at(over.x - j.rect_of("timeline.widget").x);
+    EXPECT_TRUE(d.find(starts_at(t)));
+    release(over);
+    ASSERT_EQ(j.shots().size(), 2u);
+    ASSERT_TRUE(shot_named("Push In"));
+    EXPECT_NEAR(shot_named("Push In")->at - shot_named("Push In")->swing_in, t, 1e-6);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Dragging a Move from the Moves tab over the laid-out window, pointer move by pointer move: onto
 // empty Camera lane, near the playhead, over a Shot, over the inspector, across the picture and
-// away from it.
+// away from it; and a double-click on a Moves row.
 #include <gtest/gtest.h>
 
 #include "app/app.h"
@@ -147,6 +147,18 @@ TEST_F(MoveDropJourney, CrossingThePictureThenTheLaneLandsAtThePointer) {
     ASSERT_EQ(j.shots().size(), 2u);
     ASSERT_TRUE(shot_named("Push In"));
     EXPECT_NEAR(shot_named("Push In")->at - shot_named("Push In")->swing_in, t, 1e-6);
+}
+
+TEST_F(MoveDropJourney, ADoubleClickOnARowAddsTheMoveAtThePlayhead) {
+    seek(15);
+    d.click(row);
+    EXPECT_EQ(j.shots().size(), 1u) << "one click adds nothing";
+    d.click(row);
+    ASSERT_EQ(j.shots().size(), 2u);
+    const auto* push = shot_named("Push In");
+    ASSERT_TRUE(push);
+    EXPECT_NEAR(push->at - push->swing_in, d.state().playhead_time, 1e-6);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Add Move");
 }
 
 }  // namespace

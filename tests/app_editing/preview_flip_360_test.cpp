@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app_editor/dialog_export.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/editor_gestures.h"
 #include "app_editor/journey_editor.h"
@@ -62,57 +63,33 @@ fs::path lopsided_recording() {
                 f.write(reinterpret_cast<const char*>(sbs.at(std::uint32_t(lens) * L, y)), std::streamsize(L) * 3);
             inputs.push_back(raw.string());
         }
-        const std::string size = fmt::format("{}x{}", L, L), loops = std::to_string(kSeconds * 30 - 1);
-        auto run = platform::run_process({"ffmpeg",
-                                          "-nostdin",
-                                          "-v",
-                                          "error",
-                                          "-y",
-                                          "-stream_loop",
-                                          loops,
-                                          "-f",
-                                          "rawvideo",
-                                          "-pix_fmt",
-                                          "rgb24",
-                                          "-s",
-                                          size,
-                                          "-r",
-                                          "30",
-                                          "-i",
-                                          inputs[0],
-                                          "-stream_loop",
-                                          loops,
-                                          "-f",
-                                          "rawvideo",
-                                          "-pix_fmt",
-                                          "rgb24",
-                                          "-s",
-                                          size,
-                                          "-r",
-                                          "30",
-                                          "-i",
-                                          inputs[1],
-                                          "-map",
-                                          "0",
-                                          "-map",
-                                          "1",
-                                          "-vf",
-                                          "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
-                                          "-c:v",
-                                          "libx264",
-                                          "-preset",
-                                          "veryfast",
-                                          "-color_range",
-                                          "tv",
-                                          "-colorspace",
-                                          "bt709",
-                                          "-color_primaries",
-                                          "bt709",
-                                          "-color_trc",
-                                          "bt709",
-                                          "-f",
-                                          "mp4",
-                                          path.string()});
+        // One still picture per lens, looped for the length of the recording.
+        std::vector<std::string> command{"ffmpeg", "-nostdin", "-v", "error", "-y"};
+        for (const auto& raw : inputs)
+            command.insert(command.end(), {"-stream_loop", std::to_string(kSeconds * 30 - 1), "-f", "rawvideo", "-pix_fmt",
+                                           "rgb24", "-s", fmt::format("{}x{}", L, L), "-r", "30", "-i", raw});
+        command.insert(command.end(), {"-map",
+                                       "0",
+                                       "-map",
+                                       "1",
+                                       "-vf",
+                                       "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+                                       "-c:v",
+                                       "libx264",
+                                       "-preset",
+                                       "veryfast",
+                                       "-color_range",
+                                       "tv",
+                                       "-colorspace",
+                                       "bt709",
+                                       "-color_primaries",
+                                       "bt709",
+                                       "-color_trc",
+                                       "bt709",
+                                       "-f",
+                                       "mp4",
+                                       path.string()});
+        auto run = platform::run_process(command);
         if (!run || run->exit_code != 0) return {};
         std::string offsets;
         for (double v : panoweld::scene::ideal_offset_v3(L)) offsets += (offsets.empty() ? "" : ",") + fmt::format("{}", v);
@@ -259,20 +236,10 @@ Picture frame_at(const fs::path& file, double t) {
 // Ctrl+E and the dialog's Export button; the frame at 0.5 s of the file made, the dialog closed.
 std::optional<Picture> export_frame(Driver& d) {
     press(d, 'e', /*ctrl=*/true);
-    if (!d.state().export_session.dialog || !d.click("export_start")) return std::nullopt;
-    EXPECT_TRUE(run_until(
-        d, [](const AppState& s) { return s.export_session.status.in_progress(); }, 5s));
-    EXPECT_TRUE(run_until(
-        d, [](const AppState& s) { return !s.export_session.status.in_progress(); }, 180s));
-    const auto& dialog = d.state().export_session.dialog;
-    const auto* done = dialog ? dialog->job_state.get_if<ExportJobState::Completed>() : nullptr;
-    if (!done) {
-        const auto* failed = d.state().export_session.status.get_if<ExportRunStatus::Failed>();
-        ADD_FAILURE() << (failed ? failed->message : "the export did not complete");
-        return std::nullopt;
-    }
-    Picture p = frame_at(done->output_path, 0.5);
-    fs::remove(done->output_path);
+    const fs::path file = export_from_dialog(d);
+    if (file.empty()) return std::nullopt;
+    Picture p = frame_at(file, 0.5);
+    fs::remove(file);
     d.click("Done");
     EXPECT_TRUE(run_until(
         d, [](const AppState& s) { return !s.export_session.dialog; }, 2s));
@@ -325,15 +292,7 @@ TEST(PreviewFlip360, AFlippedRecordingPreviewsAsItExportsAndAsItWasSaved) {
     FakeZenity zenity;
     JourneyStart start;
     start.seed = [](AppState& s) { s.playback.open_player = nullptr; };  // the program's own player
-    start.preferences = [](preferences::AppPreferences& p) {
-        preferences::LastExportSettings last;
-        last.quality = ExportQuality::Low720p;
-        last.quality_level = ExportQualityLevel::Smallest;
-        last.hardware_acceleration = false;
-        p.export_.last_settings = last;
-        p.export_.output_dir = test_home() / "flip_360_exports";
-    };
-    fs::create_directories(test_home() / "flip_360_exports");
+    start.preferences = [](preferences::AppPreferences& p) { remember_quick_export(p, test_home() / "flip_360_exports"); };
     JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>(), start));
     zenity.answer_video(recording);
     ASSERT_TRUE(d.click("Open Video"));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app_editor/dialog_export.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
@@ -136,48 +137,54 @@ void set_playhead(Driver& d, const std::string& timecode) {
     let_overlays_follow(d);
 }
 
-TEST(PreviewSticker, AStickerShowsInThePreviewAsTheExportDrawsIt) {
-    // As the program's start does.
-    compositor::renders::register_readout_renders();
-    compositor::renders::register_canvas_editing_routines();
-    compositor::lottie::register_lottie_player();
-    const fs::path clip = grey_clip();
-    ASSERT_FALSE(clip.empty());
-    FakeZenity zenity;
-    auto opener = std::make_shared<ScriptedOpener>();
-    opener->duration = 4;
-    opener->width = 640, opener->height = 360;
-    opener->log->media_time = 0.0;
-    JourneyStart start;
-    start.preferences = [](preferences::AppPreferences& p) {
-        preferences::LastExportSettings last;
-        last.quality = ExportQuality::Low720p;
-        last.quality_level = ExportQualityLevel::Smallest;
-        last.hardware_acceleration = false;
-        p.export_.last_settings = last;
-        p.export_.output_dir = test_home() / "sticker_exports";
-    };
-    fs::create_directories(test_home() / "sticker_exports");
-    JourneyDriver d(journey_editor(opener, start));
-    zenity.answer_video(clip);
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
+// The grey clip opened in the editor as the program boots it, its player scripted (the test moves
+// its media time as playback would), the export settings remembered small and quick.
+class PreviewSticker : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // As the program's start does.
+        compositor::renders::register_readout_renders();
+        compositor::renders::register_canvas_editing_routines();
+        compositor::lottie::register_lottie_player();
+        const fs::path clip = grey_clip();
+        ASSERT_FALSE(clip.empty());
+        opener->duration = 4;
+        opener->width = 640, opener->height = 360;
+        opener->log->media_time = 0.0;
+        JourneyStart start;
+        start.preferences = [](preferences::AppPreferences& p) { remember_quick_export(p, test_home() / "sticker_exports"); };
+        d.emplace(journey_editor(opener, start));
+        zenity.answer_video(clip);
+        ASSERT_TRUE(d->click("Open Video"));
+        ASSERT_TRUE(run_until(*d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
+    }
 
-    // Animations tab > Add Track > Add Animation > Trophy > Apply, with the playhead at 0.5 s.
+    // Animations tab > Add Track > Add Animation > Trophy > Apply: the sticker at the playhead.
+    void add_trophy() {
+        ASSERT_TRUE(d->click("rail_Animations"));
+        ASSERT_TRUE(d->click("Add Track"));
+        ASSERT_TRUE(d->click("Add Animation"));
+        ASSERT_TRUE(d->click("Trophy"));
+        ASSERT_TRUE(d->click("Apply"));
+        const auto& tracks = d->state().document.animation_tracks.tracks;
+        ASSERT_EQ(tracks.size(), 1u);
+        ASSERT_EQ(tracks[0].clips.size(), 1u);
+        ASSERT_EQ(tracks[0].clips[0].animation_id, "checkmark");
+        ASSERT_FALSE(d->state().editor.animation_editing);
+    }
+
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
+    std::optional<JourneyDriver> d;
+};
+
+TEST_F(PreviewSticker, AStickerShowsInThePreviewAsTheExportDrawsIt) {
+    auto& d = *this->d;
     set_playhead(d, "0.5");
     ASSERT_NEAR(d.state().playhead_time, 0.5, 1e-9);
-    ASSERT_TRUE(d.click("rail_Animations"));
-    ASSERT_TRUE(d.click("Add Track"));
-    ASSERT_TRUE(d.click("Add Animation"));
-    ASSERT_TRUE(d.click("Trophy"));
-    ASSERT_TRUE(d.click("Apply"));
-    const auto& tracks = d.state().document.animation_tracks.tracks;
-    ASSERT_EQ(tracks.size(), 1u);
-    ASSERT_EQ(tracks[0].clips.size(), 1u);
-    const project::AnimationClip sticker = tracks[0].clips[0];
-    ASSERT_EQ(sticker.animation_id, "checkmark");
+    add_trophy();
+    const project::AnimationClip sticker = d.state().document.animation_tracks.tracks.at(0).clips.at(0);
     ASSERT_NEAR(sticker.start_time, 0.5, 1e-9);
-    ASSERT_FALSE(d.state().editor.animation_editing);
     const Region square = sticker_square(sticker);
 
     // Paused inside the clip, at the end of its fade-in. The trophy's neighbouring frames differ by
@@ -210,16 +217,9 @@ TEST(PreviewSticker, AStickerShowsInThePreviewAsTheExportDrawsIt) {
 
     // The export of the same range draws the same sticker at the same times.
     press(d, 'e', /*ctrl=*/true);
-    ASSERT_TRUE(d.state().export_session.dialog);
-    ASSERT_TRUE(d.click("export_start"));
-    ASSERT_TRUE(run_until(
-        d, [](const AppState& s) { return s.export_session.status.in_progress(); }, 5s));
-    ASSERT_TRUE(run_until(
-        d, [](const AppState& s) { return !s.export_session.status.in_progress(); }, 180s));
-    const auto& dialog = d.state().export_session.dialog;
-    const auto* done = dialog ? dialog->job_state.get_if<ExportJobState::Completed>() : nullptr;
-    ASSERT_TRUE(done);
-    const Picture exported = frame_at(done->output_path, 1.0);
+    const fs::path file = export_from_dialog(d);
+    ASSERT_FALSE(file.empty());
+    const Picture exported = frame_at(file, 1.0);
     ASSERT_EQ(exported.rgb.size(), std::size_t(kW) * kH * 3);
     review("sticker_paused_preview_and_export.png", *paused, exported);
     EXPECT_GT(drawn_pixels(exported, square), 800);
@@ -230,24 +230,14 @@ TEST(PreviewSticker, AStickerShowsInThePreviewAsTheExportDrawsIt) {
         const double frame_time = std::round(t * 30) / 30;
         ASSERT_NEAR(t, frame_time, 1e-6);  // the canvas shows the player's frame times
         EXPECT_GT(drawn_pixels(shown, square), 800);
-        EXPECT_LT(difference(shown, frame_at(done->output_path, frame_time), square), 20.0);
+        EXPECT_LT(difference(shown, frame_at(file, frame_time), square), 20.0);
     }
 }
 
 // The top layer is always there but costs nothing while nothing is on it: a paused preview without
 // a sticker on screen repaints none of it as the view is rebuilt; with one on screen it does.
-TEST(PreviewSticker, TheEmptyTopLayerRepaintsNothing) {
-    compositor::renders::register_canvas_editing_routines();
-    compositor::lottie::register_lottie_player();
-    const fs::path clip = grey_clip();
-    ASSERT_FALSE(clip.empty());
-    FakeZenity zenity;
-    auto opener = std::make_shared<ScriptedOpener>();
-    opener->duration = 4;
-    JourneyDriver d(journey_editor(opener));
-    zenity.answer_video(clip);
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
+TEST_F(PreviewSticker, TheEmptyTopLayerRepaintsNothing) {
+    auto& d = *this->d;
     const auto layer_state = [&]() -> ui::WidgetState* {
         ui::Node* n = d.find("preview.animations");
         return n ? d.runtime().widgets().find(n->path) : nullptr;
@@ -267,11 +257,7 @@ TEST(PreviewSticker, TheEmptyTopLayerRepaintsNothing) {
     ASSERT_TRUE(layer_state());
     EXPECT_FALSE(repainted_after_rebuilds());
 
-    ASSERT_TRUE(d.click("rail_Animations"));
-    ASSERT_TRUE(d.click("Add Track"));
-    ASSERT_TRUE(d.click("Add Animation"));
-    ASSERT_TRUE(d.click("Trophy"));
-    ASSERT_TRUE(d.click("Apply"));
+    add_trophy();
     set_playhead(d, "1.0");
     ASSERT_TRUE(compositor::overlay::animation_clips_on_screen(d.state().overlay_canvas.animation_tracks,
                                                                d.state().overlay_canvas.current_time));

@@ -32,6 +32,7 @@ constexpr ui::Color kLabel{1.0f, 0.82f, 0.48f, 1.0f};
 constexpr ui::Color kCompleted{1.0f, 0.18f, 0.16f, 1.0f};
 constexpr ui::Color kSide{0.012f, 0.105f, 0.205f, 1.0f};
 constexpr ui::Color kRim{0.34f, 0.92f, 1.0f, 1.0f};
+constexpr ui::Color kFlame{0.2f, 0.7f, 1.0f, 1.0f};
 constexpr ui::Color kWind{0.35f, 0.75f, 0.95f, 1.0f};
 constexpr ui::Color kStars{0.16f, 0.68f, 1.0f, 1.0f};
 constexpr ui::Color kFire{1.0f, 0.48f, 0.1f, 1.0f};
@@ -242,6 +243,16 @@ ui::Element voxel_luxe_section(const AppState& state, const OverlayElement& e) {
                                         Message{StyleMessage::Toggle{StyleToggle::ToggleRetroPixelFire, !fire, e.id}},
                                         std::move(fire_rows)));
         } else {
+            const bool flame = s.voxel_luxe_flame_enabled.value_or(false);
+            std::vector<ui::Element> flame_rows;
+            flame_rows.push_back(threshold_row(state, e, ThresholdField::FlamePeak, s.voxel_luxe_flame_peak_value));
+            flame_rows.push_back(
+                group_color_row("Flame Color", s.voxel_luxe_flame_color, kFlame,
+                                Message{StyleMessage::PickColour{StyleColour::ChangeThreeDDigitalFlameColor, e.id}},
+                                Message{StyleMessage::Colour{StyleColour::ChangeThreeDDigitalFlameColor, e.id, std::nullopt}}));
+            rows.push_back(effect_group(state, "Energy Flame", "voxel_luxe.flame", flame,
+                                        Message{StyleMessage::Toggle{StyleToggle::ToggleThreeDDigitalEnergyFlame, !flame, e.id}},
+                                        std::move(flame_rows)));
             const bool wind = s.voxel_luxe_wind_enabled.value_or(false);
             std::vector<ui::Element> wind_rows;
             wind_rows.push_back(threshold_row(state, e, ThresholdField::WindPeak, s.voxel_luxe_wind_peak_value));

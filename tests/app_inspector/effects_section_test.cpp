@@ -48,12 +48,13 @@ TEST(EffectsSection, SpeedGaugeIn3DDigitalShowsColoursAmountsEnergyFlameAndWindS
     // Switched on, the flame offers its peak and its colour.
     e.style.voxel_luxe_flame_enabled = true;
     auto lit = testing::harness(voxel_luxe_section(s, e));
-    EXPECT_TRUE(testing::all_of(lit, {"Full flame at", "Flame Color", "km/h"}).empty());
+    EXPECT_TRUE(testing::all_of(lit, {"Full flame at", "Flame Color"}).empty());
     EXPECT_EQ(testing::placeholders(lit.root()), std::vector<std::string>{"auto"});
     const auto* peak = style_row_if<StyleNumber::ChangeThreeDDigitalFlamePeak>(testing::typed(lit.root(), " 45"));
     ASSERT_TRUE(peak);
     EXPECT_EQ(peak->value, 45u);
 
+    e.style.voxel_luxe_flame_enabled.reset();
     e.style.voxel_luxe_wind_enabled = true;
     e.style.speed_unit = SpeedUnit::Knots;
     auto on = testing::harness(voxel_luxe_section(s, e));

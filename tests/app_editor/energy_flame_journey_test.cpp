@@ -6,14 +6,12 @@
 
 #include "common/review_png.h"
 #include "common/source_paths.h"
-#include "common/tone_clip.h"
 #include "compositor/gpu_effects/offscreen_target.h"
 #include "editor_gestures.h"
+#include "export_driving.h"
 #include "gpu/context.h"
 #include "gpu/pipelines.h"
-#include "menu_driving.h"
-#include "platform/process.h"
-#include "scroll_into_view.h"
+#include "journey_steps.h"
 
 namespace corvanta::app {
 namespace {
@@ -25,49 +23,15 @@ using compositor::layout::OverlayType;
 
 constexpr int kW = 640, kH = 360;
 
-// A flat grey clip with sound, the size of the export's frames read back below.
-fs::path grey_clip(const std::string& name, int seconds) {
-    const fs::path out = test_home() / name;
-    if (fs::exists(out)) return out;
-    auto r = platform::run_process(corvanta::testing::tone_clip_command("color=c=0x404040:size=640x360:rate=30", seconds, out));
-    return r && r->exit_code == 0 ? out : fs::path{};
-}
-
-const OverlayElement* element_of(const AppState& s, const ElementId& id) {
-    for (const auto& e : s.overlay_canvas.layout.elements)
-        if (e.id == id) return &e;
-    return nullptr;
-}
-
-// A rectangle in whole pixels.
-struct Box {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
 // The element's rectangle on a picture of w x h, grown upwards by its own height (where the
 // flame rises) and kept inside the picture.
-Box flame_box(const AppState& s, const ElementId& id, float w, float h, float x = 0, float y = 0) {
+Region flame_box(const AppState& s, const ElementId& id, float w, float h, float x = 0, float y = 0) {
     const auto& canvas = s.overlay_canvas;
     const auto* e = element_of(s, id);
     if (!e) return {};
     const auto r = canvas.element_rect(*e, w, h, canvas.video_aspect_or_default());
     return {std::max(0, int(x + r.x)), std::max(0, int(y + r.y - r.h)), std::min(int(x + w), int(x + r.x + r.w)),
             std::min(int(y + h), int(y + r.y + r.h))};
-}
-
-// Pixels of the box that differ between two pictures of the given row length and channel count.
-int differing(const std::string& a, const std::string& b, int width, int channels, Box box) {
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x) {
-            const std::size_t at = (static_cast<std::size_t>(y) * width + x) * channels;
-            int d = 0;
-            for (int c = 0; c < channels; ++c)
-                d += std::abs(static_cast<unsigned char>(a[at + c]) - static_cast<unsigned char>(b[at + c]));
-            n += d > 60;
-        }
-    return n;
 }
 
 // What the preview's voxel-luxe layer of the element draws now, in a window-sized RGBA picture
@@ -100,36 +64,19 @@ std::string preview_picture(Driver& d, const ElementId& id) {
 }
 
 // The box of the flame on the preview's window picture: the layer covers the preview's area.
-Box preview_box(Driver& d, const ElementId& id) {
+Region preview_box(Driver& d, const ElementId& id) {
     const auto area = placed(d, "preview.voxel_luxe." + id.to_string());
     if (!area) return {};
     return flame_box(d.state(), id, area->width, area->height, area->x, area->y);
-}
-
-// The frame at `t`, scaled to kW x kH, as RGB bytes.
-std::string frame_at(const fs::path& file, double t) {
-    auto r =
-        platform::run_process({"ffmpeg", "-v", "error", "-ss", std::to_string(t), "-i", file.string(), "-frames:v", "1", "-s",
-                               std::to_string(kW) + "x" + std::to_string(kH), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
-    return r && r->exit_code == 0 ? r->stdout_text : std::string();
 }
 
 // File > Export Video..., started with the dialog's Export button; the file once written, moved to
 // `keep` so the next export does not meet it.
 fs::path export_video(Driver& d, const fs::path& keep) {
     EXPECT_TRUE(click_menu(d, "File", "Export Video..."));
-    EXPECT_TRUE(d.state().export_session.dialog);
-    if (!d.state().export_session.dialog) return {};
-    EXPECT_TRUE(d.click("export_start"));
-    EXPECT_TRUE(run_until(
-        d, [](const AppState& s) { return s.export_session.status.in_progress(); }, 5s));
-    EXPECT_TRUE(run_until(
-        d, [](const AppState& s) { return !s.export_session.status.in_progress(); }, 300s));
-    const auto& dialog = d.state().export_session.dialog;
-    const auto* done = dialog ? dialog->job_state.get_if<ExportJobState::Completed>() : nullptr;
-    EXPECT_TRUE(done) << "the export did not complete";
-    if (!done) return {};
-    fs::rename(done->output_path, keep);
+    const fs::path written = export_from_dialog(d);
+    if (written.empty()) return {};
+    fs::rename(written, keep);
     d.click("Done");
     run_until(
         d, [](const AppState& s) { return !s.export_session.dialog; }, 2s);
@@ -154,8 +101,6 @@ TEST_F(EnergyFlameJourney, SwitchedOnInTheInspectorItBurnsInThePreviewAndTheExpo
     constexpr int kSeconds = 2;
     const fs::path clip = grey_clip("flame.mp4", kSeconds);
     ASSERT_FALSE(clip.empty());
-    zenity.answer_video(clip);
-    zenity.answer_telemetry(make_gpx("flame.gpx", 60));
     opener->duration = kSeconds;
     opener->width = kW, opener->height = kH;
     JourneyStart start;
@@ -170,10 +115,7 @@ TEST_F(EnergyFlameJourney, SwitchedOnInTheInspectorItBurnsInThePreviewAndTheExpo
     JourneyDriver d(journey_editor(opener, start));
     fs::create_directories(test_home() / "flame_exports");
 
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    open_clip_and_ride(d, zenity, clip, make_gpx("flame.gpx", 60));
     const auto one_second = ruler_point(d, 1.0);
     ASSERT_TRUE(one_second);
     d.click(*one_second);
@@ -190,7 +132,7 @@ TEST_F(EnergyFlameJourney, SwitchedOnInTheInspectorItBurnsInThePreviewAndTheExpo
               compositor::style::SpeedometerStyle::VoxelLuxe);
     const std::string unlit = preview_picture(d, id);
     ASSERT_FALSE(unlit.empty());
-    const Box on_preview = preview_box(d, id);
+    const Region on_preview = preview_box(d, id);
     const int window_width = int(d.runtime().window().width);
 
     // Switched on: the group opens with its peak and colour, and the preview burns.
@@ -205,7 +147,7 @@ TEST_F(EnergyFlameJourney, SwitchedOnInTheInspectorItBurnsInThePreviewAndTheExpo
     for (const auto& [name, picture] : {std::pair{"energy_flame_off.png", &unlit}, std::pair{"energy_flame_on.png", &lit}})
         corvanta::testing::write_review_png_over(name, {picture->begin(), picture->end()}, int(window.width), int(window.height),
                                                  {0x40, 0x40, 0x40});
-    EXPECT_GT(differing(unlit, lit, window_width, 4, on_preview), 200) << "the preview draws no flame";
+    EXPECT_GT(differing_pixels(unlit, lit, window_width, 4, on_preview), 200) << "the preview draws no flame";
     const fs::path burning = export_video(d, test_home() / "flame_exports" / "burning.mp4");
     ASSERT_FALSE(burning.empty());
 
@@ -213,19 +155,19 @@ TEST_F(EnergyFlameJourney, SwitchedOnInTheInspectorItBurnsInThePreviewAndTheExpo
     ASSERT_TRUE(click_menu(d, "Edit", "Undo Toggle 3D Digital Energy Flame"));
     EXPECT_FALSE(element_of(d.state(), id)->style.voxel_luxe_flame_enabled);
     EXPECT_FALSE(d.find("Full flame at"));
-    EXPECT_LT(differing(unlit, preview_picture(d, id), window_width, 4, on_preview), 20) << "the undo left a flame";
+    EXPECT_LT(differing_pixels(unlit, preview_picture(d, id), window_width, 4, on_preview), 20) << "the undo left a flame";
     const fs::path out = export_video(d, test_home() / "flame_exports" / "out.mp4");
     ASSERT_FALSE(out.empty());
 
-    const Box in_frame = flame_box(d.state(), id, kW, kH);
+    const Region in_frame = flame_box(d.state(), id, kW, kH);
     ASSERT_LT(in_frame.x0, in_frame.x1);
     for (double t : {0.5, 1.5}) {
-        const std::string with = frame_at(burning, t), without = frame_at(out, t);
+        const std::string with = frame_at(burning, t, kW, kH), without = frame_at(out, t, kW, kH);
         ASSERT_EQ(with.size(), std::size_t(kW * kH * 3)) << t;
-        const int inside = differing(with, without, kW, 3, in_frame);
+        const int inside = differing_pixels(with, without, kW, 3, in_frame);
         EXPECT_GT(inside, 100) << "the export draws no flame at " << t;
         // The files differ where the flame burns, not elsewhere.
-        EXPECT_GE(2 * inside, differing(with, without, kW, 3, {0, 0, kW, kH})) << t;
+        EXPECT_GE(2 * inside, differing_pixels(with, without, kW, 3, {0, 0, kW, kH})) << t;
     }
 }
 

@@ -5,8 +5,8 @@
 
 #include "common/recording_analytics.h"
 #include "editor_gestures.h"
+#include "journey_steps.h"
 #include "menu_driving.h"
-#include "scroll_into_view.h"
 
 namespace corvanta::app {
 namespace {
@@ -16,12 +16,12 @@ using compositor::layout::ElementId;
 using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
 
-const OverlayElement& element_of(const AppState& s, const ElementId& id) {
-    for (const auto& e : s.overlay_canvas.layout.elements)
-        if (e.id == id) return e;
+// The overlay with the id, which the journey never removes.
+const OverlayElement& overlay(const AppState& s, const ElementId& id) {
+    const OverlayElement* e = element_of(s, id);
+    EXPECT_TRUE(e) << "no element " << id.to_string();
     static const OverlayElement none{};
-    ADD_FAILURE() << "no element " << id.to_string();
-    return none;
+    return e ? *e : none;
 }
 
 class OverlayLockJourney : public ::testing::Test {
@@ -37,12 +37,7 @@ protected:
     // A clip and a ride through Open Video and File > Import Telemetry..., then the layout edited
     // with the speed gauge selected from its row; its id.
     ElementId editing_the_speed_gauge(Driver& d) {
-        zenity.answer_video(make_clip("lock.mp4", 1));
-        zenity.answer_telemetry(make_gpx("lock.gpx", 30));
-        EXPECT_TRUE(d.click("Open Video"));
-        EXPECT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
-        EXPECT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-        EXPECT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+        open_clip_and_ride(d, zenity, make_clip("lock.mp4", 1), make_gpx("lock.gpx", 30));
         EXPECT_TRUE(start_layout_editing(d));
         ElementId id;
         for (const auto& e : d.state().overlay_canvas.layout.elements)
@@ -55,10 +50,10 @@ protected:
     // Whether a drag of the overlay on the preview moved it; a later drag goes the other way, so
     // the overlay never runs into the frame's edge.
     bool drag_moves(Driver& d, const ElementId& id) {
-        const auto before = element_of(d.state(), id).position;
+        const auto before = overlay(d.state(), id).position;
         const float dx = (dragged_++ % 2 == 0) ? 80.0f : -80.0f;
         EXPECT_TRUE(drag_overlay(d, id, dx, 30));
-        const auto after = element_of(d.state(), id).position;
+        const auto after = overlay(d.state(), id).position;
         return after.x != before.x || after.y != before.y;
     }
 
@@ -77,30 +72,30 @@ protected:
 TEST_F(OverlayLockJourney, ALockedOverlayKeepsItsPlaceUnderADragAndMovesOnceUnlocked) {
     JourneyDriver d(application());
     const ElementId id = editing_the_speed_gauge(d);
-    ASSERT_FALSE(element_of(d.state(), id).locked);
+    ASSERT_FALSE(overlay(d.state(), id).locked);
     ASSERT_TRUE(drag_moves(d, id)) << "an unlocked overlay follows the drag";
 
     // The inspector's switch, taken back from the Edit menu.
     ASSERT_TRUE(d.click("Lock Position"));
-    EXPECT_TRUE(element_of(d.state(), id).locked);
+    EXPECT_TRUE(overlay(d.state(), id).locked);
     EXPECT_EQ(shown_text(d, "edit.undo"), "Undo Toggle Lock");
     EXPECT_FALSE(drag_moves(d, id)) << "a locked overlay moved";
     EXPECT_EQ(d.state().editor.selected_overlay, id) << "a press on a locked overlay still selects it";
     ASSERT_TRUE(click_menu(d, "Edit", "Undo Toggle Lock"));
-    EXPECT_FALSE(element_of(d.state(), id).locked);
+    EXPECT_FALSE(overlay(d.state(), id).locked);
     EXPECT_TRUE(drag_moves(d, id));
 
     // The row's menu locks it and then offers to unlock it.
     ASSERT_TRUE(open_row_menu(d, id));
     ASSERT_TRUE(d.click("overlay_menu.lock"));
-    EXPECT_TRUE(element_of(d.state(), id).locked);
+    EXPECT_TRUE(overlay(d.state(), id).locked);
     EXPECT_FALSE(drag_moves(d, id));
     if (!d.find("overlay_menu.lock")) {
         ASSERT_TRUE(open_row_menu(d, id));
     }
     ASSERT_TRUE(d.find("Unlock Position"));
     ASSERT_TRUE(d.click("overlay_menu.lock"));
-    EXPECT_FALSE(element_of(d.state(), id).locked);
+    EXPECT_FALSE(overlay(d.state(), id).locked);
     EXPECT_TRUE(drag_moves(d, id));
 }
 
@@ -115,7 +110,7 @@ TEST_F(OverlayLockJourney, TheInspectorAndTheRowMenuHideAnOverlay) {
 
     // The inspector's switch hides it and keeps it selected, so the same switch shows it again.
     ASSERT_TRUE(d.click("Visible"));
-    EXPECT_FALSE(element_of(d.state(), id).visible);
+    EXPECT_FALSE(overlay(d.state(), id).visible);
     EXPECT_EQ(d.state().editor.selected_overlay, id);
     EXPECT_FALSE(d.find("overlay_row." + id.to_string())) << "the list shows visible overlays only";
     ASSERT_EQ(count(), 1u);
@@ -123,16 +118,16 @@ TEST_F(OverlayLockJourney, TheInspectorAndTheRowMenuHideAnOverlay) {
     EXPECT_FALSE(analytics->events.back().properties.find("visible")->as_bool());
     EXPECT_EQ(shown_text(d, "edit.undo"), "Undo Toggle Visibility");
     ASSERT_TRUE(d.click("Visible"));
-    EXPECT_TRUE(element_of(d.state(), id).visible);
+    EXPECT_TRUE(overlay(d.state(), id).visible);
     EXPECT_TRUE(analytics->events.back().properties.find("visible")->as_bool());
 
     // The row's menu hides it and leaves nothing selected; Undo brings it back.
     ASSERT_TRUE(open_row_menu(d, id));
     ASSERT_TRUE(d.click("overlay_menu.hide"));
-    EXPECT_FALSE(element_of(d.state(), id).visible);
+    EXPECT_FALSE(overlay(d.state(), id).visible);
     EXPECT_FALSE(d.state().editor.selected_overlay);
     ASSERT_TRUE(click_menu(d, "Edit", "Undo Toggle Visibility"));
-    EXPECT_TRUE(element_of(d.state(), id).visible);
+    EXPECT_TRUE(overlay(d.state(), id).visible);
     EXPECT_TRUE(d.find("overlay_row." + id.to_string()));
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json/value.h"
-#include "menu_driving.h"
+#include "journey_steps.h"
 
 namespace corvanta::app {
 namespace {
@@ -42,12 +42,7 @@ protected:
 
 TEST_F(TelemetryDiagnosticsJourney, WrittenFromTheFilesTabAndReadBack) {
     JourneyDriver d(application());
-    zenity.answer_video(make_clip("diagnostics.mp4", 2));
-    zenity.answer_telemetry(make_gpx("diagnostics_a.gpx", 40));
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
-    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    open_clip_and_ride(d, zenity, make_clip("diagnostics.mp4", 2), make_gpx("diagnostics_a.gpx", 40));
     ASSERT_TRUE(d.click("rail_Files"));
 
     const fs::path first = test_home() / "diagnostics" / "one ride.json";

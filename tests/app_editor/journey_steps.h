@@ -1,10 +1,12 @@
 #pragma once
-// Scrolling a panel with the wheel, as a user does, until an element of it shows whole.
+// Steps of the journeys through the editor's window: a clip and a ride opened through their
+// dialogs, a panel scrolled with the wheel until an element of it shows whole, and the overlay an
+// id names.
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "journey_editor.h"
+#include "menu_driving.h"
 #include "ui/traverse.h"
 
 namespace corvanta::app::editor_testing {
@@ -30,6 +32,23 @@ inline bool scroll_into_view(Driver& d, std::string_view id) {
         d.input(ui::WheelScrolled{shown.center(), 0, below ? -1.0f : 1.0f});
     }
     return false;
+}
+
+// Open Video and File > Import Telemetry..., each answered by the stand-in zenity.
+inline void open_clip_and_ride(Driver& d, FakeZenity& zenity, const fs::path& clip, const fs::path& ride) {
+    zenity.answer_video(clip);
+    zenity.answer_telemetry(ride);
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+}
+
+// The layout's overlay with the id, or null.
+inline const compositor::layout::OverlayElement* element_of(const AppState& s, const compositor::layout::ElementId& id) {
+    for (const auto& e : s.overlay_canvas.layout.elements)
+        if (e.id == id) return &e;
+    return nullptr;
 }
 
 }  // namespace corvanta::app::editor_testing

@@ -1,0 +1,71 @@
+#pragma once
+// Exports as a user starts them, and the frames of the files they write: a grey clip whose every
+// non-grey pixel is overlay, the export dialog's Export button, and a frame read back by ffmpeg.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "common/tone_clip.h"
+#include "journey_editor.h"
+#include "platform/process.h"
+
+namespace corvanta::app::editor_testing {
+
+// A flat grey 640 x 360 clip with sound: everything that is not grey in an exported frame is overlay.
+inline fs::path grey_clip(const std::string& name, int seconds) {
+    const fs::path out = test_home() / name;
+    if (fs::exists(out)) return out;
+    auto r = platform::run_process(corvanta::testing::tone_clip_command("color=c=0x404040:size=640x360:rate=30", seconds, out));
+    return r && r->exit_code == 0 ? out : fs::path{};
+}
+
+// The frame at `t`, scaled to w x h, as RGB bytes.
+inline std::string frame_at(const fs::path& file, double t, int w, int h) {
+    auto r =
+        platform::run_process({"ffmpeg", "-v", "error", "-ss", std::to_string(t), "-i", file.string(), "-frames:v", "1", "-s",
+                               std::to_string(w) + "x" + std::to_string(h), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    return r && r->exit_code == 0 ? r->stdout_text : std::string();
+}
+
+// A rectangle of a picture in whole pixels, [x0, x1) x [y0, y1).
+struct Region {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Pixels of the region that differ between two pictures of `width` pixels a row and `channels`
+// bytes a pixel (summed channel difference above 60); -1 when their sizes differ.
+inline int differing_pixels(const std::string& a, const std::string& b, int width, int channels, Region r) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * width + x) * channels;
+            int d = 0;
+            for (int c = 0; c < channels; ++c)
+                d += std::abs(static_cast<unsigned char>(a[at + c]) - static_cast<unsigned char>(b[at + c]));
+            n += d > 60;
+        }
+    return n;
+}
+
+// Starts the open dialog with its Export button and waits for the file.
+inline fs::path export_from_dialog(Driver& d) {
+    using namespace std::chrono_literals;
+    EXPECT_TRUE(d.state().export_session.dialog);
+    if (!d.state().export_session.dialog) return {};
+    EXPECT_TRUE(d.click("export_start"));
+    EXPECT_TRUE(run_until(
+        d, [](const AppState& s) { return s.export_session.status.in_progress(); }, 5s));
+    EXPECT_TRUE(run_until(
+        d, [](const AppState& s) { return !s.export_session.status.in_progress(); }, 180s));
+    const auto& dialog = d.state().export_session.dialog;
+    if (!dialog) return {};
+    const auto* done = dialog->job_state.get_if<ExportJobState::Completed>();
+    EXPECT_TRUE(done) << (d.state().export_session.status.is<ExportRunStatus::Failed>()
+                              ? d.state().export_session.status.get_if<ExportRunStatus::Failed>()->message
+                              : "not completed");
+    return done ? done->output_path : fs::path{};
+}
+
+}  // namespace corvanta::app::editor_testing

@@ -103,17 +103,7 @@ TEST_F(EnergyFlameJourney, SwitchedOnInTheInspectorItBurnsInThePreviewAndTheExpo
     ASSERT_FALSE(clip.empty());
     opener->duration = kSeconds;
     opener->width = kW, opener->height = kH;
-    JourneyStart start;
-    start.preferences = [](preferences::AppPreferences& p) {
-        preferences::LastExportSettings last;  // small and quick
-        last.quality = ExportQuality::Low720p;
-        last.quality_level = ExportQualityLevel::Smallest;
-        last.hardware_acceleration = false;
-        p.export_.last_settings = last;
-        p.export_.output_dir = test_home() / "flame_exports";
-    };
-    JourneyDriver d(journey_editor(opener, start));
-    fs::create_directories(test_home() / "flame_exports");
+    JourneyDriver d(journey_editor(opener, quick_exports_into(test_home() / "flame_exports")));
 
     open_clip_and_ride(d, zenity, clip, make_gpx("flame.gpx", 60));
     const auto one_second = ruler_point(d, 1.0);

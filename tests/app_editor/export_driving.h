@@ -20,6 +20,22 @@ inline fs::path grey_clip(const std::string& name, int seconds) {
     return r && r->exit_code == 0 ? out : fs::path{};
 }
 
+// A returning user's start whose last export was small and quick (720p, smallest, software
+// encoding) into `folder`, which is made.
+inline JourneyStart quick_exports_into(const fs::path& folder) {
+    fs::create_directories(folder);
+    JourneyStart start;
+    start.preferences = [folder](preferences::AppPreferences& p) {
+        preferences::LastExportSettings last;
+        last.quality = ExportQuality::Low720p;
+        last.quality_level = ExportQualityLevel::Smallest;
+        last.hardware_acceleration = false;
+        p.export_.last_settings = last;
+        p.export_.output_dir = folder;
+    };
+    return start;
+}
+
 // The frame at `t`, scaled to w x h, as RGB bytes.
 inline std::string frame_at(const fs::path& file, double t, int w, int h) {
     auto r =

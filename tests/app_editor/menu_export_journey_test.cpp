@@ -66,18 +66,7 @@ TEST_F(MenuExportJourney, FileMenuAndCtrlEExportTheClipWithTheRidesValues) {
     zenity.answer_telemetry(stepped_ride("menu_export.gpx"));
     opener->duration = kSeconds;
     opener->width = 640, opener->height = 360;
-    JourneyStart start;
-    start.preferences = [](preferences::AppPreferences& p) {
-        // Remembered from an earlier export: small and quick.
-        preferences::LastExportSettings last;
-        last.quality = ExportQuality::Low720p;
-        last.quality_level = ExportQualityLevel::Smallest;
-        last.hardware_acceleration = false;
-        p.export_.last_settings = last;
-        p.export_.output_dir = test_home() / "exports";
-    };
-    JourneyDriver d(journey_editor(opener, start));
-    fs::create_directories(test_home() / "exports");
+    JourneyDriver d(journey_editor(opener, quick_exports_into(test_home() / "exports")));
 
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));

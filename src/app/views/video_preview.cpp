@@ -167,6 +167,14 @@ ui::Element video_preview(const AppState& state) {
     stack.width(ui::Length::fill()).height(ui::Length::fill());
     auto frame = filled(stack);
     frame.padding(1).background({0.05f, 0.05f, 0.06f, 1}).border({look::kHairline, 1, 0}).id("preview");
+    // A Move dragged from the Moves tab lands at the playhead while the pointer is over the picture,
+    // controls on it included; leaving it for any other part of the window says so too. From the
+    // press on: the move that starts the drag can already reach the picture.
+    if (state.camera.move_drag) {
+        using CM = CameraMessage;
+        frame.on_enter(Message{Message::Camera{CM{CM::MoveDragOverPicture{true}}}})
+            .on_exit(Message{Message::Camera{CM{CM::MoveDragOverPicture{false}}}});
+    }
     return frame;
 }
 

@@ -369,8 +369,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
     // Also when empty, so that the canvas drops the previous project's tracks.
     state.overlay_canvas.set_animation_tracks(store.tracks);
 
-    const auto range = handlers::route_range_for_span(state, state.document.in_point, state.document.out_point);
-    state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
+    handlers::refresh_export_range(state);
     handlers::rebuild_route_map_paths(state);
     handlers::refresh_all_derived_profiles(state);
     handlers::refresh_kelvo_parameter_values(state);

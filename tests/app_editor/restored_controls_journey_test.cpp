@@ -4,11 +4,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "app_editor/editor_gestures.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
 #include "compositor/presets/builtin_presets.h"
 #include "ui/timeline/canvas.h"
-#include "ui/tree_query.h"
 
 namespace corvanta::app {
 namespace {
@@ -21,17 +21,9 @@ struct HeldCtrl {
     ~HeldCtrl() { SDL_SetModState(KMOD_NONE); }
 };
 
-std::optional<ui::Rect> rect_of(Driver& d, std::string_view id) {
-    ui::Node* n = d.find(id);
-    if (!n) return std::nullopt;
-    const auto chain = ui::locate(d.runtime().tree(), n->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    if (chain.empty()) return std::nullopt;
-    return chain.back().rect;
-}
-
 // A point of the timeline widget at timeline time t and height y in the widget.
 std::optional<ui::Point> on_timeline(Driver& d, double t, float y) {
-    const auto widget = rect_of(d, "timeline.widget");
+    const auto widget = placed(d, "timeline.widget");
     if (!widget) return std::nullopt;
     return ui::Point{widget->x + d.state().editor.timeline_canvas.x_of(t), widget->y + y};
 }
@@ -210,7 +202,7 @@ TEST_F(RestoredControlsJourney, TheInspectorsPresetPanelAppliesSavesAndOffersEac
          [](JourneyDriver& d) {
              ASSERT_TRUE(d.find("preset_panel.menu.Duplicate"));
              EXPECT_FALSE(d.find("preset_panel.menu.Delete..."));  // a built-in preset is kept
-             const auto timeline = rect_of(d, "timeline.widget");
+             const auto timeline = placed(d, "timeline.widget");
              ASSERT_TRUE(timeline);
              d.move(timeline->center());
          },

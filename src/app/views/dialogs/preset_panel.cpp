@@ -3,7 +3,6 @@
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/drawer.h"
-#include "app/views/kit/forms.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/sidebar_icons.h"
@@ -104,16 +103,8 @@ ui::Element preset_panel(const AppState& state) {
     auto title = ui::row({svg_icon(sidebar_icons::grid(), 16, bs::ACCENT), hgap(8), ui::text("Presets").size(14).color(bs::TEXT),
                           ui::horizontal_space(), close});
     title.align_y(ui::Align::Center).width(Length::fill());
-    auto header = ui::row({drawer_header_button(icons::document(), "Import", preset(PresetMessage::Import{})),
-                           drawer_header_button(icons::bookmark(), "Save Layout", preset(PresetMessage::OpenSaveDialog{}))});
-    header.spacing(4);
-
-    ui::Element body;
-    if (const auto& pending = state.editor.presets.pending_deletion) {
-        body =
-            confirm_dialog("Delete Preset?", "\"" + pending->second + "\" will be permanently deleted.", std::nullopt, "Cancel",
-                           "Delete", preset(PresetMessage::CancelDelete{}), preset(PresetMessage::ConfirmDelete{pending->first}));
-    } else {
+    auto body = preset_delete_question(state);
+    if (!body) {
         std::vector<PanelRow> user, builtin;
         for (const auto& p : state.editor.presets.user_presets) user.push_back({&p, true});
         const auto& shipped = compositor::layout::preset::builtin::builtin_layout_presets();
@@ -123,7 +114,7 @@ ui::Element preset_panel(const AppState& state) {
         col.width(Length::fill());
         body = col;
     }
-    auto panel = ui::column({title, vgap(8), header, vgap(16), body});
+    auto panel = ui::column({title, vgap(8), preset_header_buttons(), vgap(16), std::move(*body)});
     panel.width(Length::fill()).id("preset_panel");
     return panel;
 }

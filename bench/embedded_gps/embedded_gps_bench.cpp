@@ -105,6 +105,7 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
     namespace sr = test::speed_rides;
     const sr::ErrorCase& e = sr::kErrorCases[static_cast<std::size_t>(state.range(0))];
     const bool whole_seconds = state.range(1) != 0;
+    const sr::Placing placing = whole_seconds ? sr::Placing::WholeSeconds : sr::Placing::Spread;
     const auto draws = static_cast<unsigned>(std::max<std::int64_t>(1, state.range(2)));
     struct Prepared {
         sr::Ride ride, other;
@@ -133,7 +134,7 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
                 for (const double length : sr::kClipLengths) {
                     const unsigned seed = p.seed + 100000 * draw;
                     for (const sr::Found& f :
-                         sr::sync_clips(p.ride, p.bike, e.error, length, seed, align, nullptr, whole_seconds)) {
+                         sr::sync_clips(p.ride, p.bike, e.error, length, seed, align, nullptr, placing)) {
                         if (length >= 120)
                             long_errors.push_back(std::fabs(f.error)), lowest_long = std::fmin(lowest_long, f.confidence);
                         else if (length >= 60)
@@ -141,7 +142,7 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
                         ++syncs;
                     }
                     for (const sr::Found& f :
-                         sr::sync_clips(p.ride, p.bike, e.error, length, seed + 3, align, &p.other, whole_seconds))
+                         sr::sync_clips(p.ride, p.bike, e.error, length, seed + 3, align, &p.other, placing))
                         other_best = std::fmax(other_best, f.confidence), ++syncs;
                 }
     }

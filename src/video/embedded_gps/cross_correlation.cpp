@@ -25,15 +25,16 @@ constexpr double kClearMatch = 5.0;
 // Seconds by which two GPS clocks may disagree, resampling included.
 constexpr std::ptrdiff_t kClockAgreement = 2;
 // Places read again on the recorded samples.
-constexpr std::size_t kCandidates = 8;
+constexpr std::size_t kCandidates = 5;
 // Squared speed difference (m/s) two GPS recordings of one ride keep at best.
 constexpr double kNoiseFloor = 0.005;
 // How sure a match can be is also bounded by its own difference against this, (m/s)^2: two
 // recordings of one ride differ by a few hundredths once the camera's scale and drift are allowed,
 // so a match a tenth off scores 5 at most, however much it stands out from the other places.
 constexpr double kSureError = 0.5;
-// Seconds by which a clip may reach past the ride's ends and still lie within it.
-constexpr double kCutSlack = 1.0;
+// How far a clip may reach past the ride's ends and still count as lying within it: a second, or
+// a twentieth of the clip.
+constexpr double kCutSlack = 1.0, kCutShare = 0.05;
 
 double unix_seconds(telemetry::UtcTime t) {
     return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count()) / 1000.0;
@@ -515,8 +516,8 @@ struct Search {
 
 // With `place` (a lag as on the series' grid) the search judges that place: it is read with the
 // others and taken, whatever its error.
-std::optional<Search> search(const std::vector<SpeedPair>& vp, const std::vector<SpeedPair>& bp, bool utc, double max_lag_seconds,
-                             std::optional<double> place = std::nullopt) {
+std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPair>& vp, const std::vector<SpeedPair>& bp,
+                             bool utc, double max_lag_seconds, std::optional<double> place = std::nullopt) {
     auto v = resample_1hz(vp), b = resample_1hz(bp);
     if (v.size() < k_min_samples || b.size() < k_min_samples) return std::nullopt;
     clamp_speeds(v);
@@ -612,7 +613,6 @@ std::optional<Search> search(const std::vector<SpeedPair>& vp, const std::vector
         }
     }
     const double fine_overlap = static_cast<double>(min_overlap) - 1.0;
-    FineReader reader(vp, bp);
     for (std::size_t i = 0; i < lags.size(); ++i) {
         const std::ptrdiff_t m = lags[i];
         const double e = msd[static_cast<std::size_t>(m - first)];
@@ -669,7 +669,8 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
         return std::nullopt;
     }
     const bool utc = on_utc(video, vp) && on_utc(bike, bp);
-    const auto found = search(vp, bp, utc, max_lag_seconds);
+    FineReader reader(vp, bp);
+    const auto found = search(reader, vp, bp, utc, max_lag_seconds);
     if (!found) return std::nullopt;
     if (found->matches.empty()) return Alignment{0.0, 0.0};
     const std::vector<FineMatch>& matches = found->matches;
@@ -681,18 +682,19 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // lies within the ride, judged as a clip of its own: a part of a clip fits more places than
     // the whole, and the other places were judged on the whole.
     {
-        const double start = bp.front().time - lag, end = start + (vp.back().time - vp.front().time);
-        if (start < bp.front().time - kCutSlack || end > bp.back().time + kCutSlack) {
+        const double length = vp.back().time - vp.front().time, start = bp.front().time - lag, end = start + length;
+        const double slack = std::fmax(kCutSlack, kCutShare * length);
+        if (bp.front().time - start > slack || end - bp.back().time > slack) {
             std::vector<SpeedPair> covered;
             for (const SpeedPair& p : vp)
                 if (const double t = p.time + base - lag; t >= bp.front().time && t <= bp.back().time) covered.push_back(p);
             std::optional<Search> part;
             if (covered.size() >= k_min_pairs)
-                part = search(covered, bp, utc, max_lag_seconds, lag - (covered.front().time - vp.front().time));
+                part = search(FineReader(covered, bp), covered, bp, utc, max_lag_seconds,
+                              lag - (covered.front().time - vp.front().time));
             confidence = part && !part->matches.empty() ? std::fmin(confidence, part->confidence) : 0.0;
         }
     }
-    FineReader reader(vp, bp);
     const double fine_overlap =
         static_cast<double>(std::max<std::size_t>(k_min_samples, std::min(found->video_samples, found->bike_samples) / 2)) - 1.0;
     // The smoothed reading finds the place and says how sure it is (its difference curve has no

@@ -87,6 +87,25 @@ TEST(SpeedSyncAccuracy, ClipsOfRealShapedRidesAreFoundAndOtherRidesRejected) {
     check_table(sr::Shape::RealShaped, bounds, true);
 }
 
+// Half a minute or a minute of once-a-second readings of another ride now and then agrees with some
+// stretch of a long ride; over 21 draws of the camera's noise none is taken, nor near it.
+TEST(SpeedSyncAccuracy, ShortOnceASecondClipsOfAnotherRideAreNeverTaken) {
+    for (const sr::RideCase& r : sr::kRides) {
+        const sr::Ride ride = sr::make_ride(r.hours * 3600, r.seed);
+        const sr::Ride other = sr::make_ride(r.hours * 3600, r.seed + 77);
+        const auto bike = sr::bike_recording(ride, r.seed + 1000);
+        for (const sr::ErrorCase& e : sr::kErrorCases) {
+            if (e.error.rate_hz > 1) continue;
+            for (const double length : {30.0, 60.0})
+                for (unsigned draw = 0; draw < 21; ++draw)
+                    for (const sr::Found& f :
+                         sr::sync_clips(ride, bike, e.error, length, r.seed + 3 + 100000 * draw, kAlign, &other))
+                        EXPECT_LE(f.confidence, kThreshold / 2)
+                            << r.hours << " h, " << e.name << ", " << length << " s, draw " << draw;
+        }
+    }
+}
+
 // The first table's rides, whose speed wanders every tenth of a second, held to what the sync
 // reached on them before the rides were shaped like real ones. Long clips meet the goal in every
 // case but 1 Hz clips with 0.2 m/s of white noise, which miss it by a few hundredths on clips whose

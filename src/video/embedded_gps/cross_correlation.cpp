@@ -26,8 +26,10 @@ constexpr double kClearMatch = 5.0;
 constexpr std::ptrdiff_t kClockAgreement = 2;
 // Places read again on the recorded samples.
 constexpr std::size_t kCandidates = 5;
-// Squared speed difference (m/s) two GPS recordings of one ride keep at best.
-constexpr double kNoiseFloor = 0.005;
+// Squared speed difference (m/s) two GPS recordings of one ride keep at best; a match of fewer
+// readings than this is held to a floor as much higher, since half a minute of once-a-second
+// readings of another ride agrees with some stretch of a long ride now and then.
+constexpr double kNoiseFloor = 0.005, kFewReadings = 60;
 // How sure a match can be is also bounded by its own difference against this, (m/s)^2: two
 // recordings of one ride differ by a few hundredths once the camera's scale and drift are allowed,
 // so a match a tenth off scores 5 at most, however much it stands out from the other places.
@@ -178,6 +180,7 @@ struct FineMatch {
     double msd = std::numeric_limits<double>::quiet_NaN();
     // What the fit of the camera's scale and drift took off the mean squared difference.
     double forgiven = 0;
+    double readings = 0;  // of the sparser recording, compared
     // The smaller of the two recordings' speed variances over the overlap: how much the
     // matched stretch can tell (none for a stop, however well two stops agree).
     double variance = 0;
@@ -425,6 +428,7 @@ public:
         }
         const double k = static_cast<double>(count);
         out.msd = std::fmax(0.0, squares) / k;
+        out.readings = k;
         double plain = 0;
         for (const PairSums& p : stretches) plain += p.uu - 2 * p.uw + p.ww;
         out.forgiven = std::fmax(0.0, plain / k - out.msd);
@@ -642,7 +646,8 @@ std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPa
         for (std::size_t j = 0; j < matches.size(); ++j)
             if (j != i && std::isfinite(matches[j].msd)) other = std::fmin(other, effective_error(matches[j]));
         if (!std::isfinite(other) || !std::isfinite(matches[i].msd)) return 0.0;
-        return std::fmin(std::fmin(other, matches[i].variance), kSureError) / (effective_error(matches[i]) + kNoiseFloor);
+        const double floor = kNoiseFloor * std::fmax(1.0, kFewReadings / std::fmax(matches[i].readings, 1.0));
+        return std::fmin(std::fmin(other, matches[i].variance), kSureError) / (effective_error(matches[i]) + floor);
     };
     if (judged) {
         out.chosen = *judged;

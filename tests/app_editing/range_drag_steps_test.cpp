@@ -1,0 +1,160 @@
+// Dragging the In/Out range is an undo step of its own: the Out handle on the ruler, the clip's edge
+// where Out sits on the video row and a telemetry track's trim handle each leave their own step,
+// whatever gesture came before, and Edit > Undo takes back only that drag. Driven pointer move by
+// pointer move over the laid-out window, the menu bar read and clicked as a user does.
+#include <gtest/gtest.h>
+
+#include "app_editor/menu_driving.h"
+#include "ui/timeline/canvas.h"
+#include "ui/timeline/hit_testing.h"
+#include "ui/tree_query.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+namespace tl = ui::timeline;
+
+class RangeDragSteps : public ScriptedPlayersJourney {
+protected:
+    std::unique_ptr<JourneyDriver> d;
+
+    // Two one-minute clips: the timeline runs to 2:00 and Out sits there.
+    void SetUp() override {
+        ScriptedPlayersJourney::SetUp();
+        zenity.answer_videos({make_clip("range_a.mp4", 1), make_clip("range_b.mp4", 1)});
+        d = std::make_unique<JourneyDriver>(menu_application(opener, [](AppState&) {}));
+        ASSERT_TRUE(d->click("Open Video"));
+        ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
+        d->advance(100ms, 10ms);
+        ASSERT_DOUBLE_EQ(state().document.out_point, 120.0);
+    }
+    void TearDown() override {
+        d.reset();
+        ScriptedPlayersJourney::TearDown();
+    }
+
+    const AppState& state() const { return d->state(); }
+    const tl::TimelineCanvas& canvas() const { return state().editor.timeline_canvas; }
+
+    ui::Point at(float x, float y) {
+        ui::Node* widget = d->find("timeline.widget");
+        EXPECT_TRUE(widget);
+        if (!widget) return {};
+        const auto chain = ui::locate(d->runtime().tree(), widget->path, d->runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        EXPECT_FALSE(chain.empty());
+        return chain.empty() ? ui::Point{} : ui::Point{chain.back().rect.x + x, chain.back().rect.y + y};
+    }
+
+    // Press at `from`, one pointer move per step to `to`, release; then the window's ticks.
+    void drag(ui::Point from, ui::Point to, int steps = 10) {
+        d->move(from);
+        d->input(ui::PointerPressed{from, ui::MouseButton::Left});
+        for (int i = 1; i <= steps; ++i) {
+            const float f = static_cast<float>(i) / static_cast<float>(steps);
+            d->move({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        }
+        d->input(ui::PointerReleased{to, ui::MouseButton::Left});
+        d->advance(100ms, 10ms);
+    }
+
+    // The Out handle on the ruler, dragged to `t`.
+    void drag_out_on_ruler(double t) { drag(at(canvas().x_of(canvas().export_end), 20), at(canvas().x_of(t), 20)); }
+    // The clip's edge where Out sits, on the video row.
+    void drag_out_on_clip_edge(double t) { drag(at(canvas().x_of(canvas().export_end), 48), at(canvas().x_of(t), 48)); }
+
+    void drag_second_clip(double by) {
+        const double start = state().document.timeline.clips[1].timeline_start;
+        drag(at(canvas().x_of(start + 20), 48), at(canvas().x_of(start + 20 + by), 48));
+    }
+
+    std::string undo_item() { return shown_text(*d, "edit.undo"); }
+    void undo_through_menu() { ASSERT_TRUE(click_menu(*d, "Edit", undo_item())); }
+};
+
+TEST_F(RangeDragSteps, AnOutDragAfterAClipDragIsItsOwnTrimVideoStep) {
+    // A short move: the timeline's end stays in view.
+    drag_second_clip(1.5);
+    const double moved_start = state().document.timeline.clips[1].timeline_start;
+    ASSERT_NEAR(moved_start, 61.5, 0.3);
+    EXPECT_EQ(undo_item(), "Undo Move Clip");
+    const double end = state().document.out_point;
+    const auto depth = state().lifecycle.undo_manager.undo_depth();
+
+    drag_out_on_ruler(end - 6);
+    EXPECT_NEAR(state().document.out_point, end - 6, 0.3);
+    EXPECT_EQ(undo_item(), "Undo Trim Video");
+    EXPECT_EQ(state().lifecycle.undo_manager.undo_depth(), depth + 1);
+
+    undo_through_menu();
+    EXPECT_DOUBLE_EQ(state().document.out_point, end) << "the undo gives back Out";
+    EXPECT_DOUBLE_EQ(state().document.timeline.clips[1].timeline_start, moved_start) << "and leaves the clip where it was moved";
+    EXPECT_EQ(undo_item(), "Undo Move Clip");
+    EXPECT_DOUBLE_EQ(canvas().export_end, end) << "the timeline draws Out where the document has it";
+}
+
+TEST_F(RangeDragSteps, TheClipsEdgeAtOutTrimsVideoAndTwoDragsAreTwoSteps) {
+    const auto depth = state().lifecycle.undo_manager.undo_depth();
+    drag_out_on_clip_edge(114);
+    EXPECT_NEAR(state().document.out_point, 114, 0.3);
+    EXPECT_DOUBLE_EQ(state().document.timeline.clips[1].timeline_start, 60.0) << "the edge trims, it does not move the clip";
+    EXPECT_EQ(undo_item(), "Undo Trim Video");
+    const double first = state().document.out_point;
+
+    drag_out_on_ruler(100);
+    EXPECT_NEAR(state().document.out_point, 100, 0.3);
+    EXPECT_EQ(state().lifecycle.undo_manager.undo_depth(), depth + 2) << "the second drag is a step of its own";
+
+    undo_through_menu();
+    EXPECT_DOUBLE_EQ(state().document.out_point, first);
+    EXPECT_EQ(undo_item(), "Undo Trim Video");
+    undo_through_menu();
+    EXPECT_DOUBLE_EQ(state().document.out_point, 120.0);
+    EXPECT_EQ(undo_item(), "Undo");
+
+    // Redo brings both back, one at a time.
+    ASSERT_TRUE(click_menu(*d, "Edit", "Redo Trim Video"));
+    EXPECT_DOUBLE_EQ(state().document.out_point, first);
+}
+
+TEST_F(RangeDragSteps, AnUndoBetweenTwoDragsLeavesTheSecondItsStep) {
+    drag_out_on_ruler(110);
+    undo_through_menu();
+    ASSERT_DOUBLE_EQ(state().document.out_point, 120.0);
+    drag_out_on_ruler(105);
+    EXPECT_NEAR(state().document.out_point, 105, 0.3);
+    EXPECT_EQ(undo_item(), "Undo Trim Video");
+    undo_through_menu();
+    EXPECT_DOUBLE_EQ(state().document.out_point, 120.0);
+}
+
+TEST_F(RangeDragSteps, ATrackTrimAfterAnOutDragIsATrimTrackStep) {
+    zenity.answer_telemetry(make_gpx("range_ride.gpx", 150));
+    ASSERT_TRUE(click_menu(*d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(*d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    d->advance(100ms, 10ms);
+    ASSERT_EQ(canvas().telemetry_tracks.size(), 1u);
+
+    drag_out_on_ruler(110);
+    ASSERT_EQ(undo_item(), "Undo Trim Video");
+
+    // The track's end handle, found where the widget's own hit test finds it.
+    const auto& row = canvas().telemetry_tracks[0];
+    const float x_end = canvas().x_of(row.offset + row.trim_end);
+    std::optional<float> y;
+    for (float probe = 60; probe < 400 && !y; probe += 1)
+        if (auto h = tl::hit::track_trim_handle(canvas(), x_end - 2, probe); h && h->side == tl::Side::End) y = probe;
+    ASSERT_TRUE(y);
+    const double trim_end = row.trim_end;
+    drag(at(x_end - 2, *y), at(canvas().x_of(row.offset + trim_end - 20), *y));
+    ASSERT_NEAR(canvas().telemetry_tracks[0].trim_end, trim_end - 20, 1.0);
+    EXPECT_EQ(undo_item(), "Undo Trim Track");
+
+    undo_through_menu();
+    EXPECT_DOUBLE_EQ(canvas().telemetry_tracks[0].trim_end, trim_end) << "the timeline's row shows the track's trim again";
+    EXPECT_NEAR(state().document.out_point, 110, 0.3) << "the Out drag before it stays";
+    EXPECT_EQ(undo_item(), "Undo Trim Video");
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/document/document_copy.h"
-#include "app/handlers/animation_tracks.h"
 #include "app/handlers/camera.h"
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/document_views.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry/primary_track.h"
@@ -192,7 +192,6 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
         c.track_sport = corvanta::telemetry::sport_byte(state.document.project_sport_type);
         c.activity_sport = c.track_sport;
     }
-    animation_tracks::rebuild_animation_rows(state);
     c.set_has_segments(!state.document.segments.empty());
 
     // Rebuilding the route and sparklines of a long ride is the dearest part of an undo: only when
@@ -229,6 +228,7 @@ void step(AppState& state, const std::string& label, Step&& take) {
     if (!restored) return;
     if (restored->document) restore_with(state, *restored->document, before);
     camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
+    show_document(state);
 }
 
 }  // namespace

@@ -201,13 +201,18 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
     refresh_overlay_canvas_at(state, state.playhead_time);
     c.invalidate();
 
-    // The user's range survives the undo, limited to what the restored timeline still covers.
+    // The user's range survives the undo, limited to what the restored timeline still covers; a
+    // range over the whole timeline spans the restored one, as a reopen of its save would.
     const double duration = timeline_duration(state);
     state.duration_seconds = duration;
     auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(duration);
-    const double in = std::fmax(0.0, std::fmin(s.undone.in_point, duration));
-    set_in_out(state, in, std::fmax(in, std::fmin(s.undone.out_point, duration)));
+    if (!saved_range(s.undone.in_point, s.undone.out_point, s.range_limit)) {
+        set_in_out(state, 0.0, duration);
+    } else {
+        const double in = std::fmax(0.0, std::fmin(s.undone.in_point, duration));
+        set_in_out(state, in, std::fmax(in, std::fmin(s.undone.out_point, duration)));
+    }
     refresh_timeline_rows(state);
     refresh_export_range(state);
 }

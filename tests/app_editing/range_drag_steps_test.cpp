@@ -15,48 +15,23 @@ namespace {
 using namespace editor_testing;
 namespace tl = ui::timeline;
 
-class RangeDragSteps : public ScriptedPlayersJourney {
+class RangeDragSteps : public OpenedVideosJourney {
 protected:
-    std::unique_ptr<JourneyDriver> d;
-
     // Two one-minute clips: the timeline runs to 2:00 and Out sits there.
     void SetUp() override {
         ScriptedPlayersJourney::SetUp();
-        zenity.answer_videos({make_clip("range_a.mp4", 1), make_clip("range_b.mp4", 1)});
-        d = std::make_unique<JourneyDriver>(menu_application(opener, [](AppState&) {}));
-        ASSERT_TRUE(d->click("Open Video"));
-        ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
-        d->advance(100ms, 10ms);
+        open_videos({make_clip("range_a.mp4", 1), make_clip("range_b.mp4", 1)});
         ASSERT_DOUBLE_EQ(state().document.out_point, 120.0);
     }
-    void TearDown() override {
-        d.reset();
-        ScriptedPlayersJourney::TearDown();
-    }
 
-    const AppState& state() const { return d->state(); }
     const tl::TimelineCanvas& canvas() const { return state().editor.timeline_canvas; }
 
     ui::Point at(float x, float y) {
-        ui::Node* widget = d->find("timeline.widget");
-        EXPECT_TRUE(widget);
-        if (!widget) return {};
-        const auto chain = ui::locate(d->runtime().tree(), widget->path, d->runtime().widgets(), {0, 0, 1e6f, 1e6f});
-        EXPECT_FALSE(chain.empty());
-        return chain.empty() ? ui::Point{} : ui::Point{chain.back().rect.x + x, chain.back().rect.y + y};
+        const auto p = point_in(*d, "timeline.widget", x, y);
+        EXPECT_TRUE(p) << "the timeline is not laid out";
+        return p.value_or(ui::Point{});
     }
-
-    // Press at `from`, one pointer move per step to `to`, release; then the window's ticks.
-    void drag(ui::Point from, ui::Point to, int steps = 10) {
-        d->move(from);
-        d->input(ui::PointerPressed{from, ui::MouseButton::Left});
-        for (int i = 1; i <= steps; ++i) {
-            const float f = static_cast<float>(i) / static_cast<float>(steps);
-            d->move({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
-        }
-        d->input(ui::PointerReleased{to, ui::MouseButton::Left});
-        d->advance(100ms, 10ms);
-    }
+    void drag(ui::Point from, ui::Point to) { drag_pointer(*d, from, to); }
 
     // The Out handle on the ruler, dragged to `t`.
     void drag_out_on_ruler(double t) { drag(at(canvas().x_of(canvas().export_end), 20), at(canvas().x_of(t), 20)); }

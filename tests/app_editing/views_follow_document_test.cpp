@@ -17,28 +17,18 @@ using namespace editor_testing;
 using compositor::layout::OverlayType;
 using compositor::layout::VisibilityMode;
 
-class ViewsFollowDocument : public ScriptedPlayersJourney {
+class ViewsFollowDocument : public OpenedVideosJourney {
 protected:
-    std::unique_ptr<JourneyDriver> d;
-
-    // A one-minute clip and a ride: the editor a user has after the first two imports.
+    // Two one-minute clips and a ride: the editor a user has after the first two imports.
     void SetUp() override {
         ScriptedPlayersJourney::SetUp();
-        zenity.answer_videos({make_clip("follow_a.mp4", 1), make_clip("follow_b.mp4", 1)});
+        open_videos({make_clip("follow_a.mp4", 1), make_clip("follow_b.mp4", 1)});
         zenity.answer_telemetry(make_gpx("follow.gpx", 150));
-        d = std::make_unique<JourneyDriver>(menu_application(opener, [](AppState&) {}));
-        ASSERT_TRUE(d->click("Open Video"));
-        ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
         ASSERT_TRUE(click_menu(*d, "File", "Import Telemetry..."));
         ASSERT_TRUE(run_until(*d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
         d->advance(100ms, 10ms);
     }
-    void TearDown() override {
-        d.reset();
-        ScriptedPlayersJourney::TearDown();
-    }
 
-    const AppState& state() const { return d->state(); }
     const ui::timeline::TimelineCanvas& timeline() const { return state().editor.timeline_canvas; }
 
     const compositor::layout::OverlayElement* element(ElementId id) const {
@@ -153,11 +143,9 @@ TEST_F(ViewsFollowDocument, UndoingTimedVisibilityTakesItsBarAway) {
 }
 
 TEST_F(ViewsFollowDocument, ARemovedClipLeavesNoInspectorBehind) {
-    ui::Node* widget = d->find("timeline.widget");
-    ASSERT_TRUE(widget);
-    const auto area = rect_of(*widget);
-    ASSERT_TRUE(area);
-    const ui::Point first{area->x + timeline().x_of(30), area->y + 48};
+    const auto at = point_in(*d, "timeline.widget", timeline().x_of(30), 48);
+    ASSERT_TRUE(at);
+    const ui::Point first = *at;
     d->click(first);
     ASSERT_TRUE(state().editor.selected_clip);
     ASSERT_TRUE(inspector_shows("Video Clip"));

@@ -840,10 +840,17 @@ protected:
         const bool gesture_open = state().lifecycle.open_undo_step.has_value();
         if (!gesture_open && undo.undo_depth() > depth_before && now == before)
             note("empty undo step", fmt::format("\"{}\" recorded without a change", undo.undo_label().value_or("?")));
-        // One new step: it carries the label of the gesture that made it.
-        if (!expected_labels.empty() && undo.undo_depth() == depth_before + 1 && undo.redo_depth() == 0) {
+        // A gesture that changed the document left one new step, with the gesture's label (a
+        // full history drops its oldest step for it).
+        const bool history_cut = depth_before >= undo.max_depth();
+        if (!expected_labels.empty() && now != before) {
             const std::string label = undo.undo_label().value_or("");
-            if (std::find(expected_labels.begin(), expected_labels.end(), label) == expected_labels.end())
+            // (A step the gesture before left open goes when it changed nothing.)
+            const bool one_new = undo.undo_depth() == depth_before + 1 || (gesture_was_open && undo.undo_depth() == depth_before);
+            if (!one_new && !history_cut)
+                note("undo step", fmt::format("the gesture changed the document but left {} new steps (the newest \"{}\")",
+                                              static_cast<long>(undo.undo_depth()) - static_cast<long>(depth_before), label));
+            else if (std::find(expected_labels.begin(), expected_labels.end(), label) == expected_labels.end())
                 note("undo label", fmt::format("\"{}\" where the gesture's step is \"{}\"", label, expected_labels.front()));
         }
         expected_labels.clear();

@@ -4,6 +4,7 @@
 // pointer move over the laid-out window, the menu bar read and clicked as a user does.
 #include <gtest/gtest.h>
 
+#include "app/project_files/save_queue.h"
 #include "app_editor/menu_driving.h"
 #include "ui/timeline/canvas.h"
 #include "ui/timeline/hit_testing.h"
@@ -103,6 +104,17 @@ TEST_F(RangeDragSteps, AnUndoBetweenTwoDragsLeavesTheSecondItsStep) {
     EXPECT_DOUBLE_EQ(state().document.out_point, 120.0);
 }
 
+// Out pushed past the timeline's end moves nothing: no step, and the redo stays.
+TEST_F(RangeDragSteps, AnOutDragPastTheEndRecordsNothing) {
+    drag_out_on_ruler(110);
+    undo_through_menu();
+    ASSERT_EQ(shown_text(*d, "edit.redo"), "Redo Trim Video");
+    drag_out_on_ruler(121.5);
+    EXPECT_DOUBLE_EQ(state().document.out_point, 120.0);
+    EXPECT_EQ(undo_item(), "Undo");
+    EXPECT_EQ(shown_text(*d, "edit.redo"), "Redo Trim Video");
+}
+
 TEST_F(RangeDragSteps, ATrackTrimAfterAnOutDragIsATrimTrackStep) {
     zenity.answer_telemetry(make_gpx("range_ride.gpx", 150));
     ASSERT_TRUE(click_menu(*d, "File", "Import Telemetry..."));
@@ -129,6 +141,30 @@ TEST_F(RangeDragSteps, ATrackTrimAfterAnOutDragIsATrimTrackStep) {
     EXPECT_DOUBLE_EQ(canvas().telemetry_tracks[0].trim_end, trim_end) << "the timeline's row shows the track's trim again";
     EXPECT_NEAR(state().document.out_point, 110, 0.3) << "the Out drag before it stays";
     EXPECT_EQ(undo_item(), "Undo Trim Video");
+}
+
+// A ride alone, its telemetry nudged later than the timeline's start and saved: an edit undone
+// brings back the saved project, whose In/Out spans the whole timeline, so it is saved again.
+TEST_F(ScriptedPlayersJourney, UndoingBackToTheSaveOfANudgedRideLeavesItSaved) {
+    zenity.answer_telemetry(make_gpx("range_ride_only.gpx", 150));
+    JourneyDriver d(menu_application(opener, [](AppState&) {}));
+    ASSERT_TRUE(d.click("Import Telemetry"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }));
+    for (int i = 0; i < 3; ++i) press(d, ']');
+    ASSERT_GT(d.state().document.track_manager.entries.at(0).offset_seconds, 0.2);
+    const fs::path file = test_home() / "Nudged Ride.cvproj";
+    zenity.answer_save(file);
+    press(d, 's', true);
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) {
+        return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes && !project_io::save_queue().busy_for(&s);
+    }));
+
+    press(d, 'o');  // an Out point at the playhead
+    ASSERT_TRUE(d.state().lifecycle.has_unsaved_changes);
+    ASSERT_TRUE(click_menu(d, "Edit", "Undo Set Out Point"));
+    EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes)
+        << "In " << d.state().document.in_point << " Out " << d.state().document.out_point << " of "
+        << d.state().editor.timeline_canvas.video_duration;
 }
 
 }  // namespace

@@ -286,7 +286,7 @@ void Runtime::rebuild_view() {
     ++generation_;
 
     visit(root_.node(), [&](Node& n) {
-        WidgetState& st = store_.get(n.path);
+        WidgetState& st = store_.get(n);
         st.seen = generation_;
         if (n.kind == Kind::TextInput) {
             TextEditState& e = st.edit;
@@ -324,7 +324,7 @@ void Runtime::rebuild_view() {
         if (chain.empty() || chain.back().node->kind != Kind::Scrollable) continue;
         view_changed_ = true;
         damage_.whole = true;
-        WidgetState& st = store_.get(chain.back().node->path);
+        WidgetState& st = store_.get(*chain.back().node);
         Point base = a.kind == detail::TaskAction::Kind::ScrollBy ? scroll_offset(*chain.back().node, store_) : Point{};
         Point max = max_scroll(*chain.back().node);
         st.scroll = {std::clamp(base.x + a.offset.x, 0.0f, max.x), std::clamp(base.y + a.offset.y, 0.0f, max.y)};

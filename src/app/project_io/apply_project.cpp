@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sys/stat.h>
 
+#include "app/handlers/camera.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
@@ -157,6 +158,7 @@ void reset_project_state(AppState& state) {
     release_player_in_background(state.playback.retired_player);
     state.playback.next_player_clip.reset();
     state.document.active_clip.reset();
+    handlers::camera::leave_project(state);
     timeline::operations::clear_timeline(state.document.timeline);
     state.document.clip_metadata.clear();
     state.document.embedded_gps_tracks.clear();

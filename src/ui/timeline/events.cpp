@@ -168,7 +168,11 @@ struct Step {
     std::optional<Action> press_camera(const hit::CameraLaneTarget& t, float x, float y) {
         using Kind = hit::CameraLaneTarget::Kind;
         switch (t.kind) {
-            case Kind::AddShotButton: return send(event::ShowContextMenu{c.add_shot_menu(c.position), x, y});
+            case Kind::AddShotButton: {
+                auto entries = c.add_shot_menu(c.position);
+                if (entries.empty()) return consumed();
+                return send(event::ShowContextMenu{std::move(entries), x, y});
+            }
             case Kind::DeleteShotButton: return camera(camera_event::DeleteShot{t.shot.clip, t.shot.index});
             case Kind::ShotKey:
             case Kind::GraphKey: {
@@ -246,7 +250,7 @@ struct Step {
         } else if (x >= content_origin && y >= 32 && y < 64) {
             if (auto h = hit::clip(c, x, y)) entries = c.clip_menu(h->clip);
         }
-        if (!entries) return std::nullopt;
+        if (!entries || entries->empty()) return std::nullopt;
         return send(event::ShowContextMenu{std::move(*entries), x, y});
     }
 

@@ -27,6 +27,13 @@ std::string identity(const detail::SubRecipe& r, std::map<std::string, int>& see
     return fmt::format("{}#{}", base, n);
 }
 
+// What a window under a dialog of its own does not take: the pointer may still move over it.
+bool waits_for_dialog(const InputEvent& e) {
+    return std::holds_alternative<PointerPressed>(e) || std::holds_alternative<PointerReleased>(e) ||
+           std::holds_alternative<WheelScrolled>(e) || std::holds_alternative<KeyPressed>(e) ||
+           std::holds_alternative<KeyReleased>(e) || std::holds_alternative<TextEntered>(e);
+}
+
 std::string printable_text(const KeyPressed& k) {
     if (k.modifiers.ctrl || k.modifiers.alt || k.modifiers.logo) return {};
     if (k.key < 0x20 || k.key >= 0x7F) return {};
@@ -115,6 +122,7 @@ void Runtime::relayout() {
 }
 
 void Runtime::input(const InputEvent& event) {
+    if (dialog_open() && waits_for_dialog(event)) return;
     bool consumed = router_.handle(route_context(), event, queue_);
     g_text_focus.store(!store_.focused.empty(), std::memory_order_relaxed);
     const auto* kp = std::get_if<KeyPressed>(&event);
@@ -215,8 +223,20 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
             case K::Future: {
                 auto inbox = inbox_;
                 auto wake = hooks_.wake;
-                auto work = [job = std::move(a.job), on_failure = std::move(a.on_failure), inbox, wake, children = children_] {
+                std::shared_ptr<std::atomic<int>> dialogs;
+                if (a.holds_window) {
+                    dialogs = open_dialogs_;
+                    dialogs->fetch_add(1);
+                }
+                auto work = [job = std::move(a.job), on_failure = std::move(a.on_failure), inbox, wake, children = children_,
+                             dialogs] {
                     platform::ScopedChildGroup tracked(children.get());
+                    struct Answered {
+                        std::shared_ptr<std::atomic<int>> count;
+                        ~Answered() {
+                            if (count) count->fetch_sub(1);
+                        }
+                    } answered{dialogs};
                     std::optional<std::any> m;
                     std::optional<std::string> failure;
                     try {

@@ -49,8 +49,8 @@ void draw(const CanvasProgram& p, const std::any& state, PixelBuffer& frame, Siz
     });
 }
 
-std::optional<std::any> on_layout(const CanvasProgram& p, Size bounds) {
-    return guarded(p, "on_layout", std::optional<std::any>{}, [&] { return p.on_layout(bounds); });
+std::optional<std::any> on_layout(const CanvasProgram& p, Rect placed) {
+    return guarded(p, "on_layout", std::optional<std::any>{}, [&] { return p.on_layout(placed); });
 }
 
 CursorShape cursor(const CanvasProgram& p, const std::any& state, Size bounds, std::optional<Point> cursor) {

@@ -14,7 +14,7 @@ CanvasResponse on_event(const CanvasProgram& p, std::any& state, const InputEven
                         std::optional<Point> cursor);
 void draw(const CanvasProgram& p, const std::any& state, PixelBuffer& frame, Size bounds, std::optional<Point> cursor,
           const Theme& theme);
-std::optional<std::any> on_layout(const CanvasProgram& p, Size bounds);
+std::optional<std::any> on_layout(const CanvasProgram& p, Rect placed);
 CursorShape cursor(const CanvasProgram& p, const std::any& state, Size bounds, std::optional<Point> cursor);
 
 }  // namespace corvanta::ui::canvas_calls

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/tone_clip.h"
+#include "dialog_export.h"
 #include "menu_driving.h"
 #include "platform/process.h"
 
@@ -90,24 +91,6 @@ protected:
     FakeZenity zenity;
 };
 
-// Starts the open dialog with its Export button and waits for the file.
-fs::path export_from_dialog(Driver& d) {
-    EXPECT_TRUE(d.state().export_session.dialog);
-    if (!d.state().export_session.dialog) return {};
-    EXPECT_TRUE(d.click("export_start"));
-    EXPECT_TRUE(run_until(
-        d, [](const AppState& s) { return s.export_session.status.in_progress(); }, 5s));
-    EXPECT_TRUE(run_until(
-        d, [](const AppState& s) { return !s.export_session.status.in_progress(); }, 180s));
-    const auto& dialog = d.state().export_session.dialog;
-    if (!dialog) return {};
-    const auto* done = dialog->job_state.get_if<ExportJobState::Completed>();
-    EXPECT_TRUE(done) << (d.state().export_session.status.is<ExportRunStatus::Failed>()
-                              ? d.state().export_session.status.get_if<ExportRunStatus::Failed>()->message
-                              : "not completed");
-    return done ? done->output_path : fs::path{};
-}
-
 TEST_F(MenuExportJourney, FileMenuAndCtrlEExportTheClipWithTheRidesValues) {
     constexpr int kSeconds = 4;
     const fs::path clip = grey_clip("menu_export.mp4", kSeconds);
@@ -117,17 +100,8 @@ TEST_F(MenuExportJourney, FileMenuAndCtrlEExportTheClipWithTheRidesValues) {
     opener->duration = kSeconds;
     opener->width = 640, opener->height = 360;
     JourneyStart start;
-    start.preferences = [](preferences::AppPreferences& p) {
-        // Remembered from an earlier export: small and quick.
-        preferences::LastExportSettings last;
-        last.quality = ExportQuality::Low720p;
-        last.quality_level = ExportQualityLevel::Smallest;
-        last.hardware_acceleration = false;
-        p.export_.last_settings = last;
-        p.export_.output_dir = test_home() / "exports";
-    };
+    start.preferences = [](preferences::AppPreferences& p) { remember_quick_export(p, test_home() / "exports"); };
     JourneyDriver d(journey_editor(opener, start));
-    fs::create_directories(test_home() / "exports");
 
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));

@@ -48,7 +48,7 @@ struct Broken final : CanvasProgram {
     void draw(const std::any&, PixelBuffer&, Size, std::optional<Point>, const Theme&) const override {
         throw std::runtime_error("draw");
     }
-    std::optional<std::any> on_layout(Size) const override { throw std::runtime_error("layout"); }
+    std::optional<std::any> on_layout(Rect) const override { throw std::runtime_error("layout"); }
     CursorShape cursor(const std::any&, Size, std::optional<Point>) const override { throw std::runtime_error("cursor"); }
 };
 

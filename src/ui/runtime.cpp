@@ -231,12 +231,14 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
                 auto work = [job = std::move(a.job), on_failure = std::move(a.on_failure), inbox, wake, children = children_,
                              dialogs] {
                     platform::ScopedChildGroup tracked(children.get());
-                    struct Answered {
+                    struct Closed {
                         std::shared_ptr<std::atomic<int>> count;
-                        ~Answered() {
+                        void now() {
                             if (count) count->fetch_sub(1);
+                            count.reset();
                         }
-                    } answered{dialogs};
+                        ~Closed() { now(); }
+                    } closed{dialogs};
                     std::optional<std::any> m;
                     std::optional<std::string> failure;
                     try {
@@ -250,6 +252,8 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
                         log::error(kTarget, "task failed: {}", *failure);
                         if (on_failure) m = on_failure(std::move(*failure));
                     }
+                    // The dialog is gone: the window takes input again before its answer is handled.
+                    closed.now();
                     if (m && inbox->send(std::move(*m)) && wake) wake();
                 };
                 if (a.own_thread) {

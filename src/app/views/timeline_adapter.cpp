@@ -168,6 +168,9 @@ std::optional<TimelineMessage> menu_entry_message(const ui::timeline::TimelineMe
                           [](const me::SyncToMap& e) -> std::optional<M> { return M::SyncClipToMap{e.clip}; },
                           [](const me::DeleteClip& e) -> std::optional<M> { return M::AskRemoveClip{e.clip}; },
                           [](const me::Camera& e) -> std::optional<M> { return to_camera_lane_message(e.action); },
+                          [](const me::ToggleTrack& e) -> std::optional<M> {
+                              return M::ToggleTrack{e.track, e.enable};
+                          },
                           [](const me::Separator&) -> std::optional<M> { return std::nullopt; },
                       },
                       entry.value);

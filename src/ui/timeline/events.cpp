@@ -249,6 +249,8 @@ struct Step {
                 entries = c.shot_menu(t->shot, c.time_at(x));
         } else if (x >= content_origin && y >= 32 && y < 64) {
             if (auto h = hit::clip(c, x, y)) entries = c.clip_menu(h->clip);
+        } else if (auto t = hit::track_body(c, x, y)) {
+            entries = c.track_menu(t->row);
         }
         if (!entries || entries->empty()) return std::nullopt;
         return send(event::ShowContextMenu{std::move(*entries), x, y});

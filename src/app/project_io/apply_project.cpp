@@ -55,6 +55,27 @@ std::optional<Color> parse_hex_color(std::string_view text) {
 
 std::string file_name_text(const Path& file_name) { return utf8_lossy(file_name.native()); }
 
+std::string not_regular_clips_notice(std::span<const std::string> names) {
+    switch (names.size()) {
+        case 0: return {};
+        case 1:
+            return fmt::format(
+                "\u201c{}\u201d is not a regular file (a pipe, a device or a folder), so it cannot be played. It stays in the "
+                "project.",
+                names[0]);
+        case 2:
+            return fmt::format(
+                "\u201c{}\u201d and \u201c{}\u201d are not regular files (pipes, devices or folders), so they cannot be "
+                "played. They stay in the project.",
+                names[0], names[1]);
+        default:
+            return fmt::format(
+                "{} clips (\u201c{}\u201d and {} more) are not regular files (pipes, devices or folders), so they cannot be "
+                "played. They stay in the project.",
+                names.size(), names[0], names.size() - 1);
+    }
+}
+
 std::string missing_clips_notice(std::span<const std::string> names) {
     switch (names.size()) {
         case 0: return {};
@@ -397,11 +418,17 @@ std::string failed_tracks_notice(const std::vector<project::ProjectTelemetryTrac
 }
 
 void show_missing_notice(AppState& state) {
-    std::vector<std::string> names;
-    for (const auto& clip : state.document.kept_missing_clips) names.push_back(clip.filename);
-    std::string text = missing_clips_notice(names);
-    const std::string tracks = failed_tracks_notice(state.document.project_carry_over.failed_tracks);
-    if (!tracks.empty()) text = text.empty() ? tracks : text + " " + tracks;
+    // A clip whose path holds a pipe or a device is there: asking for its drive would mislead.
+    std::vector<std::string> missing, not_regular;
+    for (const auto& clip : state.document.kept_missing_clips) {
+        std::error_code ec;
+        const bool there = std::filesystem::exists(clip.path, ec) && !is_plain_file(clip.path);
+        (there ? not_regular : missing).push_back(clip.filename);
+    }
+    std::string text;
+    for (const std::string& part : {missing_clips_notice(missing), not_regular_clips_notice(not_regular),
+                                    failed_tracks_notice(state.document.project_carry_over.failed_tracks)})
+        if (!part.empty()) text = text.empty() ? part : text + " " + part;
     if (!text.empty()) handlers::notices::set_notice(state, std::move(text), NoticeKind::Warning);
 }
 

@@ -51,6 +51,11 @@ TEST(ImageDecode, OnlyTheAllowedFormatsAreRead) {
         {hdr, {Png, Jpeg, Webp}, "not a PNG, JPEG or WebP image"},
         {gif, {Png, Jpeg, Webp}, "not a PNG, JPEG or WebP image"},
         {"", {Png}, "not a PNG image"},
+        // A chunk claiming 587 MB of a file of a hundred bytes: stb would grow its buffer to 1.1 GB.
+        {encoded(Png).substr(0, 33) + std::string("\x23\x00\x00\x25IDAT", 8) + std::string(40, 'x'),
+         {Png},
+         "damaged PNG image: a chunk runs past its end"},
+        {encoded(Png).substr(0, 40), {Png}, "damaged PNG image: a chunk runs past its end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.substr(0, 4));

@@ -19,6 +19,23 @@ std::optional<ImageFormat> sniff(std::span<const std::uint8_t> b) {
     return std::nullopt;
 }
 
+std::uint32_t be32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Every chunk of a PNG up to its end chunk lies within the bytes: stb grows its buffer by the
+// length a chunk claims before reading it, so a few bytes could otherwise take a gigabyte.
+bool png_chunks_fit(std::span<const std::uint8_t> b) {
+    for (std::size_t at = 8; b.size() - at >= 12;) {
+        const std::uint32_t length = be32(b.data() + at);
+        if (length > b.size() - at - 12) return false;
+        if (std::memcmp(b.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
 const char* name_of(ImageFormat f) {
     switch (f) {
         case ImageFormat::Png: return "PNG";
@@ -57,6 +74,7 @@ Result<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes, std::
     for (const ImageFormat f : allowed) ok = ok || format == f;
     if (!ok) return fail(not_one_of(allowed));
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("image too large");
+    if (*format == ImageFormat::Png && !png_chunks_fit(bytes)) return fail("damaged PNG image: a chunk runs past its end");
     int w = 0, h = 0;
     if (*format == ImageFormat::Webp) {
         if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h)) return fail("damaged WebP image");

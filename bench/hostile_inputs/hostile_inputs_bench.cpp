@@ -28,6 +28,7 @@
 #include "video/embedded_gps/gpmf.h"
 #include "video/hostile_mp4.h"
 #include "video/metadata/media_input.h"
+#include "video/mpv/video.h"
 
 namespace fs = std::filesystem;
 
@@ -128,6 +129,11 @@ std::string dji(const fs::path& p) {
     auto r = corvanta::video::embedded_gps::dji_mp4::probe_dji_mp4(p.string());
     return r ? std::string("DJI metadata") : std::string("no DJI metadata");
 }
+// The preview player as the editor opens a clip (the software renderer: no window needed).
+std::string player(const fs::path& p) {
+    auto r = corvanta::video::mpv::MpvVideo::open_clip_software(p, false, false, 0, {.audio_output = "null"});
+    return r ? std::string("opened") : r.error().message;
+}
 std::string tile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -191,7 +197,7 @@ std::vector<Crafted> crafted_videos() {
         std::string (*read)(const fs::path&);
         const char* name;
     };
-    const Reader readers[] = {{media, "media"}, {gopro, "gopro"}, {dji, "dji"}};
+    const Reader readers[] = {{media, "media"}, {gopro, "gopro"}, {dji, "dji"}, {player, "player"}};
     std::vector<Crafted> out;
     static const auto files = corvanta::test::hostile_mp4::crafted();
     for (const auto& f : files) {
@@ -221,6 +227,8 @@ int main() {
         ::lstat(path.c_str(), &st);
         int fds[2];
         if (::pipe(fds) != 0) return 1;
+        // What is printed so far goes out before the fork, or a child that flushes prints it again.
+        std::fflush(stdout);
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = ::fork();
         if (pid == 0) {

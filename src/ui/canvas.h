@@ -42,10 +42,11 @@ public:
     }
     virtual void draw(const std::any& state, PixelBuffer& frame, Size bounds, std::optional<Point> cursor,
                       const Theme& theme) const = 0;
-    // Called after each layout with the widget's size: a message it returns is sent like one of an
-    // event (for a widget that must know its size before the first pointer event).
-    virtual std::optional<std::any> on_layout(Size bounds) const {
-        (void)bounds;
+    // Called after each layout with the widget's place in the window (logical pixels, scroll offsets
+    // applied): a message it returns is sent like one of an event (for a widget that must know its
+    // size before the first pointer event, or where it lies for input reported in window coordinates).
+    virtual std::optional<std::any> on_layout(Rect placed) const {
+        (void)placed;
         return std::nullopt;
     }
     virtual CursorShape cursor(const std::any& state, Size bounds, std::optional<Point> cursor) const {

@@ -192,17 +192,11 @@ void Router::hover(const RouteContext& ctx, std::vector<std::any>& out) {
 
 void Router::refresh(const RouteContext& ctx, std::vector<std::any>& out) {
     hover(ctx, out);
-    visit(*ctx.root, [&](Node& n) {
-        if (n.kind == Kind::Scrollable && n.on_viewport) {
-            auto chain = locate(*ctx.root, n.path, *ctx.store, ctx.screen);
-            if (!chain.empty()) report_viewport(chain, *ctx.store, out);
-        }
+    visit_placed(*ctx.root, *ctx.store, ctx.screen, [&](const std::vector<Placed>& chain) {
+        const Node& n = *chain.back().node;
+        if (n.kind == Kind::Scrollable && n.on_viewport) report_viewport(chain, *ctx.store, out);
         if (n.kind == Kind::Canvas && n.canvas)
-            if (auto m = n.canvas->on_layout({n.bounds.width, n.bounds.height})) {
-                auto chain = locate(*ctx.root, n.path, *ctx.store, ctx.screen);
-                if (!chain.empty()) emit(chain, chain.size() - 1, std::move(*m), out);
-            }
-        return true;
+            if (auto m = n.canvas->on_layout(chain.back().rect)) emit(chain, chain.size() - 1, std::move(*m), out);
     });
 }
 

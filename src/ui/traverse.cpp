@@ -85,6 +85,17 @@ bool locate_impl(Node& n, const std::string& path, const WidgetStore& store, con
     return false;
 }
 
+void visit_placed_impl(Node& n, const WidgetStore& store, const Transform& tr, const Rect& clip, std::vector<Placed>& chain,
+                       const std::function<void(const std::vector<Placed>&)>& f) {
+    Rect r = tr.apply(n.bounds);
+    chain.push_back({&n, r, tr, clip});
+    f(chain);
+    Transform ct = child_transform(n, tr, store);
+    Rect cc = child_clip(n, r, clip, tr.scale);
+    for (auto& c : n.children) visit_placed_impl(c.node(), store, ct, cc, chain, f);
+    chain.pop_back();
+}
+
 bool hit_impl(Node& n, Point p, const WidgetStore& store, const Transform& tr, const Rect& clip, std::vector<Placed>& out) {
     if (n.pointer_through) return false;
     Rect r = tr.apply(n.bounds);
@@ -112,6 +123,11 @@ std::vector<Placed> locate(Node& root, const std::string& path, const WidgetStor
     std::vector<Placed> out;
     if (!locate_impl(root, path, store, Transform{}, screen, out)) out.clear();
     return out;
+}
+
+void visit_placed(Node& root, const WidgetStore& store, Rect screen, const std::function<void(const std::vector<Placed>&)>& f) {
+    std::vector<Placed> chain;
+    visit_placed_impl(root, store, Transform{}, screen, chain, f);
 }
 
 std::vector<Placed> hit_test(Node& root, Point p, const WidgetStore& store, Rect screen) {

@@ -28,6 +28,10 @@ Point max_scroll(const Node& scrollable);
 // The chain from the root to the node with widget key `path`, each placed on screen.
 std::vector<Placed> locate(Node& root, const std::string& path, const WidgetStore& store, Rect screen);
 
+// Every node in drawing order, parents first: `f` gets the chain from the root to the node, each
+// placed on screen.
+void visit_placed(Node& root, const WidgetStore& store, Rect screen, const std::function<void(const std::vector<Placed>&)>& f);
+
 // Pointer hit: the chain from the root to the deepest node that takes the pointer at `p`, or an
 // empty chain when every layer under `p` lets it through.
 std::vector<Placed> hit_test(Node& root, Point p, const WidgetStore& store, Rect screen);

@@ -41,6 +41,7 @@ const std::set<std::string> kTaskArms{
     "ChangeGaugeFillOpacity",
     "ChangeGaugeEffectIntensity",
     "ChooseThreeDDigitalColor",
+    "ChooseThreeDDigitalFlameColor",
     "ChooseThreeDDigitalWindColor",
     "ChooseRetroPixelStarsColor",
     "ChooseRetroPixelFireColor",

@@ -23,6 +23,8 @@ std::vector<Message> messages(const Ids& ids) {
 TEST(MessageEffects, EveryAlternativeActsOrIsADeclaredNoOp) {
     Rules rules;
     rules.no_ops = {
+        {"Canvas(ToggleOverlayVisibility)", "no element of the message's kind on this editor: nothing changes"},
+        {"Canvas(ToggleOverlayLock)", "no element of the message's kind on this editor: nothing changes"},
         {"Canvas(ToggleOverlaySnap)", "no element of the message's kind on this editor: nothing changes"},
         {"Canvas(ResizeAnimationClip)", "no such animation clip"},
         {"Timeline(SplitAtPlayhead)", "the playhead is at a clip's start: nothing to split"},

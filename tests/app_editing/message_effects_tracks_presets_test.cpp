@@ -71,6 +71,7 @@ TEST(MessageEffects, TracksCompareAndPresets) {
     rules.no_ops = {
         {"Track(RemoveDriftCorrection)", "the track has no drift correction to remove"},
         {"Track(AddTelemetryTrack)", "no file chosen: the dialog was cancelled"},
+        {"Track(ExportTelemetryDiagnostics)", "no file chosen: the dialog was cancelled"},
         {"Track(TelemetryExportPathSelected)", "no file chosen: the dialog was cancelled"},
         {"Track(AutoSortByTime)", "the one track is linked to no clip: nothing to sort"},
         {"Track(UndoSetPrimaryTrack)", "the one track is already the primary one, its copies made by the import"},

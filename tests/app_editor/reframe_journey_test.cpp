@@ -2,12 +2,11 @@
 // Space and a drag to steer, a Move dragged from the Moves tab onto the picture, the steering feel.
 // The file dialog is the stand-in `zenity`; the preview player is scripted and its media time is
 // moved by the test as playback would move it.
+#include "reframe_journey.h"
+
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "camera_recording.h"
-#include "editor_fixtures.h"
-#include "journey_editor.h"
 #include "preferences/preferences_file.h"
 #include "text_format/time_text.h"
 #include "ui/testing/harness.h"
@@ -21,51 +20,6 @@ using namespace std::chrono_literals;
 constexpr const char* kAimHint =
     "Drag to aim \xC2\xB7 Space, then drag to steer live \xC2\xB7 Scroll to zoom \xC2\xB7 Right-click for more";
 constexpr const char* kSteeringHint = "Steering \xC2\xB7 Let go to make it a Shot \xC2\xB7 Esc cancels";
-
-struct ReframeJourney {
-    std::shared_ptr<ScriptedOpener> opener = [] {
-        auto o = std::make_shared<ScriptedOpener>();
-        o->duration = 12;
-        o->log->media_time = 0.0;
-        return o;
-    }();
-    FakeZenity zenity;
-    JourneyDriver d{journey_editor(opener)};
-
-    // Opens the recording through Open Video and waits until its camera data has been read.
-    void open(const fs::path& recording) {
-        zenity.answer_video(recording);
-        ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [&](const AppState& s) {
-            return s.camera.rigs.count(recording) > 0 || s.camera.failed_recordings.count(recording) > 0;
-        }));
-        d.advance(100ms, 10ms);
-    }
-    const std::vector<timeline::CameraShot>& shots() { return d.state().document.timeline.clips.at(0).reframe->shots; }
-    ui::Point picture() {
-        const auto c = d.centre("preview.reframe");
-        EXPECT_TRUE(c);
-        return c.value_or(ui::Point{});
-    }
-    // Playback moving the media time on, a frame at a time, each frame shown by the window.
-    void play_for(double seconds, const std::function<void(int)>& each_frame = {}) {
-        const int frames = static_cast<int>(seconds * 30);
-        for (int i = 0; i < frames; ++i) {
-            *opener->log->media_time += 1.0 / 30;
-            if (each_frame) each_frame(i);
-            d.advance(34ms, 17ms);
-            d.runtime().frame_presented(ui::Clock::now());  // the window shows the frame
-            d.pump();
-        }
-    }
-    void drag(ui::Point from, ui::Point to, int steps) {
-        d.input(ui::PointerMoved{from});
-        d.input(ui::PointerPressed{from, ui::MouseButton::Left});
-        for (int i = 1; i <= steps; ++i)
-            d.input(ui::PointerMoved{{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}});
-        d.input(ui::PointerReleased{to, ui::MouseButton::Left});
-    }
-};
 
 TEST(ReframeJourney, AimSteerDropAMoveAndChooseTheFeelFromThePreview) {
     ReframeJourney j;

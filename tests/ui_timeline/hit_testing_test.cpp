@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "ui/testing/harness.h"
+#include "ui/timeline/program.h"
 
 using namespace corvanta::test::timeline_widget;
 namespace hit = corvanta::ui::timeline::hit;
@@ -177,11 +179,30 @@ TEST(TimelineHitTests, PointerShapes) {
     EXPECT_EQ(c.mouse_interaction(dragging, vp, corvanta::compositor::drawing::PointF{1200, 48}), CursorShape::Grabbing);
 }
 
-TEST(TimelineHitTests, CameraLaneTargetForKeyboardCommands) {
-    tw::TimelineCanvas c = camera_canvas();
-    EXPECT_FALSE(c.camera_lane_target_at({172 + 100, 100 + 50}));  // no viewport yet
-    c.viewport = tw::Viewport{100, 50, 1000, 300};
-    c.set_playhead(20);  // x 312
+// The widget laid out by a running window 100 px from its left and 50 px from its top: the lane
+// answers window positions where the window drew it.
+TEST(TimelineHitTests, CameraLaneTargetAtAWindowPointOfTheLaidOutWidget) {
+    using namespace corvanta::ui;
+    struct St {
+        tw::TimelineCanvas canvas;
+    };
+    Application<St, tw::TimelineEvent> app;
+    app.boot = [] {
+        St s{camera_canvas()};
+        s.canvas.set_playhead(20);  // x 312
+        return std::pair{std::move(s), Task<tw::TimelineEvent>::none()};
+    };
+    app.update = [](St&, tw::TimelineEvent) { return Task<tw::TimelineEvent>::none(); };
+    app.view = [](const St& s) {
+        auto timeline =
+            canvas(std::make_shared<tw::TimelineProgram>(s.canvas, [](tw::TimelineEvent e) { return std::any(std::move(e)); }));
+        timeline.width(Length::fixed(1000)).height(Length::fixed(300));
+        return column({space(Length::fill(), Length::fixed(50)), row({space(Length::fixed(100), Length::fixed(300)), timeline})});
+    };
+    EXPECT_FALSE(camera_canvas().camera_lane_target_at({172 + 100, 100 + 50}));  // never laid out
+    corvanta::ui::testing::AppDriver<St, tw::TimelineEvent> d(app, {1200, 400});
+    d.pump();
+    const tw::TimelineCanvas& c = d.state().canvas;
     const auto shot = c.camera_lane_target_at({172 + 100, 100 + 50});
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->shot, (tw::ShotRef{1, 0}));
@@ -193,6 +214,7 @@ TEST(TimelineHitTests, CameraLaneTargetForKeyboardCommands) {
     EXPECT_DOUBLE_EQ(c.camera_lane_target_at({330 + 100, 90 + 50})->time, 21.8);
     EXPECT_FALSE(c.camera_lane_target_at({90 + 100, 90 + 50}));   // the header
     EXPECT_FALSE(c.camera_lane_target_at({300 + 100, 50 + 50}));  // the video row
+    EXPECT_FALSE(c.camera_lane_target_at({300, 90}));             // above the widget, where its canvas would start at 0
 }
 
 TEST(TimelineHitTests, SetClipsBuildsTheLaneFromThe360Clips) {

@@ -2,6 +2,7 @@
 // events: aiming and zooming on the picture, the picture menu, the base view, jumps between Shots,
 // edits of the selected Shot, the Moves-tab drag and the steering arms.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "app/handlers/camera.h"
@@ -75,16 +76,33 @@ void zoom_base_view(Clip& clip, double steps) {
 
 // ---- picture ----
 
+// A flipped 360 clip's picture is its view mirrored, as the export draws it: a point on the
+// picture is taken back to the point of the view it shows, so aiming and steering follow the
+// pointer. Moves take the size of the press that began them.
+void unmirror_picture_point(const AppState& state, const Clip& clip, CameraMessage& message) {
+    using C = CameraMessage;
+    const auto unmirror = [&](float& x, float& y, float width, float height) {
+        if (clip.flip_horizontal) x = width - x;
+        if (clip.flip_vertical) y = height - y;
+    };
+    if (auto* press = get_if<C::PointerPressed>(&message))
+        unmirror(press->x, press->y, press->width, press->height);
+    else if (auto* move = get_if<C::PointerMoved>(&message))
+        unmirror(move->x, move->y, state.camera.picture.width, state.camera.picture.height);
+    else if (auto* menu = get_if<C::OpenPictureMenu>(&message))
+        unmirror(menu->x, menu->y, menu->width, menu->height);  // the menu itself opens at the pointer
+}
+
 void pointer_pressed(AppState& state, const CameraMessage::PointerPressed& m) {
     if (!finite({m.x, m.y, m.width, m.height})) return;
+    auto& picture = state.camera.picture;
+    picture.width = m.width;
+    picture.height = m.height;
     if (state.is_playing()) {
         const auto started = steer::begin_steering(state, m.x, m.y, m.width, m.height);
         if (started != steer::SteerStart::NotApplicable) return;  // steering, or refused with its notice
         pause_if_playing(state);
     }
-    auto& picture = state.camera.picture;
-    picture.width = m.width;
-    picture.height = m.height;
     picture.last = std::pair{m.x, m.y};
     picture.pointer_down = true;
     state.lifecycle.continuous_edit_snapshot_taken = true;  // the drag records its own step below
@@ -309,6 +327,27 @@ void edit_selected_shot(AppState& state, ShotEdit edit) {
 
 // ---- Moves tab ----
 
+constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
+
+void apply_move_at_playhead(AppState& state, const MoveKey& move) {
+    apply_move_placement(state, build_move_placement(state, move, state.playhead_time, shot_under_playhead(state)));
+}
+
+// A press on a Moves row begins a drag; a second press on the same row within 400 ms (a clock
+// that went back counts as no time) is a double-click, which places the Move at the playhead.
+void move_row_pressed(AppState& state, const MoveKey& move) {
+    const auto now = state.now();
+    const auto& last = state.camera.last_move_press;
+    if (last && last->move == move && now - last->at < kDoubleClickTime) {
+        state.camera.last_move_press.reset();
+        state.camera.move_drag.reset();
+        apply_move_at_playhead(state, move);
+        return;
+    }
+    state.camera.last_move_press = MoveRowPress{move, now};
+    state.camera.move_drag = MoveDrag{move};
+}
+
 void move_drag_moved(AppState& state, float x, float y) {
     auto& drag = state.camera.move_drag;
     if (!drag || !finite({x, y})) return;
@@ -318,6 +357,7 @@ void move_drag_moved(AppState& state, float x, float y) {
         pause_if_playing(state);
         if (!state.camera.move_preview || !(state.camera.move_preview->move == drag->move)) preview_move(state, drag->move, true);
         drag->dragging = true;
+        state.camera.last_move_press.reset();  // a press that became a drag begins no double-click
     }
     drag->last = std::pair{x, y};
     update_move_drag(state);
@@ -358,6 +398,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
         state.camera.picture.pointer_down = false;
         return Task::none();
     }
+    if (const Clip* clip = active_360_clip(state)) unmirror_picture_point(state, *clip, message);
     visit(
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
@@ -387,12 +428,11 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                 add_my_move_at(state, static_cast<std::size_t>(m.index), state.playhead_time);
                 refresh_camera_lane(state);
             } else if constexpr (std::is_same_v<T, C::ApplyMove>) {
-                apply_move_placement(state, build_move_placement(state, MoveKey::builtin(m.move), state.playhead_time,
-                                                                 shot_under_playhead(state)));
+                apply_move_at_playhead(state, MoveKey::builtin(m.move));
             } else if constexpr (std::is_same_v<T, C::PreviewMove>) {
                 preview_move(state, MoveKey::builtin(m.move), m.on);
             } else if constexpr (std::is_same_v<T, C::MoveDragBegin>) {
-                state.camera.move_drag = MoveDrag{MoveKey::builtin(m.move)};
+                move_row_pressed(state, MoveKey::builtin(m.move));
             } else if constexpr (std::is_same_v<T, C::MoveDragMoved>) {
                 move_drag_moved(state, m.x, m.y);
             } else if constexpr (std::is_same_v<T, C::MoveDragOverPicture>) {

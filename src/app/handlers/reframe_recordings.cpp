@@ -161,6 +161,8 @@ std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppSt
         source.preview_started = preview->began;
     }
     if (state.now) source.now = state.now;
+    source.mirror_horizontal = clip->flip_horizontal;
+    source.mirror_vertical = clip->flip_vertical;
     auto stitch = ::corvanta::video::preview360::PreviewStitchSource::create(std::move(source));
     if (!stitch) {
         // The picture stays unstitched (an unusable calibration would stitch it black). Views are

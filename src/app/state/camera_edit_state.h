@@ -185,6 +185,12 @@ struct MoveDrag {
     std::optional<MovePlacement> placement{};
 };
 
+// A press on a Moves-tab row that started no drag: the second press of a double-click follows it.
+struct MoveRowPress {
+    camera_moves::MoveKey move;
+    std::chrono::steady_clock::time_point at{};
+};
+
 // Aiming by dragging the picture.
 struct PictureDrag {
     bool pointer_down = false;
@@ -219,6 +225,7 @@ struct CameraEditState {
     PictureDrag picture;
     PictureMenu picture_menu;
     std::optional<MoveDrag> move_drag;
+    std::optional<MoveRowPress> last_move_press;
     std::optional<MovePreview> move_preview;
     std::map<camera_moves::MoveKey, ui::ImageHandle> move_pictures;
     std::optional<camera_moves::MoveKey> previewed_move;  // the move being played on the ride

@@ -40,6 +40,8 @@ std::vector<ui::FileFilter> telemetry_filters();
 DialogSpec import_video_dialog();
 DialogSpec import_telemetry_dialog();
 DialogSpec add_telemetry_track_dialog();
+// `merged`: the telemetry tracks have been merged.
+DialogSpec export_telemetry_diagnostics_dialog(bool merged);
 // `track_name` and `track_source`: of the current telemetry track, when there is one.
 DialogSpec export_telemetry_track_dialog(bool as_csv, const std::optional<std::string>& track_name,
                                          const std::optional<std::string>& track_source);

@@ -74,11 +74,12 @@ ui::CanvasResponse ReframeInputLayer::on_event(std::any& any_state, const ui::In
     auto& state = *std::any_cast<ReframeInputState>(&any_state);
     using CM = CameraMessage;
     if (hover_only) {
+        // The preview tells the drag when the pointer comes and goes; here only the outline follows.
         if (!std::holds_alternative<ui::PointerMoved>(event)) return {};
         const bool in = cursor && inside(*cursor, bounds);
         if (in == state.hovered) return {};
         state.hovered = in;
-        return publish(camera(CM{CM::MoveDragOverPicture{in}}), false);
+        return {std::nullopt, false, true};
     }
     state.hovered = false;
     if (!cursor) {
@@ -146,7 +147,7 @@ std::optional<ui::Element> reframe_layer(const AppState& state) {
     // The picture's own moves and release carry a drag, a steering take's too: the pointer is
     // reported in the layer's coordinates, those the press gave.
     layer->dragging = state.camera.picture.pointer_down;
-    // While a Move from the Moves tab is dragged, the layer only tells whether it is over the picture.
+    // While a Move from the Moves tab is dragged, the layer only outlines the picture under the pointer.
     layer->hover_only = state.camera.move_drag && state.camera.move_drag->dragging;
     // The indicator turns with the view the picture shows, relative to the clip's Ahead.
     const double source = ::corvanta::timeline::camera::source_time_at(*clip, state.playhead_time);

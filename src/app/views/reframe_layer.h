@@ -32,7 +32,7 @@ public:
     std::optional<std::pair<double, double>> view;  // (yaw, field of view) of the direction indicator
     bool interactive = false;                       // reframing is on for the clip
     bool dragging = false;                          // a drag that began on the layer goes on
-    bool hover_only = false;                        // only reports whether a dragged Move is over the picture
+    bool hover_only = false;                        // a dragged Move is on: only outlines the picture under it
     std::function<LayerClock::time_point()> now = [] { return LayerClock::now(); };
 
     std::any create_state() const override { return ReframeInputState{}; }

@@ -133,11 +133,12 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
         mask.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.aspect_mask");
         layers.push_back(mask);
     }
-    if (state.editor.layout_editing || state.editor.animation_editing) {
-        auto interaction = ui::canvas(std::make_shared<ui::overlay_canvas::InteractionLayer>(canvas));
-        interaction.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.interaction");
-        layers.push_back(ui::map<overlay::CanvasMessageValue>(std::move(interaction), canvas_message));
-    }
+    // The interaction layer is always on top. Outside the edit modes it takes no input and only
+    // draws the animation clips on screen, as the export draws them.
+    const bool editing = state.editor.layout_editing || state.editor.animation_editing;
+    auto interaction = ui::canvas(std::make_shared<ui::overlay_canvas::InteractionLayer>(canvas));
+    interaction.width(ui::Length::fill()).height(ui::Length::fill()).id(editing ? "preview.interaction" : "preview.animations");
+    layers.push_back(ui::map<overlay::CanvasMessageValue>(std::move(interaction), canvas_message));
     return layers;
 }
 
@@ -167,6 +168,14 @@ ui::Element video_preview(const AppState& state) {
     stack.width(ui::Length::fill()).height(ui::Length::fill());
     auto frame = filled(stack);
     frame.padding(1).background({0.05f, 0.05f, 0.06f, 1}).border({look::kHairline, 1, 0}).id("preview");
+    // A Move dragged from the Moves tab lands at the playhead while the pointer is over the picture,
+    // controls on it included; leaving it for any other part of the window says so too. From the
+    // press on: the move that starts the drag can already reach the picture.
+    if (state.camera.move_drag) {
+        using CM = CameraMessage;
+        frame.on_enter(Message{Message::Camera{CM{CM::MoveDragOverPicture{true}}}})
+            .on_exit(Message{Message::Camera{CM{CM::MoveDragOverPicture{false}}}});
+    }
     return frame;
 }
 

@@ -194,8 +194,8 @@ public:
     // and never while a text field has the focus or a drag is in progress.
     [[nodiscard]] std::optional<TimelineEvent> key_message(const KeyPressed& key, bool drag_in_progress = false) const;
 
-    // For keyboard commands on the camera lane at the pointer (window coordinates): the Shot
-    // under it, if any, and the time (the playhead's when within 8 px of it).
+    // For commands on the camera lane at the pointer (window coordinates, against the widget's
+    // laid-out place): the Shot under it, if any, and the time (the playhead's when within 8 px of it).
     struct LaneTarget {
         std::optional<ShotRef> shot;
         double time = 0;
@@ -238,6 +238,9 @@ public:
     double last_drawn_position = 0;
     float pixels_per_second = 10;
     mutable std::optional<Viewport> viewport;  // recorded by the update step
+    // Where the window laid the widget out, recorded at each layout: the drop of a dragged Move
+    // comes in window coordinates.
+    mutable std::optional<Viewport> window_place;
     bool playhead_centiseconds = false;
     bool has_camera_lane = false;
     bool camera_lane_expanded = false;

@@ -534,9 +534,10 @@ std::optional<TimelineEvent> TimelineCanvas::key_message(const KeyPressed& k, bo
 }
 
 std::optional<TimelineCanvas::LaneTarget> TimelineCanvas::camera_lane_target_at(compositor::drawing::PointF p) const {
-    if (!viewport) return std::nullopt;
-    const float x = p.x - viewport->x, y = p.y - viewport->y;
-    if (x < content_origin || x >= viewport->width || y < 0 || y >= viewport->height || y >= 116) return std::nullopt;
+    if (!window_place) return std::nullopt;
+    const Viewport& vp = *window_place;
+    const float x = p.x - vp.x, y = p.y - vp.y;
+    if (x < content_origin || x >= vp.width || y < 0 || y >= vp.height || y >= 116) return std::nullopt;
     const auto t = hit::camera_lane(*this, x, y);
     if (!t) return std::nullopt;
     using Kind = hit::CameraLaneTarget::Kind;

@@ -68,10 +68,11 @@ TimelineProgram::TimelineProgram(const TimelineCanvas& canvas, MessageMap map, M
 
 std::any TimelineProgram::create_state() const { return TimelineInteraction{}; }
 
-std::optional<std::any> TimelineProgram::on_layout(Size bounds) const {
+std::optional<std::any> TimelineProgram::on_layout(Rect placed) const {
     // The zoom strip needs the width before the pointer first reaches the timeline.
-    canvas_->viewport = Viewport{0, 0, bounds.width, bounds.height};
-    auto fit = canvas_->take_fit_request(bounds.width);
+    canvas_->viewport = Viewport{0, 0, placed.width, placed.height};
+    canvas_->window_place = Viewport{placed.x, placed.y, placed.width, placed.height};
+    auto fit = canvas_->take_fit_request(placed.width);
     if (!fit) return std::nullopt;
     return map_(std::move(*fit));
 }

@@ -30,8 +30,9 @@ public:
 
     std::any create_state() const override;
     CanvasResponse on_event(std::any& state, const InputEvent& event, Size bounds, std::optional<Point> cursor) const override;
-    // A fit the editor asked for applies at the first layout, not at the first pointer event.
-    std::optional<std::any> on_layout(Size bounds) const override;
+    // A fit the editor asked for applies at the first layout, not at the first pointer event. The
+    // layout also records where the window placed the widget.
+    std::optional<std::any> on_layout(Rect placed) const override;
     void draw(const std::any& state, PixelBuffer& frame, Size bounds, std::optional<Point> cursor,
               const Theme& theme) const override;
     CursorShape cursor(const std::any& state, Size bounds, std::optional<Point> cursor) const override;

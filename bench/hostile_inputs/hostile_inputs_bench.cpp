@@ -96,6 +96,11 @@ std::string mp4_forty_million() {
     return box("ftyp", "isom" + be32(0) + "isom") + moov + box("mdat", std::string(8, '\0'));
 }
 
+// A Radiance HDR scanline whose run count is 0, with `zeros` bytes after it.
+std::string rle_count_0(std::size_t zeros) {
+    return std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n\x02\x02\x00\x08", 50) + std::string(zeros, '\0');
+}
+
 struct Crafted {
     const char* name;
     std::function<void(const fs::path&)> make;
@@ -169,23 +174,14 @@ std::vector<Crafted> crafted() {
         {"sparse_2x8M.glb", [](const fs::path& p) { write(p, sparse_glb(8u << 20, 2)); }, gltf},
         {"nodes_200k.gltf", [](const fs::path& p) { write(p, node_chain(200'000)); }, gltf},
         {"samples_40M.mp4", [](const fs::path& p) { write(p, mp4_forty_million()); }, media},
-        {"rle_count_0.hdr",
-         [](const fs::path& p) {
-             write(p,
-                   std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n\x02\x02\x00\x08", 50) + std::string(12, '\0'));
-         },
-         hdr},
+        {"rle_count_0.hdr", [](const fs::path& p) { write(p, rle_count_0(12)); }, hdr},
         {"no_pixels_8192x5460.hdr",
          [](const fs::path& p) { write(p, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 5460 +X 8192\n"); }, hdr},
         {"zero_size.hdr", [](const fs::path& p) { write(p, "#?RADIANCE\n\n-Y 0 +X 0\n"); }, hdr},
         {"fifo.env", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, dotenv},
         {"dev_zero.env", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, dotenv},
-        {"rle_count_0_tile.hdr",
-         [](const fs::path& p) {
-             write(p,
-                   std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n\x02\x02\x00\x08", 50) + std::string(2, '\0'));
-         },
-         tile},
+        // Every map tile passes the tile decode: 52 bytes once kept it looping.
+        {"rle_count_0_tile.hdr", [](const fs::path& p) { write(p, rle_count_0(2)); }, tile},
         {"link_to_root_presets",
          [](const fs::path& p) { fs::create_directories(p), fs::create_directory_symlink("/", p / "all"); }, presets},
     };

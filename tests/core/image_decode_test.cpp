@@ -60,15 +60,15 @@ TEST(ImageDecode, OnlyTheAllowedFormatsAreRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.substr(0, 4));
         const auto header = read_image_header(bytes(c.file), c.allowed);
+        const Result<std::vector<std::uint8_t>> px =
+            header ? decode_rgba(bytes(c.file), *header) : Result<std::vector<std::uint8_t>>(tl::unexpected(header.error()));
         if (c.error) {
-            ASSERT_FALSE(header);
-            EXPECT_EQ(header.error().message, c.error);
+            ASSERT_FALSE(px);
+            EXPECT_EQ(px.error().message, c.error);
             continue;
         }
-        ASSERT_TRUE(header) << header.error().message;
         EXPECT_EQ(header->width, 2u);
         EXPECT_EQ(header->height, 1u);
-        const auto px = decode_rgba(bytes(c.file), *header);
         ASSERT_TRUE(px) << px.error().message;
         ASSERT_EQ(px->size(), 8u);
         EXPECT_GT((*px)[0], 200);  // red, then blue

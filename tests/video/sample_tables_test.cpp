@@ -76,6 +76,11 @@ TEST(SampleTables, DeclaredCountsMustFitTheFile) {
          "The file's stss box declares 40000000 entries but holds room for 0"},
         {"a recording cut short in its media", mp4_with(box("stsz", full(0, be32(16) + be32(4)))) + be32(1u << 30) + "mdat",
          nullptr},
+        // A 360 camera appends its own records after the boxes; FFmpeg skips what it does not know.
+        {"a camera's records after the boxes",
+         mp4_with(box("stsz", full(0, be32(16) + be32(4)))) + be32(0x7fffffff) + "fset" + "trailer", nullptr},
+        {"codec data past the end of the file", mp4_with(box("stsz", full(0, be32(16) + be32(4)))) + be32(1u << 30) + "avcC",
+         "The file's avcC box runs past the end of the file"},
         {"a table at the top level", box("ftyp", "isom" + be32(0)) + box("stco", full(0, be32(many))),
          "The file's stco box declares 40000000 entries but holds room for 0"},
         {"a movie box in a free box",

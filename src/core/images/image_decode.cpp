@@ -74,7 +74,6 @@ Result<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes, std::
     for (const ImageFormat f : allowed) ok = ok || format == f;
     if (!ok) return fail(not_one_of(allowed));
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("image too large");
-    if (*format == ImageFormat::Png && !png_chunks_fit(bytes)) return fail("damaged PNG image: a chunk runs past its end");
     int w = 0, h = 0;
     if (*format == ImageFormat::Webp) {
         if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h)) return fail("damaged WebP image");
@@ -90,6 +89,7 @@ Result<std::vector<std::uint8_t>> decode_rgba(std::span<const std::uint8_t> byte
     // The bytes must still be the image whose header was weighed.
     if (sniff(bytes) != header.format || bytes.size() > static_cast<std::size_t>(INT_MAX))
         return fail("the image is not the one whose header was read");
+    if (header.format == ImageFormat::Png && !png_chunks_fit(bytes)) return fail("damaged PNG image: a chunk runs past its end");
     int w = 0, h = 0, channels = 0;
     const bool webp = header.format == ImageFormat::Webp;
     const Pixels px = webp ? Pixels(WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h), Freed{&WebPFree})

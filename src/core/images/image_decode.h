@@ -26,7 +26,8 @@ struct ImageHeader {
                                                     std::initializer_list<ImageFormat> allowed);
 
 // The pixels of an image whose header was read (and weighed) first: 8-bit RGBA, straight alpha,
-// rows top to bottom, exactly width x height x 4 bytes.
+// rows top to bottom, exactly width x height x 4 bytes. A PNG whose chunks run past its bytes is
+// refused before the decoder sizes a buffer by them.
 [[nodiscard]] Result<std::vector<std::uint8_t>> decode_rgba(std::span<const std::uint8_t> bytes, const ImageHeader& header);
 
 }  // namespace corvanta::images

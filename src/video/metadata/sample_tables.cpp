@@ -53,12 +53,11 @@ constexpr std::array<std::string_view, 19> kContainers = {"moov", "trak", "mdia"
 // Tables FFmpeg allocates for by their declared counts.
 constexpr std::array<std::string_view, 16> kTables = {"stsz", "stz2", "stco", "co64", "stss", "stps", "stts", "ctts",
                                                       "stsc", "elst", "sbgp", "dref", "trun", "senc", "stsd", "cmov"};
-// Top-level boxes of ISO media: one of them makes the file one.
-constexpr std::array<std::string_view, 20> kTopLevel = {"ftyp", "styp", "moov", "moof", "mdat", "free", "skip",
-                                                        "wide", "junk", "pnot", "pict", "udta", "uuid", "meta",
-                                                        "mfra", "sidx", "hoov", "prfl", "emsg", "prft"};
-// Top-level boxes FFmpeg only skips: a recording cut short ends inside its media data.
-constexpr std::array<std::string_view, 5> kSkipped = {"mdat", "free", "skip", "wide", "junk"};
+// Boxes FFmpeg reads into memory of the size they claim (extra codec data, XMP, brands): at the
+// top level nothing else bounds that size.
+constexpr std::array<std::string_view, 23> kSizedLeaves = {"uuid", "ftyp", "styp", "glbl", "avcC", "hvcC", "av1C", "strf",
+                                                           "esds", "alac", "dfLa", "dOps", "jp2h", "SMI ", "avss", "ARES",
+                                                           "CINE", "sdtp", "pssh", "kind", "sidx", "emsg", "XMP_"};
 
 // Where the walk reads the file: all of it in memory, or a descriptor read in pieces.
 class Source {
@@ -145,7 +144,6 @@ public:
     explicit Walker(const Source& source) : source_(source), file_bytes_(source.size()) {}
 
     Status file() {
-        bool iso = false;
         std::uint64_t boxes = 0;
         for (std::uint64_t at = 0; file_bytes_ - at >= 8;) {
             if (++boxes > kMaxTopLevelBoxes)
@@ -157,13 +155,16 @@ public:
             Box b;
             const Fit fit = header_at(head, have, at, file_bytes_, b);
             if (fit == Fit::Cut) return ok();  // where FFmpeg stops reading the file's boxes too
-            iso = iso || one_of(b.type, kTopLevel);
             const bool movie = is_movie(b, head, have);
+            const bool walked =
+                movie || one_of(b.type, kContainers) || one_of(b.type, kTables) || b.type == "trak" || b.type == "meta";
             if (fit == Fit::Overrun) {
-                if (!iso || (one_of(b.type, kSkipped) && !movie)) return ok();
+                // Media data cut short, bytes after the boxes (a camera's trailer), a file of another
+                // format: FFmpeg skips what it does not read.
+                if (!walked && !one_of(b.type, kSizedLeaves)) return ok();
                 return refuse(b.type, "runs past the end of the file");
             }
-            if (movie || one_of(b.type, kContainers) || one_of(b.type, kTables) || b.type == "trak" || b.type == "meta") {
+            if (walked) {
                 if (auto r = whole(b, movie); !r) return r;
             }
             at += b.size;

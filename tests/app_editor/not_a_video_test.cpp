@@ -136,6 +136,7 @@ TEST_F(NotAVideoJourney, AProjectWhoseClipIsAPipeSaysSo) {
     project_io::apply_services() = project_io::ApplyServices::defaults();
     ASSERT_TRUE(told) << (d.state().editor.status_notice ? d.state().editor.status_notice->text : "no notice");
     EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Warning);
+    EXPECT_TRUE(d.find(want)) << "the notice shows over the welcome screen";
     EXPECT_TRUE(d.state().document.timeline.clips.empty());
     ASSERT_EQ(d.state().document.kept_missing_clips.size(), 1u);
     EXPECT_EQ(d.state().document.kept_missing_clips[0].path, clip);

@@ -28,22 +28,22 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
         {"SegmentMessage", variant_count<SegmentMessage>, 4},
-        {"ProjectMessage", variant_count<ProjectMessage>, 14},  // with the running-export answers
-        {"SidebarMessage", variant_count<SidebarMessage>, 31},
+        {"ProjectMessage", variant_count<ProjectMessage>, 15},  // with the running-export answers
+        {"SidebarMessage", variant_count<SidebarMessage>, 33},
         {"AnimationTrackMessage", variant_count<AnimationTrackMessage>, 9},
         {"TrackMessage", variant_count<TrackMessage>, 20},  // with RemoveTelemetryTrack
         {"CompareMessage", variant_count<CompareMessage>, 10},
         {"SettingsMessage", variant_count<SettingsMessage>, 8},
-        {"PresetMessage", variant_count<PresetMessage>, 13},
+        {"PresetMessage", variant_count<PresetMessage>, 18},
         {"UpdaterMessage", variant_count<UpdaterMessage>, 7},
         {"LegalAction", variant_count<LegalAction>, 5},
         {"AudioMessage", variant_count<AudioMessage>, 1},
-        {"CameraMessage", variant_count<CameraMessage>, 30},  // with the preview double-click
+        {"CameraMessage", variant_count<CameraMessage>, 31},  // with the preview double-click
         {"ShotEdit", variant_count<ShotEdit>, 17},
-        {"SyncMessage", variant_count<SyncMessage>, 17},
+        {"SyncMessage", variant_count<SyncMessage>, 20},
         {"KelvoMessage", variant_count<KelvoMessage>, 9},  // 8 plus the preset listing's answer
         {"CanvasMessage", variant_count<CanvasMessage>, 10},
-        {"TimelineMessage", variant_count<TimelineMessage>, 58},
+        {"TimelineMessage", variant_count<TimelineMessage>, 62},
         {"ShotMenuMessage", variant_count<ShotMenuMessage>, 16},
         {"CameraLaneMessage", variant_count<CameraLaneMessage>, 8},
     };

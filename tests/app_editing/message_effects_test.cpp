@@ -48,6 +48,17 @@ TEST(MessageEffects, EveryAlternativeActsOrIsADeclaredNoOp) {
         {"Timeline(CancelRemoveClip)", "no removal is waiting for an answer here"},
         {"Timeline(SelectGroup)", "selects a group's clips; this editor has no group"},
         {"Canvas(SliderReleased)", "no slider gesture is open here; it only closes the coalescing windows"},
+        {"Timeline(ClearClipSelection)", "nothing is selected on this editor"},
+    };
+    rules.payloads = {
+        {"Timeline(ReorderClip)",
+         [](const Ids& ids) -> Message {
+             return family_message<Message::Timeline>(TimelineMessage::ReorderClip{ids.clip, 1});
+         }},
+        {"Timeline(ToggleTrack)",
+         [](const Ids& ids) -> Message {
+             return family_message<Message::Timeline>(TimelineMessage::ToggleTrack{ids.track, false});
+         }},
     };
     expect_each_acts_or_is_declared(messages, rules);
 }

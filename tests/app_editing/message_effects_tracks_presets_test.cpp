@@ -79,6 +79,8 @@ TEST(MessageEffects, TracksCompareAndPresets) {
         {"Preset(Duplicate)", "names no stored preset: there is nothing to copy"},
         {"Preset(ImportFileChosen)", "no file chosen: the dialog was cancelled"},
         {"Preset(ExportPathChosen)", "no file chosen: the dialog was cancelled"},
+        {"Preset(HidePanel)", "the preset panel is not shown"},
+        {"Preset(CloseOverflowMenu)", "no preset's menu is open"},
     };
     rules.prepare = prepare;
     rules.payloads = {
@@ -96,6 +98,8 @@ TEST(MessageEffects, TracksCompareAndPresets) {
          [](const Ids&) -> Message { return family_message<Message::Compare>(CompareMessage::AthleteNameChanged{"Ann"}); }},
         {"Preset(NameChanged)",
          [](const Ids&) -> Message { return family_message<Message::Preset>(PresetMessage::NameChanged{"Mine"}); }},
+        {"Preset(DescriptionChanged)",
+         [](const Ids&) -> Message { return family_message<Message::Preset>(PresetMessage::DescriptionChanged{"Evening"}); }},
         {"Kelvo(BeginSavePreset)",
          [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::BeginSavePreset{"k1"}); }},
         {"Kelvo(PresetNameChanged)",

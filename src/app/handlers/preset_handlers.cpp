@@ -202,6 +202,18 @@ Task export_to(AppState& state, const std::string& id, Path path) {
     return Task::none();
 }
 
+// A second press on the same row's menu lets it fade out; another row's menu takes its place.
+void toggle_menu(AppState& state, const std::string& id) {
+    auto& p = state.editor.presets;
+    if (p.open_menu == id) {
+        state.editor.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
+        p.open_menu.reset();
+        return;
+    }
+    p.open_menu = p.fading_menu = id;
+    state.editor.ui_animations.ease_to(kMenuKey, 1.0f, 0.0f);
+}
+
 }  // namespace
 
 std::string default_preset_name(const std::tm& t) {
@@ -321,6 +333,25 @@ Task handle_preset_message(AppState& state, PresetMessage message) {
             } else if constexpr (std::is_same_v<T, M::ExportPathChosen>) {
                 auto* ep = &m;
                 if (ep->path) return export_to(state, ep->preset_id, std::move(*ep->path));
+            } else if constexpr (std::is_same_v<T, M::DescriptionChanged>) {
+                p.description_input = std::move(m.text);
+            } else if constexpr (std::is_same_v<T, M::ShowPanel>) {
+                relist(state);
+                state.editor.preset_follow_up = true;
+                close_library_drawer(state);
+                clear_menus(state);
+                p.pending_deletion.reset();
+            } else if constexpr (std::is_same_v<T, M::HidePanel>) {
+                state.editor.preset_follow_up = false;
+                clear_menus(state);
+                p.pending_deletion.reset();
+            } else if constexpr (std::is_same_v<T, M::ToggleOverflowMenu>) {
+                toggle_menu(state, m.preset_id);
+            } else if constexpr (std::is_same_v<T, M::CloseOverflowMenu>) {
+                if (p.open_menu) {
+                    state.editor.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
+                    p.open_menu.reset();
+                }
             } else {
                 static_assert(kNoArmFor<T>, "every preset message needs its arm");
             }

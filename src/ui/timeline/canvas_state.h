@@ -208,6 +208,8 @@ public:
     [[nodiscard]] std::vector<TimelineMenuEntry> shot_menu(ShotRef shot, double time) const;
     [[nodiscard]] std::vector<TimelineMenuEntry> stop_menu(ShotRef shot, std::size_t stop) const;
     [[nodiscard]] std::vector<TimelineMenuEntry> add_shot_menu(double time) const;
+    // A telemetry track row's menu: switch the track off, or on again.
+    [[nodiscard]] std::vector<TimelineMenuEntry> track_menu(std::size_t row) const;
 
     // ---- the record ----
     std::optional<double> telemetry_duration;

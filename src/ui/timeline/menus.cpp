@@ -59,6 +59,7 @@ std::string TimelineMenuEntry::label() const {
                           [](const SyncToMap&) { return std::string("Sync to Map"); },
                           [](const DeleteClip&) { return std::string("Delete Clip"); },
                           [](const Camera& c) { return camera_label(c.action); },
+                          [](const ToggleTrack& t) { return std::string(t.enable ? "Enable Track" : "Disable Track"); },
                           [](const Separator&) { return std::string(); },
                       },
                       value);
@@ -85,6 +86,12 @@ std::vector<TimelineMenuEntry> TimelineCanvas::clip_menu(ClipId c) const {
         for (const auto& g : groups) out.push_back({menu_entry::AddToGroup{c, g.id, g.name}});
     }
     return out;
+}
+
+std::vector<TimelineMenuEntry> TimelineCanvas::track_menu(std::size_t row) const {
+    if (row >= telemetry_tracks.size()) return {};
+    const auto& track = telemetry_tracks[row];
+    return {{menu_entry::ToggleTrack{track.id, !track.enabled}}};
 }
 
 std::vector<TimelineMenuEntry> TimelineCanvas::shot_menu(ShotRef s, double time) const {

@@ -211,10 +211,15 @@ void remove_track(AppState& state, TelemetryTrackId id) {
 }
 
 void toggle_track(AppState& state, TelemetryTrackId id) {
+    const auto* entry = state.document.track_manager.find(id);
+    set_track_enabled(state, id, entry ? !entry->enabled : true);
+}
+
+void set_track_enabled(AppState& state, TelemetryTrackId id, bool enabled) {
     undo::push_undo_snapshot(state, "Toggle Track");
     auto it = find_entry(state, id);
     if (it == state.document.track_manager.entries.end()) return;
-    it->enabled = !it->enabled;
+    it->enabled = enabled;
     // The merge stays: the saved merge view keeps the switch, while a merged ride outside a merge
     // would be saved by its first ride's file alone.
     refresh_averaged_readouts(state);

@@ -510,6 +510,7 @@ void new_project(AppState& state) {
     state.export_session.perf.reset();
 
     state.document.segments.clear();
+    state.document.animation_tracks = {};  // the closed project's animations leave with it
     state.document.segment_theme = compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern);
     state.segment_overlay = compositor::segment_overlay::state::make_state(state.document.segment_theme);
     state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/document_views.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
@@ -366,8 +367,6 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
         store.next_track_id = std::max(store.next_track_id, track.id + 1);
         for (const auto& clip : track.clips) store.next_clip_id = std::max(store.next_clip_id, clip.id + 1);
     }
-    // Also when empty, so that the canvas drops the previous project's tracks.
-    state.overlay_canvas.set_animation_tracks(store.tracks);
 
     const auto range = handlers::route_range_for_span(state, state.document.in_point, state.document.out_point);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
@@ -440,6 +439,7 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     restore_position(state, project);
     restore_animation_and_views(state, project);
     handlers::refresh_timeline_rows(state);
+    handlers::show_document(state);
     state.editor.timeline_canvas.request_fit();
     open_editor(state);
     // The clip after the first one is ready before the first play or scrub reaches it.

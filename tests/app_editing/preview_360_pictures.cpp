@@ -110,6 +110,24 @@ std::optional<Picture> PreviewReader::read(Driver& d) {
     return p;
 }
 
+namespace {
+
+JourneyStart own_player(const fs::path& exports) {
+    JourneyStart start;
+    start.seed = [](AppState& s) { s.playback.open_player = nullptr; };
+    start.preferences = [exports](preferences::AppPreferences& p) { remember_quick_export(p, exports); };
+    return start;
+}
+
+}  // namespace
+
+Editor360::Editor360(const fs::path& exports) : d(journey_editor(std::make_shared<ScriptedOpener>(), own_player(exports))) {}
+
+bool Editor360::open(const fs::path& recording) {
+    zenity.answer_video(recording);
+    return d.click("Open Video") && ready(d, recording);
+}
+
 bool lenses_shown(Driver& d) {
     const auto start = std::chrono::steady_clock::now();
     auto steady = start;

@@ -49,6 +49,17 @@ private:
     std::optional<gpu::Framebuffer> fb_;
 };
 
+// The editor on the program's own player, its quick export remembered into `exports`.
+struct Editor360 {
+    explicit Editor360(const fs::path& exports);
+    // Open Video on the recording, until the preview stitches it.
+    [[nodiscard]] bool open(const fs::path& recording);
+
+    PreviewReader reader;
+    FakeZenity zenity;
+    JourneyDriver d;
+};
+
 // Lets the real player work until the preview holds a picture of both lenses that stays for 300 ms.
 bool lenses_shown(Driver& d);
 // The recording opened, its camera data read and its lenses lined up, the preview stitching it.

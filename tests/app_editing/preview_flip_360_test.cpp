@@ -105,15 +105,10 @@ bool scroll_into_view(Driver& d, std::string_view text) {
 TEST(PreviewFlip360, AFlippedRecordingPreviewsAsItExportsAndAsItWasSaved) {
     const fs::path recording = two_lens_recording("VID_20240605_090000_00_031.insv", lopsided_scene, Levels::Video, kSeconds);
     ASSERT_FALSE(recording.empty());
-    PreviewReader reader;
-    FakeZenity zenity;
-    JourneyStart start;
-    start.seed = [](AppState& s) { s.playback.open_player = nullptr; };  // the program's own player
-    start.preferences = [](preferences::AppPreferences& p) { remember_quick_export(p, test_home() / "flip_360_exports"); };
-    JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>(), start));
-    zenity.answer_video(recording);
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(ready(d, recording));
+    Editor360 editor(test_home() / "flip_360_exports");
+    ASSERT_TRUE(editor.open(recording));
+    JourneyDriver& d = editor.d;
+    PreviewReader& reader = editor.reader;
     const auto plain = reader.read(d);
     ASSERT_TRUE(plain) << "no headless GL here, or no video picture in the preview";
     // The view ahead shows both discs, and it is lopsided.
@@ -204,7 +199,7 @@ TEST(PreviewFlip360, AFlippedRecordingPreviewsAsItExportsAndAsItWasSaved) {
     EXPECT_NEAR(dragged.y, kH / 2.0, 4.0);
 
     // Saved and opened again: the preview shows the mirrored view it showed before.
-    save_as_and_reopen(d, zenity, test_home() / "Flipped 360.cvproj");
+    save_as_and_reopen(d, editor.zenity, test_home() / "Flipped 360.cvproj");
     const auto& reopened_clip = d.state().document.timeline.clips.at(0);
     ASSERT_TRUE(reopened_clip.flip_horizontal && reopened_clip.flip_vertical);
     ASSERT_TRUE(ready(d, recording));

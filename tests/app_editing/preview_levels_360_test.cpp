@@ -90,16 +90,10 @@ Seen ground(const Picture& p) {
 // Opens the recording in the editor with the program's own player and exports it; the preview's
 // picture and the exported frame agree on every disc's colour and place, and on the ground's colour.
 void expect_preview_as_exported(const fs::path& recording, std::string_view review_name) {
-    PreviewReader reader;
-    FakeZenity zenity;
-    JourneyStart start;
-    start.seed = [](AppState& s) { s.playback.open_player = nullptr; };  // the program's own player
-    start.preferences = [](preferences::AppPreferences& p) { remember_quick_export(p, test_home() / "levels_360_exports"); };
-    JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>(), start));
-    zenity.answer_video(recording);
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(ready(d, recording));
-    const auto shown = reader.read(d);
+    Editor360 editor(test_home() / "levels_360_exports");
+    ASSERT_TRUE(editor.open(recording));
+    JourneyDriver& d = editor.d;
+    const auto shown = editor.reader.read(d);
     ASSERT_TRUE(shown) << "no headless GL here, or no video picture in the preview";
     const auto exported = export_frame(d);
     ASSERT_TRUE(exported);

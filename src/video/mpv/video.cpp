@@ -6,6 +6,7 @@
 #include <mpv/client.h>
 
 #include "core/log.h"
+#include "video/metadata/sample_tables.h"
 #include "video/mpv/driver_check.h"
 #include "video/mpv/filters.h"
 #include "video/mpv/lens_levels.h"
@@ -119,6 +120,8 @@ Result<std::unique_ptr<MpvVideo>> MpvVideo::open(std::unique_ptr<RenderBackend> 
     const std::string graph = lavfi_complex_for(path);
     if (int rc = mpv_set_property_string(h, "lavfi-complex", graph.c_str()); rc < 0)
         return fail("Failed to set mpv lavfi-complex: " + mpv_error_text(rc));
+    // libmpv would wait on a pipe for good, and size its index by the counts the file declares.
+    if (auto checked = check_sample_tables_of(path); !checked) return fail(checked.error().message);
     // The lenses' colours are read as the export reads them, from the first picture on.
     const std::string lenses = graph.empty() ? std::string() : lens_format_entry(lenses_full_range(path));
     if (flip_h || flip_v || !lenses.empty()) {

@@ -46,7 +46,7 @@ void show_diagnostics_copied_notice(AppState& state);
 
 // The demo project's clip and ride, in the folder beside the program (CORVANTA_DEMO_DIR when set).
 inline constexpr const char* kDemoClipName = "demo_ride.mp4";
-inline constexpr const char* kDemoRideName = "demo_ride.gpx";
+inline constexpr const char* kDemoRideName = "demo_ride.fit";
 [[nodiscard]] Path demo_media_folder();
 // Imports the demo clip and ride into the project and opens the editor; a notice when they are
 // missing. The answers of the probe and the parse are the returned task.

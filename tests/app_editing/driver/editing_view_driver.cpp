@@ -40,7 +40,7 @@ void camera_steps(std::vector<app::Task>& steps) {
                  app::TimelineMessage::ShotMenu{app::ShotMenuMessage::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}}));
     at(1600, timeline_message(app::TimelineMessage::ScrubTo{8.0}));
     at(1650, timeline_message(app::TimelineMessage::ScrubEnded{8.0}));
-    at(1700, camera_message(C::ApplyMove{timeline::NamedMove::Glance}));
+    at(1700, camera_message(C::ApplyMove{app::camera_moves::MoveKey::builtin(timeline::NamedMove::Glance)}));
     at(1800, timeline_message(app::TimelineMessage::ScrubTo{13.0}));
     at(1850, timeline_message(app::TimelineMessage::ScrubEnded{13.0}));
     at(1900, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}});

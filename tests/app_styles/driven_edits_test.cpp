@@ -349,9 +349,11 @@ TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
     ASSERT_TRUE(editor_testing::run_until(
         d, [&](const AppState&) { return rig.asked->size() > 0; }, 5s));
     d.send(StyleMessage::ChooseThreeDDigitalColor{1, graph});
-    ASSERT_TRUE(d.settle());
+    ASSERT_TRUE(editor_testing::run_until(
+        d, [&](const AppState&) { return rig.asked->size() > 1; }, 5s));
     d.send(StyleMessage::ChooseRouteMapBaseColor{});
-    ASSERT_TRUE(d.settle());
+    ASSERT_TRUE(editor_testing::run_until(
+        d, [&](const AppState&) { return rig.asked->size() > 2; }, 5s));
     const std::vector<std::pair<std::string, std::string>> expected{{"Choose 3D Digital Wind Color", "#59BFF2"},
                                                                     {"Completed segment color", "#FF2D28"},
                                                                     {"Choose Route Map Base Color", "#FFFFFF"}};

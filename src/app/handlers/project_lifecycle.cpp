@@ -17,12 +17,11 @@
 #include "app/state/defaults.h"
 #include "app/steps/project_state.h"
 #include "app/tasks/file_dialogs.h"
-#include "compositor/segment_overlay/theme_presets.h"
+#include "compositor/overlay_records/kelvo_records.h"  // the document is replaced whole
 #include "core/log.h"
 #include "preferences/preferences_file.h"
 #include "project/autosave.h"
 #include "project/paths.h"
-#include "timeline/operations.h"
 
 namespace corvanta::app::handlers::project {
 
@@ -473,6 +472,33 @@ void show_diagnostics_copied_notice(AppState& state) {
 
 namespace corvanta::app::handlers::project::load {
 
+namespace {
+
+// What the editor's panels hold of the closed project: its selections, menus, drags and drafts.
+void leave_project_views(AppState& state) {
+    auto& ed = state.editor;
+    ed.selected_overlay.reset();
+    ed.expanded_overlay_entry.reset();
+    ed.list_drag.reset();
+    ed.list_drag_x.reset();
+    ed.list_drag_y.reset();
+    ed.selected_animation_clip.reset();
+    ed.selected_animation_track.reset();
+    ed.collapsed_animation_tracks.clear();
+    ed.athlete_rename.reset();
+    ed.athlete_name_edit.clear();
+    ed.athletes_expanded = false;
+    ed.presets.open_menu.reset();
+    ed.presets.fading_menu.reset();
+    ed.presets.pending_deletion.reset();
+    ed.preset_library_open = ed.preset_library_closing = ed.preset_follow_up = false;
+    ed.add_overlay_drawer_open = ed.add_overlay_drawer_closing = false;
+    state.kelvo.parameter_drafts.clear();
+    state.kelvo.preset_save.reset();
+}
+
+}  // namespace
+
 void new_project(AppState& state) {
     log::debug(kLoadTarget, "[NEW PROJECT] Starting new project, clearing video state");
     release_player_in_background(state.playback.player);
@@ -485,17 +511,18 @@ void new_project(AppState& state) {
     state.playback.current_video_frame.reset();
     state.video_width = 1920;
 
-    state.document.telemetry_track.reset();
-    state.document.primary_telemetry_name.reset();
-    state.document.primary_telemetry_file.reset();
-    state.document.telemetry_offset = 0;
+    // The whole document at once, so that nothing of the closed project (its clips' records, the
+    // clips' own GPS, merged rides, rider values, Kelvo overlays...) is saved into the next one.
+    state.document = state::defaults::fresh_document();
     state.current_sample.reset();
-    state.document.track_manager.clear();
+    state.active_segment_indices.clear();
+    state.pending_segment_visibility.reset();
     state.lifecycle.undo_tracks_cache.reset();
     state.derived_profiles = {};  // the old ride's profiles and athlete entries
+    // The project's audio, as a new project starts with it.
+    state.playback.audio_volume = 1.0f;
+    state.playback.audio_muted = false;
 
-    timeline::operations::clear_timeline(state.document.timeline);
-    state.document.active_clip.reset();
     state.playback.state = PlaybackState::Stopped;
     state.playhead_time = 0;
     state.duration_seconds = 0;
@@ -510,15 +537,10 @@ void new_project(AppState& state) {
     state.export_session.preview_canvas.reset();
     state.export_session.perf.reset();
 
-    state.document.segments.clear();
-    state.document.animation_tracks = {};  // the closed project's animations leave with it
-    state.document.segment_theme = compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern);
     state.segment_overlay = compositor::segment_overlay::state::make_state(state.document.segment_theme);
     state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);
-    state.document.project_sport_type.reset();
     camera::leave_project(state);
-    state.editor.selected_overlay.reset();
-    state.editor.selected_animation_clip.reset();
+    leave_project_views(state);
     state.editor.inspector_open_sections = state::default_inspector_section_sets();
     state.editor.timeline_canvas.set_video_duration(0);
     handlers::set_in_out(state, 0, 0);

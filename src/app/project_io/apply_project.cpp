@@ -177,26 +177,13 @@ void reset_project_state(AppState& state) {
     release_player_in_background(state.playback.next_player);
     release_player_in_background(state.playback.retired_player);
     state.playback.next_player_clip.reset();
-    state.document.active_clip.reset();
     handlers::camera::leave_project(state);
-    timeline::operations::clear_timeline(state.document.timeline);
-    state.document.clip_metadata.clear();
-    state.document.embedded_gps_tracks.clear();
-    state.document.segments.clear();
+    // The project is read into a document as a new project starts with it: what the project left
+    // behind held and this one does not (a sync result, a segment filter, a range) is not kept.
+    state.document = state::defaults::fresh_document();
     state.active_segment_indices.clear();
     state.segment_overlay.clear();
-    state.document.telemetry_track.reset();
-    state.document.telemetry_source = {};
-    state.document.telemetry_offset = 0.0;
     state.pending_segment_visibility.reset();
-    state.document.track_manager.clear();
-    state.document.tracks_merged = false;
-    state.document.pre_merge_snapshot.reset();
-    state.document.rider_metadata.clear();
-    state.document.rider_switchpoints.clear();
-    state.document.kelvo_overlays = {};
-    state.document.kelvo_timeline_clips = {};
-    state.document.project_carry_over = {};
     state.strava.loading = false;
 }
 

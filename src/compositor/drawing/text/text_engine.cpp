@@ -270,8 +270,7 @@ std::optional<RectF> draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* 
             g.x = static_cast<double>(l.left) + static_cast<double>(seg.glyphs[static_cast<size_t>(i)].x) * size;
             g.y = static_cast<double>(l.baseline) + static_cast<double>(seg.glyphs[static_cast<size_t>(i)].y) * size;
         }
-        cairo_set_font_face(cr, seg.face->cairo);
-        cairo_set_font_size(cr, size);
+        set_face(cr, *seg.face, size);
         cairo_text_extents_t e;
         cairo_glyph_extents(cr, glyphs.data(), static_cast<int>(glyphs.size()), &e);
         if (e.width > 0 && e.height > 0) {

@@ -4,10 +4,10 @@
 
 #include "app/animation_library/catalogue.h"
 #include "app/handlers/animation_tracks.h"
+#include "app/handlers/library_animations.h"
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/styles.h"
 #include "app/handlers/undo.h"
-#include "core/log.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -41,15 +41,6 @@ float hold_position(float v) {
     if (std::fabs(v - 5.0f) < std::fabs(v - chosen)) chosen = 5.0f, position = 1.0f;
     if (std::fabs(v - 10.0f) < std::fabs(v - chosen)) position = 2.0f;
     return position;
-}
-
-// Loads the catalogue document into the canvas's Lottie cache unless it is there already.
-void ensure_loaded(AppState& state, const std::string& id) {
-    if (state.overlay_canvas.contains_lottie_source(id)) return;
-    const auto* entry = lib::find(lib::catalogue(), id);
-    if (!entry) return;
-    if (auto loaded = state.overlay_canvas.load_library_lottie_animation(id, std::string(entry->data), 1024, 1024); !loaded)
-        log::warn("corvanta::app::handlers::ui::styles", "could not load animation {}: {}", id, loaded.error().message);
 }
 
 void close_picker(AppState& state) {
@@ -120,7 +111,7 @@ void select_animation_in_library(AppState& state, std::string animation_id) {
 }
 
 void apply_library_animation(AppState& state, std::string id) {
-    ensure_loaded(state, id);
+    ensure_library_animation(state, id);
     auto& canvas = state.overlay_canvas;
     const auto target = state.editor.animation_library.target;
     using Kind = AnimationLibraryTarget::Kind;

@@ -7,6 +7,7 @@
 #include "app/handlers/camera.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/document_views.h"
+#include "app/handlers/library_animations.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
@@ -375,6 +376,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
         store.next_track_id = std::max(store.next_track_id, track.id + 1);
         for (const auto& clip : track.clips) store.next_clip_id = std::max(store.next_clip_id, clip.id + 1);
     }
+    handlers::ensure_document_animations(state);
 
     handlers::refresh_export_range(state);
     handlers::rebuild_route_map_paths(state);

@@ -26,9 +26,9 @@
 #include "video/embedded_gps/dji_mp4.h"
 #include "video/embedded_gps/embedded_gps.h"
 
-namespace corvanta::project::overlay {
+namespace corvanta::compositor::overlay_records {
 struct KelvoPresetRecord;  // carried by the Kelvo preset listing's message
-}  // namespace corvanta::project::overlay
+}  // namespace corvanta::compositor::overlay_records
 
 namespace corvanta::app {
 

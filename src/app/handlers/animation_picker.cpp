@@ -52,13 +52,7 @@ void ensure_loaded(AppState& state, const std::string& id) {
         log::warn("corvanta::app::handlers::ui::styles", "could not load animation {}: {}", id, loaded.error().message);
 }
 
-void close_picker(AppState& state) {
-    auto& picker = state.editor.animation_library;
-    picker.open = false;
-    picker.hovered.reset();
-    picker.hover_started.reset();
-    picker.selected.reset();
-}
+void close_picker(AppState& state) { state.editor.animation_library.close(); }
 
 }  // namespace
 
@@ -111,7 +105,6 @@ void open_animation_library(AppState& state) {
     picker.target = AnimationLibraryTarget{AnimationLibraryTarget::Kind::LottieOverlay, 0};
     picker.search.clear();
     picker.hovered.reset();
-    picker.hover_started.reset();
     ensure_animation_thumbnails(state);
 }
 

@@ -169,7 +169,11 @@ struct Step {
     std::optional<Action> press_camera(const hit::CameraLaneTarget& t, float x, float y) {
         using Kind = hit::CameraLaneTarget::Kind;
         switch (t.kind) {
-            case Kind::AddShotButton: return send(event::ShowContextMenu{c.add_shot_menu(c.position), x, y});
+            case Kind::AddShotButton: {
+                auto entries = c.add_shot_menu(c.position);
+                if (entries.empty()) return consumed();
+                return send(event::ShowContextMenu{std::move(entries), x, y});
+            }
             case Kind::DeleteShotButton: return camera(camera_event::DeleteShot{t.shot.clip, t.shot.index});
             case Kind::ShotKey:
             case Kind::GraphKey: {
@@ -249,7 +253,7 @@ struct Step {
         } else if (auto t = hit::track_body(c, x, y)) {
             entries = c.track_menu(t->row);
         }
-        if (!entries) return std::nullopt;
+        if (!entries || entries->empty()) return std::nullopt;
         return send(event::ShowContextMenu{std::move(*entries), x, y});
     }
 

@@ -31,7 +31,7 @@ void recompute_positions(Timeline& timeline) noexcept {
 ClipId timeline_append(Timeline& timeline, std::filesystem::path path, std::string filename, std::uint32_t width,
                        std::uint32_t height, double fps, double duration, std::int32_t rotation, bool flip_horizontal,
                        bool flip_vertical) {
-    const double usable_fps = video::fps::valid_fps_or_fallback(fps, "timeline_append").fps;
+    const double usable_fps = timeline::fps::valid_fps_or_fallback(fps, "timeline_append").fps;
     const ClipId id = timeline.next_clip_id++;
     Clip clip;
     clip.id = id;

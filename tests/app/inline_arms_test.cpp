@@ -384,22 +384,17 @@ TEST(LibraryWindowArms, LibraryOpensForATrackAndKeepsSearchAndCategoryWhenClosed
     update_dispatch(s, Message::SetAnimationLibraryCategory{3});
     update_dispatch(s, Message::AnimationLibrarySearchChanged{"fire"});
     update_dispatch(s, Message::AnimationLibraryHover{std::string("confetti")});
-    const auto started = s.editor.animation_library.hover_started;
-    ASSERT_TRUE(started);
-    update_dispatch(s, Message::AnimationLibraryHover{std::string("confetti")});
-    EXPECT_EQ(s.editor.animation_library.hover_started, started) << "the same tile keeps its first hover";
+    EXPECT_EQ(s.editor.animation_library.hovered, "confetti");
     s.editor.animation_library.selected = "confetti";
 
     update_dispatch(s, Message::CloseAnimationLibrary{});
     EXPECT_FALSE(s.editor.animation_library.open);
     EXPECT_FALSE(s.editor.animation_library.hovered);
-    EXPECT_FALSE(s.editor.animation_library.hover_started);
     EXPECT_FALSE(s.editor.animation_library.selected);
     EXPECT_EQ(s.editor.animation_library.search, "fire");
     EXPECT_EQ(s.editor.animation_library.category, 3);
     EXPECT_EQ(s.editor.animation_library.target.track_id, 7u);
     update_dispatch(s, Message::AnimationLibraryHover{std::nullopt});
-    EXPECT_FALSE(s.editor.animation_library.hover_started);
 }
 
 TEST(LibraryWindowArms, EditingModesToggleTheStateAndTheCanvasTogether) {

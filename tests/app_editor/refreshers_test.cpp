@@ -81,7 +81,7 @@ TEST(AthleteEntries, OnePerTrackAfterEveryFullRefresh) {
 TEST(KelvoParameterValues, EveryBuiltOverlayGetsItsValueTexts) {
     using ::kelvo::overlay_dsl::ParameterValue;
     kelvo::set_runtime_config_builder(
-        [](const corvanta::project::overlay::ProjectKelvoOverlayConfig& o) -> kelvo::RuntimeConfigResult {
+        [](const corvanta::compositor::overlay_records::ProjectKelvoOverlayConfig& o) -> kelvo::RuntimeConfigResult {
             if (o.id == "broken") return tl::unexpected(kelvo::OverlayDslValidationError{});
             kelvo::OverlayRuntimeConfig c;
             const auto param = [](std::string key, ParameterValue v) {
@@ -98,7 +98,7 @@ TEST(KelvoParameterValues, EveryBuiltOverlayGetsItsValueTexts) {
             return c;
         });
     AppState s = editor_state();
-    corvanta::project::overlay::ProjectKelvoOverlayConfig good, broken;
+    corvanta::compositor::overlay_records::ProjectKelvoOverlayConfig good, broken;
     good.id = "gauge";
     broken.id = "broken";
     s.document.kelvo_overlays.items = {good, broken};

@@ -18,7 +18,7 @@ using compositor::segment_overlay::ThemeType;
 // A project's own layout is taken as saved: kinds it lacks were deleted by the user.
 TEST(ApplyLayout, TheProjectsOwnLayoutIsKeptAsSavedAndEachElementIsLogged) {
     auto p = project::Project::create();
-    project::overlay::ProjectOverlay overlay;
+    compositor::overlay_records::ProjectOverlay overlay;
     overlay.layout = compositor::layout::OverlayLayout::empty();
     overlay.layout.elements.push_back(compositor::layout::overlay_layout::cycling_default_layout().elements.front());
     p.overlay = overlay;

@@ -42,7 +42,7 @@ TEST(ApplySettings, RiderValuesFallBackToThePreferences) {
 
 project::Project with_styles(const std::function<void(compositor::style::OverlayStyles&)>& edit) {
     auto p = project::Project::create();
-    project::overlay::ProjectOverlay overlay;
+    compositor::overlay_records::ProjectOverlay overlay;
     edit(overlay.styles);
     p.overlay = overlay;
     return p;

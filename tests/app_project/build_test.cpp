@@ -10,7 +10,7 @@ namespace {
 
 using namespace testing;
 
-project::overlay::ProjectOverlay built_overlay(const AppState& s) { return project_io::build_project(s).overlay; }
+compositor::overlay_records::ProjectOverlay built_overlay(const AppState& s) { return project_io::build_project(s).overlay; }
 
 TEST(BuildProject, NameFromTheProjectFile) {
     struct Row {

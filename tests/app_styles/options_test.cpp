@@ -165,13 +165,11 @@ TEST(Effects, StoredFormsAndNoOps) {
     EXPECT_EQ(undo_depth(s), 3u);
 
     send(s, StyleMessage::Number{StyleNumber::ChangeThreeDDigitalFlamePeak, id, 40});
-    EXPECT_EQ(s.editor.style_edit.flame_peak_text, "40");
     EXPECT_EQ(element(s, 0).style.voxel_luxe_flame_peak_value, 40u);
     send(s, StyleMessage::Number{StyleNumber::ChangeThreeDDigitalFlamePeak, id, std::nullopt});
-    EXPECT_TRUE(s.editor.style_edit.flame_peak_text.empty());
     EXPECT_FALSE(element(s, 0).style.voxel_luxe_flame_peak_value);
     send(s, StyleMessage::Number{StyleNumber::ChangeThreeDDigitalWindPeak, id, 40});
-    EXPECT_EQ(s.editor.style_edit.wind_peak_text, "40");
+    EXPECT_EQ(element(s, 0).style.voxel_luxe_wind_peak_value, 40u);
 
     send(s, StyleMessage::ChangeThreeDDigitalColor{Color{1.2f, 0.5f, -0.1f, 1}, id, 0});
     EXPECT_EQ(element(s, 0).style.voxel_luxe_number_color, "#FF7F00");

@@ -87,8 +87,8 @@ TEST(TimelineAppend, UsableRateIsKeptSilently) {
 }
 
 TEST(ValidFps, ChoiceRecordsWhereTheRateCameFrom) {
-    using corvanta::video::fps::FpsChoice;
-    using corvanta::video::fps::valid_fps_or_fallback;
+    using corvanta::timeline::fps::FpsChoice;
+    using corvanta::timeline::fps::valid_fps_or_fallback;
     corvanta::testing::LogCapture log;
     EXPECT_EQ(valid_fps_or_fallback(59.94, "project_clip"), (FpsChoice{59.94, "project_clip", 59.94, false}));
     const FpsChoice bad = valid_fps_or_fallback(0.0, "video_pipeline");
@@ -104,8 +104,8 @@ TEST(ValidFps, ChoiceRecordsWhereTheRateCameFrom) {
 // A stream's stated rates: the average when usable, else the real base rate, else the fallback
 // with its warning.
 TEST(ValidFps, StreamRatesPreferTheAverageThenTheBaseRate) {
-    using corvanta::video::fps::fps_from_stream_rates;
-    using corvanta::video::fps::StreamRate;
+    using corvanta::timeline::fps::fps_from_stream_rates;
+    using corvanta::timeline::fps::StreamRate;
     using R = std::optional<StreamRate>;
     struct Case {
         R average, real_base;

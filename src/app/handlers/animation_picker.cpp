@@ -43,13 +43,7 @@ float hold_position(float v) {
     return position;
 }
 
-void close_picker(AppState& state) {
-    auto& picker = state.editor.animation_library;
-    picker.open = false;
-    picker.hovered.reset();
-    picker.hover_started.reset();
-    picker.selected.reset();
-}
+void close_picker(AppState& state) { state.editor.animation_library.close(); }
 
 }  // namespace
 
@@ -102,7 +96,6 @@ void open_animation_library(AppState& state) {
     picker.target = AnimationLibraryTarget{AnimationLibraryTarget::Kind::LottieOverlay, 0};
     picker.search.clear();
     picker.hovered.reset();
-    picker.hover_started.reset();
     ensure_animation_thumbnails(state);
 }
 

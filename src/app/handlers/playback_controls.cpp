@@ -493,7 +493,7 @@ Task playback_tick(AppState& state) {
         state.overlay_canvas.set_current_time(state.playhead_time);
         return Task::none();
     }
-    refresh_overlay_canvas_while_playing(state, state.playhead_time);
+    refresh_overlay_canvas_at(state, state.playhead_time);
     tilemap::request_tiles(state);
     return Task::none();
 }

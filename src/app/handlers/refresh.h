@@ -18,10 +18,6 @@ void refresh_export_range(AppState& state);
 // Called wherever clips or tracks change (imports, project apply, undo, reset).
 void refresh_timeline_rows(AppState& state);
 
-// The playing tick's overlay refresh: as refresh_overlay_canvas_at, but the lap memory compares
-// the new lap with the last one and raises lap events (a seek or scrub never does).
-void refresh_overlay_canvas_while_playing(AppState& state, double position);
-
 // The effective primary track: the entry named primary, else the first; none without entries.
 [[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const AppState& state);
 

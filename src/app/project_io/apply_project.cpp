@@ -24,6 +24,7 @@
 #include "core/log.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
+#include "menu/native_menu.h"
 #include "timeline/groups.h"
 #include "timeline/operations.h"
 #include "timeline/video_fps.h"
@@ -198,7 +199,7 @@ bool project_has_telemetry(const project::Project& p) {
 // Step 6, one clip placed on the timeline with its side tables.
 void place_clip(AppState& state, const project::ProjectClip& clip, const project::Project& project, const ApplyServices& services,
                 std::map<std::uint64_t, ClipId>& id_map) {
-    const double fps = video::fps::valid_fps_or_fallback(clip.fps, "project_clip").fps;
+    const double fps = timeline::fps::valid_fps_or_fallback(clip.fps, "project_clip").fps;
     const ClipId id = timeline::operations::timeline_append(state.document.timeline, clip.path, clip.filename,
                                                             clip.resolution.first, clip.resolution.second, fps, clip.duration,
                                                             clip.rotation, clip.flip_horizontal, clip.flip_vertical);
@@ -391,7 +392,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
 void open_editor(AppState& state) {
     if (!state.playback.player && !state.document.telemetry_track) return;
     state.screen = Screen::Editor;
-    if (state.shell.native_menu_installed) menu::set_project_items_enabled(true);
+    if (auto* bar = menu::installed_menu(); bar && state.shell.native_menu_installed) menu::set_project_items_enabled(*bar, true);
     handlers::refresh_arrange_menu(state);
     if (!state.preferences.ui.editor_tour_completed) start_editor_tour(state);
 }

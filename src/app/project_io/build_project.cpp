@@ -135,9 +135,9 @@ std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
     return t;
 }
 
-project::overlay::ProjectOverlay build_overlay(const AppState& state) {
+compositor::overlay_records::ProjectOverlay build_overlay(const AppState& state) {
     const auto& canvas = state.overlay_canvas;
-    project::overlay::ProjectOverlay o;
+    compositor::overlay_records::ProjectOverlay o;
     o.layout = canvas.layout;
     o.active_aspect = static_cast<project::AspectRatio>(std::min<std::uint8_t>(canvas.aspect_ratio, 4));
     o.aspect_layouts = state.document.project_carry_over.aspect_layouts;

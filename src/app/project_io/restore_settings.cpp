@@ -57,7 +57,7 @@ void restore_display(AppState& state, const project::Project& project) {
     canvas.caches.clear_all();
 }
 
-void restore_styles(AppState& state, const project::overlay::ProjectOverlay& overlay) {
+void restore_styles(AppState& state, const compositor::overlay_records::ProjectOverlay& overlay) {
     auto& canvas = state.overlay_canvas;
     const auto& styles = overlay.styles;
     const auto& prefs = state.preferences.ui;
@@ -83,7 +83,7 @@ void restore_styles(AppState& state, const project::overlay::ProjectOverlay& ove
     canvas.caches.clear_all();
 }
 
-void restore_layout(AppState& state, const project::overlay::ProjectOverlay& overlay) {
+void restore_layout(AppState& state, const compositor::overlay_records::ProjectOverlay& overlay) {
     namespace ol = compositor::layout::overlay_layout;
     auto& canvas = state.overlay_canvas;
     canvas.layout = overlay.layout;

@@ -1,8 +1,7 @@
 // Opens a clip three times and a ride, then shows one editing view: the Add Overlay drawer of a
 // Cycling project, the animation library with its thumbnails, or the timeline after a split, a
-// group and a trim. "camera" opens the clip once and treats it as a 360 recording (the player
-// cannot open a real one before the stitching library lands) with a made-up rig, then adds a Shot,
-// a Move and a steering take. "stitch" opens a real two-lens recording once (its calibration from the
+// group and a trim. "camera" opens the clip once and treats it as a 360 recording with a made-up
+// rig, then adds a Shot, a Move and a steering take. "stitch" opens a real two-lens recording once (its calibration from the
 // meta.json beside it) and shows the stitched preview looking ahead; "stitch-left" adds a Left Shot
 // and stops inside its hold. "clip-inspector" selects the second clip; "menu" opens the timeline's
 // context menu of the second clip.

@@ -206,7 +206,7 @@ ui::Element race_goal_section(const AppState& state) {
     const auto& time_spec = inline_editor_spec(InlineSetting::RaceGoalTime);
     const auto& seconds = c.target_finish_seconds;
     if (seconds && !state.editor.race_goal_time_input.editing) {
-        goal.push_back(inline_editor(state, time_spec, strava::format_elapsed_seconds(*seconds)));
+        goal.push_back(inline_editor(state, time_spec, compositor::renders::format_elapsed_seconds(*seconds)));
         goal.push_back(clear_button(Message{StyleMessage::ClearRaceGoalTime{}}));
     } else {
         goal.push_back(inline_editor(state, time_spec, std::nullopt));

@@ -6,9 +6,9 @@
 #include <functional>
 #include <imgui.h>
 
+#include "ui/canvas.h"
 #include "ui/layout.h"
 #include "ui/menu_geometry.h"
-#include "ui/opaque_cover.h"
 #include "ui/router.h"
 #include "ui/text_edit.h"
 #include "ui/text_measure.h"

@@ -72,12 +72,13 @@ ui::Task<M> dialog_task(DialogSpec spec, F wrap, DialogRunner runner = zenity_ru
             return M(wrap(detail::first_path(std::move(paths))));
         }
     };
-    return ui::Task<M>::perform_on_thread(
+    auto task = ui::Task<M>::perform_on_thread(
         [spec = std::move(spec), answer, runner = std::move(runner)]() -> M {
             if (!spec.key.empty()) crash::add_breadcrumb("file_dialog", dialog_breadcrumb(spec.key));
             return answer(runner(spec.dialog));
         },
         [answer](const std::string&) -> M { return answer(std::nullopt); });
+    return std::move(task).holding_window();  // a chooser of its own: the window waits for it
 }
 
 }  // namespace corvanta::app::tasks

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/log.h"
+#include "core/regular_file.h"
 #include "platform/files.h"
 
 namespace corvanta::strava::cache {
@@ -53,7 +54,9 @@ Lookup<T> load_entry(const std::filesystem::path& folder, std::int64_t id, const
         log::event(log::Level::Debug, kTarget, texts.miss, {{texts.id_field, id}});
         return {Outcome::Missing, std::nullopt};
     }
-    auto text = platform::read_file(path);
+    // A regular file of at most the cap: a FIFO or /dev/zero planted at an entry's name would
+    // block the reader or never end.
+    auto text = read_regular_file(path, kMaxEntryBytes);
     if (!text) {
         log::event(log::Level::Warn, kTarget, texts.read_failure, {{texts.id_field, id}, {"error", text.error().message}});
         return {Outcome::Unreadable, std::nullopt};

@@ -2,6 +2,7 @@
 // Entries of the three Strava file caches ("segment-streams", "segment-efforts",
 // "activity-streams"): one JSON file per Strava id inside a cache folder.
 //
+// Only a regular file of at most kMaxEntryBytes is read as an entry; anything else is Unreadable.
 // Files are named only from the integer id ("<id>.json"), so no text from the service or a
 // project ever reaches a path. An entry that cannot be parsed, or that has expired, is deleted;
 // deletion removes the directory entry itself and never follows a symbolic link. Stores replace
@@ -17,6 +18,9 @@
 
 namespace corvanta::strava::cache {
 
+// The largest entry read: four times the largest answer the service may send (64 MiB), as the
+// cache writes what it kept of it indented.
+inline constexpr std::uint64_t kMaxEntryBytes = 256ull << 20;
 inline constexpr std::uint64_t kSegmentEffortsMaxAgeSeconds = 86'400;    // 24 hours
 inline constexpr std::uint64_t kActivityStreamsMaxAgeSeconds = 604'800;  // 7 days
 

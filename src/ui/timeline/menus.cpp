@@ -112,6 +112,9 @@ std::vector<TimelineMenuEntry> TimelineCanvas::stop_menu(ShotRef s, std::size_t 
 std::vector<TimelineMenuEntry> TimelineCanvas::add_shot_menu(double t) const {
     using namespace camera_event;
     std::vector<TimelineMenuEntry> out;
+    // Over a clip whose 360 data could not be read no Shot can be made: nothing is offered.
+    for (const auto& row : clip_rows)
+        if (shotless_clips.count(row.id) && t >= row.timeline_start && t < row.timeline_start + row.duration) return out;
     for (ShotPresetKind k : k_presets) out.push_back(camera_entry(AddPresetShot{k, t}));
     for (const auto& name : saved_move_names) out.push_back(camera_entry(AddMoveShot{t, name}));
     if (shot_clipboard) {

@@ -55,8 +55,6 @@ const Family kFamilies[] = {
 const std::map<std::string, std::string> kNoSender = {
     {"Message::Style", "built by Message's constructor from any style edit (style_message.h, in the tables' folder)"},
     {"PlaybackMessage::Noop", "the family's empty default"},
-    {"PlaybackMessage::PlaybackTick",
-     "the runtime's tick: the subscriptions deliver TelemetryPlaybackTick and VideoFrameTick, which run the same playback tick"},
 };
 
 bool space(char c) { return c == ' ' || c == '\n'; }

@@ -24,7 +24,7 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         {"StyleLevel rows", kStyleLevelRows, 4},
         {"StyleColour rows", kStyleColourRows, 5},
         {"StyleText rows", kStyleTextRows, 10},
-        {"PlaybackMessage", variant_count<PlaybackMessage>, 17},
+        {"PlaybackMessage", variant_count<PlaybackMessage>, 16},
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
         {"SegmentMessage", variant_count<SegmentMessage>, 4},
@@ -57,9 +57,9 @@ TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
     EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 28u);
     EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 37u);
     EXPECT_EQ((position_of<Message, Message::WindowResized>), 65u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 8u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 14u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 16u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::SetInPoint>), 8u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 13u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 15u);
     EXPECT_EQ((position_of<ExportMessage, ExportMessage::PollProgress>), 23u);
     EXPECT_EQ((position_of<UpdaterMessage, UpdaterMessage::Poll>), 4u);
     EXPECT_EQ((position_of<CameraMessage, CameraMessage::PointerMoved>), 2u);

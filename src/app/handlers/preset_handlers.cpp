@@ -121,7 +121,7 @@ void duplicate(AppState& state, const std::string& id) {
     if (found != Lookup::Found) return;
     const bool built_in = compositor::layout::is_builtin_preset_id(id);
     const std::string unique = storage::unique_preset_name(built_in ? preset->name : preset->name + " Copy");
-    const LayoutPreset copy = preset->as_new_user_preset(unique);
+    const LayoutPreset copy = preset->copy_as(unique);
     if (!storage::store_user_preset(copy)) {
         error(state, "Failed to duplicate preset");
         return;

@@ -389,8 +389,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
         for (const auto& clip : track.clips) store.next_clip_id = std::max(store.next_clip_id, clip.id + 1);
     }
 
-    const auto range = handlers::route_range_for_span(state, state.document.in_point, state.document.out_point);
-    state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
+    handlers::refresh_export_range(state);
     handlers::rebuild_route_map_paths(state);
     handlers::refresh_all_derived_profiles(state);
     handlers::refresh_kelvo_parameter_values(state);

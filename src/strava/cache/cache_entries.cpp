@@ -102,11 +102,6 @@ Status remove_entry(const std::filesystem::path& path) {
     return ok();
 }
 
-std::uint64_t unix_now_seconds() {
-    auto s = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return s > 0 ? static_cast<std::uint64_t>(s) : 0;
-}
-
 std::uint64_t entry_age_seconds(std::uint64_t now, std::uint64_t cached_at) { return now > cached_at ? now - cached_at : 0; }
 
 Lookup<CachedSegmentStreams> load_segment_streams(const std::filesystem::path& folder, std::int64_t segment_id) {

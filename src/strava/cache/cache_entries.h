@@ -31,8 +31,6 @@ inline constexpr std::uint64_t kActivityStreamsMaxAgeSeconds = 604'800;  // 7 da
 // Removes the entry at path; a symbolic link there is removed, not what it points to.
 Status remove_entry(const std::filesystem::path& path);
 
-// Whole seconds since 1970-01-01 UTC; 0 when the clock stands before 1970.
-[[nodiscard]] std::uint64_t unix_now_seconds();
 // now - cached_at, 0 when the entry claims a later time.
 [[nodiscard]] std::uint64_t entry_age_seconds(std::uint64_t now, std::uint64_t cached_at);
 // An entry exactly max_age old is still fresh.

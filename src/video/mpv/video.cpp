@@ -304,7 +304,6 @@ Status MpvVideo::set_muted(bool muted) {
     return ok();
 }
 
-RendererKind MpvVideo::renderer_kind() const { return renderer_->kind(); }
 bool MpvVideo::is_software() const { return renderer_->kind() == RendererKind::Software; }
 std::pair<std::uint32_t, std::uint32_t> MpvVideo::render_size() const { return {renderer_->width(), renderer_->height()}; }
 std::pair<std::uint32_t, std::uint32_t> MpvVideo::frame_size() const {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/message/style_message.h"
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 #include "app/views/sidebars/right_sidebar.h"
 #include "inspector_test_support.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/message/style_message.h"
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 #include "style_fixture.h"
 #include "ui/testing/harness.h"
 

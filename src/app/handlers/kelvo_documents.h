@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/kelvo/runtime_config.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
-#include "app/views/inspector/kelvo/runtime_config.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "core/result.h"
 #include "kelvo/overlay_dsl/runtime_config.h"

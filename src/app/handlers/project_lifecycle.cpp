@@ -102,11 +102,6 @@ void discard_autosaves(AppState& state) {
 Task save_project_as_impl(AppState& state);
 Task save_as_path_selected(AppState& state, std::optional<Path> path);
 
-std::string unsaved_project_name(const AppState& state) {
-    return state.lifecycle.project_path ? corvanta::project::paths::display_text(state.lifecycle.project_path->stem())
-                                        : std::string("Untitled");
-}
-
 void refresh_recent_existence(AppState& state) {
     state.shell.existing_recent_projects.clear();
     for (const auto& r : state.preferences.recent_projects)

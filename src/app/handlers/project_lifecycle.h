@@ -9,12 +9,10 @@
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/save_project.h"
 #include "app/state/app_state.h"
+#include "app/state/project_name.h"
 #include "app/task.h"
 
 namespace corvanta::app::handlers::project {
-
-// "Untitled" or the project file's stem: the name the unsaved-changes question shows.
-[[nodiscard]] std::string unsaved_project_name(const AppState& state);
 
 void show_unsaved_changes_dialog(AppState& state, UnsavedChangesAction action);
 // Runs the action that waited on the question; `saved` tells whether the work was saved.

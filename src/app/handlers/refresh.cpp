@@ -8,20 +8,13 @@
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/undo.h"
 #include "app/segments/segment_tracking.h"
-#include "app/views/sidebars/tracks_panel.h"
+#include "app/state/track_queries.h"
 #include "compositor/layout/route_profile.h"
 
 namespace corvanta::app::handlers {
 
 void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t height) {
     state.overlay_canvas.set_video_dimensions(width, height);
-}
-
-const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const AppState& state) {
-    const auto& tm = state.document.track_manager;
-    if (tm.primary_track_id)
-        if (const auto* e = tm.find(*tm.primary_track_id)) return e;
-    return tm.entries.empty() ? nullptr : &tm.entries.front();
 }
 
 RouteRange route_range_for_span(const AppState& state, double in_point, double out_point) {

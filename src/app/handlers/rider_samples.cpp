@@ -8,7 +8,7 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/profiles/athlete_profiles.h"
 #include "app/profiles/track_fingerprint.h"
-#include "app/views/sidebars/tracks_panel.h"
+#include "app/state/track_queries.h"
 #include "compositor/layout/route_profile.h"
 
 namespace corvanta::app::handlers {

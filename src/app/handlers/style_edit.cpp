@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/handlers/undo.h"
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"
@@ -38,9 +38,7 @@ OverlayElement* target_of(AppState& state, OverlayType kind) {
 
 void record(AppState& state, std::string_view label) { undo::push_undo_snapshot(state, std::string(label)); }
 
-void stored(AppState& state) {
-    state.overlay_canvas.caches.clear_all();
-}
+void stored(AppState& state) { state.overlay_canvas.caches.clear_all(); }
 
 void keep_canvas_segment_theme(AppState& state) {
     if (const auto& drawn = state.overlay_canvas.segment_state) state.document.segment_theme = drawn->theme;

@@ -4,11 +4,11 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/inline_editor.h"
 #include "app/views/inspector/kind_options.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/map_panels.h"
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/rider_sections.h"

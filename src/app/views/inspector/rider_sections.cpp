@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/state/kind_table.h"
 #include "app/views/inspector/inline_editor.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/rows.h"
 #include "app/views/look/button_style.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/kelvo/runtime_config.h"
 #include "app/state/app_state.h"
-#include "app/views/inspector/kelvo/runtime_config.h"
 #include "ui/element.h"
 
 namespace corvanta::app::views::inspector::kelvo {

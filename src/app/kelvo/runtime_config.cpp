@@ -1,4 +1,4 @@
-#include "app/views/inspector/kelvo/runtime_config.h"
+#include "app/kelvo/runtime_config.h"
 
 #include <algorithm>
 

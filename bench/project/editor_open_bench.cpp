@@ -87,7 +87,9 @@ struct OpenFigures {
 
 // The open is over when the editor shows the file and no profile of its ride is still building.
 bool open_done(const app::AppState& s, const fs::path& file) {
-    return s.lifecycle.project_path == file && s.screen == app::Screen::Editor;
+    const auto& builds = s.derived_profiles.builds;
+    return s.lifecycle.project_path == file && s.screen == app::Screen::Editor && !builds.deferring && builds.wanted.empty() &&
+           builds.unanswered.empty();
 }
 
 OpenFigures open_in_editor(const fs::path& file) {

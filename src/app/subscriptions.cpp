@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <functional>
 
+#include "app/handlers/profile_builds.h"
 #include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
 #include "app/views/timeline_adapter.h"
@@ -211,6 +212,7 @@ Subscription build_subscriptions(const AppState& s) {
 
     add_recording_jobs(s, subs);
     add_move_pictures_job(s, subs);
+    if (auto builds = handlers::profile_builds::running_batch(s)) subs.push_back(std::move(*builds));
 
     if (export_in_progress(s))
         subs.push_back(Subscription::every(50ms, Message::Export{ExportMessage::PollProgress{}}, "export_poll"));

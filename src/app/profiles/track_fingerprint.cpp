@@ -1,6 +1,8 @@
 #include "app/profiles/track_fingerprint.h"
 
+#include <algorithm>
 #include <bit>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -178,7 +180,56 @@ void lap_timing(Hasher& h, const tm::LapTiming& t) {
     h.optional(t.lap_count);
 }
 
+std::uint64_t hash_points(const std::vector<tm::TelemetryPoint>& points) {
+    Hasher h;
+    PointWriter writer(h);
+    for (const auto& p : points) writer.point(p);
+    return h.result();
+}
+
+// The points' hashes by the very buffer they were taken from. Holding the buffer keeps every
+// track from changing it in place, so a buffer found here still holds what was hashed. Buffers
+// only the cache still holds are let go at the next look-up.
+class PointsHashes {
+public:
+    std::uint64_t of(const tm::PointBuffer& points) {
+        auto buffer = points.share();
+        if (!buffer) return hash_points({});
+        {
+            std::lock_guard lock(mutex_);
+            std::erase_if(kept_, [](const auto& k) { return k.first.use_count() == 1; });
+            for (const auto& [b, hash] : kept_)
+                if (b == buffer) return hash;
+        }
+        // Hashed outside the lock: workers print other tracks meanwhile.
+        const std::uint64_t hash = hash_points(*buffer);
+        std::lock_guard lock(mutex_);
+        if (std::none_of(kept_.begin(), kept_.end(), [&](const auto& k) { return k.first == buffer; })) {
+            if (kept_.size() >= kMaxKept) kept_.erase(kept_.begin());
+            kept_.emplace_back(std::move(buffer), hash);
+        }
+        return hash;
+    }
+
+    void forget() {
+        std::lock_guard lock(mutex_);
+        kept_.clear();
+    }
+
+private:
+    static constexpr std::size_t kMaxKept = 64;
+    std::mutex mutex_;
+    std::vector<std::pair<std::shared_ptr<const std::vector<tm::TelemetryPoint>>, std::uint64_t>> kept_;  // guarded by mutex_
+};
+
+PointsHashes& points_hashes() {
+    static PointsHashes hashes;
+    return hashes;
+}
+
 }  // namespace
+
+void forget_kept_point_hashes() { points_hashes().forget(); }
 
 TrackPrint track_fingerprint(const tm::TelemetryTrack& track) {
     Hasher h;
@@ -186,8 +237,8 @@ TrackPrint track_fingerprint(const tm::TelemetryTrack& track) {
     h.word(track.lap_timing.has_value());
     if (track.lap_timing) lap_timing(h, *track.lap_timing);
     h.word(track.points.size());
-    PointWriter points(h);
-    for (const auto& p : track.points) points.point(p);
+    // The points' own hash is one word here: points that differ give different words.
+    h.word(points_hashes().of(track.points));
     h.word(track.gaps.size());
     for (const auto g : track.gaps) h.value(g);
     h.optional_text(track.name);

@@ -63,6 +63,8 @@ const std::set<std::string> kTaskArms{
     "UnsavedDontSave",
     "UnsavedSave",
     "Project(OpenProjectDialog)",
+    "Project(OpenRecentProject)",
+    "Project(ProjectFileRead)",
     "Project(SaveProject)",
     "Project(SaveProjectAs)",
     "Project(SaveAsPathSelected)",

@@ -16,7 +16,7 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         std::size_t count, expected;
     };
     const Row rows[] = {
-        {"Message", variant_count<Message>, 67},             // with the auto-sync answer
+        {"Message", variant_count<Message>, 68},             // with the auto-sync answer and the built profile
         {"StyleMessage", variant_count<StyleMessage>, 211},  // 204 edits of their own plus the seven generic forms
         {"StyleToggle rows", kStyleToggleRows, 21},
         {"StyleChoice rows", kStyleChoiceRows, 33},
@@ -28,7 +28,7 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
         {"SegmentMessage", variant_count<SegmentMessage>, 4},
-        {"ProjectMessage", variant_count<ProjectMessage>, 14},  // with the running-export answers
+        {"ProjectMessage", variant_count<ProjectMessage>, 15},  // with the running-export answers and the read file
         {"SidebarMessage", variant_count<SidebarMessage>, 31},
         {"AnimationTrackMessage", variant_count<AnimationTrackMessage>, 9},
         {"TrackMessage", variant_count<TrackMessage>, 18},  // with RemoveTelemetryTrack

@@ -56,8 +56,7 @@ ArmResult on(AppState& state, ProjectMessage::ProjectFileSelected&& m) {
 }
 
 ArmResult on(AppState& state, ProjectMessage::ProjectFileRead&& m) {
-    handlers::project::load::project_file_read(state, m.opening, m.opened);
-    return ArmResult::ending();
+    return ArmResult::returns(handlers::project::load::project_file_read(state, m.opening, m.opened));
 }
 
 ArmResult on(AppState& state, ProjectMessage::SaveAsPathSelected&& m) {

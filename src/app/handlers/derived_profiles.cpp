@@ -97,11 +97,12 @@ void zones_from(AppState& state, TrackPrints& prints) {
     slot.reset();
     const auto* e = state.document.track_manager.active_entry();
     if (const auto ftp = ftp_of(state); ftp && e)
-        slot = kept_or_asked(state.derived_profiles, "zones", memo_slot<&ProfileMemo::zones>, std::pair{prints.of(e->track), *ftp},
-                             [track = e->track, ftp = *ftp]() -> std::shared_ptr<const tm::ZoneProfile> {
-                                 auto profile = tm::ZoneProfile::build(track, ftp);
-                                 return profile.samples.empty() ? nullptr : shared(std::move(profile));
-                             });
+        slot =
+            kept_or_asked(state.derived_profiles, "zones", memo_slot<&ProfileMemo::zones>, std::pair{prints.of(e->track), *ftp},
+                          [track = e->track, ftp = *ftp]() -> std::shared_ptr<const tm::ZoneProfile> {
+                              auto profile = tm::ZoneProfile::build(track, ftp);
+                              return profile.samples.empty() ? nullptr : shared(std::move(profile));
+                          });
 }
 
 void wbal_from(AppState& state, TrackPrints& prints) {
@@ -146,8 +147,9 @@ void training_stress_from(AppState& state, TrackPrints& prints) {
         }
         if (!(kept[slot].key == key)) asked[slot] = key;
         slots[slot] = kept_or_asked(
-            state.derived_profiles, "training/" + std::to_string(slot), [slot](DerivedProfiles& d) { return &d.memo.training[slot]; },
-            key, [track = e->track, params = *p] { return shared(tm::TrainingStressProfile::build(track, params)); });
+            state.derived_profiles, "training/" + std::to_string(slot),
+            [slot](DerivedProfiles& d) { return &d.memo.training[slot]; }, key,
+            [track = e->track, params = *p] { return shared(tm::TrainingStressProfile::build(track, params)); });
     };
     const auto whole = [&](bool a, bool b) { return tm::TrainingStressParams{known, f, a, b, std::nullopt}; };
     if (known) {
@@ -184,8 +186,8 @@ void heart_rate_sparkline_from(AppState& state, TrackPrints& prints) {
             const int t = static_cast<int>(*c.max_hr) + (c.max_hr_offset ? *c.max_hr_offset : 0);
             threshold = static_cast<std::uint8_t>(std::clamp(t, 100, 230));
         }
-        c.heart_rate_series = kept_or_asked(state.derived_profiles, "heart_rate_series", memo_slot<&ProfileMemo::heart_rate_series>,
-                                            std::pair{prints.of(e->track), threshold},
+        c.heart_rate_series = kept_or_asked(state.derived_profiles, "heart_rate_series",
+                                            memo_slot<&ProfileMemo::heart_rate_series>, std::pair{prints.of(e->track), threshold},
                                             [track = e->track, threshold]() -> std::shared_ptr<const tm::HeartRateSparkline> {
                                                 auto h = track.heart_rate_sparkline(threshold);
                                                 return h ? shared(std::move(*h)) : nullptr;
@@ -204,15 +206,15 @@ void speed_summary_from(AppState& state, TrackPrints& prints) {
         const tm::TelemetryTrack track = live;  // shares its points
         c.speed_series = kept_or_asked(state.derived_profiles, "speed_series", memo_slot<&ProfileMemo::speed_series>, print,
                                        [track]() -> std::shared_ptr<const tm::SpeedSparkline> {
-            auto s = track.speed_sparkline();
-            if (!s) return nullptr;
-            const auto summary = track.summary();
-            // The speed graph scales its average line and reads the speed under its marker with
-            // the ride's top speed; a ride that never moves has none.
-            s->max_value = summary.max_speed_kmh ? *summary.max_speed_kmh / 3.6 : 0.0;
-            if (summary.avg_speed_kmh) s->average_mps = *summary.avg_speed_kmh / 3.6;
-            return shared(std::move(*s));
-        });
+                                           auto s = track.speed_sparkline();
+                                           if (!s) return nullptr;
+                                           const auto summary = track.summary();
+                                           // The speed graph scales its average line and reads the speed under its marker with
+                                           // the ride's top speed; a ride that never moves has none.
+                                           s->max_value = summary.max_speed_kmh ? *summary.max_speed_kmh / 3.6 : 0.0;
+                                           if (summary.avg_speed_kmh) s->average_mps = *summary.avg_speed_kmh / 3.6;
+                                           return shared(std::move(*s));
+                                       });
     }
     c.invalidate();
 }
@@ -228,14 +230,15 @@ void laps_from(AppState& state, TrackPrints& prints) {
     d.laps.reset();
     d.max_lean_angle.reset();
     if (const auto* e = state.document.track_manager.active_entry()) {
-        std::tie(d.laps, d.max_lean_angle) = kept_or_asked(d, "laps", memo_slot<&ProfileMemo::laps>, prints.of(e->track), [track = e->track] {
-            std::optional<double> lean;
-            for (const auto& p : track.points)
-                if (p.motorsport && p.motorsport->lean_angle && std::isfinite(*p.motorsport->lean_angle))
-                    lean = std::fmax(lean.value_or(0.0), std::fabs(*p.motorsport->lean_angle));
-            auto laps = tm::LapProfile::build(track);
-            return std::pair{laps.empty() ? nullptr : shared(std::move(laps)), lean};
-        });
+        std::tie(d.laps, d.max_lean_angle) =
+            kept_or_asked(d, "laps", memo_slot<&ProfileMemo::laps>, prints.of(e->track), [track = e->track] {
+                std::optional<double> lean;
+                for (const auto& p : track.points)
+                    if (p.motorsport && p.motorsport->lean_angle && std::isfinite(*p.motorsport->lean_angle))
+                        lean = std::fmax(lean.value_or(0.0), std::fabs(*p.motorsport->lean_angle));
+                auto laps = tm::LapProfile::build(track);
+                return std::pair{laps.empty() ? nullptr : shared(std::move(laps)), lean};
+            });
     }
     c.max_abs_lean_angle = d.max_lean_angle;
     if (!d.laps) c.set_lap_state(std::nullopt);
@@ -276,8 +279,8 @@ namespace {
 AveragingKey averaging_key(const tm::TrackManager& manager, TrackPrints& prints) {
     AveragingKey key{{}, manager.active_track_id, manager.speed_source_track_id};
     for (const auto& e : manager.entries)
-        key.entries.push_back(
-            {prints.of(e.track), e.id, e.offset_seconds, e.drift_correction, e.enabled, e.capabilities.has_speed, e.rider_id, e.trim});
+        key.entries.push_back({prints.of(e.track), e.id, e.offset_seconds, e.drift_correction, e.enabled,
+                               e.capabilities.has_speed, e.rider_id, e.trim});
     return key;
 }
 
@@ -286,12 +289,13 @@ void display_averaging_from(AppState& state, TrackPrints& prints) {
     slot.reset();
     const auto& manager = state.document.track_manager;
     if (!manager.entries.empty())
-        slot = kept_or_asked(state.derived_profiles, "averaging", [](DerivedProfiles& d) { return &d.averaging_memo; },
-                             averaging_key(manager, prints),
-                             [manager]() -> std::shared_ptr<const da::DisplayAveragingSeries> {
-                                 auto series = da::build_per_second_samples(manager);
-                                 return series.samples.empty() ? nullptr : shared(std::move(series));
-                             });
+        slot = kept_or_asked(
+            state.derived_profiles, "averaging", [](DerivedProfiles& d) { return &d.averaging_memo; },
+            averaging_key(manager, prints),
+            [manager]() -> std::shared_ptr<const da::DisplayAveragingSeries> {
+                auto series = da::build_per_second_samples(manager);
+                return series.samples.empty() ? nullptr : shared(std::move(series));
+            });
     state.overlay_canvas.display_averaging = slot;
     state.overlay_canvas.invalidate();
 }

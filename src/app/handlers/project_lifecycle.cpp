@@ -50,10 +50,15 @@ void save_preferences_quietly(const AppState& state) {
         log::debug(kTarget, "preferences not saved: {}", saved.error().display());
 }
 
-void remember_recent(AppState& state, const Path& path) {
+// The file is written on a worker: an open never waits on the disk for its recent list.
+Task remember_recent(AppState& state, const Path& path) {
     preferences::add_recent_project(state.preferences, path, now_utc());
-    save_preferences_quietly(state);
     refresh_recent_existence(state);
+    return Task::perform([save = preferences::ask_save(state.preferences)]() -> Message {
+        if (auto saved = preferences::write_asked(save); !saved)
+            log::debug(kTarget, "preferences not saved: {}", saved.error().display());
+        return Message::Noop{};
+    });
 }
 
 // The file this session's autosave of the current project goes to (see `autosave_slot`).
@@ -601,10 +606,10 @@ Task load_project_from_path(AppState& state, Path path) {
     });
 }
 
-void project_file_read(AppState& state, std::uint64_t opening, const SharedOpenedProject& opened) {
+Task project_file_read(AppState& state, std::uint64_t opening, const SharedOpenedProject& opened) {
     if (!opened || !state.lifecycle.opening || state.lifecycle.opening->id != opening) {
         log::info(kLoadTarget, "a project read for an open that was replaced or left: dropped");
-        return;
+        return Task::none();
     }
     const bool unsaved_at_start = state.lifecycle.opening->unsaved_at_start;
     state.lifecycle.opening.reset();
@@ -612,13 +617,13 @@ void project_file_read(AppState& state, std::uint64_t opening, const SharedOpene
     if (state.lifecycle.has_unsaved_changes && !unsaved_at_start) {
         // Edited while the file was read: asked first, as an open from the recent list asks.
         show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::OpenProject, path});
-        return;
+        return Task::none();
     }
     auto& loaded = opened->loaded;
     if (!loaded) {
         log::error(kLoadTarget, "Project::load FAILED path={} error={}", path.string(), loaded.error().display());
         notices::set_notice(state, "Failed to open project: " + loaded.error().display(), NoticeKind::Error);
-        return;
+        return Task::none();
     }
     log::info(kLoadTarget, "Project::load Ok — applying path={} clip_count={} missing_files={}", path.string(),
               loaded->project.timeline.clips.size(), loaded->missing_files.size());
@@ -636,8 +641,8 @@ void project_file_read(AppState& state, std::uint64_t opening, const SharedOpene
     project_io::mark_document_saved(state);
     refresh_undo_redo_menu(state);
     if (state.export_session.analytics) state.export_session.analytics->track("project_opened", json::Value::object());
-    remember_recent(state, path);
     show_missing_files(state, missing);
+    return remember_recent(state, path);
 }
 
 }  // namespace corvanta::app::handlers::project::load

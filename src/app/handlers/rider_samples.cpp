@@ -203,7 +203,8 @@ void refresh_overlay_rider_samples(AppState& state, double u) {
                 [id = e.id](DerivedProfiles& into) { return &into.rider_route_memo[id]; }, prints.of(e.track),
                 [track = e.track]() -> std::shared_ptr<const compositor::overlay::profiles::RouteProfile> {
                     auto built = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps);
-                    return built ? std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*built)) : nullptr;
+                    return built ? std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*built))
+                                 : nullptr;
                 });
             if (!route) continue;
             c.rider_routes[e.id] = {route, e.track.total_distance_m.value_or(0.0)};

@@ -419,7 +419,9 @@ ApplyServices editor_apply_services(AppState& state) {
     return services;
 }
 
-void apply_project(AppState& state, project::Project project) { apply_project(state, std::move(project), editor_apply_services(state)); }
+void apply_project(AppState& state, project::Project project) {
+    apply_project(state, std::move(project), editor_apply_services(state));
+}
 
 void apply_project(AppState& state, project::Project project, const ApplyServices& services) {
     reset_project_state(state);

@@ -3,10 +3,10 @@
 
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry/primary_track.h"
+#include "app/profiles/track_fingerprint.h"
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/parallel.h"
-#include "app/profiles/track_fingerprint.h"
 #include "core/log.h"
 #include "project/paths.h"
 #include "telemetry/leading_gap.h"
@@ -285,8 +285,8 @@ void restore_from_embedded_gps(AppState& state) {
 
 }  // namespace
 
-std::vector<std::optional<telemetry::TelemetryTrackEntry>> restore_stored_tracks(const project::ProjectTelemetryV2& v2,
-                                                                                const project::conversions::TrackLoadServices& services) {
+std::vector<std::optional<telemetry::TelemetryTrackEntry>> restore_stored_tracks(
+    const project::ProjectTelemetryV2& v2, const project::conversions::TrackLoadServices& services) {
     // Rebuilding a track is independent of the others and the bulk of opening a large project.
     // Each is printed on its thread too: the profiles' first look-ups find the prints kept.
     std::vector<std::optional<telemetry::TelemetryTrackEntry>> loaded(v2.tracks.size());

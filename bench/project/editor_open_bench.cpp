@@ -1,14 +1,15 @@
 // File > Open as the editor does it: the chosen file handed to the editor's own update in its
 // runtime (without a window), every message and view that follows run as the window runs them,
 // until the project is on screen and every profile of its ride is built. With the editor's
-// allocator setting. Timed apart: the UI thread's longest block (one pass of updates and a view),
-// all its passes together, and the whole open; each pair times a raw read of the same file just
-// before. Goals: the UI thread blocked at most 16 ms, the whole open of the 166 MB project at most
+// allocator setting. Timed apart: the UI thread's longest block (one pass of updates and a view, in
+// wall time and in the thread's own CPU time, which the machine's load does not stretch), all its
+// passes together, and the whole open; each pair times a raw read of the same file just before. Goals: the UI thread blocked at most 16 ms, the whole open of the 166 MB project at most
 // 1.5x the raw read; one-ride projects (1, 12, 24 hours) ready in a third of the time they took
 // when the profiles were built on the UI thread (8.8 / 88 / 182 ms).
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -82,8 +83,15 @@ double raw_read_ms(const fs::path& file) {
 
 struct OpenFigures {
     double ui_longest_ms = 0, ui_total_ms = 0, whole_ms = 0;
+    double ui_longest_cpu_ms = 0;  // the UI thread's own CPU time in its longest pass: what load cannot stretch
     bool opened = false;
 };
+
+double thread_cpu_ms() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // The open is over when the editor shows the file and no profile of its ride is still building.
 bool open_done(const app::AppState& s, const fs::path& file) {
@@ -101,7 +109,8 @@ OpenFigures open_in_editor(const fs::path& file) {
         state.preferences.ui.editor_tour_completed = true;
         state.editor.tour_manager.mark_completed("welcome");
         state.editor.tour_manager.mark_completed("editor");
-        return std::pair{std::move(state), app::Task::none()};
+        // As the program boots: the first message installs the menu bar (not the open's cost).
+        return std::pair{std::move(state), app::Task::done(app::Message::Noop{})};
     };
     auto program = ui::make_program(std::move(application));
     const auto* shown = program.get();
@@ -109,17 +118,19 @@ OpenFigures open_in_editor(const fs::path& file) {
     ui::RuntimeHooks hooks;
     auto runtime = std::make_unique<ui::Runtime>(std::move(program), text, hooks, 16);
     runtime->start({1400, 900});
-    while (runtime->pump()) {}
+    while (runtime->pump() || runtime->wait_posted(std::chrono::milliseconds(50))) {}
 
     OpenFigures f;
     runtime->enqueue(std::any(app::Message{app::Message::Project{app::ProjectMessage::ProjectFileSelected{file}}}));
     const auto started = Clock::now();
     while (true) {
         const auto pass = Clock::now();
+        const double cpu = thread_cpu_ms();
         const bool ran = runtime->pump();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - pass).count();
         if (ran) {
             f.ui_longest_ms = std::max(f.ui_longest_ms, ms);
+            f.ui_longest_cpu_ms = std::max(f.ui_longest_cpu_ms, thread_cpu_ms() - cpu);
             f.ui_total_ms += ms;
         }
         if (open_done(shown->state(), file)) break;
@@ -148,7 +159,7 @@ void put_spread(benchmark::State& state, const std::string& name, const std::vec
 // Argument: 0 for the large project, else the hours of the one ride.
 void BM_EditorOpen(benchmark::State& state) {
     const fs::path& file = project_file(static_cast<int>(state.range(0)));
-    std::vector<double> longest, total, whole, raw, ratio;
+    std::vector<double> longest, longest_cpu, total, whole, raw, ratio;
     const double load_before = bench::load_one();
     for (auto _ : state) {
         const double r = raw_read_ms(file);
@@ -159,12 +170,14 @@ void BM_EditorOpen(benchmark::State& state) {
         }
         state.SetIterationTime(f.whole_ms / 1000.0);
         longest.push_back(f.ui_longest_ms);
+        longest_cpu.push_back(f.ui_longest_cpu_ms);
         total.push_back(f.ui_total_ms);
         whole.push_back(f.whole_ms);
         raw.push_back(r);
         ratio.push_back(f.whole_ms / r);
     }
     put_spread(state, "ui_longest_ms", longest);
+    put_spread(state, "ui_longest_cpu_ms", longest_cpu);
     state.counters["ui_total_ms_med"] = median(total);
     put_spread(state, "whole_ms", whole);
     state.counters["raw_ms_med"] = median(raw);

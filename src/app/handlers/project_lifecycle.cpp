@@ -14,7 +14,6 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
-#include "app/profiles/track_fingerprint.h"
 #include "app/project_io/document.h"
 #include "app/project_io/open_file.h"
 #include "app/state/defaults.h"
@@ -25,6 +24,7 @@
 #include "preferences/preferences_file.h"
 #include "project/autosave.h"
 #include "project/paths.h"
+#include "telemetry/kept_point_facts.h"
 #include "timeline/operations.h"
 
 namespace corvanta::app::handlers::project {
@@ -501,7 +501,7 @@ void new_project(AppState& state) {
     state.document.track_manager.clear();
     state.lifecycle.undo_tracks_cache.reset();
     state.derived_profiles = {};  // the old ride's profiles and athlete entries, and their builds
-    handlers::forget_kept_point_hashes();
+    corvanta::telemetry::kept_facts::forget();
 
     timeline::operations::clear_timeline(state.document.timeline);
     state.document.active_clip.reset();

@@ -1,12 +1,12 @@
 #include "app/profiles/track_fingerprint.h"
 
-#include <algorithm>
 #include <bit>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "telemetry/kept_point_facts.h"
 
 namespace corvanta::app::handlers {
 
@@ -187,49 +187,7 @@ std::uint64_t hash_points(const std::vector<tm::TelemetryPoint>& points) {
     return h.result();
 }
 
-// The points' hashes by the very buffer they were taken from. Holding the buffer keeps every
-// track from changing it in place, so a buffer found here still holds what was hashed. Buffers
-// only the cache still holds are let go at the next look-up.
-class PointsHashes {
-public:
-    std::uint64_t of(const tm::PointBuffer& points) {
-        auto buffer = points.share();
-        if (!buffer) return hash_points({});
-        {
-            std::lock_guard lock(mutex_);
-            std::erase_if(kept_, [](const auto& k) { return k.first.use_count() == 1; });
-            for (const auto& [b, hash] : kept_)
-                if (b == buffer) return hash;
-        }
-        // Hashed outside the lock: workers print other tracks meanwhile.
-        const std::uint64_t hash = hash_points(*buffer);
-        std::lock_guard lock(mutex_);
-        if (std::none_of(kept_.begin(), kept_.end(), [&](const auto& k) { return k.first == buffer; })) {
-            if (kept_.size() >= kMaxKept) kept_.erase(kept_.begin());
-            kept_.emplace_back(std::move(buffer), hash);
-        }
-        return hash;
-    }
-
-    void forget() {
-        std::lock_guard lock(mutex_);
-        kept_.clear();
-    }
-
-private:
-    static constexpr std::size_t kMaxKept = 64;
-    std::mutex mutex_;
-    std::vector<std::pair<std::shared_ptr<const std::vector<tm::TelemetryPoint>>, std::uint64_t>> kept_;  // guarded by mutex_
-};
-
-PointsHashes& points_hashes() {
-    static PointsHashes hashes;
-    return hashes;
-}
-
 }  // namespace
-
-void forget_kept_point_hashes() { points_hashes().forget(); }
 
 TrackPrint track_fingerprint(const tm::TelemetryTrack& track) {
     Hasher h;
@@ -238,7 +196,7 @@ TrackPrint track_fingerprint(const tm::TelemetryTrack& track) {
     if (track.lap_timing) lap_timing(h, *track.lap_timing);
     h.word(track.points.size());
     // The points' own hash is one word here: points that differ give different words.
-    h.word(points_hashes().of(track.points));
+    h.word(tm::kept_facts::hash(track.points, hash_points));
     h.word(track.gaps.size());
     for (const auto g : track.gaps) h.value(g);
     h.optional_text(track.name);

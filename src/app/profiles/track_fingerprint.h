@@ -1,8 +1,9 @@
 #pragma once
 // A fingerprint of a track's whole content, so a profile built from it can be kept while the
 // track is unchanged. Every field of every point and every track-level field goes in, doubles by
-// their bits: a change to any one value always gives another print. The points' part is kept by
-// the points' buffer, so printing a track again costs next to nothing; safe on any thread.
+// their bits: a change to any one value always gives another print. The points' part is kept with
+// a long track's buffer (telemetry/kept_point_facts.h), so printing it again costs next to nothing;
+// safe on any thread.
 #include <utility>
 #include <vector>
 
@@ -12,8 +13,6 @@
 namespace corvanta::app::handlers {
 
 [[nodiscard]] TrackPrint track_fingerprint(const corvanta::telemetry::TelemetryTrack& track);
-// Lets go of every buffer the kept point hashes hold (a closed project's rides).
-void forget_kept_point_hashes();
 
 // The prints of the tracks one refresh pass reads, each taken once; the tracks must not change
 // while it lives.

@@ -288,11 +288,14 @@ void restore_from_embedded_gps(AppState& state) {
 std::vector<std::optional<telemetry::TelemetryTrackEntry>> restore_stored_tracks(
     const project::ProjectTelemetryV2& v2, const project::conversions::TrackLoadServices& services) {
     // Rebuilding a track is independent of the others and the bulk of opening a large project.
-    // Each is printed on its thread too: the profiles' first look-ups find the prints kept.
+    // Each is printed and summed up on its thread too: the profiles' and the timeline rows' first
+    // look-ups find those kept.
     std::vector<std::optional<telemetry::TelemetryTrackEntry>> loaded(v2.tracks.size());
     parallel_for_index(v2.tracks.size(), [&](std::size_t i) {
         loaded[i] = project::conversions::load_telemetry_tracks(v2.tracks[i], services);
-        if (loaded[i]) (void)handlers::track_fingerprint(loaded[i]->track);
+        if (!loaded[i]) return;
+        (void)handlers::track_fingerprint(loaded[i]->track);
+        (void)loaded[i]->track.summary();
     });
     return loaded;
 }

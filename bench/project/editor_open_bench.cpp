@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -22,6 +21,7 @@
 #include "app/state/defaults.h"
 #include "bench/machine_load.h"
 #include "bench/project/big_project.h"
+#include "bench/project/raw_floors.h"
 #include "common/editor_window.h"
 #include "core/allocator_tuning.h"
 #include "ui/text_measure.h"
@@ -72,12 +72,7 @@ double raw_read_ms(const fs::path& file) {
     static std::string buffer;
     buffer.resize(fs::file_size(file));
     const auto t0 = Clock::now();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    std::size_t got = 0;
-    for (ssize_t n = 1; n > 0 && got < buffer.size(); got += static_cast<std::size_t>(n))
-        n = ::read(fd, buffer.data() + got, buffer.size() - got);
-    ::close(fd);
-    benchmark::DoNotOptimize(buffer.data());
+    bench::raw_read(file, buffer);
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 

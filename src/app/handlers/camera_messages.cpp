@@ -386,7 +386,7 @@ bool needs_active_360(const CameraMessage& m) {
            holds<C::PointerReleased>(m) || holds<C::Wheel>(m) || holds<C::OpenPictureMenu>(m) || holds<C::PresetShot>(m) ||
            holds<C::AddMyMoveAtPlayhead>(m) || holds<C::PasteShotAtPlayhead>(m) || holds<C::SetBaseLens>(m) ||
            holds<C::SetBaseZoom>(m) || holds<C::SetLevelHorizon>(m) || holds<C::SetNewShotMove>(m) ||
-           holds<C::ApplyMoveToOtherShots>(m) || holds<C::ApplyCameraToAll360Clips>(m);
+           holds<C::ApplyMoveToOtherShots>(m) || holds<C::ApplyCameraToAll360Clips>(m) || holds<C::ResetView>(m);
 }
 
 }  // namespace
@@ -417,6 +417,15 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                 state.camera.picture.needs_new_shot = false;
             } else if constexpr (std::is_same_v<T, C::Wheel>) {
                 wheel(state, m);
+            } else if constexpr (std::is_same_v<T, C::ResetView>) {
+                // A Shot aims the camera where the playhead is: resetting there takes that Shot away.
+                if (const auto under = shot_under_playhead(state)) {
+                    delete_shot(state, under->first, under->second);
+                    refresh_camera_lane(state);
+                } else {
+                    undo::push_undo_snapshot(state, "Reset view");
+                    active_360_clip(state)->reframe->base = CameraView{0, 0, 0, 100, 0};
+                }
             } else if constexpr (std::is_same_v<T, C::OpenPictureMenu>) {
                 open_picture_menu(state, m);
             } else if constexpr (std::is_same_v<T, C::PresetShot>) {

@@ -130,6 +130,15 @@ void move_clip_to_time(Timeline& timeline, ClipId id, double t) {
         }
     }
     std::size_t insertion = slot > from ? slot - 1 : slot;
+    if (insertion == from) {
+        // Already in its place: only its gap changes (taking it out and back would move every
+        // clip after it twice).
+        double p = 0.0;
+        for (std::size_t i = 0; i < from; ++i) p += clips[i].gap_before + clips[i].duration;
+        clips[from].gap_before = std::fmax(t - p, 0.0);  // fmax: a NaN t gives 0
+        recompute_positions(timeline);
+        return;
+    }
 
     Clip moving = std::move(clips[from]);
     clips.erase(at(clips, from));

@@ -8,6 +8,7 @@
 #include "app/message/style_message.h"
 #include "app/state/defaults.h"
 #include "app/update.h"
+#include "common/finish_tasks.h"
 #include "common/log_capture.h"
 #include "logging/init.h"
 #include "preferences/preferences_file.h"
@@ -83,8 +84,9 @@ TEST(SegmentProjectArms, CrashNoticeAndCancelledOpenTouchOnlyTheirField) {
     EXPECT_FALSE(s.lifecycle.show_crash_notice);
     EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_FALSE(handler_called(log, "app::handlers::project::load::load_project_from_path"));
-    update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{Path("ride.cvproj")}});
-    ASSERT_TRUE(s.editor.status_notice);  // the load ran and could not read the file
+    (void)corvanta::testing::finish_tasks(
+        s, update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{Path("ride.cvproj")}}));
+    ASSERT_TRUE(s.editor.status_notice);  // the read ran and could not read the file
     EXPECT_EQ(s.editor.status_notice->text.rfind("Failed to open project: ", 0), 0u);
 }
 

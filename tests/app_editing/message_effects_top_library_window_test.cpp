@@ -44,6 +44,7 @@ TEST(MessageEffectsTopLevel, LibraryModesMenuNoticesAndWindow) {
     Rules rules;
     rules.no_ops = {
         {"ChangeCelebration", "an empty animation id names no celebration: nothing changes"},
+        {"ProfileBuilt", "no profile batch is out: an answer of a batch left behind is dropped"},
     };
     rules.prepare = prepare;
     rules.payloads = {

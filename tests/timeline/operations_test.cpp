@@ -286,6 +286,9 @@ INSTANTIATE_TEST_SUITE_P(Table, MoveToTime,
                                            TimeCase{{{10, 0}, {5, 0}}, 1, 4.0, {{"B", 4, 4}, {"A", 9, 0}}},
                                            TimeCase{{{10, 0}, {5, 0}, {5, 0}}, 2, 6.0, {{"A", 0, 0}, {"C", 10, 0}, {"B", 15, 0}}},
                                            TimeCase{{{8, 0}}, 0, 12.0, {{"A", 12, 12}}},
+                                           // a clip already in its slot only takes its gap, the clips after it follow
+                                           TimeCase{
+                                               {{10, 0}, {5, 0}, {5, 0}}, 1, 12.0, {{"A", 0, 0}, {"B", 12, 2}, {"C", 17, 0}}},
                                            TimeCase{{{8, 4}}, 0, -3.0, {{"A", 0, 0}}},
                                            // a drop time that is not a number takes the last slot, straight after the others
                                            TimeCase{{{10, 0}, {5, 2}}, 0, nan_v, {{"B", 2, 2}, {"A", 7, 0}}},

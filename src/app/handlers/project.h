@@ -26,8 +26,9 @@ void unsaved_dialog_cancel(AppState& state);
 namespace corvanta::app::handlers::project::load {
 
 Task request_open_project_dialog(AppState& state);
-void open_recent_project(AppState& state, Path path);
-void load_project_from_path(AppState& state, Path path);
+Task open_recent_project(AppState& state, Path path);
+// Reads the file on a worker; its answer (ProjectFileRead) opens it in the editor.
+Task load_project_from_path(AppState& state, Path path);
 
 }  // namespace corvanta::app::handlers::project::load
 

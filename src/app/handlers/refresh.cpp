@@ -6,7 +6,9 @@
 
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
+#include "app/handlers/profile_builds.h"
 #include "app/handlers/undo.h"
+#include "app/profiles/track_fingerprint.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/track_queries.h"
 #include "compositor/layout/route_profile.h"
@@ -116,10 +118,24 @@ void rebuild_route_map_paths(AppState& state) {
         return;
     }
     const auto& track = entry->track;
-    if (auto route = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps))
-        canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route));
-    if (auto e = track.elevation_sparkline())
-        canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*e));
+    using compositor::overlay::profiles::RouteProfile;
+    auto& d = state.derived_profiles;
+    const TrackPrint print = track_fingerprint(track);
+    const auto& route = profile_builds::kept_or_asked(
+        d, "route", [](DerivedProfiles& into) { return &into.route_memo; }, print,
+        [track]() -> std::shared_ptr<const RouteProfile> {
+            auto built = RouteProfile::build(track.points, track.gaps);
+            return built ? std::make_shared<const RouteProfile>(std::move(*built)) : nullptr;
+        });
+    const auto& elevation = profile_builds::kept_or_asked(
+        d, "elevation_line", [](DerivedProfiles& into) { return &into.elevation_memo; }, print,
+        [track]() -> std::shared_ptr<const corvanta::telemetry::ElevationSparkline> {
+            auto built = track.elevation_sparkline();
+            return built ? std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*built)) : nullptr;
+        });
+    // A route or line that cannot be drawn leaves the one shown; one still being built shows none.
+    if (route || d.builds.deferring) canvas.route_series = route;
+    if (elevation || d.builds.deferring) canvas.elevation_series = elevation;
     refresh_power_sparkline(state);
     refresh_heart_rate_sparkline(state);
     refresh_speed_summary(state);

@@ -422,7 +422,7 @@ void show_missing_notice(AppState& state) {
 
 }  // namespace
 
-void apply_project(AppState& state, project::Project project) {
+ApplyServices editor_apply_services(AppState& state) {
     // The project's Strava requests go to this editor's service unless the caller set its own.
     auto services = apply_services();
     if (!services.load_activity)
@@ -431,7 +431,11 @@ void apply_project(AppState& state, project::Project project) {
         services.enrich_segments = [&state](std::span<const strava_types::StravaSegment> segments, std::int64_t id) {
             return handlers::strava::enrich_project_segments(state, segments, id);
         };
-    apply_project(state, std::move(project), services);
+    return services;
+}
+
+void apply_project(AppState& state, project::Project project) {
+    apply_project(state, std::move(project), editor_apply_services(state));
 }
 
 void apply_project(AppState& state, project::Project project, const ApplyServices& services) {

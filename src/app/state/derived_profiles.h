@@ -5,11 +5,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/profiles/profile_memo.h"
+#include "compositor/layout/route_profile.h"
 #include "telemetry/profiles/display_averaging.h"
 #include "telemetry/profiles/elevation_summary_profile.h"
 #include "telemetry/profiles/grade_profile.h"
@@ -20,13 +25,54 @@
 #include "telemetry/profiles/training_stress_profile.h"
 #include "telemetry/profiles/wbal_profile.h"
 #include "telemetry/profiles/zone_profile.h"
+#include "telemetry/sparkline.h"
 #include "telemetry/track_id.h"
+#include "telemetry/track_manager.h"
 
 namespace corvanta::app::handlers::compare {
 struct AthleteProfiles;
 }
 
 namespace corvanta::app {
+
+// What the display averages are built from: each track as the merged sample reads it.
+struct AveragingKey {
+    struct Entry {
+        TrackPrint track;
+        telemetry::TelemetryTrackId id;
+        double offset_seconds = 0.0;
+        std::optional<telemetry::TelemetryDriftCorrection> drift_correction;
+        bool enabled = true;
+        bool has_speed = false;
+        std::optional<telemetry::RiderId> rider_id;
+        std::optional<telemetry::TrackTrim> trim;
+        bool operator==(const Entry&) const = default;
+    };
+    std::vector<Entry> entries;
+    std::optional<telemetry::TelemetryTrackId> active_track_id, speed_source_track_id;
+    bool operator==(const AveragingKey&) const = default;
+};
+
+struct DerivedProfiles;
+
+// A profile a refresh asked of the workers instead of building it on the UI thread: while a
+// project opens, the editor shows it at once and each panel fills when its profile arrives.
+struct ProfileJob {
+    std::string slot;  // the memo slot it fills: one build per slot at a time
+    // Runs on a worker; what it gives puts the profile into the memo on the UI thread.
+    std::function<std::function<void(DerivedProfiles&)>()> build;
+};
+
+struct ProfileBuildQueue {
+    // Refreshes ask the workers for what the memo lacks (set while a project opens, until every
+    // answer is in); otherwise they build it at once.
+    bool deferring = false;
+    std::vector<ProfileJob> wanted;  // asked since the last batch started
+    // The batch the workers run, and its slots not answered yet.
+    std::uint64_t batch = 0;
+    std::shared_ptr<const std::vector<ProfileJob>> running;
+    std::set<std::string> unanswered;
+};
 
 struct DerivedProfiles {
     std::shared_ptr<const telemetry::display_averaging::DisplayAveragingSeries> averaging;
@@ -45,6 +91,13 @@ struct DerivedProfiles {
     std::map<telemetry::TelemetryTrackId, std::shared_ptr<const handlers::compare::AthleteProfiles>> athletes;
     // What the slots above were built from, for reuse while it is unchanged.
     ProfileMemo memo;
+    // The same for what the canvas draws from the tracks: the display averages, the primary
+    // track's route and elevation line, each compared rider's route.
+    Kept<AveragingKey, std::shared_ptr<const telemetry::display_averaging::DisplayAveragingSeries>> averaging_memo;
+    KeptProfile<TrackPrint, compositor::overlay::profiles::RouteProfile> route_memo;
+    KeptProfile<TrackPrint, telemetry::ElevationSparkline> elevation_memo;
+    std::map<telemetry::TelemetryTrackId, KeptProfile<TrackPrint, compositor::overlay::profiles::RouteProfile>> rider_route_memo;
+    ProfileBuildQueue builds;
 };
 
 }  // namespace corvanta::app

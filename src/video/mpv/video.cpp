@@ -267,6 +267,8 @@ std::vector<PlayerEvent> MpvVideo::poll_events() {
     }
 }
 
+void MpvVideo::listen(std::function<void()> listener) { renderer_->listen(std::move(listener)); }
+
 std::string MpvVideo::read_vf() const {
     char* s = mpv_get_property_string(renderer_->player(), "vf");
     if (!s) return {};

@@ -113,6 +113,9 @@ public:
     // Lays the run out exactly as fill_text and strokes every glyph outline; paints no fill.
     virtual void stroke_text_outlines(const TextRun& run, const Stroke& stroke) = 0;
     virtual void draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) = 0;
+    // What follows until underlay(false) lies under the element's ink (its casing): a hint for
+    // targets that sort what they are given; drawing targets ignore it.
+    virtual void underlay(bool /*on*/) {}
 };
 
 }  // namespace corvanta::compositor::drawing

@@ -1,9 +1,9 @@
-// look_sheet OUT_DIR [--quick] [--look NAME] [--widgets]: every default layout in every look at
+// look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME]: every default layout in every look at
 // 16:9, 9:16 and a 960x540 output with every element and segment card shown, the segment cards
 // with long names and in the Pixel Segment theme, and the GPU widgets at both shapes, each over a
 // dark ground, a mid grey and a bright scene, with one contact sheet per look.
 // --quick draws the first look and the widgets at 16:9, --look that look only, --widgets the
-// widgets only.
+// widgets only, --widget that widget only.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,8 +58,8 @@ struct Sheet {
 int main(int argc, char** argv) {
     std::filesystem::path out;
     bool quick = false, widgets_only = false;
-    std::string_view only_look;
-    constexpr const char* kUsage = "usage: look_sheet OUT_DIR [--quick] [--look NAME] [--widgets]\n";
+    std::string_view only_look, only_widget;
+    constexpr const char* kUsage = "usage: look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME]\n";
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--quick")
@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
             widgets_only = true;
         else if (a == "--look" && i + 1 < argc)
             only_look = argv[++i];
+        else if (a == "--widget" && i + 1 < argc)
+            only_widget = argv[++i], widgets_only = true;
         else if (out.empty() && !a.starts_with("-"))
             out = a;
         else {
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
             if (quick && shape.height > shape.width) continue;
             std::vector<ls::Picture> pictures;
             for (const auto& w : ls::gpu_widgets()) {
+                if (!only_widget.empty() && only_widget != w.name) continue;
                 auto p = ls::render_widget(w, shape);
                 sheet.keep(p ? corvanta::Result<ls::Picture>(ls::middle_of(*p, 0.65f)) : p, &pictures);
             }

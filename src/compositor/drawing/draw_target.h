@@ -116,6 +116,9 @@ public:
     // What follows until underlay(false) lies under the element's ink (its casing): a hint for
     // targets that sort what they are given; drawing targets ignore it.
     virtual void underlay(bool /*on*/) {}
+    // Whether what is drawn ends up as pixels someone looks at (a frame), not only as operations
+    // kept (a recording): only pixels need an element's casing.
+    [[nodiscard]] virtual bool shows_pixels() const { return false; }
 };
 
 }  // namespace corvanta::compositor::drawing

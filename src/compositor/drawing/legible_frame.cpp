@@ -105,8 +105,14 @@ void LegibleFrame::draw_image(const ImageRef& image, const RectF& dst, const Ima
     if (pass_ == Pass::Ink) inner_.draw_image(image, dst, options);
 }
 
+bool casing_pass(const DrawTarget& frame) {
+    const auto* legible = dynamic_cast<const LegibleFrame*>(&frame);
+    return legible && legible->pass() == LegibleFrame::Pass::Casing;
+}
+
 void draw_legibly(DrawTarget& frame, const Legibility& legibility, const std::function<void(DrawTarget&)>& draw) {
-    if (!legibility.casing && !(legibility.least_cap_height > 0.0f)) return draw(frame);
+    const bool casing = legibility.casing && frame.shows_pixels();
+    if (!casing && !(legibility.least_cap_height > 0.0f)) return draw(frame);
     struct Current {
         const Legibility* before;
         explicit Current(const Legibility& l) : before(std::exchange(current, &l)) {}
@@ -114,10 +120,10 @@ void draw_legibly(DrawTarget& frame, const Legibility& legibility, const std::fu
         Current(const Current&) = delete;
         Current& operator=(const Current&) = delete;
     } in_effect(legibility);
-    if (legibility.casing) {
+    if (casing) {
         frame.underlay(true);
-        LegibleFrame casing(frame, legibility, LegibleFrame::Pass::Casing);
-        draw(casing);
+        LegibleFrame under(frame, legibility, LegibleFrame::Pass::Casing);
+        draw(under);
         frame.underlay(false);
     }
     LegibleFrame ink(frame, legibility, LegibleFrame::Pass::Ink);

@@ -43,6 +43,7 @@ public:
     void stroke_text_outlines(const TextRun& run, const Stroke& stroke) override;
     void draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) override;
     void underlay(bool on) override { inner_.underlay(on); }
+    [[nodiscard]] bool shows_pixels() const override { return inner_.shows_pixels(); }
 
     [[nodiscard]] DrawTarget& inner() const { return inner_; }
     [[nodiscard]] const Legibility& legibility() const { return legibility_; }
@@ -64,8 +65,13 @@ private:
 // The shaped width of the run drawn at its readable size.
 [[nodiscard]] float readable_width(const TextRun& run);
 
-// Draws what `draw` draws: with a casing, first the casing of all of it (marked as an underlay),
-// then its ink; without, its ink alone. Both with texts no smaller than the least cap height.
+// Whether the target is the casing pass of draw_legibly: a routine that counts or caches its
+// calls has nothing of its own to do there.
+[[nodiscard]] bool casing_pass(const DrawTarget& frame);
+
+// Draws what `draw` draws: with a casing and a frame that shows pixels, first the casing of all of
+// it (marked as an underlay), then its ink; else its ink alone. Both with texts no smaller than the
+// least cap height.
 void draw_legibly(DrawTarget& frame, const Legibility& legibility, const std::function<void(DrawTarget&)>& draw);
 
 }  // namespace corvanta::compositor::drawing

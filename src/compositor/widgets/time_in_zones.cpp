@@ -36,8 +36,9 @@ void put(DrawTarget& frame, std::string content, float x, float y, Rgba colour, 
 float row_y(const RectF& r, std::size_t i) { return r.y + 0.14f * r.h + static_cast<float>(i) * 0.12f * r.h; }
 
 // Where a row's columns go. At the look's proportions: zone at 0.04 w, name at 0.11 w, bar from
-// 0.28 w for 0.44 w, time ending at 0.85 w, share at 0.96 w. A small card draws its texts larger
-// to stay legible; then the name, the bar and the time give way to the texts beside them.
+// 0.28 w for 0.44 w, time ending at 0.85 w, share at 0.96 w. A card small enough to draw its
+// texts larger, to stay legible, lets the name, the bar and the time give way to the texts beside
+// them.
 struct Columns {
     float name_x, bar_x, bar_w, time_x;
 };
@@ -49,6 +50,8 @@ float drawn_width(const std::string& content, float size, const Font& font) {
 Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, float zone_size, float name_size, float time_size,
                     float share_size) {
     const float x = r.x, w = r.w, h = r.h, gap = 0.015f * w;
+    const Columns kept{x + 0.11f * w, x + 0.28f * w, 0.44f * w, x + 0.85f * w};
+    if (!(readable_size(name_size * h, font) > name_size * h)) return kept;
     float name_w = 0.0f, time_w = 0.0f, share_w = 0.0f;
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
         name_w = std::fmax(name_w, drawn_width(std::string(POWER_ZONES[i].name), name_size * h, font));

@@ -117,7 +117,7 @@ TEST(BannerProfileBox, DrawnOnlyWithAProfileAndTheNameTakesItsRoomWithout) {
         return n;
     };
     auto long_name = graded(6.0f);
-    long_name.name = "Montée de l'Alpe d'Huez par les vingt-et-un lacets";
+    long_name.name = "Montée de l'Alpe d'Huez par les vingt-et-un lacets depuis Le Bourg-d'Oisans";
     EXPECT_GE(boxes(modern(long_name)), 1u);
     // Size times characters: larger, or less cut, or both.
     const auto room = [](const RecordingFrame& f) {

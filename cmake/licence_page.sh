@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the open-source licences page of a program: the copyright file of every installed Debian
-# package whose library the program links (its NEEDED entries), and of the packages compiled into it
-# from headers or static archives, as one local HTML page.
+# package whose library the program loads (directly or through another library), and of the packages
+# compiled into it from headers or static archives, as one local HTML page.
 #   cmake/licence_page.sh PROGRAM OUTPUT [PACKAGE...]
 set -euo pipefail
 exe="$1"
@@ -9,20 +9,21 @@ out="$2"
 shift 2
 compiled_in=("$@")
 
-# The libraries the program names, found where the loader finds them.
-declare -A found
-while read -r name arrow path _; do
-  [ "$arrow" = "=>" ] && [ "${path:0:1}" = "/" ] && found[$name]="$path"
-done < <(ldd "$exe" 2>/dev/null || true)
+# Every library the program loads: those it names and those they name in turn, as the loader
+# resolves them (ldd walks the whole tree), the loader itself included.
 files=()
-while read -r tag name; do
-  [ "$tag" = "NEEDED" ] || continue
-  p="${found[$name]:-}"
-  [ -n "$p" ] || continue
-  real="$(readlink -f "$p")"
+while read -r first second third _; do
+  path=""
+  if [ "$second" = "=>" ]; then
+    path="$third"
+  elif [ "${first:0:1}" = "/" ]; then
+    path="$first"
+  fi
+  [ "${path:0:1}" = "/" ] || continue
+  real="$(readlink -f "$path")"
   # With /lib merged into /usr/lib a package may have registered either spelling.
-  files+=("$real" "${real#/usr}")
-done < <(objdump -p "$exe")
+  files+=("$path" "${path#/usr}" "$real" "${real#/usr}")
+done < <(ldd "$exe" 2>/dev/null || true)
 
 packages=("${compiled_in[@]}")
 if [ ${#files[@]} -gt 0 ]; then

@@ -95,36 +95,44 @@ BENCHMARK(BM_AlignClipIn4HourRide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 
 // The accuracy table: per camera error case (the argument), every ride, clip length and place;
 // the counters are the found offset's error percentiles in seconds, the lowest score of a clip
-// of 2 minutes and more, and the best score of a clip of another ride. Goals: 0.2 s for 120 s
-// and 300 s clips, 0.5 s for 60 s clips, another ride at most 2.5.
+// of 2 minutes and more, and the best score of a clip of another ride: timed where the ride's
+// clips are, across the ride's start and end, and (the table's own draw) with its clock off UTC
+// so that the whole ride is searched. Goals: 0.2 s for 120 s and 300 s clips, 0.5 s for 60 s
+// clips, another ride at most 2.5. The rides' shape is printed beside them: the RMS of the
+// speed's change a second and of the straight line's miss half-way between two seconds, m/s.
 // With a second argument of 1 every clip starts on the bike's whole second, as when both GPS
 // receivers sample at the top of each second (the table's clips start 0.37 to 0.81 s past it).
 // A third argument above 1 runs that many draws of the camera's noise (the first is the table's
 // own): where a clip's timing spread is near the goal, the worst of one draw is a matter of luck.
+// A fourth argument of 1 runs the first table's rough rides instead of the real-shaped ones.
 void BM_SpeedSyncAccuracy(benchmark::State& state) {
     namespace sr = test::speed_rides;
     const sr::ErrorCase& e = sr::kErrorCases[static_cast<std::size_t>(state.range(0))];
     const bool whole_seconds = state.range(1) != 0;
+    const sr::Placing placing = whole_seconds ? sr::Placing::WholeSeconds : sr::Placing::Spread;
     const auto draws = static_cast<unsigned>(std::max<std::int64_t>(1, state.range(2)));
+    const sr::Shape shape = state.range(3) != 0 ? sr::Shape::Rough : sr::Shape::RealShaped;
     struct Prepared {
         sr::Ride ride, other;
         telemetry::TelemetryTrack bike;
         unsigned seed;
     };
-    static const std::vector<Prepared> rides = [] {
+    const auto prepare = [](sr::Shape s) {
         std::vector<Prepared> out;
         for (const sr::RideCase& r : sr::kRides) {
-            sr::Ride ride = sr::make_ride(r.hours * 3600, r.seed);
+            sr::Ride ride = sr::make_ride(r.hours * 3600, r.seed, s);
             auto bike = sr::bike_recording(ride, r.seed + 1000);
-            out.push_back({std::move(ride), sr::make_ride(r.hours * 3600, r.seed + 77), std::move(bike), r.seed});
+            out.push_back({std::move(ride), sr::make_ride(r.hours * 3600, r.seed + 77, s), std::move(bike), r.seed});
         }
         return out;
-    }();
+    };
+    static const std::vector<Prepared> real_shaped = prepare(sr::Shape::RealShaped), rough = prepare(sr::Shape::Rough);
+    const std::vector<Prepared>& rides = shape == sr::Shape::Rough ? rough : real_shaped;
     const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
         return video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
     };
     std::vector<double> long_errors, minute_errors;
-    double lowest_long = 1e9, other_best = 0;
+    double lowest_long = 1e9, other_best = 0, other_ends_best = 0, other_anywhere_best = 0;
     std::size_t syncs = 0;
     for (auto _ : state) {
         long_errors.clear(), minute_errors.clear();
@@ -132,26 +140,39 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
             for (const Prepared& p : rides)
                 for (const double length : sr::kClipLengths) {
                     const unsigned seed = p.seed + 100000 * draw;
-                    for (const sr::Found& f :
-                         sr::sync_clips(p.ride, p.bike, e.error, length, seed, align, nullptr, whole_seconds)) {
+                    for (const sr::Found& f : sr::sync_clips(p.ride, p.bike, e.error, length, seed, align, nullptr, placing)) {
                         if (length >= 120)
                             long_errors.push_back(std::fabs(f.error)), lowest_long = std::fmin(lowest_long, f.confidence);
                         else if (length >= 60)
                             minute_errors.push_back(std::fabs(f.error));
                         ++syncs;
                     }
-                    for (const sr::Found& f :
-                         sr::sync_clips(p.ride, p.bike, e.error, length, seed + 3, align, &p.other, whole_seconds))
+                    for (const sr::Found& f : sr::sync_clips(p.ride, p.bike, e.error, length, seed + 3, align, &p.other, placing))
                         other_best = std::fmax(other_best, f.confidence), ++syncs;
+                    if (draw > 0) continue;
+                    for (const sr::Found& f :
+                         sr::sync_clips(p.ride, p.bike, e.error, length, seed + 3, align, &p.other, sr::Placing::AcrossEnds))
+                        other_ends_best = std::fmax(other_ends_best, f.confidence), ++syncs;
+                    for (const sr::Found& f :
+                         sr::sync_clips(p.ride, p.bike, e.error, length, seed + 3, align, &p.other, placing, true))
+                        other_anywhere_best = std::fmax(other_anywhere_best, f.confidence), ++syncs;
                 }
     }
+    double slope_lo = 1e9, slope_hi = 0, miss_hi = 0;
+    for (const Prepared& p : rides)
+        for (const sr::Ride* r : {&p.ride, &p.other}) {
+            const sr::Figures f = sr::figures(*r);
+            slope_lo = std::fmin(slope_lo, f.slope), slope_hi = std::fmax(slope_hi, f.slope);
+            miss_hi = std::fmax(miss_hi, f.half_second_miss);
+        }
     const auto pct = [](std::vector<double> v, double q) {
         if (v.empty()) return 0.0;
         std::sort(v.begin(), v.end());
         return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
     };
     state.SetLabel(std::string(e.name) + (whole_seconds ? ", on whole seconds" : "") +
-                   (draws > 1 ? ", " + std::to_string(draws) + " draws" : ""));
+                   (draws > 1 ? ", " + std::to_string(draws) + " draws" : "") +
+                   (shape == sr::Shape::Rough ? ", rough rides" : ""));
     state.counters["long_p50_s"] = pct(long_errors, 0.5);
     state.counters["long_p90_s"] = pct(long_errors, 0.9);
     state.counters["long_p99_s"] = pct(long_errors, 0.99);
@@ -161,23 +182,31 @@ void BM_SpeedSyncAccuracy(benchmark::State& state) {
     state.counters["min_max_s"] = pct(minute_errors, 1.0);
     state.counters["long_lowest_score"] = lowest_long;
     state.counters["other_ride_best"] = other_best;
+    state.counters["other_ends_best"] = other_ends_best;
+    state.counters["other_anywhere_best"] = other_anywhere_best;
+    state.counters["ride_slope_lo"] = slope_lo;
+    state.counters["ride_slope_hi"] = slope_hi;
+    state.counters["ride_half_s_miss"] = miss_hi;
     state.counters["s_per_sync"] =
         benchmark::Counter(static_cast<double>(syncs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SpeedSyncAccuracy)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0}, {1}})
-    ->ArgsProduct({{1, 3, 5}, {1}, {1}})
-    ->ArgsProduct({{1, 3, 5}, {0, 1}, {21}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0}, {1}, {0}})
+    ->ArgsProduct({{1, 3, 5}, {1}, {1}, {0}})
+    ->ArgsProduct({{1, 2, 3, 5}, {0, 1}, {21}, {0}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {0}, {1}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// What the data allow at 1 Hz (case as the first argument, whole seconds as the second), over 21
-// draws of the camera's noise: the sync's error beside two timings that know what no sync can,
-// each the likeliest lead near the truth. "model" reads both recordings with the state-space
-// likelihood given the simulation's own noise figures; "truth" compares the camera's samples
-// with the true speed curve, so only the camera's noise is left. The counters are the RMS and
-// worst error of clips of 2 minutes and more and of 1-minute clips, and in how many draws every
-// long clip is within 0.2 s and every 1-minute clip within 0.5 s.
+// What the data allow (case as the first argument, whole seconds as the second), over 21 draws of
+// the camera's noise: the sync's error beside two timings that know what no sync can, each the
+// likeliest lead near the truth. "model" reads both recordings with the state-space likelihood
+// given the simulation's own noise figures (the ride's own movement fitted to the bike's samples
+// around the clip); "truth" compares the camera's samples with the true speed curve, so only the
+// camera's noise is left: the oracle of the 1 Hz goal, the sync's long-clip RMS within 1.25 times
+// its own. The counters are the RMS and worst error of clips of 2 minutes and more and of 1-minute
+// clips, in how many draws every long clip is within 0.2 s and every 1-minute clip within 0.5 s,
+// and the sync's long-clip RMS over each oracle's.
 void BM_SpeedSyncBounds(benchmark::State& state) {
     namespace sr = test::speed_rides;
     namespace sl = video::embedded_gps::speed_likelihood;
@@ -191,12 +220,14 @@ void BM_SpeedSyncBounds(benchmark::State& state) {
             out.push_back({std::chrono::duration<double>(*p.timestamp - sr::epoch()).count(), *p.speed_mps});
         return out;
     };
-    // The bike's noise is 0.1 m/s white and 0.05 m/s wandering; the ride's own wander moves its
-    // speed by 0.05 m/s every 0.1 s.
-    sl::Model noise;
-    noise.jerk = 0.1, noise.speed_walk = 0.025, noise.bike_noise = 0.11;
-    noise.camera_white = std::fmax(0.05, e.error.white), noise.camera_wander = e.error.correlated;
-    noise.wander_seconds = 10, noise.scale = e.error.scale;
+    // The bike's noise is 0.1 m/s white and 0.05 m/s wandering.
+    const auto noise_near = [&](const std::vector<SpeedPair>& bike, double from, double to) {
+        sl::Model noise = sl::bike_model(bike, from - 300, to + 300);
+        noise.bike_noise = 0.11;
+        noise.camera_white = std::fmax(0.05, e.error.white), noise.camera_wander = e.error.correlated;
+        noise.wander_seconds = 10, noise.scale = e.error.scale;
+        return noise;
+    };
     const auto likeliest = [](double reach, double step, const auto& likelihood) {
         double best = -std::numeric_limits<double>::infinity(), at = 0;
         for (double lead = -reach; lead <= reach + 1e-9; lead += step)
@@ -242,6 +273,7 @@ void BM_SpeedSyncBounds(benchmark::State& state) {
                         for (const SpeedPair& b : bike_samples)
                             if (b.time > from - 15 && b.time < from + length + 15) near.push_back(b);
                         const auto camera_readings = sl::readings(camera, 0.1), bike_readings = sl::readings(near, 0.1);
+                        const sl::Model noise = noise_near(bike_samples, from, from + length);
                         const double errors[3] = {
                             found ? found->offset - camera.front().time : 99.0,
                             likeliest(
@@ -274,8 +306,13 @@ void BM_SpeedSyncBounds(benchmark::State& state) {
         state.counters[n + "_min_max_s"] = t->minute_max;
         state.counters[n + "_min_draws_met"] = t->minute_draws;
     }
+    const auto long_rms = [](const Errors& t) {
+        return std::sqrt(t.long_sq / static_cast<double>(std::max<std::size_t>(t.long_n, 1)));
+    };
+    state.counters["sync_over_model_long_rms"] = long_rms(sync) / long_rms(model);
+    state.counters["sync_over_truth_long_rms"] = long_rms(sync) / long_rms(truth);
     state.SetLabel(std::string(e.name) + (whole_seconds ? ", on whole seconds" : "") + ", 21 draws");
 }
-BENCHMARK(BM_SpeedSyncBounds)->ArgsProduct({{1, 3, 5}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpeedSyncBounds)->ArgsProduct({{1, 2, 3, 5}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

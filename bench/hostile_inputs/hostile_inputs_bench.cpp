@@ -1,6 +1,6 @@
 // Crafted files a few hundred bytes to a few kilobytes long, each read in a child process by the
 // reader the editor uses for it: its size, the child's peak memory and time, and what the reader
-// said. The goal is a clear answer within 256 MB; a child still running after 60 s is a hang.
+// said. The goal is a clear answer within 256 MB; a child still running after 20 s is a hang.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,9 +19,16 @@
 #include "core/dotenv.h"
 #include "kelvo/assets/gltf_import.h"
 #include "kelvo/environment/environment_map.h"
+#include "kelvo/presets/preset_store.h"
+#include "maps/raster_compose.h"
+#include "telemetry/importers/hostile_spreadsheets.h"
 #include "telemetry/importers/spreadsheet_fixtures.h"
 #include "telemetry/importers/xlsx_parser.h"
+#include "video/embedded_gps/dji_mp4.h"
+#include "video/embedded_gps/gpmf.h"
+#include "video/hostile_mp4.h"
 #include "video/metadata/media_input.h"
+#include "video/mpv/video.h"
 
 namespace fs = std::filesystem;
 
@@ -89,10 +96,16 @@ std::string mp4_forty_million() {
     return box("ftyp", "isom" + be32(0) + "isom") + moov + box("mdat", std::string(8, '\0'));
 }
 
+// A Radiance HDR scanline whose run count is 0, with `zeros` bytes after it.
+std::string rle_count_0(std::size_t zeros) {
+    return std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n\x02\x02\x00\x08", 50) + std::string(zeros, '\0');
+}
+
 struct Crafted {
     const char* name;
     std::function<void(const fs::path&)> make;
     std::function<std::string(const fs::path&)> read;
+    const char* reader = "";
 };
 
 std::string spreadsheet(const fs::path& p) {
@@ -112,6 +125,29 @@ std::string hdr(const fs::path& p) {
 std::string media(const fs::path& p) {
     auto r = corvanta::video::open_media_input(p.string());
     return r ? std::string("opened") : r.error().message;
+}
+std::string gopro(const fs::path& p) {
+    auto r = corvanta::video::embedded_gps::gpmf::extract_gpmf_gps(p.string());
+    return r ? std::to_string(r->points.size()) + " GPS points" : std::string("no GoPro GPS");
+}
+std::string dji(const fs::path& p) {
+    auto r = corvanta::video::embedded_gps::dji_mp4::probe_dji_mp4(p.string());
+    return r ? std::string("DJI metadata") : std::string("no DJI metadata");
+}
+// The preview player as the editor opens a clip (the software renderer: no window needed).
+std::string player(const fs::path& p) {
+    auto r = corvanta::video::mpv::MpvVideo::open_clip_software(p, false, false, 0, {.audio_output = "null"});
+    return r ? std::string("opened") : r.error().message;
+}
+std::string tile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto r = corvanta::maps::decode_tile_image({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    return r ? "decoded " + std::to_string(r->width) + " x " + std::to_string(r->height) : r.error().message;
+}
+std::string presets(const fs::path& p) {
+    const auto catalog = kelvo::presets::list_presets({{"user", p, kelvo::presets::PresetSource::User}});
+    return std::to_string(catalog.entries.size()) + " presets, " + std::to_string(catalog.failures.size()) + " failures";
 }
 std::string dotenv(const fs::path& p) {
     auto r = corvanta::load_dotenv(p);
@@ -138,18 +174,36 @@ std::vector<Crafted> crafted() {
         {"sparse_2x8M.glb", [](const fs::path& p) { write(p, sparse_glb(8u << 20, 2)); }, gltf},
         {"nodes_200k.gltf", [](const fs::path& p) { write(p, node_chain(200'000)); }, gltf},
         {"samples_40M.mp4", [](const fs::path& p) { write(p, mp4_forty_million()); }, media},
-        {"rle_count_0.hdr",
-         [](const fs::path& p) {
-             write(p,
-                   std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n\x02\x02\x00\x08", 50) + std::string(12, '\0'));
-         },
-         hdr},
+        {"rle_count_0.hdr", [](const fs::path& p) { write(p, rle_count_0(12)); }, hdr},
         {"no_pixels_8192x5460.hdr",
          [](const fs::path& p) { write(p, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 5460 +X 8192\n"); }, hdr},
         {"zero_size.hdr", [](const fs::path& p) { write(p, "#?RADIANCE\n\n-Y 0 +X 0\n"); }, hdr},
         {"fifo.env", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, dotenv},
         {"dev_zero.env", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, dotenv},
+        // Every map tile passes the tile decode: 52 bytes once kept it looping.
+        {"rle_count_0_tile.hdr", [](const fs::path& p) { write(p, rle_count_0(2)); }, tile},
+        {"link_to_root_presets",
+         [](const fs::path& p) { fs::create_directories(p), fs::create_directory_symlink("/", p / "all"); }, presets},
     };
+}
+
+// Every crafted MP4 and a FIFO named like a video, through each reader of video files.
+std::vector<Crafted> crafted_videos() {
+    struct Reader {
+        std::string (*read)(const fs::path&);
+        const char* name;
+    };
+    const Reader readers[] = {{media, "media"}, {gopro, "gopro"}, {dji, "dji"}, {player, "player"}};
+    std::vector<Crafted> out;
+    static const auto files = corvanta::test::hostile_mp4::crafted();
+    for (const auto& f : files) {
+        const std::string bytes = f.bytes;
+        for (const Reader& r : readers) out.push_back({f.name, [bytes](const fs::path& p) { write(p, bytes); }, r.read, r.name});
+    }
+    for (const Reader& r : readers)
+        out.push_back({"fifo.mp4", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, r.read, r.name});
+    for (const auto& s : corvanta::test::hostile_spreadsheets::crafted()) out.push_back({s.name, s.write, spreadsheet});
+    return out;
 }
 
 }  // namespace
@@ -157,19 +211,25 @@ std::vector<Crafted> crafted() {
 int main() {
     const auto dir = fs::temp_directory_path() / ("corvanta-hostile-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::printf("%-24s %10s %10s %9s  %s\n", "file", "file B", "peak MB", "ms", "answer");
-    for (const Crafted& c : crafted()) {
-        const auto path = dir / c.name;
+    std::printf("%-30s %10s %10s %9s  %s\n", "file", "file B", "peak MB", "ms", "answer");
+    auto cases = crafted();
+    for (auto& c : crafted_videos()) cases.push_back(std::move(c));
+    for (const Crafted& c : cases) {
+        const auto path = dir / (std::string(c.reader) + c.name);
+        std::error_code gone;
+        fs::remove_all(path, gone);
         c.make(path);
         struct stat st {};
         ::lstat(path.c_str(), &st);
         int fds[2];
         if (::pipe(fds) != 0) return 1;
+        // What is printed so far goes out before the fork, or a child that flushes prints it again.
+        std::fflush(stdout);
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
-            ::alarm(60);
+            ::alarm(20);
             const std::string text = c.read(path);
             (void)!::write(fds[1], text.data(), text.size());
             ::_exit(0);
@@ -184,7 +244,9 @@ int main() {
         ::wait4(pid, &status, 0, &usage);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         const double peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-        std::printf("%-24s %10jd %10.1f %9.0f  %s%s\n", c.name, static_cast<std::intmax_t>(st.st_size), peak_mb, ms, text.c_str(),
+        const std::string label = *c.reader ? std::string(c.name) + " (" + c.reader + ")" : std::string(c.name);
+        std::printf("%-30s %10jd %10.1f %9.0f  %s%s\n", label.c_str(), static_cast<std::intmax_t>(st.st_size), peak_mb, ms,
+                    text.c_str(),
                     WIFSIGNALED(status) ? " (killed: a hang or a crash)"
                     : peak_mb > 256.0   ? " (OVER 256 MB)"
                                         : "");

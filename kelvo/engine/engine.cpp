@@ -131,7 +131,7 @@ EngineStatus KelvoEngine::prepare(std::span<const EffectSlot> slots, std::array<
         });
         if (!status) return status;
     }
-    auto schedule = schedule_declarations(ios);
+    auto schedule = schedule_effects(ios);
     if (!schedule) return tl::unexpected(schedule.error());
     schedule_ = std::move(*schedule);
 

@@ -21,9 +21,6 @@ struct EngineError {
     std::string message;  // ResourceConflict: the reason
     std::string name;     // ResourceConflict: the resource
 
-    static EngineError device_lost() { return {Kind::DeviceLost, {}, {}}; }
-    static EngineError no_adapter(std::string m) { return {Kind::NoAdapter, std::move(m), {}}; }
-    static EngineError device_creation_failed(std::string m) { return {Kind::DeviceCreationFailed, std::move(m), {}}; }
     static EngineError invalid_binding(std::string m) { return {Kind::InvalidBinding, std::move(m), {}}; }
     static EngineError resource_conflict(std::string name, std::string reason) {
         return {Kind::ResourceConflict, std::move(reason), std::move(name)};

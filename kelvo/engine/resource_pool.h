@@ -42,7 +42,6 @@ public:
 
     void clear();
     [[nodiscard]] std::size_t texture_count() const { return textures_.size(); }
-    [[nodiscard]] std::size_t buffer_count() const { return buffers_.size(); }
     [[nodiscard]] std::size_t ping_pong_count() const { return ping_pongs_.size(); }
 
 private:

@@ -8,14 +8,7 @@
 
 namespace kelvo {
 
-EngineResult<EffectSchedule> schedule_effects(std::span<Effect* const> effects) {
-    std::vector<EffectIo> ios;
-    ios.reserve(effects.size());
-    for (auto* e : effects) ios.push_back(e->io());
-    return schedule_declarations(ios);
-}
-
-EngineResult<EffectSchedule> schedule_declarations(std::span<const EffectIo> ios) {
+EngineResult<EffectSchedule> schedule_effects(std::span<const EffectIo> ios) {
     const std::size_t n = ios.size();
     std::vector<std::set<std::string_view>> reads(n), writes(n);
     std::set<std::string_view> ping_pong;

@@ -15,9 +15,8 @@ struct EffectSchedule {
     bool operator==(const EffectSchedule&) const = default;
 };
 
-// Calls io() once per effect; GraphCycle on a self-read without ping-pong or a cycle.
-[[nodiscard]] EngineResult<EffectSchedule> schedule_effects(std::span<Effect* const> effects);
-// The same over declarations already collected (index i = effect i).
-[[nodiscard]] EngineResult<EffectSchedule> schedule_declarations(std::span<const EffectIo> ios);
+// The order over the effects' declarations, collected once (index i = effect i): GraphCycle on a
+// self-read without ping-pong or a cycle.
+[[nodiscard]] EngineResult<EffectSchedule> schedule_effects(std::span<const EffectIo> ios);
 
 }  // namespace kelvo

@@ -5,8 +5,9 @@
 #include <epoxy/gl.h>
 #include <fstream>
 #include <limits>
-#include <stb/stb_image.h>
+#include <span>
 
+#include "core/images/image_decode.h"
 #include "kelvo/assets/gltf_scene.h"
 #include "kelvo/instruments/apex_text.h"
 #include "kelvo/mesh/gpu_mesh.h"
@@ -44,17 +45,18 @@ tl::expected<std::shared_ptr<const gpu::Texture>, std::string> load_occlusion(co
     auto fail = [](std::string why) { return tl::unexpected("load Apex occlusion: " + std::move(why)); };
     auto bytes = read_whole(path);
     if (!bytes) return fail(bytes.error());
-    const int len = static_cast<int>(bytes->size());
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(bytes->data(), len, &w, &h, &comp)) return fail(stbi_failure_reason());
-    if (w <= 0 || h <= 0 || static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > k_max_occlusion_pixels)
+    // The occlusion asset is a PNG; bytes of any other format are not decoded.
+    const std::span<const std::uint8_t> data(bytes->data(), bytes->size());
+    const auto header = corvanta::images::read_image_header(data, {corvanta::images::ImageFormat::Png});
+    if (!header) return fail(header.error().message);
+    const std::uint32_t w = header->width, h = header->height;
+    if (static_cast<std::uint64_t>(w) * h > k_max_occlusion_pixels)
         return fail("image " + std::to_string(w) + " x " + std::to_string(h) + " is too large");
-    std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load_from_memory(bytes->data(), len, &w, &h, &comp, 4), stbi_image_free);
-    if (!px) return fail(stbi_failure_reason());
-    auto tex =
-        gpu::Texture::create_2d(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), gpu::TextureFormat::Rgba8, label);
+    const auto px = corvanta::images::decode_rgba(data, *header);
+    if (!px) return fail(px.error().message);
+    auto tex = gpu::Texture::create_2d(w, h, gpu::TextureFormat::Rgba8, label);
     if (!tex) return fail(tex.error().message);
-    if (auto s = tex->upload({px.get(), static_cast<std::size_t>(w) * h * 4}); !s) return fail(s.error().message);
+    if (auto s = tex->upload(*px); !s) return fail(s.error().message);
     return std::make_shared<const gpu::Texture>(std::move(*tex));
 }
 

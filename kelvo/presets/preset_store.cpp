@@ -44,11 +44,27 @@ std::string path_text(const fs::path& p) {
 }
 
 struct Walk {
+    Walk(const PresetRoot& r, PresetCatalog& c) : root(r), catalog(c), inside(fs::weakly_canonical(r.path)) {}
+
     const PresetRoot& root;
     PresetCatalog& catalog;
     std::vector<fs::path> candidates;
     std::set<std::pair<dev_t, ino_t>> visited;
     bool full = false;
+    fs::path inside;  // where links may lead
+    std::size_t entries_seen = 0;
+
+    // A link is followed only when where it leads lies inside the preset folder.
+    bool stays_inside(const fs::directory_entry& e) {
+        std::error_code ec;
+        if (!e.is_symlink(ec)) return true;
+        const fs::path target = fs::canonical(e.path(), ec);
+        if (ec) return true;  // a dangling link leads nowhere, and is no file or folder either
+        const auto [end, rest] = std::mismatch(inside.begin(), inside.end(), target.begin(), target.end());
+        if (end == inside.end()) return true;
+        fail(Kind::ReadDirectoryEntry, e.path(), "not followed: the link leads out of the preset folder");
+        return false;
+    }
 
     void fail(Kind kind, const fs::path& path, std::string message) {
         catalog.failures.push_back({kind, std::move(message), root.id, path, {}});
@@ -70,7 +86,7 @@ struct Walk {
                 break;
             }
             entries.push_back(*it);
-            if (entries.size() > kMaxCandidates) {
+            if (entries.size() > kMaxCandidates || ++entries_seen > kMaxWalkEntries) {
                 full = true;
                 return fail(Kind::ReadDirectory, dir, "too many entries");
             }
@@ -81,6 +97,7 @@ struct Walk {
         for (const auto& e : entries) {
             const std::string name = e.path().filename().string();
             if (corvanta::json::is_valid_utf8(name) && name.starts_with('.')) continue;
+            if (!stays_inside(e)) continue;
             std::error_code kind_ec;
             if (e.is_directory(kind_ec)) {
                 folder(e.path(), depth + 1);
@@ -258,7 +275,7 @@ PresetCatalog list_presets(const std::vector<PresetRoot>& roots) {
             catalog.failures.push_back({Kind::NotADirectory, {}, root.id, root.path, {}});
             continue;
         }
-        Walk walk{root, catalog, {}, {}, false};
+        Walk walk{root, catalog};
         walk.folder(root.path, 0);
         std::stable_sort(walk.candidates.begin(), walk.candidates.end(),
                          [](const auto& a, const auto& b) { return normalize_relative_path(a) < normalize_relative_path(b); });

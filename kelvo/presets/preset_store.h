@@ -75,9 +75,11 @@ struct PresetSaveOutcome {
     PresetCatalog catalog;
 };
 
-// The walk's limits: links may loop and folders may be huge, and a listing must end.
+// The walk's limits: links may loop and folders may be huge, and a listing must end. Links are
+// followed only where they stay inside the preset folder: one to "/" would walk the whole disk.
 inline constexpr int kMaxFolderDepth = 16;
 inline constexpr std::size_t kMaxCandidates = 10'000;
+inline constexpr std::size_t kMaxWalkEntries = 100'000;  // entries of all folders of one root
 
 std::string normalize_preset_key(std::string_view text);
 std::string normalize_relative_path(const std::filesystem::path& path);

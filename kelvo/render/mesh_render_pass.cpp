@@ -82,16 +82,6 @@ void MeshRenderPass::set_uploaded_mesh(const std::string& name, std::shared_ptr<
     uploaded_[name] = std::move(mesh);
 }
 
-MeshRenderPass&& MeshRenderPass::with_occlusion(std::shared_ptr<const gpu::Texture> view) && {
-    occlusion_view_ = std::move(view);
-    return std::move(*this);
-}
-
-MeshRenderPass&& MeshRenderPass::with_lighting(const environment::EnvironmentMap& environment) && {
-    set_lighting(environment);
-    return std::move(*this);
-}
-
 void MeshRenderPass::set_lighting(const environment::EnvironmentMap& environment) {
     lighting_view_ = environment.view;
     lighting_sampler_ = environment.sampler;

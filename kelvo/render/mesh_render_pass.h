@@ -61,8 +61,6 @@ public:
     void set_scene(scene::RenderableScene scene);
     void set_uploaded_mesh(const std::string& name, std::shared_ptr<const mesh::GpuMesh> mesh);
     // Lighting and occlusion reach the shaders only when given before the first preparation.
-    MeshRenderPass&& with_occlusion(std::shared_ptr<const gpu::Texture> view) &&;
-    MeshRenderPass&& with_lighting(const environment::EnvironmentMap& environment) &&;
     void set_lighting(const environment::EnvironmentMap& environment);
     void set_occlusion(std::shared_ptr<const gpu::Texture> view) { occlusion_view_ = std::move(view); }
     void set_instance_overrides(std::vector<MeshInstanceOverride> overrides);

@@ -81,12 +81,16 @@ Result<Recording> load_recording(const fs::path& path, const RecordingReader& re
     Recording rec;
     const fs::path meta_file = sidecar_path(path, "meta.json");
     if (exists_file(meta_file)) {
+        // The fault lies in the sidecar, not in the recording the caller names: say which file.
+        const auto in_sidecar = [&](const std::string& why) {
+            return fail("metadata file \"" + meta_file.filename().string() + "\": " + why);
+        };
         auto text = read_small_file(meta_file, kMetaCap);
-        if (!text) return tl::unexpected(text.error());
+        if (!text) return in_sidecar(text.error().message);
         auto tree = corvanta::json::parse(*text);
-        if (!tree) return fail(tree.error().to_string());
+        if (!tree) return in_sidecar(tree.error().to_string());
         auto meta = calib::meta_from_json(*tree);
-        if (!meta) return tl::unexpected(meta.error());
+        if (!meta) return in_sidecar(meta.error().message);
         rec.meta = std::move(*meta);
         corvanta::log::info(kTarget, "calibration from meta.json sidecar {}", meta_file.string());
         const fs::path imu_file = sidecar_path(path, "imu.csv");

@@ -2,6 +2,7 @@
 
 #include "app/dispatch/arms.h"
 #include "app/fonts/system_fonts.h"
+#include "app/handlers/document_views.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/strava.h"
 #include "app/handlers/sync.h"
@@ -114,6 +115,8 @@ Task update_dispatch(AppState& state, Message message) {
     // One rule for every edit: a step stands only when its gesture changed the document, and the
     // unsaved mark is exactly "the document differs from the one saved or opened".
     if (!leaves_undo_gesture_open(message)) handlers::undo::close_undo_gesture(state);
+    // The timeline's rows and the inspector show the document, whichever handler changed it.
+    handlers::show_document(state);
     // The segment overlay draws the document's theme, whichever handler changed it (an edit, an
     // undo, a load).
     segment_tracking::show_segment_theme(state);

@@ -23,7 +23,6 @@ inline std::int32_t round_half_away_i32(double v) noexcept { return saturating_c
 inline std::int64_t round_half_away_i64(double v) noexcept { return saturating_cast<std::int64_t>(std::round(v)); }
 inline std::int32_t floor_sat_i32(double v) noexcept { return saturating_cast<std::int32_t>(std::floor(v)); }
 inline std::int32_t ceil_sat_i32(double v) noexcept { return saturating_cast<std::int32_t>(std::ceil(v)); }
-inline std::uint16_t trunc_sat_u16(double v) noexcept { return saturating_cast<std::uint16_t>(v); }
 inline std::uint32_t count_sat_u32(double v) noexcept { return saturating_cast<std::uint32_t>(v); }
 
 // double -> float with explicit overflow to infinity (a plain cast of an out-of-range double is UB).

@@ -90,10 +90,6 @@ Status HeadlessContext::make_current() {
     return ok();
 }
 
-void HeadlessContext::release_current() {
-    if (eglGetCurrentContext() == impl_->context) eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-}
-
 Result<std::unique_ptr<WindowContext>> WindowContext::create(SDL_Window* window) {
     if (!window) return fail("No window for the GPU context");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);

@@ -32,7 +32,6 @@ public:
 
     // A context is current on one thread at a time.
     [[nodiscard]] Status make_current();
-    void release_current();
 
     struct Impl;
 

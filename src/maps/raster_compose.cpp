@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 #include <memory>
 #include <png.h>
-#include <stb/stb_image.h>
 
+#include "core/images/image_decode.h"
 #include "core/numeric.h"
 #include "maps/slippy.h"
 
@@ -15,21 +15,16 @@ namespace corvanta::maps {
 
 Result<TileImage> decode_tile_image(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return fail("empty image");
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return fail("image too large");
-    const int len = static_cast<int>(bytes.size());
-    int w = 0, h = 0, n = 0;
+    // A tile server answers PNG, JPEG or WebP; bytes of any other format are not decoded at all.
+    auto header =
+        images::read_image_header(bytes, {images::ImageFormat::Png, images::ImageFormat::Jpeg, images::ImageFormat::Webp});
+    if (!header) return tl::unexpected(header.error());
     // The header first: a picture that declares a huge size is refused before any pixel memory.
-    if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &n)) return fail(stbi_failure_reason());
-    if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > kMaxTileSide || static_cast<std::uint32_t>(h) > kMaxTileSide)
-        return fail(fmt::format("image of {} x {} exceeds {} x {}", w, h, kMaxTileSide, kMaxTileSide));
-    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> px(stbi_load_from_memory(bytes.data(), len, &w, &h, &n, 4),
-                                                            &stbi_image_free);
-    if (!px) return fail(stbi_failure_reason());
-    TileImage out;
-    out.width = static_cast<std::uint32_t>(w);
-    out.height = static_cast<std::uint32_t>(h);
-    out.rgba.assign(px.get(), px.get() + static_cast<std::size_t>(w) * h * 4);
-    return out;
+    if (header->width > kMaxTileSide || header->height > kMaxTileSide)
+        return fail(fmt::format("image of {} x {} exceeds {} x {}", header->width, header->height, kMaxTileSide, kMaxTileSide));
+    auto pixels = images::decode_rgba(bytes, *header);
+    if (!pixels) return tl::unexpected(pixels.error());
+    return TileImage{header->width, header->height, std::move(*pixels)};
 }
 
 Result<std::string> encode_rgba_png(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) {

@@ -30,7 +30,8 @@ struct TileImage {
     std::vector<std::uint8_t> rgba;  // 8 bits per channel, straight alpha, rows top to bottom
 };
 
-// Decodes a PNG or JPEG tile (any format stb reads) to RGBA; the error is the decoder's message.
+// Decodes a PNG, JPEG or WebP tile to RGBA (no other format is decoded); the error is the
+// decoder's message.
 [[nodiscard]] Result<TileImage> decode_tile_image(std::span<const std::uint8_t> bytes);
 
 // Encodes RGBA pixels as PNG with the encoder's fast setting.

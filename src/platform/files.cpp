@@ -94,12 +94,27 @@ std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std:
     return numbered(with_suffix(target, temp_suffix), n);
 }
 
-tl::expected<TempFile, TempFile::Failure> TempFile::create(const std::filesystem::path& base, unsigned mode) {
+tl::expected<TempFile, TempFile::Failure> TempFile::create(const std::filesystem::path& base, unsigned mode,
+                                                           const std::filesystem::path& replacing) {
+    struct stat target {};
+    const bool keep = !replacing.empty() && ::stat(replacing.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+    // Made private, then given the replaced file's owner and mode before its first byte: it is
+    // never more open than the file it replaces, not even for a moment.
+    const mode_t opened_mode = keep ? 0600 : static_cast<mode_t>(mode);
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
         auto path = numbered(base, temp_counter.fetch_add(1));
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
-        if (fd >= 0) return TempFile(fd, std::move(path));
-        if (errno != EEXIST) return tl::unexpected(Failure{Step::Create, errno});
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, opened_mode);
+        if (fd < 0) {
+            if (errno != EEXIST) return tl::unexpected(Failure{Step::Create, errno});
+            continue;
+        }
+        TempFile file(fd, std::move(path));
+        if (keep) {
+            // The owner first: a change of owner clears the set-id bits, which the mode gives back.
+            if (::fchown(fd, target.st_uid, target.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), target.st_gid);
+            if (::fchmod(fd, target.st_mode & 07777) != 0) return tl::unexpected(Failure{Step::Create, errno});
+        }
+        return file;
     }
     return tl::unexpected(Failure{Step::Create, EEXIST});
 }
@@ -118,15 +133,12 @@ void TempFile::discard() {
     path_.clear();
 }
 
-tl::expected<void, TempFile::Failure> TempFile::replace(const std::filesystem::path& target, bool sync, bool keep_mode) {
+tl::expected<void, TempFile::Failure> TempFile::replace(const std::filesystem::path& target, bool sync) {
     auto failed = [&](Step step, int err) {
         discard();
         return tl::unexpected(Failure{step, err});
     };
     if (fd_ < 0) return failed(Step::Close, EBADF);
-    // The new content keeps the permissions of the file it replaces (a private 0600 project
-    // stays private).
-    if (struct stat st{}; keep_mode && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
     if (sync && ::fsync(fd_) != 0) return failed(Step::Flush, errno);
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) return failed(Step::Close, errno);
@@ -188,7 +200,7 @@ namespace {
 
 Status write_replacing(const std::filesystem::path& target, const std::filesystem::path& dest, std::string_view bytes,
                        std::string_view temp_suffix, unsigned mode, bool sync, bool keep_mode) {
-    auto tmp = TempFile::create(with_suffix(dest, temp_suffix), mode);
+    auto tmp = TempFile::create(with_suffix(dest, temp_suffix), mode, keep_mode ? dest : std::filesystem::path());
     if (!tmp) {
         errno = tmp.error().error;
         return fail(fmt::format("Failed to create {}: {}", with_suffix(target, temp_suffix).string(), err_text()));
@@ -204,7 +216,7 @@ Status write_replacing(const std::filesystem::path& target, const std::filesyste
     }
     if (inject_failure.exchange(false)) return fail(fmt::format("Failed to replace {}: injected failure", target.string()));
     const std::string tmp_name = tmp->path().string();
-    if (auto replaced = tmp->replace(dest, sync, keep_mode); !replaced) {
+    if (auto replaced = tmp->replace(dest, sync); !replaced) {
         errno = replaced.error().error;
         switch (replaced.error().step) {
             case TempFile::Step::Flush: return fail(fmt::format("Failed to flush {}: {}", tmp_name, err_text()));

@@ -15,8 +15,9 @@ namespace corvanta::platform {
 // then renames it over `target`; through a symbolic link, over the file the link leads to. On failure the old content stays and the temporary is removed.
 // Every write has a temporary of its own (see atomic_temp_path), so two writers of one target never
 // rename each other's half-written file; an existing entry at a temporary's name is left alone.
-// `mode` is a new file's permission bits (before the umask); a replaced file keeps its own. `sync` false skips the flushes to
-// disk, for caches whose loss after a power cut costs only a miss.
+// `mode` is a new file's permission bits (before the umask); a replaced file keeps its own, and so
+// does the temporary from its first byte. `sync` false skips the flushes to disk, for caches whose
+// loss after a power cut costs only a miss.
 Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix = ".tmp",
                     unsigned mode = 0644, bool sync = true);
 
@@ -40,7 +41,12 @@ public:
         int error = 0;  // errno
     };
 
-    [[nodiscard]] static tl::expected<TempFile, Failure> create(const std::filesystem::path& base, unsigned mode = 0644);
+    // `mode` is the new file's permission bits (before the umask). When `replacing` names a regular
+    // file, the temporary instead takes that file's permission bits, and its owner and group as
+    // far as this user may give them, before anything is written to it: a save of a private file
+    // is private from its first byte, also when it is killed half-way.
+    [[nodiscard]] static tl::expected<TempFile, Failure> create(const std::filesystem::path& base, unsigned mode = 0644,
+                                                                const std::filesystem::path& replacing = {});
     TempFile(TempFile&& other) noexcept;
     TempFile& operator=(TempFile&&) = delete;
     TempFile(const TempFile&) = delete;
@@ -49,11 +55,9 @@ public:
     [[nodiscard]] int fd() const { return fd_; }
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
-    // Gives the file the permissions of an existing `target`, flushes the content to disk (when
-    // `sync`), closes the file and renames it over `target`, then flushes the folder entry. On failure the file is gone and the target untouched.
-    // `keep_mode` false leaves the file its own permissions (a private file stays private).
-    [[nodiscard]] tl::expected<void, Failure> replace(const std::filesystem::path& target, bool sync = true,
-                                                      bool keep_mode = true);
+    // Flushes the content to disk (when `sync`), closes the file and renames it over `target`, then
+    // flushes the folder entry. On failure the file is gone and the target untouched.
+    [[nodiscard]] tl::expected<void, Failure> replace(const std::filesystem::path& target, bool sync = true);
 
 private:
     TempFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}

@@ -25,7 +25,6 @@ std::filesystem::path home_dir() {
 std::filesystem::path roaming_data_dir() { return from_env("XDG_DATA_HOME", ".local/share"); }
 std::filesystem::path local_data_dir() { return from_env("XDG_STATE_HOME", ".local/state"); }
 std::filesystem::path config_dir() { return from_env("XDG_CONFIG_HOME", ".config"); }
-std::filesystem::path cache_dir() { return from_env("XDG_CACHE_HOME", ".cache"); }
 
 std::filesystem::path documents_dir() {
     if (auto r = run_process({"xdg-user-dir", "DOCUMENTS"}); r && r->exit_code == 0) {

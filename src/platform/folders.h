@@ -8,7 +8,6 @@ std::filesystem::path home_dir();
 std::filesystem::path roaming_data_dir();  // $XDG_DATA_HOME or ~/.local/share
 std::filesystem::path local_data_dir();    // $XDG_STATE_HOME or ~/.local/state
 std::filesystem::path config_dir();        // $XDG_CONFIG_HOME or ~/.config
-std::filesystem::path cache_dir();         // $XDG_CACHE_HOME or ~/.cache
 std::filesystem::path documents_dir();     // `xdg-user-dir DOCUMENTS`, else ~/Documents
 
 }  // namespace corvanta::platform

@@ -47,7 +47,7 @@ std::string errno_text(int err) { return std::strerror(err); }
 // project never share a temporary, so neither can rename or remove the other's half-written
 // file. On failure nothing of ours remains.
 tl::expected<void, ProjectError> write_and_replace(const fs::path& target, std::vector<json::Writer::Part> parts) {
-    auto tmp = platform::TempFile::create(project_temp_path(target));
+    auto tmp = platform::TempFile::create(project_temp_path(target), 0644, target);
     if (!tmp) return tl::unexpected(ProjectError::io(errno_text(tmp.error().error)));
     const int fd = tmp->fd();
     off_t written = 0;

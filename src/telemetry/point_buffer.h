@@ -39,7 +39,6 @@ public:
     [[nodiscard]] const_iterator begin() const noexcept { return vec().begin(); }
     [[nodiscard]] const_iterator end() const noexcept { return vec().end(); }
     [[nodiscard]] const_iterator cbegin() const noexcept { return begin(); }
-    [[nodiscard]] const_iterator cend() const noexcept { return end(); }
     [[nodiscard]] auto rbegin() const noexcept { return vec().rbegin(); }
     [[nodiscard]] auto rend() const noexcept { return vec().rend(); }
 

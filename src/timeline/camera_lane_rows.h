@@ -49,6 +49,7 @@ struct CameraClipRow {
     double timeline_start = 0;
     double source_in = 0;
     double duration = 0;
+    friend bool operator==(const CameraClipRow&, const CameraClipRow&) = default;
 };
 
 struct CameraLaneRows {

@@ -59,9 +59,10 @@ Task<M> file_dialog_task(FileDialog d, F f, std::string program = "zenity") {
             return M(f(std::move(one)));
         }
     };
-    return Task<M>::perform_on_thread(
+    auto task = Task<M>::perform_on_thread(
         [d = std::move(d), answer, program = std::move(program)]() -> M { return answer(show_file_dialog(d, program)); },
         [answer](const std::string&) -> M { return answer(std::nullopt); });
+    return std::move(task).holding_window();  // a chooser of its own: the window waits for it
 }
 
 }  // namespace corvanta::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/canvas_calls.h"
 #include "ui/layout.h"
 #include "ui/menu_geometry.h"
 #include "ui/text_edit.h"
@@ -134,7 +135,7 @@ void report_viewport(const std::vector<Placed>& chain, WidgetStore& store, std::
     const Placed& p = chain.back();
     const Node& n = *p.node;
     if (!n.on_viewport || n.children.empty()) return;
-    WidgetState& st = store.get(n.path);
+    WidgetState& st = store.get(n);
     Point off = scroll_offset(n, store);
     float lane = scrollbar_lane(n);
     bool v = n.direction != ScrollDirection::Horizontal, h = n.direction != ScrollDirection::Vertical;
@@ -158,11 +159,10 @@ void Router::canvas_event(const RouteContext& ctx, const std::vector<Placed>& ch
     const Placed& p = chain.back();
     Node& n = *p.node;
     if (n.kind != Kind::Canvas || !n.canvas) return;
-    WidgetState& st = ctx.store->get(n.path);
-    if (!st.canvas_ready) st.canvas = n.canvas->create_state(), st.canvas_ready = true;
+    WidgetState& st = ctx.store->get(n);
     std::optional<Point> cur;
     if (pointer_ && p.rect.contains(*pointer_)) cur = local(p, *pointer_);
-    CanvasResponse r = n.canvas->on_event(st.canvas, to_local(e, p), {n.bounds.width, n.bounds.height}, cur);
+    CanvasResponse r = canvas_calls::on_event(*n.canvas, st.canvas, to_local(e, p), {n.bounds.width, n.bounds.height}, cur);
     if (r.redraw) st.canvas_dirty = true;
     if (r.message) emit(chain, chain.size() - 1, std::move(*r.message), out);
     if (captured) *captured = r.captured;
@@ -184,7 +184,7 @@ void Router::hover(const RouteContext& ctx, std::vector<std::any>& out) {
     for (std::size_t i = 0; i < chain.size(); ++i) {
         Node& n = *chain[i].node;
         bool entered = std::find(hovered_.begin(), hovered_.end(), n.path) == hovered_.end();
-        ctx.store->get(n.path).hovered = true;
+        ctx.store->get(n).hovered = true;
         if (entered && n.on_enter) emit(chain, i, *n.on_enter, out);
     }
     hovered_ = std::move(now);
@@ -196,7 +196,7 @@ void Router::refresh(const RouteContext& ctx, std::vector<std::any>& out) {
         const Node& n = *chain.back().node;
         if (n.kind == Kind::Scrollable && n.on_viewport) report_viewport(chain, *ctx.store, out);
         if (n.kind == Kind::Canvas && n.canvas)
-            if (auto m = n.canvas->on_layout(chain.back().rect)) emit(chain, chain.size() - 1, std::move(*m), out);
+            if (auto m = canvas_calls::on_layout(*n.canvas, chain.back().rect)) emit(chain, chain.size() - 1, std::move(*m), out);
     });
 }
 
@@ -355,7 +355,7 @@ void Router::press(const RouteContext& ctx, Point p, MouseButton b, std::vector<
     if (!(n.kind == Kind::TextInput && enabled(n))) store.focused.clear();
 
     if (b == MouseButton::Left && enabled(n)) {
-        WidgetState& st = store.get(n.path);
+        WidgetState& st = store.get(n);
         switch (n.kind) {
             case Kind::Button:
                 st.pressed = true;
@@ -476,7 +476,7 @@ void Router::moved_captured(const RouteContext& ctx, Point p, std::vector<std::a
     auto chain = locate(*ctx.root, capture_, *ctx.store, ctx.screen);
     if (chain.empty()) return;
     Node& n = *chain.back().node;
-    WidgetState& st = ctx.store->get(n.path);
+    WidgetState& st = ctx.store->get(n);
     if (n.kind == Kind::Slider && n.on_change) {
         double v = slider_value_at(n, chain.back().rect, p.x);
         if (v != n.range_value) emit(chain, chain.size() - 1, n.on_change(v), out);
@@ -516,7 +516,7 @@ void Router::wheel(const RouteContext& ctx, const WheelScrolled& w, std::vector<
         Node& n = *chain[i].node;
         if (n.kind != Kind::Scrollable) continue;
         Point max = max_scroll(n);
-        WidgetState& st = ctx.store->get(n.path);
+        WidgetState& st = ctx.store->get(n);
         Point before = scroll_offset(n, *ctx.store);
         float dy = -w.dy * unit, dx = -w.dx * unit;
         if (n.direction == ScrollDirection::Horizontal && dx == 0) dx = dy, dy = 0;
@@ -544,7 +544,7 @@ bool Router::key(const RouteContext& ctx, const KeyPressed& k, std::vector<std::
         return false;
     }
     Node& n = *chain.back().node;
-    WidgetState& st = store.get(n.path);
+    WidgetState& st = store.get(n);
     EditOutcome r = apply_key(st.edit, k, n.max_length, ctx.clipboard);
     switch (r) {
         case EditOutcome::Changed:
@@ -565,7 +565,7 @@ bool Router::typed(const RouteContext& ctx, const TextEntered& t, std::vector<st
     auto chain = locate(*ctx.root, store.focused, store, ctx.screen);
     if (chain.empty() || chain.back().node->kind != Kind::TextInput) return false;
     Node& n = *chain.back().node;
-    WidgetState& st = store.get(n.path);
+    WidgetState& st = store.get(n);
     if (insert_text(st.edit, t.text, n.max_length) == EditOutcome::Changed && n.on_input)
         emit(chain, chain.size() - 1, n.on_input(st.edit.buffer), out);
     return true;
@@ -597,11 +597,11 @@ CursorShape Router::cursor(const RouteContext& ctx) const {
         switch (n.kind) {
             case Kind::Canvas: {
                 if (!n.canvas) break;
-                WidgetState* st = ctx.store->find(n.path);
-                static const std::any empty;
+                // The state the program made, even for a canvas not yet drawn or sent an event.
+                const WidgetState& st = ctx.store->get(n);
                 Point l = local(p, *pointer_);
-                return n.canvas->cursor(st && st->canvas_ready ? st->canvas : empty, {n.bounds.width, n.bounds.height},
-                                        p.rect.contains(*pointer_) ? std::optional<Point>(l) : std::nullopt);
+                return canvas_calls::cursor(*n.canvas, st.canvas, {n.bounds.width, n.bounds.height},
+                                            p.rect.contains(*pointer_) ? std::optional<Point>(l) : std::nullopt);
             }
             case Kind::TextInput: return enabled(n) ? CursorShape::Text : CursorShape::NotAllowed;
             case Kind::Button:

@@ -27,6 +27,13 @@ std::string identity(const detail::SubRecipe& r, std::map<std::string, int>& see
     return fmt::format("{}#{}", base, n);
 }
 
+// What a window under a dialog of its own does not take: the pointer may still move over it.
+bool waits_for_dialog(const InputEvent& e) {
+    return std::holds_alternative<PointerPressed>(e) || std::holds_alternative<PointerReleased>(e) ||
+           std::holds_alternative<WheelScrolled>(e) || std::holds_alternative<KeyPressed>(e) ||
+           std::holds_alternative<KeyReleased>(e) || std::holds_alternative<TextEntered>(e);
+}
+
 std::string printable_text(const KeyPressed& k) {
     if (k.modifiers.ctrl || k.modifiers.alt || k.modifiers.logo) return {};
     if (k.key < 0x20 || k.key >= 0x7F) return {};
@@ -115,6 +122,7 @@ void Runtime::relayout() {
 }
 
 void Runtime::input(const InputEvent& event) {
+    if (dialog_open() && waits_for_dialog(event)) return;
     bool consumed = router_.handle(route_context(), event, queue_);
     g_text_focus.store(!store_.focused.empty(), std::memory_order_relaxed);
     const auto* kp = std::get_if<KeyPressed>(&event);
@@ -215,8 +223,22 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
             case K::Future: {
                 auto inbox = inbox_;
                 auto wake = hooks_.wake;
-                auto work = [job = std::move(a.job), on_failure = std::move(a.on_failure), inbox, wake, children = children_] {
+                std::shared_ptr<std::atomic<int>> dialogs;
+                if (a.holds_window) {
+                    dialogs = open_dialogs_;
+                    dialogs->fetch_add(1);
+                }
+                auto work = [job = std::move(a.job), on_failure = std::move(a.on_failure), inbox, wake, children = children_,
+                             dialogs] {
                     platform::ScopedChildGroup tracked(children.get());
+                    struct Closed {
+                        std::shared_ptr<std::atomic<int>> count;
+                        void now() {
+                            if (count) count->fetch_sub(1);
+                            count.reset();
+                        }
+                        ~Closed() { now(); }
+                    } closed{dialogs};
                     std::optional<std::any> m;
                     std::optional<std::string> failure;
                     try {
@@ -230,6 +252,8 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
                         log::error(kTarget, "task failed: {}", *failure);
                         if (on_failure) m = on_failure(std::move(*failure));
                     }
+                    // The dialog is gone: the window takes input again before its answer is handled.
+                    closed.now();
                     if (m && inbox->send(std::move(*m)) && wake) wake();
                 };
                 if (a.own_thread) {
@@ -286,7 +310,7 @@ void Runtime::rebuild_view() {
     ++generation_;
 
     visit(root_.node(), [&](Node& n) {
-        WidgetState& st = store_.get(n.path);
+        WidgetState& st = store_.get(n);
         st.seen = generation_;
         if (n.kind == Kind::TextInput) {
             TextEditState& e = st.edit;
@@ -324,7 +348,7 @@ void Runtime::rebuild_view() {
         if (chain.empty() || chain.back().node->kind != Kind::Scrollable) continue;
         view_changed_ = true;
         damage_.whole = true;
-        WidgetState& st = store_.get(chain.back().node->path);
+        WidgetState& st = store_.get(*chain.back().node);
         Point base = a.kind == detail::TaskAction::Kind::ScrollBy ? scroll_offset(*chain.back().node, store_) : Point{};
         Point max = max_scroll(*chain.back().node);
         st.scroll = {std::clamp(base.x + a.offset.x, 0.0f, max.x), std::clamp(base.y + a.offset.y, 0.0f, max.y)};

@@ -3,6 +3,7 @@
 // subscriptions rebuilt, tasks run. The window loop (window.h) and the test driver feed it input,
 // time and wake-ups; background work posts its messages through a channel and calls `wake`.
 #include <any>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -106,6 +107,9 @@ public:
     WidgetStore& widgets() { return store_; }
     CursorShape cursor();
     bool text_input_focused() const { return !store_.focused.empty(); }
+    // A task's dialog is open (Task::holding_window): pointer presses, wheel turns and keys are
+    // not taken until it answers.
+    bool dialog_open() const { return open_dialogs_->load() > 0; }
     std::uint64_t generation() const { return generation_; }
     RouteContext route_context();
     float default_text_size() const { return default_text_size_; }
@@ -129,6 +133,7 @@ private:
     std::shared_ptr<Channel<std::any>> inbox_;
     // Child processes started by tasks (dialogs); ended when the runtime, and so the window, ends.
     std::shared_ptr<platform::ChildGroup> children_;
+    std::shared_ptr<std::atomic<int>> open_dialogs_ = std::make_shared<std::atomic<int>>(0);
 
     Element root_;
     Theme theme_;

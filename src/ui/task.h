@@ -27,6 +27,7 @@ struct TaskAction {
     std::function<std::any(std::optional<Rect>)> on_measure;
     bool own_thread = false;                          // Future: on a thread started for this task alone
     std::function<std::any(std::string)> on_failure;  // Future: the message for a job that threw
+    bool holds_window = false;                        // Future: shows a dialog; the window waits for it
 
     // Wraps every message this action may produce.
     void map(const std::function<std::any(std::any)>& f);
@@ -73,6 +74,13 @@ public:
         Task t = perform_on_thread(std::move(f));
         t.actions_.back().on_failure = [g = std::move(on_failure)](std::string text) { return std::any(M(g(std::move(text)))); };
         return t;
+    }
+    // The job shows a dialog of its own (a file chooser, a colour chooser): while it runs the
+    // window takes no clicks, wheel turns or keys, as under a dialog that belongs to the window.
+    Task holding_window() && {
+        for (auto& a : actions_)
+            if (a.kind == detail::TaskAction::Kind::Future) a.holds_window = true;
+        return std::move(*this);
     }
     // The message after `delay` on the runtime's timer.
     static Task after(std::chrono::milliseconds delay, M m) {

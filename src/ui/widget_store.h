@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 
 #include "ui/geometry.h"
@@ -14,6 +15,8 @@
 namespace corvanta::ui {
 
 class CanvasProgram;
+enum class Kind : std::uint8_t;
+struct Node;
 
 struct TextEditState {
     std::string buffer;
@@ -40,10 +43,19 @@ struct WidgetState {
     Rect last_viewport[2];  // scrollable: last reported (offset, bounds) and content size
     bool viewport_reported = false;
     std::uint64_t seen = 0;  // view generation that last showed this widget
+    // What the state was made for: the element's kind and, for a canvas, its program's type.
+    std::optional<Kind> kind;
+    std::optional<std::type_index> canvas_owner;
 };
 
 class WidgetStore {
 public:
+    // The state kept for the element: matched by its key and by what made it (the element's kind,
+    // a canvas's program type). A mismatch, as when the tree changed under a key, starts the
+    // element afresh. A canvas's state is made here by its own program, so every hook of the
+    // program (events, cursor, drawing) is handed state of the type it made.
+    WidgetState& get(const Node& element);
+    // By key alone, for what does not depend on the element (hover flags of a widget gone).
     WidgetState& get(const std::string& key) { return states_[key]; }
     WidgetState* find(const std::string& key) {
         auto it = states_.find(key);

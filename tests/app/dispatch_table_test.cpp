@@ -21,6 +21,10 @@ const std::set<std::string> kTaskArms{
     "Undo",
     "Redo",
     "Legal(Decline)",
+    // The terms pages open in the browser: the site's address is set on every start.
+    "Legal(OpenEula)",
+    "Legal(OpenPrivacyPolicy)",
+    "Legal(OpenTerms)",
     "Playback",
     "Export",
     "Preset",
@@ -41,6 +45,7 @@ const std::set<std::string> kTaskArms{
     "ChangeGaugeFillOpacity",
     "ChangeGaugeEffectIntensity",
     "ChooseThreeDDigitalColor",
+    "ChooseThreeDDigitalFlameColor",
     "ChooseThreeDDigitalWindColor",
     "ChooseRetroPixelStarsColor",
     "ChooseRetroPixelFireColor",

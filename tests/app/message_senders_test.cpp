@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <set>
 #include <span>
 #include <sstream>
@@ -54,8 +55,6 @@ const Family kFamilies[] = {
 const std::map<std::string, std::string> kNoSender = {
     {"Message::Style", "built by Message's constructor from any style edit (style_message.h, in the tables' folder)"},
     {"PlaybackMessage::Noop", "the family's empty default"},
-    {"PlaybackMessage::PlaybackTick",
-     "the runtime's tick: the subscriptions deliver TelemetryPlaybackTick and VideoFrameTick, which run the same playback tick"},
 };
 
 bool space(char c) { return c == ' ' || c == '\n'; }
@@ -97,30 +96,54 @@ void for_each_program_source(Read read) {
 
 bool ident(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Every place in the program's sources outside the message tables that builds an alternative,
-// as (qualifier, name).
-std::set<std::pair<std::string, std::string>> built_names() {
-    std::set<std::pair<std::string, std::string>> out;
-    for_each_program_source([&](const std::string& text) {
-        for (std::size_t at = text.find("::"); at != std::string::npos; at = text.find("::", at + 2)) {
-            std::size_t q = at;
-            while (q > 0 && ident(text[q - 1])) --q;
-            std::size_t e = at + 2;
-            while (e < text.size() && ident(text[e])) ++e;
-            if (q == at || e == at + 2) continue;
-            if (builds_here(text, q, e)) out.emplace(text.substr(q, at - q), text.substr(at + 2, e - at - 2));
-        }
-    });
+using Aliases = std::map<std::string, std::set<std::string>>;
+
+// A file's own short names (`using M = TimelineMessage;`), each with the last name of what it
+// stands for. One name may stand for several types in different scopes of the file.
+Aliases aliases_of(const std::string& text) {
+    static const std::regex line(R"(\busing\s+([A-Za-z_]\w*)\s*=\s*(?:typename\s+)?([A-Za-z_][\w:]*)\s*;)");
+    Aliases out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+        std::string target = (*it)[2];
+        if (const auto at = target.rfind("::"); at != std::string::npos) target = target.substr(at + 2);
+        out[(*it)[1]].insert(target);
+    }
     return out;
 }
 
-// A short alias (`using M = Message;`) stands for any family.
-bool built(const std::set<std::pair<std::string, std::string>>& names, std::string_view family, std::string_view alt) {
-    for (const auto& [qualifier, name] : names) {
-        if (name != alt) continue;
-        if (qualifier == family || (qualifier.size() <= 2 && !qualifier.empty() && std::isupper(qualifier[0]))) return true;
+// What a qualifier names in a file: the types its short name stands for there, or itself.
+std::set<std::string> resolved(const Aliases& aliases, const std::string& qualifier) {
+    if (const auto it = aliases.find(qualifier); it != aliases.end()) return it->second;
+    return {qualifier};
+}
+
+using Built = std::set<std::pair<std::string, std::string>>;
+
+// The alternatives one source text builds, as (family, name), with the file's short names read as
+// what they stand for in that file.
+void collect_built(const std::string& text, Built& out) {
+    const Aliases aliases = aliases_of(text);
+    for (std::size_t at = text.find("::"); at != std::string::npos; at = text.find("::", at + 2)) {
+        std::size_t q = at;
+        while (q > 0 && ident(text[q - 1])) --q;
+        std::size_t e = at + 2;
+        while (e < text.size() && ident(text[e])) ++e;
+        if (q == at || e == at + 2) continue;
+        if (!builds_here(text, q, e)) continue;
+        for (const std::string& family : resolved(aliases, text.substr(q, at - q)))
+            out.emplace(family, text.substr(at + 2, e - at - 2));
     }
-    return false;
+}
+
+// Every place in the program's sources outside the message tables that builds an alternative.
+Built built_names() {
+    Built out;
+    for_each_program_source([&](const std::string& text) { collect_built(text, out); });
+    return out;
+}
+
+bool built(const Built& names, std::string_view family, std::string_view alt) {
+    return names.count({std::string(family), std::string(alt)}) > 0;
 }
 
 // The rows of the generic style edits a program file names (`StyleToggle::ToggleClockFormat`,
@@ -149,8 +172,29 @@ std::vector<std::string_view> row_names(std::size_t count) {
     return out;
 }
 
+// A short name counts for the family its own file says it stands for, and for no other.
+TEST(MessageSenders, ShortNamesStandForWhatTheirFileSays) {
+    struct Case {
+        const char* text;
+        Built expected;
+    };
+    const Case cases[] = {
+        {"using M = TimelineMessage;\nMessage m = M::SelectClip{1};", {{"TimelineMessage", "SelectClip"}}},
+        {"using S = app::SyncMessage;\nreturn S::SelectClip{c};", {{"SyncMessage", "SelectClip"}}},
+        {"M::SelectClip{1};", {{"M", "SelectClip"}}},
+        {"using T = TimelineMessage;\nvoid f() { using T = std::decay_t<decltype(m)>; }\nT::ReorderClip{1, 2};",
+         {{"TimelineMessage", "ReorderClip"}}},
+        {"using S = SyncMessage;\nif (holds<S::SelectClip>(m)) {}\nvoid f(S::SelectClip&& s);", {}},
+    };
+    for (const Case& c : cases) {
+        Built out;
+        collect_built(c.text, out);
+        EXPECT_EQ(out, c.expected) << c.text;
+    }
+}
+
 TEST(MessageSenders, EveryAlternativeIsBuiltByTheProgramOrDeclared) {
-    auto names = built_names();
+    Built names = built_names();
     const auto rows = named_rows();
     names.insert(rows.begin(), rows.end());
     const auto toggles = row_names<StyleToggle>(kStyleToggleRows);

@@ -18,32 +18,32 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
     const Row rows[] = {
         {"Message", variant_count<Message>, 67},             // with the auto-sync answer
         {"StyleMessage", variant_count<StyleMessage>, 211},  // 204 edits of their own plus the seven generic forms
-        {"StyleToggle rows", kStyleToggleRows, 21},
+        {"StyleToggle rows", kStyleToggleRows, 22},
         {"StyleChoice rows", kStyleChoiceRows, 33},
-        {"StyleNumber rows", kStyleNumberRows, 5},
+        {"StyleNumber rows", kStyleNumberRows, 6},
         {"StyleLevel rows", kStyleLevelRows, 4},
-        {"StyleColour rows", kStyleColourRows, 4},
+        {"StyleColour rows", kStyleColourRows, 5},
         {"StyleText rows", kStyleTextRows, 10},
-        {"PlaybackMessage", variant_count<PlaybackMessage>, 17},
+        {"PlaybackMessage", variant_count<PlaybackMessage>, 16},
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
         {"SegmentMessage", variant_count<SegmentMessage>, 4},
-        {"ProjectMessage", variant_count<ProjectMessage>, 14},  // with the running-export answers
-        {"SidebarMessage", variant_count<SidebarMessage>, 31},
+        {"ProjectMessage", variant_count<ProjectMessage>, 15},  // with the running-export answers
+        {"SidebarMessage", variant_count<SidebarMessage>, 33},
         {"AnimationTrackMessage", variant_count<AnimationTrackMessage>, 9},
-        {"TrackMessage", variant_count<TrackMessage>, 18},  // with RemoveTelemetryTrack
+        {"TrackMessage", variant_count<TrackMessage>, 20},  // with RemoveTelemetryTrack
         {"CompareMessage", variant_count<CompareMessage>, 10},
         {"SettingsMessage", variant_count<SettingsMessage>, 8},
-        {"PresetMessage", variant_count<PresetMessage>, 13},
+        {"PresetMessage", variant_count<PresetMessage>, 18},
         {"UpdaterMessage", variant_count<UpdaterMessage>, 7},
         {"LegalAction", variant_count<LegalAction>, 5},
         {"AudioMessage", variant_count<AudioMessage>, 1},
-        {"CameraMessage", variant_count<CameraMessage>, 30},  // with the preview double-click
+        {"CameraMessage", variant_count<CameraMessage>, 31},  // with the preview double-click
         {"ShotEdit", variant_count<ShotEdit>, 17},
-        {"SyncMessage", variant_count<SyncMessage>, 17},
+        {"SyncMessage", variant_count<SyncMessage>, 20},
         {"KelvoMessage", variant_count<KelvoMessage>, 9},  // 8 plus the preset listing's answer
-        {"CanvasMessage", variant_count<CanvasMessage>, 8},
-        {"TimelineMessage", variant_count<TimelineMessage>, 58},
+        {"CanvasMessage", variant_count<CanvasMessage>, 10},
+        {"TimelineMessage", variant_count<TimelineMessage>, 62},
         {"ShotMenuMessage", variant_count<ShotMenuMessage>, 16},
         {"CameraLaneMessage", variant_count<CameraLaneMessage>, 8},
     };
@@ -57,16 +57,16 @@ TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
     EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 28u);
     EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 37u);
     EXPECT_EQ((position_of<Message, Message::WindowResized>), 65u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 8u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 14u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 16u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::SetInPoint>), 8u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 13u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 15u);
     EXPECT_EQ((position_of<ExportMessage, ExportMessage::PollProgress>), 23u);
     EXPECT_EQ((position_of<UpdaterMessage, UpdaterMessage::Poll>), 4u);
     EXPECT_EQ((position_of<CameraMessage, CameraMessage::PointerMoved>), 2u);
     EXPECT_EQ((position_of<CameraMessage, CameraMessage::Wheel>), 4u);
     EXPECT_EQ((position_of<CameraMessage, CameraMessage::SetBaseZoom>), 23u);
     EXPECT_EQ((position_of<CameraMessage, CameraMessage::EditSelectedShot>), 25u);
-    EXPECT_EQ((position_of<CanvasMessage, CanvasMessage::ResizeAnimationClip>), 7u);
+    EXPECT_EQ((position_of<CanvasMessage, CanvasMessage::ResizeAnimationClip>), 9u);
     EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::SetLegacyTelemetryOffset>), 4u);
     EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::AnimationClipDragged>), 28u);
     EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::TrimTrack>), 40u);

@@ -24,7 +24,6 @@ AppState settled_state(preferences::AppPreferences prefs = {}) {
 TEST(ContinuousEdit, KeepTableKeepsTheFlagEverythingElseClearsIt) {
     const std::pair<const char*, Message> keep[] = {
         {"Noop", Message::Noop{}},
-        {"playback tick", Message::Playback{PlaybackMessage::PlaybackTick{}}},
         {"video frame tick", Message::Playback{PlaybackMessage::VideoFrameTick{}}},
         {"export poll", Message::Export{ExportMessage::PollProgress{}}},
         {"strava tick", Message::Strava{StravaMessage::Tick{}}},

@@ -1,4 +1,4 @@
-// The terms dialog's handler: page addresses from the settings, the real opener run from an
+// The terms dialog's handler: page addresses on the web site setting, the real opener run from an
 // argument vector, and the two answers.
 #include "app/handlers/legal.h"
 
@@ -66,16 +66,40 @@ TEST(LegalPages, OnlyWebAddressesReachTheOpener) {
     for (const auto& c : cases) EXPECT_EQ(handlers::legal::legal_page_address(c.setting).has_value(), c.opens) << c.setting;
 }
 
-TEST(LegalPages, EachButtonOpensItsOwnSetting) {
-    AppState s = fresh_state();
-    s.shell.legal_pages = {"https://example.test/eula", "https://example.test/privacy", "ftp://example.test/terms"};
-    auto eula = handlers::legal::handle_legal_action(s, LegalAction::OpenEula{});
-    EXPECT_EQ(opened_url(eula), "https://example.test/eula");
-    auto privacy = handlers::legal::handle_legal_action(s, LegalAction::OpenPrivacyPolicy{});
-    EXPECT_EQ(opened_url(privacy), "https://example.test/privacy");
-    auto terms = handlers::legal::handle_legal_action(s, LegalAction::OpenTerms{});
-    EXPECT_TRUE(terms.is_none());  // not a web address: logged, nothing opens
-    EXPECT_TRUE(s.shell.show_legal_dialog == false && s.preferences.legal.accepted == false);
+TEST(LegalPages, EachButtonOpensItsPageOfTheWebSite) {
+    struct Case {
+        const char* website;
+        std::optional<std::string> eula, privacy, terms;
+    } cases[] = {
+        {"https://example.test", "https://example.test/eula", "https://example.test/privacy", "https://example.test/terms"},
+        {"https://example.test/site//", "https://example.test/site/eula", "https://example.test/site/privacy",
+         "https://example.test/site/terms"},
+        {"ftp://example.test", std::nullopt, std::nullopt, std::nullopt},  // not a web address: nothing opens
+        {"", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.website);
+        AppState s = fresh_state();
+        s.shell.website = c.website;
+        auto eula = handlers::legal::handle_legal_action(s, LegalAction::OpenEula{});
+        EXPECT_EQ(opened_url(eula), c.eula);
+        auto privacy = handlers::legal::handle_legal_action(s, LegalAction::OpenPrivacyPolicy{});
+        EXPECT_EQ(opened_url(privacy), c.privacy);
+        auto terms = handlers::legal::handle_legal_action(s, LegalAction::OpenTerms{});
+        EXPECT_EQ(opened_url(terms), c.terms);
+        EXPECT_TRUE(s.shell.show_legal_dialog == false && s.preferences.legal.accepted == false);
+    }
+}
+
+TEST(LegalPages, TheWebSiteIsASettingWithTheMakersSiteByDefault) {
+    ::unsetenv("CORVANTA_WEBSITE_URL");
+    EXPECT_EQ(handlers::legal::website_from_environment(), handlers::legal::kDefaultWebsite);
+    EXPECT_EQ(fresh_state().shell.website, handlers::legal::kDefaultWebsite);
+    ::setenv("CORVANTA_WEBSITE_URL", "", 1);
+    EXPECT_EQ(handlers::legal::website_from_environment(), handlers::legal::kDefaultWebsite);
+    ::setenv("CORVANTA_WEBSITE_URL", "https://mirror.example.test", 1);
+    EXPECT_EQ(fresh_state().shell.website, "https://mirror.example.test");
+    ::unsetenv("CORVANTA_WEBSITE_URL");
 }
 
 TEST(LegalPages, TheOpenerGetsTheAddressAsOneArgument) {
@@ -92,7 +116,7 @@ TEST(LegalPages, TheOpenerGetsTheAddressAsOneArgument) {
     ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
 
     AppState s = fresh_state();
-    s.shell.legal_pages.terms = "https://example.test/terms?lang=en&v=1.0;$(touch${IFS}pwned)`id`";
+    s.shell.website = "https://example.test/site?lang=en&v=1.0;$(touch${IFS}pwned)`id`";
     auto task = handlers::legal::handle_legal_action(s, LegalAction::OpenTerms{});
     const auto url = opened_url(task);
     ASSERT_TRUE(url);
@@ -103,7 +127,7 @@ TEST(LegalPages, TheOpenerGetsTheAddressAsOneArgument) {
     std::ifstream in(record);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "https://example.test/terms?lang=en&v=1.0;$(touch${IFS}pwned)`id`\n");
+    EXPECT_EQ(text.str(), "https://example.test/site?lang=en&v=1.0;$(touch${IFS}pwned)`id`/terms\n");
     EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
 }
 

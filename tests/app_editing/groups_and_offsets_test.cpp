@@ -164,7 +164,7 @@ TEST_F(Offsets, AWholeOffsetDragIsOneStep) {
 TEST_F(Offsets, NudgePressesAreStepsOfTheirOwnEvenWithOnlyTicksBetween) {
     as_older_project();
     send(s, T::SetLegacyTelemetryOffset{2.1, true});
-    update_dispatch(s, Message::Playback{PlaybackMessage::PlaybackTick{}});
+    update_dispatch(s, Message::Playback{PlaybackMessage::VideoFrameTick{}});
     send(s, T::SetLegacyTelemetryOffset{2.2, true});
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 2u);
     // A drag right after a press starts its own step too.

@@ -75,6 +75,8 @@ TEST(MessageEffects, CameraAndSync) {
         {"Sync(OverviewMapReady)", "a map composed for no request in flight is dropped"},
         {"Sync(PointMapReady)", "a map composed for no request in flight is dropped"},
         {"Sync(ZoomSettled)", "no zoom is settling"},
+        {"Sync(ShowOverview)", "the map shows the whole route already"},
+        {"Camera(ResetView)", "no Shot under the playhead and the clip looks straight ahead already"},
     };
     rules.payloads = {
         {"Camera(PointerMoved)",

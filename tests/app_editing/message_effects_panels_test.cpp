@@ -43,6 +43,7 @@ TEST(MessageEffects, SidebarAndAnimationTracks) {
         {"AnimationTracks(ChangeTrackColor)", "the value already in place: nothing changes"},
         {"AnimationTracks(RemoveClip)", "no such animation clip"},
         {"Sidebar(ListAutoscrollTick)", "the dragged row is inside the list, away from its edges: nothing scrolls"},
+        {"Sidebar(CloseDrawers)", "no drawer is open on this editor"},
     };
     rules.prepare = prepare;
     const auto top = [](auto m) {

@@ -63,9 +63,7 @@ void prepare(Editor& e, std::string_view name) {
         s.lifecycle.export_stop_question = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
     if (name == "Updater(DismissUpdateDialog)") s.shell.show_update_dialog = true;
     if (name == "Updater(OpenChangelog)") s.shell.changelog_address = "https://example.invalid/changes";
-    if (starts("Legal("))
-        s.shell.legal_pages = {"https://example.invalid/eula", "https://example.invalid/privacy",
-                               "https://example.invalid/terms"};
+    if (starts("Legal(")) s.shell.website = "https://example.invalid";
     if (name == "Settings(CloseSettings)") s.editor.settings_modal_open = true;
     if (starts("Strava(") && name != "Strava(Connect)") {
         s.strava.connection.kind = StravaConnectionKind::Connected;

@@ -23,6 +23,8 @@ std::vector<Message> messages(const Ids& ids) {
 TEST(MessageEffects, EveryAlternativeActsOrIsADeclaredNoOp) {
     Rules rules;
     rules.no_ops = {
+        {"Canvas(ToggleOverlayVisibility)", "no element of the message's kind on this editor: nothing changes"},
+        {"Canvas(ToggleOverlayLock)", "no element of the message's kind on this editor: nothing changes"},
         {"Canvas(ToggleOverlaySnap)", "no element of the message's kind on this editor: nothing changes"},
         {"Canvas(ResizeAnimationClip)", "no such animation clip"},
         {"Timeline(SplitAtPlayhead)", "the playhead is at a clip's start: nothing to split"},
@@ -46,6 +48,17 @@ TEST(MessageEffects, EveryAlternativeActsOrIsADeclaredNoOp) {
         {"Timeline(CancelRemoveClip)", "no removal is waiting for an answer here"},
         {"Timeline(SelectGroup)", "selects a group's clips; this editor has no group"},
         {"Canvas(SliderReleased)", "no slider gesture is open here; it only closes the coalescing windows"},
+        {"Timeline(ClearClipSelection)", "nothing is selected on this editor"},
+    };
+    rules.payloads = {
+        {"Timeline(ReorderClip)",
+         [](const Ids& ids) -> Message {
+             return family_message<Message::Timeline>(TimelineMessage::ReorderClip{ids.clip, 1});
+         }},
+        {"Timeline(ToggleTrack)",
+         [](const Ids& ids) -> Message {
+             return family_message<Message::Timeline>(TimelineMessage::ToggleTrack{ids.track, false});
+         }},
     };
     expect_each_acts_or_is_declared(messages, rules);
 }

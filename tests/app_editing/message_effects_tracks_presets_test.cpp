@@ -71,6 +71,7 @@ TEST(MessageEffects, TracksCompareAndPresets) {
     rules.no_ops = {
         {"Track(RemoveDriftCorrection)", "the track has no drift correction to remove"},
         {"Track(AddTelemetryTrack)", "no file chosen: the dialog was cancelled"},
+        {"Track(ExportTelemetryDiagnostics)", "no file chosen: the dialog was cancelled"},
         {"Track(TelemetryExportPathSelected)", "no file chosen: the dialog was cancelled"},
         {"Track(AutoSortByTime)", "the one track is linked to no clip: nothing to sort"},
         {"Track(UndoSetPrimaryTrack)", "the one track is already the primary one, its copies made by the import"},
@@ -78,6 +79,8 @@ TEST(MessageEffects, TracksCompareAndPresets) {
         {"Preset(Duplicate)", "names no stored preset: there is nothing to copy"},
         {"Preset(ImportFileChosen)", "no file chosen: the dialog was cancelled"},
         {"Preset(ExportPathChosen)", "no file chosen: the dialog was cancelled"},
+        {"Preset(HidePanel)", "the preset panel is not shown"},
+        {"Preset(CloseOverflowMenu)", "no preset's menu is open"},
     };
     rules.prepare = prepare;
     rules.payloads = {
@@ -95,6 +98,8 @@ TEST(MessageEffects, TracksCompareAndPresets) {
          [](const Ids&) -> Message { return family_message<Message::Compare>(CompareMessage::AthleteNameChanged{"Ann"}); }},
         {"Preset(NameChanged)",
          [](const Ids&) -> Message { return family_message<Message::Preset>(PresetMessage::NameChanged{"Mine"}); }},
+        {"Preset(DescriptionChanged)",
+         [](const Ids&) -> Message { return family_message<Message::Preset>(PresetMessage::DescriptionChanged{"Evening"}); }},
         {"Kelvo(BeginSavePreset)",
          [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::BeginSavePreset{"k1"}); }},
         {"Kelvo(PresetNameChanged)",

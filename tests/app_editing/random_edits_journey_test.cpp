@@ -1,11 +1,15 @@
 // A seeded user makes 200 edits through the views: clicks on clips, bars, the canvas and the
-// inspector's controls, menu items and shortcuts through the installed menu bar, drags, splits,
-// nudges, imports of clips and rides through the stand-in dialog, saves and reopens at a random
-// playhead. After each action the editor must keep the promises a user relies on:
+// inspector's controls, menu items and shortcuts through the installed menu bar, drags of clips,
+// overlay bars and the In/Out handles, visibility edits of the overlays, splits, nudges, imports
+// of clips and rides through the stand-in dialog, saves and reopens at a random playhead, and
+// crashes: the editor gone without a word as a kill leaves it, and the next start takes up
+// "Recover Unsaved Work". After each action the editor must keep the promises a user relies on:
 //  - the unsaved mark (the title's dot) is on exactly when the document differs from the last
-//    save or open;
-//  - every undo step, recorded or undone, changed the document;
+//    save or open (recovered work is unsaved until it is saved);
+//  - every undo step, recorded or undone, changed the document, and a gesture's step carries the
+//    gesture's label ("Move Clip", "Trim Video", "Change Visibility"...);
 //  - what a save writes reopens as the same document;
+//  - the work recovered after a crash is the document the last autosave wrote;
 //  - undoing everything gives back the document the history started from, and redoing it all
 //    gives back the edits.
 // The document is what a save writes, less what only the view keeps (the playhead, the active
@@ -31,6 +35,7 @@
 #include "compositor/overlay_records/kelvo_records.h"
 #include "core/json/value.h"
 #include "platform/process.h"
+#include "project/autosave.h"
 #include "project/project.h"
 #include "ui/timeline/canvas.h"
 #include "ui/timeline/hit_testing.h"
@@ -172,9 +177,12 @@ protected:
 
     std::vector<std::string> actions;
     std::vector<Finding> findings;
-    Document baseline;             // the document at the last save or open
-    Document history_start;        // the document the undo history starts from
-    bool history_complete = true;  // no step fell off the bottom of the undo stack since then
+    Document baseline;              // the document at the last save or open
+    bool baseline_unsaved = false;  // recovered work no file holds: unsaved whatever it is
+    Document history_start;         // the document the undo history starts from
+    bool history_complete = true;   // no step fell off the bottom of the undo stack since then
+    // The labels a step the action records may carry (none: the action's step is not checked).
+    std::vector<std::string> expected_labels;
 
     void SetUp() override {
         opener->duration = 3;
@@ -185,6 +193,8 @@ protected:
         fs::remove(file);
         zenity.answer_save(file);
         rng.seed(GetParam());
+        std::error_code ec;
+        fs::remove_all(*corvanta::project::autosave_folder(), ec);  // no other journey's work to recover
         // A returning user's layout whose first overlay shows for a while: it has a bar to drag.
         JourneyStart start;
         start.seed = [](AppState& s) {
@@ -297,6 +307,25 @@ protected:
         return true;
     }
 
+    // Clicks the text in the inspector (the right sidebar).
+    bool click_in_inspector(std::string_view text) {
+        const ui::Size w = d().runtime().window();
+        const float left = w.width - state().editor.right_sidebar_width;
+        std::optional<ui::Point> at;
+        ui::visit(d().runtime().tree(), [&](ui::Node& n) {
+            if (at || n.kind != ui::Kind::Text || n.text.content != text) return true;
+            const auto chain = ui::locate(d().runtime().tree(), n.path, d().runtime().widgets(), {0, 0, 1e6f, 1e6f});
+            if (chain.empty()) return true;
+            const ui::Point mid = chain.back().rect.center();
+            if (mid.x >= left && mid.y > 60 && mid.y < w.height) at = mid;
+            return true;
+        });
+        if (!at) return false;
+        d().click(*at);
+        d().advance(50ms, 10ms);
+        return true;
+    }
+
     // ---- the actions ----
 
     std::string import_clips() {
@@ -353,6 +382,8 @@ protected:
         if (!state().editor.timeline_context_menu) return fmt::format("right-click clip {}: no menu", i);
         const char* entries[] = {"Delete Clip", "Auto Sync This Clip", "Sync to Map"};
         const char* chosen = entries[chance(70) ? 0 : 1 + pick(2)];
+        if (std::string_view(chosen) == "Delete Clip") expected_labels = {"Remove Clip"};
+        if (std::string_view(chosen) == "Auto Sync This Clip") expected_labels = {"Auto sync clip"};
         if (!d().click(chosen)) return fmt::format("right-click clip {}: no \"{}\"", i, chosen);
         d().advance(50ms, 10ms);
         std::string what = fmt::format("right-click clip {} > {}", i, chosen);
@@ -385,8 +416,54 @@ protected:
             d().advance(50ms, 10ms);
             return fmt::format("drag clip {} away and back", i);
         }
+        // A grab within reach of In or Out takes the handle, not the clip.
+        const float x = from->x - rect_of("timeline.widget")->x;
+        const float reach =
+            std::fmin(std::fabs(x - canvas().x_of(canvas().export_start)), std::fabs(x - canvas().x_of(canvas().export_end)));
+        if (reach < 11 || reach > 13) expected_labels = {reach < 11 ? "Trim Video" : "Move Clip"};
         drag(*from, *to);
         return fmt::format("drag clip {} by {:+.2f} s", i, by);
+    }
+
+    // The In or Out handle dragged on the ruler, or the clip's edge where it sits on the video row.
+    std::string range_drag() {
+        if (state().document.timeline.clips.empty()) return "drag In/Out: no clips";
+        const bool out = chance(60);
+        const double t = out ? canvas().export_end : canvas().export_start;
+        const bool ruler = chance(50);
+        const float y = ruler ? 20.0f : 48.0f;
+        const double by = uniform(-4, 4);
+        auto from = on_timeline(canvas().x_of(t), y), to = on_timeline(canvas().x_of(t + by), y);
+        if (!from || !to) return fmt::format("drag {}: off screen", out ? "Out" : "In");
+        expected_labels = {"Trim Video"};
+        drag(*from, *to);
+        return fmt::format("drag {} on the {} by {:+.2f} s", out ? "Out" : "In", ruler ? "ruler" : "clip's edge", by);
+    }
+
+    // An overlay picked in the Overlays tab and its visibility chosen in the inspector.
+    std::string visibility_action() {
+        if (!d().find("rail_Overlays")) click_menu(d(), "View", "Toggle Left Sidebar");
+        d().click("rail_Overlays");
+        // The rows the Overlays tab shows now.
+        std::vector<std::string> rows;
+        ui::visit(d().runtime().tree(), [&](ui::Node& n) {
+            if (n.id.starts_with("overlay_row.")) rows.push_back(n.id);
+            return true;
+        });
+        if (rows.empty()) return "visibility: no overlay rows";
+        const std::string row = rows[pick(rows.size())];
+        const compositor::layout::OverlayElement* e = nullptr;
+        for (const auto& el : state().overlay_canvas.layout.elements)
+            if ("overlay_row." + el.id.to_string() == row) e = &el;
+        if (!e) return "visibility: a row without its overlay";
+        const std::string name(compositor::layout::display_name(e->overlay_type));
+        if (!d().click(row)) return fmt::format("visibility of {}: no row", name);
+        d().advance(50ms, 10ms);
+        static const char* const kModes[] = {"Always On", "Timed", "Always On", "Timed", "Hidden"};
+        const char* mode = kModes[pick(std::size(kModes))];
+        if (!click_in_inspector(mode)) return fmt::format("visibility of {}: no \"{}\"", name, mode);
+        expected_labels = {"Change Visibility"};
+        return fmt::format("{}: visibility \"{}\"", name, mode);
     }
 
     std::string ruler_click() {
@@ -412,6 +489,9 @@ protected:
                                    {'z', true, true, "Ctrl+Shift+Z"}, {ui::keys::Delete, false, false, "Delete"},
                                    {'l', false, false, "L"},          {'j', false, false, "J"}};
         const Key& k = keys[pick(std::size(keys))];
+        static const std::map<std::int32_t, const char*> kLabels = {
+            {'b', "Split Clip"}, {'i', "Set In Point"}, {'o', "Set Out Point"}, {'x', "Clear In/Out Points"}};
+        if (const auto it = kLabels.find(k.key); it != kLabels.end() && !k.ctrl) expected_labels = {it->second};
         press(d(), k.key, k.ctrl, k.shift);
         if (k.key == ' ') {
             d().advance(300ms, 33ms);
@@ -432,14 +512,29 @@ protected:
         if (!y) return fmt::format("overlay bar {}: not found", i);
         auto from = on_timeline(x, *y);
         if (!from) return fmt::format("overlay bar {}: off screen", i);
+        // A short bar's middle is within reach of its edges, which the press takes first.
+        const bool at_edge = tl::hit::overlay_edge(canvas(), x, *y).has_value();
         if (!move) {
             d().click(*from);
             d().advance(50ms, 10ms);
             return fmt::format("press overlay bar {} without moving", i);
         }
         const double by = uniform(-2, 2);
+        if (chance(40)) {  // an edge: the bar's end
+            const float x_end = canvas().x_of(bars[i].end);
+            std::optional<float> edge_y;
+            for (float probe = 0; probe < 600 && !edge_y; probe += 1)
+                if (auto hit = tl::hit::overlay_edge(canvas(), x_end, probe); hit && hit->side == tl::Side::End) edge_y = probe;
+            auto edge = edge_y ? on_timeline(x_end, *edge_y) : std::nullopt;
+            auto edge_to = edge_y ? on_timeline(canvas().x_of(bars[i].end + by), *edge_y) : std::nullopt;
+            if (!edge || !edge_to) return fmt::format("overlay bar {}: end off screen", i);
+            expected_labels = {"Resize Overlay Timing"};
+            drag(*edge, *edge_to);
+            return fmt::format("drag overlay bar {}'s end by {:+.2f} s", i, by);
+        }
         auto to = on_timeline(canvas().x_of(t + by), *y);
         if (!to) return fmt::format("overlay bar {}: target off screen", i);
+        expected_labels = {at_edge ? "Resize Overlay Timing" : "Move Overlay Timing"};
         drag(*from, *to);
         return fmt::format("drag overlay bar {} by {:+.2f} s", i, by);
     }
@@ -468,6 +563,7 @@ protected:
                 return fmt::format("click overlay {} on the canvas", i);
             }
             const ui::Point to{grab.x + static_cast<float>(uniform(-60, 60)), grab.y + static_cast<float>(uniform(-40, 40))};
+            expected_labels = {"Move Overlay", "Resize Overlay"};  // overlays overlap: the grab may take a corner
             drag(grab, to);
             return fmt::format("drag overlay {} on the canvas", i);
         }
@@ -581,6 +677,7 @@ protected:
         }
         const Document now = document_now(state());
         baseline = now;
+        baseline_unsaved = false;
         return true;
     }
 
@@ -610,8 +707,69 @@ protected:
         if (by_place(reopened) != saved)
             note("reopen", "the reopened document is not the saved one:" + diff_text(saved, by_place(reopened)));
         baseline = history_start = reopened;
+        baseline_unsaved = false;
         history_complete = true;
         return what;
+    }
+
+    // The autosave timer comes due and its write lands; a few edits later the editor is gone
+    // without a word, as a kill leaves it. The next start offers the autosaved work through
+    // "Recover Unsaved Work" when there was any, and the recovered document is the one the
+    // autosave wrote; without unsaved work it offers nothing and the project opens from its file.
+    std::string crash_and_recover() {
+        d().advance(31s, 500ms);
+        run_until(
+            d(), [](const AppState& s) { return !project_io::save_queue().busy_for(&s); }, 5s);
+        const bool unsaved = state().lifecycle.has_unsaved_changes;
+        const Document autosaved = document_now(state());
+        std::string what = unsaved ? "autosave" : "autosave (nothing unsaved)";
+        // Edits after the autosave, which the crash takes with it.
+        for (std::size_t lost = pick(3); lost > 0; --lost) {
+            const int r = static_cast<int>(pick(4));
+            what += ", " + (r == 0 ? key_action() : r == 1 ? drag_clip() : r == 2 ? range_drag() : visibility_action());
+            close_leftovers();
+        }
+        expected_labels.clear();
+        what += ", killed";
+        driver.reset();
+        JourneyStart next;
+        next.crashed = true;
+        driver = std::make_unique<JourneyDriver>(journey_editor(opener, std::move(next)));
+        d().advance(100ms, 10ms);
+        const bool offered = d().find("Recover Unsaved Work") != nullptr;
+        if (offered != unsaved) {
+            note("recovery", unsaved ? "unsaved work was autosaved, but the next start offers no recovery"
+                                     : "the next start offers to recover work that was saved");
+            if (!offered) return what;
+        }
+        if (!offered) {
+            // Nothing lost: the crash notice is dismissed and the saved project, if any, opened again.
+            if (!d().click("crash_notice.dismiss")) note("recovery", "no crash notice after a crash with nothing to recover");
+            d().advance(50ms, 10ms);
+            history_start = baseline = document_now(state());
+            baseline_unsaved = false;
+            history_complete = true;
+            if (!fs::exists(file)) return what + ", started afresh";
+            zenity.answer_project(file);
+            if (!click_menu(d(), "File", "Open Project...")) return what + ", Open Project... not shown";
+            run_until(
+                d(), [](const AppState& s) { return s.screen == Screen::Editor; }, 5s);
+            d().advance(200ms, 10ms);
+            baseline = history_start = document_now(state());
+            return what + ", File > Open Project...";
+        }
+        if (!d().click("Recover Unsaved Work")) return what + ", Recover Unsaved Work not clickable";
+        run_until(
+            d(), [](const AppState& s) { return s.screen == Screen::Editor; }, 5s);
+        d().advance(200ms, 10ms);
+        const Document recovered = document_now(state());
+        if (by_place(recovered) != by_place(autosaved))
+            note("recovery",
+                 "the recovered document is not the autosaved one:" + diff_text(by_place(autosaved), by_place(recovered)));
+        history_start = recovered;
+        history_complete = true;
+        baseline_unsaved = true;  // no file holds it until it is saved
+        return what + ", Recover Unsaved Work";
     }
 
     std::string undo_all_and_redo_all() {
@@ -639,21 +797,24 @@ protected:
         if (state().screen == Screen::Welcome) return chance(60) ? import_clips() : import_ride();
         const int r = static_cast<int>(pick(100));
         // A long clip list scrolls its button away: past a dozen clips the user removes one instead.
-        if (r < 6) return state().document.timeline.clips.size() < 12 ? import_clips() : click_clip(true);
-        if (r < 10) return import_ride();
-        if (r < 20) return click_clip(false);
-        if (r < 25) return click_clip(true);
-        if (r < 33) return drag_clip();
-        if (r < 39) return ruler_click();
-        if (r < 55) return key_action();
-        if (r < 60) return overlay_bar(false);
-        if (r < 64) return overlay_bar(true);
-        if (r < 70) return canvas_action();
-        if (r < 80) return inspector_action();
-        if (r < 85) return menu_action();
-        if (r < 88) return header_action();
-        if (r < 91) return layout_editing();
-        if (r < 97) return save_and_maybe_reopen();
+        if (r < 5) return state().document.timeline.clips.size() < 12 ? import_clips() : click_clip(true);
+        if (r < 8) return import_ride();
+        if (r < 16) return click_clip(false);
+        if (r < 20) return click_clip(true);
+        if (r < 27) return drag_clip();
+        if (r < 31) return ruler_click();
+        if (r < 44) return key_action();
+        if (r < 48) return overlay_bar(false);
+        if (r < 52) return overlay_bar(true);
+        if (r < 58) return visibility_action();
+        if (r < 64) return range_drag();
+        if (r < 69) return canvas_action();
+        if (r < 77) return inspector_action();
+        if (r < 81) return menu_action();
+        if (r < 84) return header_action();
+        if (r < 87) return layout_editing();
+        if (r < 93) return save_and_maybe_reopen();
+        if (r < 97) return crash_and_recover();
         return undo_all_and_redo_all();
     }
 
@@ -666,9 +827,9 @@ protected:
         }
     }
 
-    void check(const Document& before, std::size_t depth_before, std::size_t redo_before) {
+    void check(const Document& before, std::size_t depth_before, std::size_t redo_before, bool gesture_was_open) {
         const Document now = document_now(state());
-        const bool differs = now != baseline;
+        const bool differs = baseline_unsaved || now != baseline;
         const bool mark = window_title(state()).find("\u2022") != std::string::npos;
         if (mark != state().lifecycle.has_unsaved_changes) note("title", "the title's mark is not has_unsaved_changes");
         if (mark != differs)
@@ -679,9 +840,26 @@ protected:
         const bool gesture_open = state().lifecycle.open_undo_step.has_value();
         if (!gesture_open && undo.undo_depth() > depth_before && now == before)
             note("empty undo step", fmt::format("\"{}\" recorded without a change", undo.undo_label().value_or("?")));
+        // A gesture that changed the document left one new step, with the gesture's label (a
+        // full history drops its oldest step for it).
+        const bool history_cut = depth_before >= undo.max_depth();
+        if (!expected_labels.empty() && now != before) {
+            const std::string label = undo.undo_label().value_or("");
+            // (A step the gesture before left open goes when it changed nothing.)
+            const bool one_new = undo.undo_depth() == depth_before + 1 || (gesture_was_open && undo.undo_depth() == depth_before);
+            if (!one_new && !history_cut)
+                note("undo step", fmt::format("the gesture changed the document but left {} new steps (the newest \"{}\")",
+                                              static_cast<long>(undo.undo_depth()) - static_cast<long>(depth_before), label));
+            else if (std::find(expected_labels.begin(), expected_labels.end(), label) == expected_labels.end())
+                note("undo label", fmt::format("\"{}\" where the gesture's step is \"{}\"", label, expected_labels.front()));
+        }
+        expected_labels.clear();
         const bool undid = undo.undo_depth() < depth_before && undo.redo_depth() > redo_before;
         const bool redid = undo.redo_depth() < redo_before && undo.undo_depth() > depth_before;
-        if ((undid || redid) && now == before) note("empty undo step", "an undo or redo changed nothing");
+        // (A push after an undo looks like a redo until its gesture closes, and a step its gesture
+        // drops like an undo.)
+        if ((undid || redid) && now == before && !gesture_open && !gesture_was_open)
+            note("empty undo step", "an undo or redo changed nothing");
         if (undo.undo_depth() >= undo.max_depth()) history_complete = false;
         // Nothing to undo or redo: the history starts here (an import's baseline, a reopen).
         if (!undo.can_undo() && !undo.can_redo()) history_start = now, history_complete = true;
@@ -706,14 +884,19 @@ TEST_P(RandomEditsJourney, EveryActionKeepsTheMarkTheUndoStepsAndTheSavedDocumen
     for (int i = 0; i < kActions; ++i) {
         const Document before = document_now(state());
         const std::size_t depth = state().lifecycle.undo_manager.undo_depth(), redo = state().lifecycle.undo_manager.redo_depth();
+        const bool gesture_open = state().lifecycle.open_undo_step.has_value();
         const auto started = std::chrono::steady_clock::now();
         actions.push_back(act());
         const auto took = std::chrono::steady_clock::now() - started;
         if (took > 1s)
             actions.back() += fmt::format(" ({} ms)", std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
-        if (std::getenv("CV_TRACE_ACTIONS")) std::fprintf(stderr, "action %d: %s\n", i + 1, actions.back().c_str());
+        if (std::getenv("CV_TRACE_ACTIONS"))
+            std::fprintf(
+                stderr, "action %d: %s [undo %zu %s, redo %zu %s]\n", i + 1, actions.back().c_str(),
+                state().lifecycle.undo_manager.undo_depth(), state().lifecycle.undo_manager.undo_label().value_or("").c_str(),
+                state().lifecycle.undo_manager.redo_depth(), state().lifecycle.undo_manager.redo_label().value_or("").c_str());
         close_leftovers();
-        check(before, depth, redo);
+        check(before, depth, redo, gesture_open);
     }
     // The end: everything undone gives back where the history started.
     actions.push_back(undo_all_and_redo_all());

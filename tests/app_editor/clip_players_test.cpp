@@ -44,7 +44,7 @@ TEST(NextClipPlayer, CrossingIntoTheNextClipSwapsWithoutOpeningAFile) {
     handle_playback_message(f.s, PlaybackMessage::TogglePlayback{});
     const int opened = f.opener->opened;
     testing::scripted(*f.s.playback.player).pos = 10 - 0.01;
-    handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
+    handle_playback_message(f.s, PlaybackMessage::VideoFrameTick{});
     EXPECT_EQ(f.s.document.active_clip, f.id(1));
     EXPECT_EQ(f.opener->opened, opened);
     EXPECT_FALSE(f.s.playback.next_player);  // consumed; no file opens while playing

@@ -78,14 +78,10 @@ struct Expectation {
 class MenuActions : public ::testing::Test {
 protected:
     void SetUp() override { menu::reset_menu_slots_for_test(); }
-    void TearDown() override {
-        menu::reset_menu_slots_for_test();
-        ::unsetenv("CORVANTA_OPEN_SOURCE_URL");
-    }
+    void TearDown() override { menu::reset_menu_slots_for_test(); }
 };
 
 TEST_F(MenuActions, EveryItemOfTheBarReachesItsAction) {
-    ::setenv("CORVANTA_OPEN_SOURCE_URL", "https://corvanta.example/open-source", 1);
     const auto none = [](AppState&) {};
     const std::map<std::string, Expectation> expected = {
         {"New Project", {none, [](const AppState& s, const Task&) { return s.screen == Screen::Welcome; }}},

@@ -138,6 +138,29 @@ inline std::string shown_text(Driver& d, std::string_view id) {
     return item ? item->label : std::string();
 }
 
+// Press at `from`, one pointer move per step on the straight line to `to`, release; then the
+// window's ticks.
+inline void drag_pointer(Driver& d, ui::Point from, ui::Point to, int steps = 10) {
+    d.move(from);
+    d.input(ui::PointerPressed{from, ui::MouseButton::Left});
+    for (int i = 1; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(steps);
+        d.move({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+    }
+    d.input(ui::PointerReleased{to, ui::MouseButton::Left});
+    d.advance(std::chrono::milliseconds(100), std::chrono::milliseconds(10));
+}
+
+// The point (x, y) of the element with the id, in window coordinates, from the element's own
+// coordinates; none when it is not laid out.
+inline std::optional<ui::Point> point_in(Driver& d, std::string_view id, float x, float y) {
+    ui::Node* n = d.find(id);
+    if (!n) return std::nullopt;
+    const auto chain = ui::locate(d.runtime().tree(), n->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) return std::nullopt;
+    return ui::Point{chain.back().rect.x + x, chain.back().rect.y + y};
+}
+
 inline void press(Driver& d, std::int32_t key, bool ctrl = false, bool shift = false, bool alt = false) {
     ui::Modifiers m;
     m.ctrl = ctrl, m.shift = shift, m.alt = alt;
@@ -180,5 +203,25 @@ inline bool choose(Driver& d, std::string_view pick_list, std::string_view optio
     d.click(ui::Point{menu.x + menu.width / 2, menu.y + row * (static_cast<float>(at - options.begin()) + 0.5f)});
     return true;
 }
+
+// A journey in an editor booted as the program boots, whose clips play in scripted players of a
+// minute: `open_videos` opens the files from the welcome screen as a user does.
+class OpenedVideosJourney : public ScriptedPlayersJourney {
+protected:
+    std::unique_ptr<JourneyDriver> d;
+
+    void open_videos(const std::vector<fs::path>& videos) {
+        zenity.answer_videos(videos);
+        d = std::make_unique<JourneyDriver>(menu_application(opener, [](AppState&) {}));
+        ASSERT_TRUE(d->click("Open Video"));
+        ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.document.timeline.clips.size() == videos.size(); }));
+        d->advance(std::chrono::milliseconds(100), std::chrono::milliseconds(10));
+    }
+    void TearDown() override {
+        d.reset();
+        ScriptedPlayersJourney::TearDown();
+    }
+    const AppState& state() const { return d->state(); }
+};
 
 }  // namespace corvanta::app::editor_testing

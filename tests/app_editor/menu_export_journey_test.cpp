@@ -3,23 +3,14 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "common/tone_clip.h"
+#include "export_driving.h"
 #include "menu_driving.h"
-#include "platform/process.h"
 
 namespace corvanta::app {
 namespace {
 
 using namespace editor_testing;
 using compositor::layout::OverlayType;
-
-// A flat grey clip with sound: everything that is not grey in an exported frame is overlay.
-fs::path grey_clip(const std::string& name, int seconds) {
-    const fs::path out = test_home() / name;
-    if (fs::exists(out)) return out;
-    auto r = platform::run_process(corvanta::testing::tone_clip_command("color=c=0x404040:size=640x360:rate=30", seconds, out));
-    return r && r->exit_code == 0 ? out : fs::path{};
-}
 
 // A ride whose heart rate is 100 bpm for its first two seconds and 170 bpm after.
 fs::path stepped_ride(const std::string& name) {
@@ -47,36 +38,13 @@ double probed_duration(const fs::path& file) {
     return std::stod(r->stdout_text);
 }
 
-// The frame at `t`, scaled to w x h, as RGB bytes.
-std::string frame_at(const fs::path& file, double t, int w, int h) {
-    auto r =
-        platform::run_process({"ffmpeg", "-v", "error", "-ss", std::to_string(t), "-i", file.string(), "-frames:v", "1", "-s",
-                               std::to_string(w) + "x" + std::to_string(h), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
-    return r && r->exit_code == 0 ? r->stdout_text : std::string();
-}
-
-struct Region {
-    int x0, y0, x1, y1;
-};
-
-// Pixels of the region that are not the clip's grey, and pixels that differ between two frames.
+// Pixels of the region that are not the clip's grey.
 int overlay_pixels(const std::string& f, int w, Region r) {
     int n = 0;
     for (int y = r.y0; y < r.y1; ++y)
         for (int x = r.x0; x < r.x1; ++x) {
             const auto* p = reinterpret_cast<const unsigned char*>(f.data()) + 3 * (y * w + x);
             if (std::abs(p[0] - 0x40) + std::abs(p[1] - 0x40) + std::abs(p[2] - 0x40) > 60) ++n;
-        }
-    return n;
-}
-
-int differing_pixels(const std::string& a, const std::string& b, int w, Region r) {
-    int n = 0;
-    for (int y = r.y0; y < r.y1; ++y)
-        for (int x = r.x0; x < r.x1; ++x) {
-            const auto* p = reinterpret_cast<const unsigned char*>(a.data()) + 3 * (y * w + x);
-            const auto* q = reinterpret_cast<const unsigned char*>(b.data()) + 3 * (y * w + x);
-            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++n;
         }
     return n;
 }
@@ -90,24 +58,6 @@ protected:
     FakeZenity zenity;
 };
 
-// Starts the open dialog with its Export button and waits for the file.
-fs::path export_from_dialog(Driver& d) {
-    EXPECT_TRUE(d.state().export_session.dialog);
-    if (!d.state().export_session.dialog) return {};
-    EXPECT_TRUE(d.click("export_start"));
-    EXPECT_TRUE(run_until(
-        d, [](const AppState& s) { return s.export_session.status.in_progress(); }, 5s));
-    EXPECT_TRUE(run_until(
-        d, [](const AppState& s) { return !s.export_session.status.in_progress(); }, 180s));
-    const auto& dialog = d.state().export_session.dialog;
-    if (!dialog) return {};
-    const auto* done = dialog->job_state.get_if<ExportJobState::Completed>();
-    EXPECT_TRUE(done) << (d.state().export_session.status.is<ExportRunStatus::Failed>()
-                              ? d.state().export_session.status.get_if<ExportRunStatus::Failed>()->message
-                              : "not completed");
-    return done ? done->output_path : fs::path{};
-}
-
 TEST_F(MenuExportJourney, FileMenuAndCtrlEExportTheClipWithTheRidesValues) {
     constexpr int kSeconds = 4;
     const fs::path clip = grey_clip("menu_export.mp4", kSeconds);
@@ -116,18 +66,7 @@ TEST_F(MenuExportJourney, FileMenuAndCtrlEExportTheClipWithTheRidesValues) {
     zenity.answer_telemetry(stepped_ride("menu_export.gpx"));
     opener->duration = kSeconds;
     opener->width = 640, opener->height = 360;
-    JourneyStart start;
-    start.preferences = [](preferences::AppPreferences& p) {
-        // Remembered from an earlier export: small and quick.
-        preferences::LastExportSettings last;
-        last.quality = ExportQuality::Low720p;
-        last.quality_level = ExportQualityLevel::Smallest;
-        last.hardware_acceleration = false;
-        p.export_.last_settings = last;
-        p.export_.output_dir = test_home() / "exports";
-    };
-    JourneyDriver d(journey_editor(opener, start));
-    fs::create_directories(test_home() / "exports");
+    JourneyDriver d(journey_editor(opener, quick_exports_into(test_home() / "exports")));
 
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
@@ -156,8 +95,8 @@ TEST_F(MenuExportJourney, FileMenuAndCtrlEExportTheClipWithTheRidesValues) {
     ASSERT_EQ(at_100.size(), std::size_t(kW * kH * 3));
     ASSERT_EQ(at_170.size(), std::size_t(kW * kH * 3));
     EXPECT_GT(overlay_pixels(at_100, kW, region), 20);
-    const int same_value = differing_pixels(at_100, at_100_later, kW, region);
-    const int new_value = differing_pixels(at_100, at_170, kW, region);
+    const int same_value = differing_pixels(at_100, at_100_later, kW, 3, region);
+    const int new_value = differing_pixels(at_100, at_170, kW, 3, region);
     EXPECT_GT(new_value, 20);
     EXPECT_GT(new_value, 4 * same_value) << "only the ride's value should change the readout";
 

@@ -1,12 +1,15 @@
-// Help > Open Source Licenses... through the real menu bar: a configured web address, else the
-// notices page the build writes beside the program, else nothing. And the page itself, written
-// by the build's generator from the installed packages' copyright files.
+// Help > Open Source Licenses... and the terms dialog's pages through the real window: the notices
+// page the build writes beside the program, else the page of the makers' web site. And the page
+// itself, written by the build's generator from the installed packages' copyright files.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 
 #include "app/export_state/export_reveal.h"
+#include "app/handlers/legal.h"
 #include "common/source_paths.h"
 #include "menu_driving.h"
 
@@ -16,6 +19,17 @@ namespace {
 using namespace editor_testing;
 
 fs::path program_dir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// What a command prints on its standard output.
+std::string command_output(const std::string& cmd) {
+    std::string out;
+    if (FILE* f = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+        ::pclose(f);
+    }
+    return out;
+}
 
 std::string file_text(const fs::path& p) {
     std::ifstream in(p);
@@ -34,51 +48,72 @@ protected:
     }
     void TearDown() override {
         menu::reset_menu_slots_for_test();
-        ::unsetenv("CORVANTA_OPEN_SOURCE_URL");
         fs::remove(page);
     }
 
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
 };
 
-TEST_F(OpenSourceLicenses, TheMenuItemOpensTheAddressElseThePageBesideTheProgram) {
+TEST_F(OpenSourceLicenses, TheMenuItemOpensThePageBesideTheProgramElseTheWebSitesPage) {
     const std::string local = handlers::export_::file_uri(page);
     struct Case {
         const char* name;
-        const char* setting;  // null: not set
+        const char* website;
         bool page_beside_program;
         std::optional<std::string> opened;
     };
     const Case cases[] = {
-        {"no address, the page", nullptr, true, local},
-        {"an empty address, the page", "", true, local},
-        {"a file address is no web address", "file:///etc/passwd", true, local},
-        {"a web address wins", "https://corvanta.example/open-source", true, "https://corvanta.example/open-source"},
-        {"no address, no page", nullptr, false, std::nullopt},
-        {"a file address, no page", "file:///etc/passwd", false, std::nullopt},
+        {"the page beside the program", "https://corvanta.example", true, local},
+        {"the page, whatever the site", "file:///etc/passwd", true, local},
+        {"no page: the site's page", "https://corvanta.example/", false, "https://corvanta.example/open-source"},
+        {"no page, a site that is no web address", "file:///etc", false, std::nullopt},
     };
-    Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
-    press(d, 'n', true);  // New Project on the welcome screen: the first message installs the bar
-    ASSERT_TRUE(menu_bar_node(d));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.setting)
-            ::setenv("CORVANTA_OPEN_SOURCE_URL", c.setting, 1);
-        else
-            ::unsetenv("CORVANTA_OPEN_SOURCE_URL");
+        ::setenv("CORVANTA_WEBSITE_URL", c.website, 1);
         if (c.page_beside_program)
             std::ofstream(page) << "<!DOCTYPE html><title>notices</title>";
         else
             fs::remove(page);
-        const std::size_t before = d.opened_urls().size();
+        JourneyDriver d(menu_application(opener, [](AppState&) {}));
+        ASSERT_TRUE(menu_bar_node(d));
         ASSERT_TRUE(click_menu(d, "Help", "Open Source Licenses..."));
         if (c.opened) {
-            ASSERT_EQ(d.opened_urls().size(), before + 1);
+            ASSERT_EQ(d.opened_urls().size(), 1u);
             EXPECT_EQ(d.opened_urls().back(), *c.opened);
         } else {
-            EXPECT_EQ(d.opened_urls().size(), before);
+            EXPECT_TRUE(d.opened_urls().empty());
         }
     }
+    ::unsetenv("CORVANTA_WEBSITE_URL");
+}
+
+// A first start shows the terms; each document button opens its page of the makers' site, the
+// built-in one or the one the setting names, and the dialog stays.
+TEST(TermsDialog, EachDocumentButtonOpensItsPageOfTheWebSite) {
+    struct Case {
+        const char* setting;  // null: not set
+        std::string site;
+    };
+    const Case cases[] = {{nullptr, std::string(handlers::legal::kDefaultWebsite)},
+                          {"https://mirror.example.test/", "https://mirror.example.test"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        if (c.setting)
+            ::setenv("CORVANTA_WEBSITE_URL", c.setting, 1);
+        else
+            ::unsetenv("CORVANTA_WEBSITE_URL");
+        JourneyStart start;
+        start.preferences = [](preferences::AppPreferences& p) { p.legal = {}; };
+        JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>(), start));
+        ASSERT_TRUE(d.state().shell.show_legal_dialog);
+        for (const char* button : {"End User License Agreement (EULA)", "Privacy Policy", "Terms of Service"})
+            ASSERT_TRUE(d.click(button)) << button;
+        EXPECT_EQ(d.opened_urls(), (std::vector<std::string>{c.site + "/eula", c.site + "/privacy", c.site + "/terms"}));
+        EXPECT_TRUE(d.state().shell.show_legal_dialog);
+        EXPECT_FALSE(d.state().preferences.legal.accepted);
+    }
+    ::unsetenv("CORVANTA_WEBSITE_URL");
 }
 
 // The generator the build runs on the program, run here on this test program (which links the
@@ -113,6 +148,52 @@ TEST(LicencePage, HoldsTheEscapedNoticesOfTheLinkedPackages) {
     }
     // The program itself is nobody's package: only packages that ship a notice are listed.
     EXPECT_EQ(html.find("id=\"\""), std::string::npos);
+}
+
+// Every library the editor loads, directly or through another one, has its package's notice on
+// the page the build wrote beside it (libx264 is loaded through libavcodec, never named by the
+// editor itself).
+TEST(LicencePage, ListsEveryLibraryTheEditorLoads) {
+    const fs::path editor = corvanta::testing::editor_program();
+    const std::string html = file_text(editor.parent_path() / "open-source-licenses.html");
+    ASSERT_FALSE(html.empty()) << "the build writes the page beside " << editor;
+    std::istringstream ldd(command_output("ldd '" + editor.string() + "'"));
+    std::size_t libraries = 0;
+    bool x264 = false;
+    for (std::string line; std::getline(ldd, line);) {
+        std::istringstream words(line);
+        std::string first, second, third;
+        words >> first >> second >> third;
+        const std::string path = second == "=>" ? third : first;
+        if (path.empty() || path[0] != '/') continue;  // the kernel's vDSO is no file
+        ++libraries;
+        x264 = x264 || path.find("libx264") != std::string::npos;
+        // The package that installed the file, under whichever spelling of a merged /usr it used.
+        std::set<std::string> spellings;
+        for (const fs::path& p : {fs::path(path), fs::canonical(path)}) {
+            spellings.insert(p.string());
+            if (p.string().rfind("/usr/", 0) == 0) spellings.insert(p.string().substr(4));
+        }
+        std::string query = "dpkg-query -S";
+        for (const auto& s : spellings) query += " '" + s + "'";
+        std::istringstream owners(command_output(query + " 2>/dev/null"));
+        bool listed = false;
+        std::string owned_by;
+        for (std::string owner; std::getline(owners, owner);) {
+            owner = owner.substr(0, owner.find(": /"));
+            std::istringstream names(owner);
+            for (std::string name; std::getline(names, name, ',');) {
+                name.erase(0, name.find_first_not_of(' '));
+                name = name.substr(0, name.find(':'));
+                owned_by += name + " ";
+                listed = listed || html.find("<h2 id=\"" + name + "\"") != std::string::npos;
+            }
+        }
+        EXPECT_FALSE(owned_by.empty()) << path << " belongs to no package";
+        EXPECT_TRUE(listed) << path << " (" << owned_by << ") is not on the page";
+    }
+    EXPECT_GT(libraries, 100u);
+    EXPECT_TRUE(x264);
 }
 
 }  // namespace

@@ -42,21 +42,21 @@ TEST(PlaybackTick, PlayerClockMovesThePlayheadAndHandsOverToTheNextClip) {
     EXPECT_FALSE(f.s.playback.player->paused());
 
     f.player().pos = 4.25;
-    handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
+    handle_playback_message(f.s, PlaybackMessage::VideoFrameTick{});
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 4.25);
     EXPECT_DOUBLE_EQ(f.s.editor.timeline_canvas.position, 4.25);
 
     f.player().pos = 10 - 0.04;  // within the 30 fps threshold of the end
-    handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
+    handle_playback_message(f.s, PlaybackMessage::VideoFrameTick{});
     EXPECT_EQ(f.s.document.active_clip, f.s.document.timeline.clips[1].id);
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 10.0);
     EXPECT_EQ(f.s.playback.state, PlaybackState::Playing);
     EXPECT_TRUE(f.s.playback.retired_player);
-    handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
+    handle_playback_message(f.s, PlaybackMessage::VideoFrameTick{});
     EXPECT_FALSE(f.s.playback.retired_player);  // dropped by the next tick, off the UI thread
 
     f.player().pos = 9.99;  // the last clip runs out
-    handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
+    handle_playback_message(f.s, PlaybackMessage::VideoFrameTick{});
     EXPECT_EQ(f.s.playback.state, PlaybackState::Stopped);
 }
 
@@ -74,7 +74,7 @@ TEST(PlaybackTick, OverlaysRefreshAtMostEvery66ms) {
         f.clock += std::chrono::milliseconds(step.advance_ms);
         f.player().pos = step.position;
         const double before = f.s.overlay_canvas.current_time;
-        handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
+        handle_playback_message(f.s, PlaybackMessage::VideoFrameTick{});
         EXPECT_DOUBLE_EQ(f.s.playhead_time, step.position);  // the playhead moves on every tick
         EXPECT_EQ(f.s.overlay_canvas.current_time != before, step.refreshed) << step.position;
     }
@@ -86,7 +86,7 @@ TEST(PlaybackTick, WaitsForASeekTheSlowPlayerHasNotStarted) {
     handlers::timeline_scrub::scrub_to(f.s, 5);
     f.player().pos = 0;
     handlers::timeline_scrub::end_scrub(f.s, std::nullopt);
-    handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
+    handle_playback_message(f.s, PlaybackMessage::VideoFrameTick{});
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 5);  // not pulled back to the stale 0
     EXPECT_TRUE(f.s.playback.seek.in_flight);
 }
@@ -99,12 +99,12 @@ TEST(Scrubbing, OneSeekPerCompletedSeekToTheLatestPosition) {
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 3.0);
 
     f.player().pos = 1.0;  // the first seek arrives; the latest position goes next
-    handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
+    handle_playback_message(f.s, PlaybackMessage::VideoFrameTick{});
     EXPECT_EQ(f.opener->log->seeks, (std::vector<double>{1.0, 3.0}));
 
     handlers::timeline_scrub::scrub_to(f.s, 3.02);  // within 50 ms of the target: nothing more
     f.player().pos = 3.0;
-    handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
+    handle_playback_message(f.s, PlaybackMessage::VideoFrameTick{});
     EXPECT_EQ(f.opener->log->seeks.size(), 2u);
     handlers::timeline_scrub::scrub_to(f.s, 99);
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 19.99);  // limited to the timeline, inside its last clip

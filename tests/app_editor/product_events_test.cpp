@@ -73,6 +73,33 @@ TEST(ProductEvents, ImportsReportTheirBatchAndTheRidesChannels) {
     EXPECT_TRUE(ride.find("has_heart_rate")->as_bool());
 }
 
+TEST(ProductEvents, OverlayVisibilityNamesTheKindAndTheNewState) {
+    struct Case {
+        OverlayType kind;
+        const char* name;
+    };
+    const Case cases[] = {{OverlayType::SpeedGauge, "SpeedGauge"},
+                          {OverlayType::MiniMap, "MiniMap"},
+                          {OverlayType::TimeInZones, "TimeInZones"},
+                          {OverlayType::GForce, "GForce"}};
+    for (const auto& c : cases) {
+        Recorded r;
+        auto& elements = r.s.overlay_canvas.layout_mut().elements;
+        elements.clear();
+        elements.push_back(OverlayElement::create(c.kind));
+        const bool was_visible = elements.back().visible;
+        handlers::overlay::handle_canvas_message(r.s, CanvasMessage::ToggleOverlayVisibility{c.kind});
+        ASSERT_EQ(r.count("overlay_toggled"), 1u) << c.name;
+        const auto& p = r.last("overlay_toggled");
+        EXPECT_EQ(p.find("overlay_type")->as_string(), c.name);
+        EXPECT_EQ(p.find("visible")->as_bool(), !was_visible) << c.name;
+    }
+    Recorded none;
+    none.s.overlay_canvas.layout_mut().elements.clear();
+    handlers::overlay::handle_canvas_message(none.s, CanvasMessage::ToggleOverlayVisibility{OverlayType::Compass});
+    EXPECT_EQ(none.count("overlay_toggled"), 0u);  // no element of the kind: nothing toggled
+}
+
 TEST(ProductEvents, ProjectLifecycleAndClosing) {
     Recorded r;
     video_loading::handle_video_files_selected(r.s, PathList{make_clip("ev_life.mp4", 1)});

@@ -140,6 +140,35 @@ TEST(ReframeJourney, EscapeDropsATakeAndAMoveDragWithoutAShot) {
     EXPECT_TRUE(j.shots().empty());
 }
 
+// "Reset view" of the reframing controls takes away the Shot aiming the camera at the playhead;
+// where no Shot aims it, it brings the clip's own view back to straight ahead.
+TEST(ReframeJourney, ResetViewRemovesTheShotAtThePlayheadElseStraightensTheClipsView) {
+    ReframeJourney j;
+    auto& d = j.d;
+    j.open(camera_recording("VID_20240602_094500_00_014.insv", true, 12));
+    d.key('r');
+    const ui::Point p = j.picture();
+    j.drag(p, {p.x - 200, p.y}, 8);
+    ASSERT_EQ(j.shots().size(), 1u);
+    ASSERT_TRUE(d.click("Reset view"));
+    EXPECT_TRUE(j.shots().empty());
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Delete Shot");
+
+    // Zoomed with the wheel and no Shot at the playhead, the clip's own view has moved.
+    d.input(ui::PointerMoved{p});
+    d.input(ui::WheelScrolled{p, 0, -3, false});
+    const auto& base = [&]() -> const timeline::CameraView& { return d.state().document.timeline.clips.at(0).reframe->base; };
+    ASSERT_GT(base().hfov_deg, 100.0);
+    ASSERT_TRUE(d.click("Reset view"));
+    EXPECT_DOUBLE_EQ(base().yaw_deg, 0.0);
+    EXPECT_DOUBLE_EQ(base().pitch_deg, 0.0);
+    EXPECT_DOUBLE_EQ(base().roll_deg, 0.0);
+    EXPECT_DOUBLE_EQ(base().hfov_deg, 100.0);
+    EXPECT_DOUBLE_EQ(base().lens, 0.0);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Reset view");
+    EXPECT_TRUE(j.shots().empty());
+}
+
 TEST(ReframeJourney, ARecordingWhoseCameraDataCannotBeReadSaysSoAndTakesNoShots) {
     ReframeJourney j;
     auto& d = j.d;

@@ -176,7 +176,7 @@ TEST(ExportJobMapping, AnimationSourcesAreTheCatalogueDocumentsInUseEachOnce) {
     EXPECT_TRUE(export_animation_sources({}, so::CelebrationMode{so::CelebrationMode::Kind::Full, std::nullopt}).empty());
 }
 
-TEST(ExportJobMapping, RidersClimbLeanAndRangeRouteGoToTheDrawing) {
+TEST(ExportJobMapping, RidersClimbLeanRangeRouteAndRangeStartGoToTheDrawing) {
     AppState s = base_state();
     s.document.timeline.clips.push_back(clip_at(0, 10));
     auto& c = s.overlay_canvas;
@@ -200,10 +200,16 @@ TEST(ExportJobMapping, RidersClimbLeanAndRangeRouteGoToTheDrawing) {
     EXPECT_EQ(job.overlay_drawing.climb_profile_points.size(), 2u);
     EXPECT_EQ(job.overlay_drawing.max_abs_lean_angle, 38.0);
     EXPECT_FALSE(job.overlay_drawing.series.export_range_route) << "no export range: the whole route";
+    EXPECT_FALSE(job.overlay_drawing.export_start);
     c.export_range_fraction = {true, 0.5f, 1.0f};
+    c.export_range_start = compositor::overlay::ExportRangeStart{12.5, 480.0};
     job = build_export_job(s, d, 0, 10);
     ASSERT_TRUE(job.overlay_drawing.series.export_range_route);
     EXPECT_LT(job.overlay_drawing.series.export_range_route->points.size(), c.route_series->points.size());
+    // The Exported Range scopes count from the same In point values as the preview.
+    ASSERT_TRUE(job.overlay_drawing.export_start);
+    EXPECT_EQ(job.overlay_drawing.export_start->elapsed_s, 12.5);
+    EXPECT_EQ(job.overlay_drawing.export_start->distance_m, 480.0);
 }
 
 // A state with an open dialog writing into `dir`.

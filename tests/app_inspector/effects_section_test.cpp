@@ -26,20 +26,35 @@ OverlayElement gauge(SpeedometerStyle look) {
     return e;
 }
 
-TEST(EffectsSection, SpeedGaugeIn3DDigitalShowsColoursAmountsAndWindStreaks) {
+TEST(EffectsSection, SpeedGaugeIn3DDigitalShowsColoursAmountsEnergyFlameAndWindStreaks) {
     auto e = gauge(SpeedometerStyle::VoxelLuxe);
     auto s = state_with({e});
     auto h = testing::harness(voxel_luxe_section(s, e));
-    EXPECT_TRUE(testing::all_of(
-                    h, {"Face Color", "Label Color", "Side Color", "Rim Color", "Ground Shadow", "Reflection", "Wind Streaks"})
+    EXPECT_TRUE(testing::all_of(h, {"Face Color", "Label Color", "Side Color", "Rim Color", "Ground Shadow", "Reflection",
+                                    "Energy Flame", "Wind Streaks"})
                     .empty());
     EXPECT_EQ(testing::pick_list_values(h.root()), (std::vector<std::string>{"Balanced", "Balanced"}));
     EXPECT_FALSE(h.exists("Font"));
-    EXPECT_FALSE(h.exists("Full wind at"));  // the group opens only while on
+    EXPECT_FALSE(h.exists("Full wind at"));  // the groups open only while on
+    EXPECT_FALSE(h.exists("Full flame at"));
     const auto toggle = first_row<StyleToggle::ToggleThreeDDigitalWindStreaks>(h.click<Message>("Wind Streaks"));
     ASSERT_TRUE(toggle);
     EXPECT_TRUE(toggle->on);
+    const auto flame = first_row<StyleToggle::ToggleThreeDDigitalEnergyFlame>(h.click<Message>("Energy Flame"));
+    ASSERT_TRUE(flame);
+    EXPECT_TRUE(flame->on);
+    EXPECT_EQ(flame->id, e.id);
 
+    // Switched on, the flame offers its peak and its colour.
+    e.style.voxel_luxe_flame_enabled = true;
+    auto lit = testing::harness(voxel_luxe_section(s, e));
+    EXPECT_TRUE(testing::all_of(lit, {"Full flame at", "Flame Color"}).empty());
+    EXPECT_EQ(testing::placeholders(lit.root()), std::vector<std::string>{"auto"});
+    const auto* peak = style_row_if<StyleNumber::ChangeThreeDDigitalFlamePeak>(testing::typed(lit.root(), " 45"));
+    ASSERT_TRUE(peak);
+    EXPECT_EQ(peak->value, 45u);
+
+    e.style.voxel_luxe_flame_enabled.reset();
     e.style.voxel_luxe_wind_enabled = true;
     e.style.speed_unit = SpeedUnit::Knots;
     auto on = testing::harness(voxel_luxe_section(s, e));
@@ -74,6 +89,7 @@ TEST(EffectsSection, RetroPixelGaugeShowsFontRowsAndBothParticleGroups) {
     auto h = testing::harness(voxel_luxe_section(s, e));
     EXPECT_TRUE(testing::all_of(h, {"Font", "Animations", "Shooting Stars", "Pixel Fire", "Ground Shadow"}).empty());
     EXPECT_FALSE(h.exists("Wind Streaks"));
+    EXPECT_FALSE(h.exists("Energy Flame"));
     EXPECT_FALSE(h.exists("Inner Fill"));
     EXPECT_EQ(testing::pick_list_values(h.root()), (std::vector<std::string>{"Balanced", "Balanced", "Upheaval", "Off"}));
 

@@ -158,15 +158,24 @@ TEST(GenericPanel, FlightAltitude) {
     EXPECT_EQ(look->kind, OverlayType::FlightAltitude);
     EXPECT_EQ(look->style, MetricStyle::Cyberpunk);
     EXPECT_TRUE(first<StyleMessage::ToggleSyncStyles>(h.click<Message>("Independent")));
-    const auto vis = first<Message::Sidebar>(h.click<Message>("Visible"));
+    // The inspector's switches are the canvas's own: they address the inspected element's kind.
+    const auto vis = first<Message::Canvas>(h.click<Message>("Visible"));
     ASSERT_TRUE(vis);
-    EXPECT_TRUE(get_if<SidebarMessage::ToggleOverlayVisibility>(&vis->message));
+    const auto* shown = get_if<CanvasMessage::ToggleOverlayVisibility>(&vis->message);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->kind, OverlayType::FlightAltitude);
+    const auto lock = first<Message::Canvas>(h.click<Message>("Unlocked"));
+    ASSERT_TRUE(lock);
+    const auto* locking = get_if<CanvasMessage::ToggleOverlayLock>(&lock->message);
+    ASSERT_TRUE(locking);
+    EXPECT_EQ(locking->kind, OverlayType::FlightAltitude);
 
     s.overlay_canvas.layout.elements[0].visible = false;
     s.overlay_canvas.layout.elements[0].snap_disabled = true;
+    s.overlay_canvas.layout.elements[0].locked = true;
     s.overlay_canvas.styles.elevation_style = MetricStyle::VoxelLuxe;
     auto hidden = testing::harness(generic_panel(s, OverlayType::FlightAltitude));
-    for (const char* t : {"Hidden", "Snap Off", "3D DIGITAL"}) EXPECT_TRUE(hidden.exists(t)) << t;
+    for (const char* t : {"Hidden", "Snap Off", "Locked", "3D DIGITAL"}) EXPECT_TRUE(hidden.exists(t)) << t;
 }
 
 TEST(GenericPanel, NoElementOfTheKind) {

@@ -100,10 +100,16 @@ TEST(RestoreTelemetry, EmbeddedDataWithoutActivityFillsOnlyTheCurrentTelemetry) 
     EXPECT_EQ(s.document.telemetry_source.display_name, "Imported");
     EXPECT_TRUE(s.document.track_manager.entries.empty());
     EXPECT_EQ(s.document.telemetry_duration, 3.0);
+    // With no managed track the timeline shows the single track as its own row.
+    ASSERT_TRUE(s.editor.timeline_canvas.legacy_telemetry);
+    EXPECT_EQ(s.editor.timeline_canvas.legacy_telemetry->points.size(), data.points.size());
+    EXPECT_EQ(s.editor.timeline_canvas.telemetry_duration, 3.0);
 
-    // With an activity id a managed Strava track is made as well.
+    // With an activity id a managed Strava track is made as well, and its row replaces that one.
     p.telemetry->embedded_data->strava_activity_id = 77;
     project_io::apply_project(s, p, fake_services());
+    EXPECT_FALSE(s.editor.timeline_canvas.legacy_telemetry);
+    ASSERT_EQ(s.editor.timeline_canvas.telemetry_tracks.size(), 1u);
     ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     EXPECT_EQ(std::get<Source::Strava>(s.document.track_manager.entries[0].source.kind).activity_id, 77);
 }

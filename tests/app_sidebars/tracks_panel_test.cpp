@@ -150,14 +150,16 @@ TEST(TracksPanel, RowControlsCarryTheTracksId) {
     ASSERT_TRUE(primary);
     EXPECT_EQ(primary->track_id, id);
 
-    // Chevron, eye and trash are the row's other buttons, in that order.
+    // Chevron, eye and trash are the row's other buttons, in that order; the diagnostics export
+    // follows the rows.
     std::vector<const Message*> presses;
     ui::visit(h.root(), [&](ui::Node& n) {
         if (n.kind == ui::Kind::Button && n.on_press)
             if (const auto* m = std::any_cast<Message>(&*n.on_press)) presses.push_back(m);
         return true;
     });
-    ASSERT_EQ(presses.size(), 4u);
+    ASSERT_EQ(presses.size(), 5u);
+    EXPECT_TRUE(track_sent<TrackMessage::ExportDiagnosticsDialog>({*presses[4]}));
     const auto expand = track_sent<TrackMessage::ToggleTrackIdInSet>({*presses[0]});
     const auto toggle = track_sent<TrackMessage::ToggleTrack>({*presses[2]});
     const auto remove = track_sent<TrackMessage::RemoveTelemetryTrack>({*presses[3]});

@@ -5,7 +5,6 @@
 
 #include "app/message/style_message.h"
 #include "app/views/inspector/kind_table.h"
-#include "app/views/video/split_pace_rows.h"
 #include "style_fixture.h"
 #include "ui/testing/harness.h"
 
@@ -119,27 +118,6 @@ TEST(OverlayStyleIndex, KindsReadTheirSettingAndOthersAnswerZero) {
         styles.splits_style = r.splits;
         EXPECT_EQ(views::inspector::overlay_style_index(styles, r.kind), r.index) << static_cast<int>(r.kind);
     }
-}
-
-TEST(SplitPaceRows, PlaceholderCompletedAndCurrentRows) {
-    using compositor::drawing::SplitsView;
-    const auto split = [](std::uint32_t n, double v) {
-        corvanta::telemetry::Split s;
-        s.number = n;
-        s.speed_mps = v;
-        return s;
-    };
-    const auto none = views::video::split_pace_rows(std::nullopt);
-    EXPECT_EQ(none.rows, (std::vector<std::pair<std::string, std::string>>{{"1", "0:00"}}));
-    EXPECT_FALSE(none.current_row);
-
-    const auto current_only = views::video::split_pace_rows(SplitsView{{}, split(1, 5.0), "KM"});
-    EXPECT_EQ(current_only.rows, (std::vector<std::pair<std::string, std::string>>{{"1", "3:20"}}));
-    EXPECT_EQ(current_only.current_row, 0u);
-
-    const auto miles = views::video::split_pace_rows(SplitsView{{split(1, 4.4704), split(2, 0.4)}, split(3, 4.4704), "MI"});
-    EXPECT_EQ(miles.rows, (std::vector<std::pair<std::string, std::string>>{{"1", "6:00"}, {"2", "--:--"}, {"3", "6:00"}}));
-    EXPECT_EQ(miles.current_row, 2u);
 }
 
 }  // namespace

@@ -152,22 +152,26 @@ TEST(MotorsportOptions, TargetsDefaultsAndLimits) {
 TEST(Effects, StoredFormsAndNoOps) {
     AppState s = styled_state({OverlayType::SpeedGauge, OverlayType::SpeedGraph});
     const ElementId id = id_of(s, 0);
-    send(s, StyleMessage::Toggle{StyleToggle::ToggleRetroPixelFire, true, id});
-    send(s, StyleMessage::Toggle{StyleToggle::ToggleRetroPixelFire, true, id});
-    EXPECT_EQ(element(s, 0).style.voxel_luxe_pixel_fire_enabled, true);
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleThreeDDigitalEnergyFlame, true, id});
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleThreeDDigitalEnergyFlame, true, id});
+    EXPECT_EQ(element(s, 0).style.voxel_luxe_flame_enabled, true);
     EXPECT_EQ(undo_depth(s), 1u);
-    send(s, StyleMessage::Toggle{StyleToggle::ToggleRetroPixelFire, false, id});
-    EXPECT_FALSE(element(s, 0).style.voxel_luxe_pixel_fire_enabled);
+    EXPECT_EQ(last_label(s), "Toggle 3D Digital Energy Flame");
+    send(s, StyleMessage::Toggle{StyleToggle::ToggleThreeDDigitalEnergyFlame, false, id});
+    EXPECT_FALSE(element(s, 0).style.voxel_luxe_flame_enabled);
     element(s, 0).style.voxel_luxe_wind_enabled = false;  // a stored false is normalised
     send(s, StyleMessage::Toggle{StyleToggle::ToggleThreeDDigitalWindStreaks, false, id});
     EXPECT_FALSE(element(s, 0).style.voxel_luxe_wind_enabled);
     EXPECT_EQ(undo_depth(s), 3u);
 
+    send(s, StyleMessage::Number{StyleNumber::ChangeThreeDDigitalFlamePeak, id, 40});
+    EXPECT_EQ(s.editor.style_edit.flame_peak_text, "40");
+    EXPECT_EQ(element(s, 0).style.voxel_luxe_flame_peak_value, 40u);
+    send(s, StyleMessage::Number{StyleNumber::ChangeThreeDDigitalFlamePeak, id, std::nullopt});
+    EXPECT_TRUE(s.editor.style_edit.flame_peak_text.empty());
+    EXPECT_FALSE(element(s, 0).style.voxel_luxe_flame_peak_value);
     send(s, StyleMessage::Number{StyleNumber::ChangeThreeDDigitalWindPeak, id, 40});
     EXPECT_EQ(s.editor.style_edit.wind_peak_text, "40");
-    send(s, StyleMessage::Number{StyleNumber::ChangeThreeDDigitalWindPeak, id, std::nullopt});
-    EXPECT_TRUE(s.editor.style_edit.wind_peak_text.empty());
-    EXPECT_FALSE(element(s, 0).style.voxel_luxe_wind_peak_value);
 
     send(s, StyleMessage::ChangeThreeDDigitalColor{Color{1.2f, 0.5f, -0.1f, 1}, id, 0});
     EXPECT_EQ(element(s, 0).style.voxel_luxe_number_color, "#FF7F00");

@@ -22,6 +22,7 @@ TEST(StyleRows, TogglesKeepTheirUndoLabelsAndAnimations) {
         {T::ToggleGaugeReactiveEffects, K::SpeedGauge, false, "Toggle Gauge Reactive Effects", ""},
         {T::ToggleGaugeSparks, K::SpeedGauge, false, "Toggle Gauge Sparks", ""},
         {T::ToggleGaugeBorderFlash, K::SpeedGauge, false, "Toggle Gauge Border Flash", ""},
+        {T::ToggleThreeDDigitalEnergyFlame, K::SpeedGauge, true, "Toggle 3D Digital Energy Flame", "voxel_luxe.flame"},
         {T::ToggleThreeDDigitalWindStreaks, K::SpeedGauge, true, "Toggle 3D Digital Wind Streaks", "voxel_luxe.wind"},
         {T::ToggleRetroPixelShootingStars, K::SpeedGauge, true, "Toggle Retro Pixel Shooting Stars", "voxel_luxe.stars"},
         {T::ToggleRetroPixelFire, K::SpeedGauge, true, "Toggle Retro Pixel Fire", "voxel_luxe.pixel_fire"},
@@ -148,6 +149,7 @@ TEST(StyleRows, NumbersAndLevelsKeepTheirUndoLabelsAndShowTheirValues) {
     AppState s = styled_state({OverlayType::SpeedGauge, OverlayType::GForce, OverlayType::SectorTimes, OverlayType::TileMap});
     const ElementId gauge = id_of(s, 0);
     const std::pair<StyleNumber, std::string_view> numbers[] = {
+        {StyleNumber::ChangeThreeDDigitalFlamePeak, "Change 3D Digital Flame Peak"},
         {StyleNumber::ChangeThreeDDigitalWindPeak, "Change 3D Digital Wind Peak"},
         {StyleNumber::ChangeRetroPixelStarsMinimum, "Change Retro Pixel Stars Minimum"},
         {StyleNumber::ChangeRetroPixelStarsPeak, "Change Retro Pixel Stars Peak"},
@@ -161,6 +163,8 @@ TEST(StyleRows, NumbersAndLevelsKeepTheirUndoLabelsAndShowTheirValues) {
     }
     const auto& style = element(s, 0).style;
     EXPECT_EQ(style.voxel_luxe_stars_min_value, 7u);
+    EXPECT_EQ(style.voxel_luxe_flame_peak_value, 7u);
+    EXPECT_EQ(s.editor.style_edit.flame_peak_text, "7");
     EXPECT_EQ(s.editor.style_edit.pixel_fire_peak_text, "7");
     send(s, StyleMessage::Number{StyleNumber::ChangeRetroPixelFirePeak, gauge, std::nullopt});
     EXPECT_FALSE(element(s, 0).style.voxel_luxe_pixel_fire_peak_value);
@@ -190,6 +194,7 @@ TEST(StyleRows, NumbersAndLevelsKeepTheirUndoLabelsAndShowTheirValues) {
 TEST(StyleRows, ColoursKeepTheirUndoLabels) {
     AppState s = styled_state({OverlayType::SpeedGauge});
     const std::pair<StyleColour, std::string_view> colours[] = {
+        {StyleColour::ChangeThreeDDigitalFlameColor, "Change 3D Digital Flame Color"},
         {StyleColour::ChangeThreeDDigitalWindColor, "Change 3D Digital Wind Color"},
         {StyleColour::ChangeRetroPixelStarsColor, "Change Retro Pixel Stars Color"},
         {StyleColour::ChangeRetroPixelFireColor, "Change Retro Pixel Fire Color"},

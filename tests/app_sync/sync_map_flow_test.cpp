@@ -105,5 +105,74 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     EXPECT_DOUBLE_EQ(d.state().playhead_time, ride);
 }
 
+// The modal's own controls beyond the landmark: the clip picker of its header goes on with
+// another clip, a double-click on the map zooms in about the place under the pointer and a right
+// double-click out again, and "Whole route" leaves the view round a picked point.
+TEST(SyncMapFlow, TheHeaderPicksAnotherClipAndTheMapZoomsAtThePointerAndBackToTheWholeRoute) {
+    TileServerEnv tiles;
+    const fs::path a = make_clip("sync_pick_a.mp4", 25), b = make_clip("sync_pick_b.mp4", 25);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    auto opener = std::make_shared<ScriptedOpener>();
+    opener->duration = 25;
+    FakeZenity zenity;
+    zenity.answer_videos({a, b});
+    zenity.answer_telemetry(make_gpx("sync_pick_ride.gpx", 600));
+    JourneyDriver d(journey_editor(opener));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
+    const timeline::Clip first = d.state().document.timeline.clips[0], second = d.state().document.timeline.clips[1];
+
+    auto widget = rect_of(d, "timeline.widget");
+    ASSERT_TRUE(widget);
+    const float x = d.state().editor.timeline_canvas.x_of(second.timeline_start + second.duration / 2);
+    d.click(ui::Point{widget->x + x, widget->y + 48}, ui::MouseButton::Right);
+    ASSERT_TRUE(d.click("Sync to Map"));
+    ASSERT_TRUE(d.state().sync_view.modal_open);
+    ASSERT_EQ(d.state().sync_view.clip, second.id);
+    for (int i = 0; i < 200 && !d.state().sync_view.overview_image; ++i) {
+        d.advance(std::chrono::milliseconds(50), std::chrono::milliseconds(50));
+        d.settle(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(d.state().sync_view.overview_image);
+
+    // The picker lists the timeline's clips by number and name; the first takes the modal and
+    // the playhead to its start.
+    ASSERT_TRUE(choose(d, "sync_modal.clip", "1. " + first.filename));
+    EXPECT_EQ(d.state().sync_view.clip, first.id);
+    EXPECT_DOUBLE_EQ(d.state().playhead_time, first.timeline_start);
+    EXPECT_TRUE(d.find("Sync " + first.filename + " \u2192 sync_pick_ride.gpx"));
+
+    // "Whole route" has nothing to do before a point is picked.
+    ui::Node* overview = d.find("sync_modal.overview");
+    ASSERT_TRUE(overview);
+    EXPECT_FALSE(overview->on_press);
+
+    // A click picks the point under the map's middle; clicked again at once, the map zooms in
+    // one level with that place kept under the pointer.
+    const auto map = rect_of(d, "sync_modal.map");
+    ASSERT_TRUE(map);
+    const ui::Point middle = map->center();
+    d.click(middle);
+    ASSERT_TRUE(d.state().sync_view.point_view);
+    const std::uint8_t picked_zoom = d.state().sync_view.map_zoom;
+    const auto picked = d.state().sync_view.picked_point;
+    d.click(middle);
+    EXPECT_EQ(d.state().sync_view.map_zoom, picked_zoom + 1);
+    EXPECT_EQ(d.state().sync_view.picked_point, picked);  // the second click only zoomed
+    // The right button's double-click zooms back out.
+    d.click(middle, ui::MouseButton::Right);
+    d.click(middle, ui::MouseButton::Right);
+    EXPECT_EQ(d.state().sync_view.map_zoom, picked_zoom);
+    EXPECT_FALSE(d.state().editor.timeline_context_menu);
+
+    // Back to the whole route: the overview composed at the start is shown again.
+    ASSERT_TRUE(d.click("sync_modal.overview"));
+    EXPECT_FALSE(d.state().sync_view.point_view);
+    EXPECT_TRUE(d.state().sync_view.overview_image);
+}
+
 }  // namespace
 }  // namespace corvanta::app

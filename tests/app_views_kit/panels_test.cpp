@@ -95,9 +95,11 @@ TEST(ClipRows, ListRowHighlightsAndButtons) {
     expect_colour(testing::style_of(*b[1], ui::Status::Pressed).text_color, bs::ACCENT);         // icon style
     const auto sent = h.click<Message>("climb.mp4");
     ASSERT_EQ(sent.size(), 1u);
-    const auto* t = get_if<Message::Timeline>(&sent[0]);
+    const auto* t = get_if<Message::Sidebar>(&sent[0]);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(get_if<TimelineMessage::SelectClip>(&t->message)->clip, 9u);
+    const auto* select = get_if<SidebarMessage::SelectVideoClip>(&t->message);
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->clip, 9u);
 }
 
 TEST(Drawer, HeaderExtraSitsBeforeTheCloseButton) {

@@ -55,9 +55,14 @@ struct ColumnFixture {
     MapColumn column;
     MapColumnState state;
     ui::Size bounds{400, 400};
+    // Each event a second after the one before: no two clicks make a double-click unless a test
+    // holds the clock.
+    MapClock::time_point clock{};
+    MapClock::duration tick = 1s;
     ColumnFixture() {
         column.map = map_around(46.0, 7.0);
         column.tracks = &tracks;
+        column.now = [this] { return clock += tick; };
     }
     ui::CanvasResponse send(const ui::InputEvent& e, ui::Point at) { return column.update(state, e, bounds, at); }
     ui::CanvasResponse press_drag_release(ui::Point from, float dx) {
@@ -129,6 +134,56 @@ TEST(MapColumn, WheelZoomsAtThePointerOrByWholeLevels) {
     const auto* out = sync_of(f.send(ui::WheelScrolled{band, 0, -1, false}, band));
     ASSERT_TRUE(out);
     EXPECT_TRUE(holds<SyncMessage::ZoomOut>(*out));
+}
+
+TEST(MapColumn, DoubleClicksZoomInAndOutAboutThePlaceUnderThePointer) {
+    ColumnFixture f;
+    f.tick = 150ms;
+    const ui::Point at{300, 100};
+    // The first click picks a point as any click does; the second, soon and close, zooms in there.
+    const auto* first = sync_of(f.press_drag_release(at, 0));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(holds<SyncMessage::MapClicked>(*first));
+    const auto* in = sync_of(f.press_drag_release({at.x + 3, at.y}, 0));
+    ASSERT_TRUE(in);
+    const auto* zoom_in = get_if<SyncMessage::ZoomInAt>(in);
+    ASSERT_TRUE(zoom_in);
+    EXPECT_NEAR(zoom_in->px, 303.0 / 400.0, 1e-9);
+    EXPECT_NEAR(zoom_in->py, 0.25, 1e-9);
+    EXPECT_GT(zoom_in->lon, 7.0);
+    EXPECT_GT(zoom_in->lat, 46.0);
+    // A third click starts over: it only picks.
+    const auto* third = sync_of(f.press_drag_release(at, 0));
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(holds<SyncMessage::MapClicked>(*third));
+
+    // The right button: its second press zooms out about the place under it, and holds nothing.
+    f.state = {};
+    EXPECT_FALSE(f.send(ui::PointerPressed{at, ui::MouseButton::Right}, at).message);
+    const auto out = f.send(ui::PointerPressed{at, ui::MouseButton::Right}, at);
+    ASSERT_TRUE(sync_of(out));
+    const auto* zoom_out = get_if<SyncMessage::ZoomOutAt>(sync_of(out));
+    ASSERT_TRUE(zoom_out);
+    EXPECT_NEAR(zoom_out->px, 0.75, 1e-9);
+    EXPECT_NEAR(zoom_out->py, 0.25, 1e-9);
+    EXPECT_FALSE(out.captured);
+
+    // Too slow, too far or another button: two single clicks.
+    struct Case {
+        const char* what;
+        MapClock::duration gap;
+        float dx;
+        ui::MouseButton second;
+    };
+    for (const Case& c : {Case{"too slow", 400ms, 0, ui::MouseButton::Left}, Case{"too far", 150ms, 6, ui::MouseButton::Left},
+                          Case{"other button", 150ms, 0, ui::MouseButton::Right}}) {
+        const std::optional<MapClick> last = MapClick{MapClock::time_point{1s}, at, ui::MouseButton::Left};
+        EXPECT_FALSE(completes_double_click(last, MapClock::time_point{1s} + c.gap, {at.x + c.dx, at.y}, c.second)) << c.what;
+    }
+    const std::optional<MapClick> last = MapClick{MapClock::time_point{1s}, at, ui::MouseButton::Left};
+    EXPECT_TRUE(completes_double_click(last, MapClock::time_point{1s} + 399ms, {at.x + 5, at.y}, ui::MouseButton::Left));
+    EXPECT_TRUE(completes_double_click(last, MapClock::time_point{0s}, at, ui::MouseButton::Left));  // the clock went back
+    EXPECT_FALSE(completes_double_click(std::nullopt, MapClock::time_point{1s}, at, ui::MouseButton::Left));
 }
 
 TEST(MapColumn, MarkersFollowTheBearingAndTheGeometryRoundTrips) {

@@ -5,5 +5,6 @@ namespace corvanta::testing {
 const char* source_dir() { return CORVANTA_TEST_SOURCE_DIR; }
 const char* fixtures_dir() { return CORVANTA_TEST_SOURCE_DIR "/tests/fixtures"; }
 const char* kelvo_asset_root() { return CORVANTA_TEST_BUILD_DIR "/src/assets"; }
+const char* editor_program() { return CORVANTA_TEST_BUILD_DIR "/src/corvanta"; }
 
 }  // namespace corvanta::testing

@@ -8,5 +8,7 @@ const char* source_dir();
 const char* fixtures_dir();
 // The asset tree the build assembles (fonts, models) for renderers that load them at run time.
 const char* kelvo_asset_root();
+// The editor program the build links, beside which it writes its licences page.
+const char* editor_program();
 
 }  // namespace corvanta::testing

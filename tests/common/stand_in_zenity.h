@@ -25,6 +25,8 @@ public:
             script << "#!/bin/sh\n"
                       "printf '%s\\n' \"$*\" >> \"$CV_ZENITY_LOG\"\n"
                       "answer() { [ -n \"$1\" ] || exit 1; printf '%s\\n' \"$1\"; exit 0; }\n"
+                      // Held open, as a user leaves it, until the file named by CV_ZENITY_HOLD exists.
+                      "[ -z \"$CV_ZENITY_HOLD\" ] || while [ ! -e \"$CV_ZENITY_HOLD\" ]; do sleep 0.02; done\n"
                       "case \"$*\" in\n"
                       "  *--save*) answer \"$CV_ZENITY_SAVE\" ;;\n"
                       "  *'--file-filter=Video |'*) answer \"$CV_ZENITY_VIDEO\" ;;\n"
@@ -58,6 +60,16 @@ public:
         set("CV_ZENITY_VIDEO", joined);
     }
 
+    // The dialogs stay open from now on until `let_go`.
+    void hold_open() {
+        std::filesystem::remove(dir_ / "let_go");
+        set("CV_ZENITY_HOLD", (dir_ / "let_go").string());
+    }
+    void let_go() {
+        std::ofstream(dir_ / "let_go") << "go";
+        ::unsetenv("CV_ZENITY_HOLD");
+    }
+
     // Every call's arguments so far, one line each.
     std::string calls() const {
         std::ifstream in(calls_path());
@@ -67,7 +79,8 @@ public:
     }
 
 private:
-    static constexpr const char* kAnswers[] = {"CV_ZENITY_SAVE", "CV_ZENITY_VIDEO", "CV_ZENITY_TELEMETRY", "CV_ZENITY_PROJECT"};
+    static constexpr const char* kAnswers[] = {"CV_ZENITY_SAVE", "CV_ZENITY_VIDEO", "CV_ZENITY_TELEMETRY", "CV_ZENITY_PROJECT",
+                                               "CV_ZENITY_HOLD"};
     static void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
     std::filesystem::path calls_path() const { return dir_ / "calls.log"; }
 

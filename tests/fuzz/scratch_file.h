@@ -4,13 +4,20 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace corvanta::fuzz {
+
+// A path of its own for a reader that needs a name of a given form (a folder must exist).
+struct ScratchPath {
+    std::string path;
+};
 
 class ScratchFile {
 public:
     ScratchFile(const std::uint8_t* data, std::size_t size, const char* extension)
-        : path_("/dev/shm/corvanta-fuzz-" + std::to_string(::getpid()) + extension) {
+        : ScratchFile(data, size, ScratchPath{"/dev/shm/corvanta-fuzz-" + std::to_string(::getpid()) + extension}) {}
+    ScratchFile(const std::uint8_t* data, std::size_t size, ScratchPath at) : path_(std::move(at.path)) {
         std::FILE* f = std::fopen(path_.c_str(), "wb");
         if (!f) return;
         written_ = std::fwrite(data, 1, size, f) == size;

@@ -99,7 +99,7 @@ TEST(KelvoScheduler, OrdersAndRefusesByDeclarations) {
         SCOPED_TRACE(c.what);
         std::vector<EffectIo> ios;
         for (const auto& e : c.effects) ios.push_back(make_io(e));
-        auto s = schedule_declarations(ios);
+        auto s = schedule_effects(ios);
         if (!c.error.empty()) {
             ASSERT_FALSE(s);
             EXPECT_EQ(s.error().to_string(), c.error);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
 
 #include "common/headless_gl_test.h"
 #include "kelvo/liquid_text/area_lighting.h"
@@ -80,12 +81,18 @@ TEST_F(LiquidTextGl, MatcapsAreCheckedBeforeDecoding) {
     std::ofstream(huge, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const fs::path junk = dir / "junk.png";
     std::ofstream(junk) << "not an image";
+    // A picture of another format under a matcap's name is not decoded at all.
+    const fs::path radiance = dir / "radiance.png";
+    std::ofstream(radiance, std::ios::binary) << "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\x80\x80\x80\x81";
+    const fs::path pipe = dir / "pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         fs::path path;
         const char* cause;
     };
-    for (const Case& c : {Case{huge, "image of 20000 x 2 pixels is too large"}, Case{junk, ""},
-                          Case{dir / "missing.png", "cannot read the file"}}) {
+    for (const Case& c :
+         {Case{huge, "image of 20000 x 2 pixels is too large"}, Case{junk, ""}, Case{dir / "missing.png", "cannot read the file"},
+          Case{radiance, "not a PNG or JPEG image"}, Case{pipe, "cannot read the file (Not a regular file)"}}) {
         auto r = load_matcap(c.path);
         ASSERT_FALSE(r) << c.path;
         const std::string prefix = "open " + c.path.string() + ": ";

@@ -191,6 +191,32 @@ TEST_F(PresetStore, SavingRefusesAnInvalidDocument) {
     EXPECT_FALSE(fs::exists(root_path() / "custom/bad.cvoverlay"));
 }
 
+// A link inside the preset folder that leads out of it (to another folder of presets, to the
+// root of the disk) is not followed: the listing holds the folder's own presets only, names each
+// link it left alone, and ends at once instead of walking the disk.
+TEST_F(PresetStore, LinksOutOfTheFolderAreNotFollowed) {
+    const std::string ok = "schema_version: 1\nmetadata: {name: N}\n";
+    write("own/mine.yaml", ok);
+    fs::create_directories(dir_.path() / "elsewhere");
+    std::ofstream(dir_.path() / "elsewhere" / "theirs.yaml") << ok;
+    fs::create_directory_symlink(dir_.path() / "elsewhere", root_path() / "borrowed");
+    fs::create_symlink(dir_.path() / "elsewhere" / "theirs.yaml", root_path() / "one.yaml");
+    fs::create_directory_symlink("/", root_path() / "disk");
+    // Inside: followed, and the folder it leads to is listed once.
+    fs::create_directory_symlink(root_path() / "own", root_path() / "alias");
+
+    const auto catalog = list_presets({root()});
+    std::string listed;
+    for (const auto& e : catalog.entries) listed += e.relative_path.string() + "\n";
+    EXPECT_EQ(listed, "alias/mine.yaml\n");
+    std::string failures;
+    for (const auto& f : catalog.failures) failures += f.path.filename().string() + ": " + f.message + "\n";
+    EXPECT_EQ(failures,
+              "borrowed: not followed: the link leads out of the preset folder\n"
+              "disk: not followed: the link leads out of the preset folder\n"
+              "one.yaml: not followed: the link leads out of the preset folder\n");
+}
+
 TEST_F(PresetStore, ListingRules) {
     const std::string ok = "schema_version: 1\nmetadata: {name: N}\n";
     write("top.yaml", ok);

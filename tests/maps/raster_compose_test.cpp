@@ -120,6 +120,13 @@ TEST(RasterComposer, BrokenTilesAreRefusedAndNothingIsStored) {
         {"<html><body>Not a tile</body></html>", "decode tile (3, 5) at z=4: "},
         {png.substr(0, png.size() / 2), "decode tile (3, 5) at z=4: "},
         {testing::jpeg_bomb(), "decode tile (3, 5) at z=4: image of 60000 x 60000 exceeds 2048 x 2048"},
+        // 52 bytes of Radiance HDR whose run count of 0 once kept the decoder looping for good.
+        {std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n\x02\x02\x00\x08", 50) + std::string(2, '\0'),
+         "decode tile (3, 5) at z=4: not a PNG, JPEG or WebP image"},
+        {std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14), "decode tile (3, 5) at z=4: not a PNG, JPEG or WebP image"},
+        {std::string("BM") + std::string(60, '\0'), "decode tile (3, 5) at z=4: not a PNG, JPEG or WebP image"},
+        {testing::solid_tile_webp(2049, 1, 2, 3), "decode tile (3, 5) at z=4: image of 2049 x 2049 exceeds 2048 x 2048"},
+        {testing::solid_tile_webp(16, 1, 2, 3).substr(0, 30), "decode tile (3, 5) at z=4: "},
     };
     for (const auto& [bytes, prefix] : cases) {
         auto c = composer(100, 4);
@@ -129,6 +136,19 @@ TEST(RasterComposer, BrokenTilesAreRefusedAndNothingIsStored) {
         EXPECT_TRUE(c.tiles.empty());
         EXPECT_FALSE(c.compose_to_tilemap());
     }
+}
+
+// A tile server may answer WebP: it decodes to the same pixels a PNG of them would.
+TEST(RasterComposer, AWebPTileIsDecodedLikeAPng) {
+    auto c = composer(100, 4);
+    ASSERT_TRUE(c.add_encoded_tile(3, 5, bytes_of(testing::solid_tile_webp(512, 200, 40, 7))));
+    ASSERT_EQ(c.tiles.size(), 1u);
+    const TileImage& tile = c.tiles.begin()->second;
+    EXPECT_EQ(tile.width, 512u);
+    EXPECT_EQ(tile.height, 512u);
+    ASSERT_EQ(tile.rgba.size(), 512u * 512u * 4u);
+    EXPECT_EQ((std::array{tile.rgba[0], tile.rgba[1], tile.rgba[2], tile.rgba[3]}),
+              (std::array<std::uint8_t, 4>{200, 40, 7, 255}));
 }
 
 TEST(RasterComposer, AViewBeyondThePolesIsCompleteButComposesNothing) {

@@ -1,10 +1,12 @@
 #pragma once
-// Encoded tiles made in memory: PNG through the composer's own encoder, JPEG through stb.
+// Encoded tiles made in memory: PNG through the composer's own encoder, JPEG through stb, WebP
+// through libwebp.
 #include <cstdint>
 #include <span>
 #include <stb/stb_image_write.h>
 #include <string>
 #include <vector>
+#include <webp/encode.h>
 
 #include "maps/raster_compose.h"
 
@@ -24,6 +26,17 @@ inline std::string solid_tile_jpeg(int side, std::uint8_t r, std::uint8_t g, std
         [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); }, &out,
         side, side, 3, px.data(), 95);
     return out;
+}
+
+// Lossless, so every pixel reads back as written.
+inline std::string solid_tile_webp(int side, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(side) * side * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
+    std::uint8_t* out = nullptr;
+    const std::size_t size = WebPEncodeLosslessRGBA(px.data(), side, side, side * 4, &out);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    WebPFree(out);
+    return bytes;
 }
 
 // A JPEG whose header declares 60000 x 60000 pixels: the start of a decompression bomb.

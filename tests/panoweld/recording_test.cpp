@@ -269,8 +269,19 @@ TEST(LoadRecording, Failures) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message.rfind("open " + (dir.path() / "VID_none.insv").string() + ": ", 0), 0u);
 
-    dir.write("VID_20240101_120000_00_001.meta.json", "{\"offset_v3\":");
-    EXPECT_FALSE(insv::load_recording(vid, reader));
+    // A broken sidecar is named, with what is wrong in it: the JSON reader's text, the facts' error.
+    const std::pair<const char*, std::string> broken[] = {
+        {"{\"offset_v3\":", corvanta::json::parse("{\"offset_v3\":").error().to_string()},
+        {"{\"offset_v3\":7}", "offset_v3 is not an array"},
+    };
+    for (const auto& [text, why] : broken) {
+        SCOPED_TRACE(text);
+        dir.write("VID_20240101_120000_00_001.meta.json", text);
+        auto r = insv::load_recording(vid, reader);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message, "metadata file \"VID_20240101_120000_00_001.meta.json\": " + why);
+    }
+    std::filesystem::remove(dir.path() / "VID_20240101_120000_00_001.meta.json");
 
     // Without sidecars the built-in reader says what is missing.
     TempDir other;

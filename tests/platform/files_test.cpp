@@ -6,8 +6,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+#include "common/created_file_modes.h"
 
 namespace fs = std::filesystem;
 using namespace corvanta::platform;
@@ -54,6 +57,31 @@ TEST(AtomicWrite, KeepsTheModeAndWritesThroughALink) {
     const auto name = atomic_temp_path(f, ".tmp", 7).filename().string();
     EXPECT_EQ(name, "prefs.json.tmp." + temp_host_name() + "." + std::to_string(::getpid()) + ".7");
     EXPECT_EQ(temp_host_name().find_first_of("./"), std::string::npos);
+}
+
+// The temporary of a private file is private from the moment it appears, not only once it has
+// been written: a killed write leaves nothing others may read. Owner and group come along too.
+TEST(AtomicWrite, TheTemporaryIsNeverMoreOpenThanTheFileItReplaces) {
+    TempDir d;
+    const fs::path f = d.path / "secret.json";
+    ASSERT_TRUE(atomic_write(f, "old"));
+    for (const unsigned mode : {0600u, 0640u, 0444u}) {
+        ASSERT_EQ(::chmod(f.c_str(), mode), 0);
+        corvanta::testing::CreatedFileModes created(d.path);
+        ASSERT_TRUE(atomic_write(f, std::string(32u << 20, 'x')));  // long enough to be seen half-written
+        const auto seen = created.stop();
+        ASSERT_FALSE(seen.empty());
+        // Never readable or writable by anyone the file itself keeps out.
+        for (const auto& [name, bits] : seen) EXPECT_EQ(bits & 077 & ~mode, 0u) << name << " " << std::oct << bits;
+        struct stat st {};
+        ASSERT_EQ(::stat(f.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(st.st_uid, ::getuid());
+    }
+    // A private write of the program's own files is private whatever the umask allows.
+    corvanta::testing::CreatedFileModes created(d.path);
+    ASSERT_TRUE(atomic_write_private(d.path / "cache.json", std::string(8u << 20, 'y')));
+    for (const auto& [name, bits] : created.stop()) EXPECT_EQ(bits & 077, 0u) << name << " " << std::oct << bits;
 }
 
 TEST(AtomicWrite, InjectedFailureKeepsOldContent) {

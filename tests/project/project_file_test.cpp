@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/created_file_modes.h"
 #include "common/source_paths.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "core/json/writer.h"
@@ -295,6 +296,23 @@ TEST(ProjectFile, SaveKeepsTheModeAndWritesThroughLinks) {
     // A new file gets the usual permissions.
     ASSERT_TRUE(p.save(dir / "fresh.cvproj"));
     EXPECT_NE(fs::status(dir / "fresh.cvproj").permissions() & fs::perms::owner_read, fs::perms::none);
+}
+
+// A save of a private project is private from the moment its temporary appears, not only once
+// it is renamed over the file: a save killed half-way leaves nothing others may read.
+TEST(ProjectFile, ASaveOfAPrivateProjectIsPrivateFromItsFirstByte) {
+    TempDir dir;
+    Project p = Project::create(at("2024-05-01T10:00:00Z"));
+    p.name = std::string(24u << 20, 'n');  // long enough to be seen half-written
+    const fs::path file = dir / "private.cvproj";
+    ASSERT_TRUE(p.save(file));
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    corvanta::testing::CreatedFileModes created(dir.path());
+    ASSERT_TRUE(p.save(file));
+    const auto seen = created.stop();
+    ASSERT_FALSE(seen.empty());
+    for (const auto& [name, bits] : seen) EXPECT_EQ(bits & 077, 0u) << name << " " << std::oct << bits;
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // Text that is not UTF-8 (a Latin-1 file name, a name carried in from a ride file) is saved in

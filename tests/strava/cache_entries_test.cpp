@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/log.h"
@@ -149,6 +150,22 @@ TEST(CacheEntries, DeletingABrokenLinkedEntryLeavesItsTargetAlone) {
     EXPECT_EQ(read_bytes(victim), "not json, but precious");
 
     EXPECT_TRUE(remove_entry(entry_path(dir.path(), 404)));  // nothing there is not an error
+}
+
+// What is no regular file at an entry's name (a pipe, /dev/zero behind a link, a folder) is not
+// read: the lookup ends at once as Unreadable and leaves it where it is.
+TEST(CacheEntries, OnlyARegularFileIsReadAsAnEntry) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(entry_path(dir.path(), 1).c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", entry_path(dir.path(), 2));
+    fs::create_directory(entry_path(dir.path(), 3));
+    for (const std::int64_t id : {1, 2, 3}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(load_activity_streams(dir.path(), id, kNow).outcome, Outcome::Unreadable);
+        EXPECT_EQ(load_segment_streams(dir.path(), id).outcome, Outcome::Unreadable);
+        EXPECT_EQ(load_segment_efforts(dir.path(), id, kNow).outcome, Outcome::Unreadable);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(entry_path(dir.path(), id))));
+    }
 }
 
 TEST(CacheEntries, StoresReplaceTheEntryAndReadBack) {

@@ -295,6 +295,50 @@ TEST(TimelineGestures, TrimHandlesStopShortOfEachOther) {
     EXPECT_FALSE(gone->message);
 }
 
+// Every trim drag says which move is its first, so two drags with nothing between them are two undo
+// steps: the In/Out bracket on the ruler and on the video row, a track's trim and the single
+// telemetry bar's trim.
+TEST(TimelineGestures, EachTrimDragMarksItsFirstMove) {
+    const auto starts = [](const std::optional<tw::TimelineEvent>& e) {
+        EXPECT_TRUE(e);
+        if (!e) return false;
+        return std::visit(
+            [](const auto& e) {
+                if constexpr (requires { e.starts; })
+                    return e.starts;
+                else
+                    return ADD_FAILURE() << "not a trim", false;
+            },
+            *e);
+    };
+    struct Case {
+        const char* handle;
+        float x, y;
+        bool track_rows, legacy_bar;
+    };
+    const Case cases[] = {
+        {"Out on the ruler", 312, 20, false, false},
+        {"Out on the video row", 312, 48, false, false},
+        {"a track's end", 312, 88, true, false},
+        {"the telemetry bar's end", 312, 88, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.handle);
+        tw::TimelineCanvas c = three_clips();
+        c.set_export_range(0, 20);
+        if (k.track_rows) c.set_telemetry_tracks({track_row(1, 0, 30, 0, 20)});
+        if (k.legacy_bar) c.telemetry_duration = 30, c.telemetry_trim_end = 20;
+        Driver d{c};
+        for (int drag = 0; drag < 2; ++drag) {
+            EXPECT_FALSE(d.press(k.x, k.y));
+            EXPECT_TRUE(starts(d.move(k.x - 50, k.y)));
+            EXPECT_FALSE(starts(d.move(k.x - 60, k.y)));
+            EXPECT_FALSE(starts(d.move(k.x - 70, k.y)));
+            d.release(k.x - 70, k.y);
+        }
+    }
+}
+
 TEST(TimelineGestures, RightPressOpensTheMenuOfWhatIsUnderThePointer) {
     tw::TimelineCanvas c = with_camera_shot();
     c.set_saved_move_names({"Mine"});

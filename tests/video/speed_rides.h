@@ -1,10 +1,12 @@
 #pragma once
 // Rides shaped like real ones for the speed sync: climbs, descents with braking, stops, sprints and
 // rolling cruising, kept every 0.1 s; recorded by a bike computer at 1 Hz with its own GPS noise and
-// by a camera at 1 or 18 Hz with white, correlated and scale error and short dropouts.
+// by a camera at 1 or 18 Hz with white, correlated and scale error and short dropouts; clips of the
+// ride, and of another ride timed where the clips would be, within the ride or across its ends.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -23,15 +25,27 @@ struct Ride {
     [[nodiscard]] double seconds() const { return static_cast<double>(truth.size() - 1) / 10.0; }
 };
 
-inline Ride make_ride(double seconds, unsigned seed) {
+// How the speed moves from one tenth of a second to the next. Real-shaped: the rider's effort and
+// the ground change the acceleration over seconds, not the speed every tenth of one: the wander
+// is pushed by an acceleration with a memory of under a second, and the speed closes on its target
+// within 1.2 s at most 0.7 m/s^2 up (1.0 in a sprint) and 1.2 down, the acceleration following in
+// 0.3 s. So, like real rides, the speed changes by 0.17-0.30 m/s RMS from one second to the next,
+// and the straight line between two whole seconds misses it by about 0.02 m/s half-way between
+// them (see `figures`). Rough: the rides of the first accuracy table, whose wander moves the speed
+// itself every tenth of a second (0.34-0.45 m/s RMS a second, 0.08-0.10 m/s half-way).
+enum class Shape { RealShaped, Rough };
+
+// Climbs, descents with braking for corners, stops, sprints and rolling cruising.
+inline Ride make_ride(double seconds, unsigned seed, Shape shape = Shape::RealShaped) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     std::normal_distribution<double> gauss(0.0, 1.0);
     Ride ride;
     ride.truth.reserve(static_cast<std::size_t>(seconds * 10) + 2);
     enum class Part { Cruise, Climb, Descent, Stop, Sprint } part = Part::Cruise;
-    double speed = 0, base = 7, until = 0, wander = 0, corner_at = 0, corner_target = 0;
-    for (double t = 0; t <= seconds + 0.05; t += 0.1) {
+    double speed = 0, accel = 0, base = 7, until = 0, wander = 0, push = 0, corner_at = 0, corner_target = 0;
+    constexpr double dt = 0.1;
+    for (double t = 0; t <= seconds + 0.05; t += dt) {
         if (t >= until) {
             const double r = u(rng);
             part = r < 0.35   ? Part::Cruise
@@ -49,7 +63,12 @@ inline Ride make_ride(double seconds, unsigned seed) {
             corner_at = t + 10 + 40 * u(rng);
         }
         // Terrain and effort: a slow random wander plus rolling ground.
-        wander = 0.995 * wander + 0.05 * gauss(rng);
+        if (shape == Shape::RealShaped) {
+            push = 0.88 * push + 0.1 * gauss(rng);
+            wander = 0.985 * wander + push * dt;
+        } else {
+            wander = 0.995 * wander + 0.05 * gauss(rng);
+        }
         double target = base;
         if (part != Part::Stop)
             target = std::fmax(1.5, base + wander + 0.6 * std::sin(t / 23.0 + seed) + 0.4 * std::sin(t / 7.1 + 2.0 * seed));
@@ -59,11 +78,36 @@ inline Ride make_ride(double seconds, unsigned seed) {
             target = corner_target;
             if (speed <= corner_target + 0.2) corner_at = t + 15 + 40 * u(rng), corner_target = 0;
         }
-        const double up = part == Part::Sprint ? 0.25 : 0.12, down = 0.3;  // per 0.1 s
-        speed += std::clamp(target - speed, -down, up);
-        ride.truth.push_back(std::fmax(0.0, speed));
+        if (shape == Shape::RealShaped) {
+            const double up = part == Part::Sprint ? 1.0 : 0.7, down = 1.2;  // m/s^2
+            const double wanted = std::clamp((target - speed) / 1.2, -down, up);
+            accel += (wanted - accel) * dt / 0.3;
+            speed += accel * dt;
+            if (speed < 0) speed = 0, accel = std::fmax(accel, 0.0);
+            ride.truth.push_back(speed);
+        } else {
+            const double up = part == Part::Sprint ? 0.25 : 0.12, down = 0.3;  // per 0.1 s
+            speed += std::clamp(target - speed, -down, up);
+            ride.truth.push_back(std::fmax(0.0, speed));
+        }
     }
     return ride;
+}
+
+// The two figures a ride's shape is told by: how far the straight line between the speeds at two
+// whole seconds misses the speed half-way between them, and how much the speed changes from one
+// second to the next (both RMS over the ride, m/s).
+struct Figures {
+    double half_second_miss = 0;
+    double slope = 0;  // m/s per second
+};
+inline Figures figures(const Ride& ride) {
+    double miss = 0, slope = 0, n = 0;
+    for (std::size_t k = 0; k + 10 < ride.truth.size(); k += 10) {
+        const double a = ride.truth[k], b = ride.truth[k + 10];
+        miss += std::pow(ride.truth[k + 5] - 0.5 * (a + b), 2), slope += (b - a) * (b - a), n += 1;
+    }
+    return {std::sqrt(miss / n), std::sqrt(slope / n)};
 }
 
 inline const telemetry::UtcTime& epoch() {
@@ -95,9 +139,11 @@ struct CameraError {
     bool dropouts = false;  // three gaps of 2 to 8 s inside the clip
 };
 
-// The camera's GPS: samples from `from` for `length` seconds, timed on the ride clock.
-inline telemetry::TelemetryTrack clip_recording(const Ride& ride, double from, double length, const CameraError& e,
-                                                unsigned seed) {
+// The camera's GPS: samples of `ride` from `from` for `length` seconds, timed on the ride clock
+// from `timed_from` (a clip of another ride timed where this one's clip would be), else from `from`.
+inline telemetry::TelemetryTrack clip_recording(const Ride& ride, double from, double length, const CameraError& e, unsigned seed,
+                                                std::optional<double> timed_from = std::nullopt) {
+    const double shift = timed_from ? *timed_from - from : 0.0;
     std::mt19937 rng(seed);
     std::normal_distribution<double> gauss(0.0, 1.0);
     std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -115,7 +161,7 @@ inline telemetry::TelemetryTrack clip_recording(const Ride& ride, double from, d
         ar = memory * ar + e.correlated * std::sqrt(1 - memory * memory) * gauss(rng);
         if (std::any_of(gaps.begin(), gaps.end(), [&](const auto& g) { return t >= g.first && t < g.second; })) continue;
         telemetry::TelemetryPoint p;
-        p.timestamp = epoch() + std::chrono::microseconds(std::llround(t * 1e6));
+        p.timestamp = epoch() + std::chrono::microseconds(std::llround((t + shift) * 1e6));
         p.speed_mps = std::fmax(0.0, e.scale * ride.at(t) + e.white * gauss(rng) + ar);
         points.push_back(p);
     }
@@ -147,11 +193,25 @@ inline const RideCase kRides[] = {{1.3, 41}, {4.0, 42}};
 inline const double kClipLengths[] = {30, 60, 120, 300};
 constexpr int kPlaces = 5;
 
-// Where clip `place` of `length` seconds starts: spread over the ride, off the whole second (or,
-// with `whole_seconds`, on it, as when both GPS receivers sample at the top of each second).
+// Where the clips of one length start: spread over the ride, off the whole second (the table's
+// 0.37 to 0.81 s past it), on it (as when both GPS receivers sample at the top of each second), or
+// across the ride's start and end, a quarter, half and three quarters of the clip outside it.
+enum class Placing { Spread, WholeSeconds, AcrossEnds };
+inline std::vector<double> clip_starts(const Ride& ride, double length, Placing placing) {
+    std::vector<double> out;
+    if (placing == Placing::AcrossEnds) {
+        for (const double outside : {0.25, 0.5, 0.75}) out.push_back(-outside * length + 0.37);
+        for (const double outside : {0.25, 0.5, 0.75}) out.push_back(ride.seconds() - (1 - outside) * length + 0.61);
+        return out;
+    }
+    for (int place = 0; place < kPlaces; ++place) {
+        const double from = (place + 0.5) / kPlaces * (ride.seconds() - length - 20) + 0.37 + 0.11 * place;
+        out.push_back(placing == Placing::WholeSeconds ? std::round(from) : from);
+    }
+    return out;
+}
 inline double clip_start(const Ride& ride, double length, int place, bool whole_seconds = false) {
-    const double from = (place + 0.5) / kPlaces * (ride.seconds() - length - 20) + 0.37 + 0.11 * place;
-    return whole_seconds ? std::round(from) : from;
+    return clip_starts(ride, length, whole_seconds ? Placing::WholeSeconds : Placing::Spread)[static_cast<std::size_t>(place)];
 }
 
 struct Found {
@@ -159,15 +219,22 @@ struct Found {
     double confidence = 0;
 };
 
-// Every clip of one length and error case, cut from `ride` (or, with `other`, from another ride
-// at the same times) and synced against `bike`; clips with too few samples give nothing.
+// Every clip of one length and error case, cut from `ride` and synced against `bike`; with
+// `other`, cut from another ride (at its own spread places) and timed where those clips would be;
+// with `start_unknown`, the clip's clock is not on UTC, so the whole ride is searched. Clips with
+// too few samples give nothing.
 template <typename Align>
 std::vector<Found> sync_clips(const Ride& ride, const telemetry::TelemetryTrack& bike, const CameraError& e, double length,
-                              unsigned seed, const Align& align, const Ride* other = nullptr, bool whole_seconds = false) {
+                              unsigned seed, const Align& align, const Ride* other = nullptr, Placing placing = Placing::Spread,
+                              bool start_unknown = false) {
     std::vector<Found> out;
-    for (int place = 0; place < kPlaces; ++place) {
-        const double from = clip_start(ride, length, place, whole_seconds);
-        const auto clip = clip_recording(other ? *other : ride, from, length, e, seed + 7 * static_cast<unsigned>(place));
+    const std::vector<double> starts = clip_starts(ride, length, placing);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const unsigned clip_seed = seed + 7 * static_cast<unsigned>(k);
+        auto clip = other ? clip_recording(*other, clip_start(*other, length, static_cast<int>(k % kPlaces)), length, e,
+                                           clip_seed, starts[k])
+                          : clip_recording(ride, starts[k], length, e, clip_seed);
+        clip.start_time_unknown = start_unknown;
         const auto a = align(clip, bike);
         if (!a) continue;
         const double first = std::chrono::duration<double>(*clip.start_time - epoch()).count();

@@ -3,6 +3,7 @@
 #include "app/handlers/project.h"
 #include "app/handlers/project_lifecycle.h"
 #include "app/handlers/segments.h"
+#include "app/update.h"
 #include "logging/init.h"
 
 namespace corvanta::app::dispatch {
@@ -58,6 +59,12 @@ ArmResult on(AppState& state, ProjectMessage::ProjectFileSelected&& m) {
 
 ArmResult on(AppState& state, ProjectMessage::SaveAsPathSelected&& m) {
     return ArmResult::returns(app::project_io::save_project_to_path(state, std::move(m.path)));
+}
+
+ArmResult on(AppState& state, ProjectMessage::LoadDemoProject&&) {
+    // The imports answer later; the tour it may have started is measured now, as at any ending.
+    Task imports = handlers::load_demo_project(state);
+    return ArmResult::returns(Task::batch({std::move(imports), common_ending(state)}));
 }
 
 ArmResult on(AppState& state, ProjectMessage::SetSportType&& m) {

@@ -173,6 +173,16 @@ ArmResult on(AppState& state, SidebarMessage::ToggleInspectorSection&& m) {
     return ArmResult::ending();
 }
 
+ArmResult on(AppState& state, SidebarMessage::CloseDrawers&&) {
+    handlers::sidebar::close_drawers(state);
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, SidebarMessage::SelectVideoClip&& m) {
+    handlers::sidebar::select_video_clip(state, m.clip);
+    return ArmResult::ending();
+}
+
 }  // namespace
 
 ArmResult arm_Sidebar(AppState& state, Message::Sidebar&& m) {

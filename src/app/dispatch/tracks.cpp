@@ -75,6 +75,17 @@ ArmResult on(AppState& state, TrackMessage::AutoSortByTime&&) {
     return ArmResult::ending();
 }
 
+ArmResult on(AppState& state, TrackMessage::ExportDiagnosticsDialog&&) {
+    return ArmResult::returns(tasks::dialog_task<Message>(
+        tasks::export_telemetry_diagnostics_dialog(state.document.tracks_merged),
+        [](std::optional<Path> path) { return Message::Track{TrackMessage::ExportTelemetryDiagnostics{std::move(path)}}; }));
+}
+
+ArmResult on(AppState& state, TrackMessage::ExportTelemetryDiagnostics&& m) {
+    handlers::telemetry::tracks::write_telemetry_diagnostics(state, std::move(m.path));
+    return ArmResult::ending();
+}
+
 ArmResult on(AppState& state, TrackMessage::SetExportAsCsv&& m) {
     state.editor.telemetry_export_as_csv = m.as_csv;
     return ArmResult::ending();

@@ -23,9 +23,7 @@ std::optional<std::uint64_t> selected_clip_id(const AppState& state) {
     return state.editor.selected_animation_clip->second;
 }
 
-void changed(AppState& state) {
-    rebuild_animation_rows(state);
-}
+void changed(AppState& state) { rebuild_animation_rows(state); }
 
 template <class F>
 void edit_track(AppState& state, std::uint64_t id, const char* label, F edit) {
@@ -36,7 +34,7 @@ void edit_track(AppState& state, std::uint64_t id, const char* label, F edit) {
 
 }  // namespace
 
-void rebuild_animation_rows(AppState& state) {
+std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const AppState& state) {
     const auto selected = selected_clip_id(state);
     std::vector<ui::timeline::AnimationTrackRow> rows;
     for (const auto& t : state.document.animation_tracks.tracks) {
@@ -59,7 +57,11 @@ void rebuild_animation_rows(AppState& state) {
         }
         rows.push_back(std::move(row));
     }
-    state.editor.timeline_canvas.set_animation_tracks(std::move(rows));
+    return rows;
+}
+
+void rebuild_animation_rows(AppState& state) {
+    state.editor.timeline_canvas.set_animation_tracks(animation_track_rows(state));
     state.overlay_canvas.set_animation_tracks(state.document.animation_tracks.tracks);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/message/message.h"
 #include "app/state/app_state.h"
@@ -18,7 +19,9 @@ void toggle_track_lock(AppState& state, std::uint64_t track_id);
 void toggle_track_collapsed(AppState& state, std::uint64_t track_id);
 void remove_animation_clip(AppState& state, std::uint64_t clip_id);
 void select_clip_and_refresh(AppState& state, std::optional<std::uint64_t> clip_id);
-// Timeline rows and canvas tracks from the animation tracks, the selected clip marked.
+// The timeline's rows of the animation tracks, the selected clip marked.
+[[nodiscard]] std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const AppState& state);
+// Timeline rows and canvas tracks from the animation tracks.
 void rebuild_animation_rows(AppState& state);
 
 }  // namespace corvanta::app::handlers::animation_tracks

@@ -41,6 +41,10 @@ void select_key_at_playhead(AppState& state, ClipId clip, std::size_t shot);
 void seek_to_selected_key(AppState& state, ClipId clip, std::size_t shot);
 void seek_playhead(AppState& state, double time);
 void refresh_camera_lane(AppState& state);
+// The project is left (New Project, or another opened): Reframe mode ends and nothing of its
+// camera editing (selection, drags, takes, Move previews, recording times) is kept. What is known
+// of the recordings and the copied Shot stay.
+void leave_project(AppState& state);
 
 // A key dragged on the camera lane: deltas count from where the drag began, and the drag records
 // one undo step ("Move Shot" or "Aim Keyframe", whichever comes first).

@@ -76,16 +76,33 @@ void zoom_base_view(Clip& clip, double steps) {
 
 // ---- picture ----
 
+// A flipped 360 clip's picture is its view mirrored, as the export draws it: a point on the
+// picture is taken back to the point of the view it shows, so aiming and steering follow the
+// pointer. Moves take the size of the press that began them.
+void unmirror_picture_point(const AppState& state, const Clip& clip, CameraMessage& message) {
+    using C = CameraMessage;
+    const auto unmirror = [&](float& x, float& y, float width, float height) {
+        if (clip.flip_horizontal) x = width - x;
+        if (clip.flip_vertical) y = height - y;
+    };
+    if (auto* press = get_if<C::PointerPressed>(&message))
+        unmirror(press->x, press->y, press->width, press->height);
+    else if (auto* move = get_if<C::PointerMoved>(&message))
+        unmirror(move->x, move->y, state.camera.picture.width, state.camera.picture.height);
+    else if (auto* menu = get_if<C::OpenPictureMenu>(&message))
+        unmirror(menu->x, menu->y, menu->width, menu->height);  // the menu itself opens at the pointer
+}
+
 void pointer_pressed(AppState& state, const CameraMessage::PointerPressed& m) {
     if (!finite({m.x, m.y, m.width, m.height})) return;
+    auto& picture = state.camera.picture;
+    picture.width = m.width;
+    picture.height = m.height;
     if (state.is_playing()) {
         const auto started = steer::begin_steering(state, m.x, m.y, m.width, m.height);
         if (started != steer::SteerStart::NotApplicable) return;  // steering, or refused with its notice
         pause_if_playing(state);
     }
-    auto& picture = state.camera.picture;
-    picture.width = m.width;
-    picture.height = m.height;
     picture.last = std::pair{m.x, m.y};
     picture.pointer_down = true;
     state.lifecycle.continuous_edit_snapshot_taken = true;  // the drag records its own step below
@@ -369,7 +386,7 @@ bool needs_active_360(const CameraMessage& m) {
            holds<C::PointerReleased>(m) || holds<C::Wheel>(m) || holds<C::OpenPictureMenu>(m) || holds<C::PresetShot>(m) ||
            holds<C::AddMyMoveAtPlayhead>(m) || holds<C::PasteShotAtPlayhead>(m) || holds<C::SetBaseLens>(m) ||
            holds<C::SetBaseZoom>(m) || holds<C::SetLevelHorizon>(m) || holds<C::SetNewShotMove>(m) ||
-           holds<C::ApplyMoveToOtherShots>(m) || holds<C::ApplyCameraToAll360Clips>(m);
+           holds<C::ApplyMoveToOtherShots>(m) || holds<C::ApplyCameraToAll360Clips>(m) || holds<C::ResetView>(m);
 }
 
 }  // namespace
@@ -381,6 +398,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
         state.camera.picture.pointer_down = false;
         return Task::none();
     }
+    if (const Clip* clip = active_360_clip(state)) unmirror_picture_point(state, *clip, message);
     visit(
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
@@ -399,6 +417,15 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                 state.camera.picture.needs_new_shot = false;
             } else if constexpr (std::is_same_v<T, C::Wheel>) {
                 wheel(state, m);
+            } else if constexpr (std::is_same_v<T, C::ResetView>) {
+                // A Shot aims the camera where the playhead is: resetting there takes that Shot away.
+                if (const auto under = shot_under_playhead(state)) {
+                    delete_shot(state, under->first, under->second);
+                    refresh_camera_lane(state);
+                } else {
+                    undo::push_undo_snapshot(state, "Reset view");
+                    active_360_clip(state)->reframe->base = CameraView{0, 0, 0, 100, 0};
+                }
             } else if constexpr (std::is_same_v<T, C::OpenPictureMenu>) {
                 open_picture_menu(state, m);
             } else if constexpr (std::is_same_v<T, C::PresetShot>) {

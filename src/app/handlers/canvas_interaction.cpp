@@ -36,6 +36,21 @@ void push_once_per_gesture(AppState& state, const char* label) {
     state.lifecycle.continuous_edit_snapshot_taken = true;
 }
 
+// The kind as product analytics names it: "speed_gauge" -> "SpeedGauge".
+std::string overlay_type_event_name(OverlayType kind) {
+    std::string out;
+    bool upper = true;
+    for (const char ch : compositor::layout::stored_name(kind)) {
+        if (ch == '_') {
+            upper = true;
+            continue;
+        }
+        out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        upper = false;
+    }
+    return out;
+}
+
 template <class F>
 void toggle_kind(AppState& state, OverlayType kind, const char* label, F flip) {
     undo::push_undo_snapshot(state, label);
@@ -76,6 +91,19 @@ struct CanvasRouter {
             state.overlay_canvas.invalidate();
         }
         state.overlay_canvas.fit_lap_times_element_height();
+    }
+    void operator()(CanvasMessage::ToggleOverlayVisibility& v) {
+        std::optional<bool> now_visible;
+        toggle_kind(state, v.kind, "Toggle Visibility", [&](auto& e) { now_visible = e.visible = !e.visible; });
+        if (now_visible && state.export_session.analytics) {
+            json::Value p = json::Value::object();
+            p.set("overlay_type", overlay_type_event_name(v.kind));
+            p.set("visible", *now_visible);
+            state.export_session.analytics->track("overlay_toggled", std::move(p));
+        }
+    }
+    void operator()(CanvasMessage::ToggleOverlayLock& l) {
+        toggle_kind(state, l.kind, "Toggle Lock", [](auto& e) { e.locked = !e.locked; });
     }
     void operator()(CanvasMessage::ToggleOverlaySnap& s) {
         toggle_kind(state, s.kind, "Toggle Overlay Snap", [](auto& e) { e.snap_disabled = !e.snap_disabled; });

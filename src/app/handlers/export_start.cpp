@@ -284,6 +284,9 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     draw.profiles.zones = derived.zones;
     if (canvas.export_range_fraction.valid)
         draw.export_range = std::pair{canvas.export_range_fraction.start, canvas.export_range_fraction.end};
+    if (canvas.export_range_start)
+        draw.export_start = compositor::headless::ExportStartReference{canvas.export_range_start->elapsed_s,
+                                                                       canvas.export_range_start->distance_m};
     draw.series = {canvas.route_series,      canvas.elevation_series, canvas.power_series,
                    canvas.heart_rate_series, canvas.speed_series,     {}};
     // The track map shows the part of the route the export covers.

@@ -16,8 +16,10 @@ Task handle_legal_action(AppState& state, LegalAction action);
 // A configured page address when it may be handed to the browser: an http or https address
 // without white space or control characters; none otherwise.
 [[nodiscard]] std::optional<std::string> legal_page_address(std::string_view setting);
-// The three page addresses from the settings CORVANTA_EULA_URL, CORVANTA_PRIVACY_URL and
-// CORVANTA_TERMS_URL (empty when unset).
-[[nodiscard]] AppShellState::LegalPages legal_pages_from_environment();
+// The page at a path ("/eula") of the makers' web site, when the site is a web address.
+[[nodiscard]] std::optional<std::string> website_page(std::string_view website, std::string_view path);
+// The setting CORVANTA_WEBSITE_URL, else the makers' own site.
+[[nodiscard]] std::string website_from_environment();
+inline constexpr std::string_view kDefaultWebsite = "https://corvanta.app";
 
 }  // namespace corvanta::app::handlers::legal

@@ -76,13 +76,12 @@ std::optional<std::filesystem::path> local_licences_page() {
     return page;
 }
 
-Task open_source_licenses(AppState&) {
-    const char* setting = std::getenv("CORVANTA_OPEN_SOURCE_URL");
-    if (auto url = legal::legal_page_address(setting ? setting : "")) return Task::open_url(*url);
+// The page the build wrote lists exactly what this program loads, so it comes first; an
+// installation without it falls back to the makers' page.
+Task open_source_licenses(AppState& s) {
     if (auto page = local_licences_page()) return Task::open_url(export_::file_uri(*page));
-    log::warn(kMenuTarget,
-              "No usable address is configured for the open-source licences and no page is beside the "
-              "program; nothing opened");
+    if (auto url = legal::website_page(s.shell.website, "/open-source")) return Task::open_url(*url);
+    log::warn(kMenuTarget, "No licences page is beside the program and the web site is no web address; nothing opened");
     return Task::none();
 }
 
@@ -219,14 +218,9 @@ bool starts_with_ci(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-std::string environment_setting(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
-
-Task open_page(const std::string& setting, std::string_view which) {
-    if (auto url = legal_page_address(setting)) return Task::open_url(*url);
-    log::warn(kLegalTarget, "No usable address is configured for the {}; nothing opened", which);
+Task open_page(const AppState& state, std::string_view path, std::string_view which) {
+    if (auto url = website_page(state.shell.website, path)) return Task::open_url(*url);
+    log::warn(kLegalTarget, "The web site setting is no web address; the {} is not opened", which);
     return Task::none();
 }
 
@@ -245,23 +239,27 @@ std::optional<std::string> legal_page_address(std::string_view setting) {
     return std::string(setting);
 }
 
-AppShellState::LegalPages legal_pages_from_environment() {
-    return {environment_setting("CORVANTA_EULA_URL"), environment_setting("CORVANTA_PRIVACY_URL"),
-            environment_setting("CORVANTA_TERMS_URL")};
+std::optional<std::string> website_page(std::string_view website, std::string_view path) {
+    while (website.ends_with('/')) website.remove_suffix(1);
+    return legal_page_address(std::string(website) + std::string(path));
+}
+
+std::string website_from_environment() {
+    const char* v = std::getenv("CORVANTA_WEBSITE_URL");
+    return v && *v ? std::string(v) : std::string(kDefaultWebsite);
 }
 
 Task handle_legal_action(AppState& state, LegalAction action) {
-    const auto& pages = state.shell.legal_pages;
     using L = LegalAction;
     return visit(
         [&](const auto& a) -> Task {
             using T = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<T, L::OpenEula>) {
-                return open_page(pages.eula, "licence agreement");
+                return open_page(state, "/eula", "licence agreement");
             } else if constexpr (std::is_same_v<T, L::OpenPrivacyPolicy>) {
-                return open_page(pages.privacy_policy, "privacy policy");
+                return open_page(state, "/privacy", "privacy policy");
             } else if constexpr (std::is_same_v<T, L::OpenTerms>) {
-                return open_page(pages.terms, "terms of service");
+                return open_page(state, "/terms", "terms of service");
             } else if constexpr (std::is_same_v<T, L::Decline>) {
                 log::info(kLegalTarget, "terms declined; closing");
                 track(state, "legal_declined", json::Value::object());

@@ -26,7 +26,7 @@ Category bar_category(Kind kind) {
 
 }  // namespace
 
-void rebuild_overlay_bars(AppState& state) {
+std::vector<ui::timeline::OverlayBarRow> overlay_bar_rows(const AppState& state) {
     std::vector<ui::timeline::OverlayBarRow> rows;
     const auto& elements = state.overlay_canvas.layout.elements;
     for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -43,7 +43,11 @@ void rebuild_overlay_bars(AppState& state) {
         row.selected = state.editor.selected_overlay == e.id;
         rows.push_back(std::move(row));
     }
-    state.editor.timeline_canvas.set_overlay_bars(std::move(rows));
+    return rows;
+}
+
+void rebuild_overlay_bars(AppState& state) {
+    state.editor.timeline_canvas.set_overlay_bars(overlay_bar_rows(state));
     state.editor.timeline_canvas.clear_cache();
 }
 

@@ -150,7 +150,6 @@ struct PlaybackRouter {
         if (value) seek_sequence(state, clamp_range(*value, 0, state.duration_seconds));
         return Task::none();
     }
-    Task operator()(const P::PlaybackTick&) { return controls::playback_tick(state); }
     Task operator()(const P::SetInPoint&) { return set_in_out(state, message, "Set In Point"), Task::none(); }
     Task operator()(const P::SetOutPoint&) { return set_in_out(state, message, "Set Out Point"), Task::none(); }
     Task operator()(const P::ClearInPoint&) { return set_in_out(state, message, "Clear In Point"), Task::none(); }

@@ -11,6 +11,7 @@
 #include "app/handlers/tilemap.h"
 #include "app/handlers/video_import.h"
 #include "app/player/media_probe.h"
+#include "app/player/player_flips.h"
 #include "core/log.h"
 #include "timeline/telemetry_time.h"
 #include "timeline/timeline.h"
@@ -100,11 +101,12 @@ namespace corvanta::app::handlers::overlay {
 std::optional<VideoPlayer> open_clip_player(AppState& state, const timeline::Clip& clip) {
     // A project opened before any import has no opener yet: the program's player serves it.
     if (!state.playback.open_player) state.playback.open_player = app::video_loading::default_player_opener();
+    const auto flips = player::player_flips(clip);
     auto opened = state.playback.open_player({.path = clip.path.string(),
                                               .rotation = clip.rotation,
                                               .software_decode = state.playback.software_decode,
-                                              .flip_horizontal = clip.flip_horizontal,
-                                              .flip_vertical = clip.flip_vertical});
+                                              .flip_horizontal = flips.horizontal,
+                                              .flip_vertical = flips.vertical});
     if (!opened) {
         log::warn(playback::kTarget, "could not open a player for {}: {}", clip.path.filename().string(), opened.error().message);
         project::record_decode_error(state, opened.error().message, clip.path);
@@ -331,7 +333,10 @@ void refresh_playhead_state(AppState& state, double position) { refresh_overlay_
 void mirror_open_players(AppState& state) {
     auto apply = [&](std::optional<VideoPlayer>& player, const std::optional<timeline::ClipId>& id) {
         if (!player || !id) return;
-        if (const auto* clip = state.find_clip(*id)) player->set_flip(clip->flip_horizontal, clip->flip_vertical);
+        if (const auto* clip = state.find_clip(*id)) {
+            const auto flips = player::player_flips(*clip);
+            player->set_flip(flips.horizontal, flips.vertical);
+        }
     };
     apply(state.playback.player, state.document.active_clip);
     apply(state.playback.next_player, state.playback.next_player_clip);

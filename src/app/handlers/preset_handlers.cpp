@@ -121,7 +121,7 @@ void duplicate(AppState& state, const std::string& id) {
     if (found != Lookup::Found) return;
     const bool built_in = compositor::layout::is_builtin_preset_id(id);
     const std::string unique = storage::unique_preset_name(built_in ? preset->name : preset->name + " Copy");
-    const LayoutPreset copy = preset->as_new_user_preset(unique);
+    const LayoutPreset copy = preset->copy_as(unique);
     if (!storage::store_user_preset(copy)) {
         error(state, "Failed to duplicate preset");
         return;
@@ -200,6 +200,18 @@ Task export_to(AppState& state, const std::string& id, Path path) {
     }
     info(state, quoted("Exported preset ", preset->name));
     return Task::none();
+}
+
+// A second press on the same row's menu lets it fade out; another row's menu takes its place.
+void toggle_menu(AppState& state, const std::string& id) {
+    auto& p = state.editor.presets;
+    if (p.open_menu == id) {
+        state.editor.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
+        p.open_menu.reset();
+        return;
+    }
+    p.open_menu = p.fading_menu = id;
+    state.editor.ui_animations.ease_to(kMenuKey, 1.0f, 0.0f);
 }
 
 }  // namespace
@@ -321,6 +333,25 @@ Task handle_preset_message(AppState& state, PresetMessage message) {
             } else if constexpr (std::is_same_v<T, M::ExportPathChosen>) {
                 auto* ep = &m;
                 if (ep->path) return export_to(state, ep->preset_id, std::move(*ep->path));
+            } else if constexpr (std::is_same_v<T, M::DescriptionChanged>) {
+                p.description_input = std::move(m.text);
+            } else if constexpr (std::is_same_v<T, M::ShowPanel>) {
+                relist(state);
+                state.editor.preset_follow_up = true;
+                close_library_drawer(state);
+                clear_menus(state);
+                p.pending_deletion.reset();
+            } else if constexpr (std::is_same_v<T, M::HidePanel>) {
+                state.editor.preset_follow_up = false;
+                clear_menus(state);
+                p.pending_deletion.reset();
+            } else if constexpr (std::is_same_v<T, M::ToggleOverflowMenu>) {
+                toggle_menu(state, m.preset_id);
+            } else if constexpr (std::is_same_v<T, M::CloseOverflowMenu>) {
+                if (p.open_menu) {
+                    state.editor.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
+                    p.open_menu.reset();
+                }
             } else {
                 static_assert(kNoArmFor<T>, "every preset message needs its arm");
             }

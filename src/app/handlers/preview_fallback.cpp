@@ -4,6 +4,7 @@
 
 #include "app/handlers/notices.h"
 #include "app/handlers/preview_events.h"
+#include "app/player/player_flips.h"
 #include "app/project_io/handler_calls.h"
 #include "app/video_analytics/video_properties.h"
 #include "core/log.h"
@@ -68,12 +69,13 @@ void handle_preview_render_failure(AppState& state, std::string error) {
     const timeline::Clip clip = *found;
     const bool to_software_renderer = decision == PreviewFallback::ReopenSoftware;
 
+    const auto flips = player::player_flips(clip);
     auto opened = state.playback.open_player({.path = clip.path.string(),
                                               .rotation = clip.rotation,
                                               .software_decode = true,
                                               .software_renderer = to_software_renderer,
-                                              .flip_horizontal = clip.flip_horizontal,
-                                              .flip_vertical = clip.flip_vertical});
+                                              .flip_horizontal = flips.horizontal,
+                                              .flip_vertical = flips.vertical});
     if (!opened) {
         reopen_failed(state, error, opened.error().message, clip.path, to_software_renderer);
         return;

@@ -44,6 +44,14 @@ namespace corvanta::app::handlers {
 // Hides the crash notice and shows "Diagnostic info copied to clipboard".
 void show_diagnostics_copied_notice(AppState& state);
 
+// The demo project's clip and ride, in the folder beside the program (CORVANTA_DEMO_DIR when set).
+inline constexpr const char* kDemoClipName = "demo_ride.mp4";
+inline constexpr const char* kDemoRideName = "demo_ride.gpx";
+[[nodiscard]] Path demo_media_folder();
+// Imports the demo clip and ride into the project and opens the editor; a notice when they are
+// missing. The answers of the probe and the parse are the returned task.
+Task load_demo_project(AppState& state);
+
 }  // namespace corvanta::app::handlers
 
 namespace corvanta::app::startup {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <system_error>
 
+#include "app/handlers/camera.h"
 #include "app/handlers/decode_errors.h"
 #include "app/handlers/export_start.h"
 #include "app/handlers/notices.h"
@@ -510,10 +511,12 @@ void new_project(AppState& state) {
     state.export_session.perf.reset();
 
     state.document.segments.clear();
+    state.document.animation_tracks = {};  // the closed project's animations leave with it
     state.document.segment_theme = compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern);
     state.segment_overlay = compositor::segment_overlay::state::make_state(state.document.segment_theme);
     state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);
     state.document.project_sport_type.reset();
+    camera::leave_project(state);
     state.editor.selected_overlay.reset();
     state.editor.selected_animation_clip.reset();
     state.editor.inspector_open_sections = state::default_inspector_section_sets();

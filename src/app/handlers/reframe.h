@@ -31,8 +31,9 @@ std::optional<timeline::CameraView> preview_view(const AppState& state, double s
 
 // What stitches the preview of the active clip from a frame of that size: nothing unless the clip
 // is a 360 recording with a prepared, usable rig and the frame holds its two square lenses side by
-// side (the player's picture of a recording). The view follows preview_view's rules; the media
-// time at the playhead is the time used while the frame has no position.
+// side (the player's picture of a recording). The view follows preview_view's rules and is mirrored
+// as the clip's flips say; the media time at the playhead is the time used while the frame has no
+// position.
 std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppState& state, std::uint32_t frame_width,
                                                                      std::uint32_t frame_height);
 

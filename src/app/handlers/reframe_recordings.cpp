@@ -8,6 +8,7 @@
 #include "app/handlers/notices.h"
 #include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
+#include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
 #include "app/steps/clip_steps.h"
 #include "app/tasks/reframe.h"
@@ -161,6 +162,8 @@ std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppSt
         source.preview_started = preview->began;
     }
     if (state.now) source.now = state.now;
+    source.mirror_horizontal = clip->flip_horizontal;
+    source.mirror_vertical = clip->flip_vertical;
     auto stitch = ::corvanta::video::preview360::PreviewStitchSource::create(std::move(source));
     if (!stitch) {
         // The picture stays unstitched (an unusable calibration would stitch it black). Views are
@@ -202,6 +205,8 @@ Task handle_recording_read(AppState& state, Path path, Recording360Outcome outco
         if (state.camera.failed_recordings.insert(path).second)
             handlers::notices::set_notice(state, "Couldn't read the 360 camera data in \"" + path.filename().string() + "\"",
                                           NoticeKind::Error);
+        state.editor.timeline_canvas.set_unreadable_recordings(state.camera.failed_recordings);
+        handlers::refresh_timeline_rows(state);  // its clips leave the camera lane
         return Task::none();
     }
     auto rig = std::get<SharedRecording360>(std::move(outcome));

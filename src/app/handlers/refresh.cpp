@@ -1,5 +1,7 @@
 #include "app/handlers/refresh.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "app/handlers/derived_profiles.h"
@@ -40,9 +42,22 @@ void set_in_out(AppState& state, double in, double out) {
     state.editor.timeline_canvas.set_export_range(in, out);
 }
 
+std::optional<compositor::overlay::ExportRangeStart> export_range_start(const AppState& state, double in_point) {
+    const auto* entry = effective_primary_entry(state);
+    if (!entry || !entry->track.start_time) return std::nullopt;
+    const auto sample = entry->track.sample_at(entry->track_time(playback::telemetry::telemetry_time_at(state, in_point)));
+    if (!sample || !sample->timestamp || !sample->distance_m) return std::nullopt;
+    // Counted as the readouts count a sample's elapsed time: whole milliseconds since the ride's start.
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(*sample->timestamp) -
+                    std::chrono::floor<std::chrono::milliseconds>(*entry->track.start_time);
+    return compositor::overlay::ExportRangeStart{std::max<std::int64_t>(ms.count(), 0) / 1000.0, *sample->distance_m};
+}
+
 void refresh_export_range(AppState& state) {
     const auto range = route_range_for_span(state, state.document.in_point, state.document.out_point);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
+    // The Exported Range scopes count from the In point's values, in the preview and the export.
+    state.overlay_canvas.set_export_range_start(range.valid ? export_range_start(state, state.document.in_point) : std::nullopt);
 }
 
 void refresh_timeline_rows(AppState& state) {
@@ -54,6 +69,14 @@ void refresh_timeline_rows(AppState& state) {
     // valid whatever the live manager does next.
     std::vector<ui::timeline::TelemetryTrackRow> rows;
     std::optional<double> telemetry_end;
+    // An older project's single track shows as its own row while no managed track does.
+    const auto& legacy = state.document.telemetry_track;
+    if (state.document.track_manager.entries.empty() && legacy) {
+        if (!tc.legacy_telemetry || !tc.legacy_telemetry->points.shares_with(legacy->points))
+            tc.set_legacy_telemetry(std::make_shared<const corvanta::telemetry::TelemetryTrack>(*legacy));
+    } else if (tc.legacy_telemetry) {
+        tc.set_legacy_telemetry(nullptr);
+    }
     if (!state.document.track_manager.entries.empty()) {
         const auto shared = undo::shared_tracks(state);
         for (std::size_t i = 0; i < shared->entries.size(); ++i) {

@@ -138,6 +138,20 @@ void give_second_piece_its_records(AppState& state, ClipId first) {
 
 }  // namespace
 
+void reorder_clip(AppState& state, ClipId clip, std::size_t index) {
+    undo::push_undo_snapshot(state, "Reorder Clips");
+    corvanta::timeline::operations::move_clip_to_index(state.document.timeline, clip, index);
+    follow_playhead(state);
+    refresh(state);
+}
+
+void move_clip(AppState& state, ClipId clip, double time) {
+    undo::push_undo_snapshot(state, "Move Clip");
+    corvanta::timeline::operations::move_clip_to_time(state.document.timeline, clip, time);
+    follow_playhead(state);
+    refresh(state);
+}
+
 void begin_clip_drag(AppState& state) {
     if (!state.lifecycle.continuous_edit_snapshot_taken) {
         undo::push_undo_snapshot(state, "Move Clip");

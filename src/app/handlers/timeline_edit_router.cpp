@@ -5,6 +5,7 @@
 #include "app/handlers/scrub.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/sync.h"
+#include "app/handlers/telemetry.h"
 #include "app/handlers/timeline.h"
 #include "app/handlers/timeline_edits.h"
 
@@ -28,6 +29,8 @@ struct Router {
 
     // ---- clips ----
     Task operator()(T::SplitAtPlayhead&) { return clips::split_clip_at_playhead(s), Task::none(); }
+    Task operator()(T::ReorderClip& m) { return clips::reorder_clip(s, m.clip, m.index), Task::none(); }
+    Task operator()(T::MoveClipToTime& m) { return clips::move_clip(s, m.clip, m.time), Task::none(); }
     // The drag's first move records the step; the drop applies it, as its own step when no move
     // came before it.
     Task operator()(T::ClipDragged&) { return clips::begin_clip_drag(s), Task::none(); }
@@ -65,6 +68,7 @@ struct Router {
     Task operator()(T::SelectClip& m) { return sidebar::select_video_clip(s, m.clip), Task::none(); }
     Task operator()(T::ToggleClipSelection& m) { return selection::toggle_clip_selection(s, m.clip), Task::none(); }
     Task operator()(T::SelectClipRange& m) { return selection::extend_clip_selection(s, m.clip), Task::none(); }
+    Task operator()(T::ClearClipSelection&) { return sidebar::clear_selection(s), Task::none(); }
 
     // ---- the context menu and sync ----
     Task operator()(T::ShowContextMenu& m) { return context_menu::show(s, std::move(m.entries), m.x, m.y), Task::none(); }
@@ -110,6 +114,11 @@ struct Router {
         return Task::none();
     }
     Task operator()(T::TrimTrack& m) { return telemetry_tracks::trim_track(s, m.track_id, m.start, m.end), Task::none(); }
+    Task operator()(T::ToggleTrack& m) {
+        closing_menu(s);
+        handlers::telemetry::tracks::set_track_enabled(s, m.track_id, m.enabled);
+        return Task::none();
+    }
 
     // ---- segment rows ----
     Task operator()(T::ToggleSegment& m) { return segments::toggle_segment_shown(s, m.marker), Task::none(); }

@@ -20,6 +20,9 @@ void refresh_clip_list(AppState& state, double duration, bool move_playhead = tr
 
 namespace corvanta::app::handlers::timeline::clips {
 
+// From the clip inspector: one place earlier or later, or to start at a time.
+void reorder_clip(AppState& state, ClipId clip, std::size_t index);
+void move_clip(AppState& state, ClipId clip, double time);
 void begin_clip_drag(AppState& state);
 void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, double time);
 void split_clip_at_playhead(AppState& state);

@@ -73,18 +73,22 @@ void change_offset(AppState& state, double seconds) {
                tc.total_duration());
 }
 
+// A move that leaves the range as it is (a handle pushed past the end) records no step.
 void trim_video(AppState& state, double start, double end) {
-    push_once_per_gesture(state, "Trim Video");
     auto& tc = state.editor.timeline_canvas;
     const auto [s, e] = clamp_range(start, end, tc.total_duration());
+    if (s == state.document.in_point && e == state.document.out_point) return;
+    push_once_per_gesture(state, "Trim Video");
     handlers::set_in_out(state, s, e);
     refresh_export_range(state);
 }
 
 void trim_telemetry(AppState& state, double start, double end) {
-    push_once_per_gesture(state, "Trim Telemetry");
     if (const auto d = bar_duration(state)) {
         const auto [s, e] = clamp_range(start, end, *d);
+        const auto& tc = state.editor.timeline_canvas;
+        if (s == tc.telemetry_trim_start && e == tc.telemetry_trim_end) return;
+        push_once_per_gesture(state, "Trim Telemetry");
         state.editor.timeline_canvas.set_telemetry_trim(s, e);
         // The project keeps the trim so that it is saved.
         state.document.telemetry_trim = {s, e};
@@ -162,22 +166,25 @@ void change_track_offset(AppState& state, TelemetryTrackId track, double seconds
 }
 
 void trim_track(AppState& state, TelemetryTrackId track, double start, double end) {
-    push_once_per_gesture(state, "Trim Track");
     auto& tc = state.editor.timeline_canvas;
     auto* row = find_row(state, track);
-    if (row) {
-        const auto [s, e] = clamp_range(start, end, row->duration);
+    const auto row_trim = row ? std::optional(clamp_range(start, end, row->duration)) : std::nullopt;
+    const auto d = is_primary(state, track) ? bar_duration(state) : std::nullopt;
+    const auto bar_trim = d ? std::optional(clamp_range(start, end, *d)) : std::nullopt;
+    // A move that trims nothing (the release repeats the trim) records no step.
+    const bool row_moves = row_trim && *row_trim != std::pair{row->trim_start, row->trim_end};
+    const bool bar_moves = bar_trim && *bar_trim != std::pair{tc.telemetry_trim_start, tc.telemetry_trim_end};
+    if (!row_moves && !bar_moves) return;
+    push_once_per_gesture(state, "Trim Track");
+    if (row_trim) {
+        const auto [s, e] = *row_trim;
         row->trim_start = s;
         row->trim_end = e;
         // Kept on the track itself, so saving and undo keep it too.
         if (auto* entry = entry_mut(state, track)) entry->trim = corvanta::telemetry::TrackTrim{s, e};
         tc.clear_cache();
     }
-    if (is_primary(state, track))
-        if (const auto d = bar_duration(state)) {
-            const auto [s, e] = clamp_range(start, end, *d);
-            tc.set_telemetry_trim(s, e);
-        }
+    if (bar_trim) tc.set_telemetry_trim(bar_trim->first, bar_trim->second);
 }
 
 }  // namespace telemetry_tracks

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/document/document_copy.h"
-#include "app/handlers/animation_tracks.h"
 #include "app/handlers/camera.h"
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/document_views.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry/primary_track.h"
@@ -192,7 +192,6 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
         c.track_sport = corvanta::telemetry::sport_byte(state.document.project_sport_type);
         c.activity_sport = c.track_sport;
     }
-    animation_tracks::rebuild_animation_rows(state);
     c.set_has_segments(!state.document.segments.empty());
 
     // Rebuilding the route and sparklines of a long ride is the dearest part of an undo: only when
@@ -202,13 +201,18 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
     refresh_overlay_canvas_at(state, state.playhead_time);
     c.invalidate();
 
-    // The user's range survives the undo, limited to what the restored timeline still covers.
+    // The user's range survives the undo, limited to what the restored timeline still covers; a
+    // range over the whole timeline spans the restored one, as a reopen of its save would.
     const double duration = timeline_duration(state);
     state.duration_seconds = duration;
     auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(duration);
-    const double in = std::fmax(0.0, std::fmin(s.undone.in_point, duration));
-    set_in_out(state, in, std::fmax(in, std::fmin(s.undone.out_point, duration)));
+    if (!saved_range(s.undone.in_point, s.undone.out_point, s.range_limit)) {
+        set_in_out(state, 0.0, duration);
+    } else {
+        const double in = std::fmax(0.0, std::fmin(s.undone.in_point, duration));
+        set_in_out(state, in, std::fmax(in, std::fmin(s.undone.out_point, duration)));
+    }
     refresh_timeline_rows(state);
     refresh_export_range(state);
 }
@@ -229,6 +233,7 @@ void step(AppState& state, const std::string& label, Step&& take) {
     if (!restored) return;
     if (restored->document) restore_with(state, *restored->document, before);
     camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
+    show_document(state);
 }
 
 }  // namespace

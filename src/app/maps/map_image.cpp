@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <stb/stb_image.h>
 
+#include "core/images/image_decode.h"
 #include "core/numeric.h"
 
 namespace corvanta::app::views::sync_modal::helpers {
@@ -72,18 +72,16 @@ std::optional<RgbaImage> map_pixels(const ComposedTileMap& map) {
         }
         return full;
     }
-    if (!map.png || map.png->empty() || map.png->size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
-    const auto* bytes = reinterpret_cast<const stbi_uc*>(map.png->data());
-    const int len = static_cast<int>(map.png->size());
-    int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(bytes, len, &w, &h, &n)) return std::nullopt;
-    if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > kMaxComposedMapSide ||
-        static_cast<std::uint32_t>(h) > kMaxComposedMapSide)
-        return std::nullopt;
-    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> px(stbi_load_from_memory(bytes, len, &w, &h, &n, 4), &stbi_image_free);
+    if (!map.png) return std::nullopt;
+    // Our own composition, so a PNG; anything else is not decoded.
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(map.png->data()), map.png->size());
+    const auto header = images::read_image_header(bytes, {images::ImageFormat::Png});
+    if (!header || header->width > kMaxComposedMapSide || header->height > kMaxComposedMapSide) return std::nullopt;
+    const auto px = images::decode_rgba(bytes, *header);
     if (!px) return std::nullopt;
+    const auto w = static_cast<std::int32_t>(header->width), h = static_cast<std::int32_t>(header->height);
     RgbaImage full(w, h);
-    std::copy(px.get(), px.get() + full.pixels.size(), full.pixels.begin());
+    std::copy(px->begin(), px->end(), full.pixels.begin());
     return full;
 }
 

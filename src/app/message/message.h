@@ -1,7 +1,7 @@
 #pragma once
 // The application's message type over its nested families, each in a header of its own (a file
 // that reads one family includes that header alone). Every variant is a small struct reachable as
-// Family::Variant (Message::Noop, PlaybackMessage::PlaybackTick, ...); a family is a tagged union
+// Family::Variant (Message::Noop, PlaybackMessage::VideoFrameTick, ...); a family is a tagged union
 // of them (variant_family.h), so index() is the declaration position.
 // The variants and their payloads are listed once, in the .inc tables beside this header.
 //
@@ -170,7 +170,7 @@ inline constexpr std::size_t variant_count = Family::alternatives::size;
 std::string_view variant_name(const Message& message);
 // "ToggleNPAverage": the name of the style edit a box holds.
 std::string_view style_edit_name(const StyleBox& box);
-// "Playback(PlaybackTick)" for a family variant, else the plain name (for logs).
+// "Playback(VideoFrameTick)" for a family variant, else the plain name (for logs).
 std::string describe(const Message& message);
 
 }  // namespace corvanta::app

@@ -101,10 +101,16 @@ std::string no_length_reason(const std::filesystem::path& path) {
     return quoted_name(path) + " has no length to play: it is a still image or an empty video, not a clip.";
 }
 
+std::string not_a_regular_file_reason(const std::filesystem::path& path) {
+    return quoted_name(path) + " is not a regular file (a pipe, a device or a folder), so the editor cannot read it as a video.";
+}
+
 std::optional<std::string> not_a_video_reason(const std::filesystem::path& path) {
-    // A file that is not there is the player's to report.
+    // A file that is not there is the player's to report; a pipe or a device is never opened.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(status)) return not_a_regular_file_reason(path);
     const auto probe = player::probe_clip(path);
     if (probe) return probe->duration > 0 ? std::nullopt : std::optional(no_length_reason(path));
     const std::string& error = probe.error().message;

@@ -45,6 +45,8 @@ void drop_probed_videos();
 // The reason a file plainly holds no video, as the user reads it: FFmpeg cannot read it or it has
 // no video track. None when it may play (an unknown frame rate or size is the player's to judge).
 [[nodiscard]] std::optional<std::string> not_a_video_reason(const std::filesystem::path& path);
+// The reason for a path that is there but is no regular file (a FIFO, a device, a folder).
+[[nodiscard]] std::string not_a_regular_file_reason(const std::filesystem::path& path);
 // The reason for a file the player opened with no length (a still image under a video's name).
 [[nodiscard]] std::string no_length_reason(const std::filesystem::path& path);
 // A player's failure as the notice shows it: libmpv's wrapper and error number stay in the log.

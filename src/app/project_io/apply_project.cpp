@@ -4,7 +4,9 @@
 #include <cmath>
 #include <sys/stat.h>
 
+#include "app/handlers/camera.h"
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/document_views.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
@@ -55,25 +57,44 @@ std::optional<Color> parse_hex_color(std::string_view text) {
 
 std::string file_name_text(const Path& file_name) { return utf8_lossy(file_name.native()); }
 
-std::string missing_clips_notice(std::span<const std::string> names) {
+namespace {
+
+// A notice naming one clip, two, or how many with the first: the three forms of its text.
+struct ClipNoticeTexts {
+    const char* one;   // {} the name
+    const char* two;   // {} {} the names
+    const char* many;  // {} the count, {} the first name, {} how many more
+};
+
+std::string clips_notice(std::span<const std::string> names, const ClipNoticeTexts& t) {
     switch (names.size()) {
         case 0: return {};
-        case 1:
-            return fmt::format(
-                "Couldn't find \u201c{}\u201d. If it's on a drive, connect it and open the project again. It stays in "
-                "the project.",
-                names[0]);
-        case 2:
-            return fmt::format(
-                "Couldn't find \u201c{}\u201d and \u201c{}\u201d. If they're on a drive, connect it and open the "
-                "project again. They stay in the project.",
-                names[0], names[1]);
-        default:
-            return fmt::format(
-                "Couldn't find {} clips (\u201c{}\u201d and {} more). If they're on a drive, connect it and open the "
-                "project again. They stay in the project.",
-                names.size(), names[0], names.size() - 1);
+        case 1: return fmt::format(fmt::runtime(t.one), names[0]);
+        case 2: return fmt::format(fmt::runtime(t.two), names[0], names[1]);
+        default: return fmt::format(fmt::runtime(t.many), names.size(), names[0], names.size() - 1);
     }
+}
+
+}  // namespace
+
+std::string not_regular_clips_notice(std::span<const std::string> names) {
+    return clips_notice(names,
+                        {"\u201c{}\u201d is not a regular file (a pipe, a device or a folder), so it cannot be played. It "
+                         "stays in the project.",
+                         "\u201c{}\u201d and \u201c{}\u201d are not regular files (pipes, devices or folders), so they "
+                         "cannot be played. They stay in the project.",
+                         "{} clips (\u201c{}\u201d and {} more) are not regular files (pipes, devices or folders), so they "
+                         "cannot be played. They stay in the project."});
+}
+
+std::string missing_clips_notice(std::span<const std::string> names) {
+    return clips_notice(names,
+                        {"Couldn't find \u201c{}\u201d. If it's on a drive, connect it and open the project again. It stays "
+                         "in the project.",
+                         "Couldn't find \u201c{}\u201d and \u201c{}\u201d. If they're on a drive, connect it and open "
+                         "the project again. They stay in the project.",
+                         "Couldn't find {} clips (\u201c{}\u201d and {} more). If they're on a drive, connect it and open "
+                         "the project again. They stay in the project."});
 }
 
 std::optional<std::string> file_url(const Path& path) {
@@ -157,6 +178,7 @@ void reset_project_state(AppState& state) {
     release_player_in_background(state.playback.retired_player);
     state.playback.next_player_clip.reset();
     state.document.active_clip.reset();
+    handlers::camera::leave_project(state);
     timeline::operations::clear_timeline(state.document.timeline);
     state.document.clip_metadata.clear();
     state.document.embedded_gps_tracks.clear();
@@ -366,11 +388,8 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
         store.next_track_id = std::max(store.next_track_id, track.id + 1);
         for (const auto& clip : track.clips) store.next_clip_id = std::max(store.next_clip_id, clip.id + 1);
     }
-    // Also when empty, so that the canvas drops the previous project's tracks.
-    state.overlay_canvas.set_animation_tracks(store.tracks);
 
-    const auto range = handlers::route_range_for_span(state, state.document.in_point, state.document.out_point);
-    state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
+    handlers::refresh_export_range(state);
     handlers::rebuild_route_map_paths(state);
     handlers::refresh_all_derived_profiles(state);
     handlers::refresh_kelvo_parameter_values(state);
@@ -397,11 +416,17 @@ std::string failed_tracks_notice(const std::vector<project::ProjectTelemetryTrac
 }
 
 void show_missing_notice(AppState& state) {
-    std::vector<std::string> names;
-    for (const auto& clip : state.document.kept_missing_clips) names.push_back(clip.filename);
-    std::string text = missing_clips_notice(names);
-    const std::string tracks = failed_tracks_notice(state.document.project_carry_over.failed_tracks);
-    if (!tracks.empty()) text = text.empty() ? tracks : text + " " + tracks;
+    // A clip whose path holds a pipe or a device is there: asking for its drive would mislead.
+    std::vector<std::string> missing, not_regular;
+    for (const auto& clip : state.document.kept_missing_clips) {
+        std::error_code ec;
+        const bool there = std::filesystem::exists(clip.path, ec) && !is_plain_file(clip.path);
+        (there ? not_regular : missing).push_back(clip.filename);
+    }
+    std::string text;
+    for (const std::string& part : {missing_clips_notice(missing), not_regular_clips_notice(not_regular),
+                                    failed_tracks_notice(state.document.project_carry_over.failed_tracks)})
+        if (!part.empty()) text = text.empty() ? part : text + " " + part;
     if (!text.empty()) handlers::notices::set_notice(state, std::move(text), NoticeKind::Warning);
 }
 
@@ -440,6 +465,7 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     restore_position(state, project);
     restore_animation_and_views(state, project);
     handlers::refresh_timeline_rows(state);
+    handlers::show_document(state);
     state.editor.timeline_canvas.request_fit();
     open_editor(state);
     // The clip after the first one is ready before the first play or scrub reaches it.

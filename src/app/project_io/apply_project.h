@@ -73,6 +73,8 @@ void fill_samples(project::Project& record, const SaveSamples& samples);
 [[nodiscard]] std::string file_name_text(const Path& file_name);
 // The warning about clips whose files are missing; empty for none.
 [[nodiscard]] std::string missing_clips_notice(std::span<const std::string> names);
+// The warning about clips whose paths hold no regular file (a pipe, a device); empty for none.
+[[nodiscard]] std::string not_regular_clips_notice(std::span<const std::string> names);
 // "file://" and the path with every byte outside the unreserved set and "/" percent-encoded;
 // none when the path is not absolute.
 [[nodiscard]] std::optional<std::string> file_url(const Path& path);

@@ -31,11 +31,9 @@ struct AppShellState {
     std::set<std::filesystem::path> existing_recent_projects;
     std::string changelog_address;  // "https://..." of the release history; anything else opens nothing
     std::string support_email;      // shown by the crash notice; empty leaves its line out
-    // The addresses of the three legal pages: settings with nothing built in; an empty or
-    // non-web address opens nothing.
-    struct LegalPages {
-        std::string eula, privacy_policy, terms;
-    } legal_pages;
+    // The makers' web site (scheme and host) that holds the terms pages and the licences page; a
+    // value that is no web address opens nothing.
+    std::string website;
 };
 
 }  // namespace corvanta::app

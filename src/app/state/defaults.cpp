@@ -119,7 +119,7 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.lifecycle.show_recovery_prompt = s.lifecycle.pending_autosave_recovery.has_value();
     s.lifecycle.show_crash_notice = crashed && !s.lifecycle.pending_autosave_recovery;
 
-    s.shell.legal_pages = handlers::legal::legal_pages_from_environment();
+    s.shell.website = handlers::legal::website_from_environment();
 
     s.export_session.analytics = start_analytics();
 

@@ -110,7 +110,6 @@ struct EditorViewState {
     bool keyboard_shortcuts_visible = false;
     bool show_about_dialog = false;
     bool athletes_expanded = false;
-    bool sidebar_option_flag = false;
     // The angular side gauge's two inline number editors.
     InlineNumberEditor neon_speed_editor, power_surge_editor;
     StyleEditState style_edit;
@@ -130,7 +129,6 @@ struct EditorViewState {
     std::optional<ListViewport> list_viewport;
     PresetLibraryState presets;
     bool settings_modal_open = false;
-    std::uint8_t segment_view = 0;
     std::optional<PendingClipRemoval> pending_clip_removal;
     bool timecode_editing = false;
     std::string timecode_input;

@@ -15,7 +15,7 @@ struct StyleEditState {
     tasks::SettleWindow<ElementId, std::chrono::steady_clock::time_point> effect_intensity_window;
     tasks::ColorChooser color_chooser;  // empty: zenity
     // The effect number inputs of the inspector, shown back in canonical digits once stored.
-    std::string wind_peak_text, stars_min_text, stars_peak_text, pixel_fire_min_text, pixel_fire_peak_text;
+    std::string flame_peak_text, wind_peak_text, stars_min_text, stars_peak_text, pixel_fire_min_text, pixel_fire_peak_text;
 };
 
 }  // namespace corvanta::app

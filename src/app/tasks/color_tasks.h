@@ -30,7 +30,7 @@ std::optional<ui::Color> picked_color(const std::optional<ui::Rgb8>& picked);
 // handler leaves the colour alone) with the captured context values.
 template <class M, class F>
 ui::Task<M> color_task(std::string title, std::string default_hex, F wrap, ColorChooser chooser = zenity_color_chooser()) {
-    return ui::Task<M>::perform_on_thread(
+    auto task = ui::Task<M>::perform_on_thread(
         [title = std::move(title), hex = std::move(default_hex), wrap = std::move(wrap), chooser = std::move(chooser)]() -> M {
             std::optional<ui::Rgb8> picked;
             try {
@@ -40,14 +40,15 @@ ui::Task<M> color_task(std::string title, std::string default_hex, F wrap, Color
             }
             return M(wrap(picked_color(picked)));
         });
+    return std::move(task).holding_window();  // a chooser of its own: the window waits for it
 }
 
 // Text form task: `wrap(std::string)` with "#RRGGBB". A cancel sends no message, so a text-form
 // colour is never reset by closing the chooser.
 template <class M, class F>
 ui::Task<M> color_text_task(std::string title, std::string default_hex, F wrap, ColorChooser chooser = zenity_color_chooser()) {
-    return ui::Task<M>::perform_on_thread([title = std::move(title), hex = std::move(default_hex), wrap = std::move(wrap),
-                                           chooser = std::move(chooser)]() -> std::optional<M> {
+    auto task = ui::Task<M>::perform_on_thread([title = std::move(title), hex = std::move(default_hex), wrap = std::move(wrap),
+                                                chooser = std::move(chooser)]() -> std::optional<M> {
         std::optional<ui::Rgb8> picked;
         try {
             picked = chooser(title, hex);
@@ -58,6 +59,7 @@ ui::Task<M> color_text_task(std::string title, std::string default_hex, F wrap, 
         if (!text) return std::nullopt;
         return M(wrap(std::move(*text)));
     });
+    return std::move(task).holding_window();  // a chooser of its own: the window waits for it
 }
 
 // Chooser captions that depend on a colour slot; nothing for a slot out of range.

@@ -69,6 +69,12 @@ DialogSpec import_telemetry_dialog() { return make("import_telemetry", DialogMod
 
 DialogSpec add_telemetry_track_dialog() { return make("add_telemetry_track", DialogMode::OpenOne, telemetry_filters()); }
 
+DialogSpec export_telemetry_diagnostics_dialog(bool merged) {
+    auto s = make("export_telemetry_diagnostics", DialogMode::Save, {{"Telemetry diagnostics", {"json"}}});
+    s.dialog.default_name = merged ? "telemetry-diagnostics-merged.json" : "telemetry-diagnostics.json";
+    return s;
+}
+
 DialogSpec export_telemetry_track_dialog(bool as_csv, const std::optional<std::string>& track_name,
                                          const std::optional<std::string>& track_source) {
     auto s = make("export_telemetry_track", DialogMode::Save,

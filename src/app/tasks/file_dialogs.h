@@ -40,6 +40,8 @@ std::vector<ui::FileFilter> telemetry_filters();
 DialogSpec import_video_dialog();
 DialogSpec import_telemetry_dialog();
 DialogSpec add_telemetry_track_dialog();
+// `merged`: the telemetry tracks have been merged.
+DialogSpec export_telemetry_diagnostics_dialog(bool merged);
 // `track_name` and `track_source`: of the current telemetry track, when there is one.
 DialogSpec export_telemetry_track_dialog(bool as_csv, const std::optional<std::string>& track_name,
                                          const std::optional<std::string>& track_source);
@@ -70,12 +72,13 @@ ui::Task<M> dialog_task(DialogSpec spec, F wrap, DialogRunner runner = zenity_ru
             return M(wrap(detail::first_path(std::move(paths))));
         }
     };
-    return ui::Task<M>::perform_on_thread(
+    auto task = ui::Task<M>::perform_on_thread(
         [spec = std::move(spec), answer, runner = std::move(runner)]() -> M {
             if (!spec.key.empty()) crash::add_breadcrumb("file_dialog", dialog_breadcrumb(spec.key));
             return answer(runner(spec.dialog));
         },
         [answer](const std::string&) -> M { return answer(std::nullopt); });
+    return std::move(task).holding_window();  // a chooser of its own: the window waits for it
 }
 
 }  // namespace corvanta::app::tasks

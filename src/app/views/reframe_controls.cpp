@@ -143,7 +143,10 @@ ui::Element controls(const AppState& state, const timeline::Clip& clip) {
     auto first = ui::row({done, hint(state, clip), steering_box(state)});
     first.spacing(8).align_y(ui::Align::Center).width(Length::fill());
     auto looking = hint_chip(text12("Looking: " + looking_label(state)));
-    auto second = ui::row({shot_chips(state), ui::horizontal_space(), looking, ui::space(Length::fixed(36), Length::shrink())});
+    // Back to Ahead where the playhead is: a Shot there goes, else the clip's own view is reset.
+    auto reset = hint_chip_row(ui::row({button("Reset view", camera(CM{CM::ResetView{}}), other_chip)}));
+    auto second = ui::row({shot_chips(state), ui::horizontal_space(), reset, ui::space(Length::fixed(4), Length::shrink()),
+                           looking, ui::space(Length::fixed(36), Length::shrink())});
     second.align_y(ui::Align::Center).width(Length::fill());
     auto col = ui::column({first, ui::space(Length::shrink(), Length::fill()), second});
     col.padding(8).width(Length::fill()).height(Length::fill());

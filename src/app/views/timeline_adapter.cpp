@@ -91,10 +91,10 @@ TimelineMessage to_timeline_message(ui::timeline::TimelineEvent event) {
                           [](ev::FitToWidth& e) -> M { return M::FitToWidth{e.width}; },
                           [](ev::SetScroll& e) -> M { return M::SetScroll{e.scroll}; },
                           [](ev::SetExportRange& e) -> M {
-                              return M::SetExportRange{e.start, e.end};
+                              return M::SetExportRange{e.start, e.end, e.starts};
                           },
                           [](ev::SetTelemetryTrim& e) -> M {
-                              return M::SetTelemetryTrim{e.start, e.end};
+                              return M::SetTelemetryTrim{e.start, e.end, e.starts};
                           },
                           [](ev::ClipDragged& e) -> M {
                               return M::ClipDragged{e.reorder, e.index, e.clip, e.start, e.ctrl};
@@ -141,7 +141,7 @@ TimelineMessage to_timeline_message(ui::timeline::TimelineEvent event) {
                               return M::SetTrackOffset{e.track, e.offset};
                           },
                           [](ev::TrimTrack& e) -> M {
-                              return M::TrimTrack{e.track, e.start, e.end};
+                              return M::TrimTrack{e.track, e.start, e.end, e.starts};
                           },
                           [](ev::SetGroupOffset& e) -> M {
                               return M::SetGroupOffset{e.group, e.offset};
@@ -168,6 +168,9 @@ std::optional<TimelineMessage> menu_entry_message(const ui::timeline::TimelineMe
                           [](const me::SyncToMap& e) -> std::optional<M> { return M::SyncClipToMap{e.clip}; },
                           [](const me::DeleteClip& e) -> std::optional<M> { return M::AskRemoveClip{e.clip}; },
                           [](const me::Camera& e) -> std::optional<M> { return to_camera_lane_message(e.action); },
+                          [](const me::ToggleTrack& e) -> std::optional<M> {
+                              return M::ToggleTrack{e.track, e.enable};
+                          },
                           [](const me::Separator&) -> std::optional<M> { return std::nullopt; },
                       },
                       entry.value);

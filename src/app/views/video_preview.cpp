@@ -133,11 +133,12 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
         mask.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.aspect_mask");
         layers.push_back(mask);
     }
-    if (state.editor.layout_editing || state.editor.animation_editing) {
-        auto interaction = ui::canvas(std::make_shared<ui::overlay_canvas::InteractionLayer>(canvas));
-        interaction.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.interaction");
-        layers.push_back(ui::map<overlay::CanvasMessageValue>(std::move(interaction), canvas_message));
-    }
+    // The interaction layer is always on top. Outside the edit modes it takes no input and only
+    // draws the animation clips on screen, as the export draws them.
+    const bool editing = state.editor.layout_editing || state.editor.animation_editing;
+    auto interaction = ui::canvas(std::make_shared<ui::overlay_canvas::InteractionLayer>(canvas));
+    interaction.width(ui::Length::fill()).height(ui::Length::fill()).id(editing ? "preview.interaction" : "preview.animations");
+    layers.push_back(ui::map<overlay::CanvasMessageValue>(std::move(interaction), canvas_message));
     return layers;
 }
 

@@ -1,5 +1,5 @@
-// The window: the welcome screen or the editor, at most one modal question above it, then the
-// window-wide layers (the toast on top).
+// The window: the welcome screen or the editor, the guided tour, at most one modal question above
+// them, then the window-wide layers (the toast on top).
 #include <functional>
 
 #include "app/app.h"
@@ -73,10 +73,11 @@ ui::Element view_root(const AppState& state) {
 
     std::vector<ui::Element> layers{body};
     if (auto menu = timeline_context_menu(state)) layers.push_back(std::move(*menu));
+    // The tour points at the window, never over a question: every dialog lies above its card.
+    layers.push_back(tour_layer(state));
     if (auto modal = modal_layer(state)) layers.push_back(std::move(*modal));
     if (auto update = update_dialog(state)) layers.push_back(std::move(*update));
     if (auto notes = whats_new(state)) layers.push_back(std::move(*notes));
-    layers.push_back(tour_layer(state));
     layers.push_back(about_dialog(state));
     if (auto chip = video::move_drag_chip(state)) layers.push_back(std::move(*chip));
     if (auto t = toast(state)) layers.push_back(std::move(*t));

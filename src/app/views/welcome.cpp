@@ -100,8 +100,14 @@ ui::Element cards(const AppState& state) {
         items.push_back(card(Icon::Recover, "Recover Unsaved Work", text.empty() ? "From a previous session" : text,
                              Message::Project{ProjectMessage::RecoverProject{}}, false, ui::ButtonStyleFn(bs::card)));
     }
+    // No footage at hand: a short clip and its ride show what the editor does.
+    auto demo = ui::button(look::label("No footage at hand? Open the demo project", 12, look::kSecondary));
+    demo.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(bs::edit_link)).id("welcome.demo");
+    demo.on_press(Message{Message::Project{ProjectMessage::LoadDemoProject{}}});
+    items.push_back(vgap(12));
+    items.push_back(demo);
     auto col = ui::column(std::move(items));
-    col.width(400);
+    col.width(400).align_x(ui::Align::Center);
     return col;
 }
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view kTarget = "corvanta::compositor::overlay::animation_rendering";
 constexpr float kEditOpacity = 0.7f;
+constexpr float kMinOpacity = 0.001f;  // fainter clips are not drawn
 
 std::uint8_t playback_code(project::LottiePlaybackMode mode) {
     switch (mode) {
@@ -111,6 +112,14 @@ float animation_clip_opacity(const project::AnimationClip& c, double t) {
     return b;
 }
 
+bool animation_clips_on_screen(const std::vector<project::AnimationTrack>& tracks, double t) {
+    return std::any_of(tracks.begin(), tracks.end(), [t](const project::AnimationTrack& track) {
+        return track.visible && std::any_of(track.clips.begin(), track.clips.end(), [t](const project::AnimationClip& c) {
+                   return c.is_visible_at(t) && animation_clip_opacity(c, t) >= kMinOpacity;
+               });
+    });
+}
+
 drawing::RectF animation_clip_square(const project::AnimationClip& c, const drawing::RectF& v) {
     const float a = c.size * v.w;
     return {v.x + c.position.x * v.w - a / 2, v.y + c.position.y * v.h - a / 2, a, a};
@@ -176,7 +185,7 @@ void OverlayCanvas::render_animation_clips(drawing::DrawTarget& frame, const dra
                 log::event(
                     log::Level::Debug, kTarget, "Animation clip opacity calculation",
                     {{"clip_id", clip.id}, {"current_time", t}, {"calculated_opacity", o}, {"base_opacity", clip.opacity}});
-            if (o >= 0.001f) draw_animation_clip(frame, video, clip, o, t, lottie_cache);
+            if (o >= kMinOpacity) draw_animation_clip(frame, video, clip, o, t, lottie_cache);
         }
     }
 }

@@ -11,6 +11,10 @@ namespace corvanta::compositor::overlay {
 // mirror fade-out before end, both inside the clip's own span (the fade-in wins where they meet).
 [[nodiscard]] float animation_clip_opacity(const project::AnimationClip& clip, double t);
 
+// Whether playback draws any clip of `tracks` at t: a clip of a visible track, t inside it and not
+// faded out.
+[[nodiscard]] bool animation_clips_on_screen(const std::vector<project::AnimationTrack>& tracks, double t);
+
 // The square of a clip on the video rectangle: side size x width, centred on its position.
 [[nodiscard]] drawing::RectF animation_clip_square(const project::AnimationClip& clip, const drawing::RectF& video);
 

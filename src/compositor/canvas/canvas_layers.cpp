@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "compositor/canvas/animation_clips.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "core/c_handle.h"
@@ -113,6 +114,11 @@ LayerResult draw_interaction_layer(const OverlayCanvas& canvas, const CanvasInte
             routines.draw_snap_guides(canvas, f, video, interaction);
     });
     return ok ? LayerResult::Drawn : LayerResult::Failed;
+}
+
+bool interaction_layer_blank(const OverlayCanvas& canvas) {
+    return !canvas.overlay_edit_mode && !canvas.animation_edit_mode &&
+           !animation_clips_on_screen(canvas.animation_tracks, canvas.current_time);
 }
 
 }  // namespace corvanta::compositor::overlay

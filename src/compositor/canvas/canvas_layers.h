@@ -34,5 +34,8 @@ LayerResult draw_aspect_mask_layer(const OverlayCanvas& canvas, const LayerTarge
 // Animation clips with chrome, selection decorations and guides, drawn afresh every time.
 LayerResult draw_interaction_layer(const OverlayCanvas& canvas, const CanvasInteractionState& interaction,
                                    const LayerTarget& target);
+// Whether the interaction layer draws nothing now: no edit mode is on and no animation clip shows
+// at the canvas's time.
+[[nodiscard]] bool interaction_layer_blank(const OverlayCanvas& canvas);
 
 }  // namespace corvanta::compositor::overlay

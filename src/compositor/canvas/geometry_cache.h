@@ -47,7 +47,6 @@ public:
     // Borrow flag: a clear while the cache is being drawn is a broken invariant.
     void begin_use();
     void end_use();
-    [[nodiscard]] bool in_use() const { return in_use_; }
 
 private:
     CacheGroup group_;

@@ -133,58 +133,8 @@ void OverlayCanvas::set_training_stress_value(float normalized_power, float aver
     caches.clear_all();
 }
 
-void OverlayCanvas::set_second_training_value(float normalized_power, float average_power, bool present) {
-    second_training_value = {normalized_power, average_power, present};
-    caches.clear_all();
-}
-
 void OverlayCanvas::set_training_stress_sample(std::optional<telemetry::TrainingStressReading> s) {
     training_samples[0] = s;
-    caches.clear_all();
-}
-void OverlayCanvas::set_training_sample_2(std::optional<telemetry::TrainingStressReading> s) {
-    training_samples[1] = s;
-    caches.clear_all();
-}
-void OverlayCanvas::set_training_sample_3(std::optional<telemetry::TrainingStressReading> s) {
-    training_samples[2] = s;
-    caches.clear_all();
-}
-void OverlayCanvas::set_training_sample_4(std::optional<telemetry::TrainingStressReading> s) {
-    training_samples[3] = s;
-    caches.clear_all();
-}
-void OverlayCanvas::set_training_sample_5(std::optional<telemetry::TrainingStressReading> s) {
-    training_samples[4] = s;
-    caches.clear_all();
-}
-void OverlayCanvas::set_training_sample_6(std::optional<telemetry::TrainingStressReading> s) {
-    training_samples[5] = s;
-    caches.clear_all();
-}
-
-void OverlayCanvas::set_wbal_sample(std::optional<telemetry::WbalReading> s) {
-    wbal_sample = s;
-    caches.clear_all();
-}
-void OverlayCanvas::set_zone_sample(std::optional<telemetry::ZoneReading> s) {
-    zone_sample = s;
-    caches.clear_all();
-}
-void OverlayCanvas::set_grade_sample(std::optional<telemetry::GradeReading> s) {
-    grade_sample = s;
-    caches.clear_all();
-}
-void OverlayCanvas::set_elevation_summary_sample(std::optional<telemetry::ElevationSummaryReading> s) {
-    elevation_summary_sample = s;
-    caches.clear_all();
-}
-void OverlayCanvas::set_section_stats(std::optional<telemetry::SectionStats> s) {
-    section_stats = s;
-    caches.clear_all();
-}
-void OverlayCanvas::set_pace_sample(std::optional<telemetry::PaceReading> s) {
-    pace_sample = s;
     caches.clear_all();
 }
 

@@ -205,19 +205,7 @@ public:
     void set_export_range_start(std::optional<ExportRangeStart> start);
     void set_has_segments(bool on);  // compares
     void set_training_stress_value(float normalized_power, float average_power, bool present);
-    void set_second_training_value(float normalized_power, float average_power, bool present);
     void set_training_stress_sample(std::optional<telemetry::TrainingStressReading> sample);
-    void set_training_sample_2(std::optional<telemetry::TrainingStressReading> sample);
-    void set_training_sample_3(std::optional<telemetry::TrainingStressReading> sample);
-    void set_training_sample_4(std::optional<telemetry::TrainingStressReading> sample);
-    void set_training_sample_5(std::optional<telemetry::TrainingStressReading> sample);
-    void set_training_sample_6(std::optional<telemetry::TrainingStressReading> sample);
-    void set_wbal_sample(std::optional<telemetry::WbalReading> sample);
-    void set_zone_sample(std::optional<telemetry::ZoneReading> sample);
-    void set_grade_sample(std::optional<telemetry::GradeReading> sample);
-    void set_elevation_summary_sample(std::optional<telemetry::ElevationSummaryReading> sample);
-    void set_section_stats(std::optional<telemetry::SectionStats> stats);
-    void set_pace_sample(std::optional<telemetry::PaceReading> sample);
     void set_splits(std::shared_ptr<const telemetry::SplitsProfile> splits);
     // Stores the state, refits the lap-times element and clears the caches.
     void set_lap_state(std::optional<telemetry::LapState> state);

@@ -554,18 +554,6 @@ void CairoFrame::clear() {
 
 bool CairoFrame::cleared() const { return impl_->cleared; }
 
-void CairoFrame::clear_rect(const RectF& r) {
-    impl_->cleared = false;
-    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) return;
-    cairo_t* cr = impl_->cr.get();
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    impl_->check();
-}
-
 void CairoFrame::set_device_scale(float scale) {
     if (!std::isfinite(scale) || scale <= 0) return;
     impl_->scale = scale;

@@ -65,8 +65,6 @@ public:
     void clear();
     // Nothing drawn since clear().
     [[nodiscard]] bool cleared() const;
-    // Pixels inside the rectangle (logical coordinates) transparent.
-    void clear_rect(const RectF& rect);
     // HiDPI: logical pixels times the scale are device pixels. Default 1.
     void set_device_scale(float scale);
     [[nodiscard]] float device_scale() const;

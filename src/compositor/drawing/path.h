@@ -65,9 +65,6 @@ public:
     PathBuilder& arc_to(PointF corner, PointF next, float radius);
     PathBuilder& close();
 
-    [[nodiscard]] bool has_current_point() const noexcept { return has_current_; }
-    [[nodiscard]] PointF current_point() const noexcept { return current_; }
-
     [[nodiscard]] Path build() &&;
     [[nodiscard]] Path build() const&;
 

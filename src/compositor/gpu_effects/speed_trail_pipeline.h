@@ -45,7 +45,6 @@ public:
     bool blit() const;
 
     [[nodiscard]] std::uint64_t recipe_renders() const { return renders_; }
-    [[nodiscard]] std::uint64_t history_resets() const { return resets_; }
     [[nodiscard]] std::optional<std::pair<std::uint32_t, std::uint32_t>> target_size() const;
 
 private:

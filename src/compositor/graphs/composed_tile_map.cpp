@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <stb/stb_image.h>
 
+#include "core/images/image_decode.h"
 #include "core/log.h"
 
 namespace corvanta::compositor::drawing::tilemap {
@@ -77,27 +77,21 @@ std::pair<double, double> TileMapProjection::pixel_to_lat_lon(double px, double 
 }
 
 Result<DecodedMap> decode_map_png(const std::string& png, std::uint32_t width, std::uint32_t height) {
-    static constexpr unsigned char k_signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (png.size() < sizeof k_signature || std::memcmp(png.data(), k_signature, sizeof k_signature) != 0)
-        return fail("not a PNG image");
-    if (png.size() > static_cast<std::size_t>(INT32_MAX)) return fail("PNG too large");
-    const auto* bytes = reinterpret_cast<const stbi_uc*>(png.data());
-    const int len = static_cast<int>(png.size());
-    int w = 0, h = 0, n = 0;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
     // The header is read first: a wrong or oversized picture is refused before any pixel memory.
-    if (!stbi_info_from_memory(bytes, len, &w, &h, &n)) return fail(stbi_failure_reason());
-    if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > kMaxComposedMapSide ||
-        static_cast<std::uint32_t>(h) > kMaxComposedMapSide)
+    auto header = images::read_image_header(bytes, {images::ImageFormat::Png});
+    if (!header) return tl::unexpected(header.error());
+    const auto [w, h] = std::pair{header->width, header->height};
+    if (w > kMaxComposedMapSide || h > kMaxComposedMapSide)
         return fail(fmt::format("picture of {} x {} exceeds {} x {}", w, h, kMaxComposedMapSide, kMaxComposedMapSide));
-    if (static_cast<std::uint32_t>(w) != width || static_cast<std::uint32_t>(h) != height)
-        return fail(fmt::format("picture of {} x {} where {} x {} was composed", w, h, width, height));
-    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> px(stbi_load_from_memory(bytes, len, &w, &h, &n, 4), &stbi_image_free);
-    if (!px) return fail(stbi_failure_reason());
+    if (w != width || h != height) return fail(fmt::format("picture of {} x {} where {} x {} was composed", w, h, width, height));
+    auto decoded = images::decode_rgba(bytes, *header);
+    if (!decoded) return tl::unexpected(decoded.error());
     DecodedMap out;
     out.width = width;
     out.height = height;
     out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
-    const stbi_uc* s = px.get();
+    const std::uint8_t* s = decoded->data();
     std::uint8_t* d = out.pixels.data();
     for (std::size_t i = 0, count = static_cast<std::size_t>(width) * height; i < count; ++i, s += 4, d += 4) {
         const unsigned a = s[3];

@@ -330,7 +330,6 @@ std::uint32_t rotation_quarter_turns(std::int32_t degrees) {
 }
 
 std::string_view entry_point_name(CompositeEntry e) { return entry_info(e).name; }
-std::string_view pipeline_label(CompositeEntry e) { return entry_info(e).label; }
 
 std::string shader_source(CompositeEntry e) {
     const auto& info = entry_info(e);

@@ -66,7 +66,6 @@ enum class CompositeEntry : std::uint8_t {
 inline constexpr std::size_t kCompositeEntryCount = 9;
 
 [[nodiscard]] std::string_view entry_point_name(CompositeEntry e);  // "yuv_to_rgba"
-[[nodiscard]] std::string_view pipeline_label(CompositeEntry e);    // "YUV to RGBA Pipeline"
 // The GLSL text of one entry point.
 [[nodiscard]] std::string shader_source(CompositeEntry e);
 

@@ -35,8 +35,6 @@ void set_row_length(GLenum pname, std::uint32_t pitch, std::size_t texel_bytes) 
 
 }  // namespace
 
-std::size_t bytes_per_texel(TexFormat format) { return info(format).bytes; }
-
 Result<Texture> Texture::create(std::uint32_t width, std::uint32_t height, TexFormat format, std::string_view label) {
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
@@ -112,11 +110,6 @@ void Texture::read_into(std::span<std::uint8_t> out) const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glGetTextureImage(id(), 0, fi.format, fi.type, static_cast<GLsizei>(out.size()), out.data());
-}
-
-void copy_texture(const Texture& src, const Texture& dst) {
-    glCopyImageSubData(src.id(), GL_TEXTURE_2D, 0, 0, 0, 0, dst.id(), GL_TEXTURE_2D, 0, 0, 0, 0,
-                       static_cast<GLsizei>(src.width()), static_cast<GLsizei>(src.height()), 1);
 }
 
 Result<Buffer> Buffer::create(std::size_t size, MapMode mode, std::string_view label) {

@@ -54,11 +54,6 @@ private:
     std::string label_;
 };
 
-[[nodiscard]] std::size_t bytes_per_texel(TexFormat format);
-
-// Copies all of `src` into `dst` (same size and format) on the GPU.
-void copy_texture(const Texture& src, const Texture& dst);
-
 enum class MapMode : std::uint8_t { None, Read, Write };
 
 // A buffer with immutable storage. Read and write staging buffers are mapped persistently and

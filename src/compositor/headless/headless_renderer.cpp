@@ -288,11 +288,6 @@ void HeadlessRenderer::set_rotation(std::int32_t degrees) {
     write_transform();
 }
 
-void HeadlessRenderer::set_tracks(std::vector<RiderTrack> tracks) {
-    frame_state_.tracks = std::move(tracks);
-    overlay_cache_key_.reset();
-}
-
 void HeadlessRenderer::set_frame_samples(std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> samples) {
     frame_state_.frame_samples = std::move(samples);
     overlay_cache_key_.reset();

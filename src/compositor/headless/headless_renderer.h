@@ -181,7 +181,6 @@ public:
     // The voxel-luxe scene colour for the CPU-blend path.
     [[nodiscard]] Status prepare_voxel_luxe_scene_color(const VideoPlanes& planes,
                                                         std::span<const layout::OverlayElement> elements, double timeline_time);
-    [[nodiscard]] bool scene_color_ready() const { return scene_color_ready_; }
 
     // ---- overlay-only read-backs ------------------------------------------------------------
     [[nodiscard]] Result<RgbaImage> render_frame_to_rgba(const FrameInputs& inputs);
@@ -195,12 +194,10 @@ public:
 
     // ---- inputs that outlive one frame --------------------------------------------------------
     void set_overlay_time_override(std::optional<double> seconds) { frame_state_.overlay_time_override = seconds; }
-    void set_tracks(std::vector<RiderTrack> tracks);
     void set_frame_samples(std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> samples);
     void set_frame_state(std::optional<TileMapComposite> state);
     // The animation-track clips drawn over the overlay, with the renderer's own Lottie cache.
     void set_animation_clips(std::vector<project::AnimationTrack> tracks, overlay::LottieCache cache);
-    [[nodiscard]] bool has_animation_clips() const { return !animation_tracks_.empty() && !lottie_cache_.empty(); }
     // Any Lottie player (animation clips or the segment celebration) draws from this renderer.
     [[nodiscard]] bool has_lottie_cache() const { return !lottie_cache_.empty(); }
     void set_rotation(std::int32_t degrees);

@@ -21,17 +21,9 @@
 
 namespace corvanta::compositor::headless {
 
-// One rider drawn on a multi-rider mini map.
-struct RiderTrack {
-    telemetry::TelemetryTrackId id;
-    drawing::Rgba colour;
-    double total_distance_m = 0.0;
-};
-
 // What the renderer keeps between frames for the drawing.
 struct OverlayFrameState {
     std::optional<double> overlay_time_override;
-    std::vector<RiderTrack> tracks;
     std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> frame_samples;
     std::optional<TileMapComposite> tile_state;
 };

@@ -271,10 +271,8 @@ KelvoOverlayList read_kelvo_overlays(json::Value value) {
             auto doc = definition ? dsl::read_value<dsl::OverlayDslDocument>(*definition)
                                   : json::ReadResult<dsl::OverlayDslDocument>(tl::unexpected(overlay.error()));
             reason = definition && !doc ? "its document does not read: " + doc.error().message : overlay.error().message;
-        } else if (is_blank(overlay->id))
-            reason = "blank id";
-        else if (!document_is_valid(overlay->definition))
-            reason = "its document does not validate";
+        } else if (!is_loadable_kelvo_overlay(*overlay))
+            reason = is_blank(overlay->id) ? "blank id" : "its document does not validate";
         else if (!reads_back(overlay->definition, member(v, "definition")))
             reason = "its document holds a number that cannot be saved";
         else if (!ids.insert(overlay->id).second)
@@ -332,9 +330,6 @@ KelvoClipList read_kelvo_timeline_clips(json::Value value) {
     return list;
 }
 
-void write_preset_source(json::Writer& w, const ProjectKelvoOverlayPresetSource& v) {
-    json::Codec<ProjectKelvoOverlayPresetSource>::write(w, v);
-}
 void write_kelvo_overlay(json::Writer& w, const ProjectKelvoOverlayConfig& v) {
     for (const auto& [name, value] : v.parameter_overrides)
         if (holds_non_finite(value))

@@ -80,7 +80,6 @@ void normalize_kelvo_overlay_value(json::Value& value);
 
 // ---- writing ------------------------------------------------------------------------------------
 
-void write_preset_source(json::Writer& w, const ProjectKelvoOverlayPresetSource& v);
 void write_kelvo_overlay(json::Writer& w, const ProjectKelvoOverlayConfig& v);
 void write_kelvo_timeline_clip(json::Writer& w, const ProjectKelvoTimelineClip& v);
 // The kept entries, then the set-aside values as they were read.

@@ -54,7 +54,4 @@ struct ProjectOverlayCodec {
 // no Kelvo overlays.
 [[nodiscard]] ProjectOverlay default_project_overlay();
 
-[[nodiscard]] inline bool read_project_overlay(json::Reader& r, ProjectOverlay& out) { return ProjectOverlayCodec::read(r, out); }
-inline void write_project_overlay(json::Writer& w, const ProjectOverlay& v) { ProjectOverlayCodec::write(w, v); }
-
 }  // namespace corvanta::project::overlay

@@ -19,7 +19,6 @@ struct ReadError {
 
     // "message at line L column C", or the bare message without a position.
     std::string to_string() const;
-    Error to_error() const { return Error(to_string()); }
     bool operator==(const ReadError&) const = default;
 };
 

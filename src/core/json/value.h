@@ -41,7 +41,6 @@ public:
     const_iterator begin() const;
     const_iterator end() const;
     const_iterator cbegin() const;
-    const_iterator cend() const;
     iterator begin();
     iterator end();
     const Member& operator[](std::size_t i) const;
@@ -151,7 +150,6 @@ inline bool ObjectMembers::empty() const { return items_.empty(); }
 inline ObjectMembers::const_iterator ObjectMembers::begin() const { return items_.begin(); }
 inline ObjectMembers::const_iterator ObjectMembers::end() const { return items_.end(); }
 inline ObjectMembers::const_iterator ObjectMembers::cbegin() const { return items_.cbegin(); }
-inline ObjectMembers::const_iterator ObjectMembers::cend() const { return items_.cend(); }
 inline ObjectMembers::iterator ObjectMembers::begin() { return drop_index(), items_.begin(); }
 inline ObjectMembers::iterator ObjectMembers::end() { return drop_index(), items_.end(); }
 inline const Member& ObjectMembers::operator[](std::size_t i) const { return items_[i]; }

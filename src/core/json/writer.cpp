@@ -272,12 +272,6 @@ void Writer::raw_value(std::string_view json_text) {
     append(json_text);
 }
 
-void Writer::set_error(std::string message) {
-    if (failed_) return;
-    failed_ = true;
-    error_ = std::move(message);
-}
-
 void Writer::raw_piece(std::string json_text) {
     if (tree_) {
         raw_value(json_text);

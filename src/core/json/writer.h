@@ -37,7 +37,6 @@ public:
         w.tree_ = true;
         return w;
     }
-    bool is_tree() const { return tree_; }
     // The tree built by a tree writer.
     Value take_tree();
 
@@ -84,7 +83,6 @@ public:
         std::function<Result<std::string>()> make;
     };
 
-    void set_error(std::string message);
     bool failed() const { return failed_; }
 
     // The document text, or the first write error (deferred elements made here, in order).

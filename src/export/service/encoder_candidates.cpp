@@ -146,15 +146,6 @@ EncoderList job_encoder_candidates(const ExportJob& job, std::uint32_t output_wi
     return list;
 }
 
-std::string_view pixel_format_name(EncoderPixelFormat format) {
-    switch (format) {
-        case EncoderPixelFormat::Yuv420p: return "yuv420p";
-        case EncoderPixelFormat::Nv12: return "nv12";
-        case EncoderPixelFormat::Yuv422p10le: return "yuv422p10le";
-    }
-    return "yuv420p";
-}
-
 EncoderPixelFormat encoder_pixel_format(std::string_view encoder_name, bool nv12_mitigation) {
     if (encoder_name.find("prores") != std::string_view::npos) return EncoderPixelFormat::Yuv422p10le;
     if (nv12_mitigation) return EncoderPixelFormat::Nv12;

@@ -34,7 +34,6 @@ using EncoderList = std::vector<std::string>;
                                                  double source_fps);
 
 enum class EncoderPixelFormat : std::uint8_t { Yuv420p, Nv12, Yuv422p10le };
-[[nodiscard]] std::string_view pixel_format_name(EncoderPixelFormat format);
 
 // Input pixel format of an SDR export with that encoder.
 [[nodiscard]] EncoderPixelFormat encoder_pixel_format(std::string_view encoder_name, bool nv12_mitigation);

@@ -156,8 +156,6 @@ void ExportService::cancel() {
 
 void ExportService::set_paused(bool paused) { pause_flag_->store(paused); }
 
-std::optional<ExportEvent> ExportService::try_recv_event() { return event_rx_.try_recv(); }
-
 std::vector<ExportEvent> ExportService::drain_events() {
     std::vector<ExportEvent> out;
     while (auto e = event_rx_.try_recv()) out.push_back(std::move(*e));

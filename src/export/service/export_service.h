@@ -42,8 +42,6 @@ public:
     // Pause and resume write the shared flag directly.
     void set_paused(bool paused);
 
-    // Non-blocking: the next pending event, in arrival order.
-    std::optional<ExportEvent> try_recv_event();
     // Every pending event (the user interface's 50 ms poll).
     std::vector<ExportEvent> drain_events();
 

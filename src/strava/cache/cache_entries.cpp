@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/log.h"
+#include "core/regular_file.h"
 #include "platform/files.h"
 
 namespace corvanta::strava::cache {
@@ -53,7 +54,9 @@ Lookup<T> load_entry(const std::filesystem::path& folder, std::int64_t id, const
         log::event(log::Level::Debug, kTarget, texts.miss, {{texts.id_field, id}});
         return {Outcome::Missing, std::nullopt};
     }
-    auto text = platform::read_file(path);
+    // A regular file of at most the cap: a FIFO or /dev/zero planted at an entry's name would
+    // block the reader or never end.
+    auto text = read_regular_file(path, kMaxEntryBytes);
     if (!text) {
         log::event(log::Level::Warn, kTarget, texts.read_failure, {{texts.id_field, id}, {"error", text.error().message}});
         return {Outcome::Unreadable, std::nullopt};
@@ -97,11 +100,6 @@ Status remove_entry(const std::filesystem::path& path) {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return fail(fmt::format("Failed to delete {}: {}", path.string(), std::strerror(errno)));
     return ok();
-}
-
-std::uint64_t unix_now_seconds() {
-    auto s = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return s > 0 ? static_cast<std::uint64_t>(s) : 0;
 }
 
 std::uint64_t entry_age_seconds(std::uint64_t now, std::uint64_t cached_at) { return now > cached_at ? now - cached_at : 0; }

@@ -2,6 +2,7 @@
 // Entries of the three Strava file caches ("segment-streams", "segment-efforts",
 // "activity-streams"): one JSON file per Strava id inside a cache folder.
 //
+// Only a regular file of at most kMaxEntryBytes is read as an entry; anything else is Unreadable.
 // Files are named only from the integer id ("<id>.json"), so no text from the service or a
 // project ever reaches a path. An entry that cannot be parsed, or that has expired, is deleted;
 // deletion removes the directory entry itself and never follows a symbolic link. Stores replace
@@ -17,6 +18,9 @@
 
 namespace corvanta::strava::cache {
 
+// The largest entry read: four times the largest answer the service may send (64 MiB), as the
+// cache writes what it kept of it indented.
+inline constexpr std::uint64_t kMaxEntryBytes = 256ull << 20;
 inline constexpr std::uint64_t kSegmentEffortsMaxAgeSeconds = 86'400;    // 24 hours
 inline constexpr std::uint64_t kActivityStreamsMaxAgeSeconds = 604'800;  // 7 days
 
@@ -27,8 +31,6 @@ inline constexpr std::uint64_t kActivityStreamsMaxAgeSeconds = 604'800;  // 7 da
 // Removes the entry at path; a symbolic link there is removed, not what it points to.
 Status remove_entry(const std::filesystem::path& path);
 
-// Whole seconds since 1970-01-01 UTC; 0 when the clock stands before 1970.
-[[nodiscard]] std::uint64_t unix_now_seconds();
 // now - cached_at, 0 when the entry claims a later time.
 [[nodiscard]] std::uint64_t entry_age_seconds(std::uint64_t now, std::uint64_t cached_at);
 // An entry exactly max_age old is still fresh.

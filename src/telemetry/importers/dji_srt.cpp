@@ -151,8 +151,13 @@ std::optional<unsigned> field(std::string_view s, std::size_t& i, std::size_t mo
 }
 
 // The sub-second part written after a date: ".456" (a decimal fraction) or ",456" (milliseconds),
-// optionally followed by ",789" (microseconds). Nanoseconds, or none when nothing follows.
-std::optional<std::int64_t> date_fraction(std::string_view rest) {
+// optionally followed by ",789" (microseconds): nanoseconds and the characters it takes, or none
+// when nothing follows.
+struct Fraction {
+    std::int64_t nanos = 0;
+    std::size_t length = 0;
+};
+std::optional<Fraction> date_fraction(std::string_view rest) {
     if (rest.size() < 2 || (rest[0] != '.' && rest[0] != ',') || !is_digit(rest[1])) return std::nullopt;
     std::size_t n = 1;
     std::int64_t nanos = 0, scale = 100'000'000;
@@ -160,10 +165,14 @@ std::optional<std::int64_t> date_fraction(std::string_view rest) {
         if (scale > 0) nanos += (rest[n] - '0') * scale;
     // DJI writes "45,123,456": milliseconds, then microseconds.
     if (rest[0] == ',' && n == 4 && rest.size() >= 8 && rest[4] == ',' && is_digit(rest[5]) && is_digit(rest[6]) &&
-        is_digit(rest[7]))
+        is_digit(rest[7])) {
         nanos += ((rest[5] - '0') * 100 + (rest[6] - '0') * 10 + (rest[7] - '0')) * 1000;
-    return nanos;
+        n = 8;
+    }
+    return Fraction{nanos, n};
 }
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 struct Absolute {
     UtcTime time;
@@ -209,7 +218,10 @@ DateLine date_at(std::string_view text) {
     const auto t = tt::from_parts(tt::days_from_civil(*y, *mo, *da) * 86400 + *h * 3600 + *mi * 60 + *se, 0);
     if (!t) return out;
     Absolute a{*t, false};
-    if (const auto f = date_fraction(text.substr(i))) a.time += std::chrono::nanoseconds(*f), a.has_fraction = true;
+    if (const auto f = date_fraction(text.substr(i)))
+        a.time += std::chrono::nanoseconds(f->nanos), a.has_fraction = true, i += f->length;
+    // A letter glued to the seconds ("10:20:3x.500") leaves the date half read: none.
+    if (i < text.size() && (is_letter(text[i]) || is_digit(text[i]))) return out;
     out.date = a;
     return out;
 }

@@ -26,8 +26,11 @@ struct CueTimes {
 };
 
 // Blocks with a cue take cue + one offset, the one most dates agree with (a whole-second date
-// bounds it to the second it names, so the seconds' tick-overs bound it to a frame). Dates that
-// jump away from it are logged and move no frame. Blocks without a cue keep their date.
+// bounds it to the second it names, so the seconds' tick-overs bound it to a frame), or, where no
+// two dates agree, the first date's. A stretch of dates that jumps away from it and holds steady
+// for ten seconds anchors its own frames where it stands; a shorter one is logged and moves no
+// frame. A date half read is none. Blocks without a cue keep their date; a second apart by their
+// dates, they follow the second their neighbours' dates agree on.
 [[nodiscard]] CueTimes cue_times(const std::vector<CueClock>& blocks);
 
 }  // namespace corvanta::video::embedded_gps::dji_srt

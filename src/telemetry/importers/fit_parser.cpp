@@ -528,8 +528,6 @@ void ActivityBuilder::push_record(RecordRow& row) {
     fill_point(row, p);
     if (points_.size() > 1) {
         const TelemetryPoint& previous = points_[points_.size() - 2];
-        // The grade from elevation, where the record has none, while the previous point is at hand.
-        if (!p.gradient_pct) fill_gradient_between(previous, p);
         if (p.timestamp && (!previous.timestamp || *p.timestamp < *previous.timestamp)) in_time_order_ = false;
         // `finish` runs the track's own pass instead whenever the points change after this.
         motion_.step(previous, p, points_.front().timestamp.has_value());
@@ -622,6 +620,8 @@ ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path
                    {{"damage", *warning}, {"points", points_.size()}});
     }
     if (points_.empty()) return import_fail(TelemetryImportError::no_data_found());
+    // The grade from elevation where a record has none, over the points kept.
+    fill_gradient_from_elevation(points_, true);
     const bool any_speed =
         any_speed_ && (dropped == 0 || std::any_of(points_.begin(), points_.end(),
                                                    [](const TelemetryPoint& p) { return p.speed_mps.has_value(); }));

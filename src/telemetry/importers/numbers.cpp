@@ -150,7 +150,6 @@ tl::expected<T, std::string> parse_unsigned(std::string_view s) {
 
 tl::expected<std::uint16_t, std::string> parse_u16(std::string_view s) { return parse_unsigned<std::uint16_t>(s); }
 tl::expected<std::uint32_t, std::string> parse_u32(std::string_view s) { return parse_unsigned<std::uint32_t>(s); }
-tl::expected<std::uint64_t, std::string> parse_u64(std::string_view s) { return parse_unsigned<std::uint64_t>(s); }
 
 void append_shortest(std::string& out, double v) {
     if (std::isnan(v)) {

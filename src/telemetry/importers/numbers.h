@@ -20,7 +20,6 @@ inline constexpr std::string_view kEmpty = "cannot parse integer from empty stri
 // "number too large to fit in target type", "cannot parse integer from empty string".
 [[nodiscard]] tl::expected<std::uint16_t, std::string> parse_u16(std::string_view s);
 [[nodiscard]] tl::expected<std::uint32_t, std::string> parse_u32(std::string_view s);
-[[nodiscard]] tl::expected<std::uint64_t, std::string> parse_u64(std::string_view s);
 
 // Shortest text that reads back to the same double, never in exponent notation (5.0 -> "5").
 [[nodiscard]] std::string shortest(double v);

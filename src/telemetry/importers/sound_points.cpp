@@ -34,6 +34,8 @@ bool is_sound_point(const TelemetryPoint& p) noexcept {
     return true;
 }
 
+bool is_ride_time(double unix_seconds) noexcept { return std::fabs(unix_seconds) < 9.2e9; }
+
 std::optional<std::string> dropped_points_warning(std::size_t dropped) {
     if (dropped == 0) return std::nullopt;
     return fmt::format("{} point{} left out: values that are not numbers or positions off the globe", dropped,

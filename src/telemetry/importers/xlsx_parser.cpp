@@ -104,7 +104,8 @@ ImportResult<TelemetryTrack> track_from_range(const spreadsheet::Range& range, c
         TelemetryPoint p;
         p.speed_mps = number_at(row, columns->speed);
         if (columns->distance) p.distance_m = number_at(row, columns->distance);
-        if (!std::isfinite(*time + offset) || !is_sound_point(p)) {
+        const bool ride_speed = !p.speed_mps || std::fabs(*p.speed_mps) <= kMaxRideSpeedMps;
+        if (!is_ride_time(*time + offset) || !ride_speed || !is_sound_point(p)) {
             ++dropped;
             continue;
         }

@@ -70,6 +70,69 @@ std::string decode_entities(std::string_view s) {
 
 std::string event_text(const Event& e) { return e.kind == EventKind::Cdata ? std::string(e.raw) : decode_entities(e.raw); }
 
+bool is_blank(std::string_view raw) noexcept { return raw.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+std::string attribute_value(std::string_view raw) {
+    std::string spaced;
+    spaced.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;  // one space for a line end
+        spaced += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+    }
+    return decode_entities(spaced);
+}
+
+std::optional<std::string> attribute(const Event& e, std::string_view name) {
+    std::optional<std::string> out;
+    for_each_attribute(e.attributes, [&](std::string_view n, std::string_view raw) {
+        if (!out && n == name) out = attribute_value(raw);
+    });
+    return out;
+}
+
+std::string text_value(const Event& e) {
+    if (e.kind == EventKind::Cdata) return std::string(e.raw);
+    if (e.raw.find('\r') == std::string_view::npos) return decode_entities(e.raw);
+    std::string lines;
+    lines.reserve(e.raw.size());
+    for (std::size_t i = 0; i < e.raw.size(); ++i) {
+        if (e.raw[i] != '\r') {
+            lines += e.raw[i];
+        } else {
+            lines += '\n';
+            if (i + 1 < e.raw.size() && e.raw[i + 1] == '\n') ++i;
+        }
+    }
+    return decode_entities(lines);
+}
+
+std::uint32_t unsigned_value(std::string_view s) noexcept {
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+    if (i < s.size() && s[i] == '-') return 0;
+    if (i < s.size() && s[i] == '+') ++i;
+    int base = 10;
+    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    std::uint64_t v = 0;
+    for (; i < s.size(); ++i) {
+        int d = -1;
+        if (s[i] >= '0' && s[i] <= '9')
+            d = s[i] - '0';
+        else if (base == 16 && s[i] >= 'a' && s[i] <= 'f')
+            d = s[i] - 'a' + 10;
+        else if (base == 16 && s[i] >= 'A' && s[i] <= 'F')
+            d = s[i] - 'A' + 10;
+        if (d < 0) break;
+        v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        if (v > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+    }
+    return static_cast<std::uint32_t>(v);
+}
+
 Event EventReader::next() {
     while (pos_ < xml_.size()) {
         if (xml_[pos_] != '<') {
@@ -154,6 +217,7 @@ Event EventReader::next() {
         if (n == 0) continue;
         e.name = tag.substr(0, n);
         e.kind = !tag.empty() && tag.back() == '/' ? EventKind::Empty : EventKind::Start;
+        e.attributes = tag.substr(n, tag.size() - n - (e.kind == EventKind::Empty ? 1 : 0));
         return e;
     }
     pos_ = xml_.size();

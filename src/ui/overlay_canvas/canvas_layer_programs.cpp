@@ -126,6 +126,11 @@ bool CanvasRunLayer::draws_like(const ui::CanvasProgram& shown) const {
     return it != runs.end() && it->second.filled();
 }
 
+bool InteractionLayer::draws_like(const ui::CanvasProgram& shown) const {
+    const auto* other = same_layer<InteractionLayer>(shown);
+    return other && other->canvas_ == canvas_ && other->blank_ && blank_;
+}
+
 bool AspectMaskLayer::draws_like(const ui::CanvasProgram& shown) const {
     const auto* other = same_layer<AspectMaskLayer>(shown);
     return other && other->canvas_ == canvas_ && canvas_->caches.top_layer.filled();

@@ -57,20 +57,25 @@ private:
     const OverlayCanvas* canvas_;
 };
 
-// Animation clips with chrome, selection decorations and guides, drawn every time.
+// Animation clips with chrome, selection decorations and guides, drawn every time. Outside the
+// edit modes it takes no input and draws the clips on screen, as the export does.
 // Its events answer with CanvasMessageValue messages, which the view maps onto its own.
 class InteractionLayer final : public ui::CanvasProgram {
 public:
-    explicit InteractionLayer(const OverlayCanvas& canvas) : canvas_(&canvas) {}
+    explicit InteractionLayer(const OverlayCanvas& canvas) : canvas_(&canvas), blank_(interaction_layer_blank(canvas)) {}
     std::any create_state() const override { return CanvasInteractionState{}; }
     ui::CanvasResponse on_event(std::any& state, const ui::InputEvent& event, ui::Size bounds,
                                 std::optional<ui::Point> cursor) const override;
     ui::CursorShape cursor(const std::any& state, ui::Size bounds, std::optional<ui::Point> cursor) const override;
     void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
               const ui::Theme& theme) const override;
+    // Two layers built while nothing was to be drawn paint the same nothing: a project without
+    // a sticker on screen costs no redraw.
+    bool draws_like(const ui::CanvasProgram& shown) const override;
 
 private:
     const OverlayCanvas* canvas_;
+    bool blank_;  // nothing to draw when the view was built
 };
 
 // A window event handed to the canvas, and the pointer shape, for the layers that take input.

@@ -9,7 +9,7 @@ ViewHarness::ViewHarness(Element root, Size window, float default_text_size)
     layout(root_.node(), window_, {text_, default_text_size_});
     visit(root_.node(), [&](Node& n) {
         if (n.kind == Kind::TextInput) {
-            auto& e = store_.get(n.path).edit;
+            auto& e = store_.get(n).edit;
             e.buffer = e.last_value = n.value;
             e.cursor = e.anchor = n.value.size();
             e.initialised = true;

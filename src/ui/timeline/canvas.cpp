@@ -160,8 +160,18 @@ std::vector<TimelineClipRow> video_clip_rows(const std::vector<corvanta::timelin
 void TimelineCanvas::set_clips(const std::vector<corvanta::timeline::Clip>& clips,
                                const std::map<ClipId, corvanta::timeline::SyncConfidence>* confidence) {
     clip_rows = video_clip_rows(clips, confidence);
-    const bool any_360 = std::any_of(clips.begin(), clips.end(), [](const auto& c) { return c.reframe.has_value(); });
+    shotless_clips.clear();
+    bool any_360 = false;
+    for (const auto& c : clips) {
+        if (!c.reframe) continue;
+        if (unreadable_recordings.count(c.reframe->original))
+            shotless_clips.insert(c.id);
+        else
+            any_360 = true;
+    }
     auto lane = corvanta::timeline::camera::build_camera_lane_rows(clips);
+    std::erase_if(lane.shots, [&](const auto& r) { return shotless_clips.count(r.shot_key.clip) > 0; });
+    std::erase_if(lane.clips, [&](const auto& r) { return unreadable_recordings.count(r.reframe.original) > 0; });
     camera_shots = std::move(lane.shots);
     camera_clips = std::move(lane.clips);
     has_camera_lane = any_360;
@@ -295,6 +305,10 @@ void TimelineCanvas::set_pending_shot(std::optional<PendingShotPreview> preview)
 void TimelineCanvas::set_pending_animation_drop(std::optional<AnimationDropPreview> drop) {
     pending_animation_drop = std::move(drop);
     cache.clear();
+}
+
+void TimelineCanvas::set_unreadable_recordings(std::set<std::filesystem::path> recordings) {
+    unreadable_recordings = std::move(recordings);
 }
 
 void TimelineCanvas::set_saved_move_names(std::vector<std::string> names) {

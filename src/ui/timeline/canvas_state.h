@@ -19,8 +19,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -163,6 +165,9 @@ public:
     void set_pending_shot(std::optional<PendingShotPreview> preview);
     void set_pending_animation_drop(std::optional<AnimationDropPreview> drop);
     void set_saved_move_names(std::vector<std::string> names);
+    // Recordings whose 360 data could not be read: their clips take no Shots, so the camera lane
+    // neither shows them nor offers Shots over them. Takes effect with the next set_clips.
+    void set_unreadable_recordings(std::set<std::filesystem::path> recordings);
     void set_shot_clipboard(bool has_copied_shot);
     void set_playhead_centiseconds(bool on);
     void clear_cache() const { cache.clear(); }
@@ -208,6 +213,8 @@ public:
     [[nodiscard]] std::vector<TimelineMenuEntry> shot_menu(ShotRef shot, double time) const;
     [[nodiscard]] std::vector<TimelineMenuEntry> stop_menu(ShotRef shot, std::size_t stop) const;
     [[nodiscard]] std::vector<TimelineMenuEntry> add_shot_menu(double time) const;
+    // A telemetry track row's menu: switch the track off, or on again.
+    [[nodiscard]] std::vector<TimelineMenuEntry> track_menu(std::size_t row) const;
 
     // ---- the record ----
     std::optional<double> telemetry_duration;
@@ -219,6 +226,8 @@ public:
     std::vector<TelemetryTrackRow> telemetry_tracks;
     std::vector<CameraShotRow> camera_shots;
     std::vector<CameraClipRow> camera_clips;
+    std::set<std::filesystem::path> unreadable_recordings;
+    std::set<ClipId> shotless_clips;  // 360 clips of those recordings
     std::optional<std::pair<ShotRef, std::optional<std::size_t>>> selected_shot;
     std::optional<ShotKey> selected_key;
     std::vector<SegmentRow> segments;

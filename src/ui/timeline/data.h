@@ -39,6 +39,7 @@ struct TimelineClipRow {
     double gap_before = 0;
     std::optional<TrackId> telemetry_sync_track_id;
     std::optional<corvanta::timeline::SyncConfidence> sync_confidence;
+    bool operator==(const TimelineClipRow&) const = default;
 };
 
 // One video row item per clip, in order; the confidence comes from `confidence` when given.
@@ -86,6 +87,7 @@ struct OverlayBarRow {
     float fade_in = 0, fade_out = 0;
     bool selected = false;
     OverlayBarCategory category = OverlayBarCategory::Other;
+    bool operator==(const OverlayBarRow&) const = default;
 };
 
 struct AnimationClipRow {
@@ -94,6 +96,7 @@ struct AnimationClipRow {
     double start = 0, end = 0;
     float fade_in = 0, fade_out = 0;
     bool selected = false;
+    bool operator==(const AnimationClipRow&) const = default;
 };
 
 struct AnimationTrackRow {
@@ -102,6 +105,7 @@ struct AnimationTrackRow {
     std::uint64_t id = 0;
     Rgba colour{0.8f, 0.3f, 0.8f, 1};
     bool locked = false;  // clicks select, drags do nothing
+    bool operator==(const AnimationTrackRow&) const = default;
 };
 
 struct SwitchpointMarker {

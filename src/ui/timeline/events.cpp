@@ -2,6 +2,7 @@
 // and each gesture answers with the message the application turns into an edit.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/log.h"
 #include "core/numeric.h"
@@ -168,7 +169,11 @@ struct Step {
     std::optional<Action> press_camera(const hit::CameraLaneTarget& t, float x, float y) {
         using Kind = hit::CameraLaneTarget::Kind;
         switch (t.kind) {
-            case Kind::AddShotButton: return send(event::ShowContextMenu{c.add_shot_menu(c.position), x, y});
+            case Kind::AddShotButton: {
+                auto entries = c.add_shot_menu(c.position);
+                if (entries.empty()) return consumed();
+                return send(event::ShowContextMenu{std::move(entries), x, y});
+            }
             case Kind::DeleteShotButton: return camera(camera_event::DeleteShot{t.shot.clip, t.shot.index});
             case Kind::ShotKey:
             case Kind::GraphKey: {
@@ -245,8 +250,10 @@ struct Step {
                 entries = c.shot_menu(t->shot, c.time_at(x));
         } else if (x >= content_origin && y >= 32 && y < 64) {
             if (auto h = hit::clip(c, x, y)) entries = c.clip_menu(h->clip);
+        } else if (auto t = hit::track_body(c, x, y)) {
+            entries = c.track_menu(t->row);
         }
-        if (!entries) return std::nullopt;
+        if (!entries || entries->empty()) return std::nullopt;
         return send(event::ShowContextMenu{std::move(*entries), x, y});
     }
 
@@ -305,10 +312,20 @@ struct Step {
     }
 
     std::optional<Action> move_range(float x) {
-        const RangeHandleDrag& d = *in.range_drag;
+        RangeHandleDrag& d = *in.range_drag;
         const double t = snapped_edge(dt(x) + d.time_at_press, SnapKind::Video);
-        if (d.side == Side::Start) return send(event::SetExportRange{clamp_time(t, 0, c.export_end - 0.1), c.export_end});
-        return send(event::SetExportRange{c.export_start, clamp_time(t, c.export_start + 0.1, c.video_duration)});
+        return send(export_range_to(t, d.side, first_move(d)));
+    }
+
+    // Whether this is the drag's first move; later ones are not.
+    template <class Drag>
+    static bool first_move(Drag& d) {
+        return !std::exchange(d.moved, true);
+    }
+
+    event::SetExportRange export_range_to(double t, Side side, bool starts) const {
+        if (side == Side::Start) return {clamp_time(t, 0, c.export_end - 0.1), c.export_end, starts};
+        return {c.export_start, clamp_time(t, c.export_start + 0.1, c.video_duration), starts};
     }
 
     std::optional<Action> move_scrub(float x) {
@@ -408,25 +425,25 @@ struct Step {
                 in.snap_indicator = 0.0;
             }
         }
+        const bool starts = first_move(d);
         if (d.handle.side == Side::Start)
-            return send(event::TrimTrack{d.track, clamp_time(t, 0, row->trim_end - 0.1), row->trim_end});
-        return send(event::TrimTrack{d.track, row->trim_start, clamp_time(t, row->trim_start + 0.1, row->duration)});
+            return send(event::TrimTrack{d.track, clamp_time(t, 0, row->trim_end - 0.1), row->trim_end, starts});
+        return send(event::TrimTrack{d.track, row->trim_start, clamp_time(t, row->trim_start + 0.1, row->duration), starts});
     }
 
     std::optional<Action> move_trim(float x) {
-        const TrimDrag& d = *in.trim_drag;
+        TrimDrag& d = *in.trim_drag;
         if (d.handle.kind == TrimKind::Video) {
             const double t = snapped_edge(dt(x) + d.value_at_press, SnapKind::Video);
-            if (d.handle.side == Side::Start)
-                return send(event::SetExportRange{clamp_time(t, 0, c.export_end - 0.1), c.export_end});
-            return send(event::SetExportRange{c.export_start, clamp_time(t, c.export_start + 0.1, c.video_duration)});
+            return send(export_range_to(t, d.handle.side, first_move(d)));
         }
         if (!c.telemetry_duration) return consumed();
         const double t = snapped_edge(dt(x) + d.value_at_press, SnapKind::LegacyTelemetry);
+        const bool starts = first_move(d);
         if (d.handle.side == Side::Start)
-            return send(event::SetTelemetryTrim{clamp_time(t, 0, c.telemetry_trim_end - 0.1), c.telemetry_trim_end});
-        return send(
-            event::SetTelemetryTrim{c.telemetry_trim_start, clamp_time(t, c.telemetry_trim_start + 0.1, *c.telemetry_duration)});
+            return send(event::SetTelemetryTrim{clamp_time(t, 0, c.telemetry_trim_end - 0.1), c.telemetry_trim_end, starts});
+        return send(event::SetTelemetryTrim{c.telemetry_trim_start,
+                                            clamp_time(t, c.telemetry_trim_start + 0.1, *c.telemetry_duration), starts});
     }
 
     // ---- release ----

@@ -34,11 +34,14 @@ struct FitToWidth {
 struct SetScroll {
     double scroll = 0;
 };
+// A drag's first move says so: the drag before it, if nothing came between, is over.
 struct SetExportRange {
     double start = 0, end = 0;
+    bool starts = false;
 };
 struct SetTelemetryTrim {
     double start = 0, end = 0;
+    bool starts = false;
 };
 struct ClipDragged {
     bool reorder = false;
@@ -123,6 +126,7 @@ struct SetTrackOffset {
 struct TrimTrack {
     TrackId track;
     double start = 0, end = 0;
+    bool starts = false;
 };
 struct SetGroupOffset {
     std::uint64_t group = 0;

@@ -17,9 +17,11 @@ enum class TrimKind : std::uint8_t { Video, LegacyTelemetry };
 enum class KeyAxis : std::uint8_t { Time, Pan, Zoom };
 enum class KeyDragState : std::uint8_t { Pressed, Moving };
 
+// `moved`: the drag has sent its first move (which starts its undo step).
 struct RangeHandleDrag {
     Side side = Side::Start;
     double time_at_press = 0;
+    bool moved = false;
 };
 struct TrimHandle {
     TrimKind kind = TrimKind::Video;
@@ -29,6 +31,7 @@ struct TrimHandle {
 struct TrimDrag {
     TrimHandle handle;
     double value_at_press = 0;
+    bool moved = false;
 };
 struct LegacyTelemetryDrag {
     double offset_at_press = 0;
@@ -47,6 +50,7 @@ struct TrackTrimDrag {
     TrackTrimHandle handle;
     TrackId track;
     double value_at_press = 0;
+    bool moved = false;
 };
 struct ClipDrag {
     ClipId clip = 0;

@@ -140,13 +140,17 @@ struct DeleteClip {
 struct Camera {
     CameraLaneEvent action;
 };
+struct ToggleTrack {
+    TrackId track;
+    bool enable = false;  // what the track becomes
+};
 struct Separator {};
 }  // namespace menu_entry
 
 struct TimelineMenuEntry {
     std::variant<menu_entry::GroupSelectedClips, menu_entry::Ungroup, menu_entry::RemoveFromGroup, menu_entry::SelectEntireGroup,
                  menu_entry::AddToGroup, menu_entry::AutoSyncClip, menu_entry::SyncToMap, menu_entry::DeleteClip,
-                 menu_entry::Camera, menu_entry::Separator>
+                 menu_entry::Camera, menu_entry::ToggleTrack, menu_entry::Separator>
         value;
 
     [[nodiscard]] bool is_separator() const { return std::holds_alternative<menu_entry::Separator>(value); }

@@ -59,6 +59,7 @@ std::string TimelineMenuEntry::label() const {
                           [](const SyncToMap&) { return std::string("Sync to Map"); },
                           [](const DeleteClip&) { return std::string("Delete Clip"); },
                           [](const Camera& c) { return camera_label(c.action); },
+                          [](const ToggleTrack& t) { return std::string(t.enable ? "Enable Track" : "Disable Track"); },
                           [](const Separator&) { return std::string(); },
                       },
                       value);
@@ -87,6 +88,12 @@ std::vector<TimelineMenuEntry> TimelineCanvas::clip_menu(ClipId c) const {
     return out;
 }
 
+std::vector<TimelineMenuEntry> TimelineCanvas::track_menu(std::size_t row) const {
+    if (row >= telemetry_tracks.size()) return {};
+    const auto& track = telemetry_tracks[row];
+    return {{menu_entry::ToggleTrack{track.id, !track.enabled}}};
+}
+
 std::vector<TimelineMenuEntry> TimelineCanvas::shot_menu(ShotRef s, double time) const {
     using namespace camera_event;
     std::vector<TimelineMenuEntry> out{camera_entry(SteerAgain{s}),    camera_entry(AddStopHere{time, s}),
@@ -105,6 +112,9 @@ std::vector<TimelineMenuEntry> TimelineCanvas::stop_menu(ShotRef s, std::size_t 
 std::vector<TimelineMenuEntry> TimelineCanvas::add_shot_menu(double t) const {
     using namespace camera_event;
     std::vector<TimelineMenuEntry> out;
+    // Over a clip whose 360 data could not be read no Shot can be made: nothing is offered.
+    for (const auto& row : clip_rows)
+        if (shotless_clips.count(row.id) && t >= row.timeline_start && t < row.timeline_start + row.duration) return out;
     for (ShotPresetKind k : k_presets) out.push_back(camera_entry(AddPresetShot{k, t}));
     for (const auto& name : saved_move_names) out.push_back(camera_entry(AddMoveShot{t, name}));
     if (shot_clipboard) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <imgui.h>
 
+#include "ui/canvas_calls.h"
 #include "ui/layout.h"
 #include "ui/menu_geometry.h"
 #include "ui/opaque_cover.h"
@@ -453,7 +454,6 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
             int w = std::max(1, static_cast<int>(std::ceil(r.width * c.frame.pixel_scale)));
             int h = std::max(1, static_cast<int>(std::ceil(r.height * c.frame.pixel_scale)));
             CanvasBuffer& buf = canvases_[n.path];
-            if (!st->canvas_ready) st->canvas = n.canvas->create_state(), st->canvas_ready = true;
             const Texture* t = textures_.canvas(n.path);
             if (st->canvas_dirty || buf.width != w || buf.height != h || !t) {
                 buf.width = w;
@@ -463,7 +463,7 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
                 std::optional<Point> cur;
                 if (c.frame.pointer && r.contains(*c.frame.pointer))
                     cur = Point{(c.frame.pointer->x - r.x) / scale, (c.frame.pointer->y - r.y) / scale};
-                n.canvas->draw(st->canvas, pb, {n.bounds.width, n.bounds.height}, cur, c.theme);
+                canvas_calls::draw(*n.canvas, st->canvas, pb, {n.bounds.width, n.bounds.height}, cur, c.theme);
                 t = textures_.canvas(n.path, buf.pixels.data(), w, h, w * 4);
                 buf.inked = inked_boxes(buf.pixels.data(), w, h, w * 4);
                 st->canvas_dirty = false;

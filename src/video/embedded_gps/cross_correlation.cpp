@@ -26,8 +26,17 @@ constexpr double kClearMatch = 5.0;
 constexpr std::ptrdiff_t kClockAgreement = 2;
 // Places read again on the recorded samples.
 constexpr std::size_t kCandidates = 5;
-// Squared speed difference (m/s) two GPS recordings of one ride keep at best.
-constexpr double kNoiseFloor = 0.005;
+// Squared speed difference (m/s) two GPS recordings of one ride keep at best; a match of fewer
+// readings than this is held to a floor as much higher, since half a minute of once-a-second
+// readings of another ride agrees with some stretch of a long ride now and then.
+constexpr double kNoiseFloor = 0.005, kFewReadings = 60;
+// How sure a match can be is also bounded by its own difference against this, (m/s)^2: two
+// recordings of one ride differ by a few hundredths once the camera's scale and drift are allowed,
+// so a match a tenth off scores 5 at most, however much it stands out from the other places.
+constexpr double kSureError = 0.5;
+// How far a clip may reach past the ride's ends and still count as lying within it: a second, or
+// a twentieth of the clip.
+constexpr double kCutSlack = 1.0, kCutShare = 0.05;
 
 double unix_seconds(telemetry::UtcTime t) {
     return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count()) / 1000.0;
@@ -169,6 +178,9 @@ double plausible(double v) { return std::isfinite(v) && v <= 30 ? v : 0.0; }
 struct FineMatch {
     double lag = 0;  // seconds, as on the series' grid
     double msd = std::numeric_limits<double>::quiet_NaN();
+    // What the fit of the camera's scale and drift took off the mean squared difference.
+    double forgiven = 0;
+    double readings = 0;  // of the sparser recording, compared
     // The smaller of the two recordings' speed variances over the overlap: how much the
     // matched stretch can tell (none for a stop, however well two stops agree).
     double variance = 0;
@@ -210,6 +222,8 @@ struct PairSums {
 constexpr double kDriftStretch = 30.0;
 constexpr double kMinScale = 0.95, kMaxScale = 1.05;
 constexpr double kMaxDrift = 0.75;  // m/s
+// Below this speed (m/s) a reading is standing still.
+constexpr double kStill = 0.5;
 // Seconds of the smoothing both recordings are read through.
 constexpr double kReadSigma = 0.5;
 // The last reading, on the camera's own samples: the seconds it searches either side of the
@@ -370,6 +384,7 @@ public:
         // Stretches are counted from the sparse recording's start, the same at every lead.
         const double origin = sparse.front().time;
         double first = 0, last = 0;
+        bool any = false;
         std::size_t count = 0;
         std::vector<PairSums> stretches;
         for (; it != sparse.end() && it->time <= to; ++it) {
@@ -377,8 +392,10 @@ public:
             if (!own) continue;
             const auto other = smoothed_at(dense, cursor, it->time + shift, sigma_);
             if (!other) continue;
-            if (count == 0) first = it->time;
+            if (!any) first = it->time, any = true;
             last = it->time;
+            // Both standing still tells nothing of where the clip is: every stop agrees with every stop.
+            if (*own < kStill && *other < kStill) continue;
             const auto k = static_cast<std::size_t>((it->time - origin) / kDriftStretch);
             if (k >= stretches.size()) stretches.resize(k + 1);
             if (video_dense_)
@@ -411,6 +428,10 @@ public:
         }
         const double k = static_cast<double>(count);
         out.msd = std::fmax(0.0, squares) / k;
+        out.readings = k;
+        double plain = 0;
+        for (const PairSums& p : stretches) plain += p.uu - 2 * p.uw + p.ww;
+        out.forgiven = std::fmax(0.0, plain / k - out.msd);
         // How much the stretch can tell: its speeds' spread about their mean, drift and all.
         out.variance = std::fmax(0.0, std::fmin(all.cuu(), all.cww()) / k);
         return out;
@@ -481,15 +502,26 @@ std::vector<std::ptrdiff_t> candidate_lags(const std::vector<double>& msd, std::
     return out;
 }
 
-}  // namespace
+// How much of the speed difference the fit forgave the camera (its scale and slow drift) counts
+// against a match at this share: a camera's own drift and scale leave little to forgive, a
+// stretch of another ride that only agrees once shifted and stretched leaves much.
+constexpr double kForgivenShare = 0.5;
 
-std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, const telemetry::TelemetryTrack& bike,
-                                     double max_lag_seconds) {
-    const auto vp = speed_pairs(video), bp = speed_pairs(bike);
-    if (vp.size() < k_min_pairs || bp.size() < k_min_pairs) {
-        log::debug(k_log, "Insufficient speed data: video={}, bike={}", vp.size(), bp.size());
-        return std::nullopt;
-    }
+double effective_error(const FineMatch& m) { return m.msd + kForgivenShare * m.forgiven; }
+
+// One search of a clip's speed curve along the bike's: the places it could be, each read on the
+// recorded samples, the one taken and how sure it is.
+struct Search {
+    std::vector<FineMatch> matches;
+    std::size_t chosen = 0;
+    double confidence = 0;
+    std::size_t video_samples = 0, bike_samples = 0;
+};
+
+// With `place` (a lag as on the series' grid) the search judges that place: it is read with the
+// others and taken, whatever its error.
+std::optional<Search> search(const FineReader& reader, const std::vector<SpeedPair>& vp, const std::vector<SpeedPair>& bp,
+                             bool utc, double max_lag_seconds, std::optional<double> place = std::nullopt) {
     auto v = resample_1hz(vp), b = resample_1hz(bp);
     if (v.size() < k_min_samples || b.size() < k_min_samples) return std::nullopt;
     clamp_speeds(v);
@@ -498,11 +530,12 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     v = smooth(v);
     b = smooth(b);
     const auto nv = static_cast<std::ptrdiff_t>(v.size()), nb = static_cast<std::ptrdiff_t>(b.size());
+    Search out;
+    out.video_samples = v.size(), out.bike_samples = b.size();
 
     // Lags to search, as video sample q + m matching bike sample q. With both clocks on UTC the
     // clip lies where its time says, give or take the maximum lag; otherwise anywhere in the ride.
     std::ptrdiff_t first = -(nb - 1), last = nv - 1;
-    const bool utc = on_utc(video, vp) && on_utc(bike, bp);
     const double expected = std::round(bp.front().time - vp.front().time);
     if (utc) {
         const double reach = max_lag_seconds > 0 ? std::ceil(max_lag_seconds) : 0.0;
@@ -511,7 +544,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
         const double hi = std::fmin(expected + reach, static_cast<double>(last) + 1.0);
         if (!(lo <= hi)) {
             log::debug(k_log, "Cross-correlation: the clip's time lies outside the ride, video_len={}, bike_len={}", nv, nb);
-            return Alignment{0.0, 0.0};
+            return out;
         }
         first = static_cast<std::ptrdiff_t>(lo);
         last = static_cast<std::ptrdiff_t>(hi);
@@ -529,10 +562,11 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // A match must cover at least half of the shorter curve.
     const std::ptrdiff_t min_overlap = std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(k_min_samples), std::min(nv, nb) / 2);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const auto msd_at = [&](std::ptrdiff_t m) {
+    const auto overlap_at = [&](std::ptrdiff_t m) { return std::min(nb, nv - m) - std::max<std::ptrdiff_t>(0, -m); };
+    const auto msd_at = [&](std::ptrdiff_t m, std::ptrdiff_t least) {
         const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(0, -m), hi = std::min(nb, nv - m);
         const std::ptrdiff_t count = hi - lo;
-        if (count < min_overlap) return nan;
+        if (count < least) return nan;
         const double svv = range_sum(pvv, lo + m, hi + m), sbb = range_sum(pbb, lo, hi);
         const auto wrapped =
             (m % static_cast<std::ptrdiff_t>(n) + static_cast<std::ptrdiff_t>(n)) % static_cast<std::ptrdiff_t>(n);
@@ -540,8 +574,8 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
         return std::fmax(0.0, svv + sbb - 2.0 * svb) / static_cast<double>(count);
     };
     std::vector<double> msd;
-    msd.reserve(static_cast<std::size_t>(last - first + 1));
-    for (std::ptrdiff_t m = first; m <= last; ++m) msd.push_back(msd_at(m));
+    msd.reserve(static_cast<std::size_t>(std::max<std::ptrdiff_t>(last - first + 1, 0)));
+    for (std::ptrdiff_t m = first; m <= last; ++m) msd.push_back(msd_at(m, min_overlap));
 
     // The best few valleys are read again on the recorded samples; the shoulders of a valley, a
     // few seconds either side, are not places of their own.
@@ -549,67 +583,127 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     std::vector<std::ptrdiff_t> lags = candidate_lags(msd, first, guard, kCandidates);
     if (lags.empty()) {
         log::debug(k_log, "Cross-correlation: no overlap, video_len={}, bike_len={}", nv, nb);
-        return Alignment{0.0, 0.0};
+        return out;
     }
+    // A place that must be read stands for the valley it lies in.
+    const auto must_read = [&](std::ptrdiff_t m) {
+        const auto taken = std::find_if(lags.begin(), lags.end(), [&](std::ptrdiff_t k) { return std::abs(k - m) <= guard; });
+        if (taken == lags.end()) {
+            lags.push_back(m);
+            return lags.size() - 1;
+        }
+        *taken = m;
+        return static_cast<std::size_t>(taken - lags.begin());
+    };
     // Two GPS clocks agree to a second: the best lag where the clocks put the clip is always read.
-    std::optional<std::ptrdiff_t> near_clock;
-    if (utc) {
+    std::optional<std::size_t> near_clock;
+    std::optional<std::size_t> judged;
+    if (place) {
+        judged = must_read(std::clamp<std::ptrdiff_t>(std::lround(*place), first, last));
+    } else if (utc) {
+        // Where the clocks put most of the clip outside the ride, the stretch within it is read
+        // there all the same (and judged as a clip of its own, below).
         const auto centre_lag = static_cast<std::ptrdiff_t>(expected);
+        std::optional<std::ptrdiff_t> best;
+        double best_error = nan;
         for (std::ptrdiff_t m = std::max(first, centre_lag - kClockAgreement); m <= std::min(last, centre_lag + kClockAgreement);
              ++m)
-            if (const double e = msd[static_cast<std::size_t>(m - first)];
-                std::isfinite(e) && (!near_clock || e < msd[static_cast<std::size_t>(*near_clock - first)]))
-                near_clock = m;
-        if (near_clock) {
-            const auto taken =
-                std::find_if(lags.begin(), lags.end(), [&](std::ptrdiff_t m) { return std::abs(m - *near_clock) <= guard; });
-            if (taken == lags.end())
-                lags.push_back(*near_clock);
-            else
-                *taken = *near_clock;
+            if (const double e = msd_at(m, static_cast<std::ptrdiff_t>(k_min_samples));
+                std::isfinite(e) && (!best || e < best_error))
+                best = m, best_error = e;
+        if (best) {
+            near_clock = must_read(*best);
+            msd[static_cast<std::size_t>(*best - first)] = best_error;
         }
     }
     const double fine_overlap = static_cast<double>(min_overlap) - 1.0;
-    FineReader reader(vp, bp);
-    std::vector<FineMatch> matches;
-    for (const std::ptrdiff_t m : lags) {
+    for (std::size_t i = 0; i < lags.size(); ++i) {
+        const std::ptrdiff_t m = lags[i];
         const double e = msd[static_cast<std::size_t>(m - first)];
         double delta = 0;
         const auto at = [&](std::ptrdiff_t k) { return k < first || k > last ? nan : msd[static_cast<std::size_t>(k - first)]; };
-        if (const double l = at(m - 1), r = at(m + 1); std::isfinite(l) && std::isfinite(r)) {
+        if (judged && i == *judged) {
+            delta = *place - static_cast<double>(m);
+        } else if (const double l = at(m - 1), r = at(m + 1); std::isfinite(l) && std::isfinite(r)) {
             const double d = l - 2 * e + r;
             if (d > 1e-12) delta = std::clamp(0.5 * (l - r) / d, -0.5, 0.5);
         }
-        FineMatch f = refine_lag(reader, bp.front().time - vp.front().time, static_cast<double>(m) + delta, fine_overlap);
+        // The clocks' place may hold less than half the clip: it is read on what lies within the ride.
+        const double overlap =
+            near_clock && i == *near_clock ? std::fmin(fine_overlap, static_cast<double>(overlap_at(m)) - 2.0) : fine_overlap;
+        FineMatch f = refine_lag(reader, bp.front().time - vp.front().time, static_cast<double>(m) + delta, overlap);
         if (!std::isfinite(f.msd)) f = {static_cast<double>(m) + delta, e, 0.0};
-        matches.push_back(f);
+        out.matches.push_back(f);
     }
+    const std::vector<FineMatch>& matches = out.matches;
     // How sure the match is: the next-best place's difference and the speed variation the match
     // accounts for, the smaller of the two, against the match's own difference (plus a floor, so
-    // an exact copy does not divide by nothing). A stop agrees with every stop, and a stretch
-    // much like others agrees with them nearly as well; neither is sure.
+    // an exact copy does not divide by nothing), each difference with its share of what the fit
+    // forgave. A stop agrees with every stop, and a stretch much like others agrees with them
+    // nearly as well; neither is sure.
     const auto confidence_of = [&](std::size_t i) {
         double other = std::numeric_limits<double>::infinity();
         for (std::size_t j = 0; j < matches.size(); ++j)
-            if (j != i && std::isfinite(matches[j].msd)) other = std::fmin(other, matches[j].msd);
+            if (j != i && std::isfinite(matches[j].msd)) other = std::fmin(other, effective_error(matches[j]));
         if (!std::isfinite(other) || !std::isfinite(matches[i].msd)) return 0.0;
-        const double error = matches[i].msd + kNoiseFloor;
-        return std::fmin(other, matches[i].variance) / error;
+        const double floor = kNoiseFloor * std::fmax(1.0, kFewReadings / std::fmax(matches[i].readings, 1.0));
+        return std::fmin(std::fmin(other, matches[i].variance), kSureError) / (effective_error(matches[i]) + floor);
     };
-    std::size_t chosen = 0;
-    for (std::size_t i = 1; i < matches.size(); ++i)
-        if (matches[i].msd < matches[chosen].msd) chosen = i;
-    double confidence = confidence_of(chosen);
-    // Unless a place elsewhere stands out clearly, the match is the one where the clocks put it.
-    if (near_clock && confidence <= kClearMatch) {
-        const auto it = std::find(lags.begin(), lags.end(), *near_clock);
-        chosen = static_cast<std::size_t>(it - lags.begin());
-        confidence = confidence_of(chosen);
+    if (judged) {
+        out.chosen = *judged;
+    } else {
+        for (std::size_t i = 1; i < matches.size(); ++i)
+            if (effective_error(matches[i]) < effective_error(matches[out.chosen])) out.chosen = i;
     }
+    out.confidence = confidence_of(out.chosen);
+    // Unless a place elsewhere stands out clearly, the match is the one where the clocks put it.
+    if (near_clock && out.confidence <= kClearMatch) {
+        out.chosen = *near_clock;
+        out.confidence = confidence_of(out.chosen);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, const telemetry::TelemetryTrack& bike,
+                                     double max_lag_seconds) {
+    const auto vp = speed_pairs(video), bp = speed_pairs(bike);
+    if (vp.size() < k_min_pairs || bp.size() < k_min_pairs) {
+        log::debug(k_log, "Insufficient speed data: video={}, bike={}", vp.size(), bp.size());
+        return std::nullopt;
+    }
+    const bool utc = on_utc(video, vp) && on_utc(bike, bp);
+    FineReader reader(vp, bp);
+    const auto found = search(reader, vp, bp, utc, max_lag_seconds);
+    if (!found) return std::nullopt;
+    if (found->matches.empty()) return Alignment{0.0, 0.0};
+    const std::vector<FineMatch>& matches = found->matches;
+    const std::size_t chosen = found->chosen;
+    double confidence = found->confidence;
+    const double base = bp.front().time - vp.front().time;
+    double lag = matches[chosen].lag;
+    // A clip whose place runs past the ride's start or end is only as sure as the stretch that
+    // lies within the ride, judged as a clip of its own: a part of a clip fits more places than
+    // the whole, and the other places were judged on the whole.
+    {
+        const double length = vp.back().time - vp.front().time, start = bp.front().time - lag, end = start + length;
+        const double slack = std::fmax(kCutSlack, kCutShare * length);
+        if (bp.front().time - start > slack || end - bp.back().time > slack) {
+            std::vector<SpeedPair> covered;
+            for (const SpeedPair& p : vp)
+                if (const double t = p.time + base - lag; t >= bp.front().time && t <= bp.back().time) covered.push_back(p);
+            std::optional<Search> part;
+            if (covered.size() >= k_min_pairs)
+                part = search(FineReader(covered, bp), covered, bp, utc, max_lag_seconds,
+                              lag - (covered.front().time - vp.front().time));
+            confidence = part && !part->matches.empty() ? std::fmin(confidence, part->confidence) : 0.0;
+        }
+    }
+    const double fine_overlap =
+        static_cast<double>(std::max<std::size_t>(k_min_samples, std::min(found->video_samples, found->bike_samples) / 2)) - 1.0;
     // The smoothed reading finds the place and says how sure it is (its difference curve has no
     // ripple at the samples' phases); the camera's own samples then time it within the place.
-    double lag = matches[chosen].lag;
-    const double base = bp.front().time - vp.front().time;
     // A camera that samples often enough, for long enough, traces the speed between the bike's
     // samples: both are then readings of one curve, timed by their likelihood with a noise model
     // of each fitted to them.
@@ -653,7 +747,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     const double video_lead = vp.front().time - (video.start_time ? unix_seconds(*video.start_time) : vp.front().time);
     const double offset = bike_lead - lag - video_lead;
     log::debug(k_log, "Cross-correlation: offset={:.2f}s, confidence={:.1f}, video_len={}, bike_len={}", offset, confidence,
-               v.size(), b.size());
+               found->video_samples, found->bike_samples);
     return Alignment{offset, confidence};
 }
 

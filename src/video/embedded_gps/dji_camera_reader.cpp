@@ -1,11 +1,13 @@
 #include "video/embedded_gps/dji_camera_reader.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
 #include <span>
 #include <string_view>
+#include <unistd.h>
 
 #include "core/text_helpers.h"
 
@@ -76,7 +78,7 @@ Result<std::vector<Sample>> track_samples(Bytes moov, const Box& stbl, std::uint
 
     std::vector<Sample> out;
     out.reserve(static_cast<std::size_t>(count));
-    std::uint64_t run = 0;
+    std::uint64_t run = 0, total = 0;
     for (std::uint64_t chunk = 1; chunk <= chunks && out.size() < count; ++chunk) {
         while (run + 1 < runs && be32(moov.data() + stsc->body + 8 + (run + 1) * 12) <= chunk) ++run;
         if (runs == 0) return fail("the sample-to-chunk table is empty");
@@ -87,6 +89,8 @@ Result<std::vector<Sample>> track_samples(Bytes moov, const Box& stbl, std::uint
             const std::uint64_t size = uniform ? uniform : be32(moov.data() + stsz->body + 12 + out.size() * 4);
             if (size > kMaxDjmdSampleBytes) return fail(fmt::format("a metadata sample says it holds {} bytes", size));
             if (offset > file_size || size > file_size - offset) return fail("a metadata sample lies past the end of the file");
+            // Samples of one track do not share bytes: together they fit the file, or the reads never end.
+            if ((total += size) > file_size) return fail("the metadata samples declare more bytes than the file holds");
             out.push_back({offset, size});
             offset += size;
         }
@@ -222,22 +226,25 @@ CameraSample decode_sample(Bytes record, std::optional<std::string>& model) {
     return s;
 }
 
-bool read_at(std::istream& in, std::uint64_t at, std::uint8_t* out, std::uint64_t n) {
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(at));
-    in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
-    return in && static_cast<std::uint64_t>(in.gcount()) == n;
+bool read_at(int fd, std::uint64_t at, std::uint8_t* out, std::uint64_t n) {
+    for (std::uint64_t done = 0; done < n;) {
+        const ssize_t r = ::pread(fd, out + done, static_cast<std::size_t>(n - done), static_cast<off_t>(at + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        done += static_cast<std::uint64_t>(r);
+    }
+    return true;
 }
 
 }  // namespace
 
-Result<CameraTelemetryFile> read_camera_telemetry(std::istream& in, std::uint64_t size, const std::string& name) {
+Result<CameraTelemetryFile> read_camera_telemetry(int fd, std::uint64_t size, const std::string& name) {
     // The top-level boxes: only their headers are read until the movie box is found.
     std::optional<Box> moov_at;
     for (std::uint64_t at = 0; at + 8 <= size;) {
         std::uint8_t header[16];
         const std::uint64_t want = std::min<std::uint64_t>(16, size - at);
-        if (!read_at(in, at, header, want)) return fail(fmt::format("{}: the file could not be read", name));
+        if (!read_at(fd, at, header, want)) return fail(fmt::format("{}: the file could not be read", name));
         std::uint64_t box_size = be32(header);
         if (box_size == 1)
             box_size = want == 16 ? be64(header + 8) : 0;
@@ -257,7 +264,7 @@ Result<CameraTelemetryFile> read_camera_telemetry(std::istream& in, std::uint64_
         return fail(
             fmt::format("{}: the movie box holds {} bytes, more than {}", name, moov_at->end - moov_at->start, kMaxMoovBytes));
     std::vector<std::uint8_t> moov_bytes(static_cast<std::size_t>(moov_at->end - moov_at->start));
-    if (!read_at(in, moov_at->start, moov_bytes.data(), moov_bytes.size()))
+    if (!read_at(fd, moov_at->start, moov_bytes.data(), moov_bytes.size()))
         return fail(fmt::format("{}: the movie box could not be read", name));
     const Bytes moov(moov_bytes);
     const Box root{"moov", 0, moov_at->body - moov_at->start, moov_bytes.size()};
@@ -283,7 +290,7 @@ Result<CameraTelemetryFile> read_camera_telemetry(std::istream& in, std::uint64_
         std::vector<std::uint8_t> buffer;
         for (const auto& s : *samples) {
             buffer.resize(static_cast<std::size_t>(s.size));
-            if (!read_at(in, s.offset, buffer.data(), s.size))
+            if (!read_at(fd, s.offset, buffer.data(), s.size))
                 return fail(fmt::format("{}: a metadata sample could not be read", name));
             decoded.push_back(decode_sample(buffer, file.camera_model));
         }

@@ -23,7 +23,6 @@
 // "digital_focal_length": {"focal_length": n}, "eis_status": {"status": n}}); a position with a
 // GNSS time becomes a GPS record.
 #include <cstdint>
-#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,7 +52,8 @@ inline constexpr std::uint64_t kMaxMoovBytes = 64ull << 20;
 inline constexpr std::uint64_t kMaxDjmdSampleBytes = 1ull << 20;
 inline constexpr std::uint64_t kMaxDjmdSamples = 1'000'000;
 
-// Reads the whole `size`-byte file behind `in`; `name` only names it in errors.
-[[nodiscard]] Result<CameraTelemetryFile> read_camera_telemetry(std::istream& in, std::uint64_t size, const std::string& name);
+// Reads the whole `size`-byte file open as `fd` (read at offsets, never moved); `name` only names
+// it in errors.
+[[nodiscard]] Result<CameraTelemetryFile> read_camera_telemetry(int fd, std::uint64_t size, const std::string& name);
 
 }  // namespace corvanta::video::embedded_gps::dji_mp4

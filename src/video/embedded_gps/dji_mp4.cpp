@@ -7,13 +7,13 @@ extern "C" {
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
 #include <memory>
+#include <sys/stat.h>
 
 #include "core/log.h"
 #include "core/numeric.h"
+#include "core/regular_file.h"
 #include "core/text_helpers.h"
 #include "telemetry/derive_metrics.h"
 #include "telemetry/importers/dji_srt.h"
@@ -169,20 +169,15 @@ CameraTelemetry summarise(CameraTelemetryFile file) {
 }
 
 std::optional<CameraTelemetry> reader_path(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Only a regular file: a FIFO would keep the reader waiting for a writer.
+    auto file = open_regular_file(path);
+    struct stat st {};
+    if (!file || ::fstat(file->fd(), &st) != 0) {
         log::event(log::Level::Debug, k_log, "Opening the video for the camera-telemetry reader failed",
-                   {{"path", path}, {"error", "cannot open"}});
+                   {{"path", path}, {"error", file ? std::string(std::strerror(errno)) : file.error().message}});
         return std::nullopt;
     }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        log::event(log::Level::Debug, k_log, "Reading the video's size for the camera-telemetry reader failed",
-                   {{"path", path}, {"error", ec.message()}});
-        return std::nullopt;
-    }
-    auto read = read_camera_telemetry(file, size, path);
+    auto read = read_camera_telemetry(file->fd(), static_cast<std::uint64_t>(st.st_size), path);
     if (!read) {
         log::event(log::Level::Debug, k_log, "The camera-telemetry reader did not decode DJI MP4 metadata",
                    {{"path", path}, {"error", read.error().message}});

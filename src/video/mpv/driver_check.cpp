@@ -54,6 +54,8 @@ SoftwarePreviewReason probe_reason() {
         return SoftwarePreviewReason::None;
     }
     auto reason = software_preview_reason((*ctx)->gl_version(), (*ctx)->gl_vendor(), (*ctx)->gl_renderer());
+    if (reason == SoftwarePreviewReason::OldIntelDriver)
+        log::warn(k_log, "[MPV] old Intel OpenGL driver detected — using software video render path");
     if (reason == SoftwarePreviewReason::SoftwareGl)
         log::info(k_log, "[MPV] software OpenGL renderer '{}' — using software video render path", (*ctx)->gl_renderer());
     return reason;
@@ -72,12 +74,7 @@ bool is_old_intel_gl_driver() { return probe_reason() != SoftwarePreviewReason::
 bool software_preview_required() {
     static std::once_flag once;
     static bool required = false;
-    std::call_once(once, [] {
-        auto reason = probe_reason();
-        required = reason != SoftwarePreviewReason::None;
-        if (reason == SoftwarePreviewReason::OldIntelDriver)
-            log::warn(k_log, "[MPV] old Intel OpenGL driver detected — using software video render path");
-    });
+    std::call_once(once, [] { required = is_old_intel_gl_driver(); });
     return required;
 }
 

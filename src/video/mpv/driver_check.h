@@ -13,7 +13,8 @@ enum class SoftwarePreviewReason { None, OldIntelDriver, SoftwareGl };
 [[nodiscard]] SoftwarePreviewReason software_preview_reason(std::string_view gl_version, std::string_view gl_vendor,
                                                             std::string_view gl_renderer);
 
-// Probes a context of its own; a context that cannot be created counts as a usable driver.
+// Probes a context of its own: true for either reason above; a context that cannot be created
+// counts as a usable driver.
 [[nodiscard]] bool is_old_intel_gl_driver();
 
 // The probe's answer, computed on the first call from any thread and cached.

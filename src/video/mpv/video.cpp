@@ -6,6 +6,7 @@
 #include <mpv/client.h>
 
 #include "core/log.h"
+#include "video/metadata/sample_tables.h"
 #include "video/mpv/driver_check.h"
 #include "video/mpv/filters.h"
 #include "video/mpv/renderer.h"
@@ -124,6 +125,8 @@ Result<std::unique_ptr<MpvVideo>> MpvVideo::open(std::unique_ptr<RenderBackend> 
         if (int rc = mpv_set_property_string(h, "vf", chain.c_str()); rc < 0)
             return fail("Failed to set mpv video filters: " + mpv_error_text(rc));
     }
+    // libmpv would wait on a pipe for good, and size its index by the counts the file declares.
+    if (auto checked = check_sample_tables_of(path); !checked) return fail(checked.error().message);
     const char* cmd[] = {"loadfile", path.c_str(), "replace", nullptr};
     if (int rc = mpv_command(h, cmd); rc < 0) return fail("Failed to load file: " + mpv_error_text(rc));
     if (auto s = v->wait_for_file_loaded(); !s) return tl::unexpected(s.error());
@@ -301,7 +304,6 @@ Status MpvVideo::set_muted(bool muted) {
     return ok();
 }
 
-RendererKind MpvVideo::renderer_kind() const { return renderer_->kind(); }
 bool MpvVideo::is_software() const { return renderer_->kind() == RendererKind::Software; }
 std::pair<std::uint32_t, std::uint32_t> MpvVideo::render_size() const { return {renderer_->width(), renderer_->height()}; }
 std::pair<std::uint32_t, std::uint32_t> MpvVideo::frame_size() const {

@@ -79,7 +79,6 @@ public:
     [[nodiscard]] Status set_volume(double percent);
     [[nodiscard]] Status set_muted(bool muted);
 
-    [[nodiscard]] RendererKind renderer_kind() const;
     [[nodiscard]] bool is_software() const;
     // Size of the picture the player outputs (a frame may be drawn smaller: see frame_size).
     [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> render_size() const;

@@ -21,7 +21,15 @@ geom::View PreviewSource::view_at(double t) const {
 }
 
 StitchParams PreviewSource::operator()(double t) const {
-    return rig->stitch_params(arrangement, lens_size, t, reframe.level_horizon, view_at(t));
+    StitchParams p = rig->stitch_params(arrangement, lens_size, t, reframe.level_horizon, view_at(t));
+    // A view's rays are odd in the picture's x and y, so turning a column round mirrors the picture
+    // about its centre, pixel for pixel; the w entries carry other values and stay.
+    const auto mirror = [](std::array<float, 4>& column) {
+        for (int i = 0; i < 3; ++i) column[i] = -column[i];
+    };
+    if (mirror_horizontal) mirror(p.c0);
+    if (mirror_vertical) mirror(p.c1);
+    return p;
 }
 
 }  // namespace corvanta::video::rig_preview

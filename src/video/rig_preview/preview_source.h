@@ -30,6 +30,10 @@ struct PreviewSource {
     std::chrono::steady_clock::time_point preview_started{};
     std::shared_ptr<const Rig> rig;
     Clock now = [] { return std::chrono::steady_clock::now(); };
+    // The clip's flips: the stitched view mirrored left to right and top to bottom, as the export
+    // mirrors its stitched frame.
+    bool mirror_horizontal = false;
+    bool mirror_vertical = false;
 
     // The view at video time t.
     geom::View view_at(double t) const;

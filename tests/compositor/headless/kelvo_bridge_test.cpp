@@ -216,6 +216,15 @@ TEST(SplitRows, FinishedThenRunning) {
     const auto finished = split_rows(drawing::SplitsView{{split(1, 4.0)}, std::nullopt, "MI"});
     EXPECT_EQ(finished.rows, (std::vector<SplitRow>{{"1", "6:42"}}));
     EXPECT_FALSE(finished.has_current);
+    // Only the split in progress: its row is the first one.
+    const auto running = split_rows(drawing::SplitsView{{}, split(1, 5.0), "KM"});
+    EXPECT_EQ(running.rows, (std::vector<SplitRow>{{"1", "3:20"}}));
+    EXPECT_TRUE(running.has_current);
+    EXPECT_EQ(running.current_index, 0u);
+
+    const auto miles = split_rows(drawing::SplitsView{{split(1, 4.4704), split(2, 0.4)}, split(3, 4.4704), "MI"});
+    EXPECT_EQ(miles.rows, (std::vector<SplitRow>{{"1", "6:00"}, {"2", "--:--"}, {"3", "6:00"}}));
+    EXPECT_EQ(miles.current_index, 2u);
 }
 
 TEST(SplitRows, PaceTexts) {

@@ -104,17 +104,17 @@ TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
     canvas.ftp = 250;
     canvas.rider_weight_kg = 70.0f;
     canvas.set_training_stress_sample(whole);
-    canvas.set_training_sample_2(range);
+    canvas.training_samples[1] = range;
     // The app keeps slots 1 and 2's powers as the two training values; the export derives them.
     canvas.set_training_stress_value(whole.normalized_power, whole.average_power, true);
-    canvas.set_second_training_value(range.normalized_power, range.average_power, true);
+    canvas.second_training_value = {range.normalized_power, range.average_power, true};
     canvas.cp = 250;
     canvas.w_prime = 20000;
     telemetry::WbalReading wbal;
     wbal.wbal_fraction = 0.42f;
     wbal.wbal_j = 8400.0f;
     wbal.w_prime_j = 20000.0f;
-    canvas.set_wbal_sample(wbal);
+    canvas.wbal_sample = wbal;
 
     DrawingInputs inputs;
     inputs.ftp = 250;
@@ -192,7 +192,7 @@ TEST(TrainingEndToEnd, OneHourRideAtHalfTimeMatchesOnBothTargets) {
     ASSERT_TRUE(reading && !reading->np_pending);
     canvas.set_training_stress_sample(reading);
     canvas.set_training_stress_value(reading->normalized_power, reading->average_power, true);
-    canvas.set_wbal_sample(wbal->sample_at(t));
+    canvas.wbal_sample = wbal->sample_at(t);
 
     DrawingInputs inputs;
     inputs.ftp = 250;

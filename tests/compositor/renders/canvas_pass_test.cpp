@@ -79,7 +79,7 @@ TEST(CanvasPass, KilojoulesDrawTheChosenSnapshotOnBothTargets) {
         whole.work_kj = 12345.4f;
         range.work_kj = 4999.5f;
         canvas.set_training_stress_sample(whole);
-        canvas.set_training_sample_2(range);
+        canvas.training_samples[1] = range;
         const char* expected = scope == style::CumulativeScope::WholeRide ? "12,345" : "5,000";
 
         drawing::RecordingFrame preview({1920, 1080});

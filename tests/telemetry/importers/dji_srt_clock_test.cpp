@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/log_capture.h"
+#include "common/source_paths.h"
 #include "telemetry/importers/dji_srt.h"
 #include "telemetry/importers/time_text.h"
 #include "temp_dir.h"
@@ -185,6 +186,85 @@ TEST(DjiSrtClock, DatesThatCannotAnchorTheCuesAreReported) {
     ASSERT_TRUE(undated);
     EXPECT_TRUE(undated->start_time_unknown);
     EXPECT_TRUE(undated->import_warnings.empty());
+}
+
+// Hand-made subtitle files of the clock faults real files show: chosen frames against the
+// instants they were taken at, each within a frame, and what the import tells the user.
+TEST(DjiSrtClock, SubtitleFilesPlaceTheirFramesWhereTheyWereTaken) {
+    struct Frame {
+        std::size_t point;
+        const char* taken;  // RFC 3339
+    };
+    struct Case {
+        const char* file;
+        double frame;  // seconds
+        std::vector<Frame> frames;
+        std::vector<std::string> warnings;
+        bool steady_speed;  // the drone flies at 5 m/s throughout
+    };
+    const Case cases[] = {
+        // No cues, a block a second, dated to the millisecond: three dates a second late beside a
+        // second skipped (:17, :19, :19, :20), and one second without a block.
+        {"DJI_0101",
+         1.0,
+         {{7, "2023-05-14T10:20:17.215Z"},
+          {8, "2023-05-14T10:20:18.215Z"},
+          {9, "2023-05-14T10:20:19.215Z"},
+          {20, "2023-05-14T10:20:31.215Z"},
+          {23, "2023-05-14T10:20:34.215Z"},
+          {28, "2023-05-14T10:20:39.215Z"}},
+         {},
+         true},
+        // The same in the legacy form, dated to the second.
+        {"DJI_0102",
+         1.0,
+         {{5, "2017-08-05T14:05:25Z"}, {6, "2017-08-05T14:05:26Z"}, {7, "2017-08-05T14:05:27Z"}, {13, "2017-08-05T14:05:33Z"}},
+         {},
+         true},
+        // Five frames a second; the first 12 s of dates run 14.15 s behind the rest: each stretch
+        // stands at its own dates.
+        {"DJI_0103",
+         0.2,
+         {{0, "2024-05-01T10:20:15.893Z"},
+          {59, "2024-05-01T10:20:27.693Z"},
+          {60, "2024-05-01T10:20:42.043Z"},
+          {139, "2024-05-01T10:20:57.843Z"}},
+         {"the subtitle date jumps at 1 place; each steady stretch of dates places its own frames"},
+         false},
+        // A date half read (10:20:3x.500) is no date at all: left out, and its frame on the clock.
+        {"DJI_0104",
+         0.1,
+         {{11, "2024-05-01T10:20:31.600Z"}, {12, "2024-05-01T10:20:31.700Z"}, {13, "2024-05-01T10:20:31.800Z"}},
+         {"1 subtitle date could not be read"},
+         false},
+        // Dates that agree nowhere: the frames follow the cues from the first date that reads.
+        {"DJI_0105",
+         0.1,
+         {{0, "2024-05-01T10:20:31.400Z"}, {1, "2024-05-01T10:20:31.500Z"}, {19, "2024-05-01T10:20:33.300Z"}},
+         {"1 subtitle date could not be read",
+          "the subtitle dates disagree with the cue times; the points follow the cue times from the first date"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto parsed =
+            parse_dji_srt(std::filesystem::path(testing::fixtures_dir()) / "dji" / (std::string(c.file) + ".MP4"));
+        ASSERT_TRUE(parsed);
+        EXPECT_TRUE(parsed->start_known);
+        EXPECT_EQ(parsed->warnings, c.warnings);
+        for (const Frame& f : c.frames) {
+            ASSERT_LT(f.point, parsed->points.size());
+            const auto& p = parsed->points[f.point];
+            ASSERT_TRUE(p.timestamp) << f.point;  // every block here has a time
+            const double off = std::chrono::duration<double>(*p.timestamp - *tt::parse_rfc3339(f.taken)).count();
+            EXPECT_LT(std::fabs(off), c.frame) << "point " << f.point << " at " << tt::format_rfc3339(*p.timestamp);
+        }
+        if (c.steady_speed)
+            for (std::size_t i = 1; i < parsed->points.size(); ++i) {
+                const auto speed = parsed->points[i].speed_mps;
+                EXPECT_NEAR(speed.value_or(0.0), 5.0, 0.2) << "point " << i << (speed ? "" : " has no speed");
+            }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include "hostile_spreadsheets.h"
 #include "spreadsheet_fixtures.h"
 #include "telemetry/importers/time_text.h"
 #include "telemetry/importers/xlsx_parser.h"
@@ -445,6 +446,42 @@ TEST(SpreadsheetLimitsDeathTest, BombsOfEveryMethodFailWithinAQuarterGigabyte) {
     }
     ASSERT_FALSE(files.empty());
     EXPECT_EXIT(std::exit(read_with_little_memory(files)), ::testing::ExitedWithCode(0), "");
+}
+
+// Runs in the death test's child: 0 when every file gives its answer (an error text, or one point
+// for an empty one) within 256 MB more address space than the child started with.
+int answers_with_little_memory(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
+    const rlimit limit{address_space_in_use() + (256ull << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    int wrong = 0;
+    for (const auto& [path, answer] : files) {
+        const auto r = xlsx_parser::parse_xlsx_file(path);
+        const std::string got =
+            r ? (r->points.size() == 1 ? "" : "points: " + std::to_string(r->points.size())) : r.error().display();
+        if (got != answer) {
+            std::fprintf(stderr, "%s: %s\n", path.filename().c_str(), got.c_str());
+            ++wrong;
+        }
+    }
+    return wrong;
+}
+
+// Spreadsheets of 16 to 330 KB whose XML unpacks to millions of empty elements (in the sheet, the
+// styles, an OpenDocument table) or of empty shared strings: read as a stream, each gives its
+// answer within a quarter gigabyte, where a document tree of them took 285 MB to 1.1 GB.
+TEST(SpreadsheetLimitsDeathTest, NodeHeavyXmlIsReadWithinAQuarterGigabyte) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    test::TempDir dir;
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    for (const auto& c : test::hostile_spreadsheets::crafted()) {
+        const auto path = dir.path() / c.name;
+        c.write(path);
+        ASSERT_LT(std::filesystem::file_size(path), 512u << 10) << c.name;
+        files.emplace_back(path, c.answer);
+    }
+    EXPECT_EXIT(std::exit(answers_with_little_memory(files)), ::testing::ExitedWithCode(0), "");
 }
 
 // Other spreadsheet programs write the short cell records, which leave out the column: it is one

@@ -504,6 +504,13 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
                 return fetch_sync_map(state, m.lon, m.lat, state.sync_view.map_zoom);
             } else if constexpr (std::is_same_v<T, S::SetGraphMetric>)
                 state.sync_view.graph_metric = m.metric;
+            else if constexpr (std::is_same_v<T, S::ShowOverview>) {
+                state.sync_view.point_view = false;
+                if (!state.sync_view.overview_image) return fetch_overview_map(state);
+            } else if constexpr (std::is_same_v<T, S::ZoomInAt>)
+                return zoom_by_step(state, 1, std::pair{m.lon, m.lat}, m.px, m.py);
+            else if constexpr (std::is_same_v<T, S::ZoomOutAt>)
+                return zoom_by_step(state, -1, std::pair{m.lon, m.lat}, m.px, m.py);
             else
                 static_assert(handlers::kNoArmFor<T>, "every sync message needs its arm");
             return Task::none();

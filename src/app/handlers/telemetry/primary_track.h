@@ -13,6 +13,10 @@ void install_primary_copies(AppState& state);
 // marks the project dirty.
 void refresh_after_primary_change(AppState& state);
 
+// The clip of `clips` whose video carries the track (its own GPS or DJI metadata), if any.
+[[nodiscard]] const timeline::Clip* linked_clip(const std::vector<timeline::Clip>& clips,
+                                                const corvanta::telemetry::TelemetryTrackEntry& entry);
+
 // The automatic merge is given up: the next change of the track set is not a merge.
 void abandon_merge(AppState& state);
 

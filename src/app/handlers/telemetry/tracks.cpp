@@ -70,8 +70,9 @@ void clear_telemetry_readouts(AppState& state) {
     canvas.invalidate();
 }
 
-// The clip whose video carries the track.
-const timeline::Clip* linked_clip(const AppState& state, const Entry& e) {
+}  // namespace
+
+const timeline::Clip* linked_clip(const std::vector<timeline::Clip>& clips, const Entry& e) {
     std::string video;
     if (const auto* v = std::get_if<Source::EmbeddedVideo>(&e.source.kind))
         video = v->path;
@@ -79,11 +80,10 @@ const timeline::Clip* linked_clip(const AppState& state, const Entry& e) {
         video = d->path;
     else
         return nullptr;
-    for (const auto& c : state.document.timeline.clips)
+    for (const auto& c : clips)
         if (corvanta::project::paths::display_text(c.path) == video) return &c;
     return nullptr;
 }
-}  // namespace
 
 Task request_add_track_dialog(AppState& state) {
     if (state.playback.player) state.playback.player->set_paused(true);
@@ -211,10 +211,15 @@ void remove_track(AppState& state, TelemetryTrackId id) {
 }
 
 void toggle_track(AppState& state, TelemetryTrackId id) {
+    const auto* entry = state.document.track_manager.find(id);
+    set_track_enabled(state, id, entry ? !entry->enabled : true);
+}
+
+void set_track_enabled(AppState& state, TelemetryTrackId id, bool enabled) {
     undo::push_undo_snapshot(state, "Toggle Track");
     auto it = find_entry(state, id);
     if (it == state.document.track_manager.entries.end()) return;
-    it->enabled = !it->enabled;
+    it->enabled = enabled;
     // The merge stays: the saved merge view keeps the switch, while a merged ride outside a merge
     // would be saved by its first ride's file alone.
     refresh_averaged_readouts(state);
@@ -310,7 +315,7 @@ void auto_sort_by_time(AppState& state) {
 
     std::map<ClipId, corvanta::telemetry::UtcTime> clip_time;
     for (const auto& e : list) {
-        const timeline::Clip* clip = linked_clip(state, e);
+        const timeline::Clip* clip = linked_clip(state.document.timeline.clips, e);
         if (!clip) continue;
         const auto t = e.track.recording_start ? e.track.recording_start : e.track.start_time;
         if (!t) continue;
@@ -330,7 +335,7 @@ void auto_sort_by_time(AppState& state) {
     std::vector<std::pair<std::size_t, std::ptrdiff_t>> linked;  // (index in list, clip position)
     std::vector<std::size_t> rest;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const timeline::Clip* clip = linked_clip(state, list[i]);
+        const timeline::Clip* clip = linked_clip(state.document.timeline.clips, list[i]);
         if (clip)
             linked.emplace_back(i, position(clip->id));
         else
@@ -345,7 +350,7 @@ void auto_sort_by_time(AppState& state) {
     for (std::size_t i = 0; i < clips.size(); ++i) same = same && clips[i].id == order[i];
     for (std::size_t i = 0; i < list.size(); ++i) same = same && list[i].id == track_order[i];
     for (const auto& e : list)
-        if (const timeline::Clip* clip = linked_clip(state, e))
+        if (const timeline::Clip* clip = linked_clip(state.document.timeline.clips, e))
             same = same && std::fabs(e.offset_seconds - corvanta::telemetry::add_leading_gap(e.track, clip->timeline_start)) <=
                                std::numeric_limits<double>::epsilon();
     if (same) return;
@@ -361,7 +366,7 @@ void auto_sort_by_time(AppState& state) {
         }
         entries = std::move(sorted);
         for (auto& e : entries)
-            if (const timeline::Clip* clip = linked_clip(state, e))
+            if (const timeline::Clip* clip = linked_clip(state.document.timeline.clips, e))
                 e.offset_seconds = corvanta::telemetry::add_leading_gap(e.track, clip->timeline_start);
     };
     if (merged) {

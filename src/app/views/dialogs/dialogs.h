@@ -36,6 +36,12 @@ ui::Element save_preset_dialog(const AppState& state);
 // The Save Kelvo Preset dialog, open while a Kelvo overlay is being saved as a user preset.
 ui::Element save_kelvo_preset_dialog(const AppState& state);
 ui::Element preset_library(const AppState& state);
+// The presets in the inspector, shown while the preset panel is open and nothing is selected.
+ui::Element preset_panel(const AppState& state);
+// What the drawer and the panel share: Import and Save Layout, and the question before a preset is
+// deleted (none while no deletion waits).
+ui::Element preset_header_buttons();
+std::optional<ui::Element> preset_delete_question(const AppState& state);
 ui::Element preset_row(std::string name, Message apply, Message duplicate, std::optional<Message> export_message,
                        std::optional<Message> delete_message);
 ui::Element tooltip_icon_button(std::string_view svg, std::string_view tooltip, Message message);

@@ -83,21 +83,25 @@ ui::Element preset_row(std::string name, Message apply, Message duplicate, std::
     return box;
 }
 
-ui::Element preset_library(const AppState& state) {
+ui::Element preset_header_buttons() {
     auto header = ui::row({drawer_header_button(icons::document(), "Import", preset(PresetMessage::Import{})),
                            drawer_header_button(icons::bookmark(), "Save Layout", preset(PresetMessage::OpenSaveDialog{}))});
     header.spacing(4);
-    ui::Element content;
-    if (const auto& pending = state.editor.presets.pending_deletion) {
-        content =
-            confirm_dialog("Delete Preset?", "\"" + pending->second + "\" will be permanently deleted.", std::nullopt, "Cancel",
-                           "Delete", preset(PresetMessage::CancelDelete{}), preset(PresetMessage::ConfirmDelete{pending->first}));
-    } else {
-        content = sections(state);
-    }
-    auto body = ui::column({content});
+    return header;
+}
+
+std::optional<ui::Element> preset_delete_question(const AppState& state) {
+    const auto& pending = state.editor.presets.pending_deletion;
+    if (!pending) return std::nullopt;
+    return confirm_dialog("Delete Preset?", "\"" + pending->second + "\" will be permanently deleted.", std::nullopt, "Cancel",
+                          "Delete", preset(PresetMessage::CancelDelete{}), preset(PresetMessage::ConfirmDelete{pending->first}));
+}
+
+ui::Element preset_library(const AppState& state) {
+    auto question = preset_delete_question(state);
+    auto body = ui::column({question ? std::move(*question) : sections(state)});
     body.width(Length::fill());
-    return drawer_panel("Preset Library", Message::Sidebar{SidebarMessage::ClosePresetLibrary{}}, header, body);
+    return drawer_panel("Preset Library", Message::Sidebar{SidebarMessage::ClosePresetLibrary{}}, preset_header_buttons(), body);
 }
 
 }  // namespace corvanta::app::views

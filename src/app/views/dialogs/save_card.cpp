@@ -26,6 +26,19 @@ ui::TextInputStyle field_style(const ui::Theme&, ui::InputStatus status) {
     return t;
 }
 
+ui::Element text_field(std::string placeholder, const std::string& value, std::function<Message(const std::string&)> changed,
+                       Message submit, std::string id) {
+    auto in = ui::text_input(std::move(placeholder), value);
+    in.on_input(std::move(changed))
+        .on_submit(std::move(submit))
+        .size(14)
+        .padding(ui::Padding(8, 16))
+        .width(Length::fill())
+        .style(ui::TextInputStyleFn(field_style))
+        .id(std::move(id));
+    return in;
+}
+
 ui::Element card(Card c, std::vector<Field> fields) {
     auto close_button = ui::button(svg_icon(icons::close(), 16, bs::TEXT_DISABLED));
     close_button.padding(4).style(ui::ButtonStyleFn(bs::icon)).on_press(c.close).id(c.id + ".close");

@@ -1,6 +1,7 @@
 #pragma once
 // The card the save dialogs share: a title row with its icon and close button, labelled fields,
 // Cancel and an always-enabled Save (an empty name is the handler's to refuse).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,8 @@ struct Card {
 // The look of the card's text fields.
 [[nodiscard]] ui::TextInputStyle field_style(const ui::Theme&, ui::InputStatus status);
 [[nodiscard]] ui::Element card(Card card, std::vector<Field> fields);
+// A text field of the card: every edit sends `changed` with the whole text, Enter sends `submit`.
+[[nodiscard]] ui::Element text_field(std::string placeholder, const std::string& value,
+                                     std::function<Message(const std::string&)> changed, Message submit, std::string id);
 
 }  // namespace corvanta::app::views::save_card

@@ -17,15 +17,9 @@ Message kelvo(KelvoMessage m) { return Message::Kelvo{std::move(m)}; }
 
 template <class Changed>
 ui::Element input(std::string placeholder, const std::string& value, Changed changed, std::string id) {
-    auto in = ui::text_input(std::move(placeholder), value);
-    in.on_input([changed](const std::string& t) { return kelvo(changed(t)); })
-        .on_submit(kelvo(KelvoMessage::SavePreset{}))
-        .size(14)
-        .padding(ui::Padding(8, 16))
-        .width(Length::fill())
-        .style(ui::TextInputStyleFn(save_card::field_style))
-        .id(std::move(id));
-    return in;
+    return save_card::text_field(
+        std::move(placeholder), value, [changed](const std::string& t) { return kelvo(changed(t)); },
+        kelvo(KelvoMessage::SavePreset{}), std::move(id));
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include "app/views/inspector/kelvo/kelvo_inspector.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/controls.h"
+#include "app/views/kit/drawer.h"
 #include "app/views/kit/option_rows.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_picker.h"
 #include "app/views/kit/swatches.h"
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
+#include "app/views/look/sidebar_icons.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -121,7 +123,10 @@ ui::Element gradient_accent_grid(const AppState& state) {
 
 ui::Element all_overlays_view(const AppState& state) {
     auto title = centred_row({svg_icon(views::icons::sliders(), 16, bs::ACCENT), label("All Overlays", 14, bs::TEXT)}, 8);
-    std::vector<ui::Element> items{column({title, rule()}, 8), units(state), theme_picker(state),
+    // The layout presets open beside the preview, in place of these settings.
+    auto presets = sidebar_nav_row(sidebar_icons::grid(), "Layout Presets", false, true,
+                                   Message{Message::Preset{PresetMessage{PresetMessage::ShowPanel{}}}});
+    std::vector<ui::Element> items{column({title, rule(), presets}, 8), units(state), theme_picker(state),
                                    titled_section("DISPLAY", font_weight_picker(state))};
     if (auto c = colours(state)) items.push_back(titled_section("COLORS", std::move(*c)));
     if (auto k = kelvo::kelvo_overlays_section(state)) {

@@ -32,6 +32,7 @@ constexpr ui::Color kLabel{1.0f, 0.82f, 0.48f, 1.0f};
 constexpr ui::Color kCompleted{1.0f, 0.18f, 0.16f, 1.0f};
 constexpr ui::Color kSide{0.012f, 0.105f, 0.205f, 1.0f};
 constexpr ui::Color kRim{0.34f, 0.92f, 1.0f, 1.0f};
+constexpr ui::Color kFlame{0.2f, 0.7f, 1.0f, 1.0f};
 constexpr ui::Color kWind{0.35f, 0.75f, 0.95f, 1.0f};
 constexpr ui::Color kStars{0.16f, 0.68f, 1.0f, 1.0f};
 constexpr ui::Color kFire{1.0f, 0.48f, 0.1f, 1.0f};
@@ -116,6 +117,73 @@ ui::Element effect_group(const AppState& state, std::string_view name, std::stri
     if (on)
         for (auto& r : rows_when_on) items.push_back(std::move(r));
     return column(std::move(items), 8);
+}
+
+// A reactive effect of the speedometer's looks: its switch, its threshold rows and its colour.
+using Style = compositor::style::InstanceStyle;
+struct Threshold {
+    ThresholdField field;
+    std::optional<std::uint32_t> Style::*value;
+};
+struct ParticleGroup {
+    std::string_view name, key;
+    std::optional<bool> Style::*enabled;
+    StyleToggle toggle;
+    std::array<std::optional<Threshold>, 2> thresholds;
+    std::string_view colour_name;
+    std::optional<std::string> Style::*colour;
+    ui::Color fallback;
+    StyleColour colour_row;
+};
+
+constexpr ParticleGroup kStarsGroup{"Shooting Stars",
+                                    "voxel_luxe.stars",
+                                    &Style::voxel_luxe_stars_enabled,
+                                    StyleToggle::ToggleRetroPixelShootingStars,
+                                    {Threshold{ThresholdField::StarsMinimum, &Style::voxel_luxe_stars_min_value},
+                                     Threshold{ThresholdField::StarsPeak, &Style::voxel_luxe_stars_peak_value}},
+                                    "Star Color",
+                                    &Style::voxel_luxe_stars_color,
+                                    kStars,
+                                    StyleColour::ChangeRetroPixelStarsColor};
+constexpr ParticleGroup kFireGroup{"Pixel Fire",
+                                   "voxel_luxe.pixel_fire",
+                                   &Style::voxel_luxe_pixel_fire_enabled,
+                                   StyleToggle::ToggleRetroPixelFire,
+                                   {Threshold{ThresholdField::FireMinimum, &Style::voxel_luxe_pixel_fire_min_value},
+                                    Threshold{ThresholdField::FirePeak, &Style::voxel_luxe_pixel_fire_peak_value}},
+                                   "Fire Color",
+                                   &Style::voxel_luxe_pixel_fire_color,
+                                   kFire,
+                                   StyleColour::ChangeRetroPixelFireColor};
+constexpr ParticleGroup kFlameGroup{"Energy Flame",
+                                    "voxel_luxe.flame",
+                                    &Style::voxel_luxe_flame_enabled,
+                                    StyleToggle::ToggleThreeDDigitalEnergyFlame,
+                                    {Threshold{ThresholdField::FlamePeak, &Style::voxel_luxe_flame_peak_value}, std::nullopt},
+                                    "Flame Color",
+                                    &Style::voxel_luxe_flame_color,
+                                    kFlame,
+                                    StyleColour::ChangeThreeDDigitalFlameColor};
+constexpr ParticleGroup kWindGroup{"Wind Streaks",
+                                   "voxel_luxe.wind",
+                                   &Style::voxel_luxe_wind_enabled,
+                                   StyleToggle::ToggleThreeDDigitalWindStreaks,
+                                   {Threshold{ThresholdField::WindPeak, &Style::voxel_luxe_wind_peak_value}, std::nullopt},
+                                   "Wind Color",
+                                   &Style::voxel_luxe_wind_color,
+                                   kWind,
+                                   StyleColour::ChangeThreeDDigitalWindColor};
+
+ui::Element particle_group(const AppState& state, const OverlayElement& e, const ParticleGroup& g) {
+    const bool on = (e.style.*g.enabled).value_or(false);
+    std::vector<ui::Element> rows;
+    for (const auto& t : g.thresholds)
+        if (t) rows.push_back(threshold_row(state, e, t->field, e.style.*t->value));
+    rows.push_back(group_color_row(g.colour_name, e.style.*g.colour, g.fallback,
+                                   Message{StyleMessage::PickColour{g.colour_row, e.id}},
+                                   Message{StyleMessage::Colour{g.colour_row, e.id, std::nullopt}}));
+    return effect_group(state, g.name, g.key, on, Message{StyleMessage::Toggle{g.toggle, !on, e.id}}, std::move(rows));
 }
 
 PixelFontChoice resolved_font(const OverlayElement& e) {
@@ -219,39 +287,11 @@ ui::Element voxel_luxe_section(const AppState& state, const OverlayElement& e) {
     if (e.overlay_type == K::SpeedGauge) {
         if (speedometer_style_of(state, e) == SpeedometerStyle::PixelGlow) {
             retro_pixel_font_rows(rows, e, true);
-            const bool stars = s.voxel_luxe_stars_enabled.value_or(false);
-            std::vector<ui::Element> star_rows;
-            star_rows.push_back(threshold_row(state, e, ThresholdField::StarsMinimum, s.voxel_luxe_stars_min_value));
-            star_rows.push_back(threshold_row(state, e, ThresholdField::StarsPeak, s.voxel_luxe_stars_peak_value));
-            star_rows.push_back(
-                group_color_row("Star Color", s.voxel_luxe_stars_color, kStars,
-                                Message{StyleMessage::PickColour{StyleColour::ChangeRetroPixelStarsColor, e.id}},
-                                Message{StyleMessage::Colour{StyleColour::ChangeRetroPixelStarsColor, e.id, std::nullopt}}));
-            rows.push_back(effect_group(state, "Shooting Stars", "voxel_luxe.stars", stars,
-                                        Message{StyleMessage::Toggle{StyleToggle::ToggleRetroPixelShootingStars, !stars, e.id}},
-                                        std::move(star_rows)));
-            const bool fire = s.voxel_luxe_pixel_fire_enabled.value_or(false);
-            std::vector<ui::Element> fire_rows;
-            fire_rows.push_back(threshold_row(state, e, ThresholdField::FireMinimum, s.voxel_luxe_pixel_fire_min_value));
-            fire_rows.push_back(threshold_row(state, e, ThresholdField::FirePeak, s.voxel_luxe_pixel_fire_peak_value));
-            fire_rows.push_back(
-                group_color_row("Fire Color", s.voxel_luxe_pixel_fire_color, kFire,
-                                Message{StyleMessage::PickColour{StyleColour::ChangeRetroPixelFireColor, e.id}},
-                                Message{StyleMessage::Colour{StyleColour::ChangeRetroPixelFireColor, e.id, std::nullopt}}));
-            rows.push_back(effect_group(state, "Pixel Fire", "voxel_luxe.pixel_fire", fire,
-                                        Message{StyleMessage::Toggle{StyleToggle::ToggleRetroPixelFire, !fire, e.id}},
-                                        std::move(fire_rows)));
+            rows.push_back(particle_group(state, e, kStarsGroup));
+            rows.push_back(particle_group(state, e, kFireGroup));
         } else {
-            const bool wind = s.voxel_luxe_wind_enabled.value_or(false);
-            std::vector<ui::Element> wind_rows;
-            wind_rows.push_back(threshold_row(state, e, ThresholdField::WindPeak, s.voxel_luxe_wind_peak_value));
-            wind_rows.push_back(
-                group_color_row("Wind Color", s.voxel_luxe_wind_color, kWind,
-                                Message{StyleMessage::PickColour{StyleColour::ChangeThreeDDigitalWindColor, e.id}},
-                                Message{StyleMessage::Colour{StyleColour::ChangeThreeDDigitalWindColor, e.id, std::nullopt}}));
-            rows.push_back(effect_group(state, "Wind Streaks", "voxel_luxe.wind", wind,
-                                        Message{StyleMessage::Toggle{StyleToggle::ToggleThreeDDigitalWindStreaks, !wind, e.id}},
-                                        std::move(wind_rows)));
+            rows.push_back(particle_group(state, e, kFlameGroup));
+            rows.push_back(particle_group(state, e, kWindGroup));
         }
     } else if (metric_look_is_retro(state, e)) {
         retro_pixel_font_rows(rows, e, true);

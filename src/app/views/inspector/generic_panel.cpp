@@ -13,6 +13,7 @@
 #include "app/views/look/button_style.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/inspector_icons.h"
+#include "app/views/look/sidebar_icons.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -56,7 +57,10 @@ ui::Element generic_panel(const AppState& state, OverlayType kind) {
     items.push_back(gap(4));
     if (e) {
         items.push_back(state_button(e->visible ? icons::eye() : icons::eye_off(), e->visible ? "Visible" : "Hidden", e->visible,
-                                     Message{Message::Sidebar{SidebarMessage{SidebarMessage::ToggleOverlayVisibility{kind}}}}));
+                                     Message{Message::Canvas{CanvasMessage{CanvasMessage::ToggleOverlayVisibility{kind}}}}));
+        items.push_back(state_button(e->locked ? sidebar_icons::lock_closed() : sidebar_icons::lock_open(),
+                                     e->locked ? "Locked" : "Unlocked", e->locked,
+                                     Message{Message::Canvas{CanvasMessage{CanvasMessage::ToggleOverlayLock{kind}}}}));
         const bool snap = !e->snap_disabled;
         items.push_back(state_button(icons::magnet(), snap ? "Snap to Grid" : "Snap Off", snap,
                                      Message{Message::Canvas{CanvasMessage{CanvasMessage::ToggleOverlaySnap{kind}}}}));

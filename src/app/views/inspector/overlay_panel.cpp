@@ -34,6 +34,19 @@ ui::Element snap_row(const PanelContext& ctx, std::optional<Message> snap) {
         12);
 }
 
+Message canvas_message(CanvasMessage m) { return Message{Message::Canvas{std::move(m)}}; }
+
+// Shown on the video, and locked in place on the canvas: the element's own two switches.
+std::vector<ui::Element> visible_and_lock_rows(const PanelContext& ctx) {
+    const auto& e = *ctx.element;
+    std::vector<ui::Element> rows;
+    rows.push_back(toggle_row("Visible", std::nullopt, e.visible ? 1.0f : 0.0f,
+                              canvas_message(CanvasMessage::ToggleOverlayVisibility{ctx.kind}), 10, 12, 12));
+    rows.push_back(toggle_row("Lock Position", std::nullopt, e.locked ? 1.0f : 0.0f,
+                              canvas_message(CanvasMessage::ToggleOverlayLock{ctx.kind}), 10, 12, 12));
+    return rows;
+}
+
 ui::Element visibility_control(const PanelContext& ctx) {
     const bool timed = ctx.element->visibility_mode == VisibilityMode::Timed;
     const SegmentedOption options[] = {
@@ -72,6 +85,7 @@ std::vector<ui::Element> panel_head(const PanelContext& ctx, std::optional<Messa
         titled_section("POSITION & SIZE", position_size_row({"X", percent_text(e.position.x)}, {"Y", percent_text(e.position.y)},
                                                             {"Width", percent_text(e.size.width)})));
     items.push_back(snap_row(ctx, std::move(snap)));
+    for (auto& r : visible_and_lock_rows(ctx)) items.push_back(std::move(r));
     items.push_back(visibility_control(ctx));
     if (e.visibility_mode == VisibilityMode::Timed) items.push_back(timing_section(ctx.state, ctx.kind));
     return items;

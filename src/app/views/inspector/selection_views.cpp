@@ -17,8 +17,10 @@ using ui::Length;
 namespace {
 
 ui::Element close_button(Message message) {
-    return padded_button(svg_icon(views::icons::close(), 14, bs::TEXT_DISABLED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::icon),
-                         std::move(message));
+    auto b = padded_button(svg_icon(views::icons::close(), 14, bs::TEXT_DISABLED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::icon),
+                           std::move(message));
+    b.id("inspector.close");
+    return b;
 }
 
 ui::Element title_row(std::string_view icon, float icon_size, std::string title, std::optional<Message> close) {
@@ -85,7 +87,9 @@ ui::Element animation_clip_inspector(const AppState& state, std::uint64_t clip_i
 }
 
 ui::Element multi_selection_view(const AppState& state, std::span<const ClipId> ids) {
-    auto header = ui::column({title_row(icons::selection(), 20, fmt::format("{} Clips Selected", ids.size()), std::nullopt),
+    // The close button drops the whole selection, as the animation clip view's drops its clip.
+    auto header = ui::column({title_row(icons::selection(), 20, fmt::format("{} Clips Selected", ids.size()),
+                                        Message{Message::Timeline{TimelineMessage{TimelineMessage::ClearClipSelection{}}}}),
                               gap(4), caption("Multiple Selection")});
 
     std::vector<ui::Element> rows;

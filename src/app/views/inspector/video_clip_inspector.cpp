@@ -91,10 +91,30 @@ ui::Element sync_section(const AppState& state, const timeline::Clip& clip) {
                   0);
 }
 
-ui::Element timing_section(const timeline::Clip& clip) {
+ui::Element move_button(std::string_view text, std::optional<Message> message) {
+    return padded_button(label(text, 10, message ? bs::TEXT_MUTED : bs::TEXT_DISABLED), ui::Padding(4, 8),
+                         ui::ButtonStyleFn(bs::secondary), std::move(message));
+}
+
+// One place earlier or later in the clip order, or to start at the playhead.
+ui::Element move_row(const AppState& state, const timeline::Clip& clip) {
+    using T = TimelineMessage;
+    const auto& clips = state.document.timeline.clips;
+    std::size_t index = 0;
+    while (index < clips.size() && clips[index].id != clip.id) ++index;
+    std::optional<Message> earlier, later;
+    if (index > 0 && index < clips.size()) earlier = timeline_message(T{T::ReorderClip{clip.id, index - 1}});
+    if (index + 1 < clips.size()) later = timeline_message(T{T::ReorderClip{clip.id, index + 1}});
+    auto row = centred_row({move_button("Earlier", std::move(earlier)), hgap(4), move_button("Later", std::move(later)), hgap(4),
+                            move_button("To Playhead", timeline_message(T{T::MoveClipToTime{clip.id, state.playhead_time}}))});
+    return row;
+}
+
+ui::Element timing_section(const AppState& state, const timeline::Clip& clip) {
     return column({video_info_row("Timeline Start", text_format::format_clock_duration(clip.timeline_start)),
                    video_info_row("Duration", text_format::format_clock_duration(clip.duration)),
-                   video_info_row("Timeline End", text_format::format_clock_duration(clip.timeline_start + clip.duration))},
+                   video_info_row("Timeline End", text_format::format_clock_duration(clip.timeline_start + clip.duration)),
+                   gap(4), move_row(state, clip)},
                   4);
 }
 
@@ -170,7 +190,7 @@ ui::Element video_clip_inspector(const AppState& state, ClipId id) {
     }
     items.push_back(ruled_section("SYNC", sync_section(state, *clip)));
     items.push_back(gap(8));
-    items.push_back(ruled_section("TIMING", timing_section(*clip)));
+    items.push_back(ruled_section("TIMING", timing_section(state, *clip)));
     items.push_back(gap(8));
     items.push_back(ruled_section("TRANSFORM", transform_section(state, *clip)));
     items.push_back(gap(8));

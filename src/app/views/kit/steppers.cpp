@@ -95,6 +95,7 @@ ThresholdSpec threshold_spec(ThresholdField field) {
         case ThresholdField::FireMinimum: return {"Fire above", "always"};
         case ThresholdField::FirePeak: return {"Full fire at", "auto"};
         case ThresholdField::WindPeak: return {"Full wind at", "auto"};
+        case ThresholdField::FlamePeak: return {"Full flame at", "auto"};
     }
     return {"", ""};
 }
@@ -107,6 +108,7 @@ Message threshold_message(ThresholdField field, ElementId id, std::string_view t
         case ThresholdField::FireMinimum: return Message{StyleMessage::Number{StyleNumber::ChangeRetroPixelFireMinimum, id, v}};
         case ThresholdField::FirePeak: return Message{StyleMessage::Number{StyleNumber::ChangeRetroPixelFirePeak, id, v}};
         case ThresholdField::WindPeak: return Message{StyleMessage::Number{StyleNumber::ChangeThreeDDigitalWindPeak, id, v}};
+        case ThresholdField::FlamePeak: return Message{StyleMessage::Number{StyleNumber::ChangeThreeDDigitalFlamePeak, id, v}};
     }
     return Message{Message::Noop{}};
 }

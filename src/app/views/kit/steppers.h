@@ -32,8 +32,8 @@ ui::Element numeric_input_stepper(std::string_view label, std::string_view place
 
 namespace corvanta::app::views {
 
-// The five reactive-effect threshold fields of the 3D Digital and Retro Pixel looks.
-enum class ThresholdField : std::uint8_t { StarsMinimum, StarsPeak, FireMinimum, FirePeak, WindPeak };
+// The six reactive-effect threshold fields of the 3D Digital and Retro Pixel looks.
+enum class ThresholdField : std::uint8_t { StarsMinimum, StarsPeak, FireMinimum, FirePeak, WindPeak, FlamePeak };
 struct ThresholdSpec {
     std::string_view label;
     std::string_view placeholder;

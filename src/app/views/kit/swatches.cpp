@@ -112,7 +112,7 @@ std::vector<ui::Element> clip_rows(std::span<const ClipLabel> clips, std::option
         auto select = ui::button(content);
         select.width(Length::fill()).padding(ui::Padding(4, 8));
         select.style(is_selected ? ui::ButtonStyleFn(bs::ghost_selected) : ui::ButtonStyleFn(bs::ghost));
-        select.on_press(Message{Message::Timeline{TimelineMessage{TimelineMessage::SelectClip{clip.id}}}});
+        select.on_press(Message{Message::Sidebar{SidebarMessage{SidebarMessage::SelectVideoClip{clip.id}}}});
         auto trash = ui::button(svg_icon(icons::trash(), 14, bs::TEXT_DISABLED));
         trash.padding(ui::Padding(4)).style(ui::ButtonStyleFn(bs::icon));
         trash.on_press(Message{Message::Timeline{TimelineMessage{TimelineMessage::AskRemoveClip{clip.id}}}});

@@ -112,12 +112,29 @@ std::pair<bool, bool> stacking_room(const AppState& s, const ElementId& id) {
     return {*at<last, *at> first};
 }
 
-ui::Element stacking_menu(const AppState& s, const ElementId& id) {
+ui::Element menu_item(std::string_view text, std::optional<Message> message) {
+    auto b = ui::button(ui::text(std::string(text)).size(12).line_height(1.3f));
+    b.width(Length::fill()).padding(ui::Padding(6, 16)).style(ui::ButtonStyleFn(bs::menu_item));
+    if (message) b.on_press(std::move(*message));
+    return b;
+}
+
+// The row's menu: the stacking commands, then the lock and the hiding of the overlay. Opening it
+// selected the row's overlay, which the per-kind lock and hide then address.
+ui::Element overlay_menu(const AppState& s, const OverlayElement& e) {
+    const ElementId& id = e.id;
     const auto [above, below] = stacking_room(s, id);
-    auto items = ui::column({stacking_menu_item("Bring Forward", above, SidebarMessage::BringOverlayForward{id}),
-                             stacking_menu_item("Send Backward", below, SidebarMessage::SendOverlayBackward{id}),
-                             stacking_menu_item("Bring to Front", above, SidebarMessage::BringOverlayToFront{id}),
-                             stacking_menu_item("Send to Back", below, SidebarMessage::SendOverlayToBack{id})});
+    auto divider = ui::container(ui::space(Length::fill(), Length::fixed(1)));
+    divider.width(Length::fill()).height(1).background(bs::white(0.08f));
+    auto items = ui::column(
+        {stacking_menu_item("Bring Forward", above, SidebarMessage::BringOverlayForward{id}),
+         stacking_menu_item("Send Backward", below, SidebarMessage::SendOverlayBackward{id}),
+         stacking_menu_item("Bring to Front", above, SidebarMessage::BringOverlayToFront{id}),
+         stacking_menu_item("Send to Back", below, SidebarMessage::SendOverlayToBack{id}), divider,
+         menu_item(e.locked ? "Unlock Position" : "Lock Position",
+                   Message{Message::Canvas{CanvasMessage::ToggleOverlayLock{e.overlay_type}}})
+             .id("overlay_menu.lock"),
+         menu_item("Hide Overlay", sidebar(SidebarMessage::ToggleOverlayVisibility{e.overlay_type})).id("overlay_menu.hide")});
     items.spacing(1).width(Length::fill());
     auto menu = ui::container(items);
     menu.padding(ui::Padding(4, 8)).width(Length::fill()).style(bs::popup_menu());
@@ -188,7 +205,10 @@ ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::s
             .shadow({{0, 0, 0, 0.42f}, {0, 5}, 12});
     box.id("overlay_row." + e.id.to_string());
 
-    ui::Element entry = menu_open ? ui::column({box, stacking_menu(s, e.id)}) : box;
+    // A right press on the row opens (or closes) its menu, as the layers button does.
+    auto pressable = ui::mouse_area(box);
+    pressable.width(Length::fill()).on_right_press(sidebar(SidebarMessage::ToggleOverlayListEntry{e.id}));
+    ui::Element entry = menu_open ? ui::column({pressable, overlay_menu(s, e)}) : ui::Element(pressable);
     auto floating = ui::floating(entry);
     floating.translate(0, row_offset(s, d, e.id));
     if (dragged) floating.scale(1.01f);
@@ -226,10 +246,7 @@ std::string overlay_list_label(const OverlayElement& element) {
 }
 
 ui::Element stacking_menu_item(std::string_view text, bool enabled, SidebarMessage message) {
-    auto b = ui::button(ui::text(std::string(text)).size(12).line_height(1.3f));
-    b.width(Length::fill()).padding(ui::Padding(6, 16)).style(ui::ButtonStyleFn(bs::menu_item));
-    if (enabled) b.on_press(sidebar(std::move(message)));
-    return b;
+    return menu_item(text, enabled ? std::optional<Message>(sidebar(std::move(message))) : std::nullopt);
 }
 
 ui::Element list_drag_handle(ui::Element row, ElementId id) {

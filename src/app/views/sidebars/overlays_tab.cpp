@@ -31,8 +31,10 @@ ui::Element overlays_tab(const AppState& state) {
     auto entries = ui::column({
         sidebar_nav_row(sidebar_icons::grid(), "Presets", presets_active, true,
                         sidebar_message(SidebarMessage::TogglePresetLibrary{})),
+        // Like Presets, the entry of an open drawer closes it again.
         sidebar_nav_row(sidebar_icons::plus_square(), "Add Overlay", state.editor.add_overlay_drawer_open, true,
-                        sidebar_message(SidebarMessage::OpenAddOverlayDrawer{})),
+                        state.editor.add_overlay_drawer_open ? sidebar_message(SidebarMessage::CloseDrawers{})
+                                                             : sidebar_message(SidebarMessage::OpenAddOverlayDrawer{})),
         all_overlays_row(all_active, sidebar_message(SidebarMessage::CloseAllDrawers{})),
     });
     entries.spacing(2).width(Length::fill());

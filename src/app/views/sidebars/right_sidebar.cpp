@@ -6,6 +6,7 @@
 #include "app/animation_library/catalogue.h"
 #include "app/message/message.h"
 #include "app/message/style_message.h"
+#include "app/views/dialogs/dialogs.h"
 #include "app/views/inspector/all_overlays.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/selection_views.h"
@@ -120,6 +121,7 @@ ui::Element selection_content(const AppState& state) {
         case InspectorChoice::VideoClip: return inspector::video_clip_inspector(state, state.editor.selected_clip->id);
         case InspectorChoice::TelemetryClip: return inspector::telemetry_clip_inspector(state);
         case InspectorChoice::Overlay: return overlay_block(state, *state.editor.selected_overlay);
+        case InspectorChoice::Presets: return preset_panel(state);
         case InspectorChoice::AllOverlays: return inspector::all_overlays_view(state);
         case InspectorChoice::NoSelection: break;
     }
@@ -135,6 +137,7 @@ InspectorChoice inspector_choice(const AppState& state) {
         return state.editor.selected_clip->kind == SelectedClip::Kind::Video ? InspectorChoice::VideoClip
                                                                              : InspectorChoice::TelemetryClip;
     if (state.editor.selected_overlay) return InspectorChoice::Overlay;
+    if (state.editor.preset_follow_up) return InspectorChoice::Presets;
     if (state.editor.left_panel == static_cast<std::uint8_t>(RailTab::Overlays)) return InspectorChoice::AllOverlays;
     return InspectorChoice::NoSelection;
 }

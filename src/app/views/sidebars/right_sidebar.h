@@ -16,6 +16,7 @@ enum class InspectorChoice : std::uint8_t {
     VideoClip,
     TelemetryClip,
     Overlay,
+    Presets,
     AllOverlays,
     NoSelection
 };

@@ -165,6 +165,8 @@ ui::Element telemetry_tracks_panel(const AppState& state) {
             action_button(sidebar_icons::sort_by_time(), "Auto-Sort by Time", track_message(TrackMessage::AutoSortByTime{})));
     }
     if (embedded || state.preferences.labs.multi_track_telemetry) col.push_back(add_telemetry_button(entries));
+    // For support: every track with every sample, and the tracks as they were before a merge.
+    col.push_back(action_button(icons::document(), "Export Diagnostics", track_message(TrackMessage::ExportDiagnosticsDialog{})));
     auto panel = ui::column(std::move(col));
     panel.spacing(4).width(Length::fill());
     return panel;

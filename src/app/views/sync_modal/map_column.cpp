@@ -15,6 +15,8 @@ namespace {
 constexpr std::string_view k_target = "corvanta::app::views::sync_modal::map_column";
 constexpr double k_click_travel = 5.0;
 constexpr double k_pixels_per_line = 28.0;
+constexpr auto k_double_click_time = std::chrono::milliseconds(400);
+constexpr double k_double_click_distance = 6.0;
 
 bool inside(ui::Point p, ui::Size b) { return p.x >= 0 && p.y >= 0 && p.x < b.width && p.y < b.height; }
 
@@ -51,6 +53,13 @@ ui::CanvasResponse pick_nearest(const telemetry::TrackManager* tracks, double la
 }
 
 }  // namespace
+
+bool completes_double_click(const std::optional<MapClick>& last, MapClock::time_point now, ui::Point position,
+                            ui::MouseButton button) {
+    if (!last || last->button != button) return false;
+    if (std::max(now - last->at, MapClock::duration::zero()) >= k_double_click_time) return false;
+    return std::hypot(position.x - last->position.x, position.y - last->position.y) < k_double_click_distance;
+}
 
 std::optional<RouteFit> fit_route(const std::vector<std::pair<double, double>>& route, double width, double height) {
     if (route.empty() || !(width > 2 * k_route_margin) || !(height > 2 * k_route_margin)) return std::nullopt;
@@ -133,9 +142,32 @@ std::optional<ui::Point> lat_lon_to_canvas(double lat, double lon, const MapRect
     return ui::Point{static_cast<float>(x), static_cast<float>(y)};
 }
 
+// The zoom a double-click asks for: one level about the place under the pointer, which stays there.
+std::optional<ui::CanvasResponse> MapColumn::zoom_at(ui::Point at, ui::Size bounds, bool zoom_in) const {
+    if (!map) return std::nullopt;
+    const auto rect = map_rect(bounds.width, bounds.height, *map, zoom_animation);
+    if (!rect || !(rect->w > 0) || !(rect->h > 0)) return std::nullopt;
+    const auto place = canvas_to_lat_lon(at.x, at.y, *rect, *map);
+    if (!place) return std::nullopt;
+    const double fx = (at.x - rect->x) / rect->w, fy = (at.y - rect->y) / rect->h;
+    if (zoom_in) return publish(SyncMessage::ZoomInAt{place->second, place->first, fx, fy});
+    return publish(SyncMessage::ZoomOutAt{place->second, place->first, fx, fy});
+}
+
 ui::CanvasResponse MapColumn::update(MapColumnState& state, const ui::InputEvent& event, ui::Size bounds,
                                      std::optional<ui::Point> cursor) const {
     const bool in = cursor && inside(*cursor, bounds);
+    // The right button is never held: its second press within a double-click's time zooms out.
+    if (const auto* p = std::get_if<ui::PointerPressed>(&event); p && p->button == ui::MouseButton::Right && in) {
+        const auto t = now();
+        if (!completes_double_click(state.last_click, t, *cursor, ui::MouseButton::Right)) {
+            state.last_click = MapClick{t, *cursor, ui::MouseButton::Right};
+            return {};
+        }
+        state.last_click.reset();
+        if (auto zoom = zoom_at(*cursor, bounds, false)) return {std::move(zoom->message), false, true};
+        return {};
+    }
     if (const auto* p = std::get_if<ui::PointerPressed>(&event); p && p->button == ui::MouseButton::Left && in) {
         state.dragging = true;
         state.press_position = *cursor;
@@ -159,6 +191,13 @@ ui::CanvasResponse MapColumn::update(MapColumnState& state, const ui::InputEvent
             return publish(SyncMessage::PanTo{place->second, place->first});
         }
         if (!in) return {std::nullopt, false, true};
+        const auto t = now();
+        if (completes_double_click(state.last_click, t, *cursor, ui::MouseButton::Left)) {
+            state.last_click.reset();
+            if (auto zoom = zoom_at(*cursor, bounds, true)) return *zoom;
+        } else {
+            state.last_click = MapClick{t, *cursor, ui::MouseButton::Left};
+        }
         if (!rect) {
             // Without tiles the route alone takes the clicks.
             const auto fit = route_alone ? fit_route(route, bounds.width, bounds.height) : std::nullopt;

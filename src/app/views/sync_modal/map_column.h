@@ -1,7 +1,10 @@
 #pragma once
 // The map of the sync-to-map modal: the composed map with the route and two markers; a click
-// picks the nearest track point, a drag pans, the wheel zooms. Only publishes sync messages.
+// picks the nearest track point, a drag pans, the wheel zooms, a double-click zooms in on the place
+// under the pointer and a right double-click zooms out from it. Only publishes sync messages.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -48,8 +51,23 @@ struct RouteFit {
 [[nodiscard]] ui::Point route_to_canvas(const RouteFit& fit, double lat, double lon);
 [[nodiscard]] std::pair<double, double> canvas_to_route(const RouteFit& fit, double x, double y);  // (lat, lon)
 
+using MapClock = std::chrono::steady_clock;
+
+// The click before the current one, for telling a double-click.
+struct MapClick {
+    MapClock::time_point at;
+    ui::Point position;
+    ui::MouseButton button = ui::MouseButton::Left;
+};
+
+// Whether a click of `button` at `position` at `now` completes a double-click with `last`: the same
+// button within 400 ms and less than 6 px away (a clock that went back counts as no time).
+[[nodiscard]] bool completes_double_click(const std::optional<MapClick>& last, MapClock::time_point now, ui::Point position,
+                                          ui::MouseButton button);
+
 struct MapColumnState {
     bool dragging = false;
+    std::optional<MapClick> last_click;
     std::optional<ui::Point> press_position;
     ui::Point drag_offset{0, 0};
     struct Cached {
@@ -78,6 +96,7 @@ public:
     bool loading = false;
     // There are no map tiles to wait for: the route is drawn alone and takes the clicks.
     bool route_alone = false;
+    std::function<MapClock::time_point()> now = [] { return MapClock::now(); };
 
     std::any create_state() const override { return MapColumnState{}; }
     ui::CanvasResponse on_event(std::any& state, const ui::InputEvent& event, ui::Size bounds,
@@ -92,6 +111,7 @@ public:
     std::shared_ptr<const RgbaImage> map_image(MapColumnState& state) const;
 
 private:
+    std::optional<ui::CanvasResponse> zoom_at(ui::Point at, ui::Size bounds, bool zoom_in) const;
     void draw_route_alone(cairo_t* cr, MapColumnState& state, double width, double height) const;
 };
 

@@ -173,8 +173,12 @@ ui::Element map_pane(const AppState& state) {
         b.padding(4).style(ui::ButtonStyleFn(bs::nav)).on_press(sync(std::move(m)));
         return b;
     };
-    auto zooms =
-        ui::row({zoom_button(icons::minus(), SyncMessage::ZoomOut{}), zoom_button(icons::plus(), SyncMessage::ZoomIn{})});
+    // Back from the view round a picked point to the whole route.
+    auto overview = ui::button(text("Whole route", 12, state.sync_view.point_view ? look::kBright : look::kMuted));
+    overview.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(bs::nav)).id("sync_modal.overview");
+    if (state.sync_view.point_view) overview.on_press(sync(SyncMessage::ShowOverview{}));
+    auto zooms = ui::row(
+        {zoom_button(icons::minus(), SyncMessage::ZoomOut{}), zoom_button(icons::plus(), SyncMessage::ZoomIn{}), overview});
     zooms.spacing(4).align_y(ui::Align::Center);
     static constexpr std::array<OptionEntry, 2> kStyles{{{static_cast<std::uint8_t>(TileMapStyle::Streets), "Streets"},
                                                          {static_cast<std::uint8_t>(TileMapStyle::Satellite), "Satellite"}}};
@@ -225,6 +229,23 @@ ui::Element map_pane(const AppState& state) {
     auto pane = ui::container(column);
     pane.id("tour_sync_map").width(ui::Length::fill_portion(1)).height(ui::Length::fill()).padding(8);
     return pane;
+}
+
+// With more than one clip on the timeline the modal can go on with another one.
+std::optional<ui::Element> clip_picker(const AppState& state) {
+    const auto& clips = state.document.timeline.clips;
+    if (clips.size() < 2) return std::nullopt;
+    std::vector<ClipId> ids;
+    for (const auto& c : clips) ids.push_back(c.id);
+    const auto label = [&clips](ClipId id) {
+        for (std::size_t i = 0; i < clips.size(); ++i)
+            if (clips[i].id == id) return std::to_string(i + 1) + ". " + clips[i].filename;
+        return std::string();
+    };
+    auto picker = ui::pick_list_of(
+        ids, state.sync_view.clip, label, [](ClipId id) { return sync(SyncMessage::SelectClip{id}); }, "Clip");
+    picker.size(12).padding(ui::Padding(4, 8)).style(ui::PickListStyleFn(bs::pick_list)).id("sync_modal.clip");
+    return picker;
 }
 
 ui::Element bar(ui::Element content, const char* id = nullptr) {
@@ -311,8 +332,14 @@ std::optional<std::pair<double, std::pair<double, double>>> map_scale(const AppS
 ui::Element modal_card(const AppState& state) {
     auto close = ui::button(svg_icon(kCloseCircle, 22, look::kSecondary));
     close.padding(4).style(ui::ButtonStyleFn(look::ghost_button)).on_press(sync(SyncMessage::Cancel{})).id("sync_modal.close");
-    auto header_row =
-        ui::row({text(sync_title(state), 14, look::kBright), ui::space(ui::Length::fill(), ui::Length::shrink()), close});
+    std::vector<ui::Element> header{text(sync_title(state), 14, look::kBright),
+                                    ui::space(ui::Length::fill(), ui::Length::shrink())};
+    if (auto picker = clip_picker(state)) {
+        header.push_back(std::move(*picker));
+        header.push_back(hgap(8));
+    }
+    header.push_back(close);
+    auto header_row = ui::row(std::move(header));
     header_row.align_y(ui::Align::Center);
 
     auto divider = ui::container(ui::space(ui::Length::fixed(1), ui::Length::fill()));

@@ -403,6 +403,5 @@ FaceInfo primary_face_for(const Font& font) {
     return {f.family, f.weight, f.italic, f.built_in};
 }
 std::vector<BuiltInFaceData> built_in_faces() { return FontDatabase::instance().built_in_data(); }
-void warm_up_font_database() { (void)FontDatabase::instance(); }
 
 }  // namespace corvanta::compositor::drawing::text

@@ -37,7 +37,4 @@ FaceInfo primary_face_for(const Font& font);
 // The built-in faces; forces the one-time start-up of the database.
 std::vector<BuiltInFaceData> built_in_faces();
 
-// Loads the database now (built-in faces decoded, fontconfig read) instead of on first use.
-void warm_up_font_database();
-
 }  // namespace corvanta::compositor::drawing::text

@@ -20,7 +20,6 @@ public:
     [[nodiscard]] const std::filesystem::path& write_path() const { return write_path_; }
     // Borrowed while present; null after take.
     [[nodiscard]] AVFormatContext* get() const { return output_.get(); }
-    [[nodiscard]] bool has_output() const { return static_cast<bool>(output_); }
 
     // Hands the muxer over; a second take is a broken invariant (panic).
     av::OutputPtr take();

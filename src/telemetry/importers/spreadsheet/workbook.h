@@ -48,12 +48,6 @@ struct Cell {
         c.number = v;
         return c;
     }
-    static Cell from_int(std::int64_t v) {
-        Cell c;
-        c.kind = CellKind::Int;
-        c.integer = v;
-        return c;
-    }
     static Cell from_text(SharedText t) {
         Cell c;
         c.kind = CellKind::Text;

@@ -2,20 +2,17 @@
 // Every length is checked against its record before it is read.
 #include <fmt/format.h>
 #include <map>
-#include <pugixml.hpp>
 
 #include "telemetry/importers/spreadsheet/workbook.h"
 #include "telemetry/importers/spreadsheet/xlsb_records.h"
+#include "telemetry/importers/spreadsheet/xml_parts.h"
 #include "telemetry/importers/spreadsheet/zip_archive.h"
-#include "telemetry/importers/xml_events.h"
 
 namespace corvanta::telemetry::spreadsheet {
 
 namespace {
 
 namespace rt = xlsb::record;
-
-std::string resolve_target(const std::string& target) { return target.starts_with("/") ? target.substr(1) : "xl/" + target; }
 
 class XlsbWorkbook final : public Workbook {
 public:
@@ -185,11 +182,7 @@ tl::expected<std::unique_ptr<Workbook>, std::string> open_xlsb(const std::filesy
     if (zip->contains("xl/_rels/workbook.bin.rels")) {
         const auto rels = zip->read("xl/_rels/workbook.bin.rels");
         if (!rels) return tl::unexpected(rels.error());
-        pugi::xml_document doc;
-        if (doc.load_buffer(rels->data(), rels->size(), pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_utf8))
-            for (pugi::xml_node rel = doc.document_element().first_child(); rel; rel = rel.next_sibling())
-                if (xml::local_name(rel.name()) == "Relationship")
-                    targets[rel.attribute("Id").value()] = resolve_target(rel.attribute("Target").value());
+        for (auto& [id, target] : read_relationships(*rels)) targets[id] = part_of_target(target);
     }
     std::vector<std::string> names, paths;
     xlsb::RecordReader r(*wb);

@@ -1,11 +1,14 @@
 // Office Open XML workbooks (xlsx, xlsm, xlam): workbook.xml, its relationships, shared strings,
-// the cell styles (to tell date cells from numbers) and the sheet XML.
+// the cell styles (to tell date cells from numbers) and the sheet XML, each read as a stream of
+// events: only the cells the import keeps cost memory, never the elements around them.
+#include <deque>
 #include <fmt/format.h>
 #include <map>
-#include <pugixml.hpp>
+#include <optional>
 
 #include "telemetry/importers/numbers.h"
 #include "telemetry/importers/spreadsheet/workbook.h"
+#include "telemetry/importers/spreadsheet/xml_parts.h"
 #include "telemetry/importers/spreadsheet/zip_archive.h"
 #include "telemetry/importers/xml_events.h"
 
@@ -13,46 +16,22 @@ namespace corvanta::telemetry::spreadsheet {
 
 namespace {
 
-std::string_view local(const pugi::xml_node& n) { return xml::local_name(n.name()); }
+using xml::EventKind;
 
-pugi::xml_node child(const pugi::xml_node& n, std::string_view name) {
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && local(c) == name) return c;
-    return {};
-}
+// What one <c> element holds, gathered while its events arrive.
+struct CellXml {
+    std::string type;  // the t attribute
+    std::uint32_t style = 0;
+    bool has_value = false;  // a <v> child
+    int value_depth = 0;     // while the first <v> is open
+    bool value_taken = false;
+    std::string value;
+    std::optional<RunText> inline_text;  // the first <is> child
+    int inline_depth = 0;                // while it is open
+};
 
-tl::expected<pugi::xml_document*, std::string> load(pugi::xml_document& doc, const std::string& data, const std::string& name) {
-    const auto r = doc.load_buffer(data.data(), data.size(), pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_utf8);
-    if (!r) return tl::unexpected(fmt::format("{}: {} at offset {}", name, r.description(), r.offset));
-    return &doc;
-}
-
-// All text of <t> elements below a node (rich text runs included, phonetic runs left out). Runs
-// nest in hostile files: walked without recursion, by the tree's own links.
-std::string collect_text(const pugi::xml_node& top) {
-    std::string out;
-    pugi::xml_node c = top.first_child();
-    while (c) {
-        if (c.type() == pugi::node_element) {
-            const std::string_view name = local(c);
-            if (name == "t")
-                out += c.text().get();
-            else if (name == "r" && c.first_child()) {
-                c = c.first_child();
-                continue;
-            }
-        }
-        while (c != top && !c.next_sibling()) c = c.parent();
-        if (c == top) break;
-        c = c.next_sibling();
-    }
-    return out;
-}
-
-std::string resolve_target(std::string target) {
-    if (target.starts_with("/")) return target.substr(1);
-    return "xl/" + target;
-}
+// A shared string costs its handle, and when it holds text, that text and its shared block.
+constexpr std::uint64_t kSharedTextBytes = 64;
 
 class XlsxWorkbook final : public Workbook {
 public:
@@ -66,35 +45,98 @@ public:
         if (auto s = load_shared(); !s) return tl::unexpected(s.error());
         const auto data = zip_.read(paths_[index]);
         if (!data) return tl::unexpected(data.error());
-        pugi::xml_document doc;
-        if (auto r = load(doc, *data, paths_[index]); !r) return tl::unexpected(r.error());
-        const pugi::xml_node sheet_data = child(doc.document_element(), "sheetData");
         CellBudget budget(zip_.budget_content(data->size() + shared_bytes_));
         std::vector<CellAt> cells;
-        std::uint32_t next_row = 0;
-        for (pugi::xml_node row = sheet_data.first_child(); row; row = row.next_sibling()) {
-            if (row.type() != pugi::node_element || local(row) != "row") continue;
-            std::uint32_t r = next_row;
-            if (const auto ra = row.attribute("r")) {
-                const auto v = numbers::parse_u32(ra.value());
-                if (!v || *v == 0) return tl::unexpected(fmt::format("invalid row number '{}'", ra.value()));
-                r = *v - 1;
+        // The rows of the root's first <sheetData>, the cells of each row.
+        enum class In { Before, Data, After } in = In::Before;
+        int depth = 0, data_depth = 0, row_depth = 0, cell_depth = 0;
+        std::uint32_t next_row = 0, next_col = 0, r = 0, cr = 0, cc = 0;
+        CellXml cell;
+        const auto finish_cell = [&]() -> tl::expected<void, std::string> {
+            Cell made = make_cell(cell);
+            // Shared strings are paid once, at loading; a cell's own text here.
+            if (cell.type != "s" && !budget.spend(made.text.size()))
+                return tl::unexpected(std::string("sheet has too much text"));
+            cells.push_back({cr, cc, std::move(made)});
+            return {};
+        };
+        xml::EventReader reader(*data);
+        for (xml::Event e = reader.next(); e.kind != EventKind::Eof && in != In::After; e = reader.next()) {
+            if (e.kind == EventKind::End) {
+                if (cell_depth && depth >= cell_depth) {
+                    if (cell.inline_text && cell.inline_depth) {
+                        cell.inline_text->end(depth);
+                        if (depth == cell.inline_depth) cell.inline_depth = 0;
+                    }
+                    if (depth == cell.value_depth) cell.value_depth = 0;
+                    if (depth == cell_depth) {
+                        cell_depth = 0;
+                        if (auto f = finish_cell(); !f) return tl::unexpected(f.error());
+                    }
+                }
+                if (depth == row_depth) row_depth = 0;
+                if (in == In::Data && depth == data_depth) in = In::After;
+                if (depth > 0) --depth;
+                continue;
             }
-            next_row = r + 1;
-            std::uint32_t next_col = 0;
-            for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-                if (c.type() != pugi::node_element || local(c) != "c") continue;
-                std::uint32_t cr = r, cc = next_col;
-                if (const auto ref = c.attribute("r"); ref && !parse_cell_ref(ref.value(), cr, cc))
-                    return tl::unexpected(fmt::format("invalid cell reference '{}'", ref.value()));
+            if (e.kind == EventKind::Text || e.kind == EventKind::Cdata) {
+                if (!cell_depth) continue;
+                if (cell.inline_depth) cell.inline_text->text(e, depth);
+                if (cell.value_depth == depth && !cell.value_taken && (e.kind == EventKind::Cdata || !xml::is_blank(e.raw))) {
+                    cell.value = xml::text_value(e);
+                    cell.value_taken = true;
+                }
+                continue;
+            }
+            if (e.kind != EventKind::Start && e.kind != EventKind::Empty) continue;
+            const bool open = e.kind == EventKind::Start;
+            const int at = depth + 1;
+            if (open) ++depth;
+            const std::string_view name = xml::local_name(e.name);
+            if (in == In::Before) {
+                if (at == 2 && name == "sheetData") {
+                    if (!open) break;
+                    in = In::Data;
+                    data_depth = at;
+                }
+                continue;
+            }
+            if (cell_depth) {
+                if (cell.inline_depth && open) cell.inline_text->start(e, at);
+                if (at != cell_depth + 1) continue;
+                if (name == "v" && !cell.has_value) {
+                    cell.has_value = true;
+                    if (open) cell.value_depth = at;
+                } else if (name == "is" && !cell.inline_text) {
+                    cell.inline_text.emplace(at);
+                    if (open) cell.inline_depth = at;
+                }
+                continue;
+            }
+            if (row_depth && at == row_depth + 1 && name == "c") {
+                cr = r, cc = next_col;
+                if (const auto ref = xml::attribute(e, "r"); ref && !parse_cell_ref(*ref, cr, cc))
+                    return tl::unexpected(fmt::format("invalid cell reference '{}'", *ref));
                 next_col = cc + 1;
                 if (cells.size() >= kMaxCells || !budget.spend_cells(1))
                     return tl::unexpected(std::string("sheet has too many cells"));
-                Cell cell = read_cell(c);
-                // Shared strings are paid once, at loading; a cell's own text here.
-                if (c.attribute("t").value() != std::string_view("s") && !budget.spend(cell.text.size()))
-                    return tl::unexpected(std::string("sheet has too much text"));
-                cells.push_back({cr, cc, std::move(cell)});
+                cell = CellXml{};
+                cell.type = xml::attribute(e, "t").value_or("");
+                cell.style = xml::unsigned_value(xml::attribute(e, "s").value_or(""));
+                if (open)
+                    cell_depth = at;
+                else if (auto f = finish_cell(); !f)
+                    return tl::unexpected(f.error());
+            } else if (!row_depth && at == data_depth + 1 && name == "row") {
+                r = next_row;
+                if (const auto ra = xml::attribute(e, "r")) {
+                    const auto v = numbers::parse_u32(*ra);
+                    if (!v || *v == 0) return tl::unexpected(fmt::format("invalid row number '{}'", *ra));
+                    r = *v - 1;
+                }
+                next_row = r + 1;
+                next_col = 0;
+                if (open) row_depth = at;
             }
         }
         return make_range(std::move(cells), budget);
@@ -104,66 +146,99 @@ public:
         if (!zip_.contains("xl/styles.xml")) return {};
         const auto data = zip_.read("xl/styles.xml");
         if (!data) return tl::unexpected(data.error());
-        pugi::xml_document doc;
-        if (auto r = load(doc, *data, "xl/styles.xml"); !r) return tl::unexpected(r.error());
-        std::map<std::uint32_t, bool> custom;
-        for (pugi::xml_node f = child(child(doc.document_element(), "numFmts"), "numFmt"); f; f = f.next_sibling())
-            if (local(f) == "numFmt")
-                custom[f.attribute("numFmtId").as_uint()] = is_date_format_code(f.attribute("formatCode").value());
-        for (pugi::xml_node xf = child(child(doc.document_element(), "cellXfs"), "xf"); xf; xf = xf.next_sibling()) {
-            if (local(xf) != "xf") continue;
-            const std::uint32_t id = xf.attribute("numFmtId").as_uint();
-            const auto it = custom.find(id);
-            date_styles_.push_back(it != custom.end() ? it->second : is_date_format_id(id));
-        }
+        date_styles_ = read_date_styles(*data);
         return {};
     }
 
 private:
+    // The <si> strings of the shared strings part, each paid from a budget of what the part's
+    // size may hold: a file of empty strings cannot make millions of them.
     tl::expected<void, std::string> load_shared() {
         if (shared_loaded_ || !zip_.contains("xl/sharedStrings.xml")) return {};
         const auto data = zip_.read("xl/sharedStrings.xml");
         if (!data) return tl::unexpected(data.error());
-        pugi::xml_document doc;
-        if (auto r = load(doc, *data, "xl/sharedStrings.xml"); !r) return tl::unexpected(r.error());
-        for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling())
-            if (si.type() == pugi::node_element && local(si) == "si") shared_.emplace_back(collect_text(si));
+        CellBudget budget(zip_.budget_content(data->size()));
+        const auto too_many = [] {
+            return tl::unexpected(std::string("the shared strings table holds more strings than the sheet may use"));
+        };
+        const auto keep = [&](std::string text) {
+            const std::uint64_t cost = sizeof(SharedText) + (text.empty() ? 0 : kSharedTextBytes + text.size());
+            if (shared_.size() >= kMaxCells || !budget.spend(cost)) return false;
+            shared_.emplace_back(std::move(text));
+            return true;
+        };
+        std::optional<RunText> open_si;
+        int depth = 0, si_depth = 0;
+        xml::EventReader reader(*data);
+        for (xml::Event e = reader.next(); e.kind != EventKind::Eof; e = reader.next()) {
+            switch (e.kind) {
+                case EventKind::Start:
+                case EventKind::Empty: {
+                    const bool open = e.kind == EventKind::Start;
+                    const int at = depth + 1;
+                    if (open) ++depth;
+                    if (si_depth) {
+                        if (open) open_si->start(e, at);
+                    } else if (at == 2 && xml::local_name(e.name) == "si") {
+                        if (!open) {
+                            if (!keep({})) return too_many();
+                        } else {
+                            open_si.emplace(at);
+                            si_depth = at;
+                        }
+                    }
+                    break;
+                }
+                case EventKind::End:
+                    if (si_depth) {
+                        open_si->end(depth);
+                        if (depth == si_depth) {
+                            si_depth = 0;
+                            if (!keep(std::move(open_si->value()))) return too_many();
+                        }
+                    }
+                    if (depth > 0) --depth;
+                    break;
+                case EventKind::Text:
+                case EventKind::Cdata:
+                    if (si_depth) open_si->text(e, depth);
+                    break;
+                case EventKind::Eof: break;
+            }
+        }
         shared_bytes_ = data->size();
         shared_loaded_ = true;
         return {};
     }
 
-    Cell read_cell(const pugi::xml_node& c) const {
-        const std::string_view type = c.attribute("t").value();
-        const pugi::xml_node v = child(c, "v");
-        const std::string_view value = v.text().get();
-        if (type == "inlineStr") return Cell::from_text(collect_text(child(c, "is")));
-        if (!v) return {};
-        if (type == "s") {
+    Cell make_cell(CellXml& c) const {
+        if (c.type == "inlineStr") return Cell::from_text(c.inline_text ? std::move(c.inline_text->value()) : std::string());
+        if (!c.has_value) return {};
+        const std::string_view value = c.value;
+        if (c.type == "s") {
             const auto i = numbers::parse_u32(value);
             if (!i || *i >= shared_.size()) return {};
             return Cell::from_text(shared_[*i]);
         }
-        if (type == "str") return Cell::from_text(std::string(value));
-        if (type == "b") return Cell::from_bool(value == "1");
-        if (type == "e") return Cell::error(std::string(value));
-        if (type == "d") {
+        if (c.type == "str") return Cell::from_text(std::move(c.value));
+        if (c.type == "b") return Cell::from_bool(value == "1");
+        if (c.type == "e") return Cell::error(std::move(c.value));
+        if (c.type == "d") {
             Cell d;
             d.kind = CellKind::DateTimeIso;
-            d.text = std::string(value);
+            d.text = std::move(c.value);
             return d;
         }
         const auto number = numbers::parse_float(value);
         if (!number) return {};
-        const std::uint32_t style = c.attribute("s").as_uint();
-        if (style < date_styles_.size() && date_styles_[style]) return Cell::date_time(*number);
+        if (c.style < date_styles_.size() && date_styles_[c.style]) return Cell::date_time(*number);
         return Cell::from_float(*number);
     }
 
     ZipArchive zip_;
     std::vector<std::string> names_;
     std::vector<std::string> paths_;
-    std::vector<SharedText> shared_;
+    std::deque<SharedText> shared_;  // grows without copying what it holds
     std::uint64_t shared_bytes_ = 0;
     bool shared_loaded_ = false;
     std::vector<bool> date_styles_;
@@ -176,29 +251,17 @@ tl::expected<std::unique_ptr<Workbook>, std::string> open_xlsx(const std::filesy
     if (!zip) return tl::unexpected(zip.error());
     const auto wb = zip->read("xl/workbook.xml");
     if (!wb) return tl::unexpected(wb.error());
-    pugi::xml_document doc;
-    if (auto r = load(doc, *wb, "xl/workbook.xml"); !r) return tl::unexpected(r.error());
     std::map<std::string, std::string> targets;
     if (zip->contains("xl/_rels/workbook.xml.rels")) {
         const auto rels = zip->read("xl/_rels/workbook.xml.rels");
         if (!rels) return tl::unexpected(rels.error());
-        pugi::xml_document rdoc;
-        if (auto r = load(rdoc, *rels, "xl/_rels/workbook.xml.rels"); !r) return tl::unexpected(r.error());
-        for (pugi::xml_node rel = rdoc.document_element().first_child(); rel; rel = rel.next_sibling())
-            if (local(rel) == "Relationship")
-                targets[rel.attribute("Id").value()] = resolve_target(rel.attribute("Target").value());
+        for (auto& [id, target] : read_relationships(*rels)) targets[id] = part_of_target(target);
     }
     std::vector<std::string> names, paths;
-    std::size_t n = 0;
-    for (pugi::xml_node s = child(child(doc.document_element(), "sheets"), "sheet"); s; s = s.next_sibling()) {
-        if (local(s) != "sheet") continue;
-        ++n;
-        std::string rid;
-        for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute())
-            if (xml::local_name(a.name()) == "id") rid = a.value();
-        const auto it = targets.find(rid);
-        names.emplace_back(s.attribute("name").value());
-        paths.push_back(it != targets.end() ? it->second : fmt::format("xl/worksheets/sheet{}.xml", n));
+    for (auto& sheet : read_sheet_entries(*wb)) {
+        const auto it = targets.find(sheet.relationship);
+        names.push_back(std::move(sheet.name));
+        paths.push_back(it != targets.end() ? it->second : fmt::format("xl/worksheets/sheet{}.xml", names.size()));
     }
     auto book = std::make_unique<XlsxWorkbook>(std::move(*zip), std::move(names), std::move(paths));
     if (auto s = book->load_styles(); !s) return tl::unexpected(s.error());

@@ -1,0 +1,92 @@
+#include "app/handlers/document_views.h"
+
+#include <algorithm>
+
+#include "app/handlers/animation_tracks.h"
+#include "app/handlers/menu_events.h"
+#include "app/handlers/overlay_rows.h"
+#include "timeline/camera_lane_rows.h"
+
+namespace corvanta::app::handlers {
+
+namespace {
+
+bool holds_element(const AppState& state, const ElementId& id) {
+    const auto& elements = state.overlay_canvas.layout.elements;
+    return std::any_of(elements.begin(), elements.end(), [&](const auto& e) { return e.id == id; });
+}
+
+bool holds_animation_clip(const AppState& state, const WordPair& track_and_clip) {
+    for (const auto& t : state.document.animation_tracks.tracks)
+        if (t.id == track_and_clip.first)
+            return std::any_of(t.clips.begin(), t.clips.end(), [&](const auto& c) { return c.id == track_and_clip.second; });
+    return false;
+}
+
+bool has_telemetry(const AppState& state) {
+    return !state.document.track_manager.entries.empty() || state.document.telemetry_track.has_value();
+}
+
+// A selection naming what the document no longer holds (a removed clip, an overlay an undo took
+// away) goes: the inspector then shows what is there instead of a "not found".
+void drop_gone_selections(AppState& state) {
+    auto& ed = state.editor;
+    auto& canvas = state.overlay_canvas;
+    if (ed.selected_overlay && !holds_element(state, *ed.selected_overlay)) {
+        ed.selected_overlay.reset();
+        refresh_arrange_menu(state);
+    }
+    if (canvas.selected_overlay && !holds_element(state, *canvas.selected_overlay)) canvas.set_selected_overlay(std::nullopt);
+    if (ed.expanded_overlay_entry && !holds_element(state, *ed.expanded_overlay_entry)) ed.expanded_overlay_entry.reset();
+
+    if (ed.selected_clip) {
+        const bool gone =
+            ed.selected_clip->kind == SelectedClip::Kind::Video ? !state.find_clip(ed.selected_clip->id) : !has_telemetry(state);
+        if (gone) ed.selected_clip.reset();
+    }
+    const auto clip_gone = [&](ClipId id) { return !state.find_clip(id); };
+    std::erase_if(ed.selected_clips, clip_gone);
+    auto& picked = ed.timeline_canvas.selection;
+    if (std::erase_if(picked.clips, clip_gone) > 0) {
+        if (picked.anchor && clip_gone(*picked.anchor))
+            picked.anchor = picked.clips.empty() ? std::nullopt : std::optional<ClipId>(picked.clips.front());
+        ed.timeline_canvas.clear_cache();
+    }
+
+    if (ed.selected_animation_clip && !holds_animation_clip(state, *ed.selected_animation_clip)) {
+        ed.selected_animation_clip.reset();
+        canvas.set_selected_animation_clip(std::nullopt);
+        canvas.set_selected_animation_track(std::nullopt);
+    }
+    if (ed.selected_telemetry_track && !state.document.track_manager.find(*ed.selected_telemetry_track))
+        ed.selected_telemetry_track.reset();
+}
+
+// The timeline's rows as the document has them; a row set that already agrees keeps the drawing.
+void show_rows(AppState& state) {
+    auto& tc = state.editor.timeline_canvas;
+    const auto& doc = state.document;
+    const auto& clips = doc.timeline.clips;
+    const auto lane = corvanta::timeline::camera::build_camera_lane_rows(clips);
+    if (ui::timeline::video_clip_rows(clips, &doc.clip_sync_status) != tc.clip_rows || lane.shots != tc.camera_shots ||
+        lane.clips != tc.camera_clips)
+        tc.set_clips(clips, &doc.clip_sync_status);
+    if (tc.groups != doc.timeline.groups) tc.set_groups(doc.timeline.groups);
+    if (tc.active_clip != doc.active_clip) tc.set_active_clip(doc.active_clip);
+    if (tc.export_start != doc.in_point || tc.export_end != doc.out_point) tc.set_export_range(doc.in_point, doc.out_point);
+    if (auto bars = overlay_bar_rows(state); bars != tc.overlay_bars) tc.set_overlay_bars(std::move(bars));
+    if (auto lanes = animation_tracks::animation_track_rows(state); lanes != tc.animation_tracks)
+        tc.set_animation_tracks(std::move(lanes));
+    // The preview's animation players draw the document's tracks.
+    if (state.overlay_canvas.animation_tracks != doc.animation_tracks.tracks)
+        state.overlay_canvas.set_animation_tracks(doc.animation_tracks.tracks);
+}
+
+}  // namespace
+
+void show_document(AppState& state) {
+    drop_gone_selections(state);  // first: the rows mark what is selected
+    show_rows(state);
+}
+
+}  // namespace corvanta::app::handlers

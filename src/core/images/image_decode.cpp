@@ -1,0 +1,104 @@
+#include "core/images/image_decode.h"
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stb/stb_image.h>
+#include <webp/decode.h>
+
+namespace corvanta::images {
+namespace {
+
+std::optional<ImageFormat> sniff(std::span<const std::uint8_t> b) {
+    static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() >= sizeof kPng && std::memcmp(b.data(), kPng, sizeof kPng) == 0) return ImageFormat::Png;
+    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return ImageFormat::Jpeg;
+    if (b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WEBP", 4) == 0)
+        return ImageFormat::Webp;
+    return std::nullopt;
+}
+
+std::uint32_t be32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Every chunk of a PNG up to its end chunk lies within the bytes: stb grows its buffer by the
+// length a chunk claims before reading it, so a few bytes could otherwise take a gigabyte.
+bool png_chunks_fit(std::span<const std::uint8_t> b) {
+    for (std::size_t at = 8; b.size() - at >= 12;) {
+        const std::uint32_t length = be32(b.data() + at);
+        if (length > b.size() - at - 12) return false;
+        if (std::memcmp(b.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
+const char* name_of(ImageFormat f) {
+    switch (f) {
+        case ImageFormat::Png: return "PNG";
+        case ImageFormat::Jpeg: return "JPEG";
+        case ImageFormat::Webp: return "WebP";
+    }
+    return "?";
+}
+
+// "not a PNG, JPEG or WebP image"
+std::string not_one_of(std::initializer_list<ImageFormat> allowed) {
+    std::string names;
+    std::size_t i = 0;
+    for (const ImageFormat f : allowed) {
+        if (i > 0) names += i + 1 == allowed.size() ? " or " : ", ";
+        names += name_of(f);
+        ++i;
+    }
+    return "not a " + names + " image";
+}
+
+// Pixels a decoder allocated, freed by that decoder's own function.
+struct Freed {
+    void (*release)(void*);
+    void operator()(std::uint8_t* p) const { release(p); }
+};
+using Pixels = std::unique_ptr<std::uint8_t, Freed>;
+
+const char* stb_reason() { return stbi_failure_reason() ? stbi_failure_reason() : "damaged image"; }
+
+}  // namespace
+
+Result<ImageHeader> read_image_header(std::span<const std::uint8_t> bytes, std::initializer_list<ImageFormat> allowed) {
+    const auto format = sniff(bytes);
+    bool ok = false;
+    for (const ImageFormat f : allowed) ok = ok || format == f;
+    if (!ok) return fail(not_one_of(allowed));
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("image too large");
+    int w = 0, h = 0;
+    if (*format == ImageFormat::Webp) {
+        if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h)) return fail("damaged WebP image");
+    } else {
+        int channels = 0;
+        if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return fail(stb_reason());
+    }
+    if (w <= 0 || h <= 0) return fail("image without pixels");
+    return ImageHeader{*format, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
+}
+
+Result<std::vector<std::uint8_t>> decode_rgba(std::span<const std::uint8_t> bytes, const ImageHeader& header) {
+    // The bytes must still be the image whose header was weighed.
+    if (sniff(bytes) != header.format || bytes.size() > static_cast<std::size_t>(INT_MAX))
+        return fail("the image is not the one whose header was read");
+    if (header.format == ImageFormat::Png && !png_chunks_fit(bytes)) return fail("damaged PNG image: a chunk runs past its end");
+    int w = 0, h = 0, channels = 0;
+    const bool webp = header.format == ImageFormat::Webp;
+    const Pixels px = webp ? Pixels(WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h), Freed{&WebPFree})
+                           : Pixels(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4),
+                                    Freed{&stbi_image_free});
+    if (!px) return fail(webp ? "damaged WebP image" : stb_reason());
+    if (static_cast<std::uint32_t>(w) != header.width || static_cast<std::uint32_t>(h) != header.height)
+        return fail("the image's pixels differ from its header's size");
+    return std::vector<std::uint8_t>(px.get(), px.get() + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+}
+
+}  // namespace corvanta::images

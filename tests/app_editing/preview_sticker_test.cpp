@@ -1,0 +1,268 @@
+// A Lottie sticker placed through the Animations tab shows in the preview, paused and playing inside
+// its clip, as the export draws it. The preview's picture is what its top canvas layer paints,
+// drawn at the export's size over the clip's grey; the export runs through Ctrl+E and the dialog's
+// Export button and its frames are read back with ffmpeg.
+#include <cmath>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "app/app.h"
+#include "app_editor/dialog_export.h"
+#include "app_editor/editor_fixtures.h"
+#include "app_editor/journey_editor.h"
+#include "app_editor/menu_driving.h"
+#include "common/review_png.h"
+#include "common/tone_clip.h"
+#include "compositor/canvas/animation_clips.h"
+#include "compositor/lottie/canvas_player.h"
+#include "compositor/renders/canvas_editing.h"
+#include "compositor/renders/canvas_registration.h"
+#include "platform/process.h"
+#include "ui/traverse.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using namespace std::chrono_literals;
+
+constexpr int kW = 1280, kH = 720;  // the export's size
+constexpr std::uint8_t kGrey = 0x40;
+
+// A flat grey clip with sound: what is not grey in an exported frame is drawn over it.
+fs::path grey_clip() {
+    const fs::path out = test_home() / "sticker_grey.mp4";
+    if (fs::exists(out)) return out;
+    auto r = platform::run_process(corvanta::testing::tone_clip_command("color=c=0x404040:size=640x360:rate=30", 4, out));
+    return r && r->exit_code == 0 ? out : fs::path{};
+}
+
+// RGB rows, top first.
+struct Picture {
+    std::vector<std::uint8_t> rgb;
+    const std::uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * kW + x) * 3]; }
+};
+
+// What the preview's top layer paints now, at the export's size, laid over the clip's grey.
+std::optional<Picture> preview_picture(Driver& d) {
+    ui::Node* layer = d.find("preview.animations");
+    if (!layer || !layer->canvas) return std::nullopt;
+    std::vector<std::uint8_t> px(std::size_t(kW) * kH * 4);  // premultiplied B, G, R, A
+    ui::PixelBuffer buf{px.data(), kW, kH, kW * 4, 1};
+    layer->canvas->draw(layer->canvas->create_state(), buf, {float(kW), float(kH)}, std::nullopt, ui::Theme{});
+    Picture p;
+    p.rgb.resize(std::size_t(kW) * kH * 3);
+    for (std::size_t i = 0; i < std::size_t(kW) * kH; ++i) {
+        const int a = px[i * 4 + 3];
+        for (int c = 0; c < 3; ++c) p.rgb[i * 3 + c] = std::uint8_t(px[i * 4 + 2 - c] + kGrey * (255 - a) / 255);
+    }
+    return p;
+}
+
+// The exported frame at timeline time t (the export starts at 0).
+Picture frame_at(const fs::path& file, double t) {
+    auto r = platform::run_process({"ffmpeg", "-v", "error", "-i", file.string(), "-ss", fmt::format("{:.4f}", t), "-frames:v",
+                                    "1", "-vf", fmt::format("scale={}:{}", kW, kH), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    Picture p;
+    if (r && r->exit_code == 0) p.rgb.assign(r->stdout_text.begin(), r->stdout_text.end());
+    return p;
+}
+
+struct Region {
+    int x0, y0, x1, y1;
+};
+
+// The sticker's square in a kW x kH frame, with a margin.
+Region sticker_square(const project::AnimationClip& clip) {
+    const auto sq = compositor::overlay::animation_clip_square(clip, {0, 0, float(kW), float(kH)});
+    return {std::max(0, int(sq.x) - 4), std::max(0, int(sq.y) - 4), std::min(kW, int(sq.x + sq.w) + 4),
+            std::min(kH, int(sq.y + sq.h) + 4)};
+}
+
+int drawn_pixels(const Picture& p, Region r) {
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            const auto* q = p.at(x, y);
+            n += std::abs(q[0] - kGrey) + std::abs(q[1] - kGrey) + std::abs(q[2] - kGrey) > 60;
+        }
+    return n;
+}
+
+// Mean difference of the colour bytes over the pixels either picture draws inside the region.
+double difference(const Picture& a, const Picture& b, Region r) {
+    if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 1e9;
+    const auto drawn = [](const std::uint8_t* q) {
+        return std::abs(q[0] - kGrey) + std::abs(q[1] - kGrey) + std::abs(q[2] - kGrey) > 60;
+    };
+    double sum = 0;
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            if (!drawn(a.at(x, y)) && !drawn(b.at(x, y))) continue;
+            for (int c = 0; c < 3; ++c) sum += std::abs(a.at(x, y)[c] - b.at(x, y)[c]);
+            ++n;
+        }
+    return n ? sum / (3.0 * n) : 0;
+}
+
+// Both pictures side by side, for a person to look at (only with CORVANTA_TEST_PNG_DIR set).
+void review(std::string_view name, const Picture& left, const Picture& right) {
+    const auto path = corvanta::testing::review_png_path(name);
+    if (!path || left.rgb.size() != right.rgb.size()) return;
+    const int w = 2 * kW + 16;
+    std::vector<std::uint8_t> rgba(std::size_t(w) * kH * 4, 255);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int c = 0; c < 3; ++c) {
+                rgba[(std::size_t(y) * w + x) * 4 + c] = left.at(x, y)[c];
+                rgba[(std::size_t(y) * w + kW + 16 + x) * 4 + c] = right.at(x, y)[c];
+            }
+    corvanta::testing::write_premultiplied_png(*path, rgba, w, kH);
+}
+
+// The overlays follow the player at most every 66 ms of the wall clock: the next poll of the player
+// after that (every 100 ms while paused) brings the canvas to the playhead.
+void let_overlays_follow(Driver& d) {
+    std::this_thread::sleep_for(80ms);
+    d.advance(120ms, 20ms);
+}
+
+void set_playhead(Driver& d, const std::string& timecode) {
+    ASSERT_TRUE(d.click("header.playhead"));
+    ASSERT_TRUE(d.click("header.timecode_input"));
+    d.type(timecode);
+    d.key(ui::keys::Return);
+    let_overlays_follow(d);
+}
+
+// The grey clip opened in the editor as the program boots it, its player scripted (the test moves
+// its media time as playback would), the export settings remembered small and quick.
+class PreviewSticker : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // As the program's start does.
+        compositor::renders::register_readout_renders();
+        compositor::renders::register_canvas_editing_routines();
+        compositor::lottie::register_lottie_player();
+        const fs::path clip = grey_clip();
+        ASSERT_FALSE(clip.empty());
+        opener->duration = 4;
+        opener->width = 640, opener->height = 360;
+        opener->log->media_time = 0.0;
+        JourneyStart start;
+        start.preferences = [](preferences::AppPreferences& p) { remember_quick_export(p, test_home() / "sticker_exports"); };
+        d.emplace(journey_editor(opener, start));
+        zenity.answer_video(clip);
+        ASSERT_TRUE(d->click("Open Video"));
+        ASSERT_TRUE(run_until(*d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
+    }
+
+    // Animations tab > Add Track > Add Animation > Trophy > Apply: the sticker at the playhead.
+    void add_trophy() {
+        ASSERT_TRUE(d->click("rail_Animations"));
+        ASSERT_TRUE(d->click("Add Track"));
+        ASSERT_TRUE(d->click("Add Animation"));
+        ASSERT_TRUE(d->click("Trophy"));
+        ASSERT_TRUE(d->click("Apply"));
+        const auto& tracks = d->state().document.animation_tracks.tracks;
+        ASSERT_EQ(tracks.size(), 1u);
+        ASSERT_EQ(tracks[0].clips.size(), 1u);
+        ASSERT_EQ(tracks[0].clips[0].animation_id, "checkmark");
+        ASSERT_FALSE(d->state().editor.animation_editing);
+    }
+
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
+    std::optional<JourneyDriver> d;
+};
+
+TEST_F(PreviewSticker, AStickerShowsInThePreviewAsTheExportDrawsIt) {
+    auto& d = *this->d;
+    set_playhead(d, "0.5");
+    ASSERT_NEAR(d.state().playhead_time, 0.5, 1e-9);
+    add_trophy();
+    const project::AnimationClip sticker = d.state().document.animation_tracks.tracks.at(0).clips.at(0);
+    ASSERT_NEAR(sticker.start_time, 0.5, 1e-9);
+    const Region square = sticker_square(sticker);
+
+    // Paused inside the clip, at the end of its fade-in. The trophy's neighbouring frames differ by
+    // 50 or more where it is drawn; the compression leaves about 10.
+    set_playhead(d, "1.0");
+    ASSERT_NEAR(d.state().playhead_time, 1.0, 1e-9);
+    ASSERT_NEAR(d.state().overlay_canvas.current_time, 1.0, 1e-9);
+    const auto paused = preview_picture(d);
+    ASSERT_TRUE(paused) << "the preview has no layer for the animation clips";
+    EXPECT_GT(drawn_pixels(*paused, square), 800) << "the sticker is not drawn";
+    // Outside the square it draws nothing.
+    EXPECT_EQ(drawn_pixels(*paused, {0, 0, kW, square.y0}), 0);
+
+    // Playing on inside the clip: each picture shows the sticker at the canvas's time.
+    d.key(ui::keys::Space);
+    ASSERT_TRUE(d.state().is_playing());
+    std::vector<std::pair<double, Picture>> playing;
+    for (int i = 0; i < 12; ++i) {
+        *opener->log->media_time += 1.0 / 30;
+        d.advance(34ms, 17ms);
+        if (i % 4 != 3) continue;
+        let_overlays_follow(d);
+        ASSERT_NEAR(d.state().overlay_canvas.current_time, d.state().playhead_time, 1e-9);
+        const auto shown = preview_picture(d);
+        ASSERT_TRUE(shown);
+        playing.emplace_back(d.state().overlay_canvas.current_time, *shown);
+    }
+    d.key(ui::keys::Space);
+    ASSERT_FALSE(d.state().is_playing());
+
+    // The export of the same range draws the same sticker at the same times.
+    press(d, 'e', /*ctrl=*/true);
+    const fs::path file = export_from_dialog(d);
+    ASSERT_FALSE(file.empty());
+    const Picture exported = frame_at(file, 1.0);
+    ASSERT_EQ(exported.rgb.size(), std::size_t(kW) * kH * 3);
+    review("sticker_paused_preview_and_export.png", *paused, exported);
+    EXPECT_GT(drawn_pixels(exported, square), 800);
+    EXPECT_LT(difference(*paused, exported, square), 20.0);
+    ASSERT_FALSE(playing.empty());
+    for (const auto& [t, shown] : playing) {
+        SCOPED_TRACE(t);
+        const double frame_time = std::round(t * 30) / 30;
+        ASSERT_NEAR(t, frame_time, 1e-6);  // the canvas shows the player's frame times
+        EXPECT_GT(drawn_pixels(shown, square), 800);
+        EXPECT_LT(difference(shown, frame_at(file, frame_time), square), 20.0);
+    }
+}
+
+// The top layer is always there but costs nothing while nothing is on it: a paused preview without
+// a sticker on screen repaints none of it as the view is rebuilt; with one on screen it does.
+TEST_F(PreviewSticker, TheEmptyTopLayerRepaintsNothing) {
+    auto& d = *this->d;
+    const auto layer_state = [&]() -> ui::WidgetState* {
+        ui::Node* n = d.find("preview.animations");
+        return n ? d.runtime().widgets().find(n->path) : nullptr;
+    };
+    // The view rebuilt on the player's polls while the layer holds nothing, then with a sticker
+    // under the playhead.
+    const auto repainted_after_rebuilds = [&] {
+        ui::WidgetState* st = layer_state();
+        if (!st) return true;
+        st->canvas_dirty = false;  // as the window's renderer does once it painted
+        const auto shown = st->canvas_program;
+        d.advance(300ms, 20ms);
+        st = layer_state();
+        EXPECT_NE(st->canvas_program, shown) << "the view was not rebuilt";
+        return st->canvas_dirty;
+    };
+    ASSERT_TRUE(layer_state());
+    EXPECT_FALSE(repainted_after_rebuilds());
+
+    add_trophy();
+    set_playhead(d, "1.0");
+    ASSERT_TRUE(compositor::overlay::animation_clips_on_screen(d.state().overlay_canvas.animation_tracks,
+                                                               d.state().overlay_canvas.current_time));
+    EXPECT_TRUE(repainted_after_rebuilds());
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -177,7 +177,7 @@ compositor::overlay::OverlayCanvas canvas_for(std::vector<OverlayElement> elemen
         canvas.ride_duration =
             std::chrono::duration<double>(*ride.track.points.back().timestamp - *ride.track.points.front().timestamp).count();
     if (ride.laps) canvas.set_lap_state(ride.laps);
-    if (ride.zones) canvas.set_zone_sample(ride.zones->sample_at(ride.time));
+    if (ride.zones) canvas.zone_sample = ride.zones->sample_at(ride.time);
     canvas.set_splits(ride.splits);
     canvas.max_abs_lean_angle = ride.max_lean_angle;
     if (auto route = compositor::overlay::profiles::RouteProfile::build(ride.track.points, ride.track.gaps))

@@ -36,6 +36,7 @@ struct PrepareRequest {
     float width_fraction = 1.0f;
     float top_room = 0.0f;  // of the content's height, above the element's own frame
     VoxelLuxeAssetPack pack;
+    float least_cap_height = 0.0f;  // physical pixels: the smallest capital a text is drawn with
 };
 
 class VoxelLuxePipeline final : public gpu::GpuPipeline {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <hb-ot.h>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -233,6 +234,16 @@ std::optional<TextLayout> layout_text(const TextRun& run) {
     const auto chain = chain_for(run.font);
     const auto shaped = shape_cache().get(run.content, chain);
     return place(run, *shaped);
+}
+
+float cap_height_em(const Font& font) {
+    const auto chain = chain_for(font);
+    if (!chain || chain->faces.empty() || !chain->faces.front()->hb) return 0.7f;
+    const Face& face = *chain->faces.front();
+    hb_position_t cap = 0;
+    hb_ot_metrics_get_position_with_fallback(face.hb, HB_OT_METRICS_TAG_CAP_HEIGHT, &cap);
+    const float em = face.upem > 0.0f ? float(cap) / face.upem : 0.0f;
+    return em > 0.05f && em < 2.0f ? em : 0.7f;
 }
 
 namespace {

@@ -59,8 +59,8 @@ void add_kelvo_overlay_and_rider_values(const fs::path& file) {
         R"([{"overlay_id": "gauge", "clip": {"id": "c1", "target_type": "layer", "layer": "t1", "start_seconds": 0.5,
         "duration_seconds": 2}}])");
     ASSERT_TRUE(overlays && clips);
-    record.overlay.kelvo_overlays = project::overlay::read_kelvo_overlays(std::move(*overlays));
-    record.overlay.kelvo_timeline_clips = project::overlay::read_kelvo_timeline_clips(std::move(*clips));
+    record.overlay.kelvo_overlays = compositor::overlay_records::read_kelvo_overlays(std::move(*overlays));
+    record.overlay.kelvo_timeline_clips = compositor::overlay_records::read_kelvo_timeline_clips(std::move(*clips));
     ASSERT_EQ(record.overlay.kelvo_overlays.items.size(), 1u);
     ASSERT_EQ(record.overlay.kelvo_timeline_clips.items.size(), 1u);
     ASSERT_TRUE(record.telemetry_v2 && !record.telemetry_v2->tracks.empty());

@@ -83,15 +83,20 @@ std::optional<Picture> next_picture(Driver& d, SharedVideoFrame previous) {
     return std::nullopt;
 }
 
+// Open Video on the welcome screen, answered with `clip`, until the preview player is there.
+void open_video(Driver& d, FakeZenity& zenity, const fs::path& clip) {
+    zenity.answer_video(clip);
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s));
+}
+
 TEST(PreviewFlip, TheInspectorsFlipsMirrorThePicturePreviewShows) {
     const fs::path clip = lopsided_clip();
     ASSERT_FALSE(clip.empty());
     FakeZenity zenity;
     JourneyDriver d(real_player_editor());
-    zenity.answer_video(clip);
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(
-        d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s));
+    open_video(d, zenity, clip);
     const auto plain = next_picture(d, nullptr);
     ASSERT_TRUE(plain);
     ASSERT_EQ(plain->width, std::uint32_t(kWidth));
@@ -280,10 +285,7 @@ TEST(PreviewPicture, ASubtitleFileBesideTheClipIsNotDrawnOnThePicture) {
     }
     FakeZenity zenity;
     JourneyDriver d(real_player_editor());
-    zenity.answer_video(clip);
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(
-        d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s));
+    open_video(d, zenity, clip);
     const auto shown = next_picture(d, nullptr);
     ASSERT_TRUE(shown);
     // The clip is red with a blue block: any light grey or white is text drawn over it.

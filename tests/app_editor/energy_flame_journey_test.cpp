@@ -56,19 +56,7 @@ fs::path export_video(Driver& d, const fs::path& keep) {
     return keep;
 }
 
-class EnergyFlameJourney : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // Headless GL for the preview's layer and the export's looks, with the assets the build puts
-        // beside the program.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    }
-    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-    FakeZenity zenity;
-};
+using EnergyFlameJourney = GpuLayerJourney;
 
 TEST_F(EnergyFlameJourney, SwitchedOnInTheInspectorItBurnsInThePreviewAndTheExportAndUndoPutsItOut) {
     constexpr int kSeconds = 2;

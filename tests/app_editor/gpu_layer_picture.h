@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/source_paths.h"
 #include "compositor/gpu_effects/offscreen_target.h"
 #include "editor_gestures.h"
 #include "export_driving.h"
@@ -14,6 +15,20 @@
 #include "gpu/pipelines.h"
 
 namespace corvanta::app::editor_testing {
+
+// Headless GL for the preview's layers and the export's looks, with the assets the build puts
+// beside the program; a scripted player and a stand-in file chooser.
+class GpuLayerJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    }
+    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
+};
 
 // `scissor` (window pixels, top-left origin) is the area the renderer repaints; none: the whole window.
 inline std::string gpu_layer_picture(Driver& d, std::string_view node_id, std::optional<Region> scissor = std::nullopt) {

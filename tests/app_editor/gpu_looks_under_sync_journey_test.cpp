@@ -15,17 +15,7 @@ using namespace editor_testing;
 using compositor::layout::ElementId;
 using compositor::layout::OverlayType;
 
-class GpuLooksUnderSyncJourney : public ::testing::Test {
-protected:
-    void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    }
-    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-    FakeZenity zenity;
-};
+using GpuLooksUnderSyncJourney = GpuLayerJourney;
 
 Region region_of(const ui::Rect& r) { return {int(r.x), int(r.y), int(r.x + r.width), int(r.y + r.height)}; }
 

@@ -116,10 +116,13 @@ ui::Element custom_color_row(std::string_view name, ui::Color colour, bool show_
         buttons.push_back(d);
     }
     auto line = ui::row(std::move(buttons));
-    line.spacing(8);
+    line.spacing(8).stack_when_narrow(4);
     auto name_text = label(name, 12, bs::TEXT_MUTED);
     name_text.width(Length::fill());
-    return fill_row({name_text, line}, 10);
+    // In a narrow inspector the buttons go under the label, which then reads whole.
+    auto r = fill_row({name_text, line}, 10);
+    r.stack_when_narrow(4);
+    return r;
 }
 
 std::string value_with_unit(std::string_view value, std::string_view unit) {

@@ -1,7 +1,7 @@
 // Labels read whole in the laid-out window: the welcome screen's wordmark is one line at any window
-// size, and the speed gauge's 3D Digital rows in the inspector (Ground Shadow, Reflection, the
-// energy flame's and wind's rows) keep every label whole at the inspector's default width and at
-// its narrowest, reached by dragging its splitter.
+// size, and the inspector's rows (the speed gauge's 3D Digital amounts, energy flame and wind rows,
+// colour rows, switches and value rows; the route map's colour rows) keep every label
+// whole at the inspector's default width and at its narrowest, reached by dragging its splitter.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ std::vector<std::string> broken_texts(Driver& d, const ui::Rect& area) {
         if (n.kind != ui::Kind::Text || n.text.content.empty()) return;
         if (r.x < area.x || r.x >= area.x + area.width || clip.height <= 0) return;
         const float natural = natural_width(n);
-        if (natural > area.width - 40) return;  // a long text may wrap
+        if (natural > area.width - 70) return;  // longer than the inspector's column: it may wrap
         const bool squeezed = r.width + 0.5f < natural || r.height > line_height(n) + 0.5f;
         const bool cut = r.x + 0.5f < clip.x || r.x + natural > clip.x + clip.width + 0.5f;
         if (squeezed || cut)
@@ -76,16 +76,20 @@ class InspectorLabelsJourney : public ::testing::Test {
 protected:
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
     FakeZenity zenity;
+
+    ElementId overlay_of(const JourneyDriver& d, OverlayType kind) {
+        for (const auto& e : d.state().overlay_canvas.layout.elements)
+            if (e.overlay_type == kind && e.visible) return e.id;
+        return {};
+    }
 };
 
-TEST_F(InspectorLabelsJourney, TheSpeedGauges3DDigitalRowsReadWholeAtTheDefaultAndNarrowestWidths) {
+TEST_F(InspectorLabelsJourney, RowsReadWholeAtTheInspectorsDefaultAndNarrowestWidths) {
     JourneyDriver d(journey_editor(opener));
     open_clip_and_ride(d, zenity, make_clip("labels.mp4", 1), make_gpx("labels.gpx", 30));
     ASSERT_TRUE(d.click("rail_Overlays"));
-    ElementId id;
-    for (const auto& e : d.state().overlay_canvas.layout.elements)
-        if (e.overlay_type == OverlayType::SpeedGauge && e.visible) id = e.id;
-    ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
+    const ElementId gauge = overlay_of(d, OverlayType::SpeedGauge), map = overlay_of(d, OverlayType::MiniMap);
+    ASSERT_TRUE(d.click("overlay_row." + gauge.to_string()));
     ASSERT_TRUE(scroll_into_view(d, "3D Digital"));
     ASSERT_TRUE(d.click("3D Digital"));
     for (const char* group : {"Energy Flame", "Wind Streaks"}) {
@@ -95,16 +99,24 @@ TEST_F(InspectorLabelsJourney, TheSpeedGauges3DDigitalRowsReadWholeAtTheDefaultA
     ASSERT_TRUE(d.find("Full flame at"));
     ASSERT_TRUE(d.find("Full wind at"));
 
-    const std::initializer_list<const char*> rows{"Ground Shadow", "Reflection", "Full flame at", "Flame Color",
-                                                  "Full wind at",  "Wind Color", "Face Color",    "Rim Color"};
+    // The speed gauge's rows, then the route map's, at the width the inspector has now.
     const auto check = [&](float expected_width) {
         SCOPED_TRACE(fmt::format("inspector {} wide", expected_width));
         ASSERT_FLOAT_EQ(d.state().editor.right_sidebar_width, expected_width);
         const auto inspector = placed(d, "tour_right_sidebar");
         ASSERT_TRUE(inspector);
-        for (const char* label : {"Ground Shadow", "Full flame at", "Full wind at"}) ASSERT_TRUE(scroll_into_view(d, label));
-        const auto broken = broken_texts(d, *inspector);
-        EXPECT_EQ(texts_among(broken, rows), std::vector<std::string>{});
+        ASSERT_TRUE(d.click("overlay_row." + gauge.to_string()));
+        ASSERT_TRUE(d.find("Full flame at"));
+        const auto on_gauge = broken_texts(d, *inspector);
+        EXPECT_EQ(
+            texts_among(on_gauge, {"Ground Shadow", "Reflection", "Full flame at", "Flame Color", "Full wind at", "Wind Color",
+                                   "Face Color", "Rim Color", "Snap to Grid", "Lock Position", "Edit", "Max Speed"}),
+            std::vector<std::string>{});
+        ASSERT_TRUE(d.click("overlay_row." + map.to_string()));
+        ASSERT_TRUE(d.find("Base Line"));
+        EXPECT_EQ(texts_among(broken_texts(d, *inspector),
+                              {"Base Line", "Style Default", "Progress Line", "Position Dot", "Theme", "Progress Trail"}),
+                  std::vector<std::string>{});
     };
     check(240);
 

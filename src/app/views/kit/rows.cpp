@@ -69,14 +69,17 @@ ui::Element position_size_row(PositionSizeReadout x, PositionSizeReadout y, Posi
     return card;
 }
 
+// In a narrow inspector the value goes under its label rather than breaking either.
 ui::Element label_value_row(std::string_view name, std::string value) {
-    return ui::row({label(name, 12, bs::TEXT_MUTED), ui::horizontal_space(), ui::text(std::move(value)).size(12)});
+    auto r = ui::row({label(name, 12, bs::TEXT_MUTED), ui::horizontal_space(), ui::text(std::move(value)).size(12)});
+    r.stack_when_narrow(2);
+    return r;
 }
 
 ui::Element value_button_row(std::string_view name, std::string value, Message message) {
     auto content =
         ui::row({label(name, 12, bs::TEXT_MUTED), ui::horizontal_space(), ui::text(std::move(value)).size(12).color(bs::ACCENT)});
-    content.align_y(ui::Align::Center);
+    content.align_y(ui::Align::Center).stack_when_narrow(2);
     auto b = ui::button(content);
     b.width(Length::fill()).padding(ui::Padding(10, 12)).style(ui::ButtonStyleFn(bs::value_text)).on_press(std::move(message));
     return b;
@@ -154,7 +157,9 @@ ui::Element card(ui::Element line) {
 }  // namespace
 
 ui::Element editable_value_row(std::string_view name, std::string_view value, std::string_view unit, Message edit) {
-    return card(fill_row({value_column(name, value, unit), ui::horizontal_space(), edit_button(std::move(edit))}, 12));
+    auto line = fill_row({value_column(name, value, unit), ui::horizontal_space(), edit_button(std::move(edit))}, 12);
+    line.stack_when_narrow(2);
+    return card(line);
 }
 
 ui::Element editable_value_row_with_clear(std::string_view name, std::string_view value, std::string_view unit, Message edit,
@@ -164,7 +169,9 @@ ui::Element editable_value_row_with_clear(std::string_view name, std::string_vie
     clear_button.align_x(ui::Align::Center).align_y(ui::Align::Center);
     auto buttons = ui::row({edit_button(std::move(edit)), clear_button});
     buttons.spacing(4).align_y(ui::Align::Center);
-    return card(fill_row({value_column(name, value, unit), ui::horizontal_space(), buttons}, 12));
+    auto line = fill_row({value_column(name, value, unit), ui::horizontal_space(), buttons}, 12);
+    line.stack_when_narrow(2);
+    return card(line);
 }
 
 ui::Element checkbox_row(std::string_view title, std::string_view description, bool checked, Message message) {

@@ -21,6 +21,16 @@ struct Case {
 
 Element t(const char* id, const char* s) { return text(s).size(10).line_height(1.0f).id(id); }
 
+// A label that fills and a fixed control in a row that stacks them when they do not fit.
+Element label_and_control() {
+    return row({t("label", "Full flame at").width(Length::fill()), space(Length::fixed(50), Length::fixed(20)).id("ctl")})
+        .width(Length::fill())
+        .spacing(10)
+        .align_y(Align::Center)
+        .stack_when_narrow(4)
+        .id("row");
+}
+
 const Case kCases[] = {
     {"row shares free space by portion after fixed and shrink children",
      {400, 100},
@@ -41,25 +51,11 @@ const Case kCases[] = {
     // control under the label at the line's start, the label on one line across the width.
     {"stacking row keeps its items side by side while they fit",
      {130, 100},
-     [] {
-         return row({t("label", "Full flame at").width(Length::fill()), space(Length::fixed(50), Length::fixed(20)).id("ctl")})
-             .width(Length::fill())
-             .spacing(10)
-             .align_y(Align::Center)
-             .stack_when_narrow(4)
-             .id("row");
-     },
+     label_and_control,
      {{"row", {0, 0, 130, 20}}, {"label", {0, 5, 70, 10}}, {"ctl", {80, 0, 50, 20}}}},
     {"stacking row too narrow for its items puts them one under another",
      {100, 100},
-     [] {
-         return row({t("label", "Full flame at").width(Length::fill()), space(Length::fixed(50), Length::fixed(20)).id("ctl")})
-             .width(Length::fill())
-             .spacing(10)
-             .align_y(Align::Center)
-             .stack_when_narrow(4)
-             .id("row");
-     },
+     label_and_control,
      {{"row", {0, 0, 100, 34}}, {"label", {0, 0, 100, 10}}, {"ctl", {0, 14, 50, 20}}}},
     {"shrink container wraps its child plus padding and aligns it",
      {400, 100},

@@ -1,6 +1,6 @@
 // Labels read whole in the laid-out window: the welcome screen's wordmark is one line at any window
 // size, and the inspector's rows (the speed gauge's 3D Digital amounts, energy flame and wind rows,
-// colour rows, switches and value rows; the route map's colour rows) keep every label
+// colour rows, switches, position and value rows; the route map's colour rows) keep every label
 // whole at the inspector's default width and at its narrowest, reached by dragging its splitter.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -108,10 +108,10 @@ TEST_F(InspectorLabelsJourney, RowsReadWholeAtTheInspectorsDefaultAndNarrowestWi
         ASSERT_TRUE(d.click("overlay_row." + gauge.to_string()));
         ASSERT_TRUE(d.find("Full flame at"));
         const auto on_gauge = broken_texts(d, *inspector);
-        EXPECT_EQ(
-            texts_among(on_gauge, {"Ground Shadow", "Reflection", "Full flame at", "Flame Color", "Full wind at", "Wind Color",
-                                   "Face Color", "Rim Color", "Snap to Grid", "Lock Position", "Edit", "Max Speed"}),
-            std::vector<std::string>{});
+        EXPECT_EQ(texts_among(on_gauge, {"Ground Shadow", "Reflection", "Full flame at", "Flame Color", "Full wind at",
+                                         "Wind Color", "Face Color", "Rim Color", "Snap to Grid", "Lock Position", "Edit",
+                                         "Max Speed", "X", "Y", "Width", "3.0%", "18.0%"}),
+                  std::vector<std::string>{});
         ASSERT_TRUE(d.click("overlay_row." + map.to_string()));
         ASSERT_TRUE(d.find("Base Line"));
         EXPECT_EQ(texts_among(broken_texts(d, *inspector),

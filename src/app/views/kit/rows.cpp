@@ -54,8 +54,9 @@ ui::Element titled_section(std::string_view title, ui::Element content) {
 }
 
 ui::Element position_size_cell(std::string_view name, std::string value) {
+    // The names take 42 while the cell has room; in a narrow card they give way, never the value.
     auto name_text = label(name, 12, bs::TEXT_DISABLED);
-    name_text.width(42);
+    name_text.width(Length::fill()).max_width(42);
     return fill_row({name_text, ui::text(std::move(value)).size(12).color(bs::TEXT)}, 8);
 }
 

@@ -175,6 +175,37 @@ TEST_F(VoxelLuxePipelineTest, EmptyAssetRootStillDrawsTheReadoutWithTheProgramsF
     EXPECT_GT(orange, 5);
 }
 
+TEST_F(VoxelLuxePipelineTest, FallbackDigitsStayUnderTheLabelWhenTheFlameTakesRoomAbove) {
+    // The flame's room above the element: the digits keep to the element's own frame, so the label
+    // the blit draws at the frame's top stays clear of them.
+    const auto empty = std::filesystem::path(::testing::TempDir()) / "voxel_luxe_empty_assets";
+    std::filesystem::create_directories(empty);
+    setenv("KELVO_ASSETS_DIR", empty.c_str(), 1);
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    for (const char* value : {"64", "47"}) {
+        auto r = metric(value);
+        r.top_room = 0.4f;
+        p->prepare(r);
+        const auto px = blit(*p);
+        ASSERT_FLOAT_EQ(p->uniforms(id_)->compositing[2], 2.0f) << value;
+        int label_bottom = -1, digits_top = int(kH), orange = 0;
+        for (std::uint32_t y = 0; y < kH; ++y)
+            for (std::uint32_t x = 0; x < kW; ++x) {
+                const auto c = pixel(px, kW, x, y);
+                if (c[3] < 160) continue;
+                if (c[0] > 180 && c[1] > 90 && c[1] < 220 && c[2] < 150) {
+                    ++orange;
+                    label_bottom = std::max(label_bottom, int(y));
+                } else if (c[2] > 150 && c[2] >= c[0]) {
+                    digits_top = std::min(digits_top, int(y));
+                }
+            }
+        EXPECT_GT(orange, 5) << value;
+        EXPECT_LT(label_bottom, digits_top) << value << ": the label's ink meets the digits'";
+    }
+}
+
 TEST_F(VoxelLuxePipelineTest, BrokenGlyphModelFallsBackToTheProceduralReadout) {
     // A copy of the asset root whose main glyph model is the splits extension: no digits.
     corvanta::testing::ProcessTempDir dir("cv_voxel_luxe_broken_root_");

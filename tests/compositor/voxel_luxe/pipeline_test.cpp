@@ -175,7 +175,7 @@ TEST_F(VoxelLuxePipelineTest, EmptyAssetRootStillDrawsTheReadoutWithTheProgramsF
     EXPECT_GT(orange, 5);
 }
 
-TEST_F(VoxelLuxePipelineTest, FallbackDigitsStayUnderTheLabelWhenTheFlameTakesRoomAbove) {
+TEST_F(VoxelLuxePipelineTest, FallbackDigitsStayUnderTheLabelAndShowNoDarkCrack) {
     // The flame's room above the element: the digits keep to the element's own frame, so the label
     // the blit draws at the frame's top stays clear of them.
     const auto empty = std::filesystem::path(::testing::TempDir()) / "voxel_luxe_empty_assets";
@@ -203,6 +203,21 @@ TEST_F(VoxelLuxePipelineTest, FallbackDigitsStayUnderTheLabelWhenTheFlameTakesRo
             }
         EXPECT_GT(orange, 5) << value;
         EXPECT_LT(label_bottom, digits_top) << value << ": the label's ink meets the digits'";
+        // Every lit pixel of the digits, down to their lowest light row, is at least as light as the
+        // look's navy sides: a slanted stroke's wall seen edge-on is no black crack.
+        int digits_bottom = digits_top;
+        for (std::uint32_t y = 0; y < kH; ++y)
+            for (std::uint32_t x = 0; x < kW; ++x) {
+                const auto c = pixel(px, kW, x, y);
+                if (c[3] >= 160 && c[2] > 150 && c[2] >= c[0]) digits_bottom = std::max(digits_bottom, int(y));
+            }
+        int black = 0;
+        for (int y = digits_top; y <= digits_bottom; ++y)
+            for (std::uint32_t x = 0; x < kW; ++x) {
+                const auto c = pixel(px, kW, x, std::uint32_t(y));
+                if (c[3] >= 220 && std::max({c[0], c[1], c[2]}) < 48) ++black;
+            }
+        EXPECT_LT(black, 4) << value << ": dark pixels inside the digits";
     }
 }
 

@@ -185,7 +185,7 @@ TEST(ReframeJourney, ARecordingWhoseCameraDataCannotBeReadSaysSoAndTakesNoShots)
 
 // The camera's keys (R reframes, 1-6 place a preset Shot, 7-0 a saved Move) act on a 360 clip
 // only: over an ordinary clip they leave the editor, the clip and the undo history as they were.
-TEST(ReframeJourney, TheCameraKeysAndWheelDoNothingOnAnOrdinaryClip) {
+TEST(ReframeJourney, TheCameraKeysDoNothingOnAnOrdinaryClip) {
     ReframeJourney j;
     auto& d = j.d;
     j.zenity.answer_video(make_clip("ordinary_ride.mp4", 12));

@@ -1,4 +1,5 @@
-// Arms of the typed entry fields of the rider profile and the gauge limits.
+// Handlers of the typed entry fields of the rider profile and the gauge limits: a commit only while
+// the field is open, a cancel that closes it, a clear.
 #include "app/dispatch/style_handlers.h"
 #include "app/handlers/styles.h"
 #include "app/handlers/undo.h"

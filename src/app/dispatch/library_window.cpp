@@ -1,11 +1,8 @@
-// Arms of the animation library, the editing modes, the sync-offset nudge, the menu, the window and its dialogs,
-// notices and hints.
+// Handlers of the animation library, the editing modes, the menu, the window and its notices and
+// hints.
 #include "app/dispatch/handlers.h"
-#include "app/handlers/export.h"
 #include "app/handlers/menu_events.h"
-#include "app/handlers/project.h"
 #include "app/handlers/styles.h"
-#include "app/handlers/telemetry.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
 #include "menu/window_actions.h"

@@ -1,4 +1,5 @@
-// Arms of the comparison panel, settings, services, tours, the preview canvas, the timeline and the import results.
+// Handlers of the comparison, settings and audio families, the updater and legal answers, the tour
+// and the ticks, and the answers of background work.
 #include "app/dispatch/handlers.h"
 #include "app/handlers/audio.h"
 #include "app/handlers/camera.h"

@@ -1,4 +1,4 @@
-// Arms of the Strava segment list and the project commands.
+// Handlers of the Strava segment list and the project commands.
 #include "app/dispatch/handlers.h"
 #include "app/handlers/project.h"
 #include "app/handlers/project_lifecycle.h"

@@ -1,4 +1,4 @@
-// Arms of the sidebars, their drawers and the active-overlay list.
+// Handlers of the sidebars, their drawers and the active-overlay list.
 #include "app/handlers/sidebar.h"
 
 #include "app/dispatch/handlers.h"

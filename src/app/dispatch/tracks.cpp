@@ -1,4 +1,4 @@
-// Arms of the timeline's animation tracks and the project's telemetry tracks.
+// Handlers of the timeline's animation tracks and the project's telemetry tracks.
 #include "app/dispatch/handlers.h"
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/sync.h"

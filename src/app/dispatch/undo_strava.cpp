@@ -1,8 +1,6 @@
 // The handlers of the no-op, undo, redo and Strava messages.
 #include "app/dispatch/handlers.h"
 #include "app/handlers/exhaustive.h"
-#include "app/handlers/export.h"
-#include "app/handlers/playback.h"
 #include "app/handlers/strava.h"
 #include "app/handlers/undo.h"
 

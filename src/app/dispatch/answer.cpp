@@ -17,6 +17,7 @@
 #include "app/handlers/project.h"
 #include "app/handlers/project_lifecycle.h"
 #include "app/handlers/reframe.h"
+#include "app/handlers/reframe_jobs.h"
 #include "app/handlers/segments.h"
 #include "app/handlers/settings.h"
 #include "app/handlers/sidebar.h"

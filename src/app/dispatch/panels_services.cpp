@@ -12,6 +12,7 @@
 #include "app/handlers/preset.h"
 #include "app/handlers/profile_builds.h"
 #include "app/handlers/reframe.h"
+#include "app/handlers/reframe_jobs.h"
 #include "app/handlers/settings.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/strava.h"
@@ -177,13 +178,6 @@ void on_animation_tick(AppState& state) {
     state.editor.ui_animations.tick();
     handlers::preset::close_overflow_menu_when_faded(state);
     handlers::sidebar::drawer_animation_tick(state);
-}
-
-void on_camera_move_previews_rendered(AppState& state, Message::CameraMovePreviewsRendered&& m) {
-    std::map<camera_moves::MoveKey, ui::ImageHandle> pictures;
-    for (auto& preview : m.previews) pictures.insert_or_assign(preview.key, std::move(preview.image));  // later wins
-    state.camera.move_pictures = std::move(pictures);
-    state.camera.last_move_pictures_signature = m.signature;
 }
 
 ArmResult on_telemetry_file_selected(AppState& state, Message::TelemetryFileSelected&& m) {

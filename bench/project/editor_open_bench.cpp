@@ -34,10 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 [[maybe_unused]] const bool kAllocatorTuned = (tune_allocator_for_frames(), true);
 
-fs::path folder() {
-    static const fs::path f = fs::temp_directory_path() / ("cvproj-editor-open-" + std::to_string(::getpid()));
-    return f;
-}
+// Made afresh on each call: the clean-up at exit runs after function statics are gone.
+fs::path folder() { return fs::temp_directory_path() / ("cvproj-editor-open-" + std::to_string(::getpid())); }
 
 // 0: the large project (10 rides of 10 hours, 50 clips whose files are missing); else one ride of
 // that many hours with every common channel.

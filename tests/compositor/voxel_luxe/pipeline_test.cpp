@@ -31,6 +31,13 @@ protected:
     }
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
 
+    // An asset root with no fonts, matcaps or models: the procedural readout stands in.
+    static void use_empty_asset_root() {
+        const auto empty = std::filesystem::path(::testing::TempDir()) / "voxel_luxe_empty_assets";
+        std::filesystem::create_directories(empty);
+        setenv("KELVO_ASSETS_DIR", empty.c_str(), 1);
+    }
+
     std::unique_ptr<VoxelLuxePipeline> pipeline(kelvo::GpuCapabilities host) {
         auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, std::move(host));
         EXPECT_TRUE(p) << p.error().message;
@@ -143,9 +150,7 @@ TEST_F(VoxelLuxePipelineTest, SplitsAndSegmentPanelDrawThroughTheGlbScene) {
 }
 
 TEST_F(VoxelLuxePipelineTest, EmptyAssetRootStillDrawsTheReadoutWithTheProgramsFont) {
-    const auto empty = std::filesystem::path(::testing::TempDir()) / "voxel_luxe_empty_assets";
-    std::filesystem::create_directories(empty);
-    setenv("KELVO_ASSETS_DIR", empty.c_str(), 1);
+    use_empty_asset_root();
     auto p = pipeline(host_);
     ASSERT_TRUE(p);
     test::LogCapture logs;
@@ -178,9 +183,7 @@ TEST_F(VoxelLuxePipelineTest, EmptyAssetRootStillDrawsTheReadoutWithTheProgramsF
 TEST_F(VoxelLuxePipelineTest, FallbackDigitsStayUnderTheLabelAndShowNoDarkCrack) {
     // The flame's room above the element: the digits keep to the element's own frame, so the label
     // the blit draws at the frame's top stays clear of them.
-    const auto empty = std::filesystem::path(::testing::TempDir()) / "voxel_luxe_empty_assets";
-    std::filesystem::create_directories(empty);
-    setenv("KELVO_ASSETS_DIR", empty.c_str(), 1);
+    use_empty_asset_root();
     auto p = pipeline(host_);
     ASSERT_TRUE(p);
     for (const char* value : {"64", "47"}) {

@@ -163,7 +163,7 @@ ArmResult arm_CancelRaceGoalTimeEdit(AppState& state, StyleMessage::CancelRaceGo
 
 ArmResult arm_ClearRaceGoalTime(AppState& state, StyleMessage::ClearRaceGoalTime&&) {
     handlers::undo::push_undo_snapshot(state, "Set Race Goal Time");
-    state.overlay_canvas.target_finish_seconds.reset();  // the goal the readouts draw
+    state.document.overlay.target_finish_seconds.reset();  // the goal the readouts draw
     state.overlay_canvas.caches.clear_all();
     cancel_entry(state.editor.race_goal_time_input);
     return ArmResult::ending();

@@ -28,7 +28,7 @@ ArmResult arm_ClearRaceDistance(AppState& state, StyleMessage::ClearRaceDistance
 }
 
 ArmResult arm_ToggleDistanceMode(AppState& state, StyleMessage::ToggleDistanceMode&&) {
-    handlers::ui::styles::set_distance_mode(state, !state.overlay_canvas.styles.distance_show_remaining);
+    handlers::ui::styles::set_distance_mode(state, !state.document.overlay.styles.distance_show_remaining);
     return ArmResult::ending();
 }
 
@@ -38,7 +38,7 @@ ArmResult arm_SetDistanceMode(AppState& state, StyleMessage::SetDistanceMode&& m
 }
 
 ArmResult arm_ToggleDurationMode(AppState& state, StyleMessage::ToggleDurationMode&&) {
-    handlers::ui::styles::set_duration_mode(state, !state.overlay_canvas.styles.duration_show_remaining);
+    handlers::ui::styles::set_duration_mode(state, !state.document.overlay.styles.duration_show_remaining);
     return ArmResult::ending();
 }
 

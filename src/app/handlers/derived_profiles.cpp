@@ -38,7 +38,7 @@ std::shared_ptr<const Profile> built_from_active(const AppState& state, TrackPri
 }
 
 std::optional<float> ftp_of(const AppState& state) {
-    const auto& ftp = state.overlay_canvas.ftp;
+    const auto& ftp = state.document.overlay.ftp;
     if (!ftp || *ftp == 0) return std::nullopt;
     return static_cast<float>(*ftp);
 }
@@ -46,12 +46,12 @@ std::optional<float> ftp_of(const AppState& state) {
 // Whether any power readout counts from the export range: a kind's setting or an element's own.
 bool export_scope_in_use(const AppState& state) {
     const auto& c = state.overlay_canvas;
-    const auto& st = c.styles;
+    const auto& st = state.document.overlay.styles;
     const auto ranged = [](CumulativeScope s) { return s == CumulativeScope::ExportedRange; };
     if (ranged(st.average_power_scope) || ranged(st.normalized_power_scope) || ranged(st.tss_scope) ||
         ranged(st.kilojoules_scope) || ranged(st.variability_index_scope))
         return true;
-    for (const auto& e : c.layout.elements) {
+    for (const auto& e : state.document.overlay.layout.elements) {
         const auto& s = e.style;
         std::optional<CumulativeScope> own;
         switch (e.overlay_type) {
@@ -100,9 +100,9 @@ void wbal_from(AppState& state, TrackPrints& prints) {
     slot.reset();
     const auto& c = state.overlay_canvas;
     const auto* e = state.document.track_manager.active_entry();
-    if (e && c.cp && *c.cp != 0 && c.w_prime && *c.w_prime != 0) {
-        const auto w_prime = static_cast<float>(*c.w_prime);
-        const auto cp = static_cast<float>(*c.cp);
+    if (e && state.document.overlay.cp && *state.document.overlay.cp != 0 && state.document.overlay.w_prime && *state.document.overlay.w_prime != 0) {
+        const auto w_prime = static_cast<float>(*state.document.overlay.w_prime);
+        const auto cp = static_cast<float>(*state.document.overlay.cp);
         slot = state.derived_profiles.memo.wbal.get({prints.of(e->track), {w_prime, cp}},
                                                     [&] { return shared(tm::WbalProfile::build(e->track, w_prime, cp)); });
     }
@@ -116,7 +116,7 @@ void training_stress_from(AppState& state, TrackPrints& prints) {
     const auto ftp = ftp_of(state);
     const bool known = ftp.has_value();
     const float f = ftp.value_or(0.0f);
-    const bool zeros = state.overlay_canvas.styles.average_power_include_zeros;
+    const bool zeros = state.document.overlay.styles.average_power_include_zeros;
     const double start = state.document.in_point;
     const TrackPrint print = prints.of(e->track);
     auto& kept = state.derived_profiles.memo.training;
@@ -148,7 +148,7 @@ void power_sparkline_from(AppState& state, TrackPrints& prints) {
     auto& c = state.overlay_canvas;
     c.power_series.reset();
     if (const auto* e = state.document.track_manager.active_entry()) {
-        const auto reference = c.ftp && *c.ftp != 0 ? c.ftp : std::nullopt;
+        const auto reference = state.document.overlay.ftp && *state.document.overlay.ftp != 0 ? state.document.overlay.ftp : std::nullopt;
         c.power_series = state.derived_profiles.memo.power_series.get({prints.of(e->track), reference},
                                                                       [&]() -> std::shared_ptr<const tm::PowerSparkline> {
                                                                           auto p = e->track.power_sparkline(reference);
@@ -163,8 +163,8 @@ void heart_rate_sparkline_from(AppState& state, TrackPrints& prints) {
     c.heart_rate_series.reset();
     if (const auto* e = state.document.track_manager.active_entry()) {
         std::optional<std::uint8_t> threshold;
-        if (c.max_hr) {
-            const int t = static_cast<int>(*c.max_hr) + (c.max_hr_offset ? *c.max_hr_offset : 0);
+        if (state.document.overlay.max_hr) {
+            const int t = static_cast<int>(*state.document.overlay.max_hr) + (state.document.overlay.max_hr_offset ? *state.document.overlay.max_hr_offset : 0);
             threshold = static_cast<std::uint8_t>(std::clamp(t, 100, 230));
         }
         c.heart_rate_series = state.derived_profiles.memo.heart_rate_series.get(
@@ -239,7 +239,7 @@ double profile_time(const AppState& state, double fallback, double u) {
 compositor::overlay::AveragedValues averaged_value_at(const AppState& state, double u) {
     const auto& series = state.derived_profiles.averaging;
     if (!series) return {};
-    const auto& st = state.overlay_canvas.styles;
+    const auto& st = state.document.overlay.styles;
     const double start = playback::telemetry::telemetry_time_at(state, state.document.in_point);
     const auto clamp = [](tm::DisplayAveragingWindow w, tm::DisplayAveragingScope s) {
         return w != tm::DisplayAveragingWindow::Instant && s == tm::DisplayAveragingScope::ExportLength;

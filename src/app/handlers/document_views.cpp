@@ -12,7 +12,7 @@ namespace corvanta::app::handlers {
 namespace {
 
 bool holds_element(const AppState& state, const ElementId& id) {
-    const auto& elements = state.overlay_canvas.layout.elements;
+    const auto& elements = state.document.overlay.layout.elements;
     return std::any_of(elements.begin(), elements.end(), [&](const auto& e) { return e.id == id; });
 }
 
@@ -84,7 +84,16 @@ void show_rows(AppState& state) {
 
 }  // namespace
 
+void show_overlay_settings(AppState& state) {
+    const auto& family = state.document.overlay.styles.custom_font_family;
+    const auto& known = state.shell.system_font_families;
+    const bool installed =
+        !family || (known && std::any_of(known->begin(), known->end(), [&](const auto& f) { return f.name == *family; }));
+    state.overlay_canvas.show_settings(state.document.overlay, installed);
+}
+
 void show_document(AppState& state) {
+    show_overlay_settings(state);
     drop_gone_selections(state);  // first: the rows mark what is selected
     show_rows(state);
 }

@@ -514,7 +514,8 @@ void new_project(AppState& state) {
     state.document.animation_tracks = {};  // the closed project's animations leave with it
     state.document.segment_theme = compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern);
     state.segment_overlay = compositor::segment_overlay::state::make_state(state.document.segment_theme);
-    state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);
+    state.document.overlay = state::defaults::fresh_overlay_settings(state.preferences);
+    state.overlay_canvas = OverlayCanvas(compositor::layout::OverlayLayout::empty());  // shown the settings anew
     state.document.project_sport_type.reset();
     camera::leave_project(state);
     state.editor.selected_overlay.reset();

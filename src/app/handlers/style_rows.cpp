@@ -51,9 +51,9 @@ void metric(AppState& state, OverlayType kind, compositor::overlay::MetricField 
 
 // A tile map level; the key pops only when an undo step was taken.
 void tile_level(AppState& state, float value, OwnValue<float> own, float G::*global, float lo, float hi, float step,
-                void (OverlayCanvas::*set)(float), std::string_view label, std::string_view key) {
+                std::string_view label, std::string_view key) {
     const auto before = state.lifecycle.undo_manager.undo_depth();
-    tile_continuous(state, value, own, global, lo, hi, step, set, label);
+    tile_continuous(state, value, own, global, lo, hi, step, label);
     if (!key.empty() && state.lifecycle.undo_manager.undo_depth() != before) pop(state, key);
 }
 
@@ -111,8 +111,7 @@ void apply_number(AppState& state, const StyleMessage::Number& edit) {
 void apply_level(AppState& state, const StyleMessage::Level& edit) {
 #define CV_LEVEL_BY_motorsport(K, M, LO, HI, FALLBACK, L, A) \
     motorsport_continuous(state, target_of(state, OverlayType::K), &O::M, edit.value, LO, HI, FALLBACK, L, A)
-#define CV_LEVEL_BY_tile(M, LO, HI, STEP, SET, L, A) \
-    tile_level(state, edit.value, &O::M, &G::M, LO, HI, STEP, &OverlayCanvas::SET, L, A)
+#define CV_LEVEL_BY_tile(M, LO, HI, STEP, L, A) tile_level(state, edit.value, &O::M, &G::M, LO, HI, STEP, L, A)
 #define CV_LEVEL(N, HOW, ...) \
     case StyleLevel::N: CV_LEVEL_BY_##HOW(__VA_ARGS__); return;
     switch (edit.row) {

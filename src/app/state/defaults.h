@@ -21,9 +21,9 @@ namespace corvanta::app::state::defaults {
 // flag taken from the previous run's crash marker.
 AppState build_initial_state(bool crashed);
 
-// The preview canvas of a new project: the No Telemetry layout with the units, rider values and
+// The overlay settings of a new project: the No Telemetry layout with the units, rider values and
 // accent colours of the preferences.
-compositor::overlay::OverlayCanvas fresh_overlay_canvas(const preferences::AppPreferences& prefs);
+compositor::layout::OverlaySettings fresh_overlay_settings(const preferences::AppPreferences& prefs);
 
 // Connected with the saved tokens (the current UTC month shown, page 1), else Disconnected.
 void apply_saved_strava_tokens(AppState& s, std::optional<::corvanta::strava::TokenResponse> tokens,

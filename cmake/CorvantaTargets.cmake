@@ -8,6 +8,11 @@ function(cv_library name)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.c)
+  # Files a cv_file_library of this folder took.
+  get_property(claimed DIRECTORY PROPERTY CV_CLAIMED_SOURCES)
+  if(claimed)
+    list(REMOVE_ITEM sources ${claimed})
+  endif()
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${ex}")
   endforeach()
@@ -17,27 +22,56 @@ function(cv_library name)
     get_filename_component(ndir ${n} DIRECTORY)
     list(FILTER sources EXCLUDE REGEX "^${ndir}/")
   endforeach()
-  if(sources)
-    add_library(cv_${name} STATIC ${sources})
-    cv_include_root(cv_${name} DIR ${ARG_DIR})
-    target_link_libraries(cv_${name} PUBLIC ${ARG_DEPS})
-    # The shared header is C++: a C file parses its own headers.
-    set(c_sources ${sources})
-    list(FILTER c_sources INCLUDE REGEX "\\.c$")
-    if(c_sources)
-      set_source_files_properties(${c_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    endif()
+  # The shared header is C++: a C file parses its own headers.
+  set(c_sources ${sources})
+  list(FILTER c_sources INCLUDE REGEX "\\.c$")
+  if(c_sources)
+    set_source_files_properties(${c_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+  _cv_add_library(cv_${name} DIR ${ARG_DIR} SOURCES ${sources} DEPS ${ARG_DEPS})
+endfunction()
+
+# A library of a few files of a folder whose other files make the folder's library: the records a
+# service's callers store, below the service; the plain values of a drawing back-end, below it. Its
+# include root holds its headers alone. Declared before the folder's cv_library, which leaves its
+# .cpp files out.
+#   cv_file_library(strava_records FILES project_strava.h project_strava.cpp DEPS cv_core)
+function(cv_file_library name)
+  cmake_parse_arguments(ARG "" "DIR" "FILES;DEPS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(headers ${ARG_FILES})
+  list(FILTER headers EXCLUDE REGEX "\\.cpp$")
+  set(sources ${ARG_FILES})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(TRANSFORM sources PREPEND ${ARG_DIR}/)
+  set_property(DIRECTORY APPEND PROPERTY CV_CLAIMED_SOURCES ${sources})
+  _cv_add_library(cv_${name} DIR ${ARG_DIR} SOURCES ${sources} DEPS ${ARG_DEPS} FILES ${headers})
+endfunction()
+
+# A static library of the sources, or a headers-only one without any; its include root (the
+# folder, or FILES of it alone) and its links public; the shared precompiled header unless it sets one.
+function(_cv_add_library target)
+  cmake_parse_arguments(ARG "" "DIR" "SOURCES;DEPS;FILES" ${ARGN})
+  if(ARG_FILES)
+    set(files FILES ${ARG_FILES})
+  endif()
+  if(ARG_SOURCES)
+    add_library(${target} STATIC ${ARG_SOURCES})
+    cv_include_root(${target} DIR ${ARG_DIR} ${files})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     if(TARGET cv_common_pch)
       # Decided once the whole tree is read: a library that sets a header of its own keeps it. A
       # deferred call reads its variables when it runs, so the name is written in now.
       cmake_language(EVAL CODE
-        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL cv_use_common_pch [[cv_${name}]])")
+        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL cv_use_common_pch [[${target}]])")
     endif()
   else()
     # Headers only so far.
-    add_library(cv_${name} INTERFACE)
-    cv_include_root(cv_${name} DIR ${ARG_DIR})
-    target_link_libraries(cv_${name} INTERFACE ${ARG_DEPS})
+    add_library(${target} INTERFACE)
+    cv_include_root(${target} DIR ${ARG_DIR} ${files})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
 

@@ -100,7 +100,7 @@ int main(int, char**) {
     compositor::renders::register_canvas_editing_routines();
     compositor::lottie::register_lottie_player();
     // Opened projects offer only the Kelvo overlays whose documents validate.
-    project::overlay::set_kelvo_document_validator(kelvo::overlay_dsl::is_valid_document);
+    compositor::overlay_records::set_kelvo_document_validator(kelvo::overlay_dsl::is_valid_document);
     // The Kelvo inspector reads each overlay's runtime configuration from the Kelvo library.
     app::handlers::kelvo_inspector::install_runtime_config_builder();
     // Clips of an opened project play in the same player as imported ones.

@@ -85,7 +85,7 @@ void BM_PlaceMoveOn50Shots(benchmark::State& state) {
     const auto original = s.document.timeline.clips.front().reframe->shots;
     for (auto _ : state) {
         s.playhead_time = 255.5;  // replaces Shot 25: its snapshot, the new list and the lane
-        send(s, C::ApplyMove{timeline::NamedMove::Glance});
+        send(s, C::ApplyMove{app::camera_moves::MoveKey::builtin(timeline::NamedMove::Glance)});
         state.PauseTiming();
         s.document.timeline.clips.front().reframe->shots = original;
         s.lifecycle.undo_manager.clear();

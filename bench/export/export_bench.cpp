@@ -16,9 +16,12 @@
 // ProRes 4444 render of the layout (made once beforehand) onto the clip, with the same x264
 // settings. Each export prints how long its encoder waited for frames (before its first frame, the
 // pipeline starting, and after it) and how many text outlines it laid from kept masks.
-// Every ratio is of true pairs: ffmpeg and ours run back to back in each round, the ratio taken
+// Every ratio is of true pairs: ffmpeg and ours run back to back in each round (ffmpeg first in odd
+// rounds, ours first in even ones, so neither always meets the other's leftovers), the ratio taken
 // within that pair, and the summary gives the median over the pairs (with their range), since on a
-// busy machine only a pair shares its load.
+// busy machine only a pair shares its load. Each row's ffmpeg column is the best of that row's own
+// ffmpeg runs. Each export prints the filter chain it built and its output size, as the export
+// itself logs and writes them; a transform row gives ffmpeg the same output size as ours.
 // Usage: bench_export rounds [work folder] [cases: letters such as "cjk", "360" for (h) only,
 // "memory" for (m) only, "g-gauge" / "g-speedometer" for (g) with only one of its two looks;
 // all when absent]
@@ -41,10 +44,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/machine_load.h"
 #include "compositor/drawing/text/outline_cache.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/segment_overlay/theme_presets.h"
 #include "core/allocator_tuning.h"
+#include "core/log.h"
 #include "export/job/export_job_body.h"
 #include "export/service/export_thread/filter_graphs.h"
 #include "export/service/export_thread/output_container.h"
@@ -142,7 +147,48 @@ std::vector<std::string> ffmpeg_overlay_args(const export_::ExportJob& job, cons
     return a;
 }
 
+// The video filter chain the export built, as it logs it when the graph is checked.
+class ChainRecorder final : public log::Sink {
+public:
+    bool enabled(log::Level level, std::string_view) const override { return level >= log::Level::Info; }
+    void write(const log::Record& r) override {
+        if (r.message != "Video filter graph validated") return;
+        for (const auto& f : r.fields)
+            if (f.name == "filter_spec") chain_ = f.value;
+    }
+    std::string take() { return std::exchange(chain_, {}); }
+
+private:
+    std::string chain_;
+};
+
+std::shared_ptr<ChainRecorder> chain_recorder() {
+    static const auto recorder = [] {
+        auto r = std::make_shared<ChainRecorder>();
+        log::install_sink(r);
+        return r;
+    }();
+    return recorder;
+}
+
+// A video's picture size, as ffprobe reads it.
+std::pair<std::uint32_t, std::uint32_t> video_size(const fs::path& file) {
+    auto r = platform::run_process({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height",
+                                    "-of", "csv=p=0", file.string()});
+    unsigned w = 0, h = 0;
+    if (r && r->exit_code == 0) std::sscanf(r->stdout_text.c_str(), "%u,%u", &w, &h);
+    return {w, h};
+}
+
+// What the last export built: its filter chain and output size.
+struct Built {
+    std::string chain;
+    std::pair<std::uint32_t, std::uint32_t> size{};
+};
+Built last_built;
+
 double export_seconds(export_::ExportJob job) {
+    (void)chain_recorder()->take();
     auto [tx, rx] = export_::service::make_pipe<export_::service::ExportEvent>(0);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto pause = std::make_shared<std::atomic<bool>>(false);
@@ -179,8 +225,29 @@ double export_seconds(export_::ExportJob job) {
             static_cast<unsigned long long>(o.hits), static_cast<unsigned long long>(o.misses),
             100.0 * static_cast<double>(o.hits) / static_cast<double>(o.hits + o.misses),
             static_cast<unsigned long long>(o.built), static_cast<unsigned long long>(o.evicted), o.bytes >> 10);
-    fs::rename(job.output_path, fs::path(job.output_path).replace_extension(".done.mp4"));
+    const fs::path done = fs::path(job.output_path).replace_extension(".done.mp4");
+    fs::rename(job.output_path, done);
+    last_built = {chain_recorder()->take(), video_size(done)};
+    std::printf("  ours: %ux%u, filter chain \"%s\"\n", last_built.size.first, last_built.size.second, last_built.chain.c_str());
     return s;
+}
+
+// One pair: ffmpeg and ours back to back, ffmpeg first when `ffmpeg_first`. Seconds of each; a
+// negative value when one failed.
+std::pair<double, double> timed_pair(bool ffmpeg_first, const std::vector<std::string>& ffmpeg, const export_::ExportJob& ours) {
+    const auto run_ffmpeg = [&] {
+        const auto s = Clock::now();
+        return run(ffmpeg) ? std::chrono::duration<double>(Clock::now() - s).count() : -1.0;
+    };
+    double f = 0, o = 0;
+    if (ffmpeg_first) {
+        f = run_ffmpeg();
+        o = f < 0 ? -1 : export_seconds(ours);
+    } else {
+        o = export_seconds(ours);
+        f = o < 0 ? -1 : run_ffmpeg();
+    }
+    return {f, o};
 }
 
 // A transform case: the source as stored, and what the export does to it.
@@ -192,26 +259,6 @@ struct TransformCase {
     bool flip_horizontal;
     double seconds;
 };
-
-// The filter chain and output size our export uses for this source when the filter graph does
-// the transforms.
-std::pair<std::string, std::pair<std::uint32_t, std::uint32_t>> transform_filter(const TransformCase& c,
-                                                                                 const export_::ExportJob& job) {
-    namespace j = export_::service::export_thread::job;
-    namespace f = export_::service::utils::filter_utils;
-    const bool quarter = c.rotation == 90 || c.rotation == 270;
-    const auto geo = j::compute_output_geometry(c.stored_width, c.stored_height, quarter ? c.stored_height : c.stored_width,
-                                                quarter ? c.stored_width : c.stored_height, c.rotation, job.aspect_ratio,
-                                                job.reframe_x, job.reframe_y, job.resolution);
-    f::FilterSpecInputs in;
-    in.output_width = geo.output_width;
-    in.output_height = geo.output_height;
-    in.rotation = c.rotation;
-    in.export_flip_h = quarter ? false : c.flip_horizontal;
-    in.export_flip_v = quarter ? c.flip_horizontal : false;
-    return {export_::service::export_thread::job::compatible_filter_spec(f::build_filter_spec(in), {0, 1, 1}),
-            {geo.output_width, geo.output_height}};
-}
 
 // (h): the disc scene through both 2880-pixel lenses as a two-stream recording, exported to 1080p
 // with the editor's rig while the camera turns from ahead to the right.
@@ -309,12 +356,7 @@ std::string pair_summary(const std::vector<double>& ratios) {
     return fmt::format("{:.2f} ({:.2f}-{:.2f} over {} pairs)", median(ratios), *lo, *hi, ratios.size());
 }
 
-std::string load_average() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five;
-    in >> one >> five;
-    return one + " " + five;
-}
+using bench::load_average;
 
 constexpr const char* kUsage =
     "usage: bench_export rounds [work folder] [cases]\n"
@@ -458,8 +500,9 @@ int main(int argc, char** argv) {
         char id;
         const char* name;
         const export_::ExportJob* job;
-        double seconds = 0;
+        double seconds = 0, ffmpeg_seconds = 0;
         std::vector<double> pair_ratios{};  // ffmpeg's time over ours, in each round's pair
+        Built built{};
     };
     std::vector<Row> rows;
     for (const Row& r :
@@ -468,27 +511,27 @@ int main(int argc, char** argv) {
           Row{'g', "(g) export, Cycling Default + voxel-luxe speedometer + angular side gauge", &gpu_looks}})
         if (wanted(r.id)) rows.push_back(r);
     if (!rows.empty()) {
-        // Each row's round is a pair: ffmpeg, then ours at once after it.
-        double best_ff = 1e9;
+        // Each row's round is a pair of ffmpeg's plain transcode (a) and ours, back to back.
         for (int r = 0; r < rounds; ++r) {
             for (auto& row : rows) {
-                auto s = Clock::now();
-                if (!run(ff)) return 1;
-                const double f = std::chrono::duration<double>(Clock::now() - s).count();
-                best_ff = std::min(best_ff, f);
-                const double o = export_seconds(*row.job);
-                if (o < 0) return 1;
+                const auto [f, o] = timed_pair(r % 2 == 0, ff, *row.job);
+                if (f < 0 || o < 0) return 1;
+                row.ffmpeg_seconds = row.ffmpeg_seconds == 0 ? f : std::min(row.ffmpeg_seconds, f);
                 row.seconds = row.seconds == 0 ? o : std::min(row.seconds, o);
                 row.pair_ratios.push_back(f / o);
-                std::printf("round %d (load %s): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1, load_average().c_str(), f,
-                            row.name, o, f / o);
+                row.built = last_built;
+                std::printf("round %d (load %s, %s first): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1,
+                            load_average().c_str(), r % 2 == 0 ? "ffmpeg" : "ours", f, row.name, o, f / o);
             }
         }
-        const double fa = fps_of(frames, best_ff);
-        std::printf("\n| run | best fps of %d | ratio to (a), median of pairs |\n|---|---|---|\n", rounds);
-        std::printf("| (a) ffmpeg transcode | %.1f | 1.00 |\n", fa);
+        std::printf(
+            "\n| run | (a) ffmpeg transcode, best fps of its %d | ours, best fps of %d | ratio to (a), median of pairs |\n"
+            "|---|---|---|---|\n",
+            rounds, rounds);
         for (const auto& row : rows)
-            std::printf("| %s | %.1f | %s |\n", row.name, fps_of(frames, row.seconds), pair_summary(row.pair_ratios).c_str());
+            std::printf("| %s (ours: %ux%u, \"%s\") | %.1f | %.1f | %s |\n", row.name, row.built.size.first,
+                        row.built.size.second, row.built.chain.c_str(), fps_of(frames, row.ffmpeg_seconds),
+                        fps_of(frames, row.seconds), pair_summary(row.pair_ratios).c_str());
     }
 
     if (wanted('n')) {
@@ -505,16 +548,14 @@ int main(int argc, char** argv) {
         double t_ff = 1e9, t_ours = 1e9;
         std::vector<double> ratios;
         for (int r = 0; r < rounds; ++r) {
-            auto s = Clock::now();
-            if (!run(args)) return 1;
-            const double f = std::chrono::duration<double>(Clock::now() - s).count();
-            const double o = export_seconds(cycling);
-            if (o < 0) return 1;
+            const auto [f, o] = timed_pair(r % 2 == 0, args, cycling);
+            if (f < 0 || o < 0) return 1;
             t_ff = std::min(t_ff, f);
             t_ours = std::min(t_ours, o);
             ratios.push_back(f / o);
-            std::printf("round %d (load %s): ffmpeg overlay + x264 %.2f s, (c) Cycling Default %.2f s, pair ratio %.2f\n", r + 1,
-                        load_average().c_str(), f, o, f / o);
+            std::printf(
+                "round %d (load %s, %s first): ffmpeg overlay + x264 %.2f s, (c) Cycling Default %.2f s, pair ratio %.2f\n",
+                r + 1, load_average().c_str(), r % 2 == 0 ? "ffmpeg" : "ours", f, o, f / o);
         }
         std::printf(
             "\n| (n) the same overlaid picture | ffmpeg best fps of %d | export best fps | ratio, median of pairs |\n"
@@ -559,27 +600,31 @@ int main(int argc, char** argv) {
         job.clips[0].source_path = c.clip;
         job.clips[0].source_end = c.seconds;
         job.clips[0].flip_horizontal = c.flip_horizontal;
-        const auto [filter, size] = transform_filter(c, job);
-        // ffmpeg with the plain filter of the transform.
-        const std::string plain = c.flip_horizontal ? "hflip" : c.rotation == 90 ? "transpose=1" : "scale=1920:1080";
-        const auto args = ffmpeg_args(job, c.clip, dir / "ffmpeg_transform.mp4", size.first, size.second, plain);
+        // A first export tells the output our export makes of this source; ffmpeg makes the same,
+        // with the plain filters of the transform.
+        std::printf("%s: a first export for its output size ...\n", c.name);
+        if (export_seconds(job) < 0) return 1;
+        const Built built = last_built;
+        const auto [w, h] = built.size;
+        const std::string scale = fmt::format("scale={}:{}", w, h);
+        const std::string plain = c.flip_horizontal ? "hflip," + scale : c.rotation == 90 ? "transpose=1," + scale : scale;
+        const auto args = ffmpeg_args(job, c.clip, dir / "ffmpeg_transform.mp4", w, h, plain);
         double t_ff = 1e9, t_ours = 1e9;
         std::vector<double> ratios;
         for (int r = 0; r < rounds; ++r) {
-            auto s = Clock::now();
-            if (!run(args)) return 1;
-            const double f = std::chrono::duration<double>(Clock::now() - s).count();
+            const auto [f, o] = timed_pair(r % 2 == 0, args, job);
+            if (f < 0 || o < 0) return 1;
             t_ff = std::min(t_ff, f);
-            const double o = export_seconds(job);
-            if (o < 0) return 1;
             t_ours = std::min(t_ours, o);
             ratios.push_back(f / o);
-            std::printf("round %d (load %s): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1, load_average().c_str(), f,
-                        c.name, o, f / o);
+            std::printf("round %d (load %s, %s first): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1,
+                        load_average().c_str(), r % 2 == 0 ? "ffmpeg" : "ours", f, c.name, o, f / o);
         }
+        if (const auto ff_size = video_size(dir / "ffmpeg_transform.mp4"); ff_size != built.size)
+            std::printf("  ffmpeg wrote %ux%u, not the export's %ux%u\n", ff_size.first, ff_size.second, w, h);
         const double n = c.seconds * kFps;
-        transform_table += fmt::format("| {} ({}x{}; ours: {}; ffmpeg: {}) | {:.1f} | {:.1f} | {} |\n", c.name, size.first,
-                                       size.second, filter, plain, n / t_ff, n / t_ours, pair_summary(ratios));
+        transform_table += fmt::format("| {} ({}x{}; ours: \"{}\"; ffmpeg: \"{}\") | {:.1f} | {:.1f} | {} |\n", c.name, w, h,
+                                       built.chain, plain, n / t_ff, n / t_ours, pair_summary(ratios));
     }
     if (any_transform) std::fputs(transform_table.c_str(), stdout);
     if (wanted('h'))

@@ -7,9 +7,12 @@
 //     with a still view and with the view moving as ours does (a sendcmd turning v360's yaw every
 //     frame, which rebuilds its map);
 //   export, at 1920 x 1080: our 360 export of the recording (still view, and the camera turning)
-//     against ffmpeg's `hstack,v360=dfisheye:flat` with our libx264 options.
-// Each figure with its CPU time (user + system, ffmpeg's from its process), since the machine may
-// be busy.
+//     against ffmpeg's `hstack,v360=dfisheye:flat` with our libx264 options, the turning export
+//     against both ffmpeg's still view and ffmpeg turning its view too (a sendcmd on v360's yaw,
+//     which rebuilds v360's map every frame).
+// Every ratio is the median of back-to-back pairs (their range and count beside it), the order
+// within a pair alternating by round; the fps columns are each side's best round. Each figure
+// with its CPU time (user + system, ffmpeg's from its process), since the machine may be busy.
 // Usage: bench_panoweld_ffmpeg [rounds=3] [work folder] [all|stitch|export]
 #include <algorithm>
 #include <array>
@@ -22,6 +25,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "bench/machine_load.h"
 #include "export/job/export_job_body.h"
 #include "export/service/export_thread/output_container.h"
 #include "panoweld/nv12/cpu_stitcher.h"
@@ -88,13 +92,19 @@ std::vector<std::uint8_t> read_file(const fs::path& path) {
 // The yaw of frame i of the moving view, in degrees (ours and ffmpeg's alike).
 double moving_yaw(int i) { return 0.1 * i; }
 
-// A sendcmd script turning v360's yaw to that of each frame, at 30 frames a second.
-fs::path write_turning_commands(const fs::path& dir, int frames) {
-    const fs::path path = dir / "turning_view.cmd";
+// A sendcmd script turning v360's yaw to `yaw(i)` at each frame, at 30 frames a second.
+template <class Yaw>
+fs::path write_turning_commands(const fs::path& path, int frames, Yaw yaw) {
     std::ofstream out(path);
-    for (int i = 0; i < frames; ++i) out << fmt::format("{:.6f} v360 yaw {:.3f};\n", i / double(kFps), moving_yaw(i));
+    for (int i = 0; i < frames; ++i) out << fmt::format("{:.6f} v360 yaw {:.3f};\n", i / double(kFps), yaw(i));
     return path;
 }
+fs::path write_turning_commands(const fs::path& dir, int frames) {
+    return write_turning_commands(dir / "turning_view.cmd", frames, moving_yaw);
+}
+
+// The turning export's yaw: from ahead to 90 degrees right over the recording, as its Shot does.
+double export_yaw(int i) { return 90.0 * i / (kSeconds * kFps); }
 
 Timed ffmpeg_stitch_frame_ms(const fs::path& sbs, Size size, bool moving) {
     auto run = [&](int frames) {
@@ -190,9 +200,17 @@ export_::ExportJob job_360(const fs::path& recording, const fs::path& out, bool 
     return job;
 }
 
-std::vector<std::string> ffmpeg_export_args(const export_::ExportJob& job, const fs::path& recording, const fs::path& out) {
+// ffmpeg's 360 export; `turning` turns v360's yaw every frame as the turning export turns.
+std::vector<std::string> ffmpeg_export_args(const export_::ExportJob& job, const fs::path& recording, const fs::path& out,
+                                            bool turning = false) {
     namespace j = export_::service::export_thread::job;
     const auto settings = j::encoder_settings("libx264", job, W, H, kFps);
+    std::string chain = "[0:v:0][0:v:1]hstack,";
+    if (turning)
+        chain +=
+            fmt::format("setpts=N/{}/TB,sendcmd=f='{}',", kFps,
+                        write_turning_commands(out.parent_path() / "turning_export.cmd", kSeconds * kFps, export_yaw).string());
+    chain += v360() + ",format=yuv420p[v]";
     std::vector<std::string> a{"ffmpeg",
                                "-nostdin",
                                "-v",
@@ -201,7 +219,7 @@ std::vector<std::string> ffmpeg_export_args(const export_::ExportJob& job, const
                                "-i",
                                recording.string(),
                                "-filter_complex",
-                               fmt::format("[0:v:0][0:v:1]hstack,{},format=yuv420p[v]", v360()),
+                               chain,
                                "-map",
                                "[v]",
                                "-c:v",
@@ -245,12 +263,7 @@ Timed our_export_seconds(export_::ExportJob job) {
     return t;
 }
 
-std::string load() {
-    std::ifstream in("/proc/loadavg");
-    std::string one;
-    in >> one;
-    return one;
-}
+std::string load() { return bench::load_average(); }
 
 // The round with the least wall time.
 Timed best(const std::vector<Timed>& v) {
@@ -292,7 +305,8 @@ int main(int argc, char** argv) {
         std::vector<double> still_pairs, moving_pairs, moving_to_still;
     };
     std::array<StitchRounds, kStitchSizes.size()> st;
-    std::vector<Timed> ff_export, ours_still, ours_turning;
+    std::vector<Timed> ff_export, ff_turning, ours_still, ours_turning;
+    std::vector<double> export_still_pairs, export_turning_pairs, export_turning_to_still;
     const auto still_job = job_360(recording, dir / "ours_still.mp4", false);
     const auto turning_job = job_360(recording, dir / "ours_turning.mp4", true);
     for (int r = 0; r < rounds; ++r) {
@@ -300,11 +314,15 @@ int main(int argc, char** argv) {
         for (std::size_t n = 0; stitch && n < kStitchSizes.size(); ++n) {
             const Size size = kStitchSizes[n];
             auto& s = st[n];
-            // Two pairs, each ffmpeg then ours back to back.
-            s.ff_still.push_back(ffmpeg_stitch_frame_ms(sbs_path, size, false));
-            s.still.push_back(our_stitch_frame_ms(sbs, rig, size, false));
-            s.ff_moving.push_back(ffmpeg_stitch_frame_ms(sbs_path, size, true));
-            s.moving.push_back(our_stitch_frame_ms(sbs, rig, size, true));
+            // Two pairs back to back, ffmpeg first in odd rounds and ours first in even ones.
+            const bool ff_first = r % 2 == 0;
+            const auto pair = [&](bool moving, std::vector<Timed>& ff, std::vector<Timed>& ours) {
+                if (ff_first) ff.push_back(ffmpeg_stitch_frame_ms(sbs_path, size, moving));
+                ours.push_back(our_stitch_frame_ms(sbs, rig, size, moving));
+                if (!ff_first) ff.push_back(ffmpeg_stitch_frame_ms(sbs_path, size, moving));
+            };
+            pair(false, s.ff_still, s.still);
+            pair(true, s.ff_moving, s.moving);
             s.still_pairs.push_back(s.ff_still.back().wall / s.still.back().wall);
             s.moving_pairs.push_back(s.ff_moving.back().wall / s.moving.back().wall);
             s.moving_to_still.push_back(s.ff_still.back().wall / s.moving.back().wall);
@@ -314,57 +332,73 @@ int main(int argc, char** argv) {
                 size.w, size.h, s.ff_still.back().wall, s.ff_still.back().cpu, s.still.back().wall, s.still.back().cpu,
                 s.still_pairs.back(), load().c_str());
             std::printf(
-                "  %ux%u stitch ms a frame (CPU ms), moving view: ffmpeg v360 + sendcmd %.2f (%.1f), ours %.2f (%.1f), pair "
+                "  %ux%u stitch ms a frame (CPU ms), moving view: ffmpeg v360 + sendcmd (its map rebuilt every frame) %.2f "
+                "(%.1f),"
+                " ours %.2f (%.1f), pair "
                 "ratio "
                 "%.2f; ours moving against ffmpeg still %.2f (load %s)\n",
                 size.w, size.h, s.ff_moving.back().wall, s.ff_moving.back().cpu, s.moving.back().wall, s.moving.back().cpu,
                 s.moving_pairs.back(), s.moving_to_still.back(), load().c_str());
         }
         if (exports) {
-            ff_export.push_back(ffmpeg_export_seconds(ffmpeg_export_args(still_job, recording, dir / "ffmpeg_360.mp4")));
-            ours_still.push_back(our_export_seconds(still_job));
-            ours_turning.push_back(our_export_seconds(turning_job));
+            const bool ff_first = r % 2 == 0;
+            const auto ffmpeg = [&](bool turning, std::vector<Timed>& into) {
+                into.push_back(ffmpeg_export_seconds(ffmpeg_export_args(
+                    still_job, recording, dir / (turning ? "ffmpeg_360_turning.mp4" : "ffmpeg_360.mp4"), turning)));
+            };
+            const auto pair = [&](bool turning, std::vector<Timed>& ff, std::vector<Timed>& ours) {
+                if (ff_first) ffmpeg(turning, ff);
+                ours.push_back(our_export_seconds(turning ? turning_job : still_job));
+                if (!ff_first) ffmpeg(turning, ff);
+            };
+            pair(false, ff_export, ours_still);
+            pair(true, ff_turning, ours_turning);
+            export_still_pairs.push_back(ff_export.back().wall / ours_still.back().wall);
+            export_turning_pairs.push_back(ff_turning.back().wall / ours_turning.back().wall);
+            export_turning_to_still.push_back(ff_export.back().wall / ours_turning.back().wall);
             std::printf(
-                "  export s (CPU s): ffmpeg hstack,v360 + x264 %.2f (%.1f), ours still %.2f (%.1f), ours turning %.2f (%.1f)\n",
+                "  export s (CPU s): ffmpeg hstack,v360 + x264 %.2f (%.1f), ours still %.2f (%.1f); ffmpeg turning (its map"
+                " rebuilt every frame) %.2f (%.1f), ours turning %.2f (%.1f) (load %s)\n",
                 ff_export.back().wall, ff_export.back().cpu, ours_still.back().wall, ours_still.back().cpu,
-                ours_turning.back().wall, ours_turning.back().cpu);
+                ff_turning.back().wall, ff_turning.back().cpu, ours_turning.back().wall, ours_turning.back().cpu, load().c_str());
         }
     }
     const double frames = kSeconds * kFps;
-    std::printf("\nbest of %d rounds, load now %s\n", rounds, load().c_str());
+    const auto pairs = [](std::vector<double> v) -> std::string {
+        if (v.empty()) return "-";
+        std::sort(v.begin(), v.end());
+        const double mid = v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+        return fmt::format("{:.2f} ({:.2f}-{:.2f} over {} pairs)", mid, v.front(), v.back(), v.size());
+    };
+    std::printf("\n%d rounds, load now %s\n", rounds, load().c_str());
     std::printf(
-        "| case | ffmpeg fps | ours fps | ratio | ffmpeg CPU ms a frame | ours CPU ms a frame |\n|---|---|---|---|---|---|\n");
+        "| case | ffmpeg best fps | ours best fps | ratio, median of pairs | ffmpeg CPU ms a frame | ours CPU ms a frame "
+        "|\n|---|---|---|---|---|---|\n");
     bool failed = false;
-    auto row = [&](const std::string& name, const Timed& ff, const Timed& ours, double per_frame) {
+    auto row = [&](const std::string& name, const Timed& ff, const Timed& ours, double per_frame,
+                   const std::vector<double>& ratios) {
         if (ff.wall < 0 || ours.wall < 0) {
             failed = true;
             return;
         }
-        std::printf("| %s | %.1f | %.1f | %.2f | %.1f | %.1f |\n", name.c_str(), per_frame / ff.wall, per_frame / ours.wall,
-                    ff.wall / ours.wall, ff.cpu * 1000.0 / per_frame, ours.cpu * 1000.0 / per_frame);
+        std::printf("| %s | %.1f | %.1f | %s | %.1f | %.1f |\n", name.c_str(), per_frame / ff.wall, per_frame / ours.wall,
+                    pairs(ratios).c_str(), ff.cpu * 1000.0 / per_frame, ours.cpu * 1000.0 / per_frame);
     };
     for (std::size_t n = 0; stitch && n < kStitchSizes.size(); ++n) {
         // Stitch figures are per frame in ms already.
         const auto& s = st[n];
         const std::string at = fmt::format("{}x{} ", kStitchSizes[n].w, kStitchSizes[n].h);
-        row(at + "stitch, still view", best(s.ff_still), best(s.still), 1000.0);
-        row(at + "stitch, view moving every frame (ffmpeg still)", best(s.ff_still), best(s.moving), 1000.0);
-        row(at + "stitch, view moving every frame (ffmpeg moving too)", best(s.ff_moving), best(s.moving), 1000.0);
+        row(at + "stitch, still view", best(s.ff_still), best(s.still), 1000.0, s.still_pairs);
+        row(at + "stitch, view moving every frame (ffmpeg still)", best(s.ff_still), best(s.moving), 1000.0, s.moving_to_still);
+        row(at + "stitch, view moving every frame (ffmpeg moving too: v360 rebuilds its map every frame)", best(s.ff_moving),
+            best(s.moving), 1000.0, s.moving_pairs);
     }
     if (exports) {
-        row("360 export, still view", best(ff_export), best(ours_still), frames);
-        row("360 export, camera turning", best(ff_export), best(ours_turning), frames);
+        row("360 export, still view", best(ff_export), best(ours_still), frames, export_still_pairs);
+        row("360 export, camera turning (ffmpeg still)", best(ff_export), best(ours_turning), frames, export_turning_to_still);
+        row("360 export, camera turning (ffmpeg turning too: v360 rebuilds its map every frame)", best(ff_turning),
+            best(ours_turning), frames, export_turning_pairs);
     }
-    const auto med = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-    };
-    for (std::size_t n = 0; stitch && n < kStitchSizes.size(); ++n)
-        std::printf(
-            "\n%ux%u stitch ratio to ffmpeg, median of %zu back-to-back pairs: still view %.2f, moving view %.2f, "
-            "ours moving against ffmpeg still %.2f",
-            kStitchSizes[n].w, kStitchSizes[n].h, st[n].still_pairs.size(), med(st[n].still_pairs), med(st[n].moving_pairs),
-            med(st[n].moving_to_still));
     std::puts("");
     return failed ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The rides of the large-project benchmarks: ten hours at 1 Hz with every common channel.
+// The rides of the large-project benchmarks: ten hours at 1 Hz (or `count` seconds) with every
+// common channel.
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -11,10 +12,10 @@ namespace corvanta::bench {
 
 inline constexpr int kRidePoints = 36'000;
 
-inline telemetry::TelemetryTrack ride(int seed) {
-    std::vector<telemetry::TelemetryPoint> points(kRidePoints);
+inline telemetry::TelemetryTrack ride(int seed, int count = kRidePoints) {
+    std::vector<telemetry::TelemetryPoint> points(static_cast<std::size_t>(count));
     const auto start = *json::parse_rfc3339("2024-05-01T06:00:00Z");
-    for (int i = 0; i < kRidePoints; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto& p = points[static_cast<std::size_t>(i)];
         const double t = i + seed * 0.1;
         p.timestamp = start + std::chrono::seconds(i);

@@ -10,8 +10,8 @@
 namespace {
 
 using namespace corvanta;
-using project::overlay::read_kelvo_overlays;
-using project::overlay::write_kelvo_overlays;
+using compositor::overlay_records::read_kelvo_overlays;
+using compositor::overlay_records::write_kelvo_overlays;
 
 constexpr int kOverlays = 20;
 constexpr std::size_t kDocumentBytes = 100 * 1024;

@@ -1,21 +1,23 @@
 // Saving and loading a large project: 10 tracks of 36,000 embedded points (ten hours at 1 Hz)
-// and 50 clips, 166 MB of text. Goals: opening it in the editor (the load, then the tracks
-// restored) within 1.5x of reading its bytes (BM_RawRead), a save within 1.1x of writing the same
-// bytes through a temporary, fsync and rename (BM_RawWriteReplace); the open and save benches
-// print their ratio to the floor as x_floor. Times are wall times; CPU times are the whole
-// process's (every thread's).
+// and 50 clips, 166 MB of text. The editor's whole open is BM_EditorOpen (editor_open_bench.cpp);
+// here its reading part (the load, then the tracks restored) against reading the file's bytes
+// (BM_RawRead), and a save against writing the same bytes through a temporary, fsync and rename
+// (BM_RawWriteReplace; goal 1.1x); each prints its ratios to the floor over its pairs (min, median,
+// max) as x_floor, with the machine's load. Times are wall times; CPU times are the whole
+// process's (every thread's). The editor's allocator setting holds for every bench here.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/machine_load.h"
 #include "bench/project/big_project.h"
+#include "bench/project/raw_floors.h"
 #include "core/json/date_time.h"
 #include "project/conversions.h"
 #include "project/project.h"
@@ -47,27 +49,8 @@ Fixture& fixture() {
     return f;
 }
 
-// The floors: the file's bytes read into a buffer kept between reads, and the same bytes written
-// to a temporary beside the file, flushed to disk and renamed over it.
-void raw_read(const fs::path& file, std::string& buffer) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    std::size_t got = 0;
-    for (ssize_t n = 1; n > 0 && got < buffer.size(); got += static_cast<std::size_t>(n))
-        n = ::read(fd, buffer.data() + got, buffer.size() - got);
-    ::close(fd);
-    benchmark::DoNotOptimize(buffer.data());
-}
-
-void raw_write_replace(const fs::path& folder, const std::string& text) {
-    const fs::path tmp = folder / "raw.tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::size_t done = 0;
-    for (ssize_t n = 1; n > 0 && done < text.size(); done += static_cast<std::size_t>(n))
-        n = ::write(fd, text.data() + done, text.size() - done);
-    ::fsync(fd);
-    ::close(fd);
-    fs::rename(tmp, folder / "raw.cvproj");
-}
+using bench::raw_read;
+using bench::raw_write_replace;
 
 double seconds_of(const auto& work) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -77,29 +60,38 @@ double seconds_of(const auto& work) {
 
 // Each iteration times the floor, then ours, back to back; `x_floor` is the median of the
 // pairs' ratios, which the machine's load touches less than either time.
-void report_pairs(benchmark::State& state, std::vector<double>& ratios) {
+void report_pairs(benchmark::State& state, std::vector<double>& ratios, const std::string& name = "x_floor") {
     std::sort(ratios.begin(), ratios.end());
-    if (!ratios.empty()) state.counters["x_floor"] = ratios[ratios.size() / 2];
+    if (ratios.empty()) return;
+    state.counters[name + "_min"] = ratios.front();
+    state.counters[name] = ratios[ratios.size() / 2];
+    state.counters[name + "_max"] = ratios.back();
+    state.counters["load"] = bench::load_one();
 }
 
+// Beside x_floor, x_floor_and_folder: against the floor that also flushes the folder after the
+// rename, as the save does (where the time over the plain floor goes).
 void BM_ProjectSave(benchmark::State& state) {
     auto& f = fixture();
     const std::string text = *project::project_to_text(f.project);
-    std::vector<double> ratios;
+    std::vector<double> ratios, folder_ratios;
     for (auto _ : state) {
         state.PauseTiming();
         const double floor = seconds_of([&] { raw_write_replace(f.folder, text); });
+        const double floor_and_folder = seconds_of([&] { raw_write_replace(f.folder, text, true); });
         state.ResumeTiming();
         const double ours = seconds_of([&] {
             auto r = f.project.save(f.file);
             if (!r) state.SkipWithError(r.error().display().c_str());
         });
         ratios.push_back(ours / floor);
+        folder_ratios.push_back(ours / floor_and_folder);
     }
     report_pairs(state, ratios);
+    report_pairs(state, folder_ratios, "x_floor_and_folder");
     state.counters["bytes"] = static_cast<double>(fs::file_size(f.file));
 }
-BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(7);
 
 // The loaded project is freed outside the timing: closing a project is no part of opening it (the
 // floor keeps its buffer too).
@@ -116,7 +108,8 @@ void BM_ProjectLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// Opening the project as the editor does: the file loaded, then its tracks restored; what it
+// The part of an open that reads: the file loaded, then its tracks restored (what the editor's
+// worker does; the editor's whole open, profiles and views included, is BM_EditorOpen); what it
 // holds is freed after the timing.
 void BM_ProjectOpen(benchmark::State& state) {
     auto& f = fixture();
@@ -146,7 +139,7 @@ void BM_ProjectOpen(benchmark::State& state) {
     }
     report_pairs(state, ratios);
 }
-BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(7);
 
 void BM_RawRead(benchmark::State& state) {
     auto& f = fixture();

@@ -1,7 +1,9 @@
 // Costs that should not grow with the ride, each at rides of 1, 12 and 24 hours at 1 Hz. Goals:
 // an undo step of a track-settings edit at most 64 KB and 1 ms; auto-sync of 200 clips at most
 // 50 ms, off the UI thread (its UI-thread part under 1 ms); the UI thread's part of a save at most 5 ms; at most 600 bytes of memory per ride point.
-// Memory is the heap in use (mallinfo2), which does not depend on the machine's load.
+// Memory is what the allocator hands out (mallinfo2: the heap in use and the blocks it maps on their
+// own, which the editor's allocator setting makes of every block of 256 KB and more), which does
+// not depend on the machine's load.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "app/project_io/save_project.h"
 #include "app_editor/editor_fixtures.h"
 #include "common/import_ride.h"
+#include "core/allocator_tuning.h"
 #include "telemetry/importers/export.h"
 #include "timeline/operations.h"
 
@@ -25,7 +28,13 @@ namespace {
 using namespace corvanta;
 namespace fs = std::filesystem;
 
-std::size_t heap_in_use() { return mallinfo2().uordblks; }
+// As the editor starts: large blocks are mapped apart from the heap.
+[[maybe_unused]] const bool kAllocatorTuned = (tune_allocator_for_frames(), true);
+
+std::size_t heap_in_use() {
+    const auto m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
 
 // A ride of `hours` at 1 Hz with the channels a bike computer records.
 std::vector<telemetry::TelemetryPoint> ride_points(int hours) {

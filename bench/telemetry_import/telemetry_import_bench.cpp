@@ -182,7 +182,7 @@ void BM_DjiSrt30fpsHour(benchmark::State& state) {
     const std::string& text = dji_srt_hour();
     std::size_t points = 0;
     for (auto _ : state) {
-        auto p = video::embedded_gps::dji_srt::parse_srt_points(text);
+        auto p = telemetry::dji_srt::parse_srt_points(text);
         points = p.size();
         benchmark::DoNotOptimize(p);
     }

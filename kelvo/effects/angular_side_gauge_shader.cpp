@@ -457,7 +457,9 @@ float mirror_x(float x) { return RIGHT ? W - x : x; }
 vec4 ticks_layer(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
     uint count = min(u.format.y, 8u);
     float maxv = max(u.values.y, 0.0001);
-    float l = max(10.0, min(0.031 * H, 0.092 * W));
+    // Digits stand 0.81 of their height: at least 11.5 px keeps them 9 px tall and open under
+    // their outline.
+    float l = max(11.5, min(0.031 * H, 0.092 * W));
     float lp = l + 2.4;
     float major_len = max(13.0, 0.044 * M);
     float end_ext = max(4.0, 0.014 * M);
@@ -731,11 +733,15 @@ vec4 readout_layer(vec4 o, Frame f, vec3 title_col, vec3 value_col, float value_
     // Nothing of the readout lies outside the pocket's box.
     if (!EARLY_OUT_OFF && (abs(f.q.x - centre.x) > POCKET_HW + 8.0 || abs(f.q.y - centre.y) > POCKET_HH + 8.0)) return o;
     bool power = u.kinds.x != 0u;
-    float th = max(8.0, min(0.021 * H, 0.055 * W));
+    // Letters stand 0.81 of their height: at least 11.5 px keeps their capitals 9 px tall.
+    float th = max(11.5, min(0.021 * H, 0.055 * W));
     o = compose(o, title_col, title_alpha * word_cov(f.q, centre + vec2(0.0, -0.58 * POCKET_HH), th,
                                                      power ? pack_word(29, 28, 32, 23, 30) : pack_word(31, 29, 23, 23, 22), 5));
     NumberLayout nl = unpack_layout(v_layouts[8]);
+    float uh = max(11.5, min(0.022 * H, 0.058 * W));
     float vh = max(14.0, min(min(0.086 * H, 0.185 * W), 1.66 * POCKET_HW / (0.68 * float(nl.slots))));
+    // The value keeps clear of the title above it and the unit below it.
+    vh = min(vh, max(14.0, 2.0 * min(0.58 * POCKET_HH - 0.5 * th, 0.62 * POCKET_HH - 0.5 * uh) - 4.0));
     vec2 va = centre + vec2(0.0, -0.02 * POCKET_HH);
     if (f.valid) {
         o = compose(o, value_col, value_alpha * number_cov_at(f.q, va, vh, nl, 0.0));
@@ -745,7 +751,6 @@ vec4 readout_layer(vec4 o, Frame f, vec3 title_col, vec3 value_col, float value_
     uint codes;
     int n;
     unit_codes(u.kinds.w, codes, n);
-    float uh = max(8.0, min(0.022 * H, 0.058 * W));
     o = compose(o, title_col, unit_alpha * word_cov(f.q, centre + vec2(0.0, 0.62 * POCKET_HH), uh, codes, n));
     return o;
 }

@@ -123,9 +123,11 @@ tl::expected<Prepared, VoxelLuxeValueSdfError> collect(const SdfValueLayout& lay
             }
         }
     }
+    // The margin widens the box on every side but the top: there the digits end and the plume
+    // begins, so the flame rises straight out of them instead of from a margin's height above.
     for (std::size_t a = 0; a < 3; ++a) {
         lo[a] -= settings.margin;
-        hi[a] += settings.margin;
+        if (a != 1) hi[a] += settings.margin;
         if (hi[a] - lo[a] < 1e-5f) {
             lo[a] -= 0.5f;
             hi[a] += 0.5f;

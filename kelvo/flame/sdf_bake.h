@@ -43,7 +43,7 @@ struct SdfValueLayout {
 struct VoxelLuxeSdfBakeSettings {
     std::array<std::uint32_t, 3> resolution{32, 72, 24};
     float margin = 0.34f;
-    float headroom = 1.55f;
+    float headroom = 2.6f;
 };
 // The rules the bake applies to its settings: 4 .. 160 (x, y), 4 .. 96 (z); margin non-finite
 // 0.08, negative 0; headroom non-finite 0, else 0 .. 4.

@@ -1,5 +1,5 @@
 #pragma once
-// The volumetric flame: a ray-marched plasma plume rising out of the digits' signed-distance volume,
+// The volumetric flame: a ray-marched fire plume rising out of the digits' signed-distance volume,
 // marched at half resolution and added onto the scene colour with a depth-aware upsample.
 #include <array>
 #include <cstdint>
@@ -15,10 +15,12 @@
 namespace kelvo::flame {
 
 struct FlameTuning {
-    std::array<float, 3> palette_a{0.3f, 0.45f, 0.65f};
-    std::array<float, 3> palette_b{0.45f, 0.45f, 0.45f};
+    // The palette of a fire orange (1, 0.45, 0.12) by the flame colour rule: a = 0.5 + 0.275 k,
+    // b = (1 - 0.55 k) / 2, c = 1, d = 0.5.
+    std::array<float, 3> palette_a{0.775f, 0.62375f, 0.533f};
+    std::array<float, 3> palette_b{0.225f, 0.37625f, 0.467f};
     std::array<float, 3> palette_c{1.0f, 1.0f, 1.0f};
-    std::array<float, 3> palette_d{0.6f, 0.45f, 0.2f};
+    std::array<float, 3> palette_d{0.5f, 0.5f, 0.5f};
     float intensity = 1.0f;
     float opacity = 1.0f;
     float density_scale = 8.5f;
@@ -33,7 +35,7 @@ struct FlameTuning {
     float noise_frequency = 4.8f;
     float warp_strength = 1.45f;
     float erosion = 0.72f;
-    float plume_headroom = 1.55f;
+    float plume_headroom = 2.6f;
     float taper_exponent = 1.35f;
     float tip_radius = 0.22f;
     float dissolve = 0.78f;

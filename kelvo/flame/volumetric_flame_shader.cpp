@@ -131,24 +131,26 @@ vec3 saturate_color(vec3 c, float s) {
     float l = luma(c);
     return max(vec3(l) + (c - vec3(l)) * s, vec3(0.0));
 }
-vec3 authored_plasma_ramp(float t) {
+// Fire: smouldering red at the coolest, through red and orange to a yellow-white core.
+vec3 authored_fire_ramp(float t) {
     t = clamp(t, 0.0, 1.0);
-    vec3 c = vec3(0.039, 0.055, 0.094);
-    c = mix(c, vec3(0.102, 0.165, 0.333), sstep(0.00, 0.20, t));
-    c = mix(c, vec3(0.169, 0.424, 1.000), sstep(0.16, 0.48, t));
-    c = mix(c, vec3(0.373, 0.847, 1.050), sstep(0.38, 0.74, t));
-    c = mix(c, vec3(1.34, 1.42, 1.50), sstep(0.72, 0.98, t));
+    vec3 c = vec3(0.10, 0.012, 0.004);
+    c = mix(c, vec3(0.62, 0.05, 0.012), sstep(0.00, 0.20, t));
+    c = mix(c, vec3(1.00, 0.24, 0.030), sstep(0.16, 0.48, t));
+    c = mix(c, vec3(1.10, 0.55, 0.070), sstep(0.38, 0.74, t));
+    c = mix(c, vec3(1.30, 0.92, 0.330), sstep(0.72, 0.98, t));
     return c;
 }
 vec3 plasma_color(float t, float g) {
-    vec3 ramp = authored_plasma_ramp(t);
+    vec3 ramp = authored_fire_ramp(t);
     vec3 pal = saturate_color(max(palette(t), vec3(0.0)), 1.85);
     vec3 tint = clamp(pal / max(luma(pal), 0.08), vec3(0.18), vec3(3.20));
     vec3 seed = max(palette(0.0), vec3(0.0));
-    float blue_palette = sstep(0.08, 0.32, seed.b - seed.r);
+    // A warm palette keeps the fire as it is; another colour tints it.
+    float warm_palette = sstep(0.08, 0.32, seed.r - seed.b);
     float white_protect = 1.0 - 0.72 * sstep(0.72, 0.98, t);
-    vec3 plasma = mix(ramp, ramp * mix(vec3(1.0), tint, 0.58), (1.0 - blue_palette) * white_protect);
-    return mix(plasma, vec3(1.26, 0.86, 0.30), clamp(g, 0.0, 0.09));
+    vec3 plasma = mix(ramp, ramp * mix(vec3(1.0), tint, 0.58), (1.0 - warm_palette) * white_protect);
+    return mix(plasma, vec3(1.26, 0.55, 0.14), clamp(g, 0.0, 0.09));
 }
 float blue_noise_jitter(vec2 uv) {
     vec2 pixel = floor(tex_uv(uv) * vec2(textureSize(scene_depth, 0)));
@@ -273,6 +275,13 @@ vec4 raymarch(vec2 uv) {
         if (blend > 0.05 && radial > 1.10 * radius) continue;
 
         float radial_mask = 1.0 - sstep(0.58 * radius, radius, radial);
+        // The plume's foot stands on the digits' strokes, not as a slab across the box: just above
+        // the glyph top it burns where a stroke lies below, and spreads into the plume higher up.
+        if (blend > 0.05 && sh < 0.55) {
+            float below = texture(sdf_volume, vec3(uvw.x, max((glyph_top - bmin.y) / extent.y - 0.02, 0.0), uvw.z)).r;
+            float over_stroke = 1.0 - sstep(0.15, 1.1, below / max(thickness, 1e-5));
+            radial_mask *= mix(over_stroke, 1.0, sstep(0.12, 0.55, sh));
+        }
         float envelope = max(pow(max(1.0 - sh, 0.0), taper), 0.10 * (1.0 - sh)) * mix(1.0, gate, blend);
         float column = mix(0.44, 1.42, stroke) * mix(0.82, 1.18, detach);
         float mask = mix(shape, max(shape, radial_mask * envelope * column), blend);
@@ -317,6 +326,9 @@ vec4 raymarch(vec2 uv) {
         float reference = max(1.25 * density_scale * base_boost * ceiling, 1e-5);
         float dh = clamp(density / reference, 0.0, 1.0);
         float heat = clamp(0.04 + 0.86 * dh + 0.36 * core + 0.28 * mask * (1.0 - sh) + 0.08 * fil, 0.0, 1.0);
+        // The fire's colour cools as it rises, yellow where it leaves the digits and red at the
+        // tips; its brightness keeps to the heat.
+        float hue_heat = heat * (1.0 - 0.7 * blend * sstep(0.0, 0.55, sh));
 
         vec3 cell = floor(vec3(54.0 * uvw.x + 11.0 * lane_shift, 42.0 * sh, 38.0 * uvw.z));
         float s = hash3(cell + vec3(floor(19.0 * phase), 17.2, floor(13.0 * phase)));
@@ -327,9 +339,9 @@ vec4 raymarch(vec2 uv) {
         float spark_alpha = 0.82 * spark_gate * flash * spark_density;
 
         float gold = sstep(0.72, 0.96, sh) * sstep(0.68, 1.0, tip_mask) * sstep(0.82, 1.55, fil) * blend * ceiling;
-        vec3 emission = plasma_color(heat, gold) * gain * ceiling * (0.10 + 0.90 * brightness_response)
+        vec3 emission = plasma_color(hue_heat, gold) * gain * ceiling * (0.10 + 0.90 * brightness_response)
                         * (0.42 + 2.20 * heat * heat) * (0.68 + 0.95 * fil);
-        vec3 spark_colour = vec3(1.72, 1.18, 0.42) * gain * spark_intensity * (0.80 + brightness_response);
+        vec3 spark_colour = vec3(1.70, 0.62, 0.16) * gain * spark_intensity * (0.80 + brightness_response);
 
         C += emission * a * S;
         C += spark_colour * spark_alpha * S;
@@ -337,9 +349,13 @@ vec4 raymarch(vec2 uv) {
         S *= exp(-od_rgb);
     }
     float opacity = clamp(flame.bounds_max_opacity.w, 0.0, 1.0);
-    float alpha = (1.0 - T) * opacity;
-    // Extended Reinhard with white point 6, per channel.
-    vec3 mapped = C * (1.0 + C / 36.0) / (1.0 + C);
+    // Extended Reinhard with white point 6 on the brightest channel, the others scaled with it:
+    // mapped channel by channel, a dense fire's red and green both ran to 1 and it burnt white.
+    float peak = max(C.r, max(C.g, C.b));
+    vec3 mapped = peak > 1e-6 ? C * (min(peak * (1.0 + peak / 36.0) / (1.0 + peak), 1.0) / peak) : vec3(0.0);
+    // The fire covers what lies behind it as far as it is bright, not only as far as it absorbs:
+    // added onto bright footage alone it would vanish into it.
+    float alpha = max(1.0 - T, 0.9 * clamp(max(mapped.r, max(mapped.g, mapped.b)), 0.0, 1.0)) * opacity;
     return vec4(mapped * opacity, alpha);
 }
 void main() { o_color = raymarch(v_uv); }

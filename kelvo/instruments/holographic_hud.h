@@ -25,8 +25,11 @@ public:
         std::string characters = {});
 
     // `viewport`: target width and height in pixels; `canvas`: the design canvas.
-    void draw_anime_instrument(std::array<float, 2> viewport, std::array<float, 2> canvas, const AnimeInstrumentFrame& frame);
-    void draw_flight_corridor(std::array<float, 2> viewport, std::array<float, 2> canvas, const FlightCorridorFrame& frame);
+    // `least_text_size`: the smallest digit height a text is drawn at, in canvas units (0: as laid out).
+    void draw_anime_instrument(std::array<float, 2> viewport, std::array<float, 2> canvas, const AnimeInstrumentFrame& frame,
+                               float least_text_size = 0.0f);
+    void draw_flight_corridor(std::array<float, 2> viewport, std::array<float, 2> canvas, const FlightCorridorFrame& frame,
+                              float least_text_size = 0.0f);
     // Draws given instances; the two looks above end here.
     void draw_geometry(std::array<float, 2> viewport, std::array<float, 2> canvas, const HudGeometry& geometry);
 

@@ -62,6 +62,12 @@ void HudGeometry::push_text(const HudFont& font, std::string_view text, float an
     if (chars.empty()) return;
     const auto* zero = glyph(font, U'0');
     const float h = zero ? -zero->offset[1] - font.sdf_range_px : 70.0f;
+    // Raised to the least size, a text right of the middle (a unit after its value) keeps its left
+    // edge and grows rightwards, away from what it follows; one left of it keeps its right edge.
+    const float grow = least_text_size > size && size > 0.0f ? least_text_size / size : 1.0f;
+    const float laid_out_sy = size / h;
+    size *= grow;
+    max_width *= grow;
     const float sy = size / h;
     float digit = 0.0f;
     for (char32_t d = U'0'; d <= U'9'; ++d)
@@ -78,6 +84,11 @@ void HudGeometry::push_text(const HudFont& font, std::string_view text, float an
     }
     const float fit = max_width / std::max(width, 1.0f);
     const float sx = std::isnan(sy) ? fit : std::min(sy, fit);
+    if (grow > 1.0f && anchor_x > 500.0f) {
+        const float laid_out_fit = max_width / grow / std::max(width, 1.0f);
+        const float laid_out_sx = std::isnan(laid_out_sy) ? laid_out_fit : std::min(laid_out_sy, laid_out_fit);
+        anchor_x += width * (sx - laid_out_sx);
+    }
     float pen = anchor_x;
     for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
         const auto* g = glyph(font, *it);

@@ -47,6 +47,9 @@ struct Stroke {
 
 struct HudGeometry {
     std::vector<HudInstance> instances;
+    // No text is drawn with digits lower than this, in canvas units: an instrument drawn small
+    // keeps its titles and units readable. Its room grows with it.
+    float least_text_size = 0.0f;
     HudGeometry() { instances.reserve(2048); }
 
     void segment(float x0, float y0, float x1, float y1, const Stroke& s);

@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins for types of subsystems that are not built yet. Each is the least the shell needs
-// (message payloads, AppState members); the issue that builds the real type replaces its entry
-// here and deletes it from this file.
+// Small types of the shell that no subsystem owns: payloads the messages carry and members of
+// AppState, with the names the messages use for the subsystems' own types.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -26,9 +25,9 @@
 #include "video/embedded_gps/dji_mp4.h"
 #include "video/embedded_gps/embedded_gps.h"
 
-namespace corvanta::project::overlay {
+namespace corvanta::compositor::overlay_records {
 struct KelvoPresetRecord;  // carried by the Kelvo preset listing's message
-}  // namespace corvanta::project::overlay
+}  // namespace corvanta::compositor::overlay_records
 
 namespace corvanta::app {
 
@@ -70,7 +69,6 @@ struct ComposedSyncMap {
     std::uint64_t generation = 0;
 };
 
-// The start of a drag in the active-overlays list.
 // A left press on a row of the active overlays list, as its drag handle publishes it: the
 // overlay, the pointer, the row's bounds and the visible part of "active-overlays-scroll", all in
 // window coordinates.

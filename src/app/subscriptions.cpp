@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <functional>
 
+#include "app/handlers/profile_builds.h"
 #include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
 #include "app/views/timeline_adapter.h"
@@ -194,13 +195,36 @@ bool list_autoscroll_active(const AppState& s) {
     return (vp.offset > 0 && y < top + kAutoscrollMargin) || (max_offset > vp.offset && y > bottom - kAutoscrollMargin);
 }
 
-std::chrono::milliseconds player_poll_period(const AppState& s) {
+namespace {
+
+// The player rests: paused, with nothing sought and no previewed Move looping on the wall clock.
+bool player_at_rest(const AppState& s) {
     const bool paused = !s.playback.player || s.playback.player->paused();
-    // A drag of the playhead or a seek in flight waits on the player: poll at the frame rate so
-    // the sought picture shows, and the next seek goes, as soon as it is there.
+    // A drag of the playhead or a seek in flight waits on the player: it is polled at the frame
+    // rate so the sought picture shows, and the next seek goes, as soon as it is there.
     const bool waiting_on_seek = s.playback.is_scrubbing || s.playback.seek.in_flight;
-    // A previewed Move loops on the wall clock: its picture changes while the player rests.
-    if (paused && !s.camera.move_preview && !waiting_on_seek) return 100ms;
+    return paused && !s.camera.move_preview && !waiting_on_seek;
+}
+
+// A player at rest that tells when it has something new is not polled: the editor sleeps until it
+// speaks (a new picture, the end of a seek, an event).
+void add_player_ticks(const AppState& s, std::vector<Subscription>& out) {
+    if (!s.playback.player) return;
+    if (const auto& wake = s.playback.player->wake(); wake && player_at_rest(s)) {
+        const auto key = reinterpret_cast<std::uintptr_t>(wake.get());
+        out.push_back(Subscription::run(hash_mix(0x706c6179657277ull, key), [wake](auto send, std::stop_token stop) {
+            wake->run(stop, [&] { send(Message::Playback{PlaybackMessage::VideoFrameTick{}}); });
+        }));
+        return;
+    }
+    out.push_back(
+        Subscription::every(player_poll_period(s), Message::Playback{PlaybackMessage::VideoFrameTick{}}, "player_poll"));
+}
+
+}  // namespace
+
+std::chrono::milliseconds player_poll_period(const AppState& s) {
+    if (player_at_rest(s)) return 100ms;
     if (s.video_width <= 2560) return 16ms;
     const timeline::Clip* clip = s.document.active_clip ? s.find_clip(*s.document.active_clip) : nullptr;
     return clip && has_360(*clip) ? 16ms : 33ms;
@@ -211,6 +235,7 @@ Subscription build_subscriptions(const AppState& s) {
 
     add_recording_jobs(s, subs);
     add_move_pictures_job(s, subs);
+    if (auto builds = handlers::profile_builds::running_batch(s)) subs.push_back(std::move(*builds));
 
     if (export_in_progress(s))
         subs.push_back(Subscription::every(50ms, Message::Export{ExportMessage::PollProgress{}}, "export_poll"));
@@ -259,9 +284,7 @@ Subscription build_subscriptions(const AppState& s) {
                                            fmt::format("notice#{}", s.editor.status_notice->sequence)));
     if (!s.playback.player && s.is_playing() && has_telemetry(s))
         subs.push_back(Subscription::every(33ms, Message::Playback{PlaybackMessage::TelemetryPlaybackTick{}}, "telemetry_clock"));
-    if (s.playback.player)
-        subs.push_back(
-            Subscription::every(player_poll_period(s), Message::Playback{PlaybackMessage::VideoFrameTick{}}, "player_poll"));
+    add_player_ticks(s, subs);
     if (s.lifecycle.has_unsaved_changes && !export_in_progress(s))
         subs.push_back(Subscription::every(30000ms, Message::Project{ProjectMessage::AutosaveTick{}}, "autosave"));
 

@@ -4,6 +4,7 @@
 #include "app/fonts/system_fonts.h"
 #include "app/handlers/document_views.h"
 #include "app/handlers/menu_events.h"
+#include "app/handlers/profile_builds.h"
 #include "app/handlers/strava.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
@@ -124,6 +125,8 @@ Task update_dispatch(AppState& state, Message message) {
     // The menu's grey states are read from the state the message left, whoever changed it.
     handlers::refresh_menu_states(state);
     Task out = result.task ? std::move(*result.task) : common_ending(state);
+    // Profiles asked for by this message's refreshes are built on the workers.
+    handlers::profile_builds::start_waiting(state.derived_profiles.builds);
     // Auto-sync asked for by this message matches on the worker pool.
     if (Task sync = handlers::sync::start_waiting_auto_sync(state); !sync.is_none())
         out = Task::batch({std::move(out), std::move(sync)});

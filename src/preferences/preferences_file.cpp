@@ -1,5 +1,6 @@
 #include "preferences/preferences_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -93,7 +94,23 @@ void log_loaded(std::uint32_t version, double left, double right) {
 
 PreferencesResult<AppPreferences> load_preferences() { return load_preferences_with<AppPreferences>(&read_preferences); }
 
-PreferencesResult<void> save_preferences(const AppPreferences& prefs) { return save_preferences_with(prefs, &write_preferences); }
+namespace {
+std::atomic<std::uint64_t> asked_saves{0};
+std::mutex write_mutex;           // one write of the file at a time
+std::uint64_t written_order = 0;  // guarded by write_mutex
+}  // namespace
+
+AskedSave ask_save(const AppPreferences& prefs) { return {++asked_saves, prefs}; }
+
+PreferencesResult<void> write_asked(const AskedSave& save) {
+    std::lock_guard lock(write_mutex);
+    if (save.order < written_order) return {};
+    auto written = save_preferences_with(save.prefs, &write_preferences);
+    if (written) written_order = save.order;
+    return written;
+}
+
+PreferencesResult<void> save_preferences(const AppPreferences& prefs) { return write_asked(ask_save(prefs)); }
 
 namespace {
 std::string display_name(const std::filesystem::path& path) {

@@ -108,6 +108,16 @@ PreferencesResult<void> save_preferences_with(const Prefs& prefs, Write&& write)
 PreferencesResult<AppPreferences> load_preferences();
 PreferencesResult<void> save_preferences(const AppPreferences& prefs);
 
+// A save asked now and written later, off the UI thread. Saves are numbered as they are asked, and
+// one asked earlier is never written over one asked later, whichever thread writes first.
+struct AskedSave {
+    std::uint64_t order = 0;
+    AppPreferences prefs;
+};
+[[nodiscard]] AskedSave ask_save(const AppPreferences& prefs);
+// Writes it, unless a later save was written already (then nothing is, and that is no error).
+PreferencesResult<void> write_asked(const AskedSave& save);
+
 // Puts the project at the head of recent_projects (name: the file stem, "Untitled" without a
 // file name), drops an earlier entry of the same path, keeps at most ten. The caller saves.
 void add_recent_project(

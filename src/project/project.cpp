@@ -112,7 +112,7 @@ const json::RecordSpec<Project>& record_spec(const Project*) {
                                               field<&P::timeline>("timeline"),
                                               field<&P::telemetry>("telemetry", defaulted, omit_when_absent),
                                               field<&P::telemetry_v2>("telemetry_v2", defaulted, omit_when_absent),
-                                              field<&P::overlay, overlay::ProjectOverlayCodec>("overlay"),
+                                              field<&P::overlay, compositor::overlay_records::ProjectOverlayCodec>("overlay"),
                                               field<&P::display>("display"),
                                               field<&P::strava>("strava", optional),
                                               field<&P::segment_overlay>("segment_overlay", optional),
@@ -147,7 +147,7 @@ Project Project::create(json::DateTime now) {
     Project p;
     p.created_at = now;
     p.modified_at = now;
-    p.overlay = overlay::default_project_overlay();
+    p.overlay = compositor::overlay_records::default_project_overlay();
     return p;
 }
 

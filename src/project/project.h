@@ -47,7 +47,7 @@ struct Project {
     ProjectTimeline timeline;
     std::optional<ProjectTelemetry> telemetry;
     std::optional<ProjectTelemetryV2> telemetry_v2;
-    overlay::ProjectOverlay overlay;  // as `{}` reads: the No Telemetry layout
+    compositor::overlay_records::ProjectOverlay overlay;  // as `{}` reads: the No Telemetry layout
     ProjectDisplay display;
     std::optional<strava::ProjectStrava> strava;
     std::optional<compositor::segment_overlay::ProjectSegmentOverlay> segment_overlay;

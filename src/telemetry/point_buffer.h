@@ -67,6 +67,9 @@ public:
     [[nodiscard]] bool shares_with(const PointBuffer& other) const noexcept { return data_ == other.data_; }
     // How many tracks hold these samples (0 for none).
     [[nodiscard]] long holders() const noexcept { return data_.use_count(); }
+    // The samples themselves, for a holder that must know them by identity: while it holds them
+    // no track changes them in place (a change copies them first).
+    [[nodiscard]] std::shared_ptr<const std::vector<TelemetryPoint>> share() const noexcept { return data_; }
 
     friend bool operator==(const PointBuffer& a, const PointBuffer& b) { return a.data_ == b.data_ || a.vec() == b.vec(); }
     friend bool operator==(const PointBuffer& a, const std::vector<TelemetryPoint>& b) { return a.vec() == b; }

@@ -5,6 +5,7 @@
 
 #include "core/numeric.h"
 #include "telemetry/interpolate.h"
+#include "telemetry/kept_point_facts.h"
 #include "telemetry/motion_step.h"
 #include "telemetry/time_math.h"
 #include "telemetry/time_search.h"
@@ -243,12 +244,11 @@ std::optional<double> TelemetryTrack::duration_seconds() const {
     return std::nullopt;
 }
 
-TrackSummary TelemetryTrack::summary() const {
+namespace {
+
+// What a summary reads from the samples alone.
+TrackSummary summary_of_points(const std::vector<TelemetryPoint>& points) {
     TrackSummary s;
-    s.point_count = points.size();
-    if (points.empty()) return s;
-    s.duration_seconds = duration_seconds();
-    if (total_distance_m) s.distance_km = *total_distance_m / 1000.0;
 
     // 64-bit sums: a long recording can overflow 32 bits of power.
     double speed_sum = 0.0;
@@ -301,6 +301,18 @@ TrackSummary TelemetryTrack::summary() const {
     if (hr_n > 0) s.avg_heart_rate_bpm = static_cast<std::uint8_t>(hr_sum / hr_n);
     if (hr_max > 0) s.max_heart_rate_bpm = hr_max;
     if (cad_n > 0) s.avg_cadence_rpm = static_cast<std::uint8_t>(cad_sum / cad_n);
+    return s;
+}
+
+}  // namespace
+
+TrackSummary TelemetryTrack::summary() const {
+    TrackSummary s;
+    if (!points.empty()) s = kept_facts::summary(points, summary_of_points);
+    s.point_count = points.size();
+    if (points.empty()) return s;
+    s.duration_seconds = duration_seconds();
+    if (total_distance_m) s.distance_km = *total_distance_m / 1000.0;
     return s;
 }
 

@@ -31,7 +31,7 @@ void recompute_positions(Timeline& timeline) noexcept {
 ClipId timeline_append(Timeline& timeline, std::filesystem::path path, std::string filename, std::uint32_t width,
                        std::uint32_t height, double fps, double duration, std::int32_t rotation, bool flip_horizontal,
                        bool flip_vertical) {
-    const double usable_fps = video::fps::valid_fps_or_fallback(fps, "timeline_append").fps;
+    const double usable_fps = timeline::fps::valid_fps_or_fallback(fps, "timeline_append").fps;
     const ClipId id = timeline.next_clip_id++;
     Clip clip;
     clip.id = id;
@@ -130,6 +130,15 @@ void move_clip_to_time(Timeline& timeline, ClipId id, double t) {
         }
     }
     std::size_t insertion = slot > from ? slot - 1 : slot;
+    if (insertion == from) {
+        // Already in its place: only its gap changes (taking it out and back would move every
+        // clip after it twice).
+        double p = 0.0;
+        for (std::size_t i = 0; i < from; ++i) p += clips[i].gap_before + clips[i].duration;
+        clips[from].gap_before = std::fmax(t - p, 0.0);  // fmax: a NaN t gives 0
+        recompute_positions(timeline);
+        return;
+    }
 
     Clip moving = std::move(clips[from]);
     clips.erase(at(clips, from));

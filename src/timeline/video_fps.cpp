@@ -6,7 +6,7 @@
 
 #include "core/log.h"
 
-namespace corvanta::video::fps {
+namespace corvanta::timeline::fps {
 
 namespace {
 constexpr std::string_view k_log = "corvanta::video::fps";
@@ -40,4 +40,4 @@ FpsChoice fps_from_stream_rates(std::optional<StreamRate> average, std::optional
     return FpsChoice{std::nullopt, "fallback_default", fallback_fps, true};
 }
 
-}  // namespace corvanta::video::fps
+}  // namespace corvanta::timeline::fps

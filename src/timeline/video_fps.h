@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvanta::video::fps {
+namespace corvanta::timeline::fps {
 
 inline constexpr double fallback_fps = 30.0;
 
@@ -33,4 +33,4 @@ struct StreamRate {
 // ("ffmpeg_r_frame_rate"), else 30 fps with a warning ("fallback_default", no raw rate).
 FpsChoice fps_from_stream_rates(std::optional<StreamRate> average, std::optional<StreamRate> real_base);
 
-}  // namespace corvanta::video::fps
+}  // namespace corvanta::timeline::fps

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "gpu/opaque_cover.h"
 #include "gpu/primitive.h"
 #include "ui/input.h"
 #include "ui/theme.h"
@@ -65,5 +66,6 @@ public:
 // The toolkit's GPU widgets draw through the primitive interface of the GPU layer.
 using GpuViewport = gpu::GpuViewport;
 using GpuPrimitive = gpu::GpuPrimitive;
+using OpaqueCover = gpu::OpaqueCover;
 
 }  // namespace corvanta::ui

@@ -5,33 +5,16 @@
 #include <cstdint>
 #include <limits>
 
+#include "gpu/geometry.h"
+
 namespace corvanta::ui {
 
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-struct Point {
-    float x = 0, y = 0;
-    bool operator==(const Point&) const = default;
-};
-
-struct Size {
-    float width = 0, height = 0;
-    bool operator==(const Size&) const = default;
-};
-
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Rect&) const = default;
-    float right() const { return x + width; }
-    float bottom() const { return y + height; }
-    Point center() const { return {x + width / 2, y + height / 2}; }
-    bool contains(Point p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
-    Rect intersect(const Rect& o) const {
-        float l = std::max(x, o.x), t = std::max(y, o.y);
-        float r = std::min(right(), o.right()), b = std::min(bottom(), o.bottom());
-        return {l, t, std::max(0.0f, r - l), std::max(0.0f, b - t)};
-    }
-};
+// The GPU layer's, which the primitives drawn inside the element tree name their boxes in.
+using gpu::Point;
+using gpu::Rect;
+using gpu::Size;
 
 // Straight (not premultiplied) RGBA in 0..1.
 struct Color {

@@ -1,12 +1,14 @@
-// Every Message variant, nested values included, dispatched on a fresh state: the arm's kind and
-// the continuous-edit rule. A running tour that waits for its anchor tells the kinds apart: an
-// arm that ends in the common ending returns the anchor measurement, a task arm returns its own.
+// Every Message variant, nested values included, dispatched on a fresh state: what its arm answers
+// is what the runtime gets, and the continuous-edit rule of the gesture column holds. A running
+// tour that waits for its anchor tells the two endings apart: the common ending returns the anchor
+// measurement, an arm's own task replaces it.
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/dispatch/arms.h"
 #include "app/state/defaults.h"
 #include "app/update.h"
 #include "every_message.h"
@@ -15,73 +17,18 @@
 namespace corvanta::app {
 namespace {
 
-// Arms that return their own task and skip the common ending. A family name stands for every
-// value of the family.
-const std::set<std::string> kTaskArms{
-    "Undo",
-    "Redo",
-    "Legal(Decline)",
-    // The terms pages open in the browser: the site's address is set on every start.
-    "Legal(OpenEula)",
-    "Legal(OpenPrivacyPolicy)",
-    "Legal(OpenTerms)",
-    "Playback",
-    "Export",
-    "Preset",
-    "Camera",
-    "Sync",
-    "TourAction",
-    "ShowWelcomeTour",
-    "Canvas",
-    "Timeline",
-    "OpenVideoDialog",
-    "ImportTelemetryDialog",
-    "VideoFilesSelected",
-    "Recording360Read",
-    "EmbeddedGpsDecoded",
-    "AddClipDialog",
-    "ChooseSpeedGraphColor",
-    "ChooseGaugeFillColor",
-    "ChangeGaugeFillOpacity",
-    "ChangeGaugeEffectIntensity",
-    "ChooseThreeDDigitalColor",
-    "ChooseThreeDDigitalFlameColor",
-    "ChooseThreeDDigitalWindColor",
-    "ChooseRetroPixelStarsColor",
-    "ChooseRetroPixelFireColor",
-    "ChooseRetroPixelInnerFillColor",
-    "ChooseThreeDDigitalSplitsColor",
-    "ChooseRouteMapDotColor",
-    "ChooseRouteMapBaseColor",
-    "ChooseRouteMapProgressColor",
-    "ChooseMinimalGlobalTextColor",
-    "ChooseMinimalGlobalOutlineColor",
-    "ChooseMinimalTextColor",
-    "ChooseMinimalOutlineColor",
-    "ChooseMinimalElevationGraphColor",
-    "ChooseMinimalElevationGraphOutlineColor",
-    "ChooseGlobalAccentColor",
-    "ChooseGlobalGradientAccentColor",
-    "ChooseOverlayGradientAccent",
-    "MenuEvent",
-    "CloseRequested",
-    "UnsavedDontSave",
-    "UnsavedSave",
-    "Project(OpenProjectDialog)",
-    "Project(SaveProject)",
-    "Project(SaveProjectAs)",
-    "Project(SaveAsPathSelected)",
-    "Project(CopyDiagnosticInfo)",
-    "Project(StopExportAndContinue)",
-    "Sidebar(ListAutoscrollTick)",
-    "Track(AddTrackDialog)",
-    "Track(ExportDiagnosticsDialog)",
-    "Track(ExportTelemetry)",
-    "Compare(AddRiderFiles)",
-};
-// Inline arms that move the tour themselves, so the anchor test cannot see their ending; their
-// own tests cover them. ImportFromStrava starts the editor tour.
-const std::set<std::string> kTourArms{"TourAnchorBounds", "ImportFromStrava"};
+// What the arm of the message's row answers on its own, without the runtime around it.
+dispatch::ArmResult arm_answer(AppState& s, Message m) {
+    switch (m.index()) {
+#define CV_VARIANT(N, ...)                 \
+    case position_of<Message, Message::N>: \
+        return dispatch::arm_##N(s, std::move(*get_if<Message::N>(&m)));
+#include "app/message/message_list.inc"
+#undef CV_VARIANT
+    }
+    ADD_FAILURE() << "no arm for alternative " << m.index();
+    return {};
+}
 
 bool measures_anchor(const Task& t) {
     for (const auto& a : t.actions())
@@ -101,15 +48,17 @@ AppState fresh_state_with_waiting_tour() {
     s.shell.native_menu_installed = true;
     s.editor.tour_manager.register_tour("t", {ui::TourStep{"Step", "text", std::string("anchor"), ui::TourPlacement::Right}});
     (void)s.editor.tour_manager.start("t");
+    (void)update_dispatch(s, Message::Noop{});  // the first message's set-up, so an arm alone sees what it would
     return s;
 }
 
-TEST(DispatchTable, EveryArmHasItsKindAndFollowsTheContinuousEditRule) {
+TEST(DispatchTable, EveryArmsAnswerReachesTheRuntimeAndTheGestureColumnHolds) {
     testing::test_home();
     for (Message& m : testing::every_message()) {
         const std::string name = describe(m);
-        const std::string family = std::string(variant_name(m));
         const bool keeps = keeps_continuous_edit(m);
+        AppState alone = fresh_state_with_waiting_tour();
+        const dispatch::ArmResult answer = arm_answer(alone, m);
         AppState s = fresh_state_with_waiting_tour();
         s.lifecycle.continuous_edit_snapshot_taken = true;
         Task t = update_dispatch(s, std::move(m));
@@ -118,10 +67,29 @@ TEST(DispatchTable, EveryArmHasItsKindAndFollowsTheContinuousEditRule) {
         // the moves after it add none.
         const bool opens_gesture = kOpensGesture.count(name) > 0;
         EXPECT_EQ(s.lifecycle.continuous_edit_snapshot_taken, keeps || opens_gesture) << name;
-        if (kTourArms.count(name)) continue;
-        const bool task_arm = kTaskArms.count(name) || kTaskArms.count(family);
-        EXPECT_EQ(measures_anchor(t), !task_arm)
-            << name << (task_arm ? " should return its own task" : " should end in the common ending");
+        // An arm's own task is what the runtime runs, and the tour waits for the next message; an
+        // arm without one ends in the common ending, which measures the anchor while the tour needs it.
+        if (answer.task)
+            EXPECT_EQ(measures_anchor(t), measures_anchor(*answer.task)) << name << " should return its own task";
+        else
+            EXPECT_EQ(measures_anchor(t), s.editor.tour_manager.needs_anchor()) << name << " should end in the common ending";
+    }
+}
+
+// The kinds the families and the undo commands are given: whole families hand back their handler's
+// task, the others end in the common ending; Undo and Redo return the empty task, so a waiting
+// tour measures its anchor with the next message instead.
+TEST(DispatchTable, FamiliesAndUndoReturnTheirKind) {
+    testing::test_home();
+    const std::set<std::string> own_task{"Playback", "Export", "Preset", "Camera", "Sync", "Canvas", "Timeline", "Undo", "Redo"};
+    const std::set<std::string> ending{"Strava", "Segments", "AnimationTracks", "Settings", "Updater", "Audio", "Kelvo"};
+    for (Message& m : testing::every_message()) {
+        const std::string family(variant_name(m));
+        const bool task = own_task.count(family) > 0;
+        if (!task && !ending.count(family)) continue;
+        const std::string name = describe(m);
+        AppState s = fresh_state_with_waiting_tour();
+        EXPECT_EQ(arm_answer(s, std::move(m)).task.has_value(), task) << name;
     }
 }
 

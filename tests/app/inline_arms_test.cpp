@@ -8,6 +8,7 @@
 #include "app/message/style_message.h"
 #include "app/state/defaults.h"
 #include "app/update.h"
+#include "common/finish_tasks.h"
 #include "common/log_capture.h"
 #include "logging/init.h"
 #include "preferences/preferences_file.h"
@@ -83,8 +84,9 @@ TEST(SegmentProjectArms, CrashNoticeAndCancelledOpenTouchOnlyTheirField) {
     EXPECT_FALSE(s.lifecycle.show_crash_notice);
     EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_FALSE(handler_called(log, "app::handlers::project::load::load_project_from_path"));
-    update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{Path("ride.cvproj")}});
-    ASSERT_TRUE(s.editor.status_notice);  // the load ran and could not read the file
+    (void)corvanta::testing::finish_tasks(
+        s, update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{Path("ride.cvproj")}}));
+    ASSERT_TRUE(s.editor.status_notice);  // the read ran and could not read the file
     EXPECT_EQ(s.editor.status_notice->text.rfind("Failed to open project: ", 0), 0u);
 }
 
@@ -236,8 +238,8 @@ TEST(StyleArms, PickedRowsDropACancelledChooser) {
     const ElementId id = ElementId::new_v4();
     const auto with_gauge = [&id] {
         AppState s = settled();
-        s.overlay_canvas.layout.elements.push_back(compositor::layout::OverlayElement::create(OverlayType::SpeedGauge));
-        s.overlay_canvas.layout.elements.back().id = id;
+        s.document.overlay.layout.elements.push_back(compositor::layout::OverlayElement::create(OverlayType::SpeedGauge));
+        s.document.overlay.layout.elements.back().id = id;
         return s;
     };
     const Color red{1, 0, 0, 1};
@@ -321,11 +323,11 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
 TEST(StyleArms, ClearRaceGoalTimeIsAStepOnlyWhenAGoalIsSet) {
     for (std::optional<std::uint32_t> goal : {std::optional<std::uint32_t>(3600), std::optional<std::uint32_t>()}) {
         AppState s = settled();
-        s.overlay_canvas.target_finish_seconds = goal;
+        s.document.overlay.target_finish_seconds = goal;
         s.editor.race_goal_time_input = EntryField{"1:00:00", true};
         update_dispatch(s, StyleMessage::ClearRaceGoalTime{});
         EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), goal ? std::optional<std::string>("Set Race Goal Time") : std::nullopt);
-        EXPECT_FALSE(s.overlay_canvas.target_finish_seconds);
+        EXPECT_FALSE(s.document.overlay.target_finish_seconds);
         EXPECT_FALSE(s.editor.race_goal_time_input.editing);
         EXPECT_TRUE(s.editor.race_goal_time_input.input.empty());
         EXPECT_EQ(s.lifecycle.has_unsaved_changes, goal.has_value());
@@ -361,12 +363,12 @@ TEST(StyleArms, ACommitOnAClosedFieldDoesNothing) {
 TEST(StyleArms, ModeTogglesPassTheNegatedKindWideValue) {
     for (bool remaining : {true, false}) {
         AppState s = settled();
-        s.overlay_canvas.styles.distance_show_remaining = remaining;
-        s.overlay_canvas.styles.duration_show_remaining = !remaining;
+        s.document.overlay.styles.distance_show_remaining = remaining;
+        s.document.overlay.styles.duration_show_remaining = !remaining;
         update_dispatch(s, StyleMessage::ToggleDistanceMode{});
         update_dispatch(s, StyleMessage::ToggleDurationMode{});
-        EXPECT_EQ(s.overlay_canvas.styles.distance_show_remaining, !remaining);
-        EXPECT_EQ(s.overlay_canvas.styles.duration_show_remaining, remaining);
+        EXPECT_EQ(s.document.overlay.styles.distance_show_remaining, !remaining);
+        EXPECT_EQ(s.document.overlay.styles.duration_show_remaining, remaining);
         EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 2u);
     }
 }
@@ -384,22 +386,17 @@ TEST(LibraryWindowArms, LibraryOpensForATrackAndKeepsSearchAndCategoryWhenClosed
     update_dispatch(s, Message::SetAnimationLibraryCategory{3});
     update_dispatch(s, Message::AnimationLibrarySearchChanged{"fire"});
     update_dispatch(s, Message::AnimationLibraryHover{std::string("confetti")});
-    const auto started = s.editor.animation_library.hover_started;
-    ASSERT_TRUE(started);
-    update_dispatch(s, Message::AnimationLibraryHover{std::string("confetti")});
-    EXPECT_EQ(s.editor.animation_library.hover_started, started) << "the same tile keeps its first hover";
+    EXPECT_EQ(s.editor.animation_library.hovered, "confetti");
     s.editor.animation_library.selected = "confetti";
 
     update_dispatch(s, Message::CloseAnimationLibrary{});
     EXPECT_FALSE(s.editor.animation_library.open);
     EXPECT_FALSE(s.editor.animation_library.hovered);
-    EXPECT_FALSE(s.editor.animation_library.hover_started);
     EXPECT_FALSE(s.editor.animation_library.selected);
     EXPECT_EQ(s.editor.animation_library.search, "fire");
     EXPECT_EQ(s.editor.animation_library.category, 3);
     EXPECT_EQ(s.editor.animation_library.target.track_id, 7u);
     update_dispatch(s, Message::AnimationLibraryHover{std::nullopt});
-    EXPECT_FALSE(s.editor.animation_library.hover_started);
 }
 
 TEST(LibraryWindowArms, EditingModesToggleTheStateAndTheCanvasTogether) {

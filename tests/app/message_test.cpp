@@ -1,77 +1,127 @@
 #include "app/message/message.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "app/message/style_message.h"
+#include "every_message.h"
 #include "message_access.h"
 #include "panoweld/rig/rig.h"
 
 namespace corvanta::app {
 namespace {
 
-TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
-    struct Row {
-        const char* family;
-        std::size_t count, expected;
-    };
-    const Row rows[] = {
-        {"Message", variant_count<Message>, 67},             // with the auto-sync answer
-        {"StyleMessage", variant_count<StyleMessage>, 211},  // 204 edits of their own plus the seven generic forms
-        {"StyleToggle rows", kStyleToggleRows, 22},
-        {"StyleChoice rows", kStyleChoiceRows, 33},
-        {"StyleNumber rows", kStyleNumberRows, 6},
-        {"StyleLevel rows", kStyleLevelRows, 4},
-        {"StyleColour rows", kStyleColourRows, 5},
-        {"StyleText rows", kStyleTextRows, 10},
-        {"PlaybackMessage", variant_count<PlaybackMessage>, 16},
-        {"ExportMessage", variant_count<ExportMessage>, 27},
-        {"StravaMessage", variant_count<StravaMessage>, 9},
-        {"SegmentMessage", variant_count<SegmentMessage>, 4},
-        {"ProjectMessage", variant_count<ProjectMessage>, 15},  // with the running-export answers
-        {"SidebarMessage", variant_count<SidebarMessage>, 33},
-        {"AnimationTrackMessage", variant_count<AnimationTrackMessage>, 9},
-        {"TrackMessage", variant_count<TrackMessage>, 20},  // with RemoveTelemetryTrack
-        {"CompareMessage", variant_count<CompareMessage>, 10},
-        {"SettingsMessage", variant_count<SettingsMessage>, 8},
-        {"PresetMessage", variant_count<PresetMessage>, 18},
-        {"UpdaterMessage", variant_count<UpdaterMessage>, 7},
-        {"LegalAction", variant_count<LegalAction>, 5},
-        {"AudioMessage", variant_count<AudioMessage>, 1},
-        {"CameraMessage", variant_count<CameraMessage>, 31},  // with the preview double-click
-        {"ShotEdit", variant_count<ShotEdit>, 17},
-        {"SyncMessage", variant_count<SyncMessage>, 20},
-        {"KelvoMessage", variant_count<KelvoMessage>, 9},  // 8 plus the preset listing's answer
-        {"CanvasMessage", variant_count<CanvasMessage>, 10},
-        {"TimelineMessage", variant_count<TimelineMessage>, 62},
-        {"ShotMenuMessage", variant_count<ShotMenuMessage>, 16},
-        {"CameraLaneMessage", variant_count<CameraLaneMessage>, 8},
-    };
-    for (const auto& r : rows) EXPECT_EQ(r.count, r.expected) << r.family;
+// What a top-level alternative carries when it wraps a family: the family's name for the value
+// held, and how many alternatives and distinct names the family has.
+struct FamilyValue {
+    std::string_view held;
+    std::size_t alternatives = 0, names = 0;
+};
+
+template <class F>
+FamilyValue family_value(const F& family) {
+    const std::set<std::string_view> names(std::begin(F::variant_names), std::end(F::variant_names));
+    return {F::variant_names[family.index()], variant_count<F>, names.size()};
 }
 
-// Positions follow the declaration order of the tables.
-TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
-    EXPECT_EQ((position_of<Message, Message::Noop>), 0u);
-    EXPECT_EQ((position_of<Message, Message::Strava>), 5u);
-    EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 28u);
-    EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 37u);
-    EXPECT_EQ((position_of<Message, Message::WindowResized>), 65u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::SetInPoint>), 8u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 13u);
-    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 15u);
-    EXPECT_EQ((position_of<ExportMessage, ExportMessage::PollProgress>), 23u);
-    EXPECT_EQ((position_of<UpdaterMessage, UpdaterMessage::Poll>), 4u);
-    EXPECT_EQ((position_of<CameraMessage, CameraMessage::PointerMoved>), 2u);
-    EXPECT_EQ((position_of<CameraMessage, CameraMessage::Wheel>), 4u);
-    EXPECT_EQ((position_of<CameraMessage, CameraMessage::SetBaseZoom>), 23u);
-    EXPECT_EQ((position_of<CameraMessage, CameraMessage::EditSelectedShot>), 25u);
-    EXPECT_EQ((position_of<CanvasMessage, CanvasMessage::ResizeAnimationClip>), 9u);
-    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::SetLegacyTelemetryOffset>), 4u);
-    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::AnimationClipDragged>), 28u);
-    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::TrimTrack>), 40u);
-    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::FlipAllVertical>), 56u);
-    EXPECT_EQ(Message::variant_names[(position_of<Message, Message::MenuEvent>)], "MenuEvent");
+template <class P>
+std::optional<FamilyValue> family_of(const P& payload) {
+    if constexpr (requires { requires detail::Family<decltype(payload.message)>; }) {
+        return family_value(payload.message);
+    } else if constexpr (requires { requires detail::Family<decltype(payload.action)>; }) {
+        return family_value(payload.action);
+    } else {
+        return std::nullopt;
+    }
+}
+
+std::optional<FamilyValue> family_of(const Message& m) {
+    switch (m.index()) {
+#define CV_VARIANT(N, ...)                 \
+    case position_of<Message, Message::N>: \
+        return family_of(*get_if<Message::N>(&m));
+#include "app/message/message_list.inc"
+#undef CV_VARIANT
+    }
+    return std::nullopt;
+}
+
+// A style edit by what tells it apart: its alternative and, for a generic form, its row.
+std::pair<std::size_t, int> style_key(const StyleBox& box) {
+    const int row = visit(
+        [](const auto& edit) -> int {
+            if constexpr (requires { edit.row; }) {
+                return static_cast<int>(edit.row);
+            } else {
+                return -1;
+            }
+        },
+        box.edit());
+    return {box.edit().index(), row};
+}
+
+// Logs, undo labels and the dispatch-table tests know a message by its name: every top-level
+// alternative is named by its own row.
+TEST(MessageTable, EveryAlternativeIsNamedByItsOwnRow) {
+    const std::pair<std::string_view, Message> top_level[] = {
+#define CV_VARIANT(N, ...) {#N, Message::N{}},
+#include "app/message/message_list.inc"
+#undef CV_VARIANT
+    };
+    std::set<std::string_view> names;
+    for (const auto& [name, m] : top_level) {
+        names.insert(name);
+        if (!holds<Message::Style>(m)) {
+            EXPECT_EQ(variant_name(m), name);
+        }
+    }
+    EXPECT_EQ(names.size(), variant_count<Message>) << "two alternatives share a name";
+}
+
+// Every value of every family is described under its family as Family(Value), and the messages
+// the table tests walk hold each alternative of each family, so every alternative reaches its arm.
+TEST(MessageTable, EveryFamilyValueIsNamedUnderItsFamilyAndWalked) {
+    std::map<std::string, std::set<std::string>> walked;
+    std::map<std::string, FamilyValue> families;
+    for (const Message& m : testing::every_message()) {
+        const auto family = family_of(m);
+        if (!family) continue;
+        const std::string wrapper(Message::variant_names[m.index()]);
+        EXPECT_EQ(describe(m), wrapper + "(" + std::string(family->held) + ")");
+        walked[wrapper].insert(std::string(family->held));
+        families[wrapper] = *family;
+    }
+    EXPECT_FALSE(families.empty());
+    for (const auto& [wrapper, family] : families) {
+        EXPECT_EQ(family.names, family.alternatives) << wrapper << ": two alternatives share a name";
+        EXPECT_EQ(walked[wrapper].size(), family.alternatives) << wrapper << ": an alternative is not walked";
+    }
+}
+
+// Every style edit and every row of the generic forms is walked and named after itself; no two
+// share a name, so an undo label or a log line tells them apart.
+TEST(MessageTable, EveryStyleEditAndRowHasANameOfItsOwn) {
+    constexpr std::string_view kForms[] = {"Toggle", "Choose", "Number", "Level", "Colour", "PickColour", "Text"};
+    std::map<std::string, std::set<std::pair<std::size_t, int>>> edits_by_name;
+    for (const Message& m : testing::every_message()) {
+        const auto* style = get_if<Message::Style>(&m);
+        if (!style) continue;
+        const std::string name = describe(m);
+        EXPECT_EQ(std::find(std::begin(kForms), std::end(kForms), name), std::end(kForms)) << "a row without a name";
+        edits_by_name[name].insert(style_key(style->message));
+    }
+    for (const auto& [name, edits] : edits_by_name) EXPECT_EQ(edits.size(), 1u) << name << " names more than one edit";
+    // Every generic form's table is walked: a toggle, choice, number, level, colour and text row each.
+    std::set<std::size_t> forms;
+    for (const auto& [name, edits] : edits_by_name)
+        for (const auto& [edit, row] : edits)
+            if (row >= 0) forms.insert(edit);
+    EXPECT_EQ(forms.size(), std::size(kForms));
 }
 
 TEST(MessageDescribe, NamesTheNestedVariant) {

@@ -21,7 +21,7 @@ protected:
     std::map<std::string, RuntimeConfigResult> configs;
     void SetUp() override {
         app::kelvo::set_runtime_config_builder(
-            [this](const project::overlay::ProjectKelvoOverlayConfig& o) -> RuntimeConfigResult {
+            [this](const compositor::overlay_records::ProjectKelvoOverlayConfig& o) -> RuntimeConfigResult {
                 auto it = configs.find(o.id);
                 if (it == configs.end()) return tl::unexpected(app::kelvo::OverlayDslValidationError{});
                 return it->second;
@@ -31,7 +31,7 @@ protected:
 
     AppState with_overlay(std::string id, std::optional<std::string> name = std::nullopt) {
         AppState s = fresh_state();
-        project::overlay::ProjectKelvoOverlayConfig o;
+        compositor::overlay_records::ProjectKelvoOverlayConfig o;
         o.id = std::move(id);
         o.name = std::move(name);
         o.definition.metadata.name = "Doc Name";

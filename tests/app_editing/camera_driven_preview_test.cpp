@@ -110,16 +110,16 @@ TEST_F(Camera360, ThePreviewFollowsTheTakeThenTheLoopingMoveThenTheShots) {
     MonoClock::time_point now{};
     s.now = [&] { return now; };
     playhead(1);
-    camera(s, C::PreviewMove{timeline::NamedMove::LookBack, true});
+    camera(s, C::PreviewMove{camera_moves::MoveKey::builtin(timeline::NamedMove::LookBack), true});
     ASSERT_TRUE(s.camera.move_preview);
     const auto& previewed = s.camera.move_preview->shot;
     const double length = previewed.end() + 0.9 - (previewed.start() - 0.4);
     const auto at_start = reframe::preview_view(s, 1);
     now += std::chrono::duration_cast<MonoClock::duration>(std::chrono::duration<double>(length));
-    EXPECT_EQ(reframe::preview_view(s, 1), at_start);               // one loop later: the same picture
-    camera(s, C::PreviewMove{timeline::NamedMove::Glance, false});  // another Move: stays
+    EXPECT_EQ(reframe::preview_view(s, 1), at_start);  // one loop later: the same picture
+    camera(s, C::PreviewMove{camera_moves::MoveKey::builtin(timeline::NamedMove::Glance), false});  // another Move: stays
     EXPECT_TRUE(s.camera.move_preview);
-    camera(s, C::PreviewMove{timeline::NamedMove::LookBack, false});
+    camera(s, C::PreviewMove{camera_moves::MoveKey::builtin(timeline::NamedMove::LookBack), false});
     EXPECT_FALSE(s.camera.move_preview);
 }
 
@@ -191,7 +191,7 @@ TEST_F(Camera360, APreviewedMoveLoopsInTheStitchedPreview) {
     MonoClock::time_point now{};
     s.now = [&] { return now; };
     playhead(1);
-    camera(s, C::PreviewMove{timeline::NamedMove::LookBack, true});
+    camera(s, C::PreviewMove{camera_moves::MoveKey::builtin(timeline::NamedMove::LookBack), true});
     ASSERT_TRUE(s.camera.move_preview);
     corvanta::video::rig_preview::PreviewSource want;
     want.rig = s.camera.rigs.at(recording);

@@ -46,7 +46,7 @@ TEST_F(Camera360, AnUnreadableRecordingTakesNoShot) {
     s.camera.failed_recordings.insert(recording);
     camera(s, C::PresetShot{ShotPresetKind::Left});
     lane(s, S::AddPresetShot{ShotPresetKind::Left, 1});
-    camera(s, C::ApplyMove{timeline::NamedMove::Glance});
+    camera(s, C::ApplyMove{camera_moves::MoveKey::builtin(timeline::NamedMove::Glance)});
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(shots(i).empty()) << i;  // its sibling clips share the recording
 }
 

@@ -164,7 +164,7 @@ TEST_F(Camera360, AMoveOnAShotReplacesItFromItsWindowStart) {
     shots(0) = {shot("Left", 4, 3)};
     const auto original = shots(0);
     playhead(5);
-    camera(s, C::ApplyMove{timeline::NamedMove::Glance});
+    camera(s, C::ApplyMove{camera_moves::MoveKey::builtin(timeline::NamedMove::Glance)});
     ASSERT_EQ(shots(0).size(), 1u);
     EXPECT_EQ(shots(0)[0].name, "Glance");
     EXPECT_NEAR(shots(0)[0].start(), 3.0, 1e-9);
@@ -174,7 +174,8 @@ TEST_F(Camera360, AMoveOnAShotReplacesItFromItsWindowStart) {
     EXPECT_EQ(shots(0), original);
 
     playhead(1);
-    camera(s, C::ApplyMove{timeline::NamedMove::Glance});  // an empty stretch: starts at the playhead
+    camera(s, C::ApplyMove{
+                  camera_moves::MoveKey::builtin(timeline::NamedMove::Glance)});  // an empty stretch: starts at the playhead
     EXPECT_EQ(undo_label(s), "Add Move");
 }
 
@@ -182,10 +183,10 @@ TEST_F(Camera360, TransitionsNeedTwo360ClipsAndPickTheNearestCut) {
     s.document.timeline.clips[1].reframe.reset();
     s.document.timeline.clips[2].reframe.reset();
     playhead(15);
-    camera(s, C::ApplyMove{timeline::NamedMove::Glance});  // an ordinary clip
+    camera(s, C::ApplyMove{camera_moves::MoveKey::builtin(timeline::NamedMove::Glance)});  // an ordinary clip
     EXPECT_EQ(notice(s), "Put the playhead on a 360 clip to add a move");
     playhead(9);
-    camera(s, C::ApplyMove{timeline::NamedMove::DiveThrough});
+    camera(s, C::ApplyMove{camera_moves::MoveKey::builtin(timeline::NamedMove::DiveThrough)});
     EXPECT_EQ(notice(s), "Transitions go across the cut between two 360 clips. Split the clip first.");
     EXPECT_EQ(undo_depth(s), 0u);
 
@@ -193,7 +194,7 @@ TEST_F(Camera360, TransitionsNeedTwo360ClipsAndPickTheNearestCut) {
     shots(0) = {shot("Early", 3, 1)};
     shots(2) = {shot("Overlapped", 1, 1)};
     playhead(19);
-    camera(s, C::ApplyMove{timeline::NamedMove::PlanetThrough});
+    camera(s, C::ApplyMove{camera_moves::MoveKey::builtin(timeline::NamedMove::PlanetThrough)});
     EXPECT_EQ(shots(0).size(), 1u);  // the first cut is farther: the first clip keeps its Shots
     ASSERT_EQ(shots(1).size(), 1u);
     ASSERT_EQ(shots(2).size(), 1u);

@@ -65,7 +65,8 @@ TEST(KelvoListFaults, AnEntryThatDoesNotParseIsKeptAsideAndTheRestOpens) {
         // Opened as the Open dialog's answer.
         AppState opened = editor_state();
         opened.shell.show_legal_dialog = false;
-        (void)update_dispatch(opened, Message::Project{ProjectMessage::ProjectFileSelected{file}});
+        (void)corvanta::testing::finish_tasks(
+            opened, update_dispatch(opened, Message::Project{ProjectMessage::ProjectFileSelected{file}}));
         ASSERT_EQ(opened.screen, Screen::Editor);
         ASSERT_EQ(opened.document.timeline.clips.size(), 1u);
         ASSERT_EQ(opened.document.kelvo_overlays.items.size(), 1u);
@@ -84,7 +85,8 @@ TEST(KelvoListFaults, AnEntryThatDoesNotParseIsKeptAsideAndTheRestOpens) {
         EXPECT_NE(saved.find(bad_clip), std::string::npos);
         AppState reopened = editor_state();
         reopened.shell.show_legal_dialog = false;
-        (void)update_dispatch(reopened, Message::Project{ProjectMessage::ProjectFileSelected{again}});
+        (void)corvanta::testing::finish_tasks(
+            reopened, update_dispatch(reopened, Message::Project{ProjectMessage::ProjectFileSelected{again}}));
         ASSERT_EQ(reopened.screen, Screen::Editor);
         EXPECT_EQ(reopened.document.kelvo_overlays.items.size(), 1u);
         EXPECT_EQ(reopened.document.kelvo_overlays.set_aside.size(), 1u);
@@ -106,7 +108,8 @@ TEST(KelvoListFaults, AListThatIsNotWellFormedStillFailsTheLoad) {
     write_text(file, text);
     AppState opened = editor_state();
     opened.shell.show_legal_dialog = false;
-    (void)update_dispatch(opened, Message::Project{ProjectMessage::ProjectFileSelected{file}});
+    (void)corvanta::testing::finish_tasks(opened,
+                                          update_dispatch(opened, Message::Project{ProjectMessage::ProjectFileSelected{file}}));
     EXPECT_NE(opened.screen, Screen::Editor);
 }
 

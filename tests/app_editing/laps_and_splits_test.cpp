@@ -1,5 +1,4 @@
-// Lap events come only from playing across a lap's end, never from a jump; the splits rows are read
-// at the track's own time.
+// The splits rows are read at the track's own time.
 #include <gtest/gtest.h>
 
 #include "app/handlers/derived_profiles.h"
@@ -34,7 +33,7 @@ public:
         auto track = northward_ride();
         const auto start = track.start_time;
         s.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(std::move(track), {}));
-        s.overlay_canvas.set_units(0);
+        s.document.overlay.unit_system = 0;
         handlers::refresh_all_derived_profiles(s);
         // Four numbered laps of a minute each.
         std::vector<telemetry::LapProfileLap> laps;
@@ -42,49 +41,11 @@ public:
         s.derived_profiles.laps =
             std::make_shared<const telemetry::LapProfile>(telemetry::LapProfile::from_laps(std::move(laps), start));
     }
-    void play_to(double t) {
-        s.playhead_time = t;
-        handlers::refresh_overlay_canvas_while_playing(s, t);
-    }
     void seek_to(double t) {
         s.playhead_time = t;
         handlers::refresh_overlay_canvas_at(s, t);
     }
-    const LapMemory& memory() const { return s.derived_profiles.lap_memory; }
 };
-
-TEST_F(LapsAndSplits, OnlyPlayingAcrossALapEndRaisesTheEvent) {
-    seek_to(150);  // into the middle of lap 3
-    EXPECT_FALSE(memory().lap_event);
-    EXPECT_FALSE(memory().lap_change);
-    play_to(170);
-    EXPECT_FALSE(memory().lap_event);
-    EXPECT_FALSE(memory().lap_change);
-
-    play_to(181);  // lap 3 ends at 180
-    ASSERT_TRUE(memory().lap_event);
-    EXPECT_EQ(memory().lap_event->kind, LapEvent::Kind::Completed);
-    EXPECT_DOUBLE_EQ(memory().lap_event->time, 181);
-    EXPECT_EQ(memory().lap_event->previous_completed + 1, memory().lap_event->completed);
-    ASSERT_TRUE(memory().lap_change);
-    EXPECT_TRUE(memory().lap_change->has_lap);
-    EXPECT_NEAR(*memory().lap_change->lap_start, 180, 1e-9);
-    EXPECT_NEAR(*memory().lap_change->previous_lap_start, 120, 1e-9);
-    EXPECT_EQ(memory().lap_change->lap.lap_number, 4);
-
-    play_to(182);  // the next tick in the same lap takes both back
-    EXPECT_FALSE(memory().lap_event);
-    EXPECT_FALSE(memory().lap_change);
-
-    seek_to(30);  // a jump back across three lap ends raises nothing
-    play_to(31);
-    EXPECT_FALSE(memory().lap_event);
-    EXPECT_FALSE(memory().lap_change);
-
-    play_to(300);  // past the last lap: no sample, everything forgotten
-    EXPECT_FALSE(memory().previous);
-    EXPECT_FALSE(memory().lap_event);
-}
 
 TEST_F(LapsAndSplits, RecentSplitsKeepFourWithOneInProgressElseFive) {
     struct Case {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/export_dialog.h"
+#include "app/project_io/open_file.h"
 #include "app_editing/message_effects.h"
 
 namespace corvanta::app::message_effects {
 namespace {
+
+constexpr std::uint64_t kOpening = 77;
 
 std::vector<Message> messages(const Ids& ids) {
     std::vector<Message> all;
@@ -59,6 +62,8 @@ void prepare(Editor& e, std::string_view name) {
     if (name == "Export(CancelOverwrite)") s.export_session.dialog->job_state = ExportJobState::FileExists{"Ride"};
     if (name == "Project(OpenRecentProject)") s.preferences.recent_projects.emplace_back().path = test_file("gone.cvproj");
     if (name == "Project(DismissCrashNotice)") s.lifecycle.show_crash_notice = true;
+    if (name == "Project(ProjectFileRead)")
+        s.lifecycle.opening = ProjectLifecycleState::Opening{kOpening, test_file("read.cvproj")};
     if (name == "Project(StopExportAndContinue)" || name == "Project(KeepExporting)")
         s.lifecycle.export_stop_question = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
     if (name == "Updater(DismissUpdateDialog)") s.shell.show_update_dialog = true;
@@ -103,6 +108,14 @@ TEST(MessageEffects, PlaybackExportProjectAndServices) {
         {"Project(OpenRecentProject)",
          [](const Ids&) -> Message {
              return family_message<Message::Project>(ProjectMessage::OpenRecentProject{test_file("gone.cvproj")});
+         }},
+        // The open asked last, whose file could not be read.
+        {"Project(ProjectFileRead)",
+         [](const Ids&) -> Message {
+             auto opened = std::make_shared<project_io::OpenedProjectFile>();
+             opened->path = test_file("read.cvproj");
+             opened->loaded = tl::unexpected(project::ProjectError::io("No such file or directory"));
+             return family_message<Message::Project>(ProjectMessage::ProjectFileRead{kOpening, std::move(opened)});
          }},
         {"Settings(SetPlayheadCentiseconds)",
          [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetPlayheadCentiseconds{true}); }},

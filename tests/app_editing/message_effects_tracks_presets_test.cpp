@@ -53,7 +53,7 @@ void prepare(Editor& e, std::string_view name) {
     if (name == "Preset(CancelDelete)")
         s.editor.presets.pending_deletion = std::pair{std::string("a-preset"), std::string("A preset")};
     if (starts("Kelvo(")) {
-        project::overlay::ProjectKelvoOverlayConfig o;
+        compositor::overlay_records::ProjectKelvoOverlayConfig o;
         o.id = "k1";
         o.name = "My Overlay";
         o.definition = kelvo_test::document_value();
@@ -118,8 +118,8 @@ TEST(MessageEffects, TracksCompareAndPresets) {
          [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::ToggleEnabled{"k1"}); }},
         {"Kelvo(PresetsListed)",
          [](const Ids&) -> Message {
-             return family_message<Message::Kelvo>(
-                 KelvoMessage::PresetsListed{std::make_shared<const std::vector<project::overlay::KelvoPresetRecord>>(1)});
+             return family_message<Message::Kelvo>(KelvoMessage::PresetsListed{
+                 std::make_shared<const std::vector<compositor::overlay_records::KelvoPresetRecord>>(1)});
          }},
     };
     expect_each_acts_or_is_declared(messages, rules);

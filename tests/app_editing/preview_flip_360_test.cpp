@@ -1,38 +1,25 @@
 // A 360 recording mirrored with the inspector's Flip Horizontal shows the same picture in the
-// preview as in its export, and again after a save and a reopen. The recording is made here (two
-// lens streams and the camera's records); the preview player is the program's own, the picture
-// is the one the preview's video primitive draws (on a headless GL context of the test), and the
-// export runs through Ctrl+E and the dialog's Export button.
+// preview as in its export, and again after a save and a reopen.
 #include <cmath>
-#include <epoxy/gl.h>
 #include <fmt/format.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <thread>
 
 #include "app/app.h"
+#include "app_editing/preview_360_pictures.h"
 #include "app_editor/dialog_export.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/editor_gestures.h"
 #include "app_editor/journey_editor.h"
 #include "app_editor/menu_driving.h"
-#include "common/insv_trailer_writer.h"
-#include "common/review_png.h"
-#include "gpu/context.h"
-#include "gpu/resources.h"
-#include "panoweld/scene/scene.h"
-#include "platform/process.h"
 #include "ui/traverse.h"
-#include "video/mpv/primitive.h"
 
 namespace corvanta::app {
 namespace {
 
 using namespace editor_testing;
+using namespace preview360;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t L = 480;    // the lens pictures' side
-constexpr int kW = 1280, kH = 720;  // the pictures compared, the export's size
 constexpr int kSeconds = 4;
 
 // Two discs off the middle of the view ahead, a dark one up and to one side, a light one down and to
@@ -47,70 +34,6 @@ panoweld::scene::Rgb lopsided_scene(const panoweld::geom::Vec3& d) {
     if (towards(0.30, 0.26)) return {200, 200, 200};
     return {96, 96, 96};
 }
-
-// The camera's recording: both lenses of the scene as two coded streams (BT.709, video range,
-// tagged so), with the lens calibration and the frame times in the records at its end.
-fs::path lopsided_recording() {
-    static const fs::path out = []() -> fs::path {
-        namespace tw = test::insv_trailer;
-        const fs::path path = test_home() / "VID_20240605_090000_00_031.insv";
-        const auto sbs = panoweld::scene::render_side_by_side(panoweld::scene::ideal_meta(L), L, lopsided_scene);
-        std::vector<std::string> inputs;
-        for (int lens = 0; lens < 2; ++lens) {
-            const fs::path raw = test_home() / fmt::format("lopsided_lens_{}.rgb", lens);
-            std::ofstream f(raw, std::ios::binary);
-            for (std::uint32_t y = 0; y < L; ++y)
-                f.write(reinterpret_cast<const char*>(sbs.at(std::uint32_t(lens) * L, y)), std::streamsize(L) * 3);
-            inputs.push_back(raw.string());
-        }
-        // One still picture per lens, looped for the length of the recording.
-        std::vector<std::string> command{"ffmpeg", "-nostdin", "-v", "error", "-y"};
-        for (const auto& raw : inputs)
-            command.insert(command.end(), {"-stream_loop", std::to_string(kSeconds * 30 - 1), "-f", "rawvideo", "-pix_fmt",
-                                           "rgb24", "-s", fmt::format("{}x{}", L, L), "-r", "30", "-i", raw});
-        command.insert(command.end(), {"-map",
-                                       "0",
-                                       "-map",
-                                       "1",
-                                       "-vf",
-                                       "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
-                                       "-c:v",
-                                       "libx264",
-                                       "-preset",
-                                       "veryfast",
-                                       "-color_range",
-                                       "tv",
-                                       "-colorspace",
-                                       "bt709",
-                                       "-color_primaries",
-                                       "bt709",
-                                       "-color_trc",
-                                       "bt709",
-                                       "-f",
-                                       "mp4",
-                                       path.string()});
-        auto run = platform::run_process(command);
-        if (!run || run->exit_code != 0) return {};
-        std::string offsets;
-        for (double v : panoweld::scene::ideal_offset_v3(L)) offsets += (offsets.empty() ? "" : ",") + fmt::format("{}", v);
-        std::vector<tw::Exposure> frames;
-        for (int i = 0; i < kSeconds * 30; ++i) frames.push_back({static_cast<std::uint64_t>(i * 100 / 3), 0.004});
-        tw::append(
-            path,
-            tw::trailer({tw::metadata(fmt::format(R"({{"offset_v3":[{}],"window_crop_info":{{"dst_width":{}}}}})", offsets, L)),
-                         tw::exposures(frames)}));
-        return path;
-    }();
-    return out;
-}
-
-// RGB rows, top first.
-struct Picture {
-    std::vector<std::uint8_t> rgb;
-    const std::uint8_t* at(int x, int y) const { return &rgb[(std::size_t(y) * kW + x) * 3]; }
-};
-
-double luma(const std::uint8_t* p) { return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]; }
 
 // How closely two pictures agree in luma, `b` read mirrored as asked: the mean difference and the
 // share of pixels within four levels (a picture and its mirror image agree on about nine in ten).
@@ -155,112 +78,6 @@ Centroid disc(const Picture& p, Disc which) {
     return out;
 }
 
-// What the preview's video primitive draws, over a kW x kH target of a headless GL context.
-class PreviewReader {
-public:
-    PreviewReader() {
-        auto ctx = gpu::HeadlessContext::create();
-        if (!ctx) return;
-        ctx_ = std::move(*ctx);
-        auto tex = gpu::Texture::create_2d(kW, kH, gpu::TextureFormat::Rgba8);
-        if (!tex) return;
-        target_ = std::move(*tex);
-        auto fb = gpu::Framebuffer::create(*target_);
-        if (fb) fb_ = std::move(*fb);
-    }
-    std::optional<Picture> read(Driver& d) {
-        if (!fb_) return std::nullopt;
-        std::shared_ptr<ui::GpuPrimitive> shown;
-        ui::visit(d.runtime().tree(), [&](ui::Node& n) {
-            if (!shown && std::dynamic_pointer_cast<video::mpv::VideoPrimitive>(n.primitive)) shown = n.primitive;
-            return !shown;
-        });
-        if (!shown || !ctx_->make_current()) return std::nullopt;
-        const ui::GpuViewport vp{0, 0, kW, kH, kW, kH};
-        fb_->bind();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        shown->prepare(vp);
-        fb_->bind();
-        shown->render(vp);
-        auto rgba = gpu::read_texture(*target_);
-        if (!rgba) return std::nullopt;
-        Picture p;
-        for (std::size_t i = 0; i + 3 < rgba->size(); i += 4) p.rgb.insert(p.rgb.end(), rgba->begin() + i, rgba->begin() + i + 3);
-        return p;
-    }
-
-private:
-    std::unique_ptr<gpu::HeadlessContext> ctx_;
-    std::optional<gpu::Texture> target_;
-    std::optional<gpu::Framebuffer> fb_;
-};
-
-// Lets the real player work until the preview holds a picture of both lenses that stays for 300 ms.
-bool lenses_shown(Driver& d) {
-    const auto start = std::chrono::steady_clock::now();
-    auto steady = start;
-    SharedVideoFrame last;
-    while (std::chrono::steady_clock::now() - start < 10s) {
-        std::this_thread::sleep_for(4ms);
-        d.advance(16ms, 16ms);
-        const auto& f = d.state().playback.current_video_frame;
-        const auto now = std::chrono::steady_clock::now();
-        if (!f || !f->bgra || f->width != 2 * L || f->height != L) continue;
-        if (f != last) last = f, steady = now;
-        if (now - steady > 300ms) return true;
-    }
-    return false;
-}
-
-// The recording opened, its camera data read and its lenses lined up, the preview stitching it.
-bool ready(Driver& d, const fs::path& recording) {
-    return run_until(
-               d,
-               [&](const AppState& s) {
-                   return s.playback.player && s.camera.rigs.count(recording) && s.camera.aligned_recordings.count(recording);
-               },
-               60s) &&
-           lenses_shown(d);
-}
-
-Picture frame_at(const fs::path& file, double t) {
-    auto r = platform::run_process({"ffmpeg", "-v", "error", "-ss", std::to_string(t), "-i", file.string(), "-frames:v", "1",
-                                    "-vf", fmt::format("scale={}:{}:in_color_matrix=bt709", kW, kH), "-f", "rawvideo", "-pix_fmt",
-                                    "rgb24", "-"});
-    Picture p;
-    if (r && r->exit_code == 0) p.rgb.assign(r->stdout_text.begin(), r->stdout_text.end());
-    return p;
-}
-
-// Ctrl+E and the dialog's Export button; the frame at 0.5 s of the file made, the dialog closed.
-std::optional<Picture> export_frame(Driver& d) {
-    press(d, 'e', /*ctrl=*/true);
-    const fs::path file = export_from_dialog(d);
-    if (file.empty()) return std::nullopt;
-    Picture p = frame_at(file, 0.5);
-    fs::remove(file);
-    d.click("Done");
-    EXPECT_TRUE(run_until(
-        d, [](const AppState& s) { return !s.export_session.dialog; }, 2s));
-    if (p.rgb.size() != std::size_t(kW) * kH * 3) return std::nullopt;
-    return p;
-}
-
-// Both pictures side by side, for a person to look at (only with CORVANTA_TEST_PNG_DIR set).
-void review(std::string_view name, const Picture& left, const Picture& right) {
-    const auto path = corvanta::testing::review_png_path(name);
-    if (!path || left.rgb.size() != right.rgb.size()) return;
-    std::vector<std::uint8_t> rgba(std::size_t(2 * kW + 8) * kH * 4, 255);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            for (int c = 0; c < 3; ++c) {
-                rgba[(std::size_t(y) * (2 * kW + 8) + x) * 4 + c] = left.at(x, y)[c];
-                rgba[(std::size_t(y) * (2 * kW + 8) + kW + 8 + x) * 4 + c] = right.at(x, y)[c];
-            }
-    corvanta::testing::write_premultiplied_png(*path, rgba, 2 * kW + 8, kH);
-}
-
 // The clip's row in the Files tab (its name in the left sidebar, cut short to fit), where a click
 // opens its inspector.
 std::optional<ui::Point> files_row(Driver& d, std::string_view name) {
@@ -286,17 +103,12 @@ bool scroll_into_view(Driver& d, std::string_view text) {
 }
 
 TEST(PreviewFlip360, AFlippedRecordingPreviewsAsItExportsAndAsItWasSaved) {
-    const fs::path recording = lopsided_recording();
+    const fs::path recording = two_lens_recording("VID_20240605_090000_00_031.insv", lopsided_scene, Levels::Video, kSeconds);
     ASSERT_FALSE(recording.empty());
-    PreviewReader reader;
-    FakeZenity zenity;
-    JourneyStart start;
-    start.seed = [](AppState& s) { s.playback.open_player = nullptr; };  // the program's own player
-    start.preferences = [](preferences::AppPreferences& p) { remember_quick_export(p, test_home() / "flip_360_exports"); };
-    JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>(), start));
-    zenity.answer_video(recording);
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(ready(d, recording));
+    Editor360 editor(test_home() / "flip_360_exports");
+    ASSERT_TRUE(editor.open(recording));
+    JourneyDriver& d = editor.d;
+    PreviewReader& reader = editor.reader;
     const auto plain = reader.read(d);
     ASSERT_TRUE(plain) << "no headless GL here, or no video picture in the preview";
     // The view ahead shows both discs, and it is lopsided.
@@ -387,7 +199,7 @@ TEST(PreviewFlip360, AFlippedRecordingPreviewsAsItExportsAndAsItWasSaved) {
     EXPECT_NEAR(dragged.y, kH / 2.0, 4.0);
 
     // Saved and opened again: the preview shows the mirrored view it showed before.
-    save_as_and_reopen(d, zenity, test_home() / "Flipped 360.cvproj");
+    save_as_and_reopen(d, editor.zenity, test_home() / "Flipped 360.cvproj");
     const auto& reopened_clip = d.state().document.timeline.clips.at(0);
     ASSERT_TRUE(reopened_clip.flip_horizontal && reopened_clip.flip_vertical);
     ASSERT_TRUE(ready(d, recording));

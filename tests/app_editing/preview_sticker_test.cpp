@@ -19,6 +19,7 @@
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "platform/process.h"
+#include "project/autosave.h"
 #include "ui/traverse.h"
 
 namespace corvanta::app {
@@ -153,6 +154,7 @@ protected:
         opener->log->media_time = 0.0;
         JourneyStart start;
         start.preferences = [](preferences::AppPreferences& p) { remember_quick_export(p, test_home() / "sticker_exports"); };
+        script_project_players(opener);  // the clips of a reopened or recovered project
         d.emplace(journey_editor(opener, start));
         zenity.answer_video(clip);
         ASSERT_TRUE(d->click("Open Video"));
@@ -172,6 +174,8 @@ protected:
         ASSERT_EQ(tracks[0].clips[0].animation_id, "checkmark");
         ASSERT_FALSE(d->state().editor.animation_editing);
     }
+
+    void TearDown() override { restore_project_players(); }
 
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
     FakeZenity zenity;
@@ -232,6 +236,56 @@ TEST_F(PreviewSticker, AStickerShowsInThePreviewAsTheExportDrawsIt) {
         EXPECT_GT(drawn_pixels(shown, square), 800);
         EXPECT_LT(difference(shown, frame_at(file, frame_time), square), 20.0);
     }
+}
+
+// The sticker of a project recovered after a kill, and of a project saved and opened again at the
+// next start, shows in the preview where it showed before: the animation the clip names is loaded
+// with the project, not only when it is picked in the library.
+TEST_F(PreviewSticker, AStickerShowsAgainInARecoveredAndInAReopenedProject) {
+    std::error_code ec;
+    fs::remove_all(*corvanta::project::autosave_folder(), ec);
+    set_playhead(*d, "0.5");
+    add_trophy();
+    const project::AnimationClip sticker = d->state().document.animation_tracks.tracks.at(0).clips.at(0);
+    const Region square = sticker_square(sticker);
+    set_playhead(*d, "1.0");
+    const auto placed = preview_picture(*d);
+    ASSERT_TRUE(placed);
+    ASSERT_GT(drawn_pixels(*placed, square), 800);
+    const auto shows_as_placed = [&](Driver& now, std::string_view after) {
+        SCOPED_TRACE(after);
+        const auto& tracks = now.state().document.animation_tracks.tracks;
+        ASSERT_EQ(tracks.size(), 1u);
+        ASSERT_EQ(tracks[0].clips.size(), 1u);
+        // The project keeps its playhead, inside the clip.
+        ASSERT_NEAR(now.state().playhead_time, 1.0, 1e-9);
+        let_overlays_follow(now);
+        ASSERT_NEAR(now.state().overlay_canvas.current_time, 1.0, 1e-9);
+        const auto shown = preview_picture(now);
+        ASSERT_TRUE(shown);
+        EXPECT_GT(drawn_pixels(*shown, square), 800) << "the sticker is not drawn";
+        EXPECT_LT(difference(*placed, *shown, square), 5.0);
+    };
+
+    // The autosave comes due; the session then ends as a kill ends it.
+    d->advance(31s, 500ms);
+    ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.lifecycle.last_autosave.has_value(); }));
+    d.reset();
+    d.emplace(journey_editor(opener, {.crashed = true}));
+    ASSERT_TRUE(d->click("Recover Unsaved Work"));
+    ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.screen == Screen::Editor; }));
+    shows_as_placed(*d, "recovered");
+
+    const fs::path file = test_home() / "sticker_kept.cvproj";
+    zenity.answer_save(file);
+    ASSERT_TRUE(click_menu(*d, "File", "Save As..."));
+    ASSERT_TRUE(
+        run_until(*d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
+    d.reset();
+    d.emplace(journey_editor(opener));
+    ASSERT_TRUE(d->click(file.stem().string()));
+    ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.screen == Screen::Editor; }));
+    shows_as_placed(*d, "reopened at the next start");
 }
 
 // The top layer is always there but costs nothing while nothing is on it: a paused preview without

@@ -38,7 +38,7 @@ TEST(DemoProjectJourney, TheWelcomeScreensDemoOpensTheGeneratedClipOnItsRide) {
     EXPECT_EQ(clip.filename, "demo_ride.mp4");
     EXPECT_NEAR(clip.duration, 30.0, 0.1);
     const auto& ride = d.state().document.track_manager.entries[0];
-    EXPECT_EQ(ride.name, "demo_ride.gpx");
+    EXPECT_EQ(ride.name, "demo_ride.fit");
     EXPECT_EQ(ride.track.points.size(), 45u);
     const auto summary = ride.track.summary();
     EXPECT_TRUE(summary.has_heart_rate);
@@ -50,6 +50,12 @@ TEST(DemoProjectJourney, TheWelcomeScreensDemoOpensTheGeneratedClipOnItsRide) {
     ASSERT_TRUE(at_start);
     EXPECT_NEAR(*d.state().current_sample->latitude, *at_start->latitude, 1e-6);
     EXPECT_EQ(d.state().current_sample->power_w, at_start->power_w);
+    // That sample carries what the speed, distance and grade gauges show: none of them reads "--"
+    // on the frame the demo opens on.
+    EXPECT_NEAR(d.state().current_sample->speed_mps.value_or(0), 8.3, 0.01);
+    EXPECT_TRUE(d.state().current_sample->distance_m);
+    EXPECT_TRUE(d.state().current_sample->gradient_pct);
+    EXPECT_EQ(ride.track.sport, SportType::Cycling);
     EXPECT_FALSE(d.state().editor.status_notice && d.state().editor.status_notice->kind == NoticeKind::Error);
 }
 

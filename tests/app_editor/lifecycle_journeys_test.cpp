@@ -89,8 +89,8 @@ TEST_F(LifecycleJourney, ReopenedFromTheRecentListPlaysFromItsSavedPlayhead) {
 
     JourneyDriver d(editor(opener), {1400, 900});
     ASSERT_EQ(d.state().screen, Screen::Welcome);
-    ASSERT_TRUE(d.click("Journey B"));  // the recent list's row
-    ASSERT_EQ(d.state().screen, Screen::Editor);
+    ASSERT_TRUE(d.click("Journey B"));  // the recent list's row, read on a worker
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }));
     EXPECT_DOUBLE_EQ(d.state().duration_seconds, 30.0);
     EXPECT_EQ(shown(d, "header.duration"), "0:30");
     ASSERT_FALSE(opener->log->seeks.empty());

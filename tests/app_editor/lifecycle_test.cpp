@@ -45,7 +45,7 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
     EditedProject p;
     AppState& s = p.s;
     // Move the first visible overlay so the layout differs from the default one.
-    auto& element = s.overlay_canvas.layout.elements.front();
+    auto& element = s.document.overlay.layout.elements.front();
     const auto id = element.id;
     handlers::overlay::handle_canvas_message(s, CanvasMessage::MoveOverlay{id, 0.31f, 0.42f});
     const fs::path file = test_home() / "My Ride.cvproj";
@@ -63,14 +63,14 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
     EXPECT_EQ(s.preferences.recent_projects.front().path, file);
     EXPECT_TRUE(s.shell.existing_recent_projects.contains(file));
 
-    project::load::open_recent_project(s, file);
+    (void)finish_tasks(s, project::load::open_recent_project(s, file));
     EXPECT_EQ(s.screen, Screen::Editor);
     ASSERT_EQ(s.document.timeline.clips.size(), 1u);
     EXPECT_TRUE(s.playback.player);
     EXPECT_EQ(s.document.active_clip, s.document.timeline.clips[0].id);
     ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     const auto* moved = [&]() -> const compositor::layout::OverlayElement* {
-        for (const auto& e : s.overlay_canvas.layout.elements)
+        for (const auto& e : s.document.overlay.layout.elements)
             if (e.id == id) return &e;
         return nullptr;
     }();
@@ -83,7 +83,7 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
 TEST(ProjectLifecycle, DamagedProjectLeavesTheCurrentOneAlone) {
     EditedProject p;
     const fs::path bad = write_text("broken.cvproj", "{ not json");
-    project::load::load_project_from_path(p.s, bad);
+    (void)finish_tasks(p.s, project::load::load_project_from_path(p.s, bad));
     ASSERT_TRUE(p.s.editor.status_notice);
     EXPECT_EQ(p.s.editor.status_notice->text.rfind("Failed to open project: ", 0), 0u);
     EXPECT_EQ(p.s.document.timeline.clips.size(), 1u);
@@ -97,10 +97,10 @@ TEST(ProjectLifecycle, OpeningAskesAboutADirtyProjectFirst) {
         EditedProject q;
         (void)finish_tasks(q.s, project_io::save_project_to_path(q.s, std::optional<Path>(other)));
     }
-    project::load::project_file_selected(p.s, other);
+    (void)finish_tasks(p.s, project::load::project_file_selected(p.s, other));
     EXPECT_TRUE(p.s.lifecycle.show_unsaved_dialog);
     EXPECT_EQ(p.s.lifecycle.project_path, std::nullopt);  // nothing loaded yet
-    project::unsaved_dialog_dont_save(p.s);
+    (void)finish_tasks(p.s, project::unsaved_dialog_dont_save(p.s));
     EXPECT_EQ(p.s.lifecycle.project_path, other);
     EXPECT_FALSE(p.s.lifecycle.show_unsaved_dialog);
 }
@@ -139,8 +139,8 @@ TEST(SaveWorker, AnEditDuringTheWriteKeepsTheMark) {
     AppState& s = p.s;
     s.lifecycle.project_path = test_home() / "edited_meanwhile.cvproj";
     Task save = update_dispatch(s, Message::Project{ProjectMessage::SaveProject{}});
-    handlers::overlay::handle_canvas_message(s,
-                                             CanvasMessage::MoveOverlay{s.overlay_canvas.layout.elements.front().id, 0.2f, 0.3f});
+    handlers::overlay::handle_canvas_message(
+        s, CanvasMessage::MoveOverlay{s.document.overlay.layout.elements.front().id, 0.2f, 0.3f});
     (void)finish_tasks(s, std::move(save));
     EXPECT_EQ(s.lifecycle.project_path, test_home() / "edited_meanwhile.cvproj");
     EXPECT_TRUE(s.lifecycle.has_unsaved_changes);

@@ -1,11 +1,13 @@
 // Dragging a Move from the Moves tab over the laid-out window, pointer move by pointer move: onto
 // empty Camera lane, near the playhead, over a Shot, over the inspector, across the picture and
-// away from it; and a double-click on a Moves row.
+// away from it; and a double-click on a Moves row. A My Move's row does the same.
 #include <gtest/gtest.h>
 
 #include "app/app.h"
 #include "reframe_journey.h"
 #include "text_format/time_text.h"
+#include "ui/traverse.h"
+#include "ui/tree_query.h"
 
 namespace corvanta::app {
 namespace {
@@ -21,6 +23,7 @@ struct MoveDropJourney : ::testing::Test {
     ReframeJourney j;
     JourneyDriver& d = j.d;
     ui::Point row;
+    std::string moved = "Push In";  // the Move of `row`, named by the drag's chip
 
     void SetUp() override {
         j.opener->duration = 20;
@@ -32,14 +35,17 @@ struct MoveDropJourney : ::testing::Test {
         ASSERT_DOUBLE_EQ(j.shots()[0].at - j.shots()[0].swing_in, 5.0);
         ASSERT_DOUBLE_EQ(j.shots()[0].at + j.shots()[0].hold + j.shots()[0].swing_out, 10.0);
         ASSERT_TRUE(d.click("Moves"));
-        // The list scrolls until the row is in view above the timeline.
+        scroll_to("Push In");
+        ASSERT_LT(row.x, j.rect_of("preview").x) << "the Moves tab lies left of the picture";
+    }
+    // The list scrolls until the row showing `text` is in view above the timeline; `row` is its middle.
+    void scroll_to(std::string_view text) {
         const ui::Rect list = j.rect_of("Glance");
         const float timeline_top = j.rect_of("timeline.widget").y;
-        for (int i = 0; i < 40 && j.rect_of("Push In").y > timeline_top - 100; ++i)
+        for (int i = 0; i < 60 && j.rect_of(text).y > timeline_top - 100; ++i)
             d.input(ui::WheelScrolled{{list.x + 20, 400}, 0, -1, false});
-        row = j.rect_of("Push In").center();
+        row = j.rect_of(text).center();
         ASSERT_LT(row.y, timeline_top - 40);
-        ASSERT_LT(row.x, j.rect_of("preview").x) << "the Moves tab lies left of the picture";
     }
     // The playhead where the scripted player's media time is put.
     void seek(double t) {
@@ -53,7 +59,7 @@ struct MoveDropJourney : ::testing::Test {
         d.input(ui::PointerPressed{row, ui::MouseButton::Left});
         j.glide(row, through);
         ASSERT_TRUE(d.find("move_drag.chip"));
-        ASSERT_TRUE(d.find("Push In"));
+        ASSERT_TRUE(d.find(moved));
     }
     // Below the row, level with the Camera lane: the way into the timeline without crossing the picture.
     ui::Point lane_below_row() { return {row.x, j.lane_at(0).y}; }
@@ -65,27 +71,34 @@ struct MoveDropJourney : ::testing::Test {
             if (s.name == name) return &s;
         return nullptr;
     }
+    // Pressed on the row and dragged below it onto empty Camera lane at about `seconds`: the chip
+    // names the pointer's time, not the Shot under the playhead, and the lane shows the ghost;
+    // released there, the Move lands as its own step. The pointer's time.
+    double drop_on_empty_lane(double seconds) {
+        const ui::Point over = j.lane_at(seconds);
+        press_and_glide({lane_below_row(), over});
+        const double t = d.state().editor.timeline_canvas.time_at(over.x - j.rect_of("timeline.widget").x);
+        EXPECT_NEAR(t, seconds, 0.02);
+        EXPECT_TRUE(d.find(starts_at(t)));
+        EXPECT_FALSE(
+            d.find("Replaces \xE2\x80\x9C"
+                   "Behind\xE2\x80\x9D"));
+        EXPECT_TRUE(ghost_shown());
+        release(over);
+        EXPECT_FALSE(d.find("move_drag.chip"));
+        EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Add Move");
+        EXPECT_TRUE(d.find("Added \xE2\x80\x9C" + moved + "\xE2\x80\x9D. Press Space to watch it."));
+        return t;
+    }
 };
 
 TEST_F(MoveDropJourney, OntoEmptyLaneItStartsWhereThePointerIsAndLandsThere) {
-    const ui::Point over = j.lane_at(14);
-    press_and_glide({lane_below_row(), over});
-    const double t = d.state().editor.timeline_canvas.time_at(over.x - j.rect_of("timeline.widget").x);
-    ASSERT_NEAR(t, 14, 0.02);
-    EXPECT_TRUE(d.find(starts_at(t))) << "the chip names the pointer's time, not the Shot under the playhead";
-    EXPECT_FALSE(
-        d.find("Replaces \xE2\x80\x9C"
-               "Behind\xE2\x80\x9D"));
-    EXPECT_TRUE(ghost_shown());
-    release(over);
-    EXPECT_FALSE(d.find("move_drag.chip"));
+    const double t = drop_on_empty_lane(14);
     ASSERT_EQ(j.shots().size(), 2u);
     const auto* push = shot_named("Push In");
     ASSERT_TRUE(push);
     EXPECT_NEAR(push->at - push->swing_in, t, 1e-6);
     EXPECT_TRUE(shot_named("Behind"));
-    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Add Move");
-    EXPECT_TRUE(d.find("Added \xE2\x80\x9CPush In\xE2\x80\x9D. Press Space to watch it."));
 }
 
 TEST_F(MoveDropJourney, NearThePlayheadItStartsAtThePlayhead) {
@@ -158,6 +171,52 @@ TEST_F(MoveDropJourney, ADoubleClickOnARowAddsTheMoveAtThePlayhead) {
     const auto* push = shot_named("Push In");
     ASSERT_TRUE(push);
     EXPECT_NEAR(push->at - push->swing_in, d.state().playhead_time, 1e-6);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Add Move");
+}
+
+// "Behind" saved as a My Move from its Shot's menu on the Camera lane; its row in the Moves tab in view.
+struct MyMoveDropJourney : MoveDropJourney {
+    static constexpr const char* kRow = "Your own move \xC2\xB7 key 7";
+
+    void SetUp() override {
+        MoveDropJourney::SetUp();
+        if (HasFatalFailure()) return;
+        d.click(j.lane_at(7.5), ui::MouseButton::Right);
+        ui::Node* menu = d.find("timeline.context_menu");
+        ASSERT_TRUE(menu);
+        ui::Node* item = ui::find_by_text(*menu, "Save as My Move");
+        ASSERT_TRUE(item);
+        const auto chain = ui::locate(d.runtime().tree(), item->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        ASSERT_FALSE(chain.empty());
+        d.click(chain.back().rect.center());
+        ASSERT_EQ(d.state().preferences.my_shots.size(), 1u);
+        scroll_to(kRow);
+        moved = "Behind";
+    }
+    // The Shots named "Behind" other than the one at 0:05 it was saved from.
+    std::vector<timeline::CameraShot> copies() {
+        std::vector<timeline::CameraShot> out;
+        for (const auto& s : j.shots())
+            if (s.name == "Behind" && std::fabs(s.at - s.swing_in - 5.0) > 1e-6) out.push_back(s);
+        return out;
+    }
+};
+
+TEST_F(MyMoveDropJourney, OntoEmptyLaneItStartsWhereThePointerIsAndLandsThere) {
+    const double t = drop_on_empty_lane(13);
+    ASSERT_EQ(j.shots().size(), 2u);
+    ASSERT_EQ(copies().size(), 1u);
+    EXPECT_NEAR(copies()[0].at - copies()[0].swing_in, t, 1e-6);
+}
+
+TEST_F(MyMoveDropJourney, ADoubleClickOnItsRowAddsItAtThePlayhead) {
+    seek(13);
+    d.click(row);
+    EXPECT_EQ(j.shots().size(), 1u) << "one click adds nothing";
+    d.click(row);
+    ASSERT_EQ(j.shots().size(), 2u);
+    ASSERT_EQ(copies().size(), 1u);
+    EXPECT_NEAR(copies()[0].at - copies()[0].swing_in, d.state().playhead_time, 1e-6);
     EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Add Move");
 }
 

@@ -84,7 +84,7 @@ TEST(ProductEvents, OverlayVisibilityNamesTheKindAndTheNewState) {
                           {OverlayType::GForce, "GForce"}};
     for (const auto& c : cases) {
         Recorded r;
-        auto& elements = r.s.overlay_canvas.layout_mut().elements;
+        auto& elements = r.s.document.overlay.layout.elements;
         elements.clear();
         elements.push_back(OverlayElement::create(c.kind));
         const bool was_visible = elements.back().visible;
@@ -95,7 +95,7 @@ TEST(ProductEvents, OverlayVisibilityNamesTheKindAndTheNewState) {
         EXPECT_EQ(p.find("visible")->as_bool(), !was_visible) << c.name;
     }
     Recorded none;
-    none.s.overlay_canvas.layout_mut().elements.clear();
+    none.s.document.overlay.layout.elements.clear();
     handlers::overlay::handle_canvas_message(none.s, CanvasMessage::ToggleOverlayVisibility{OverlayType::Compass});
     EXPECT_EQ(none.count("overlay_toggled"), 0u);  // no element of the kind: nothing toggled
 }
@@ -111,9 +111,9 @@ TEST(ProductEvents, ProjectLifecycleAndClosing) {
     EXPECT_EQ(r.count("project_created"), 1u);
     EXPECT_TRUE(r.last("project_created").as_object().empty());  // only the client's own properties
 
-    project::load::load_project_from_path(r.s, write_text("ev_damaged.cvproj", "{ not json"));
+    (void)finish_tasks(r.s, project::load::load_project_from_path(r.s, write_text("ev_damaged.cvproj", "{ not json")));
     EXPECT_EQ(r.count("project_opened"), 0u);
-    project::load::load_project_from_path(r.s, file);
+    (void)finish_tasks(r.s, project::load::load_project_from_path(r.s, file));
     EXPECT_EQ(r.count("project_opened"), 1u);
     EXPECT_TRUE(r.last("project_opened").as_object().empty());
 

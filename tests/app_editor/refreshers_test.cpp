@@ -12,8 +12,8 @@
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry_import.h"
+#include "app/kelvo/runtime_config.h"
 #include "app/project_io/handler_calls.h"
-#include "app/views/inspector/kelvo/runtime_config.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/speed_graph.h"
 #include "editor_fixtures.h"
@@ -45,7 +45,7 @@ TEST(AthleteEntries, ThresholdsComeFromTheRiderElseTheGlobalSettings) {
     };
     for (const auto& c : cases) {
         AppState s = editor_state();
-        s.overlay_canvas.ftp = c.global_ftp;
+        s.document.overlay.ftp = c.global_ftp;
         const auto id = add_rider(s, "A", 5, 0, file_source("a.gpx"));
         auto& entry = s.document.track_manager.entries.back();
         if (c.own) {
@@ -81,7 +81,7 @@ TEST(AthleteEntries, OnePerTrackAfterEveryFullRefresh) {
 TEST(KelvoParameterValues, EveryBuiltOverlayGetsItsValueTexts) {
     using ::kelvo::overlay_dsl::ParameterValue;
     kelvo::set_runtime_config_builder(
-        [](const corvanta::project::overlay::ProjectKelvoOverlayConfig& o) -> kelvo::RuntimeConfigResult {
+        [](const corvanta::compositor::overlay_records::ProjectKelvoOverlayConfig& o) -> kelvo::RuntimeConfigResult {
             if (o.id == "broken") return tl::unexpected(kelvo::OverlayDslValidationError{});
             kelvo::OverlayRuntimeConfig c;
             const auto param = [](std::string key, ParameterValue v) {
@@ -98,7 +98,7 @@ TEST(KelvoParameterValues, EveryBuiltOverlayGetsItsValueTexts) {
             return c;
         });
     AppState s = editor_state();
-    corvanta::project::overlay::ProjectKelvoOverlayConfig good, broken;
+    corvanta::compositor::overlay_records::ProjectKelvoOverlayConfig good, broken;
     good.id = "gauge";
     broken.id = "broken";
     s.document.kelvo_overlays.items = {good, broken};

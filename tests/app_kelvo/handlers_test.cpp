@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "../common/log_capture.h"
+#include "common/unsaved_mark.h"
 #include "kelvo/overlay_dsl/document.h"
 #include "kelvo_fixture.h"
-#include "common/unsaved_mark.h"
 
 namespace corvanta::app::kelvo_test {
 namespace {
@@ -29,16 +29,16 @@ std::string draft(const AppState& s, const std::string& key) {
 
 TEST_F(KelvoHandlers, TheProposedNameFollowsThePresetTheOverlayCameFrom) {
     EXPECT_EQ(handlers::kelvo_inspector::proposed_preset_name(overlay()), "My Overlay Variant");
-    project::overlay::KelvoPresetRecord preset{"user:sunset",
-                                               "Sunset",
-                                               document_value(),
-                                               "h",
-                                               "user",
-                                               "sunset.yaml",
-                                               project::overlay::ProjectKelvoPresetSourceKind::User,
-                                               1};
-    state.document.kelvo_overlays.items.push_back(project::overlay::kelvo_overlay_from_preset(
-        "k2", preset, project::overlay::ProjectKelvoOverlayPresetMode::CopiedSnapshot, {}));
+    compositor::overlay_records::KelvoPresetRecord preset{"user:sunset",
+                                                          "Sunset",
+                                                          document_value(),
+                                                          "h",
+                                                          "user",
+                                                          "sunset.yaml",
+                                                          compositor::overlay_records::ProjectKelvoPresetSourceKind::User,
+                                                          1};
+    state.document.kelvo_overlays.items.push_back(compositor::overlay_records::kelvo_overlay_from_preset(
+        "k2", preset, compositor::overlay_records::ProjectKelvoOverlayPresetMode::CopiedSnapshot, {}));
     state.document.kelvo_overlays.items.back().name = "Renamed";
     send(M::BeginSavePreset{"k2"});
     EXPECT_EQ(state.kelvo.preset_save, "k2");
@@ -93,8 +93,8 @@ TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPre
     EXPECT_TRUE(o.parameter_overrides.empty());
     ASSERT_TRUE(o.preset_source);
     EXPECT_EQ(o.preset_source->preset_name, "My Ride");
-    EXPECT_EQ(o.preset_source->mode, project::overlay::ProjectKelvoOverlayPresetMode::ExternalReference);
-    EXPECT_EQ(o.preset_source->source, project::overlay::ProjectKelvoPresetSourceKind::User);
+    EXPECT_EQ(o.preset_source->mode, compositor::overlay_records::ProjectKelvoOverlayPresetMode::ExternalReference);
+    EXPECT_EQ(o.preset_source->source, compositor::overlay_records::ProjectKelvoPresetSourceKind::User);
     ASSERT_EQ(state.kelvo.preset_library.size(), 1u);
     EXPECT_EQ(state.kelvo.preset_library[0].id, o.preset_source->preset_id);
     // The overlay now shows the saved values as the preset's own defaults.
@@ -121,18 +121,18 @@ TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPre
 TEST_F(KelvoHandlers, AnOverlayReferringToALibraryPresetIsSavedFromThatPresetsDocument) {
     std::string library_text = kDocument;
     library_text.replace(library_text.find("\"default\": 2"), 12, "\"default\": 7");
-    project::overlay::KelvoPresetRecord preset{"user:sunset",
-                                               "Sunset",
-                                               document_value(library_text.c_str()),
-                                               "h",
-                                               "user",
-                                               "sunset.yaml",
-                                               project::overlay::ProjectKelvoPresetSourceKind::User,
-                                               1};
+    compositor::overlay_records::KelvoPresetRecord preset{"user:sunset",
+                                                          "Sunset",
+                                                          document_value(library_text.c_str()),
+                                                          "h",
+                                                          "user",
+                                                          "sunset.yaml",
+                                                          compositor::overlay_records::ProjectKelvoPresetSourceKind::User,
+                                                          1};
     state.kelvo.preset_library.push_back(preset);
     // The overlay's own copy still has the old default; the library's document decides.
-    overlay().preset_source =
-        project::overlay::kelvo_preset_source(preset, project::overlay::ProjectKelvoOverlayPresetMode::ExternalReference);
+    overlay().preset_source = compositor::overlay_records::kelvo_preset_source(
+        preset, compositor::overlay_records::ProjectKelvoOverlayPresetMode::ExternalReference);
     send(M::BeginSavePreset{"k1"});
     EXPECT_EQ(state.kelvo.preset_name_input, "Sunset Variant");
     send(M::SavePreset{});
@@ -209,7 +209,7 @@ TEST_F(KelvoHandlers, TheListingTaskReadsTheUserPresetsOffTheUiThread) {
     const auto saved = state.kelvo.preset_library[0];
     // A bundled entry stays; the user entries are replaced by what the listing found.
     state.kelvo.preset_library.push_back({"bundled:x", "X", document_value(), "h", "bundled", "x.yaml",
-                                          project::overlay::ProjectKelvoPresetSourceKind::Bundled, 1});
+                                          compositor::overlay_records::ProjectKelvoPresetSourceKind::Bundled, 1});
     auto task = handlers::kelvo_inspector::list_presets_task();
     ASSERT_EQ(task.actions().size(), 1u);
     EXPECT_TRUE(task.actions()[0].own_thread);

@@ -42,7 +42,7 @@ protected:
         std::filesystem::create_directories(home.path() / "Documents");
         handlers::kelvo_inspector::install_runtime_config_builder();
         state.shell.show_legal_dialog = false;
-        project::overlay::ProjectKelvoOverlayConfig o;
+        compositor::overlay_records::ProjectKelvoOverlayConfig o;
         o.id = "k1";
         o.name = "My Overlay";
         o.definition = document_value();
@@ -55,7 +55,7 @@ protected:
 
     std::filesystem::path preset_folder() const { return home.path() / "Documents" / "Corvanta" / "Kelvo Presets"; }
     void send(KelvoMessage m) { handlers::kelvo_inspector::handle_kelvo_message(state, std::move(m)); }
-    project::overlay::ProjectKelvoOverlayConfig& overlay() { return state.document.kelvo_overlays.items.front(); }
+    compositor::overlay_records::ProjectKelvoOverlayConfig& overlay() { return state.document.kelvo_overlays.items.front(); }
     std::string notice() const { return state.editor.status_notice ? state.editor.status_notice->text : std::string(); }
 };
 

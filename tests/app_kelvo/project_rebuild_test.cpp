@@ -13,8 +13,8 @@ TEST_F(KelvoHandlers, OpeningAProjectRebuildsItsOverlaysAndKeepsTheOnesThatDoNot
     state.kelvo.parameter_drafts[kelvo::draft_key("k1", "gain")] = "7";  // the previous project's overlay
 
     corvanta::project::Project p = corvanta::project::Project::create();
-    corvanta::project::overlay::ProjectOverlay overlay;
-    corvanta::project::overlay::ProjectKelvoOverlayConfig good, broken;
+    corvanta::compositor::overlay_records::ProjectOverlay overlay;
+    corvanta::compositor::overlay_records::ProjectKelvoOverlayConfig good, broken;
     good.id = "sunset";
     good.definition = document_value();
     good.parameter_overrides["gain"] = json::Value(4.5);

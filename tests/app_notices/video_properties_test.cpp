@@ -88,8 +88,8 @@ TEST(VideoProperties, Extensions) {
 }
 
 TEST(VideoProperties, MetadataSelectionAndErrorKinds) {
-    using video::fps::fps_from_stream_rates;
-    using video::fps::StreamRate;
+    using timeline::fps::fps_from_stream_rates;
+    using timeline::fps::StreamRate;
     auto avg = fps_from_stream_rates(StreamRate{30000, 1001}, StreamRate{30, 1});
     EXPECT_EQ(avg.source, "ffmpeg_avg_frame_rate");
     EXPECT_NEAR(avg.fps, 29.97, 0.001);

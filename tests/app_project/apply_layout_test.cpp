@@ -18,13 +18,13 @@ using compositor::segment_overlay::ThemeType;
 // A project's own layout is taken as saved: kinds it lacks were deleted by the user.
 TEST(ApplyLayout, TheProjectsOwnLayoutIsKeptAsSavedAndEachElementIsLogged) {
     auto p = project::Project::create();
-    project::overlay::ProjectOverlay overlay;
+    compositor::overlay_records::ProjectOverlay overlay;
     overlay.layout = compositor::layout::OverlayLayout::empty();
     overlay.layout.elements.push_back(compositor::layout::overlay_layout::cycling_default_layout().elements.front());
     p.overlay = overlay;
     test::LogCapture logs;
     const auto s = applied(std::move(p));
-    const auto& elements = s.overlay_canvas.layout.elements;
+    const auto& elements = s.document.overlay.layout.elements;
     EXPECT_EQ(elements, overlay.layout.elements);
     EXPECT_EQ(logs.with_message("loaded overlay element state").size(), elements.size());
 }

@@ -73,7 +73,7 @@ TEST(ApplyBadInput, NothingLoadsYetNothingIsLost) {
     broken.name = "lost.fit";
     broken.source = {telemetry::ProjectTelemetryTrackSource::File{"/nowhere/lost.fit", "fit"}};
     p.telemetry_v2 = project::ProjectTelemetryV2{{broken}, "zz", "zz", "zz", false, {}, {{5, "zz"}}};
-    project::overlay::ProjectOverlay overlay;
+    compositor::overlay_records::ProjectOverlay overlay;
     overlay.styles.accent_color = "#GGGGGG";
     overlay.styles.overlay_gradient_accent_overrides[compositor::layout::OverlayType::Power] = "nope";
     p.overlay = overlay;

@@ -124,7 +124,7 @@ FixtureProject make_fixture_project() {
     p.telemetry_v2 = project::conversions::build_telemetry_v2(manager);
     p.telemetry_v2->rider_switchpoints = {{5.0, gpx_id.to_string()}, {20.0, strava_id.to_string()}};
 
-    project::overlay::ProjectOverlay overlay;
+    compositor::overlay_records::ProjectOverlay overlay;
     overlay.layout = compositor::layout::overlay_layout::cycling_default_layout();
     overlay.layout.elements.resize(overlay.layout.elements.size() / 2);
     overlay.active_aspect = project::AspectRatio::Portrait9x16;
@@ -133,7 +133,7 @@ FixtureProject make_fixture_project() {
     overlay.styles.custom_accent_color = "#112233";
     overlay.styles.minimap_rotation = 12.34f;
     overlay.styles.snap_config.threshold = 0.04f;
-    project::overlay::ProjectKelvoOverlayConfig kelvo;
+    compositor::overlay_records::ProjectKelvoOverlayConfig kelvo;
     kelvo.id = "k1";
     kelvo.name = "Gauge";
     kelvo.definition.schema_version = 1;

@@ -81,7 +81,7 @@ TEST(MovesTab, RowsSendPreviewDragAndAddMessages) {
     ASSERT_FALSE(entered.empty());
     const auto preview = std::any_cast<Message>(entered.front());
     const auto& move = get_alt<CameraMessage::PreviewMove>(get_if<Message::Camera>(&preview)->message);
-    EXPECT_EQ(move.move, MoveKind::LookBack);
+    EXPECT_EQ(move.move, MoveKey::builtin(MoveKind::LookBack));
     EXPECT_TRUE(move.on);
 
     const auto messages = moves_library::builtin_move_messages(MoveKind::Glance);

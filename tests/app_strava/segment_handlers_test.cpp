@@ -138,7 +138,6 @@ TEST_F(StravaHandlers, ResultsFindTheirEffortByThePlaceItWasSentIn) {
             seg.gradient_profile.reset();
             seg.ghost_track.reset();
             seg.pr_elapsed_time.reset();
-            seg.efforts_loaded = seg.gradient_loaded = seg.ghost_loaded = false;
         }
         s.segment_overlay.active.at(0).gradient_profile.reset();
         const std::vector<float> profile{static_cast<float>(c.index), 2.0f};
@@ -152,11 +151,8 @@ TEST_F(StravaHandlers, ResultsFindTheirEffortByThePlaceItWasSentIn) {
         for (std::size_t i = 0; i < s.document.segments.size(); ++i) {
             const auto& seg = s.document.segments[i];
             const bool hit = c.listed == i;
-            EXPECT_EQ(seg.efforts_loaded, hit) << i;
             EXPECT_EQ(seg.pr_elapsed_time.has_value(), hit) << i;
-            EXPECT_EQ(seg.gradient_loaded, hit) << i;
             EXPECT_EQ(seg.gradient_profile, hit ? std::optional(profile) : std::nullopt) << i;
-            EXPECT_EQ(seg.ghost_loaded, hit) << i;
             EXPECT_EQ(seg.ghost_track.has_value(), hit) << i;
         }
         EXPECT_EQ(s.segment_overlay.active.at(0).gradient_profile.has_value(), c.listed == 1u);

@@ -9,9 +9,9 @@
 #include "app/handlers/telemetry/primary_track.h"
 #include "app_tasks/task_runner.h"
 #include "common/finish_tasks.h"
+#include "common/unsaved_mark.h"
 #include "fake_tiles.h"
 #include "sync_fixtures.h"
-#include "common/unsaved_mark.h"
 
 namespace corvanta::app {
 namespace {
@@ -56,6 +56,25 @@ void deliver_all_tiles(AppState& s, const FakeTileService& tiles) {
     for (auto& m : run_jobs(composing)) handle_sync_message(s, std::move(get_if<Message::Sync>(&m)->message));
 }
 
+// The editor with a ten-minute ride, the clock the test moves and the tile service the modal
+// starts, stood in for.
+class SyncToMap : public ::testing::Test {
+protected:
+    FakeTileService tiles;
+    FakeClock clock;
+    AppState s = ride_state(clock);
+
+    void open(ClipId clip) { send(s, SyncMessage::EnterSyncMode{clip}); }
+    // The modal open on a new one-minute clip.
+    ClipId open_on_a_clip() {
+        const ClipId clip = add_clip(s, "clip.mp4", 60);
+        open(clip);
+        return clip;
+    }
+    // The next case of a table starts from the ride alone.
+    void start_over() { s = ride_state(clock); }
+};
+
 TEST(SyncToMapFit, RouteBoxGivesZoom) {
     const struct {
         double min_lon, max_lon, min_lat, max_lat;
@@ -70,20 +89,17 @@ TEST(SyncToMapFit, RouteBoxGivesZoom) {
         EXPECT_EQ(handlers::sync::overview_zoom(c.min_lon, c.max_lon, c.min_lat, c.max_lat), c.zoom) << c.min_lon;
 }
 
-TEST(SyncToMap, OpensOnlyWithTelemetryAndFetchesTheOverview) {
-    FakeTileService tiles;
-    FakeClock clock;
+TEST_F(SyncToMap, OpensOnlyWithTelemetryAndFetchesTheOverview) {
     AppState bare = editor_state();
     const ClipId lonely = add_clip(bare, "clip.mp4", 60);
     send(bare, SyncMessage::EnterSyncMode{lonely});
     EXPECT_FALSE(bare.sync_view.modal_open);
     EXPECT_EQ(tiles.spawned(), 0u);
 
-    AppState s = ride_state(clock);
     const ClipId clip = add_clip(s, "clip.mp4", 60);
     s.playhead_time = 12.5;
     s.playback.state = PlaybackState::Playing;
-    send(s, SyncMessage::EnterSyncMode{clip});
+    open(clip);
     EXPECT_TRUE(s.sync_view.modal_open);
     EXPECT_EQ(s.sync_view.clip, clip);
     EXPECT_EQ(s.playback.state, PlaybackState::Paused);
@@ -106,12 +122,8 @@ TEST(SyncToMap, OpensOnlyWithTelemetryAndFetchesTheOverview) {
     }
 }
 
-TEST(SyncToMap, TilesAreComposedOffTheUiThreadAndAFailedTileEndsLoading) {
-    FakeTileService tiles;
-    FakeClock clock;
-    AppState s = ride_state(clock);
-    const ClipId clip = add_clip(s, "clip.mp4", 60);
-    send(s, SyncMessage::EnterSyncMode{clip});
+TEST_F(SyncToMap, TilesAreComposedOffTheUiThreadAndAFailedTileEndsLoading) {
+    open_on_a_clip();
     const auto sent = tiles.drain();
     ASSERT_GT(sent.requests.size(), 1u);
 
@@ -148,12 +160,8 @@ TEST(SyncToMap, TilesAreComposedOffTheUiThreadAndAFailedTileEndsLoading) {
     EXPECT_TRUE(s.sync_view.overview_image);
 }
 
-TEST(SyncToMap, AnOlderCompositionNeverReplacesANewerImage) {
-    FakeTileService tiles;
-    FakeClock clock;
-    AppState s = ride_state(clock);
-    const ClipId clip = add_clip(s, "clip.mp4", 60);
-    send(s, SyncMessage::EnterSyncMode{clip});
+TEST_F(SyncToMap, AnOlderCompositionNeverReplacesANewerImage) {
+    open_on_a_clip();
     for (const auto& k : tiles.drain().requests) tiles.cache(k);
     Task first = send(s, SyncMessage::TileTick{});
     send(s, SyncMessage::SetMapStyle{TileMapStyle::Satellite});  // a newer fetch before the first lands
@@ -169,14 +177,11 @@ TEST(SyncToMap, AnOlderCompositionNeverReplacesANewerImage) {
     EXPECT_FALSE(s.sync_view.map_loading);
 }
 
-TEST(SyncToMap, MapClicksZoomIntoThePointOnce) {
-    FakeTileService tiles;
-    FakeClock clock;
+TEST_F(SyncToMap, MapClicksZoomIntoThePointOnce) {
     const struct { std::uint8_t zoom_before, zoom_after; } cases[] = {{12, 15}, {17, 17}};
     for (const auto& c : cases) {
-        AppState s = ride_state(clock);
-        const ClipId clip = add_clip(s, "clip.mp4", 60);
-        send(s, SyncMessage::EnterSyncMode{clip});
+        start_over();
+        open_on_a_clip();
         tiles.drain();
         s.sync_view.map_zoom = c.zoom_before;
         send(s, SyncMessage::MapClicked{200, 200.0});
@@ -199,12 +204,8 @@ TEST(SyncToMap, MapClicksZoomIntoThePointOnce) {
     }
 }
 
-TEST(SyncToMap, ZoomLimitsWheelFractionsAndTheDebounce) {
-    FakeTileService tiles;
-    FakeClock clock;
-    AppState s = ride_state(clock);
-    const ClipId clip = add_clip(s, "clip.mp4", 60);
-    send(s, SyncMessage::EnterSyncMode{clip});
+TEST_F(SyncToMap, ZoomLimitsWheelFractionsAndTheDebounce) {
+    open_on_a_clip();
     tiles.drain();
 
     s.sync_view.map_zoom = 20;
@@ -250,12 +251,8 @@ TEST(SyncToMap, ZoomLimitsWheelFractionsAndTheDebounce) {
     EXPECT_EQ(sent.requests.front().zoom, 15);
 }
 
-TEST(SyncToMap, AWholeWheelStepKeepsThePlaceUnderThePointer) {
-    FakeTileService tiles;
-    FakeClock clock;
-    AppState s = ride_state(clock);
-    const ClipId clip = add_clip(s, "clip.mp4", 60);
-    send(s, SyncMessage::EnterSyncMode{clip});
+TEST_F(SyncToMap, AWholeWheelStepKeepsThePlaceUnderThePointer) {
+    open_on_a_clip();
     s.sync_view.map_zoom = 14;
     const double lon = 7.003, lat = 46.01, fx = 0.2, fy = 0.8;
     s.sync_view.map_zoom_fraction = 0;
@@ -271,12 +268,8 @@ TEST(SyncToMap, AWholeWheelStepKeepsThePlaceUnderThePointer) {
     tiles.drain();
 }
 
-TEST(SyncToMap, PrefetchAtMostEvery300Ms) {
-    FakeTileService tiles;
-    FakeClock clock;
-    AppState s = ride_state(clock);
-    const ClipId clip = add_clip(s, "clip.mp4", 60);
-    send(s, SyncMessage::EnterSyncMode{clip});
+TEST_F(SyncToMap, PrefetchAtMostEvery300Ms) {
+    open_on_a_clip();
     EXPECT_FALSE(tiles.drain().prefetches.empty());
     clock.advance(std::chrono::milliseconds(250));
     send(s, SyncMessage::PanTo{7.2, 46.2});
@@ -297,14 +290,11 @@ TEST(SyncToMap, PrefetchAtMostEvery300Ms) {
     EXPECT_TRUE(below);
 }
 
-TEST(SyncToMap, ConfirmGivesTheRideTimeOfTheFirstFrameAndMovesOn) {
-    FakeTileService tiles;
-    FakeClock clock;
-    AppState s = ride_state(clock);
+TEST_F(SyncToMap, ConfirmGivesTheRideTimeOfTheFirstFrameAndMovesOn) {
     const ClipId first = add_clip(s, "a.mp4", 60);
     const ClipId second = add_clip(s, "b.mp4", 60);
     corvanta::testing::take_as_saved(s);
-    send(s, SyncMessage::EnterSyncMode{first});
+    open(first);
     send(s, SyncMessage::SetRideTime{125.0});
     send(s, SyncMessage::SeekVideo{20.0});
     send(s, SyncMessage::Confirm{});
@@ -332,13 +322,10 @@ TEST(SyncToMap, ConfirmGivesTheRideTimeOfTheFirstFrameAndMovesOn) {
 
 // The view keeps "Sync" disabled at ride time 0; the handler itself takes what it is given, and
 // the timeline cannot place a clip before 0.
-TEST(SyncToMap, ConfirmAtTheStartingValuesIsAccepted) {
-    FakeTileService tiles;
-    FakeClock clock;
-    AppState s = ride_state(clock);
+TEST_F(SyncToMap, ConfirmAtTheStartingValuesIsAccepted) {
     const ClipId clip = add_clip(s, "clip.mp4", 60);
     s.playhead_time = 8.0;
-    send(s, SyncMessage::EnterSyncMode{clip});
+    open(clip);
     send(s, SyncMessage::Confirm{});
     EXPECT_DOUBLE_EQ(s.find_clip(clip)->telemetry_sync_time.value_or(0), -8.0);
     EXPECT_DOUBLE_EQ(s.find_clip(clip)->timeline_start, 0.0);
@@ -346,9 +333,7 @@ TEST(SyncToMap, ConfirmAtTheStartingValuesIsAccepted) {
 
 // The two sliders start on the clip being lined up: its video at the playhead's place in the clip
 // (its first frame when the playhead is elsewhere), the ride at the time its sync gives that frame.
-TEST(SyncToMap, TheSlidersStartOnTheClipsOwnFrameAndItsSyncPoint) {
-    FakeTileService tiles;
-    FakeClock clock;
+TEST_F(SyncToMap, TheSlidersStartOnTheClipsOwnFrameAndItsSyncPoint) {
     const struct {
         const char* name;
         double playhead;
@@ -364,14 +349,14 @@ TEST(SyncToMap, TheSlidersStartOnTheClipsOwnFrameAndItsSyncPoint) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AppState s = ride_state(clock);
+        start_over();
         add_clip(s, "a.mp4", 120);
         const ClipId clip = add_clip(s, "b.mp4", 120);
         timeline::find_clip(s.document.timeline, clip)->telemetry_sync_time = c.sync;
         ASSERT_DOUBLE_EQ(s.find_clip(clip)->timeline_start, 120.0);
         s.editor.timeline_canvas.video_duration = 240;  // the ruler's length, as the import sets it
         s.playhead_time = c.playhead;
-        send(s, SyncMessage::EnterSyncMode{clip});
+        open(clip);
         EXPECT_DOUBLE_EQ(s.sync_view.video_time, c.video);
         EXPECT_DOUBLE_EQ(s.sync_view.ride_time, c.ride);
         EXPECT_DOUBLE_EQ(s.playhead_time, c.playhead_after);
@@ -386,13 +371,10 @@ TEST(SyncToMap, TheSlidersStartOnTheClipsOwnFrameAndItsSyncPoint) {
 
 // A clip at 2:00 whose landmark is 20.2 s into it, seen at ride time 140.4 s: its first frame is
 // at ride time 120.2 s, wherever the clip lies on the timeline.
-TEST(SyncToMap, AClipNotAtTheStartGetsTheRideTimeOfItsOwnFirstFrame) {
-    FakeTileService tiles;
-    FakeClock clock;
-    AppState s = ride_state(clock);
+TEST_F(SyncToMap, AClipNotAtTheStartGetsTheRideTimeOfItsOwnFirstFrame) {
     add_clip(s, "a.mp4", 120);
     const ClipId clip = add_clip(s, "b.mp4", 120);
-    send(s, SyncMessage::EnterSyncMode{clip});
+    open(clip);
     send(s, SyncMessage::SeekVideo{20.2});
     send(s, SyncMessage::MapClicked{140, 140.4});
     send(s, SyncMessage::Confirm{});
@@ -401,12 +383,8 @@ TEST(SyncToMap, AClipNotAtTheStartGetsTheRideTimeOfItsOwnFirstFrame) {
 }
 
 // Without a map the route is drawn alone: the user is told why, and a map that was shown stays.
-TEST(SyncToMap, WithoutTilesTheReasonIsGivenAndLoadingEnds) {
-    FakeTileService tiles;
-    FakeClock clock;
-    AppState s = ride_state(clock);
-    const ClipId clip = add_clip(s, "clip.mp4", 60);
-    send(s, SyncMessage::EnterSyncMode{clip});
+TEST_F(SyncToMap, WithoutTilesTheReasonIsGivenAndLoadingEnds) {
+    open_on_a_clip();
     ASSERT_TRUE(s.sync_view.map_loading);
     const auto sent = tiles.drain();
     ASSERT_FALSE(sent.requests.empty());
@@ -432,14 +410,12 @@ TEST(SyncToMap, WithoutTilesTheReasonIsGivenAndLoadingEnds) {
     EXPECT_FALSE(s.sync_view.map_unavailable);
 }
 
-TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
-    FakeTileService tiles;
-    FakeClock clock;
+TEST_F(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
     for (const bool escape : {false, true}) {
-        AppState s = ride_state(clock);
+        start_over();
         const ClipId clip = add_clip(s, "clip.mp4", 60);
         s.playhead_time = 30.0;
-        send(s, SyncMessage::EnterSyncMode{clip});
+        open(clip);
         EXPECT_TRUE(s.editor.tour_manager.active());
         deliver_all_tiles(s, tiles);
         ASSERT_TRUE(s.sync_view.overview_image);

@@ -37,7 +37,7 @@ void move_rider_to(AppState& s, double t) {
 AppState map_state(std::vector<OverlayElement> elements) {
     AppState s = editor_state();
     add_ride_track(s, ride(kRideStart, 600));
-    s.overlay_canvas.layout_mut().elements = std::move(elements);
+    s.document.overlay.layout.elements = std::move(elements);
     move_rider_to(s, 100.0);
     return s;
 }
@@ -79,7 +79,7 @@ TEST(TileMapRequests, ViewSizesAndZoomFollowTheElementAndTheSpeed) {
         auto e = tile_map(0.25f);
         if (c.own_offset) e.style.tilemap_zoom_offset = c.offset;
         AppState s = map_state({e});
-        if (!c.own_offset) s.overlay_canvas.styles.tilemap_zoom_offset = c.offset;
+        if (!c.own_offset) s.document.overlay.styles.tilemap_zoom_offset = c.offset;
         s.current_sample->speed_mps = c.speed;
         const auto r = handlers::tilemap::tile_map_requests(s);
         ASSERT_EQ(r.size(), 1u);
@@ -92,7 +92,7 @@ TEST(TileMapRequests, ViewSizesAndZoomFollowTheElementAndTheSpeed) {
     auto satellite = tile_map(0.25f);
     satellite.style.tilemap_style = TileMapStyle::Satellite;
     AppState s = map_state({hidden, satellite, tile_map(0.25f)});
-    s.overlay_canvas.styles.tilemap_style = TileMapStyle::Dark;
+    s.document.overlay.styles.tilemap_style = TileMapStyle::Dark;
     const auto r = handlers::tilemap::tile_map_requests(s);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].key.style, TileMapStyle::Satellite);
@@ -115,9 +115,10 @@ TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
     // The map is centred where the rider will be 3 s on.
     const double ahead_t = handlers::playback::telemetry::telemetry_time_at(s, 103.0);
     const auto ahead = s.document.track_manager.merged_point_at(ahead_t);
-    ASSERT_TRUE(s.tile_map.requested_view);
-    EXPECT_DOUBLE_EQ(std::get<0>(*s.tile_map.requested_view), *ahead->longitude);
-    EXPECT_DOUBLE_EQ(std::get<1>(*s.tile_map.requested_view), *ahead->latitude);
+    const auto key = handlers::tilemap::tile_map_requests(s)[0].key;
+    ASSERT_TRUE(s.tile_map.last_request.contains(key));
+    EXPECT_DOUBLE_EQ(std::get<0>(s.tile_map.last_request.at(key)), *ahead->longitude);
+    EXPECT_DOUBLE_EQ(std::get<1>(s.tile_map.last_request.at(key)), *ahead->latitude);
 
     // While the map waits, even a seek elsewhere asks for nothing.
     move_rider_to(s, 400.0);
@@ -128,8 +129,7 @@ TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
     for (const auto& k : first.requests) tiles.answer(k);
     poll_until_idle(s);
     EXPECT_FALSE(s.tile_map.requests_pending);
-    EXPECT_FALSE(s.tile_map.current_key);
-    const auto key = handlers::tilemap::tile_map_requests(s)[0].key;
+    EXPECT_TRUE(s.tile_map.pending.empty());
     ASSERT_TRUE(s.overlay_canvas.tile_cache.contains(key));
     EXPECT_EQ(s.overlay_canvas.tile_cache.at(key).zoom, 16);
 
@@ -148,7 +148,7 @@ TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
     EXPECT_FALSE(tiles.drain().requests.empty());
     EXPECT_TRUE(s.tile_map.requests_pending);
     const auto next = s.document.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s, 143.0));
-    EXPECT_DOUBLE_EQ(std::get<1>(*s.tile_map.requested_view), *next->latitude);
+    EXPECT_DOUBLE_EQ(std::get<1>(s.tile_map.last_request.at(key)), *next->latitude);
 }
 
 TEST(TileMapRequests, EqualElementsShareAViewAndOthersAreAskedForInTurn) {
@@ -160,7 +160,7 @@ TEST(TileMapRequests, EqualElementsShareAViewAndOthersAreAskedForInTurn) {
     for (int call = 0; call < 4; ++call) {
         request_tiles(s);
         for (const auto& k : tiles.drain().requests) tiles.answer(k);
-        if (s.tile_map.current_key) asked.insert(*s.tile_map.current_key);
+        for (const auto& [key, waiting] : s.tile_map.pending) asked.insert(key);
         poll_until_idle(s);
     }
     EXPECT_EQ(asked.size(), 2u);

@@ -19,10 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     corvanta::fuzz::ScratchFile file(data + 1, size - 1, corvanta::fuzz::ScratchPath{cache::entry_path(folder, 7).string()});
     if (!file.ok()) return 0;
+    // A fixed "now" keeps a run repeatable; ages still span fresh and stale.
+    constexpr std::uint64_t now = 1'800'000'000;
     switch (data[0] % 3) {
         case 0: (void)cache::load_segment_streams(folder, 7); break;
-        case 1: (void)cache::load_segment_efforts(folder, 7, cache::unix_now_seconds()); break;
-        default: (void)cache::load_activity_streams(folder, 7, cache::unix_now_seconds()); break;
+        case 1: (void)cache::load_segment_efforts(folder, 7, now); break;
+        default: (void)cache::load_activity_streams(folder, 7, now); break;
     }
     return 0;
 }

@@ -30,7 +30,7 @@ TEST(FlameTuning, SanitisedIntoTheUniform) {
     EXPECT_EQ(u.bounds_min_intensity[3], 0.0f);
     EXPECT_EQ(u.bounds_max_opacity[3], 1.0f);
     EXPECT_EQ(u.perf_params[0], 0.5f);
-    EXPECT_EQ(u.palette_b, (std::array<float, 4>{-8.0f, 0.45f, 1.0f, 0.0f}));
+    EXPECT_EQ(u.palette_b, (std::array<float, 4>{-8.0f, FlameTuning{}.palette_b[1], 1.0f, 0.0f})) << "NaN: the default";
     f.tuning.step_count = 1000;
     f.tuning.intensity = 3.0f;
     u = f.uniform(0.0f);

@@ -71,6 +71,39 @@ TEST(HudText, TabularCellsRightAlignedAndSqueezedWidthOnly) {
     EXPECT_FLOAT_EQ(l.instances[0].bounds[3] - l.instances[0].bounds[1], 90);
 }
 
+// Drawn small, an instrument raises its texts to the least size it is given, room and all: a
+// label left of the middle keeps its right edge, a unit right of it its left edge (away from the
+// value it follows).
+TEST(HudText, TextsBelowTheLeastSizeAreRaisedToIt) {
+    const SyntheticFont sf;
+    const auto ink_height = [](const HudGeometry& g) { return g.instances[0].bounds[3] - g.instances[0].bounds[1]; };
+    HudGeometry as_laid_out, raised, big;
+    as_laid_out.push_text(sf.font(), "BPM", 800, 300, 32, 160, HUD_WARM_WHITE, 1, false, 0);
+    raised.least_text_size = 64;
+    raised.push_text(sf.font(), "BPM", 800, 300, 32, 160, HUD_WARM_WHITE, 1, false, 0);
+    big.push_text(sf.font(), "BPM", 800, 300, 64, 320, HUD_WARM_WHITE, 1, false, 0);
+    EXPECT_FLOAT_EQ(ink_height(raised), ink_height(big)) << "as tall as text laid out at that size";
+    EXPECT_FLOAT_EQ(ink_height(as_laid_out), ink_height(big) / 2);
+    const auto left = [](const HudGeometry& g) {
+        float x = 1e9f;
+        for (const auto& i : g.instances) x = std::min(x, i.bounds[0]);
+        return x;
+    };
+    // The pen keeps its start; the glyphs' own 4-unit bearing scales with them.
+    EXPECT_NEAR(left(raised), left(as_laid_out), 2.5f) << "a unit right of the middle grows rightwards";
+    HudGeometry label, label_raised;
+    label.push_text(sf.font(), "HR", 300, 100, 32, 160, HUD_CYAN, 1, false, 0);
+    label_raised.least_text_size = 64;
+    label_raised.push_text(sf.font(), "HR", 300, 100, 32, 160, HUD_CYAN, 1, false, 0);
+    EXPECT_LE(label_raised.instances[0].bounds[2], 300.0f) << "a label left of it grows leftwards, up to its anchor";
+    EXPECT_LT(left(label_raised), left(label) - 50.0f);
+    // Texts at or above the least size are as laid out.
+    HudGeometry kept;
+    kept.least_text_size = 20;
+    kept.push_text(sf.font(), "BPM", 800, 300, 32, 160, HUD_WARM_WHITE, 1, false, 0);
+    EXPECT_EQ(kept.instances[0].bounds, as_laid_out.instances[0].bounds);
+}
+
 TEST(HudText, CentringMovesOnlyTheNewRange) {
     const SyntheticFont sf;
     HudGeometry g;

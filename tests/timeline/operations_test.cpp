@@ -87,8 +87,8 @@ TEST(TimelineAppend, UsableRateIsKeptSilently) {
 }
 
 TEST(ValidFps, ChoiceRecordsWhereTheRateCameFrom) {
-    using corvanta::video::fps::FpsChoice;
-    using corvanta::video::fps::valid_fps_or_fallback;
+    using corvanta::timeline::fps::FpsChoice;
+    using corvanta::timeline::fps::valid_fps_or_fallback;
     corvanta::testing::LogCapture log;
     EXPECT_EQ(valid_fps_or_fallback(59.94, "project_clip"), (FpsChoice{59.94, "project_clip", 59.94, false}));
     const FpsChoice bad = valid_fps_or_fallback(0.0, "video_pipeline");
@@ -104,8 +104,8 @@ TEST(ValidFps, ChoiceRecordsWhereTheRateCameFrom) {
 // A stream's stated rates: the average when usable, else the real base rate, else the fallback
 // with its warning.
 TEST(ValidFps, StreamRatesPreferTheAverageThenTheBaseRate) {
-    using corvanta::video::fps::fps_from_stream_rates;
-    using corvanta::video::fps::StreamRate;
+    using corvanta::timeline::fps::fps_from_stream_rates;
+    using corvanta::timeline::fps::StreamRate;
     using R = std::optional<StreamRate>;
     struct Case {
         R average, real_base;
@@ -286,6 +286,9 @@ INSTANTIATE_TEST_SUITE_P(Table, MoveToTime,
                                            TimeCase{{{10, 0}, {5, 0}}, 1, 4.0, {{"B", 4, 4}, {"A", 9, 0}}},
                                            TimeCase{{{10, 0}, {5, 0}, {5, 0}}, 2, 6.0, {{"A", 0, 0}, {"C", 10, 0}, {"B", 15, 0}}},
                                            TimeCase{{{8, 0}}, 0, 12.0, {{"A", 12, 12}}},
+                                           // a clip already in its slot only takes its gap, the clips after it follow
+                                           TimeCase{
+                                               {{10, 0}, {5, 0}, {5, 0}}, 1, 12.0, {{"A", 0, 0}, {"B", 12, 2}, {"C", 17, 0}}},
                                            TimeCase{{{8, 4}}, 0, -3.0, {{"A", 0, 0}}},
                                            // a drop time that is not a number takes the last slot, straight after the others
                                            TimeCase{{{10, 0}, {5, 2}}, 0, nan_v, {{"B", 2, 2}, {"A", 7, 0}}},

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gpu/present_hook.h"
-#include "ui/opaque_cover.h"
+#include "ui/canvas.h"
 #include "ui/window.h"
 
 namespace corvanta::ui {

@@ -63,6 +63,9 @@ TEST(PreviewFilters, FlipsFollowRotationAndKeepTheScaleEntry) {
         {"", 450, true, true, "hflip,vflip"},
         {"scale=2560:1440,hflip", 0, false, false, "scale=2560:1440"},
         {"crop=10:10,scale=1280:720,vflip", 180, true, false, "scale=1280:720,hflip"},
+        // A dual-lens recording's colour entry stays first.
+        {"format=colorlevels=full,scale=1280:720", 0, false, true, "format=colorlevels=full,scale=1280:720,vflip"},
+        {"hflip,format=colorlevels=limited", 0, false, false, "format=colorlevels=limited"},
     };
     for (const auto& r : rows) EXPECT_EQ(flip_chain(r.vf, r.rotation, r.h, r.v), r.chain) << r.vf << " " << r.rotation;
     EXPECT_EQ(normalise_rotation(-90), 270);
@@ -75,6 +78,7 @@ TEST(PreviewFilters, ScaledHeightTruncatesAndScaleKeepsFlips) {
     EXPECT_EQ(scale_chain(2560, 1440, ""), "scale=2560:1440");
     EXPECT_EQ(scale_chain(2560, 1440, "vflip"), "scale=2560:1440,vflip");
     EXPECT_EQ(scale_chain(2560, 1439, "scale=1:1,hflip,vflip"), "scale=2560:1439,hflip,vflip");
+    EXPECT_EQ(scale_chain(2560, 1280, "format=colorlevels=full,scale=1:1"), "format=colorlevels=full,scale=2560:1280");
 }
 
 TEST(PreviewFilters, SeekTextIsAPlainDecimal) {

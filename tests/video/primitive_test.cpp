@@ -153,7 +153,7 @@ protected:
         fb_->bind();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        ui::GpuViewport vp{0, 0, 64, 32, 64, 32};
+        gpu::GpuViewport vp{0, 0, 64, 32, 64, 32};
         prim.prepare(vp);
         fb_->bind();
         prim.render(vp);
@@ -204,14 +204,14 @@ TEST(VideoQuad, WholePixelsInsideThePictureAndTheWidget) {
     struct Case {
         const char* name;
         PlacedRect placed;
-        ui::GpuViewport widget;
-        std::optional<ui::Rect> inside;
+        gpu::GpuViewport widget;
+        std::optional<gpu::Rect> inside;
     };
     const Case cases[] = {
-        {"on whole pixels", {8, 4, 48, 24}, {0, 0, 64, 32, 64, 32}, ui::Rect{8, 4, 48, 24}},
-        {"edges part-covered are left out", {10.5f, 2.2f, 20, 10}, {0, 0, 64, 32, 64, 32}, ui::Rect{11, 3, 19, 9}},
-        {"overflowing the widget", {-10, -5, 84, 42}, {0, 0, 64, 32, 64, 32}, ui::Rect{0, 0, 64, 32}},
-        {"a widget away from the origin", {100, 50, 40, 20}, {110, 40, 100, 100, 400, 300}, ui::Rect{110, 50, 30, 20}},
+        {"on whole pixels", {8, 4, 48, 24}, {0, 0, 64, 32, 64, 32}, gpu::Rect{8, 4, 48, 24}},
+        {"edges part-covered are left out", {10.5f, 2.2f, 20, 10}, {0, 0, 64, 32, 64, 32}, gpu::Rect{11, 3, 19, 9}},
+        {"overflowing the widget", {-10, -5, 84, 42}, {0, 0, 64, 32, 64, 32}, gpu::Rect{0, 0, 64, 32}},
+        {"a widget away from the origin", {100, 50, 40, 20}, {110, 40, 100, 100, 400, 300}, gpu::Rect{110, 50, 30, 20}},
         {"no whole pixel", {3.2f, 3.2f, 0.5f, 0.5f}, {0, 0, 64, 32, 64, 32}, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -232,7 +232,7 @@ TEST_F(VideoPipelineGl, BarsArePaintedInsideTheScissorOnlyAndTheWidgetCountsAsCo
     fb_->bind();
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    const ui::GpuViewport vp{0, 0, 64, 32, 64, 32};
+    const gpu::GpuViewport vp{0, 0, 64, 32, 64, 32};
     prim.prepare(vp);
     fb_->bind();
     glEnable(GL_SCISSOR_TEST);
@@ -255,7 +255,7 @@ TEST_F(VideoPipelineGl, BarsArePaintedInsideTheScissorOnlyAndTheWidgetCountsAsCo
     EXPECT_EQ(at(61, 16), (std::array<int, 4>{0, 0, 255, 255}));
     EXPECT_EQ((std::array<GLint, 4>{kept[0], kept[1], kept[2], kept[3]}), (std::array<GLint, 4>{0, 0, 24, 32}));
     EXPECT_EQ((std::array<GLfloat, 4>{clear[0], clear[1], clear[2], clear[3]}), (std::array<GLfloat, 4>{0, 0, 1, 1}));
-    EXPECT_EQ(prim.opaque_box(), (ui::Rect{0, 0, 64, 32}));
+    EXPECT_EQ(prim.opaque_box(), (gpu::Rect{0, 0, 64, 32}));
     note_preview_display_size(std::nullopt);
 }
 

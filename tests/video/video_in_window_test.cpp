@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gpu/present_hook.h"
+#include "ui/element.h"
 #include "ui/window.h"
 #include "video/mpv/display_size.h"
 #include "video/mpv/primitive.h"
@@ -54,7 +55,7 @@ std::optional<std::vector<Pixel>> shown(ui::Size box, const std::vector<std::arr
     app.boot = [] { return std::pair{S{}, ui::Task<M>::none()}; };
     app.update = [](S& s, M) { return ++s.frames >= 3 ? ui::Task<M>::close_window() : ui::Task<M>::none(); };
     app.view = [frame, box](const S&) {
-        auto video = video_view(frame, 64, 32, 1.0);
+        auto video = ui::primitive(std::make_shared<VideoPrimitive>(frame, 64, 32, 1.0));
         video.width(ui::Length::fixed(box.width)).height(ui::Length::fixed(box.height));
         return ui::column({video});
     };

@@ -171,7 +171,7 @@ protected:
         fb_->bind();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        const ui::GpuViewport vp{0, 0, int(W), int(H), int(W), int(H)};
+        const gpu::GpuViewport vp{0, 0, int(W), int(H), int(W), int(H)};
         prim.prepare(vp);
         fb_->bind();
         prim.render(vp);
@@ -279,8 +279,8 @@ TEST_F(PreviewDraw, ASoftwareRendererStitchesTheShadersPictureOnTheCpuOncePerFra
     ASSERT_TRUE(made) << made.error().message;
     const std::shared_ptr<const mpv::StitchSource> cpu = *made;
     const auto shader = std::make_shared<ShaderOnly>(cpu);
-    const ui::GpuViewport widget{37, 20, 881, 509, int(W), int(H)};
-    auto draw_in = [&](mpv::VideoPrimitive& prim, const ui::GpuViewport& vp) {
+    const gpu::GpuViewport widget{37, 20, 881, 509, int(W), int(H)};
+    auto draw_in = [&](mpv::VideoPrimitive& prim, const gpu::GpuViewport& vp) {
         fb_->bind();
         glClearColor(0, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -319,7 +319,7 @@ TEST_F(PreviewDraw, ASoftwareRendererStitchesTheShadersPictureOnTheCpuOncePerFra
     // Outside the view's 16:9 box the widget shows what was under it, as the shader left it; the
     // picture itself hides what lies under it (the pixels whose centres the shader's quad covers).
     EXPECT_EQ(got[(std::size_t(H / 2) * W + 20) * 4 + 2], 255);
-    EXPECT_EQ(via_cpu.opaque_box(), (ui::Rect{37, 27, 881, 495}));
+    EXPECT_EQ(via_cpu.opaque_box(), (gpu::Rect{37, 27, 881, 495}));
     EXPECT_FALSE(via_shader.opaque_box());
 
     struct Step {
@@ -351,7 +351,7 @@ TEST_F(PreviewDraw, ASoftwareRendererStitchesTheShadersPictureOnTheCpuOncePerFra
          1, std::nullopt},  // the view held still: its exact map's picture, within the rounding
         {"another widget size",
          [&] {
-             return draw_in(via_cpu, ui::GpuViewport{0, 0, int(W), int(H), int(W), int(H)});
+             return draw_in(via_cpu, gpu::GpuViewport{0, 0, int(W), int(H), int(W), int(H)});
          },
          1, false},
         {"a frame too small for the lenses: the shader draws it",

@@ -268,11 +268,18 @@ Mesh slab(V3 size, const Material& front) {
     return {std::move(side), std::move(face)};
 }
 
-// A dark face with ice-coloured edges: the sides primitive is the front face here.
-Mesh tray(V3 size) {
+// A dark face with an ice-coloured border, a little proud of it: the sides primitive is the front
+// face here. Only front faces: seen at the panel's tilt, side faces would be slivers under a pixel
+// wide that break into stray white lines.
+Mesh tray(V3 size, float border = 0.05f) {
     Primitive face{kSide, {}, {}, {}}, edges{kBevel, {}, {}, {}};
     add_box(face, {0, 0, 0}, size, FrontFace);
-    add_box(edges, {0, 0, 0}, size, OtherFaces);
+    const float w = size[0], h = size[1], b = std::min(border, 0.2f * std::min(w, h)), e = 0.01f;
+    const float z = size[2] / 2 + e / 2;
+    add_box(edges, {0, h / 2 - b / 2, z}, {w, b, e}, FrontFace);
+    add_box(edges, {0, b / 2 - h / 2, z}, {w, b, e}, FrontFace);
+    add_box(edges, {b / 2 - w / 2, 0, z}, {b, h - 2 * b, e}, FrontFace);
+    add_box(edges, {w / 2 - b / 2, 0, z}, {b, h - 2 * b, e}, FrontFace);
     return {std::move(face), std::move(edges)};
 }
 
@@ -311,7 +318,9 @@ std::string write_panel(const fs::path& path) {
     add_box(panel, {0, -0.5f, 0}, {12.1f, 5.6f, 0.04f}, AllFaces);
     w.add("PixelSegment_Panel", {std::move(panel)});
     w.add("PixelSegment_BarTrough", tray({7.8f, 0.64f, 0.06f}));
-    w.add("PixelSegment_BarCell", tray({0.5f, 0.5f, 0.05f}));
+    // A cell's face lies just behind its trough's (at 0.03), its border just in front, wide
+    // enough to stay whole where the panel is drawn smallest (9:16).
+    w.add("PixelSegment_BarCell", tray({0.5f, 0.5f, 0.03f}, 0.07f));
     w.add("PixelSegment_BarCellFill", slab({0.11f, 0.42f, 0.05f}, kFront));
     w.add("PixelSegment_MarkerDown", marker(-1));
     w.add("PixelSegment_MarkerUp", marker(1));

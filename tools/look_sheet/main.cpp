@@ -1,7 +1,9 @@
-// look_sheet OUT_DIR [--quick] [--look NAME] [--widgets]: every default layout in every look at
-// 16:9 and 9:16 with every element shown, the GPU widgets at their default size and long segment
-// names, each over a dark ground, a mid grey and a bright scene, and one contact sheet per look.
-// --quick draws the first look only, --look that look only, --widgets the widgets only.
+// look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME]: every default layout in every look at
+// 16:9, 9:16 and a 960x540 output with every element and segment card shown, the segment cards
+// with long names and in the Pixel Segment theme, and the GPU widgets at both shapes, each over a
+// dark ground, a mid grey and a bright scene, with one contact sheet per look.
+// --quick draws the first look and the widgets at 16:9, --look that look only, --widgets the
+// widgets only, --widget that widget only.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,12 +29,37 @@ bool save(const std::filesystem::path& dir, const ls::Picture& p) {
     return true;
 }
 
+struct Sheet {
+    std::filesystem::path out;
+    int failures = 0;
+
+    void keep(corvanta::Result<ls::Picture> p, std::vector<ls::Picture>* sheet) {
+        if (!p) {
+            fmt::print(stderr, "look_sheet: {}\n", p.error().message);
+            ++failures;
+            return;
+        }
+        if (!save(out, *p)) ++failures;
+        if (sheet) sheet->push_back(std::move(*p));
+    }
+    void contact(std::string_view name, const std::vector<ls::Picture>& pictures) {
+        for (const auto b : ls::kBackdrops) {
+            const auto path = out / fmt::format("sheet_{}_{}.png", name, ls::kBackdropNames[std::size_t(b)]);
+            if (auto written = ls::write_contact_sheet(path, pictures, b, 4); !written) {
+                fmt::print(stderr, "look_sheet: {}\n", written.error().message);
+                ++failures;
+            }
+        }
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::filesystem::path out;
     bool quick = false, widgets_only = false;
-    std::string_view only_look;
+    std::string_view only_look, only_widget;
+    constexpr const char* kUsage = "usage: look_sheet OUT_DIR [--quick] [--look NAME] [--widgets] [--widget NAME]\n";
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--quick")
@@ -41,16 +68,17 @@ int main(int argc, char** argv) {
             widgets_only = true;
         else if (a == "--look" && i + 1 < argc)
             only_look = argv[++i];
+        else if (a == "--widget" && i + 1 < argc)
+            only_widget = argv[++i], widgets_only = true;
         else if (out.empty() && !a.starts_with("-"))
             out = a;
         else {
-            fmt::print(stderr, "look_sheet: unknown argument {}\nusage: look_sheet OUT_DIR [--quick] [--look NAME] [--widgets]\n",
-                       a);
+            fmt::print(stderr, "look_sheet: unknown argument {}\n{}", a, kUsage);
             return 2;
         }
     }
     if (out.empty()) {
-        fmt::print(stderr, "usage: look_sheet OUT_DIR [--quick] [--look NAME] [--widgets]\n");
+        fmt::print(stderr, "{}", kUsage);
         return 2;
     }
     std::error_code ec;
@@ -62,53 +90,40 @@ int main(int argc, char** argv) {
     // The GPU looks read their models and fonts from the asset root; the build writes one.
     setenv("KELVO_ASSETS_DIR", LOOK_SHEET_ASSET_ROOT, 0);
 
-    int failures = 0;
-    const auto keep = [&](corvanta::Result<ls::Picture> p, std::vector<ls::Picture>* sheet) {
-        if (!p) {
-            fmt::print(stderr, "look_sheet: {}\n", p.error().message);
-            ++failures;
-            return;
-        }
-        if (!save(out, *p)) ++failures;
-        if (sheet) sheet->push_back(std::move(*p));
-    };
+    Sheet sheet{out};
     const std::uint8_t looks = quick ? 1 : ls::kLookCount;
-    constexpr std::pair<int, int> kShapes[] = {{1920, 1080}, {1080, 1920}};
+    constexpr ls::Shape kSmall{960, 540};
     for (std::uint8_t look = 0; look < looks && !widgets_only; ++look) {
         if (!only_look.empty() && only_look != ls::kLookNames[look]) continue;
-        std::vector<ls::Picture> sheet;
-        for (const auto layout : {ls::Layout::Cycling, ls::Layout::Motorsport, ls::Layout::NoTelemetry})
-            for (const auto& [w, h] : kShapes) keep(ls::render_layout(layout, look, w, h), &sheet);
-        keep(ls::render_long_segment_names(look, 1920, 1080), &sheet);
-        for (const auto b : ls::kBackdrops) {
-            const auto path = out / fmt::format("sheet_{}_{}.png", ls::kLookNames[look], ls::kBackdropNames[std::size_t(b)]);
-            if (auto written = ls::write_contact_sheet(path, sheet, b, 4); !written) {
-                fmt::print(stderr, "look_sheet: {}\n", written.error().message);
-                ++failures;
-            }
-        }
+        std::vector<ls::Picture> pictures;
+        for (const auto layout : ls::kLayouts)
+            for (const auto shape : ls::kShapes) sheet.keep(ls::render_layout(layout, look, shape), &pictures);
+        sheet.keep(ls::render_layout(ls::Layout::Cycling, look, kSmall), &pictures);
+        sheet.keep(ls::render_segment_cards(look, ls::kLandscape, true, false), &pictures);
+        sheet.keep(ls::render_segment_cards(look, ls::kPortrait, true, false), &pictures);
+        sheet.contact(ls::kLookNames[look], pictures);
         fmt::print("look_sheet: {} done\n", ls::kLookNames[look]);
     }
-    if (!quick && only_look.empty()) {
+    if (!widgets_only && only_look.empty()) {
+        std::vector<ls::Picture> pictures;
+        for (const auto shape : ls::kShapes) sheet.keep(ls::render_segment_cards(0, shape, false, true), &pictures);
+        sheet.contact("pixel_segment", pictures);
+    }
+    if (only_look.empty()) {
         // The widgets at a 1080p export's size, the middle of each frame kept.
-        auto widgets = ls::render_gpu_widgets(1920, 1080);
-        if (!widgets) {
-            fmt::print(stderr, "look_sheet: {}\n", widgets.error().message);
-            ++failures;
-        } else {
-            std::vector<ls::Picture> sheet;
-            for (const auto& p : *widgets) keep(ls::middle_of(p, 0.65f), &sheet);
-            for (const auto b : ls::kBackdrops)
-                if (auto written = ls::write_contact_sheet(
-                        out / fmt::format("sheet_gpu_widgets_{}.png", ls::kBackdropNames[std::size_t(b)]), sheet, b, 4);
-                    !written) {
-                    fmt::print(stderr, "look_sheet: {}\n", written.error().message);
-                    ++failures;
-                }
+        for (const auto shape : ls::kShapes) {
+            if (quick && shape.height > shape.width) continue;
+            std::vector<ls::Picture> pictures;
+            for (const auto& w : ls::gpu_widgets()) {
+                if (!only_widget.empty() && only_widget != w.name) continue;
+                auto p = ls::render_widget(w, shape);
+                sheet.keep(p ? corvanta::Result<ls::Picture>(ls::middle_of(*p, 0.65f)) : p, &pictures);
+            }
+            sheet.contact(fmt::format("gpu_widgets_{}x{}", shape.width, shape.height), pictures);
         }
     }
-    if (failures != 0) {
-        fmt::print(stderr, "look_sheet: {} pictures failed\n", failures);
+    if (sheet.failures != 0) {
+        fmt::print(stderr, "look_sheet: {} pictures failed\n", sheet.failures);
         return 1;
     }
     fmt::print("look_sheet: pictures in {}\n", out.string());

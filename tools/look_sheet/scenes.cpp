@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <fmt/format.h>
-#include <memory>
-#include <optional>
-#include <string_view>
 #include <utility>
 
-#include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/headless/headless_renderer.h"
-#include "compositor/layout/overlay_layout.h"
-#include "compositor/segment_overlay/state.h"
 #include "telemetry/importers/racebox_csv_parser.h"
-#include "telemetry/profiles/lap_profile.h"
-#include "telemetry/track.h"
 
 namespace corvanta::tools::look_sheet {
 
@@ -31,40 +22,37 @@ using compositor::layout::OverlayLayout;
 using compositor::layout::OverlayType;
 namespace seg = compositor::segment_overlay;
 
-struct Ride {
-    telemetry::TelemetryTrack track;
-    telemetry::TelemetryPoint sample;
-    double time = 0.0;
-    std::optional<telemetry::LapState> laps;
-    std::shared_ptr<const telemetry::LapProfile> lap_profile;
-};
+constexpr double kFirstFix = 45.05;
 
-// A 20 km alpine ride a second a point, at a hard moment: four-digit power, high heart rate, a
-// steep descent at speed.
-Ride cycling_ride() {
+Ride build_cycling_ride() {
     Ride r;
+    const auto start = telemetry::UtcTime{} + std::chrono::hours(24 * 365 * 50);
     for (int i = 0; i <= 2000; ++i) {
         const double f = i / 2000.0;
         telemetry::TelemetryPoint p;
-        p.latitude = 45.05 + 0.05 * std::sin(f * 6.283) + 0.01 * std::sin(f * 40.0);
+        p.latitude = kFirstFix + 0.05 * std::sin(f * 6.283) + 0.01 * std::sin(f * 40.0);
         p.longitude = 6.03 + 0.08 * std::cos(f * 6.283);
         p.distance_m = f * 20000.0;
         p.elevation_m = 1500.0 + 300.0 * std::sin(f * 9.0);
+        p.vertical_speed_mps = 300.0 * 9.0 / 2000.0 * std::cos(f * 9.0);
+        p.distance_home_m = 5600.0 * std::sin(f * 3.1416);
         p.power_w = static_cast<std::uint16_t>(1045 + 80 * std::sin(f * 31.0));
         p.heart_rate_bpm = static_cast<std::uint8_t>(178 + 12 * std::sin(f * 13.0));
         p.cadence_rpm = 105;
         p.gradient_pct = -12.4;
         p.speed_mps = 19.0 + 2.0 * std::cos(f * 17.0);
-        p.timestamp = telemetry::UtcTime{} + std::chrono::hours(24 * 365 * 50) + std::chrono::seconds(i);
+        p.timestamp = start + std::chrono::seconds(i);
         r.track.points.mut().push_back(p);
     }
+    r.track.start_time = start;
     r.time = 1000.0;
     r.sample = r.track.points[1000];
+    r.splits = std::make_shared<const telemetry::SplitsProfile>(telemetry::SplitsProfile::build(r.track));
+    r.zones = std::make_shared<const telemetry::ZoneProfile>(telemetry::ZoneProfile::build(r.track, 250.0f));
     return r;
 }
 
-// Four one-minute laps on a ring at 108 km/h, braking and leaning hard left.
-Ride motorsport_ride() {
+Ride build_motorsport_ride() {
     std::string text =
         "Format,RaceBox CSV\r\nTrack,Test Ring\r\nLaps,4\r\n\r\n"
         "Lap 1,60.0,sectors,20.0,19.5,20.5\r\nLap 2,59.0,sectors,19.6,19.8,19.6\r\n"
@@ -72,8 +60,10 @@ Ride motorsport_ride() {
         "Record,Time,Lap,Speed (km/h),Latitude,Longitude,Altitude,G Force X,Heading,Lean Angle\r\n";
     for (int t = 0; t < 240; ++t) {
         const double a = t * 6.0 * 3.14159265 / 180.0;
-        text += fmt::format("{},{},{},108,{:.6f},{:.6f},100,0.4,{},-35.4\r\n", t + 1, 1714550000 + t, t / 60 + 1,
-                            50.0 + 0.004 * std::sin(a), 6.0 + 0.006 * std::cos(a), (t * 6) % 360);
+        // Leaning hard left into the corner that ends each lap's third sector.
+        const double lean = -35.4 - 6.0 * std::max(0.0, std::sin(a * 4.0));
+        text += fmt::format("{},{},{},108,{:.6f},{:.6f},100,0.4,{},{:.1f}\r\n", t + 1, 1714550000 + t, t / 60 + 1,
+                            50.0 + 0.004 * std::sin(a), 6.0 + 0.006 * std::cos(a), (t * 6) % 360, lean);
     }
     Ride r;
     auto track = telemetry::racebox_csv_parser::parse_racebox_text(text, "/look_sheet/session.csv");
@@ -84,6 +74,10 @@ Ride motorsport_ride() {
     auto profile = telemetry::LapProfile::build(r.track);
     r.laps = profile.state_at(r.time);
     r.lap_profile = std::make_shared<const telemetry::LapProfile>(std::move(profile));
+    r.splits = std::make_shared<const telemetry::SplitsProfile>(telemetry::SplitsProfile::build(r.track));
+    for (const auto& p : r.track.points)
+        if (p.motorsport && p.motorsport->lean_angle && std::isfinite(*p.motorsport->lean_angle))
+            r.max_lean_angle = std::fmax(r.max_lean_angle.value_or(0.0), std::fabs(*p.motorsport->lean_angle));
     return r;
 }
 
@@ -106,8 +100,44 @@ seg::state::SegmentOverlayEntry segment(std::string name, std::size_t index, seg
     return e;
 }
 
-// One segment entering (the banner), one under way (the progress) and one finished (the result).
-seg::state::SegmentOverlayState segments(const seg::SegmentOverlayTheme& theme, double now, bool long_names) {
+}  // namespace
+
+const Ride& cycling_ride() {
+    static const Ride ride = build_cycling_ride();
+    return ride;
+}
+
+const Ride& motorsport_ride() {
+    static const Ride ride = build_motorsport_ride();
+    return ride;
+}
+
+const Ride& ride_of(Layout l) { return l == Layout::Motorsport ? motorsport_ride() : cycling_ride(); }
+
+OverlayLayout layout_of(Layout l) {
+    namespace ol = compositor::layout::overlay_layout;
+    switch (l) {
+        case Layout::Cycling: return ol::cycling_default_layout();
+        case Layout::Motorsport: return ol::motorsport_default_layout();
+        case Layout::NoTelemetry: return ol::no_telemetry_default_layout();
+    }
+    return ol::cycling_default_layout();
+}
+
+std::vector<OverlayElement> every_element(Layout l) {
+    auto elements = layout_of(l).elements;
+    for (auto& e : elements) e.visible = true;
+    return elements;
+}
+
+std::vector<OverlayElement> shown_elements(Layout l) {
+    if (l != Layout::NoTelemetry) return every_element(l);
+    auto layout = layout_of(l);
+    std::erase_if(layout.elements, [](const OverlayElement& e) { return !e.visible; });
+    return layout.elements;
+}
+
+seg::state::SegmentOverlayState segment_cards(const seg::SegmentOverlayTheme& theme, double now, bool long_names) {
     auto s = seg::state::make_state(theme);
     const std::string entering =
         long_names ? "Montée de l'Alpe d'Huez par les vingt-et-un lacets depuis Le Bourg-d'Oisans" : "Alpe d'Huez";
@@ -126,19 +156,30 @@ seg::state::SegmentOverlayState segments(const seg::SegmentOverlayTheme& theme, 
 }
 
 compositor::overlay::OverlayCanvas canvas_for(std::vector<OverlayElement> elements, std::uint8_t look, const Ride& ride,
-                                              int width, int height) {
+                                              Shape shape, bool long_names) {
     OverlayLayout layout = OverlayLayout::empty();
     layout.elements = std::move(elements);
     compositor::overlay::OverlayCanvas canvas(std::move(layout));
-    canvas.set_video_dimensions(std::uint32_t(width), std::uint32_t(height));
+    canvas.set_video_dimensions(std::uint32_t(shape.width), std::uint32_t(shape.height));
     canvas.set_units(0);
+    // The look gives the segment cards its theme.
+    canvas.segment_state = segment_cards(seg::SegmentOverlayTheme{}, ride.time, long_names);
+    canvas.set_has_segments(true);
     canvas.apply_overlay_theme(look);
     canvas.set_current_time(ride.time);
     canvas.set_current_sample(ride.sample);
     canvas.set_ride_progress(0.5f);
     canvas.heading = 75.0;
     canvas.ftp = 250;
+    if (!ride.track.points.empty()) canvas.ride_start = ride.track.points.front().timestamp;
+    canvas.set_total_distance(ride.track.points.empty() ? std::nullopt : ride.track.points.back().distance_m);
+    if (ride.track.points.size() > 1 && ride.track.points.front().timestamp && ride.track.points.back().timestamp)
+        canvas.ride_duration =
+            std::chrono::duration<double>(*ride.track.points.back().timestamp - *ride.track.points.front().timestamp).count();
     if (ride.laps) canvas.set_lap_state(ride.laps);
+    if (ride.zones) canvas.zone_sample = ride.zones->sample_at(ride.time);
+    canvas.set_splits(ride.splits);
+    canvas.max_abs_lean_angle = ride.max_lean_angle;
     if (auto route = compositor::overlay::profiles::RouteProfile::build(ride.track.points, ride.track.gaps))
         canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(*route);
     if (auto elevation = ride.track.elevation_sparkline())
@@ -150,74 +191,65 @@ DrawingInputs drawing_inputs(const compositor::overlay::OverlayCanvas& canvas, c
     DrawingInputs in;
     in.styles = canvas.capture_styles();
     in.ftp = canvas.ftp;
+    in.ride_start = canvas.ride_start;
+    in.ride_total_distance_m = canvas.total_distance;
+    in.ride_total_duration_s = canvas.ride_duration;
+    in.max_abs_lean_angle = canvas.max_abs_lean_angle;
     in.series.route = canvas.route_series;
     in.series.elevation = canvas.elevation_series;
     in.profiles.laps = ride.lap_profile;
+    in.profiles.splits = ride.splits;
+    in.profiles.zones = ride.zones;
     return in;
 }
 
-seg::ThemeType segment_theme_of(std::uint8_t look) {
-    using T = seg::ThemeType;
-    constexpr T kThemes[] = {T::Modern,  T::Gradient, T::LED,    T::Cyberpunk, T::Minimal, T::Minimal,
-                             T::Minimal, T::Modern,   T::Modern, T::Modern,    T::Modern};
-    return look < std::size(kThemes) ? kThemes[look] : T::Modern;
-}
-
-// Draws the canvas's elements as the export does, in a renderer of that size.
-Result<Picture> render(std::string name, const compositor::overlay::OverlayCanvas& canvas, const Ride& ride, std::uint8_t look,
-                       bool long_names, int width, int height) {
-    compositor::headless::RendererSettings settings;
-    settings.output_width = settings.source_width = std::uint32_t(width);
-    settings.output_height = settings.source_height = std::uint32_t(height);
-    auto renderer = compositor::headless::create_headless_renderer(settings, drawing_inputs(canvas, ride));
-    if (!renderer) return tl::unexpected(renderer.error());
-    const auto state = segments(compositor::overlay::segment_theme_preset(segment_theme_of(look)), ride.time, long_names);
+FrameInputs frame_inputs(const compositor::overlay::OverlayCanvas& canvas, const Ride& ride, SegmentStateRef& segments) {
     FrameInputs frame;
     frame.elements = canvas.layout.elements;
     frame.sample = ride.sample;
     frame.ride_progress = 0.5f;
     frame.heading = 75.0;
     frame.timeline_time = frame.timing_time = frame.profile_time = ride.time;
-    frame.segment_state = SegmentStateRef{state.active.size(), state.completed.size(), true, &state};
-    auto rgba = (*renderer)->render_frame_to_rgba(frame);
-    if (!rgba) return tl::unexpected(rgba.error());
-    return Picture{std::move(name), width, height, std::move(rgba->pixels)};
-}
-
-OverlayLayout layout_of(Layout l) {
-    namespace ol = compositor::layout::overlay_layout;
-    switch (l) {
-        case Layout::Cycling: return ol::cycling_default_layout();
-        case Layout::Motorsport: return ol::motorsport_default_layout();
-        case Layout::NoTelemetry: return ol::no_telemetry_default_layout();
+    if (canvas.segment_state) {
+        const auto& s = *canvas.segment_state;
+        segments = SegmentStateRef{s.active.size(), s.completed.size(), true, &s};
+        frame.segment_state = segments;
     }
-    return ol::cycling_default_layout();
+    return frame;
 }
 
-}  // namespace
-
-Result<Picture> render_layout(Layout l, std::uint8_t look, int width, int height) {
-    auto elements = layout_of(l).elements;
-    for (auto& e : elements) e.visible = true;
-    const Ride ride = l == Layout::Motorsport ? motorsport_ride() : cycling_ride();
-    const auto canvas = canvas_for(std::move(elements), look, ride, width, height);
-    return render(fmt::format("{}_{}_{}x{}", kLayoutNames[std::size_t(l)], kLookNames[look], width, height), canvas, ride, look,
-                  false, width, height);
+Result<Picture> render(std::string name, const compositor::overlay::OverlayCanvas& canvas, const Ride& ride, Shape shape) {
+    compositor::headless::RendererSettings settings;
+    settings.output_width = settings.source_width = std::uint32_t(shape.width);
+    settings.output_height = settings.source_height = std::uint32_t(shape.height);
+    auto renderer = compositor::headless::create_headless_renderer(settings, drawing_inputs(canvas, ride));
+    if (!renderer) return tl::unexpected(renderer.error());
+    SegmentStateRef segments;
+    auto rgba = (*renderer)->render_frame_to_rgba(frame_inputs(canvas, ride, segments));
+    if (!rgba) return tl::unexpected(rgba.error());
+    return Picture{std::move(name), shape.width, shape.height, std::move(rgba->pixels)};
 }
 
-Result<std::vector<Picture>> render_gpu_widgets(int width, int height) {
+Result<Picture> render_layout(Layout l, std::uint8_t look, Shape shape) {
+    const Ride& ride = ride_of(l);
+    const auto canvas = canvas_for(shown_elements(l), look, ride, shape);
+    return render(fmt::format("{}_{}_{}x{}", kLayoutNames[std::size_t(l)], kLookNames[look], shape.width, shape.height), canvas,
+                  ride, shape);
+}
+
+std::vector<Widget> gpu_widgets() {
     namespace st = compositor::style;
     using enum OverlayType;
     using compositor::layout::Anchor;
     namespace ol = compositor::layout::overlay_layout;
-    struct Widget {
+    struct Row {
         const char* name;
         OverlayType kind;
         float width;
         std::optional<st::StyleOverride> look;
         std::optional<st::ElevationGraphStyle> graph;
     };
-    const Widget widgets[] = {
+    const Row rows[] = {
         {"apex_power", Power, 0.10f, st::StyleOverride{st::MetricStyle::Apex}, {}},
         {"apex_heart_rate", HeartRate, 0.10f, st::StyleOverride{st::MetricStyle::Apex}, {}},
         {"apex_cadence", Cadence, 0.10f, st::StyleOverride{st::MetricStyle::Apex}, {}},
@@ -229,30 +261,34 @@ Result<std::vector<Picture>> render_gpu_widgets(int width, int height) {
         {"retro_pixel_speed", SpeedGauge, 0.18f, st::StyleOverride{st::SpeedometerStyle::PixelGlow}, {}},
         {"retro_pixel_power", Power, 0.10f, st::StyleOverride{st::MetricStyle::RetroPixel}, {}},
         {"retro_pixel_elevation", ElevationGraph, 0.30f, {}, st::ElevationGraphStyle::RetroPixel},
+        {"hud_speed", SpeedGauge, 0.18f, st::StyleOverride{st::SpeedometerStyle::FlightCorridor}, {}},
         {"hud_heart_rate", HeartRate, 0.10f, st::StyleOverride{st::MetricStyle::Anime}, {}},
         {"hud_power", Power, 0.10f, st::StyleOverride{st::MetricStyle::Anime}, {}},
         {"hud_elevation", ElevationGraph, 0.30f, {}, st::ElevationGraphStyle::Anime},
-        {"pixel_segment", SegmentProgress, 0.60f, st::StyleOverride{compositor::segment_overlay::ThemeType::RetroPixel}, {}},
+        {"angular_side_gauge", Power, 0.10f, st::StyleOverride{st::AngularSideGaugeLook{}}, {}},
+        {"speed_trail", SpeedTrail, 0.30f, {}, {}},
+        {"pixel_segment", SegmentProgress, 0.60f, st::StyleOverride{seg::ThemeType::RetroPixel}, {}},
         {"splits_3d_digital", Splits, 0.20f, st::StyleOverride{st::SplitsStyle::ThreeDDigital}, {}},
     };
-    // Each alone, centred in the frame at its default layout width.
-    const Ride ride = cycling_ride();
-    std::vector<Picture> out;
-    for (const auto& w : widgets) {
-        auto e = ol::placed_element(w.kind, true, 0.5f, 0.5f, Anchor::Center, w.width);
-        e.style_override = w.look;
-        if (w.graph) e.style.elevation_graph_style = w.graph;
-        if (std::string_view(w.name).ends_with("_flame")) e.style.voxel_luxe_flame_enabled = true;
-        auto canvas = canvas_for({std::move(e)}, 0, ride, width, height);
-        // Applying the look drops a segment element's own theme; the widget keeps it.
-        canvas.layout.elements.front().style_override = w.look;
+    std::vector<Widget> out;
+    for (const auto& r : rows) {
+        auto e = ol::placed_element(r.kind, true, 0.5f, 0.5f, Anchor::Center, r.width);
+        e.style_override = r.look;
+        if (r.graph) e.style.elevation_graph_style = r.graph;
+        if (std::string_view(r.name).ends_with("_flame")) e.style.voxel_luxe_flame_enabled = true;
         // One frame is drawn: the Pixel Segment panel shows at rest, not at the start of its reveal.
-        if (w.kind == SegmentProgress) canvas.layout.elements.front().style.segment_panel_animations = false;
-        auto p = render(fmt::format("widget_{}_{}x{}", w.name, width, height), canvas, ride, 0, false, width, height);
-        if (!p) return tl::unexpected(p.error());
-        out.push_back(std::move(*p));
+        if (r.kind == SegmentProgress) e.style.segment_panel_animations = false;
+        out.push_back({r.name, std::move(e)});
     }
     return out;
+}
+
+Result<Picture> render_widget(const Widget& w, Shape shape) {
+    const Ride& ride = cycling_ride();
+    auto canvas = canvas_for({w.element}, 0, ride, shape);
+    // Applying the look drops a segment element's own theme; the widget keeps it.
+    canvas.layout.elements.front().style_override = w.element.style_override;
+    return render(fmt::format("widget_{}_{}x{}", w.name, shape.width, shape.height), canvas, ride, shape);
 }
 
 Picture middle_of(const Picture& p, float fraction) {
@@ -268,12 +304,21 @@ Picture middle_of(const Picture& p, float fraction) {
     return out;
 }
 
-Result<Picture> render_long_segment_names(std::uint8_t look, int width, int height) {
-    auto elements = compositor::layout::overlay_layout::no_telemetry_default_layout().elements;
-    std::erase_if(elements, [](const OverlayElement& e) { return !e.visible; });
-    const Ride ride = cycling_ride();
-    const auto canvas = canvas_for(std::move(elements), look, ride, width, height);
-    return render(fmt::format("segments_{}_{}x{}", kLookNames[look], width, height), canvas, ride, look, true, width, height);
+Result<Picture> render_segment_cards(std::uint8_t look, Shape shape, bool long_names, bool pixel_segment) {
+    const Ride& ride = cycling_ride();
+    auto canvas = canvas_for(shown_elements(Layout::NoTelemetry), look, ride, shape, long_names);
+    if (pixel_segment) {
+        // The cards in the Pixel Segment theme, its progress as the GPU panel at rest.
+        canvas.set_segment_theme_type(seg::ThemeType::RetroPixel);
+        for (auto& e : canvas.layout.elements) {
+            if (e.overlay_type != OverlayType::SegmentProgress) continue;
+            e.style_override = compositor::style::StyleOverride{seg::ThemeType::RetroPixel};
+            e.style.segment_panel_animations = false;
+        }
+    }
+    return render(fmt::format("segments{}{}_{}_{}x{}", long_names ? "_long" : "", pixel_segment ? "_pixel_segment" : "",
+                              kLookNames[look], shape.width, shape.height),
+                  canvas, ride, shape);
 }
 
 }  // namespace corvanta::tools::look_sheet

@@ -1,12 +1,23 @@
 #pragma once
-// What the look sheet draws: a ride at a busy moment, the default layouts with every element shown,
-// the GPU widgets at their default size and the segment overlays with long names, each drawn by the
-// export's renderer.
+// What the look sheet draws: a ride at a busy moment with every value fed, every default layout
+// with all its elements and segment cards up, the GPU widgets and the segment overlays with long
+// names, each drawn by the export's renderer. The layout tests measure the same scenes.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "compositor/canvas/overlay_canvas.h"
+#include "compositor/headless/drawing_inputs.h"
+#include "compositor/headless/frame_inputs.h"
+#include "compositor/layout/overlay_layout.h"
+#include "compositor/segment_overlay/state.h"
 #include "core/result.h"
+#include "telemetry/profiles/lap_profile.h"
+#include "telemetry/profiles/splits_profile.h"
+#include "telemetry/profiles/zone_profile.h"
+#include "telemetry/track.h"
 
 namespace corvanta::tools::look_sheet {
 
@@ -17,6 +28,15 @@ inline constexpr std::uint8_t kLookCount = 11;
 
 enum class Layout : std::uint8_t { Cycling, Motorsport, NoTelemetry };
 inline constexpr const char* kLayoutNames[] = {"cycling", "motorsport", "no_telemetry"};
+inline constexpr Layout kLayouts[] = {Layout::Cycling, Layout::Motorsport, Layout::NoTelemetry};
+
+struct Shape {
+    int width = 1920;
+    int height = 1080;
+};
+inline constexpr Shape kLandscape{1920, 1080};
+inline constexpr Shape kPortrait{1080, 1920};
+inline constexpr Shape kShapes[] = {kLandscape, kPortrait};
 
 // Premultiplied R, G, B, A rows, top first.
 struct Picture {
@@ -26,14 +46,68 @@ struct Picture {
     std::vector<std::uint8_t> rgba;
 };
 
-// A default layout with every element shown, in the look, at that size.
-[[nodiscard]] Result<Picture> render_layout(Layout layout, std::uint8_t look, int width, int height);
-// The GPU widgets (Apex, flame, voxel-luxe, retro-pixel, heads-up display, Pixel Segment) at their
-// default size, each alone in the middle of a frame of that size.
-[[nodiscard]] Result<std::vector<Picture>> render_gpu_widgets(int width, int height);
+// A ride at one moment, with the profiles the export builds from it.
+struct Ride {
+    telemetry::TelemetryTrack track;
+    telemetry::TelemetryPoint sample;
+    double time = 0.0;  // seconds from the ride's start
+    std::optional<telemetry::LapState> laps;
+    std::shared_ptr<const telemetry::LapProfile> lap_profile;
+    std::shared_ptr<const telemetry::SplitsProfile> splits;
+    std::shared_ptr<const telemetry::ZoneProfile> zones;
+    std::optional<double> max_lean_angle;
+};
+
+// A 20 km alpine ride at a hard moment (four-digit power, high heart rate, a steep descent at
+// speed), and four laps of a ring at 108 km/h leaning hard left. Built once.
+[[nodiscard]] const Ride& cycling_ride();
+[[nodiscard]] const Ride& motorsport_ride();
+[[nodiscard]] const Ride& ride_of(Layout layout);
+
+[[nodiscard]] compositor::layout::OverlayLayout layout_of(Layout layout);
+// Every element of the layout, each switched on.
+[[nodiscard]] std::vector<compositor::layout::OverlayElement> every_element(Layout layout);
+// What the look sheet shows of a layout: everything switched on, but the No Telemetry layout keeps
+// its own (the segment cards), as a project without telemetry shows it.
+[[nodiscard]] std::vector<compositor::layout::OverlayElement> shown_elements(Layout layout);
+
+// Every segment card up at once: one segment entering (the banner), two under way (the progress
+// cards) and one just finished (the result card), in the theme given.
+[[nodiscard]] compositor::segment_overlay::state::SegmentOverlayState segment_cards(
+    const compositor::segment_overlay::SegmentOverlayTheme& theme, double now, bool long_names);
+
+// The preview canvas of those elements in the look, at the ride's moment, with its segment cards.
+[[nodiscard]] compositor::overlay::OverlayCanvas canvas_for(std::vector<compositor::layout::OverlayElement> elements,
+                                                            std::uint8_t look, const Ride& ride, Shape shape,
+                                                            bool long_names = false);
+// What the export draws from: the canvas's settings and the ride's profiles.
+[[nodiscard]] compositor::headless::DrawingInputs drawing_inputs(const compositor::overlay::OverlayCanvas& canvas,
+                                                                 const Ride& ride);
+// One frame of the export at the ride's moment; the canvas (its elements and segment cards) must
+// outlive it.
+[[nodiscard]] compositor::headless::FrameInputs frame_inputs(const compositor::overlay::OverlayCanvas& canvas, const Ride& ride,
+                                                             compositor::headless::SegmentStateRef& segments);
+
+// The canvas's elements drawn as the export draws them, GPU looks included.
+[[nodiscard]] Result<Picture> render(std::string name, const compositor::overlay::OverlayCanvas& canvas, const Ride& ride,
+                                     Shape shape);
+
+// A default layout with everything shown, in the look, at that size.
+[[nodiscard]] Result<Picture> render_layout(Layout layout, std::uint8_t look, Shape shape);
+
+// A widget drawn alone in the middle of the frame at its default size.
+struct Widget {
+    const char* name;
+    compositor::layout::OverlayElement element;
+};
+// The GPU widgets (Apex, flame, voxel-luxe, retro-pixel, heads-up display, angular side gauge,
+// speed trail, Pixel Segment, 3-D splits) at their default layout widths.
+[[nodiscard]] std::vector<Widget> gpu_widgets();
+[[nodiscard]] Result<Picture> render_widget(const Widget& widget, Shape shape);
 // The middle of the picture, a `fraction` of its width and height.
 [[nodiscard]] Picture middle_of(const Picture& p, float fraction);
-// The segment banner, progress and result with long names, in the look.
-[[nodiscard]] Result<Picture> render_long_segment_names(std::uint8_t look, int width, int height);
+// The segment banner, progress and result with long names, in the look; with `pixel_segment` in
+// the Pixel Segment theme instead of the look's.
+[[nodiscard]] Result<Picture> render_segment_cards(std::uint8_t look, Shape shape, bool long_names, bool pixel_segment);
 
 }  // namespace corvanta::tools::look_sheet

@@ -1,9 +1,7 @@
 #include "sheet_png.h"
 
 #include <algorithm>
-#include <array>
 #include <cairo.h>
-#include <cmath>
 #include <memory>
 
 namespace corvanta::tools::look_sheet {
@@ -12,32 +10,6 @@ namespace {
 
 using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 using ContextPtr = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
-
-std::uint8_t to_byte(double v) { return std::uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
-
-// A sunlit scene: pale sky, bright snow and sunlit rock, with some texture so thin lines must
-// hold their own against changing ground.
-std::array<std::uint8_t, 3> bright_at(int x, int y, int w, int h) {
-    const double u = double(x) / std::max(1, w), v = double(y) / std::max(1, h);
-    const double horizon = 0.42 + 0.06 * std::sin(u * 9.0) + 0.03 * std::sin(u * 31.0);
-    const double grain = 6.0 * std::sin(x * 0.37 + y * 0.11) * std::cos(y * 0.23 - x * 0.05);
-    if (v < horizon) {
-        const double t = v / horizon;
-        return {to_byte(190 + 50 * t + grain), to_byte(215 + 30 * t + grain), to_byte(245 + 8 * t + grain)};
-    }
-    const double rock = 0.5 + 0.5 * std::sin(u * 23.0 + v * 17.0) * std::sin(v * 41.0 - u * 7.0);
-    const double snow = 235 + 15 * (1 - rock);
-    return {to_byte(snow - 40 * rock + grain), to_byte(snow - 45 * rock + grain), to_byte(snow - 55 * rock + grain)};
-}
-
-std::array<std::uint8_t, 3> backdrop_at(Backdrop b, int x, int y, int w, int h) {
-    switch (b) {
-        case Backdrop::Dark: return {18, 20, 24};
-        case Backdrop::Grey: return {128, 128, 128};
-        case Backdrop::Bright: return bright_at(x, y, w, h);
-    }
-    return {128, 128, 128};
-}
 
 SurfacePtr surface_of(std::span<const std::uint8_t> rgba, int w, int h) {
     SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), &cairo_surface_destroy);
@@ -57,22 +29,6 @@ SurfacePtr surface_of(std::span<const std::uint8_t> rgba, int w, int h) {
 }
 
 }  // namespace
-
-std::vector<std::uint8_t> over_backdrop(const Picture& overlay, Backdrop backdrop) {
-    std::vector<std::uint8_t> out(std::size_t(overlay.width) * overlay.height * 4);
-    for (int y = 0; y < overlay.height; ++y)
-        for (int x = 0; x < overlay.width; ++x) {
-            const std::size_t i = (std::size_t(y) * overlay.width + x) * 4;
-            const auto under = backdrop_at(backdrop, x, y, overlay.width, overlay.height);
-            const int a = overlay.rgba[i + 3];
-            // As the export lays the overlay on video: a channel above alpha is light the look adds
-            // (the flame's glow), kept and only held at white.
-            for (int c = 0; c < 3; ++c)
-                out[i + c] = std::uint8_t(std::min(255, overlay.rgba[i + c] + (under[c] * (255 - a) + 127) / 255));
-            out[i + 3] = 255;
-        }
-    return out;
-}
 
 Status write_png(const std::filesystem::path& path, std::span<const std::uint8_t> opaque_rgba, int width, int height) {
     if (width <= 0 || height <= 0 || opaque_rgba.size() < std::size_t(width) * height * 4) return fail("picture has no pixels");

@@ -1,7 +1,6 @@
 #pragma once
 // The Animation Library modal: what Apply changes, the search, the hovered and selected tiles and
 // the category chip. The whole record starts empty, closed and aimed at the celebration.
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +19,6 @@ struct AnimationLibraryState {
     AnimationLibraryTarget target;
     std::string search;
     std::optional<std::string> hovered;
-    std::optional<std::chrono::steady_clock::time_point> hover_started;
     std::optional<std::string> selected;
     bool open = false;
     std::uint8_t category = 0;
@@ -30,8 +28,7 @@ struct AnimationLibraryState {
     // Closes: hover and selection cleared; search, category and target kept.
     void close();
     void set_search(std::string text) { search = std::move(text); }
-    // The same id again keeps the first hover's start time.
-    void set_hovered(std::optional<std::string> id, std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+    void set_hovered(std::optional<std::string> id) { hovered = std::move(id); }
 };
 
 }  // namespace corvanta::app

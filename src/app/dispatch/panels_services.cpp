@@ -9,6 +9,7 @@
 #include "app/handlers/kelvo_inspector.h"
 #include "app/handlers/legal.h"
 #include "app/handlers/preset.h"
+#include "app/handlers/profile_builds.h"
 #include "app/handlers/reframe.h"
 #include "app/handlers/settings.h"
 #include "app/handlers/sidebar.h"
@@ -269,6 +270,11 @@ ArmResult arm_AddClipDialog(AppState& state, Message::AddClipDialog&&) {
 
 ArmResult arm_ImportFromStrava(AppState& state, Message::ImportFromStrava&&) {
     handlers::strava::import_from_strava(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_ProfileBuilt(AppState& state, Message::ProfileBuilt&& m) {
+    handlers::profile_builds::apply_answer(state, m.batch, m.slot, m.store);
     return ArmResult::ending();
 }
 

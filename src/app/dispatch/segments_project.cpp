@@ -40,8 +40,7 @@ ArmResult on(AppState& state, ProjectMessage::OpenProjectDialog&&) {
 }
 
 ArmResult on(AppState& state, ProjectMessage::OpenRecentProject&& m) {
-    handlers::project::load::open_recent_project(state, std::move(m.path));
-    return ArmResult::ending();
+    return ArmResult::returns(handlers::project::load::open_recent_project(state, std::move(m.path)));
 }
 
 ArmResult on(AppState& state, ProjectMessage::SaveProject&&) {
@@ -53,8 +52,12 @@ ArmResult on(AppState& state, ProjectMessage::SaveProjectAs&&) {
 }
 
 ArmResult on(AppState& state, ProjectMessage::ProjectFileSelected&& m) {
-    if (m.path) handlers::project::load::load_project_from_path(state, std::move(*m.path));
-    return ArmResult::ending();
+    if (!m.path) return ArmResult::ending();
+    return ArmResult::returns(handlers::project::load::load_project_from_path(state, std::move(*m.path)));
+}
+
+ArmResult on(AppState& state, ProjectMessage::ProjectFileRead&& m) {
+    return ArmResult::returns(handlers::project::load::project_file_read(state, m.opening, m.opened));
 }
 
 ArmResult on(AppState& state, ProjectMessage::SaveAsPathSelected&& m) {

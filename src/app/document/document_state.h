@@ -68,8 +68,8 @@ struct DocumentOutsideUndo {
     std::vector<project_io::RiderSwitchPoint> rider_switchpoints;
     bool segments_collapsed = false;
     project::SegmentFilter segment_filter = project::SegmentFilter::All;
-    project::overlay::KelvoOverlayList kelvo_overlays;
-    project::overlay::KelvoClipList kelvo_timeline_clips;
+    compositor::overlay_records::KelvoOverlayList kelvo_overlays;
+    compositor::overlay_records::KelvoClipList kelvo_timeline_clips;
 };
 
 struct Document : DocumentUndone, DocumentOutsideUndo {

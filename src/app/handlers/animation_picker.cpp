@@ -4,10 +4,10 @@
 
 #include "app/animation_library/catalogue.h"
 #include "app/handlers/animation_tracks.h"
+#include "app/handlers/library_animations.h"
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/styles.h"
 #include "app/handlers/undo.h"
-#include "core/log.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -43,22 +43,7 @@ float hold_position(float v) {
     return position;
 }
 
-// Loads the catalogue document into the canvas's Lottie cache unless it is there already.
-void ensure_loaded(AppState& state, const std::string& id) {
-    if (state.overlay_canvas.contains_lottie_source(id)) return;
-    const auto* entry = lib::find(lib::catalogue(), id);
-    if (!entry) return;
-    if (auto loaded = state.overlay_canvas.load_library_lottie_animation(id, std::string(entry->data), 1024, 1024); !loaded)
-        log::warn("corvanta::app::handlers::ui::styles", "could not load animation {}: {}", id, loaded.error().message);
-}
-
-void close_picker(AppState& state) {
-    auto& picker = state.editor.animation_library;
-    picker.open = false;
-    picker.hovered.reset();
-    picker.hover_started.reset();
-    picker.selected.reset();
-}
+void close_picker(AppState& state) { state.editor.animation_library.close(); }
 
 }  // namespace
 
@@ -112,7 +97,6 @@ void open_animation_library(AppState& state) {
     picker.target = AnimationLibraryTarget{AnimationLibraryTarget::Kind::LottieOverlay, 0};
     picker.search.clear();
     picker.hovered.reset();
-    picker.hover_started.reset();
     ensure_animation_thumbnails(state);
 }
 
@@ -121,7 +105,7 @@ void select_animation_in_library(AppState& state, std::string animation_id) {
 }
 
 void apply_library_animation(AppState& state, std::string id) {
-    ensure_loaded(state, id);
+    ensure_library_animation(state, id);
     auto& canvas = state.overlay_canvas;
     const auto target = state.editor.animation_library.target;
     using Kind = AnimationLibraryTarget::Kind;
@@ -139,7 +123,6 @@ void apply_library_animation(AppState& state, std::string id) {
             // silently take this one back too.
             undo::push_undo_snapshot(state, "Change Animation");
             auto& e = *first_lottie(state);
-            state.document.overlay.layout;
             e.lottie_config = compositor::layout::LottieConfig{id, project::LottiePlaybackMode::PlayOnce, 1.0f, 0.0};
             e.visible = true;
             e.visibility_mode = compositor::layout::VisibilityMode::Timed;

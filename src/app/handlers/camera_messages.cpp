@@ -437,11 +437,11 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                 add_my_move_at(state, static_cast<std::size_t>(m.index), state.playhead_time);
                 refresh_camera_lane(state);
             } else if constexpr (std::is_same_v<T, C::ApplyMove>) {
-                apply_move_at_playhead(state, MoveKey::builtin(m.move));
+                apply_move_at_playhead(state, m.move);
             } else if constexpr (std::is_same_v<T, C::PreviewMove>) {
-                preview_move(state, MoveKey::builtin(m.move), m.on);
+                preview_move(state, m.move, m.on);
             } else if constexpr (std::is_same_v<T, C::MoveDragBegin>) {
-                move_row_pressed(state, MoveKey::builtin(m.move));
+                move_row_pressed(state, m.move);
             } else if constexpr (std::is_same_v<T, C::MoveDragMoved>) {
                 move_drag_moved(state, m.x, m.y);
             } else if constexpr (std::is_same_v<T, C::MoveDragOverPicture>) {

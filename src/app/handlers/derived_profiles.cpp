@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/handlers/playback_controls.h"
+#include "app/handlers/profile_builds.h"
 #include "app/profiles/track_fingerprint.h"
 #include "app/project_io/handler_calls.h"
 #include "compositor/renders/motorsport_renders.h"
@@ -27,14 +28,22 @@ std::shared_ptr<const T> shared(T value) {
     return std::make_shared<const T>(std::move(value));
 }
 
+using profile_builds::kept_or_asked;
+
+// The memo slot of a member, as a build's answer finds it again.
+template <auto Member>
+constexpr auto memo_slot = [](DerivedProfiles& d) { return &(d.memo.*Member); };
+
 // The profile built from the active track's points, or none without one; kept while the track
 // is unchanged.
-template <class Profile>
-std::shared_ptr<const Profile> built_from_active(const AppState& state, TrackPrints& prints,
-                                                 KeptProfile<TrackPrint, Profile>& kept) {
+template <auto Member>
+auto built_from_active(AppState& state, TrackPrints& prints, const char* slot) {
+    using Value = std::remove_cvref_t<decltype((state.derived_profiles.memo.*Member).value)>;
+    using Profile = std::remove_const_t<typename Value::element_type>;
     const auto* e = state.document.track_manager.active_entry();
-    if (!e) return nullptr;
-    return kept.get(prints.of(e->track), [&] { return shared(Profile::build(e->track)); });
+    if (!e) return Value{};
+    return kept_or_asked(state.derived_profiles, slot, memo_slot<Member>, prints.of(e->track),
+                         [track = e->track] { return shared(Profile::build(track)); });
 }
 
 std::optional<float> ftp_of(const AppState& state) {
@@ -45,7 +54,6 @@ std::optional<float> ftp_of(const AppState& state) {
 
 // Whether any power readout counts from the export range: a kind's setting or an element's own.
 bool export_scope_in_use(const AppState& state) {
-    const auto& c = state.overlay_canvas;
     const auto& st = state.document.overlay.styles;
     const auto ranged = [](CumulativeScope s) { return s == CumulativeScope::ExportedRange; };
     if (ranged(st.average_power_scope) || ranged(st.normalized_power_scope) || ranged(st.tss_scope) ||
@@ -89,22 +97,24 @@ void zones_from(AppState& state, TrackPrints& prints) {
     const auto* e = state.document.track_manager.active_entry();
     if (const auto ftp = ftp_of(state); ftp && e)
         slot =
-            state.derived_profiles.memo.zones.get({prints.of(e->track), *ftp}, [&]() -> std::shared_ptr<const tm::ZoneProfile> {
-                auto profile = tm::ZoneProfile::build(e->track, *ftp);
-                return profile.samples.empty() ? nullptr : shared(std::move(profile));
-            });
+            kept_or_asked(state.derived_profiles, "zones", memo_slot<&ProfileMemo::zones>, std::pair{prints.of(e->track), *ftp},
+                          [track = e->track, ftp = *ftp]() -> std::shared_ptr<const tm::ZoneProfile> {
+                              auto profile = tm::ZoneProfile::build(track, ftp);
+                              return profile.samples.empty() ? nullptr : shared(std::move(profile));
+                          });
 }
 
 void wbal_from(AppState& state, TrackPrints& prints) {
     auto& slot = state.derived_profiles.wbal;
     slot.reset();
-    const auto& c = state.overlay_canvas;
     const auto* e = state.document.track_manager.active_entry();
-    if (e && state.document.overlay.cp && *state.document.overlay.cp != 0 && state.document.overlay.w_prime && *state.document.overlay.w_prime != 0) {
-        const auto w_prime = static_cast<float>(*state.document.overlay.w_prime);
-        const auto cp = static_cast<float>(*state.document.overlay.cp);
-        slot = state.derived_profiles.memo.wbal.get({prints.of(e->track), {w_prime, cp}},
-                                                    [&] { return shared(tm::WbalProfile::build(e->track, w_prime, cp)); });
+    const auto& o = state.document.overlay;
+    if (e && o.cp && *o.cp != 0 && o.w_prime && *o.w_prime != 0) {
+        const auto w_prime = static_cast<float>(*o.w_prime);
+        const auto cp = static_cast<float>(*o.cp);
+        slot = kept_or_asked(state.derived_profiles, "wbal", memo_slot<&ProfileMemo::wbal>,
+                             std::pair{prints.of(e->track), std::pair{w_prime, cp}},
+                             [track = e->track, w_prime, cp] { return shared(tm::WbalProfile::build(track, w_prime, cp)); });
     }
 }
 
@@ -120,18 +130,25 @@ void training_stress_from(AppState& state, TrackPrints& prints) {
     const double start = state.document.in_point;
     const TrackPrint print = prints.of(e->track);
     auto& kept = state.derived_profiles.memo.training;
+    std::array<std::optional<StressKey>, 6> asked;
     const auto build = [&](std::size_t slot, const std::optional<tm::TrainingStressParams>& p) {
         if (!p) return;
         const StressKey key{print, p->has_ftp, p->ftp_w, p->include_zeros_in_average, p->include_zeros_in_np, p->range_start};
         // Two slots that ask the same (the main series counts zeros as one of the others does)
-        // hold one profile.
-        for (std::size_t j = 0; j < slot; ++j)
+        // hold one profile; while the first one's is being built, the second waits for it.
+        for (std::size_t j = 0; j < slot; ++j) {
             if (slots[j] && kept[j].key == key) {
                 kept[slot].key = key;
                 kept[slot].value = slots[slot] = slots[j];
                 return;
             }
-        slots[slot] = kept[slot].get(key, [&] { return shared(tm::TrainingStressProfile::build(e->track, *p)); });
+            if (asked[j] == key) return;
+        }
+        if (!(kept[slot].key == key)) asked[slot] = key;
+        slots[slot] = kept_or_asked(
+            state.derived_profiles, "training/" + std::to_string(slot),
+            [slot](DerivedProfiles& d) { return &d.memo.training[slot]; }, key,
+            [track = e->track, params = *p] { return shared(tm::TrainingStressProfile::build(track, params)); });
     };
     const auto whole = [&](bool a, bool b) { return tm::TrainingStressParams{known, f, a, b, std::nullopt}; };
     if (known) {
@@ -148,12 +165,14 @@ void power_sparkline_from(AppState& state, TrackPrints& prints) {
     auto& c = state.overlay_canvas;
     c.power_series.reset();
     if (const auto* e = state.document.track_manager.active_entry()) {
-        const auto reference = state.document.overlay.ftp && *state.document.overlay.ftp != 0 ? state.document.overlay.ftp : std::nullopt;
-        c.power_series = state.derived_profiles.memo.power_series.get({prints.of(e->track), reference},
-                                                                      [&]() -> std::shared_ptr<const tm::PowerSparkline> {
-                                                                          auto p = e->track.power_sparkline(reference);
-                                                                          return p ? shared(std::move(*p)) : nullptr;
-                                                                      });
+        const auto& ftp = state.document.overlay.ftp;
+        const auto reference = ftp && *ftp != 0 ? ftp : std::nullopt;
+        c.power_series = kept_or_asked(state.derived_profiles, "power_series", memo_slot<&ProfileMemo::power_series>,
+                                       std::pair{prints.of(e->track), reference},
+                                       [track = e->track, reference]() -> std::shared_ptr<const tm::PowerSparkline> {
+                                           auto p = track.power_sparkline(reference);
+                                           return p ? shared(std::move(*p)) : nullptr;
+                                       });
     }
     c.invalidate();
 }
@@ -164,14 +183,16 @@ void heart_rate_sparkline_from(AppState& state, TrackPrints& prints) {
     if (const auto* e = state.document.track_manager.active_entry()) {
         std::optional<std::uint8_t> threshold;
         if (state.document.overlay.max_hr) {
-            const int t = static_cast<int>(*state.document.overlay.max_hr) + (state.document.overlay.max_hr_offset ? *state.document.overlay.max_hr_offset : 0);
+            const int t = static_cast<int>(*state.document.overlay.max_hr) +
+                          (state.document.overlay.max_hr_offset ? *state.document.overlay.max_hr_offset : 0);
             threshold = static_cast<std::uint8_t>(std::clamp(t, 100, 230));
         }
-        c.heart_rate_series = state.derived_profiles.memo.heart_rate_series.get(
-            {prints.of(e->track), threshold}, [&]() -> std::shared_ptr<const tm::HeartRateSparkline> {
-                auto h = e->track.heart_rate_sparkline(threshold);
-                return h ? shared(std::move(*h)) : nullptr;
-            });
+        c.heart_rate_series = kept_or_asked(state.derived_profiles, "heart_rate_series",
+                                            memo_slot<&ProfileMemo::heart_rate_series>, std::pair{prints.of(e->track), threshold},
+                                            [track = e->track, threshold]() -> std::shared_ptr<const tm::HeartRateSparkline> {
+                                                auto h = track.heart_rate_sparkline(threshold);
+                                                return h ? shared(std::move(*h)) : nullptr;
+                                            });
     }
     c.invalidate();
 }
@@ -180,25 +201,27 @@ void speed_summary_from(AppState& state, TrackPrints& prints) {
     auto& c = state.overlay_canvas;
     c.speed_series.reset();
     if (const auto speed_track = state.document.track_manager.active_track_with_speed_override()) {
-        const auto& track = speed_track->get();
+        const tm::TelemetryTrack& live = speed_track->get();
         // A rebuilt track lives only here: its address says nothing about its content.
-        const TrackPrint print = speed_track->is_borrowed() ? prints.of(track) : track_fingerprint(track);
-        c.speed_series = state.derived_profiles.memo.speed_series.get(print, [&]() -> std::shared_ptr<const tm::SpeedSparkline> {
-            auto s = track.speed_sparkline();
-            if (!s) return nullptr;
-            const auto summary = track.summary();
-            // The speed graph scales its average line and reads the speed under its marker with
-            // the ride's top speed; a ride that never moves has none.
-            s->max_value = summary.max_speed_kmh ? *summary.max_speed_kmh / 3.6 : 0.0;
-            if (summary.avg_speed_kmh) s->average_mps = *summary.avg_speed_kmh / 3.6;
-            return shared(std::move(*s));
-        });
+        const TrackPrint print = speed_track->is_borrowed() ? prints.of(live) : track_fingerprint(live);
+        const tm::TelemetryTrack track = live;  // shares its points
+        c.speed_series = kept_or_asked(state.derived_profiles, "speed_series", memo_slot<&ProfileMemo::speed_series>, print,
+                                       [track]() -> std::shared_ptr<const tm::SpeedSparkline> {
+                                           auto s = track.speed_sparkline();
+                                           if (!s) return nullptr;
+                                           const auto summary = track.summary();
+                                           // The speed graph scales its average line and reads the speed under its marker with
+                                           // the ride's top speed; a ride that never moves has none.
+                                           s->max_value = summary.max_speed_kmh ? *summary.max_speed_kmh / 3.6 : 0.0;
+                                           if (summary.avg_speed_kmh) s->average_mps = *summary.avg_speed_kmh / 3.6;
+                                           return shared(std::move(*s));
+                                       });
     }
     c.invalidate();
 }
 
 void splits_from(AppState& state, TrackPrints& prints) {
-    state.derived_profiles.splits = built_from_active(state, prints, state.derived_profiles.memo.splits);
+    state.derived_profiles.splits = built_from_active<&ProfileMemo::splits>(state, prints, "splits");
     state.overlay_canvas.set_splits(state.derived_profiles.splits);
 }
 
@@ -208,14 +231,15 @@ void laps_from(AppState& state, TrackPrints& prints) {
     d.laps.reset();
     d.max_lean_angle.reset();
     if (const auto* e = state.document.track_manager.active_entry()) {
-        std::tie(d.laps, d.max_lean_angle) = d.memo.laps.get(prints.of(e->track), [&] {
-            std::optional<double> lean;
-            for (const auto& p : e->track.points)
-                if (p.motorsport && p.motorsport->lean_angle && std::isfinite(*p.motorsport->lean_angle))
-                    lean = std::fmax(lean.value_or(0.0), std::fabs(*p.motorsport->lean_angle));
-            auto laps = tm::LapProfile::build(e->track);
-            return std::pair{laps.empty() ? nullptr : shared(std::move(laps)), lean};
-        });
+        std::tie(d.laps, d.max_lean_angle) =
+            kept_or_asked(d, "laps", memo_slot<&ProfileMemo::laps>, prints.of(e->track), [track = e->track] {
+                std::optional<double> lean;
+                for (const auto& p : track.points)
+                    if (p.motorsport && p.motorsport->lean_angle && std::isfinite(*p.motorsport->lean_angle))
+                        lean = std::fmax(lean.value_or(0.0), std::fabs(*p.motorsport->lean_angle));
+                auto laps = tm::LapProfile::build(track);
+                return std::pair{laps.empty() ? nullptr : shared(std::move(laps)), lean};
+            });
     }
     c.max_abs_lean_angle = d.max_lean_angle;
     if (!d.laps) c.set_lap_state(std::nullopt);
@@ -251,15 +275,37 @@ compositor::overlay::AveragedValues averaged_value_at(const AppState& state, dou
     return {r.power_w, r.heart_rate_bpm};
 }
 
-void refresh_display_averaging(AppState& state) {
+namespace {
+
+AveragingKey averaging_key(const tm::TrackManager& manager, TrackPrints& prints) {
+    AveragingKey key{{}, manager.active_track_id, manager.speed_source_track_id};
+    for (const auto& e : manager.entries)
+        key.entries.push_back({prints.of(e.track), e.id, e.offset_seconds, e.drift_correction, e.enabled,
+                               e.capabilities.has_speed, e.rider_id, e.trim});
+    return key;
+}
+
+void display_averaging_from(AppState& state, TrackPrints& prints) {
     auto& slot = state.derived_profiles.averaging;
     slot.reset();
-    if (!state.document.track_manager.entries.empty()) {
-        auto series = da::build_per_second_samples(state.document.track_manager);
-        if (!series.samples.empty()) slot = shared(std::move(series));
-    }
+    const auto& manager = state.document.track_manager;
+    if (!manager.entries.empty())
+        slot = kept_or_asked(
+            state.derived_profiles, "averaging", [](DerivedProfiles& d) { return &d.averaging_memo; },
+            averaging_key(manager, prints),
+            [manager]() -> std::shared_ptr<const da::DisplayAveragingSeries> {
+                auto series = da::build_per_second_samples(manager);
+                return series.samples.empty() ? nullptr : shared(std::move(series));
+            });
     state.overlay_canvas.display_averaging = slot;
     state.overlay_canvas.invalidate();
+}
+
+}  // namespace
+
+void refresh_display_averaging(AppState& state) {
+    TrackPrints prints;
+    display_averaging_from(state, prints);
 }
 
 void refresh_training_stress_profile(AppState& state) {
@@ -290,58 +336,23 @@ void refresh_speed_summary(AppState& state) {
     speed_summary_from(state, prints);
 }
 
-LapSample lap_sample_of(const tm::LapState& lap, double track_time) {
-    LapSample s;
-    s.lap_number = lap.lap_number;
-    s.completed_laps = lap.completed_laps.size();
-    s.lap_start = track_time - lap.elapsed_in_lap;
-    return s;
-}
-
-void record_lap_transition(AppState& state, std::optional<LapSample> sample) {
-    auto& m = state.derived_profiles.lap_memory;
-    if (!sample) {
-        m = {};
-        return;
-    }
-    const double now = state.playhead_time;
-    if (m.previous && m.previous->completed_laps) {
-        const std::size_t before = *m.previous->completed_laps;
-        if (!sample->completed_laps)
-            m.lap_event = LapEvent{LapEvent::Kind::Cleared, now, before, std::nullopt};
-        else if (*sample->completed_laps > before)
-            m.lap_event = LapEvent{LapEvent::Kind::Completed, now, before, sample->completed_laps};
-        else
-            m.lap_event.reset();
-    }
-    // Starts are taken as the sample time less the time into the lap: equal within rounding.
-    const auto same_start = [](const std::optional<double>& a, const std::optional<double>& b) {
-        return a && b && std::fabs(*a - *b) <= 1e-6;
-    };
-    if (!m.previous || (sample->lap_number && same_start(sample->lap_start, m.previous->lap_start)))
-        m.lap_change.reset();
-    else
-        m.lap_change = LapChangeMarker{sample->lap_number.has_value(), sample->lap_start, m.previous->lap_start, now, *sample};
-    m.previous = std::move(sample);
-}
-
 void refresh_all_derived_profiles(AppState& state) {
     // Each track's print is taken once; every profile whose inputs are unchanged is reused.
     TrackPrints prints;
     auto& d = state.derived_profiles;
-    refresh_display_averaging(state);
+    display_averaging_from(state, prints);
     zones_from(state, prints);
     wbal_from(state, prints);
     training_stress_from(state, prints);
     power_sparkline_from(state, prints);
     heart_rate_sparkline_from(state, prints);
     speed_summary_from(state, prints);
-    d.pace = built_from_active(state, prints, d.memo.pace);
+    d.pace = built_from_active<&ProfileMemo::pace>(state, prints, "pace");
     splits_from(state, prints);
-    d.section_stats = built_from_active(state, prints, d.memo.section_stats);
+    d.section_stats = built_from_active<&ProfileMemo::section_stats>(state, prints, "section_stats");
     laps_from(state, prints);
-    d.grade = built_from_active(state, prints, d.memo.grade);
-    d.elevation_summary = built_from_active(state, prints, d.memo.elevation_summary);
+    d.grade = built_from_active<&ProfileMemo::grade>(state, prints, "grade");
+    d.elevation_summary = built_from_active<&ProfileMemo::elevation_summary>(state, prints, "elevation_summary");
     refresh_athlete_entries(state, prints);
 }
 

@@ -38,11 +38,6 @@ constexpr std::string_view kSplitsLabels[] = {"Change 3D Digital Splits Panel Co
 
 }  // namespace
 
-void effect_number(AppState& state, const ElementId& id, std::optional<std::uint32_t> value, Own<std::uint32_t> field,
-                   std::string_view label, std::string& text) {
-    if (store_own(state, id, field, value, label)) text = value ? std::to_string(*value) : std::string();
-}
-
 // A switch that is on by default: off is stored as false, on as no value.
 void default_on_switch(AppState& state, const ElementId& id, bool on, Own<bool> field, std::string_view label) {
     store_own(state, id, field, on ? std::nullopt : std::optional<bool>(false), label);

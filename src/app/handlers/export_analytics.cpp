@@ -147,12 +147,6 @@ std::string output_fps_bucket(double fps) {
     }
 }
 
-std::uint8_t percent_reached(std::uint64_t current, std::uint64_t total) {
-    if (total == 0) return 0;
-    const double p = static_cast<double>(current) / static_cast<double>(total) * 100.0;
-    return saturating_cast<std::uint8_t>(std::fmin(255.0, std::fmax(0.0, p)));
-}
-
 json::Value export_started_properties(const AppState& state, const ExportDialogState& dialog,
                                       const std::optional<corvanta::export_::SourceVideoDiagnostics>& diagnostics) {
     const auto c = execution::export_analytics_context(state);

@@ -10,6 +10,7 @@
 
 #include "app/state/app_state.h"
 #include "app/steps/encoder_attempts.h"
+#include "app/steps/progress_percent.h"
 #include "core/json/value.h"
 
 namespace corvanta::app::handlers::export_::execution {
@@ -40,8 +41,6 @@ std::optional<float> percentile(const std::vector<float>& samples, float fractio
 std::optional<float> min_fps(const std::vector<float>& samples);
 // "24" (24 and 25 fps), "30", "60" or "other".
 std::string output_fps_bucket(double fps);
-// (current / total) x 100, truncated into 0..255; 0 for a total of 0.
-std::uint8_t percent_reached(std::uint64_t current, std::uint64_t total);
 
 json::Value export_started_properties(const AppState& state, const ExportDialogState& dialog,
                                       const std::optional<corvanta::export_::SourceVideoDiagnostics>& diagnostics);

@@ -8,6 +8,7 @@
 
 #include "app/export_state/export_state.h"
 #include "app/state/app_state.h"
+#include "app/state/export_range.h"
 
 namespace corvanta::app::handlers::export_::dialog {
 
@@ -35,14 +36,6 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env);
 void remember_export_settings(AppState& state);
 // Stores the folder and the settings (with the project's audio) and writes the preferences.
 void save_export_preferences(AppState& state, const ExportDialogState& dialog);
-
-struct ExportTimeRange {
-    double start = 0;
-    double end = 0;
-    double covered = 0;  // seconds of video inside the range (the whole range for overlay-only)
-};
-// The In/Out range or the whole timeline, narrowed to the clips it covers for video formats.
-ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, ExportFormat format);
 
 // The project's audio volume as the dialog shows and stores it.
 float clamped_volume(float v);

@@ -11,6 +11,7 @@
 #include "app/handlers/export_analytics.h"
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/playback_controls.h"
+#include "app/handlers/profile_builds.h"
 #include "app/project_io/handler_calls.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/layout_access.h"
@@ -317,7 +318,8 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     constexpr std::uint8_t kManualSource = 2;
     const bool manual = state.document.overlay.max_hr_source == kManualSource && state.document.overlay.max_hr;
     draw.max_heart_rate =
-        heart_rate_max_for_zones(manual ? std::optional<int>(*state.document.overlay.max_hr) : std::nullopt, state.document.overlay.max_hr_offset.value_or(0),
+        heart_rate_max_for_zones(manual ? std::optional<int>(*state.document.overlay.max_hr) : std::nullopt,
+                                 state.document.overlay.max_hr_offset.value_or(0),
                                  state.document.overlay.max_hr_offset.has_value(), state.document.overlay.max_hr);
     return job;
 }
@@ -350,7 +352,9 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
     const auto& tl = state.editor.timeline_canvas;
     const double a = dialog.use_trim_points ? state.document.in_point : 0.0;
     const double b = dialog.use_trim_points ? state.document.out_point : tl.video_duration;
-    // 11. Profiles fresh for the copy.
+    // 11. Profiles fresh for the copy, every one of them: those an opening project still builds
+    // are built now.
+    profile_builds::finish_now(state);
     refresh_all_derived_profiles(state);
     ex::ExportJob job = build_export_job(state, dialog, a, b);
     if (!job.overlay_only) {

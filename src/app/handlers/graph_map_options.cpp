@@ -101,8 +101,8 @@ void route_map_color(AppState& state, std::optional<Color> color, Own<std::strin
     if (OverlayElement* e = selected_map(state)) {
         std::optional<std::string> text;
         if (color) {
-            const auto g = styles.*global ? compositor::overlay::canvas::styles_state::parse_hex_color(*(styles.*global))
-                                          : std::nullopt;
+            const auto g =
+                styles.*global ? compositor::overlay::canvas::styles_state::parse_hex_color(*(styles.*global)) : std::nullopt;
             const bool differs = !g || std::fabs(g->r - color->r) >= 0.001f || std::fabs(g->g - color->g) >= 0.001f ||
                                  std::fabs(g->b - color->b) >= 0.001f || std::fabs(g->a - color->a) >= 0.001f;
             if (differs) text = hex_text(*color);
@@ -165,8 +165,8 @@ void change_elevation_scale(AppState& state, float scale) {
     if (!std::isfinite(scale)) return;
     if (OverlayElement* e = selected_of(state, {OverlayType::ElevationGraph})) {
         OverlayElement probe = *e;
-        if (!continuous_own(probe, &st::InstanceStyle::elevation_scale, scale, state.document.overlay.styles.elevation_scale, 0.25f, 2.0f, 0.001f,
-                            state.document.overlay.styles.elevation_scale))
+        if (!continuous_own(probe, &st::InstanceStyle::elevation_scale, scale, state.document.overlay.styles.elevation_scale,
+                            0.25f, 2.0f, 0.001f, state.document.overlay.styles.elevation_scale))
             return;
         const ElementId id = e->id;
         record(state, "Change Elevation Scale");
@@ -298,10 +298,11 @@ void change_route_map_dot_size(AppState& state, float scale) {
 
 void toggle_route_map_trail(AppState& state) {
     record(state, "Toggle Route Map Trail");
-    const bool old =
-        current_map_value(state, OverlayType::MiniMap, &st::InstanceStyle::minimap_show_trail, state.document.overlay.styles.minimap_show_trail);
+    const bool old = current_map_value(state, OverlayType::MiniMap, &st::InstanceStyle::minimap_show_trail,
+                                       state.document.overlay.styles.minimap_show_trail);
     if (OverlayElement* e = selected_map(state))
-        e->style.minimap_show_trail = !old == state.document.overlay.styles.minimap_show_trail ? std::nullopt : std::optional<bool>(!old);
+        e->style.minimap_show_trail =
+            !old == state.document.overlay.styles.minimap_show_trail ? std::nullopt : std::optional<bool>(!old);
     else
         state.document.overlay.styles.minimap_show_trail = !old;
     ease_switch(state, "route_map.show_trail", old, !old);
@@ -312,7 +313,8 @@ void change_route_map_line_thickness(AppState& state, MiniMapRouteWidth width) {
                                        state.document.overlay.styles.minimap_route_width);
     record(state, "Change Route Map Line Thickness");
     if (OverlayElement* e = selected_map(state))
-        e->style.minimap_route_width = width == state.document.overlay.styles.minimap_route_width ? std::nullopt : std::optional(width);
+        e->style.minimap_route_width =
+            width == state.document.overlay.styles.minimap_route_width ? std::nullopt : std::optional(width);
     else
         state.document.overlay.styles.minimap_route_width = width;
     if (old != width) pop(state, "route_map.route_width");

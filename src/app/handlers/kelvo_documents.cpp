@@ -10,8 +10,8 @@ namespace corvanta::app::handlers::kelvo_inspector {
 
 namespace dsl = ::kelvo::overlay_dsl;
 namespace presets = ::kelvo::presets;
-using project::overlay::KelvoPresetRecord;
-using project::overlay::ProjectKelvoOverlayConfig;
+using compositor::overlay_records::KelvoPresetRecord;
+using compositor::overlay_records::ProjectKelvoOverlayConfig;
 
 namespace {
 
@@ -147,8 +147,8 @@ KelvoPresetRecord preset_record(const presets::PresetEntry& entry) {
     r.document_hash = entry.document_hash;
     r.root_id = entry.root_id;
     r.relative_path = entry.relative_path;
-    r.source = entry.source == presets::PresetSource::User ? project::overlay::ProjectKelvoPresetSourceKind::User
-                                                           : project::overlay::ProjectKelvoPresetSourceKind::Bundled;
+    r.source = entry.source == presets::PresetSource::User ? compositor::overlay_records::ProjectKelvoPresetSourceKind::User
+                                                           : compositor::overlay_records::ProjectKelvoPresetSourceKind::Bundled;
     r.schema_version = entry.document.document.schema_version;
     return r;
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/kelvo/runtime_config.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
-#include "app/views/inspector/kelvo/runtime_config.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "core/result.h"
 #include "kelvo/overlay_dsl/runtime_config.h"
@@ -14,22 +14,22 @@
 
 namespace corvanta::app::handlers::kelvo_inspector {
 
-using KelvoPresetLibrary = std::vector<::corvanta::project::overlay::KelvoPresetRecord>;
+using KelvoPresetLibrary = std::vector<::corvanta::compositor::overlay_records::KelvoPresetRecord>;
 
 // The overrides of a project overlay as document values; a stored value that is no parameter
 // value is left out.
 [[nodiscard]] ::kelvo::overlay_dsl::ParameterOverrides document_overrides(
-    const ::corvanta::project::overlay::ProjectKelvoOverlayConfig& overlay);
+    const ::corvanta::compositor::overlay_records::ProjectKelvoOverlayConfig& overlay);
 
 // The document an overlay renders: the referenced preset's document when the overlay refers to a
 // preset of the library, else its own definition; with the overlay's values in force written in as
 // the parameters' defaults.
 [[nodiscard]] Result<::kelvo::overlay_dsl::OverlayDslDocument> effective_document(
-    const ::corvanta::project::overlay::ProjectKelvoOverlayConfig& overlay, const KelvoPresetLibrary& library);
+    const ::corvanta::compositor::overlay_records::ProjectKelvoOverlayConfig& overlay, const KelvoPresetLibrary& library);
 
 // What the inspector reads of the overlay's runtime configuration.
 [[nodiscard]] app::kelvo::RuntimeConfigResult inspector_runtime_config(
-    const ::corvanta::project::overlay::ProjectKelvoOverlayConfig& overlay);
+    const ::corvanta::compositor::overlay_records::ProjectKelvoOverlayConfig& overlay);
 // Installs inspector_runtime_config as the inspector's builder.
 void install_runtime_config_builder();
 
@@ -38,7 +38,8 @@ void install_runtime_config_builder();
 [[nodiscard]] Result<std::filesystem::path> user_presets_folder();
 // The user preset root in that folder.
 [[nodiscard]] ::kelvo::presets::PresetRoot user_preset_root(const std::filesystem::path& folder);
-[[nodiscard]] ::corvanta::project::overlay::KelvoPresetRecord preset_record(const ::kelvo::presets::PresetEntry& entry);
+[[nodiscard]] ::corvanta::compositor::overlay_records::KelvoPresetRecord preset_record(
+    const ::kelvo::presets::PresetEntry& entry);
 // The user presets of the Documents folder, listed off the UI thread; answers PresetsListed
 // (an empty list when there is no Documents folder).
 [[nodiscard]] Task list_presets_task();

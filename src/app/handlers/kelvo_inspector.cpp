@@ -14,9 +14,9 @@ namespace corvanta::app::handlers::kelvo_inspector {
 
 namespace dsl = ::kelvo::overlay_dsl;
 namespace presets = ::kelvo::presets;
-using project::overlay::KelvoPresetRecord;
-using project::overlay::ProjectKelvoOverlayConfig;
-using project::overlay::ProjectKelvoOverlayPresetMode;
+using compositor::overlay_records::KelvoPresetRecord;
+using compositor::overlay_records::ProjectKelvoOverlayConfig;
+using compositor::overlay_records::ProjectKelvoOverlayPresetMode;
 
 namespace {
 
@@ -29,9 +29,7 @@ ProjectKelvoOverlayConfig* find_overlay(AppState& state, std::string_view id) {
     return it == items.end() ? nullptr : &*it;
 }
 
-void changed(AppState& state) {
-    state.overlay_canvas.invalidate();
-}
+void changed(AppState& state) { state.overlay_canvas.invalidate(); }
 
 void close_form(KelvoState& kelvo) {
     kelvo.preset_save.reset();
@@ -96,8 +94,8 @@ void save(AppState& state) {
         *same = record;
     }
     const bool enabled = overlay->enabled;
-    *overlay =
-        project::overlay::kelvo_overlay_from_preset(overlay->id, record, ProjectKelvoOverlayPresetMode::ExternalReference, {});
+    *overlay = compositor::overlay_records::kelvo_overlay_from_preset(overlay->id, record,
+                                                                      ProjectKelvoOverlayPresetMode::ExternalReference, {});
     overlay->enabled = enabled;
     refresh_kelvo_parameter_values(state);
     changed(state);
@@ -108,7 +106,7 @@ void save(AppState& state) {
 void set_parameter(AppState& state, const std::string& overlay_id, const std::string& key, const dsl::ParameterValue& value) {
     auto* overlay = find_overlay(state, overlay_id);
     if (!overlay) return;
-    if (!project::overlay::set_parameter_override(*overlay, key, dsl::value_tree(value))) return;
+    if (!compositor::overlay_records::set_parameter_override(*overlay, key, dsl::value_tree(value))) return;
     state.kelvo.parameter_drafts[app::kelvo::draft_key(overlay_id, key)] = dsl::parameter_value_text(value);
     changed(state);
 }
@@ -131,8 +129,9 @@ void presets_listed(AppState& state, const KelvoMessage::PresetsListed& listed) 
     if (!listed.presets) return;
     // The listing holds the user presets; presets of other roots stay.
     auto& library = state.kelvo.preset_library;
-    std::erase_if(library,
-                  [](const KelvoPresetRecord& p) { return p.source == project::overlay::ProjectKelvoPresetSourceKind::User; });
+    std::erase_if(library, [](const KelvoPresetRecord& p) {
+        return p.source == compositor::overlay_records::ProjectKelvoPresetSourceKind::User;
+    });
     library.insert(library.end(), listed.presets->begin(), listed.presets->end());
 }
 

@@ -15,6 +15,6 @@ void handle_kelvo_message(AppState& state, KelvoMessage message);
 
 // The proposed name of a preset saved from the overlay: the name of the preset it came from, else
 // its own name, followed by " Variant".
-[[nodiscard]] std::string proposed_preset_name(const project::overlay::ProjectKelvoOverlayConfig& overlay);
+[[nodiscard]] std::string proposed_preset_name(const compositor::overlay_records::ProjectKelvoOverlayConfig& overlay);
 
 }  // namespace corvanta::app::handlers::kelvo_inspector

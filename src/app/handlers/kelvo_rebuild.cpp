@@ -1,8 +1,8 @@
 // The Kelvo overlays of a freshly applied project: each configuration is built again, so what the
 // inspector and the preview show comes from the project's documents and not the previous one's.
 #include "app/handlers/derived_profiles.h"
+#include "app/kelvo/runtime_config.h"
 #include "app/project_io/handler_calls.h"
-#include "app/views/inspector/kelvo/runtime_config.h"
 #include "core/log.h"
 
 namespace corvanta::app::handlers {

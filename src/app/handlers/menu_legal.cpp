@@ -194,14 +194,6 @@ void refresh_menu_states(AppState& state) {
 
 }  // namespace corvanta::app::handlers
 
-namespace corvanta::menu {
-
-void set_project_items_enabled(bool enabled) {
-    if (auto* bar = installed_menu()) set_project_items_enabled(*bar, enabled);
-}
-
-}  // namespace corvanta::menu
-
 namespace corvanta::app::handlers::legal {
 
 namespace {

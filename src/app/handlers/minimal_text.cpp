@@ -6,7 +6,7 @@
 #include "app/handlers/style_edit.h"
 #include "app/handlers/styles.h"
 #include "app/message/style_message.h"
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 #include "compositor/canvas/overlay_canvas.h"
 
 namespace corvanta::app::handlers::ui::styles {

@@ -101,17 +101,6 @@ void nudge_track_offset(AppState& state, double seconds) {
 
 }  // namespace
 
-const TelemetryTrackEntry* offset_nudge_target(const AppState& state) {
-    if (const auto& id = state.editor.selected_telemetry_track)
-        if (const auto* e = state.document.track_manager.find(*id)) return e;
-    return effective_primary_entry(state);
-}
-
-double nudged_offset(const AppState& state) {
-    const auto* e = offset_nudge_target(state);
-    return e ? e->offset_seconds : state.document.telemetry_offset;
-}
-
 void nudge_offset(AppState& state, double seconds) {
     if (!std::isfinite(seconds)) return;  // the offset is stored in the project and must read back
     if (auto* clip = synced_selected_clip(state)) return nudge_clip_sync(state, *clip, seconds);

@@ -1,15 +1,9 @@
 #pragma once
 // The sync-offset nudges: the inspector's nudge buttons, the timeline panel's and the [ ] keys.
 #include "app/state/app_state.h"
+#include "app/state/track_queries.h"
 
 namespace corvanta::app::handlers::telemetry {
-
-// The track whose offset a nudge moves: the selected track, else the primary, else the first;
-// none without tracks.
-[[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* offset_nudge_target(const AppState& state);
-
-// The offset a nudge starts from: the target track's, else the project's telemetry offset.
-[[nodiscard]] double nudged_offset(const AppState& state);
 
 // A clip selected with a sync time of its own moves along the ride by `seconds` (not before its
 // start); otherwise the target track's offset moves. One undo step per call.

@@ -1,6 +1,6 @@
 // The current value of every Kelvo overlay parameter as the inspector's fields show it.
 #include "app/handlers/derived_profiles.h"
-#include "app/views/inspector/kelvo/runtime_config.h"
+#include "app/kelvo/runtime_config.h"
 #include "kelvo/overlay_dsl/value_text.h"
 
 namespace corvanta::app::handlers {

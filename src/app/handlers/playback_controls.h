@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/state/app_state.h"
+#include "app/steps/timecode.h"
 #include "app/task.h"
 
 namespace corvanta::app::handlers::playback::controls {
@@ -60,13 +61,3 @@ void select_clip_at_playhead(AppState& state);
 void preload_next_clip_player(AppState& state);
 
 }  // namespace corvanta::app::handlers::overlay
-
-namespace corvanta::app::handlers::playback {
-
-// "h:mm:ss" from an hour up, else "m:ss", of whole seconds (negative gives 0).
-[[nodiscard]] std::string timecode_text(double seconds);
-// "s", "m:s" or "h:m:s", each part a decimal number; none for anything else ("nan" included).
-// An infinite value clamps later like any other.
-[[nodiscard]] std::optional<double> parse_timecode(std::string_view text);
-
-}  // namespace corvanta::app::handlers::playback

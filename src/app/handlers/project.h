@@ -26,8 +26,9 @@ void unsaved_dialog_cancel(AppState& state);
 namespace corvanta::app::handlers::project::load {
 
 Task request_open_project_dialog(AppState& state);
-void open_recent_project(AppState& state, Path path);
-void load_project_from_path(AppState& state, Path path);
+Task open_recent_project(AppState& state, Path path);
+// Reads the file on a worker; its answer (ProjectFileRead) opens it in the editor.
+Task load_project_from_path(AppState& state, Path path);
 
 }  // namespace corvanta::app::handlers::project::load
 
@@ -46,7 +47,7 @@ void show_diagnostics_copied_notice(AppState& state);
 
 // The demo project's clip and ride, in the folder beside the program (CORVANTA_DEMO_DIR when set).
 inline constexpr const char* kDemoClipName = "demo_ride.mp4";
-inline constexpr const char* kDemoRideName = "demo_ride.gpx";
+inline constexpr const char* kDemoRideName = "demo_ride.fit";
 [[nodiscard]] Path demo_media_folder();
 // Imports the demo clip and ride into the project and opens the editor; a notice when they are
 // missing. The answers of the probe and the parse are the returned task.

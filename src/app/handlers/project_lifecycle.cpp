@@ -1,5 +1,6 @@
 #include "app/handlers/project_lifecycle.h"
 
+#include <atomic>
 #include <chrono>
 #include <fmt/format.h>
 #include <system_error>
@@ -9,19 +10,22 @@
 #include "app/handlers/export_start.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/overlay_rows.h"
+#include "app/handlers/profile_builds.h"
 #include "app/handlers/project.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
 #include "app/project_io/document.h"
+#include "app/project_io/open_file.h"
 #include "app/state/defaults.h"
 #include "app/steps/project_state.h"
 #include "app/tasks/file_dialogs.h"
-#include "compositor/segment_overlay/theme_presets.h"
+#include "compositor/overlay_records/kelvo_records.h"  // the document is replaced whole
 #include "core/log.h"
 #include "preferences/preferences_file.h"
 #include "project/autosave.h"
 #include "project/paths.h"
+#include "telemetry/kept_point_facts.h"
 #include "timeline/operations.h"
 
 namespace corvanta::app::handlers::project {
@@ -47,10 +51,15 @@ void save_preferences_quietly(const AppState& state) {
         log::debug(kTarget, "preferences not saved: {}", saved.error().display());
 }
 
-void remember_recent(AppState& state, const Path& path) {
+// The file is written on a worker: an open never waits on the disk for its recent list.
+Task remember_recent(AppState& state, const Path& path) {
     preferences::add_recent_project(state.preferences, path, now_utc());
-    save_preferences_quietly(state);
     refresh_recent_existence(state);
+    return Task::perform([save = preferences::ask_save(state.preferences)]() -> Message {
+        if (auto saved = preferences::write_asked(save); !saved)
+            log::debug(kTarget, "preferences not saved: {}", saved.error().display());
+        return Message::Noop{};
+    });
 }
 
 // The file this session's autosave of the current project goes to (see `autosave_slot`).
@@ -102,11 +111,6 @@ void discard_autosaves(AppState& state) {
 
 Task save_project_as_impl(AppState& state);
 Task save_as_path_selected(AppState& state, std::optional<Path> path);
-
-std::string unsaved_project_name(const AppState& state) {
-    return state.lifecycle.project_path ? corvanta::project::paths::display_text(state.lifecycle.project_path->stem())
-                                        : std::string("Untitled");
-}
 
 void refresh_recent_existence(AppState& state) {
     state.shell.existing_recent_projects.clear();
@@ -167,8 +171,7 @@ Task continue_pending_action(AppState& state, bool saved) {
     switch (action->kind) {
         case UnsavedChangesAction::Kind::NewProject: load::new_project(state); return Task::none();
         case UnsavedChangesAction::Kind::OpenProject:
-            if (action->project) load::load_project_from_path(state, *action->project);
-            return Task::none();
+            return action->project ? load::load_project_from_path(state, *action->project) : Task::none();
         case UnsavedChangesAction::Kind::CloseWindow: {
             discard_autosaves(state);  // a clean quit: what is left unsaved was chosen so
             report_decode_errors(state);
@@ -404,6 +407,7 @@ void recover_autosave(AppState& state) {
     }
     const auto missing = loaded->missing_files.size();
     detach_saves(state);
+    state.lifecycle.opening.reset();  // the recovered work is what the user chose
     project_io::apply_project(state, std::move(loaded->project));
     state.lifecycle.project_path.reset();
     project_io::mark_document_unsaved(state);  // no file holds the recovered work
@@ -473,6 +477,33 @@ void show_diagnostics_copied_notice(AppState& state) {
 
 namespace corvanta::app::handlers::project::load {
 
+namespace {
+
+// What the editor's panels hold of the closed project: its selections, menus, drags and drafts.
+void leave_project_views(AppState& state) {
+    auto& ed = state.editor;
+    ed.selected_overlay.reset();
+    ed.expanded_overlay_entry.reset();
+    ed.list_drag.reset();
+    ed.list_drag_x.reset();
+    ed.list_drag_y.reset();
+    ed.selected_animation_clip.reset();
+    ed.selected_animation_track.reset();
+    ed.collapsed_animation_tracks.clear();
+    ed.athlete_rename.reset();
+    ed.athlete_name_edit.clear();
+    ed.athletes_expanded = false;
+    ed.presets.open_menu.reset();
+    ed.presets.fading_menu.reset();
+    ed.presets.pending_deletion.reset();
+    ed.preset_library_open = ed.preset_library_closing = ed.preset_follow_up = false;
+    ed.add_overlay_drawer_open = ed.add_overlay_drawer_closing = false;
+    state.kelvo.parameter_drafts.clear();
+    state.kelvo.preset_save.reset();
+}
+
+}  // namespace
+
 void new_project(AppState& state) {
     log::debug(kLoadTarget, "[NEW PROJECT] Starting new project, clearing video state");
     release_player_in_background(state.playback.player);
@@ -485,17 +516,20 @@ void new_project(AppState& state) {
     state.playback.current_video_frame.reset();
     state.video_width = 1920;
 
-    state.document.telemetry_track.reset();
-    state.document.primary_telemetry_name.reset();
-    state.document.primary_telemetry_file.reset();
-    state.document.telemetry_offset = 0;
+    // The whole document at once, so that nothing of the closed project (its clips' records, the
+    // clips' own GPS, merged rides, rider values, Kelvo overlays...) is saved into the next one.
+    state.document = state::defaults::fresh_document();
+    state.document.overlay = state::defaults::fresh_overlay_settings(state.preferences);
     state.current_sample.reset();
-    state.document.track_manager.clear();
+    state.active_segment_indices.clear();
+    state.pending_segment_visibility.reset();
     state.lifecycle.undo_tracks_cache.reset();
-    state.derived_profiles = {};  // the old ride's profiles and athlete entries
+    state.derived_profiles = {};  // the old ride's profiles and athlete entries, and their builds
+    corvanta::telemetry::kept_facts::forget();
+    // The project's audio, as a new project starts with it.
+    state.playback.audio_volume = 1.0f;
+    state.playback.audio_muted = false;
 
-    timeline::operations::clear_timeline(state.document.timeline);
-    state.document.active_clip.reset();
     state.playback.state = PlaybackState::Stopped;
     state.playhead_time = 0;
     state.duration_seconds = 0;
@@ -510,16 +544,10 @@ void new_project(AppState& state) {
     state.export_session.preview_canvas.reset();
     state.export_session.perf.reset();
 
-    state.document.segments.clear();
-    state.document.animation_tracks = {};  // the closed project's animations leave with it
-    state.document.segment_theme = compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern);
     state.segment_overlay = compositor::segment_overlay::state::make_state(state.document.segment_theme);
-    state.document.overlay = state::defaults::fresh_overlay_settings(state.preferences);
     state.overlay_canvas = OverlayCanvas(compositor::layout::OverlayLayout::empty());  // shown the settings anew
-    state.document.project_sport_type.reset();
     camera::leave_project(state);
-    state.editor.selected_overlay.reset();
-    state.editor.selected_animation_clip.reset();
+    leave_project_views(state);
     state.editor.inspector_open_sections = state::default_inspector_section_sets();
     state.editor.timeline_canvas.set_video_duration(0);
     handlers::set_in_out(state, 0, 0);
@@ -532,6 +560,7 @@ void new_project(AppState& state) {
     detach_saves(state);
     discard_autosaves(state);  // the old project's, before its path is forgotten
     state.lifecycle.project_path.reset();
+    state.lifecycle.opening.reset();  // a file still being read is not opened over the new project
     state.lifecycle.continue_after_save_as = false;
     state.lifecycle.pending_unsaved_action.reset();
     state.lifecycle.show_unsaved_dialog = false;
@@ -552,54 +581,90 @@ Task request_open_project_dialog(AppState& state) {
     });
 }
 
-void project_file_selected(AppState& state, std::optional<Path> path) {
-    if (!path) return;
+Task project_file_selected(AppState& state, std::optional<Path> path) {
+    if (!path) return Task::none();
     if (state.lifecycle.has_unsaved_changes) {
         show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::OpenProject, *path});
-        return;
+        return Task::none();
     }
-    load_project_from_path(state, *path);
+    return load_project_from_path(state, *path);
 }
 
-void open_recent_project(AppState& state, Path path) {
+Task open_recent_project(AppState& state, Path path) {
     if (!corvanta::project::paths::file_exists(path)) {
         std::erase_if(state.preferences.recent_projects, [&](const auto& r) { return r.path == path; });
         save_preferences_quietly(state);
         refresh_recent_existence(state);
-        return;
+        return Task::none();
     }
-    project_file_selected(state, path);
+    return project_file_selected(state, path);
 }
 
-void load_project_from_path(AppState& state, Path path) {
-    log::info(kLoadTarget, "load_project_from_path: starting path={}", path.string());
-    auto loaded = corvanta::project::Project::load(path);
+namespace {
+
+// Numbered across editors: an answer for an open another editor asked never passes for this one's.
+std::atomic<std::uint64_t> g_next_opening{1};
+
+void show_missing_files(AppState& state, const std::vector<std::string>& missing) {
+    if (missing.empty()) return;
+    std::string names;
+    for (const auto& m : missing) {
+        const Path p(m);
+        if (!names.empty()) names += ", ";
+        names += p.has_filename() ? corvanta::project::paths::display_text(p.filename()) : m;
+    }
+    notices::set_notice(state, "Missing files: " + names, NoticeKind::Warning);
+}
+
+}  // namespace
+
+Task load_project_from_path(AppState& state, Path path) {
+    log::info(kLoadTarget, "load_project_from_path: reading path={} off the UI thread", path.string());
+    const std::uint64_t id = g_next_opening++;
+    state.lifecycle.opening = ProjectLifecycleState::Opening{id, path, state.lifecycle.has_unsaved_changes};
+    return Task::perform([id, path = std::move(path), services = project_io::apply_services().track_services]() -> Message {
+        auto opened = std::make_shared<project_io::OpenedProjectFile>(project_io::read_project_file(path, services));
+        return Message::Project{ProjectMessage::ProjectFileRead{id, std::move(opened)}};
+    });
+}
+
+Task project_file_read(AppState& state, std::uint64_t opening, const SharedOpenedProject& opened) {
+    if (!opened || !state.lifecycle.opening || state.lifecycle.opening->id != opening) {
+        log::info(kLoadTarget, "a project read for an open that was replaced or left: dropped");
+        return Task::none();
+    }
+    const bool unsaved_at_start = state.lifecycle.opening->unsaved_at_start;
+    state.lifecycle.opening.reset();
+    const Path path = opened->path;
+    if (state.lifecycle.has_unsaved_changes && !unsaved_at_start) {
+        // Edited while the file was read: asked first, as an open from the recent list asks.
+        show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::OpenProject, path});
+        return Task::none();
+    }
+    auto& loaded = opened->loaded;
     if (!loaded) {
         log::error(kLoadTarget, "Project::load FAILED path={} error={}", path.string(), loaded.error().display());
         notices::set_notice(state, "Failed to open project: " + loaded.error().display(), NoticeKind::Error);
-        return;
+        return Task::none();
     }
     log::info(kLoadTarget, "Project::load Ok — applying path={} clip_count={} missing_files={}", path.string(),
               loaded->project.timeline.clips.size(), loaded->missing_files.size());
-    auto missing = std::move(loaded->missing_files);
+    const auto missing = std::move(loaded->missing_files);
     detach_saves(state);
     discard_autosaves(state);  // the project left behind had nothing unsaved, or the user let it go
-    project_io::apply_project(state, std::move(loaded->project));
+    // The editor shows the project at once; each profile comes from the workers as it is built.
+    state.derived_profiles.builds = {};
+    state.derived_profiles.builds.deferring = true;
+    auto services = project_io::editor_apply_services(state);
+    services.restored_tracks = opened->tracks;
+    project_io::apply_project(state, std::move(loaded->project), services);
     state.lifecycle.project_path = path;
     state.lifecycle.undo_manager.clear();
     project_io::mark_document_saved(state);
     refresh_undo_redo_menu(state);
     if (state.export_session.analytics) state.export_session.analytics->track("project_opened", json::Value::object());
-    remember_recent(state, path);
-    if (!missing.empty()) {
-        std::string names;
-        for (const auto& m : missing) {
-            const Path p(m);
-            if (!names.empty()) names += ", ";
-            names += p.has_filename() ? corvanta::project::paths::display_text(p.filename()) : m;
-        }
-        notices::set_notice(state, "Missing files: " + names, NoticeKind::Warning);
-    }
+    show_missing_files(state, missing);
+    return remember_recent(state, path);
 }
 
 }  // namespace corvanta::app::handlers::project::load

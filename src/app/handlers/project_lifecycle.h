@@ -9,12 +9,10 @@
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/save_project.h"
 #include "app/state/app_state.h"
+#include "app/state/project_name.h"
 #include "app/task.h"
 
 namespace corvanta::app::handlers::project {
-
-// "Untitled" or the project file's stem: the name the unsaved-changes question shows.
-[[nodiscard]] std::string unsaved_project_name(const AppState& state);
 
 void show_unsaved_changes_dialog(AppState& state, UnsavedChangesAction action);
 // Runs the action that waited on the question; `saved` tells whether the work was saved.
@@ -49,6 +47,10 @@ namespace corvanta::app::handlers::project::load {
 
 void new_project(AppState& state);
 // A project picked in the open dialog or the recent list; a dirty project asks first.
-void project_file_selected(AppState& state, std::optional<Path> path);
+Task project_file_selected(AppState& state, std::optional<Path> path);
+// The file read for the open asked last: the project replaces the editor's, shown at once, its
+// profiles built on the workers. A failed read says "Failed to open project: ...". Work edited
+// while the file was read asks the unsaved-changes question first.
+Task project_file_read(AppState& state, std::uint64_t opening, const SharedOpenedProject& opened);
 
 }  // namespace corvanta::app::handlers::project::load

@@ -4,10 +4,10 @@
 // row's kind takes the change as its own value; otherwise the layout-wide value changes.
 #include "app/handlers/refresh.h"
 #include "app/handlers/style_edit.h"
-#include "compositor/canvas/settings_edits.h"
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
 #include "app/project_io/handler_calls.h"
+#include "compositor/canvas/settings_edits.h"
 
 namespace corvanta::app::handlers::ui::styles {
 

@@ -9,8 +9,8 @@
 
 #include "app/message/message.h"
 #include "app/state/app_state.h"
+#include "app/state/preview_360.h"
 #include "app/task.h"
-#include "video/mpv/primitive.h"
 
 namespace corvanta::app::reframe {
 
@@ -23,19 +23,6 @@ void handle_lens_alignment(AppState& state, LensAlignmentOutcome outcome, Path p
 std::optional<Path> next_360_recording(const AppState& state, const std::function<bool(const Path&)>& accept);
 bool needs_rig(const AppState& state, const Path& path);
 bool needs_alignment(const AppState& state, const Path& path);
-
-// The view the 360 preview shows at a source time of the active clip: the steering view while a
-// take runs; while a Move is previewed, its Shot looping from 0.4 s before its swing-in to 0.9 s
-// after its swing-out on the wall clock; else the clip's camera view. Nothing without a 360 clip.
-std::optional<timeline::CameraView> preview_view(const AppState& state, double source_time);
-
-// What stitches the preview of the active clip from a frame of that size: nothing unless the clip
-// is a 360 recording with a prepared, usable rig and the frame holds its two square lenses side by
-// side (the player's picture of a recording). The view follows preview_view's rules and is mirrored
-// as the clip's flips say; the media time at the playhead is the time used while the frame has no
-// position.
-std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppState& state, std::uint32_t frame_width,
-                                                                     std::uint32_t frame_height);
 
 // Two files of one dual-lens recording (the full recording and its proxy match). Reached through a
 // seam that the stitching library fills; until then files of one folder whose names give the same

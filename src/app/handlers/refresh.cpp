@@ -6,9 +6,11 @@
 
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
+#include "app/handlers/profile_builds.h"
 #include "app/handlers/undo.h"
+#include "app/profiles/track_fingerprint.h"
 #include "app/segments/segment_tracking.h"
-#include "app/views/sidebars/tracks_panel.h"
+#include "app/state/track_queries.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/layout/route_profile.h"
 
@@ -23,13 +25,6 @@ void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t h
     // canvas takes the aspect it draws with.
     compositor::overlay::clamp_elements_to_aspect(state.document.overlay, aspect);
     canvas.set_video_dimensions(width, height);
-}
-
-const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const AppState& state) {
-    const auto& tm = state.document.track_manager;
-    if (tm.primary_track_id)
-        if (const auto* e = tm.find(*tm.primary_track_id)) return e;
-    return tm.entries.empty() ? nullptr : &tm.entries.front();
 }
 
 RouteRange route_range_for_span(const AppState& state, double in_point, double out_point) {
@@ -131,10 +126,24 @@ void rebuild_route_map_paths(AppState& state) {
         return;
     }
     const auto& track = entry->track;
-    if (auto route = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps))
-        canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route));
-    if (auto e = track.elevation_sparkline())
-        canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*e));
+    using compositor::overlay::profiles::RouteProfile;
+    auto& d = state.derived_profiles;
+    const TrackPrint print = track_fingerprint(track);
+    const auto& route = profile_builds::kept_or_asked(
+        d, "route", [](DerivedProfiles& into) { return &into.route_memo; }, print,
+        [track]() -> std::shared_ptr<const RouteProfile> {
+            auto built = RouteProfile::build(track.points, track.gaps);
+            return built ? std::make_shared<const RouteProfile>(std::move(*built)) : nullptr;
+        });
+    const auto& elevation = profile_builds::kept_or_asked(
+        d, "elevation_line", [](DerivedProfiles& into) { return &into.elevation_memo; }, print,
+        [track]() -> std::shared_ptr<const corvanta::telemetry::ElevationSparkline> {
+            auto built = track.elevation_sparkline();
+            return built ? std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*built)) : nullptr;
+        });
+    // A route or line that cannot be drawn leaves the one shown; one still being built shows none.
+    if (route || d.builds.deferring) canvas.route_series = route;
+    if (elevation || d.builds.deferring) canvas.elevation_series = elevation;
     refresh_power_sparkline(state);
     refresh_heart_rate_sparkline(state);
     refresh_speed_summary(state);
@@ -147,7 +156,7 @@ void rebuild_route_map_paths(AppState& state) {
 
 namespace {
 
-void refresh_canvas(AppState& state, double t, bool playing) {
+void refresh_canvas(AppState& state, double t) {
     auto& canvas = state.overlay_canvas;
     if (state.document.track_manager.entries.empty() && !state.document.telemetry_track) {
         canvas.set_current_time(t);
@@ -190,19 +199,12 @@ void refresh_canvas(AppState& state, double t, bool playing) {
     batch.pace_sample = d.pace ? d.pace->sample_at(track_t) : std::nullopt;
     batch.grade_sample = d.grade ? d.grade->sample_at(track_t) : std::nullopt;
     if (d.section_stats)
-        if (auto stats = d.section_stats->stats_at(track_t, static_cast<std::uint8_t>(state.document.overlay.styles.section_window_unit),
-                                                   state.document.overlay.unit_system))
+        if (auto stats =
+                d.section_stats->stats_at(track_t, static_cast<std::uint8_t>(state.document.overlay.styles.section_window_unit),
+                                          state.document.overlay.unit_system))
             batch.section_stats = std::move(stats);
     batch.lap_time = track_t;
     batch.lap_state = d.laps ? d.laps->state_at(track_t) : std::nullopt;
-    std::optional<LapSample> lap;
-    if (*batch.lap_state) lap = lap_sample_of(**batch.lap_state, track_t);
-    if (playing) {
-        record_lap_transition(state, std::move(lap));
-    } else {
-        // A jump starts the comparison afresh, so it never raises a lap event.
-        state.derived_profiles.lap_memory = LapMemory{std::move(lap), std::nullopt, std::nullopt};
-    }
     batch.elevation_summary_sample = d.elevation_summary ? d.elevation_summary->sample_at(profile_t) : std::nullopt;
     // Segments entered or left at this playhead come first; the canvas then draws a copy of the
     // editor's segment state, with the playhead time it belongs to.
@@ -213,8 +215,6 @@ void refresh_canvas(AppState& state, double t, bool playing) {
 
 }  // namespace
 
-void refresh_overlay_canvas_at(AppState& state, double t) { refresh_canvas(state, t, false); }
-
-void refresh_overlay_canvas_while_playing(AppState& state, double t) { refresh_canvas(state, t, true); }
+void refresh_overlay_canvas_at(AppState& state, double t) { refresh_canvas(state, t); }
 
 }  // namespace corvanta::app::handlers

@@ -4,6 +4,7 @@
 // and route_range_for_span are declared with the other calls of the project apply.)
 #include "app/project_io/handler_calls.h"
 #include "app/state/app_state.h"
+#include "app/state/track_queries.h"
 
 namespace corvanta::app::handlers {
 
@@ -17,12 +18,5 @@ void refresh_export_range(AppState& state);
 // Hands the clips, groups, active clip, telemetry rows and playhead to the timeline widget.
 // Called wherever clips or tracks change (imports, project apply, undo, reset).
 void refresh_timeline_rows(AppState& state);
-
-// The playing tick's overlay refresh: as refresh_overlay_canvas_at, but the lap memory compares
-// the new lap with the last one and raises lap events (a seek or scrub never does).
-void refresh_overlay_canvas_while_playing(AppState& state, double position);
-
-// The effective primary track: the entry named primary, else the first; none without entries.
-[[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const AppState& state);
 
 }  // namespace corvanta::app::handlers

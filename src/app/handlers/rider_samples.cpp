@@ -6,9 +6,10 @@
 
 #include "app/handlers/compare/athletes.h"
 #include "app/handlers/derived_profiles.h"
+#include "app/handlers/profile_builds.h"
 #include "app/profiles/athlete_profiles.h"
 #include "app/profiles/track_fingerprint.h"
-#include "app/views/sidebars/tracks_panel.h"
+#include "app/state/track_queries.h"
 #include "compositor/layout/route_profile.h"
 
 namespace corvanta::app::handlers {
@@ -96,7 +97,6 @@ compare::AthleteProfiles already_built(const ProfileMemo& memo, const TrackPrint
 }  // namespace
 
 compare::AthleteThresholds athlete_thresholds(const AppState& state, const tm::TelemetryTrackEntry& entry) {
-    const auto& c = state.overlay_canvas;
     const corvanta::project::RiderMetadata* own = nullptr;
     if (entry.rider_id)
         if (const auto it = state.document.rider_metadata.find(*entry.rider_id); it != state.document.rider_metadata.end())
@@ -119,11 +119,15 @@ void refresh_athlete_entries(AppState& state) {
 }
 
 void refresh_athlete_entries(AppState& state, TrackPrints& prints) {
-    auto& athletes = state.derived_profiles.athletes;
-    auto& kept = state.derived_profiles.memo.athletes;
-    athletes.clear();
-    std::erase_if(kept, [&](const auto& item) { return !state.document.track_manager.find(item.first); });
+    auto& d = state.derived_profiles;
+    d.athletes.clear();
+    std::erase_if(d.memo.athletes, [&](const auto& item) { return !state.document.track_manager.find(item.first); });
+    const auto* active = state.document.track_manager.active_entry();
+    // The active track's set shares the editor's own profiles: while those are still being built
+    // it waits for them rather than building them twice.
+    const bool own_pending = d.builds.deferring && profile_builds::own_profiles_pending(d.builds);
     for (const auto& e : state.document.track_manager.entries) {
+        if (own_pending && &e == active) continue;
         const auto t = athlete_thresholds(state, e);
         const auto& o = t.stress_options;
         const AthleteKey key{prints.of(e.track),
@@ -131,10 +135,12 @@ void refresh_athlete_entries(AppState& state, TrackPrints& prints) {
                              t.ftp,
                              t.cp,
                              {{}, o.has_ftp, o.ftp_w, o.include_zeros_in_average, o.include_zeros_in_np, o.range_start}};
-        athletes[e.id] = kept[e.id].get(key, [&] {
-            return std::make_shared<const compare::AthleteProfiles>(
-                compare::build_athlete_profiles(e.track, t, already_built(state.derived_profiles.memo, key.track, t)));
-        });
+        auto profiles = profile_builds::kept_or_asked(
+            d, "athlete/" + e.id.to_string(), [id = e.id](DerivedProfiles& into) { return &into.memo.athletes[id]; }, key,
+            [track = e.track, t, built = already_built(d.memo, key.track, t)] {
+                return std::make_shared<const compare::AthleteProfiles>(compare::build_athlete_profiles(track, t, built));
+            });
+        if (profiles) d.athletes[e.id] = profiles;
     }
 }
 
@@ -185,14 +191,25 @@ void refresh_overlay_rider_samples(AppState& state, double u) {
         c.athlete_rows = std::move(rows);
         c.invalidate();
     }
-    if (c.rider_routes.empty()) {
+    if (c.rider_routes.empty() || state.derived_profiles.builds.deferring) {
+        // Built once while the riders stay (an opening project's arrive one by one).
+        TrackPrints prints;
+        bool added = false;
         for (const auto& e : entries) {
-            if (!is_rider_track(e)) continue;
-            if (auto route = compositor::overlay::profiles::RouteProfile::build(e.track.points, e.track.gaps))
-                c.rider_routes[e.id] = {std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route)),
-                                        e.track.total_distance_m.value_or(0.0)};
+            if (!is_rider_track(e) || c.rider_routes.contains(e.id)) continue;
+            const auto& route = profile_builds::kept_or_asked(
+                state.derived_profiles, "rider_route/" + e.id.to_string(),
+                [id = e.id](DerivedProfiles& into) { return &into.rider_route_memo[id]; }, prints.of(e.track),
+                [track = e.track]() -> std::shared_ptr<const compositor::overlay::profiles::RouteProfile> {
+                    auto built = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps);
+                    return built ? std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*built))
+                                 : nullptr;
+                });
+            if (!route) continue;
+            c.rider_routes[e.id] = {route, e.track.total_distance_m.value_or(0.0)};
+            added = true;
         }
-        c.invalidate();
+        if (added || c.rider_routes.empty()) c.invalidate();
     }
     if (c.climb_profile_points.empty() && layout_has(state, OverlayType::ClimbProfile))
         if (const auto* active = active_track_entry(state)) {

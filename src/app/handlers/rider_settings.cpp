@@ -60,7 +60,6 @@ void show_first(AppState& state, OverlayType kind) {
 }
 
 void save_rider(AppState& state) {
-    auto& c = state.overlay_canvas;
     auto& ui = state.preferences.ui;
     ui.ftp = state.document.overlay.ftp;
     ui.cp = state.document.overlay.cp;
@@ -118,10 +117,10 @@ bool override_differs(const std::optional<T>& stored_value, const std::optional<
 // ---- FTP, CP, W' ----------------------------------------------------------------------------------
 
 void set_ftp(AppState& state, std::optional<std::uint16_t> ftp) {
-    auto& c = state.overlay_canvas;
     record(state, "Set FTP");
     state.document.overlay.ftp = ftp;
-    if (ftp && !state.document.overlay.cp) state.document.overlay.cp = saturating_cast<std::uint16_t>(std::clamp(std::round(0.96 * *ftp), 0.0, 65535.0));
+    if (ftp && !state.document.overlay.cp)
+        state.document.overlay.cp = saturating_cast<std::uint16_t>(std::clamp(std::round(0.96 * *ftp), 0.0, 65535.0));
     if (ftp && !state.document.overlay.w_prime) state.document.overlay.w_prime = 20000;
     close_editor(state.editor.ftp_input);
     refresh_at_playhead(state);
@@ -130,7 +129,6 @@ void set_ftp(AppState& state, std::optional<std::uint16_t> ftp) {
 }
 
 void set_cp(AppState& state, std::optional<std::uint16_t> cp) {
-    auto& c = state.overlay_canvas;
     const float from = cp_position(state.document.overlay.cp);
     record(state, "Set CP");
     state.document.overlay.cp = cp;
@@ -142,7 +140,6 @@ void set_cp(AppState& state, std::optional<std::uint16_t> cp) {
 }
 
 void set_w_prime(AppState& state, std::optional<std::uint32_t> w_prime) {
-    auto& c = state.overlay_canvas;
     const float from = w_prime_position(state.document.overlay.w_prime);
     record(state, "Set W'");
     state.document.overlay.w_prime = w_prime;
@@ -199,7 +196,6 @@ void commit_rider_weight_input(AppState& state) {
 // ---- maximum heart rate ---------------------------------------------------------------------------
 
 void set_max_hr(AppState& state, std::optional<std::uint8_t> bpm) {
-    auto& c = state.overlay_canvas;
     record(state, "Set Max HR");
     state.document.overlay.max_hr = bpm;
     state.document.overlay.max_hr_source = bpm ? std::optional<std::uint8_t>(2) : std::nullopt;  // manual
@@ -210,9 +206,10 @@ void set_max_hr(AppState& state, std::optional<std::uint8_t> bpm) {
 }
 
 void edit_max_hr(AppState& state) {
-    const auto& c = state.overlay_canvas;
     std::string text;
-    if (state.document.overlay.max_hr) text = std::to_string(std::clamp(int(*state.document.overlay.max_hr) + int(state.document.overlay.max_hr_offset.value_or(0)), 100, 230));
+    if (state.document.overlay.max_hr)
+        text = std::to_string(
+            std::clamp(int(*state.document.overlay.max_hr) + int(state.document.overlay.max_hr_offset.value_or(0)), 100, 230));
     open_editor(state.editor.max_hr_input, std::move(text));
 }
 
@@ -436,7 +433,6 @@ void set_race_goal_time(AppState& state) {
 
 void set_race_distance(AppState& state, std::optional<double> metres) {
     if (metres && !std::isfinite(*metres)) return;
-    auto& c = state.overlay_canvas;
     const float from = distance_position(state.document.overlay.target_distance_m);
     record(state, "Set Race Distance");
     state.document.overlay.target_distance_m = metres;

@@ -216,7 +216,6 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
         const bool was_visible = target->visible;
         const ElementId id = target->id;
         auto& e = *find_element(state, id);
-        state.document.overlay.layout;  // clears the drawing caches
         e.visible = !was_visible;
         log::info("overlay_visibility_debug",
                   "sidebar toggle overlay={} was_visible={} now_visible={} opacity={} visibility_mode={} "

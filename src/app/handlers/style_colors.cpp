@@ -73,7 +73,8 @@ void gradient_accent_color_picked(AppState& state, std::optional<Color> color) {
 void set_overlay_gradient_accent(AppState& state, OverlayType kind, Color color) {
     if (!styles::is_finite(color)) return;
     styles::record(state, "Set Overlay Gradient Accent");
-    state.document.overlay.styles.overlay_gradient_accent_overrides.insert_or_assign(kind, canvas_hex(styles::drawing_colour(color)));
+    state.document.overlay.styles.overlay_gradient_accent_overrides.insert_or_assign(kind,
+                                                                                     canvas_hex(styles::drawing_colour(color)));
 }
 
 void reset_overlay_gradient_accent(AppState& state, OverlayType kind) {

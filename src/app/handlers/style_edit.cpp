@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/handlers/undo.h"
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"

@@ -50,9 +50,6 @@ void change_units(AppState& state, const ElementId& id, std::uint8_t choice, Own
 void change_decimals(AppState& state, const ElementId& id, std::uint8_t count, OwnValue<std::uint8_t> field,
                      std::string_view label);
 
-// The element stores the whole number (none clears it); `text` shows it back in canonical digits.
-void effect_number(AppState& state, const ElementId& id, std::optional<std::uint32_t> value, OwnValue<std::uint32_t> field,
-                   std::string_view label, std::string& text);
 // The element stores the value kept within lo..hi, none for `fallback`; then the key pops.
 void motorsport_continuous(AppState& state, OverlayElement* e, OwnValue<float> own, float value, float lo, float hi,
                            float fallback, std::string_view label, std::string_view key);

@@ -99,7 +99,7 @@ void apply_choice(AppState& state, const StyleMessage::Choose& edit) {
 }
 
 void apply_number(AppState& state, const StyleMessage::Number& edit) {
-#define CV_NUMBER_BY_effect(M, L, T) effect_number(state, edit.id, edit.value, &O::M, L, state.editor.style_edit.T)
+#define CV_NUMBER_BY_effect(M, L) (void)store_own(state, edit.id, &O::M, edit.value, L)
 #define CV_NUMBER(N, HOW, ...) \
     case StyleNumber::N: CV_NUMBER_BY_##HOW(__VA_ARGS__); return;
     switch (edit.row) {

@@ -1,9 +1,9 @@
 // The looks of the overlay families: layout-wide styles, the selected overlay's own style, the
 // overlay themes that set many families at once, and the power and heart-rate display averaging.
+#include "app/handlers/document_views.h"
 #include "app/handlers/style_gauge.h"
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
-#include "app/handlers/document_views.h"
 #include "compositor/canvas/settings_edits.h"
 #include "compositor/canvas/style_tables.h"
 
@@ -104,8 +104,8 @@ void change_overlay_theme(AppState& state, OverlayTheme theme) {
     record(state, "Change Overlay Theme");
     compositor::overlay::apply_overlay_theme(state.document.overlay, &state.document.segment_theme,
                                              static_cast<std::uint8_t>(theme));
-    const bool in_place =
-        before.speedometer_style == theme && before.sync_metric_styles && before.hr_graph_style == state.document.overlay.styles.hr_graph_style;
+    const bool in_place = before.speedometer_style == theme && before.sync_metric_styles &&
+                          before.hr_graph_style == state.document.overlay.styles.hr_graph_style;
     if (in_place && before.compass_style == state.document.overlay.styles.compass_style) return;
     for (std::string_view key : {"global.overlay_theme", "speed_gauge.style", "avg_speed.style", "elevation_graph.style",
                                  "power_graph.style", "heart_rate_graph.style", "route_map.style", "compass.style",
@@ -115,9 +115,10 @@ void change_overlay_theme(AppState& state, OverlayTheme theme) {
 
 void change_overlay_style(AppState& state, OverlayType kind, MetricStyle style) {
     const auto field = compositor::overlay::metric_field_of(kind);
-    const MetricStyle global = kind == OverlayType::Splits ? compositor::overlay::splits_as_metric(state.document.overlay.styles.splits_style)
-                               : field                     ? state.document.overlay.styles.*(*field)
-                                                           : MetricStyle::Modern;
+    const MetricStyle global = kind == OverlayType::Splits
+                                   ? compositor::overlay::splits_as_metric(state.document.overlay.styles.splits_style)
+                               : field ? state.document.overlay.styles.*(*field)
+                                       : MetricStyle::Modern;
     bool changed = false;
     if (OverlayElement* e = selected_of(state, {kind})) {
         const bool on_gauge = (kind == OverlayType::SpeedGauge || kind == OverlayType::Power) && on_angular_side_gauge(*e);

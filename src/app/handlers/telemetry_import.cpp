@@ -85,8 +85,8 @@ bool guarded(AppState& state, F&& stage) {
 // A file's recorded maximum heart rate sets the rider's, unless the user or Strava set it.
 void take_max_heart_rate(AppState& state, const corvanta::telemetry::TelemetryTrack& track) {
     constexpr std::uint8_t kFitFile = 1;
-    auto& canvas = state.overlay_canvas;
-    if (!track.max_heart_rate || (state.document.overlay.max_hr_source && *state.document.overlay.max_hr_source != kFitFile)) return;
+    if (!track.max_heart_rate || (state.document.overlay.max_hr_source && *state.document.overlay.max_hr_source != kFitFile))
+        return;
     state.document.overlay.max_hr = track.max_heart_rate;
     state.document.overlay.max_hr_source = kFitFile;
 }
@@ -198,12 +198,19 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
 
 void rebuild_route_profile(AppState& state, const corvanta::telemetry::TelemetryTrack& track) {
     auto& canvas = state.overlay_canvas;
-    if (auto e = track.elevation_sparkline())
-        canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*e));
-    if (auto p = track.power_sparkline(state.document.overlay.ftp))
-        canvas.power_series = std::make_shared<const corvanta::telemetry::PowerSparkline>(std::move(*p));
-    if (auto route = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps))
-        canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route));
+    if (state.derived_profiles.builds.deferring) {
+        // An opening project's lines come with its profiles, from the workers.
+        canvas.elevation_series.reset();
+        canvas.power_series.reset();
+        canvas.route_series.reset();
+    } else {
+        if (auto e = track.elevation_sparkline())
+            canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*e));
+        if (auto p = track.power_sparkline(state.document.overlay.ftp))
+            canvas.power_series = std::make_shared<const corvanta::telemetry::PowerSparkline>(std::move(*p));
+        if (auto route = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps))
+            canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route));
+    }
     canvas.set_total_distance(track.total_distance_m);
     canvas.ride_start = track.start_time;
     canvas.ride_clock_unknown = track.start_time_unknown;

@@ -204,7 +204,7 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
     clip->path = *path;
     clip->filename = path->has_filename() ? path->filename().string() : "Unknown";
     clip->resolution = {player->width(), player->height()};
-    clip->fps = video::fps::valid_fps_or_fallback(player->fps(), "video_pipeline").fps;
+    clip->fps = corvanta::timeline::fps::valid_fps_or_fallback(player->fps(), "video_pipeline").fps;
     // The kept start must lie inside the new file, and the clip never runs past the file's end.
     const double length = std::isfinite(player->duration()) ? std::fmax(player->duration(), 0.0) : 0.0;
     if (clip->source_in && !(*clip->source_in < length)) clip->source_in.reset();

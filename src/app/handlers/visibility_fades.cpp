@@ -90,9 +90,7 @@ bool animates_kind_background(OverlayType k) {
 VisibilityWindow new_window(double start, double end) { return VisibilityWindow{start, end, 0.3f, 0.3f}; }
 
 // Timed windows changed: the timeline's bars follow, and the preview is drawn again.
-void window_changed(AppState& state) {
-    rebuild_overlay_bars(state);
-}
+void window_changed(AppState& state) { rebuild_overlay_bars(state); }
 
 template <bool FadeIn>
 void set_fade(AppState& state, float seconds, OverlayType kind) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/camera_moves/move_library.h"
+#include "app/message/background_answers.h"
 #include "app/message/gesture.h"
 #include "app/message/payload_types.h"
 #include "app/message/variant_family.h"

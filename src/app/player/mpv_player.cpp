@@ -65,6 +65,10 @@ public:
     Status set_speed(double speed) override { return video_->set_speed(speed); }
     bool software_renderer() const override { return video_->is_software(); }
     bool software_decode() const override { return video_->hwdec_off(); }
+    bool listen(std::function<void()> changed) override {
+        video_->listen(std::move(changed));
+        return true;
+    }
     void set_flip(bool horizontal, bool vertical) override {
         // A new filter chain makes the player decode its picture again: only for a real change.
         if (flips_ == std::pair{horizontal, vertical}) return;

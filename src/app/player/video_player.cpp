@@ -26,6 +26,16 @@ public:
 
 VideoPlayer::VideoPlayer() : backend_(std::make_unique<InertPlayer>()) {}
 
+VideoPlayer::VideoPlayer(std::unique_ptr<PlayerBackend> backend)
+    : backend_(std::move(backend)), wake_(std::make_shared<PlayerWake>()) {
+    // The player's threads may outlive this one (its teardown runs in the background).
+    const std::weak_ptr<PlayerWake> weak = wake_;
+    if (!backend_->listen([weak] {
+            if (const auto w = weak.lock()) w->raise();
+        }))
+        wake_.reset();
+}
+
 void release_player_in_background(std::optional<VideoPlayer>& slot) {
     if (!slot) return;
     handlers::project::load::drop_player_in_background(std::move(*slot));

@@ -2,10 +2,13 @@
 // The preview player of the active clip as the handlers see it: a player back-end behind a small
 // interface (the libmpv player in the program, scripted players in tests) and the cached reads the
 // views and subscriptions need every pass.
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -55,13 +58,48 @@ public:
     [[nodiscard]] virtual bool software_decode() const { return false; }
     // Mirrors the picture (both flags as the clip holds them); players without mirroring ignore it.
     virtual void set_flip(bool /*horizontal*/, bool /*vertical*/) {}
+    // Has `changed` called (from any thread) whenever render_frame or poll_events may have
+    // something new. False for players that cannot tell: those are polled.
+    virtual bool listen(std::function<void()> /*changed*/) { return false; }
+};
+
+// Raised from the player's threads when it may have something new; the editor's subscription waits
+// on it instead of polling a player at rest.
+class PlayerWake {
+public:
+    void raise() {
+        {
+            std::lock_guard lock(mutex_);
+            ++raised_;
+        }
+        cv_.notify_all();
+    }
+    // Calls `changed` once, then again after each raise, until `stop`.
+    void run(std::stop_token stop, const std::function<void()>& changed) {
+        std::unique_lock lock(mutex_);
+        std::uint64_t seen = raised_;
+        lock.unlock();
+        changed();  // whatever came before the wait began
+        lock.lock();
+        while (cv_.wait(lock, stop, [&] { return raised_ != seen; })) {
+            seen = raised_;
+            lock.unlock();
+            changed();
+            lock.lock();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable_any cv_;
+    std::uint64_t raised_ = 0;  // guarded by mutex_
 };
 
 class VideoPlayer {
 public:
     // A player with nothing loaded.
     VideoPlayer();
-    explicit VideoPlayer(std::unique_ptr<PlayerBackend> backend) : backend_(std::move(backend)) {}
+    explicit VideoPlayer(std::unique_ptr<PlayerBackend> backend);
 
     [[nodiscard]] bool paused() const { return paused_; }
     void set_paused(bool paused) {
@@ -85,6 +123,8 @@ public:
     void set_flip(bool horizontal, bool vertical) { backend_->set_flip(horizontal, vertical); }
 
     PlayerBackend& backend() { return *backend_; }
+    // Raised when the player may have something new; none for a player that must be polled.
+    [[nodiscard]] const std::shared_ptr<PlayerWake>& wake() const { return wake_; }
     [[nodiscard]] bool software_renderer() const { return backend_->software_renderer(); }
     [[nodiscard]] bool software_decode() const { return backend_->software_decode(); }
 
@@ -99,6 +139,7 @@ public:
 
 private:
     std::unique_ptr<PlayerBackend> backend_;
+    std::shared_ptr<PlayerWake> wake_;
     bool paused_ = true;  // players open paused
     std::optional<std::string> render_failure_;
     std::optional<std::string> source_path_;

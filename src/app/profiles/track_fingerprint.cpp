@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "telemetry/kept_point_facts.h"
+
 namespace corvanta::app::handlers {
 
 namespace tm = corvanta::telemetry;
@@ -178,6 +180,13 @@ void lap_timing(Hasher& h, const tm::LapTiming& t) {
     h.optional(t.lap_count);
 }
 
+std::uint64_t hash_points(const std::vector<tm::TelemetryPoint>& points) {
+    Hasher h;
+    PointWriter writer(h);
+    for (const auto& p : points) writer.point(p);
+    return h.result();
+}
+
 }  // namespace
 
 TrackPrint track_fingerprint(const tm::TelemetryTrack& track) {
@@ -186,8 +195,8 @@ TrackPrint track_fingerprint(const tm::TelemetryTrack& track) {
     h.word(track.lap_timing.has_value());
     if (track.lap_timing) lap_timing(h, *track.lap_timing);
     h.word(track.points.size());
-    PointWriter points(h);
-    for (const auto& p : track.points) points.point(p);
+    // The points' own hash is one word here: points that differ give different words.
+    h.word(tm::kept_facts::hash(track.points, hash_points));
     h.word(track.gaps.size());
     for (const auto g : track.gaps) h.value(g);
     h.optional_text(track.name);

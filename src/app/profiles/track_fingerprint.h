@@ -1,7 +1,9 @@
 #pragma once
 // A fingerprint of a track's whole content, so a profile built from it can be kept while the
 // track is unchanged. Every field of every point and every track-level field goes in, doubles by
-// their bits: a change to any one value always gives another print.
+// their bits: a change to any one value always gives another print. The points' part is kept with
+// a long track's buffer (telemetry/kept_point_facts.h), so printing it again costs next to nothing;
+// safe on any thread.
 #include <utility>
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include "app/handlers/camera.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/document_views.h"
+#include "app/handlers/library_animations.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
@@ -23,6 +24,7 @@
 #include "core/log.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
+#include "menu/native_menu.h"
 #include "timeline/groups.h"
 #include "timeline/operations.h"
 #include "timeline/video_fps.h"
@@ -177,26 +179,16 @@ void reset_project_state(AppState& state) {
     release_player_in_background(state.playback.next_player);
     release_player_in_background(state.playback.retired_player);
     state.playback.next_player_clip.reset();
-    state.document.active_clip.reset();
     handlers::camera::leave_project(state);
-    timeline::operations::clear_timeline(state.document.timeline);
-    state.document.clip_metadata.clear();
-    state.document.embedded_gps_tracks.clear();
-    state.document.segments.clear();
+    // The project is read into a document as a new project starts with it: what the project left
+    // behind held and this one does not (a sync result, a segment filter, a range) is not kept.
+    // The overlay settings stay until the project's own are restored over them.
+    auto overlay = std::move(state.document.overlay);
+    state.document = state::defaults::fresh_document();
+    state.document.overlay = std::move(overlay);
     state.active_segment_indices.clear();
     state.segment_overlay.clear();
-    state.document.telemetry_track.reset();
-    state.document.telemetry_source = {};
-    state.document.telemetry_offset = 0.0;
     state.pending_segment_visibility.reset();
-    state.document.track_manager.clear();
-    state.document.tracks_merged = false;
-    state.document.pre_merge_snapshot.reset();
-    state.document.rider_metadata.clear();
-    state.document.rider_switchpoints.clear();
-    state.document.kelvo_overlays = {};
-    state.document.kelvo_timeline_clips = {};
-    state.document.project_carry_over = {};
     state.strava.loading = false;
 }
 
@@ -210,7 +202,7 @@ bool project_has_telemetry(const project::Project& p) {
 // Step 6, one clip placed on the timeline with its side tables.
 void place_clip(AppState& state, const project::ProjectClip& clip, const project::Project& project, const ApplyServices& services,
                 std::map<std::uint64_t, ClipId>& id_map) {
-    const double fps = video::fps::valid_fps_or_fallback(clip.fps, "project_clip").fps;
+    const double fps = timeline::fps::valid_fps_or_fallback(clip.fps, "project_clip").fps;
     const ClipId id = timeline::operations::timeline_append(state.document.timeline, clip.path, clip.filename,
                                                             clip.resolution.first, clip.resolution.second, fps, clip.duration,
                                                             clip.rotation, clip.flip_horizontal, clip.flip_vertical);
@@ -388,6 +380,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
         store.next_track_id = std::max(store.next_track_id, track.id + 1);
         for (const auto& clip : track.clips) store.next_clip_id = std::max(store.next_clip_id, clip.id + 1);
     }
+    handlers::ensure_document_animations(state);
 
     handlers::refresh_export_range(state);
     handlers::rebuild_route_map_paths(state);
@@ -402,7 +395,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
 void open_editor(AppState& state) {
     if (!state.playback.player && !state.document.telemetry_track) return;
     state.screen = Screen::Editor;
-    if (state.shell.native_menu_installed) menu::set_project_items_enabled(true);
+    if (auto* bar = menu::installed_menu(); bar && state.shell.native_menu_installed) menu::set_project_items_enabled(*bar, true);
     handlers::refresh_arrange_menu(state);
     if (!state.preferences.ui.editor_tour_completed) start_editor_tour(state);
 }
@@ -432,7 +425,7 @@ void show_missing_notice(AppState& state) {
 
 }  // namespace
 
-void apply_project(AppState& state, project::Project project) {
+ApplyServices editor_apply_services(AppState& state) {
     // The project's Strava requests go to this editor's service unless the caller set its own.
     auto services = apply_services();
     if (!services.load_activity)
@@ -441,7 +434,11 @@ void apply_project(AppState& state, project::Project project) {
         services.enrich_segments = [&state](std::span<const strava_types::StravaSegment> segments, std::int64_t id) {
             return handlers::strava::enrich_project_segments(state, segments, id);
         };
-    apply_project(state, std::move(project), services);
+    return services;
+}
+
+void apply_project(AppState& state, project::Project project) {
+    apply_project(state, std::move(project), editor_apply_services(state));
 }
 
 void apply_project(AppState& state, project::Project project, const ApplyServices& services) {

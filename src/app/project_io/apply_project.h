@@ -38,11 +38,16 @@ struct ApplyServices {
     // started, and the request is then skipped. An error is a request that could not be sent.
     std::function<Status(std::span<const strava_types::StravaSegment> segments, std::int64_t activity_id)> enrich_segments;
     std::function<Status(std::int64_t activity_id)> load_activity;
+    // Tracks already restored off the UI thread, one per stored track of the multi-track section
+    // (File > Open restores them as it reads the file): taken instead of being restored again.
+    std::shared_ptr<std::vector<std::optional<telemetry::TelemetryTrackEntry>>> restored_tracks;
 
     [[nodiscard]] static ApplyServices defaults();
 };
 // The services apply_project(state, project) uses; the editor replaces them at start.
 ApplyServices& apply_services();
+// Those, with the project's Strava requests sent to this editor's service.
+[[nodiscard]] ApplyServices editor_apply_services(AppState& state);
 // The editor's clip check of an opened project: the program's one preview opener, with the clip's
 // mirroring and rotation and the editor's decoding choice.
 [[nodiscard]] Result<VideoPlayer> open_clip_in_preview_player(const ClipOpenRequest& request);

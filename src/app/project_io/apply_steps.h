@@ -12,6 +12,11 @@ void restore_settings(AppState& state, const project::Project& project);
 // Step 8: managed tracks, the current telemetry, switch points and Strava segments.
 void restore_telemetry(AppState& state, const project::Project& project, const ApplyServices& services);
 
+// The managed tracks of the multi-track section, one per stored track (none for one that cannot
+// be rebuilt). Reads files; any thread.
+[[nodiscard]] std::vector<std::optional<telemetry::TelemetryTrackEntry>> restore_stored_tracks(
+    const project::ProjectTelemetryV2& v2, const project::conversions::TrackLoadServices& services);
+
 // The segment list of the project's Strava section; sets nothing else.
 void restore_segments(AppState& state, const strava::ProjectStrava& section);
 

@@ -135,8 +135,8 @@ std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
     return t;
 }
 
-project::overlay::ProjectOverlay build_overlay(const AppState& state) {
-    project::overlay::ProjectOverlay o;
+compositor::overlay_records::ProjectOverlay build_overlay(const AppState& state) {
+    compositor::overlay_records::ProjectOverlay o;
     o.layout = state.document.overlay.layout;
     o.active_aspect = static_cast<project::AspectRatio>(std::min<std::uint8_t>(state.document.overlay.aspect_ratio, 4));
     o.aspect_layouts = state.document.project_carry_over.aspect_layouts;
@@ -177,7 +177,8 @@ project::Project build_project(const AppState& state, Samples samples) {
     p.overlay = build_overlay(state);
 
     auto& d = p.display;
-    d.unit_system = state.document.overlay.unit_system == 0 ? project::DisplayUnitSystem::Metric : project::DisplayUnitSystem::Imperial;
+    d.unit_system =
+        state.document.overlay.unit_system == 0 ? project::DisplayUnitSystem::Metric : project::DisplayUnitSystem::Imperial;
     d.sidebar_widths = {state.editor.left_sidebar_width, state.editor.right_sidebar_width};
     d.ftp = state.document.overlay.ftp;
     d.cp = state.document.overlay.cp;

@@ -62,7 +62,8 @@ bool writes_same(const DocumentCopy& copy, const AppState& live) {
     const auto& range = live.editor.timeline_canvas;
     return app::writes_same(copy.undone, live.document) && copy.timeline &&
            same_timeline(*copy.timeline, live.document.timeline) && copy.tracks &&
-           app::writes_same(*copy.tracks, live.document.track_manager) && copy.overlay && *copy.overlay == live.document.overlay &&
+           app::writes_same(*copy.tracks, live.document.track_manager) && copy.overlay &&
+           *copy.overlay == live.document.overlay &&
            saved_range(copy.undone.in_point, copy.undone.out_point, copy.range_limit) ==
                saved_range(live.document.in_point, live.document.out_point, range.video_duration);
 }

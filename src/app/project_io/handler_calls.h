@@ -50,8 +50,3 @@ void add_embedded_gps_track(AppState& state, ClipId clip, const Path& path, tele
                             project::conversions::EmbeddedGps::Source source);
 void install_embedded_track(AppState& state, telemetry::TelemetryTrackEntry entry);
 }  // namespace corvanta::app::embedded_telemetry
-
-namespace corvanta::menu {
-// Enables the menu items that need an open project.
-void set_project_items_enabled(bool enabled);
-}  // namespace corvanta::menu

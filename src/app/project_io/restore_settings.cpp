@@ -57,7 +57,7 @@ void restore_display(AppState& state, const project::Project& project) {
     overlay.target_distance_m = display.target_distance_m;
 }
 
-void restore_styles(AppState& state, const project::overlay::ProjectOverlay& overlay) {
+void restore_styles(AppState& state, const compositor::overlay_records::ProjectOverlay& overlay) {
     auto& settings = state.document.overlay;
     const auto& styles = overlay.styles;
     const auto& prefs = state.preferences.ui;
@@ -78,13 +78,14 @@ void restore_styles(AppState& state, const project::overlay::ProjectOverlay& ove
     // A colour the project leaves out is the preferences' one.
     ov::set_accent_color(saved, resolve_colour(styles.accent_color, prefs.accent_color_hex).value_or(ov::kDefaultAccent));
     saved.custom_accent_color = ov::colour_text(resolve_colour(styles.custom_accent_color, prefs.custom_accent_color_hex));
-    ov::set_gradient_accent_color(saved, resolve_colour(styles.gradient_accent_color, prefs.gradient_accent_color_hex)
-                                             .value_or(ov::kDefaultGradientAccent));
+    ov::set_gradient_accent_color(
+        saved,
+        resolve_colour(styles.gradient_accent_color, prefs.gradient_accent_color_hex).value_or(ov::kDefaultGradientAccent));
     saved.custom_gradient_accent_color =
         ov::colour_text(resolve_colour(styles.custom_gradient_accent_color, prefs.custom_gradient_accent_color_hex));
 }
 
-void restore_layout(AppState& state, const project::overlay::ProjectOverlay& overlay) {
+void restore_layout(AppState& state, const compositor::overlay_records::ProjectOverlay& overlay) {
     namespace ol = compositor::layout::overlay_layout;
     auto& settings = state.document.overlay;
     settings.layout = overlay.layout;

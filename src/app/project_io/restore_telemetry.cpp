@@ -3,6 +3,7 @@
 
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry/primary_track.h"
+#include "app/profiles/track_fingerprint.h"
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/parallel.h"
@@ -136,11 +137,11 @@ void restore_merged_view(AppState& state, const project::ProjectMergedTracks& vi
 // Sub-steps 1 to 6: the multi-track form. True when a track was appended.
 bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
                          const std::optional<strava::ProjectStrava>& strava, const ApplyServices& services) {
-    // Rebuilding a track is independent of the others and the bulk of opening a large project.
-    std::vector<std::optional<telemetry::TelemetryTrackEntry>> loaded(v2.tracks.size());
-    parallel_for_index(v2.tracks.size(), [&](std::size_t i) {
-        loaded[i] = project::conversions::load_telemetry_tracks(v2.tracks[i], services.track_services);
-    });
+    std::vector<std::optional<telemetry::TelemetryTrackEntry>> loaded;
+    if (services.restored_tracks && services.restored_tracks->size() == v2.tracks.size())
+        loaded = std::move(*services.restored_tracks);
+    else
+        loaded = restore_stored_tracks(v2, services.track_services);
     bool appended = false;
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         if (!loaded[i]) {
@@ -283,6 +284,21 @@ void restore_from_embedded_gps(AppState& state) {
 }
 
 }  // namespace
+
+std::vector<std::optional<telemetry::TelemetryTrackEntry>> restore_stored_tracks(
+    const project::ProjectTelemetryV2& v2, const project::conversions::TrackLoadServices& services) {
+    // Rebuilding a track is independent of the others and the bulk of opening a large project.
+    // Each is printed and summed up on its thread too: the profiles' and the timeline rows' first
+    // look-ups find those kept.
+    std::vector<std::optional<telemetry::TelemetryTrackEntry>> loaded(v2.tracks.size());
+    parallel_for_index(v2.tracks.size(), [&](std::size_t i) {
+        loaded[i] = project::conversions::load_telemetry_tracks(v2.tracks[i], services);
+        if (!loaded[i]) return;
+        (void)handlers::track_fingerprint(loaded[i]->track);
+        (void)loaded[i]->track.summary();
+    });
+    return loaded;
+}
 
 void restore_segments(AppState& state, const strava::ProjectStrava& section) {
     state.document.segments.clear();

@@ -63,7 +63,6 @@ struct StravaSegment {
     std::optional<strava::ProjectCurrentEffortStats> current_effort_stats;
     std::optional<std::vector<float>> gradient_profile;
     std::optional<GhostTrack> ghost_track;
-    bool efforts_loaded = false, gradient_loaded = false, ghost_loaded = false;
 
     // The effort's place in the list the service sent while its activity loads: the per-segment
     // results name it, whatever place the time sort gave the segment. Never saved.

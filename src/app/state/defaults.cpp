@@ -9,6 +9,7 @@
 #include "app/tour/onboarding_tours.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/canvas/settings_edits.h"
+#include "compositor/overlay_records/kelvo_records.h"  // a document is made here
 #include "core/log.h"
 #include "preferences/preferences_file.h"
 #include "strava/oauth/config.h"
@@ -73,6 +74,12 @@ void apply_saved_strava_tokens(AppState& s, std::optional<strava::TokenResponse>
 namespace {
 compositor::drawing::Rgba to_rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
+
+Document fresh_document() {
+    Document d;
+    d.segment_theme = compositor::overlay::segment_theme_preset(compositor::segment_overlay::ThemeType::Modern);
+    return d;
+}
 
 compositor::layout::OverlaySettings fresh_overlay_settings(const preferences::AppPreferences& prefs) {
     const auto& ui = prefs.ui;
@@ -145,7 +152,7 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
 
     // Disconnected until the full start-up reads the saved sign-in (build_initial_state).
     s.strava.connection = StravaConnection{};
-    s.document.segment_theme = compositor::overlay::segment_theme_preset(compositor::segment_overlay::ThemeType::Modern);
+    s.document = fresh_document();
     s.segment_overlay.theme = s.document.segment_theme;
 
     s.editor.inspector_open_sections = state::default_inspector_section_sets();

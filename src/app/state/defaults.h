@@ -21,6 +21,10 @@ namespace corvanta::app::state::defaults {
 // flag taken from the previous run's crash marker.
 AppState build_initial_state(bool crashed);
 
+// The document of a new project, as the editor starts with it: no clips, rides or overlays of its
+// own, and the built-in segment theme (the overlay settings are fresh_overlay_settings').
+Document fresh_document();
+
 // The overlay settings of a new project: the No Telemetry layout with the units, rider values and
 // accent colours of the preferences.
 compositor::layout::OverlaySettings fresh_overlay_settings(const preferences::AppPreferences& prefs);

@@ -14,7 +14,7 @@ struct KelvoState {
     // The texts of the inspector's text fields, by overlay id + U+001F + override key.
     std::unordered_map<std::string, std::string> parameter_drafts;
     // The presets known to the editor; overlays that refer to a preset resolve through it.
-    std::vector<project::overlay::KelvoPresetRecord> preset_library;
+    std::vector<compositor::overlay_records::KelvoPresetRecord> preset_library;
     // The overlay whose "Save Kelvo Preset" dialog is open, and the dialog's two texts.
     std::optional<std::string> preset_save;
     std::string preset_name_input;

@@ -7,7 +7,9 @@ namespace corvanta::app {
 using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
 
-const std::vector<OverlayElement>& export_layout_elements(const AppState& state) { return state.document.overlay.layout.elements; }
+const std::vector<OverlayElement>& export_layout_elements(const AppState& state) {
+    return state.document.overlay.layout.elements;
+}
 
 bool has_comparison_overlay(const std::vector<OverlayElement>& elements) {
     return std::any_of(elements.begin(), elements.end(), [](const OverlayElement& e) {

@@ -34,6 +34,14 @@ struct UnsavedChangesAction {
 
 struct ProjectLifecycleState {
     std::optional<std::filesystem::path> project_path;
+    // The file File > Open is reading on a worker; a later open replaces it, and only the answer
+    // numbered as the last one asked is applied.
+    struct Opening {
+        std::uint64_t id = 0;
+        std::filesystem::path path;
+        bool unsaved_at_start = false;  // work left unsaved when the open was asked
+    };
+    std::optional<Opening> opening;
     bool has_unsaved_changes = false;
     // The document last saved or opened, taken at the first message; null after that for work no
     // file holds (a recovered autosave).

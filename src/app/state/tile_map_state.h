@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <tuple>
 
 #include "app/maps/map_composition.h"
@@ -24,8 +23,6 @@ struct TileMapState {
     std::unique_ptr<maps::RasterTileService> service;
     std::map<compositor::overlay::TileKey, PendingMapComposition> pending;
     std::map<compositor::overlay::TileKey, std::tuple<double, double, std::uint8_t>> last_request;
-    std::optional<compositor::overlay::TileKey> current_key;
-    std::optional<std::tuple<double, double, std::uint8_t>> requested_view;
     std::uint64_t generation = 0;
 };
 

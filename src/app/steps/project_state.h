@@ -51,7 +51,7 @@ struct TelemetryTrim {
 struct ProjectCarryOver {
     std::optional<json::DateTime> created_at;
     std::optional<strava::ProjectStravaAthlete> strava_athlete;
-    std::map<project::AspectRatio, project::overlay::AspectLayout> aspect_layouts;
+    std::map<project::AspectRatio, compositor::overlay_records::AspectLayout> aspect_layouts;
     // Stored tracks that could not be rebuilt; named in the notice and saved unchanged.
     std::vector<project::ProjectTelemetryTrack> failed_tracks;
     bool operator==(const ProjectCarryOver&) const = default;

@@ -160,8 +160,8 @@ Result<VideoProbe> probe_video_for_analytics(const std::filesystem::path& path) 
     if (index < 0) return fail("No video stream found");
     const AVStream* stream = format->streams[index];
     const AVRational avg = stream->avg_frame_rate, base = stream->r_frame_rate;
-    p.fps =
-        video::fps::fps_from_stream_rates(video::fps::StreamRate{avg.num, avg.den}, video::fps::StreamRate{base.num, base.den});
+    p.fps = timeline::fps::fps_from_stream_rates(timeline::fps::StreamRate{avg.num, avg.den},
+                                                 timeline::fps::StreamRate{base.num, base.den});
     p.codec = codec_text(stream->codecpar->codec_id);
     p.ffmpeg_avg_frame_rate = rate_text(avg);
     p.ffmpeg_r_frame_rate = rate_text(base);

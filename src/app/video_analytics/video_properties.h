@@ -19,7 +19,7 @@ inline constexpr std::string_view kVideoPipeline = "linux_mpv";
 inline constexpr std::string_view kAnalyticsPlatform = "linux";
 
 // Where the frame rate came from and the rate to use (30 when the stream states none).
-using FpsSelection = video::fps::FpsChoice;
+using FpsSelection = timeline::fps::FpsChoice;
 
 struct VideoProbe {
     std::optional<double> duration_seconds;

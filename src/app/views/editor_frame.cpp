@@ -22,7 +22,9 @@ ui::Element splitter(const AppState& state, SidebarSide side) {
     bar.height(ui::Length::fill()).background(dragging ? look::kAccent : look::kHairline);
     auto area = ui::mouse_area(bar);
     area.interaction(ui::CursorShape::ResizeHorizontal)
-        .on_press(Message{Message::Sidebar{SidebarMessage::BeginSidebarResize{side == SidebarSide::Right}}});
+        .on_press(Message{Message::Sidebar{SidebarMessage::BeginSidebarResize{side == SidebarSide::Right}}})
+        // A quick click's release can come before the resize's pointer listener runs.
+        .on_release(Message{Message::Sidebar{SidebarMessage::SidebarResizeEnd{}}});
     return area;
 }
 

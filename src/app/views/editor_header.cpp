@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/handlers/playback_controls.h"
+#include "app/steps/timecode.h"
 #include "app/views/editor_views.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/look/button_style.h"

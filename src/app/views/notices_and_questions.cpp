@@ -1,5 +1,5 @@
 // The toast of the pending notice and the unsaved-changes question.
-#include "app/handlers/project_lifecycle.h"
+#include "app/state/project_name.h"
 #include "app/views/editor_views.h"
 #include "app/views/look/look.h"
 #include "app/views/look/spacing.h"

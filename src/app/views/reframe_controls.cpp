@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 #include <memory>
 
-#include "app/handlers/reframe.h"
+#include "app/state/preview_360.h"
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/kit/controls.h"
 #include "app/views/look/button_style.h"

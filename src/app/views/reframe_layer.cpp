@@ -6,8 +6,8 @@
 #include <memory>
 #include <numbers>
 
-#include "app/handlers/reframe.h"
 #include "app/state/app_state.h"
+#include "app/state/preview_360.h"
 #include "timeline/camera.h"
 
 namespace corvanta::app::views::video {

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "app/handlers/reframe.h"
+#include "app/state/preview_360.h"
 #include "app/views/editor_views.h"
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/look/look.h"
@@ -95,11 +95,12 @@ ui::Element video_surface(const AppState& state) {
     }
     const auto& frame = state.playback.current_video_frame;
     // A 360 recording's frame holds both lenses; the primitive stitches the current view from them.
-    auto view =
+    using corvanta::video::mpv::VideoPrimitive;
+    auto view = ui::primitive(
         frame && frame->bgra
-            ? corvanta::video::mpv::video_view(frame->bgra, frame->width, frame->height, frame->position,
+            ? std::make_shared<VideoPrimitive>(frame->bgra, frame->width, frame->height, frame->position,
                                                ::corvanta::app::reframe::preview_stitch(state, frame->width, frame->height))
-            : corvanta::video::mpv::video_view(nullptr, state.playback.player->width(), state.playback.player->height());
+            : std::make_shared<VideoPrimitive>(nullptr, state.playback.player->width(), state.playback.player->height()));
     view.width(ui::Length::fill()).height(ui::Length::fill());
     auto c = filled(view);
     c.background({0, 0, 0, 1});
@@ -110,8 +111,8 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
     namespace overlay = compositor::overlay;
     const auto& canvas = state.overlay_canvas;
     std::vector<ui::Element> layers;
-    const auto plan =
-        overlay::render_plan::build_render_plan(canvas, compositor::segment_overlay::ThemeType{}, state.document.overlay.layout.elements.size());
+    const auto plan = overlay::render_plan::build_render_plan(canvas, compositor::segment_overlay::ThemeType{},
+                                                              state.document.overlay.layout.elements.size());
     std::size_t run = 0;
     constexpr std::uint8_t kEditorSlot = 0;
     for (const auto& step : plan) {

@@ -7,6 +7,7 @@
 
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/drawing/font_discovery.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/path.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "core/log.h"
@@ -221,7 +222,8 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
         }
         const ElementVisibility v = element_visibility(canvas, e, W, H, cull);
         if (!v.drawn) continue;
-        render_element(canvas, frame, e, v.rect, v.opacity, context);
+        drawing::draw_legibly(frame, drawing::overlay_legibility({video.w, video.h}, v.opacity),
+                              [&](drawing::DrawTarget& f) { render_element(canvas, f, e, v.rect, v.opacity, context); });
         if (canvas.overlay_edit_mode && !chrome_deferred && routines.render_selection_decoration)
             routines.render_selection_decoration(canvas, frame, v.rect, e.id, e.locked, interaction, context);
     }
@@ -246,7 +248,10 @@ void render_lifted_overlay(const OverlayCanvas& canvas, drawing::DrawTarget& fra
     for (const auto& e : canvas.layout.elements) {
         if (e.id != *canvas.lifted_overlay) continue;
         const ElementVisibility v = element_visibility(canvas, e, W, H, cull);
-        if (v.drawn) render_element(canvas, frame, e, v.rect, v.opacity, context);
+        if (!v.drawn) return;
+        const drawing::RectF video = canvas.video_rect(W, H);
+        drawing::draw_legibly(frame, drawing::overlay_legibility({video.w, video.h}, v.opacity),
+                              [&](drawing::DrawTarget& f) { render_element(canvas, f, e, v.rect, v.opacity, context); });
         return;
     }
 }

@@ -22,8 +22,8 @@ void clamp_elements_to_aspect(layout::OverlaySettings& settings, float aspect);
 // ---- themes and synchronised looks (the tables of style_themes.cpp) -------------------------
 void apply_overlay_theme(layout::OverlaySettings& settings, segment_overlay::SegmentOverlayTheme* segment_theme,
                          std::uint8_t theme);
-void set_metric_style(style::OverlayStyles& styles, segment_overlay::SegmentOverlayTheme* segment_theme,
-                      layout::OverlayType kind, std::uint8_t look);
+void set_metric_style(style::OverlayStyles& styles, segment_overlay::SegmentOverlayTheme* segment_theme, layout::OverlayType kind,
+                      std::uint8_t look);
 void set_sync_styles(layout::OverlaySettings& settings, segment_overlay::SegmentOverlayTheme* segment_theme, bool on);
 
 // ---- segment theme ----------------------------------------------------------------------------

@@ -58,6 +58,7 @@ public:
     void fill_text(const TextRun& run) override;
     void stroke_text_outlines(const TextRun& run, const Stroke& stroke) override;
     void draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) override;
+    [[nodiscard]] bool shows_pixels() const override { return true; }
 
     // Every pixel transparent: wipes what lies inside ink_bounds(). Shapes drawn afterwards get
     // the pixels they get on a new frame.

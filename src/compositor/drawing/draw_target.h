@@ -113,6 +113,12 @@ public:
     // Lays the run out exactly as fill_text and strokes every glyph outline; paints no fill.
     virtual void stroke_text_outlines(const TextRun& run, const Stroke& stroke) = 0;
     virtual void draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) = 0;
+    // What follows until underlay(false) lies under the element's ink (its casing): a hint for
+    // targets that sort what they are given; drawing targets ignore it.
+    virtual void underlay(bool /*on*/) {}
+    // Whether what is drawn ends up as pixels someone looks at (a frame), not only as operations
+    // kept (a recording): only pixels need an element's casing.
+    [[nodiscard]] virtual bool shows_pixels() const { return false; }
 };
 
 }  // namespace corvanta::compositor::drawing

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <mutex>
 #include <set>
-#include <unordered_map>
 
 #include "core/text_helpers.h"
 
@@ -126,17 +124,6 @@ std::vector<FontFamilyEntry> families_from_faces(std::span<const compositor::dra
 std::vector<FontFamilyEntry> discover_system_fonts() {
     const auto faces = compositor::drawing::text::list_font_faces();
     return families_from_faces(faces);
-}
-
-std::string_view static_family_name(std::string_view name) {
-    static std::mutex mutex;  // guards table
-    // Never freed: the copies must outlive every frame that names them.
-    static auto* table = new std::unordered_map<std::string, const std::string*>();
-    std::lock_guard lock(mutex);
-    if (auto it = table->find(std::string(name)); it != table->end()) return *it->second;
-    const auto* copy = new std::string(name);
-    table->emplace(*copy, copy);
-    return *copy;
 }
 
 }  // namespace corvanta::compositor::font_discovery

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compositor/drawing/family_names.h"
 #include "compositor/drawing/text/font_database.h"
 
 namespace corvanta::compositor::font_discovery {
@@ -35,7 +36,7 @@ struct FontFamilyEntry {
 // from the UI thread.
 [[nodiscard]] std::vector<FontFamilyEntry> discover_system_fonts();
 
-// A copy of the name that lives for the rest of the process; equal names give the same copy.
-[[nodiscard]] std::string_view static_family_name(std::string_view name);
+// Family names that live for the whole run; the pickers' choices are drawn by them.
+using drawing::static_family_name;
 
 }  // namespace corvanta::compositor::font_discovery

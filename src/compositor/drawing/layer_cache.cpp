@@ -14,6 +14,7 @@
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/draw_ops.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/pixel_runs.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shape_coverage.h"
@@ -212,7 +213,11 @@ void LayerCache::draw(DrawTarget& frame, const std::function<void(DrawTarget&)>&
 }
 
 void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<void(DrawTarget&, float)>& draw) {
-    auto* cairo = dynamic_cast<CairoFrame*>(&frame);
+    // Through a legible frame the operations are recorded as it hands them on (casing, text
+    // sizes), and kept or replayed on the frame underneath.
+    auto* legible = dynamic_cast<LegibleFrame*>(&frame);
+    DrawTarget& base = legible ? legible->inner() : frame;
+    auto* cairo = dynamic_cast<CairoFrame*>(&base);
     const float scale = cairo ? cairo->device_scale() : 1.0f;
     // Far past any frame's height the drawing is off it either way.
     const double pixels = std::isfinite(dy) ? std::clamp(std::round(double{dy} * scale), -1e6, 1e6) : 0.0;
@@ -222,7 +227,12 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
         return;
     }
     RecordingFrame recording(frame.size());
-    draw(recording, 0.0f);
+    if (legible) {
+        LegibleFrame through(recording, legible->legibility(), legible->pass());
+        draw(through, 0.0f);
+    } else {
+        draw(recording, 0.0f);
+    }
     auto ops = recording.take_ops();
     // An image operation does not keep its pixels, so it can neither be compared nor replayed.
     if (std::any_of(ops.begin(), ops.end(), [](const DrawOp& op) { return std::holds_alternative<ImageOp>(op); })) {
@@ -232,7 +242,7 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
     const PixelView target = cairo->pixels();
     if (ops.empty()) return;
     if (std::uint64_t{target.width} * target.height > k_max_frame_pixels) {
-        replay_moved(frame, ops, move.units);
+        replay_moved(base, ops, move.units);
         return;
     }
     ++clock_;
@@ -244,7 +254,7 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
     if (it == entries_.end()) {
         // First time: drawn as it is. Only a drawing seen again is worth a scratch render, unless
         // it moves: then it is kept at once, so every frame of the move shows the same pixels.
-        if (move.pixels == 0) replay(frame, ops);
+        if (move.pixels == 0) replay(base, ops);
         if (entries_.size() >= max_entries_) {
             const auto oldest = std::min_element(entries_.begin(), entries_.end(),
                                                  [](const auto& a, const auto& b) { return a->used < b->used; });
@@ -268,7 +278,7 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
     Entry& entry = **it;
     entry.used = clock_;
     if (entry.refused) {
-        replay_moved(frame, ops, move.units);
+        replay_moved(base, ops, move.units);
         return;
     }
     if (entry.ops.empty()) {
@@ -289,7 +299,7 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
         return;
     }
     if (!same_shapes(ops, entry.ops)) {
-        replay_moved(frame, ops, move.units);  // another drawing with the same print
+        replay_moved(base, ops, move.units);  // another drawing with the same print
         return;
     }
     if (entry.coverage && print.all == entry.recoloured) {

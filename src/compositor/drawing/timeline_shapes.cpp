@@ -1,8 +1,6 @@
 #include "compositor/drawing/timeline_shapes.h"
 
-namespace corvanta::ui::timeline::canvas::drawing {
-
-using compositor::drawing::PathBuilder;
+namespace corvanta::compositor::drawing {
 
 Path diamond_path(float x, float y, float s) {
     return PathBuilder().move_to({x, y - s}).line_to({x + s, y}).line_to({x, y + s}).line_to({x - s, y}).close().build();
@@ -43,12 +41,8 @@ Path offline_slash_path(float x, float y, float s) {
     return PathBuilder().move_to({x + 0.15f * s, y + 0.85f * s}).line_to({x + 0.85f * s, y + 0.15f * s}).build();
 }
 
-}  // namespace corvanta::ui::timeline::canvas::drawing
-
-namespace corvanta::ui::timeline::tracks::telemetry {
-
-compositor::drawing::Path speed_trace_path(std::span<const compositor::drawing::PointF> points) {
-    compositor::drawing::PathBuilder b;
+Path speed_trace_path(std::span<const PointF> points) {
+    PathBuilder b;
     for (size_t i = 0; i < points.size(); ++i) {
         if (i == 0)
             b.move_to(points[i]);
@@ -58,4 +52,4 @@ compositor::drawing::Path speed_trace_path(std::span<const compositor::drawing::
     return std::move(b).build();
 }
 
-}  // namespace corvanta::ui::timeline::tracks::telemetry
+}  // namespace corvanta::compositor::drawing

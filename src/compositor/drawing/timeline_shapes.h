@@ -4,10 +4,7 @@
 
 #include "compositor/drawing/path.h"
 
-namespace corvanta::ui::timeline::canvas::drawing {
-
-using compositor::drawing::Path;
-using compositor::drawing::PointF;
+namespace corvanta::compositor::drawing {
 
 enum class HandleSide { Start, End };
 
@@ -23,9 +20,7 @@ enum class HandleSide { Start, End };
 [[nodiscard]] Path cloud_path(float x, float y, float s);
 [[nodiscard]] Path offline_slash_path(float x, float y, float s);
 
-}  // namespace corvanta::ui::timeline::canvas::drawing
-
-namespace corvanta::ui::timeline::tracks::telemetry {
 // Open polyline through the points; no point gives an empty path.
-[[nodiscard]] compositor::drawing::Path speed_trace_path(std::span<const compositor::drawing::PointF> points);
-}  // namespace corvanta::ui::timeline::tracks::telemetry
+[[nodiscard]] Path speed_trace_path(std::span<const PointF> points);
+
+}  // namespace corvanta::compositor::drawing

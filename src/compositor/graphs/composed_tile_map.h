@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "compositor/drawing/geometry.h"
-#include "compositor/drawing/image.h"
+#include "compositor/drawing/pixel_image.h"
 #include "compositor/graphs/guarded_slot.h"
 #include "core/result.h"
 

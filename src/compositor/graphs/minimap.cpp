@@ -120,7 +120,9 @@ void draw_gradient_fill(DrawTarget& f, const MinimapArgs& a, const RouteProfile&
 
 void draw_led(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
     const float o = a.opacity;
-    const Rgba unlit = a.base_colour ? *a.base_colour : Rgba{0.25f, 0.35f, 0.30f, 0.5f};
+    // The route still to ride reads over dark footage too: the dim green of the lit cells, not a
+    // shade of the panel; the element's casing sets both off over bright footage.
+    const Rgba unlit = a.base_colour ? *a.base_colour : Rgba{0.5f, 0.7f, 0.6f, 0.9f};
     const Rgba lit = a.progress_colour ? *a.progress_colour : Rgba{0.3f, 1.0f, 0.6f, 1.0f};
     const Rgba dot = a.dot_colour ? *a.dot_colour : Rgba{0.3f, 1.0f, 0.6f, 1.0f};
     const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
@@ -130,15 +132,10 @@ void draw_led(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
         const auto p = r.point_at_fraction(fr);
         if (!p) continue;
         const PointF c{box.x + p->first * box.w, box.y + p->second * box.h};
-        // Each cell casts a drop shadow, or a dim cell vanishes into grey footage of its own tone
-        // and a lit one into bright footage.
-        const PointF s{c.x + kShadowOffset, c.y + kShadowOffset};
         if (a.show_trail && fr <= a.progress) {
             f.fill(Path::circle(c, 2.0f * A), rgb(lit, 0.2f * o * lit.a));
-            f.fill(Path::circle(s, A + 0.75f), {0, 0, 0, 0.34f * o});
             f.fill(Path::circle(c, A), rgb(lit, lit.a * o));
         } else {
-            f.fill(Path::circle(s, 0.8f * A + 0.75f), {0, 0, 0, 0.4f * o});
             f.fill(Path::circle(c, 0.8f * A), rgb(unlit, unlit.a * o));
         }
     }

@@ -279,7 +279,9 @@ void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
     const auto& ctx = *a.context;
     if (!a.route) return draw_centered_message(frame, a.rect, "No route", o, ctx);
     if (a.route->points.size() < 2) return draw_centered_message(frame, a.rect, "No GPS", o, ctx);
-    const float p = 0.02f * w;
+    // The rider's marker has a halo 0.1125 of the route's width across: the route keeps that far
+    // in from the panel's edges (p = 0.1125 (w - 2p)), so the marker never leaves the panel.
+    const float p = std::fmax(0.02f * w, 0.1125f * std::fmin(w, h) / 1.225f);
     const RectF inner{x + p, y + p, w - 2.0f * p, h - 2.0f * p};
     frame.stroke(tilemap::route_path(*a.route, inner),
                  Stroke{{0.40f, 0.40f, 0.45f, 0.6f * o}, 0.012f * inner.w, LineCap::Round, LineJoin::Round});
@@ -288,7 +290,7 @@ void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
     if (a.position)
         if (const auto q = a.route->point_at_fraction(a.progress)) {
             const PointF c{inner.x + q->first * inner.w, inner.y + q->second * inner.h};
-            const float G = 0.045f * inner.w;
+            const float G = 0.045f * std::fmin(inner.w, inner.h);
             frame.fill(Path::circle(c, 2.5f * G), {0.0f, 0.5f, 1.0f, 0.3f * o});
             frame.fill(Path::circle(c, 1.4f * G), {1, 1, 1, o});
             frame.fill(Path::circle(c, G), {0.0f, 0.5f, 1.0f, o});

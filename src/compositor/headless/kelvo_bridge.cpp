@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "compositor/headless/overlay_drawing.h"
+#include "compositor/headless/readouts.h"
 #include "compositor/recipe_support/recipe_support.h"
 #include "core/numeric.h"
 
@@ -121,7 +122,32 @@ std::optional<std::string> missing_assets_warning(const DrawingInputs& inputs, s
     if (!needs_assets) return std::nullopt;
     auto root = kelvo::assets::resolve_asset_root(where);
     if (root) return std::nullopt;
-    return "GPU looks are missing from this export: " + root.error().to_string();
+    // What the export draws in their place: the voxel-luxe and pixel-glow readouts, gauges and
+    // elevation values as plain 3-D digits; the looks built of models alone not at all.
+    std::vector<std::string> digits, left_out;
+    for (const auto& e : elements) {
+        if (!counts(e)) continue;
+        const auto kind = gpu_layer_kind(inputs, e);
+        const auto g = group_of(kind, e.overlay_type);
+        if (!g || *g == Group::Angular || *g == Group::SpeedTrail) continue;
+        bool plain = kind == 2 || kind == 3;
+        if (kind == 1) {
+            const auto look = effective_speedometer_style(inputs, e, instance_style(e));
+            plain = look == style::SpeedometerStyle::VoxelLuxe || look == style::SpeedometerStyle::PixelGlow;
+        }
+        auto& list = plain ? digits : left_out;
+        const std::string name(layout::display_name(e.overlay_type));
+        if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    }
+    const auto names = [](const std::vector<std::string>& list) {
+        std::string out;
+        for (const auto& n : list) out += (out.empty() ? "" : ", ") + n;
+        return out;
+    };
+    std::string text = "GPU looks are missing from this export: " + root.error().to_string();
+    if (!digits.empty()) text += "\nDrawn as plain 3-D digits instead: " + names(digits) + ".";
+    if (!left_out.empty()) text += "\nLeft out: " + names(left_out) + ".";
+    return text;
 }
 
 std::string format_pace(double speed_mps, std::string_view unit_label) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "compositor/canvas/render_pass.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/headless/readouts.h"
 #include "compositor/palettes/palette_table.h"
 
@@ -150,7 +151,8 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
                                style,  export_element_rect(inputs, *e, W, H),
                                alpha,  resolve_element_text_context(inputs, base, *e, style),
                                base,   celebration};
-            draw_element(target, ctx);
+            drawing::draw_legibly(target, drawing::overlay_legibility({W, H}, alpha),
+                                  [&](drawing::DrawTarget& f) { draw_element(f, ctx); });
         }
     }
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "compositor/drawing/font_discovery.h"
+#include "compositor/drawing/family_names.h"
 #include "core/text_helpers.h"
 #include "text_format/value_text.h"
 
@@ -189,7 +189,7 @@ drawing::Font minimal_text_font(const std::optional<std::string>& family, std::o
                                 bool italic) {
     drawing::Font f;
     if (family)
-        f.family = font_discovery::static_family_name(*family);
+        f.family = drawing::static_family_name(*family);
     else
         f.family = drawing::GenericFamily::SansSerif;
     int w = bold ? 700 : 400;

@@ -9,7 +9,7 @@
 #include "core/json/enum_table.h"
 #include "core/json/value.h"
 
-namespace corvanta::project::overlay {
+namespace corvanta::compositor::overlay_records {
 
 enum class ProjectKelvoOverlayPresetMode : std::uint8_t { CopiedSnapshot, ExternalReference };
 inline constexpr std::string_view kProjectKelvoOverlayPresetModeTexts[] = {"copied_snapshot", "external_reference"};
@@ -38,4 +38,4 @@ struct KelvoList {
 using KelvoOverlayList = KelvoList<ProjectKelvoOverlayConfig>;
 using KelvoClipList = KelvoList<ProjectKelvoTimelineClip>;
 
-}  // namespace corvanta::project::overlay
+}  // namespace corvanta::compositor::overlay_records

@@ -9,7 +9,7 @@
 
 #include "core/json/value.h"
 
-namespace corvanta::project::overlay {
+namespace corvanta::compositor::overlay_records {
 
 inline constexpr std::string_view kRawEntryKey =
     "\xFF"
@@ -29,4 +29,4 @@ inline constexpr std::string_view kRawEntryKey =
     return std::string_view(m.value.as_string());
 }
 
-}  // namespace corvanta::project::overlay
+}  // namespace corvanta::compositor::overlay_records

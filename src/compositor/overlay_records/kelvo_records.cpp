@@ -12,7 +12,7 @@
 #include "core/json/record.h"
 #include "core/log.h"
 
-namespace corvanta::project::overlay {
+namespace corvanta::compositor::overlay_records {
 
 namespace {
 
@@ -424,4 +424,4 @@ bool set_parameter_override(ProjectKelvoOverlayConfig& overlay, const std::strin
     return true;
 }
 
-}  // namespace corvanta::project::overlay
+}  // namespace corvanta::compositor::overlay_records

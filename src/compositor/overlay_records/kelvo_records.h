@@ -22,7 +22,7 @@
 #include "core/json/writer.h"
 #include "kelvo/overlay_dsl/document.h"
 
-namespace corvanta::project::overlay {
+namespace corvanta::compositor::overlay_records {
 
 // Where an overlay came from when it was made from a preset. Any key outside these eight makes
 // the record unreadable.
@@ -110,4 +110,4 @@ struct KelvoPresetRecord {
 // Stores the value; false when the same value (same kind, equal; NaN never equal) was stored.
 bool set_parameter_override(ProjectKelvoOverlayConfig& overlay, const std::string& name, json::Value value);
 
-}  // namespace corvanta::project::overlay
+}  // namespace corvanta::compositor::overlay_records

@@ -12,11 +12,11 @@
 #include "core/json/json.h"
 #include "core/log.h"
 
-namespace corvanta::project::overlay {
+namespace corvanta::compositor::overlay_records {
 
 namespace {
 
-using compositor::overlay_records::always_field;
+using project::AspectRatio;
 using compositor::style::LenientF32;
 using json::field;
 using enum json::Missing;
@@ -280,4 +280,4 @@ ProjectOverlay default_project_overlay() {
     return o;
 }
 
-}  // namespace corvanta::project::overlay
+}  // namespace corvanta::compositor::overlay_records

@@ -15,7 +15,7 @@
 #include "core/json/record.h"
 #include "project/project_enums.h"
 
-namespace corvanta::project::overlay {
+namespace corvanta::compositor::overlay_records {
 
 // Position of the crop window along the axis the aspect cuts, as a fraction of the free space.
 struct CropRegion {
@@ -34,8 +34,8 @@ const json::RecordSpec<AspectLayout>& record_spec(const AspectLayout*);
 
 struct ProjectOverlay {
     compositor::layout::OverlayLayout layout;  // default: the No Telemetry layout
-    std::map<AspectRatio, AspectLayout> aspect_layouts;
-    AspectRatio active_aspect = AspectRatio::Original;
+    std::map<project::AspectRatio, AspectLayout> aspect_layouts;
+    project::AspectRatio active_aspect = project::AspectRatio::Original;
     compositor::style::OverlayStyles styles;
     KelvoOverlayList kelvo_overlays;
     KelvoClipList kelvo_timeline_clips;
@@ -54,4 +54,4 @@ struct ProjectOverlayCodec {
 // no Kelvo overlays.
 [[nodiscard]] ProjectOverlay default_project_overlay();
 
-}  // namespace corvanta::project::overlay
+}  // namespace corvanta::compositor::overlay_records

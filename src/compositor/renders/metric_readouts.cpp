@@ -394,10 +394,10 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
             if (!in.pace || !in.pace->has_average || !in.total_distance_m || !cur || !cur->distance_m) return m;
             const double d = *cur->distance_m;
             if (d < 500.0) return m;
-            const auto f = strava::estimate_finish(d, *in.total_distance_m, in.pace->average_speed_mps);
+            const auto f = estimate_finish(d, *in.total_distance_m, in.pace->average_speed_mps);
             if (!f) return m;
-            m.value = strava::format_elapsed_seconds(saturating_cast<std::uint64_t>(std::round(f->first)));
-            if (in.target_finish_seconds) m.value += " (goal " + strava::format_elapsed_seconds(*in.target_finish_seconds) + ")";
+            m.value = format_elapsed_seconds(saturating_cast<std::uint64_t>(std::round(f->first)));
+            if (in.target_finish_seconds) m.value += " (goal " + format_elapsed_seconds(*in.target_finish_seconds) + ")";
             return m;
         }
         case OverlayType::PaceVsTarget: {

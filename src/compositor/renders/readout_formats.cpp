@@ -51,10 +51,6 @@ std::pair<std::string, std::string> format_elevation_gain(std::optional<double> 
     return {std::to_string(round_half_away_i32(imperial ? *gain_m * 3.28084 : *gain_m)), std::move(unit)};
 }
 
-}  // namespace corvanta::compositor::renders
-
-namespace corvanta::strava {
-
 std::optional<std::pair<double, double>> estimate_finish(double d, double g, double v) {
     if (!std::isfinite(d) || !std::isfinite(g) || !std::isfinite(v) || !(v > 0.0) || !(d >= 0.0) || !(g > 0.0) || !(d < g))
         return std::nullopt;
@@ -114,4 +110,4 @@ std::string format_elapsed_seconds(std::uint64_t s) {
     return fmt::format("{}:{:02}", s / 60, s % 60);
 }
 
-}  // namespace corvanta::strava
+}  // namespace corvanta::compositor::renders

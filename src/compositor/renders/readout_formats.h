@@ -22,10 +22,7 @@ namespace corvanta::compositor::renders {
 // gain, and also for a gain that is not finite.
 [[nodiscard]] std::pair<std::string, std::string> format_elevation_gain(std::optional<double> gain_m, bool imperial);
 
-}  // namespace corvanta::compositor::renders
-
 // The race goal: projected finish and the goal time the rider types.
-namespace corvanta::strava {
 
 // (projected finish, remaining time) in seconds at the average speed: d / v + (g - d) / v and
 // (g - d) / v. None unless every input is finite, v > 0, 0 <= d < g; none when a result overflows.
@@ -38,4 +35,4 @@ namespace corvanta::strava {
 // H:MM:SS from 3600 s on, else M:SS.
 [[nodiscard]] std::string format_elapsed_seconds(std::uint64_t seconds);
 
-}  // namespace corvanta::strava
+}  // namespace corvanta::compositor::renders

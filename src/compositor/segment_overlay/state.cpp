@@ -136,8 +136,9 @@ std::pair<float, float> SegmentOverlayState::progress(const SegmentOverlayEntry&
 
 std::optional<float> SegmentOverlayState::ghost_progress(const SegmentOverlayEntry& entry, double now) const {
     if (!entry.has_valid_ghost) {
+        // A segment without ghost data is ordinary: a diagnostic, not a warning.
         if (!g_ghost_disabled_warned.test_and_set(std::memory_order_relaxed))
-            log::event(log::Level::Warn, kTarget, "PR GHOST DEBUG: Ghost bar DISABLED because has_valid_ghost=false",
+            log::event(log::Level::Debug, kTarget, "PR GHOST DEBUG: Ghost bar DISABLED because has_valid_ghost=false",
                        {{"segment_name", entry.name},
                         {"has_valid_ghost", false},
                         {"pr_time_seconds", optional_text(entry.pr_time_seconds)},

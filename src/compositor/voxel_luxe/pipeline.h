@@ -36,6 +36,7 @@ struct PrepareRequest {
     float width_fraction = 1.0f;
     float top_room = 0.0f;  // of the content's height, above the element's own frame
     VoxelLuxeAssetPack pack;
+    float least_cap_height = 0.0f;  // physical pixels: the smallest capital a text is drawn with
 };
 
 class VoxelLuxePipeline final : public gpu::GpuPipeline {
@@ -61,8 +62,8 @@ public:
     // Pictures drawn whose bloom and FXAA were drawn again only where the picture changed.
     [[nodiscard]] std::uint64_t partial_finishes() const;
     // Whether the overlay's next frame may read the scene anywhere: the procedural readout's
-    // reflections sample all of it (and an overlay not built yet may draw that way). Otherwise
-    // only the blit reads it, under the overlay's rectangle.
+    // reflections sample all of it, and so may an overlay whose effect is not built yet.
+    // Otherwise only the blit reads it, under the overlay's rectangle.
     [[nodiscard]] bool reads_whole_scene(const telemetry::Uuid& id) const;
     [[nodiscard]] std::uint64_t builds() const { return builds_; }
     // Tests: leave the effect map as a failure under its lock would.

@@ -44,6 +44,8 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     r.width_fraction = placed->width_fraction;
     r.top_room = d.content_top_room;
     r.pack = d.asset_pack;
+    // As every 2-D element: 9 px capitals at 1080 lines, in proportion at other sizes.
+    r.least_cap_height = 9.0f * static_cast<float>(std::min(viewport.width, viewport.height)) / 1080.0f;
     return r;
 }
 

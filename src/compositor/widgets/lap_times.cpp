@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/lap_formats.h"
@@ -100,7 +101,8 @@ void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<te
                             : row.current ? accent
                             : row.best    ? times_alpha(kBestGreen, opacity)
                                           : white(0.95f);
-        const float M = 0.52f * RH;
+        // Advances follow the size the time is drawn at, which a small list raises to stay legible.
+        const float M = readable_size(0.52f * RH, font);
         float cursor = x + w - P - text_advance(time) * M;
         for (char c : time) {
             const float adv = advance_of(c) * M;

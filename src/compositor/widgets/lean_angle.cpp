@@ -49,35 +49,6 @@ Dial dial_of(const RectF& r, float centre_y, float radius, const ElementStyleCon
             times_alpha(style.accent_color, opacity)};
 }
 
-// Where a needle from c at deg leaves the value text centred at (c.x, text_y): the needle starts
-// there, so it never strikes through the value (widths estimated at 0.56 x size a character).
-float clear_of_value(PointF c, float deg, float text_y, float size, std::size_t chars, float gap) {
-    const float hw = 0.28f * size * static_cast<float>(std::max<std::size_t>(chars, 1)) + gap;
-    const float hh = 0.36f * size + gap;
-    const float dx = std::cos(deg * kDegToRad), dy = std::sin(deg * kDegToRad);
-    // The ray c + t (dx, dy) inside the box while both slabs hold.
-    float t0 = 0.0f, t1 = 1e9f;
-    const auto slab = [&](float origin, float dir, float lo, float hi) {
-        if (std::fabs(dir) < 1e-6f) {
-            if (origin < lo || origin > hi) t1 = -1.0f;
-            return;
-        }
-        float a = (lo - origin) / dir, b = (hi - origin) / dir;
-        if (a > b) std::swap(a, b);
-        t0 = std::fmax(t0, a);
-        t1 = std::fmin(t1, b);
-    };
-    slab(c.x, dx, c.x - hw, c.x + hw);
-    slab(c.y, dy, text_y - hh, text_y + hh);
-    return t1 >= t0 ? std::fmax(t1, 0.0f) : 0.0f;
-}
-
-std::size_t scalar_count(const std::string& s) {
-    std::size_t n = 0;
-    for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
-    return n;
-}
-
 }  // namespace
 
 std::string angle_text(std::optional<double> lean) {
@@ -127,16 +98,14 @@ void draw_lean_angle_modern(DrawTarget& frame, const RectF& rect, std::optional<
     if (finite(lean)) {
         const float a = screen_angle(*lean);
         frame.stroke(arc_path(C, R, std::fmin(-90.0f, a), 24, std::fmax(-90.0f, a)), Stroke{accent, 0.038f * s, LineCap::Round});
-        const float from = clear_of_value(C, a, y + 0.48f * h, 0.18f * s, scalar_count(angle_text(lean)), 0.02f * s);
-        // Starting clear of the value, the needle reaches nearer the arc to keep a readable length.
-        if (from < 0.9f * R)
-            frame.stroke(line_path(on_circle(C, from, a), on_circle(C, 0.9f * R, a)), Stroke{accent, 0.026f * s, LineCap::Round});
+        frame.stroke(line_path(C, on_circle(C, 0.9f * R, a)), Stroke{accent, 0.026f * s, LineCap::Round});
         frame.fill(Path::circle(C, 0.025f * s), accent);
     }
-    fill_text(frame, angle_text(lean), C.x, y + 0.48f * h, 0.18f * s, font, white(0.9f * opacity));
-    fill_text(frame, side_text(lean), C.x, y + 0.70f * h, 0.075f * s, font, accent);
+    // The texts stand below the pivot: the needle swings above it, from the pivot to the scale.
+    fill_text(frame, angle_text(lean), C.x, C.y + 0.13f * s, 0.18f * s, font, white(0.9f * opacity));
+    fill_text(frame, side_text(lean), C.x, C.y + 0.26f * s, 0.075f * s, font, accent);
     const std::string max_text = finite(max) ? fmt::format("MAX {}\u00B0", round_half_away_i64(std::fabs(*max))) : "MAX --\u00B0";
-    fill_text(frame, max_text, C.x, y + 0.84f * h, 0.07f * s, font, white(0.5f * opacity));
+    fill_text(frame, max_text, C.x, C.y + 0.345f * s, 0.07f * s, font, white(0.5f * opacity));
 }
 
 void draw_cyberpunk(DrawTarget& frame, const RectF& rect, std::optional<double> lean, float opacity,
@@ -151,16 +120,13 @@ void draw_cyberpunk(DrawTarget& frame, const RectF& rect, std::optional<double> 
     if (finite(lean)) {
         const float a = screen_angle(*lean);
         const PointF tip = on_circle(C, 0.95f * R, a);
-        const float from = clear_of_value(C, a, y + 0.46f * h, 0.2f * S, scalar_count(angle_text(lean)), 0.04f * S);
-        if (from < 0.95f * R) {
-            const PointF root = on_circle(C, from, a);
-            frame.stroke(line_path(root, tip), Stroke{times_alpha(accent, 0.2f), 0.06f * S, LineCap::Round});
-            frame.stroke(line_path(root, tip), Stroke{accent, 0.022f * S, LineCap::Round});
-        }
+        frame.stroke(line_path(C, tip), Stroke{times_alpha(accent, 0.2f), 0.06f * S, LineCap::Round});
+        frame.stroke(line_path(C, tip), Stroke{accent, 0.022f * S, LineCap::Round});
         frame.fill(Path::circle(C, 0.03f * S), accent);
     }
-    fill_text(frame, angle_text(lean), C.x, y + 0.46f * h, 0.2f * S, font, white(0.9f * opacity));
-    fill_text(frame, side_text(lean), C.x, y + 0.78f * h, 0.075f * S, font, accent);
+    // Below the pivot, out of the needle's swing.
+    fill_text(frame, angle_text(lean), C.x, C.y + 0.14f * S, 0.2f * S, font, white(0.9f * opacity));
+    fill_text(frame, side_text(lean), C.x, C.y + 0.29f * S, 0.075f * S, font, accent);
 }
 
 void draw_minimal(DrawTarget& frame, const RectF& rect, std::optional<double> lean, float opacity,

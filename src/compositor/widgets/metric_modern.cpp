@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/text/text_layout.h"
 #include "compositor/widgets/metric_looks.h"
 #include "compositor/widgets/svg_icons/icons.h"
@@ -21,9 +22,13 @@ TextRun fitted(TextRun run, float room) {
 void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value, std::string_view unit,
                  float opacity, Rgba accent, const ElementStyleContext& context, bool bold_labels, bool icon_labels, bool fit) {
     const float xl = r.x + 0.28f * r.w;
-    const float yl = r.y + 0.35f * r.h;
     const float sl = 0.27f * r.h;
     const Font font = label_font(context, bold_labels);
+    // Label over unit at 0.35 h and 0.65 h; a small readout draws both larger to stay legible,
+    // and then keeps them apart by their drawn sizes, about the same middle.
+    const float spread = std::fmax(0.3f * r.h, 0.5f * (readable_size(sl, font) + readable_size(0.23f * r.h, font)));
+    const float yl = r.y + 0.5f * r.h - 0.5f * spread;
+    const float yu = r.y + 0.5f * r.h + 0.5f * spread;
     const Rgba label_colour{0.86f, 0.86f, 0.87f, (bold_labels ? 0.85f : 0.6f) * opacity};
     // With `fit` the label and unit end at the left edge and the value at the right edge, less a
     // small inset, however long they are.
@@ -39,11 +44,10 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std:
         draw_run(frame, keep(make_run(upper_full(label), {xl, yl}, label_colour, sl, font, HAlign::Right), xl - r.x - inset),
                  opacity, backing);
     }
-    draw_run(
-        frame,
-        keep(make_run(lower_full(unit), {xl, r.y + 0.65f * r.h}, times_alpha(accent, opacity), 0.23f * r.h, font, HAlign::Right),
-             xl - r.x - inset),
-        opacity, backing);
+    draw_run(frame,
+             keep(make_run(lower_full(unit), {xl, yu}, times_alpha(accent, opacity), 0.23f * r.h, font, HAlign::Right),
+                  xl - r.x - inset),
+             opacity, backing);
     const float xv = r.x + 0.35f * r.w;
     draw_run(frame,
              keep(make_run(std::string(value), {xv, r.y + 0.5f * r.h}, {1, 1, 1, opacity}, 0.67f * r.h, font, HAlign::Left),

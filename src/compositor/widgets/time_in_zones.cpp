@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <string>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
@@ -34,6 +35,37 @@ void put(DrawTarget& frame, std::string content, float x, float y, Rgba colour, 
 
 float row_y(const RectF& r, std::size_t i) { return r.y + 0.14f * r.h + static_cast<float>(i) * 0.12f * r.h; }
 
+// Where a row's columns go. At the look's proportions: zone at 0.04 w, name at 0.11 w, bar from
+// 0.28 w for 0.44 w, time ending at 0.85 w, share at 0.96 w. A card small enough to draw its
+// texts larger, to stay legible, lets the name, the bar and the time give way to the texts beside
+// them.
+struct Columns {
+    float name_x, bar_x, bar_w, time_x;
+};
+
+float drawn_width(const std::string& content, float size, const Font& font) {
+    return readable_width(make_run(content, {0, 0}, {1, 1, 1, 1}, size, font, HAlign::Left));
+}
+
+Columns row_columns(const RectF& r, const ZoneReading& s, const Font& font, float zone_size, float name_size, float time_size,
+                    float share_size) {
+    const float x = r.x, w = r.w, h = r.h, gap = 0.015f * w;
+    const Columns kept{x + 0.11f * w, x + 0.28f * w, 0.44f * w, x + 0.85f * w};
+    if (!(readable_size(name_size * h, font) > name_size * h)) return kept;
+    float name_w = 0.0f, time_w = 0.0f, share_w = 0.0f;
+    for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
+        name_w = std::fmax(name_w, drawn_width(std::string(POWER_ZONES[i].name), name_size * h, font));
+        time_w = std::fmax(time_w, drawn_width(format_duration_hms(s.zone_seconds[i]), time_size * h, font));
+        share_w = std::fmax(share_w, drawn_width(zone_share_text(s.zone_seconds[i], s.total_seconds), share_size * h, font));
+    }
+    Columns c;
+    c.name_x = std::fmax(x + 0.11f * w, x + 0.04f * w + drawn_width("Z7", zone_size * h, font) + gap);
+    c.time_x = std::fmin(x + 0.85f * w, x + 0.96f * w - share_w - gap);
+    c.bar_x = std::fmax(x + 0.28f * w, c.name_x + name_w + gap);
+    c.bar_w = std::fmax(std::fmin(0.44f * w, c.time_x - time_w - gap - c.bar_x), 0.02f * w);
+    return c;
+}
+
 // The colours one look gives the rows; the geometry is shared.
 struct RowLook {
     Rgba name, time, share, track;
@@ -43,7 +75,8 @@ struct RowLook {
 void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, const Font& font, const RowLook& look,
                const AccentPalette* palette) {
     const float x = r.x, w = r.w, h = r.h;
-    const float bar_x = x + 0.28f * w, bar_w = 0.44f * w;
+    const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f);
+    const float bar_x = col.bar_x, bar_w = col.bar_w;
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
         const Rgba c = POWER_ZONES[i].colour;
         const float yn = row_y(r, i);
@@ -66,7 +99,7 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
             frame.fill(Path::circle(m, 0.012f * h), with_alpha(c, op));
         }
         put(frame, label, x + 0.04f * w, yn, with_alpha(c, op), 0.055f * h, font, HAlign::Left);
-        put(frame, std::string(POWER_ZONES[i].name), x + 0.11f * w, yn, look.name, 0.038f * h, font, HAlign::Left);
+        put(frame, std::string(POWER_ZONES[i].name), col.name_x, yn, look.name, 0.038f * h, font, HAlign::Left);
         const float th = look.track_h * h, top = yn - 0.5f * th;
         frame.fill(rounded_rect_path(bar_x, top, bar_w, th, std::fmin(0.5f * th, 0.5f * bar_w)), look.track);
         const float f = zone_bar_fraction(s, i);
@@ -81,7 +114,7 @@ void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op
             }
             frame.fill(rounded_rect_path(bar_x, top, fw, th, std::fmin(0.5f * th, 0.5f * fw)), with_alpha(fill, op));
         }
-        put(frame, format_duration_hms(s.zone_seconds[i]), x + 0.85f * w, yn, look.time, 0.052f * h, font, HAlign::Right);
+        put(frame, format_duration_hms(s.zone_seconds[i]), col.time_x, yn, look.time, 0.052f * h, font, HAlign::Right);
         put(frame, zone_share_text(s.zone_seconds[i], s.total_seconds), x + 0.96f * w, yn, look.share, 0.042f * h, font,
             HAlign::Right);
     }
@@ -171,7 +204,8 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
     put(frame, "TIME IN ZONES", x + 0.04f * w, y + 0.065f * h, scaled(kTitle, op), 0.038f * h, font, HAlign::Left);
     draw_led_glow_text(frame, format_duration_hms(s), x + 0.96f * w, y + 0.065f * h, kTotal, 0.05f * h, op, HAlign::Right, 0.5f,
                        font);
-    const float L = x + 0.28f * w, S = 0.44f * w, gap = 0.015f * S, sw = (S - 9.0f * gap) / 10.0f, sh = 0.03f * h;
+    const Columns col = row_columns(r, s, font, 0.055f, 0.038f, 0.052f, 0.042f);
+    const float L = col.bar_x, S = col.bar_w, gap = 0.015f * S, sw = (S - 9.0f * gap) / 10.0f, sh = 0.03f * h;
     const float corner = std::fmin(0.015f * h, 3.0f);
     for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
         const Rgba c = POWER_ZONES[i].colour;
@@ -186,7 +220,7 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
         } else {
             put(frame, label, x + 0.04f * w, yn, with_alpha(c, op), 0.055f * h, font, HAlign::Left);
         }
-        put(frame, std::string(POWER_ZONES[i].name), x + 0.11f * w, yn, scaled(kName, op), 0.038f * h, font, HAlign::Left);
+        put(frame, std::string(POWER_ZONES[i].name), col.name_x, yn, scaled(kName, op), 0.038f * h, font, HAlign::Left);
         const float level = 10.0f * std::clamp(zone_bar_fraction(s, i), 0.0f, 1.0f);
         const float top = yn - 0.5f * sh;
         for (int k = 0; k < 10; ++k) {
@@ -206,9 +240,9 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
         }
         const std::string time = format_duration_hms(s.zone_seconds[i]);
         if (current)
-            draw_led_glow_text(frame, time, x + 0.85f * w, yn, kTime, 0.052f * h, op, HAlign::Right, 0.3f, font);
+            draw_led_glow_text(frame, time, col.time_x, yn, kTime, 0.052f * h, op, HAlign::Right, 0.3f, font);
         else
-            put(frame, time, x + 0.85f * w, yn, scaled(kTime, op), 0.052f * h, font, HAlign::Right);
+            put(frame, time, col.time_x, yn, scaled(kTime, op), 0.052f * h, font, HAlign::Right);
         put(frame, zone_share_text(s.zone_seconds[i], s.total_seconds), x + 0.96f * w, yn, scaled(kName, op), 0.042f * h, font,
             HAlign::Right);
     }

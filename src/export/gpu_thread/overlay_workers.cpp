@@ -72,6 +72,7 @@ void OverlayWorkers::submit(OverlayJob job) {
     if (slot->job.segments) slot->job.inputs.segment_state->state = &*slot->job.segments;
     {
         std::lock_guard lock(mutex_);
+        slot->submitted_at = std::chrono::steady_clock::now();
         slots_.push_back(std::move(slot));
     }
     work_ready_.notify_one();
@@ -98,7 +99,9 @@ std::optional<Result<PipelineMessage>> OverlayWorkers::take_oldest(bool wait) {
     if (!slots_.front()->result) {
         const auto start = std::chrono::steady_clock::now();
         result_ready_.wait(lock, [&] { return slots_.front()->result.has_value(); });
-        waited = std::chrono::steady_clock::now() - start;
+        // Until the frame was done: the time this thread then took to get a core back is the
+        // machine's, not the drawing's.
+        waited = std::max(slots_.front()->done_at - start, std::chrono::steady_clock::duration{});
     }
     auto out = std::move(slots_.front()->result);
     slots_.pop_front();
@@ -115,7 +118,7 @@ void OverlayWorkers::weigh_waits(std::chrono::steady_clock::duration waited) {
         window_start_ = now;
         window_waited_ = {};
         if (encoder_idle_ns_) window_encoder_idle_start_ = encoder_idle_ns_->load();
-        window_drawing_start_ = drawing_ns_.load();
+        window_workless_start_ = workless_ns_.load();
         return;
     }
     window_waited_ += waited;
@@ -126,17 +129,19 @@ void OverlayWorkers::weigh_waits(std::chrono::steady_clock::duration waited) {
     };
     // Waiting a share f of the time, the workers draw 1 - f of what is asked: n / (1 - f) are needed.
     // Where the encoder's idle time is known, its share stands for f, and two more things must
-    // hold in this stretch and the one before: the encoder waited for frames, and the workers drew
-    // most of the time. A wait here while the encoder still had frames queued, while the workers
-    // had time to spare (the frame was late, not the drawing short of hands), or in a moment's
-    // stall of the whole machine is no reason to hold another canvas for the rest of the export.
+    // hold in this stretch and the one before: the encoder waited for frames, and the workers
+    // were seldom without a frame to draw. A wait here while the encoder still had frames queued,
+    // while the workers had time to spare (the frame was late, not the drawing short of hands), or
+    // in a moment's stall of the whole machine is no reason to hold another canvas for the rest of
+    // the export. Time to spare is time spent waiting for a frame: a worker held off the cores by
+    // other work on the machine has none, though it draws for only part of the time.
     double f = share(window_waited_);
     bool starved = window_waited_ * 10 > elapsed;
     if (encoder_idle_ns_) {
         const std::chrono::nanoseconds idle(encoder_idle_ns_->load() - window_encoder_idle_start_);
-        const std::chrono::nanoseconds drawing(drawing_ns_.load() - window_drawing_start_);
+        const std::chrono::nanoseconds workless(workless_ns_.load() - window_workless_start_);
         const auto n = static_cast<std::int64_t>(threads_.size());
-        starved = starved && idle * 10 > elapsed && drawing * 4 > elapsed * (3 * n);
+        starved = starved && idle * 10 > elapsed && workless * 4 < elapsed * n;
         f = std::min(f, share(idle));
         const bool before = starved_before_;
         starved_before_ = starved;
@@ -163,10 +168,14 @@ void OverlayWorkers::work() {
         Slot* slot = nullptr;
         {
             std::unique_lock lock(mutex_);
-            work_ready_.wait(lock, [&] {
-                if (stopping_) return true;
-                return std::any_of(slots_.begin(), slots_.end(), [](const auto& s) { return !s->taken; });
-            });
+            const auto has_work = [&] {
+                return stopping_ || std::any_of(slots_.begin(), slots_.end(), [](const auto& s) { return !s->taken; });
+            };
+            std::optional<std::chrono::steady_clock::time_point> idle_from;
+            if (!has_work()) {
+                idle_from = std::chrono::steady_clock::now();
+                work_ready_.wait(lock, has_work);
+            }
             if (stopping_) return;
             for (auto& s : slots_)
                 if (!s->taken) {
@@ -174,6 +183,9 @@ void OverlayWorkers::work() {
                     slot = s.get();
                     break;
                 }
+            // Without a frame until this one came, not until this thread got a core back.
+            if (idle_from && slot->submitted_at > *idle_from)
+                service::add_duration(workless_ns_, slot->submitted_at - *idle_from);
         }
         Result<PipelineMessage> result = fail(made ? std::string("no overlay frame") : made.error().message);
         const auto start = std::chrono::steady_clock::now();
@@ -214,10 +226,10 @@ void OverlayWorkers::work() {
                 result = tl::unexpected(st.error());
         }
         if (busy_ns_) service::add_duration(*busy_ns_, std::chrono::steady_clock::now() - start);
-        service::add_duration(drawing_ns_, std::chrono::steady_clock::now() - start);
         {
             std::lock_guard lock(mutex_);
             slot->result = std::move(result);
+            slot->done_at = std::chrono::steady_clock::now();
         }
         result_ready_.notify_all();
     }

@@ -74,8 +74,8 @@ public:
     // waiting here (the drawing, not the encoder or the decoder, holds the export back): as many
     // as that share of waiting says are missing. Where the encoder's idle time is known, in two
     // stretches running the encoder must also have waited more than a tenth of the time and the
-    // workers drawn more than three quarters of it: while the encoder has frames queued, or the
-    // workers have time to spare, another worker only holds another canvas.
+    // workers waited for frames to draw less than a quarter of it: while the encoder has frames
+    // queued, or the workers have time to spare, another worker only holds another canvas.
     [[nodiscard]] std::optional<Result<service::PipelineMessage>> take_oldest(bool wait);
     [[nodiscard]] std::size_t in_flight() const;
     // Frames in flight: two more than the workers, so none idles while the next is handed over.
@@ -90,8 +90,9 @@ public:
 private:
     struct Slot {
         OverlayJob job;
-        std::optional<Result<service::PipelineMessage>> result;  // guarded by mutex_
-        bool taken = false;                                      // guarded by mutex_
+        std::optional<Result<service::PipelineMessage>> result;       // guarded by mutex_
+        bool taken = false;                                           // guarded by mutex_
+        std::chrono::steady_clock::time_point submitted_at, done_at;  // guarded by mutex_
     };
     void work();
     void weigh_waits(std::chrono::steady_clock::duration waited);
@@ -108,9 +109,9 @@ private:
     std::chrono::steady_clock::duration window_waited_{};
     std::uint64_t window_encoder_idle_start_ = 0;
     bool starved_before_ = false;  // the stretch before this one held the encoder back too
-    std::uint64_t window_drawing_start_ = 0;
-    // The workers' drawing and blending time so far, summed over them.
-    std::atomic<std::uint64_t> drawing_ns_{0};
+    std::uint64_t window_workless_start_ = 0;
+    // The time the workers have waited for a frame to draw so far, summed over them.
+    std::atomic<std::uint64_t> workless_ns_{0};
     mutable std::mutex mutex_;
     std::condition_variable work_ready_;
     std::condition_variable result_ready_;

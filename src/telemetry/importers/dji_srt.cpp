@@ -12,7 +12,7 @@
 #include "telemetry/importers/text.h"
 #include "telemetry/importers/time_text.h"
 
-namespace corvanta::video::embedded_gps::dji_srt {
+namespace corvanta::telemetry::dji_srt {
 
 namespace tt = telemetry::time_text;
 namespace text = telemetry::text;
@@ -531,4 +531,4 @@ telemetry::ImportResult<telemetry::TelemetryTrack> import_dji_srt_file(const std
     return t;
 }
 
-}  // namespace corvanta::video::embedded_gps::dji_srt
+}  // namespace corvanta::telemetry::dji_srt

@@ -10,7 +10,7 @@
 #include "telemetry/importers/import_error.h"
 #include "telemetry/track.h"
 
-namespace corvanta::video::embedded_gps::dji_srt {
+namespace corvanta::telemetry::dji_srt {
 
 using telemetry::TelemetryPoint;
 
@@ -46,4 +46,4 @@ enum class FailureReason { CameraOnly, NoPosition, NotDjiSrt };
 // An SRT file chosen as telemetry: a Drone track named after the file's stem.
 [[nodiscard]] telemetry::ImportResult<telemetry::TelemetryTrack> import_dji_srt_file(const std::filesystem::path& path);
 
-}  // namespace corvanta::video::embedded_gps::dji_srt
+}  // namespace corvanta::telemetry::dji_srt

@@ -7,7 +7,7 @@
 #include "core/log.h"
 #include "telemetry/importers/time_text.h"
 
-namespace corvanta::video::embedded_gps::dji_srt {
+namespace corvanta::telemetry::dji_srt {
 
 namespace {
 
@@ -248,4 +248,4 @@ CueTimes cue_times(const std::vector<CueClock>& blocks) {
     return out;
 }
 
-}  // namespace corvanta::video::embedded_gps::dji_srt
+}  // namespace corvanta::telemetry::dji_srt

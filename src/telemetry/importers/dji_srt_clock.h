@@ -7,7 +7,7 @@
 
 #include "telemetry/point.h"
 
-namespace corvanta::video::embedded_gps::dji_srt {
+namespace corvanta::telemetry::dji_srt {
 
 using telemetry::UtcTime;
 
@@ -33,4 +33,4 @@ struct CueTimes {
 // dates, they follow the second their neighbours' dates agree on.
 [[nodiscard]] CueTimes cue_times(const std::vector<CueClock>& blocks);
 
-}  // namespace corvanta::video::embedded_gps::dji_srt
+}  // namespace corvanta::telemetry::dji_srt

@@ -27,9 +27,7 @@ struct Format {
     Reader reader;
 };
 
-ImportResult<TelemetryTrack> read_srt(const std::filesystem::path& p) {
-    return video::embedded_gps::dji_srt::import_dji_srt_file(p);
-}
+ImportResult<TelemetryTrack> read_srt(const std::filesystem::path& p) { return dji_srt::import_dji_srt_file(p); }
 
 constexpr Format kFormats[] = {
     {"xlsx", "Excel", &xlsx_parser::parse_xlsx_file},      {"gpx", "GPX", &gpx_parser::parse_gpx_file},

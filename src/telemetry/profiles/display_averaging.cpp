@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tbb/parallel_for.h>
 
 #include "core/log.h"
 #include "core/numeric.h"
@@ -86,29 +87,58 @@ DisplayAveragingSeries build_per_second_samples(std::optional<std::pair<double, 
         return series;
     }
 
+    // Stretches of seconds sampled apart, each with running sums from zero, then laid end to end:
+    // the sums are whole numbers, so the series is the one a single pass gives.
+    struct Stretch {
+        std::vector<AveragingSample> samples;
+        std::vector<std::uint16_t> powers;
+        std::vector<std::uint8_t> heart_rates, cadences;
+    };
+    constexpr std::int64_t kStretch = 2048;
+    const auto steps = static_cast<std::int64_t>(seconds) + 1;
+    std::vector<Stretch> stretches(static_cast<std::size_t>((steps + kStretch - 1) / kStretch));
+    tbb::parallel_for(std::size_t{0}, stretches.size(), [&](std::size_t part) {
+        Stretch& out = stretches[part];
+        const std::int64_t from = static_cast<std::int64_t>(part) * kStretch;
+        const std::int64_t to = std::min(steps, from + kStretch);
+        out.samples.reserve(static_cast<std::size_t>(to - from));
+        AveragingSample running;
+        for (std::int64_t k = from; k < to; ++k) {
+            const double d = first + static_cast<double>(k);
+            const auto point = merged_point_at(d);
+            if (!point) continue;
+            if (point->power_w && *point->power_w != 0) out.powers.push_back(*point->power_w);
+            if (point->heart_rate_bpm && *point->heart_rate_bpm != 0) out.heart_rates.push_back(*point->heart_rate_bpm);
+            if (point->cadence_rpm && *point->cadence_rpm != 0) out.cadences.push_back(*point->cadence_rpm);
+            running.time_ms = to_ms(d);
+            if (point->power_w) {
+                running.power_sum += *point->power_w;
+                ++running.power_count;
+            }
+            if (point->heart_rate_bpm) {
+                running.heart_rate_sum += *point->heart_rate_bpm;
+                if (*point->heart_rate_bpm != 0) ++running.heart_rate_count;
+            }
+            out.samples.push_back(running);
+        }
+    });
     std::vector<std::uint16_t> powers;
     std::vector<std::uint8_t> heart_rates;
     std::vector<std::uint8_t> cadences;
-    series.samples.reserve(static_cast<std::size_t>(seconds) + 1);
-    AveragingSample running;
-    const auto steps = static_cast<std::int64_t>(seconds);
-    for (std::int64_t k = 0; k <= steps; ++k) {
-        const double d = first + static_cast<double>(k);
-        const auto point = merged_point_at(d);
-        if (!point) continue;
-        if (point->power_w && *point->power_w != 0) powers.push_back(*point->power_w);
-        if (point->heart_rate_bpm && *point->heart_rate_bpm != 0) heart_rates.push_back(*point->heart_rate_bpm);
-        if (point->cadence_rpm && *point->cadence_rpm != 0) cadences.push_back(*point->cadence_rpm);
-        running.time_ms = to_ms(d);
-        if (point->power_w) {
-            running.power_sum += *point->power_w;
-            ++running.power_count;
+    series.samples.reserve(static_cast<std::size_t>(steps));
+    AveragingSample carried;
+    for (Stretch& part : stretches) {
+        for (AveragingSample s : part.samples) {
+            s.power_sum += carried.power_sum;
+            s.power_count += carried.power_count;
+            s.heart_rate_sum += carried.heart_rate_sum;
+            s.heart_rate_count += carried.heart_rate_count;
+            series.samples.push_back(s);
         }
-        if (point->heart_rate_bpm) {
-            running.heart_rate_sum += *point->heart_rate_bpm;
-            if (*point->heart_rate_bpm != 0) ++running.heart_rate_count;
-        }
-        series.samples.push_back(running);
+        if (!series.samples.empty()) carried = series.samples.back();
+        powers.insert(powers.end(), part.powers.begin(), part.powers.end());
+        heart_rates.insert(heart_rates.end(), part.heart_rates.begin(), part.heart_rates.end());
+        cadences.insert(cadences.end(), part.cadences.begin(), part.cadences.end());
     }
     series.power_p99 = percentile_99(powers);
     series.heart_rate_p99 = percentile_99(heart_rates);

@@ -62,7 +62,8 @@ inline constexpr double max_series_seconds = 14.0 * 24 * 3600;
 
 // Samples every whole second of the manager's time range on its timeline.
 [[nodiscard]] DisplayAveragingSeries build_per_second_samples(const TrackManager& manager);
-// The same over any time range and source of merged samples.
+// The same over any time range and source of merged samples; a long range is sampled on several
+// threads at once, so `merged_point_at` must be safe to call concurrently.
 [[nodiscard]] DisplayAveragingSeries build_per_second_samples(
     std::optional<std::pair<double, double>> time_range,
     const std::function<std::optional<TelemetryPoint>(double)>& merged_point_at);

@@ -1,6 +1,8 @@
 #include "telemetry/profiles/distance_series.h"
 
 #include <cmath>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "telemetry/profiles/distance_axis.h"
 #include "telemetry/profiles/profile_time.h"
@@ -33,6 +35,15 @@ DistanceSeries DistanceSeries::build(const TelemetryTrack& track) {
 
     series.windows_.build(std::span<const DistanceEntry>(entries));
     return series;
+}
+
+std::vector<std::optional<double>> DistanceSeries::smoothed_around_each(double before, double after) const {
+    std::vector<std::optional<double>> out(entries_.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, entries_.size(), 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i)
+            out[i] = smoothed_elevation(entries_[i].distance_m - before, entries_[i].distance_m + after);
+    });
+    return out;
 }
 
 }  // namespace corvanta::telemetry

@@ -27,6 +27,9 @@ public:
     [[nodiscard]] std::optional<double> smoothed_elevation(double a, double b) const noexcept {
         return windows_.mean(std::span<const DistanceEntry>(entries_), a, b);
     }
+    // smoothed_elevation(d - before, d + after) around each entry's distance d, in entry order;
+    // worked out on several threads.
+    [[nodiscard]] std::vector<std::optional<double>> smoothed_around_each(double before, double after) const;
 
 private:
     std::vector<DistanceEntry> entries_;

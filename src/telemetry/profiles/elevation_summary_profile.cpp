@@ -17,9 +17,11 @@ ElevationSummaryProfile ElevationSummaryProfile::build(const TelemetryTrack& tra
     double gain = 0.0;
     double loss = 0.0;
     std::optional<double> last_smoothed;
-    for (const auto& e : series.entries()) {
+    const auto around = series.smoothed_around_each(25.0, 25.0);
+    for (std::size_t k = 0; k < series.entries().size(); ++k) {
+        const auto& e = series.entries()[k];
         // No hysteresis: every change of the smoothed elevation counts.
-        const auto smoothed = series.smoothed_elevation(e.distance_m - 25.0, e.distance_m + 25.0);
+        const auto& smoothed = around[k];
         if (smoothed) {
             if (last_smoothed) {
                 const double diff = *smoothed - *last_smoothed;

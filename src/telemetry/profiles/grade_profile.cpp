@@ -29,7 +29,11 @@ GradeProfile GradeProfile::build(const TelemetryTrack& track) {
     };
     std::deque<Held> window;
     double window_sum = 0.0;
-    for (const auto& e : series.entries()) {
+    // The 50 m behind and ahead of every entry, worked out side by side before the walk.
+    const auto behind = series.smoothed_around_each(50.0, 0.0);
+    const auto ahead_of = series.smoothed_around_each(0.0, 50.0);
+    for (std::size_t k = 0; k < series.entries().size(); ++k) {
+        const auto& e = series.entries()[k];
         while (!window.empty() && window.front().time_ms < e.time_ms - 15'000) {
             window_sum -= window.front().speed;
             window.pop_front();
@@ -39,8 +43,8 @@ GradeProfile GradeProfile::build(const TelemetryTrack& track) {
             window_sum += e.speed_mps;
         }
 
-        auto back = series.smoothed_elevation(e.distance_m - 50.0, e.distance_m);
-        auto ahead = series.smoothed_elevation(e.distance_m, e.distance_m + 50.0);
+        const auto& back = behind[k];
+        const auto& ahead = ahead_of[k];
         double grade = 0.0;
         if (back || ahead) {
             // One side missing: the entry's own elevation stands in for it.

@@ -15,8 +15,8 @@ namespace corvanta::ui::timeline {
 using compositor::drawing::Path;
 using compositor::drawing::PathBuilder;
 using compositor::drawing::Stroke;
-using canvas::drawing::diamond_path;
-using canvas::drawing::shot_trapezoid_path;
+using compositor::drawing::diamond_path;
+using compositor::drawing::shot_trapezoid_path;
 
 namespace {
 

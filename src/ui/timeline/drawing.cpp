@@ -120,7 +120,7 @@ struct Painter {
 
     void range_handle(float hx, bool end, Rgba colour) {
         paint::rect(f, end ? hx - 4 : hx, 16, 4, 11, colour);
-        using canvas::drawing::HandleSide;
+        using compositor::drawing::HandleSide;
         const float s = end ? -1.0f : 1.0f;
         const Path chevron =
             PathBuilder().move_to({hx + 5 * s, 19}).line_to({hx + 7 * s, 21.5f}).line_to({hx + 5 * s, 24}).build();
@@ -288,7 +288,7 @@ struct Painter {
             const bool offset = std::fabs(g.telemetry_offset_seconds) > 0.001;
             Rgba badge = offset ? k_accent : Rgba{0.45f, 0.45f, 0.48f, 1};
             if (in.hovered_group == g.id) badge = {1, 0.52f, 0.35f, 1};
-            f.fill(canvas::drawing::diamond_path(g1 - 8, 27, 4), badge);
+            f.fill(compositor::drawing::diamond_path(g1 - 8, 27, 4), badge);
             if (offset)
                 paint::text(f, paint::forced_sign_seconds(g.telemetry_offset_seconds), g1 - 38, 14, 9, k_label_text,
                             paint::HAlign::Right);

@@ -71,7 +71,7 @@ struct Sections {
         const float S = b.S;
         paint::rect(f, 0, S, W, b.hs, {0.12f, 0.12f, 0.13f, 1});
         paint::rect(f, 0, S, W, 28, {0, 0, 0, 0.25f});
-        f.fill(canvas::drawing::disclosure_triangle_path(c.segments_collapsed, S + 14), {1, 1, 1, 0.85f});
+        f.fill(compositor::drawing::disclosure_triangle_path(c.segments_collapsed, S + 14), {1, 1, 1, 0.85f});
         const bool collapsed = c.segments_collapsed;
         paint::rect(f, W - 60, S + 4, 52, 20, collapsed ? Rgba{1, 0.42f, 0.21f, 0.85f} : Rgba{1, 1, 1, 0.12f});
         paint::text(f, collapsed ? "Show" : "Hide", W - 47, S + 8, 11, collapsed ? Rgba{1, 1, 1, 1} : Rgba{1, 1, 1, 0.9f});
@@ -110,7 +110,7 @@ struct Sections {
             if (w > 40) {
                 const float bx = right - 16, by = y + 4;
                 f.fill(eye_glyph_path(bx, by, 12), {1, 1, 1, 0.7f});
-                f.stroke(canvas::drawing::offline_slash_path(bx, by, 12), Stroke({1, 0.4f, 0.4f, 0.9f}, 1.5f));
+                f.stroke(compositor::drawing::offline_slash_path(bx, by, 12), Stroke({1, 0.4f, 0.4f, 0.9f}, 1.5f));
             }
         }
         const float room = w - icon - hidden - 8;

@@ -59,7 +59,7 @@ void draw_layered(DrawTarget& f, SparklineLayers* layers, std::size_t i, const S
         frame->set_device_scale(s);
         std::vector<PointF> pts = points();
         for (PointF& p : pts) p = {p.x - x0, p.y - top};
-        frame->stroke(tracks::telemetry::speed_trace_path(pts), Stroke(k_spark, 1));
+        frame->stroke(compositor::drawing::speed_trace_path(pts), Stroke(k_spark, 1));
         (void)frame->pixels();
     }
     const compositor::drawing::ImageRef image{
@@ -115,7 +115,7 @@ void track_row(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineIn
                 if (layers)
                     draw_layered(f, layers, i, key, sparkline);
                 else
-                    f.stroke(tracks::telemetry::speed_trace_path(sparkline()), Stroke(k_spark, 1));
+                    f.stroke(compositor::drawing::speed_trace_path(sparkline()), Stroke(k_spark, 1));
             }
         }
         if (row.drift) {
@@ -174,7 +174,7 @@ void legacy_row(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineI
                 if (!s || !s->speed_mps) continue;
                 pts.push_back({left + to_f32(u) * (right - left), T + 34 - 28 * to_f32(std::fmin(*s->speed_mps * 3.6 / m, 1.0))});
             }
-            if (!pts.empty()) f.stroke(tracks::telemetry::speed_trace_path(pts), Stroke(k_spark, 1));
+            if (!pts.empty()) f.stroke(compositor::drawing::speed_trace_path(pts), Stroke(k_spark, 1));
         }
     }
     for (Side side : {Side::Start, Side::End}) {

@@ -6,10 +6,10 @@
 #include <functional>
 #include <imgui.h>
 
+#include "ui/canvas.h"
 #include "ui/canvas_calls.h"
 #include "ui/layout.h"
 #include "ui/menu_geometry.h"
-#include "ui/opaque_cover.h"
 #include "ui/router.h"
 #include "ui/text_edit.h"
 #include "ui/text_measure.h"

@@ -422,7 +422,7 @@ std::optional<DjiMp4ProbeResult> probe_dji_mp4(const std::string& path) {
 
     std::vector<TelemetryPoint> text_points;
     if (collected.find_first_not_of(" \t\r\n") != std::string::npos) {
-        text_points = dji_srt::parse_srt_points(collected);
+        text_points = telemetry::dji_srt::parse_srt_points(collected);
         telemetry::track::derive_missing_metrics(text_points);
     }
     auto camera = reader_path(path);

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 std::optional<EmbeddedGpsData> extract_embedded_gps(const std::string& path) {
     if (auto gpmf = gpmf::extract_gpmf_gps(path); gpmf && !gpmf->points.empty())
         return EmbeddedGpsData{std::move(gpmf->points), gpmf->first_gps_time, EmbeddedTelemetrySource::GoproGpmf};
-    if (auto srt = dji_srt::parse_dji_srt(fs::path(path)); srt && !srt->points.empty())
+    if (auto srt = telemetry::dji_srt::parse_dji_srt(fs::path(path)); srt && !srt->points.empty())
         return EmbeddedGpsData{std::move(srt->points), std::nullopt, EmbeddedTelemetrySource::DjiSrt, std::move(srt->warnings)};
     return std::nullopt;
 }

@@ -47,6 +47,24 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
     }
 }
 
+// The entries of a chain that stay when its flips or its size change: the lens format, then the size.
+std::vector<std::string> kept_entries(std::string_view vf, bool with_scale) {
+    std::vector<std::string> parts;
+    const auto segments = split(vf, ',');
+    for (auto seg : segments)
+        if (seg.starts_with("format=")) {
+            parts.emplace_back(seg);
+            break;
+        }
+    if (with_scale)
+        for (auto seg : segments)
+            if (seg.starts_with("scale=")) {
+                parts.emplace_back(seg);
+                break;
+            }
+    return parts;
+}
+
 std::string join(const std::vector<std::string>& parts) {
     std::string out;
     for (const auto& p : parts) {
@@ -108,6 +126,10 @@ std::string lavfi_complex_for(std::string_view path) {
     return iequals(name.substr(dot + 1), "insv") ? "[vid1][vid2]hstack[vo]" : "";
 }
 
+std::string lens_format_entry(bool full_range) {
+    return fmt::format("format=colorlevels={}:colormatrix=bt.709:chroma-location=mpeg1/jpeg", full_range ? "full" : "limited");
+}
+
 int normalise_rotation(int degrees) {
     int r = degrees % 360;
     return r < 0 ? r + 360 : r;
@@ -118,12 +140,7 @@ std::pair<bool, bool> flips_in(std::string_view vf) {
 }
 
 std::string flip_chain(std::string_view current_vf, int rotation, bool horizontal, bool vertical) {
-    std::vector<std::string> parts;
-    for (auto seg : split(current_vf, ','))
-        if (seg.starts_with("scale=")) {
-            parts.emplace_back(seg);
-            break;
-        }
+    std::vector<std::string> parts = kept_entries(current_vf, true);
     int r = normalise_rotation(rotation);
     bool sideways = r == 90 || r == 270;
     bool hflip = sideways ? vertical : horizontal;
@@ -139,7 +156,8 @@ std::uint32_t scaled_height(std::uint32_t width, std::uint32_t height, std::uint
 }
 
 std::string scale_chain(std::uint32_t width, std::uint32_t height, std::string_view current_vf) {
-    std::vector<std::string> parts{fmt::format("scale={}:{}", width, height)};
+    std::vector<std::string> parts = kept_entries(current_vf, false);
+    parts.push_back(fmt::format("scale={}:{}", width, height));
     auto [h, v] = flips_in(current_vf);
     if (h) parts.emplace_back("hflip");
     if (v) parts.emplace_back("vflip");

@@ -21,19 +21,25 @@ namespace corvanta::video::mpv {
 // "[vid1][vid2]hstack[vo]" for dual-lens recordings (extension "insv", any case), else "".
 [[nodiscard]] std::string lavfi_complex_for(std::string_view path);
 
+// The "vf" entry that has the player read the lenses of a dual-lens recording as the export's
+// stitch reads them: BT.709, chroma centred between its luma samples, and the recording's own range
+// (the side-by-side join drops the lens streams' colour tags, after which the player would guess).
+[[nodiscard]] std::string lens_format_entry(bool full_range);
+
 // Degrees into 0..359.
 [[nodiscard]] int normalise_rotation(int degrees);
 
 // (horizontal, vertical) flips present in a "vf" chain.
 [[nodiscard]] std::pair<bool, bool> flips_in(std::string_view vf);
 
-// The new "vf" chain for the requested flips: the old scale entry kept, flips exchanged at 90/270.
+// The new "vf" chain for the requested flips: the old format and scale entries kept, flips
+// exchanged at 90/270.
 [[nodiscard]] std::string flip_chain(std::string_view current_vf, int rotation, bool horizontal, bool vertical);
 
 // Height of a picture scaled to `max_width`, computed in single precision and truncated.
 [[nodiscard]] std::uint32_t scaled_height(std::uint32_t width, std::uint32_t height, std::uint32_t max_width);
 
-// "scale=W:H" followed by the flips present in the current chain.
+// The current chain's format entry, "scale=W:H", and the flips present in the current chain.
 [[nodiscard]] std::string scale_chain(std::uint32_t width, std::uint32_t height, std::string_view current_vf);
 
 // Seconds as the seek command wants them: shortest plain decimal, never an exponent ("12.5", "5").

@@ -84,13 +84,13 @@ PlacedRect place_content(PlacedRect b, float cw, float ch, ContentFit fit) {
     return {b.x + (b.width - w) / 2, b.y + (b.height - h) / 2, w, h};
 }
 
-std::optional<ui::Rect> whole_pixels_inside(const PlacedRect& placed, const ui::GpuViewport& vp) {
+std::optional<gpu::Rect> whole_pixels_inside(const PlacedRect& placed, const gpu::GpuViewport& vp) {
     // A pixel is drawn when its centre is inside the quad: every whole pixel inside it is.
     const float x0 = std::fmax(std::ceil(placed.x), float(vp.x)), y0 = std::fmax(std::ceil(placed.y), float(vp.y));
     const float x1 = std::fmin(std::floor(placed.x + placed.width), float(vp.x + vp.width));
     const float y1 = std::fmin(std::floor(placed.y + placed.height), float(vp.y + vp.height));
     if (x1 <= x0 || y1 <= y0) return std::nullopt;
-    return ui::Rect{x0, y0, x1 - x0, y1 - y0};
+    return gpu::Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 // ---- pipeline ----------------------------------------------------------------------------------
@@ -289,7 +289,7 @@ void VideoPipeline::write_uniforms(const VideoUniforms& u, bool use_stitch, bool
     pixel_for_pixel_ = pixel_for_pixel;
 }
 
-bool VideoPipeline::copy_to_window(const ui::Rect& picture, int target_height) {
+bool VideoPipeline::copy_to_window(const gpu::Rect& picture, int target_height) {
     if (use_stitch_ && gl_->stitch) return false;
     if (picture.width != float(width_) || picture.height != float(height_)) return false;
     GLint draw_target = -1;
@@ -306,7 +306,7 @@ bool VideoPipeline::copy_to_window(const ui::Rect& picture, int target_height) {
     if (glCheckNamedFramebufferStatus(gl_->reader, GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
     flush_upload();
     // The part inside the scissor; a copy itself ignores none, so it is done without one.
-    ui::Rect region = picture;
+    gpu::Rect region = picture;
     const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     if (scissored) {
         GLint s[4] = {0, 0, 0, 0};
@@ -405,7 +405,7 @@ VideoPrimitive::VideoPrimitive(FrameBytes frame, std::uint32_t width, std::uint3
     if (!frame_) frame_ = std::make_shared<const std::vector<std::uint8_t>>(static_cast<std::size_t>(width) * height * 4, 0);
 }
 
-bool VideoPrimitive::draws_like(const ui::GpuPrimitive& shown) const {
+bool VideoPrimitive::draws_like(const gpu::GpuPrimitive& shown) const {
     const auto* other = dynamic_cast<const VideoPrimitive*>(&shown);
     if (other == nullptr) return false;
     if (other == this) return true;
@@ -421,7 +421,7 @@ bool VideoPrimitive::draws_like(const ui::GpuPrimitive& shown) const {
            stitch_->source->stitch_core() == other->stitch_->source->stitch_core();
 }
 
-void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
+void VideoPrimitive::prepare(const gpu::GpuViewport& vp) {
     VideoPipeline* p = pipeline_for_current_context();
     ready_ = p != nullptr;
     opaque_box_.reset();
@@ -463,10 +463,10 @@ void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
     p->write_uniforms(u, params.has_value(), pixel_for_pixel);
     if (!params) picture_box_ = whole_pixels_inside(placed, vp);
     // The plain picture and its black bars paint the whole widget: nothing under it is seen.
-    if (picture_box_) opaque_box_ = ui::Rect{float(vp.x), float(vp.y), float(vp.width), float(vp.height)};
+    if (picture_box_) opaque_box_ = gpu::Rect{float(vp.x), float(vp.y), float(vp.width), float(vp.height)};
 }
 
-bool VideoPrimitive::prepare_cpu_stitch(VideoPipeline& p, const ui::GpuViewport& vp, const StitchParams& params) {
+bool VideoPrimitive::prepare_cpu_stitch(VideoPipeline& p, const gpu::GpuViewport& vp, const StitchParams& params) {
     // The export's 16:9 shape, as the shader's view has it, on the pixels the shader's quad
     // covers (those whose centre is inside it), so that the picture is shown texel for texel.
     const auto quad = place_content({float(vp.x), float(vp.y), float(vp.width), float(vp.height)}, float(height_) * 16.0f / 9.0f,
@@ -491,16 +491,16 @@ bool VideoPrimitive::prepare_cpu_stitch(VideoPipeline& p, const ui::GpuViewport&
 
 namespace {
 // Clears the part of `box` (framebuffer pixels from the top-left) inside `scissor` (GL's order).
-void clear_black(const ui::Rect& box, const GLint (&scissor)[4], int target_height) {
+void clear_black(const gpu::Rect& box, const GLint (&scissor)[4], int target_height) {
     const float top = float(target_height - scissor[1] - scissor[3]);
-    const ui::Rect inside = box.intersect({float(scissor[0]), top, float(scissor[2]), float(scissor[3])});
+    const gpu::Rect inside = box.intersect({float(scissor[0]), top, float(scissor[2]), float(scissor[3])});
     if (inside.width <= 0 || inside.height <= 0) return;
     glScissor(int(inside.x), target_height - int(inside.bottom()), int(inside.width), int(inside.height));
     glClear(GL_COLOR_BUFFER_BIT);
 }
 }  // namespace
 
-void paint_bars(const ui::Rect& widget, const ui::Rect& picture, int target_width, int target_height) {
+void paint_bars(const gpu::Rect& widget, const gpu::Rect& picture, int target_width, int target_height) {
     GLint scissor[4] = {0, 0, target_width, target_height};
     const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     if (scissored)
@@ -520,7 +520,7 @@ void paint_bars(const ui::Rect& widget, const ui::Rect& picture, int target_widt
     if (!scissored) glDisable(GL_SCISSOR_TEST);
 }
 
-void VideoPrimitive::render(const ui::GpuViewport& vp) {
+void VideoPrimitive::render(const gpu::GpuViewport& vp) {
     if (!ready_) return;
     VideoPipeline* p = pipeline_for_current_context();
     if (!p) return;
@@ -531,12 +531,6 @@ void VideoPrimitive::render(const ui::GpuViewport& vp) {
     // renderer copies rows instead of running a shader per pixel.
     if (picture_box_ && p->copy_to_window(*picture_box_, vp.target_height)) return;
     p->draw();
-}
-
-ui::Element video_view(FrameBytes frame, std::uint32_t width, std::uint32_t height, std::optional<double> frame_position,
-                       std::optional<PanoweldSource> stitch, ContentFit fit) {
-    return ui::primitive(
-        std::make_shared<VideoPrimitive>(std::move(frame), width, height, frame_position, std::move(stitch), fit));
 }
 
 }  // namespace corvanta::video::mpv

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/canvas.h"
-#include "ui/element.h"
-#include "ui/opaque_cover.h"
+#include "gpu/geometry.h"
+#include "gpu/opaque_cover.h"
+#include "gpu/primitive.h"
 #include "video/mpv/video.h"
 
 namespace corvanta::video::mpv {
@@ -93,7 +93,7 @@ public:
     // Copies the picture, unscaled, to `picture` (framebuffer pixels from the top-left) of the
     // window's framebuffer, within the scissor. False, doing nothing, when it cannot: a stitched
     // view, another size, another framebuffer bound, or a multisampled window.
-    [[nodiscard]] bool copy_to_window(const ui::Rect& picture, int target_height);
+    [[nodiscard]] bool copy_to_window(const gpu::Rect& picture, int target_height);
 
     [[nodiscard]] std::uint32_t width() const { return width_; }
     [[nodiscard]] std::uint32_t height() const { return height_; }
@@ -137,42 +137,39 @@ struct PlacedRect {
 [[nodiscard]] PlacedRect place_content(PlacedRect bounds, float content_w, float content_h, ContentFit fit);
 // Clears the parts of `widget` around `picture` to opaque black (framebuffer pixels from the
 // top-left), within the current scissor when one is on; GL's clear colour and scissor are kept.
-void paint_bars(const ui::Rect& widget, const ui::Rect& picture, int target_width, int target_height);
+void paint_bars(const gpu::Rect& widget, const gpu::Rect& picture, int target_width, int target_height);
 // The whole framebuffer pixels inside `placed` and inside the widget's box; nothing when none.
-[[nodiscard]] std::optional<ui::Rect> whole_pixels_inside(const PlacedRect& placed, const ui::GpuViewport& viewport);
+[[nodiscard]] std::optional<gpu::Rect> whole_pixels_inside(const PlacedRect& placed, const gpu::GpuViewport& viewport);
 
-class VideoPrimitive final : public ui::GpuPrimitive, public ui::OpaqueCover {
+class VideoPrimitive final : public gpu::GpuPrimitive, public gpu::OpaqueCover {
 public:
     // A transparent black frame of that size, while the player has rendered none.
     VideoPrimitive(std::uint32_t width, std::uint32_t height);
-    VideoPrimitive(FrameBytes frame, std::uint32_t width, std::uint32_t height, std::optional<double> frame_position,
-                   std::optional<PanoweldSource> stitch, ContentFit fit = ContentFit::Contain);
-    void prepare(const ui::GpuViewport& viewport) override;
-    void render(const ui::GpuViewport& viewport) override;
+    // The frame placed by `fit` inside the widget's bounds (bars or overflow clipped).
+    VideoPrimitive(FrameBytes frame, std::uint32_t width, std::uint32_t height,
+                   std::optional<double> frame_position = std::nullopt, std::optional<PanoweldSource> stitch = std::nullopt,
+                   ContentFit fit = ContentFit::Contain);
+    void prepare(const gpu::GpuViewport& viewport) override;
+    void render(const gpu::GpuViewport& viewport) override;
     // The same frame buffer at the same size and fit draws the same picture, so a paused video
     // needs no redraw; a stitched one too while the stitch parameters of its time are the same.
-    bool draws_like(const ui::GpuPrimitive& shown) const override;
+    bool draws_like(const gpu::GpuPrimitive& shown) const override;
     // The plain picture is drawn without blending and the bars around it black: the whole widget.
     // A view stitched by the shader blends and covers nothing; one stitched on the CPU covers its
     // picture (not the widget around it).
-    [[nodiscard]] std::optional<ui::Rect> opaque_box() const override { return opaque_box_; }
+    [[nodiscard]] std::optional<gpu::Rect> opaque_box() const override { return opaque_box_; }
 
 private:
     // The stitched view drawn on the CPU into the pipeline's texture; false where it cannot be.
-    bool prepare_cpu_stitch(VideoPipeline& pipeline, const ui::GpuViewport& viewport, const StitchParams& params);
+    bool prepare_cpu_stitch(VideoPipeline& pipeline, const gpu::GpuViewport& viewport, const StitchParams& params);
     FrameBytes frame_;
     std::uint32_t width_, height_;
     std::optional<double> frame_position_;
     std::optional<PanoweldSource> stitch_;
     ContentFit fit_ = ContentFit::Contain;
     bool ready_ = false;
-    std::optional<ui::Rect> opaque_box_;
-    std::optional<ui::Rect> picture_box_;  // whole pixels of the plain picture, within the widget
+    std::optional<gpu::Rect> opaque_box_;
+    std::optional<gpu::Rect> picture_box_;  // whole pixels of the plain picture, within the widget
 };
-
-// The video widget: the frame placed by `fit` inside the widget's bounds (bars or overflow clipped).
-[[nodiscard]] ui::Element video_view(FrameBytes frame, std::uint32_t width, std::uint32_t height,
-                                     std::optional<double> frame_position = std::nullopt,
-                                     std::optional<PanoweldSource> stitch = std::nullopt, ContentFit fit = ContentFit::Contain);
 
 }  // namespace corvanta::video::mpv

@@ -10,7 +10,8 @@ namespace corvanta::video::mpv {
 namespace {
 constexpr std::string_view k_log = "corvanta::video::mpv::renderer";
 
-void on_update(void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); }
+void on_update(void* signal) { static_cast<UpdateSignal*>(signal)->frame(); }
+void on_wakeup(void* signal) { static_cast<UpdateSignal*>(signal)->changed(); }
 
 template <class F>
 Status step(int rc, F&& describe) {
@@ -72,12 +73,13 @@ Result<MpvHandlePtr> init_mpv_player(bool hwdec_off, const PlayerOptions& option
 }
 
 RenderBackend::RenderBackend(std::uint32_t width, std::uint32_t height, bool hwdec_off)
-    : frame_ready_(std::make_unique<std::atomic<bool>>(false)), width_(width), height_(height), hwdec_off_(hwdec_off) {}
+    : signal_(std::make_unique<UpdateSignal>()), width_(width), height_(height), hwdec_off_(hwdec_off) {}
 
 RenderBackend::~RenderBackend() = default;
 
 void RenderBackend::register_update_callback() {
-    mpv_render_context_set_update_callback(render_ctx_, &on_update, frame_ready_.get());
+    mpv_render_context_set_update_callback(render_ctx_, &on_update, signal_.get());
+    if (player_) mpv_set_wakeup_callback(player_.get(), &on_wakeup, signal_.get());
 }
 
 std::optional<double> RenderBackend::read_time_pos() const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,32 @@ using MpvHandlePtr = std::unique_ptr<mpv_handle, MpvHandleDeleter>;
 // libmpv's error text for a return code, naming the code.
 [[nodiscard]] std::string mpv_error_text(int code);
 
+// Raised on libmpv's threads: a new frame to render (the render context's update callback) or new
+// events to read (the client's wake-up callback). A listener hears of both at once; it must not
+// call into libmpv from there.
+class UpdateSignal {
+public:
+    void frame() {
+        frame_ready_.store(true);
+        changed();
+    }
+    void changed() {
+        std::lock_guard lock(mutex_);
+        if (listener_) listener_();
+    }
+    void listen(std::function<void()> listener) {
+        std::lock_guard lock(mutex_);
+        listener_ = std::move(listener);
+    }
+    [[nodiscard]] bool frame_ready() const { return frame_ready_.load(); }
+    bool take_frame_ready() { return frame_ready_.exchange(false); }
+
+private:
+    std::atomic<bool> frame_ready_{false};
+    std::mutex mutex_;
+    std::function<void()> listener_;  // guarded by mutex_
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend();
@@ -55,20 +82,22 @@ public:
     [[nodiscard]] std::uint32_t frame_height() const { return frame_height_ ? frame_height_ : height_; }
     [[nodiscard]] std::optional<double> frame_position() const { return frame_position_; }
     // Read without clearing.
-    [[nodiscard]] bool frame_ready() const { return frame_ready_->load(); }
+    [[nodiscard]] bool frame_ready() const { return signal_->frame_ready(); }
+    // Called on libmpv's threads whenever a frame or an event may be waiting.
+    void listen(std::function<void()> listener) { signal_->listen(std::move(listener)); }
     [[nodiscard]] bool hwdec_off() const { return hwdec_off_; }
 
 protected:
     RenderBackend(std::uint32_t width, std::uint32_t height, bool hwdec_off);
     // Takes the flag down; true when it was up.
-    bool take_frame_ready() { return frame_ready_->exchange(false); }
+    bool take_frame_ready() { return signal_->take_frame_ready(); }
     void register_update_callback();
     std::optional<double> read_time_pos() const;
     void stop_player(const char* what);
 
-    // The flag is raised by libmpv's threads through the update callback; declared before the
-    // handles so that it outlives them.
-    std::unique_ptr<std::atomic<bool>> frame_ready_;
+    // Raised by libmpv's threads through its callbacks; declared before the handles so that it
+    // outlives them.
+    std::unique_ptr<UpdateSignal> signal_;
     MpvHandlePtr player_;
     mpv_render_context* render_ctx_ = nullptr;
     std::vector<std::uint8_t> frame_;

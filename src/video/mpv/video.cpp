@@ -9,6 +9,7 @@
 #include "video/metadata/sample_tables.h"
 #include "video/mpv/driver_check.h"
 #include "video/mpv/filters.h"
+#include "video/mpv/lens_levels.h"
 #include "video/mpv/renderer.h"
 
 namespace corvanta::video::mpv {
@@ -119,14 +120,16 @@ Result<std::unique_ptr<MpvVideo>> MpvVideo::open(std::unique_ptr<RenderBackend> 
     const std::string graph = lavfi_complex_for(path);
     if (int rc = mpv_set_property_string(h, "lavfi-complex", graph.c_str()); rc < 0)
         return fail("Failed to set mpv lavfi-complex: " + mpv_error_text(rc));
-    if (flip_h || flip_v) {
+    // libmpv would wait on a pipe for good, and size its index by the counts the file declares.
+    if (auto checked = check_sample_tables_of(path); !checked) return fail(checked.error().message);
+    // The lenses' colours are read as the export reads them, from the first picture on.
+    const std::string lenses = graph.empty() ? std::string() : lens_format_entry(lenses_full_range(path));
+    if (flip_h || flip_v || !lenses.empty()) {
         // Set after loading, the chain would be built anew and the first picture shown unmirrored.
-        const std::string chain = flip_chain("", rotation, flip_h, flip_v);
+        const std::string chain = flip_chain(lenses, rotation, flip_h, flip_v);
         if (int rc = mpv_set_property_string(h, "vf", chain.c_str()); rc < 0)
             return fail("Failed to set mpv video filters: " + mpv_error_text(rc));
     }
-    // libmpv would wait on a pipe for good, and size its index by the counts the file declares.
-    if (auto checked = check_sample_tables_of(path); !checked) return fail(checked.error().message);
     const char* cmd[] = {"loadfile", path.c_str(), "replace", nullptr};
     if (int rc = mpv_command(h, cmd); rc < 0) return fail("Failed to load file: " + mpv_error_text(rc));
     if (auto s = v->wait_for_file_loaded(); !s) return tl::unexpected(s.error());
@@ -263,6 +266,8 @@ std::vector<PlayerEvent> MpvVideo::poll_events() {
         }
     }
 }
+
+void MpvVideo::listen(std::function<void()> listener) { renderer_->listen(std::move(listener)); }
 
 std::string MpvVideo::read_vf() const {
     char* s = mpv_get_property_string(renderer_->player(), "vf");

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,8 @@ public:
     [[nodiscard]] Result<FrameBytes> render_frame();
     // Never blocks.
     [[nodiscard]] std::vector<PlayerEvent> poll_events();
+    // Called on libmpv's threads whenever render_frame or poll_events may have something new.
+    void listen(std::function<void()> listener);
 
     // Limits the render width; returns the render size in effect.
     std::pair<std::uint32_t, std::uint32_t> set_output_size(std::uint32_t max_width);

@@ -20,13 +20,13 @@ void show_kelvo(app::AppState& s) {
     namespace k = app::kelvo;
     s.editor.left_panel = 1;  // the Overlays tab: the inspector shows All Overlays
     s.editor.right_sidebar_width = 360;
-    project::overlay::ProjectKelvoOverlayConfig o;
+    compositor::overlay_records::ProjectKelvoOverlayConfig o;
     o.id = "speed-ribbon";
     o.name = "Speed Ribbon";
     o.definition.schema_version = 1;
     s.document.kelvo_overlays.items.push_back(o);
     s.kelvo.parameter_drafts[k::draft_key(o.id, "tint")] = "#ff6b35";
-    k::set_runtime_config_builder([](const project::overlay::ProjectKelvoOverlayConfig&) -> k::RuntimeConfigResult {
+    k::set_runtime_config_builder([](const compositor::overlay_records::ProjectKelvoOverlayConfig&) -> k::RuntimeConfigResult {
         k::OverlayRuntimeConfig c;
         k::ResolvedParameter size;
         size.key = size.id = "size";

@@ -1,8 +1,7 @@
 // Opens a clip three times and a ride, then shows one editing view: the Add Overlay drawer of a
 // Cycling project, the animation library with its thumbnails, or the timeline after a split, a
-// group and a trim. "camera" opens the clip once and treats it as a 360 recording (the player
-// cannot open a real one before the stitching library lands) with a made-up rig, then adds a Shot,
-// a Move and a steering take. "stitch" opens a real two-lens recording once (its calibration from the
+// group and a trim. "camera" opens the clip once and treats it as a 360 recording with a made-up
+// rig, then adds a Shot, a Move and a steering take. "stitch" opens a real two-lens recording once (its calibration from the
 // meta.json beside it) and shows the stitched preview looking ahead; "stitch-left" adds a Left Shot
 // and stops inside its hold. "clip-inspector" selects the second clip; "menu" opens the timeline's
 // context menu of the second clip.
@@ -40,7 +39,7 @@ void camera_steps(std::vector<app::Task>& steps) {
                  app::TimelineMessage::ShotMenu{app::ShotMenuMessage::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}}));
     at(1600, timeline_message(app::TimelineMessage::ScrubTo{8.0}));
     at(1650, timeline_message(app::TimelineMessage::ScrubEnded{8.0}));
-    at(1700, camera_message(C::ApplyMove{timeline::NamedMove::Glance}));
+    at(1700, camera_message(C::ApplyMove{app::camera_moves::MoveKey::builtin(timeline::NamedMove::Glance)}));
     at(1800, timeline_message(app::TimelineMessage::ScrubTo{13.0}));
     at(1850, timeline_message(app::TimelineMessage::ScrubEnded{13.0}));
     at(1900, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}});

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         s.screen = app::Screen::Editor;
         s.editor.left_panel = 1;  // the Overlays tab: the inspector lists the Kelvo overlays
         s.editor.right_sidebar_width = 360;
-        project::overlay::ProjectKelvoOverlayConfig o;
+        compositor::overlay_records::ProjectKelvoOverlayConfig o;
         o.id = "speed-ribbon";
         o.name = "Speed Ribbon";
         o.definition = *::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::OverlayDslDocument>(*json::parse(kDocument));

@@ -6,6 +6,7 @@
 
 #include "canvas_fixtures.h"
 #include "compositor/canvas/render_pass.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/recording_frame.h"
 
 namespace corvanta::compositor::overlay {
@@ -255,7 +256,9 @@ TEST_F(CanvasInteractionTest, DraggedElementMovesOnTheInteractionLayer) {
     add(Anchor::TopLeft, 0.5f, 0.5f);
     const auto dragged = canvas.layout.elements[1].id;
     std::vector<ElementId> drawn;
-    register_element_render(layout::OverlayType::HeartRate, [&](const ElementRenderArgs& a) { drawn.push_back(a.element.id); });
+    register_element_render(layout::OverlayType::HeartRate, [&](const ElementRenderArgs& a) {
+        if (!drawing::casing_pass(a.frame)) drawn.push_back(a.element.id);
+    });
     const auto draw_run = [&] {
         drawn.clear();
         drawing::RecordingFrame frame{{1600, 900}};

@@ -8,6 +8,7 @@
 #include "../drawing/op_finders.h"
 #include "canvas_fixtures.h"
 #include "compositor/canvas/canvas_layers.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "core/log.h"
 
@@ -39,6 +40,7 @@ protected:
         // Every kind draws one fill of its rectangle at its opacity and reports the element.
         for (std::size_t k = 0; k < layout::kOverlayTypeCount; ++k) {
             register_element_render(layout::overlay_type_at(k), [this](const ElementRenderArgs& a) {
+                if (drawing::casing_pass(a.frame)) return;
                 std::size_t index = 0;
                 while (&a.canvas.layout.elements[index] != &a.element) ++index;
                 drawn.push_back({index, a.rect, a.opacity});
@@ -426,6 +428,7 @@ TEST_F(RenderPassTest, LayersReuseTheirGeometryUntilTheCanvasChanges) {
 TEST_F(RenderPassTest, ARedrawRequestEmptiesEveryCacheAfterTheFrame) {
     OverlayCanvas c = canvas_with({element(OverlayType::Compass, 0.0f, 0.0f, 0.5f)});
     register_element_render(OverlayType::Compass, [&](const ElementRenderArgs& a) {
+        if (drawing::casing_pass(a.frame)) return;
         a.canvas.caches.redraw_requested = true;  // the needle still moves
         drawn.push_back({0, a.rect, a.opacity});
     });

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -238,6 +239,22 @@ TEST(Text, DrawingFromSeveralThreadsGivesTheSamePixels) {
         });
     for (auto& th : threads) th.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+// Many threads (more than the cores) drawing one face at a few sizes in turn let go of and take up
+// the same scaled fonts all the time: Cairo aborted the process about one run in three here.
+TEST(Text, ManyThreadsChangingSizesAllTheTimeDrawOn) {
+    std::atomic<int> drawn{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 32; ++t)
+        threads.emplace_back([t, &drawn] {
+            auto frame = ExportFrame::create(32, 32);
+            for (int i = 0; i < 30000; ++i)
+                frame->fill_text(run_of("8", {2, 2}, 10.0f + static_cast<float>((i * 7 + t) % 6), HAlign::Left, VAlign::Top));
+            if (!ink_box(*frame, 0).empty()) ++drawn;
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(drawn.load(), 32);
 }
 
 }  // namespace

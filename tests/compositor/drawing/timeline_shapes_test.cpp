@@ -4,16 +4,15 @@
 
 #include "path_support.h"
 
-namespace corvanta::ui::timeline {
+namespace corvanta::compositor::drawing {
 namespace {
 
-using compositor::drawing::testing::describe;
-using namespace canvas::drawing;
+using testing::describe;
 
 TEST(TimelineShapes, CommandSequences) {
     struct Case {
         const char* name;
-        compositor::drawing::Path path;
+        Path path;
         const char* expected;
     };
     const Case cases[] = {
@@ -33,13 +32,12 @@ TEST(TimelineShapes, CommandSequences) {
 }
 
 TEST(TimelineShapes, SpeedTrace) {
-    using tracks::telemetry::speed_trace_path;
     EXPECT_TRUE(speed_trace_path({}).empty());
-    const compositor::drawing::PointF one[] = {{3, 4}};
+    const PointF one[] = {{3, 4}};
     EXPECT_EQ(describe(speed_trace_path(one)), "M 3 4");
-    const compositor::drawing::PointF three[] = {{0, 10}, {2, 8}, {4, 9}};
+    const PointF three[] = {{0, 10}, {2, 8}, {4, 9}};
     EXPECT_EQ(describe(speed_trace_path(three)), "M 0 10 L 2 8 L 4 9");
 }
 
 }  // namespace
-}  // namespace corvanta::ui::timeline
+}  // namespace corvanta::compositor::drawing

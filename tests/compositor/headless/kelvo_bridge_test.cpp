@@ -84,6 +84,17 @@ TEST(GpuEffectSupport, MissingAssetFolderWarnsOnlyForLooksThatReadIt) {
     EXPECT_TRUE(warning->starts_with("GPU looks are missing from this export: Kelvo asset root not found; checked:\n"))
         << *warning;
     EXPECT_NE(warning->find(nowhere.string()), std::string::npos) << *warning;
+    // It says what the export draws instead: the voxel-luxe readouts as plain digits, the rest not.
+    EXPECT_TRUE(warning->ends_with("\nLeft out: Speed Gauge.")) << *warning;
+    auto digits = OverlayElement::create(OverlayType::SpeedGauge);
+    digits.style.speedometer_style = style::SpeedometerStyle::VoxelLuxe;
+    auto readout = OverlayElement::create(OverlayType::Power);
+    readout.style_override = style::StyleOverride{style::MetricStyle::RetroPixel};
+    auto heads_up = OverlayElement::create(OverlayType::HeartRate);
+    heads_up.style_override = style::StyleOverride{style::MetricStyle::Anime};
+    const auto both = missing_assets_warning(in, std::vector{digits, readout, heads_up}, lost);
+    ASSERT_TRUE(both);
+    EXPECT_TRUE(both->ends_with("\nDrawn as plain 3-D digits instead: Speed Gauge, Power.\nLeft out: Heart Rate.")) << *both;
 
     // a folder with fonts and matcaps is found: nothing to say
     const auto root = std::filesystem::temp_directory_path() / "kelvo-assets-found";

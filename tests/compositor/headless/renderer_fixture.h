@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/headless/headless_renderer.h"
 #include "compositor/layout/overlay_element.h"
@@ -20,6 +21,7 @@ inline DrawingInputs white_square_inputs(std::shared_ptr<PaintCounter> counter, 
     DrawingInputs in;
     auto routines = std::make_shared<ReadoutRoutines>(*default_readout_routines());
     routines->draw_metric = [counter, colour](drawing::DrawTarget& t, const drawing::RectF& r, const MetricReadout&) {
+        if (drawing::casing_pass(t)) return;
         ++counter->metric_calls;
         t.fill(drawing::rect_path(r.x, r.y, r.w, r.h), colour);
     };

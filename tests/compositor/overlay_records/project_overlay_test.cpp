@@ -7,12 +7,13 @@
 #include "core/json/json.h"
 #include "kelvo/overlay_dsl/validation.h"
 
-namespace corvanta::project::overlay {
+namespace corvanta::compositor::overlay_records {
 namespace {
 
 namespace dsl = ::kelvo::overlay_dsl;
 using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
+using project::AspectRatio;
 
 json::ReadResult<ProjectOverlay> read_section(std::string_view text) {
     return json::read_document<ProjectOverlay, ProjectOverlayCodec>(text);
@@ -448,4 +449,4 @@ TEST(ProjectOverlaySection, EveryRecordSavedLoadedAndSavedAgainIsByteIdentical) 
 }
 
 }  // namespace
-}  // namespace corvanta::project::overlay
+}  // namespace corvanta::compositor::overlay_records

@@ -4,7 +4,7 @@
 
 #include "compositor/renders/readout_formats.h"
 
-namespace corvanta::strava {
+namespace corvanta::compositor::renders {
 namespace {
 
 TEST(EstimateFinish, ProjectsAtTheAverageSpeed) {
@@ -64,4 +64,4 @@ TEST(GoalTime, ClockText) {
 }
 
 }  // namespace
-}  // namespace corvanta::strava
+}  // namespace corvanta::compositor::renders

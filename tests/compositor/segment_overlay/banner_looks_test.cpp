@@ -108,6 +108,35 @@ TEST(BannerGradeLabel, WholePercentOnlyAboveHalfAndOnlyWithAProfile) {
     EXPECT_EQ(texts(modern(graded(7.6f, std::vector<float>{}))).size(), 4u);
 }
 
+TEST(BannerProfileBox, DrawnOnlyWithAProfileAndTheNameTakesItsRoomWithout) {
+    // The box: the one shape filled at the banner's right, from 0.695 W.
+    const auto boxes = [](const RecordingFrame& f) {
+        std::size_t n = 0;
+        for (const auto& op : f.ops_of<FillOp>())
+            if (!op.path.points().empty() && op.path.points().front().x >= 690.0f) ++n;
+        return n;
+    };
+    auto long_name = graded(6.0f);
+    long_name.name = "Montée de l'Alpe d'Huez par les vingt-et-un lacets depuis Le Bourg-d'Oisans";
+    EXPECT_GE(boxes(modern(long_name)), 1u);
+    // Size times characters: larger, or less cut, or both.
+    const auto room = [](const RecordingFrame& f) {
+        float r = 0.0f;
+        for (const auto& t : f.ops_of<TextOp>())
+            if (t.run.content.starts_with("Mont")) r = t.run.size * float(t.run.content.size());
+        return r;
+    };
+    const float with_box = room(modern(long_name));
+    for (const auto& profile : {std::optional<std::vector<float>>{}, std::optional(std::vector<float>{})}) {
+        auto e = long_name;
+        e.gradient_profile = profile;
+        const auto f = modern(e);
+        EXPECT_EQ(boxes(f), 0u) << "an empty grey box";
+        EXPECT_TRUE(f.ops_of<StrokeOp>().empty());
+        EXPECT_GT(room(f), with_box) << "the long name takes the width the box would take";
+    }
+}
+
 TEST(BannerGradeColour, RampsThroughFourStops) {
     const struct {
         Rgba (*fn)(float, float);

@@ -211,10 +211,20 @@ TEST(ResultDispatch, ScaledCardInTheThemeLook) {
                                            0.0, kAccent, {0, 1, 0, 1}, std::nullopt);
         return f;
     };
-    const auto modern = draw_theme(ThemeType::Minimal).ops_of<TextOp>();
+    const auto minimal = draw_theme(ThemeType::Minimal);
+    const auto modern = minimal.ops_of<TextOp>();
     ASSERT_TRUE(find(modern, "Segment Complete"));
-    // A 400 x 400 card centred in the element: the headline at y = 300 + 0.048 x 400.
-    EXPECT_NEAR(find(modern, "Segment Complete")->run.position.y, 300.0f + 19.2f, 1e-3f);
+    // A 400-wide card centred in the element, ending below its time without an effort table: its
+    // body centred on the element's middle, the headline 0.048 x 400 below the body's top.
+    std::optional<drawing::RectF> body;
+    for (const auto& op : minimal.ops_of<drawing::FillOp>()) {
+        const auto b = drawing::testing::bounds(op.path);
+        if (std::fabs(b.x - 300.0f) < 0.5f && std::fabs(b.w - 400.0f) < 0.5f && !body) body = b;
+    }
+    ASSERT_TRUE(body);
+    EXPECT_LT(body->h, 300.0f) << "no empty table room";
+    EXPECT_NEAR(body->y + body->h / 2.0f, 500.0f, 1e-3f);
+    EXPECT_NEAR(find(modern, "Segment Complete")->run.position.y, body->y + 19.2f, 1e-3f);
     EXPECT_EQ(find(modern, "Segment Complete")->run.colour.r, 1.0f);
     const auto gradient = draw_theme(ThemeType::Gradient).ops_of<TextOp>();
     EXPECT_NE(find(gradient, "Segment Complete")->run.colour.r, 1.0f);

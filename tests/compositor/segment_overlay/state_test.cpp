@@ -87,7 +87,7 @@ TEST(SegmentGhost, WithoutATrackByPaceAndWithAnEmptyTrackAtZero) {
     EXPECT_EQ(s.ghost_progress(flat, 85.0), 0.0f);  // present, at 0
 }
 
-TEST(SegmentGhost, InvalidGhostIsAbsentAndWarnedOnce) {
+TEST(SegmentGhost, InvalidGhostIsAbsentAndLoggedOnceAtDebugLevel) {
     test::LogCapture logs;
     auto s = test::segments::state();
     auto e = entry();
@@ -96,7 +96,7 @@ TEST(SegmentGhost, InvalidGhostIsAbsentAndWarnedOnce) {
     EXPECT_FALSE(s.delta_vs_pr(e, 60.0, 0.5f));
     const auto warned = logs.with_message("PR GHOST DEBUG: Ghost bar DISABLED because has_valid_ghost=false");
     ASSERT_EQ(warned.size(), 1u);
-    EXPECT_EQ(warned[0].level, log::Level::Warn);
+    EXPECT_EQ(warned[0].level, log::Level::Debug);
     EXPECT_EQ(warned[0].field("has_ghost_rider"), "true");
 }
 

@@ -272,14 +272,14 @@ TEST_F(FlamePipelineTest, TheFlamesRoomKeepsTheDigitsInPlace) {
     EXPECT_NEAR(b.y1 - room_rows, a.y1, 2);
 }
 
-TEST_F(FlamePipelineTest, ThePlumeRisesInTonguesFromAWhiteHotBaseToBlueTips) {
+TEST_F(FlamePipelineTest, TheFireRisesInTonguesFromTheDigitsYellowAtItsFootAndRedAtItsTips) {
     // Full intensity, and the ride's (the look sheet's moment: 64 km/h).
     for (const float intensity : {1.0f, 0.64f}) {
         SCOPED_TRACE(intensity);
         const auto off = draw(false, "88", {}, 4, intensity, Area::SpillWithRoom);
         const auto on = draw(true, "88", {}, 4, intensity, Area::SpillWithRoom);
         if (intensity == 1.0f) corvanta::testing::write_review_png_over("flame_plume_on_dark.png", on, kW, kRoomH, {20, 24, 28});
-        // What the flame adds: its light, in the plasma's blue-cyan to white.
+        // What the flame adds: its light, in fire's red to yellow.
         double sum[3] = {0, 0, 0};
         int counted = 0;
         for (std::uint32_t y = 0; y < kRoomH; ++y) {
@@ -293,9 +293,8 @@ TEST_F(FlamePipelineTest, ThePlumeRisesInTonguesFromAWhiteHotBaseToBlueTips) {
         }
         ASSERT_GT(counted, 200);
         const auto [hue, saturation] = hue_and_saturation(float(sum[0]), float(sum[1]), float(sum[2]));
-        EXPECT_GE(hue, 175.0f);
-        EXPECT_LE(hue, 250.0f);
-        EXPECT_GE(saturation, 0.08f) << "not grey";
+        EXPECT_LE(hue, 60.0f) << "warm";
+        EXPECT_GE(saturation, 0.3f) << "a coloured fire, not a white glow";
 
         // The plume above the digits, row by row.
         const int room_rows = int(std::lround(kFlameRoom * kEh));
@@ -326,7 +325,7 @@ TEST_F(FlamePipelineTest, ThePlumeRisesInTonguesFromAWhiteHotBaseToBlueTips) {
                 in_run = lit;
             }
         }
-        // From the first row that adds light to the brightest one (its base).
+        // From the first row that adds light to the brightest one (its foot).
         int top = -1, base = 0;
         for (int y = 0; y < dy0; ++y) {
             if (top < 0 && rows[std::size_t(y)].light > 0.02 * kW * 255) top = y;
@@ -340,11 +339,14 @@ TEST_F(FlamePipelineTest, ThePlumeRisesInTonguesFromAWhiteHotBaseToBlueTips) {
         std::printf("intensity %.2f: digits rows %d..%d; plume rows %d (top) .. %d (base); tongues from row %d\n", intensity, dy0,
                     digits.y1, top, base, tongues);
         EXPECT_GT(top, 0) << "the plume ends inside its room, not cut at the edge";
-        EXPECT_GE(dy0 - top, 3 * digit_h / 2) << "it rises one and a half digit heights above the digits";
+        EXPECT_GE(dy0 - top, (intensity == 1.0f ? 3 : 2) * digit_h / 2) << "it rises well above the digits";
         ASSERT_GE(tongues, 0) << "separate tongues";
-        EXPECT_GE(dy0 - tongues, digit_h) << "tongues standing a digit height above the digits";
+        EXPECT_GE(dy0 - tongues, 3 * digit_h / 4) << "tongues standing high above the digits";
         ASSERT_LT(top + 2, base);
-        // The ramp: white-hot where the plume is dense, blue-cyan at its tips.
+        // Out of the digits: its foot close above them and no row between dark.
+        EXPECT_LE(dy0 - base, digit_h / 3) << "a gap between the digits and the fire";
+        for (int y = base; y < dy0; ++y) EXPECT_GT(rows[std::size_t(y)].light, 0.02 * kW * 255) << "an edge at row " << y;
+        // The ramp: yellow at its foot, red at its tips.
         const auto colour = [&](int y0, int y1) {
             double c[3] = {0, 0, 0};
             for (int y = y0; y < y1; ++y)
@@ -352,14 +354,36 @@ TEST_F(FlamePipelineTest, ThePlumeRisesInTonguesFromAWhiteHotBaseToBlueTips) {
             return hue_and_saturation(float(c[0]), float(c[1]), float(c[2]));
         };
         const auto [base_hue, base_saturation] = colour(base - 1, base + 2);
-        const auto [tip_hue, tip_saturation] = colour(top, top + 3);
+        const int upper = top + (base - top) / 4;
+        const auto [tip_hue, tip_saturation] = colour(top, upper);
         std::printf("base hue %.1f saturation %.2f, tips hue %.1f saturation %.2f\n", base_hue, base_saturation, tip_hue,
                     tip_saturation);
-        EXPECT_LE(base_saturation, 0.22f) << "a white-hot base";
-        EXPECT_GE(tip_hue, 180.0f);
-        EXPECT_LE(tip_hue, 235.0f);
-        EXPECT_GE(tip_saturation, base_saturation + 0.12f) << "tips bluer than the base";
+        EXPECT_GE(base_hue, 28.0f) << "a yellow-orange foot";
+        EXPECT_LE(base_hue, 60.0f);
+        EXPECT_TRUE(tip_hue <= base_hue - 10.0f || tip_hue >= 340.0f) << "tips redder than the foot";
     }
+}
+
+// Over snow the fire covers the footage with its colour: its pixels stand out from white.
+TEST_F(FlamePipelineTest, TheFireShowsOverSnow) {
+    const auto off = draw(false, "88", {}, 4, 0.64f, Area::SpillWithRoom);
+    const auto on = draw(true, "88", {}, 4, 0.64f, Area::SpillWithRoom);
+    const int room_rows = int(std::lround(kFlameRoom * kEh));
+    const auto digits = digits_box(off, kW, room_rows, room_rows + int(0.8f * kEh));
+    ASSERT_LT(digits.x0, digits.x1);
+    // Above the digits, where the flame adds: the picture over white, pixel by pixel.
+    int seen = 0, stands_out = 0;
+    for (int y = 0; y < digits.y0; ++y)
+        for (std::uint32_t x = 0; x < kW; ++x) {
+            const auto a = pixel(on, kW, x, std::uint32_t(y));
+            if (a[3] < pixel(off, kW, x, std::uint32_t(y))[3] + 24) continue;
+            ++seen;
+            // Premultiplied over white: a channel well below white is colour the eye sees.
+            const int blue = std::min(255, a[2] + (255 - a[3]));
+            if (blue < 170) ++stands_out;
+        }
+    ASSERT_GT(seen, 200);
+    EXPECT_GE(stands_out, seen / 2) << stands_out << " of " << seen << " flame pixels show against white";
 }
 
 TEST_F(FlamePipelineTest, FlameAddsLightAroundTheDigitsInExport) {

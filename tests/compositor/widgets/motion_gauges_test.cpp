@@ -190,12 +190,12 @@ float screen_deg(PointF c, PointF p) { return std::atan2(p.y - c.y, p.x - c.x) *
 
 TEST(LeanAngle, NeedleAndArcFollowTheClampedLean) {
     const ElementStyleContext s = colours();
-    // Cyberpunk 300 x 120: S = 120, centre (150, 72), angle text at y + 55.2, 24 px.
+    // Cyberpunk 300 x 120: S = 120, centre (150, 72), angle text below it at 72 + 16.8, 24 px.
     RecordingFrame cyber;
     lean_angle::draw_cyberpunk(cyber, {0, 0, 300, 120}, -35.4, 1.0f, s);
     EXPECT_NEAR(screen_deg({150, 72}, needle_tip(cyber)), -125.4f, 1e-3f);
     EXPECT_NEAR(std::hypot(needle_tip(cyber).x - 150, needle_tip(cyber).y - 72), 0.95f * 43.2f, 1e-3f);
-    EXPECT_FLOAT_EQ(run_of(cyber, "35\u00B0").position.y, 55.2f);
+    EXPECT_FLOAT_EQ(run_of(cyber, "35\u00B0").position.y, 88.8f);
     EXPECT_FLOAT_EQ(run_of(cyber, "35\u00B0").size, 24.0f);
 
     RecordingFrame over;
@@ -214,6 +214,24 @@ TEST(LeanAngle, NeedleAndArcFollowTheClampedLean) {
     const auto arc = lean_arc(minimal);
     EXPECT_NEAR(screen_deg({100, 116}, testing::first_point(arc)), -124.6f, 1e-3f);
     EXPECT_NEAR(screen_deg({100, 116}, last_point(arc)), -90.0f, 1e-3f);
+}
+
+// The needle is whole: it runs from the pivot it turns about, at every lean and in both looks.
+TEST(LeanAngle, TheNeedleStartsAtItsPivot) {
+    const ElementStyleContext s = colours();
+    for (const double lean : {-60.0, -35.0, 0.0, 35.0, 60.0}) {
+        RecordingFrame cyber, modern;
+        lean_angle::draw_cyberpunk(cyber, {0, 0, 300, 120}, lean, 1.0f, s);
+        lean_angle::draw_lean_angle_modern(modern, {0, 0, 200, 200}, lean, 40.0, 1.0f, s, false);
+        for (const auto& [f, c] : {std::pair{&cyber, PointF{150, 72}}, std::pair{&modern, PointF{100, 120}}}) {
+            const auto needles = accent_strokes(*f, true);
+            ASSERT_FALSE(needles.empty()) << lean;
+            for (const auto& n : needles) {
+                EXPECT_NEAR(testing::first_point(n.path).x, c.x, 1e-3f) << lean;
+                EXPECT_NEAR(testing::first_point(n.path).y, c.y, 1e-3f) << lean;
+            }
+        }
+    }
 }
 
 // Rendered: the needle (blue here) leaves no ink inside the white value's own ink box, at any lean.

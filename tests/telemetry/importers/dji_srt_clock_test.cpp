@@ -12,7 +12,7 @@
 #include "telemetry/importers/time_text.h"
 #include "temp_dir.h"
 
-namespace corvanta::video::embedded_gps::dji_srt {
+namespace corvanta::telemetry::dji_srt {
 namespace {
 
 namespace tt = telemetry::time_text;
@@ -268,4 +268,4 @@ TEST(DjiSrtClock, SubtitleFilesPlaceTheirFramesWhereTheyWereTaken) {
 }
 
 }  // namespace
-}  // namespace corvanta::video::embedded_gps::dji_srt
+}  // namespace corvanta::telemetry::dji_srt

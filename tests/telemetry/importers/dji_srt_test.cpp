@@ -5,7 +5,7 @@
 #include "telemetry/importers/time_text.h"
 #include "temp_dir.h"
 
-namespace corvanta::video::embedded_gps::dji_srt {
+namespace corvanta::telemetry::dji_srt {
 namespace {
 
 namespace tt = telemetry::time_text;
@@ -266,4 +266,4 @@ TEST(DjiSrt, ImportedTrackAndFailureTexts) {
 }
 
 }  // namespace
-}  // namespace corvanta::video::embedded_gps::dji_srt
+}  // namespace corvanta::telemetry::dji_srt

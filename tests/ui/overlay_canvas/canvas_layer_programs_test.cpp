@@ -6,6 +6,7 @@
 
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/legible_frame.h"
 
 namespace corvanta::compositor::overlay {
 namespace {
@@ -20,6 +21,7 @@ protected:
     void SetUp() override {
         overlay_routines_mut() = OverlayRoutines{};
         register_element_render(OverlayType::Clock, [this](const ElementRenderArgs& a) {
+            if (drawing::casing_pass(a.frame)) return;
             ++renders;
             const auto& r = a.rect;
             a.frame.fill(drawing::PathBuilder{}

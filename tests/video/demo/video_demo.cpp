@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "ui/element.h"
 #include "ui/window.h"
 #include "video/mpv/driver_check.h"
 #include "video/mpv/filters.h"
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
     };
     app.view = [](const State& s) {
         auto [w, h] = s.player ? s.player->frame_size() : std::pair<std::uint32_t, std::uint32_t>{16, 9};
-        ui::Element video = mpv::video_view(s.frame, w, h, s.player ? s.player->frame_position() : std::nullopt);
+        ui::Element video = ui::primitive(
+            std::make_shared<mpv::VideoPrimitive>(s.frame, w, h, s.player ? s.player->frame_position() : std::nullopt));
         ui::Element area = ui::container(std::move(video))
                                .width(ui::Length::fixed(560))
                                .height(ui::Length::fixed(560))

@@ -231,7 +231,6 @@ void segment_efforts_loaded(AppState& state, const cs::event::SegmentEffortsLoad
         s.current_effort_stats =
             cs::ProjectCurrentEffortStats{cur->average_watts, cur->average_heartrate, cur->max_heartrate, cur->average_cadence};
     s.pr_elapsed_time = sum.pr_elapsed_time;
-    s.efforts_loaded = true;
 }
 
 // The overlay state keys its entries by place in the list, so it hears of the gradient under the
@@ -240,7 +239,6 @@ void segment_gradient_loaded(AppState& state, const cs::event::SegmentGradientLo
     const auto at = segment_for(state, loaded.index, loaded.segment_id);
     if (!at) return;
     state.document.segments[*at].gradient_profile = loaded.profile;
-    state.document.segments[*at].gradient_loaded = true;
     state.segment_overlay.update_gradient_profile(*at, loaded.profile);
 }
 
@@ -248,7 +246,6 @@ void segment_ghost_loaded(AppState& state, const cs::event::SegmentGhostLoaded& 
     const auto at = segment_for(state, loaded.index, loaded.segment_id);
     if (!at) return;
     state.document.segments[*at].ghost_track = ghost_of(loaded.ghost);
-    state.document.segments[*at].ghost_loaded = true;
 }
 
 }  // namespace corvanta::app::handlers::strava::import

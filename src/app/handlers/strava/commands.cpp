@@ -87,11 +87,6 @@ bool ensure_service(AppState& state) {
     return true;
 }
 
-YearMonth current_utc_month() {
-    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(cs::now())};
-    return {static_cast<std::int32_t>(day.year()), static_cast<std::uint32_t>(day.month())};
-}
-
 std::optional<std::pair<cs::UtcSeconds, cs::UtcSeconds>> month_bounds(std::int32_t year, std::uint32_t month) {
     using namespace std::chrono;
     if (month < 1 || month > 12) return std::nullopt;

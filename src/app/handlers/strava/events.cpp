@@ -138,7 +138,6 @@ void on_profile(AppState& state, const ev::AthleteFtpLoaded& e) {
 
 void on_zones(AppState& state, const ev::MaxHeartRateLoaded& e) {
     state.strava.zones_pending = false;
-    auto& canvas = state.overlay_canvas;
     if (!e.max_hr || state.document.overlay.max_hr_source == kMaxHrManual) return;
     state.document.overlay.max_hr = *e.max_hr;
     state.document.overlay.max_hr_source = kMaxHrFromStrava;

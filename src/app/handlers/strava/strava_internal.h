@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/state/app_state.h"
+#include "app/state/strava_month.h"
 #include "strava/service/messages.h"
 
 namespace corvanta::app::handlers::strava {
@@ -22,13 +23,6 @@ void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view
 // The service handle, started when absent; false when it cannot be started (logged).
 [[nodiscard]] bool ensure_service(AppState& state);
 
-// Today's year and month in UTC (the Strava clock, replaceable in tests).
-struct YearMonth {
-    std::int32_t year = 1970;
-    std::uint32_t month = 1;
-    auto operator<=>(const YearMonth&) const = default;
-};
-[[nodiscard]] YearMonth current_utc_month();
 // Midnight of the first day of the month and of the next; none outside 1..12 or the calendar.
 [[nodiscard]] std::optional<std::pair<::corvanta::strava::UtcSeconds, ::corvanta::strava::UtcSeconds>> month_bounds(
     std::int32_t year, std::uint32_t month);

@@ -116,8 +116,10 @@ void reposition_synced_clips(AppState& state) {
     for (const auto& c : state.document.timeline.clips)
         if (c.telemetry_sync_time) synced.emplace_back(c.id, *c.telemetry_sync_time);
     std::stable_sort(synced.begin(), synced.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    // Each clip's place is told at debug level: a sync of hundreds of clips on the UI thread must
+    // not spend its time writing the log.
     for (const auto& [id, t] : synced) {
-        log::info(kTarget, "[SYNC REPOSITION] clip {}: placing at timeline_start={}s (ride time)", id, t);
+        log::debug(kTarget, "[SYNC REPOSITION] clip {}: placing at timeline_start={}s (ride time)", id, t);
         timeline::operations::move_clip_to_time(state.document.timeline, id, t);
     }
     // Gaps are kept relative to the clip in front, so a later move can shift a clip placed
@@ -129,8 +131,9 @@ void reposition_synced_clips(AppState& state) {
     }
     timeline::operations::recompute_positions(state.document.timeline);
     for (const auto& c : state.document.timeline.clips)
-        log::info(kTarget, "[SYNC RESULT] clip {}: timeline_start={}s, duration={}s, sync_time={}", c.id, c.timeline_start,
-                  c.duration, opt_text(c.telemetry_sync_time));
+        log::debug(kTarget, "[SYNC RESULT] clip {}: timeline_start={}s, duration={}s, sync_time={}", c.id, c.timeline_start,
+                   c.duration, opt_text(c.telemetry_sync_time));
+    log::info(kTarget, "[SYNC REPOSITION] {} synced clips placed at their ride times", synced.size());
 
     auto& tc = state.editor.timeline_canvas;
     tc.telemetry_offset = 0.0;

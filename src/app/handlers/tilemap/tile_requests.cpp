@@ -47,14 +47,7 @@ bool composed(const PendingMapComposition& pending) {
     return pending.composing.valid() && pending.composing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-void update_poll_flags(TileMapState& maps) {
-    if (maps.pending.empty()) {
-        maps.requests_pending = false;
-        maps.current_key.reset();
-    } else {
-        maps.requests_pending = true;
-    }
-}
+void update_poll_flags(TileMapState& maps) { maps.requests_pending = !maps.pending.empty(); }
 }  // namespace
 
 TileServiceSpawner& tile_service_spawner() {
@@ -165,9 +158,7 @@ void request_tiles(AppState& state) {
         for (const auto& xy : maps::slippy::tiles_covering_view(lon_c, lat_c, z - 1, span_w, span_h, 512, 0))
             send(service, true, {static_cast<std::uint8_t>(z - 1), xy.first, xy.second, key.style, false});
 
-    state.tile_map.requested_view = std::tuple{lon_c, lat_c, z};
     state.tile_map.last_request[key] = std::tuple{lon_c, lat_c, z};
-    state.tile_map.current_key = key;
     // Composing waits for the poll even when every tile was cached: the UI thread never composes.
     if (pending.complete()) start_composing(pending);
     state.tile_map.pending.insert_or_assign(key, std::move(pending));

@@ -5,7 +5,7 @@
 
 #include "app/export_state/export_options.h"
 #include "app/export_state/output_path.h"
-#include "app/handlers/export_dialog.h"
+#include "app/state/export_range.h"
 #include "app/state/layout_access.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"

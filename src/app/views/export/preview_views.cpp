@@ -2,7 +2,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "app/handlers/export_dialog.h"
+#include "app/state/export_range.h"
 #include "app/state/layout_access.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"

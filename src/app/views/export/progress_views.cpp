@@ -3,7 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "app/handlers/export_analytics.h"
+#include "app/steps/progress_percent.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"
 #include "app/views/look/button_style.h"

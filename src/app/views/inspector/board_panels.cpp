@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/message/style_message.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/effects_section.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector/selection_views.h"

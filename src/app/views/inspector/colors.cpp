@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/message/style_message.h"
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/swatches.h"
 #include "app/views/look/button_style.h"

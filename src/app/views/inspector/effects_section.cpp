@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/message/style_message.h"
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector_builders.h"
 #include "app/views/kit/controls.h"
@@ -229,7 +229,8 @@ ElevationGraphStyle elevation_graph_style_of(const AppState& state, const Overla
 // The element's resolved metric look: its own override, else the kind-wide look.
 bool metric_look_is_retro(const AppState& state, const OverlayElement& e) {
     if (const auto m = metric_override(&e)) return *m == MetricStyle::RetroPixel;
-    return overlay_style_index(state.document.overlay.styles, e.overlay_type) == static_cast<std::uint8_t>(MetricStyle::RetroPixel);
+    return overlay_style_index(state.document.overlay.styles, e.overlay_type) ==
+           static_cast<std::uint8_t>(MetricStyle::RetroPixel);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/effects_section.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/controls.h"

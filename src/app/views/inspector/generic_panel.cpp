@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "app/state/kind_table.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/kind_options.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector/speed_panels.h"
 #include "app/views/inspector/timing.h"

@@ -4,9 +4,9 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/effects_section.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/rider_sections.h"

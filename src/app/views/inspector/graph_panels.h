@@ -1,7 +1,7 @@
 #pragma once
 // The panels of the elevation profile and of the power and heart-rate graphs.
 #include "app/state/app_state.h"
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 #include "ui/element.h"
 
 namespace corvanta::app::views::inspector {

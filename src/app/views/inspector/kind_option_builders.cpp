@@ -4,11 +4,11 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/inline_editor.h"
 #include "app/views/inspector/kind_options.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/map_panels.h"
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/rider_sections.h"
@@ -447,16 +447,15 @@ ui::Element training_stress_options(const AppState& state, bool synced) {
 }
 
 ui::Element wbal_gauge_options(const AppState& state, bool synced) {
-    const auto& canvas = state.overlay_canvas;
     auto items = metric_head(state, K::WbalGauge, synced, 7, 8);
     items.push_back(gap(16));
     items.push_back(caption("CONFIGURATION"));
     if (state.document.overlay.cp)
-        items.push_back(setting_row("CP:", {label(fmt::format("{}W", *state.document.overlay.cp), 12, bs::TEXT), ui::horizontal_space(),
-                                            clear_button(Message{StyleMessage::SetCP{std::nullopt}})}));
+        items.push_back(setting_row("CP:", {label(fmt::format("{}W", *state.document.overlay.cp), 12, bs::TEXT),
+                                            ui::horizontal_space(), clear_button(Message{StyleMessage::SetCP{std::nullopt}})}));
     else if (state.document.overlay.ftp)
-        items.push_back(setting_row("CP:", {label(fmt::format("{}W", *state.document.overlay.ftp), 12, bs::TEXT_DISABLED), hgap(4),
-                                            label("(using FTP)", 10, bs::TEXT_DISABLED)}));
+        items.push_back(setting_row("CP:", {label(fmt::format("{}W", *state.document.overlay.ftp), 12, bs::TEXT_DISABLED),
+                                            hgap(4), label("(using FTP)", 10, bs::TEXT_DISABLED)}));
     else
         items.push_back(setting_row("CP:", {label("Not set", 12, bs::AMBER)}));
     const auto effective_cp = state.document.overlay.cp ? state.document.overlay.cp : state.document.overlay.ftp;
@@ -467,14 +466,15 @@ ui::Element wbal_gauge_options(const AppState& state, bool synced) {
     items.push_back(gap(8));
     if (state.document.overlay.w_prime)
         items.push_back(
-            setting_row("W':", {label(fmt::format("{} kJ", *state.document.overlay.w_prime / 1000), 12, bs::TEXT), ui::horizontal_space(),
-                                clear_button(Message{StyleMessage::SetWPrime{std::nullopt}})}));
+            setting_row("W':", {label(fmt::format("{} kJ", *state.document.overlay.w_prime / 1000), 12, bs::TEXT),
+                                ui::horizontal_space(), clear_button(Message{StyleMessage::SetWPrime{std::nullopt}})}));
     else
         items.push_back(
             setting_row("W':", {label("20 kJ", 12, bs::TEXT_DISABLED), hgap(4), label("(default)", 10, bs::TEXT_DISABLED)}));
     std::vector<ui::Element> w_chips;
     for (std::uint32_t kj : {15u, 20u, 25u, 30u})
-        w_chips.push_back(chip(fmt::format("{}kJ", kj), state.document.overlay.w_prime && *state.document.overlay.w_prime / 1000 == kj,
+        w_chips.push_back(chip(fmt::format("{}kJ", kj),
+                               state.document.overlay.w_prime && *state.document.overlay.w_prime / 1000 == kj,
                                Message{StyleMessage::SetWPrime{kj * 1000}}));
     items.push_back(chip_row(std::move(w_chips)));
     items.push_back(gap(16));

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/kind_option_builders.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/option_rows.h"
 #include "app/views/kit/style_options.h"

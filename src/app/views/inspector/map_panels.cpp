@@ -1,8 +1,8 @@
 #include "app/views/inspector/map_panels.h"
 
 #include "app/message/style_message.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/colors.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/section_kit.h"

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/kind_options.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/rows.h"

@@ -8,7 +8,7 @@
 
 #include "app/message/message.h"
 #include "app/state/app_state.h"
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 #include "ui/element.h"
 
 namespace corvanta::app::views::inspector {

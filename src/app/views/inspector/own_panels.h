@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/state/app_state.h"
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 #include "ui/element.h"
 
 namespace corvanta::app::views::inspector {

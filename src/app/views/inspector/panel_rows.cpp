@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/effects_section.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector_builders.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/steppers.h"

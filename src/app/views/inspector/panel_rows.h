@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/state/app_state.h"
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 #include "app/views/kit/style_members.h"
 #include "ui/element.h"
 

@@ -4,10 +4,10 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/angular_gauge_sections.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/inline_editor.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/metric_panel_parts.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
@@ -259,7 +259,6 @@ ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
 
 ui::Element wbal_panel(const AppState& state) {
     const auto ctx = context(state, K::WbalGauge);
-    const auto& c = state.overlay_canvas;
     std::vector<ui::Element> sections;
     sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeWbalStyle), views::icons::lightning()));
 
@@ -277,8 +276,8 @@ ui::Element wbal_panel(const AppState& state) {
                                    {"350", Message{StyleMessage::SetCP{std::uint16_t{350}}}}};
     std::optional<std::pair<std::string_view, Message>> use_ftp;
     if (state.document.overlay.cp) use_ftp.emplace("Use FTP", Message{StyleMessage::SetCP{std::nullopt}});
-    auto cp_block =
-        preset_block(state, "Critical Power", cp_text, cp_colour, cps, cp_preset_index(state.document.overlay.cp), "wbal.cp", std::move(use_ftp));
+    auto cp_block = preset_block(state, "Critical Power", cp_text, cp_colour, cps, cp_preset_index(state.document.overlay.cp),
+                                 "wbal.cp", std::move(use_ftp));
 
     const SegmentedOption ws[] = {{"15kJ", Message{StyleMessage::SetWPrime{std::uint32_t{15000}}}},
                                   {"20kJ", Message{StyleMessage::SetWPrime{std::uint32_t{20000}}}},
@@ -287,8 +286,10 @@ ui::Element wbal_panel(const AppState& state) {
     std::optional<std::pair<std::string_view, Message>> clear_w;
     if (state.document.overlay.w_prime) clear_w.emplace("Clear W'", Message{StyleMessage::SetWPrime{std::nullopt}});
     auto w_block = preset_block(
-        state, "W' Capacity", state.document.overlay.w_prime ? fmt::format("{} kJ", *state.document.overlay.w_prime / 1000) : std::string("Not set"),
-        state.document.overlay.w_prime ? bs::TEXT_MUTED : bs::AMBER, ws, w_prime_preset_index(state.document.overlay.w_prime), "wbal.w_prime", std::move(clear_w));
+        state, "W' Capacity",
+        state.document.overlay.w_prime ? fmt::format("{} kJ", *state.document.overlay.w_prime / 1000) : std::string("Not set"),
+        state.document.overlay.w_prime ? bs::TEXT_MUTED : bs::AMBER, ws, w_prime_preset_index(state.document.overlay.w_prime),
+        "wbal.w_prime", std::move(clear_w));
     sections.push_back(titled_section("POWER MODEL", column({cp_block, gap(8), w_block}, 4)));
     sections.push_back(label_display(ctx));
     return assemble_panel(ctx, std::move(sections));

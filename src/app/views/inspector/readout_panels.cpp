@@ -4,10 +4,10 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/inline_editor.h"
 #include "app/views/inspector/kind_options.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/metric_panel_parts.h"
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
@@ -171,8 +171,10 @@ std::size_t race_distance_preset(std::optional<double> metres) {
 
 std::optional<std::string> target_pace_text(const AppState& state) {
     const auto& c = state.overlay_canvas;
-    const std::optional<double> distance = state.document.overlay.target_distance_m ? state.document.overlay.target_distance_m : c.total_distance;
-    if (!distance || !state.document.overlay.target_finish_seconds || *state.document.overlay.target_finish_seconds == 0) return std::nullopt;
+    const std::optional<double> distance =
+        state.document.overlay.target_distance_m ? state.document.overlay.target_distance_m : c.total_distance;
+    if (!distance || !state.document.overlay.target_finish_seconds || *state.document.overlay.target_finish_seconds == 0)
+        return std::nullopt;
     const double speed = *distance / static_cast<double>(*state.document.overlay.target_finish_seconds);
     if (!(speed > 0)) return std::nullopt;
     const auto [pace, unit] = compositor::renders::format_pace(imperial_units(state), speed);
@@ -180,7 +182,6 @@ std::optional<std::string> target_pace_text(const AppState& state) {
 }
 
 ui::Element race_goal_section(const AppState& state) {
-    const auto& c = state.overlay_canvas;
     const bool imperial = imperial_units(state);
     const bool editing_distance = state.editor.race_distance_input.editing;
     const std::size_t preset = editing_distance ? 4 : race_distance_preset(state.document.overlay.target_distance_m);
@@ -206,7 +207,7 @@ ui::Element race_goal_section(const AppState& state) {
     const auto& time_spec = inline_editor_spec(InlineSetting::RaceGoalTime);
     const auto& seconds = state.document.overlay.target_finish_seconds;
     if (seconds && !state.editor.race_goal_time_input.editing) {
-        goal.push_back(inline_editor(state, time_spec, strava::format_elapsed_seconds(*seconds)));
+        goal.push_back(inline_editor(state, time_spec, compositor::renders::format_elapsed_seconds(*seconds)));
         goal.push_back(clear_button(Message{StyleMessage::ClearRaceGoalTime{}}));
     } else {
         goal.push_back(inline_editor(state, time_spec, std::nullopt));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/state/kind_table.h"
 #include "app/views/inspector/inline_editor.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/rows.h"
 #include "app/views/look/button_style.h"
@@ -19,9 +19,9 @@ ui::Element hint(std::string_view text) { return label(text, 10, bs::TEXT_DISABL
 }  // namespace
 
 std::optional<std::uint8_t> shown_max_hr(const AppState& state) {
-    const auto& c = state.overlay_canvas;
     if (!state.document.overlay.max_hr) return std::nullopt;
-    const int v = static_cast<int>(*state.document.overlay.max_hr) + static_cast<int>(state.document.overlay.max_hr_offset.value_or(0));
+    const int v =
+        static_cast<int>(*state.document.overlay.max_hr) + static_cast<int>(state.document.overlay.max_hr_offset.value_or(0));
     return static_cast<std::uint8_t>(std::clamp(v, 100, 230));
 }
 

@@ -4,10 +4,10 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/angular_gauge_sections.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/inline_editor.h"
-#include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/controls.h"

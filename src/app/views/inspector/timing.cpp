@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/message/style_message.h"
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/option_rows.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "app/handlers/offset_nudge.h"
+#include "app/state/track_queries.h"
 #include "app/views/inspector/camera_sections.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/controls.h"

@@ -262,6 +262,9 @@ ui::Element list_drag_handle(ui::Element row, ElementId id) {
         start.viewport_height = g.viewport.height;
         return sidebar(SidebarMessage::BeginListDrag{start});
     });
+    // A quick click's release can reach the window before the drag's pointer listener runs: the row
+    // ends what its press began (a drop after the listener's is a no-op).
+    area.on_release(sidebar(SidebarMessage::DropListDrag{}));
     return area;
 }
 

@@ -56,10 +56,24 @@ std::string saved_move_subtitle(std::size_t index) {
     return fmt::format("Your own move \xC2\xB7 key {}", (index + 7) % 10);
 }
 
-MoveRowMessages builtin_move_messages(MoveKind kind) {
+namespace {
+
+// Pointing at a row previews its move, a press begins its drag (or, twice, places it at the
+// playhead) and the release drops it.
+MoveRowMessages row_messages(const MoveKey& move, CameraMessage add) {
     using CM = CameraMessage;
-    return {camera(CM{CM::PreviewMove{kind, true}}), camera(CM{CM::PreviewMove{kind, false}}),
-            camera(CM{CM::MoveDragBegin{kind}}), camera(CM{CM::MoveDragDropped{}}), camera(CM{CM::ApplyMove{kind}})};
+    return {camera(CM{CM::PreviewMove{move, true}}), camera(CM{CM::PreviewMove{move, false}}),
+            camera(CM{CM::MoveDragBegin{move}}), camera(CM{CM::MoveDragDropped{}}), camera(std::move(add))};
+}
+
+}  // namespace
+
+MoveRowMessages builtin_move_messages(MoveKind kind) {
+    return row_messages(MoveKey::builtin(kind), CameraMessage::ApplyMove{MoveKey::builtin(kind)});
+}
+
+MoveRowMessages saved_move_messages(std::size_t index) {
+    return row_messages(MoveKey::saved(index), CameraMessage::AddMyMoveAtPlayhead{index});
 }
 
 ui::Element move_row(std::string_view name, std::string_view description, double length,
@@ -109,12 +123,9 @@ ui::Element saved_moves(const AppState& state) {
         const auto key = MoveKey::saved(i);
         std::optional<ui::ImageHandle> preview;
         if (const auto it = state.camera.move_pictures.find(key); it != state.camera.move_pictures.end()) preview = it->second;
-        // A saved move is placed at the playhead by its "+"; pointing and dragging belong to the library's moves.
-        moves_library::MoveRowMessages messages;
-        messages.add = Message{Message::Camera{CameraMessage{CameraMessage::AddMyMoveAtPlayhead{i}}}};
         items.push_back(moves_library::move_row(inspector::display_text(shot.name), moves_library::saved_move_subtitle(i),
                                                 shot.swing_in + shot.hold + shot.swing_out, preview,
-                                                state.camera.previewed_move == key, std::move(messages)));
+                                                state.camera.previewed_move == key, moves_library::saved_move_messages(i)));
     }
     return column(std::move(items), 4);
 }

@@ -28,7 +28,10 @@ namespace moves_library {
 struct MoveRowMessages {
     std::optional<Message> enter, leave, press, release, add;
 };
+// A built-in move's row: "+" places it at the playhead.
 [[nodiscard]] MoveRowMessages builtin_move_messages(camera_moves::MoveKind kind);
+// A saved move's row (its index in My Moves): "+" adds it at the playhead as its key does.
+[[nodiscard]] MoveRowMessages saved_move_messages(std::size_t index);
 
 // One row: the 72 x 40 picture (or a dark box) with the length badge, the texts and "+".
 ui::Element move_row(std::string_view name, std::string_view description, double length,

@@ -3,8 +3,8 @@
 #include <array>
 #include <fmt/format.h>
 
-#include "app/handlers/strava/strava_internal.h"
 #include "app/message/message.h"
+#include "app/state/strava_month.h"
 #include "app/views/look/icons.h"
 #include "app/views/look/look.h"
 #include "app/views/look/spacing.h"

@@ -22,14 +22,6 @@ using ui::Length;
 
 namespace {
 
-constexpr std::array<ui::Color, 6> kTrackPalette{{
-    {0.95f, 0.55f, 0.25f, 1},
-    {0.25f, 0.75f, 0.95f, 1},
-    {0.75f, 0.35f, 0.95f, 1},
-    {0.35f, 0.85f, 0.55f, 1},
-    {0.95f, 0.45f, 0.55f, 1},
-    {0.95f, 0.85f, 0.35f, 1},
-}};
 constexpr ui::Color kCadenceBlue{0.35f, 0.6f, 0.95f, 1};
 
 Message track_message(TrackMessage m) { return Message{Message::Track{std::move(m)}}; }
@@ -125,11 +117,6 @@ ui::Element empty_state(const AppState& state) {
 }
 
 }  // namespace
-
-ui::Color track_display_colour(const TelemetryTrackEntry& entry, std::size_t position) {
-    if (entry.color) return {entry.color->r, entry.color->g, entry.color->b, entry.color->a};
-    return kTrackPalette[position % kTrackPalette.size()];
-}
 
 bool from_video(const TelemetryTrackEntry& entry) {
     return std::holds_alternative<ProjectTelemetryTrackSource::EmbeddedVideo>(entry.source.kind) ||

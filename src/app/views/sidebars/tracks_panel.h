@@ -4,14 +4,13 @@
 #include <cstddef>
 
 #include "app/state/app_state.h"
+#include "app/state/track_queries.h"
 #include "ui/element.h"
 
 namespace corvanta::app::views {
 
 ui::Element telemetry_tracks_panel(const AppState& state);
 
-// The colour drawn for a track: its own, else the palette colour of its position (mod 6).
-[[nodiscard]] ui::Color track_display_colour(const telemetry::TelemetryTrackEntry& entry, std::size_t position);
 // Whether a track came out of a video file (embedded telemetry or DJI metadata).
 [[nodiscard]] bool from_video(const telemetry::TelemetryTrackEntry& entry);
 

@@ -42,6 +42,10 @@ const Face* fallback_face_for(char32_t cp);
 
 const cairo_font_options_t* text_font_options();
 
+// Sets the face at `size` on the context. The scaled font Cairo makes for them stays alive for the
+// rest of the run (kept_scaled_fonts.cpp): Cairo cannot let go of one drawn with on several threads.
+void set_face(cairo_t* cr, const Face& face, double size);
+
 // Draws the run (outline == nullptr) or strokes its glyph outlines. The user-space box of the
 // glyphs' ink (for outlines, before the stroke's width); none when nothing was drawn.
 std::optional<RectF> draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline);

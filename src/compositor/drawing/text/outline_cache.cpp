@@ -125,8 +125,7 @@ OutlineCache& cache() {
 void append_segments_path(cairo_t* cr, const OutlineSegment* segments, std::size_t count, double size) {
     cairo_new_path(cr);
     for (std::size_t i = 0; i < count; ++i) {
-        cairo_set_font_face(cr, segments[i].face->cairo);
-        cairo_set_font_size(cr, size);
+        set_face(cr, *segments[i].face, size);
         cairo_glyph_path(cr, segments[i].glyphs, segments[i].count);
     }
 }

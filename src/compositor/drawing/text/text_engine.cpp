@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <hb-ot.h>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -235,6 +236,16 @@ std::optional<TextLayout> layout_text(const TextRun& run) {
     return place(run, *shaped);
 }
 
+float cap_height_em(const Font& font) {
+    const auto chain = chain_for(font);
+    if (!chain || chain->faces.empty() || !chain->faces.front()->hb) return 0.7f;
+    const Face& face = *chain->faces.front();
+    hb_position_t cap = 0;
+    hb_ot_metrics_get_position_with_fallback(face.hb, HB_OT_METRICS_TAG_CAP_HEIGHT, &cap);
+    const float em = face.upem > 0.0f ? float(cap) / face.upem : 0.0f;
+    return em > 0.05f && em < 2.0f ? em : 0.7f;
+}
+
 namespace {
 
 // The run's glyphs, or only its glyph number `only` (counted across faces) when it is not negative.
@@ -270,8 +281,7 @@ std::optional<RectF> draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* 
             g.x = static_cast<double>(l.left) + static_cast<double>(seg.glyphs[static_cast<size_t>(i)].x) * size;
             g.y = static_cast<double>(l.baseline) + static_cast<double>(seg.glyphs[static_cast<size_t>(i)].y) * size;
         }
-        cairo_set_font_face(cr, seg.face->cairo);
-        cairo_set_font_size(cr, size);
+        set_face(cr, *seg.face, size);
         cairo_text_extents_t e;
         cairo_glyph_extents(cr, glyphs.data(), static_cast<int>(glyphs.size()), &e);
         if (e.width > 0 && e.height > 0) {

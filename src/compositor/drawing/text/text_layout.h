@@ -28,4 +28,7 @@ struct TextLayout {
 // None when the run cannot be drawn (non-finite position, size not in (0, 8192]).
 std::optional<TextLayout> layout_text(const TextRun& run);
 
+// The height of a capital of the font's primary face, as a fraction of the font size.
+float cap_height_em(const Font& font);
+
 }  // namespace corvanta::compositor::drawing::text

@@ -87,8 +87,10 @@ void draw_content(DrawTarget& frame, const SegmentOverlayEntry& entry, const Ban
     const float tx = X + 0.06f * W;
     text(frame, "SEGMENT", tx, t, look.label, 0.115f * H, HAlign::Left, VAlign::Top);
     const float ny = t + 0.155f * H;
-    // The name keeps clear of the profile box on the right.
-    const auto name = fit_text(entry.name, 0.2f * H, X + 0.675f * W - tx);
+    // The name keeps clear of the profile box on the right; without a profile there is no box,
+    // and the name has the banner's width.
+    const bool profile = entry.gradient_profile && !entry.gradient_profile->empty();
+    const auto name = fit_text(entry.name, 0.2f * H, X + (profile ? 0.675f : 0.94f) * W - tx);
     if (palette) {
         text(frame, name.text, tx + 0.015f * H, ny + 0.015f * H, times(palette->glow, a), name.size, HAlign::Left, VAlign::Top);
         text(frame, name.text, tx + 0.01f * H, ny + 0.02f * H, rgb(0, 0, 0, 0.35f * a), name.size, HAlign::Left, VAlign::Top);
@@ -98,6 +100,7 @@ void draw_content(DrawTarget& frame, const SegmentOverlayEntry& entry, const Ban
     text(frame, name.text, tx, ny, look.name, name.size, HAlign::Left, VAlign::Top);
     text(frame, details_text(entry, config, metric), tx, t + 0.395f * H, look.details, 0.13f * H, HAlign::Left, VAlign::Top);
 
+    if (!profile) return;
     const float bx = X + 0.695f * W;
     const float bw = 0.26f * W;
     const float bh = 0.52f * H;
@@ -106,7 +109,6 @@ void draw_content(DrawTarget& frame, const SegmentOverlayEntry& entry, const Ban
     frame.fill(box, look.box_fill);
     frame.stroke(box, drawing::Stroke(look.box_stroke, std::fmax(H / 100.0f, 0.5f)));
 
-    if (!entry.gradient_profile || entry.gradient_profile->empty()) return;
     const float ix = bx + 0.06f * bw;
     const float iy = by + 0.15f * bh;
     const float iw = 0.88f * bw;

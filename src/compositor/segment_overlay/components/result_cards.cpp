@@ -1,6 +1,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
@@ -66,33 +67,53 @@ struct Painter {
     }
 };
 
+// A text's width as the card draws it.
+float drawn_width(std::string_view text, float size, const Font& font) {
+    drawing::TextRun run;
+    run.content = std::string(text);
+    run.size = size;
+    run.font = font;
+    return drawing::readable_width(run);
+}
+
 void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& r, const ResultConfig& config,
                const RectF& card, float opacity, const CardLook& k, const std::optional<Font>& font) {
     const Font regular = font ? *font : Font::named("Inter");
     Font bold = regular;
     if (!font || font->weight == drawing::FontWeight::Normal) bold.weight = drawing::FontWeight::Bold;
     const Painter p{frame, opacity, regular, bold};
-    const auto [x, y, w, h] = card;
+    const auto [x, full_y, w, h] = card;
     const float cx = x + w / 2.0f;
     const bool achieved = r.is_pr || r.is_kom;
     const float rb = achieved ? 0.1f * h : 0.0f;
+    const float hs = 0.029f * h;
+    const auto pill = config.show_improvement ? choose_pill(r) : std::nullopt;
+    // Without the effort table the card ends below the time and the pill, centred where the full
+    // card would stand, instead of keeping the table's room empty.
+    float y = full_y, body_h = h;
+    if (!r.comparison) {
+        const float content = 0.048f * h + hs + 0.036f * h + 0.079f * h + 0.155f * h + 0.036f * h +
+                              (pill ? 0.069f * h + 1.2f * 0.036f * h : 0.0f) + 0.012f * h;
+        body_h = std::fmin(h, content + rb);
+        y = full_y + (h - body_h) / 2.0f;
+    }
 
     // 1-2. Card.
     {
-        const float gx = x - 0.02f * h, gy = y - 0.02f * h, gw = w + 0.04f * h, gh = h + 0.04f * h;
+        const float gx = x - 0.02f * h, gy = y - 0.02f * h, gw = w + 0.04f * h, gh = body_h + 0.04f * h;
         p.fill(drawing::rounded_rect_clamped(gx, gy, gw, gh, 0.072f * h), k.outer_glow);
-        const auto body = drawing::rounded_rect_clamped(x, y, w, h, 0.052f * h);
+        const auto body = drawing::rounded_rect_clamped(x, y, w, body_h, 0.052f * h);
         p.fill(body, k.card_fill);
         if (k.card_rim.a > 0.0f) frame.stroke(body, drawing::Stroke(p.o(k.card_rim), 0.003f * h));
     }
 
     // 3. Headline.
     const float y1 = y + 0.048f * h;
-    const float hs = 0.029f * h;
     const std::string_view headline = r.is_kom ? "King of the Mountain" : (r.is_pr ? "Personal Record" : "Segment Complete");
     const Rgba hc = r.is_kom ? k.kom : (r.is_pr ? k.pr : k.complete);
     if (achieved) {
-        const float gw = 0.052f * h + 0.024f * h + static_cast<float>(headline.size()) * hs * 0.5f;
+        // The icon and the headline centred as one group, as wide as the headline is drawn.
+        const float gw = 0.052f * h + 0.024f * h + drawn_width(headline, hs, regular);
         const float gx = x + (w - gw) / 2.0f;
         const drawing::PointF ic{gx + 0.026f * h, y1 + 0.6f * hs};
         if (k.halo_alpha > 0.0f) p.fill(drawing::Path::circle(ic, 0.8f * 0.052f * h), with_alpha(hc, k.halo_alpha));
@@ -123,11 +144,16 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
     float l = y3 + 0.155f * h + 0.036f * h;
 
     // 6. Comparison pill.
-    if (const auto pill = config.show_improvement ? choose_pill(r) : std::nullopt) {
+    if (pill) {
         const float ph = 0.069f * h;
         float pw = 0.35f * w;
         if (pill->kind == Pill::Kind::Matched) pw *= 1.15f;
         if (pill->kind == Pill::Kind::FirstAttempt) pw *= 1.1f;
+        // Wide enough for its label and delta as drawn, with the insets between them.
+        if (pill->kind == Pill::Kind::Delta)
+            pw = std::fmin(0.96f * w,
+                           std::fmax(pw, 0.12f * w + drawn_width(pill->label, hs, regular) +
+                                             drawn_width(text_format::format_signed_delta(pill->delta), 0.036f * h, bold)));
         const float pad = 0.015f * h;
         const float px = x + (w - pw) / 2.0f;
         const Rgba c = pill->kind == Pill::Kind::FirstAttempt                      ? k.first_pill
@@ -201,10 +227,11 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
 
     // 8. Achievement ribbon.
     if (achieved) {
-        p.fill(drawing::bottom_rounded_rect_path(x, y + h - rb, w, rb, std::fmin(std::fmin(0.05f * h, 0.052f * h), w / 2.0f)),
-               r.is_kom ? k.ribbon_kom : k.ribbon_pr);
+        p.fill(
+            drawing::bottom_rounded_rect_path(x, y + body_h - rb, w, rb, std::fmin(std::fmin(0.05f * h, 0.052f * h), w / 2.0f)),
+            r.is_kom ? k.ribbon_kom : k.ribbon_pr);
         const std::string_view ribbon = r.is_kom ? "King of the Mountain" : "Personal Best";
-        const float ry = y + h - rb + (rb - 0.038f * h) / 2.0f;
+        const float ry = y + body_h - rb + (rb - 0.038f * h) / 2.0f;
         p.text(ribbon, cx + 1.0f, ry + 1.0f, k.ribbon_shadow, 0.038f * h, HAlign::Center, true);
         p.text(ribbon, cx, ry, k.ribbon_text, 0.038f * h, HAlign::Center, true);
     }

@@ -6,7 +6,7 @@
 #include "telemetry/importers/dji_srt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    namespace srt = corvanta::video::embedded_gps::dji_srt;
+    namespace srt = corvanta::telemetry::dji_srt;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto points = srt::parse_srt_points(text);
     if (points.empty()) (void)srt::failure_text(srt::srt_failure_reason(text));

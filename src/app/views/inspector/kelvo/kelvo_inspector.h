@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/kelvo/runtime_config.h"
 #include "app/state/app_state.h"
-#include "app/views/inspector/kelvo/runtime_config.h"
 #include "ui/element.h"
 
 namespace corvanta::app::views::inspector::kelvo {
@@ -17,7 +17,7 @@ using app::kelvo::ResolvedParameter;
 // Nothing without Kelvo overlays; otherwise the cards in project order.
 std::optional<ui::Element> kelvo_overlays_section(const AppState& state);
 // One overlay's card (header, then fields or the notes that stand for them).
-ui::Element kelvo_overlay_card(const AppState& state, const project::overlay::ProjectKelvoOverlayConfig& overlay);
+ui::Element kelvo_overlay_card(const AppState& state, const compositor::overlay_records::ProjectKelvoOverlayConfig& overlay);
 
 // The control of one parameter: a framed field, or a note for what cannot be edited here.
 ui::Element parameter_control(const AppState& state, std::string_view overlay_id, const ResolvedParameter& parameter);

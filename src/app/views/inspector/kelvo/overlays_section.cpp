@@ -12,13 +12,13 @@ namespace {
 namespace bs = button_style;
 using ui::Length;
 
-std::string overlay_title(const project::overlay::ProjectKelvoOverlayConfig& o) {
+std::string overlay_title(const compositor::overlay_records::ProjectKelvoOverlayConfig& o) {
     if (o.name) return *o.name;
     if (!o.definition.metadata.name.empty()) return o.definition.metadata.name;
     return o.id;
 }
 
-ui::Element header(const project::overlay::ProjectKelvoOverlayConfig& o) {
+ui::Element header(const compositor::overlay_records::ProjectKelvoOverlayConfig& o) {
     auto titles =
         ui::column({ui::text(overlay_title(o)).size(12).color(bs::TEXT), ui::text(o.id).size(10).color(bs::TEXT_DISABLED)});
     titles.spacing(3).width(Length::fill());
@@ -33,7 +33,7 @@ ui::Element header(const project::overlay::ProjectKelvoOverlayConfig& o) {
 
 }  // namespace
 
-ui::Element kelvo_overlay_card(const AppState& state, const project::overlay::ProjectKelvoOverlayConfig& overlay) {
+ui::Element kelvo_overlay_card(const AppState& state, const compositor::overlay_records::ProjectKelvoOverlayConfig& overlay) {
     std::vector<ui::Element> items{header(overlay)};
     const auto config = app::kelvo::build_runtime_config(overlay);
     if (!config) {

@@ -3,9 +3,9 @@
 // under it there is never seen, so the window need not draw it.
 #include <optional>
 
-#include "ui/geometry.h"
+#include "gpu/geometry.h"
 
-namespace corvanta::ui {
+namespace corvanta::gpu {
 
 class OpaqueCover {
 public:
@@ -15,4 +15,4 @@ public:
     [[nodiscard]] virtual std::optional<Rect> opaque_box() const = 0;
 };
 
-}  // namespace corvanta::ui
+}  // namespace corvanta::gpu

@@ -1,4 +1,4 @@
-#include "app/views/inspector/kind_table.h"
+#include "app/state/kind_table.h"
 
 #include <algorithm>
 #include <array>

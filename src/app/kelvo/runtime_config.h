@@ -76,12 +76,12 @@ struct OverlayDslValidationError {
 };
 
 using RuntimeConfigResult = tl::expected<OverlayRuntimeConfig, OverlayDslValidationError>;
-using RuntimeConfigBuilder = std::function<RuntimeConfigResult(const project::overlay::ProjectKelvoOverlayConfig&)>;
+using RuntimeConfigBuilder = std::function<RuntimeConfigResult(const compositor::overlay_records::ProjectKelvoOverlayConfig&)>;
 
 // Replaces the builder (an empty function restores "cannot be built").
 void set_runtime_config_builder(RuntimeConfigBuilder builder);
 // The configuration of one overlay from its document and its stored overrides.
-[[nodiscard]] RuntimeConfigResult build_runtime_config(const project::overlay::ProjectKelvoOverlayConfig& overlay);
+[[nodiscard]] RuntimeConfigResult build_runtime_config(const compositor::overlay_records::ProjectKelvoOverlayConfig& overlay);
 
 // Whether a layer binds a property or an emitter input is bound rather than constant.
 [[nodiscard]] bool has_bound_values(const OverlayRuntimeConfig& config);

@@ -1,4 +1,4 @@
-#include "app/views/inspector/kelvo/runtime_config.h"
+#include "app/kelvo/runtime_config.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ bool any_bound(const std::vector<RuntimeInput>& inputs) {
 
 void set_runtime_config_builder(RuntimeConfigBuilder b) { builder() = std::move(b); }
 
-RuntimeConfigResult build_runtime_config(const project::overlay::ProjectKelvoOverlayConfig& overlay) {
+RuntimeConfigResult build_runtime_config(const compositor::overlay_records::ProjectKelvoOverlayConfig& overlay) {
     if (!builder()) return tl::unexpected(OverlayDslValidationError{});
     return builder()(overlay);
 }

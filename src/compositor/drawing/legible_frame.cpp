@@ -1,0 +1,133 @@
+#include "compositor/drawing/legible_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "compositor/drawing/text/text_layout.h"
+
+namespace corvanta::compositor::drawing {
+
+namespace {
+
+// Below this share of the element's opacity a colour is a glow, a shadow or a tinted plate.
+constexpr float kLeastOpaque = 0.45f;
+// Darker colours are plates or unlit cells: a dark casing would not set them off.
+constexpr double kLeastLuminance = 0.1;
+
+// The legibility of the element draw_legibly is drawing on this thread, if any.
+thread_local const Legibility* current = nullptr;
+
+float at_least(float size, const Font& font, float least_cap_height) {
+    if (!(least_cap_height > 0.0f)) return size;
+    const float em = text::cap_height_em(font);
+    return em > 0.0f ? std::fmax(size, least_cap_height / em) : size;
+}
+
+double relative_luminance(const Rgba& c) {
+    const auto lin = [](float v) {
+        const double x = std::clamp(double{v}, 0.0, 1.0);
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+}  // namespace
+
+Legibility overlay_legibility(SizeF video, float opacity) {
+    const float lines = std::fmin(video.w, video.h);
+    const float scale = std::isfinite(lines) && lines > 0.0f ? lines / 1080.0f : 1.0f;
+    Legibility l;
+    l.least_cap_height = 9.0f * scale;
+    l.casing = Casing{};
+    l.casing->reach *= scale;
+    l.opacity = opacity;
+    return l;
+}
+
+bool takes_casing(const Rgba& colour, float opacity) {
+    const float relative = opacity > 0.0f ? colour.a / opacity : 0.0f;
+    return relative >= kLeastOpaque && relative_luminance(colour) >= kLeastLuminance;
+}
+
+float readable_size(float size, const Font& font) { return current ? at_least(size, font, current->least_cap_height) : size; }
+
+float readable_width(const TextRun& run) {
+    TextRun r = run;
+    r.size = readable_size(run.size, run.font);
+    const auto layout = text::layout_text(r);
+    return layout ? layout->width : 0.0f;
+}
+
+TextRun LegibleFrame::readable(const TextRun& run) const {
+    TextRun out = run;
+    out.size = at_least(run.size, run.font, legibility_.least_cap_height);
+    return out;
+}
+
+std::optional<Stroke> LegibleFrame::casing_for(const Rgba& colour, float width, const Stroke* like) const {
+    if (!legibility_.casing || !takes_casing(colour, legibility_.opacity)) return std::nullopt;
+    const Casing& c = *legibility_.casing;
+    // As dark as the element is opaque, however translucent the mark itself is drawn.
+    const float alpha = c.colour.a * std::clamp(legibility_.opacity, 0.0f, 1.0f);
+    Stroke s(Rgba{c.colour.r, c.colour.g, c.colour.b, alpha}, width + 2.0f * c.reach, LineCap::Round, LineJoin::Round);
+    if (like) {
+        s.dash = like->dash;
+        s.dash_offset = like->dash_offset;
+        if (!s.dash.empty()) s.cap = like->cap;
+    }
+    return s;
+}
+
+void LegibleFrame::fill(const Path& path, const Rgba& colour) {
+    if (pass_ == Pass::Ink) return inner_.fill(path, colour);
+    if (const auto s = casing_for(colour, 0.0f, nullptr)) inner_.stroke(path, *s);
+}
+
+void LegibleFrame::stroke(const Path& path, const Stroke& stroke) {
+    if (pass_ == Pass::Ink) return inner_.stroke(path, stroke);
+    if (const auto s = casing_for(stroke.colour, stroke.width, &stroke)) inner_.stroke(path, *s);
+}
+
+void LegibleFrame::fill_text(const TextRun& run) {
+    const TextRun r = readable(run);
+    if (pass_ == Pass::Ink) return inner_.fill_text(r);
+    if (const auto s = casing_for(run.colour, 0.0f, nullptr)) inner_.stroke_text_outlines(r, *s);
+}
+
+void LegibleFrame::stroke_text_outlines(const TextRun& run, const Stroke& stroke) {
+    const TextRun r = readable(run);
+    if (pass_ == Pass::Ink) return inner_.stroke_text_outlines(r, stroke);
+    if (const auto s = casing_for(stroke.colour, stroke.width, &stroke)) inner_.stroke_text_outlines(r, *s);
+}
+
+void LegibleFrame::draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) {
+    if (pass_ == Pass::Ink) inner_.draw_image(image, dst, options);
+}
+
+bool casing_pass(const DrawTarget& frame) {
+    const auto* legible = dynamic_cast<const LegibleFrame*>(&frame);
+    return legible && legible->pass() == LegibleFrame::Pass::Casing;
+}
+
+void draw_legibly(DrawTarget& frame, const Legibility& legibility, const std::function<void(DrawTarget&)>& draw) {
+    const bool casing = legibility.casing && frame.shows_pixels();
+    if (!casing && !(legibility.least_cap_height > 0.0f)) return draw(frame);
+    struct Current {
+        const Legibility* before;
+        explicit Current(const Legibility& l) : before(std::exchange(current, &l)) {}
+        ~Current() { current = before; }
+        Current(const Current&) = delete;
+        Current& operator=(const Current&) = delete;
+    } in_effect(legibility);
+    if (casing) {
+        frame.underlay(true);
+        LegibleFrame under(frame, legibility, LegibleFrame::Pass::Casing);
+        draw(under);
+        frame.underlay(false);
+    }
+    LegibleFrame ink(frame, legibility, LegibleFrame::Pass::Ink);
+    draw(ink);
+}
+
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,77 @@
+#pragma once
+// Keeps an element readable over any footage, whatever its widget draws: no text whose capitals
+// are shorter than a viewer reads at the output's size, and a dark casing under every opaque light
+// text and mark, drawn for the whole element before its ink so that neighbouring marks never
+// shade each other. The layer cache records through it, so what it keeps holds the casing too.
+#include <functional>
+#include <optional>
+
+#include "compositor/drawing/draw_target.h"
+
+namespace corvanta::compositor::drawing {
+
+struct Casing {
+    Rgba colour{0.0f, 0.0f, 0.0f, 1.0f};
+    float reach = 1.75f;  // px past the ink's edge
+    bool operator==(const Casing&) const = default;
+};
+
+struct Legibility {
+    float least_cap_height = 0.0f;  // px; 0 keeps every size
+    std::optional<Casing> casing;
+    float opacity = 1.0f;  // the element's: its marks fade with it, and so do their casings
+    bool operator==(const Legibility&) const = default;
+};
+
+// What every overlay element keeps to in a video of that size: capitals at least 9 px tall and a
+// casing reaching 1.75 px at 1080 lines, in proportion at other sizes.
+[[nodiscard]] Legibility overlay_legibility(SizeF video, float opacity);
+
+// Whether a colour of an element at that opacity is opaque and light enough to carry a casing.
+[[nodiscard]] bool takes_casing(const Rgba& colour, float opacity);
+
+class LegibleFrame final : public DrawTarget {
+public:
+    enum class Pass : std::uint8_t { Casing, Ink };
+    LegibleFrame(DrawTarget& inner, const Legibility& legibility, Pass pass)
+        : inner_(inner), legibility_(legibility), pass_(pass) {}
+
+    [[nodiscard]] SizeF size() const override { return inner_.size(); }
+    void fill(const Path& path, const Rgba& colour) override;
+    void stroke(const Path& path, const Stroke& stroke) override;
+    void fill_text(const TextRun& run) override;
+    void stroke_text_outlines(const TextRun& run, const Stroke& stroke) override;
+    void draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) override;
+    void underlay(bool on) override { inner_.underlay(on); }
+    [[nodiscard]] bool shows_pixels() const override { return inner_.shows_pixels(); }
+
+    [[nodiscard]] DrawTarget& inner() const { return inner_; }
+    [[nodiscard]] const Legibility& legibility() const { return legibility_; }
+    [[nodiscard]] Pass pass() const { return pass_; }
+
+private:
+    [[nodiscard]] TextRun readable(const TextRun& run) const;
+    [[nodiscard]] std::optional<Stroke> casing_for(const Rgba& colour, float width, const Stroke* like) const;
+
+    DrawTarget& inner_;
+    Legibility legibility_;
+    Pass pass_;
+};
+
+// The size a run of that size and font is drawn at by the element being drawn on this thread
+// (draw_legibly): widgets that place characters or rows themselves lay them out at this size.
+// The size itself outside draw_legibly.
+[[nodiscard]] float readable_size(float size, const Font& font);
+// The shaped width of the run drawn at its readable size.
+[[nodiscard]] float readable_width(const TextRun& run);
+
+// Whether the target is the casing pass of draw_legibly: a routine that counts or caches its
+// calls has nothing of its own to do there.
+[[nodiscard]] bool casing_pass(const DrawTarget& frame);
+
+// Draws what `draw` draws: with a casing and a frame that shows pixels, first the casing of all of
+// it (marked as an underlay), then its ink; else its ink alone. Both with texts no smaller than the
+// least cap height.
+void draw_legibly(DrawTarget& frame, const Legibility& legibility, const std::function<void(DrawTarget&)>& draw);
+
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,164 @@
+// Every text of the default layouts reads at 1080p and every text and mark stands out from the
+// footage: each element of each layout drawn alone in every look at 16:9 and 9:16, as the export
+// draws it; a text's capital is at least 9 px tall, and each text and mark keeps a contrast of
+// 3:1 or more against the pixels just around it over dark, mid-grey and bright footage.
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/source_paths.h"
+#include "compositor/renders/canvas_editing.h"
+#include "compositor/renders/canvas_registration.h"
+#include "look_measures.h"
+
+namespace corvanta::compositor::headless {
+namespace {
+
+namespace ls = tools::look_sheet;
+using layout::OverlayType;
+
+constexpr float kLeastCapHeight = 9.0f;
+constexpr double kLeastContrast = 3.0;
+
+// Marks a look draws in colours its own rules fix (dimmed cells of the lamps not lit, a gradient's
+// faint end, tinted captions on tinted plates) that stay under 3:1 against some footage even over
+// their casing: kept as the look draws them, each held to the least contrast it reaches, so that
+// none gets worse.
+struct Kept {
+    const char* look;
+    const char* element;
+    measures::OpInk::Kind kind;
+    drawing::Rgba colour;  // rgb; every alpha the look gives it
+    double least;
+};
+using K = measures::OpInk::Kind;
+constexpr Kept kKept[] = {
+    {"cyberpunk", "Route Map", K::Fill, {0.77f, 0.31f, 0.19f}, 2.20},
+    {"cyberpunk", "Route Map", K::Stroke, {0.77f, 0.31f, 0.19f}, 2.75},
+    {"cyberpunk", "Segment Banner", K::Fill, {1.00f, 0.42f, 0.17f}, 1.85},
+    {"cyberpunk", "Segment Result", K::Fill, {1.00f, 0.42f, 0.17f}, 1.25},
+    {"cyberpunk", "Time in Zones", K::Fill, {0.31f, 0.59f, 0.71f}, 1.75},
+    {"cyberpunk", "Time in Zones", K::Fill, {0.31f, 0.67f, 0.31f}, 1.55},
+    {"cyberpunk", "Time in Zones", K::Fill, {0.59f, 0.16f, 0.67f}, 2.10},
+    {"cyberpunk", "Time in Zones", K::Fill, {0.59f, 0.59f, 0.63f}, 1.95},
+    {"cyberpunk", "Time in Zones", K::Fill, {0.78f, 0.16f, 0.16f}, 1.20},
+    {"cyberpunk", "Time in Zones", K::Fill, {0.78f, 0.71f, 0.20f}, 2.95},
+    {"cyberpunk", "Time in Zones", K::Fill, {0.82f, 0.47f, 0.16f}, 2.20},
+    {"cyberpunk", "Time in Zones", K::Text, {0.59f, 0.16f, 0.67f}, 2.95},
+    {"cyberpunk", "Track Map", K::Stroke, {0.77f, 0.31f, 0.19f}, 2.70},
+    {"gradient_ring", "Elevation", K::Text, {0.74f, 0.45f, 0.89f}, 2.60},
+    {"gradient_ring", "Flight Altitude", K::Text, {0.74f, 0.45f, 0.89f}, 2.60},
+    {"gradient_ring", "Grade", K::Text, {0.74f, 0.45f, 0.89f}, 2.80},
+    {"gradient_ring", "Power Zone", K::Text, {0.64f, 0.58f, 0.72f}, 2.45},
+    {"gradient_ring", "Route Map", K::Stroke, {0.77f, 0.45f, 0.87f}, 1.15},
+    {"gradient_ring", "Segment Banner", K::Text, {0.64f, 0.58f, 0.72f}, 2.50},
+    {"gradient_ring", "Speed Gauge", K::Fill, {1.00f, 1.00f, 1.00f}, 2.60},
+    {"gradient_ring", "Time in Zones", K::Fill, {0.81f, 0.28f, 0.82f}, 2.70},
+    {"gradient_ring", "Time in Zones", K::Fill, {0.82f, 0.29f, 0.82f}, 2.70},
+    {"gradient_ring", "Time in Zones", K::Text, {0.64f, 0.58f, 0.72f}, 2.45},
+    {"race_broadcast", "Elevation Profile", K::Fill, {0.03f, 0.06f, 0.08f}, 1.00},
+    {"race_broadcast", "Elevation Profile", K::Fill, {0.23f, 0.74f, 0.95f}, 2.15},
+    {"retro_pixel", "Elevation Profile", K::Fill, {0.08f, 0.09f, 0.11f}, 1.00},
+    {"retro_pixel", "Elevation Profile", K::Fill, {1.00f, 0.55f, 0.50f}, 1.45},
+    {"segmented_led", "Compass", K::Fill, {0.55f, 0.60f, 0.55f}, 2.70},
+    {"segmented_led", "Elevation Profile", K::Fill, {0.10f, 0.25f, 0.25f}, 1.55},
+    {"segmented_led", "Elevation Profile", K::Fill, {0.40f, 1.00f, 1.00f}, 1.55},
+    {"segmented_led", "Elevation Profile", K::Fill, {0.90f, 0.30f, 0.20f}, 2.95},
+    {"segmented_led", "Elevation Profile", K::Fill, {0.90f, 0.80f, 0.20f}, 2.95},
+    {"segmented_led", "Power Zone", K::Fill, {0.75f, 0.20f, 0.85f}, 2.65},
+    {"segmented_led", "Time in Zones", K::Fill, {0.75f, 0.20f, 0.85f}, 2.70},
+    {"segmented_led", "Time in Zones", K::Text, {0.60f, 0.50f, 0.20f}, 2.65},
+    {"segmented_led", "Track Map", K::Fill, {0.50f, 0.70f, 0.60f}, 2.05},
+    {"segmented_led", "Track Map", K::Fill, {1.00f, 1.00f, 1.00f}, 1.25},
+    {"voxel_luxe", "Elevation Profile", K::Stroke, {1.00f, 0.18f, 0.16f}, 1.95},
+};
+
+const Kept* kept(std::string_view look, std::string_view element, const measures::OpInk& op) {
+    for (const auto& k : kKept)
+        if (look == k.look && element == k.element && op.kind == k.kind && std::fabs(op.colour.r - k.colour.r) < 0.011f &&
+            std::fabs(op.colour.g - k.colour.g) < 0.011f && std::fabs(op.colour.b - k.colour.b) < 0.011f)
+            return &k;
+    return nullptr;
+}
+
+// Texts that still run into each other at 9:16, where the element is too small for all of them at
+// 9 px capitals: the cyberpunk and gradient-ring distance readouts (value, label and unit), the
+// cyberpunk and LED result cards (headline over badge and name, the pill's label and delta) and
+// the minimal power readout (value and unit).
+struct Crowded {
+    const char* look;
+    const char* element;
+};
+constexpr Crowded kCrowded[] = {{"cyberpunk", "Distance"},           {"cyberpunk", "Distance Home"},
+                                {"cyberpunk", "Segment Result"},     {"gradient_ring", "Distance"},
+                                {"segmented_led", "Segment Result"}, {"minimal", "Power"}};
+
+bool crowded(std::string_view look, std::string_view element, bool portrait) {
+    return portrait && std::any_of(std::begin(kCrowded), std::end(kCrowded),
+                                   [&](const Crowded& c) { return look == c.look && element == c.element; });
+}
+
+struct LegibilityTest : ::testing::TestWithParam<std::tuple<ls::Layout, std::uint8_t, bool>> {
+    void SetUp() override {
+        renders::register_readout_renders();
+        renders::register_canvas_editing_routines();
+    }
+};
+
+TEST_P(LegibilityTest, EveryTextIsTallEnoughAndEveryMarkStandsOut) {
+    const auto& [which, look, portrait] = GetParam();
+    const ls::Shape shape = portrait ? ls::kPortrait : ls::kLandscape;
+    const ls::Ride& ride = ls::ride_of(which);
+    for (const auto& e : ls::every_element(which)) {
+        const auto drawn = measures::draw_element(e, look, ride, shape);
+        if (!drawn) continue;
+        const auto& ops = drawn->frame->ops();
+        // No two texts run into each other; the letters of a word set one by one may touch.
+        const auto word = [](const measures::OpInk& op) { return op.mark && op.run && op.run->content.size() > 1; };
+        const bool may_crowd = crowded(ls::kLookNames[look], layout::display_name(e.overlay_type), portrait);
+        for (std::size_t i = 0; i < ops.size() && !may_crowd; ++i)
+            for (std::size_t j = i + 1; j < ops.size(); ++j) {
+                if (!word(ops[i]) || !word(ops[j])) continue;
+                EXPECT_FALSE(measures::texts_meet(ops[i], ops[j], shape.width))
+                    << layout::display_name(e.overlay_type) << ": " << measures::describe(ops[i], shape.width) << " meets "
+                    << measures::describe(ops[j], shape.width);
+            }
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            const auto& op = ops[i];
+            if (!op.mark) continue;
+            if (op.run) {
+                const float cap = measures::cap_height(*op.run);
+                EXPECT_GE(cap, kLeastCapHeight) << layout::display_name(e.overlay_type) << ": "
+                                                << measures::describe(op, shape.width) << " size " << op.run->size;
+            }
+            if (op.group != i) continue;
+            const Kept* k = kept(ls::kLookNames[look], layout::display_name(e.overlay_type), op);
+            for (const auto b : ls::kBackdrops) {
+                const auto c = measures::mark_contrast(drawn->rgba, shape.width, shape.height, ops, i, b);
+                if (!c) continue;
+                EXPECT_GE(*c, k ? k->least : kLeastContrast)
+                    << layout::display_name(e.overlay_type) << ": " << measures::describe(op, shape.width) << " over "
+                    << ls::kBackdropNames[std::size_t(b)];
+            }
+        }
+    }
+}
+
+constexpr ls::Layout kMeasuredLayouts[] = {ls::Layout::Cycling, ls::Layout::Motorsport};
+
+INSTANTIATE_TEST_SUITE_P(DefaultLayouts, LegibilityTest,
+                         ::testing::Combine(::testing::ValuesIn(kMeasuredLayouts),
+                                            ::testing::Range<std::uint8_t>(0, ls::kLookCount), ::testing::Bool()),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}{}", ls::kLayoutNames[std::size_t(std::get<0>(info.param))],
+                                                ls::kLookNames[std::get<1>(info.param)],
+                                                std::get<2>(info.param) ? "_portrait" : "");
+                         });
+
+}  // namespace
+}  // namespace corvanta::compositor::headless

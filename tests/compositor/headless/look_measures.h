@@ -1,0 +1,97 @@
+#pragma once
+// Measures of what a viewer reads in one element's picture: every text and mark the 2-D drawing
+// paints, told apart from the plates, outlines and shadows that carry it, with the pixels it
+// changed; the cap height of each text; the contrast of each text and mark against what lies
+// around it once the picture is laid over footage.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backdrops.h"
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/draw_target.h"
+
+namespace corvanta::compositor::headless::measures {
+
+// One drawing operation's effect on the picture.
+struct OpInk {
+    enum class Kind : std::uint8_t { Fill, Stroke, Text, TextOutline, Image };
+    Kind kind = Kind::Fill;
+    std::optional<drawing::TextRun> run;  // of a text
+    float colour_alpha = 1.0f;
+    std::vector<std::uint32_t> pixels;  // frame indices it changed
+    std::vector<std::uint32_t> core;    // the ones it changed most (half its largest change or more)
+    drawing::Rgba colour;
+    bool underlay = false;  // drawn as the element's casing
+    // What the viewer reads: not a plate, outline, shadow, glow or casing under later ink, and no
+    // image.
+    bool mark = false;
+    // Shapes drawn one after another that touch read as one mark (a bar drawn in slices, a ring
+    // in steps): the index of the first of them.
+    std::size_t group = 0;
+};
+
+// A drawing target that keeps, for every operation, the pixels it changed within a region.
+class AnalysedFrame final : public drawing::DrawTarget {
+public:
+    AnalysedFrame(drawing::ExportFrame frame, drawing::PixelBox region);
+
+    [[nodiscard]] drawing::SizeF size() const override { return frame_.size(); }
+    void fill(const drawing::Path& path, const drawing::Rgba& colour) override;
+    void stroke(const drawing::Path& path, const drawing::Stroke& stroke) override;
+    void fill_text(const drawing::TextRun& run) override;
+    void stroke_text_outlines(const drawing::TextRun& run, const drawing::Stroke& stroke) override;
+    void draw_image(const drawing::ImageRef& image, const drawing::RectF& dst, const drawing::ImageOptions& options) override;
+    void underlay(bool on) override { underlay_ = on; }
+    [[nodiscard]] bool shows_pixels() const override { return true; }
+
+    // Sorts the operations into marks and what carries them; call once after drawing.
+    void classify();
+    [[nodiscard]] const std::vector<OpInk>& ops() const { return ops_; }
+    // Premultiplied R, G, B, A of the whole frame.
+    [[nodiscard]] std::vector<std::uint8_t> rgba();
+    [[nodiscard]] drawing::PixelBox region() const { return region_; }
+
+private:
+    template <typename Draw>
+    void record(OpInk op, Draw&& draw);
+    drawing::ExportFrame frame_;
+    drawing::PixelBox region_;
+    std::vector<std::uint8_t> before_;
+    std::vector<OpInk> ops_;
+    bool underlay_ = false;
+};
+
+// One element drawn alone by the export's 2-D drawing, analysed; none when it draws nothing.
+struct ElementDrawing {
+    std::unique_ptr<AnalysedFrame> frame;
+    std::vector<std::uint8_t> rgba;  // premultiplied, the whole frame
+};
+[[nodiscard]] std::optional<ElementDrawing> draw_element(const compositor::layout::OverlayElement& element, std::uint8_t look,
+                                                         const tools::look_sheet::Ride& ride, tools::look_sheet::Shape shape);
+
+// The height of a capital H the run's font draws at the run's size, in pixels.
+[[nodiscard]] float cap_height(const drawing::TextRun& run);
+
+// WCAG relative luminance of an sRGB colour (bytes).
+[[nodiscard]] double luminance(const std::array<std::uint8_t, 3>& rgb);
+// (lighter + 0.05) / (darker + 0.05).
+[[nodiscard]] double contrast_ratio(double a, double b);
+
+// The contrast of a mark (the group that starts at `mark`) against the pixels next to it that no
+// other mark paints, with the picture laid over the backdrop: medians of both luminances. None
+// when either side is empty.
+[[nodiscard]] std::optional<double> mark_contrast(const std::vector<std::uint8_t>& rgba, int width, int height,
+                                                  const std::vector<OpInk>& ops, std::size_t mark,
+                                                  tools::look_sheet::Backdrop backdrop);
+
+// Whether two texts' glyphs run into each other or leave no pixel between them.
+[[nodiscard]] bool texts_meet(const OpInk& a, const OpInk& b, int width);
+
+// Short text naming an operation in a failure.
+[[nodiscard]] std::string describe(const OpInk& op, int width);
+
+}  // namespace corvanta::compositor::headless::measures

@@ -89,6 +89,7 @@ void HudGeometry::push_text(const HudFont& font, std::string_view text, float an
         const float laid_out_sx = std::isnan(laid_out_sy) ? laid_out_fit : std::min(laid_out_sy, laid_out_fit);
         anchor_x += width * (sx - laid_out_sx);
     }
+    const std::size_t first = instances.size();
     float pen = anchor_x;
     for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
         const auto* g = glyph(font, *it);
@@ -103,6 +104,27 @@ void HudGeometry::push_text(const HudFont& font, std::string_view text, float an
                              {color[0], color[1], color[2], alpha},
                              {g->uv_min[0], g->uv_min[1], g->uv_max[0], g->uv_max[1]}});
     }
+    outline_small_text(first, size);
+}
+
+void HudGeometry::outline_small_text(std::size_t first, float size) {
+    // A small text's own dark rim is under a pixel wide, too thin to set pale letters off bright
+    // footage: dark copies a pixel out on each side, all under the letters, give it one. Large
+    // values keep the rim their size gives them.
+    if (!(least_text_size > 0.0f) || size >= 2.5f * least_text_size) return;
+    const float d = 1.2f * least_text_size / 9.0f;  // 1.2 px at 1080 lines
+    const std::size_t last = instances.size();
+    constexpr std::array<std::array<float, 2>, 4> kOut{{{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
+    for (const auto& o : kOut)
+        for (std::size_t i = first; i < last; ++i) {
+            HudInstance dark = instances[i];
+            dark.bounds = {dark.bounds[0] + o[0] * d, dark.bounds[1] + o[1] * d, dark.bounds[2] + o[0] * d,
+                           dark.bounds[3] + o[1] * d};
+            dark.color = {0.0f, 0.0f, 0.0f, 0.8f * dark.color[3]};
+            instances.push_back(dark);
+        }
+    std::rotate(instances.begin() + static_cast<std::ptrdiff_t>(first), instances.begin() + static_cast<std::ptrdiff_t>(last),
+                instances.end());
 }
 
 void HudGeometry::center_range(std::size_t mark) {

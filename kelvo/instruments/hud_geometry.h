@@ -60,6 +60,8 @@ struct HudGeometry {
     // Right-aligned at the anchor on the baseline; `size` is the digit height.
     void push_text(const HudFont& font, std::string_view text, float anchor_x, float anchor_y, float size, float max_width,
                    Rgb color, float alpha, bool tabular, std::uint32_t min_cells);
+    // Lays dark copies of the text instances from `first` on under them when the text is small.
+    void outline_small_text(std::size_t first, float size);
     // Centres the instances appended since `mark` on x = 500.
     void center_range(std::size_t mark);
 };

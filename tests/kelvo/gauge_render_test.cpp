@@ -456,7 +456,15 @@ TEST_F(KelvoGaugeRender, SmallGaugeKeepsItsOnesApartFromTheirNeighbours) {
     const double r = 2.5, a = 1.65 * r + 4.0, b = 1.65 * r;
     const double centre_x = 0.70 * w + b + (a - b) / 2;
     const double pocket_half_width = 0.255 * w - (a - b) / 2;
-    const double digit_h = std::max(14.0, std::min({0.086 * h, 0.185 * w, 1.66 * pocket_half_width / (0.68 * 4)}));
+    // The value stands between the title above it and the unit below it, both with capitals 9 px
+    // tall, so at this size it is as tall as the room they leave.
+    const double pocket_half_height = 0.105 * h;
+    const double title_h = std::max(11.5, std::min(0.021 * h, 0.055 * w));
+    const double unit_h = std::max(11.5, std::min(0.022 * h, 0.058 * w));
+    const double room =
+        std::max(14.0, 2.0 * std::min(0.58 * pocket_half_height - 0.5 * title_h, 0.62 * pocket_half_height - 0.5 * unit_h) - 4.0);
+    const double digit_h =
+        std::min(room, std::max(14.0, std::min({0.086 * h, 0.185 * w, 1.66 * pocket_half_width / (0.68 * 4)})));
     const double advance = 0.68 * digit_h;
     const int row = int(0.5025 * h - 0.02 * 0.105 * h - 0.2 * digit_h);
     // Bright runs across the upper half of the digits: one upright stroke per "1".

@@ -160,4 +160,15 @@ TEST(ApexModels, NeedlesNeverCrossTheValue) {
     expect_needle_clear(model("apex_instruments/power/Instrument.glb"), "Live_needle", 25, 205, {-0.72f, -1.46f, 1.58f, -0.54f});
 }
 
+TEST(ApexModels, ThePowerNeedleNeverCrossesAScaleLabel) {
+    // The labels stand 1.43 out at 205, 145, 85 and 25 degrees, 0.08 low; three digits at their
+    // size span less than this box around each.
+    for (const float deg : {205.0f, 145.0f, 85.0f, 25.0f}) {
+        const float x = 1.43f * cosd(deg), y = 1.43f * sind(deg) - 0.08f;
+        SCOPED_TRACE(deg);
+        expect_needle_clear(model("apex_instruments/power/Instrument.glb"), "Live_needle", 25, 205,
+                            {x - 0.25f, y - 0.12f, x + 0.25f, y + 0.12f});
+    }
+}
+
 }  // namespace

@@ -74,9 +74,20 @@ TEST(HudText, TabularCellsRightAlignedAndSqueezedWidthOnly) {
 // Drawn small, an instrument raises its texts to the least size it is given, room and all: a
 // label left of the middle keeps its right edge, a unit right of it its left edge (away from the
 // value it follows).
+// The letters of a text, without the dark copies laid under small texts.
+std::vector<HudInstance> letters_of(const HudGeometry& g) {
+    std::vector<HudInstance> out;
+    for (const auto& i : g.instances)
+        if (i.color[0] + i.color[1] + i.color[2] > 0.0f) out.push_back(i);
+    return out;
+}
+
 TEST(HudText, TextsBelowTheLeastSizeAreRaisedToIt) {
     const SyntheticFont sf;
-    const auto ink_height = [](const HudGeometry& g) { return g.instances[0].bounds[3] - g.instances[0].bounds[1]; };
+    const auto ink_height = [](const HudGeometry& g) {
+        const auto l = letters_of(g);
+        return l[0].bounds[3] - l[0].bounds[1];
+    };
     HudGeometry as_laid_out, raised, big;
     as_laid_out.push_text(sf.font(), "BPM", 800, 300, 32, 160, HUD_WARM_WHITE, 1, false, 0);
     raised.least_text_size = 64;
@@ -86,7 +97,7 @@ TEST(HudText, TextsBelowTheLeastSizeAreRaisedToIt) {
     EXPECT_FLOAT_EQ(ink_height(as_laid_out), ink_height(big) / 2);
     const auto left = [](const HudGeometry& g) {
         float x = 1e9f;
-        for (const auto& i : g.instances) x = std::min(x, i.bounds[0]);
+        for (const auto& i : letters_of(g)) x = std::min(x, i.bounds[0]);
         return x;
     };
     // The pen keeps its start; the glyphs' own 4-unit bearing scales with them.
@@ -95,13 +106,41 @@ TEST(HudText, TextsBelowTheLeastSizeAreRaisedToIt) {
     label.push_text(sf.font(), "HR", 300, 100, 32, 160, HUD_CYAN, 1, false, 0);
     label_raised.least_text_size = 64;
     label_raised.push_text(sf.font(), "HR", 300, 100, 32, 160, HUD_CYAN, 1, false, 0);
-    EXPECT_LE(label_raised.instances[0].bounds[2], 300.0f) << "a label left of it grows leftwards, up to its anchor";
+    EXPECT_LE(letters_of(label_raised)[0].bounds[2], 300.0f) << "a label left of it grows leftwards, up to its anchor";
     EXPECT_LT(left(label_raised), left(label) - 50.0f);
     // Texts at or above the least size are as laid out.
     HudGeometry kept;
     kept.least_text_size = 20;
     kept.push_text(sf.font(), "BPM", 800, 300, 32, 160, HUD_WARM_WHITE, 1, false, 0);
-    EXPECT_EQ(kept.instances[0].bounds, as_laid_out.instances[0].bounds);
+    EXPECT_EQ(letters_of(kept)[0].bounds, as_laid_out.instances[0].bounds);
+}
+
+// A small text gets a dark rim a pixel wide of its own, drawn under all its letters: four dark
+// copies of each letter a pixel out diagonally. Large values and instruments drawn at their laid
+// out size (no least size) have none.
+TEST(HudText, SmallTextsLayADarkRimUnderTheirLetters) {
+    const SyntheticFont sf;
+    HudGeometry small;
+    small.least_text_size = 45;  // 9 px at 1080 lines: a pixel is 5 canvas units
+    small.push_text(sf.font(), "BPM", 800, 300, 36, 160, HUD_WARM_WHITE, 1, false, 0);
+    const auto letters = letters_of(small);
+    ASSERT_EQ(letters.size(), 3u);
+    ASSERT_EQ(small.instances.size(), 15u);
+    for (std::size_t i = 0; i < 12; ++i) {
+        const auto& dark = small.instances[i];
+        EXPECT_EQ(dark.color[0] + dark.color[1] + dark.color[2], 0.0f) << i << ": every copy comes before the letters";
+        EXPECT_GT(dark.color[3], 0.5f) << i;
+        const auto& letter = letters[i % 3];
+        EXPECT_NEAR(std::abs(dark.bounds[0] - letter.bounds[0]), 6.0f, 0.01f) << i;
+        EXPECT_NEAR(std::abs(dark.bounds[1] - letter.bounds[1]), 6.0f, 0.01f) << i;
+        EXPECT_EQ(dark.atlas_uv, letter.atlas_uv) << i;
+    }
+    HudGeometry value, unscaled;
+    value.least_text_size = 45;
+    value.push_text(sf.font(), "180", 700, 300, 169, 590, HUD_WARM_WHITE, 1, true, 4);
+    EXPECT_EQ(letters_of(value).size(), value.instances.size());
+    unscaled.push_text(sf.font(), "BPM", 800, 300, 36, 160, HUD_WARM_WHITE, 1, false, 0);
+    EXPECT_EQ(letters_of(unscaled).size(), unscaled.instances.size());
 }
 
 TEST(HudText, CentringMovesOnlyTheNewRange) {

@@ -368,8 +368,9 @@ void power_body(Writer& w) {
     Mesh bezel = colored(kSteel, 0.9f, 0.3f);
     add_ring(bezel, r, r + 0.12f, 0.06f, 0.0f, 360.0f, 120);
     w.add_node({"Bezel", w.add_mesh(bezel)});
+    // The needle ends inside the ring of scale labels (1.43 out), so it never runs across one.
     Mesh needle = colored(kAccent, 0.3f, 0.3f);
-    add_pointer(needle, -0.25f, 1.5f, 0.045f, 0.07f, 0.1f);
+    add_pointer(needle, -0.25f, 1.05f, 0.045f, 0.07f, 0.1f);
     w.add_node({"Live_needle", w.add_mesh(needle)});
     Mesh hub = colored(kDark, 0.5f, 0.3f);
     add_prism(hub, disc_cut(0.12f, -1, 1, 24), 0.07f, 0.12f);

@@ -173,7 +173,7 @@ CueTimes cue_times(const std::vector<CueClock>& blocks) {
         std::size_t with_main = 0;
         for (const std::size_t i : dated) with_main += std::chrono::abs(residual(blocks[i], *main)) <= kAgreement ? 1 : 0;
         agree_nowhere = dated.size() > 1 && with_main < 2;
-        if (agree_nowhere) main = (bounds[0].lo + bounds[0].hi) / 2;
+        if (agree_nowhere) main = bounds[0].lo + (bounds[0].hi - bounds[0].lo) / 2;
     }
 
     // Stretches of steady dates, split where a date jumps from the one before it. A stretch that

@@ -84,11 +84,21 @@ TEST(Minimap, LedLightsAllFiftyAtTheEnd) {
     a.has_position = false;
     RecordingFrame f;
     minimap::draw_minimap(f, a);
-    EXPECT_EQ(f.ops_of<FillOp>().size(), 150u);  // halo, drop shadow and lamp of each LED
+    // A halo and a lamp for each LED; the element's casing, laid by the frame, sets them off over
+    // bright footage, so the LEDs cast no shadows of their own.
+    EXPECT_EQ(f.ops_of<FillOp>().size(), 100u);
     a.progress = 0.0f;
     RecordingFrame g;
     minimap::draw_minimap(g, a);
-    EXPECT_EQ(g.ops_of<FillOp>().size(), 3u + 2u * 49u);  // only the first LED is lit; the rest cast shadows too
+    const auto fills = g.ops_of<FillOp>();
+    ASSERT_EQ(fills.size(), 2u + 49u);  // only the first LED is lit
+    // The LEDs still to ride read over dark footage: a pale, nearly opaque green, no dark twin.
+    for (std::size_t i = 2; i < fills.size(); ++i) {
+        const auto& c = fills[i].colour;
+        EXPECT_GE(0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b, 0.5f) << i;
+        EXPECT_GE(c.a, 0.8f) << i;
+        EXPECT_GT(c.g, c.r) << i;
+    }
 }
 
 TEST(Minimap, ModernWidthsFollowTheRouteWidthAndTheGapStaysOpen) {

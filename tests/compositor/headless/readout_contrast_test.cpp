@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "common/review_png.h"
 #include "common/source_paths.h"
 #include "compositor/headless/headless_renderer.h"
 #include "compositor/layout/overlay_layout.h"
@@ -99,6 +100,7 @@ TEST_F(ReadoutContrastTest, PaleDigitsStandOutOverDarkGreyAndBrightFootage) {
     frame.sample = sample;
     auto image = (*renderer)->render_frame_to_rgba(frame);
     ASSERT_TRUE(image) << image.error().message;
+    corvanta::testing::write_review_png_over("readout_contrast_235.png", image->pixels, W, H, {235, 235, 235});
     const Overlay o{std::move(image->pixels)};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto x0 = std::uint32_t(i * W / std::size(cases)), x1 = std::uint32_t((i + 1) * W / std::size(cases));

@@ -122,7 +122,7 @@ TEST(PreviewGpuLayers, InstrumentsSplitsElevationAndSegmentPanelsInDrawOrder) {
     climb.segment_index = 3;
     canvas.segment_state.emplace();
     canvas.segment_state->active = {climb};
-    canvas.set_has_segments(true);
+    s.document.segments.emplace_back();  // the segment elements draw once there are segments
 
     const auto with = [](OverlayType kind, style::StyleOverride::Payload look) {
         auto e = OverlayElement::create(kind);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/handlers/document_views.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/undo.h"
@@ -24,6 +25,7 @@ TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
     ASSERT_FALSE(a.empty());
     corvanta::testing::take_as_saved(s);
     video_loading::handle_video_files_selected(s, PathList{a, b});
+    handlers::show_document(s);  // as the end of the message does
 
     ASSERT_EQ(s.document.timeline.clips.size(), 2u);
     ASSERT_TRUE(s.playback.player);

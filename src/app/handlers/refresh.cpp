@@ -42,7 +42,6 @@ RouteRange route_range_for_span(const AppState& state, double in_point, double o
 void set_in_out(AppState& state, double in, double out) {
     state.document.in_point = in;
     state.document.out_point = out;
-    state.editor.timeline_canvas.set_export_range(in, out);
 }
 
 std::optional<compositor::overlay::ExportRangeStart> export_range_start(const AppState& state, double in_point) {

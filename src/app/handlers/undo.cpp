@@ -188,7 +188,6 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
         c.track_sport = corvanta::telemetry::sport_byte(state.document.project_sport_type);
         c.activity_sport = c.track_sport;
     }
-    c.set_has_segments(!state.document.segments.empty());
 
     // Rebuilding the route and sparklines of a long ride is the dearest part of an undo: only when
     // what they are drawn from changed.

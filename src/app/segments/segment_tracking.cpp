@@ -58,7 +58,6 @@ void sync_segments_to_timeline(AppState& state) {
 }
 
 void after_segments_changed(AppState& state) {
-    state.overlay_canvas.set_has_segments(!state.document.segments.empty());
     if (!state.document.segments.empty() || !state.editor.selected_overlay) return;
     const auto& elements = state.document.overlay.layout.elements;
     const auto it =

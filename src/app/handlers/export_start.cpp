@@ -246,9 +246,10 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.telemetry_track = state.document.telemetry_track;
     job.telemetry_offset = state.document.telemetry_offset;
     job.overlay_elements = elements;
-    job.animation_tracks = canvas.animation_tracks;
+    job.animation_tracks = state.document.animation_tracks.tracks;
     job.animation_sources = export_animation_sources(job.animation_tracks, job.segment_theme.result.celebration);
-    // The canvas's drawing settings, copied unchanged.
+    // The document's overlay settings (the colours as the texts a save writes) with what the canvas
+    // derived from them and the ride.
     auto& draw = job.overlay_drawing;
     draw.styles = state.document.overlay.styles;
     draw.imperial = state.document.overlay.unit_system == 1;
@@ -307,14 +308,6 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
             rider.total_distance_m = it->second.total_distance_m;
         }
     }
-    // The canvas holds the route-map colours typed; the export reads the layout's texts.
-    namespace hex = compositor::overlay::canvas::styles_state;
-    auto text_of = [](const std::optional<compositor::drawing::Rgba>& c) {
-        return c ? std::optional(hex::format_hex_color(*c)) : std::nullopt;
-    };
-    draw.styles.minimap_dot_color = text_of(canvas.minimap_dot_color);
-    draw.styles.minimap_base_color = text_of(canvas.minimap_base_color);
-    draw.styles.minimap_progress_color = text_of(canvas.minimap_progress_color);
     constexpr std::uint8_t kManualSource = 2;
     const bool manual = state.document.overlay.max_hr_source == kManualSource && state.document.overlay.max_hr;
     draw.max_heart_rate =

@@ -101,6 +101,9 @@ struct Node {
     float max_width = kInfinity, max_height = kInfinity;
     Padding padding;
     float spacing = 0;
+    // Row: when its items do not fit side by side at their natural widths, they go one under
+    // another, this far apart, at the start of the line.
+    std::optional<float> stack_gap;
     Align align_x = Align::Start, align_y = Align::Start;
     bool clip = false;
     bool pointer_through = false;  // neither it nor its content takes the pointer (a chip that follows it)
@@ -200,6 +203,11 @@ public:
     // Row, column, checkbox, toggler.
     Element& spacing(float s) {
         node_->spacing = s;
+        return *this;
+    }
+    // Row: stacks its items `gap` apart when they do not fit side by side.
+    Element& stack_when_narrow(float gap) {
+        node_->stack_gap = gap;
         return *this;
     }
     // Container: where the child sits; row: vertical alignment of items; column: horizontal; text: text alignment.

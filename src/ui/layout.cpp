@@ -85,7 +85,7 @@ public:
         lim = own_limits(n, lim);
         Size s{};
         switch (n.kind) {
-            case Kind::Row: s = flex(n, lim, true); break;
+            case Kind::Row: s = stacks(n, lim) ? stacked(n, lim) : flex(n, lim, true); break;
             case Kind::Column: s = flex(n, lim, false); break;
             case Kind::Container:
             case Kind::Button:
@@ -190,6 +190,29 @@ private:
         return resolve_size(n, lim,
                             {cs.width + n.padding.horizontal() + (vertical ? lane : 0),
                              cs.height + n.padding.vertical() + (horizontal ? lane : 0)});
+    }
+
+    // A stacking row whose items at their natural widths (unwrapped text, filling items at their
+    // content's width) and spacing are wider than its room.
+    bool stacks(Node& n, const Limits& lim) {
+        if (!n.stack_gap || n.children.empty()) return false;
+        const Size in = inner_max(lim, n.padding);
+        if (!std::isfinite(in.width)) return false;
+        float natural = n.spacing * static_cast<float>(n.children.size() - 1);
+        for (auto& c : n.children) natural += node(c.node(), {{}, {kInfinity, in.height}}).width;
+        return natural > in.width + 0.01f;
+    }
+
+    // The row laid out as a column: items at the start of their lines, the gap between them.
+    Size stacked(Node& n, const Limits& lim) {
+        const float spacing = n.spacing;
+        const Align ax = n.align_x, ay = n.align_y;
+        n.spacing = *n.stack_gap;
+        n.align_x = n.align_y = Align::Start;
+        Size s = flex(n, lim, false);
+        n.spacing = spacing;
+        n.align_x = ax, n.align_y = ay;
+        return s;
     }
 
     // Rows (horizontal) and columns: fixed and shrink children first, then fill children share

@@ -181,14 +181,8 @@ struct MyMoveDropJourney : MoveDropJourney {
     void SetUp() override {
         MoveDropJourney::SetUp();
         if (HasFatalFailure()) return;
-        d.click(j.lane_at(7.5), ui::MouseButton::Right);
-        ui::Node* menu = d.find("timeline.context_menu");
-        ASSERT_TRUE(menu);
-        ui::Node* item = ui::find_by_text(*menu, "Save as My Move");
-        ASSERT_TRUE(item);
-        const auto chain = ui::locate(d.runtime().tree(), item->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-        ASSERT_FALSE(chain.empty());
-        d.click(chain.back().rect.center());
+        j.save_as_my_move(j.lane_at(7.5));
+        if (HasFatalFailure()) return;
         ASSERT_EQ(d.state().preferences.my_shots.size(), 1u);
         scroll_to(kRow);
         moved = "Behind";

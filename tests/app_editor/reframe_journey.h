@@ -13,6 +13,8 @@
 #include "editor_fixtures.h"
 #include "journey_editor.h"
 #include "ui/testing/harness.h"
+#include "ui/traverse.h"
+#include "ui/tree_query.h"
 
 namespace corvanta::app::editor_testing {
 
@@ -36,6 +38,17 @@ struct ReframeJourney {
             return s.camera.rigs.count(recording) > 0 || s.camera.failed_recordings.count(recording) > 0;
         }));
         d.advance(100ms, 10ms);
+    }
+    // The Shot under `on` on the Camera lane saved as a My Move from its menu.
+    void save_as_my_move(ui::Point on) {
+        d.click(on, ui::MouseButton::Right);
+        ui::Node* menu = d.find("timeline.context_menu");
+        ASSERT_TRUE(menu);
+        ui::Node* item = ui::find_by_text(*menu, "Save as My Move");
+        ASSERT_TRUE(item);
+        const auto chain = ui::locate(d.runtime().tree(), item->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        ASSERT_FALSE(chain.empty());
+        d.click(chain.back().rect.center());
     }
     const std::vector<timeline::CameraShot>& shots() { return d.state().document.timeline.clips.at(0).reframe->shots; }
     ui::Rect rect_of(std::string_view id) {

@@ -114,6 +114,13 @@ TEST(PositionCard, CellsShareTheWidthAndValuesLineUp) {
     EXPECT_NEAR(y.x - x.x, inner / 2 + 4, 0.01);  // each cell (inner - 8) / 2 wide, 8 apart
     EXPECT_EQ(h.rect("X")->width, 42);
     EXPECT_EQ(h.rect("Width")->width, 42);
+
+    // In the narrowest inspector the names give way and every value stays whole beside its name.
+    ViewHarness narrow(position_size_row({"X", "12.5%"}, {"Y", "40.0%"}, {"Width", "25.0%"}), {130, 200});
+    for (const char* value : {"12.5%", "40.0%", "25.0%"}) EXPECT_NEAR(narrow.rect(value)->width, 5 * 6, 0.01) << value;
+    EXPECT_LT(narrow.rect("X")->right(), narrow.rect("12.5%")->x);
+    EXPECT_LT(narrow.rect("12.5%")->right(), narrow.rect("Y")->x);
+    EXPECT_LE(narrow.rect("40.0%")->right(), 130 - 8 + 0.01);
 }
 
 TEST(ValueRows, TextsAndClicks) {

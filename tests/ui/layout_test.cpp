@@ -21,6 +21,16 @@ struct Case {
 
 Element t(const char* id, const char* s) { return text(s).size(10).line_height(1.0f).id(id); }
 
+// A label that fills and a fixed control in a row that stacks them when they do not fit.
+Element label_and_control() {
+    return row({t("label", "Full flame at").width(Length::fill()), space(Length::fixed(50), Length::fixed(20)).id("ctl")})
+        .width(Length::fill())
+        .spacing(10)
+        .align_y(Align::Center)
+        .stack_when_narrow(4)
+        .id("row");
+}
+
 const Case kCases[] = {
     {"row shares free space by portion after fixed and shrink children",
      {400, 100},
@@ -37,6 +47,16 @@ const Case kCases[] = {
       {"fill", {65, 10, 295.0f / 3, 10}},
       {"fill2", {65 + 295.0f / 3 + 5, 10, 295.0f * 2 / 3, 10}},
       {"txt", {370, 10, 20, 10}}}},
+    // A label that fills and a fixed control: side by side while both fit whole, else the
+    // control under the label at the line's start, the label on one line across the width.
+    {"stacking row keeps its items side by side while they fit",
+     {130, 100},
+     label_and_control,
+     {{"row", {0, 0, 130, 20}}, {"label", {0, 5, 70, 10}}, {"ctl", {80, 0, 50, 20}}}},
+    {"stacking row too narrow for its items puts them one under another",
+     {100, 100},
+     label_and_control,
+     {{"row", {0, 0, 100, 34}}, {"label", {0, 0, 100, 10}}, {"ctl", {0, 14, 50, 20}}}},
     {"shrink container wraps its child plus padding and aligns it",
      {400, 100},
      [] { return container(t("txt", "hello")).padding(Padding(4, 8)).id("box"); },

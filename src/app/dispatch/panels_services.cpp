@@ -11,6 +11,7 @@
 #include "app/handlers/preset.h"
 #include "app/handlers/profile_builds.h"
 #include "app/handlers/reframe.h"
+#include "app/handlers/reframe_jobs.h"
 #include "app/handlers/settings.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/strava.h"
@@ -232,10 +233,7 @@ ArmResult arm_Recording360Read(AppState& state, Message::Recording360Read&& m) {
 }
 
 ArmResult arm_CameraMovePreviewsRendered(AppState& state, Message::CameraMovePreviewsRendered&& m) {
-    std::map<camera_moves::MoveKey, ui::ImageHandle> pictures;
-    for (auto& preview : m.previews) pictures.insert_or_assign(preview.key, std::move(preview.image));  // later wins
-    state.camera.move_pictures = std::move(pictures);
-    state.camera.last_move_pictures_signature = m.signature;
+    app::reframe::store_move_pictures(state, std::move(m.previews), m.signature);
     return ArmResult::ending();
 }
 

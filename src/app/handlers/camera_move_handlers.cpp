@@ -351,4 +351,11 @@ void update_move_drag(AppState& state) {
     drag->placement = std::move(placement);
 }
 
+std::optional<::corvanta::timeline::CameraView> move_view_on(const AppState& state, const MoveKey& move, const Clip& clip) {
+    if (!clip.reframe) return std::nullopt;
+    auto built = move_shot_for(state, move, clip);
+    if (const auto* shot = std::get_if<CameraShot>(&built)) return shot->view;
+    return std::nullopt;
+}
+
 }  // namespace corvanta::app::handlers::camera

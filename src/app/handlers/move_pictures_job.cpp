@@ -2,6 +2,7 @@
 // that draws them through the stitcher seam.
 #include <mutex>
 
+#include "app/handlers/camera.h"
 #include "app/handlers/reframe_jobs.h"
 #include "core/log.h"
 
@@ -34,7 +35,25 @@ std::vector<camera_moves::MovePreviewRequest> camera_moves_for(const AppState& s
     if (!state.document.active_clip) return {};
     const auto* clip = state.find_clip(*state.document.active_clip);
     if (!clip || !clip->reframe) return {};
-    return camera_moves::builtin_move_requests(clip->reframe->base, clip->reframe->me);
+    auto requests = camera_moves::builtin_move_requests(clip->reframe->base, clip->reframe->me);
+    for (std::size_t i = 0; i < state.preferences.my_shots.size(); ++i) {
+        const auto key = camera_moves::MoveKey::saved(i);
+        if (auto view = handlers::camera::move_view_on(state, key, *clip)) requests.push_back({key, *view});
+    }
+    return requests;
+}
+
+void store_move_pictures(AppState& state, std::vector<camera_moves::MovePreviewResult> previews, std::uint64_t signature) {
+    std::map<camera_moves::MoveKey, ui::ImageHandle> pictures;
+    for (auto& preview : previews) pictures.insert_or_assign(preview.key, std::move(preview.image));  // later wins
+    // A Move the redraw drew nothing for (the frame could not be stitched) keeps the picture it
+    // shows, while it is still in the list; a blank would say less than the last good picture.
+    const auto& shown = state.camera.move_pictures;
+    for (const auto& request : camera_moves_for(state))
+        if (!pictures.contains(request.key))
+            if (const auto it = shown.find(request.key); it != shown.end()) pictures.emplace(request.key, it->second);
+    state.camera.move_pictures = std::move(pictures);
+    state.camera.last_move_pictures_signature = signature;
 }
 
 void draw_move_pictures_job(const Path& path, SharedRecording360 rig, const std::vector<camera_moves::MovePreviewRequest>& moves,

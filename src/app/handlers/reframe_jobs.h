@@ -26,8 +26,12 @@ LensAlignmentOutcome align_lenses(const Path& path, const panoweld::rig::Rig& ri
 void draw_move_pictures_job(const Path& path, SharedRecording360 rig, const std::vector<camera_moves::MovePreviewRequest>& moves,
                             std::uint64_t signature, double t, std::uint8_t flag, const Send& send, std::stop_token stop);
 
-// The preview requests of the Moves panel for the active 360 clip; none without one.
+// The preview requests of the Moves panel for the active 360 clip, built-in Moves then My Moves;
+// none without one.
 std::vector<camera_moves::MovePreviewRequest> camera_moves_for(const AppState& state);
+// The pictures of a redraw replace those shown; a Move it has no picture for keeps the one shown.
+// The signature is stored either way, so the same request is not made again.
+void store_move_pictures(AppState& state, std::vector<camera_moves::MovePreviewResult> previews, std::uint64_t signature);
 
 // The stitcher of a recording's frame (source time t, lens flag), reached through this seam; an
 // empty function when the frame cannot be prepared. Tests install their own.

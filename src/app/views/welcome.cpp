@@ -65,12 +65,9 @@ ui::Element with_id(ui::Element e, std::string id) {
 
 ui::Element header() {
     auto logo = look::icon(Icon::Logo, 122, look::kAccent);
-    auto upper = look::label("Cor", 48, look::kBright);
-    upper.font({"Switzer", 900});
-    auto lower = look::label("vanta", 32, look::kBright);
-    lower.font({"Inter", 400});
-    auto wordmark = ui::column({upper, lower});
-    wordmark.align_x(ui::Align::Center);
+    // The name is one word: one line at the wordmark's size, never broken.
+    auto wordmark = look::label("Corvanta", 48, look::kBright);
+    wordmark.font({"Switzer", 900}).wrap(false).id("welcome.wordmark");
     auto col =
         ui::column({logo, vgap(16), wordmark, vgap(8), look::label("Telemetry overlays for any motion", 16, look::kSecondary)});
     col.align_x(ui::Align::Center);

@@ -254,7 +254,8 @@ ui::Element labeled_row(std::string_view name, ui::Element control) {
     auto text = label(name, 12, bs::TEXT_MUTED);
     text.width(Length::fill());
     auto r = ui::row({text, std::move(control)});
-    r.spacing(10).align_y(ui::Align::Center).width(Length::fill());
+    // In a narrow inspector the control goes under its label, which then reads whole.
+    r.spacing(10).align_y(ui::Align::Center).width(Length::fill()).stack_when_narrow(4);
     return r;
 }
 

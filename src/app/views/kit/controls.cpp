@@ -140,6 +140,9 @@ ui::Element toggle_row(std::string_view label, std::optional<std::string_view> d
     left.width(Length::fill());
     auto r = ui::row({left, toggle_switch(t)});
     r.spacing(12).align_y(ui::Align::Center);
+    // A lone label that cannot stand whole beside the switch (a narrow inspector) gets the line to
+    // itself, the switch under it; a description wraps instead.
+    if (!description) r.stack_when_narrow(6);
     auto b = ui::button(r);
     b.width(Length::fill()).padding(ui::Padding(padding_vertical, padding_horizontal));
     b.style(ui::ButtonStyleFn(bs::toggle_row)).on_press(std::move(message));

@@ -54,8 +54,9 @@ ui::Element titled_section(std::string_view title, ui::Element content) {
 }
 
 ui::Element position_size_cell(std::string_view name, std::string value) {
+    // The names take 42 while the cell has room; in a narrow card they give way, never the value.
     auto name_text = label(name, 12, bs::TEXT_DISABLED);
-    name_text.width(42);
+    name_text.width(Length::fill()).max_width(42);
     return fill_row({name_text, ui::text(std::move(value)).size(12).color(bs::TEXT)}, 8);
 }
 
@@ -69,14 +70,17 @@ ui::Element position_size_row(PositionSizeReadout x, PositionSizeReadout y, Posi
     return card;
 }
 
+// In a narrow inspector the value goes under its label rather than breaking either.
 ui::Element label_value_row(std::string_view name, std::string value) {
-    return ui::row({label(name, 12, bs::TEXT_MUTED), ui::horizontal_space(), ui::text(std::move(value)).size(12)});
+    auto r = ui::row({label(name, 12, bs::TEXT_MUTED), ui::horizontal_space(), ui::text(std::move(value)).size(12)});
+    r.stack_when_narrow(2);
+    return r;
 }
 
 ui::Element value_button_row(std::string_view name, std::string value, Message message) {
     auto content =
         ui::row({label(name, 12, bs::TEXT_MUTED), ui::horizontal_space(), ui::text(std::move(value)).size(12).color(bs::ACCENT)});
-    content.align_y(ui::Align::Center);
+    content.align_y(ui::Align::Center).stack_when_narrow(2);
     auto b = ui::button(content);
     b.width(Length::fill()).padding(ui::Padding(10, 12)).style(ui::ButtonStyleFn(bs::value_text)).on_press(std::move(message));
     return b;
@@ -116,10 +120,13 @@ ui::Element custom_color_row(std::string_view name, ui::Color colour, bool show_
         buttons.push_back(d);
     }
     auto line = ui::row(std::move(buttons));
-    line.spacing(8);
+    line.spacing(8).stack_when_narrow(4);
     auto name_text = label(name, 12, bs::TEXT_MUTED);
     name_text.width(Length::fill());
-    return fill_row({name_text, line}, 10);
+    // In a narrow inspector the buttons go under the label, which then reads whole.
+    auto r = fill_row({name_text, line}, 10);
+    r.stack_when_narrow(4);
+    return r;
 }
 
 std::string value_with_unit(std::string_view value, std::string_view unit) {
@@ -151,7 +158,9 @@ ui::Element card(ui::Element line) {
 }  // namespace
 
 ui::Element editable_value_row(std::string_view name, std::string_view value, std::string_view unit, Message edit) {
-    return card(fill_row({value_column(name, value, unit), ui::horizontal_space(), edit_button(std::move(edit))}, 12));
+    auto line = fill_row({value_column(name, value, unit), ui::horizontal_space(), edit_button(std::move(edit))}, 12);
+    line.stack_when_narrow(2);
+    return card(line);
 }
 
 ui::Element editable_value_row_with_clear(std::string_view name, std::string_view value, std::string_view unit, Message edit,
@@ -161,7 +170,9 @@ ui::Element editable_value_row_with_clear(std::string_view name, std::string_vie
     clear_button.align_x(ui::Align::Center).align_y(ui::Align::Center);
     auto buttons = ui::row({edit_button(std::move(edit)), clear_button});
     buttons.spacing(4).align_y(ui::Align::Center);
-    return card(fill_row({value_column(name, value, unit), ui::horizontal_space(), buttons}, 12));
+    auto line = fill_row({value_column(name, value, unit), ui::horizontal_space(), buttons}, 12);
+    line.stack_when_narrow(2);
+    return card(line);
 }
 
 ui::Element checkbox_row(std::string_view title, std::string_view description, bool checked, Message message) {

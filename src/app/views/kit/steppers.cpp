@@ -14,21 +14,27 @@ using ui::Length;
 
 namespace {
 
+constexpr float kStepperHeight = 34;  // the card is 52 high while its label and stepper share a line
+
+// The label and the stepper on one line when both fit whole; in a narrow inspector the stepper
+// goes under the label rather than squeezing it into broken lines.
 ui::Element card_line(std::string_view label, ui::Element stepper) {
     auto name = ui::text(std::string(label)).size(12).color(bs::TEXT);
     name.width(Length::fill());
     auto line = ui::row({name, std::move(stepper)});
-    line.align_y(ui::Align::Center);
+    line.align_y(ui::Align::Center).stack_when_narrow(6);
     auto card = ui::container(line);
-    card.width(Length::fill()).height(52).padding(ui::Padding(9, 12)).style(bs::inspector_card());
+    card.width(Length::fill()).padding(ui::Padding(9, 12)).style(bs::inspector_card());
     return card;
 }
 
+// `middle` fills what the buttons leave: `width` less 52 while there is room, less where the
+// card is narrower than the stepper.
 ui::Element stepper(float width, ui::Element middle, std::optional<Message> minus, std::optional<Message> plus) {
     const bool has_minus = minus.has_value(), has_plus = plus.has_value();
     auto r = ui::row({stepper_button(icons::minus(), std::move(minus), has_minus), std::move(middle),
                       stepper_button(icons::plus(), std::move(plus), has_plus)});
-    r.width(width).spacing(8).align_y(ui::Align::Center);
+    r.width(width).height(kStepperHeight).spacing(8).align_y(ui::Align::Center);
     return r;
 }
 
@@ -52,7 +58,7 @@ ui::Element numeric_input_stepper(std::string_view label, std::string_view place
                                   std::string_view unit, std::function<Message(const std::string&)> on_input, Message submit,
                                   std::optional<Message> minus, std::optional<Message> plus) {
     auto field = ui::text_input(std::string(placeholder), std::string(value));
-    field.size(12).width(42).padding(ui::Padding(0)).style(ui::TextInputStyleFn(bs::bare_text_field));
+    field.size(12).width(Length::fill()).max_width(42).padding(ui::Padding(0)).style(ui::TextInputStyleFn(bs::bare_text_field));
     field.node().text.align_x = ui::Align::End;
     field.max_length(kFieldMaxChars).on_input(std::move(on_input)).on_submit(std::move(submit));
     auto unit_text = ui::text(std::string(unit)).size(12).color(bs::TEXT_DISABLED);
@@ -60,7 +66,7 @@ ui::Element numeric_input_stepper(std::string_view label, std::string_view place
     auto field_line = ui::row({field, unit_text});
     field_line.spacing(3).align_y(ui::Align::Center);
     auto box = ui::container(field_line);
-    box.width(81).height(Length::fill()).padding(ui::Padding(0, 6)).align_y(ui::Align::Center);
+    box.width(Length::fill()).height(Length::fill()).padding(ui::Padding(0, 6)).align_y(ui::Align::Center);
     box.style(ui::ContainerStyle{bs::FIELD, std::nullopt, ui::Border{bs::BORDER, 1, ui::Radius(4)}, {}});
     return card_line(label, stepper(133, box, std::move(minus), std::move(plus)));
 }

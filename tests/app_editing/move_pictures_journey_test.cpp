@@ -1,0 +1,118 @@
+// The Moves tab's pictures of a two-lens recording, drawn by the program's own stitcher at the
+// playhead: a redraw that cannot stitch (the recording went missing) keeps the pictures shown, and
+// a My Move's row has its picture like the built-in Moves.
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "app_editing/preview_360_pictures.h"
+#include "app_editor/reframe_journey.h"
+#include "common/log_capture.h"
+#include "ui/traverse.h"
+#include "ui/tree_query.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using namespace std::chrono_literals;
+
+constexpr const char* kMyMoveRow = "Your own move \xC2\xB7 key 7";
+
+// The picture the Moves tab shows in the row whose text is `text` (0: the row's empty box): the
+// image inside the pointer area of the row that holds the text.
+std::uint64_t picture_in_row(Driver& d, std::string_view text) {
+    ui::Node* label = d.find(text);
+    if (!label) return 0;
+    const auto chain = ui::locate(d.runtime().tree(), label->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (it->node->kind != ui::Kind::MouseArea) continue;
+        std::uint64_t found = 0;
+        ui::visit(*it->node, [&](ui::Node& n) {
+            if (n.kind == ui::Kind::Image) found = n.image.id();
+            return found == 0;
+        });
+        return found;
+    }
+    return 0;
+}
+
+struct MovePicturesJourney : ::testing::Test {
+    ReframeJourney j;
+    JourneyDriver& d = j.d;
+    fs::path recording;
+    std::vector<std::string> rows{"Glance", "Look Back", "Planet Spin", "Dive Through", kMyMoveRow};
+
+    void SetUp() override {
+        recording = preview360::two_lens_recording("VID_20240607_080000_00_041.insv", panoweld::scene::disc_scene,
+                                                   preview360::Levels::Video, 8);
+        ASSERT_FALSE(recording.empty());
+        j.opener->duration = 8;
+        j.open(recording);
+        ASSERT_TRUE(d.state().camera.rigs.count(recording)) << "the recording's camera data was not read";
+        // Its lenses lined up first: nothing else reads the file while it goes missing below.
+        ASSERT_TRUE(run_until(
+            d, [&](const AppState& s) { return s.camera.aligned_recordings.count(recording) > 0; }, 60s));
+        // A Shot at 0:01 saved as a My Move from its menu on the Camera lane.
+        seek(1);
+        d.key('4');
+        ASSERT_EQ(j.shots().size(), 1u);
+        const auto& shot = j.shots()[0];
+        j.save_as_my_move(j.lane_at((shot.start() + shot.end()) / 2));
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(d.state().preferences.my_shots.size(), 1u);
+        const auto mark = signature();
+        ASSERT_TRUE(d.click("Moves"));
+        drawn(mark);
+    }
+    void TearDown() override {
+        if (!recording.empty() && !fs::exists(recording)) fs::rename(moved_away(), recording);
+    }
+    fs::path moved_away() const { return fs::path(recording).replace_extension(".away"); }
+    void seek(double t) {
+        *j.opener->log->media_time = t;
+        d.advance(120ms, 10ms);
+        ASSERT_NEAR(d.state().playhead_time, t, 0.05);
+    }
+    std::uint64_t signature() { return d.state().camera.last_move_pictures_signature; }
+    // The pictures' job asked for since `before` has answered and the window shows its outcome.
+    void drawn(std::uint64_t before) {
+        ASSERT_TRUE(run_until(
+            d, [&](const AppState& s) { return s.camera.last_move_pictures_signature != before; }, 30s));
+        d.advance(50ms, 10ms);
+    }
+    std::vector<std::uint64_t> shown() {
+        std::vector<std::uint64_t> out;
+        for (const auto& r : rows) out.push_back(picture_in_row(d, r));
+        return out;
+    }
+};
+
+TEST_F(MovePicturesJourney, AFailedRedrawKeepsThePicturesShownAndMyMovesHaveOne) {
+    const auto first = shown();
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_NE(first[i], 0u) << rows[i] << " has no picture";
+
+    // The recording goes missing: the redraw at the next playhead cannot stitch, and says so.
+    corvanta::test::LogCapture logs;
+    fs::rename(recording, moved_away());
+    auto mark = signature();
+    seek(2);
+    drawn(mark);
+    bool warned = false;
+    for (const auto& e : logs.events()) warned = warned || e.message == "could not draw the Moves pictures";
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(shown(), first) << "the pictures shown were blanked";
+
+    // Back in place, the next playhead draws them anew.
+    fs::rename(moved_away(), recording);
+    mark = signature();
+    seek(3);
+    drawn(mark);
+    const auto again = shown();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_NE(again[i], 0u) << rows[i];
+        EXPECT_NE(again[i], first[i]) << rows[i] << " was not drawn again";
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -29,28 +29,70 @@ struct TimedValue {
 // The walk's state. Each step reads only the current point and earlier results, so the four
 // steps (distances/speed/heading/vertical speed, grade, drone components, lateral g) run fused
 // in one pass over the points, which matters for long recordings.
+// Speed, heading and vertical speed are measured over at least this long. A recording of one fix
+// a second measures each from the one before, as the least steps expect; a dense one (a drone's
+// thirty cues a second, where a drone at 12 m/s moves 0.4 m from cue to cue) from the latest
+// point this far back, so that its steps are not all taken for GPS noise and read 0.
+constexpr std::int64_t least_span_ms = 1000;
+
+// The latest of the points `counts` admits that lies at least the least span before a time, else
+// the earliest one: a cursor that only moves forward while the points' times do.
+struct Lookback {
+    std::size_t next = 0;
+    std::optional<std::size_t> found;
+
+    template <typename Counts>
+    std::optional<std::size_t> before(std::span<const TelemetryPoint> points, std::size_t current, UtcTime now, Counts counts) {
+        for (; next < current; ++next) {
+            const TelemetryPoint& q = points[next];
+            if (!counts(q) || !q.timestamp) continue;
+            if (!found) found = next;
+            const auto ms = diff_ms(*q.timestamp, now);
+            if (!ms || *ms < least_span_ms) break;
+            found = next;
+        }
+        return found;
+    }
+};
+
 struct Walk {
     std::optional<geo::PreparedPosition> home;
     double running = 0.0;
     std::optional<Fix> prev_fix;
     std::optional<TimedValue> elevation_ref;
+    Lookback fix_back, elevation_back;
     std::optional<TimedValue> heading_ref;
     const TelemetryPoint* prev_point = nullptr;
 
-    void distances(TelemetryPoint& p) {
+    // The fix the speed and heading of the timed fix `i` are measured from: the previous fix when
+    // it lies the least span back, else the latest timed fix that does.
+    Fix speed_from(std::span<const TelemetryPoint> points, std::size_t i) {
+        const auto t = points[i].timestamp;
+        if (!t || !prev_fix->time) return *prev_fix;
+        const auto ms = diff_ms(*prev_fix->time, *t);
+        if (ms && *ms >= least_span_ms) return *prev_fix;
+        const auto back = fix_back.before(points, i, *t, [](const TelemetryPoint& q) { return q.is_fix(); });
+        if (!back) return *prev_fix;
+        const TelemetryPoint& q = points[*back];
+        return Fix{geo::PreparedPosition::from_degrees(*q.latitude, *q.longitude), q.timestamp};
+    }
+
+    void distances(std::span<TelemetryPoint> points, std::size_t i) {
+        TelemetryPoint& p = points[i];
         if (p.distance_m) running = *p.distance_m;
         if (!p.is_fix()) return;
         const auto pos = geo::PreparedPosition::from_degrees(*p.latitude, *p.longitude);
         if (home && !p.distance_home_m) p.distance_home_m = geo::haversine_m(*home, pos);
         if (prev_fix) {
-            const geo::GeoStep step = geo::geo_step(prev_fix->pos, pos);
-            const double d = step.distance_m;
             if (!p.distance_m) {
-                running += d;
+                running += geo::geo_step(prev_fix->pos, pos).distance_m;
                 p.distance_m = running;
             }
-            if (!p.speed_mps && p.timestamp && prev_fix->time) {
-                const double dt = seconds_between_ms(*prev_fix->time, *p.timestamp);
+            const Fix from = speed_from(points, i);
+            const geo::GeoStep step = geo::geo_step(from.pos, pos);
+            const double d = step.distance_m;
+            if (!p.speed_mps && p.timestamp && from.time) {
+                const double dt = seconds_between_ms(*from.time, *p.timestamp);
                 if (dt > 0.0) p.speed_mps = d < least_step_m ? 0.0 : d / dt;
             }
             if (d >= least_step_m && !p.heading_deg) p.heading_deg = step.bearing_deg();
@@ -60,11 +102,19 @@ struct Walk {
         prev_fix = Fix{pos, p.timestamp};
     }
 
-    void vertical_speed(TelemetryPoint& p) {
+    void vertical_speed(std::span<TelemetryPoint> points, std::size_t i) {
+        TelemetryPoint& p = points[i];
         if (!p.elevation_m || !p.timestamp) return;
         if (!p.vertical_speed_mps && elevation_ref) {
-            const double dt = seconds_between_ms(elevation_ref->time, *p.timestamp);
-            const double dz = *p.elevation_m - elevation_ref->value;
+            TimedValue from = *elevation_ref;
+            const auto ms = diff_ms(from.time, *p.timestamp);
+            if (!ms || *ms < least_span_ms) {
+                const auto back = elevation_back.before(points, i, *p.timestamp,
+                                                        [](const TelemetryPoint& q) { return q.elevation_m.has_value(); });
+                if (back) from = TimedValue{*points[*back].timestamp, *points[*back].elevation_m};
+            }
+            const double dt = seconds_between_ms(from.time, *p.timestamp);
+            const double dz = *p.elevation_m - from.value;
             if (dt > 0.0) p.vertical_speed_mps = std::fabs(dz) < vertical_dead_band_m ? 0.0 : dz / dt;
         }
         elevation_ref = TimedValue{*p.timestamp, *p.elevation_m};
@@ -126,9 +176,10 @@ void derive_missing_metrics(std::span<TelemetryPoint> points) {
             break;
         }
     }
-    for (TelemetryPoint& p : points) {
-        walk.distances(p);
-        walk.vertical_speed(p);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TelemetryPoint& p = points[i];
+        walk.distances(points, i);
+        walk.vertical_speed(points, i);
         walk.grade(p);
         fill_drone_components(p);
         walk.lateral_g(p);

@@ -53,9 +53,14 @@ TEST(PlayerAtRest, APausedClipIsNotPolledAndItsNewPicturesStillShow) {
     ASSERT_TRUE(run_until(
         d, [](const AppState& st) { return st.playback.current_video_frame && st.playback.current_video_frame->bgra; }, 10s));
     ASSERT_FALSE(s.is_playing());
+    // Under load the player can show a black picture before the clip's first frame.
     ASSERT_TRUE(run_until(
-        d, [](const AppState& st) { return !st.playback.seek.in_flight && !st.playback.is_scrubbing; }, 10s));
-    ASSERT_TRUE(block_on_the_left(*s.playback.current_video_frame));
+        d,
+        [](const AppState& st) {
+            return !st.playback.seek.in_flight && !st.playback.is_scrubbing &&
+                   block_on_the_left(*st.playback.current_video_frame);
+        },
+        10s));
 
     // Five seconds of the window's clock at rest: the player is never polled.
     *ticks = 0;

@@ -3,6 +3,8 @@
 // the frame the preview shows.
 #include <chrono>
 #include <cstdlib>
+#include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -81,15 +83,20 @@ std::optional<Picture> next_picture(Driver& d, SharedVideoFrame previous) {
     return std::nullopt;
 }
 
+// Open Video on the welcome screen, answered with `clip`, until the preview player is there.
+void open_video(Driver& d, FakeZenity& zenity, const fs::path& clip) {
+    zenity.answer_video(clip);
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(
+        d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s));
+}
+
 TEST(PreviewFlip, TheInspectorsFlipsMirrorThePicturePreviewShows) {
     const fs::path clip = lopsided_clip();
     ASSERT_FALSE(clip.empty());
     FakeZenity zenity;
     JourneyDriver d(real_player_editor());
-    zenity.answer_video(clip);
-    ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(
-        d, [](const AppState& s) { return s.playback.player.has_value(); }, 10s));
+    open_video(d, zenity, clip);
     const auto plain = next_picture(d, nullptr);
     ASSERT_TRUE(plain);
     ASSERT_EQ(plain->width, std::uint32_t(kWidth));
@@ -256,6 +263,36 @@ TEST(PreviewFlip, AMirroredClipSavedAndReopenedShowsMirrored) {
     ASSERT_TRUE(reopened);
     EXPECT_LT(mirrored_difference(*reopened, *plain, true, true), 4);
     EXPECT_GT(mirrored_difference(*reopened, *plain, false, false), 30);
+}
+
+// A drone's clip with its subtitle file beside it (the .SRT that carries its telemetry): the
+// preview shows the picture alone, as the export draws it, and no subtitle text on it.
+TEST(PreviewPicture, ASubtitleFileBesideTheClipIsNotDrawnOnThePicture) {
+    const fs::path source = lopsided_clip();
+    ASSERT_FALSE(source.empty());
+    const fs::path folder = test_home() / "drone";
+    fs::create_directories(folder);
+    const fs::path clip = folder / "DJI_0007.MP4";
+    fs::copy_file(source, clip, fs::copy_options::overwrite_existing);
+    {
+        std::ofstream srt(folder / "DJI_0007.SRT");
+        for (int i = 0; i < 90; ++i)
+            srt << fmt::format(
+                "{}\n00:00:{:02d},{:03d} --> 00:00:{:02d},{:03d}\n<font size=\"28\">FrameCnt: {}, DiffTime: 33ms\n"
+                "2024-06-05 10:20:{:02d}.{:03d}\n[latitude: 47.{:06d}] [longitude: 8.000000] [rel_alt: 10.000 abs_alt: "
+                "500.000] </font>\n\n",
+                i + 1, i / 30, i % 30 * 33, (i + 1) / 30, (i + 1) % 30 * 33, i + 1, 30 + i / 30, i % 30 * 33, i * 5);
+    }
+    FakeZenity zenity;
+    JourneyDriver d(real_player_editor());
+    open_video(d, zenity, clip);
+    const auto shown = next_picture(d, nullptr);
+    ASSERT_TRUE(shown);
+    // The clip is red with a blue block: any light grey or white is text drawn over it.
+    int light = 0;
+    for (std::size_t i = 0; i + 3 < shown->bgra.size(); i += 4)
+        light += shown->bgra[i] > 150 && shown->bgra[i + 1] > 150 && shown->bgra[i + 2] > 150;
+    EXPECT_EQ(light, 0) << "subtitle text over the preview";
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
 // The 3D Digital speedometer's energy flame switched on in the inspector, as a user does: the
 // preview's voxel-luxe layer and an exported file draw it, Edit > Undo takes it back from both.
 #include <cmath>
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "common/review_png.h"
 #include "common/source_paths.h"
-#include "compositor/gpu_effects/offscreen_target.h"
 #include "editor_gestures.h"
 #include "export_driving.h"
-#include "gpu/context.h"
-#include "gpu/pipelines.h"
+#include "gpu_layer_picture.h"
 #include "journey_steps.h"
 
 namespace corvanta::app {
@@ -34,33 +31,9 @@ Region flame_box(const AppState& s, const ElementId& id, float w, float h, float
             std::min(int(y + h), int(y + r.y + r.h))};
 }
 
-// What the preview's voxel-luxe layer of the element draws now, in a window-sized RGBA picture
-// (rows top first), drawn as the window's renderer draws the layer.
+// What the preview's voxel-luxe layer of the element draws now.
 std::string preview_picture(Driver& d, const ElementId& id) {
-    ui::Node* n = d.find("preview.voxel_luxe." + id.to_string());
-    const auto at = placed(d, "preview.voxel_luxe." + id.to_string());
-    auto* p = n ? dynamic_cast<gpu::PipelinePrimitive*>(n->primitive.get()) : nullptr;
-    EXPECT_TRUE(p && at) << "the preview has no voxel-luxe layer for the speedometer";
-    if (!p || !at) return {};
-    const ui::Size window = d.runtime().window();
-    const int w = int(window.width), h = int(window.height);
-    auto context = gpu::HeadlessContext::create();
-    EXPECT_TRUE(context) << context.error().message;
-    if (!context) return {};
-    auto target = compositor::gpu_effects::make_offscreen_target(w, h, "test::window");
-    EXPECT_TRUE(target);
-    if (!target) return {};
-    gpu::GpuPipelineStore pipelines;
-    const gpu::GpuViewport vp{int(at->x), int(at->y), int(at->width), int(at->height), w, h};
-    target->framebuffer.bind();
-    p->prepare(vp, pipelines);
-    const float clear[4] = {0, 0, 0, 0};
-    glClearNamedFramebufferfv(target->framebuffer.id(), GL_COLOR, 0, clear);
-    target->framebuffer.bind();
-    p->render(vp);
-    auto px = gpu::read_texture(target->texture);
-    EXPECT_TRUE(px);
-    return px ? std::string(px->begin(), px->end()) : std::string();
+    return gpu_layer_picture(d, "preview.voxel_luxe." + id.to_string());
 }
 
 // The box of the flame on the preview's window picture: the layer covers the preview's area.
@@ -83,19 +56,7 @@ fs::path export_video(Driver& d, const fs::path& keep) {
     return keep;
 }
 
-class EnergyFlameJourney : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // Headless GL for the preview's layer and the export's looks, with the assets the build puts
-        // beside the program.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
-    }
-    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-    FakeZenity zenity;
-};
+using EnergyFlameJourney = GpuLayerJourney;
 
 TEST_F(EnergyFlameJourney, SwitchedOnInTheInspectorItBurnsInThePreviewAndTheExportAndUndoPutsItOut) {
     constexpr int kSeconds = 2;

@@ -131,5 +131,30 @@ TEST_F(InspectorLabelsJourney, RowsReadWholeAtTheInspectorsDefaultAndNarrowestWi
     check(200);
 }
 
+// Another subject opens the inspector at its top: the last panel's scroll is not carried over, so
+// the next click lands on the control the user sees; the same subject keeps its place.
+TEST_F(InspectorLabelsJourney, AnotherSelectionOpensTheInspectorAtItsTop) {
+    JourneyDriver d(journey_editor(opener));
+    open_clip_and_ride(d, zenity, make_clip("scrolls.mp4", 1), make_gpx("scrolls.gpx", 30));
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    const ElementId gauge = overlay_of(d, OverlayType::SpeedGauge), map = overlay_of(d, OverlayType::MiniMap);
+    const auto top_shown = [&](const char* text) {
+        const auto at = placed_and_shown(d, text);
+        return at && at->second.contains({at->first.x + 1, at->first.y + 1});
+    };
+    ASSERT_TRUE(d.click("overlay_row." + gauge.to_string()));
+    ASSERT_TRUE(top_shown("POSITION & SIZE"));
+    ASSERT_TRUE(scroll_into_view(d, "Angular Side Gauge"));
+    ASSERT_FALSE(top_shown("POSITION & SIZE")) << "the gauge's panel did not scroll";
+    const auto tile = placed(d, "Angular Side Gauge");
+    d.pump();
+    EXPECT_EQ(placed(d, "Angular Side Gauge"), tile) << "the same subject keeps its scroll";
+
+    ASSERT_TRUE(d.click("overlay_row." + map.to_string()));
+    EXPECT_TRUE(top_shown("POSITION & SIZE")) << "the route map's panel opened scrolled";
+    ASSERT_TRUE(d.click("overlay_row." + gauge.to_string()));
+    EXPECT_TRUE(top_shown("POSITION & SIZE")) << "the gauge's panel came back scrolled";
+}
+
 }  // namespace
 }  // namespace corvanta::app

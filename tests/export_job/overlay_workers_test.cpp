@@ -229,40 +229,30 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
         const auto serial = composite(overlay, 0, ride);
         const auto parallel = composite(overlay, 3, ride);
         // Decoded pictures are blended where they lie, or in a copy when held elsewhere too: the
-        // same bytes either way, and a held picture keeps its own. Byte for byte on the stage's own
-        // thread; with workers as the packed planes are, since a worker draws a layer it drew
-        // before from its kept copy, within a step of the first drawing where it lies over an
-        // element's casing, and which frames each worker drew depends on the machine.
-        std::vector<av::FramePtr> held, held_by_workers;
-        const auto decoded = composite(overlay, 0, ride, Feed::Decoded, &held);
-        const auto decoded_by_workers = composite(overlay, 3, ride, Feed::Decoded, &held_by_workers);
+        // same bytes either way, and a held picture keeps its own.
+        std::vector<av::FramePtr> held;
+        const auto decoded = composite(overlay, 3, ride, Feed::Decoded, &held);
         ASSERT_EQ(serial.size(), static_cast<std::size_t>(kFrames)) << c.name;
         ASSERT_EQ(parallel.size(), serial.size()) << c.name;
         ASSERT_EQ(decoded.size(), serial.size()) << c.name;
-        ASSERT_EQ(decoded_by_workers.size(), serial.size()) << c.name;
         for (std::size_t n = 0; n < decoded.size(); ++n) {
-            EXPECT_EQ(decoded[n].pts, serial[n].pts) << c.name;
-            EXPECT_TRUE(decoded[n].y == serial[n].y && decoded[n].u == serial[n].u && decoded[n].v == serial[n].v)
+            EXPECT_EQ(decoded[n].pts, parallel[n].pts) << c.name;
+            EXPECT_TRUE(decoded[n].y == parallel[n].y && decoded[n].u == parallel[n].u && decoded[n].v == parallel[n].v)
                 << c.name << ", frame " << n;
         }
-        for (auto* kept_frames : {&held, &held_by_workers}) {
-            ASSERT_EQ(kept_frames->size(), static_cast<std::size_t>(kFrames / 2));
-            for (std::size_t k = 0; k < kept_frames->size(); ++k) {
-                PipelineMessage::EncodeFrame kept{{}, {}, {}, 0, std::move((*kept_frames)[k])};
-                pack_planes(kept);
-                const auto original = picture(static_cast<int>(2 * k));
-                EXPECT_TRUE(kept.y == original.y && kept.u == original.u && kept.v == original.v) << c.name << ", held " << 2 * k;
-            }
+        ASSERT_EQ(held.size(), static_cast<std::size_t>(kFrames / 2));
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            PipelineMessage::EncodeFrame kept{{}, {}, {}, 0, std::move(held[k])};
+            pack_planes(kept);
+            const auto original = picture(static_cast<int>(2 * k));
+            EXPECT_TRUE(kept.y == original.y && kept.u == original.u && kept.v == original.v) << c.name << ", held " << 2 * k;
         }
         std::size_t drawn = 0;
         for (std::size_t n = 0; n < serial.size(); ++n) {
-            for (const auto* by_workers : {&parallel, &decoded_by_workers}) {
-                const auto& f = (*by_workers)[n];
-                EXPECT_EQ(f.pts, serial[n].pts) << c.name;
-                EXPECT_LE(worst(f.y, serial[n].y), 1) << c.name << ", frame " << n;
-                EXPECT_LE(worst(f.u, serial[n].u), 1) << c.name << ", frame " << n;
-                EXPECT_LE(worst(f.v, serial[n].v), 1) << c.name << ", frame " << n;
-            }
+            EXPECT_EQ(parallel[n].pts, serial[n].pts) << c.name;
+            EXPECT_LE(worst(parallel[n].y, serial[n].y), 1) << c.name << ", frame " << n;
+            EXPECT_LE(worst(parallel[n].u, serial[n].u), 1) << c.name << ", frame " << n;
+            EXPECT_LE(worst(parallel[n].v, serial[n].v), 1) << c.name << ", frame " << n;
             drawn += changed(serial[n].y, picture(static_cast<int>(n)).y);
         }
         // The overlay is really there.

@@ -85,6 +85,40 @@ TEST(DeriveMetrics, VerticalSpeedWithDeadBand) {
     }
 }
 
+// Many fixes a second, each less than the least step from the last: the speed, heading and
+// vertical speed are those of the motion over the last second, not zeros; a hover whose fixes
+// wander a few decimetres still reads 0.
+TEST(DeriveMetrics, DenseFixesAreMeasuredOverASecond) {
+    const double metre = 1.0 / 111194.92664455873;
+    struct Case {
+        const char* name;
+        int per_second;
+        double speed, climb, wander_m;
+        double expected_speed, expected_climb;
+    };
+    for (const Case c :
+         {Case{"drone, 30 a second", 30, 5.0, 1.0, 0.0, 5.0, 1.0}, Case{"logger, 10 a second", 10, 3.0, -0.5, 0.0, 3.0, -0.5},
+          Case{"hover with noise", 30, 0.0, 0.0, 0.3, 0.0, 0.0}, Case{"one a second", 1, 5.0, 1.0, 0.0, 5.0, 1.0}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<TelemetryPoint> pts;
+        for (int i = 0; i <= 5 * c.per_second; ++i) {
+            const double t = double(i) / c.per_second;
+            const double wander = (i % 2 ? c.wander_m : 0.0) * metre;
+            pts.push_back(fix(t, (c.speed * t) * metre + wander, 0));
+            pts.back().elevation_m = 100 + c.climb * t + (i % 2 ? c.wander_m / 10 : 0.0);
+        }
+        derive_missing_metrics(pts);
+        for (std::size_t i = std::size_t(c.per_second) + 1; i < pts.size(); ++i) {
+            ASSERT_TRUE(pts[i].speed_mps && pts[i].vertical_speed_mps) << i;
+            EXPECT_NEAR(*pts[i].speed_mps, c.expected_speed, 0.02) << i;
+            EXPECT_NEAR(*pts[i].vertical_speed_mps, c.expected_climb, 0.02) << i;
+            EXPECT_EQ(pts[i].heading_deg.has_value(), c.expected_speed > 0) << i;
+        }
+        // The distance is still the sum of every step.
+        EXPECT_NEAR(*pts.back().distance_m, c.speed * 5 + c.wander_m * 5 * c.per_second, 0.05);
+    }
+}
+
 TEST(DeriveMetrics, GradeNeedsMoreThanOneMetreAndIsClamped) {
     struct Case {
         double step;

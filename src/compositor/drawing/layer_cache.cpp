@@ -226,8 +226,18 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
         draw(frame, move.units);
         return;
     }
+    // Through a legible frame the layer is kept with its casing, recorded under its ink in the ink
+    // pass: kept apart, the ink put back over the casing would differ in the last bit from the
+    // first drawing, so the pixels of a frame would hang on which frames this cache saw before
+    // (each of an export's drawing workers keeps its own).
+    if (legible && legible->pass() == LegibleFrame::Pass::Casing) return;
+    const bool cased = legible && legible->legibility().casing && legible->shows_pixels();
     RecordingFrame recording(frame.size());
     if (legible) {
+        if (cased) {
+            LegibleFrame casing(recording, legible->legibility(), LegibleFrame::Pass::Casing);
+            draw(casing, 0.0f);
+        }
         LegibleFrame through(recording, legible->legibility(), legible->pass());
         draw(through, 0.0f);
     } else {
@@ -236,6 +246,10 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
     auto ops = recording.take_ops();
     // An image operation does not keep its pixels, so it can neither be compared nor replayed.
     if (std::any_of(ops.begin(), ops.end(), [](const DrawOp& op) { return std::holds_alternative<ImageOp>(op); })) {
+        if (cased) {
+            LegibleFrame casing(base, legible->legibility(), LegibleFrame::Pass::Casing);
+            draw(casing, move.units);
+        }
         draw(frame, move.units);
         return;
     }

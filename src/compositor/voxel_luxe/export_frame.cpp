@@ -50,6 +50,7 @@ bool ExportVoxelLuxe::draw_bound(const VoxelLuxePrimitiveData& data, const drawi
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glDisable(GL_SCISSOR_TEST);  // the whole frame
     return pipeline_->render_blit(data.overlay_id);
 }
 

@@ -152,7 +152,8 @@ Result<BlitPass> BlitPass::create() {
 
 void BlitPass::bind_common(const gpu::Program& program, const gpu::Buffer& uniforms, const gpu::Texture& source,
                            const gpu::Texture& scene, bool store_bgra) const {
-    glDisable(GL_SCISSOR_TEST);
+    // The caller's scissor stays: the window clips each primitive to its widget and to the area
+    // being repainted, and a readout drawn past them lands on whatever lies above the preview.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -235,6 +236,7 @@ void BlitPass::draw_cached(const gpu::Buffer& uniforms, const BlitUniforms& valu
         GlStateScope layers;
         cache.framebuffer->bind();
         glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+        glDisable(GL_SCISSOR_TEST);  // the layers are the whole rectangle, whatever the window repaints
         glDisable(GL_BLEND);
         bind_common(layers_program_, uniforms, source, scene, false);
         glDrawArrays(GL_TRIANGLES, 0, 6);

@@ -92,7 +92,7 @@ public:
     void draw_cached(const gpu::Buffer& uniforms, const BlitUniforms& values, const gpu::Texture& source,
                      std::uint64_t source_version, const gpu::Texture& scene, bool store_bgra, BlitCache& cache) const;
     // Draws into the bound draw framebuffer with the caller's viewport and clip origin; only the
-    // rectangle of the uniforms is covered. Other GL state is left as found. `store_bgra` writes
+    // rectangle of the uniforms is covered, within the caller's scissor. Other GL state is left as found. `store_bgra` writes
     // red and blue exchanged, for a target that holds B, G, R, A bytes.
     void draw(const gpu::Buffer& uniforms, const gpu::Texture& source, const gpu::Texture& scene, bool store_bgra = false) const;
 

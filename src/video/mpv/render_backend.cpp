@@ -66,7 +66,11 @@ Result<MpvHandlePtr> init_mpv_player(bool hwdec_off, const PlayerOptions& option
                    .and_then([&] { return set_str("demuxer-lavf-o", "protocol_whitelist=file"); })
                    .and_then([&] { return set_str("ytdl", "no"); })
                    .and_then([&] { return set_str("config", "no"); })
-                   .and_then([&] { return set_str("load-scripts", "no"); });
+                   .and_then([&] { return set_str("load-scripts", "no"); })
+                   // The picture alone, as the export draws it: a camera's subtitle file beside
+                   // the clip (a drone's telemetry .SRT) or a subtitle track is never drawn on it.
+                   .and_then([&] { return set_str("sub-auto", "no"); })
+                   .and_then([&] { return set_str("sid", "no"); });
     if (!s) return tl::unexpected(s.error());
     if (int rc = mpv_initialize(h.get()); rc < 0) return fail(fmt::format("mpv_initialize: {}", mpv_error_text(rc)));
     return h;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/legible_frame.h"
 #include "compositor/drawing/pixel_blend.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
@@ -94,6 +95,35 @@ TEST(LayerCache, HeldDrawingsGiveTheDirectPixelsAndAreReused) {
         }
         EXPECT_EQ(cache.reuses(), c.reuses);
     }
+}
+
+// Drawn legibly, a card's casing is kept with it: put back from the cache it gives, to the byte,
+// what drawing it with its casing gives, so a frame's pixels never hang on what the cache saw.
+TEST(LayerCache, LegibleDrawingsKeepTheirCasingAndGiveTheDirectPixels) {
+    const Rgba panel{0.1f, 0.08f, 0.15f, 0.85f};
+    const Legibility legibility = overlay_legibility({320, 180}, 1.0f);
+    const auto legible_card = [&](DrawTarget& frame, LayerCache* cache) {
+        draw_legibly(frame, legibility, [&](DrawTarget& f) {
+            if (cache) return cache->draw(f, [&](DrawTarget& t) { draw_card(t, "8:32", panel, "Inter"); });
+            draw_card(f, "8:32", panel, "Inter");
+        });
+    };
+    auto direct = ExportFrame::create(320, 180);
+    direct->clear();
+    legible_card(*direct, nullptr);
+    const auto expected = copy_pixels(*direct);
+    auto bare = ExportFrame::create(320, 180);
+    bare->clear();
+    draw_card(*bare, "8:32", panel, "Inter");
+    ASSERT_GT(worst_difference(copy_pixels(*bare), expected), 8) << "the casing shows";
+    LayerCache cache(4);
+    auto frame = ExportFrame::create(320, 180);
+    for (int i = 0; i < 4; ++i) {
+        frame->clear();
+        legible_card(*frame, &cache);
+        EXPECT_EQ(worst_difference(copy_pixels(*frame), expected), 0) << "draw " << i;
+    }
+    EXPECT_EQ(cache.reuses(), 3u);
 }
 
 // A card fading out keeps its shapes while every colour changes: each frame must hold what drawing

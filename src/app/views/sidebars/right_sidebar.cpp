@@ -128,6 +128,23 @@ ui::Element selection_content(const AppState& state) {
     return inspector::no_selection_view();
 }
 
+// What the inspector shows: another subject is another scroll, so a newly chosen panel opens at
+// its top instead of at the last one's offset, where the next click lands on a stranger control.
+std::string inspector_subject(const AppState& state, InspectorChoice choice) {
+    std::string key = "inspector.scroll." + std::to_string(static_cast<int>(choice));
+    const auto& e = state.editor;
+    switch (choice) {
+        case InspectorChoice::AnimationClip:
+            key +=
+                "." + std::to_string(e.selected_animation_clip->first) + "." + std::to_string(e.selected_animation_clip->second);
+            break;
+        case InspectorChoice::VideoClip: key += "." + std::to_string(e.selected_clip->id); break;
+        case InspectorChoice::Overlay: key += "." + e.selected_overlay->to_string(); break;
+        default: break;
+    }
+    return key;
+}
+
 }  // namespace
 
 InspectorChoice inspector_choice(const AppState& state) {
@@ -180,7 +197,7 @@ ui::Element right_sidebar(const AppState& state) {
     auto body = ui::container(selection_content(state));
     body.width(Length::fill()).padding(ui::Padding(0, 20, 0, 8));
     auto scroll = ui::scrollable(body);
-    scroll.width(Length::fill()).height(Length::fill());
+    scroll.id(inspector_subject(state, inspector_choice(state))).width(Length::fill()).height(Length::fill());
     ui::ScrollbarStyle bar;
     bar.width = 10, bar.margin = 4, bar.scroller = bs::BORDER;
     scroll.style(bar);

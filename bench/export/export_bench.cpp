@@ -14,8 +14,10 @@
 // export in a process of its own, against ffmpeg's for the same transcode; (n) the Cycling Default
 // against ffmpeg encoding the same overlaid picture: its overlay filter laying our overlay-only
 // ProRes 4444 render of the layout (made once beforehand) onto the clip, with the same x264
-// settings. Each export prints how long its encoder waited for frames (before its first frame, the
-// pipeline starting, and after it) and how many text outlines it laid from kept masks.
+// settings, and against x264 alone encoding our export's own picture (decoded from one export made
+// beforehand) with the same settings. Each export prints how long its encoder waited for frames
+// (before its first frame, the pipeline starting, and after it) and how many text outlines it laid
+// from kept masks.
 // Every ratio is of true pairs: ffmpeg and ours run back to back in each round (ffmpeg first in odd
 // rounds, ours first in even ones, so neither always meets the other's leftovers), the ratio taken
 // within that pair, and the summary gives the median over the pairs (with their range), since on a
@@ -545,8 +547,15 @@ int main(int argc, char** argv) {
         std::puts("rendering the Cycling Default overlay (ProRes 4444) ...");
         if (export_seconds(overlay) < 0) return 1;
         const auto args = ffmpeg_overlay_args(base, clip, rendered, dir / "ffmpeg_overlaid.mp4");
-        double t_ff = 1e9, t_ours = 1e9;
-        std::vector<double> ratios;
+        // The picture our export makes, once: x264 alone on it is the encoder's floor.
+        export_::ExportJob picture = cycling;
+        picture.output_path = dir / "cycling_picture.mp4";
+        std::puts("exporting the Cycling Default picture once ...");
+        if (export_seconds(picture) < 0) return 1;
+        const auto reencode =
+            ffmpeg_args(base, fs::path(picture.output_path).replace_extension(".done.mp4"), dir / "ffmpeg_reencoded.mp4");
+        double t_ff = 1e9, t_ours = 1e9, t_x264 = 1e9;
+        std::vector<double> ratios, x264_ratios;
         for (int r = 0; r < rounds; ++r) {
             const auto [f, o] = timed_pair(r % 2 == 0, args, cycling);
             if (f < 0 || o < 0) return 1;
@@ -556,11 +565,22 @@ int main(int argc, char** argv) {
             std::printf(
                 "round %d (load %s, %s first): ffmpeg overlay + x264 %.2f s, (c) Cycling Default %.2f s, pair ratio %.2f\n",
                 r + 1, load_average().c_str(), r % 2 == 0 ? "ffmpeg" : "ours", f, o, f / o);
+            const auto [x, o2] = timed_pair(r % 2 != 0, reencode, cycling);
+            if (x < 0 || o2 < 0) return 1;
+            t_x264 = std::min(t_x264, x);
+            t_ours = std::min(t_ours, o2);
+            x264_ratios.push_back(x / o2);
+            std::printf(
+                "round %d (load %s, %s first): ffmpeg x264 on our picture %.2f s, (c) Cycling Default %.2f s, pair ratio "
+                "%.2f\n",
+                r + 1, load_average().c_str(), r % 2 != 0 ? "ffmpeg" : "ours", x, o2, x / o2);
         }
         std::printf(
             "\n| (n) the same overlaid picture | ffmpeg best fps of %d | export best fps | ratio, median of pairs |\n"
-            "|---|---|---|---|\n| Cycling Default (ffmpeg: overlay of our ProRes 4444 render) | %.1f | %.1f | %s |\n",
-            rounds, frames / t_ff, frames / t_ours, pair_summary(ratios).c_str());
+            "|---|---|---|---|\n| Cycling Default (ffmpeg: overlay of our ProRes 4444 render) | %.1f | %.1f | %s |\n"
+            "| Cycling Default (ffmpeg: x264 alone on our export's picture, decoded; goal 0.95) | %.1f | %.1f | %s |\n",
+            rounds, frames / t_ff, frames / t_ours, pair_summary(ratios).c_str(), frames / t_x264, frames / t_ours,
+            pair_summary(x264_ratios).c_str());
     }
 
     // Transform cases.

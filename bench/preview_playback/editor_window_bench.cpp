@@ -140,6 +140,7 @@ struct WindowFigures {
     double cpu_seconds = 0, wall_seconds = 0;
     std::uint64_t presents = 0, video_frames = 0, cpu_stitches = 0, wakes = 0;
     std::vector<double> scrub_latencies_ms;  // pointer stopped -> the frame under the playhead presented
+    std::vector<std::string> woke_for;       // at rest: what each wake in the measure was for
     bool measured = false;
 };
 
@@ -198,9 +199,9 @@ Status run_editor(const Case& c, std::chrono::milliseconds settle, std::chrono::
                             app::Message::Timeline{app::TimelineMessage::ScrubTo{(std::round(frame) + 0.5) / kClipFps}}}));
                 }
             }
-        // A window at rest may hear nothing for the whole span: these open and close the measure.
+        // A window at rest may hear nothing for the whole span: this opens the measure, and the
+        // measure, once begun, sends the one that closes it.
         steps.push_back(app::Task::after(settle, app::Message{app::Message::Noop{}}));
-        steps.push_back(app::Task::after(settle + span + 50ms, app::Message{app::Message::Noop{}}));
         return std::pair{std::move(state), app::Task::batch(std::move(steps))};
     };
     const auto started = Clock::now();
@@ -246,9 +247,11 @@ Status run_editor(const Case& c, std::chrono::milliseconds settle, std::chrono::
     });
     window->from = started + settle;
     window->to = window->from + span;
-    application.update = [window, shown, overlays, dual_fisheye, &out](app::AppState& state, app::Message message) {
+    const bool rests = c.doing == Doing::Rests;
+    application.update = [window, shown, overlays, dual_fisheye, rests, &out](app::AppState& state, app::Message message) {
         shown->state = &state;
         ++shown->updates;
+        if (rests && window->begun && !out.measured) out.woke_for.push_back(app::describe(message));
         // The last move of a drag: the pointer stops there.
         if (const auto* tl = get_if<app::Message::Timeline>(&message))
             if (const auto* to = get_if<app::TimelineMessage::ScrubTo>(&tl->message);
@@ -268,6 +271,11 @@ Status run_editor(const Case& c, std::chrono::milliseconds settle, std::chrono::
             const auto length = window->to - window->from;  // the span, however late it begins
             window->from = now;
             window->to = now + length;
+            // Sent from here, so that a measure begun late (a recording's lenses lined up after
+            // the settling time) still ends after its whole span, the closing message not in it.
+            task = app::Task::batch(
+                {std::move(task), app::Task::after(std::chrono::duration_cast<std::chrono::milliseconds>(length) + 50ms,
+                                                   app::Message{app::Message::Noop{}})});
             window->cpu0 = process_cpu_seconds();
             window->presents0 = gpu::presented_frames();
             window->frames0 = shown->distinct;
@@ -282,6 +290,7 @@ Status run_editor(const Case& c, std::chrono::milliseconds settle, std::chrono::
             out.video_frames = shown->distinct - window->frames0;
             out.cpu_stitches = shown->cpu_stitches - window->stitches0;
             out.wakes = shown->updates - window->wakes0 - 1;  // less the one that ends the measure
+            if (!out.woke_for.empty()) out.woke_for.pop_back();
             out.scrub_latencies_ms = shown->latencies_ms;
             out.measured = true;
             return app::Task::close_window();
@@ -327,6 +336,7 @@ void run_case(benchmark::State& bench, const Case& c) {
         }
         bench.SetIterationTime(f.wall_seconds);
         report(bench, f, (load_before + bench::load_one()) / 2);
+        for (const auto& what : f.woke_for) std::printf("  at rest, woke for: %s\n", what.c_str());
     }
 }
 

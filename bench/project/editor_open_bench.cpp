@@ -3,9 +3,10 @@
 // until the project is on screen and every profile of its ride is built. With the editor's
 // allocator setting. Timed apart: the UI thread's longest block (one pass of updates and a view, in
 // wall time and in the thread's own CPU time, which the machine's load does not stretch), all its
-// passes together, and the whole open; each pair times a raw read of the same file just before. Goals: the UI thread blocked at most 16 ms, the whole open of the 166 MB project at most
-// 1.5x the raw read; one-ride projects (1, 12, 24 hours) ready in a third of the time they took
-// when the profiles were built on the UI thread (8.8 / 88 / 182 ms).
+// passes together, and the whole open; each pair times a raw read of the same file just before
+// (read twice, the second timed). Goals: the UI thread blocked at most 16 ms, the whole open of the
+// 166 MB project at most 1.5x the raw read; one-ride projects (1, 12, 24 hours) ready in a third of
+// the time they took when the profiles were built on the UI thread (8.8 / 88 / 182 ms).
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -34,10 +35,8 @@ using Clock = std::chrono::steady_clock;
 
 [[maybe_unused]] const bool kAllocatorTuned = (tune_allocator_for_frames(), true);
 
-fs::path folder() {
-    static const fs::path f = fs::temp_directory_path() / ("cvproj-editor-open-" + std::to_string(::getpid()));
-    return f;
-}
+// Made afresh on each call: the clean-up at exit runs after function statics are gone.
+fs::path folder() { return fs::temp_directory_path() / ("cvproj-editor-open-" + std::to_string(::getpid())); }
 
 // 0: the large project (10 rides of 10 hours, 50 clips whose files are missing); else one ride of
 // that many hours with every common channel.
@@ -68,9 +67,13 @@ struct Cleanup {
     }
 } cleanup;
 
+// The second of two reads: the first one after an editor's teardown takes about four times as
+// long (100-118 ms against 24-45 ms for the 166 MB project), which is the last open's cost, not
+// the file's.
 double raw_read_ms(const fs::path& file) {
     static std::string buffer;
     buffer.resize(fs::file_size(file));
+    bench::raw_read(file, buffer);
     const auto t0 = Clock::now();
     bench::raw_read(file, buffer);
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

@@ -2,9 +2,10 @@
 // and 50 clips, 166 MB of text. The editor's whole open is BM_EditorOpen (editor_open_bench.cpp);
 // here its reading part (the load, then the tracks restored) against reading the file's bytes
 // (BM_RawRead), and a save against writing the same bytes through a temporary, fsync and rename
-// (BM_RawWriteReplace; goal 1.1x); each prints its ratios to the floor over its pairs (min, median,
-// max) as x_floor, with the machine's load. Times are wall times; CPU times are the whole
-// process's (every thread's). The editor's allocator setting holds for every bench here.
+// (BM_RawWriteReplace; goal 1.1x; the save and its floors in alternating order); each prints its
+// ratios to the floor over its pairs (min, median, max) as x_floor, with the machine's load. Times
+// are wall times; CPU times are the whole process's (every thread's). The editor's allocator
+// setting holds for every bench here.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -75,15 +76,24 @@ void BM_ProjectSave(benchmark::State& state) {
     auto& f = fixture();
     const std::string text = *project::project_to_text(f.project);
     std::vector<double> ratios, folder_ratios;
+    bool ours_first = false;
     for (auto _ : state) {
-        state.PauseTiming();
-        const double floor = seconds_of([&] { raw_write_replace(f.folder, text); });
-        const double floor_and_folder = seconds_of([&] { raw_write_replace(f.folder, text, true); });
-        state.ResumeTiming();
+        // The order alternates, so that neither side always meets the other's writes still going
+        // to the disk.
+        ours_first = !ours_first;
+        double floor = 0, floor_and_folder = 0;
+        const auto floors = [&] {
+            state.PauseTiming();
+            floor = seconds_of([&] { raw_write_replace(f.folder, text); });
+            floor_and_folder = seconds_of([&] { raw_write_replace(f.folder, text, true); });
+            state.ResumeTiming();
+        };
+        if (!ours_first) floors();
         const double ours = seconds_of([&] {
             auto r = f.project.save(f.file);
             if (!r) state.SkipWithError(r.error().display().c_str());
         });
+        if (ours_first) floors();
         ratios.push_back(ours / floor);
         folder_ratios.push_back(ours / floor_and_folder);
     }

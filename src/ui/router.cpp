@@ -556,7 +556,10 @@ bool Router::key(const RouteContext& ctx, const KeyPressed& k, std::vector<std::
         case EditOutcome::Escaped: store.focused.clear(); break;
         default: break;
     }
-    return true;
+    // A Ctrl combination the field has no use for is the window's (Ctrl+S saves while a field is
+    // focused); the field's own history keys stay the field's, so they never undo the document.
+    const bool history_key = k.key == 'z' || k.key == 'y';
+    return !(r == EditOutcome::Ignored && k.modifiers.ctrl && !history_key);
 }
 
 bool Router::typed(const RouteContext& ctx, const TextEntered& t, std::vector<std::any>& out) {

@@ -63,6 +63,24 @@ TEST_F(MenuJourney, ShortcutsWaitForTheEditorAndSaveFollowsItsItem) {
     ASSERT_TRUE(run_until(d, [&](const AppState&) { return zenity.calls().find("--save") != std::string::npos; }));
 }
 
+// A focused text field takes the keys it types with, but Ctrl+S still saves: a field has no use
+// for it, and a user expects the save wherever the cursor stands.
+TEST_F(MenuJourney, CtrlSSavesWhileATextFieldIsFocused) {
+    zenity.answer_video(make_clip("menu_field_keys.mp4", 1));
+    JourneyDriver d(menu_application(opener, [](AppState&) {}), {1400, 900});
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }));
+    ASSERT_TRUE(d.click("header.playhead"));
+    ASSERT_TRUE(d.click("header.timecode_input"));
+    press(d, ui::keys::Right);
+    press(d, 'i');
+    EXPECT_FALSE(d.state().lifecycle.undo_manager.can_undo()) << "a key the field types with set the In point";
+    press(d, 'z', true);
+    EXPECT_TRUE(d.state().editor.timecode_editing);
+    press(d, 's', true);
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return zenity.calls().find("--save") != std::string::npos; }));
+}
+
 TEST_F(MenuJourney, TelemetryAloneEnablesTheProjectItems) {
     zenity.answer_telemetry(make_gpx("menu_only_ride.gpx", 60));
     JourneyDriver d(menu_application(opener, [](AppState&) {}), {1400, 900});

@@ -11,7 +11,6 @@
 #include "app/project_io/document.h"
 #include "app/segments/segment_tracking.h"
 #include "core/log.h"
-#include "core/panic.h"
 #include "menu/native_menu.h"
 #include "menu/window_actions.h"
 #include "preferences/preferences_file.h"
@@ -99,18 +98,7 @@ Task update_dispatch(AppState& state, Message message) {
         handlers::undo::close_undo_gesture(state);
     }
 
-    dispatch::ArmResult result;
-    switch (message.index()) {
-#define CV_VARIANT(N, ...)                                                           \
-    case position_of<Message, Message::N>:                                           \
-        result = dispatch::arm_##N(state, std::move(*get_if<Message::N>(&message))); \
-        break;
-#include "app/message/message_list.inc"
-#undef CV_VARIANT
-        default:
-            // Every alternative has its generated case above; only a message left valueless lands here.
-            panic("a message without an alternative reached the dispatcher");
-    }
+    dispatch::ArmResult result = dispatch::answer(state, std::move(message));
     // A discrete step is never continued by the message after it.
     if (closes_continuous_edit(message)) state.lifecycle.continuous_edit_snapshot_taken = false;
     // One rule for every edit: a step stands only when its gesture changed the document, and the

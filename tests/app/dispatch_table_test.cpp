@@ -17,18 +17,8 @@
 namespace corvanta::app {
 namespace {
 
-// What the arm of the message's row answers on its own, without the runtime around it.
-dispatch::ArmResult arm_answer(AppState& s, Message m) {
-    switch (m.index()) {
-#define CV_VARIANT(N, ...)                 \
-    case position_of<Message, Message::N>: \
-        return dispatch::arm_##N(s, std::move(*get_if<Message::N>(&m)));
-#include "app/message/message_list.inc"
-#undef CV_VARIANT
-    }
-    ADD_FAILURE() << "no arm for alternative " << m.index();
-    return {};
-}
+// What the handler of the message's row answers on its own, without the runtime around it.
+dispatch::ArmResult arm_answer(AppState& s, Message m) { return dispatch::answer(s, std::move(m)); }
 
 bool measures_anchor(const Task& t) {
     for (const auto& a : t.actions())

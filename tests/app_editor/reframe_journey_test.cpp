@@ -183,5 +183,28 @@ TEST(ReframeJourney, ARecordingWhoseCameraDataCannotBeReadSaysSoAndTakesNoShots)
     EXPECT_TRUE(j.shots().empty());
 }
 
+// The camera's keys (R reframes, 1-6 place a preset Shot, 7-0 a saved Move) act on a 360 clip
+// only: over an ordinary clip they leave the editor, the clip and the undo history as they were.
+TEST(ReframeJourney, TheCameraKeysDoNothingOnAnOrdinaryClip) {
+    ReframeJourney j;
+    auto& d = j.d;
+    j.zenity.answer_video(make_clip("ordinary_ride.mp4", 12));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
+    d.advance(100ms, 10ms);
+    const auto& clip = [&]() -> const timeline::Clip& { return d.state().document.timeline.clips.at(0); };
+    ASSERT_FALSE(clip().reframe);
+    const auto depth = d.state().lifecycle.undo_manager.undo_depth();
+    const bool unsaved = d.state().lifecycle.has_unsaved_changes;
+
+    for (std::int32_t key : {'r', '1', '4', '6', '7', '0'}) d.key(key);
+    EXPECT_FALSE(d.state().camera.steer_mode);
+    EXPECT_FALSE(d.find("Reframe on \xC2\xB7 Done"));
+    EXPECT_FALSE(d.find(kAimHint));
+    EXPECT_FALSE(clip().reframe);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth);
+    EXPECT_EQ(d.state().lifecycle.has_unsaved_changes, unsaved);
+}
+
 }  // namespace
 }  // namespace corvanta::app

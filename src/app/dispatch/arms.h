@@ -1,7 +1,11 @@
 #pragma once
-// One arm per Message variant, arm_<Variant> (distinct names: no 358-way overload sets). An arm returns its own task (the common ending is skipped) or
-// asks for the common ending.
+// How a message reaches its handler. A row of the message tables (message_list.inc,
+// style_fields.inc) names its handler and what it is given: `(handler, argument...)` is called as
+// handler(state, argument...), where `m` is the row's payload. What the handler returns says how
+// the message ends: nothing, the common ending; a Task, that task (the common ending is skipped);
+// an ArmResult, whichever of the two it chose.
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "app/message/message.h"
@@ -17,8 +21,25 @@ struct ArmResult {
     static ArmResult returns(Task t) { return {std::move(t)}; }
 };
 
-#define CV_VARIANT(N, ...) ArmResult arm_##N(AppState& state, Message::N&& payload);
-#include "app/message/message_list.inc"
-#undef CV_VARIANT
+// The answer of a row's handler call, read from what it returns.
+template <class Call>
+ArmResult answer_of(Call&& call) {
+    using R = decltype(call());
+    if constexpr (std::is_void_v<R>) {
+        call();
+        return ArmResult::ending();
+    } else if constexpr (std::is_same_v<R, Task>) {
+        return ArmResult::returns(call());
+    } else {
+        static_assert(std::is_same_v<R, ArmResult>, "a handler returns nothing, a Task or an ArmResult");
+        return call();
+    }
+}
+
+// A row's handler column, called on `state` and the payload `m` of the dispatch site.
+#define CV_ROW_CALL(handler, ...) handler(state __VA_OPT__(, ) __VA_ARGS__)
+
+// What the handler named by the message's row answers.
+ArmResult answer(AppState& state, Message&& message);
 
 }  // namespace corvanta::app::dispatch

@@ -1,5 +1,5 @@
-// Arms of the Strava segment list and the project commands.
-#include "app/dispatch/arms.h"
+// Handlers of the Strava segment list and the project commands.
+#include "app/dispatch/handlers.h"
 #include "app/handlers/project.h"
 #include "app/handlers/project_lifecycle.h"
 #include "app/handlers/segments.h"
@@ -109,11 +109,11 @@ ArmResult on(AppState& state, ProjectMessage::KeepExporting&&) {
 
 }  // namespace
 
-ArmResult arm_Segments(AppState& state, Message::Segments&& m) {
+ArmResult on_segments(AppState& state, Message::Segments&& m) {
     return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 
-ArmResult arm_Project(AppState& state, Message::Project&& m) {
+ArmResult on_project(AppState& state, Message::Project&& m) {
     return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 

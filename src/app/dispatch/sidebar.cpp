@@ -1,7 +1,7 @@
-// Arms of the sidebars, their drawers and the active-overlay list.
+// Handlers of the sidebars, their drawers and the active-overlay list.
 #include "app/handlers/sidebar.h"
 
-#include "app/dispatch/arms.h"
+#include "app/dispatch/handlers.h"
 
 namespace corvanta::app::dispatch {
 
@@ -185,7 +185,7 @@ ArmResult on(AppState& state, SidebarMessage::SelectVideoClip&& m) {
 
 }  // namespace
 
-ArmResult arm_Sidebar(AppState& state, Message::Sidebar&& m) {
+ArmResult on_sidebar(AppState& state, Message::Sidebar&& m) {
     return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 

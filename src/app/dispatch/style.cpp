@@ -1,19 +1,27 @@
-// The arm of a style edit: the edit's own arm, by its row.
-#include "app/dispatch/style_arms.h"
+// The style dispatch: each row of style_fields.inc calls the edit it names.
+#include "app/dispatch/handlers.h"
+#include "app/dispatch/style_handlers.h"
+#include "app/handlers/colors.h"
+#include "app/handlers/style_rows.h"
+#include "app/handlers/styles.h"
 #include "core/panic.h"
 
 namespace corvanta::app::dispatch {
 
-ArmResult arm_Style(AppState& state, Message::Style&& payload) {
-    StyleMessage& edit = payload.message.edit();
-    switch (edit.index()) {
-#define CV_VARIANT(N, ...)                           \
-    case position_of<StyleMessage, StyleMessage::N>: \
-        return arm_##N(state, std::move(*get_if<StyleMessage::N>(&edit)));
+namespace styles = handlers::ui::styles;
+
+ArmResult on_style(AppState& state, StyleBox&& edit) {
+    StyleMessage& style = edit.edit();
+    switch (style.index()) {
+#define CV_VARIANT(N, HANDLER, ...)                                  \
+    case position_of<StyleMessage, StyleMessage::N>: {               \
+        [[maybe_unused]] auto& m = *get_if<StyleMessage::N>(&style); \
+        return answer_of([&] { return CV_ROW_CALL HANDLER; });       \
+    }
 #include "app/message/style_fields.inc"
 #undef CV_VARIANT
-        default: panic("a style edit without an alternative reached the dispatcher");
     }
+    panic("a style edit without an alternative reached the dispatcher");
 }
 
 }  // namespace corvanta::app::dispatch

@@ -1,5 +1,5 @@
-// Arms of the timeline's animation tracks and the project's telemetry tracks.
-#include "app/dispatch/arms.h"
+// Handlers of the timeline's animation tracks and the project's telemetry tracks.
+#include "app/dispatch/handlers.h"
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/telemetry.h"
@@ -157,11 +157,11 @@ ArmResult on(AppState& state, TrackMessage::RemoveTelemetryTrack&& m) {
 
 }  // namespace
 
-ArmResult arm_AnimationTracks(AppState& state, Message::AnimationTracks&& m) {
+ArmResult on_animation_tracks(AppState& state, Message::AnimationTracks&& m) {
     return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 
-ArmResult arm_Track(AppState& state, Message::Track&& m) {
+ArmResult on_track(AppState& state, Message::Track&& m) {
     return visit([&](auto&& v) { return on(state, std::move(v)); }, std::move(m.message));
 }
 

@@ -379,14 +379,13 @@ void move_drag_dropped(AppState& state) {
     apply_move_placement(state, std::move(*drag->placement));
 }
 
-// The arms that act on the active 360 clip.
-bool needs_active_360(const CameraMessage& m) {
-    using C = CameraMessage;
-    return holds<C::ToggleSteerMode>(m) || holds<C::PointerPressed>(m) || holds<C::PointerMoved>(m) ||
-           holds<C::PointerReleased>(m) || holds<C::Wheel>(m) || holds<C::OpenPictureMenu>(m) || holds<C::PresetShot>(m) ||
-           holds<C::AddMyMoveAtPlayhead>(m) || holds<C::PasteShotAtPlayhead>(m) || holds<C::SetBaseLens>(m) ||
-           holds<C::SetBaseZoom>(m) || holds<C::SetLevelHorizon>(m) || holds<C::SetNewShotMove>(m) ||
-           holds<C::ApplyMoveToOtherShots>(m) || holds<C::ApplyCameraToAll360Clips>(m) || holds<C::ResetView>(m);
+// Whether the message's row says it acts on the active 360 clip.
+bool needs_active_360(const CameraMessage& message) {
+    return visit(
+        [](const auto& m) {
+            return requires { std::remove_cvref_t<decltype(m)>::on_active_360; };
+        },
+        message);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The style options that are one row of style_rows.inc: each row names how it is applied and
-// that way's member, undo label, animation key and refresh.
+// The style options that are one row of style_rows.inc: each row's edit, called on the state and
+// the generic edit that carries the row.
 #include "app/handlers/style_rows.h"
 
 #include "app/handlers/style_row_forms.h"
@@ -60,71 +60,43 @@ void tile_level(AppState& state, float value, OwnValue<float> own, float G::*glo
 }  // namespace
 
 void apply_toggle(AppState& state, const StyleMessage::Toggle& edit) {
-#define CV_TOGGLE_BY_layout(K, M, L, A) (void)toggle_row(state, OverlayType::K, &G::M, &O::M, L, A)
-#define CV_TOGGLE_BY_motorsport(K, M, L, A) motorsport_switch(state, target_of(state, OverlayType::K), &O::M, L, A)
-#define CV_TOGGLE_BY_effect(K, M, L, A) effect_switch(state, edit.id, edit.on, &O::M, L, A)
-#define CV_TOGGLE_BY_default_on(K, M, L, A) default_on_switch(state, edit.id, edit.on, &O::M, L)
-#define CV_TOGGLE_BY_gauge(K, M, L, A) toggle_gauge_switch(state, OverlayType::K, edit.id, edit.on, &Gauge::M, L, A)
-#define CV_TOGGLE(N, HOW, K, M, L, A, R) \
-    case StyleToggle::N:                 \
-        CV_TOGGLE_BY_##HOW(K, M, L, A);  \
-        refresh_##R(state);              \
+#define CV_TOGGLE(N, EDIT, REFRESH) \
+    case StyleToggle::N:            \
+        EDIT;                       \
+        REFRESH(state);             \
         return;
     switch (edit.row) {
 #include "app/message/style_rows.inc"
     }
-#undef CV_TOGGLE_BY_layout
-#undef CV_TOGGLE_BY_motorsport
-#undef CV_TOGGLE_BY_effect
-#undef CV_TOGGLE_BY_default_on
-#undef CV_TOGGLE_BY_gauge
 }
 
 void apply_choice(AppState& state, const StyleMessage::Choose& edit) {
-#define CV_CHOICE_BY_metric(K, M, A) metric(state, OverlayType::K, &G::M, edit.choice, A)
-#define CV_CHOICE_BY_units(M, L) change_units(state, edit.id, edit.choice, &O::M, L)
-#define CV_CHOICE_BY_decimals(M, L) change_decimals(state, edit.id, edit.choice, &O::M, L)
-#define CV_CHOICE_BY_own_enum(M, E, LAST, NONE, L, A) own_enum(state, edit.id, &O::M, edit.choice, st::E::LAST, st::E::NONE, L, A)
-#define CV_CHOICE_BY_amount(M, L) amount(state, edit.id, &O::M, edit.choice, L)
-#define CV_CHOICE(N, HOW, ...) \
-    case StyleChoice::N: CV_CHOICE_BY_##HOW(__VA_ARGS__); return;
+#define CV_CHOICE(N, EDIT) \
+    case StyleChoice::N: EDIT; return;
     switch (edit.row) {
 #include "app/message/style_rows.inc"
     }
-#undef CV_CHOICE_BY_metric
-#undef CV_CHOICE_BY_units
-#undef CV_CHOICE_BY_decimals
-#undef CV_CHOICE_BY_own_enum
-#undef CV_CHOICE_BY_amount
 }
 
 void apply_number(AppState& state, const StyleMessage::Number& edit) {
-#define CV_NUMBER_BY_effect(M, L) (void)store_own(state, edit.id, &O::M, edit.value, L)
-#define CV_NUMBER(N, HOW, ...) \
-    case StyleNumber::N: CV_NUMBER_BY_##HOW(__VA_ARGS__); return;
+#define CV_NUMBER(N, EDIT) \
+    case StyleNumber::N: EDIT; return;
     switch (edit.row) {
 #include "app/message/style_rows.inc"
     }
-#undef CV_NUMBER_BY_effect
 }
 
 void apply_level(AppState& state, const StyleMessage::Level& edit) {
-#define CV_LEVEL_BY_motorsport(K, M, LO, HI, FALLBACK, L, A) \
-    motorsport_continuous(state, target_of(state, OverlayType::K), &O::M, edit.value, LO, HI, FALLBACK, L, A)
-#define CV_LEVEL_BY_tile(M, LO, HI, STEP, SET, L, A) \
-    tile_level(state, edit.value, &O::M, &G::M, LO, HI, STEP, &OverlayCanvas::SET, L, A)
-#define CV_LEVEL(N, HOW, ...) \
-    case StyleLevel::N: CV_LEVEL_BY_##HOW(__VA_ARGS__); return;
+#define CV_LEVEL(N, EDIT) \
+    case StyleLevel::N: EDIT; return;
     switch (edit.row) {
 #include "app/message/style_rows.inc"
     }
-#undef CV_LEVEL_BY_motorsport
-#undef CV_LEVEL_BY_tile
 }
 
 void apply_colour(AppState& state, StyleMessage::Colour&& edit) {
-#define CV_COLOUR(N, CHOOSER, HOW, M, L, ...) \
-    case StyleColour::N: (void)store_own(state, edit.id, &O::M, std::move(edit.color), L); return;
+#define CV_COLOUR(N, CHOOSER, MEMBER, L, ...) \
+    case StyleColour::N: (void)store_own(state, edit.id, MEMBER, std::move(edit.color), L); return;
     switch (edit.row) {
 #include "app/message/style_rows.inc"
     }
@@ -134,8 +106,8 @@ Task pick_colour(AppState& state, const StyleMessage::PickColour& edit) {
     const auto answer = [row = edit.row, id = edit.id](std::string text) -> Message {
         return StyleMessage::Colour{row, id, std::move(text)};
     };
-#define CV_COLOUR(N, CHOOSER, HOW, M, L, TITLE, START) \
-    case StyleColour::N: return element_text_chooser(state, edit.id, &O::M, TITLE, START, answer);
+#define CV_COLOUR(N, CHOOSER, MEMBER, L, TITLE, START) \
+    case StyleColour::N: return element_text_chooser(state, edit.id, MEMBER, TITLE, START, answer);
     switch (edit.row) {
 #include "app/message/style_rows.inc"
     }
@@ -159,15 +131,11 @@ std::string typed_digits(std::string_view text, bool point, bool every_point, bo
 }
 
 void apply_text(AppState& state, const StyleMessage::Text& edit) {
-#define CV_TEXT_BY_entry(F, ...) state.editor.F.input = typed_digits(edit.text, __VA_ARGS__)
-#define CV_TEXT_BY_editor(F, ...) state.editor.F.text = typed_digits(edit.text, __VA_ARGS__)
-#define CV_TEXT(N, HOW, ...) \
-    case StyleText::N: CV_TEXT_BY_##HOW(__VA_ARGS__); return;
+#define CV_TEXT(N, EDIT) \
+    case StyleText::N: EDIT; return;
     switch (edit.row) {
 #include "app/message/style_rows.inc"
     }
-#undef CV_TEXT_BY_entry
-#undef CV_TEXT_BY_editor
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -77,9 +77,9 @@ Gesture gesture_of(const StyleBox& box);
 // move and visit tables cost minutes and gigabytes to compile, while a switch over the table
 // costs nothing.
 namespace message_list_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {             \
-        __VA_ARGS__        \
+#define CV_VARIANT(N, HANDLER, ...) \
+    struct N {                      \
+        __VA_ARGS__                 \
     };
 #include "app/message/message_list.inc"
 #undef CV_VARIANT

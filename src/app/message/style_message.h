@@ -69,6 +69,7 @@ std::string_view style_chooser_name(StyleColour row);
 #define CV_FAMILY StyleMessage
 #define CV_FAMILY_TABLE "app/message/style_fields.inc"
 #define CV_FAMILY_TAG using style_edit = void;
+#define CV_FAMILY_HANDLER_COLUMN
 #include "app/message/family.inc"
 
 template <StyleEdit T>

@@ -1,36 +1,28 @@
-// Arms of the no-op, undo, redo, playback, export and Strava variants.
-#include "app/dispatch/arms.h"
+// The handlers of the no-op, undo, redo and Strava messages.
+#include "app/dispatch/handlers.h"
 #include "app/handlers/exhaustive.h"
-#include "app/handlers/export.h"
-#include "app/handlers/playback.h"
 #include "app/handlers/strava.h"
 #include "app/handlers/undo.h"
 
 namespace corvanta::app::dispatch {
 
-ArmResult arm_Noop(AppState&, Message::Noop&&) { return ArmResult::ending(); }
+void on_noop(AppState&) {}  // asks nothing: only the common ending runs
 
-ArmResult arm_Undo(AppState& state, Message::Undo&&) {
+// The empty task: a waiting tour measures its anchor with the next message.
+Task on_undo(AppState& state) {
     handlers::undo::undo(state);
     refresh_undo_redo_menu(state);
-    return ArmResult::returns(Task::none());
+    return Task::none();
 }
 
-ArmResult arm_Redo(AppState& state, Message::Redo&&) {
+// The empty task: a waiting tour measures its anchor with the next message.
+Task on_redo(AppState& state) {
     handlers::undo::redo(state);
     refresh_undo_redo_menu(state);
-    return ArmResult::returns(Task::none());
+    return Task::none();
 }
 
-ArmResult arm_Playback(AppState& state, Message::Playback&& p) {
-    return ArmResult::returns(handlers::playback::platforms::handle_playback_message(state, std::move(p.message)));
-}
-
-ArmResult arm_Export(AppState& state, Message::Export&& e) {
-    return ArmResult::returns(handlers::export_::handle_export_message(state, std::move(e.message)));
-}
-
-ArmResult arm_Strava(AppState& state, Message::Strava&& s) {
+void on_strava(AppState& state, Message::Strava&& s) {
     namespace strava = handlers::strava;
     using S = StravaMessage;
     visit(
@@ -58,7 +50,6 @@ ArmResult arm_Strava(AppState& state, Message::Strava&& s) {
                 static_assert(handlers::kNoArmFor<T>, "every Strava message needs its arm");
         },
         s.message);
-    return ArmResult::ending();
 }
 
 }  // namespace corvanta::app::dispatch

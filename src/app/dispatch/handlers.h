@@ -1,0 +1,51 @@
+#pragma once
+// The handlers of the top-level messages that have no handler folder of their own: the family
+// visits, the small window and library commands, the answers of background work.
+#include "app/dispatch/arms.h"
+
+namespace corvanta::app::dispatch {
+
+// The families whose alternatives are handled in this folder (one visit each), and the style edits.
+ArmResult on_segments(AppState& state, Message::Segments&& payload);
+ArmResult on_project(AppState& state, Message::Project&& payload);
+ArmResult on_sidebar(AppState& state, Message::Sidebar&& payload);
+ArmResult on_animation_tracks(AppState& state, Message::AnimationTracks&& payload);
+ArmResult on_track(AppState& state, Message::Track&& payload);
+ArmResult on_compare(AppState& state, Message::Compare&& payload);
+ArmResult on_settings(AppState& state, Message::Settings&& payload);
+ArmResult on_audio(AppState& state, Message::Audio&& payload);
+void on_strava(AppState& state, Message::Strava&& payload);
+ArmResult on_style(AppState& state, StyleBox&& edit);
+
+// Undo and redo (the empty task), and the answers that have a task of their own only when their
+// handler gave one.
+Task on_undo(AppState& state);
+Task on_redo(AppState& state);
+ArmResult on_updater(AppState& state, Message::Updater&& payload);
+ArmResult on_legal(AppState& state, Message::Legal&& payload);
+ArmResult on_menu_event(AppState& state, Message::MenuEvent&& payload);
+ArmResult on_telemetry_file_selected(AppState& state, Message::TelemetryFileSelected&& payload);
+
+// The animation library and the editing modes.
+void on_open_animation_library_for_track(AppState& state, Message::OpenAnimationLibraryForTrack&& payload);
+void on_close_animation_library(AppState& state);
+void on_set_animation_library_category(AppState& state, Message::SetAnimationLibraryCategory&& payload);
+void on_animation_library_search_changed(AppState& state, Message::AnimationLibrarySearchChanged&& payload);
+void on_animation_library_hover(AppState& state, Message::AnimationLibraryHover&& payload);
+void on_toggle_layout_editing(AppState& state);
+void on_toggle_animation_editing(AppState& state);
+
+// The window, its notices and hints, the tour and the ticks.
+void on_noop(AppState& state);
+void on_refresh_tick(AppState& state);
+void on_animation_tick(AppState& state);
+void on_window_resized(AppState& state, Message::WindowResized&& payload);
+void on_dismiss_notice(AppState& state);
+void on_notice_expired(AppState& state);
+void on_dismiss_auto_sync_hint(AppState& state);
+void on_never_show_auto_sync_hint(AppState& state);
+void on_dismiss_auto_sync_failure_hint(AppState& state);
+void on_never_show_auto_sync_failure_hint(AppState& state);
+void on_set_keyboard_shortcuts_hidden(AppState& state, Message::SetKeyboardShortcutsHidden&& payload);
+void on_tour_anchor_bounds(AppState& state, Message::TourAnchorBounds&& payload);
+}  // namespace corvanta::app::dispatch

@@ -1,0 +1,71 @@
+// Handlers of the style edits a colour chooser answers (a cancel answers no colour and changes
+// nothing), of the gauge's inline editors and of the distance and duration modes.
+#include "app/dispatch/style_handlers.h"
+#include "app/handlers/colors.h"
+#include "app/handlers/styles.h"
+
+namespace corvanta::app::dispatch {
+
+namespace {
+void close_editor(InlineNumberEditor& editor) {
+    editor.open = false;
+    editor.text.clear();
+}
+}  // namespace
+
+void on_gauge_fill_color_picked(AppState& state, StyleMessage::GaugeFillColorPicked&& m) {
+    if (m.color) handlers::ui::styles::change_gauge_fill_color(state, m.id, *m.color, m.target);  // none: cancelled
+}
+
+void on_cancel_gauge_neon_activation_speed_edit(AppState& state) { close_editor(state.editor.neon_speed_editor); }
+
+void on_cancel_gauge_power_surge_threshold_edit(AppState& state) { close_editor(state.editor.power_surge_editor); }
+
+void on_three_d_digital_color_picked(AppState& state, StyleMessage::ThreeDDigitalColorPicked&& m) {
+    if (m.color) handlers::ui::styles::change_three_d_digital_color(state, m.id, m.target, m.color);
+}
+
+void on_three_d_digital_splits_color_picked(AppState& state, StyleMessage::ThreeDDigitalSplitsColorPicked&& m) {
+    if (m.color) handlers::ui::styles::change_three_d_digital_splits_color(state, m.id, m.target, m.color);
+}
+
+void on_commit_race_distance_input(AppState& state) {
+    if (!state.editor.race_distance_input.editing) return;  // a stray commit must not clear the value
+    handlers::ui::styles::commit_race_distance_input(state);
+}
+
+void on_clear_race_distance(AppState& state) { handlers::ui::styles::set_race_distance(state, std::nullopt); }
+
+void on_toggle_distance_mode(AppState& state) {
+    handlers::ui::styles::set_distance_mode(state, !state.overlay_canvas.styles.distance_show_remaining);
+}
+
+void on_toggle_duration_mode(AppState& state) {
+    handlers::ui::styles::set_duration_mode(state, !state.overlay_canvas.styles.duration_show_remaining);
+}
+
+void on_minimal_global_text_color_picked(AppState& state, StyleMessage::MinimalGlobalTextColorPicked&& m) {
+    if (m.color) handlers::ui::styles::change_minimal_global_text_color(state, m.color, m.part);  // none: cancelled
+}
+
+void on_minimal_global_outline_color_picked(AppState& state, StyleMessage::MinimalGlobalOutlineColorPicked&& m) {
+    if (m.color) handlers::ui::styles::change_minimal_global_outline_color(state, m.color);
+}
+
+void on_minimal_text_color_picked(AppState& state, StyleMessage::MinimalTextColorPicked&& m) {
+    if (m.color) handlers::ui::styles::change_minimal_text_color(state, m.color, m.part, m.kind);
+}
+
+void on_minimal_outline_color_picked(AppState& state, StyleMessage::MinimalOutlineColorPicked&& m) {
+    if (m.color) handlers::ui::styles::change_minimal_outline_color(state, m.color, m.kind);
+}
+
+void on_minimal_elevation_graph_color_picked(AppState& state, StyleMessage::MinimalElevationGraphColorPicked&& m) {
+    if (m.color) handlers::ui::styles::change_minimal_elevation_graph_color(state, m.color);
+}
+
+void on_minimal_elevation_graph_outline_color_picked(AppState& state, StyleMessage::MinimalElevationGraphOutlineColorPicked&& m) {
+    if (m.color) handlers::ui::styles::change_minimal_elevation_graph_outline_color(state, m.color);
+}
+
+}  // namespace corvanta::app::dispatch

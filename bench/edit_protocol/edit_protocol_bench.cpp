@@ -52,7 +52,7 @@ void BM_UndoLayoutEdit(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         undo::push_undo_snapshot(s, "Move Overlay");
-        s.overlay_canvas.layout.elements.front().position.x += 0.01f;
+        s.document.overlay.layout.elements.front().position.x += 0.01f;
         state.ResumeTiming();
         undo::undo(s);
     }

@@ -75,12 +75,12 @@ inline app::AppState& editor_bench_state() {
         app::video_loading::handle_video_files_selected(s, clips);
         corvanta::testing::import_ride(s, ride_gpx());
         // The import keeps the layout the state started with; the benchmarks want the full one.
-        s.overlay_canvas.layout = compositor::layout::overlay_layout::cycling_default_layout();
+        s.document.overlay.layout = compositor::layout::overlay_layout::cycling_default_layout();
         if (s.screen != app::Screen::Editor || s.document.timeline.clips.size() != kClips ||
-            s.document.track_manager.entries.empty() || s.overlay_canvas.layout.name != "Cycling Default") {
+            s.document.track_manager.entries.empty() || s.document.overlay.layout.name != "Cycling Default") {
             std::fprintf(stderr, "editor state not as expected: screen %d, %zu clips, %zu tracks, layout \"%s\"\n",
                          static_cast<int>(s.screen), s.document.timeline.clips.size(), s.document.track_manager.entries.size(),
-                         s.overlay_canvas.layout.name.c_str());
+                         s.document.overlay.layout.name.c_str());
             std::abort();
         }
         return s;

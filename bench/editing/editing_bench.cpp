@@ -74,7 +74,7 @@ BENCHMARK(BM_RemoveClip)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateListDrag(benchmark::State& state) {
     app::AppState& s = bench::editor_bench_state();
-    auto& elements = s.overlay_canvas.layout_mut().elements;
+    auto& elements = s.document.overlay.layout.elements;
     elements.clear();
     while (elements.size() < 60)
         elements.push_back(compositor::layout::OverlayElement::create(compositor::layout::OverlayType::Power));

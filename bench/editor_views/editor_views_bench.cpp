@@ -28,7 +28,7 @@ app::AppState busy_project(app::views::RailTab tab) {
         s.document.track_manager.add_track(std::move(e));
     }
     s.document.track_manager.entries[0].capabilities.has_speed = true;
-    auto& elements = s.overlay_canvas.layout.elements;
+    auto& elements = s.document.overlay.layout.elements;
     elements.clear();
     for (int i = 0; i < 60; ++i)
         elements.push_back(compositor::layout::OverlayElement::create(i % 2 ? compositor::layout::OverlayType::SpeedGauge
@@ -76,7 +76,7 @@ namespace {
 // Overlays with a font catalogue of 400 families (nothing selected, Overlays tab).
 app::AppState right_column_project(bool select_overlay) {
     auto s = busy_project(app::views::RailTab::Overlays);
-    auto& elements = s.overlay_canvas.layout.elements;
+    auto& elements = s.document.overlay.layout.elements;
     auto e = compositor::layout::OverlayElement::create(compositor::layout::OverlayType::FlightAltitude);
     e.position = {0.1f, 0.85f};
     e.size.width = 0.25f;
@@ -89,7 +89,7 @@ app::AppState right_column_project(bool select_overlay) {
                             compositor::font_discovery::font_weight_entries(std::vector<std::uint16_t>{400, 700})});
     s.shell.system_font_families =
         std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(std::move(families));
-    s.overlay_canvas.styles.custom_font_family = "Family 200";
+    s.document.overlay.styles.custom_font_family = "Family 200";
     return s;
 }
 
@@ -125,7 +125,7 @@ app::AppState panel_project(compositor::layout::OverlayType kind) {
     std::vector<telemetry::RiderBoardColumn> all;
     for (std::uint8_t i = 0; i < 8; ++i) all.push_back(static_cast<telemetry::RiderBoardColumn>(i));
     e.style.rider_board_columns = all;
-    s.overlay_canvas.layout.elements.push_back(e);
+    s.document.overlay.layout.elements.push_back(e);
     s.editor.selected_overlay = e.id;
     return s;
 }

@@ -15,7 +15,7 @@ using compositor::layout::OverlayType;
 
 app::AppState panel_project(OverlayElement selected) {
     app::AppState s;
-    auto& elements = s.overlay_canvas.layout.elements;
+    auto& elements = s.document.overlay.layout.elements;
     elements.clear();
     for (int i = 0; i < 60; ++i) elements.push_back(OverlayElement::create(i % 2 ? OverlayType::HeartRate : OverlayType::Power));
     elements.push_back(selected);
@@ -27,8 +27,8 @@ app::AppState panel_project(OverlayElement selected) {
                             compositor::font_discovery::font_weight_entries(std::vector<std::uint16_t>{400, 700})});
     s.shell.system_font_families =
         std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(std::move(families));
-    s.overlay_canvas.ftp = 280;
-    s.overlay_canvas.w_prime = 22500;
+    s.document.overlay.ftp = 280;
+    s.document.overlay.w_prime = 22500;
     return s;
 }
 

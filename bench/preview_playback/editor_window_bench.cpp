@@ -261,7 +261,7 @@ Status run_editor(const Case& c, std::chrono::milliseconds settle, std::chrono::
             }
         auto task = app::update_dispatch(state, std::move(message));
         state.shell.show_legal_dialog = false;
-        if (!overlays && !state.overlay_canvas.layout.elements.empty()) state.overlay_canvas.layout_mut().elements.clear();
+        if (!overlays && !state.document.overlay.layout.elements.empty()) state.document.overlay.layout.elements.clear();
         const auto now = Clock::now();
         // A recording's lenses are lined up once, in the background, after it opens: the measure
         // waits for that to end (it is no cost of showing the picture).

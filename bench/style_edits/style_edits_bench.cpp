@@ -26,7 +26,7 @@ app::AppState twelve_overlays() {
     app::testing::test_home();
     app::AppState s = app::state::defaults::build_initial_state_from({}, false);
     s.shell.native_menu_installed = true;
-    auto& elements = s.overlay_canvas.layout.elements;
+    auto& elements = s.document.overlay.layout.elements;
     elements.clear();
     for (std::size_t i = 0; i < kKinds.size(); ++i) {
         auto e = OverlayElement::create(kKinds[i]);
@@ -75,7 +75,7 @@ void BM_ThemeChangeHandler(benchmark::State& state) {
     for (auto _ : state) {
         app::update_dispatch(
             s, app::StyleMessage::ChangeOverlayTheme{i++ % 2 ? app::OverlayTheme::Cyberpunk : app::OverlayTheme::Modern});
-        benchmark::DoNotOptimize(s.overlay_canvas.styles);
+        benchmark::DoNotOptimize(s.document.overlay.styles);
     }
 }
 BENCHMARK(BM_ThemeChangeHandler)->Unit(benchmark::kMicrosecond);

@@ -203,7 +203,7 @@ void BM_TileMapPollWithPendingMap(benchmark::State& state) {
     add_ride_track(s, ride(kStart, 600));
     auto e = compositor::layout::OverlayElement::create(compositor::layout::OverlayType::TileMap);
     e.size = {0.5f, std::nullopt};
-    s.overlay_canvas.layout_mut().elements = {e};
+    s.document.overlay.layout.elements = {e};
     telemetry::TelemetryPoint here;
     here.latitude = 46.0;
     here.longitude = 7.0;

@@ -911,6 +911,10 @@ vec4 fs_main() {
     float outer = 1.0 - smoothstep(SW, SW + 1.2, b.outer_dist);
     float inner = (1.0 - smoothstep(SW, SW + 1.2, b.inner_dist)) * inner_hidden;
     float rail = max(outer, inner);
+    // A dark casing either side of the pale rails keeps the frame over snow and bright sky.
+    float casing = max(1.0 - smoothstep(SW + 1.6, SW + 2.8, b.outer_dist),
+                       (1.0 - smoothstep(SW + 1.6, SW + 2.8, b.inner_dist)) * inner_hidden);
+    o = compose(o, vec3(0.015, 0.020, 0.026), 0.78 * casing);
     vec3 rail_col = variant == 1u ? vec3(0.93, 0.95, 0.92) : variant == 2u ? vec3(0.82, 0.84, 0.82) : vec3(0.74, 0.80, 0.82);
     float rail_a = variant == 1u ? 0.94 : variant == 2u ? 0.92 : 0.82;
     o = compose(o, rail_col, rail_a * rail);

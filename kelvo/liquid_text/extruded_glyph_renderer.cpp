@@ -579,7 +579,8 @@ void ExtrudedGlyphRenderer::prepare(std::uint32_t width, std::uint32_t height, s
             corvanta::log::warn(kLog, "extruded_glyphs: depth target {} x {} failed: {}", width, height, s.error().message);
     }
     // A zero width would make the projection divide by zero; it draws nothing either way.
-    const float aspect = static_cast<float>(std::max(width, 1u)) / static_cast<float>(std::max(height, 1u));
+    const float room = std::isfinite(settings.top_room) ? std::clamp(settings.top_room, 0.0f, 0.9f) : 0.0f;
+    const float aspect = static_cast<float>(std::max(width, 1u)) / (static_cast<float>(std::max(height, 1u)) * (1.0f - room));
     const Mat3 tilt = tilt_rotation(settings.tilt_degrees);
     const auto text = decode_utf8(text_utf8);
 
@@ -624,7 +625,10 @@ void ExtrudedGlyphRenderer::prepare(std::uint32_t width, std::uint32_t height, s
 
     const float scale = layout_.scale();
     const float d = 4.0f * std::max(0.5f * extrusion_em_ * scale, 0.01f);
-    const Mat4 view_proj = text_projection(aspect, d);
+    Mat4 view_proj = text_projection(aspect, d);
+    // Clip y of the frame below the room: the frame's top edge sits the room's height down.
+    view_proj[5] *= 1.0f - room;
+    view_proj[13] = -room;
     std::copy(view_proj.begin(), view_proj.end(), globals_.view_proj);
     for (std::size_t i = 0; i < 8; ++i) std::copy(settings.lights[i].begin(), settings.lights[i].end(), globals_.lights[i]);
     const float anim[4] = {time, settings.wobble_amp, extrusion_em_ * scale, settings.outline_width};

@@ -50,6 +50,9 @@ struct ExtrudedGlyphSettings {
     std::array<float, 3> shadow_color{0, 0, 0};
     float shadow_opacity = 0.0f;
     float env_rotation = 0.0f;
+    // Share of the target's height above the text's own frame (0..0.9): the text is fitted to the
+    // frame below it, as it would be to a target of that size, and the view reaches up over it.
+    float top_room = 0.0f;
     MatcapPreset matcap = MatcapPreset::Chrome;
     TransitionSettings transitions{true, 0.3f, 1, 0};
     bool shatter = false;

@@ -554,7 +554,9 @@ void main() {
         tint = tint / (1.0 + 3.5 * luma) * smoothstep(0.015, 0.10, luma) * (0.018 * front + 0.045 * side + 0.060 * bevel);
         color += highlights + (authored * rough_mask * breakup + tint) * gain;
     }
-    float thickness = scene.anim.z / max(dot(N, V), 0.05);
+    // The voxel-luxe digits are solid blocks: a wall seen edge-on (a slanted stroke's side) is not a
+    // path through glass, and unbounded it absorbs to black, a dark crack inside the stroke.
+    float thickness = scene.anim.z / max(dot(N, V), has(FLAG_VOXEL_LUXE) ? 0.30 : 0.05);
     if (scene.absorption.w > 0.0) color *= exp(-scene.absorption.rgb * thickness * scene.absorption.w);
     if (has(FLAG_SSS)) {
         vec3 s = material.emissive.rgb;

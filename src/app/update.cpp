@@ -9,7 +9,6 @@
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/document.h"
-#include "app/segments/segment_tracking.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
 #include "menu/window_actions.h"
@@ -104,11 +103,9 @@ Task update_dispatch(AppState& state, Message message) {
     // One rule for every edit: a step stands only when its gesture changed the document, and the
     // unsaved mark is exactly "the document differs from the one saved or opened".
     if (!leaves_undo_gesture_open(message)) handlers::undo::close_undo_gesture(state);
-    // The timeline's rows and the inspector show the document, whichever handler changed it.
+    // The preview, the segment overlay, the timeline's rows and the inspector show the document,
+    // whichever handler changed it (an edit, an undo, a load).
     handlers::show_document(state);
-    // The segment overlay draws the document's theme, whichever handler changed it (an edit, an
-    // undo, a load).
-    segment_tracking::show_segment_theme(state);
     project_io::refresh_unsaved_mark(state);
     // The menu's grey states are read from the state the message left, whoever changed it.
     handlers::refresh_menu_states(state);

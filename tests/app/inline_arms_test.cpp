@@ -238,8 +238,8 @@ TEST(StyleArms, PickedRowsDropACancelledChooser) {
     const ElementId id = ElementId::new_v4();
     const auto with_gauge = [&id] {
         AppState s = settled();
-        s.overlay_canvas.layout.elements.push_back(compositor::layout::OverlayElement::create(OverlayType::SpeedGauge));
-        s.overlay_canvas.layout.elements.back().id = id;
+        s.document.overlay.layout.elements.push_back(compositor::layout::OverlayElement::create(OverlayType::SpeedGauge));
+        s.document.overlay.layout.elements.back().id = id;
         return s;
     };
     const Color red{1, 0, 0, 1};
@@ -323,11 +323,11 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
 TEST(StyleArms, ClearRaceGoalTimeIsAStepOnlyWhenAGoalIsSet) {
     for (std::optional<std::uint32_t> goal : {std::optional<std::uint32_t>(3600), std::optional<std::uint32_t>()}) {
         AppState s = settled();
-        s.overlay_canvas.target_finish_seconds = goal;
+        s.document.overlay.target_finish_seconds = goal;
         s.editor.race_goal_time_input = EntryField{"1:00:00", true};
         update_dispatch(s, StyleMessage::ClearRaceGoalTime{});
         EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), goal ? std::optional<std::string>("Set Race Goal Time") : std::nullopt);
-        EXPECT_FALSE(s.overlay_canvas.target_finish_seconds);
+        EXPECT_FALSE(s.document.overlay.target_finish_seconds);
         EXPECT_FALSE(s.editor.race_goal_time_input.editing);
         EXPECT_TRUE(s.editor.race_goal_time_input.input.empty());
         EXPECT_EQ(s.lifecycle.has_unsaved_changes, goal.has_value());
@@ -363,12 +363,12 @@ TEST(StyleArms, ACommitOnAClosedFieldDoesNothing) {
 TEST(StyleArms, ModeTogglesPassTheNegatedKindWideValue) {
     for (bool remaining : {true, false}) {
         AppState s = settled();
-        s.overlay_canvas.styles.distance_show_remaining = remaining;
-        s.overlay_canvas.styles.duration_show_remaining = !remaining;
+        s.document.overlay.styles.distance_show_remaining = remaining;
+        s.document.overlay.styles.duration_show_remaining = !remaining;
         update_dispatch(s, StyleMessage::ToggleDistanceMode{});
         update_dispatch(s, StyleMessage::ToggleDurationMode{});
-        EXPECT_EQ(s.overlay_canvas.styles.distance_show_remaining, !remaining);
-        EXPECT_EQ(s.overlay_canvas.styles.duration_show_remaining, remaining);
+        EXPECT_EQ(s.document.overlay.styles.distance_show_remaining, !remaining);
+        EXPECT_EQ(s.document.overlay.styles.duration_show_remaining, remaining);
         EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 2u);
     }
 }

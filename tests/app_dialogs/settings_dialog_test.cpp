@@ -34,7 +34,7 @@ TEST(SettingsDialog, CardSectionsAndExactlyOneSelectedChoicePerRow) {
     for (const auto& c : cases) {
         AppState s = fresh_state();
         s.editor.settings_modal_open = true;
-        s.overlay_canvas.set_units(c.imperial ? 1 : 0);
+        s.document.overlay.unit_system = c.imperial ? 1 : 0;
         s.preferences.ui.show_playhead_centiseconds = c.centis;
         s.preferences.ui.auto_sync_on_import = c.auto_sync;
         s.preferences.labs.multi_track_telemetry = c.multi;
@@ -68,7 +68,7 @@ TEST(SettingsDialog, CardSectionsAndExactlyOneSelectedChoicePerRow) {
 TEST(SettingsDialog, ChoicesSendTheirValueEvenWhenSelected) {
     AppState s = fresh_state();
     s.editor.settings_modal_open = true;
-    s.overlay_canvas.set_units(1);
+    s.document.overlay.unit_system = 1;
     s.preferences.export_.graphics_backend = ExportGraphicsBackend::Vulkan;
     ViewHarness h(settings_modal(s), {1400, 900});
     auto units = sent<SettingsMessage::SetUnitSystem, Message::Settings>(clicked(h, "Imperial"));

@@ -148,7 +148,7 @@ TEST(AnimationLibrary, TheGridFillsItsLastRowWithEmptyCells) {
 }
 
 const compositor::layout::OverlayElement& first_lottie(const AppState& s) {
-    for (const auto& e : s.overlay_canvas.layout.elements)
+    for (const auto& e : s.document.overlay.layout.elements)
         if (e.overlay_type == compositor::layout::OverlayType::Lottie) return e;
     throw std::logic_error("no lottie element");
 }
@@ -158,7 +158,7 @@ TEST(Picker, AppliesToTheLottieOverlayOrATrackAndCloses) {
     AppState s = editor_testing::editor_state();
     s.playhead_time = 4;
     auto lottie = compositor::layout::OverlayElement::create(compositor::layout::OverlayType::Lottie);
-    s.overlay_canvas.layout_mut().elements.push_back(lottie);
+    s.document.overlay.layout.elements.push_back(lottie);
     update_dispatch(s, Message::OpenAnimationLibrary{});
     update_dispatch(s, Message::SelectAnimationInLibrary{"star"});
     update_dispatch(s, Message::ChangeCelebration{"star"});

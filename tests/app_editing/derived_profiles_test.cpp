@@ -34,10 +34,10 @@ public:
     AppState s = editor_state();
     void SetUp() override {
         s.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(steady_ride(), {}));
-        auto& c = s.overlay_canvas;
-        c.ftp = 250;
-        c.cp = 250;
-        c.w_prime = 20000;
+        auto& o = s.document.overlay;
+        o.ftp = 250;
+        o.cp = 250;
+        o.w_prime = 20000;
         handlers::set_in_out(s, 600, 3600);
         handlers::refresh_all_derived_profiles(s);
         handlers::refresh_overlay_canvas_at(s, 1800);
@@ -68,9 +68,9 @@ TEST_F(DerivedProfiles, ThePlayheadShowsEveryProfile) {
 }
 
 TEST_F(DerivedProfiles, ThresholdsDecideWhatIsBuilt) {
-    auto& c = s.overlay_canvas;
-    c.ftp = 0;
-    c.w_prime.reset();
+    const auto& c = s.overlay_canvas;
+    s.document.overlay.ftp = 0;
+    s.document.overlay.w_prime.reset();
     handlers::refresh_all_derived_profiles(s);
     handlers::refresh_overlay_canvas_at(s, 1800);
     EXPECT_FALSE(s.derived_profiles.zones);
@@ -84,7 +84,7 @@ TEST_F(DerivedProfiles, ThresholdsDecideWhatIsBuilt) {
 }
 
 TEST_F(DerivedProfiles, WholeRideScopesNeedNoExportSeries) {
-    auto& st = s.overlay_canvas.styles;
+    auto& st = s.document.overlay.styles;
     using compositor::style::CumulativeScope;
     st.average_power_scope = st.normalized_power_scope = st.tss_scope = st.kilojoules_scope = st.variability_index_scope =
         CumulativeScope::WholeRide;
@@ -92,7 +92,7 @@ TEST_F(DerivedProfiles, WholeRideScopesNeedNoExportSeries) {
     EXPECT_TRUE(s.derived_profiles.training[0]);
     EXPECT_FALSE(s.derived_profiles.training[1]);
     // One element counting from the export range brings the series back.
-    auto& element = s.overlay_canvas.layout_mut().elements.emplace_back();
+    auto& element = s.document.overlay.layout.elements.emplace_back();
     element.overlay_type = compositor::layout::OverlayType::TrainingStress;
     element.style.tss_scope = CumulativeScope::ExportedRange;
     handlers::refresh_training_stress_profile(s);
@@ -101,18 +101,18 @@ TEST_F(DerivedProfiles, WholeRideScopesNeedNoExportSeries) {
 
 TEST_F(DerivedProfiles, UndoOfAThresholdRebuildsTheProfiles) {
     handlers::undo::push_undo_snapshot(s, "Change FTP");
-    s.overlay_canvas.ftp = 0;
+    s.document.overlay.ftp = 0;
     handlers::refresh_all_derived_profiles(s);
     ASSERT_FALSE(s.derived_profiles.zones);
     handlers::undo::undo(s);
-    EXPECT_EQ(s.overlay_canvas.ftp, 250);
+    EXPECT_EQ(s.document.overlay.ftp, 250);
     EXPECT_TRUE(s.derived_profiles.zones);
     EXPECT_TRUE(s.overlay_canvas.zone_sample);
 }
 
 TEST(DerivedProfilesEmpty, NoTracksLeaveEverySlotEmpty) {
     AppState s = editor_state();
-    s.overlay_canvas.ftp = 250;
+    s.document.overlay.ftp = 250;
     handlers::refresh_all_derived_profiles(s);
     handlers::refresh_overlay_canvas_at(s, 10);
     EXPECT_FALSE(s.derived_profiles.averaging);

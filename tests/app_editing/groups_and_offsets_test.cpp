@@ -92,7 +92,7 @@ TEST_F(Groups, SelectionRules) {
     EXPECT_FALSE(s.editor.timeline_canvas.selection.anchor);
     // Selecting a group's clips keeps what was selected and anchors at the group's first clip.
     timeline::groups::create_group(s.document.timeline, {id(1), id(2)});
-    s.editor.selected_overlay = s.overlay_canvas.layout.elements.front().id;
+    s.editor.selected_overlay = s.document.overlay.layout.elements.front().id;
     send(s, T::ToggleClipSelection{id(0)});
     EXPECT_FALSE(s.editor.selected_overlay);
     s.editor.timeline_canvas.selection.anchor.reset();

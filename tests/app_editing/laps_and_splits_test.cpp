@@ -33,7 +33,7 @@ public:
         auto track = northward_ride();
         const auto start = track.start_time;
         s.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(std::move(track), {}));
-        s.overlay_canvas.set_units(0);
+        s.document.overlay.unit_system = 0;
         handlers::refresh_all_derived_profiles(s);
         // Four numbered laps of a minute each.
         std::vector<telemetry::LapProfileLap> laps;

@@ -20,7 +20,7 @@ Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(op
     s.editor.tour_manager.mark_completed("welcome");
     video_loading::handle_video_files_selected(s, PathList{make_clip("effects_a.mp4", 1), make_clip("effects_b.mp4", 1)});
     corvanta::testing::import_ride(s, make_gpx("effects.gpx", 30));
-    auto& elements = s.overlay_canvas.layout_mut().elements;
+    auto& elements = s.document.overlay.layout.elements;
     while (elements.size() < 3)
         elements.push_back(compositor::layout::OverlayElement::create(compositor::layout::OverlayType::Clock));
     elements.resize(3);
@@ -55,8 +55,8 @@ Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(op
               70,
               7,
               s.document.track_manager.entries.at(0).id,
-              s.overlay_canvas.layout.elements[0].id,
-              s.overlay_canvas.layout.elements[2].id,
+              s.document.overlay.layout.elements[0].id,
+              s.document.overlay.layout.elements[2].id,
               std::nullopt,
               s.document.timeline.clips[0].path};
 }
@@ -68,7 +68,7 @@ Path make_test_gpx(const std::string& name, int seconds) { return make_gpx(name,
 void Editor::add_selected_overlay(compositor::layout::OverlayType kind) {
     auto element = compositor::layout::OverlayElement::create(kind);
     ids.overlay = element.id;
-    s.overlay_canvas.layout_mut().elements.push_back(std::move(element));
+    s.document.overlay.layout.elements.push_back(std::move(element));
     handlers::rebuild_overlay_bars(s);
     s.editor.selected_overlay = ids.overlay;
 }

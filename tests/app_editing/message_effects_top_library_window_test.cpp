@@ -20,7 +20,7 @@ void prepare(Editor& e, std::string_view name) {
     if (name == "CloseAnimationLibrary") (void)update_dispatch(s, Message::OpenAnimationLibrary{});
     if (name == "SetLottiePlaybackMode" || name == "MoveAnimationToPlayhead") {
         e.add_selected_overlay(OverlayType::Lottie);
-        auto& lottie = s.overlay_canvas.layout_mut().elements.back();
+        auto& lottie = s.document.overlay.layout.elements.back();
         lottie.lottie_config = compositor::layout::LottieConfig{"confetti", project::LottiePlaybackMode::PlayOnce, 1.0f, 0.0};
         lottie.visibility_window = compositor::layout::VisibilityWindow{2, 4};
         s.playhead_time = 12;

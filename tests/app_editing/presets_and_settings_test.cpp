@@ -2,6 +2,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "app/handlers/document_views.h"
 #include "app/handlers/preset.h"
 #include "app/handlers/settings.h"
 #include "app/update.h"
@@ -93,7 +94,7 @@ TEST_F(Presets, ImportChecksTheExtensionFirstAndNamesEmptyPresets) {
     EXPECT_EQ(notice(), "Invalid preset file");
 
     // A real preset file with an empty name, written by the store itself.
-    auto preset = compositor::layout::LayoutPreset::create("  ", s.overlay_canvas.layout);
+    auto preset = compositor::layout::LayoutPreset::create("  ", s.document.overlay.layout);
     const fs::path file = editor_testing::test_home() / "Mine.CVLAYOUT";
     ASSERT_TRUE(storage::save_user_preset(preset, file));
     send(M::ImportFileChosen{file});
@@ -122,7 +123,8 @@ TEST_F(Presets, AMissingFontFallsBackToTheThemeWithANotice) {
     EXPECT_FALSE(handlers::preset::apply_font_family_checked(s, std::string("Inter"), 700));
     EXPECT_TRUE(handlers::preset::apply_font_family_checked(s, std::string("Nowhere Sans"), 400));
     EXPECT_EQ(notice(), "Font 'Nowhere Sans' not found \u2014 using theme default");
-    EXPECT_FALSE(s.overlay_canvas.styles.custom_font_family);
+    handlers::show_document(s);                         // as the end of the message does
+    EXPECT_TRUE(s.overlay_canvas.custom_font_missing);  // the theme's font is drawn
 }
 
 TEST(PresetNames, DefaultNameUsesEnglishTablesWhateverTheLocale) {
@@ -146,7 +148,7 @@ TEST(Settings, EachSettingIsStoredAndSaved) {
     update_dispatch(s, Message::Settings{SettingsMessage::SetUnitSystem{project::DisplayUnitSystem::Metric}});
     update_dispatch(s, Message::Settings{SettingsMessage::SetAutoSyncOnImport{true}});
     EXPECT_TRUE(s.editor.timeline_canvas.playhead_centiseconds);
-    EXPECT_EQ(s.overlay_canvas.unit_system, 0);
+    EXPECT_EQ(s.document.overlay.unit_system, 0);
     const auto saved = preferences::load_preferences();
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->ui.show_playhead_centiseconds);

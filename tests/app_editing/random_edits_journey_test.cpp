@@ -198,7 +198,7 @@ protected:
         // A returning user's layout whose first overlay shows for a while: it has a bar to drag.
         JourneyStart start;
         start.seed = [](AppState& s) {
-            auto& first = s.overlay_canvas.layout_mut().elements.at(0);
+            auto& first = s.document.overlay.layout.elements.at(0);
             first.visibility_mode = compositor::layout::VisibilityMode::Timed;
             first.visibility_window = compositor::layout::VisibilityWindow{1.0, 4.0, 0.5f, 0.5f};
             handlers::rebuild_overlay_bars(s);
@@ -453,7 +453,7 @@ protected:
         if (rows.empty()) return "visibility: no overlay rows";
         const std::string row = rows[pick(rows.size())];
         const compositor::layout::OverlayElement* e = nullptr;
-        for (const auto& el : state().overlay_canvas.layout.elements)
+        for (const auto& el : state().document.overlay.layout.elements)
             if ("overlay_row." + el.id.to_string() == row) e = &el;
         if (!e) return "visibility: a row without its overlay";
         const std::string name(compositor::layout::display_name(e->overlay_type));

@@ -203,7 +203,7 @@ void mark_drift(Driver& d, const TelemetryTrackId& ride) {
 // inspector's SPEED FROM list.
 void speed_from(Driver& d, const TelemetryTrackId&) {
     const compositor::layout::OverlayElement* gauge = nullptr;
-    for (const auto& e : d.state().overlay_canvas.layout.elements)
+    for (const auto& e : d.state().document.overlay.layout.elements)
         if (e.overlay_type == compositor::layout::OverlayType::SpeedGauge) gauge = &e;
     ASSERT_TRUE(gauge);
     ASSERT_TRUE(d.click("rail_Overlays"));

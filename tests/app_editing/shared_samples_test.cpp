@@ -85,48 +85,48 @@ TEST(SharedSamples, TrackSettingsEditsAndTheirUndoCopyNoSample) {
 // step after a change holds a copy of its own, and undo and redo bring back each as it was.
 TEST(SharedSamples, StepsShareTheLayoutAndTimelineTheyDidNotChange) {
     AppState s = two_rides();
-    s.overlay_canvas.layout = compositor::layout::overlay_layout::cycling_default_layout();
+    s.document.overlay.layout = compositor::layout::overlay_layout::cycling_default_layout();
     s.document.timeline.clips.push_back(timeline::Clip{});
     s.document.timeline.clips.back().id = 7;
     s.document.timeline.clips.back().duration = 20;
-    const auto layout_before = s.overlay_canvas.layout;
+    const auto layout_before = s.document.overlay.layout;
     const auto timeline_before = s.document.timeline;
 
     undo::push_undo_snapshot(s, "Nudge Track");
     s.document.track_manager.entries[0].offset_seconds += 0.5;
     undo::close_undo_gesture(s);
     const UndoSnapshot* first = s.lifecycle.undo_manager.newest();
-    ASSERT_TRUE(first && first->document && first->document->overlay.layout && first->document->timeline);
-    const auto first_layout = first->document->overlay.layout;
+    ASSERT_TRUE(first && first->document && first->document->overlay && first->document->timeline);
+    const auto first_layout = first->document->overlay;
     const auto first_timeline = first->document->timeline;
 
     undo::push_undo_snapshot(s, "Nudge Track");
     s.document.track_manager.entries[0].offset_seconds += 0.5;
     undo::close_undo_gesture(s);
-    EXPECT_EQ(s.lifecycle.undo_manager.newest()->document->overlay.layout, first_layout);  // the very same copy
+    EXPECT_EQ(s.lifecycle.undo_manager.newest()->document->overlay, first_layout);  // the very same copy
     EXPECT_EQ(s.lifecycle.undo_manager.newest()->document->timeline, first_timeline);
 
     undo::push_undo_snapshot(s, "Move Element");
-    s.overlay_canvas.layout.elements.front().position.x += 0.25f;
+    s.document.overlay.layout.elements.front().position.x += 0.25f;
     undo::close_undo_gesture(s);
     undo::push_undo_snapshot(s, "Trim Clip");
     s.document.timeline.clips.back().duration = 10;
     undo::close_undo_gesture(s);
     const UndoSnapshot* last = s.lifecycle.undo_manager.newest();
-    EXPECT_NE(last->document->overlay.layout, first_layout);
+    EXPECT_NE(last->document->overlay, first_layout);
     EXPECT_EQ(last->document->timeline, first_timeline);  // the trim came after this snapshot
-    EXPECT_NE(*last->document->overlay.layout, layout_before);
+    EXPECT_NE(last->document->overlay->layout, layout_before);
 
     undo::undo(s);
     ASSERT_EQ(s.document.timeline.clips.size(), timeline_before.clips.size());
     EXPECT_EQ(s.document.timeline.clips.back().duration, 20);
-    EXPECT_NE(s.overlay_canvas.layout, layout_before);
+    EXPECT_NE(s.document.overlay.layout, layout_before);
     undo::undo(s);
-    EXPECT_EQ(s.overlay_canvas.layout, layout_before);
+    EXPECT_EQ(s.document.overlay.layout, layout_before);
     undo::redo(s);
     undo::redo(s);
     EXPECT_EQ(s.document.timeline.clips.back().duration, 10);
-    EXPECT_NE(s.overlay_canvas.layout, layout_before);
+    EXPECT_NE(s.document.overlay.layout, layout_before);
 }
 
 TEST(SharedSamples, ASampleChangedInPlaceIsAnEditThatUndoTakesBack) {

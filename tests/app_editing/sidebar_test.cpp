@@ -19,7 +19,7 @@ void send(AppState& s, SidebarMessage m) { update_dispatch(s, Message::Sidebar{s
 // A layout of the given kinds, in drawing order (first at the back).
 AppState with_layout(std::vector<OverlayType> kinds) {
     AppState s = editor_testing::editor_state();
-    auto& elements = s.overlay_canvas.layout_mut().elements;
+    auto& elements = s.document.overlay.layout.elements;
     elements.clear();
     for (auto k : kinds) {
         auto e = OverlayElement::create(k);
@@ -31,12 +31,12 @@ AppState with_layout(std::vector<OverlayType> kinds) {
 
 std::vector<OverlayType> kinds(const AppState& s) {
     std::vector<OverlayType> out;
-    for (const auto& e : s.overlay_canvas.layout.elements) out.push_back(e.overlay_type);
+    for (const auto& e : s.document.overlay.layout.elements) out.push_back(e.overlay_type);
     return out;
 }
 
 const ElementId& id_of(const AppState& s, OverlayType k) {
-    for (const auto& e : s.overlay_canvas.layout.elements)
+    for (const auto& e : s.document.overlay.layout.elements)
         if (e.overlay_type == k) return e.id;
     throw std::logic_error("no element");
 }
@@ -44,7 +44,7 @@ const ElementId& id_of(const AppState& s, OverlayType k) {
 TEST(AddOverlay, ThreeTimesOnALayoutWithoutOne) {
     AppState s = with_layout({OverlayType::Power});
     for (int i = 0; i < 3; ++i) send(s, SidebarMessage::AddOverlay{OverlayType::SpeedGauge});
-    const auto& e = s.overlay_canvas.layout.elements;
+    const auto& e = s.document.overlay.layout.elements;
     ASSERT_EQ(e.size(), 4u);
     EXPECT_FLOAT_EQ(e[1].position.x, 0.5f);
     EXPECT_FLOAT_EQ(e[1].position.y, 0.5f);
@@ -61,7 +61,7 @@ TEST(AddOverlay, ThreeTimesOnALayoutWithoutOne) {
 TEST(AddOverlay, PlacementWidthsAndRefusals) {
     AppState s = with_layout({});
     send(s, SidebarMessage::AddOverlay{OverlayType::ClimbProfile});  // labs off: nothing
-    EXPECT_TRUE(s.overlay_canvas.layout.elements.empty());
+    EXPECT_TRUE(s.document.overlay.layout.elements.empty());
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
 
     s.preferences.labs.multi_track_telemetry = true;
@@ -77,7 +77,7 @@ TEST(AddOverlay, PlacementWidthsAndRefusals) {
                           {OverlayType::PowerGraph, 0.5f, 0.5f, power_graph}};
     for (const auto& c : cases) {
         send(s, SidebarMessage::AddOverlay{c.kind});
-        const auto& e = s.overlay_canvas.layout.elements.back();
+        const auto& e = s.document.overlay.layout.elements.back();
         EXPECT_EQ(e.overlay_type, c.kind);
         EXPECT_FLOAT_EQ(e.position.x, c.x);
         EXPECT_FLOAT_EQ(e.position.y, c.y);
@@ -90,20 +90,20 @@ TEST(AddOverlay, PlacementWidthsAndRefusals) {
 
 TEST(AddOverlay, AHiddenElementIsShownAgainAndCopiesStayInTheFrame) {
     AppState s = with_layout({OverlayType::Cadence, OverlayType::HeartRate});
-    auto& layout = s.overlay_canvas.layout_mut().elements;
+    auto& layout = s.document.overlay.layout.elements;
     layout[0].visible = false;
     layout[1].position.x = 0.94f;
     send(s, SidebarMessage::AddOverlay{OverlayType::Cadence});
-    EXPECT_EQ(s.overlay_canvas.layout.elements.size(), 2u);
-    EXPECT_TRUE(s.overlay_canvas.layout.elements[0].visible);
+    EXPECT_EQ(s.document.overlay.layout.elements.size(), 2u);
+    EXPECT_TRUE(s.document.overlay.layout.elements[0].visible);
 
     send(s, SidebarMessage::DuplicateOverlay{id_of(s, OverlayType::HeartRate)});
-    EXPECT_FLOAT_EQ(s.overlay_canvas.layout.elements.back().position.x, 0.95f);
+    EXPECT_FLOAT_EQ(s.document.overlay.layout.elements.back().position.x, 0.95f);
     // Duplicating a hidden element gives a visible copy and leaves the source hidden.
-    s.overlay_canvas.layout_mut().elements[0].visible = false;
-    send(s, SidebarMessage::DuplicateOverlay{s.overlay_canvas.layout.elements[0].id});
-    EXPECT_TRUE(s.overlay_canvas.layout.elements.back().visible);
-    EXPECT_FALSE(s.overlay_canvas.layout.elements[0].visible);
+    s.document.overlay.layout.elements[0].visible = false;
+    send(s, SidebarMessage::DuplicateOverlay{s.document.overlay.layout.elements[0].id});
+    EXPECT_TRUE(s.document.overlay.layout.elements.back().visible);
+    EXPECT_FALSE(s.document.overlay.layout.elements[0].visible);
     // An unknown id pushes nothing.
     const auto depth = s.lifecycle.undo_manager.undo_depth();
     send(s, SidebarMessage::DuplicateOverlay{ElementId::new_v4()});
@@ -125,10 +125,10 @@ TEST(RemoveOverlay, TheSelectedElementGoesAndUndoPutsItBackInPlace) {
 TEST(ToggleVisibility, FlipsTheTargetOrCreatesAVisibleOne) {
     AppState s = with_layout({OverlayType::Power});
     send(s, SidebarMessage::ToggleOverlayVisibility{OverlayType::Power});
-    EXPECT_FALSE(s.overlay_canvas.layout.elements[0].visible);
+    EXPECT_FALSE(s.document.overlay.layout.elements[0].visible);
     send(s, SidebarMessage::ToggleOverlayVisibility{OverlayType::Cadence});
-    ASSERT_EQ(s.overlay_canvas.layout.elements.size(), 2u);
-    const auto& made = s.overlay_canvas.layout.elements[1];
+    ASSERT_EQ(s.document.overlay.layout.elements.size(), 2u);
+    const auto& made = s.document.overlay.layout.elements[1];
     EXPECT_TRUE(made.visible);
     EXPECT_FLOAT_EQ(made.position.x, 0.5f);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Toggle Visibility");
@@ -177,7 +177,7 @@ TEST(Stacking, ArrangeCommandsGiveTheLayoutOrders) {
 
 TEST(Stacking, AHiddenElementKeepsItsSlot) {
     AppState s = with_layout({OverlayType::Power, OverlayType::Cadence, OverlayType::HeartRate});
-    s.overlay_canvas.layout_mut().elements[1].visible = false;
+    s.document.overlay.layout.elements[1].visible = false;
     EXPECT_EQ(stacking::stacking_list(s).size(), 2u);
     send(s, SidebarMessage::BringOverlayForward{id_of(s, OverlayType::Power)});
     EXPECT_EQ(kinds(s), (std::vector{OverlayType::HeartRate, OverlayType::Cadence, OverlayType::Power}));
@@ -333,7 +333,7 @@ TEST(OverlayListEntry, TogglingSelectsAndUnfoldsThenFolds) {
     handlers::toggle_overlay_list_entry(s, power);
     handlers::sidebar::select_overlay(s, id_of(s, OverlayType::Cadence));
     EXPECT_FALSE(s.editor.expanded_overlay_entry);
-    s.overlay_canvas.layout_mut().elements[0].visible = false;
+    s.document.overlay.layout.elements[0].visible = false;
     handlers::toggle_overlay_list_entry(s, power);
     EXPECT_FALSE(s.editor.expanded_overlay_entry);
 }

@@ -21,7 +21,7 @@ class Bars : public ThreeClips {
 public:
     void SetUp() override {
         ThreeClips::SetUp();
-        auto& elements = s.overlay_canvas.layout_mut().elements;
+        auto& elements = s.document.overlay.layout.elements;
         ASSERT_GE(elements.size(), 2u);
         elements[1].visibility_mode = VisibilityMode::Timed;
         elements[1].visibility_window = VisibilityWindow{2.0, 6.0, 1.0f, 2.0f};
@@ -40,7 +40,7 @@ public:
         s.document.animation_tracks.tracks.push_back(track);
         handlers::animation_tracks::rebuild_animation_rows(s);
     }
-    const compositor::layout::OverlayElement& element(std::size_t i) const { return s.overlay_canvas.layout.elements.at(i); }
+    const compositor::layout::OverlayElement& element(std::size_t i) const { return s.document.overlay.layout.elements.at(i); }
     std::size_t depth() const { return s.lifecycle.undo_manager.undo_depth(); }
 };
 

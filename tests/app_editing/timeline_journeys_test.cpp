@@ -25,7 +25,7 @@ namespace tl = ui::timeline;
 ui::Application<AppState, Message> editor_application(std::shared_ptr<ScriptedOpener> opener) {
     JourneyStart start;
     start.seed = [](AppState& s) {
-        auto& first = s.overlay_canvas.layout_mut().elements.at(0);
+        auto& first = s.document.overlay.layout.elements.at(0);
         first.visibility_mode = compositor::layout::VisibilityMode::Timed;
         first.visibility_window = compositor::layout::VisibilityWindow{2.0, 6.0, 0.5f, 0.5f};
         handlers::rebuild_overlay_bars(s);
@@ -166,7 +166,7 @@ TEST_F(TimelineJourney, DraggingAnOverlayBarsEndChangesItsTimingAndTheSavedProje
     ASSERT_TRUE(y);
     drag(at(x_end, *y), at(canvas().x_of(9.0), *y));
 
-    const auto& e = state().overlay_canvas.layout.elements[0];
+    const auto& e = state().document.overlay.layout.elements[0];
     ASSERT_TRUE(e.visibility_window);
     EXPECT_NEAR(e.visibility_window->start, 2.0, 1e-9);
     EXPECT_NEAR(e.visibility_window->end, 9.0, 0.15);
@@ -206,7 +206,7 @@ TEST_F(TimelineJourney, GesturesThatEndWhereTheyStartedLeaveNoStep) {
     d->input(ui::PointerReleased{on_video_row(start + 1), ui::MouseButton::Left});
 
     EXPECT_DOUBLE_EQ(state().document.timeline.clips[1].timeline_start, start);
-    const auto& e = state().overlay_canvas.layout.elements[0];
+    const auto& e = state().document.overlay.layout.elements[0];
     ASSERT_TRUE(e.visibility_window);
     EXPECT_DOUBLE_EQ(e.visibility_window->start, 2.0);
     EXPECT_DOUBLE_EQ(e.visibility_window->end, 6.0);

@@ -32,12 +32,12 @@ protected:
     const ui::timeline::TimelineCanvas& timeline() const { return state().editor.timeline_canvas; }
 
     const compositor::layout::OverlayElement* element(ElementId id) const {
-        for (const auto& e : state().overlay_canvas.layout.elements)
+        for (const auto& e : state().document.overlay.layout.elements)
             if (e.id == id) return &e;
         return nullptr;
     }
     ElementId first_of(OverlayType kind) const {
-        for (const auto& e : state().overlay_canvas.layout.elements)
+        for (const auto& e : state().document.overlay.layout.elements)
             if (e.overlay_type == kind) return e.id;
         ADD_FAILURE() << "no overlay of the kind";
         return {};
@@ -109,12 +109,12 @@ protected:
     void expect_bars_follow_layout(const char* when) {
         SCOPED_TRACE(when);
         std::size_t timed = 0;
-        for (const auto& e : state().overlay_canvas.layout.elements)
+        for (const auto& e : state().document.overlay.layout.elements)
             if (e.visibility_mode == VisibilityMode::Timed && e.visibility_window) ++timed;
         EXPECT_EQ(timeline().overlay_bars.size(), timed);
         for (const auto& bar : timeline().overlay_bars) {
-            ASSERT_LT(bar.element, state().overlay_canvas.layout.elements.size());
-            const auto& e = state().overlay_canvas.layout.elements[bar.element];
+            ASSERT_LT(bar.element, state().document.overlay.layout.elements.size());
+            const auto& e = state().document.overlay.layout.elements[bar.element];
             EXPECT_EQ(e.visibility_mode, VisibilityMode::Timed);
             ASSERT_TRUE(e.visibility_window);
             EXPECT_DOUBLE_EQ(bar.start, e.visibility_window->start);

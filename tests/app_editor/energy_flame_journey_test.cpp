@@ -74,7 +74,7 @@ TEST_F(EnergyFlameJourney, SwitchedOnInTheInspectorItBurnsInThePreviewAndTheExpo
     // The speed gauge, chosen in the Overlays tab and given the 3D Digital look in its inspector.
     ASSERT_TRUE(d.click("rail_Overlays"));
     ElementId id;
-    for (const auto& e : d.state().overlay_canvas.layout.elements)
+    for (const auto& e : d.state().document.overlay.layout.elements)
         if (e.overlay_type == OverlayType::SpeedGauge && e.visible) id = e.id;
     ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
     ASSERT_TRUE(scroll_into_view(d, "3D Digital"));

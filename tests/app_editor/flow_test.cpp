@@ -42,13 +42,13 @@ protected:
 };
 
 const compositor::layout::OverlayElement* element_by_id(const AppState& s, const compositor::layout::ElementId& id) {
-    for (const auto& e : s.overlay_canvas.layout.elements)
+    for (const auto& e : s.document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
 }
 
 std::optional<compositor::layout::ElementId> element_of_kind(const AppState& s, compositor::layout::OverlayType kind) {
-    for (const auto& e : s.overlay_canvas.layout.elements)
+    for (const auto& e : s.document.overlay.layout.elements)
         if (e.overlay_type == kind) return e.id;
     return std::nullopt;
 }

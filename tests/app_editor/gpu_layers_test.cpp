@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/handlers/document_views.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/video_import.h"
 #include "app/views/editor_views.h"
@@ -13,7 +14,9 @@ namespace {
 
 using namespace editor_testing;
 
-std::vector<std::string> layer_ids(const AppState& s) {
+// The preview as the end of a message leaves it: the canvas shows the document first.
+std::vector<std::string> layer_ids(AppState& s) {
+    handlers::show_document(s);
     std::vector<std::string> ids;
     for (const auto& l : views::video::preview_layers(s)) ids.push_back(l.node().id);
     return ids;
@@ -25,7 +28,7 @@ TEST(PreviewGpuLayers, GaugeAndTrailSitInDrawOrderWithOnePrune) {
     corvanta::testing::import_ride(s, make_gpx("gpu.gpx", 60));
     if (!s.overlay_canvas.current_sample) s.overlay_canvas.current_sample.emplace();
     s.overlay_canvas.current_sample->speed_mps = 8.0;  // the trail needs a speed at the playhead
-    auto& elements = s.overlay_canvas.layout_mut().elements;
+    auto& elements = s.document.overlay.layout.elements;
     // none of the default looks is drawn on the GPU: no prune layer either
     for (const auto& id : layer_ids(s)) EXPECT_EQ(id.rfind("preview.gauge", 0), std::string::npos) << id;
 
@@ -56,7 +59,7 @@ TEST(PreviewGpuLayers, SpeedGaugeInTheVoxelLuxeLookGetsItsOwnLayer) {
     auto speed = compositor::layout::OverlayElement::create(compositor::layout::OverlayType::SpeedGauge);
     speed.style_override = compositor::style::StyleOverride{compositor::style::SpeedometerStyle::VoxelLuxe};
     auto plain = compositor::layout::OverlayElement::create(compositor::layout::OverlayType::SpeedGauge);
-    auto& elements = s.overlay_canvas.layout_mut().elements;
+    auto& elements = s.document.overlay.layout.elements;
     elements.push_back(speed);
     elements.push_back(plain);
     const auto ids = layer_ids(s);
@@ -87,7 +90,7 @@ TEST(PreviewGpuLayers, SectionAverageAndMetricReadoutsInTheVoxelLooksGetLayers) 
         with(OverlayType::Elevation, style::MetricStyle::Modern),
         with(OverlayType::Temperature, style::MetricStyle::VoxelLuxe),
     };
-    auto& elements = s.overlay_canvas.layout_mut().elements;
+    auto& elements = s.document.overlay.layout.elements;
     for (const auto& e : shown) elements.push_back(e);
     for (const auto& e : drawn_flat) elements.push_back(e);
     const auto ids = layer_ids(s);
@@ -119,7 +122,7 @@ TEST(PreviewGpuLayers, InstrumentsSplitsElevationAndSegmentPanelsInDrawOrder) {
     climb.segment_index = 3;
     canvas.segment_state.emplace();
     canvas.segment_state->active = {climb};
-    canvas.set_has_segments(true);
+    s.document.segments.emplace_back();  // the segment elements draw once there are segments
 
     const auto with = [](OverlayType kind, style::StyleOverride::Payload look) {
         auto e = OverlayElement::create(kind);
@@ -137,7 +140,7 @@ TEST(PreviewGpuLayers, InstrumentsSplitsElevationAndSegmentPanelsInDrawOrder) {
     auto faded = with(OverlayType::Cadence, style::MetricStyle::Anime);
     faded.opacity = 0.0f;
     const auto panel = with(OverlayType::SegmentProgress, compositor::segment_overlay::ThemeType::RetroPixel);
-    auto& elements = canvas.layout_mut().elements;
+    auto& elements = s.document.overlay.layout.elements;
     for (const auto& e : looks) elements.push_back(e);
     elements.push_back(faded);
     elements.push_back(panel);

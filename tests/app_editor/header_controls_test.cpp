@@ -47,7 +47,7 @@ TEST(HeaderAspect, ChoosingPortraitMasksThePreviewAsOneUndoStepAndIsSaved) {
     const auto undo_before = d.state().lifecycle.undo_manager.undo_label();
 
     ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
-    EXPECT_EQ(d.state().overlay_canvas.aspect_ratio, 2);
+    EXPECT_EQ(d.state().document.overlay.aspect_ratio, 2);
     EXPECT_EQ(d.find("header.aspect")->value, "9:16 Portrait");
     EXPECT_TRUE(d.find("preview.aspect_mask"));  // the preview frames the 9:16 crop
     EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Change Aspect Ratio");
@@ -64,7 +64,7 @@ TEST(HeaderAspect, ChoosingPortraitMasksThePreviewAsOneUndoStepAndIsSaved) {
     EXPECT_EQ(saved->project.overlay.active_aspect, project::AspectPreset::Portrait9x16);
 
     press(d, 'z', true);
-    EXPECT_EQ(d.state().overlay_canvas.aspect_ratio, 0);
+    EXPECT_EQ(d.state().document.overlay.aspect_ratio, 0);
     EXPECT_FALSE(d.find("preview.aspect_mask"));
     EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), undo_before);
 }

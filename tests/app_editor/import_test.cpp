@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/handlers/document_views.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/undo.h"
@@ -24,6 +25,7 @@ TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
     ASSERT_FALSE(a.empty());
     corvanta::testing::take_as_saved(s);
     video_loading::handle_video_files_selected(s, PathList{a, b});
+    handlers::show_document(s);  // as the end of the message does
 
     ASSERT_EQ(s.document.timeline.clips.size(), 2u);
     ASSERT_TRUE(s.playback.player);
@@ -180,7 +182,7 @@ TEST(TelemetryImport, GpxFeedsTheCanvasWithTheSportsOverlays) {
     EXPECT_EQ(s.overlay_canvas.current_sample->heart_rate_bpm, 120);
     EXPECT_TRUE(s.overlay_canvas.route_series);
     int visible = 0;
-    for (const auto& e : s.overlay_canvas.layout.elements) visible += e.visible;
+    for (const auto& e : s.document.overlay.layout.elements) visible += e.visible;
     EXPECT_GT(visible, 0);
     EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());  // nothing was replaced
 }
@@ -247,7 +249,7 @@ TEST(PreviewLayers, DefaultOverlaysOfTheRideDraw) {
     ASSERT_FALSE(layers.empty());
     std::vector<std::uint8_t> px(640 * 360 * 4);
     ui::PixelBuffer buf{px.data(), 640, 360, 640 * 4, 1};
-    ui::overlay_canvas::CanvasRunLayer layer(s.overlay_canvas, 0, s.overlay_canvas.layout.elements.size());
+    ui::overlay_canvas::CanvasRunLayer layer(s.overlay_canvas, 0, s.document.overlay.layout.elements.size());
     layer.draw(layer.create_state(), buf, {640, 360}, std::nullopt, ui::Theme{});
     int lit = 0;
     for (std::size_t i = 3; i < px.size(); i += 4) lit += px[i] != 0;

@@ -46,7 +46,7 @@ inline void open_clip_and_ride(Driver& d, FakeZenity& zenity, const fs::path& cl
 
 // The layout's overlay with the id, or null.
 inline const compositor::layout::OverlayElement* element_of(const AppState& s, const compositor::layout::ElementId& id) {
-    for (const auto& e : s.overlay_canvas.layout.elements)
+    for (const auto& e : s.document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
 }

@@ -99,7 +99,8 @@ Readings readings(const AppState& s) {
     if (d.zones)
         for (const auto& z : d.zones->samples) r.zones.emplace_back(z.time_ms, z.current_zone, z.total_seconds);
     if (d.training[2])
-        for (const auto& t : d.training[2]->samples) r.stress.emplace_back(t.time_ms, t.average_power, d.training[2]->reading(t).tss);
+        for (const auto& t : d.training[2]->samples)
+            r.stress.emplace_back(t.time_ms, t.average_power, d.training[2]->reading(t).tss);
     if (!d.athletes.empty() && d.athletes.begin()->second->zones)
         for (const auto& z : d.athletes.begin()->second->zones->samples)
             r.athlete_zones.emplace_back(z.time_ms, z.current_zone, z.total_seconds);
@@ -130,9 +131,9 @@ Kept kept_of(const AppState& s) {
 // A state with one ride and thresholds, its profiles built.
 AppState ride_state(const telemetry::TelemetryTrack& track) {
     AppState s = editor_state();
-    s.overlay_canvas.ftp = 250;
-    s.overlay_canvas.cp = 240;
-    s.overlay_canvas.w_prime = 20000;
+    s.document.overlay.ftp = 250;
+    s.document.overlay.cp = 240;
+    s.document.overlay.w_prime = 20000;
     s.document.track_manager.add_track(TelemetryTrackEntry::create(track, file_source("ride.gpx")));
     handlers::refresh_all_derived_profiles(s);
     return s;
@@ -157,7 +158,7 @@ TEST(KeptProfiles, ReusedOnlyWhileTheirInputsAreUnchanged) {
         {"one point's time", point([](auto& p) { *p.timestamp += std::chrono::milliseconds(1); }), Expect::Rebuilt},
         {"the track's sport",
          [](AppState& s) { s.document.track_manager.entries[0].track.sport = telemetry::SportType::Running; }, Expect::Rebuilt},
-        {"FTP", [](AppState& s) { s.overlay_canvas.ftp = 300; }, Expect::ZonesOnly},
+        {"FTP", [](AppState& s) { s.document.overlay.ftp = 300; }, Expect::ZonesOnly},
     };
     for (const auto& c : cases) {
         AppState s = ride_state(full_ride());
@@ -180,9 +181,9 @@ TEST(KeptProfiles, ReusedOnlyWhileTheirInputsAreUnchanged) {
 
         // Kept or rebuilt, the profiles read as those of a state built afresh from the same inputs.
         AppState fresh = editor_state();
-        fresh.overlay_canvas.ftp = s.overlay_canvas.ftp;
-        fresh.overlay_canvas.cp = s.overlay_canvas.cp;
-        fresh.overlay_canvas.w_prime = s.overlay_canvas.w_prime;
+        fresh.document.overlay.ftp = s.document.overlay.ftp;
+        fresh.document.overlay.cp = s.document.overlay.cp;
+        fresh.document.overlay.w_prime = s.document.overlay.w_prime;
         fresh.document.track_manager = s.document.track_manager;
         handlers::refresh_all_derived_profiles(fresh);
         EXPECT_EQ(readings(s), readings(fresh)) << c.name;
@@ -224,10 +225,10 @@ TEST(KeptProfiles, ProfilesOfTheSameInputsAreHeldOnce) {
     for (const bool zeros : {false, true}) {
         SCOPED_TRACE(zeros ? "zeros counted" : "zeros left out");
         AppState s = editor_state();
-        s.overlay_canvas.ftp = 250;
-        s.overlay_canvas.cp = 240;
-        s.overlay_canvas.w_prime = 20000;
-        s.overlay_canvas.styles.average_power_include_zeros = zeros;
+        s.document.overlay.ftp = 250;
+        s.document.overlay.cp = 240;
+        s.document.overlay.w_prime = 20000;
+        s.document.overlay.styles.average_power_include_zeros = zeros;
         s.document.track_manager.add_track(TelemetryTrackEntry::create(full_ride(), file_source("ride.gpx")));
         handlers::refresh_all_derived_profiles(s);
         const auto& d = s.derived_profiles;

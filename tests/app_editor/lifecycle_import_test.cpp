@@ -113,12 +113,12 @@ TEST(TelemetryImportFile, RecordedMaximumHeartRateReplacesOnlyAFileOrUnsetValue)
     const fs::path fit = fit_with_max_heart_rate();
     for (const Case& c : cases) {
         AppState s = editor_state();
-        s.overlay_canvas.max_hr = c.before;
-        s.overlay_canvas.max_hr_source = c.source;
+        s.document.overlay.max_hr = c.before;
+        s.document.overlay.max_hr_source = c.source;
         corvanta::testing::import_ride(s, fit);
         ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
-        EXPECT_EQ(s.overlay_canvas.max_hr, c.after) << int(c.source.value_or(9));
-        EXPECT_EQ(s.overlay_canvas.max_hr_source, c.source_after) << int(c.source.value_or(9));
+        EXPECT_EQ(s.document.overlay.max_hr, c.after) << int(c.source.value_or(9));
+        EXPECT_EQ(s.document.overlay.max_hr_source, c.source_after) << int(c.source.value_or(9));
         EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     }
 }

@@ -45,7 +45,7 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
     EditedProject p;
     AppState& s = p.s;
     // Move the first visible overlay so the layout differs from the default one.
-    auto& element = s.overlay_canvas.layout.elements.front();
+    auto& element = s.document.overlay.layout.elements.front();
     const auto id = element.id;
     handlers::overlay::handle_canvas_message(s, CanvasMessage::MoveOverlay{id, 0.31f, 0.42f});
     const fs::path file = test_home() / "My Ride.cvproj";
@@ -70,7 +70,7 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
     EXPECT_EQ(s.document.active_clip, s.document.timeline.clips[0].id);
     ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     const auto* moved = [&]() -> const compositor::layout::OverlayElement* {
-        for (const auto& e : s.overlay_canvas.layout.elements)
+        for (const auto& e : s.document.overlay.layout.elements)
             if (e.id == id) return &e;
         return nullptr;
     }();
@@ -139,8 +139,8 @@ TEST(SaveWorker, AnEditDuringTheWriteKeepsTheMark) {
     AppState& s = p.s;
     s.lifecycle.project_path = test_home() / "edited_meanwhile.cvproj";
     Task save = update_dispatch(s, Message::Project{ProjectMessage::SaveProject{}});
-    handlers::overlay::handle_canvas_message(s,
-                                             CanvasMessage::MoveOverlay{s.overlay_canvas.layout.elements.front().id, 0.2f, 0.3f});
+    handlers::overlay::handle_canvas_message(
+        s, CanvasMessage::MoveOverlay{s.document.overlay.layout.elements.front().id, 0.2f, 0.3f});
     (void)finish_tasks(s, std::move(save));
     EXPECT_EQ(s.lifecycle.project_path, test_home() / "edited_meanwhile.cvproj");
     EXPECT_TRUE(s.lifecycle.has_unsaved_changes);

@@ -113,8 +113,8 @@ TEST_F(MenuActions, EveryItemOfTheBarReachesItsAction) {
         {"Toggle Left Sidebar", {none, [](const AppState& s, const Task&) { return s.editor.left_sidebar_collapsed; }}},
         {"Toggle Right Sidebar", {none, [](const AppState& s, const Task&) { return s.editor.right_sidebar_collapsed; }}},
         {"Toggle Units (Metric/Imperial)",
-         {[](AppState& s) { s.overlay_canvas.set_units(0); },
-          [](const AppState& s, const Task&) { return s.overlay_canvas.unit_system == 1; }}},
+         {[](AppState& s) { s.document.overlay.unit_system = 0; },
+          [](const AppState& s, const Task&) { return s.document.overlay.unit_system == 1; }}},
         // Minimize and Maximize act on the window, which a headless run does not have: reaching
         // them without the missing-action warning is all that shows here.
         {"Minimize", {none, [](const AppState&, const Task&) { return true; }}},
@@ -174,15 +174,15 @@ TEST_F(MenuActions, ArrangeItemsFollowTheSelectedOverlaysPlaceInTheStack) {
     };
     const Case cases[] = {
         {"middle", [](AppState&) {}, true, true},
-        {"top", [](AppState& s) { s.editor.selected_overlay = s.overlay_canvas.layout.elements.back().id; }, false, true},
-        {"bottom", [](AppState& s) { s.editor.selected_overlay = s.overlay_canvas.layout.elements.front().id; }, true, false},
+        {"top", [](AppState& s) { s.editor.selected_overlay = s.document.overlay.layout.elements.back().id; }, false, true},
+        {"bottom", [](AppState& s) { s.editor.selected_overlay = s.document.overlay.layout.elements.front().id; }, true, false},
         {"nothing selected", [](AppState& s) { s.editor.selected_overlay.reset(); }, false, false},
-        {"hidden selected", [](AppState& s) { s.overlay_canvas.layout_mut().elements[1].visible = false; }, false, false},
+        {"hidden selected", [](AppState& s) { s.document.overlay.layout.elements[1].visible = false; }, false, false},
         {"welcome screen", [](AppState& s) { s.screen = Screen::Welcome; }, false, false},
         // The top element is a segment banner: it does not count while there are no segments.
         {"banner above, no segments",
          [](AppState& s) {
-             auto& e = s.overlay_canvas.layout_mut().elements;
+             auto& e = s.document.overlay.layout.elements;
              e.push_back(OverlayElement::create(OverlayType::SegmentBanner));
              s.editor.selected_overlay = e[2].id;
          },

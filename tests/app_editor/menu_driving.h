@@ -37,7 +37,7 @@ inline void as_at_a_real_start(AppState& s) {
 
 // Three overlays, the middle one selected, in the editor.
 inline void three_overlays(AppState& s) {
-    auto& elements = s.overlay_canvas.layout_mut().elements;
+    auto& elements = s.document.overlay.layout.elements;
     elements.clear();
     using compositor::layout::OverlayType;
     for (auto k : {OverlayType::Power, OverlayType::Cadence, OverlayType::HeartRate}) {

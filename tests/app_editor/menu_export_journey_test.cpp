@@ -81,7 +81,7 @@ TEST_F(MenuExportJourney, FileMenuAndCtrlEExportTheClipWithTheRidesValues) {
 
     // The heart-rate readout shows the ride: drawn over the grey, and changed where the ride's
     // value changed.
-    const auto& elements = d.state().overlay_canvas.layout.elements;
+    const auto& elements = d.state().document.overlay.layout.elements;
     const auto hr = std::find_if(elements.begin(), elements.end(),
                                  [](const auto& e) { return e.visible && e.overlay_type == OverlayType::HeartRate; });
     ASSERT_NE(hr, elements.end()) << "the ride's layout shows its heart rate";

@@ -36,7 +36,7 @@ fs::path large_project() {
     }
     s.document.telemetry_track = s.document.track_manager.entries[0].track;
     // Readouts of every kind of profile, laid out across the picture.
-    auto& elements = s.overlay_canvas.layout_mut().elements;
+    auto& elements = s.document.overlay.layout.elements;
     elements.clear();
     using compositor::layout::OverlayType;
     const OverlayType kinds[] = {OverlayType::PowerZones,    OverlayType::TrainingStress, OverlayType::WbalGauge,
@@ -49,10 +49,10 @@ fs::path large_project() {
         e.visible = true;
         elements.push_back(std::move(e));
     }
-    s.overlay_canvas.ftp = 250;
-    s.overlay_canvas.cp = 240;
-    s.overlay_canvas.w_prime = 20000;
-    s.overlay_canvas.max_hr = 185;
+    s.document.overlay.ftp = 250;
+    s.document.overlay.cp = 240;
+    s.document.overlay.w_prime = 20000;
+    s.document.overlay.max_hr = 185;
     s.playhead_time = 5000;
     auto record = project_io::build_project(s);
     record.timeline.last_position = 5000;

@@ -40,7 +40,7 @@ protected:
         open_clip_and_ride(d, zenity, make_clip("lock.mp4", 1), make_gpx("lock.gpx", 30));
         EXPECT_TRUE(start_layout_editing(d));
         ElementId id;
-        for (const auto& e : d.state().overlay_canvas.layout.elements)
+        for (const auto& e : d.state().document.overlay.layout.elements)
             if (e.overlay_type == OverlayType::SpeedGauge && e.visible) id = e.id;
         EXPECT_TRUE(d.click("overlay_row." + id.to_string()));
         EXPECT_EQ(d.state().editor.selected_overlay, id);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/handlers/document_views.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/scrub.h"
 #include "app/handlers/telemetry_import.h"
@@ -159,6 +160,7 @@ TEST(PlaybackMessages, InAndOutPoints) {
             f.s.playhead_time = playhead;
             handle_playback_message(f.s, message);
         }
+        handlers::show_document(f.s);  // as the end of the message does
         EXPECT_NEAR(f.s.editor.timeline_canvas.export_start, c.in, 1e-9) << c.label;
         EXPECT_NEAR(f.s.editor.timeline_canvas.export_end, c.out, 1e-9) << c.label;
         EXPECT_EQ(f.s.lifecycle.undo_manager.undo_label(), c.label);

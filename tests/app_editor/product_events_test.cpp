@@ -84,7 +84,7 @@ TEST(ProductEvents, OverlayVisibilityNamesTheKindAndTheNewState) {
                           {OverlayType::GForce, "GForce"}};
     for (const auto& c : cases) {
         Recorded r;
-        auto& elements = r.s.overlay_canvas.layout_mut().elements;
+        auto& elements = r.s.document.overlay.layout.elements;
         elements.clear();
         elements.push_back(OverlayElement::create(c.kind));
         const bool was_visible = elements.back().visible;
@@ -95,7 +95,7 @@ TEST(ProductEvents, OverlayVisibilityNamesTheKindAndTheNewState) {
         EXPECT_EQ(p.find("visible")->as_bool(), !was_visible) << c.name;
     }
     Recorded none;
-    none.s.overlay_canvas.layout_mut().elements.clear();
+    none.s.document.overlay.layout.elements.clear();
     handlers::overlay::handle_canvas_message(none.s, CanvasMessage::ToggleOverlayVisibility{OverlayType::Compass});
     EXPECT_EQ(none.count("overlay_toggled"), 0u);  // no element of the kind: nothing toggled
 }

@@ -24,7 +24,7 @@ void quick_click(Driver& d, ui::Point p) {
 
 std::vector<ElementId> layout_order(const AppState& s) {
     std::vector<ElementId> ids;
-    for (const auto& e : s.overlay_canvas.layout.elements) ids.push_back(e.id);
+    for (const auto& e : s.document.overlay.layout.elements) ids.push_back(e.id);
     return ids;
 }
 

@@ -28,7 +28,7 @@ protected:
 };
 
 const compositor::layout::OverlayElement* first_of(const AppState& s, OverlayType kind) {
-    for (const auto& e : s.overlay_canvas.layout.elements)
+    for (const auto& e : s.document.overlay.layout.elements)
         if (e.overlay_type == kind) return &e;
     return nullptr;
 }

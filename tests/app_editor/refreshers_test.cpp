@@ -45,7 +45,7 @@ TEST(AthleteEntries, ThresholdsComeFromTheRiderElseTheGlobalSettings) {
     };
     for (const auto& c : cases) {
         AppState s = editor_state();
-        s.overlay_canvas.ftp = c.global_ftp;
+        s.document.overlay.ftp = c.global_ftp;
         const auto id = add_rider(s, "A", 5, 0, file_source("a.gpx"));
         auto& entry = s.document.track_manager.entries.back();
         if (c.own) {

@@ -20,15 +20,13 @@ using telemetry::ProjectTelemetryTrackSource;
 using telemetry::TelemetryTrackEntry;
 namespace cd = compositor::drawing;
 
-void add_element(AppState& s, OverlayType kind) {
-    s.overlay_canvas.layout_mut().elements.push_back(OverlayElement::create(kind));
-}
+void add_element(AppState& s, OverlayType kind) { s.document.overlay.layout.elements.push_back(OverlayElement::create(kind)); }
 
 struct TwoRiders {
     AppState s = editor_state();
     telemetry::TelemetryTrackId a, b;
     TwoRiders() {
-        s.overlay_canvas.layout_mut().elements.clear();
+        s.document.overlay.layout.elements.clear();
         a = add_rider(s, "Anna", 5, 0, file_source("anna.gpx"));
         b = add_rider(s, "Ben", 8, 20, file_source("ben.gpx"));
     }
@@ -85,7 +83,7 @@ TEST(RiderSamples, WithoutMultiRiderModeOnlyBoundRidersAreSampled) {
         c.setup(t);
         OverlayElement bound = OverlayElement::create(OverlayType::SpeedGauge);
         bound.style.telemetry_track_id = t.b;
-        t.s.overlay_canvas.layout_mut().elements.push_back(bound);
+        t.s.document.overlay.layout.elements.push_back(bound);
         t.refresh_at(50);
         const auto& cv = t.s.overlay_canvas;
         ASSERT_EQ(cv.rider_samples.size(), 1u) << c.name;
@@ -101,7 +99,7 @@ TEST(RiderSamples, LeavingMultiRiderModeDropsRowsRoutesAndSamples) {
     add_element(r.s, OverlayType::ClimbProfile);
     r.refresh_at(50);
     ASSERT_EQ(r.s.overlay_canvas.athlete_rows.size(), 2u);
-    r.s.overlay_canvas.layout_mut().elements.clear();
+    r.s.document.overlay.layout.elements.clear();
     r.refresh_at(50);
     const auto& c = r.s.overlay_canvas;
     EXPECT_TRUE(c.rider_samples.empty());

@@ -25,14 +25,14 @@ TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
     AppState s = editor_state();
     corvanta::testing::import_ride(s, make_gpx("drag.gpx", 30));
     update_dispatch(s, Message::ToggleLayoutEditing{});
-    const auto id = s.overlay_canvas.layout.elements.front().id;
-    const auto start = s.overlay_canvas.layout.elements.front().position;
+    const auto id = s.document.overlay.layout.elements.front().id;
+    const auto start = s.document.overlay.layout.elements.front().position;
     const std::size_t before = s.lifecycle.undo_manager.undo_depth();
     for (int i = 0; i < 30; ++i) update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.01f * i, 0.5f}});
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), before + 1);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Move Overlay");
     update_dispatch(s, Message::Undo{});
-    EXPECT_EQ(s.overlay_canvas.layout.elements.front().position, start);
+    EXPECT_EQ(s.document.overlay.layout.elements.front().position, start);
     // A new gesture after another message is a step of its own.
     update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.2f, 0.2f}});
     update_dispatch(s, Message::Noop{});

@@ -58,7 +58,7 @@ TEST_F(UnitsToggle, TheMenuItemFlipsThePreviewAndTheInspectorRowsButNotThePrefer
         const char *distance, *speed;
     };
     const Shown metric{0, "6.0 km", "36.0 km/h"}, imperial{1, "3.7 mi", "22.4 mph"};
-    const bool starts_imperial = d.state().overlay_canvas.unit_system == 1;
+    const bool starts_imperial = d.state().document.overlay.unit_system == 1;
     const Shown expected[] = {starts_imperial ? imperial : metric, starts_imperial ? metric : imperial,
                               starts_imperial ? imperial : metric};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -67,7 +67,7 @@ TEST_F(UnitsToggle, TheMenuItemFlipsThePreviewAndTheInspectorRowsButNotThePrefer
             ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
         }
         const Shown& e = expected[i];
-        EXPECT_EQ(d.state().overlay_canvas.unit_system, e.canvas);  // what the preview draws with
+        EXPECT_EQ(d.state().document.overlay.unit_system, e.canvas);  // what the preview draws with
         EXPECT_TRUE(d.find(e.distance)) << e.distance;
         EXPECT_TRUE(d.find(e.speed)) << e.speed;
         EXPECT_EQ(d.state().preferences.ui.unit_system, preference);

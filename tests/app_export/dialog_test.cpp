@@ -6,9 +6,9 @@
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/undo.h"
 #include "common/scripted_player.h"
+#include "common/unsaved_mark.h"
 #include "export_fixture.h"
 #include "preferences/preferences_file.h"
-#include "common/unsaved_mark.h"
 
 namespace corvanta::app {
 namespace {
@@ -302,7 +302,7 @@ TEST(ChangeAspectRatio, UndoableAndMarksTheProjectChanged) {
     AppState s = testing::base_state();
     corvanta::testing::take_as_saved(s);
     handlers::export_::dialog::change_aspect_ratio(s, project::AspectPreset::Portrait9x16);
-    EXPECT_EQ(s.overlay_canvas.aspect_ratio, 2);
+    EXPECT_EQ(s.document.overlay.aspect_ratio, 2);
     EXPECT_TRUE(corvanta::testing::unsaved_after(s));
     ASSERT_TRUE(s.lifecycle.undo_manager.undo_label());
     EXPECT_EQ(*s.lifecycle.undo_manager.undo_label(), "Change Aspect Ratio");

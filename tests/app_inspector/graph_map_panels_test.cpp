@@ -56,8 +56,8 @@ TEST(ElevationGraphPanel, ScaleStepsStayInRangeAndClampAStoredValue) {
     };
     for (const auto& c : cases) {
         auto s = state_with({element(OverlayType::ElevationGraph)});
-        s.overlay_canvas.styles.elevation_scale = 1.5f;
-        s.overlay_canvas.layout.elements[0].style.elevation_scale = c.own;
+        s.document.overlay.styles.elevation_scale = 1.5f;
+        s.document.overlay.layout.elements[0].style.elevation_scale = c.own;
         const auto step = elevation_scale_step(s);
         EXPECT_EQ(step.text, c.text);
         const auto minus = sent<StyleMessage::ChangeElevationScale>(step.minus);
@@ -89,8 +89,8 @@ TEST(ElevationGraphPanel, ViewRangeStepsAlongTheWindowsInTheUnitSystem) {
     };
     for (const auto& c : cases) {
         auto s = state_with({element(OverlayType::ElevationGraph)});
-        s.overlay_canvas.layout.elements[0].style.elevation_view_range = c.range;
-        s.overlay_canvas.set_units(c.imperial ? 1 : 0);  // the units the editor draws with
+        s.document.overlay.layout.elements[0].style.elevation_view_range = c.range;
+        s.document.overlay.unit_system = c.imperial ? 1 : 0;  // the units the editor draws with
         const auto step = elevation_view_range_step(s);
         EXPECT_EQ(step.text, c.text);
         const auto minus = sent<StyleMessage::ChangeElevationViewRange>(step.minus);
@@ -112,8 +112,8 @@ TEST(ElevationGraphPanel, SectionsFollowTheLookAndTheMinimalSettings) {
         ASSERT_TRUE(range);
         EXPECT_TRUE(range->export_length);
     }
-    s.overlay_canvas.styles.elevation_graph_style = st::ElevationGraphStyle::Minimal;
-    s.overlay_canvas.styles.minimal_elevation_graph.outline_enabled = false;
+    s.document.overlay.styles.elevation_graph_style = st::ElevationGraphStyle::Minimal;
+    s.document.overlay.styles.minimal_elevation_graph.outline_enabled = false;
     {
         auto h = panel(s);
         EXPECT_TRUE(h.exists("MINIMAL GRAPH"));
@@ -122,8 +122,8 @@ TEST(ElevationGraphPanel, SectionsFollowTheLookAndTheMinimalSettings) {
         EXPECT_FALSE(h.exists("Outline Color"));
         EXPECT_TRUE(h.exists("Reset"));  // the outline flag is set
     }
-    s.overlay_canvas.styles.minimal_elevation_graph = {};
-    s.overlay_canvas.styles.minimal_elevation_graph.outline_enabled = true;
+    s.document.overlay.styles.minimal_elevation_graph = {};
+    s.document.overlay.styles.minimal_elevation_graph.outline_enabled = true;
     {
         auto h = panel(s);
         EXPECT_TRUE(h.exists("Outline Width"));
@@ -133,23 +133,23 @@ TEST(ElevationGraphPanel, SectionsFollowTheLookAndTheMinimalSettings) {
         ASSERT_TRUE(width);
         EXPECT_FLOAT_EQ(width->value, 3.0f);
     }
-    s.overlay_canvas.styles.minimal_elevation_graph = {};
+    s.document.overlay.styles.minimal_elevation_graph = {};
     EXPECT_FALSE(panel(s).exists("Reset"));  // nothing set
-    s.overlay_canvas.styles.elevation_graph_style = st::ElevationGraphStyle::Cyberpunk;
+    s.document.overlay.styles.elevation_graph_style = st::ElevationGraphStyle::Cyberpunk;
     auto h = panel(s);
     EXPECT_TRUE(h.exists("Dark Background"));
 }
 
 TEST(ElevationGraphPanel, WithoutAnElementTheKindWideValuesShow) {
     auto s = state_with({element(OverlayType::Power), element(OverlayType::ElevationGraph)});
-    s.overlay_canvas.layout.elements.pop_back();
-    s.overlay_canvas.styles.elevation_scale = 3.0f;  // kind-wide: shown as stored
+    s.document.overlay.layout.elements.pop_back();
+    s.document.overlay.styles.elevation_scale = 3.0f;  // kind-wide: shown as stored
     EXPECT_EQ(elevation_scale_step(s).text, "3.0x");
 }
 
 TEST(GraphPanels, ValueDisplayRowsFollowTheToggles) {
     auto s = state_with({element(OverlayType::PowerGraph)});
-    auto& own = s.overlay_canvas.layout.elements[0].style;
+    auto& own = s.document.overlay.layout.elements[0].style;
     own.show_power_graph_watts = false;
     {
         auto h = panel(s);
@@ -158,7 +158,7 @@ TEST(GraphPanels, ValueDisplayRowsFollowTheToggles) {
         EXPECT_FALSE(h.exists("Dark Background"));
     }
     own.show_power_graph_watts.reset();  // follows the kind-wide "on"
-    s.overlay_canvas.styles.power_graph_style = st::PowerGraphStyle::Cyberpunk;
+    s.document.overlay.styles.power_graph_style = st::PowerGraphStyle::Cyberpunk;
     {
         auto h = panel(s);
         EXPECT_TRUE(h.exists("On Marker"));
@@ -194,7 +194,7 @@ TEST(RouteMapPanel, StepsAndRowsOfTheRouteAndTrackMaps) {
                 {0.7f, "0.7x", std::nullopt, 0.8f},
                 {0.2f, "0.7x", std::nullopt, 0.8f}};
     for (const auto& d : dots) {
-        s.overlay_canvas.layout.elements[0].style.minimap_dot_scale = d.own;
+        s.document.overlay.layout.elements[0].style.minimap_dot_scale = d.own;
         const auto step = route_dot_size_step(s);
         EXPECT_EQ(step.text, d.text) << d.own;
         const auto minus = sent<StyleMessage::ChangeRouteMapDotSize>(step.minus);
@@ -208,8 +208,8 @@ TEST(RouteMapPanel, StepsAndRowsOfTheRouteAndTrackMaps) {
             EXPECT_NEAR(minus->value, *d.minus, 1e-5f);
         }
     }
-    s.overlay_canvas.layout.elements[0].style.minimap_base_color = "#FF8800";
-    s.overlay_canvas.styles.minimap_progress_color = "not a colour";
+    s.document.overlay.layout.elements[0].style.minimap_base_color = "#FF8800";
+    s.document.overlay.styles.minimap_progress_color = "not a colour";
     auto h = panel(s);
     EXPECT_TRUE(h.exists("Custom"));
     EXPECT_EQ(testing::count(h.root(), "Use Default"), 1u);  // the unparsable progress colour is not custom
@@ -240,7 +240,7 @@ TEST(TileMapPanel, ZoomOpacityMarkerAndStyle) {
     } zooms[] = {{0, "Auto", -1, 1}, {7, "+5", 4, std::nullopt}, {-5, "-5", std::nullopt, -4}, {3, "+3", 2, 4}};
     for (const auto& z : zooms) {
         auto s = state_with({element(OverlayType::TileMap)});
-        s.overlay_canvas.layout.elements[0].style.tilemap_zoom_offset = z.stored;
+        s.document.overlay.layout.elements[0].style.tilemap_zoom_offset = z.stored;
         const auto step = zoom_offset_step(s);
         EXPECT_EQ(step.text, z.text);
         const auto minus = sent<StyleMessage::ChangeZoom>(step.minus);
@@ -259,7 +259,7 @@ TEST(TileMapPanel, ZoomOpacityMarkerAndStyle) {
                      {1.7f, "100%", true, false, 0}};
     for (const auto& o : opacities) {
         auto s = state_with({element(OverlayType::TileMap)});
-        s.overlay_canvas.layout.elements[0].style.tilemap_opacity = o.own;
+        s.document.overlay.layout.elements[0].style.tilemap_opacity = o.own;
         const auto step = map_opacity_step(s);
         EXPECT_EQ(step.text, o.text);
         EXPECT_EQ(step.minus.has_value(), o.minus) << o.own;
@@ -270,7 +270,7 @@ TEST(TileMapPanel, ZoomOpacityMarkerAndStyle) {
     }
 
     auto s = state_with({element(OverlayType::TileMap)});
-    auto& own = s.overlay_canvas.layout.elements[0].style;
+    auto& own = s.document.overlay.layout.elements[0].style;
     own.tilemap_marker_scale = 0.7f;
     own.tilemap_style = st::TileMapStyle::Outdoors;
     auto h = panel(s);
@@ -290,7 +290,7 @@ TEST(CompassPanel, DarkBackgroundOnlyInCyberpunk) {
     for (auto look : {st::CompassStyle::Modern, st::CompassStyle::GradientRing, st::CompassStyle::SegmentedLed,
                       st::CompassStyle::Cyberpunk}) {
         auto s = state_with({element(OverlayType::Compass)});
-        s.overlay_canvas.styles.compass_style = look;
+        s.document.overlay.styles.compass_style = look;
         auto h = panel(s);
         EXPECT_TRUE(h.exists("LED"));
         EXPECT_EQ(h.exists("Dark Background"), look == st::CompassStyle::Cyberpunk);

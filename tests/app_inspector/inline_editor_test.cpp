@@ -25,7 +25,7 @@ TEST(InlineEditor, ClosedWithoutValueShowsTheLinkOrTheNotSetRow) {
 
 TEST(InlineEditor, ClosedWithValueShowsTheRowOpenShowsTheFormAndHint) {
     AppState s;
-    s.overlay_canvas.set_units(0);  // metric: the units the editor draws with
+    s.document.overlay.unit_system = 0;  // metric: the units the editor draws with
     auto row = testing::harness(inline_editor(s, inline_editor_spec(InlineSetting::MaxHr), std::string("185")));
     EXPECT_TRUE(row.exists("Max HR"));
     EXPECT_FALSE(row.exists("Configure Max HR"));
@@ -37,7 +37,7 @@ TEST(InlineEditor, ClosedWithValueShowsTheRowOpenShowsTheFormAndHint) {
     EXPECT_TRUE(first<StyleMessage::CommitRiderWeightInput>(form.click<Message>("Save")));
     EXPECT_TRUE(first<StyleMessage::CancelRiderWeightEdit>(form.click<Message>("Cancel")));
 
-    s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
+    s.document.overlay.unit_system = 1;  // imperial: the units the editor draws with
     s.editor.ftp_input = {"", true};
     auto ftp = testing::harness(inline_editor(s, inline_editor_spec(InlineSetting::Ftp), std::nullopt));
     EXPECT_TRUE(ftp.exists("Valid range: 50-500 W"));

@@ -28,9 +28,9 @@ inline OverlayElement element(OverlayType kind, float x = 0, float y = 0, float 
 // A state whose layout holds exactly these elements; the first is selected when `select`.
 inline AppState state_with(std::vector<OverlayElement> elements, bool select = true) {
     AppState s;
-    s.overlay_canvas.layout.elements = std::move(elements);
-    if (select && !s.overlay_canvas.layout.elements.empty())
-        s.editor.selected_overlay = s.overlay_canvas.layout.elements.front().id;
+    s.document.overlay.layout.elements = std::move(elements);
+    if (select && !s.document.overlay.layout.elements.empty())
+        s.editor.selected_overlay = s.document.overlay.layout.elements.front().id;
     return s;
 }
 

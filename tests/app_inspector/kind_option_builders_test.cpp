@@ -25,7 +25,7 @@ ui::testing::ViewHarness options_of(const AppState& s, OverlayType kind) {
 
 TEST(KindOptions, TileMapListsThreeStylesAndClampsTheZoom) {
     auto s = state_with({element(OverlayType::TileMap)});
-    s.overlay_canvas.layout.elements[0].style.tilemap_zoom_offset = 9;
+    s.document.overlay.layout.elements[0].style.tilemap_zoom_offset = 9;
     auto h = options_of(s, OverlayType::TileMap);
     EXPECT_EQ(testing::options(h.root()), (std::vector<std::string>{"Streets", "Satellite", "Dark"}));
     EXPECT_EQ(marked(h.root()), std::vector<std::string>{"Streets"});
@@ -65,14 +65,14 @@ TEST(KindOptions, ResultHoldPresetsMarkWithinAFractionOfASecond) {
 TEST(KindOptions, SegmentThemeRowsFollowTheSyncFlag) {
     auto s = state_with({element(OverlayType::SegmentBanner)});
     s.document.segment_theme.theme_type = compositor::segment_overlay::ThemeType::Gradient;
-    s.overlay_canvas.layout.elements[0].style_override = st::StyleOverride{compositor::segment_overlay::ThemeType::Cyberpunk};
-    s.overlay_canvas.styles.sync_metric_styles = true;
+    s.document.overlay.layout.elements[0].style_override = st::StyleOverride{compositor::segment_overlay::ThemeType::Cyberpunk};
+    s.document.overlay.styles.sync_metric_styles = true;
     {
         auto h = options_of(s, OverlayType::SegmentBanner);
         EXPECT_EQ(marked(h.root()), std::vector<std::string>{"Gradient"});
         EXPECT_TRUE(first<StyleMessage::ChangeTheme>(h.click<Message>("LED")));
     }
-    s.overlay_canvas.styles.sync_metric_styles = false;
+    s.document.overlay.styles.sync_metric_styles = false;
     auto h = options_of(s, OverlayType::SegmentBanner);
     EXPECT_EQ(marked(h.root()), std::vector<std::string>{"Cyberpunk"});
     const auto own = first<StyleMessage::ChangeSegmentStyle>(h.click<Message>("LED"));
@@ -83,7 +83,7 @@ TEST(KindOptions, SegmentThemeRowsFollowTheSyncFlag) {
 TEST(KindOptions, ScopeRowMarksTheCurrentChoice) {
     auto s = state_with({element(OverlayType::Kilojoules)});
     for (auto scope : {st::CumulativeScope::WholeRide, st::CumulativeScope::ExportedRange}) {
-        s.overlay_canvas.layout.elements[0].style.kilojoules_scope = scope;
+        s.document.overlay.layout.elements[0].style.kilojoules_scope = scope;
         auto h = options_of(s, OverlayType::Kilojoules);
         const bool clip = scope == st::CumulativeScope::ExportedRange;
         EXPECT_EQ(h.find("Clip Range")->text.color == button_style::ACCENT, clip);
@@ -108,9 +108,9 @@ TEST(KindOptions, WbalCriticalPowerAndReserve) {
     };
     for (const auto& c : cases) {
         auto s = state_with({element(OverlayType::WbalGauge)});
-        s.overlay_canvas.cp = c.cp;
-        s.overlay_canvas.ftp = c.ftp;
-        s.overlay_canvas.w_prime = c.w_prime;
+        s.document.overlay.cp = c.cp;
+        s.document.overlay.ftp = c.ftp;
+        s.document.overlay.w_prime = c.w_prime;
         auto h = options_of(s, OverlayType::WbalGauge);
         for (const char* t : c.texts) EXPECT_TRUE(h.exists(t)) << t;
         std::vector<std::string> accented;
@@ -122,12 +122,12 @@ TEST(KindOptions, WbalCriticalPowerAndReserve) {
 
 TEST(KindOptions, GraphAndRouteOptionsUseThePanelRows) {
     auto s = state_with({element(OverlayType::ElevationGraph)});
-    s.overlay_canvas.layout.elements[0].style.elevation_scale = 0.25f;
+    s.document.overlay.layout.elements[0].style.elevation_scale = 0.25f;
     auto h = options_of(s, OverlayType::ElevationGraph);
     for (const char* t : {"Scale", "0.25x", "View Range", "Full Ride", "Anime"}) EXPECT_TRUE(h.exists(t)) << t;
 
     auto g = state_with({element(OverlayType::PowerGraph)});
-    g.overlay_canvas.styles.show_power_graph_watts = false;
+    g.document.overlay.styles.show_power_graph_watts = false;
     auto gh = options_of(g, OverlayType::PowerGraph);
     EXPECT_TRUE(gh.exists("WATTS DISPLAY"));
     EXPECT_FALSE(gh.exists("Position"));

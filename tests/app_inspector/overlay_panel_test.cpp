@@ -48,7 +48,7 @@ TEST(OverlayInspector, TheRightColumnHostsThePanel) {
     auto s = state_with({element(OverlayType::FlightAltitude, 0.1f, 0.85f, 0.25f), element(OverlayType::ElevationGain)});
     auto generic = testing::harness(right_sidebar(s));
     EXPECT_TRUE(generic.exists("X: 10.0%  Y: 85.0%"));
-    s.editor.selected_overlay = s.overlay_canvas.layout.elements[1].id;
+    s.editor.selected_overlay = s.document.overlay.layout.elements[1].id;
     auto skeleton = testing::harness(right_sidebar(s));
     EXPECT_TRUE(skeleton.exists("POSITION & SIZE"));
 }
@@ -126,31 +126,31 @@ TEST(KindTable, StylePredicates) {
     } cases[] = {
         {"heart_rate Cyberpunk, nothing selected", OverlayType::HeartRate,
          [](AppState& s) {
-             s.overlay_canvas.styles.hr_style = MetricStyle::Cyberpunk;
+             s.document.overlay.styles.hr_style = MetricStyle::Cyberpunk;
              s.editor.selected_overlay.reset();
          },
          true, false},
         {"selected heart_rate with its own Minimal", OverlayType::HeartRate,
          [](AppState& s) {
-             s.overlay_canvas.styles.hr_style = MetricStyle::Cyberpunk;
-             s.overlay_canvas.layout.elements[0].style_override = metric(MetricStyle::Minimal);
+             s.document.overlay.styles.hr_style = MetricStyle::Cyberpunk;
+             s.document.overlay.layout.elements[0].style_override = metric(MetricStyle::Minimal);
          },
          false, true},
         {"heart_rate Modern", OverlayType::HeartRate, [](AppState&) {}, false, false},
         {"power_zones Modern", OverlayType::PowerZones, [](AppState&) {}, true, false},
         {"power 3D Digital", OverlayType::Power,
-         [](AppState& s) { s.overlay_canvas.styles.power_style = MetricStyle::VoxelLuxe; }, false, false},
+         [](AppState& s) { s.document.overlay.styles.power_style = MetricStyle::VoxelLuxe; }, false, false},
         {"power_graph Editorial", OverlayType::PowerGraph,
-         [](AppState& s) { s.overlay_canvas.styles.power_graph_style = compositor::style::PowerGraphStyle::Editorial; }, false,
+         [](AppState& s) { s.document.overlay.styles.power_graph_style = compositor::style::PowerGraphStyle::Editorial; }, false,
          true},
         {"heart_rate_graph Minimal", OverlayType::HeartRateGraph,
-         [](AppState& s) { s.overlay_canvas.styles.hr_graph_style = compositor::style::HrGraphStyle::Minimal; }, false, true},
+         [](AppState& s) { s.document.overlay.styles.hr_graph_style = compositor::style::HrGraphStyle::Minimal; }, false, true},
         {"inheriting speed gauge uses the canvas style", OverlayType::SpeedGauge,
-         [](AppState& s) { s.overlay_canvas.styles.speedometer_style = SpeedometerStyle::GradientRing; }, true, false},
+         [](AppState& s) { s.document.overlay.styles.speedometer_style = SpeedometerStyle::GradientRing; }, true, false},
         {"compass Cyberpunk", OverlayType::Compass,
-         [](AppState& s) { s.overlay_canvas.styles.compass_style = compositor::style::CompassStyle::Cyberpunk; }, true, false},
+         [](AppState& s) { s.document.overlay.styles.compass_style = compositor::style::CompassStyle::Cyberpunk; }, true, false},
         {"Race Broadcast override on a lottie", OverlayType::Lottie,
-         [](AppState& s) { s.overlay_canvas.layout.elements[0].style_override = metric(MetricStyle::RaceBroadcast); }, false,
+         [](AppState& s) { s.document.overlay.layout.elements[0].style_override = metric(MetricStyle::RaceBroadcast); }, false,
          true},
     };
     for (const auto& c : cases) {
@@ -163,9 +163,9 @@ TEST(KindTable, StylePredicates) {
 
 TEST(KindTable, OtherKindsSelectionIsNotTheReference) {
     auto s = state_with({element(OverlayType::HeartRate), element(OverlayType::Power)});
-    s.overlay_canvas.layout.elements[0].style_override = metric(MetricStyle::Cyberpunk);  // selected, other kind
+    s.document.overlay.layout.elements[0].style_override = metric(MetricStyle::Cyberpunk);  // selected, other kind
     EXPECT_FALSE(supports_theme_background(s, OverlayType::Power));
-    s.overlay_canvas.layout.elements[1].style_override = metric(MetricStyle::GradientRing);
+    s.document.overlay.layout.elements[1].style_override = metric(MetricStyle::GradientRing);
     EXPECT_TRUE(supports_theme_background(s, OverlayType::Power));
 }
 
@@ -180,10 +180,10 @@ TEST(DisplayToggles, LabelFlagsShowTheFirstSetLevel) {
     };
     for (const auto& c : cases) {
         auto s = state_with({element(OverlayType::Temperature), element(OverlayType::Temperature)}, false);
-        s.editor.selected_overlay = s.overlay_canvas.layout.elements[1].id;
-        s.overlay_canvas.layout.elements[0].bold_labels = c.first_own;
-        s.overlay_canvas.layout.elements[1].bold_labels = c.selected_own;
-        s.overlay_canvas.styles.overlay_bold_labels = c.global;
+        s.editor.selected_overlay = s.document.overlay.layout.elements[1].id;
+        s.document.overlay.layout.elements[0].bold_labels = c.first_own;
+        s.document.overlay.layout.elements[1].bold_labels = c.selected_own;
+        s.document.overlay.styles.overlay_bold_labels = c.global;
         EXPECT_EQ(shown_label_flag(s, OverlayType::Temperature, LabelFlag::Bold), c.shown);
     }
 }

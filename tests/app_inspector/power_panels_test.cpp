@@ -36,7 +36,7 @@ TEST(PowerPanel, WithoutElementsOffersElevenLooksAveragingAndGaugeMax) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->value, DisplayAveragingWindow::Seconds10);
 
-    s.overlay_canvas.styles.power_display_average_window = DisplayAveragingWindow::Seconds3;
+    s.document.overlay.styles.power_display_average_window = DisplayAveragingWindow::Seconds3;
     auto three = testing::harness(power_panel(s));
     EXPECT_TRUE(three.exists("Full Ride"));
     EXPECT_TRUE(three.exists("Export Length"));
@@ -92,7 +92,7 @@ TEST(FtpSection, StatesLinkHintEditorStravaAndStatus) {
     EXPECT_EQ(ftp_status_colour("No FTP set in Strava profile"), button_style::TEXT_DISABLED);
 
     s.editor.ftp_input = {};
-    s.overlay_canvas.ftp = 250;
+    s.document.overlay.ftp = 250;
     auto set = testing::harness(ftp_section(s, "x"));
     EXPECT_TRUE(set.exists("250 W"));
     EXPECT_TRUE(first<StyleMessage::EditFTP>(set.click<Message>("Edit")));
@@ -128,7 +128,7 @@ TEST(NormalizedPowerPanel, GaugeMaxAutoTextsAndCustom) {
     EXPECT_EQ(np_auto_text(std::nullopt), "Auto 400 W");
 
     auto s = state_with({element(OverlayType::NormalizedPower)});
-    s.overlay_canvas.ftp = 250;
+    s.document.overlay.ftp = 250;
     auto h = testing::harness(normalized_power_panel(s));
     EXPECT_TRUE(h.exists("FTP 250 W"));
     EXPECT_EQ(testing::picked(h.root(), {"Auto", "Custom"}), std::vector<std::string>{"Auto"});
@@ -139,7 +139,7 @@ TEST(NormalizedPowerPanel, GaugeMaxAutoTextsAndCustom) {
     EXPECT_EQ(scope->value, 1);
     EXPECT_TRUE(first_row<StyleToggle::ToggleNPIncludeZeros>(h.click<Message>("Include Coasting")));
 
-    s.overlay_canvas.layout.elements[0].style.normalized_power_gauge_max = 600;
+    s.document.overlay.layout.elements[0].style.normalized_power_gauge_max = 600;
     auto custom = testing::harness(normalized_power_panel(s));
     EXPECT_TRUE(custom.exists("600 W"));
     s.editor.np_gauge_max_input = {"6", true};
@@ -180,8 +180,8 @@ TEST(WbalPanel, PresetsFollowTheNearestValueAndTextsTheRiderSettings) {
         EXPECT_FALSE(h.exists("Use FTP"));
         EXPECT_FALSE(h.exists("Clear W'"));
     }
-    s.overlay_canvas.ftp = 280;
-    s.overlay_canvas.w_prime = 22499;
+    s.document.overlay.ftp = 280;
+    s.document.overlay.w_prime = 22499;
     auto h = testing::harness(wbal_panel(s));
     EXPECT_TRUE(h.exists("280 W from FTP"));
     EXPECT_TRUE(h.exists("22 kJ"));
@@ -195,11 +195,11 @@ TEST(WbalPanel, PresetsFollowTheNearestValueAndTextsTheRiderSettings) {
 
 TEST(PowerToWeightPanel, RiderWeightInKilogramsOrPounds) {
     auto s = state_with({element(OverlayType::PowerToWeight)});
-    s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
+    s.document.overlay.unit_system = 1;  // imperial: the units the editor draws with
     EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("Not set"));
-    s.overlay_canvas.rider_weight_kg = 72.5f;
+    s.document.overlay.rider_weight_kg = 72.5f;
     EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("159.8 lb"));
-    s.overlay_canvas.set_units(0);  // metric: the units the editor draws with
+    s.document.overlay.unit_system = 0;  // metric: the units the editor draws with
     EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("72.5 kg"));
     s.editor.rider_weight_input = {"", true};
     auto form = testing::harness(power_to_weight_panel(s));

@@ -50,7 +50,7 @@ TEST(HeartRatePanels, DisplayAndTailFollowTheLook) {
     }
     // The zone panel hides the label rows when the kind-wide look is Cyberpunk, whatever the element's.
     auto s = state_with({with_look(OverlayType::HeartRateZone, MetricStyle::Modern)});
-    s.overlay_canvas.styles.hr_zone_style = MetricStyle::Cyberpunk;
+    s.document.overlay.styles.hr_zone_style = MetricStyle::Cyberpunk;
     auto zone = testing::harness(heart_rate_family_panel(s, OverlayType::HeartRateZone));
     EXPECT_TRUE(zone.exists("DISPLAY"));
     EXPECT_FALSE(zone.exists("Bold Labels"));
@@ -62,7 +62,7 @@ TEST(HeartRatePanels, AveragingShowsTheScopeOnlyBeyondInstant) {
     auto instant = testing::harness(heart_rate_family_panel(s, OverlayType::HeartRate));
     EXPECT_TRUE(testing::all_of(instant, {"Instant", "3s", "10s", "30s"}).empty());
     EXPECT_FALSE(instant.exists("Full Ride"));
-    s.overlay_canvas.layout.elements[0].style.heart_rate_display_average_window = DisplayAveragingWindow::Seconds3;
+    s.document.overlay.layout.elements[0].style.heart_rate_display_average_window = DisplayAveragingWindow::Seconds3;
     auto three = testing::harness(heart_rate_family_panel(s, OverlayType::HeartRate));
     EXPECT_TRUE(three.exists("Full Ride"));
     EXPECT_TRUE(first<StyleMessage::ChangeHeartRateAveragingScope>(three.click<Message>("Export Length")));
@@ -82,9 +82,9 @@ TEST(MaxHrSection, ShownValueSourceAndUnsetLink) {
     };
     for (const auto& c : cases) {
         AppState s;
-        s.overlay_canvas.max_hr = c.max;
-        s.overlay_canvas.max_hr_offset = c.offset;
-        s.overlay_canvas.max_hr_source = c.source;
+        s.document.overlay.max_hr = c.max;
+        s.document.overlay.max_hr_offset = c.offset;
+        s.document.overlay.max_hr_source = c.source;
         auto h = testing::harness(max_hr_section(s));
         EXPECT_TRUE(h.exists(c.text)) << c.text;
         EXPECT_TRUE(first<StyleMessage::EditMaxHR>(h.click<Message>("Edit"))) << c.text;
@@ -135,15 +135,15 @@ TEST(RaceGoal, PresetsGoalTimesAndTargetPace) {
     for (const auto& [m, index] : presets) EXPECT_EQ(race_distance_preset(m), index) << m.value_or(-1);
 
     AppState s;
-    s.overlay_canvas.set_units(0);  // metric: the units the editor draws with
+    s.document.overlay.unit_system = 0;  // metric: the units the editor draws with
     {
         auto h = testing::harness(race_goal_section(s));
         EXPECT_EQ(testing::picked(h.root(), {"5K", "Half", "Other"}), std::vector<std::string>{"Other"});
         EXPECT_TRUE(h.exists("Not set"));
         EXPECT_FALSE(h.exists("Target pace: --:-- /km"));
     }
-    s.overlay_canvas.target_distance_m = 21097.4;
-    s.overlay_canvas.target_finish_seconds = 3599;
+    s.document.overlay.target_distance_m = 21097.4;
+    s.document.overlay.target_finish_seconds = 3599;
     {
         auto h = testing::harness(race_goal_section(s));
         EXPECT_TRUE(h.exists("21.10 km"));
@@ -151,18 +151,18 @@ TEST(RaceGoal, PresetsGoalTimesAndTargetPace) {
         EXPECT_TRUE(h.exists("59:59"));
         EXPECT_TRUE(first<StyleMessage::ClearRaceGoalTime>(h.click<Message>("Clear")));
     }
-    s.overlay_canvas.target_finish_seconds = 3600;
+    s.document.overlay.target_finish_seconds = 3600;
     EXPECT_TRUE(testing::harness(race_goal_section(s)).exists("1:00:00"));
-    s.overlay_canvas.target_distance_m = 15000.0;
+    s.document.overlay.target_distance_m = 15000.0;
     {
         auto h = testing::harness(race_goal_section(s));
         EXPECT_TRUE(h.exists("15.00 km"));
         EXPECT_TRUE(first<StyleMessage::ClearRaceDistance>(h.click<Message>("Clear")));
     }
 
-    s.overlay_canvas.target_distance_m.reset();
+    s.document.overlay.target_distance_m.reset();
     s.overlay_canvas.total_distance = 42195.0;
-    s.overlay_canvas.target_finish_seconds = 12587;  // 3:29:47
+    s.document.overlay.target_finish_seconds = 12587;  // 3:29:47
     EXPECT_EQ(target_pace_text(s), std::optional<std::string>("Target pace: 4:58 /km"));
     s.overlay_canvas.total_distance.reset();
     EXPECT_FALSE(target_pace_text(s));
@@ -192,15 +192,15 @@ TEST(PacePanels, NineLooksAndApexMarksNothing) {
                         .empty());
     }
     auto s = state_with({element(OverlayType::AveragePace)});
-    s.overlay_canvas.styles.pace_style = MetricStyle::Editorial;
+    s.document.overlay.styles.pace_style = MetricStyle::Editorial;
     auto avg = testing::harness(pace_panel(s, OverlayType::AveragePace));
     EXPECT_EQ(testing::picked(avg.root(), {"Modern", "Editorial"}), std::vector<std::string>{"Editorial"});
 }
 
 TEST(ClockPanel, TimeFormatRows) {
     auto s = state_with({with_look(OverlayType::Clock, MetricStyle::Modern)});
-    s.overlay_canvas.styles.clock_style = MetricStyle::Cyberpunk;
-    s.overlay_canvas.styles.use_24h_clock = false;
+    s.document.overlay.styles.clock_style = MetricStyle::Cyberpunk;
+    s.document.overlay.styles.use_24h_clock = false;
     auto h = testing::harness(clock_panel(s));
     EXPECT_TRUE(testing::all_of(h, {"TIME FORMAT", "Format", "12-hour", "Icon Labels"}).empty());
     EXPECT_FALSE(h.exists("Bold Labels"));

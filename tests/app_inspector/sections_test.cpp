@@ -175,13 +175,13 @@ TEST(AllOverlays, ColoursFollowTheTheme) {
     };
     for (const auto& c : cases) {
         AppState s;
-        s.overlay_canvas.styles.speedometer_style = c.theme;
+        s.document.overlay.styles.speedometer_style = c.theme;
         auto h = testing::harness(all_overlays_view(s));
         for (auto t : c.shown) EXPECT_TRUE(h.exists(t)) << t;
         for (auto t : c.absent) EXPECT_FALSE(h.exists(t)) << t;
     }
     AppState s;
-    s.overlay_canvas.styles.speedometer_style = SpeedometerStyle::GradientRing;
+    s.document.overlay.styles.speedometer_style = SpeedometerStyle::GradientRing;
     s.overlay_canvas.overlay_gradient_accent_overrides[OverlayType::Power] = {1, 0, 0, 1};
     auto h = testing::harness(all_overlays_view(s));
     EXPECT_TRUE(first<StyleMessage::ResetAllGradientAccentOverrides>(h.click<Message>("Reset Gradient Overrides")));
@@ -208,14 +208,14 @@ TEST(AllOverlays, FontPickerBeforeAndAfterDiscovery) {
     ASSERT_TRUE(get_if<StyleMessage::SetThemeFont>(&m));
     EXPECT_EQ(get_if<StyleMessage::SetThemeFont>(&m)->text, "Beta Serif");
 
-    s.overlay_canvas.styles.custom_font_family = "Alpha Sans";
-    s.overlay_canvas.styles.custom_font_weight = 700;
+    s.document.overlay.styles.custom_font_family = "Alpha Sans";
+    s.document.overlay.styles.custom_font_weight = 700;
     auto set = testing::harness(all_overlays_view(s));
     EXPECT_TRUE(set.exists("WEIGHT"));
     EXPECT_TRUE(set.exists("Bold"));  // the selected weight is shown
     EXPECT_TRUE(first<StyleMessage::ResetThemeFont>(set.click<Message>("Reset to Default")));
 
-    s.overlay_canvas.styles.custom_font_family = "alpha sans";  // only the case differs: not in the catalogue
+    s.document.overlay.styles.custom_font_family = "alpha sans";  // only the case differs: not in the catalogue
     auto other = testing::harness(all_overlays_view(s));
     EXPECT_TRUE(other.exists("alpha sans"));
     EXPECT_FALSE(other.exists("WEIGHT"));

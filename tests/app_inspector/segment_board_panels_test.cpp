@@ -63,14 +63,15 @@ TEST(SegmentPanels, ResultAndProgressSections) {
     const auto entrance = first_row<StyleToggle::ToggleSegmentPanelAnimations>(h.click<Message>("Entrance Animation"));
     ASSERT_TRUE(entrance);
     EXPECT_FALSE(entrance->on);  // unset shows on, so a press turns it off
-    EXPECT_EQ(entrance->id, p.overlay_canvas.layout.elements[0].id);
+    EXPECT_EQ(entrance->id, p.document.overlay.layout.elements[0].id);
 }
 
 TEST(SegmentPanels, ThemeComesFromTheFirstElementAndIsDisabledWithoutOne) {
     auto s = state_with({element(OverlayType::SegmentBanner), element(OverlayType::SegmentBanner)}, false);
-    s.editor.selected_overlay = s.overlay_canvas.layout.elements[1].id;
-    s.overlay_canvas.layout.elements[1].style_override = StyleOverride{ThemeType::Cyberpunk};  // the selected one does not count
-    s.overlay_canvas.layout.elements[0].style_override = StyleOverride{ThemeType::LED};
+    s.editor.selected_overlay = s.document.overlay.layout.elements[1].id;
+    s.document.overlay.layout.elements[1].style_override =
+        StyleOverride{ThemeType::Cyberpunk};  // the selected one does not count
+    s.document.overlay.layout.elements[0].style_override = StyleOverride{ThemeType::LED};
     EXPECT_EQ(selected_labels(member_options(s, "segment_banner.theme")), std::vector<std::string>{"LED"});
     auto h = panel(s);
     const auto choice = first<StyleMessage::ChangeSegmentStyle>(h.click<Message>("Gradient"));
@@ -88,14 +89,14 @@ TEST(SegmentPanels, ThemeComesFromTheFirstElementAndIsDisabledWithoutOne) {
 
 TEST(SplitsPanel, EffectiveStyleAndThreeDSection) {
     auto s = state_with({element(OverlayType::Splits)});
-    s.overlay_canvas.layout.elements[0].style_override = StyleOverride{st::MetricStyle::Editorial};
+    s.document.overlay.layout.elements[0].style_override = StyleOverride{st::MetricStyle::Editorial};
     {
         EXPECT_EQ(selected_labels(member_options(s, "splits.style")), std::vector<std::string>{"Minimal"});
         EXPECT_FALSE(panel(s).exists("3D DIGITAL"));
     }
-    s.overlay_canvas.layout.elements[0].style_override = StyleOverride{st::SplitsStyle::ThreeDDigital};
-    s.overlay_canvas.styles.splits_style = st::SplitsStyle::GradientRing;
-    s.overlay_canvas.layout.elements[0].style.three_digital_splits_title_color = "nonsense";
+    s.document.overlay.layout.elements[0].style_override = StyleOverride{st::SplitsStyle::ThreeDDigital};
+    s.document.overlay.styles.splits_style = st::SplitsStyle::GradientRing;
+    s.document.overlay.layout.elements[0].style.three_digital_splits_title_color = "nonsense";
     auto h = panel(s);
     for (const char* t : {"3D DIGITAL", "Panel", "Panel Color", "Title Color", "Mile Color", "Time Color", "Rim Color",
                           "Active Color", "DISPLAY", "Dark Background"})
@@ -132,16 +133,16 @@ TEST(MotorsportPanels, SteppedSettings) {
     };
     for (const auto& c : cases) {
         auto s = state_with({element(c.kind)});
-        c.setup(s.overlay_canvas.layout.elements[0].style);
+        c.setup(s.document.overlay.layout.elements[0].style);
         const auto step = c.step(s);
         EXPECT_EQ(step.text, c.text) << c.name;
         EXPECT_EQ(step.minus.has_value(), c.minus) << c.name;
         EXPECT_EQ(step.plus.has_value(), c.plus) << c.name;
     }
     auto hold = state_with({element(OverlayType::SectorTimes)});
-    hold.overlay_canvas.layout.elements[0].style.sector_lap_complete_hold_secs = 0.0f;
+    hold.document.overlay.layout.elements[0].style.sector_lap_complete_hold_secs = 0.0f;
     EXPECT_FLOAT_EQ(style_row_if<StyleLevel::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 0.5f);
-    hold.overlay_canvas.layout.elements[0].style.sector_lap_complete_hold_secs = 9.8f;
+    hold.document.overlay.layout.elements[0].style.sector_lap_complete_hold_secs = 9.8f;
     EXPECT_FLOAT_EQ(style_row_if<StyleLevel::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 10.0f);
     auto rows = state_with({element(OverlayType::LapTimes)});
     EXPECT_EQ(get_alt<StyleMessage::ChangeLapTimesRows>(*max_rows_step(rows).plus).rows, 1);
@@ -170,8 +171,8 @@ TEST(MotorsportPanels, SectionsPerKind) {
 
 TEST(BoardPanels, ColumnsUnitsAndDecimals) {
     auto s = state_with({element(OverlayType::RiderBoard)});
-    s.overlay_canvas.set_units(0);  // metric: the units the editor draws with
-    auto& style = s.overlay_canvas.layout.elements[0].style;
+    s.document.overlay.unit_system = 0;  // metric: the units the editor draws with
+    auto& style = s.document.overlay.layout.elements[0].style;
     {
         auto h = panel(s);
         for (const char* t : {"Rider Board", "METRICS", "UNITS", "Auto", "Metric", "Imperial", "DECIMALS", "km/h"})
@@ -190,7 +191,7 @@ TEST(BoardPanels, ColumnsUnitsAndDecimals) {
             EXPECT_EQ(m->add, r.add) << r.label;
         }
     }
-    s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
+    s.document.overlay.unit_system = 1;  // imperial: the units the editor draws with
     {
         auto h = panel(s);
         for (const char* t : {"mph", "ft", "\u00b0F"}) EXPECT_TRUE(h.exists(t)) << t;
@@ -205,7 +206,7 @@ TEST(BoardPanels, ColumnsUnitsAndDecimals) {
     EXPECT_FALSE(first<StyleMessage::ChangeRiderBoardMetrics>(h.click<Message>("Temperature"))->add);
 
     style.rider_board_decimals = 5;
-    const auto step = board_decimals_step(s, OverlayType::RiderBoard, s.overlay_canvas.layout.elements[0]);
+    const auto step = board_decimals_step(s, OverlayType::RiderBoard, s.document.overlay.layout.elements[0]);
     EXPECT_EQ(step.text, "2");
     EXPECT_FALSE(step.plus.has_value());
     EXPECT_EQ(style_row_if<StyleChoice::ChangeRiderBoardDecimals>(*step.minus)->choice, 1);

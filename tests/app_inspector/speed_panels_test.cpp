@@ -46,8 +46,8 @@ TEST(SpeedGaugePanel, WithoutAGaugeOffersElevenLooksAndKindWideMessages) {
 
 TEST(SpeedGaugePanel, MaxSpeedShowsAutoTheConvertedValueOrTheEditor) {
     auto s = state_with({element(OverlayType::SpeedGauge)});
-    s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
-    auto& e = s.overlay_canvas.layout.elements[0];
+    s.document.overlay.unit_system = 1;  // imperial: the units the editor draws with
+    auto& e = s.document.overlay.layout.elements[0];
     {
         auto h = testing::harness(max_speed_section(s, &e));
         EXPECT_EQ(testing::picked(h.root(), {"Auto", "Custom"}), std::vector<std::string>{"Auto"});
@@ -171,14 +171,14 @@ TEST(SpeedGaugePanel, DisplayRowsDependOnTheLook) {
 
 TEST(SpeedGaugePanel, UnitPickerNamesAutoByTheUnitSystem) {
     auto s = state_with({element(OverlayType::SpeedGauge)});
-    const auto& e = s.overlay_canvas.layout.elements[0];
-    s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
+    const auto& e = s.document.overlay.layout.elements[0];
+    s.document.overlay.unit_system = 1;  // imperial: the units the editor draws with
     auto h = testing::harness(speed_unit_picker(s, e));
     EXPECT_EQ(testing::picked(h.root(), {"Auto (mph)", "Mach"}), std::vector<std::string>{"Auto (mph)"});
     const auto mach = first<StyleMessage::ChangeSpeedUnit>(h.click<Message>("Mach"));
     ASSERT_TRUE(mach);
     EXPECT_EQ(mach->unit, SpeedUnit::Mach);
-    s.overlay_canvas.set_units(0);  // metric: the units the editor draws with
+    s.document.overlay.unit_system = 0;  // metric: the units the editor draws with
     EXPECT_TRUE(testing::harness(speed_unit_picker(s, e)).exists("Auto (km/h)"));
 }
 
@@ -192,7 +192,7 @@ TEST(SpeedGraphOptions, GenericPanelShowsUnitsAndGraphForAnElement) {
     ASSERT_TRUE(thick);
     EXPECT_EQ(thick->choice, 3);
 
-    s.overlay_canvas.layout.elements[0].style.speed_graph_dot_color = "#112233";
+    s.document.overlay.layout.elements[0].style.speed_graph_dot_color = "#112233";
     auto stored = testing::harness(overlay_inspector(s, *s.editor.selected_overlay));
     const auto reset = first<StyleMessage::ChangeSpeedGraphColor>(stored.click<Message>("Use Default"));
     ASSERT_TRUE(reset);
@@ -200,7 +200,7 @@ TEST(SpeedGraphOptions, GenericPanelShowsUnitsAndGraphForAnElement) {
     EXPECT_FALSE(reset->color.has_value());
 
     s.editor.selected_overlay.reset();
-    s.overlay_canvas.layout.elements.clear();
+    s.document.overlay.layout.elements.clear();
     EXPECT_FALSE(testing::harness(generic_panel(s, OverlayType::SpeedGraph)).exists("GRAPH"));
 }
 

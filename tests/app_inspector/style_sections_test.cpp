@@ -18,7 +18,7 @@ using testing::state_with;
 
 TEST(ColorsSection, CyberpunkPaletteByScope) {
     auto s = state_with({element(OverlayType::HeartRate)}, false);
-    s.overlay_canvas.styles.hr_style = MetricStyle::Cyberpunk;
+    s.document.overlay.styles.hr_style = MetricStyle::Cyberpunk;
     auto h = testing::harness(colors_section(s, OverlayType::HeartRate));
     EXPECT_TRUE(h.exists("CYBERPUNK PALETTE"));
     for (const char* t : {"Default", "Heat", "Neon Noir", "Night Drive", "Toxic"}) EXPECT_TRUE(h.exists(t)) << t;
@@ -56,18 +56,18 @@ TEST(ColorsSection, AccentFollowsTheLook) {
         {"heart_rate Modern", OverlayType::HeartRate, [](AppState&) {}, {}, {"ACCENT COLOR", "PROGRESS BAR COLOR"}},
         {"heart_rate Editorial",
          OverlayType::HeartRate,
-         [](AppState& s) { s.overlay_canvas.styles.hr_style = MetricStyle::Editorial; },
+         [](AppState& s) { s.document.overlay.styles.hr_style = MetricStyle::Editorial; },
          {"ACCENT COLOR", "Inherit", "Override"},
          {"PROGRESS BAR COLOR"}},
         {"average speed Race Broadcast",
          OverlayType::AverageSpeed,
-         [](AppState& s) { s.overlay_canvas.styles.speedometer_style = SpeedometerStyle::RaceBroadcast; },
+         [](AppState& s) { s.document.overlay.styles.speedometer_style = SpeedometerStyle::RaceBroadcast; },
          {"PROGRESS BAR COLOR", "Inherit"},
          {"ACCENT COLOR"}},
         {"average speed Modern", OverlayType::AverageSpeed, [](AppState&) {}, {"ACCENT COLOR", "Override"}, {}},
         {"malformed own accent",
          OverlayType::GForce,
-         [](AppState& s) { s.overlay_canvas.layout.elements[0].style.accent_color = "#12"; },
+         [](AppState& s) { s.document.overlay.layout.elements[0].style.accent_color = "#12"; },
          {"Custom", "Reset"},
          {}},
     };
@@ -102,7 +102,7 @@ TEST(TextStyles, GlobalSectionFromThePreset) {
     ASSERT_TRUE(bold);
     EXPECT_EQ(bold->part, 0);
 
-    s.overlay_canvas.styles.minimal_text.number_color = "#00BEFF";
+    s.document.overlay.styles.minimal_text.number_color = "#00BEFF";
     auto set = testing::harness(global_text_fonts_section(s, "MINIMAL PRESET"));
     EXPECT_TRUE(set.exists("Reset Text Overrides"));
     EXPECT_TRUE(first<StyleMessage::ChangeMinimalGlobalTextColor>(set.click<Message>("Use Default")));
@@ -110,16 +110,16 @@ TEST(TextStyles, GlobalSectionFromThePreset) {
 
 TEST(TextStyles, PerKindTitleFollowsTheLook) {
     auto s = state_with({element(OverlayType::HeartRate)});
-    s.overlay_canvas.styles.hr_style = MetricStyle::RaceBroadcast;
+    s.document.overlay.styles.hr_style = MetricStyle::RaceBroadcast;
     auto h = testing::harness(text_style_fonts_section(s, OverlayType::HeartRate));
     EXPECT_TRUE(h.exists("RACE BROADCAST TEXT"));
     EXPECT_TRUE(h.exists("Unit Font"));  // Show Label is on by default in Race Broadcast
     EXPECT_TRUE(h.exists("Reset Text Overrides"));
 
-    s.overlay_canvas.styles.hr_style = MetricStyle::Minimal;
-    s.overlay_canvas.layout.elements[0].style_override = StyleOverride{MetricStyle::Editorial};
+    s.document.overlay.styles.hr_style = MetricStyle::Minimal;
+    s.document.overlay.layout.elements[0].style_override = StyleOverride{MetricStyle::Editorial};
     EXPECT_EQ(text_style_title(s, OverlayType::HeartRate), "EDITORIAL TEXT");
-    s.overlay_canvas.layout.elements[0].style_override.reset();
+    s.document.overlay.layout.elements[0].style_override.reset();
     EXPECT_EQ(text_style_title(s, OverlayType::HeartRate), "MINIMAL TEXT");
 }
 
@@ -129,11 +129,11 @@ TEST(Typography, TextFontsForTextLooksThemeFontOtherwise) {
     s.shell.system_font_families = std::make_shared<const std::vector<FontFamilyEntry>>();
     auto modern = testing::harness(typography_section(s, OverlayType::Temperature));
     EXPECT_TRUE(modern.exists("FONT"));
-    s.overlay_canvas.styles.temperature_style = MetricStyle::Minimal;
+    s.document.overlay.styles.temperature_style = MetricStyle::Minimal;
     auto minimal = testing::harness(typography_section(s, OverlayType::Temperature));
     EXPECT_TRUE(minimal.exists("MINIMAL TEXT"));
     EXPECT_FALSE(minimal.exists("FONT"));
-    s.overlay_canvas.styles.temperature_style = MetricStyle::VoxelLuxe;
+    s.document.overlay.styles.temperature_style = MetricStyle::VoxelLuxe;
     auto effects = testing::harness(typography_section(s, OverlayType::Temperature));
     EXPECT_TRUE(effects.exists("FONT"));
     EXPECT_TRUE(effects.exists("3D DIGITAL"));
@@ -141,7 +141,7 @@ TEST(Typography, TextFontsForTextLooksThemeFontOtherwise) {
 
 TEST(GenericPanel, FlightAltitude) {
     auto s = state_with({element(OverlayType::FlightAltitude, 0.1f, 0.85f, 0.25f)});
-    s.overlay_canvas.styles.sync_metric_styles = false;
+    s.document.overlay.styles.sync_metric_styles = false;
     auto h = testing::harness(generic_panel(s, OverlayType::FlightAltitude));
     for (const char* t : {"Flight Altitude", "POSITION", "X: 10.0%  Y: 85.0%", "SIZE", "Width: 25.0%", "Visible", "Snap to Grid",
                           "VISIBILITY TIMING", "STYLE", "Independent", "Bold Labels", "Icon Labels"})
@@ -170,10 +170,10 @@ TEST(GenericPanel, FlightAltitude) {
     ASSERT_TRUE(locking);
     EXPECT_EQ(locking->kind, OverlayType::FlightAltitude);
 
-    s.overlay_canvas.layout.elements[0].visible = false;
-    s.overlay_canvas.layout.elements[0].snap_disabled = true;
-    s.overlay_canvas.layout.elements[0].locked = true;
-    s.overlay_canvas.styles.elevation_style = MetricStyle::VoxelLuxe;
+    s.document.overlay.layout.elements[0].visible = false;
+    s.document.overlay.layout.elements[0].snap_disabled = true;
+    s.document.overlay.layout.elements[0].locked = true;
+    s.document.overlay.styles.elevation_style = MetricStyle::VoxelLuxe;
     auto hidden = testing::harness(generic_panel(s, OverlayType::FlightAltitude));
     for (const char* t : {"Hidden", "Snap Off", "Locked", "3D DIGITAL"}) EXPECT_TRUE(hidden.exists(t)) << t;
 }
@@ -219,7 +219,7 @@ TEST(KindOptions, SpeedGaugeRowsFollowTheGlobalStyle) {
     };
     for (const auto& c : cases) {
         AppState s;
-        s.overlay_canvas.styles.speedometer_style = c.style;
+        s.document.overlay.styles.speedometer_style = c.style;
         auto h = testing::harness(speed_gauge_options(s, false));
         EXPECT_EQ(h.exists("Decimal"), c.decimal);
         EXPECT_EQ(h.exists("Precision: 0.1"), c.precision);
@@ -230,7 +230,7 @@ TEST(KindOptions, SpeedGaugeRowsFollowTheGlobalStyle) {
 
 TEST(KindOptions, DisplayModesAndNotice) {
     AppState s;
-    s.overlay_canvas.styles.distance_show_remaining = false;
+    s.document.overlay.styles.distance_show_remaining = false;
     auto d = testing::harness(distance_mode_options(s, OverlayType::DistanceHome, true));
     EXPECT_TRUE(d.exists("DISPLAY MODE"));
     EXPECT_TRUE(d.exists("Traveled"));

@@ -24,7 +24,7 @@ TEST(ApplyLayout, TheProjectsOwnLayoutIsKeptAsSavedAndEachElementIsLogged) {
     p.overlay = overlay;
     test::LogCapture logs;
     const auto s = applied(std::move(p));
-    const auto& elements = s.overlay_canvas.layout.elements;
+    const auto& elements = s.document.overlay.layout.elements;
     EXPECT_EQ(elements, overlay.layout.elements);
     EXPECT_EQ(logs.with_message("loaded overlay element state").size(), elements.size());
 }

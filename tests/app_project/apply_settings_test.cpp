@@ -31,13 +31,13 @@ TEST(ApplySettings, RiderValuesFallBackToThePreferences) {
     prefs.ui.ftp = 250;
     prefs.ui.rider_weight_kg = 70;
     auto p = project::Project::create();
-    EXPECT_EQ(applied(p, fake_services(), prefs).overlay_canvas.ftp, 250);
+    EXPECT_EQ(applied(p, fake_services(), prefs).document.overlay.ftp, 250);
     p.display.ftp = 300;
     p.display.target_finish_seconds = 3600;
     const auto s = applied(p, fake_services(), prefs);
-    EXPECT_EQ(s.overlay_canvas.ftp, 300);
-    EXPECT_EQ(s.overlay_canvas.rider_weight_kg, 70.0f);
-    EXPECT_EQ(s.overlay_canvas.target_finish_seconds, 3600u);
+    EXPECT_EQ(s.document.overlay.ftp, 300);
+    EXPECT_EQ(s.document.overlay.rider_weight_kg, 70.0f);
+    EXPECT_EQ(s.document.overlay.target_finish_seconds, 3600u);
 }
 
 project::Project with_styles(const std::function<void(compositor::style::OverlayStyles&)>& edit) {

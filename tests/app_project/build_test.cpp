@@ -3,6 +3,7 @@
 #include "app/handlers/refresh.h"
 #include "app/project_files/clip_records.h"
 #include "app/project_io/save_project.h"
+#include "compositor/canvas/settings_edits.h"
 #include "fixture.h"
 
 namespace corvanta::app {
@@ -34,7 +35,7 @@ TEST(BuildProject, AccentsNearTheDefaultAreNotWritten) {
     } rows[] = {{{1.0f, 0.42f, 0.2085f, 1}, std::nullopt}, {{0.5f, 0.42f, 0.208f, 1}, "#7F6B35"}};
     for (const auto& r : rows) {
         AppState s = fresh_state();
-        s.overlay_canvas.set_accent_color(r.accent);
+        compositor::overlay::set_accent_color(s.document.overlay.styles, r.accent);
         EXPECT_EQ(built_overlay(s).styles.accent_color, r.written);
     }
 }

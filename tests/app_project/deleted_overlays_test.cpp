@@ -41,12 +41,12 @@ protected:
 };
 
 bool has_element(const AppState& s, const ElementId& id) {
-    const auto& elements = s.overlay_canvas.layout.elements;
+    const auto& elements = s.document.overlay.layout.elements;
     return std::any_of(elements.begin(), elements.end(), [&](const auto& e) { return e.id == id; });
 }
 
 std::size_t of_kind(const AppState& s, compositor::layout::OverlayType kind) {
-    const auto& elements = s.overlay_canvas.layout.elements;
+    const auto& elements = s.document.overlay.layout.elements;
     return static_cast<std::size_t>(
         std::count_if(elements.begin(), elements.end(), [&](const auto& e) { return e.overlay_type == kind; }));
 }
@@ -79,11 +79,11 @@ TEST_F(DeletedOverlays, StayDeletedAfterReopen) {
     const auto deleted = delete_first_listed_overlay(d);
     ASSERT_TRUE(deleted);
     ASSERT_FALSE(has_element(d.state(), *deleted));
-    const auto saved_elements = d.state().overlay_canvas.layout.elements.size();
+    const auto saved_elements = d.state().document.overlay.layout.elements.size();
 
     save_as_and_reopen(d, zenity, test_home() / "Deleted Overlay.cvproj");
     EXPECT_FALSE(has_element(d.state(), *deleted));
-    EXPECT_EQ(d.state().overlay_canvas.layout.elements.size(), saved_elements);
+    EXPECT_EQ(d.state().document.overlay.layout.elements.size(), saved_elements);
 }
 
 TEST_F(DeletedOverlays, StayDeletedInRecoveredWork) {
@@ -94,7 +94,7 @@ TEST_F(DeletedOverlays, StayDeletedInRecoveredWork) {
         import_clip_and_ride(d);
         deleted = delete_first_listed_overlay(d);
         ASSERT_TRUE(deleted);
-        elements = d.state().overlay_canvas.layout.elements.size();
+        elements = d.state().document.overlay.layout.elements.size();
         d.advance(31s, 500ms);  // the autosave timer
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.lifecycle.last_autosave.has_value(); }));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return !project_io::save_queue().busy_for(&s); }));
@@ -107,7 +107,7 @@ TEST_F(DeletedOverlays, StayDeletedInRecoveredWork) {
     ASSERT_TRUE(run_until(
         d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
     EXPECT_FALSE(has_element(d.state(), *deleted));
-    EXPECT_EQ(d.state().overlay_canvas.layout.elements.size(), elements);
+    EXPECT_EQ(d.state().document.overlay.layout.elements.size(), elements);
 }
 
 // A project saved without any layout still opens with the default one.
@@ -117,7 +117,7 @@ TEST_F(DeletedOverlays, AProjectWithoutLayoutGetsTheDefault) {
     project.overlay.layout.elements.clear();
     project_io::apply_project(s, std::move(project));
     EXPECT_EQ(of_kind(s, compositor::layout::OverlayType::SpeedGauge), 1u);
-    EXPECT_EQ(s.overlay_canvas.layout.elements.size(), compositor::layout::kOverlayTypeCount);
+    EXPECT_EQ(s.document.overlay.layout.elements.size(), compositor::layout::kOverlayTypeCount);
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ TEST(UnsavedRule, MarksExactlyTheEditsASaveWrites) {
         {"segment theme", [](AppState& s) { s.document.segment_theme.theme_type = ThemeType::LED; }, true},
         {"result hold", [](AppState& s) { s.document.segment_theme.result.duration_hold = 7.0f; }, true},
         {"ghost bar", [](AppState& s) { s.document.segment_theme.progress.show_ghost_bar ^= true; }, false},
-        {"FTP", [](AppState& s) { s.overlay_canvas.ftp = 301; }, true},
-        {"units", [](AppState& s) { s.overlay_canvas.unit_system ^= 1; }, true},
-        {"layout", [](AppState& s) { s.overlay_canvas.layout.elements.front().position.x += 0.1f; }, true},
+        {"FTP", [](AppState& s) { s.document.overlay.ftp = 301; }, true},
+        {"units", [](AppState& s) { s.document.overlay.unit_system ^= 1; }, true},
+        {"layout", [](AppState& s) { s.document.overlay.layout.elements.front().position.x += 0.1f; }, true},
         {"segment filter", [](AppState& s) { s.document.segment_filter = project::SegmentFilter::All; }, true},
         {"segment list fold", [](AppState& s) { s.document.segments_collapsed ^= true; }, true},
         {"clip place",
@@ -47,7 +47,7 @@ TEST(UnsavedRule, MarksExactlyTheEditsASaveWrites) {
     for (const auto& row : rows) {
         AppState s = applied(fixture.project);
         ASSERT_FALSE(s.document.timeline.clips.empty());
-        ASSERT_FALSE(s.overlay_canvas.layout.elements.empty());
+        ASSERT_FALSE(s.document.overlay.layout.elements.empty());
         ASSERT_FALSE(s.document.animation_tracks.tracks.empty());
         take_as_saved(s);
         const corvanta::testing::Document saved = corvanta::testing::document_of(s);

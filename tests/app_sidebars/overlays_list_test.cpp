@@ -27,7 +27,7 @@ OverlayElement element(OverlayType kind, std::optional<SpeedUnit> unit = std::nu
 // Layout order is bottom to top: the list shows the last element first.
 AppState with_elements(std::vector<OverlayElement> elements) {
     AppState s;
-    s.overlay_canvas.layout.elements = std::move(elements);
+    s.document.overlay.layout.elements = std::move(elements);
     return s;
 }
 
@@ -37,7 +37,7 @@ std::vector<std::string> labels(const AppState& s) {
     std::vector<std::string> out;
     for (const auto& id : active_overlay_ids(s)) {
         const auto* e = [&]() -> const OverlayElement* {
-            for (const auto& x : s.overlay_canvas.layout.elements)
+            for (const auto& x : s.document.overlay.layout.elements)
                 if (x.id == id) return &x;
             return nullptr;
         }();
@@ -57,7 +57,7 @@ TEST(ActiveOverlaysList, LabelsNumberRepeatsFromTheTopAndSegmentsWaitForSegments
     EXPECT_TRUE(h.exists("Speed Gauge \u00B7 km/h"));
     EXPECT_FALSE(h.exists("Speed Gauge \u00B7 km/h (1)"));
     // The upper of the two plain gauges is the later element.
-    const auto& els = s.overlay_canvas.layout.elements;
+    const auto& els = s.document.overlay.layout.elements;
     EXPECT_LT(h.rect(row_id(els[4].id))->y, h.rect(row_id(els[1].id))->y);
     EXPECT_FALSE(h.exists(row_id(els[0].id)));  // no segments loaded
     EXPECT_FALSE(h.exists(row_id(els[3].id)));  // hidden
@@ -86,7 +86,7 @@ TEST(ActiveOverlaysList, StackingMenuOffersOnlyRealMovesAndFoldingShowsTheCount)
     for (const auto& c : cases) {
         AppState s =
             with_elements({element(OverlayType::SpeedGauge), element(OverlayType::HeartRate), element(OverlayType::Power)});
-        s.editor.expanded_overlay_entry = s.overlay_canvas.layout.elements[c.open].id;
+        s.editor.expanded_overlay_entry = s.document.overlay.layout.elements[c.open].id;
         ViewHarness h(overlays_tab(s));
         for (const char* item : {"Bring Forward", "Bring to Front"})
             EXPECT_EQ(!h.click<Message>(item).empty(), c.forward) << item << " of " << c.open;
@@ -97,7 +97,7 @@ TEST(ActiveOverlaysList, StackingMenuOffersOnlyRealMovesAndFoldingShowsTheCount)
     folded.editor.collapsed_categories.insert(0);
     ViewHarness h(overlays_tab(folded));
     EXPECT_TRUE(h.exists("2"));
-    EXPECT_FALSE(h.exists(row_id(folded.overlay_canvas.layout.elements[0].id)));
+    EXPECT_FALSE(h.exists(row_id(folded.document.overlay.layout.elements[0].id)));
     EXPECT_TRUE(sidebar_sent<SidebarMessage::ToggleCategoryCollapsed>(h.click<Message>("ACTIVE OVERLAYS")));
     EXPECT_TRUE(ViewHarness(overlays_tab(with_elements({}))).exists("No active overlays"));
 }

@@ -30,10 +30,10 @@ telemetry::TelemetryTrackEntry speed_track(std::string name, bool wheel) {
 
 AppState with_overlay(OverlayType kind) {
     AppState s;
-    s.overlay_canvas.layout.elements.clear();
+    s.document.overlay.layout.elements.clear();
     auto e = OverlayElement::create(kind);
     s.editor.selected_overlay = e.id;
-    s.overlay_canvas.layout.elements.push_back(e);
+    s.document.overlay.layout.elements.push_back(e);
     return s;
 }
 
@@ -177,7 +177,7 @@ TEST(RightSidebar, AthleteChoicesWithTheBetaAndTwoAthletes) {
     EXPECT_EQ(rider->rider, s.document.track_manager.entries[1].id);
 
     // Bound to ben: his choice is the selected one.
-    s.overlay_canvas.layout.elements[0].style.telemetry_track_id = s.document.track_manager.entries[1].id;
+    s.document.overlay.layout.elements[0].style.telemetry_track_id = s.document.track_manager.entries[1].id;
     ViewHarness bound(right_sidebar(s));
     expect_colour(bound.find("ben.gpx")->text.color.value(), bs::ACCENT);
     expect_colour(bound.find("Main athlete")->text.color.value(), bs::TEXT);

@@ -31,8 +31,8 @@ TEST_F(StravaFlow, ConnectSignsInListsTheMonthAndTakesTheMaximumHeartRate) {
     EXPECT_TRUE(listed);
     // The sign-in is kept, and the athlete sync brought the zones' maximum heart rate.
     ASSERT_TRUE(cs::token_store::load_tokens().value_or(std::nullopt));
-    EXPECT_EQ(d.state().overlay_canvas.max_hr, 184);
-    EXPECT_EQ(d.state().overlay_canvas.max_hr_source, 0);
+    EXPECT_EQ(d.state().document.overlay.max_hr, 184);
+    EXPECT_EQ(d.state().document.overlay.max_hr_source, 0);
     EXPECT_FALSE(d.state().strava.loading);  // the athlete sync leaves no busy flag behind
     ASSERT_FALSE(analytics->events.empty());
     EXPECT_EQ(analytics->events.front().name, "strava_connected");

@@ -221,17 +221,17 @@ TEST_F(StravaHandlers, TheAthleteProfileSetsFtpAndOnlyAMissingWeight) {
     EXPECT_EQ(s.editor.ftp_sync_status, "Not connected to Strava");
     EXPECT_TRUE(fake.commands().empty());
 
-    s.overlay_canvas.rider_weight_kg = 70.0f;
+    s.document.overlay.rider_weight_kg = 70.0f;
     handle(ev::AthleteFtpLoaded{61.5f, 250});
     EXPECT_EQ(s.editor.ftp_sync_status, "FTP set to 250W");
-    EXPECT_EQ(s.overlay_canvas.ftp, 250);
+    EXPECT_EQ(s.document.overlay.ftp, 250);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Set FTP");
-    EXPECT_EQ(s.overlay_canvas.rider_weight_kg, 70.0f);
+    EXPECT_EQ(s.document.overlay.rider_weight_kg, 70.0f);
 
-    s.overlay_canvas.rider_weight_kg.reset();
+    s.document.overlay.rider_weight_kg.reset();
     handle(ev::AthleteFtpLoaded{61.5f, std::nullopt});
     EXPECT_EQ(s.editor.ftp_sync_status, "No FTP set in Strava profile");
-    EXPECT_EQ(s.overlay_canvas.rider_weight_kg, 61.5f);
+    EXPECT_EQ(s.document.overlay.rider_weight_kg, 61.5f);
 
     s.editor.ftp_sync_status = "FTP set to 240W";
     handle(ev::AthleteFtpFailed{"API error (500)"});
@@ -243,15 +243,15 @@ TEST_F(StravaHandlers, TheAthleteProfileSetsFtpAndOnlyAMissingWeight) {
 
 TEST_F(StravaHandlers, AStravaMaximumHeartRateNeverReplacesAManualOne) {
     s.strava.zones_pending = true;
-    s.overlay_canvas.max_hr = 175;
-    s.overlay_canvas.max_hr_source = 2;
+    s.document.overlay.max_hr = 175;
+    s.document.overlay.max_hr_source = 2;
     handle(ev::MaxHeartRateLoaded{190});
     EXPECT_FALSE(s.strava.zones_pending);
-    EXPECT_EQ(s.overlay_canvas.max_hr, 175);
-    s.overlay_canvas.max_hr_source = 1;
+    EXPECT_EQ(s.document.overlay.max_hr, 175);
+    s.document.overlay.max_hr_source = 1;
     handle(ev::MaxHeartRateLoaded{190});
-    EXPECT_EQ(s.overlay_canvas.max_hr, 190);
-    EXPECT_EQ(s.overlay_canvas.max_hr_source, 0);
+    EXPECT_EQ(s.document.overlay.max_hr, 190);
+    EXPECT_EQ(s.document.overlay.max_hr_source, 0);
 }
 
 }  // namespace

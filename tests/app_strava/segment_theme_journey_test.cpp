@@ -98,7 +98,7 @@ TEST_F(SegmentThemeJourney, ChosenInTheInspectorUndoneFromTheMenuAndKeptByASave)
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading && s.document.segments.size() == 2; }));
 
     const OverlayElement* progress = nullptr;
-    for (const auto& e : d.state().overlay_canvas.layout.elements)
+    for (const auto& e : d.state().document.overlay.layout.elements)
         if (e.overlay_type == OverlayType::SegmentProgress) progress = &e;
     ASSERT_TRUE(progress);
     const auto bar = progress->id;

@@ -82,8 +82,8 @@ TEST(LabelToggles, EachOptionFlipsFromItsFallback) {
         {OverlayOptionToggle::IconLabels, "Toggle Icon Labels"}, {OverlayOptionToggle::Snap, "Toggle Snap"}};
     for (const auto& c : cases) {
         AppState s = styled_state({OverlayType::SpeedGauge, OverlayType::SpeedGauge});
-        s.overlay_canvas.styles.speed_show_decimal = true;
-        s.overlay_canvas.styles.overlay_bold_labels = false;
+        s.document.overlay.styles.speed_show_decimal = true;
+        s.document.overlay.styles.overlay_bold_labels = false;
         element(s, 0).icon_labels = true;  // the first of the kind answers for the second
         send(s, StyleMessage::ToggleOverlayOption{id_of(s, 1), c.option});
         const auto& e = element(s, 1);
@@ -151,7 +151,7 @@ TEST(AngularGauge, ContinuousNeonDefaultsToThreeQuartersOfTheTopSpeed) {
     };
     for (const auto& c : cases) {
         AppState s = styled_state({OverlayType::SpeedGauge});
-        s.overlay_canvas.set_units(0);
+        s.document.overlay.unit_system = 0;
         const ElementId id = id_of(s, 0);
         send(s, StyleMessage::SelectAngularSideGauge{id});
         element(s, 0).style.speed_unit = c.unit;
@@ -171,7 +171,7 @@ TEST(AngularGauge, ContinuousNeonDefaultsToThreeQuartersOfTheTopSpeed) {
 
 TEST(AngularGauge, ThresholdEditorsParseConvertAndStayOpenOnBadText) {
     AppState s = styled_state({OverlayType::SpeedGauge, OverlayType::Power});
-    s.overlay_canvas.set_units(0);
+    s.document.overlay.unit_system = 0;
     const ElementId gauge = id_of(s, 0), power = id_of(s, 1);
     send(s, StyleMessage::SelectAngularSideGauge{gauge});
     send(s, StyleMessage::SelectAngularSideGauge{power});
@@ -189,9 +189,9 @@ TEST(AngularGauge, ThresholdEditorsParseConvertAndStayOpenOnBadText) {
 
     send(s, StyleMessage::ToggleGaugePowerSurge{true, power});  // no FTP: half the gauge maximum
     EXPECT_EQ(element(s, 1).style.angular_side_gauge->power_surge_threshold_watts,
-              0.5f * s.overlay_canvas.styles.max_power_display);
+              0.5f * s.document.overlay.styles.max_power_display);
     send(s, StyleMessage::EditGaugePowerSurgeThreshold{power});
-    EXPECT_EQ(s.editor.power_surge_editor.text, std::to_string(s.overlay_canvas.styles.max_power_display / 2));
+    EXPECT_EQ(s.editor.power_surge_editor.text, std::to_string(s.document.overlay.styles.max_power_display / 2));
     send(s, StyleMessage::Text{StyleText::GaugePowerSurgeThresholdInput, "45.5"});
     EXPECT_EQ(s.editor.power_surge_editor.text, "455");
     send(s, StyleMessage::SetGaugePowerSurgeThreshold{});

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -28,7 +29,7 @@ TEST(AccentColors, LayoutWideColourIsStoredSavedAndUndoable) {
         EXPECT_EQ(s.preferences.ui.accent_color_hex, c.hex) << c.name;
         if (c.hex) {
             EXPECT_EQ(last_label(s), "Change Accent Color") << c.name;
-            EXPECT_EQ(s.overlay_canvas.accent_color.r, c.colour.r) << c.name;
+            EXPECT_EQ(s.overlay_canvas.accent_color.r, std::clamp(c.colour.r, 0.0f, 1.0f)) << c.name;  // as saved
             auto saved = preferences::load_preferences();
             ASSERT_TRUE(saved) << c.name;
             EXPECT_EQ(saved->ui.accent_color_hex, c.hex) << c.name;
@@ -68,7 +69,7 @@ TEST(AccentColors, PerKindOverridesAndPalettes) {
     send(s, StyleMessage::ResetAllGradientAccentOverrides{});
     EXPECT_TRUE(s.overlay_canvas.overlay_gradient_accent_overrides.empty());
 
-    auto& palettes = s.overlay_canvas.styles.cyberpunk_palette_overrides;
+    auto& palettes = s.document.overlay.styles.cyberpunk_palette_overrides;
     for (const char* removing : {"default", "no-such-palette"}) {
         palettes[OverlayType::Power] = "x";
         send(s, StyleMessage::SetOverlayCyberpunkPalette{removing, OverlayType::Power});
@@ -100,9 +101,9 @@ TEST(ElementColors, ElementAccentGradientAndPaletteKeepNoOpsOutOfTheHistory) {
 
 TEST(Units, SyncStylesFlipsAndIsOneStep) {
     AppState s = styled_state();
-    const bool was = s.overlay_canvas.styles.sync_metric_styles;
+    const bool was = s.document.overlay.styles.sync_metric_styles;
     send(s, StyleMessage::ToggleSyncStyles{});
-    EXPECT_NE(s.overlay_canvas.styles.sync_metric_styles, was);
+    EXPECT_NE(s.document.overlay.styles.sync_metric_styles, was);
     EXPECT_EQ(last_label(s), "Toggle Sync Styles");
 }
 

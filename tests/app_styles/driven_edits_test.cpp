@@ -60,7 +60,7 @@ struct Rig : Chooser {
         std::vector<OverlayType> ks(kinds);
         app.boot = [this, ks] {
             AppState s = styled_state();
-            for (OverlayType k : ks) s.overlay_canvas.layout.elements.push_back(OverlayElement::create(k));
+            for (OverlayType k : ks) s.document.overlay.layout.elements.push_back(OverlayElement::create(k));
             install(s);
             return std::pair{std::move(s), Task::none()};
         };
@@ -168,7 +168,7 @@ struct StyleJourney : Chooser {
         return true;
     }
     const OverlayElement& element(ElementId id) {
-        for (const auto& e : driver->state().overlay_canvas.layout.elements)
+        for (const auto& e : driver->state().document.overlay.layout.elements)
             if (e.id == id) return e;
         throw std::runtime_error("no such element");
     }
@@ -241,7 +241,7 @@ std::filesystem::path coasting_ride() {
 // averages it reads hold the pedalling power without the coasting samples and half of it with them.
 TEST(AveragingSwitch, IncludeCoastingIsTheCardsOwnSettingOverBothAverages) {
     StyleJourney j;
-    j.rider = [](AppState& s) { s.overlay_canvas.ftp = 250; };  // the averages are kept for a known FTP
+    j.rider = [](AppState& s) { s.document.overlay.ftp = 250; };  // the averages are kept for a known FTP
     Driver& d = j.open();
     j.zenity.answer_telemetry(coasting_ride());
     ASSERT_TRUE(editor_testing::click_menu(d, "File", "Import Telemetry..."));
@@ -342,8 +342,8 @@ namespace {
 TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
     Rig rig;  // every chooser is cancelled
     Driver d(rig.application({OverlayType::SpeedGauge, OverlayType::ElevationGraph}));
-    const ElementId gauge = d.state().overlay_canvas.layout.elements[0].id;
-    const ElementId graph = d.state().overlay_canvas.layout.elements[1].id;
+    const ElementId gauge = d.state().document.overlay.layout.elements[0].id;
+    const ElementId graph = d.state().document.overlay.layout.elements[1].id;
     d.send(StyleMessage::PickColour{StyleColour::ChangeThreeDDigitalWindColor, gauge});
     // A cancelled chooser answers with no message at all: wait until it was asked.
     ASSERT_TRUE(editor_testing::run_until(
@@ -358,7 +358,7 @@ TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
                                                                     {"Completed segment color", "#FF2D28"},
                                                                     {"Choose Route Map Base Color", "#FFFFFF"}};
     EXPECT_EQ(rig.asked->list(), expected);
-    EXPECT_FALSE(d.state().overlay_canvas.layout.elements[0].style.voxel_luxe_wind_color);
+    EXPECT_FALSE(d.state().document.overlay.layout.elements[0].style.voxel_luxe_wind_color);
     EXPECT_EQ(undo_depth(d.state()), 0u);
 }
 

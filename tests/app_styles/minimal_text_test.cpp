@@ -6,7 +6,7 @@ namespace {
 
 namespace st = compositor::style;
 
-compositor::minimal_text::MinimalTextTheme& theme(AppState& s) { return s.overlay_canvas.styles.minimal_text; }
+compositor::minimal_text::MinimalTextTheme& theme(AppState& s) { return s.document.overlay.styles.minimal_text; }
 
 TEST(MinimalText, OutlineToggleAndWidthFollowThePalette) {
     AppState s = styled_state();
@@ -91,7 +91,7 @@ TEST(MinimalText, PerOverlayTargetIsTheSelectedElementOrTheKindEntry) {
 
 TEST(MinimalText, RaceBroadcastLabelStartsFromOn) {
     AppState s = styled_state({OverlayType::Power});
-    s.overlay_canvas.styles.power_style = MetricStyle::RaceBroadcast;
+    s.document.overlay.styles.power_style = MetricStyle::RaceBroadcast;
     send(s, StyleMessage::ToggleMinimalLabel{OverlayType::Power});
     EXPECT_EQ(theme(s).overlay_styles.at(OverlayType::Power).show_label, false);
 }
@@ -99,7 +99,7 @@ TEST(MinimalText, RaceBroadcastLabelStartsFromOn) {
 TEST(MinimalText, ElevationGraphOutlineAndReset) {
     AppState s = styled_state();
     send(s, StyleMessage::ChangeMinimalElevationGraphOutlineWidth{3});
-    auto& graph = s.overlay_canvas.styles.minimal_elevation_graph;
+    auto& graph = s.document.overlay.styles.minimal_elevation_graph;
     EXPECT_EQ(graph.outline_width, 3.0f);
     EXPECT_EQ(graph.outline_enabled, true);
     send(s, StyleMessage::ChangeMinimalElevationGraphColor{Color{0, 0, 1, 1}});

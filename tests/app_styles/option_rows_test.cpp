@@ -31,7 +31,7 @@ AppState picker_state() {
     AppState s = styled_state({OverlayType::Power, OverlayType::ElevationGraph, OverlayType::PowerGraph,
                                OverlayType::HeartRateGraph, OverlayType::MiniMap, OverlayType::TrackMap, OverlayType::TileMap,
                                OverlayType::SegmentBanner, OverlayType::Clock, OverlayType::Clock});
-    auto& styles = s.overlay_canvas.styles;
+    auto& styles = s.document.overlay.styles;
     styles.compass_style = st::CompassStyle::Cyberpunk;           // 3
     styles.speedometer_style = SpeedometerStyle::FlightCorridor;  // 10
     styles.power_style = MetricStyle::Apex;                       // 9

@@ -11,7 +11,7 @@ namespace st = compositor::style;
 
 TEST(ReadoutModes, SelectedOverlayOrLayoutWide) {
     AppState s = styled_state({OverlayType::Clock, OverlayType::DistanceLeft, OverlayType::NormalizedPower});
-    auto& styles = s.overlay_canvas.styles;
+    auto& styles = s.document.overlay.styles;
     styles.use_24h_clock = false;
     send(s, StyleMessage::Toggle{StyleToggle::ToggleClockFormat});
     EXPECT_TRUE(styles.use_24h_clock);
@@ -46,22 +46,22 @@ TEST(ReadoutModes, SelectedOverlayOrLayoutWide) {
 TEST(ReadoutModes, SwitchesWithoutATargetAndLabels) {
     AppState s = styled_state({OverlayType::SectionAvgSpeed, OverlayType::Power, OverlayType::Power});
     s.editor.selected_overlay = id_of(s, 0);
-    const bool bar = s.overlay_canvas.styles.avg_speed_show_bar;
+    const bool bar = s.document.overlay.styles.avg_speed_show_bar;
     send(s, StyleMessage::ToggleAvgSpeedBar{});  // a section average speed is selected: nothing at all
-    EXPECT_EQ(s.overlay_canvas.styles.avg_speed_show_bar, bar);
+    EXPECT_EQ(s.document.overlay.styles.avg_speed_show_bar, bar);
     EXPECT_EQ(undo_depth(s), 0u);
 
     s.editor.selected_overlay.reset();
-    s.overlay_canvas.styles.overlay_bold_labels = false;
+    s.document.overlay.styles.overlay_bold_labels = false;
     send(s, StyleMessage::ToggleBoldLabels{OverlayType::Power});
     EXPECT_EQ(element(s, 1).bold_labels, true);  // the first power element only
     EXPECT_FALSE(element(s, 2).bold_labels);
-    EXPECT_FALSE(s.overlay_canvas.styles.overlay_bold_labels);
+    EXPECT_FALSE(s.document.overlay.styles.overlay_bold_labels);
     EXPECT_EQ(target(s, "power.bold_labels"), 1.0f);
     send(s, StyleMessage::ToggleBoldLabels{OverlayType::LapTimer});  // no element, no key: no step
     EXPECT_EQ(undo_depth(s), 1u);
 
-    s.overlay_canvas.styles.section_window_unit = st::SectionWindowUnit::Auto;
+    s.document.overlay.styles.section_window_unit = st::SectionWindowUnit::Auto;
     send(s, StyleMessage::SetSectionWindow{2});
     EXPECT_EQ(running(s, "avg_speed.scope"), 0.0f);
     EXPECT_EQ(target(s, "avg_speed.scope"), 2.0f);
@@ -71,12 +71,12 @@ TEST(ReadoutModes, SwitchesWithoutATargetAndLabels) {
 
 TEST(MapOptions, RotationWrapsAndTheTextFollows) {
     AppState s = styled_state({OverlayType::MiniMap});
-    s.overlay_canvas.styles.minimap_rotation = 300;
+    s.document.overlay.styles.minimap_rotation = 300;
     send(s, StyleMessage::RotateMiniMap{90});
-    EXPECT_FLOAT_EQ(s.overlay_canvas.styles.minimap_rotation, 30);
+    EXPECT_FLOAT_EQ(s.document.overlay.styles.minimap_rotation, 30);
     EXPECT_EQ(s.editor.mini_map_rotation_input, "30");
     send(s, StyleMessage::RotateMiniMap{-75});
-    EXPECT_FLOAT_EQ(s.overlay_canvas.styles.minimap_rotation, 315);
+    EXPECT_FLOAT_EQ(s.document.overlay.styles.minimap_rotation, 315);
 
     struct Typed {
         const char* typed;
@@ -88,7 +88,7 @@ TEST(MapOptions, RotationWrapsAndTheTextFollows) {
     }
     send(s, StyleMessage::MiniMapRotationInputChanged{"12.345"});
     send(s, StyleMessage::SetMiniMapRotation{});
-    EXPECT_NEAR(s.overlay_canvas.styles.minimap_rotation, 12.345, 1e-4);
+    EXPECT_NEAR(s.document.overlay.styles.minimap_rotation, 12.345, 1e-4);
     EXPECT_EQ(s.editor.mini_map_rotation_input, "12.3");
     const auto depth = undo_depth(s);
     send(s, StyleMessage::MiniMapRotationInputChanged{"-"});
@@ -107,14 +107,14 @@ TEST(MapOptions, TileMapLimitsAndColours) {
     AppState s = styled_state({OverlayType::TileMap, OverlayType::MiniMap});
     for (auto [asked, stored] : {std::pair<std::int8_t, std::int8_t>{9, 5}, {-9, -5}}) {
         send(s, StyleMessage::ChangeZoom{asked});
-        EXPECT_EQ(s.overlay_canvas.styles.tilemap_zoom_offset, stored);
+        EXPECT_EQ(s.document.overlay.styles.tilemap_zoom_offset, stored);
     }
-    s.overlay_canvas.styles.tilemap_marker_scale = 1.5f;
+    s.document.overlay.styles.tilemap_marker_scale = 1.5f;
     const auto depth = undo_depth(s);
     send(s, StyleMessage::Level{StyleLevel::ChangeMarkerSize, {}, 1.505f});
     EXPECT_EQ(undo_depth(s), depth);
 
-    s.overlay_canvas.set_route_map_dot_color(compositor::drawing::Rgba{1, 0, 0, 1});
+    s.document.overlay.styles.minimap_dot_color = "#FF0000";
     send(s, StyleMessage::ChangeRouteMapDotColor{std::nullopt});
     EXPECT_FALSE(s.overlay_canvas.minimap_dot_color);  // back to the default
     s.editor.selected_overlay = id_of(s, 1);

@@ -24,7 +24,7 @@ TEST(RiderSettings, FtpTextsAreFilteredAndRangeChecked) {
                           {"501", 200, false}, {"", std::nullopt, true}, {"99999999", 200, false}};
     for (const auto& c : cases) {
         AppState s = styled_state();
-        s.overlay_canvas.ftp = 200;
+        s.document.overlay.ftp = 200;
         send(s, StyleMessage::EditFTP{});
         EXPECT_EQ(s.editor.ftp_input.input, "200");
         // The typing filter drops "+"; the commit still reads a text that holds one.
@@ -33,7 +33,7 @@ TEST(RiderSettings, FtpTextsAreFilteredAndRangeChecked) {
         else
             send(s, StyleMessage::Text{StyleText::FTPInputChanged, c.text});
         send(s, StyleMessage::CommitFTPInput{});
-        EXPECT_EQ(s.overlay_canvas.ftp, c.ftp) << c.text;
+        EXPECT_EQ(s.document.overlay.ftp, c.ftp) << c.text;
         EXPECT_EQ(s.editor.ftp_input.editing, !c.accepted) << c.text;
         EXPECT_EQ(undo_depth(s), c.accepted ? 1u : 0u) << c.text;
         if (c.accepted) {
@@ -46,62 +46,62 @@ TEST(RiderSettings, FtpFillsCpAndWPrimeOnlyWhenMissing) {
     AppState s = styled_state({OverlayType::PowerZones});
     element(s, 0).visible = false;
     handlers::ui::styles::set_ftp(s, 300);
-    EXPECT_EQ(s.overlay_canvas.cp, 288);
-    EXPECT_EQ(s.overlay_canvas.w_prime, 20000u);
+    EXPECT_EQ(s.document.overlay.cp, 288);
+    EXPECT_EQ(s.document.overlay.w_prime, 20000u);
     EXPECT_TRUE(element(s, 0).visible);
-    s.overlay_canvas.cp = 250;
+    s.document.overlay.cp = 250;
     handlers::ui::styles::set_ftp(s, 200);
-    EXPECT_EQ(s.overlay_canvas.cp, 250);
+    EXPECT_EQ(s.document.overlay.cp, 250);
     EXPECT_EQ(s.preferences.ui.cp, 250);
 }
 
 TEST(RiderSettings, WeightMaxHrAndGaugeScales) {
     AppState s = styled_state();
-    s.overlay_canvas.set_units(1);
+    s.document.overlay.unit_system = 1;
     type_and_commit(s, StyleMessage::EditRiderWeight{}, StyleMessage::Text{StyleText::RiderWeightInputChanged, "165.3"},
                     StyleMessage::CommitRiderWeightInput{});
-    ASSERT_TRUE(s.overlay_canvas.rider_weight_kg);
-    EXPECT_NEAR(*s.overlay_canvas.rider_weight_kg, 165.3 / 2.20462, 1e-4);
-    s.overlay_canvas.set_units(0);
+    ASSERT_TRUE(s.document.overlay.rider_weight_kg);
+    EXPECT_NEAR(*s.document.overlay.rider_weight_kg, 165.3 / 2.20462, 1e-4);
+    s.document.overlay.unit_system = 0;
     type_and_commit(s, StyleMessage::EditRiderWeight{}, StyleMessage::Text{StyleText::RiderWeightInputChanged, "20"},
                     StyleMessage::CommitRiderWeightInput{});
     EXPECT_TRUE(s.editor.rider_weight_input.editing);  // 20 kg is refused, the text stays
     EXPECT_EQ(s.editor.rider_weight_input.input, "20");
 
-    s.overlay_canvas.max_hr = 190;
-    s.overlay_canvas.max_hr_offset = 5;
+    s.document.overlay.max_hr = 190;
+    s.document.overlay.max_hr_offset = 5;
     send(s, StyleMessage::EditMaxHR{});
     EXPECT_EQ(s.editor.max_hr_input.input, "195");
-    s.overlay_canvas.max_hr_offset = 50;
+    s.document.overlay.max_hr_offset = 50;
     send(s, StyleMessage::EditMaxHR{});
     EXPECT_EQ(s.editor.max_hr_input.input, "230");
     send(s, StyleMessage::Text{StyleText::MaxHRInputChanged, "231"});
     send(s, StyleMessage::CommitMaxHRInput{});
-    EXPECT_EQ(s.overlay_canvas.max_hr, 190);
+    EXPECT_EQ(s.document.overlay.max_hr, 190);
     send(s, StyleMessage::Text{StyleText::MaxHRInputChanged, "100"});
     send(s, StyleMessage::CommitMaxHRInput{});
-    EXPECT_EQ(s.overlay_canvas.max_hr, 100);
-    EXPECT_FALSE(s.overlay_canvas.max_hr_offset);
+    EXPECT_EQ(s.document.overlay.max_hr, 100);
+    EXPECT_FALSE(s.document.overlay.max_hr_offset);
 
     for (auto [text, stored] : {std::pair{"50", 100}, std::pair{"5000", 3000}}) {
         type_and_commit(s, StyleMessage::EditGaugeMax{}, StyleMessage::Text{StyleText::GaugeMaxInputChanged, text},
                         StyleMessage::SetGaugeMax{});
-        EXPECT_EQ(s.overlay_canvas.styles.max_power_display, stored) << text;
+        EXPECT_EQ(s.document.overlay.styles.max_power_display, stored) << text;
     }
     type_and_commit(s, StyleMessage::EditNPGaugeMax{}, StyleMessage::Text{StyleText::NPGaugeMaxInputChanged, "2000"},
                     StyleMessage::SetNPGaugeMax{});
-    EXPECT_EQ(s.overlay_canvas.styles.normalized_power_gauge_max, 1000);
+    EXPECT_EQ(s.document.overlay.styles.normalized_power_gauge_max, 1000);
     for (auto [text, stored] : {std::pair{"450", 125.0}, std::pair{"900", 200.0}}) {
         type_and_commit(s, StyleMessage::EditMaxSpeed{}, StyleMessage::Text{StyleText::MaxSpeedInputChanged, text},
                         StyleMessage::SetMaxSpeed{});
-        ASSERT_TRUE(s.overlay_canvas.styles.speed_gauge_max_mps) << text;
-        EXPECT_NEAR(*s.overlay_canvas.styles.speed_gauge_max_mps, stored, 1e-9) << text;
+        ASSERT_TRUE(s.document.overlay.styles.speed_gauge_max_mps) << text;
+        EXPECT_NEAR(*s.document.overlay.styles.speed_gauge_max_mps, stored, 1e-9) << text;
     }
 }
 
 TEST(RiderSettings, SelectedOverlayScalesFollowTheGlobalValue) {
     AppState s = styled_state({OverlayType::NormalizedPower});
-    s.overlay_canvas.styles.normalized_power_gauge_max = 400;
+    s.document.overlay.styles.normalized_power_gauge_max = 400;
     s.editor.selected_overlay = id_of(s, 0);
     element(s, 0).style.normalized_power_gauge_max = 600;
     type_and_commit(s, StyleMessage::EditNPGaugeMax{}, StyleMessage::Text{StyleText::NPGaugeMaxInputChanged, "400"},
@@ -127,30 +127,30 @@ TEST(RiderSettings, RaceGoalTimeTexts) {
         AppState s = styled_state();
         type_and_commit(s, StyleMessage::EditRaceGoalTime{}, StyleMessage::Text{StyleText::RaceGoalTimeInputChanged, c.text},
                         StyleMessage::SetRaceGoalTime{});
-        EXPECT_EQ(s.overlay_canvas.target_finish_seconds, c.seconds) << c.text;
+        EXPECT_EQ(s.document.overlay.target_finish_seconds, c.seconds) << c.text;
         EXPECT_EQ(s.editor.race_goal_time_input.editing, !c.seconds) << c.text;
         EXPECT_EQ(undo_depth(s), c.seconds ? 1u : 0u) << c.text;
     }
     AppState s = styled_state();
-    s.overlay_canvas.target_finish_seconds = 3725;
+    s.document.overlay.target_finish_seconds = 3725;
     send(s, StyleMessage::EditRaceGoalTime{});
     EXPECT_EQ(s.editor.race_goal_time_input.input, "1:02:05");
 }
 
 TEST(RiderSettings, RaceDistancePositionsAndStrayCommits) {
     AppState s = styled_state();
-    s.overlay_canvas.set_units(0);  // km
+    s.document.overlay.unit_system = 0;  // km
     type_and_commit(s, StyleMessage::EditRaceDistance{}, StyleMessage::Text{StyleText::RaceDistanceInputChanged, "21.0975"},
                     StyleMessage::CommitRaceDistanceInput{});
-    EXPECT_DOUBLE_EQ(*s.overlay_canvas.target_distance_m, 21097.5);
+    EXPECT_DOUBLE_EQ(*s.document.overlay.target_distance_m, 21097.5);
     EXPECT_EQ(target(s, "race_goal.distance"), 2.0f);
     EXPECT_FALSE(s.editor.race_distance_input.editing);
 
     // Commits that arrive while their editor is closed must not clear anything.
-    s.overlay_canvas.ftp = 250;
-    s.overlay_canvas.rider_weight_kg = 70;
-    s.overlay_canvas.max_hr = 180;
-    s.overlay_canvas.target_finish_seconds = 3600;
+    s.document.overlay.ftp = 250;
+    s.document.overlay.rider_weight_kg = 70;
+    s.document.overlay.max_hr = 180;
+    s.document.overlay.target_finish_seconds = 3600;
     const auto depth = undo_depth(s);
     for (Message m : {Message(StyleMessage::CommitFTPInput{}), Message(StyleMessage::CommitRiderWeightInput{}),
                       Message(StyleMessage::CommitMaxHRInput{}), Message(StyleMessage::SetRaceGoalTime{}),
@@ -158,11 +158,11 @@ TEST(RiderSettings, RaceDistancePositionsAndStrayCommits) {
                       Message(StyleMessage::SetNPGaugeMax{}), Message(StyleMessage::SetMaxSpeed{})})
         send(s, std::move(m));
     EXPECT_EQ(undo_depth(s), depth);
-    EXPECT_EQ(s.overlay_canvas.ftp, 250);
-    EXPECT_EQ(s.overlay_canvas.rider_weight_kg, 70.0f);
-    EXPECT_EQ(s.overlay_canvas.max_hr, 180);
-    EXPECT_EQ(s.overlay_canvas.target_finish_seconds, 3600u);
-    EXPECT_DOUBLE_EQ(*s.overlay_canvas.target_distance_m, 21097.5);
+    EXPECT_EQ(s.document.overlay.ftp, 250);
+    EXPECT_EQ(s.document.overlay.rider_weight_kg, 70.0f);
+    EXPECT_EQ(s.document.overlay.max_hr, 180);
+    EXPECT_EQ(s.document.overlay.target_finish_seconds, 3600u);
+    EXPECT_DOUBLE_EQ(*s.document.overlay.target_distance_m, 21097.5);
 }
 
 }  // namespace

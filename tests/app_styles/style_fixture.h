@@ -17,14 +17,14 @@ inline AppState styled_state(std::initializer_list<OverlayType> kinds = {}) {
     testing::test_home();
     AppState s = state::defaults::build_initial_state_from({}, false);
     s.shell.native_menu_installed = true;
-    s.overlay_canvas.layout.elements.clear();
-    for (OverlayType k : kinds) s.overlay_canvas.layout.elements.push_back(OverlayElement::create(k));
+    s.document.overlay.layout.elements.clear();
+    for (OverlayType k : kinds) s.document.overlay.layout.elements.push_back(OverlayElement::create(k));
     return s;
 }
 
 inline void send(AppState& s, Message m) { update_dispatch(s, std::move(m)); }
 
-inline OverlayElement& element(AppState& s, std::size_t i) { return s.overlay_canvas.layout.elements.at(i); }
+inline OverlayElement& element(AppState& s, std::size_t i) { return s.document.overlay.layout.elements.at(i); }
 inline ElementId id_of(AppState& s, std::size_t i) { return element(s, i).id; }
 
 inline std::size_t undo_depth(const AppState& s) { return s.lifecycle.undo_manager.undo_depth(); }

@@ -49,14 +49,14 @@ TEST(StyleRows, TogglesKeepTheirUndoLabelsAndAnimations) {
         s.editor.selected_overlay = id_of(s, 0);
         // The gauge switches belong to the angular side gauge look, which starts with them on.
         if (c.kind == K::SpeedGauge && !c.on) send(s, StyleMessage::SelectAngularSideGauge{id_of(s, 0)});
-        const auto before = s.overlay_canvas.layout.elements;
-        const auto styles_before = s.overlay_canvas.styles;
+        const auto before = s.document.overlay.layout.elements;
+        const auto styles_before = s.document.overlay.styles;
         const auto depth = undo_depth(s);
         send(s, StyleMessage::Toggle{c.row, c.on, id_of(s, 0)});
         EXPECT_EQ(undo_depth(s), depth + 1) << name;
         EXPECT_EQ(last_label(s), c.label) << name;
         EXPECT_TRUE(s.lifecycle.has_unsaved_changes) << name;
-        EXPECT_FALSE(s.overlay_canvas.layout.elements == before && s.overlay_canvas.styles == styles_before)
+        EXPECT_FALSE(s.document.overlay.layout.elements == before && s.document.overlay.styles == styles_before)
             << name << " changed nothing";
         if (!c.key.empty()) {
             EXPECT_TRUE(target(s, c.key).has_value()) << name << " does not animate " << c.key;
@@ -114,13 +114,13 @@ TEST(StyleRows, ChoicesKeepTheirUndoLabelsAndAnimations) {
         const std::string name(style_row_name(c.row));
         AppState s = styled_state({c.kind});
         s.editor.selected_overlay = id_of(s, 0);
-        const auto before = s.overlay_canvas.layout.elements;
-        const auto styles_before = s.overlay_canvas.styles;
+        const auto before = s.document.overlay.layout.elements;
+        const auto styles_before = s.document.overlay.styles;
         const auto depth = undo_depth(s);
         send(s, StyleMessage::Choose{c.row, id_of(s, 0), c.choice});
         EXPECT_EQ(undo_depth(s), depth + 1) << name;
         EXPECT_EQ(last_label(s), c.label) << name;
-        EXPECT_FALSE(s.overlay_canvas.layout.elements == before && s.overlay_canvas.styles == styles_before)
+        EXPECT_FALSE(s.document.overlay.layout.elements == before && s.document.overlay.styles == styles_before)
             << name << " changed nothing";
         if (!c.key.empty()) {
             EXPECT_TRUE(target(s, c.key).has_value()) << name << " does not animate " << c.key;
@@ -133,12 +133,12 @@ TEST(StyleRows, ChoicesKeepTheirUndoLabelsAndAnimations) {
 TEST(StyleRows, AChoicePastTheListChangesNothingOrFallsBackToTheDefault) {
     AppState s = styled_state({OverlayType::SpeedGauge, OverlayType::Clock, OverlayType::RiderBoard});
     s.editor.selected_overlay = id_of(s, 1);
-    const auto styles_before = s.overlay_canvas.styles;
+    const auto styles_before = s.document.overlay.styles;
     for (const auto row : {StyleChoice::ChangeClockStyle, StyleChoice::ChangeRetroPixelFont, StyleChoice::ChangeRiderBoardUnits,
                            StyleChoice::ChangeSpeedGraphLineThickness})
         send(s, StyleMessage::Choose{row, row == StyleChoice::ChangeRiderBoardUnits ? id_of(s, 2) : id_of(s, 0), 200});
     EXPECT_EQ(undo_depth(s), 0u);
-    EXPECT_TRUE(s.overlay_canvas.styles == styles_before);
+    EXPECT_TRUE(s.document.overlay.styles == styles_before);
 
     element(s, 0).style.voxel_luxe_reflection = compositor::style::VoxelLuxeAmount::Strong;
     send(s, StyleMessage::Choose{StyleChoice::ChangeThreeDDigitalReflection, id_of(s, 0), 200});
@@ -184,7 +184,7 @@ TEST(StyleRows, NumbersAndLevelsKeepTheirUndoLabelsAndShowTheirValues) {
     }
     EXPECT_EQ(element(s, 1).style.g_force_max_g, 1.8f);
     EXPECT_EQ(element(s, 2).style.sector_lap_complete_hold_secs, 2.5f);
-    EXPECT_EQ(s.overlay_canvas.styles.tilemap_opacity, 0.5f);
+    EXPECT_EQ(s.document.overlay.styles.tilemap_opacity, 0.5f);
     EXPECT_TRUE(target(s, "tile_map.marker_size").has_value());
 }
 
@@ -245,13 +245,13 @@ TEST(StyleRows, TextsKeepWhatTheirFieldAccepts) {
 TEST(StyleRows, ARowOutOfRangeChangesNothing) {
     AppState s = styled_state({OverlayType::Clock});
     s.editor.selected_overlay = id_of(s, 0);
-    const auto before = s.overlay_canvas.layout.elements;
+    const auto before = s.document.overlay.layout.elements;
     send(s, StyleMessage::Toggle{static_cast<StyleToggle>(kStyleToggleRows), true, id_of(s, 0)});
     send(s, StyleMessage::Choose{static_cast<StyleChoice>(kStyleChoiceRows), id_of(s, 0), 1});
     send(s, StyleMessage::Number{static_cast<StyleNumber>(kStyleNumberRows), id_of(s, 0), 1});
     send(s, StyleMessage::Level{static_cast<StyleLevel>(kStyleLevelRows), id_of(s, 0), 1});
     EXPECT_EQ(undo_depth(s), 0u);
-    EXPECT_TRUE(s.overlay_canvas.layout.elements == before);
+    EXPECT_TRUE(s.document.overlay.layout.elements == before);
     EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
 }
 

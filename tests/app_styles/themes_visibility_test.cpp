@@ -12,30 +12,30 @@ using MS = MetricStyle;
 
 TEST(OverlayStyles, LayoutWideRechoiceRecordsNothingAndDoesNotAnimate) {
     AppState s = styled_state({OverlayType::HeartRate});
-    send(s, style_choice(StyleChoice::ChangeHeartRateStyle, s.overlay_canvas.styles.hr_style));
-    send(s, StyleMessage::ChangeSpeedGaugeStyle{s.overlay_canvas.styles.speedometer_style});
-    send(s, StyleMessage::ChangeCompassStyle{s.overlay_canvas.styles.compass_style});
-    send(s, StyleMessage::ChangeElevationGraphStyle{s.overlay_canvas.styles.elevation_graph_style});
+    send(s, style_choice(StyleChoice::ChangeHeartRateStyle, s.document.overlay.styles.hr_style));
+    send(s, StyleMessage::ChangeSpeedGaugeStyle{s.document.overlay.styles.speedometer_style});
+    send(s, StyleMessage::ChangeCompassStyle{s.document.overlay.styles.compass_style});
+    send(s, StyleMessage::ChangeElevationGraphStyle{s.document.overlay.styles.elevation_graph_style});
     EXPECT_EQ(undo_depth(s), 0u);  // the styles already chosen: no step
     EXPECT_FALSE(s.editor.ui_animations.is_running());
 
     send(s, style_choice(StyleChoice::ChangeCadenceStyle, MS::Cyberpunk));
-    EXPECT_EQ(s.overlay_canvas.styles.cadence_style, MS::Cyberpunk);
+    EXPECT_EQ(s.document.overlay.styles.cadence_style, MS::Cyberpunk);
     EXPECT_EQ(target(s, "cadence.style"), 1.0f);
     send(s, style_choice(StyleChoice::ChangeAvgPaceStyle, MS::Minimal));
-    EXPECT_EQ(s.overlay_canvas.styles.pace_style, MS::Minimal);
+    EXPECT_EQ(s.document.overlay.styles.pace_style, MS::Minimal);
     send(s, style_choice(StyleChoice::ChangePaceStyle, MS::Editorial));
-    EXPECT_EQ(s.overlay_canvas.styles.pace_style, MS::Editorial);
+    EXPECT_EQ(s.document.overlay.styles.pace_style, MS::Editorial);
 }
 
 TEST(OverlayStyles, SelectedOverlayTakesItsOwnStyle) {
     AppState s = styled_state({OverlayType::HeartRate, OverlayType::PowerGraph});
-    s.overlay_canvas.styles.hr_style = MS::Modern;
+    s.document.overlay.styles.hr_style = MS::Modern;
     s.editor.selected_overlay = id_of(s, 0);
     send(s, style_choice(StyleChoice::ChangeHeartRateStyle, MS::Cyberpunk));
     ASSERT_TRUE(element(s, 0).style_override);
     EXPECT_EQ(element(s, 0).style_override->payload, st::StyleOverride::Payload{MS::Cyberpunk});
-    EXPECT_EQ(s.overlay_canvas.styles.hr_style, MS::Modern);
+    EXPECT_EQ(s.document.overlay.styles.hr_style, MS::Modern);
     send(s, style_choice(StyleChoice::ChangeHeartRateStyle, MS::Modern));  // the layout-wide style: the override goes
     EXPECT_FALSE(element(s, 0).style_override);
     send(s, style_choice(StyleChoice::ChangeHeartRateStyle, MS::Modern));  // unchanged: nothing
@@ -43,10 +43,10 @@ TEST(OverlayStyles, SelectedOverlayTakesItsOwnStyle) {
 
     s.editor.selected_overlay = id_of(s, 1);
     send(s, StyleMessage::ChangeHeartRateGraphStyle{st::HrGraphStyle::Cyberpunk});  // the selection is another kind
-    EXPECT_EQ(s.overlay_canvas.styles.hr_graph_style, st::HrGraphStyle::Cyberpunk);
+    EXPECT_EQ(s.document.overlay.styles.hr_graph_style, st::HrGraphStyle::Cyberpunk);
     send(s, StyleMessage::ChangePowerGraphStyle{st::PowerGraphStyle::Minimal});
     EXPECT_EQ(element(s, 1).style.power_graph_style, st::PowerGraphStyle::Minimal);
-    EXPECT_EQ(s.overlay_canvas.styles.power_graph_style, st::PowerGraphStyle::Modern);
+    EXPECT_EQ(s.document.overlay.styles.power_graph_style, st::PowerGraphStyle::Modern);
 }
 
 TEST(OverlayStyles, SplitsCompareWithTheFirstSplitsOwnStyle) {
@@ -55,13 +55,13 @@ TEST(OverlayStyles, SplitsCompareWithTheFirstSplitsOwnStyle) {
     send(s, StyleMessage::ChangeSplitsStyle{st::SplitsStyle::Cyberpunk});
     EXPECT_EQ(undo_depth(s), 0u);  // nothing, although the layout-wide style differs
     send(s, StyleMessage::ChangeSplitsStyle{st::SplitsStyle::ThreeDDigital});
-    EXPECT_EQ(s.overlay_canvas.styles.splits_style, st::SplitsStyle::ThreeDDigital);
+    EXPECT_EQ(s.document.overlay.styles.splits_style, st::SplitsStyle::ThreeDDigital);
 }
 
 TEST(OverlayThemes, ThemeRowsAndTheThemeAlreadyInPlace) {
     AppState s = styled_state({OverlayType::SpeedGauge});
     send(s, StyleMessage::ChangeOverlayTheme{SpeedometerStyle::VoxelLuxe});
-    const auto& styles = s.overlay_canvas.styles;
+    const auto& styles = s.document.overlay.styles;
     EXPECT_EQ(styles.speedometer_style, SpeedometerStyle::VoxelLuxe);
     for (auto field : compositor::overlay::metric_group_fields()) EXPECT_EQ(styles.*field, MS::Modern);
     EXPECT_EQ(styles.elevation_graph_style, st::ElevationGraphStyle::VoxelLuxe);
@@ -82,11 +82,11 @@ TEST(DisplayAveraging, SelectedPowerOverlayKeepsItsOwnWindow) {
     s.editor.selected_overlay = id_of(s, 0);
     send(s, StyleMessage::ChangePowerAveraging{DisplayAveragingWindow::Seconds10});
     EXPECT_EQ(element(s, 0).style.power_display_average_window, DisplayAveragingWindow::Seconds10);
-    EXPECT_EQ(s.overlay_canvas.styles.power_display_average_window, DisplayAveragingWindow::Instant);
+    EXPECT_EQ(s.document.overlay.styles.power_display_average_window, DisplayAveragingWindow::Instant);
     EXPECT_EQ(target(s, "power.averaging"), 2.0f);
     s.editor.selected_overlay.reset();
     send(s, StyleMessage::ChangeHeartRateAveragingScope{DisplayAveragingScope::ExportLength});
-    EXPECT_EQ(s.overlay_canvas.styles.heart_rate_display_average_scope, DisplayAveragingScope::ExportLength);
+    EXPECT_EQ(s.document.overlay.styles.heart_rate_display_average_scope, DisplayAveragingScope::ExportLength);
     EXPECT_EQ(last_label(s), "Change Heart Rate Averaging Scope");
 }
 
@@ -152,8 +152,8 @@ TEST(SegmentThemes, LooksThatMoveTheDrawnThemeMoveTheSavedOne) {
     for (const auto& c : cases) {
         AppState s = styled_state({OverlayType::HeartRate});
         s.overlay_canvas.segment_state.emplace();  // segments on screen
-        s.overlay_canvas.styles.speedometer_style = SpeedometerStyle::Cyberpunk;
-        s.overlay_canvas.styles.sync_metric_styles = c.synced;
+        s.document.overlay.styles.speedometer_style = SpeedometerStyle::Cyberpunk;
+        s.document.overlay.styles.sync_metric_styles = c.synced;
         send(s, StyleMessage::ChangeTheme{ThemeType::RetroPixel});
         const auto saved = [&] { return project_io::build_project(s).segment_overlay.value().theme_type; };
         const auto drawn = [&] { return s.overlay_canvas.segment_state->theme.theme_type; };
@@ -239,14 +239,14 @@ TEST(ThemeBackground, SelectedOverlayThenKindWide) {
     s.editor.selected_overlay = id_of(s, 0);
     send(s, StyleMessage::ToggleThemeBackground{OverlayType::Power});
     EXPECT_EQ(element(s, 0).style.theme_bg_visible, false);
-    EXPECT_TRUE(s.overlay_canvas.styles.theme_bg_visible.empty());
+    EXPECT_TRUE(s.document.overlay.styles.theme_bg_visible.empty());
     send(s, StyleMessage::ToggleThemeBackground{OverlayType::Power});
     EXPECT_FALSE(element(s, 0).style.theme_bg_visible);  // back to following the kind
 
     s.editor.selected_overlay.reset();
     while (s.editor.ui_animations.is_running()) s.editor.ui_animations.tick();
     send(s, StyleMessage::ToggleThemeBackground{OverlayType::TileMap});
-    EXPECT_EQ(s.overlay_canvas.styles.theme_bg_visible.at(OverlayType::TileMap), false);
+    EXPECT_EQ(s.document.overlay.styles.theme_bg_visible.at(OverlayType::TileMap), false);
     EXPECT_FALSE(s.editor.ui_animations.is_running());
 }
 

@@ -1,6 +1,7 @@
 // Clips placed on the ride's clock by turns, speed, position, recording time or an anchor clip.
 #include <gtest/gtest.h>
 
+#include "app/handlers/document_views.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
@@ -149,6 +150,7 @@ TEST(AutoSyncCascade, RepositionMovesInRideOrderAndResetsInAndOut) {
         timeline::find_clip(s.document.timeline, clips.back())->telemetry_sync_time = t;
     }
     handlers::sync::reposition_synced_clips(s);
+    handlers::show_document(s);  // as the end of the message does
     ASSERT_EQ(s.document.timeline.clips.size(), 3u);
     EXPECT_EQ(s.document.timeline.clips[0].id, clips[1]);
     EXPECT_EQ(s.document.timeline.clips[1].id, clips[2]);

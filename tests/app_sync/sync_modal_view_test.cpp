@@ -136,7 +136,7 @@ TEST(SyncModalView, RideChartUnitsFollowTheUnitSystem) {
                  {SyncGraphMetric::Power, 1, "W", 1.0}};
     for (const auto& c : cases) {
         AppState s = modal_state();
-        s.overlay_canvas.unit_system = c.units;
+        s.document.overlay.unit_system = c.units;
         s.sync_view.graph_metric = c.metric;
         s.sync_view.ride_time = 299.5;
         const auto chart = sm::ride_chart(s);

@@ -37,7 +37,7 @@ void move_rider_to(AppState& s, double t) {
 AppState map_state(std::vector<OverlayElement> elements) {
     AppState s = editor_state();
     add_ride_track(s, ride(kRideStart, 600));
-    s.overlay_canvas.layout_mut().elements = std::move(elements);
+    s.document.overlay.layout.elements = std::move(elements);
     move_rider_to(s, 100.0);
     return s;
 }
@@ -79,7 +79,7 @@ TEST(TileMapRequests, ViewSizesAndZoomFollowTheElementAndTheSpeed) {
         auto e = tile_map(0.25f);
         if (c.own_offset) e.style.tilemap_zoom_offset = c.offset;
         AppState s = map_state({e});
-        if (!c.own_offset) s.overlay_canvas.styles.tilemap_zoom_offset = c.offset;
+        if (!c.own_offset) s.document.overlay.styles.tilemap_zoom_offset = c.offset;
         s.current_sample->speed_mps = c.speed;
         const auto r = handlers::tilemap::tile_map_requests(s);
         ASSERT_EQ(r.size(), 1u);
@@ -92,7 +92,7 @@ TEST(TileMapRequests, ViewSizesAndZoomFollowTheElementAndTheSpeed) {
     auto satellite = tile_map(0.25f);
     satellite.style.tilemap_style = TileMapStyle::Satellite;
     AppState s = map_state({hidden, satellite, tile_map(0.25f)});
-    s.overlay_canvas.styles.tilemap_style = TileMapStyle::Dark;
+    s.document.overlay.styles.tilemap_style = TileMapStyle::Dark;
     const auto r = handlers::tilemap::tile_map_requests(s);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].key.style, TileMapStyle::Satellite);

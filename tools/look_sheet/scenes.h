@@ -30,6 +30,11 @@ enum class Layout : std::uint8_t { Cycling, Motorsport, NoTelemetry };
 inline constexpr const char* kLayoutNames[] = {"cycling", "motorsport", "no_telemetry"};
 inline constexpr Layout kLayouts[] = {Layout::Cycling, Layout::Motorsport, Layout::NoTelemetry};
 
+// A layout in a look and a shape, as the sheet's files and the layout tests' cases name it.
+inline std::string case_name(Layout layout, std::uint8_t look, bool portrait) {
+    return std::string(kLayoutNames[static_cast<std::size_t>(layout)]) + "_" + kLookNames[look] + (portrait ? "_portrait" : "");
+}
+
 struct Shape {
     int width = 1920;
     int height = 1080;

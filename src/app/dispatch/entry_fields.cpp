@@ -72,7 +72,7 @@ void on_cancel_race_goal_time_edit(AppState& state) { cancel_entry(state.editor.
 
 void on_clear_race_goal_time(AppState& state) {
     handlers::undo::push_undo_snapshot(state, "Set Race Goal Time");
-    state.overlay_canvas.target_finish_seconds.reset();  // the goal the readouts draw
+    state.document.overlay.target_finish_seconds.reset();  // the goal the readouts draw
     state.overlay_canvas.caches.clear_all();
     cancel_entry(state.editor.race_goal_time_input);
 }

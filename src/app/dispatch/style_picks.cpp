@@ -37,11 +37,11 @@ void on_commit_race_distance_input(AppState& state) {
 void on_clear_race_distance(AppState& state) { handlers::ui::styles::set_race_distance(state, std::nullopt); }
 
 void on_toggle_distance_mode(AppState& state) {
-    handlers::ui::styles::set_distance_mode(state, !state.overlay_canvas.styles.distance_show_remaining);
+    handlers::ui::styles::set_distance_mode(state, !state.document.overlay.styles.distance_show_remaining);
 }
 
 void on_toggle_duration_mode(AppState& state) {
-    handlers::ui::styles::set_duration_mode(state, !state.overlay_canvas.styles.duration_show_remaining);
+    handlers::ui::styles::set_duration_mode(state, !state.document.overlay.styles.duration_show_remaining);
 }
 
 void on_minimal_global_text_color_picked(AppState& state, StyleMessage::MinimalGlobalTextColorPicked&& m) {

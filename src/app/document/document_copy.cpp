@@ -77,7 +77,7 @@ bool writes_same(const DocumentUndone& a, const DocumentUndone& b) {
            same_saved_theme(a.segment_theme, b.segment_theme) && same_pre_merge(a.pre_merge_snapshot, b.pre_merge_snapshot);
 }
 
-bool writes_same(const DocumentOutsideUndo& a, const DocumentUndone& a_undone, const DocumentState& b) {
+bool writes_same(const DocumentOutsideUndo& a, const DocumentUndone& a_undone, const Document& b) {
     if (!(a.kept_missing_clips == b.kept_missing_clips && a.project_carry_over == b.project_carry_over &&
           a.rider_metadata == b.rider_metadata && a.rider_switchpoints == b.rider_switchpoints &&
           a.kelvo_overlays == b.kelvo_overlays && a.kelvo_timeline_clips == b.kelvo_timeline_clips))

@@ -1,43 +1,21 @@
 #pragma once
 // The document as a value: what an undo step holds and restores whole, and what the unsaved mark
-// compares the live document with. The timeline, the tracks and the layout are large and most
-// edits change at most one of them, so consecutive copies share one immutable copy of each that
-// did not change.
+// compares the live document with. The timeline, the tracks and the overlay settings are large and
+// most edits change at most one of them, so consecutive copies share one immutable copy of each
+// that did not change.
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "app/document/document_state.h"
-#include "compositor/layout/overlay_layout.h"
-#include "compositor/style_records/overlay_styles.h"
 
 namespace corvanta::app {
-
-struct RiderAndRaceSettings {
-    std::optional<std::uint16_t> ftp, cp;
-    std::optional<std::uint32_t> w_prime;
-    std::optional<float> rider_weight_kg;
-    std::optional<std::uint8_t> max_hr, max_hr_source;
-    std::optional<std::int8_t> max_hr_offset;
-    std::optional<std::uint32_t> target_finish_seconds;
-    std::optional<double> target_distance_m;
-    bool operator==(const RiderAndRaceSettings&) const = default;
-};
-
-// What a save writes of the overlay canvas's settings.
-struct OverlaySettings {
-    std::shared_ptr<const compositor::layout::OverlayLayout> layout;
-    compositor::style::OverlayStyles styles;  // as the canvas captures them
-    std::uint8_t aspect_ratio = 0;
-    std::uint8_t unit_system = 1;
-    RiderAndRaceSettings rider;
-};
 
 struct DocumentCopy {
     DocumentUndone undone;
     std::shared_ptr<const timeline::Timeline> timeline;
     std::shared_ptr<const telemetry::TrackManager> tracks;
-    OverlaySettings overlay;
+    std::shared_ptr<const compositor::layout::OverlaySettings> overlay;
     // The length the In/Out range was set within (a range over all of it is saved as none).
     double range_limit = 0.0;
 };
@@ -67,7 +45,7 @@ template <typename SameEntry>
 [[nodiscard]] bool writes_same(const DocumentUndone& a, const DocumentUndone& b);
 // `a` with the undone part `a_undone` it was taken with, against the document `b`: a save writes
 // the metadata and embedded-GPS mark of `b`'s clips only.
-[[nodiscard]] bool writes_same(const DocumentOutsideUndo& a, const DocumentUndone& a_undone, const DocumentState& b);
+[[nodiscard]] bool writes_same(const DocumentOutsideUndo& a, const DocumentUndone& a_undone, const Document& b);
 // What a save writes of the range: none when it spans the whole length.
 [[nodiscard]] std::optional<std::pair<double, double>> saved_range(double in_point, double out_point, double limit);
 // What a save writes of the segment result's hold: none when it is the usual 5 s.

@@ -1,10 +1,11 @@
 #pragma once
-// The project as the editor holds it: the timeline and its clips' records, the telemetry tracks and
-// their source, trim and riders, the Strava segments, the Kelvo lists, the animation tracks, the
-// segment theme, the In/Out range and what a load keeps to write back. A save writes these with the
-// overlay layout, its styles, the aspect ratio, the units and the rider settings, which the overlay
-// canvas holds to draw from (see document_copy.h). Undo takes back the timeline, the tracks and
-// DocumentUndone whole.
+// The project as the editor holds it, one value: the timeline and its clips' records, the telemetry
+// tracks and their source, trim and riders, the Strava segments, the Kelvo lists, the animation
+// tracks, the segment theme, the In/Out range, the overlay settings (layout, styles, aspect, units,
+// rider settings) and what a load keeps to write back. Handlers edit it; the preview canvas, the
+// segment tracker, the timeline widget and the animation players show what is derived from it
+// after every message (handlers/document_views.h). Undo takes back the timeline, the tracks, the
+// overlay settings and DocumentUndone whole (document_copy.h).
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "app/segment_list/strava_segment.h"
 #include "app/steps/project_state.h"
+#include "compositor/layout/overlay_settings.h"
 #include "compositor/overlay_records/kelvo_lists.h"
 #include "compositor/style_records/segment_overlay_settings.h"
 #include "project/animation_tracks.h"
@@ -42,10 +44,9 @@ struct DocumentUndone {
     double telemetry_duration = 0.0;
     project_io::TelemetryTrim telemetry_trim;
     project::AnimationTrackStore animation_tracks;
-    // The user's In/Out range on the timeline (the timeline widget draws a copy).
+    // The user's In/Out range on the timeline.
     double in_point = 0.0, out_point = 0.0;
-    // The segment overlay's theme, the only one kept: the tracking state and the canvas take it
-    // after every message (segment_tracking::show_segment_theme).
+    // The segment overlay's theme.
     compositor::segment_overlay::SegmentOverlayTheme segment_theme;
     std::optional<std::string> primary_telemetry_name;
     std::optional<std::filesystem::path> primary_telemetry_file;
@@ -71,9 +72,10 @@ struct DocumentOutsideUndo {
     compositor::overlay_records::KelvoClipList kelvo_timeline_clips;
 };
 
-struct DocumentState : DocumentUndone, DocumentOutsideUndo {
+struct Document : DocumentUndone, DocumentOutsideUndo {
     timeline::Timeline timeline;  // clips and clip groups
     telemetry::TrackManager track_manager;
+    compositor::layout::OverlaySettings overlay;
 };
 
 }  // namespace corvanta::app

@@ -21,7 +21,7 @@ using compositor::layout::OverlayType;
 constexpr std::string_view kCelebrationId = "success";
 
 OverlayElement* first_lottie(AppState& state) {
-    for (auto& e : state.overlay_canvas.layout.elements)
+    for (auto& e : state.document.overlay.layout.elements)
         if (e.overlay_type == OverlayType::Lottie) return &e;
     return nullptr;
 }
@@ -74,8 +74,9 @@ void toggle_celebration(AppState& state) {
     } else {
         const auto* entry = lib::find(lib::catalogue(), kCelebrationId);
         const so::CelebrationPosition right{so::CelebrationPosition::Kind::RightOfCard};
+        // The preview's players need the animation the document's theme now names.
         const bool loaded =
-            entry && canvas.enable_result_celebration(std::string(kCelebrationId), std::string(entry->data), right, 1.0f);
+            entry && canvas.load_library_lottie_animation(std::string(kCelebrationId), std::string(entry->data), 1024, 1024);
         if (loaded) app_theme = lottie_mode({std::string(kCelebrationId), right, 1.0f});
         const bool on = has_celebration(app_theme);
         state.editor.ui_animations.ease_to("segment_result.celebration", on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
@@ -122,7 +123,6 @@ void apply_library_animation(AppState& state, std::string id) {
             // silently take this one back too.
             undo::push_undo_snapshot(state, "Change Animation");
             auto& e = *first_lottie(state);
-            canvas.layout_mut();
             e.lottie_config = compositor::layout::LottieConfig{id, project::LottiePlaybackMode::PlayOnce, 1.0f, 0.0};
             e.visible = true;
             e.visibility_mode = compositor::layout::VisibilityMode::Timed;

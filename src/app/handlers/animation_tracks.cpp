@@ -60,10 +60,7 @@ std::vector<ui::timeline::AnimationTrackRow> animation_track_rows(const AppState
     return rows;
 }
 
-void rebuild_animation_rows(AppState& state) {
-    state.editor.timeline_canvas.set_animation_tracks(animation_track_rows(state));
-    state.overlay_canvas.set_animation_tracks(state.document.animation_tracks.tracks);
-}
+void rebuild_animation_rows(AppState& state) { state.editor.timeline_canvas.set_animation_tracks(animation_track_rows(state)); }
 
 void add_animation_track(AppState& state) {
     undo::push_undo_snapshot(state, "Add Animation Track");

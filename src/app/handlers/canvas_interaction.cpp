@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::overlay";
 
 compositor::layout::OverlayElement* find_element(AppState& state, const ElementId& id) {
-    for (auto& e : state.overlay_canvas.layout.elements)
+    for (auto& e : state.document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
 }
@@ -25,7 +25,7 @@ compositor::layout::OverlayElement* find_element(AppState& state, const ElementI
 compositor::layout::OverlayElement* target_of_kind(AppState& state, OverlayType kind) {
     if (state.editor.selected_overlay)
         if (auto* e = find_element(state, *state.editor.selected_overlay); e && e->overlay_type == kind) return e;
-    for (auto& e : state.overlay_canvas.layout.elements)
+    for (auto& e : state.document.overlay.layout.elements)
         if (e.overlay_type == kind) return &e;
     return nullptr;
 }
@@ -54,14 +54,10 @@ std::string overlay_type_event_name(OverlayType kind) {
 template <class F>
 void toggle_kind(AppState& state, OverlayType kind, const char* label, F flip) {
     undo::push_undo_snapshot(state, label);
-    if (auto* e = target_of_kind(state, kind)) {
-        flip(*e);
-        state.overlay_canvas.invalidate();
-    }
+    if (auto* e = target_of_kind(state, kind)) flip(*e);
 }
 
-// Applies the edit to the clip with the id and hands the tracks to the canvas; an id that is gone
-// changes nothing.
+// Applies the edit to the clip with the id; an id that is gone changes nothing.
 template <class F>
 void edit_clip(AppState& state, std::uint64_t clip_id, F edit) {
     for (auto& track : state.document.animation_tracks.tracks)
@@ -69,7 +65,6 @@ void edit_clip(AppState& state, std::uint64_t clip_id, F edit) {
             if (clip.id == clip_id) {
                 edit(clip);
                 state.overlay_canvas.lottie_cache.invalidate_cached_frame(clip.animation_id);
-                state.overlay_canvas.set_animation_tracks(state.document.animation_tracks.tracks);
                 return;
             }
 }
@@ -81,16 +76,17 @@ struct CanvasRouter {
     void operator()(CanvasMessage::MoveOverlay& m) {
         push_once_per_gesture(state, "Move Overlay");
         // The dragged element moves on the interaction layer; the cached runs are cleared once.
-        (void)state.overlay_canvas.move_overlay_during_drag(m.id, m.x, m.y);
+        if (auto* e = find_element(state, m.id)) {
+            e->position = {m.x, m.y};
+            state.overlay_canvas.lift_overlay(m.id);
+        }
     }
     void operator()(CanvasMessage::ResizeOverlay& r) {
         push_once_per_gesture(state, "Resize Overlay");
         if (auto* e = find_element(state, r.id)) {
             e->size.width = r.width;
             e->size.height = r.height;
-            state.overlay_canvas.invalidate();
         }
-        state.overlay_canvas.fit_lap_times_element_height();
     }
     void operator()(CanvasMessage::ToggleOverlayVisibility& v) {
         std::optional<bool> now_visible;

@@ -47,20 +47,19 @@ auto built_from_active(AppState& state, TrackPrints& prints, const char* slot) {
 }
 
 std::optional<float> ftp_of(const AppState& state) {
-    const auto& ftp = state.overlay_canvas.ftp;
+    const auto& ftp = state.document.overlay.ftp;
     if (!ftp || *ftp == 0) return std::nullopt;
     return static_cast<float>(*ftp);
 }
 
 // Whether any power readout counts from the export range: a kind's setting or an element's own.
 bool export_scope_in_use(const AppState& state) {
-    const auto& c = state.overlay_canvas;
-    const auto& st = c.styles;
+    const auto& st = state.document.overlay.styles;
     const auto ranged = [](CumulativeScope s) { return s == CumulativeScope::ExportedRange; };
     if (ranged(st.average_power_scope) || ranged(st.normalized_power_scope) || ranged(st.tss_scope) ||
         ranged(st.kilojoules_scope) || ranged(st.variability_index_scope))
         return true;
-    for (const auto& e : c.layout.elements) {
+    for (const auto& e : state.document.overlay.layout.elements) {
         const auto& s = e.style;
         std::optional<CumulativeScope> own;
         switch (e.overlay_type) {
@@ -108,11 +107,11 @@ void zones_from(AppState& state, TrackPrints& prints) {
 void wbal_from(AppState& state, TrackPrints& prints) {
     auto& slot = state.derived_profiles.wbal;
     slot.reset();
-    const auto& c = state.overlay_canvas;
     const auto* e = state.document.track_manager.active_entry();
-    if (e && c.cp && *c.cp != 0 && c.w_prime && *c.w_prime != 0) {
-        const auto w_prime = static_cast<float>(*c.w_prime);
-        const auto cp = static_cast<float>(*c.cp);
+    const auto& o = state.document.overlay;
+    if (e && o.cp && *o.cp != 0 && o.w_prime && *o.w_prime != 0) {
+        const auto w_prime = static_cast<float>(*o.w_prime);
+        const auto cp = static_cast<float>(*o.cp);
         slot = kept_or_asked(state.derived_profiles, "wbal", memo_slot<&ProfileMemo::wbal>,
                              std::pair{prints.of(e->track), std::pair{w_prime, cp}},
                              [track = e->track, w_prime, cp] { return shared(tm::WbalProfile::build(track, w_prime, cp)); });
@@ -127,7 +126,7 @@ void training_stress_from(AppState& state, TrackPrints& prints) {
     const auto ftp = ftp_of(state);
     const bool known = ftp.has_value();
     const float f = ftp.value_or(0.0f);
-    const bool zeros = state.overlay_canvas.styles.average_power_include_zeros;
+    const bool zeros = state.document.overlay.styles.average_power_include_zeros;
     const double start = state.document.in_point;
     const TrackPrint print = prints.of(e->track);
     auto& kept = state.derived_profiles.memo.training;
@@ -166,7 +165,8 @@ void power_sparkline_from(AppState& state, TrackPrints& prints) {
     auto& c = state.overlay_canvas;
     c.power_series.reset();
     if (const auto* e = state.document.track_manager.active_entry()) {
-        const auto reference = c.ftp && *c.ftp != 0 ? c.ftp : std::nullopt;
+        const auto& ftp = state.document.overlay.ftp;
+        const auto reference = ftp && *ftp != 0 ? ftp : std::nullopt;
         c.power_series = kept_or_asked(state.derived_profiles, "power_series", memo_slot<&ProfileMemo::power_series>,
                                        std::pair{prints.of(e->track), reference},
                                        [track = e->track, reference]() -> std::shared_ptr<const tm::PowerSparkline> {
@@ -182,8 +182,9 @@ void heart_rate_sparkline_from(AppState& state, TrackPrints& prints) {
     c.heart_rate_series.reset();
     if (const auto* e = state.document.track_manager.active_entry()) {
         std::optional<std::uint8_t> threshold;
-        if (c.max_hr) {
-            const int t = static_cast<int>(*c.max_hr) + (c.max_hr_offset ? *c.max_hr_offset : 0);
+        if (state.document.overlay.max_hr) {
+            const int t = static_cast<int>(*state.document.overlay.max_hr) +
+                          (state.document.overlay.max_hr_offset ? *state.document.overlay.max_hr_offset : 0);
             threshold = static_cast<std::uint8_t>(std::clamp(t, 100, 230));
         }
         c.heart_rate_series = kept_or_asked(state.derived_profiles, "heart_rate_series",
@@ -262,7 +263,7 @@ double profile_time(const AppState& state, double fallback, double u) {
 compositor::overlay::AveragedValues averaged_value_at(const AppState& state, double u) {
     const auto& series = state.derived_profiles.averaging;
     if (!series) return {};
-    const auto& st = state.overlay_canvas.styles;
+    const auto& st = state.document.overlay.styles;
     const double start = playback::telemetry::telemetry_time_at(state, state.document.in_point);
     const auto clamp = [](tm::DisplayAveragingWindow w, tm::DisplayAveragingScope s) {
         return w != tm::DisplayAveragingWindow::Instant && s == tm::DisplayAveragingScope::ExportLength;

@@ -5,6 +5,7 @@
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/overlay_rows.h"
+#include "app/segments/segment_tracking.h"
 #include "timeline/camera_lane_rows.h"
 
 namespace corvanta::app::handlers {
@@ -12,7 +13,7 @@ namespace corvanta::app::handlers {
 namespace {
 
 bool holds_element(const AppState& state, const ElementId& id) {
-    const auto& elements = state.overlay_canvas.layout.elements;
+    const auto& elements = state.document.overlay.layout.elements;
     return std::any_of(elements.begin(), elements.end(), [&](const auto& e) { return e.id == id; });
 }
 
@@ -77,14 +78,31 @@ void show_rows(AppState& state) {
     if (auto bars = overlay_bar_rows(state); bars != tc.overlay_bars) tc.set_overlay_bars(std::move(bars));
     if (auto lanes = animation_tracks::animation_track_rows(state); lanes != tc.animation_tracks)
         tc.set_animation_tracks(std::move(lanes));
-    // The preview's animation players draw the document's tracks.
-    if (state.overlay_canvas.animation_tracks != doc.animation_tracks.tracks)
-        state.overlay_canvas.set_animation_tracks(doc.animation_tracks.tracks);
+}
+
+// The preview's animation players draw the document's tracks, and its segment elements wait for
+// the document's segments.
+void show_preview(AppState& state) {
+    const auto& doc = state.document;
+    auto& canvas = state.overlay_canvas;
+    if (canvas.animation_tracks != doc.animation_tracks.tracks) canvas.set_animation_tracks(doc.animation_tracks.tracks);
+    canvas.set_has_segments(!doc.segments.empty());
 }
 
 }  // namespace
 
+void show_overlay_settings(AppState& state) {
+    const auto& family = state.document.overlay.styles.custom_font_family;
+    const auto& known = state.shell.system_font_families;
+    const bool installed =
+        !family || (known && std::any_of(known->begin(), known->end(), [&](const auto& f) { return f.name == *family; }));
+    state.overlay_canvas.show_settings(state.document.overlay, installed);
+}
+
 void show_document(AppState& state) {
+    show_overlay_settings(state);
+    show_preview(state);
+    segment_tracking::show_segment_theme(state);
     drop_gone_selections(state);  // first: the rows mark what is selected
     show_rows(state);
 }

@@ -33,7 +33,7 @@ ExportAnalyticsContext export_analytics_context(const AppState& state) {
     const auto& entries = state.document.track_manager.entries;
     c.telemetry_track_count = entries.size();
     c.has_telemetry = std::any_of(entries.begin(), entries.end(), [](const auto& e) { return !e.track.points.empty(); });
-    c.has_segments = state.overlay_canvas.has_segments;
+    c.has_segments = !state.document.segments.empty();
     return c;
 }
 

@@ -172,10 +172,10 @@ namespace corvanta::app::handlers::export_::dialog {
 
 void change_aspect_ratio(AppState& state, corvanta::project::AspectPreset aspect) {
     // Choosing the current entry again changes nothing: no undo step, the project stays clean.
-    if (state.overlay_canvas.aspect_ratio == static_cast<std::uint8_t>(aspect)) return;
+    if (state.document.overlay.aspect_ratio == static_cast<std::uint8_t>(aspect)) return;
     undo::push_undo_snapshot(state, "Change Aspect Ratio");
     // The canvas keeps the choice as its byte (0 as recorded .. 4 for 4:5); a change re-lays out.
-    state.overlay_canvas.aspect_ratio = static_cast<std::uint8_t>(aspect);
+    state.document.overlay.aspect_ratio = static_cast<std::uint8_t>(aspect);
     state.overlay_canvas.invalidate();
 }
 

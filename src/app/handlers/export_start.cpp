@@ -246,25 +246,26 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.telemetry_track = state.document.telemetry_track;
     job.telemetry_offset = state.document.telemetry_offset;
     job.overlay_elements = elements;
-    job.animation_tracks = canvas.animation_tracks;
+    job.animation_tracks = state.document.animation_tracks.tracks;
     job.animation_sources = export_animation_sources(job.animation_tracks, job.segment_theme.result.celebration);
-    // The canvas's drawing settings, copied unchanged.
+    // The document's overlay settings (the colours as the texts a save writes) with what the canvas
+    // derived from them and the ride.
     auto& draw = job.overlay_drawing;
-    draw.styles = canvas.styles;
-    draw.imperial = canvas.unit_system == 1;
+    draw.styles = state.document.overlay.styles;
+    draw.imperial = state.document.overlay.unit_system == 1;
     draw.default_text_context = canvas.text_context;
     draw.gradient_accent = canvas.custom_gradient_accent_color.value_or(canvas.gradient_accent_color);
     draw.kind_colours = canvas.overlay_gradient_accent_overrides;
-    draw.ftp = canvas.ftp;
-    draw.cp = canvas.cp;
-    draw.w_prime = canvas.w_prime;
-    draw.rider_weight_kg = canvas.rider_weight_kg;
+    draw.ftp = state.document.overlay.ftp;
+    draw.cp = state.document.overlay.cp;
+    draw.w_prime = state.document.overlay.w_prime;
+    draw.rider_weight_kg = state.document.overlay.rider_weight_kg;
     draw.ride_start = canvas.ride_start;
     draw.ride_clock_unknown = canvas.ride_clock_unknown;
     draw.ride_total_distance_m = canvas.total_distance;
     draw.ride_total_duration_s = canvas.ride_duration;
-    draw.race_goal_distance_m = canvas.target_distance_m;
-    draw.race_goal_time_s = canvas.target_finish_seconds;
+    draw.race_goal_distance_m = state.document.overlay.target_distance_m;
+    draw.race_goal_time_s = state.document.overlay.target_finish_seconds;
     draw.profiles.averaging = canvas.display_averaging;
     draw.profiles.export_start_time = playback::telemetry::telemetry_time_at(state, a);
     // The derived profiles the editor shows, shared rather than rebuilt.
@@ -307,19 +308,12 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
             rider.total_distance_m = it->second.total_distance_m;
         }
     }
-    // The canvas holds the route-map colours typed; the export reads the layout's texts.
-    namespace hex = compositor::overlay::canvas::styles_state;
-    auto text_of = [](const std::optional<compositor::drawing::Rgba>& c) {
-        return c ? std::optional(hex::format_hex_color(*c)) : std::nullopt;
-    };
-    draw.styles.minimap_dot_color = text_of(canvas.minimap_dot_color);
-    draw.styles.minimap_base_color = text_of(canvas.minimap_base_color);
-    draw.styles.minimap_progress_color = text_of(canvas.minimap_progress_color);
     constexpr std::uint8_t kManualSource = 2;
-    const bool manual = canvas.max_hr_source == kManualSource && canvas.max_hr;
+    const bool manual = state.document.overlay.max_hr_source == kManualSource && state.document.overlay.max_hr;
     draw.max_heart_rate =
-        heart_rate_max_for_zones(manual ? std::optional<int>(*canvas.max_hr) : std::nullopt, canvas.max_hr_offset.value_or(0),
-                                 canvas.max_hr_offset.has_value(), canvas.max_hr);
+        heart_rate_max_for_zones(manual ? std::optional<int>(*state.document.overlay.max_hr) : std::nullopt,
+                                 state.document.overlay.max_hr_offset.value_or(0),
+                                 state.document.overlay.max_hr_offset.has_value(), state.document.overlay.max_hr);
     return job;
 }
 

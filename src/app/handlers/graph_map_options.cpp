@@ -31,7 +31,7 @@ void ease_switch(AppState& state, std::string_view key, bool old, bool now) {
 template <class T>
 void flip_position(AppState& state, OverlayType kind, Global<T> global, Own<T> own, std::string_view label) {
     record(state, label);
-    auto& styles = state.overlay_canvas.styles;
+    auto& styles = state.document.overlay.styles;
     const T g = styles.*global;
     const auto flip = [](T v) { return v == T::OnMarker ? T::TopLeft : T::OnMarker; };
     if (OverlayElement* e = selected_of(state, {kind})) {
@@ -40,7 +40,6 @@ void flip_position(AppState& state, OverlayType kind, Global<T> global, Own<T> o
     } else {
         styles.*global = flip(g);
     }
-    stored(state);
 }
 
 // ---- map targets ----------------------------------------------------------------------------------
@@ -71,7 +70,7 @@ std::string rotation_text(float angle) {
 
 float current_rotation(AppState& state) {
     return reduce_degrees(current_map_value(state, OverlayType::MiniMap, &st::InstanceStyle::minimap_rotation,
-                                            state.overlay_canvas.styles.minimap_rotation));
+                                            state.document.overlay.styles.minimap_rotation));
 }
 
 // A continuous value kept in [lo, hi]: the target's own value, compared within `threshold`.
@@ -94,28 +93,24 @@ void tile_refresh(AppState& state) {
 
 // Route map colours: a selected map overlay stores the colour's text unless it matches the
 // layout-wide colour; otherwise the layout-wide colour changes.
-void route_map_color(AppState& state, std::optional<Color> color, Own<std::string> own,
-                     std::optional<compositor::drawing::Rgba> OverlayCanvas::*global,
-                     void (OverlayCanvas::*set)(std::optional<compositor::drawing::Rgba>), std::string_view label) {
+void route_map_color(AppState& state, std::optional<Color> color, Own<std::string> own, Global<std::optional<std::string>> global,
+                     std::string_view label) {
     if (color && !is_finite(*color)) return;
     record(state, label);
-    auto& canvas = state.overlay_canvas;
+    auto& styles = state.document.overlay.styles;
     if (OverlayElement* e = selected_map(state)) {
         std::optional<std::string> text;
         if (color) {
-            const auto& g = canvas.*global;
+            const auto g =
+                styles.*global ? compositor::overlay::canvas::styles_state::parse_hex_color(*(styles.*global)) : std::nullopt;
             const bool differs = !g || std::fabs(g->r - color->r) >= 0.001f || std::fabs(g->g - color->g) >= 0.001f ||
                                  std::fabs(g->b - color->b) >= 0.001f || std::fabs(g->a - color->a) >= 0.001f;
             if (differs) text = hex_text(*color);
         }
         e->style.*own = std::move(text);
-        stored(state);
         return;
     }
-    std::optional<compositor::drawing::Rgba> value;
-    if (color) value = drawing_colour(*color);
-    (canvas.*set)(value);
-    stored(state);
+    styles.*global = color ? hex_text(*color) : std::nullopt;
 }
 
 // ---- motorsport targets -----------------------------------------------------------------------------
@@ -128,7 +123,6 @@ void motorsport_choice(AppState& state, OverlayElement* e, Own<T> own, T value, 
     const ElementId id = e->id;
     record(state, label);
     element_mut(state, id)->style.*own = value == fallback ? std::nullopt : std::optional<T>(value);
-    stored(state);
     pop(state, key);
 }
 
@@ -142,7 +136,6 @@ void motorsport_continuous(AppState& state, OverlayElement* e, Own<float> own, f
     const ElementId id = e->id;
     record(state, label);
     element_mut(state, id)->style.*own = probe.style.*own;
-    stored(state);
     pop(state, key);
 }
 
@@ -153,7 +146,6 @@ void motorsport_switch(AppState& state, OverlayElement* e, Own<bool> own, std::s
     const ElementId id = e->id;
     record(state, label);
     element_mut(state, id)->style.*own = old ? std::optional<bool>(false) : std::nullopt;
-    stored(state);
     ease_switch(state, key, old, !old);
 }
 
@@ -171,37 +163,31 @@ void change_bpm_position(AppState& state) {
 
 void change_elevation_scale(AppState& state, float scale) {
     if (!std::isfinite(scale)) return;
-    auto& canvas = state.overlay_canvas;
     if (OverlayElement* e = selected_of(state, {OverlayType::ElevationGraph})) {
         OverlayElement probe = *e;
-        if (!continuous_own(probe, &st::InstanceStyle::elevation_scale, scale, canvas.styles.elevation_scale, 0.25f, 2.0f, 0.001f,
-                            canvas.styles.elevation_scale))
+        if (!continuous_own(probe, &st::InstanceStyle::elevation_scale, scale, state.document.overlay.styles.elevation_scale,
+                            0.25f, 2.0f, 0.001f, state.document.overlay.styles.elevation_scale))
             return;
         const ElementId id = e->id;
         record(state, "Change Elevation Scale");
         element_mut(state, id)->style.elevation_scale = probe.style.elevation_scale;
-        stored(state);
         return;
     }
     record(state, "Change Elevation Scale");
-    canvas.set_elevation_scale(std::clamp(scale, 0.25f, 2.0f));
-    stored(state);
+    state.document.overlay.styles.elevation_scale = std::clamp(scale, 0.25f, 2.0f);
 }
 
 void change_elevation_view_range(AppState& state, ElevationViewRange range) {
-    auto& canvas = state.overlay_canvas;
     if (OverlayElement* e = selected_of(state, {OverlayType::ElevationGraph})) {
-        const auto g = canvas.styles.elevation_view_range;
+        const auto g = state.document.overlay.styles.elevation_view_range;
         if (e->style.elevation_view_range.value_or(g) == range) return;
         const ElementId id = e->id;
         record(state, "Change Elevation View Range");
         element_mut(state, id)->style.elevation_view_range = range == g ? std::nullopt : std::optional(range);
-        stored(state);
         return;
     }
     record(state, "Change Elevation View Range");
-    canvas.set_elevation_view_range(range);
-    stored(state);
+    state.document.overlay.styles.elevation_view_range = range;
 }
 
 void set_elevation_range(AppState& state, ElementId id, bool on) {
@@ -211,7 +197,6 @@ void set_elevation_range(AppState& state, ElementId id, bool on) {
     if (old == on) return;
     record(state, "Set Elevation Range");
     element_mut(state, id)->style.elevation_trim_to_clip = on ? std::optional<bool>(true) : std::nullopt;
-    stored(state);
     state.editor.ui_animations.spring_element_to("elevation_graph.export_length", item_id(id), on ? 1.0f : 0.0f,
                                                  old ? 1.0f : 0.0f);
 }
@@ -219,32 +204,28 @@ void set_elevation_range(AppState& state, ElementId id, bool on) {
 // ---- maps -------------------------------------------------------------------------------------------
 
 void change_route_map_style(AppState& state, MiniMapStyle style) {
-    auto& styles = state.overlay_canvas.styles;
+    auto& styles = state.document.overlay.styles;
     if (OverlayElement* e = selected_map(state)) {
         if (e->style.minimap_style.value_or(styles.minimap_style) == style) return;
         const ElementId id = e->id;
         record(state, "Change Style");
         element_mut(state, id)->style.minimap_style = style == styles.minimap_style ? std::nullopt : std::optional(style);
-        stored(state);
         pop(state, "route_map.style");
         return;
     }
     const auto old = styles.minimap_style;
     record(state, "Change Style");
     styles.minimap_style = style;
-    stored(state);
     if (old != style) pop(state, "route_map.style");
 }
 
 void set_minimap_rotation(AppState& state, float degrees) {
     const float angle = reduce_degrees(degrees);
-    auto& canvas = state.overlay_canvas;
     if (OverlayElement* e = selected_map(state)) {
-        const float g = reduce_degrees(canvas.styles.minimap_rotation);
+        const float g = reduce_degrees(state.document.overlay.styles.minimap_rotation);
         e->style.minimap_rotation = std::fabs(angle - g) <= 0.001f ? std::nullopt : std::optional<float>(angle);
-        canvas.caches.clear_all();
     } else {
-        canvas.set_route_map_rotation(angle);
+        state.document.overlay.styles.minimap_rotation = angle;
     }
     refit(state);
     state.editor.mini_map_rotation_input = rotation_text(angle);
@@ -275,21 +256,18 @@ void set_mini_map_rotation(AppState& state) {
 namespace {
 
 void store_trim(AppState& state, bool old, bool now) {
-    auto& canvas = state.overlay_canvas;
-    if (OverlayElement* e = selected_map(state)) {
-        e->style.minimap_trim_to_clip = now == canvas.styles.minimap_trim_to_clip ? std::nullopt : std::optional<bool>(now);
-        canvas.caches.clear_all();
-    } else {
-        canvas.set_route_map_trim_to_clip(now);
-    }
+    auto& styles = state.document.overlay.styles;
+    if (OverlayElement* e = selected_map(state))
+        e->style.minimap_trim_to_clip = now == styles.minimap_trim_to_clip ? std::nullopt : std::optional<bool>(now);
+    else
+        styles.minimap_trim_to_clip = now;
     refit(state);
-    stored(state);
     state.editor.ui_animations.spring_to("route_map.trim_to_clip", now ? 1.0f : 0.0f, old ? 1.0f : 0.0f);
 }
 
 bool current_trim(AppState& state) {
     return current_map_value(state, OverlayType::MiniMap, &st::InstanceStyle::minimap_trim_to_clip,
-                             state.overlay_canvas.styles.minimap_trim_to_clip);
+                             state.document.overlay.styles.minimap_trim_to_clip);
 }
 
 }  // namespace
@@ -309,46 +287,42 @@ void set_route_range(AppState& state, bool on) {
 
 void change_route_map_dot_size(AppState& state, float scale) {
     if (!std::isfinite(scale)) return;
-    auto& canvas = state.overlay_canvas;
     const float v = std::clamp(scale, 0.7f, 1.4f);
     record(state, "Change Route Map Dot Size");
     if (OverlayElement* e = selected_map(state))
         e->style.minimap_dot_scale =
-            std::fabs(v - canvas.styles.minimap_dot_scale) < 0.001f ? std::nullopt : std::optional<float>(v);
+            std::fabs(v - state.document.overlay.styles.minimap_dot_scale) < 0.001f ? std::nullopt : std::optional<float>(v);
     else
-        canvas.set_route_map_dot_size(v);
-    stored(state);
+        state.document.overlay.styles.minimap_dot_scale = v;
 }
 
 void toggle_route_map_trail(AppState& state) {
-    auto& canvas = state.overlay_canvas;
     record(state, "Toggle Route Map Trail");
-    const bool old =
-        current_map_value(state, OverlayType::MiniMap, &st::InstanceStyle::minimap_show_trail, canvas.styles.minimap_show_trail);
+    const bool old = current_map_value(state, OverlayType::MiniMap, &st::InstanceStyle::minimap_show_trail,
+                                       state.document.overlay.styles.minimap_show_trail);
     if (OverlayElement* e = selected_map(state))
-        e->style.minimap_show_trail = !old == canvas.styles.minimap_show_trail ? std::nullopt : std::optional<bool>(!old);
+        e->style.minimap_show_trail =
+            !old == state.document.overlay.styles.minimap_show_trail ? std::nullopt : std::optional<bool>(!old);
     else
-        canvas.set_route_map_show_trail(!old);
-    stored(state);
+        state.document.overlay.styles.minimap_show_trail = !old;
     ease_switch(state, "route_map.show_trail", old, !old);
 }
 
 void change_route_map_line_thickness(AppState& state, MiniMapRouteWidth width) {
-    auto& canvas = state.overlay_canvas;
     const auto old = current_map_value(state, OverlayType::MiniMap, &st::InstanceStyle::minimap_route_width,
-                                       canvas.styles.minimap_route_width);
+                                       state.document.overlay.styles.minimap_route_width);
     record(state, "Change Route Map Line Thickness");
     if (OverlayElement* e = selected_map(state))
-        e->style.minimap_route_width = width == canvas.styles.minimap_route_width ? std::nullopt : std::optional(width);
+        e->style.minimap_route_width =
+            width == state.document.overlay.styles.minimap_route_width ? std::nullopt : std::optional(width);
     else
-        canvas.set_route_map_route_width(width);
-    stored(state);
+        state.document.overlay.styles.minimap_route_width = width;
     if (old != width) pop(state, "route_map.route_width");
 }
 
 void change_route_map_dot_color(AppState& state, std::optional<Color> color) {
-    route_map_color(state, color, &st::InstanceStyle::minimap_dot_color, &OverlayCanvas::minimap_dot_color,
-                    &OverlayCanvas::set_route_map_dot_color, "Change Route Map Dot Color");
+    route_map_color(state, color, &st::InstanceStyle::minimap_dot_color, &st::OverlayStyles::minimap_dot_color,
+                    "Change Route Map Dot Color");
 }
 
 void route_map_dot_color_picked(AppState& state, std::optional<Color> color) {
@@ -356,8 +330,8 @@ void route_map_dot_color_picked(AppState& state, std::optional<Color> color) {
 }
 
 void change_route_map_base_color(AppState& state, std::optional<Color> color) {
-    route_map_color(state, color, &st::InstanceStyle::minimap_base_color, &OverlayCanvas::minimap_base_color,
-                    &OverlayCanvas::set_route_map_base_color, "Change Route Map Base Color");
+    route_map_color(state, color, &st::InstanceStyle::minimap_base_color, &st::OverlayStyles::minimap_base_color,
+                    "Change Route Map Base Color");
 }
 
 void route_map_base_color_picked(AppState& state, std::optional<Color> color) {
@@ -365,8 +339,8 @@ void route_map_base_color_picked(AppState& state, std::optional<Color> color) {
 }
 
 void change_route_map_progress_color(AppState& state, std::optional<Color> color) {
-    route_map_color(state, color, &st::InstanceStyle::minimap_progress_color, &OverlayCanvas::minimap_progress_color,
-                    &OverlayCanvas::set_route_map_progress_color, "Change Route Map Progress Color");
+    route_map_color(state, color, &st::InstanceStyle::minimap_progress_color, &st::OverlayStyles::minimap_progress_color,
+                    "Change Route Map Progress Color");
 }
 
 void route_map_progress_color_picked(AppState& state, std::optional<Color> color) {
@@ -376,49 +350,43 @@ void route_map_progress_color_picked(AppState& state, std::optional<Color> color
 // ---- tile map ---------------------------------------------------------------------------------------
 
 void change_tile_map_style(AppState& state, TileMapStyle style) {
-    auto& canvas = state.overlay_canvas;
-    const auto g = canvas.styles.tilemap_style;
+    const auto g = state.document.overlay.styles.tilemap_style;
     const auto old = current_map_value(state, OverlayType::TileMap, &st::InstanceStyle::tilemap_style, g);
     if (old == style) return;
     record(state, "Change Style");
     if (OverlayElement* e = selected_of(state, {OverlayType::TileMap}))
         e->style.tilemap_style = style == g ? std::nullopt : std::optional(style);
     else
-        canvas.set_tile_map_style(style);
+        state.document.overlay.styles.tilemap_style = style;
     tile_refresh(state);
-    stored(state);
     pop(state, "tile_map.style");
 }
 
 void change_zoom(AppState& state, std::int8_t offset) {
-    auto& canvas = state.overlay_canvas;
     const auto v = static_cast<std::int8_t>(std::clamp<int>(offset, -5, 5));
-    const auto g = canvas.styles.tilemap_zoom_offset;
+    const auto g = state.document.overlay.styles.tilemap_zoom_offset;
     const auto old = current_map_value(state, OverlayType::TileMap, &st::InstanceStyle::tilemap_zoom_offset, g);
     if (old == v) return;
     record(state, "Change Zoom");
     if (OverlayElement* e = selected_of(state, {OverlayType::TileMap}))
         e->style.tilemap_zoom_offset = v == g ? std::nullopt : std::optional(v);
     else
-        canvas.set_tile_map_zoom_offset(v);
+        state.document.overlay.styles.tilemap_zoom_offset = v;
     tile_refresh(state);
-    stored(state);
 }
 
 void tile_continuous(AppState& state, float value, Own<float> own, Global<float> global, float lo, float hi, float threshold,
-                     void (OverlayCanvas::*set)(float), std::string_view label) {
+                     std::string_view label) {
     if (!std::isfinite(value)) return;
-    auto& canvas = state.overlay_canvas;
     const float v = std::clamp(value, lo, hi);
-    const float g = canvas.styles.*global;
+    const float g = state.document.overlay.styles.*global;
     const float current = std::clamp(current_map_value(state, OverlayType::TileMap, own, g), lo, hi);
     if (std::fabs(v - current) < threshold) return;
     record(state, label);
     if (OverlayElement* e = selected_of(state, {OverlayType::TileMap}))
         e->style.*own = std::fabs(v - g) < threshold ? std::nullopt : std::optional<float>(v);
     else
-        (canvas.*set)(v);
-    stored(state);
+        state.document.overlay.styles.*global = v;
 }
 
 void toggle_gps_track(AppState& state) {
@@ -428,7 +396,6 @@ void toggle_gps_track(AppState& state) {
     const ElementId id = e->id;
     record(state, "Toggle GPS Track");
     element_mut(state, id)->style.tilemap_show_track = old ? std::nullopt : std::optional<bool>(true);
-    stored(state);
     ease_switch(state, "tile_map.show_track", old, !old);
 }
 
@@ -465,7 +432,6 @@ void change_lap_times_rows(AppState& state, std::uint16_t rows) {
     const ElementId id = e->id;
     record(state, "Change Lap Times Rows");
     element_mut(state, id)->style.lap_times_max_rows = v == 0 ? std::nullopt : std::optional(v);
-    stored(state);
     pop(state, "lap_times.max_rows");
 }
 

@@ -17,7 +17,7 @@ void ensure_library_animation(AppState& state, const std::string& id) {
 void ensure_document_animations(AppState& state) {
     for (const auto& track : state.document.animation_tracks.tracks)
         for (const auto& clip : track.clips) ensure_library_animation(state, clip.animation_id);
-    for (const auto& e : state.overlay_canvas.layout.elements)
+    for (const auto& e : state.document.overlay.layout.elements)
         if (e.lottie_config && !e.lottie_config->animation_id.empty())
             ensure_library_animation(state, e.lottie_config->animation_id);
 }

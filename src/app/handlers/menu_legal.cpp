@@ -125,7 +125,7 @@ const MenuAction kMenuActions[] = {
     // Only the drawing units flip: the preference stays as it is and nothing animates.
     {&menu::NativeMenu::toggle_units,
      [](AppState& s) {
-         s.overlay_canvas.set_units(s.overlay_canvas.unit_system == 0 ? 1 : 0);
+         s.document.overlay.unit_system = s.document.overlay.unit_system == 0 ? 1 : 0;
          return Task::none();
      }},
     {&menu::NativeMenu::settings,

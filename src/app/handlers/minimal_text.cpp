@@ -19,7 +19,7 @@ using compositor::overlay::canvas::styles_state::format_hex_color;
 
 enum class Part : std::uint8_t { Number = 0, Label = 1, Unit = 2 };
 
-mt::MinimalTextTheme& theme(AppState& s) { return s.overlay_canvas.styles.minimal_text; }
+mt::MinimalTextTheme& theme(AppState& s) { return s.document.overlay.styles.minimal_text; }
 
 // What a level inherits: the palette at the theme-wide level, the theme-wide overrides over the
 // palette at the per-overlay level.
@@ -157,7 +157,6 @@ void edit_global(AppState& state, std::string_view label, F change) {
     if (!change(g, palette)) return;
     record(state, label);
     theme(state).set_global_overrides(g);
-    stored(state);
 }
 
 // ---- per-overlay level --------------------------------------------------------------------------
@@ -186,21 +185,19 @@ void edit_overlay(AppState& state, OverlayType kind, std::string_view label, F c
         change(theme(state).overlay_style_mut(kind), inherited, current);
         theme(state).prune_overlay_style(kind);
     }
-    stored(state);
 }
 
 // ---- minimal elevation graph --------------------------------------------------------------------
 
 template <class F>
 void edit_graph(AppState& state, std::string_view label, F change) {
-    auto& graph = state.overlay_canvas.styles.minimal_elevation_graph;
+    auto& graph = state.document.overlay.styles.minimal_elevation_graph;
     const auto text = theme(state).resolve_overlay_style(OverlayType::ElevationGraph, std::nullopt,
                                                          default_show_label(state, OverlayType::ElevationGraph));
     auto next = graph;
     if (!change(next, text)) return;
     record(state, label);
-    state.overlay_canvas.styles.minimal_elevation_graph = next;
-    stored(state);
+    state.document.overlay.styles.minimal_elevation_graph = next;
 }
 
 }  // namespace
@@ -211,7 +208,6 @@ void change_minimal_preset(AppState& state, std::string preset) {
     if (theme(state).preset_id == preset) return;
     record(state, "Change Minimal Preset");
     theme(state).preset_id = std::move(preset);
-    stored(state);
 }
 
 void change_minimal_font(AppState& state, std::string family, std::uint8_t part) {
@@ -318,7 +314,6 @@ void change_minimal_global_outline_width(AppState& state, float width) {
 void reset_minimal_global_overrides(AppState& state) {
     record(state, "Reset Minimal Global Overrides");
     theme(state).clear_global_overrides();
-    stored(state);
 }
 
 // ---- per overlay kind ---------------------------------------------------------------------------
@@ -429,7 +424,6 @@ void reset_minimal_overlay(AppState& state, OverlayType kind) {
         e->style.minimal_text.reset();
     else
         theme(state).overlay_styles.erase(kind);
-    stored(state);
 }
 
 // ---- minimal elevation graph --------------------------------------------------------------------
@@ -475,8 +469,7 @@ void change_minimal_elevation_graph_outline_width(AppState& state, float width) 
 
 void reset_minimal_elevation_graph(AppState& state) {
     record(state, "Reset Minimal Elevation Graph");
-    state.overlay_canvas.styles.minimal_elevation_graph = {};
-    stored(state);
+    state.document.overlay.styles.minimal_elevation_graph = {};
 }
 
 // ---- choosers -----------------------------------------------------------------------------------
@@ -519,7 +512,7 @@ Task choose_minimal_outline_color(AppState& state, OverlayType kind) {
 
 Task choose_minimal_elevation_graph_color(AppState& state) {
     const auto text = resolved(state, OverlayType::ElevationGraph, false);
-    const auto& graph = state.overlay_canvas.styles.minimal_elevation_graph;
+    const auto& graph = state.document.overlay.styles.minimal_elevation_graph;
     return color_chooser_task(state, "Choose Minimal Elevation Graph Color",
                               colour_text(graph.line_color, format_hex_color(text.number_color)),
                               [](std::optional<Color> c) { return StyleMessage::MinimalElevationGraphColorPicked{c}; });
@@ -527,7 +520,7 @@ Task choose_minimal_elevation_graph_color(AppState& state) {
 
 Task choose_minimal_elevation_graph_outline_color(AppState& state) {
     const auto text = resolved(state, OverlayType::ElevationGraph, false);
-    const auto& graph = state.overlay_canvas.styles.minimal_elevation_graph;
+    const auto& graph = state.document.overlay.styles.minimal_elevation_graph;
     return color_chooser_task(state, "Choose Minimal Elevation Graph Outline Color",
                               colour_text(graph.outline_color, format_hex_color(text.outline_color)),
                               [](std::optional<Color> c) { return StyleMessage::MinimalElevationGraphOutlineColorPicked{c}; });

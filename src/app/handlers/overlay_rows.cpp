@@ -28,7 +28,7 @@ Category bar_category(Kind kind) {
 
 std::vector<ui::timeline::OverlayBarRow> overlay_bar_rows(const AppState& state) {
     std::vector<ui::timeline::OverlayBarRow> rows;
-    const auto& elements = state.overlay_canvas.layout.elements;
+    const auto& elements = state.document.overlay.layout.elements;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const auto& e = elements[i];
         if (e.visibility_mode != compositor::layout::VisibilityMode::Timed || !e.visibility_window) continue;

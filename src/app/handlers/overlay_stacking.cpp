@@ -80,7 +80,7 @@ float list_top_at(const OverlayListDrag& d, float s) {
 std::vector<ElementId> stacking_list(const AppState& state) {
     std::vector<ElementId> ids;
     const bool segments = !state.document.segments.empty();
-    const auto& elements = state.overlay_canvas.layout.elements;
+    const auto& elements = state.document.overlay.layout.elements;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
         if (it->visible && (segments || !is_segment_kind(it->overlay_type))) ids.push_back(it->id);
     return ids;
@@ -91,7 +91,7 @@ bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, 
     if (has_duplicates(rows)) return false;
     const auto i = index_in(rows, id);
     if (!i || target >= rows.size() || target == *i) return false;
-    const auto& elements = state.overlay_canvas.layout.elements;
+    const auto& elements = state.document.overlay.layout.elements;
     std::vector<std::size_t> slots;
     for (const auto& r : rows) {
         const auto it = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.id == r; });
@@ -99,7 +99,7 @@ bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, 
         slots.push_back(static_cast<std::size_t>(it - elements.begin()));
     }
     undo::push_undo_snapshot(state, std::move(label));
-    auto& layout = state.overlay_canvas.layout_mut().elements;
+    auto& layout = state.document.overlay.layout.elements;
     // Rows trade layout slots one step at a time; elements without a row keep theirs.
     for (std::size_t k = *i; k != target;) {
         const std::size_t next = target < k ? k - 1 : k + 1;

@@ -11,6 +11,7 @@
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "app/tasks/file_dialogs.h"
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/presets/builtin_presets.h"
 #include "compositor/presets/preset_storage.h"
 #include "core/log.h"
@@ -76,7 +77,7 @@ void confirm_save(AppState& state) {
         return;
     }
     const std::string unique = storage::unique_preset_name(name);
-    auto preset = LayoutPreset::create(unique, state.overlay_canvas.layout).with_styles(state.overlay_canvas.capture_styles());
+    auto preset = LayoutPreset::create(unique, state.document.overlay.layout).with_styles(state.document.overlay.styles);
     if (const std::string description = trim(p.description_input); !description.empty())
         preset = std::move(preset).with_description(description);
     if (auto stored = storage::store_user_preset(preset); !stored) {
@@ -100,10 +101,10 @@ void apply_preset(AppState& state, const std::string& id) {
         return;
     }
     undo::push_undo_snapshot(state, "Apply Preset");
-    (void)state.overlay_canvas.apply_layout_preset(*preset);
+    compositor::layout::overlay_layout::merge_preset_into_layout(state.document.overlay.layout, preset->layout);
     bool font_warning = false;
     if (preset->styles) {
-        state.overlay_canvas.apply_styles(*preset->styles);
+        compositor::overlay::take_styles(state.document.overlay.styles, *preset->styles);
         font_warning = apply_font_family_checked(state, preset->styles->custom_font_family, preset->styles->custom_font_weight);
     }
     state.editor.expanded_overlay_entry.reset();
@@ -226,27 +227,21 @@ std::string default_preset_name(const std::tm& t) {
 }
 
 bool apply_font_family_checked(AppState& state, std::optional<std::string> family, std::optional<std::uint16_t> weight) {
-    auto& styles = state.overlay_canvas.styles;
+    auto& styles = state.document.overlay.styles;
     if (!family) {
         styles.custom_font_family.reset();
         styles.custom_font_weight.reset();
-        state.overlay_canvas.unresolved_font_family.reset();
-        state.overlay_canvas.invalidate();
         return false;
     }
     const auto& known = state.shell.system_font_families;
     const bool installed = known && std::any_of(known->begin(), known->end(), [&](const auto& f) { return f.name == *family; });
+    styles.custom_font_family = family;
     if (installed) {
-        styles.custom_font_family = family;
         styles.custom_font_weight = weight;
-        state.overlay_canvas.unresolved_font_family.reset();
-        state.overlay_canvas.invalidate();
         return false;
     }
-    styles.custom_font_family.reset();
+    // Kept, so that a save writes it back; the canvas draws the theme's font meanwhile.
     styles.custom_font_weight.reset();
-    state.overlay_canvas.unresolved_font_family = family;
-    state.overlay_canvas.invalidate();
     notices::set_notice(state, "Font '" + *family + "' not found \u2014 using theme default", NoticeKind::Warning);
     return true;
 }

@@ -519,6 +519,7 @@ void new_project(AppState& state) {
     // The whole document at once, so that nothing of the closed project (its clips' records, the
     // clips' own GPS, merged rides, rider values, Kelvo overlays...) is saved into the next one.
     state.document = state::defaults::fresh_document();
+    state.document.overlay = state::defaults::fresh_overlay_settings(state.preferences);
     state.current_sample.reset();
     state.active_segment_indices.clear();
     state.pending_segment_visibility.reset();
@@ -544,7 +545,7 @@ void new_project(AppState& state) {
     state.export_session.perf.reset();
 
     state.segment_overlay = compositor::segment_overlay::state::make_state(state.document.segment_theme);
-    state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);
+    state.overlay_canvas = OverlayCanvas(compositor::layout::OverlayLayout::empty());  // shown the settings anew
     camera::leave_project(state);
     leave_project_views(state);
     state.editor.inspector_open_sections = state::default_inspector_section_sets();

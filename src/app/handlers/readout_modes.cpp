@@ -7,6 +7,7 @@
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
 #include "app/project_io/handler_calls.h"
+#include "compositor/canvas/settings_edits.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -24,7 +25,7 @@ using Global = T st::OverlayStyles::*;
 // the old value.
 template <class T>
 std::optional<T> choice_row(AppState& state, OverlayType kind, Global<T> global, Own<T> own, T value, std::string_view label) {
-    auto& styles = state.overlay_canvas.styles;
+    auto& styles = state.document.overlay.styles;
     const T g = styles.*global;
     if (OverlayElement* e = selected_of(state, {kind})) {
         const T current = (e->style.*own).value_or(g);
@@ -53,7 +54,6 @@ void scope_row(AppState& state, OverlayType kind, Global<CumulativeScope> global
     if (!old) return;
     refresh_all_derived_profiles(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
-    stored(state);
     state.editor.ui_animations.spring_to(key, static_cast<float>(*value), static_cast<float>(*old));
 }
 
@@ -104,16 +104,14 @@ void label_row(AppState& state, OverlayType kind, std::optional<bool> OverlayEle
         const ElementId id = e->id;
         record(state, label);
         element_mut(state, id)->*field = !current == global ? std::nullopt : std::optional<bool>(!current);
-        stored(state);
     } else {
         const OverlayElement* first = first_of(state, kind);
         current = first && first->*field ? *(first->*field) : global;
         record(state, label);
         if (bold)
-            state.overlay_canvas.toggle_bold_labels(kind);
+            compositor::overlay::toggle_bold_labels(state.document.overlay, kind);
         else
-            state.overlay_canvas.toggle_icon_labels(kind);
-        stored(state);
+            compositor::overlay::toggle_icon_labels(state.document.overlay, kind);
     }
     if (has_label_key(kind))
         if (auto key = kind_key(kind, property))
@@ -126,7 +124,7 @@ void label_row(AppState& state, OverlayType kind, std::optional<bool> OverlayEle
 // else the layout-wide value. Returns the new value.
 bool toggle_row(AppState& state, OverlayType kind, Global<bool> global, Own<bool> own, std::string_view label,
                 std::string_view key) {
-    auto& styles = state.overlay_canvas.styles;
+    auto& styles = state.document.overlay.styles;
     const bool g = styles.*global;
     bool current = g;
     if (OverlayElement* e = selected_of(state, {kind})) {
@@ -138,7 +136,6 @@ bool toggle_row(AppState& state, OverlayType kind, Global<bool> global, Own<bool
         record(state, label);
         styles.*global = !current;
     }
-    stored(state);  // every stored change is drawn again
     if (!key.empty()) state.editor.ui_animations.ease_to(key, current ? 0.0f : 1.0f, current ? 1.0f : 0.0f);
     return !current;
 }
@@ -147,7 +144,6 @@ void set_distance_mode(AppState& state, bool on) {
     const auto old = choice_row(state, OverlayType::DistanceLeft, &st::OverlayStyles::distance_show_remaining,
                                 &st::InstanceStyle::distance_show_remaining, on, "Toggle Distance Mode");
     if (!old) return;
-    stored(state);
     state.editor.ui_animations.spring_to("distance.mode", on ? 0.0f : 1.0f, *old ? 0.0f : 1.0f);
 }
 
@@ -155,7 +151,6 @@ void set_duration_mode(AppState& state, bool on) {
     const auto old = choice_row(state, OverlayType::RideDuration, &st::OverlayStyles::duration_show_remaining,
                                 &st::InstanceStyle::duration_show_remaining, on, "Toggle Duration Mode");
     if (!old) return;
-    stored(state);
     state.editor.ui_animations.spring_to("timer.mode", on ? 1.0f : 0.0f, *old ? 1.0f : 0.0f);
 }
 
@@ -198,49 +193,45 @@ void set_avg_speed_scope(AppState& state, std::uint8_t choice) {
     if (!old) return;
     refresh_export_range(state);  // the route range of the In-Out span
     rebuild_route_map_paths(state);
-    stored(state);
     state.editor.ui_animations.spring_to("avg_speed.scope", static_cast<float>(*value), static_cast<float>(*old));
 }
 
 void set_section_window(AppState& state, std::uint8_t choice) {
     if (choice > 2) return;
-    auto& styles = state.overlay_canvas.styles;
+    auto& styles = state.document.overlay.styles;
     const auto value = static_cast<st::SectionWindowUnit>(choice);
     const auto old = styles.section_window_unit;
     if (old == value) return;
     record(state, "Set Section Window");
     styles.section_window_unit = value;
     refresh_overlay_canvas_at(state, state.playhead_time);
-    stored(state);
     state.editor.ui_animations.spring_to("avg_speed.scope", static_cast<float>(choice), static_cast<float>(old));
 }
 
 void toggle_speed_decimal(AppState& state) {
-    auto& styles = state.overlay_canvas.styles;
+    auto& styles = state.document.overlay.styles;
     record(state, "Toggle Speed Decimal");
     styles.speed_show_decimal = !styles.speed_show_decimal;
-    stored(state);
     const bool on = styles.speed_show_decimal;
     for (std::string_view key : {"speed_gauge.decimal", "avg_speed.decimal"})
         state.editor.ui_animations.ease_to(key, on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
 }
 
 void toggle_speed_dual_units(AppState& state) {
-    auto& styles = state.overlay_canvas.styles;
+    auto& styles = state.document.overlay.styles;
     record(state, "Toggle Speed Dual Units");
     styles.speed_show_dual_units = !styles.speed_show_dual_units;
-    stored(state);
     const bool on = styles.speed_show_dual_units;
     state.editor.ui_animations.ease_to("speed_gauge.dual_units", on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
 }
 
 void toggle_bold_labels(AppState& state, OverlayType kind) {
-    label_row(state, kind, &OverlayElement::bold_labels, state.overlay_canvas.styles.overlay_bold_labels, "Toggle Bold Labels",
+    label_row(state, kind, &OverlayElement::bold_labels, state.document.overlay.styles.overlay_bold_labels, "Toggle Bold Labels",
               "bold_labels", true);
 }
 
 void toggle_icon_labels(AppState& state, OverlayType kind) {
-    label_row(state, kind, &OverlayElement::icon_labels, state.overlay_canvas.styles.overlay_icon_labels, "Toggle Icon Labels",
+    label_row(state, kind, &OverlayElement::icon_labels, state.document.overlay.styles.overlay_icon_labels, "Toggle Icon Labels",
               "icon_labels", false);
 }
 

@@ -11,12 +11,20 @@
 #include "app/profiles/track_fingerprint.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/track_queries.h"
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/layout/route_profile.h"
 
 namespace corvanta::app::handlers {
 
 void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t height) {
-    state.overlay_canvas.set_video_dimensions(width, height);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    auto& canvas = state.overlay_canvas;
+    // A size with no usable aspect (0 x 0, or a zero side) keeps the layout and the known aspect.
+    if ((canvas.video_aspect && *canvas.video_aspect == aspect) || !std::isfinite(aspect) || !(aspect > 0.0f)) return;
+    // The elements stay inside the new picture: the document's layout is placed again, then the
+    // canvas takes the aspect it draws with.
+    compositor::overlay::clamp_elements_to_aspect(state.document.overlay, aspect);
+    canvas.set_video_dimensions(width, height);
 }
 
 RouteRange route_range_for_span(const AppState& state, double in_point, double out_point) {
@@ -34,7 +42,6 @@ RouteRange route_range_for_span(const AppState& state, double in_point, double o
 void set_in_out(AppState& state, double in, double out) {
     state.document.in_point = in;
     state.document.out_point = out;
-    state.editor.timeline_canvas.set_export_range(in, out);
 }
 
 std::optional<compositor::overlay::ExportRangeStart> export_range_start(const AppState& state, double in_point) {
@@ -191,8 +198,9 @@ void refresh_canvas(AppState& state, double t) {
     batch.pace_sample = d.pace ? d.pace->sample_at(track_t) : std::nullopt;
     batch.grade_sample = d.grade ? d.grade->sample_at(track_t) : std::nullopt;
     if (d.section_stats)
-        if (auto stats = d.section_stats->stats_at(track_t, static_cast<std::uint8_t>(canvas.styles.section_window_unit),
-                                                   canvas.unit_system))
+        if (auto stats =
+                d.section_stats->stats_at(track_t, static_cast<std::uint8_t>(state.document.overlay.styles.section_window_unit),
+                                          state.document.overlay.unit_system))
             batch.section_stats = std::move(stats);
     batch.lap_time = track_t;
     batch.lap_state = d.laps ? d.laps->state_at(track_t) : std::nullopt;

@@ -27,7 +27,7 @@ std::optional<T> own_or_global(const std::optional<T>& own, const std::optional<
 bool is_rider_track(const tm::TelemetryTrackEntry& e) { return compare::is_eligible_athlete(e) && e.enabled; }
 
 bool layout_has_multi_rider_widget(const AppState& state) {
-    return std::any_of(state.overlay_canvas.layout.elements.begin(), state.overlay_canvas.layout.elements.end(),
+    return std::any_of(state.document.overlay.layout.elements.begin(), state.document.overlay.layout.elements.end(),
                        [](const auto& e) {
                            switch (e.overlay_type) {
                                case OverlayType::MiniMap:
@@ -42,7 +42,7 @@ bool layout_has_multi_rider_widget(const AppState& state) {
 }
 
 bool layout_has(const AppState& state, OverlayType kind) {
-    return std::any_of(state.overlay_canvas.layout.elements.begin(), state.overlay_canvas.layout.elements.end(),
+    return std::any_of(state.document.overlay.layout.elements.begin(), state.document.overlay.layout.elements.end(),
                        [kind](const auto& e) { return e.overlay_type == kind; });
 }
 
@@ -97,20 +97,19 @@ compare::AthleteProfiles already_built(const ProfileMemo& memo, const TrackPrint
 }  // namespace
 
 compare::AthleteThresholds athlete_thresholds(const AppState& state, const tm::TelemetryTrackEntry& entry) {
-    const auto& c = state.overlay_canvas;
     const corvanta::project::RiderMetadata* own = nullptr;
     if (entry.rider_id)
         if (const auto it = state.document.rider_metadata.find(*entry.rider_id); it != state.document.rider_metadata.end())
             own = &it->second;
     compare::AthleteThresholds t;
-    t.ftp = own_or_global(own ? own->ftp : std::nullopt, c.ftp);
-    t.cp = own_or_global(own ? own->cp : std::nullopt, c.cp);
-    t.w_prime = own_or_global(own ? own->w_prime : std::nullopt, c.w_prime);
+    t.ftp = own_or_global(own ? own->ftp : std::nullopt, state.document.overlay.ftp);
+    t.cp = own_or_global(own ? own->cp : std::nullopt, state.document.overlay.cp);
+    t.w_prime = own_or_global(own ? own->w_prime : std::nullopt, state.document.overlay.w_prime);
     if (t.ftp) {
         if (!t.w_prime) t.w_prime = 20000;
         if (!t.cp) t.cp = static_cast<std::uint16_t>(std::clamp(std::round(0.96 * *t.ftp), 0.0, 65535.0));
     }
-    t.stress_options.include_zeros_in_average = c.styles.average_power_include_zeros;
+    t.stress_options.include_zeros_in_average = state.document.overlay.styles.average_power_include_zeros;
     return t;
 }
 
@@ -156,7 +155,7 @@ void refresh_overlay_rider_samples(AppState& state, double u) {
     auto& c = state.overlay_canvas;
     const auto& entries = state.document.track_manager.entries;
     std::set<tm::TelemetryTrackId> ids;
-    for (const auto& e : c.layout.elements)
+    for (const auto& e : state.document.overlay.layout.elements)
         if (e.style.telemetry_track_id) ids.insert(*e.style.telemetry_track_id);
 
     const auto riders = std::count_if(entries.begin(), entries.end(), is_rider_track);

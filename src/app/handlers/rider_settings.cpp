@@ -56,19 +56,17 @@ std::optional<double> parse_decimal(std::string_view text) {
 void show_first(AppState& state, OverlayType kind) {
     if (OverlayElement* e = first_of(state, kind); e && !e->visible) {
         e->visible = true;
-        state.overlay_canvas.caches.clear_all();
     }
 }
 
 void save_rider(AppState& state) {
-    auto& c = state.overlay_canvas;
     auto& ui = state.preferences.ui;
-    ui.ftp = c.ftp;
-    ui.cp = c.cp;
-    ui.w_prime = c.w_prime;
-    ui.rider_weight_kg = c.rider_weight_kg;
-    ui.max_hr = c.max_hr;
-    ui.max_hr_offset = c.max_hr_offset;
+    ui.ftp = state.document.overlay.ftp;
+    ui.cp = state.document.overlay.cp;
+    ui.w_prime = state.document.overlay.w_prime;
+    ui.rider_weight_kg = state.document.overlay.rider_weight_kg;
+    ui.max_hr = state.document.overlay.max_hr;
+    ui.max_hr_offset = state.document.overlay.max_hr_offset;
     save_preferences(state);
 }
 
@@ -119,24 +117,21 @@ bool override_differs(const std::optional<T>& stored_value, const std::optional<
 // ---- FTP, CP, W' ----------------------------------------------------------------------------------
 
 void set_ftp(AppState& state, std::optional<std::uint16_t> ftp) {
-    auto& c = state.overlay_canvas;
     record(state, "Set FTP");
-    c.ftp = ftp;
-    if (ftp && !c.cp) c.cp = saturating_cast<std::uint16_t>(std::clamp(std::round(0.96 * *ftp), 0.0, 65535.0));
-    if (ftp && !c.w_prime) c.w_prime = 20000;
+    state.document.overlay.ftp = ftp;
+    if (ftp && !state.document.overlay.cp)
+        state.document.overlay.cp = saturating_cast<std::uint16_t>(std::clamp(std::round(0.96 * *ftp), 0.0, 65535.0));
+    if (ftp && !state.document.overlay.w_prime) state.document.overlay.w_prime = 20000;
     close_editor(state.editor.ftp_input);
-    stored(state);
     refresh_at_playhead(state);
     if (ftp) show_first(state, OverlayType::PowerZones);
     save_rider(state);
 }
 
 void set_cp(AppState& state, std::optional<std::uint16_t> cp) {
-    auto& c = state.overlay_canvas;
-    const float from = cp_position(c.cp);
+    const float from = cp_position(state.document.overlay.cp);
     record(state, "Set CP");
-    c.cp = cp;
-    stored(state);
+    state.document.overlay.cp = cp;
     refresh_at_playhead(state);
     state.preferences.ui.cp = cp;
     save_preferences(state);
@@ -145,11 +140,9 @@ void set_cp(AppState& state, std::optional<std::uint16_t> cp) {
 }
 
 void set_w_prime(AppState& state, std::optional<std::uint32_t> w_prime) {
-    auto& c = state.overlay_canvas;
-    const float from = w_prime_position(c.w_prime);
+    const float from = w_prime_position(state.document.overlay.w_prime);
     record(state, "Set W'");
-    c.w_prime = w_prime;
-    stored(state);
+    state.document.overlay.w_prime = w_prime;
     refresh_at_playhead(state);
     state.preferences.ui.w_prime = w_prime;
     save_preferences(state);
@@ -157,7 +150,7 @@ void set_w_prime(AppState& state, std::optional<std::uint32_t> w_prime) {
 }
 
 void edit_ftp(AppState& state) {
-    const auto ftp = state.overlay_canvas.ftp;
+    const auto ftp = state.document.overlay.ftp;
     open_editor(state.editor.ftp_input, ftp ? std::to_string(*ftp) : std::string());
 }
 
@@ -175,16 +168,15 @@ void commit_ftp_input(AppState& state) {
 void set_rider_weight(AppState& state, std::optional<float> kg) {
     if (kg && !std::isfinite(*kg)) return;
     record(state, "Set Rider Weight");
-    state.overlay_canvas.rider_weight_kg = kg;
+    state.document.overlay.rider_weight_kg = kg;
     close_editor(state.editor.rider_weight_input);
-    stored(state);
     if (kg) show_first(state, OverlayType::PowerToWeight);
     state.preferences.ui.rider_weight_kg = kg;
     save_preferences(state);
 }
 
 void edit_rider_weight(AppState& state) {
-    const auto kg = state.overlay_canvas.rider_weight_kg;
+    const auto kg = state.document.overlay.rider_weight_kg;
     std::string text;
     if (kg) text = fmt::format("{:.1f}", imperial_units(state) ? *kg * kPoundsPerKg : *kg);
     open_editor(state.editor.rider_weight_input, std::move(text));
@@ -204,21 +196,20 @@ void commit_rider_weight_input(AppState& state) {
 // ---- maximum heart rate ---------------------------------------------------------------------------
 
 void set_max_hr(AppState& state, std::optional<std::uint8_t> bpm) {
-    auto& c = state.overlay_canvas;
     record(state, "Set Max HR");
-    c.max_hr = bpm;
-    c.max_hr_source = bpm ? std::optional<std::uint8_t>(2) : std::nullopt;  // manual
-    c.max_hr_offset.reset();
+    state.document.overlay.max_hr = bpm;
+    state.document.overlay.max_hr_source = bpm ? std::optional<std::uint8_t>(2) : std::nullopt;  // manual
+    state.document.overlay.max_hr_offset.reset();
     close_editor(state.editor.max_hr_input);
-    stored(state);
     refresh_at_playhead(state);
     save_rider(state);
 }
 
 void edit_max_hr(AppState& state) {
-    const auto& c = state.overlay_canvas;
     std::string text;
-    if (c.max_hr) text = std::to_string(std::clamp(int(*c.max_hr) + int(c.max_hr_offset.value_or(0)), 100, 230));
+    if (state.document.overlay.max_hr)
+        text = std::to_string(
+            std::clamp(int(*state.document.overlay.max_hr) + int(state.document.overlay.max_hr_offset.value_or(0)), 100, 230));
     open_editor(state.editor.max_hr_input, std::move(text));
 }
 
@@ -235,7 +226,7 @@ void commit_max_hr_input(AppState& state) {
 
 void edit_gauge_max(AppState& state) {
     const OverlayElement* e = target_of(state, OverlayType::Power);
-    const auto max = e && e->style.power_gauge_max ? *e->style.power_gauge_max : state.overlay_canvas.styles.max_power_display;
+    const auto max = e && e->style.power_gauge_max ? *e->style.power_gauge_max : state.document.overlay.styles.max_power_display;
     open_editor(state.editor.gauge_max_input, std::to_string(max));
 }
 
@@ -247,12 +238,10 @@ void set_gauge_max(AppState& state) {
     if (!v) return;
     const auto d = static_cast<std::uint16_t>(std::clamp<std::uint32_t>(*v, 100, 3000));
     record(state, "Set Gauge Max");
-    if (OverlayElement* e = selected_of(state, {OverlayType::Power})) {
-        e->style.power_gauge_max = d == state.overlay_canvas.styles.max_power_display ? std::nullopt : std::optional(d);
-    } else {
-        state.overlay_canvas.set_power_gauge_max(d);
-    }
-    stored(state);
+    if (OverlayElement* e = selected_of(state, {OverlayType::Power}))
+        e->style.power_gauge_max = d == state.document.overlay.styles.max_power_display ? std::nullopt : std::optional(d);
+    else
+        state.document.overlay.styles.max_power_display = d;
     close_editor(state.editor.gauge_max_input);
 }
 
@@ -261,12 +250,12 @@ void set_gauge_max(AppState& state) {
 void edit_np_gauge_max(AppState& state) {
     const OverlayElement* e = target_of(state, OverlayType::NormalizedPower);
     auto value = e && e->style.normalized_power_gauge_max ? e->style.normalized_power_gauge_max
-                                                          : state.overlay_canvas.styles.normalized_power_gauge_max;
+                                                          : state.document.overlay.styles.normalized_power_gauge_max;
     std::string text;
     if (value)
         text = std::to_string(*value);
     else
-        text = std::to_string(state.overlay_canvas.ftp && *state.overlay_canvas.ftp != 0 ? *state.overlay_canvas.ftp : 400);
+        text = std::to_string(state.document.overlay.ftp && *state.document.overlay.ftp != 0 ? *state.document.overlay.ftp : 400);
     open_editor(state.editor.np_gauge_max_input, std::move(text));
     state.editor.ui_animations.spring_to("normalized_power.gauge_scale", 1.0f, value ? 1.0f : 0.0f);
 }
@@ -278,7 +267,7 @@ void set_np_gauge_max(AppState& state) {
     const auto v = parse_whole<std::uint32_t>(text);
     if (!v) return;
     const auto l = static_cast<std::uint16_t>(std::clamp<std::uint32_t>(*v, 100, 1000));
-    const auto global = state.overlay_canvas.styles.normalized_power_gauge_max;
+    const auto global = state.document.overlay.styles.normalized_power_gauge_max;
     const bool m = global && *global == l;
     bool had_value = global.has_value();
     if (OverlayElement* e = selected_of(state, {OverlayType::NormalizedPower})) {
@@ -289,11 +278,9 @@ void set_np_gauge_max(AppState& state) {
             record(state, "Set NP Gauge Max");
             element_mut(state, id)->style.normalized_power_gauge_max = next;
         }
-        state.overlay_canvas.caches.clear_all();
     } else if (!m) {
         record(state, "Set NP Gauge Max");
-        state.overlay_canvas.set_np_gauge_scale(l);
-        stored(state);
+        state.document.overlay.styles.normalized_power_gauge_max = l;
     }
     close_editor(state.editor.np_gauge_max_input);
     state.editor.ui_animations.spring_to("normalized_power.gauge_scale", 1.0f, had_value ? 1.0f : 0.0f);
@@ -308,13 +295,12 @@ void reset_np_gauge_max(AppState& state) {
             element_mut(state, id)->style.normalized_power_gauge_max.reset();
             from = 1.0f;
         }
-    } else if (state.overlay_canvas.styles.normalized_power_gauge_max) {
+    } else if (state.document.overlay.styles.normalized_power_gauge_max) {
         record(state, "Set NP Gauge Max");
-        state.overlay_canvas.set_np_gauge_scale(std::nullopt);
+        state.document.overlay.styles.normalized_power_gauge_max.reset();
         from = 1.0f;
     }
     close_editor(state.editor.np_gauge_max_input);
-    state.overlay_canvas.caches.clear_all();
     state.editor.ui_animations.spring_to("normalized_power.gauge_scale", 0.0f, from);
 }
 
@@ -340,7 +326,7 @@ void edit_max_speed(AppState& state) {
     const OverlayElement* e = inspected_speed_overlay(state);
     const SpeedUnit unit = e ? e->style.speed_unit.value_or(SpeedUnit::Auto) : SpeedUnit::Auto;
     auto value =
-        e && e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps : state.overlay_canvas.styles.speed_gauge_max_mps;
+        e && e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps : state.document.overlay.styles.speed_gauge_max_mps;
     std::string text;
     if (value) text = fmt::format("{:.0f}", std::round(*value * shown_per_mps(unit, imperial_units(state))));
     open_editor(state.editor.max_speed_input, std::move(text));
@@ -355,7 +341,7 @@ void set_max_speed(AppState& state) {
     const double mps = *v / shown_per_mps(unit, imperial_units(state));
     if (!std::isfinite(mps)) return;
     const double b = std::clamp(mps, 1.0, 200.0);
-    const auto global = state.overlay_canvas.styles.speed_gauge_max_mps;
+    const auto global = state.document.overlay.styles.speed_gauge_max_mps;
     const bool f = global && *global == b;
     OverlayElement* e = nullptr;
     if (state.editor.selected_overlay)
@@ -367,13 +353,9 @@ void set_max_speed(AppState& state) {
             record(state, "Set Max Speed");
             element_mut(state, id)->style.speed_gauge_max_mps = next;
         }
-        state.overlay_canvas.caches.clear_all();
     } else if (!f) {
         record(state, "Set Max Speed");
-        state.overlay_canvas.set_max_speed(b);
-        stored(state);
-    } else {
-        state.overlay_canvas.caches.clear_all();
+        state.document.overlay.styles.speed_gauge_max_mps = b;
     }
     close_editor(state.editor.max_speed_input);
 }
@@ -386,13 +368,9 @@ void reset_max_speed(AppState& state) {
         const ElementId id = e->id;
         record(state, "Set Max Speed");
         element_mut(state, id)->style.speed_gauge_max_mps.reset();
-        stored(state);
-    } else if (!e && state.overlay_canvas.styles.speed_gauge_max_mps) {
+    } else if (!e && state.document.overlay.styles.speed_gauge_max_mps) {
         record(state, "Set Max Speed");
-        state.overlay_canvas.set_max_speed(std::nullopt);
-        stored(state);
-    } else {
-        state.overlay_canvas.caches.clear_all();
+        state.document.overlay.styles.speed_gauge_max_mps.reset();
     }
     close_editor(state.editor.max_speed_input);
 }
@@ -436,7 +414,7 @@ std::string goal_time_text(std::uint32_t s) {
 }  // namespace
 
 void edit_race_goal_time(AppState& state) {
-    const auto goal = state.overlay_canvas.target_finish_seconds;
+    const auto goal = state.document.overlay.target_finish_seconds;
     open_editor(state.editor.race_goal_time_input, goal ? goal_time_text(*goal) : std::string());
 }
 
@@ -449,24 +427,21 @@ void set_race_goal_time(AppState& state) {
         if (!goal) return;
     }
     record(state, "Set Race Goal Time");
-    state.overlay_canvas.target_finish_seconds = goal;
+    state.document.overlay.target_finish_seconds = goal;
     close_editor(state.editor.race_goal_time_input);
-    stored(state);  // the goal is drawn: the caches go too
 }
 
 void set_race_distance(AppState& state, std::optional<double> metres) {
     if (metres && !std::isfinite(*metres)) return;
-    auto& c = state.overlay_canvas;
-    const float from = distance_position(c.target_distance_m);
+    const float from = distance_position(state.document.overlay.target_distance_m);
     record(state, "Set Race Distance");
-    c.target_distance_m = metres;
+    state.document.overlay.target_distance_m = metres;
     close_editor(state.editor.race_distance_input);
-    stored(state);
     state.editor.ui_animations.spring_to("race_goal.distance", distance_position(metres), from);
 }
 
 void edit_race_distance(AppState& state) {
-    const auto metres = state.overlay_canvas.target_distance_m;
+    const auto metres = state.document.overlay.target_distance_m;
     std::string text;
     if (metres) text = fmt::format("{:.3f}", *metres / (imperial_units(state) ? kMetresPerMile : 1000.0));
     open_editor(state.editor.race_distance_input, std::move(text));
@@ -477,11 +452,10 @@ void commit_race_distance_input(AppState& state) {
     if (!state.editor.race_distance_input.editing) return;
     const auto text = trimmed(state.editor.race_distance_input.input);
     if (text.empty()) {
-        const float from = distance_position(state.overlay_canvas.target_distance_m);
+        const float from = distance_position(state.document.overlay.target_distance_m);
         record(state, "Set Race Distance");
-        state.overlay_canvas.target_distance_m.reset();
+        state.document.overlay.target_distance_m.reset();
         close_editor(state.editor.race_distance_input);
-        stored(state);
         state.editor.ui_animations.spring_to("race_goal.distance", 4.0f, from);
         return;
     }
@@ -494,7 +468,7 @@ void commit_race_distance_input(AppState& state) {
 
 void cancel_race_distance_input(AppState& state) {
     close_editor(state.editor.race_distance_input);
-    state.editor.ui_animations.spring_to("race_goal.distance", distance_position(state.overlay_canvas.target_distance_m), 4.0f);
+    state.editor.ui_animations.spring_to("race_goal.distance", distance_position(state.document.overlay.target_distance_m), 4.0f);
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

@@ -43,7 +43,7 @@ void set_unit_system(AppState& state, corvanta::project::DisplayUnitSystem units
     const bool was_imperial = ui.unit_system == corvanta::project::DisplayUnitSystem::Imperial;
     const bool imperial = units == corvanta::project::DisplayUnitSystem::Imperial;
     ui.unit_system = units;
-    state.overlay_canvas.set_units(imperial ? 1 : 0);
+    state.document.overlay.unit_system = imperial ? 1 : 0;
     state.editor.ui_animations.ease_to("global.units", imperial ? 1.0f : 0.0f, was_imperial ? 1.0f : 0.0f);
     log::event(log::Level::Info, kTarget, "Set default unit system", {{"units", imperial ? "imperial" : "metric"}});
     save(state);

@@ -24,7 +24,7 @@ constexpr std::string_view kAddOverlayKey = "drawer.add_overlay";
 constexpr std::string_view kPresetLibraryKey = "drawer.preset_library";
 
 OverlayElement* find_element(AppState& state, const ElementId& id) {
-    for (auto& e : state.overlay_canvas.layout.elements)
+    for (auto& e : state.document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
 }
@@ -161,7 +161,7 @@ void drawer_animation_tick(AppState& state) {
 void add_overlay(AppState& state, OverlayType kind) {
     if (needs_labs(kind) && !state.preferences.labs.multi_track_telemetry) return;
     undo::push_undo_snapshot(state, "Add Overlay");
-    auto& elements = state.overlay_canvas.layout_mut().elements;
+    auto& elements = state.document.overlay.layout.elements;
     ElementId chosen;
     const auto visible = std::find_if(elements.begin(), elements.end(),
                                       [&](const OverlayElement& e) { return e.overlay_type == kind && e.visible; });
@@ -185,14 +185,14 @@ void duplicate_overlay(AppState& state, ElementId id) {
     if (!source) return;
     const OverlayElement copy = offset_copy(*source);
     undo::push_undo_snapshot(state, "Duplicate Overlay");
-    state.overlay_canvas.layout_mut().elements.push_back(copy);
+    state.document.overlay.layout.elements.push_back(copy);
     select_overlay(state, copy.id);
 }
 
 void remove_overlay(AppState& state, ElementId id) {
     if (!find_element(state, id)) return;
     undo::push_undo_snapshot(state, "Remove Overlay");
-    std::erase_if(state.overlay_canvas.layout_mut().elements, [&](const OverlayElement& e) { return e.id == id; });
+    std::erase_if(state.document.overlay.layout.elements, [&](const OverlayElement& e) { return e.id == id; });
     if (state.editor.selected_overlay == id) select_overlay(state, std::nullopt);
     if (state.editor.expanded_overlay_entry == id) state.editor.expanded_overlay_entry.reset();
     rebuild_overlay_bars(state);
@@ -205,18 +205,17 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
     if (state.editor.selected_overlay)
         if (auto* e = find_element(state, *state.editor.selected_overlay); e && e->overlay_type == kind) target = e;
     if (!target)
-        for (auto& e : state.overlay_canvas.layout.elements)
+        for (auto& e : state.document.overlay.layout.elements)
             if (e.overlay_type == kind) {
                 target = &e;
                 break;
             }
     if (!target) {
-        state.overlay_canvas.layout_mut().elements.push_back(new_element(kind, {0.5f, 0.5f}));
+        state.document.overlay.layout.elements.push_back(new_element(kind, {0.5f, 0.5f}));
     } else {
         const bool was_visible = target->visible;
         const ElementId id = target->id;
         auto& e = *find_element(state, id);
-        state.overlay_canvas.layout_mut();  // clears the drawing caches
         e.visible = !was_visible;
         log::info("overlay_visibility_debug",
                   "sidebar toggle overlay={} was_visible={} now_visible={} opacity={} visibility_mode={} "

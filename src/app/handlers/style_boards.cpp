@@ -42,7 +42,6 @@ void change_columns(AppState& state, const ElementId& id, std::uint8_t code, boo
     if (next == current) return;
     record(state, label);
     element_mut(state, id)->style.*field = std::move(next);
-    stored(state);
 }
 
 // The first element of the kind's own label flag, else the layout-wide one.
@@ -63,7 +62,6 @@ void change_units(AppState& state, const ElementId& id, std::uint8_t choice, Own
     if (e->style.*field == value) return;
     record(state, label);
     element_mut(state, id)->style.*field = value;
-    stored(state);
 }
 
 void change_decimals(AppState& state, const ElementId& id, std::uint8_t count, OwnValue<std::uint8_t> field,
@@ -74,7 +72,6 @@ void change_decimals(AppState& state, const ElementId& id, std::uint8_t count, O
     if (std::min<std::uint8_t>((e->style.*field).value_or(0), 2) == capped) return;
     record(state, label);
     element_mut(state, id)->style.*field = capped;
-    stored(state);
 }
 
 void change_overlay_speed_gauge_style(AppState& state, ElementId id, std::uint8_t choice) {
@@ -89,7 +86,6 @@ void change_overlay_speed_gauge_style(AppState& state, ElementId id, std::uint8_
     e = element_mut(state, id);
     e->style.speedometer_style = style;
     if (leaves_gauge) e->style_override.reset();
-    stored(state);
     pop(state, "speed_gauge.style");
     pop(state, "avg_speed.style");
 }
@@ -112,7 +108,6 @@ void select_angular_side_gauge(AppState& state, ElementId id) {
         first.reaction_enabled = false;
         e->style.angular_side_gauge = first;
     }
-    stored(state);
     pop(state, kind == OverlayType::SpeedGauge ? "speed_gauge.style" : "power.style");
 }
 
@@ -124,7 +119,6 @@ void change_speed_unit(AppState& state, ElementId id, SpeedUnit unit) {
     if (e->style.speed_unit == value) return;
     record(state, "Change Speed Unit");
     element_mut(state, id)->style.speed_unit = value;
-    stored(state);
     if (state.editor.neon_speed_editor.element == id) close_editor(state.editor.neon_speed_editor);
 }
 
@@ -142,7 +136,6 @@ void change_overlay_rider(AppState& state, ElementId id, std::optional<Telemetry
     if (!e || e->style.telemetry_track_id == rider) return;
     record(state, "Change Overlay Rider");
     element_mut(state, id)->style.telemetry_track_id = rider;
-    stored(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 
@@ -150,7 +143,7 @@ void toggle_overlay_option(AppState& state, ElementId id, OverlayOptionToggle op
     OverlayElement* e = element_mut(state, id);
     const auto label = undo_label(option);
     if (!e || label.empty()) return;
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     const OverlayType kind = e->overlay_type;
     bool current = false;
     switch (option) {
@@ -181,7 +174,6 @@ void toggle_overlay_option(AppState& state, ElementId id, OverlayOptionToggle op
         case OverlayOptionToggle::IconLabels: e->icon_labels = !current; break;
         case OverlayOptionToggle::Snap: e->snap_disabled = !current; break;
     }
-    stored(state);
 }
 
 // `balanced` is what the 3D Digital look reads for no value, so it is the amount stored as none

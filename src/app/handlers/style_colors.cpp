@@ -4,6 +4,7 @@
 #include "app/handlers/style_edit.h"
 #include "app/handlers/styles.h"
 #include "app/message/style_message.h"
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/palettes/palette_table.h"
 
 namespace corvanta::app::handlers::ui::colors {
@@ -21,13 +22,12 @@ void store_accent(AppState& state, const Color& color, bool picked) {
     if (!hex) return;  // a colour that is not a number is never stored
     styles::record(state, "Change Accent Color");
     if (picked) {
-        state.overlay_canvas.set_accent_color_override(styles::drawing_colour(color));
+        compositor::overlay::set_accent_color_override(state.document.overlay.styles, styles::drawing_colour(color));
         state.preferences.ui.custom_accent_color_hex = *hex;
     } else {
-        state.overlay_canvas.set_accent_color(styles::drawing_colour(color));
+        compositor::overlay::set_accent_color(state.document.overlay.styles, styles::drawing_colour(color));
     }
     state.preferences.ui.accent_color_hex = *hex;
-    styles::stored(state);
     styles::save_preferences(state);
 }
 
@@ -36,13 +36,12 @@ void store_gradient_accent(AppState& state, const Color& color, bool picked) {
     if (!hex) return;
     styles::record(state, "Change Gradient Accent Color");
     if (picked) {
-        state.overlay_canvas.set_gradient_accent_color_override(styles::drawing_colour(color));
+        compositor::overlay::set_gradient_accent_color_override(state.document.overlay.styles, styles::drawing_colour(color));
         state.preferences.ui.custom_gradient_accent_color_hex = *hex;
     } else {
-        state.overlay_canvas.set_gradient_accent_color(styles::drawing_colour(color));
+        compositor::overlay::set_gradient_accent_color(state.document.overlay.styles, styles::drawing_colour(color));
     }
     state.preferences.ui.gradient_accent_color_hex = *hex;
-    styles::stored(state);
     styles::save_preferences(state);
 }
 
@@ -74,20 +73,18 @@ void gradient_accent_color_picked(AppState& state, std::optional<Color> color) {
 void set_overlay_gradient_accent(AppState& state, OverlayType kind, Color color) {
     if (!styles::is_finite(color)) return;
     styles::record(state, "Set Overlay Gradient Accent");
-    state.overlay_canvas.overlay_gradient_accent_overrides.insert_or_assign(kind, styles::drawing_colour(color));
-    styles::stored(state);
+    state.document.overlay.styles.overlay_gradient_accent_overrides.insert_or_assign(kind,
+                                                                                     canvas_hex(styles::drawing_colour(color)));
 }
 
 void reset_overlay_gradient_accent(AppState& state, OverlayType kind) {
     styles::record(state, "Reset Overlay Gradient Accent");
-    state.overlay_canvas.overlay_gradient_accent_overrides.erase(kind);
-    styles::stored(state);
+    state.document.overlay.styles.overlay_gradient_accent_overrides.erase(kind);
 }
 
 void reset_all_gradient_accent_overrides(AppState& state) {
     styles::record(state, "Reset All Gradient Accent Overrides");
-    state.overlay_canvas.overlay_gradient_accent_overrides.clear();
-    styles::stored(state);
+    state.document.overlay.styles.overlay_gradient_accent_overrides.clear();
 }
 
 Task choose_overlay_accent_color(AppState& state, OverlayType kind) {
@@ -105,14 +102,12 @@ void overlay_gradient_accent_picked(AppState& state, std::optional<Color> color,
 
 void set_overlay_cyberpunk_palette(AppState& state, std::string palette, OverlayType kind) {
     styles::record(state, "Set Overlay Cyberpunk Palette");
-    state.overlay_canvas.set_cyberpunk_palette_override(kind, std::move(palette));
-    styles::stored(state);
+    compositor::overlay::set_cyberpunk_palette_override(state.document.overlay.styles, kind, std::move(palette));
 }
 
 void reset_overlay_cyberpunk_palette(AppState& state, OverlayType kind) {
     styles::record(state, "Reset Overlay Cyberpunk Palette");
-    state.overlay_canvas.reset_cyberpunk_palette_override(kind);
-    styles::stored(state);
+    state.document.overlay.styles.cyberpunk_palette_overrides.erase(kind);
 }
 
 }  // namespace corvanta::app::handlers::ui::colors
@@ -131,7 +126,6 @@ void store_element_text(AppState& state, const ElementId& id, std::optional<std:
     e = element_mut(state, id);
     if (!e) return;
     e->style.*field = std::move(text);
-    stored(state);
 }
 
 std::optional<std::optional<std::string>> optional_hex(const std::optional<Color>& color) {
@@ -164,9 +158,8 @@ void change_cyberpunk_palette(AppState& state, ElementId id, std::optional<std::
 
 void toggle_sync_styles(AppState& state) {
     record(state, "Toggle Sync Styles");
-    state.overlay_canvas.set_sync_styles(!state.overlay_canvas.styles.sync_metric_styles);
-    keep_canvas_segment_theme(state);
-    stored(state);
+    compositor::overlay::set_sync_styles(state.document.overlay, &state.document.segment_theme,
+                                         !state.document.overlay.styles.sync_metric_styles);
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

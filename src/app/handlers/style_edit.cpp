@@ -13,7 +13,7 @@
 namespace corvanta::app::handlers::ui::styles {
 
 OverlayElement* element_mut(AppState& state, const ElementId& id) {
-    for (auto& e : state.overlay_canvas.layout.elements)
+    for (auto& e : state.document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
 }
@@ -26,7 +26,7 @@ OverlayElement* selected_of(AppState& state, std::initializer_list<OverlayType> 
 }
 
 OverlayElement* first_of(AppState& state, OverlayType kind) {
-    for (auto& e : state.overlay_canvas.layout.elements)
+    for (auto& e : state.document.overlay.layout.elements)
         if (e.overlay_type == kind) return &e;
     return nullptr;
 }
@@ -37,12 +37,6 @@ OverlayElement* target_of(AppState& state, OverlayType kind) {
 }
 
 void record(AppState& state, std::string_view label) { undo::push_undo_snapshot(state, std::string(label)); }
-
-void stored(AppState& state) { state.overlay_canvas.caches.clear_all(); }
-
-void keep_canvas_segment_theme(AppState& state) {
-    if (const auto& drawn = state.overlay_canvas.segment_state) state.document.segment_theme = drawn->theme;
-}
 
 void pop(AppState& state, std::string_view key) { state.editor.ui_animations.spring_to(key, 1.0f, 0.35f); }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The steps every style handler shares: find the element it edits, record the undo step, mark
-// the change, start the inspector's animations, write colours as "#RRGGBB", save preferences
-// and open the colour chooser.
+// The steps every style handler shares: find the element of the document's layout it edits, record
+// the undo step, start the inspector's animations, write colours as "#RRGGBB", save preferences
+// and open the colour chooser. What an edit changed is drawn after its message
+// (handlers::show_document).
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@ namespace corvanta::app::handlers::ui::styles {
 using compositor::layout::OverlayElement;
 
 // ---- elements ---------------------------------------------------------------------------------
-// The element with this id in the canvas layout, for editing without clearing the caches yet.
+// The element with this id in the document's layout.
 [[nodiscard]] OverlayElement* element_mut(AppState& state, const ElementId& id);
 // The selected overlay when it still exists and is one of `kinds`.
 [[nodiscard]] OverlayElement* selected_of(AppState& state, std::initializer_list<OverlayType> kinds);
@@ -25,12 +26,6 @@ using compositor::layout::OverlayElement;
 
 // ---- the edit steps ---------------------------------------------------------------------------
 void record(AppState& state, std::string_view label);
-// The change is stored: drawing caches cleared, project marked unsaved.
-void stored(AppState& state);
-// After a canvas look change that may move the segment theme with it (an overlay theme, a metric
-// style or the sync switch while styles are synced): the document takes the canvas's theme, so a
-// save writes what is drawn and an undo takes it back.
-void keep_canvas_segment_theme(AppState& state);
 // A picker's "pop": spring from 0.35 to 1.0.
 void pop(AppState& state, std::string_view key);
 // The kind's animation prefix ("avg_speed"), none for kinds without one.

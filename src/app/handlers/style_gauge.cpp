@@ -94,7 +94,6 @@ void apply_gauge_config(AppState& state, const ElementId& id, const AngularSideG
     if (label) record(state, *label);
     e = element_mut(state, id);
     e->style.angular_side_gauge = std::move(value);
-    stored(state);
     pop(state, kind == OverlayType::SpeedGauge ? "speed_gauge.style" : "power.style");
 }
 
@@ -113,7 +112,6 @@ bool apply_element_style(AppState& state, OverlayType kind, MetricStyle style, M
         e->style_override.reset();
     else
         e->style_override = st::StyleOverride{style};
-    stored(state);
     for (InlineNumberEditor* editor : {&state.editor.neon_speed_editor, &state.editor.power_surge_editor})
         if (editor->open && editor->element == id) close_editor(*editor);
     if (!key.empty()) pop(state, key);
@@ -141,7 +139,7 @@ double unit_to_mps(SpeedUnit unit, double value, bool imperial, double sound) {
     return value / 3.6;
 }
 
-bool imperial_units(const AppState& state) { return state.overlay_canvas.unit_system == 1; }
+bool imperial_units(const AppState& state) { return state.document.overlay.unit_system == 1; }
 
 std::optional<double> playhead_altitude(const AppState& state) {
     const auto& sample = state.overlay_canvas.current_sample;
@@ -268,7 +266,7 @@ void toggle_gauge_continuous_neon(AppState& state, bool on, ElementId id) {
     if (!act) return;
     if (on && !valid) {
         const auto top =
-            e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps : state.overlay_canvas.styles.speed_gauge_max_mps;
+            e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps : state.document.overlay.styles.speed_gauge_max_mps;
         const auto max = gauge_max_speed_mps(top, e->style.speed_unit.value_or(SpeedUnit::Auto), imperial_units(state),
                                              state.document.project_sport_type, playhead_altitude(state));
         config.continuous_neon_threshold_mps.reset();
@@ -336,8 +334,8 @@ void toggle_gauge_power_surge(AppState& state, bool on, ElementId id) {
     const bool act = !stored_on ? true : (!*stored_on || !t) ? on : on != valid;
     if (!act) return;
     if (on && !valid) {
-        const auto ftp = state.overlay_canvas.ftp;
-        const double max = e->style.power_gauge_max.value_or(state.overlay_canvas.styles.max_power_display);
+        const auto ftp = state.document.overlay.ftp;
+        const double max = e->style.power_gauge_max.value_or(state.document.overlay.styles.max_power_display);
         config.power_surge_threshold_watts = ftp && *ftp != 0 ? static_cast<float>(*ftp) : static_cast<float>(0.5 * max);
     }
     const bool was = stored_on.value_or(false);

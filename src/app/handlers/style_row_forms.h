@@ -24,7 +24,6 @@ bool store_own(AppState& state, const ElementId& id, OwnValue<T> field, std::opt
     if (!e || e->style.*field == value) return false;
     record(state, label);
     element_mut(state, id)->style.*field = std::move(value);
-    stored(state);
     return true;
 }
 
@@ -54,9 +53,9 @@ void change_decimals(AppState& state, const ElementId& id, std::uint8_t count, O
 // The element stores the value kept within lo..hi, none for `fallback`; then the key pops.
 void motorsport_continuous(AppState& state, OverlayElement* e, OwnValue<float> own, float value, float lo, float hi,
                            float fallback, std::string_view label, std::string_view key);
-// The selected tile map's own value, else the layout-wide one set through the canvas.
+// The selected tile map's own value, else the layout-wide one, kept within lo..hi.
 void tile_continuous(AppState& state, float value, OwnValue<float> own, float compositor::style::OverlayStyles::*global, float lo,
-                     float hi, float threshold, void (OverlayCanvas::*set)(float), std::string_view label);
+                     float hi, float threshold, std::string_view label);
 
 // The text chooser of an element's colour, starting from the stored colour, else `fallback`;
 // `make` turns the picked "#RRGGBB" into the answer. None without the element.

@@ -1,8 +1,10 @@
 // The looks of the overlay families: layout-wide styles, the selected overlay's own style, the
 // overlay themes that set many families at once, and the power and heart-rate display averaging.
+#include "app/handlers/document_views.h"
 #include "app/handlers/style_gauge.h"
 #include "app/handlers/style_row_forms.h"
 #include "app/handlers/styles.h"
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/canvas/style_tables.h"
 
 namespace corvanta::app::handlers::ui::styles {
@@ -17,7 +19,6 @@ template <class T, class Store>
 void layout_wide(AppState& state, T current, T next, Store store, std::initializer_list<std::string_view> keys) {
     record(state, "Change Style");
     store();
-    stored(state);
     if (current != next)
         for (auto key : keys) pop(state, key);
 }
@@ -25,20 +26,20 @@ void layout_wide(AppState& state, T current, T next, Store store, std::initializ
 template <class T>
 void graph_row(AppState& state, OverlayType kind, T st::OverlayStyles::*global, std::optional<T> st::InstanceStyle::*own, T style,
                std::string_view key) {
-    const T layout_value = state.overlay_canvas.styles.*global;
+    const T layout_value = state.document.overlay.styles.*global;
     if (OverlayElement* e = selected_of(state, {kind})) {
         if ((e->style.*own).value_or(layout_value) == style) return;
         const ElementId id = e->id;
         record(state, "Change Style");
         element_mut(state, id)->style.*own = style == layout_value ? std::nullopt : std::optional<T>(style);
-        stored(state);
         pop(state, key);
         return;
     }
-    layout_wide(state, layout_value, style, [&] { state.overlay_canvas.styles.*global = style; }, {key});
+    layout_wide(state, layout_value, style, [&] { state.document.overlay.styles.*global = style; }, {key});
 }
 
 void recompute_averages(AppState& state) {
+    show_overlay_settings(state);  // the canvas averages over the windows just set
     auto& canvas = state.overlay_canvas;
     OverlayElement probe;  // no own window: the layout-wide ones
     probe.overlay_type = OverlayType::Power;
@@ -50,7 +51,7 @@ void recompute_averages(AppState& state) {
 template <class T, class Setter>
 void averaging_row(AppState& state, OverlayType kind, T st::OverlayStyles::*global, std::optional<T> st::InstanceStyle::*own,
                    T value, std::string_view label, std::string_view key, Setter set_global) {
-    const T layout_value = state.overlay_canvas.styles.*global;
+    const T layout_value = state.document.overlay.styles.*global;
     T old = layout_value;
     if (OverlayElement* e = selected_of(state, {kind})) {
         old = (e->style.*own).value_or(layout_value);
@@ -58,12 +59,10 @@ void averaging_row(AppState& state, OverlayType kind, T st::OverlayStyles::*glob
         const ElementId id = e->id;
         record(state, label);
         element_mut(state, id)->style.*own = value == layout_value ? std::nullopt : std::optional<T>(value);
-        stored(state);
     } else {
         if (old == value) return;
         record(state, label);
         set_global(value);
-        stored(state);
         recompute_averages(state);
     }
     state.editor.ui_animations.spring_to(key, static_cast<float>(value), static_cast<float>(old));
@@ -83,33 +82,31 @@ st::SplitsStyle element_splits_style(const OverlayElement& e, st::SplitsStyle gl
 // One row of the per-kind table: the selected overlay of the kind takes the change, else the
 // layout-wide field.
 void metric_row(AppState& state, OverlayType kind, MetricField field, MetricStyle style, std::string_view key) {
-    auto& styles = state.overlay_canvas.styles;
+    auto& styles = state.document.overlay.styles;
     if (apply_element_style(state, kind, style, styles.*field, key)) return;
     const MetricStyle current = styles.*field;
-    layout_wide(state, current, style, [&] { state.overlay_canvas.styles.*field = style; }, {key});
+    layout_wide(state, current, style, [&] { state.document.overlay.styles.*field = style; }, {key});
 }
 
 void change_speed_gauge_style(AppState& state, SpeedometerStyle style) {
-    const auto current = state.overlay_canvas.styles.speedometer_style;
-    layout_wide(state, current, style, [&] { state.overlay_canvas.styles.speedometer_style = style; },
+    const auto current = state.document.overlay.styles.speedometer_style;
+    layout_wide(state, current, style, [&] { state.document.overlay.styles.speedometer_style = style; },
                 {"speed_gauge.style", "avg_speed.style"});
 }
 
 void change_compass_style(AppState& state, CompassStyle style) {
-    const auto current = state.overlay_canvas.styles.compass_style;
-    layout_wide(state, current, style, [&] { state.overlay_canvas.set_compass_style(style); }, {"compass.style"});
+    const auto current = state.document.overlay.styles.compass_style;
+    layout_wide(state, current, style, [&] { state.document.overlay.styles.compass_style = style; }, {"compass.style"});
 }
 
 void change_overlay_theme(AppState& state, OverlayTheme theme) {
-    auto& canvas = state.overlay_canvas;
-    const st::OverlayStyles before = canvas.styles;
+    const st::OverlayStyles before = state.document.overlay.styles;
     record(state, "Change Overlay Theme");
-    canvas.apply_overlay_theme(static_cast<std::uint8_t>(theme));
-    keep_canvas_segment_theme(state);
-    const bool in_place =
-        before.speedometer_style == theme && before.sync_metric_styles && before.hr_graph_style == canvas.styles.hr_graph_style;
-    stored(state);
-    if (in_place && before.compass_style == canvas.styles.compass_style) return;
+    compositor::overlay::apply_overlay_theme(state.document.overlay, &state.document.segment_theme,
+                                             static_cast<std::uint8_t>(theme));
+    const bool in_place = before.speedometer_style == theme && before.sync_metric_styles &&
+                          before.hr_graph_style == state.document.overlay.styles.hr_graph_style;
+    if (in_place && before.compass_style == state.document.overlay.styles.compass_style) return;
     for (std::string_view key : {"global.overlay_theme", "speed_gauge.style", "avg_speed.style", "elevation_graph.style",
                                  "power_graph.style", "heart_rate_graph.style", "route_map.style", "compass.style",
                                  "segment_banner.theme", "segment_progress.theme", "segment_result.theme"})
@@ -117,11 +114,11 @@ void change_overlay_theme(AppState& state, OverlayTheme theme) {
 }
 
 void change_overlay_style(AppState& state, OverlayType kind, MetricStyle style) {
-    auto& canvas = state.overlay_canvas;
     const auto field = compositor::overlay::metric_field_of(kind);
-    const MetricStyle global = kind == OverlayType::Splits ? compositor::overlay::splits_as_metric(canvas.styles.splits_style)
-                               : field                     ? canvas.styles.*(*field)
-                                                           : MetricStyle::Modern;
+    const MetricStyle global = kind == OverlayType::Splits
+                                   ? compositor::overlay::splits_as_metric(state.document.overlay.styles.splits_style)
+                               : field ? state.document.overlay.styles.*(*field)
+                                       : MetricStyle::Modern;
     bool changed = false;
     if (OverlayElement* e = selected_of(state, {kind})) {
         const bool on_gauge = (kind == OverlayType::SpeedGauge || kind == OverlayType::Power) && on_angular_side_gauge(*e);
@@ -136,13 +133,11 @@ void change_overlay_style(AppState& state, OverlayType kind, MetricStyle style) 
             e->style_override.reset();
         else
             e->style_override = st::StyleOverride{style};
-        stored(state);
         changed = current != style;
     } else {
         record(state, "Change Style");
-        canvas.set_metric_style(kind, static_cast<std::uint8_t>(style));
-        keep_canvas_segment_theme(state);
-        stored(state);
+        compositor::overlay::set_metric_style(state.document.overlay.styles, &state.document.segment_theme, kind,
+                                              static_cast<std::uint8_t>(style));
         changed = global != style;
     }
     if (kind == OverlayType::Clock && changed) pop(state, "clock.style");
@@ -161,7 +156,7 @@ void change_grade_style(AppState& state, MetricStyle style) {
 }
 
 void change_splits_style(AppState& state, SplitsStyle style) {
-    const auto global = state.overlay_canvas.styles.splits_style;
+    const auto global = state.document.overlay.styles.splits_style;
     OverlayElement* selected = selected_of(state, {OverlayType::Splits});
     const OverlayElement* source = selected ? selected : first_of(state, OverlayType::Splits);
     const SplitsStyle current = source ? element_splits_style(*source, global) : global;
@@ -173,9 +168,8 @@ void change_splits_style(AppState& state, SplitsStyle style) {
         else
             selected->style_override = st::StyleOverride{style};
     } else {
-        state.overlay_canvas.styles.splits_style = style;
+        state.document.overlay.styles.splits_style = style;
     }
-    stored(state);
     pop(state, "splits.style");
 }
 
@@ -197,26 +191,27 @@ void change_heart_rate_graph_style(AppState& state, HrGraphStyle style) {
 void change_power_averaging(AppState& state, DisplayAveragingWindow window) {
     averaging_row(state, OverlayType::Power, &st::OverlayStyles::power_display_average_window,
                   &st::InstanceStyle::power_display_average_window, window, "Change Power Averaging", "power.averaging",
-                  [&](DisplayAveragingWindow w) { state.overlay_canvas.set_power_averaging(w); });
+                  [&](DisplayAveragingWindow w) { state.document.overlay.styles.power_display_average_window = w; });
 }
 
 void change_power_averaging_scope(AppState& state, DisplayAveragingScope scope) {
     averaging_row(state, OverlayType::Power, &st::OverlayStyles::power_display_average_scope,
                   &st::InstanceStyle::power_display_average_scope, scope, "Change Power Averaging Scope", "power.averaging_scope",
-                  [&](DisplayAveragingScope s) { state.overlay_canvas.set_power_averaging_scope(s); });
+                  [&](DisplayAveragingScope s) { state.document.overlay.styles.power_display_average_scope = s; });
 }
 
 void change_heart_rate_averaging(AppState& state, DisplayAveragingWindow window) {
     averaging_row(state, OverlayType::HeartRate, &st::OverlayStyles::heart_rate_display_average_window,
                   &st::InstanceStyle::heart_rate_display_average_window, window, "Change Heart Rate Averaging",
-                  "heart_rate.averaging", [&](DisplayAveragingWindow w) { state.overlay_canvas.set_heart_rate_averaging(w); });
+                  "heart_rate.averaging",
+                  [&](DisplayAveragingWindow w) { state.document.overlay.styles.heart_rate_display_average_window = w; });
 }
 
 void change_heart_rate_averaging_scope(AppState& state, DisplayAveragingScope scope) {
     averaging_row(state, OverlayType::HeartRate, &st::OverlayStyles::heart_rate_display_average_scope,
                   &st::InstanceStyle::heart_rate_display_average_scope, scope, "Change Heart Rate Averaging Scope",
                   "heart_rate.averaging_scope",
-                  [&](DisplayAveragingScope s) { state.overlay_canvas.set_heart_rate_averaging_scope(s); });
+                  [&](DisplayAveragingScope s) { state.document.overlay.styles.heart_rate_display_average_scope = s; });
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

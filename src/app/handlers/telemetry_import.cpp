@@ -85,10 +85,10 @@ bool guarded(AppState& state, F&& stage) {
 // A file's recorded maximum heart rate sets the rider's, unless the user or Strava set it.
 void take_max_heart_rate(AppState& state, const corvanta::telemetry::TelemetryTrack& track) {
     constexpr std::uint8_t kFitFile = 1;
-    auto& canvas = state.overlay_canvas;
-    if (!track.max_heart_rate || (canvas.max_hr_source && *canvas.max_hr_source != kFitFile)) return;
-    canvas.max_hr = track.max_heart_rate;
-    canvas.max_hr_source = kFitFile;
+    if (!track.max_heart_rate || (state.document.overlay.max_hr_source && *state.document.overlay.max_hr_source != kFitFile))
+        return;
+    state.document.overlay.max_hr = track.max_heart_rate;
+    state.document.overlay.max_hr_source = kFitFile;
 }
 
 ParsedFiles& parsed_files() {
@@ -161,7 +161,7 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
         refresh_export_range(state);
         rebuild_route_map_paths(state);
         refresh_all_derived_profiles(state);
-        compositor::layout::overlay_layout::enable_telemetry_overlays(state.overlay_canvas.layout_mut(),
+        compositor::layout::overlay_layout::enable_telemetry_overlays(state.document.overlay.layout,
                                                                       state.document.project_sport_type);
         refresh_overlay_canvas_at(state, state.playhead_time);
     });
@@ -206,7 +206,7 @@ void rebuild_route_profile(AppState& state, const corvanta::telemetry::Telemetry
     } else {
         if (auto e = track.elevation_sparkline())
             canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*e));
-        if (auto p = track.power_sparkline(canvas.ftp))
+        if (auto p = track.power_sparkline(state.document.overlay.ftp))
             canvas.power_series = std::make_shared<const corvanta::telemetry::PowerSparkline>(std::move(*p));
         if (auto route = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps))
             canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route));

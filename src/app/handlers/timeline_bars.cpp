@@ -23,7 +23,7 @@ void push_once_per_gesture(AppState& state, const char* label) {
 }
 
 compositor::layout::OverlayElement* element_at(AppState& state, std::size_t index) {
-    auto& elements = state.overlay_canvas.layout.elements;
+    auto& elements = state.document.overlay.layout.elements;
     return index < elements.size() ? &elements[index] : nullptr;
 }
 

@@ -49,8 +49,8 @@ struct RouteInputs {
 
 RouteInputs route_inputs(const AppState& state) {
     RouteInputs r;
-    r.ftp = state.overlay_canvas.ftp;
-    r.max_hr = state.overlay_canvas.max_hr;
+    r.ftp = state.document.overlay.ftp;
+    r.max_hr = state.document.overlay.max_hr;
     const auto* e = effective_primary_entry(state);
     if (!e) return r;
     const auto& p = e->track.points;
@@ -87,7 +87,7 @@ DerivedInputs derived_inputs(const AppState& state) {
         d.placements.emplace_back(e.offset_seconds, e.enabled);
         d.drifts.push_back(e.drift_correction);
     }
-    const auto& c = state.overlay_canvas;
+    const auto& c = state.document.overlay;
     d.cp = c.cp;
     d.w_prime = c.w_prime;
     d.max_hr_offset = c.max_hr_offset;
@@ -164,12 +164,8 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
     const RouteInputs& route_before = before.route;
     const DerivedInputs& derived_before = before.derived;
     auto& c = state.overlay_canvas;
-    const auto& o = s.overlay;
-    if (o.layout) c.layout_mut() = *o.layout;
-    c.apply_styles(o.styles);
-    c.aspect_ratio = o.aspect_ratio;
-    c.set_units(o.unit_system);
-    project_io::set_rider(c, o.rider);
+    if (s.overlay) state.document.overlay = *s.overlay;
+    show_overlay_settings(state);  // the refreshes below read the canvas
     if (s.timeline) state.document.timeline = *s.timeline;
     playback::controls::reconcile_open_players(state);  // the preview plays the restored clips
     const auto* primary_before = effective_primary_entry(state);
@@ -192,7 +188,6 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
         c.track_sport = corvanta::telemetry::sport_byte(state.document.project_sport_type);
         c.activity_sport = c.track_sport;
     }
-    c.set_has_segments(!state.document.segments.empty());
 
     // Rebuilding the route and sparklines of a long ride is the dearest part of an undo: only when
     // what they are drawn from changed.

@@ -1,11 +1,13 @@
 // Segment overlay themes, the theme font, the Dark Background switch, and when an overlay is
 // shown: its visibility mode, its timed window and its fades.
+#include <algorithm>
 #include <cmath>
 
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/style_edit.h"
 #include "app/handlers/styles.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/canvas/settings_edits.h"
 #include "core/json/value.h"
 
 namespace corvanta::app::handlers::ui::styles {
@@ -88,10 +90,7 @@ bool animates_kind_background(OverlayType k) {
 VisibilityWindow new_window(double start, double end) { return VisibilityWindow{start, end, 0.3f, 0.3f}; }
 
 // Timed windows changed: the timeline's bars follow, and the preview is drawn again.
-void window_changed(AppState& state) {
-    stored(state);
-    rebuild_overlay_bars(state);
-}
+void window_changed(AppState& state) { rebuild_overlay_bars(state); }
 
 template <bool FadeIn>
 void set_fade(AppState& state, float seconds, OverlayType kind) {
@@ -114,9 +113,7 @@ void set_fade(AppState& state, float seconds, OverlayType kind) {
 
 void change_theme(AppState& state, ThemeType theme) {
     record(state, "Change Theme");
-    state.overlay_canvas.set_segment_theme_type(theme);
-    state.document.segment_theme = compositor::overlay::segment_theme_preset(theme);
-    stored(state);
+    compositor::overlay::set_segment_theme_type(state.document.overlay, &state.document.segment_theme, theme);
     if (state.export_session.analytics) {
         auto props = json::Value::object();
         const auto index = static_cast<std::size_t>(theme);
@@ -129,8 +126,9 @@ void change_theme(AppState& state, ThemeType theme) {
 
 void change_segment_style(AppState& state, OverlayType kind, std::optional<StyleOverride> value) {
     record(state, "Change Style");
-    state.overlay_canvas.set_element_style_override(kind, std::move(value));
-    stored(state);
+    auto& elements = state.document.overlay.layout.elements;
+    const auto first = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.overlay_type == kind; });
+    if (first != elements.end()) first->style_override = std::move(value);
     if (kind == OverlayType::SegmentBanner) pop(state, "segment_banner.theme");
     if (kind == OverlayType::SegmentProgress) pop(state, "segment_progress.theme");
     if (kind == OverlayType::SegmentResult) pop(state, "segment_result.theme");
@@ -138,28 +136,23 @@ void change_segment_style(AppState& state, OverlayType kind, std::optional<Style
 
 void set_theme_font(AppState& state, std::string family) {
     record(state, "Set Theme Font");
-    state.overlay_canvas.styles.custom_font_family = std::move(family);
-    state.overlay_canvas.unresolved_font_family.reset();
-    stored(state);
+    state.document.overlay.styles.custom_font_family = std::move(family);
 }
 
 void set_font_weight(AppState& state, std::uint16_t weight) {
     record(state, "Set Font Weight");
-    state.overlay_canvas.styles.custom_font_weight = weight;
-    stored(state);
+    state.document.overlay.styles.custom_font_weight = weight;
 }
 
 void reset_theme_font(AppState& state) {
     record(state, "Reset Theme Font");
-    auto& canvas = state.overlay_canvas;
-    canvas.styles.custom_font_family.reset();
-    canvas.styles.custom_font_weight.reset();
-    canvas.unresolved_font_family.reset();
-    stored(state);
+    auto& styles = state.document.overlay.styles;
+    styles.custom_font_family.reset();
+    styles.custom_font_weight.reset();
 }
 
 void toggle_theme_background(AppState& state, OverlayType kind) {
-    auto& map = state.overlay_canvas.styles.theme_bg_visible;
+    auto& map = state.document.overlay.styles.theme_bg_visible;
     const auto it = map.find(kind);
     const bool kind_setting = it == map.end() || it->second;
     if (OverlayElement* e = selected_of(state, {kind})) {
@@ -167,7 +160,6 @@ void toggle_theme_background(AppState& state, OverlayType kind) {
         const ElementId id = e->id;
         record(state, "Toggle Theme Background");
         element_mut(state, id)->style.theme_bg_visible = next == kind_setting ? std::nullopt : std::optional<bool>(next);
-        stored(state);
         if (animates_element_background(kind))
             if (auto key = kind_key(kind, "theme_background"))
                 state.editor.ui_animations.ease_to(*key, next ? 1.0f : 0.0f, next ? 0.0f : 1.0f);
@@ -176,7 +168,6 @@ void toggle_theme_background(AppState& state, OverlayType kind) {
     record(state, "Toggle Theme Background");
     const bool next = it == map.end() ? false : !it->second;
     map.insert_or_assign(kind, next);
-    stored(state);
     if (animates_kind_background(kind))
         if (auto key = kind_key(kind, "theme_background"))
             state.editor.ui_animations.ease_to(*key, next ? 1.0f : 0.0f, next ? 0.0f : 1.0f);

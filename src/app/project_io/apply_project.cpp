@@ -182,10 +182,13 @@ void reset_project_state(AppState& state) {
     handlers::camera::leave_project(state);
     // The project is read into a document as a new project starts with it: what the project left
     // behind held and this one does not (a sync result, a segment filter, a range) is not kept.
-    // A file without a segment overlay section keeps the editor's segment theme.
+    // A file without a segment overlay section keeps the editor's segment theme, and the overlay
+    // settings stay until the project's own are restored over them.
     auto segment_theme = std::move(state.document.segment_theme);
+    auto overlay = std::move(state.document.overlay);
     state.document = state::defaults::fresh_document();
     state.document.segment_theme = std::move(segment_theme);
+    state.document.overlay = std::move(overlay);
     state.active_segment_indices.clear();
     state.segment_overlay.clear();
     state.pending_segment_visibility.reset();

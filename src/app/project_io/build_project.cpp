@@ -136,14 +136,13 @@ std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
 }
 
 compositor::overlay_records::ProjectOverlay build_overlay(const AppState& state) {
-    const auto& canvas = state.overlay_canvas;
     compositor::overlay_records::ProjectOverlay o;
-    o.layout = canvas.layout;
-    o.active_aspect = static_cast<project::AspectRatio>(std::min<std::uint8_t>(canvas.aspect_ratio, 4));
+    o.layout = state.document.overlay.layout;
+    o.active_aspect = static_cast<project::AspectRatio>(std::min<std::uint8_t>(state.document.overlay.aspect_ratio, 4));
     o.aspect_layouts = state.document.project_carry_over.aspect_layouts;
     o.kelvo_overlays = state.document.kelvo_overlays;
     o.kelvo_timeline_clips = state.document.kelvo_timeline_clips;
-    o.styles = canvas.capture_styles();
+    o.styles = state.document.overlay.styles;
     return o;
 }
 
@@ -177,21 +176,21 @@ project::Project build_project(const AppState& state, Samples samples) {
     p.telemetry_v2 = build_tracks(state);
     p.overlay = build_overlay(state);
 
-    const auto& canvas = state.overlay_canvas;
     auto& d = p.display;
-    d.unit_system = canvas.unit_system == 0 ? project::DisplayUnitSystem::Metric : project::DisplayUnitSystem::Imperial;
+    d.unit_system =
+        state.document.overlay.unit_system == 0 ? project::DisplayUnitSystem::Metric : project::DisplayUnitSystem::Imperial;
     d.sidebar_widths = {state.editor.left_sidebar_width, state.editor.right_sidebar_width};
-    d.ftp = canvas.ftp;
-    d.cp = canvas.cp;
-    d.w_prime = canvas.w_prime;
-    d.max_hr = canvas.max_hr;
-    d.max_hr_offset = canvas.max_hr_offset;
+    d.ftp = state.document.overlay.ftp;
+    d.cp = state.document.overlay.cp;
+    d.w_prime = state.document.overlay.w_prime;
+    d.max_hr = state.document.overlay.max_hr;
+    d.max_hr_offset = state.document.overlay.max_hr_offset;
     d.max_hr_source.reset();
-    if (canvas.max_hr_source)
-        d.max_hr_source = static_cast<project::MaxHrSource>(std::min<std::uint8_t>(*canvas.max_hr_source, 2));
-    d.rider_weight_kg = canvas.rider_weight_kg;
-    d.target_finish_seconds = canvas.target_finish_seconds;
-    d.target_distance_m = canvas.target_distance_m;
+    if (state.document.overlay.max_hr_source)
+        d.max_hr_source = static_cast<project::MaxHrSource>(std::min<std::uint8_t>(*state.document.overlay.max_hr_source, 2));
+    d.rider_weight_kg = state.document.overlay.rider_weight_kg;
+    d.target_finish_seconds = state.document.overlay.target_finish_seconds;
+    d.target_distance_m = state.document.overlay.target_distance_m;
 
     p.strava = build_strava(state);
     p.segment_overlay = build_segment_overlay(state);

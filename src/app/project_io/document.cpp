@@ -17,11 +17,6 @@ std::shared_ptr<const T> shared_unchanged(const AppState& state, const T& live, 
     return std::make_shared<const T>(live);
 }
 
-bool same_overlay(const OverlaySettings& saved, const OverlayCanvas& c) {
-    return saved.aspect_ratio == c.aspect_ratio && saved.unit_system == c.unit_system && saved.rider == rider_of(c) &&
-           saved.layout && *saved.layout == c.layout && saved.styles == c.capture_styles();
-}
-
 // A save writes the clips and groups, not the id counters.
 bool same_timeline(const timeline::Timeline& a, const timeline::Timeline& b) {
     return a.clips == b.clips && a.groups == b.groups;
@@ -48,42 +43,16 @@ void set_mark(AppState& state) {
 
 }  // namespace
 
-RiderAndRaceSettings rider_of(const OverlayCanvas& c) {
-    return {c.ftp,
-            c.cp,
-            c.w_prime,
-            c.rider_weight_kg,
-            c.max_hr,
-            c.max_hr_source,
-            c.max_hr_offset,
-            c.target_finish_seconds,
-            c.target_distance_m};
-}
-
-void set_rider(OverlayCanvas& c, const RiderAndRaceSettings& r) {
-    c.ftp = r.ftp;
-    c.cp = r.cp;
-    c.w_prime = r.w_prime;
-    c.rider_weight_kg = r.rider_weight_kg;
-    c.max_hr = r.max_hr;
-    c.max_hr_source = r.max_hr_source;
-    c.max_hr_offset = r.max_hr_offset;
-    c.target_finish_seconds = r.target_finish_seconds;
-    c.target_distance_m = r.target_distance_m;
-}
-
 DocumentCopy copy_document(AppState& state) { return copy_document(state, handlers::undo::shared_tracks(state)); }
 
 DocumentCopy copy_document(const AppState& state, std::shared_ptr<const telemetry::TrackManager> tracks) {
-    const auto& c = state.overlay_canvas;
     DocumentCopy d;
     d.undone = state.document;
     d.timeline = shared_unchanged(
         state, state.document.timeline, [](const DocumentCopy& h) -> const auto& { return h.timeline; });
     d.tracks = std::move(tracks);
-    const auto layout = shared_unchanged(
-        state, c.layout, [](const DocumentCopy& h) -> const auto& { return h.overlay.layout; });
-    d.overlay = {layout, c.capture_styles(), c.aspect_ratio, c.unit_system, rider_of(c)};
+    d.overlay = shared_unchanged(
+        state, state.document.overlay, [](const DocumentCopy& h) -> const auto& { return h.overlay; });
     const auto& range = state.editor.timeline_canvas;
     d.range_limit = range.video_duration;
     return d;
@@ -93,7 +62,8 @@ bool writes_same(const DocumentCopy& copy, const AppState& live) {
     const auto& range = live.editor.timeline_canvas;
     return app::writes_same(copy.undone, live.document) && copy.timeline &&
            same_timeline(*copy.timeline, live.document.timeline) && copy.tracks &&
-           app::writes_same(*copy.tracks, live.document.track_manager) && same_overlay(copy.overlay, live.overlay_canvas) &&
+           app::writes_same(*copy.tracks, live.document.track_manager) && copy.overlay &&
+           *copy.overlay == live.document.overlay &&
            saved_range(copy.undone.in_point, copy.undone.out_point, copy.range_limit) ==
                saved_range(live.document.in_point, live.document.out_point, range.video_duration);
 }

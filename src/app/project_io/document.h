@@ -12,12 +12,8 @@
 
 namespace corvanta::app::project_io {
 
-// The rider and race settings the overlay canvas holds, and the canvas given them back.
-[[nodiscard]] RiderAndRaceSettings rider_of(const OverlayCanvas& canvas);
-void set_rider(OverlayCanvas& canvas, const RiderAndRaceSettings& rider);
-
-// A copy of the live document, sharing with the newest undo step the timeline and layout that did
-// not change since, and the tracks' copy while they match it.
+// A copy of the live document, sharing with the newest undo step the timeline and overlay settings
+// that did not change since, and the tracks' copy while they match it.
 [[nodiscard]] DocumentCopy copy_document(AppState& state);
 // The same with the tracks' copy given.
 [[nodiscard]] DocumentCopy copy_document(const AppState& state, std::shared_ptr<const telemetry::TrackManager> tracks);

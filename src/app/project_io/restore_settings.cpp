@@ -5,6 +5,7 @@
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "core/log.h"
 #include "core/numeric.h"
@@ -34,31 +35,30 @@ float sidebar_width(float stored, float current) {
 }
 
 void restore_display(AppState& state, const project::Project& project) {
-    auto& canvas = state.overlay_canvas;
+    auto& overlay = state.document.overlay;
     const auto& display = project.display;
     const auto& prefs = state.preferences.ui;
 
     state.document.project_sport_type = project.sport;
-    canvas.activity_sport = corvanta::telemetry::sport_byte(project.sport);
-    canvas.set_units(static_cast<std::uint8_t>(display.unit_system));
+    state.overlay_canvas.activity_sport = corvanta::telemetry::sport_byte(project.sport);
+    overlay.unit_system = static_cast<std::uint8_t>(display.unit_system);
     state.editor.left_sidebar_width = sidebar_width(display.sidebar_widths.left, state.editor.left_sidebar_width);
     state.editor.right_sidebar_width = sidebar_width(display.sidebar_widths.right, state.editor.right_sidebar_width);
 
-    canvas.ftp = display.ftp ? display.ftp : prefs.ftp;
-    canvas.cp = display.cp ? display.cp : prefs.cp;
-    canvas.w_prime = display.w_prime ? display.w_prime : prefs.w_prime;
-    canvas.max_hr = display.max_hr ? display.max_hr : prefs.max_hr;
-    canvas.max_hr_offset = display.max_hr_offset ? display.max_hr_offset : prefs.max_hr_offset;
-    canvas.rider_weight_kg = display.rider_weight_kg ? display.rider_weight_kg : prefs.rider_weight_kg;
-    canvas.max_hr_source.reset();
-    if (display.max_hr_source) canvas.max_hr_source = static_cast<std::uint8_t>(*display.max_hr_source);
-    canvas.target_finish_seconds = display.target_finish_seconds;
-    canvas.target_distance_m = display.target_distance_m;
-    canvas.caches.clear_all();
+    overlay.ftp = display.ftp ? display.ftp : prefs.ftp;
+    overlay.cp = display.cp ? display.cp : prefs.cp;
+    overlay.w_prime = display.w_prime ? display.w_prime : prefs.w_prime;
+    overlay.max_hr = display.max_hr ? display.max_hr : prefs.max_hr;
+    overlay.max_hr_offset = display.max_hr_offset ? display.max_hr_offset : prefs.max_hr_offset;
+    overlay.rider_weight_kg = display.rider_weight_kg ? display.rider_weight_kg : prefs.rider_weight_kg;
+    overlay.max_hr_source.reset();
+    if (display.max_hr_source) overlay.max_hr_source = static_cast<std::uint8_t>(*display.max_hr_source);
+    overlay.target_finish_seconds = display.target_finish_seconds;
+    overlay.target_distance_m = display.target_distance_m;
 }
 
 void restore_styles(AppState& state, const compositor::overlay_records::ProjectOverlay& overlay) {
-    auto& canvas = state.overlay_canvas;
+    auto& settings = state.document.overlay;
     const auto& styles = overlay.styles;
     const auto& prefs = state.preferences.ui;
 
@@ -68,32 +68,33 @@ void restore_styles(AppState& state, const compositor::overlay_records::ProjectO
 
     // Every style member, the minimap colours and the per-kind accents; the snap threshold too,
     // so that a save writes back what was read.
-    canvas.apply_styles(styles);
-    canvas.styles.snap_config.threshold = styles.snap_config.threshold;
+    namespace ov = compositor::overlay;
+    auto& saved = settings.styles;
+    ov::take_styles(saved, styles);
+    saved.snap_config.threshold = styles.snap_config.threshold;
     state.editor.mini_map_rotation_input = rotation_input_text(styles.minimap_rotation);
     handlers::preset::apply_font_family(state, styles.custom_font_family, styles.custom_font_weight);
 
-    canvas.set_accent_color(
-        resolve_colour(styles.accent_color, prefs.accent_color_hex).value_or(compositor::overlay::kDefaultAccent));
-    canvas.custom_accent_color = resolve_colour(styles.custom_accent_color, prefs.custom_accent_color_hex);
-    canvas.set_gradient_accent_color(resolve_colour(styles.gradient_accent_color, prefs.gradient_accent_color_hex)
-                                         .value_or(compositor::overlay::kDefaultGradientAccent));
-    canvas.custom_gradient_accent_color =
-        resolve_colour(styles.custom_gradient_accent_color, prefs.custom_gradient_accent_color_hex);
-    canvas.caches.clear_all();
+    // A colour the project leaves out is the preferences' one.
+    ov::set_accent_color(saved, resolve_colour(styles.accent_color, prefs.accent_color_hex).value_or(ov::kDefaultAccent));
+    saved.custom_accent_color = ov::colour_text(resolve_colour(styles.custom_accent_color, prefs.custom_accent_color_hex));
+    ov::set_gradient_accent_color(
+        saved,
+        resolve_colour(styles.gradient_accent_color, prefs.gradient_accent_color_hex).value_or(ov::kDefaultGradientAccent));
+    saved.custom_gradient_accent_color =
+        ov::colour_text(resolve_colour(styles.custom_gradient_accent_color, prefs.custom_gradient_accent_color_hex));
 }
 
 void restore_layout(AppState& state, const compositor::overlay_records::ProjectOverlay& overlay) {
     namespace ol = compositor::layout::overlay_layout;
-    auto& canvas = state.overlay_canvas;
-    canvas.layout = overlay.layout;
-    ol::fill_project_layout(canvas.layout);
-    canvas.aspect_ratio = static_cast<std::uint8_t>(overlay.active_aspect);
-    canvas.caches.clear_all();
+    auto& settings = state.document.overlay;
+    settings.layout = overlay.layout;
+    ol::fill_project_layout(settings.layout);
+    settings.aspect_ratio = static_cast<std::uint8_t>(overlay.active_aspect);
     handlers::rebuild_overlay_bars(state);  // the timed overlays' lanes
     state.document.project_carry_over.aspect_layouts = overlay.aspect_layouts;
 
-    for (const auto& e : canvas.layout.elements) {
+    for (const auto& e : settings.layout.elements) {
         const bool renders = e.visible && e.opacity > 0.0f && e.visibility_mode != project::VisibilityMode::Hidden;
         log::event(log::Level::Info, "overlay_visibility_debug", "loaded overlay element state",
                    {{"overlay", compositor::layout::stored_name(e.overlay_type)},
@@ -106,11 +107,10 @@ void restore_layout(AppState& state, const compositor::overlay_records::ProjectO
 }
 
 void restore_segment_theme(AppState& state, const compositor::segment_overlay::ProjectSegmentOverlay& section) {
-    auto& canvas = state.overlay_canvas;
-    // The loaded styles stay as they were: only the segment elements follow the theme.
-    canvas.apply_segment_theme_type(section.theme_type);
-    // The stored theme is not used: the editor takes the built-in look of the type.
-    state.document.segment_theme = compositor::overlay::segment_theme_preset(section.theme_type);
+    // The loaded styles stay as they were: only the segment elements follow the theme. The stored
+    // theme is not used: the editor takes the built-in look of the type.
+    compositor::overlay::apply_segment_theme_type(state.document.overlay.layout, &state.document.segment_theme,
+                                                  section.theme_type);
     // A loaded hold is kept, so that a save writes it back.
     if (section.result_hold_duration) state.document.segment_theme.result.duration_hold = *section.result_hold_duration;
 }

@@ -58,9 +58,8 @@ void sync_segments_to_timeline(AppState& state) {
 }
 
 void after_segments_changed(AppState& state) {
-    state.overlay_canvas.set_has_segments(!state.document.segments.empty());
     if (!state.document.segments.empty() || !state.editor.selected_overlay) return;
-    const auto& elements = state.overlay_canvas.layout.elements;
+    const auto& elements = state.document.overlay.layout.elements;
     const auto it =
         std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.id == *state.editor.selected_overlay; });
     if (it == elements.end() || !is_segment_kind(it->overlay_type)) return;

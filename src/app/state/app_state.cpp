@@ -6,7 +6,7 @@
 
 namespace corvanta::app {
 
-AppState::AppState() = default;
+AppState::AppState() { overlay_canvas.show_settings(document.overlay); }
 AppState::AppState(AppState&&) = default;
 AppState& AppState::operator=(AppState&&) = default;
 AppState::~AppState() = default;

@@ -87,15 +87,16 @@ struct AppState {
     AppShellState shell;
     ProjectLifecycleState lifecycle;
 
-    DocumentState document;
+    Document document;
     // Where the playhead stands, the segments it is inside, and the active clip's picture width.
     double playhead_time = 0.0;
     std::vector<std::size_t> active_segment_indices;
     std::uint32_t video_width = 1920;
 
-    // The overlay layout and its styles (a save writes them with the document) and the canvas's
-    // caches.
-    OverlayCanvas overlay_canvas{compositor::layout::overlay_layout::no_telemetry_default_layout()};
+    // The preview's drawing of the document's overlays: its settings are shown from the document
+    // after every message (handlers::show_document); the rest is the playhead's values, the
+    // selection, the edit modes and the drawing caches.
+    OverlayCanvas overlay_canvas{compositor::layout::OverlayLayout::empty()};
     EditorViewState editor;
     SyncViewState sync_view;
     CameraEditState camera;  // the 360 recordings, Shots, steering and Moves

@@ -8,6 +8,7 @@
 #include "app/project_io/autosave.h"
 #include "app/tour/onboarding_tours.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/overlay_records/kelvo_records.h"  // a document is made here
 #include "core/log.h"
 #include "preferences/preferences_file.h"
@@ -74,43 +75,44 @@ namespace {
 compositor::drawing::Rgba to_rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
-DocumentState fresh_document() {
-    DocumentState d;
+Document fresh_document() {
+    Document d;
     d.segment_theme = compositor::overlay::segment_theme_preset(compositor::segment_overlay::ThemeType::Modern);
     return d;
 }
 
-compositor::overlay::OverlayCanvas fresh_overlay_canvas(const preferences::AppPreferences& prefs) {
+compositor::layout::OverlaySettings fresh_overlay_settings(const preferences::AppPreferences& prefs) {
     const auto& ui = prefs.ui;
-    compositor::overlay::OverlayCanvas canvas(compositor::layout::overlay_layout::no_telemetry_default_layout());
-    canvas.set_units(static_cast<std::uint8_t>(ui.unit_system));
+    compositor::layout::OverlaySettings settings;
+    settings.layout = compositor::layout::overlay_layout::no_telemetry_default_layout();
+    settings.unit_system = static_cast<std::uint8_t>(ui.unit_system);
     if (ui.ftp || ui.cp || ui.w_prime) {
-        canvas.ftp = ui.ftp;
-        canvas.cp = ui.cp;
-        canvas.w_prime = ui.w_prime;
+        settings.ftp = ui.ftp;
+        settings.cp = ui.cp;
+        settings.w_prime = ui.w_prime;
         log::event(log::Level::Info, kTarget, "Loaded FTP/CP/W' from global preferences",
                    {{"ftp", optional_text(ui.ftp)}, {"cp", optional_text(ui.cp)}, {"w_prime", optional_text(ui.w_prime)}});
     }
     if (ui.rider_weight_kg) {
-        canvas.rider_weight_kg = ui.rider_weight_kg;
+        settings.rider_weight_kg = ui.rider_weight_kg;
         log::event(log::Level::Info, kTarget, "Loaded rider weight from global preferences",
                    {{"rider_weight_kg", *ui.rider_weight_kg}});
     }
     if (ui.accent_color_hex) {
         if (auto c = parse_hex_color(*ui.accent_color_hex)) {
-            canvas.set_accent_color(to_rgba(*c));
+            compositor::overlay::set_accent_color(settings.styles, to_rgba(*c));
             log::event(log::Level::Info, kTarget, "Loaded accent color from global preferences",
                        {{"accent", *ui.accent_color_hex}});
         }
     }
     if (ui.custom_accent_color_hex) {
         if (auto c = parse_hex_color(*ui.custom_accent_color_hex)) {
-            canvas.custom_accent_color = to_rgba(*c);
+            settings.styles.custom_accent_color = compositor::overlay::colour_text(to_rgba(*c));
             log::event(log::Level::Info, kTarget, "Loaded custom accent color from global preferences",
                        {{"custom_accent", *ui.custom_accent_color_hex}});
         }
     }
-    return canvas;
+    return settings;
 }
 
 AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashed) {
@@ -120,7 +122,8 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.editor.left_sidebar_width = std::min(450.0f, std::max(200.0f, ui.left_sidebar_width));
     s.editor.right_sidebar_width = std::min(450.0f, std::max(200.0f, ui.right_sidebar_width));
 
-    s.overlay_canvas = fresh_overlay_canvas(prefs);
+    s.document.overlay = fresh_overlay_settings(prefs);
+    s.overlay_canvas.show_settings(s.document.overlay);
 
     s.lifecycle.pending_autosave_recovery = project_io::find_autosave();
     s.lifecycle.show_recovery_prompt = s.lifecycle.pending_autosave_recovery.has_value();
@@ -161,7 +164,6 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     if (ui.sync_tour_completed) s.editor.tour_manager.mark_completed("sync");
 
     s.preferences = std::move(prefs);
-    s.overlay_canvas.set_has_segments(false);
     handlers::project::refresh_recent_existence(s);
     return s;
 }

@@ -22,12 +22,12 @@ namespace corvanta::app::state::defaults {
 AppState build_initial_state(bool crashed);
 
 // The document of a new project, as the editor starts with it: no clips, rides or overlays of its
-// own, and the built-in segment theme.
-DocumentState fresh_document();
+// own, and the built-in segment theme (the overlay settings are fresh_overlay_settings').
+Document fresh_document();
 
-// The preview canvas of a new project: the No Telemetry layout with the units, rider values and
+// The overlay settings of a new project: the No Telemetry layout with the units, rider values and
 // accent colours of the preferences.
-compositor::overlay::OverlayCanvas fresh_overlay_canvas(const preferences::AppPreferences& prefs);
+compositor::layout::OverlaySettings fresh_overlay_settings(const preferences::AppPreferences& prefs);
 
 // Connected with the saved tokens (the current UTC month shown, page 1), else Disconnected.
 void apply_saved_strava_tokens(AppState& s, std::optional<::corvanta::strava::TokenResponse> tokens,

@@ -176,13 +176,13 @@ std::string option_key(OverlayType kind, std::string_view option) {
 // ---- elements ---------------------------------------------------------------------------------
 
 const OverlayElement* find_element(const AppState& state, const ElementId& id) {
-    for (const auto& e : state.overlay_canvas.layout.elements)
+    for (const auto& e : state.document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
 }
 
 const OverlayElement* first_of_kind(const AppState& state, OverlayType kind) {
-    for (const auto& e : state.overlay_canvas.layout.elements)
+    for (const auto& e : state.document.overlay.layout.elements)
         if (e.overlay_type == kind) return &e;
     return nullptr;
 }
@@ -234,12 +234,12 @@ std::optional<MetricStyle> metric_override(const OverlayElement* element) {
 std::uint8_t metric_style_index(const AppState& state, OverlayType kind) {
     const auto* e = inspected_element(state, kind, E::SelectedOrFirst);
     if (const auto m = metric_override(e)) return static_cast<std::uint8_t>(*m);
-    return overlay_style_index(state.overlay_canvas.styles, kind);
+    return overlay_style_index(state.document.overlay.styles, kind);
 }
 
 std::uint8_t effective_style_index(const AppState& state, OverlayType kind) {
     const auto& info = kind_info(kind);
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     const auto* e = inspected_element(state, kind, info.policy);
     const auto own = [&](auto member, auto global) -> std::uint8_t {
         if (e && (e->style.*member)) return static_cast<std::uint8_t>(*(e->style.*member));
@@ -291,7 +291,7 @@ bool uses_text_style_fonts(const AppState& state, OverlayType kind) {
 bool theme_background_enabled(const AppState& state, OverlayType kind) {
     const auto* e = inspected_element(state, kind, E::SelectedOrFirst);
     if (e && e->style.theme_bg_visible) return *e->style.theme_bg_visible;
-    const auto& map = state.overlay_canvas.styles.theme_bg_visible;
+    const auto& map = state.document.overlay.styles.theme_bg_visible;
     const auto it = map.find(kind);
     return it == map.end() || it->second;
 }
@@ -300,7 +300,7 @@ bool shown_label_flag(const AppState& state, OverlayType kind, LabelFlag flag) {
     const auto member = flag == LabelFlag::Bold ? &OverlayElement::bold_labels : &OverlayElement::icon_labels;
     if (const auto* e = inspected_element(state, kind, E::SelectedOrFirst); e && (e->*member)) return *(e->*member);
     if (const auto* first = first_of_kind(state, kind); first && (first->*member)) return *(first->*member);
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     return flag == LabelFlag::Bold ? styles.overlay_bold_labels : styles.overlay_icon_labels;
 }
 

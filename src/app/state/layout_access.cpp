@@ -7,7 +7,9 @@ namespace corvanta::app {
 using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
 
-const std::vector<OverlayElement>& export_layout_elements(const AppState& state) { return state.overlay_canvas.layout.elements; }
+const std::vector<OverlayElement>& export_layout_elements(const AppState& state) {
+    return state.document.overlay.layout.elements;
+}
 
 bool has_comparison_overlay(const std::vector<OverlayElement>& elements) {
     return std::any_of(elements.begin(), elements.end(), [](const OverlayElement& e) {
@@ -19,7 +21,7 @@ bool has_comparison_overlay(const std::vector<OverlayElement>& elements) {
 }
 
 export_::ExportAspectRatio canvas_aspect_ratio(const AppState& state) {
-    const std::uint8_t a = state.overlay_canvas.aspect_ratio;
+    const std::uint8_t a = state.document.overlay.aspect_ratio;
     return a <= 4 ? static_cast<export_::ExportAspectRatio>(a) : export_::ExportAspectRatio::Original;
 }
 

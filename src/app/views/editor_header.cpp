@@ -51,7 +51,7 @@ ui::Element dark_pick_list(ui::Element e) {
 ui::Element aspect_group(const AppState& state) {
     const std::vector<AspectPreset> options(std::begin(kAspects), std::end(kAspects));
     // The canvas keeps the choice as its byte; anything past 4:5 is shown as recorded.
-    const auto current = static_cast<AspectPreset>(std::min<std::uint8_t>(state.overlay_canvas.aspect_ratio, 4));
+    const auto current = static_cast<AspectPreset>(std::min<std::uint8_t>(state.document.overlay.aspect_ratio, 4));
     auto picker = dark_pick_list(ui::pick_list_of(options, std::optional<AspectPreset>(current), aspect_label,
                                                   [](AspectPreset a) { return Message{Message::ChangeAspectRatio{a}}; }));
     picker.id("header.aspect");

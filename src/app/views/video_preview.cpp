@@ -111,8 +111,8 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
     namespace overlay = compositor::overlay;
     const auto& canvas = state.overlay_canvas;
     std::vector<ui::Element> layers;
-    const auto plan =
-        overlay::render_plan::build_render_plan(canvas, compositor::segment_overlay::ThemeType{}, canvas.layout.elements.size());
+    const auto plan = overlay::render_plan::build_render_plan(canvas, compositor::segment_overlay::ThemeType{},
+                                                              state.document.overlay.layout.elements.size());
     std::size_t run = 0;
     constexpr std::uint8_t kEditorSlot = 0;
     for (const auto& step : plan) {
@@ -129,7 +129,7 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
         layers.push_back(layer);
     }
     if (auto prune = gauge_prune_layer(canvas, kEditorSlot)) layers.push_back(std::move(*prune));
-    if (canvas.aspect_ratio != 0) {
+    if (state.document.overlay.aspect_ratio != 0) {
         auto mask = ui::canvas(std::make_shared<ui::overlay_canvas::AspectMaskLayer>(canvas));
         mask.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.aspect_mask");
         layers.push_back(mask);

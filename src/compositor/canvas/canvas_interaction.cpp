@@ -221,13 +221,16 @@ bool OverlayCanvas::move_overlay_during_drag(const ElementId& id, float x, float
     for (auto& e : layout.elements) {
         if (e.id != id) continue;
         e.position = {x, y};
-        if (lifted_overlay != id) {
-            lifted_overlay = id;
-            caches.clear_all();
-        }
+        lift_overlay(id);
         return true;
     }
     return false;
+}
+
+void OverlayCanvas::lift_overlay(const ElementId& id) {
+    if (lifted_overlay == id) return;
+    lifted_overlay = id;
+    caches.clear_all();
 }
 
 void OverlayCanvas::drop_lifted_overlay() {

@@ -2,18 +2,48 @@
 
 #include <cmath>
 
+#include "compositor/canvas/settings_edits.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::overlay {
 
 DefaultCanvasContext default_text_context() { return {}; }
 
-OverlayCanvas::OverlayCanvas(layout::OverlayLayout l) : layout(std::move(l)) {
+OverlayCanvas::OverlayCanvas(layout::OverlayLayout l) {
+    layout = std::move(l);
     const DefaultCanvasContext d = default_text_context();
     text_context = d.context;
     styles.snap_config = d.snap;
     overlay_edit_mode = d.overlay_edit_mode;
     animation_edit_mode = d.animation_edit_mode;
+}
+
+namespace {
+
+layout::OverlayElement* find_element(layout::OverlayLayout& l, const ElementId& id) {
+    for (auto& e : l.elements)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+void OverlayCanvas::show_settings(const layout::OverlaySettings& settings, bool font_installed) {
+    layout::OverlaySettings& drawn = *this;
+    // A dragged element's moves reach the interaction layer alone: the cached runs leave it out.
+    if (lifted_overlay)
+        if (auto* mine = find_element(layout, *lifted_overlay))
+            for (const auto& e : settings.layout.elements)
+                if (e.id == *lifted_overlay) mine->position = e.position;
+    const bool font_missing = settings.styles.custom_font_family && !font_installed;
+    if (drawn == settings && font_missing == custom_font_missing) return;
+    const bool compass_changed = styles.compass_style != settings.styles.compass_style;
+    drawn = settings;
+    draw_colours_of(styles);
+    custom_font_missing = font_missing;
+    if (compass_changed) compass_animation.last_update.reset();
+    fit_lap_times_element_height();
+    caches.clear_all();
 }
 
 layout::OverlayLayout& OverlayCanvas::layout_mut() {
@@ -74,11 +104,7 @@ void OverlayCanvas::set_video_dimensions(std::uint32_t width, std::uint32_t heig
     // frame's edge; keep the layout and the known aspect instead.
     if (!std::isfinite(aspect) || !(aspect > 0.0f)) return;
     video_aspect = aspect;
-    for (auto& e : layout.elements) {
-        const auto speedometer = element_speedometer_style(e);
-        const auto metric = resolve_element_style(e);
-        e.position = e.clamp_position(e.position, aspect, speedometer, metric);
-    }
+    clamp_elements_to_aspect(*this, aspect);
     caches.clear_all();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The state behind the editor's overlay canvas: the layout being edited, the canvas-wide style
-// settings, the telemetry sample and profile samples at the playhead, rider settings, map and
-// graph data, animation tracks with their loaded Lottie animations, the selection and the
-// drawing caches. Lives on the UI thread; every operation that changes something drawn clears
-// the caches, and a handler that writes a field directly calls caches.clear_all() itself.
+// The state behind the editor's overlay canvas: the overlay settings it draws (the layout, the
+// layout-wide styles, units and rider settings), the telemetry sample and profile samples at the
+// playhead, map and graph data, animation tracks with their loaded Lottie animations, the
+// selection and the drawing caches. Lives on the UI thread; every operation that changes something
+// drawn clears the caches, and a caller that writes a field directly calls caches.clear_all()
+// itself. The editor gives it its document's settings through show_settings and writes none of
+// them otherwise.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -21,6 +23,7 @@
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/layout/layout_preset.h"
 #include "compositor/layout/overlay_layout.h"
+#include "compositor/layout/overlay_settings.h"
 #include "compositor/layout/route_profile.h"
 #include "compositor/style_records/overlay_styles.h"
 #include "compositor/style_records/style_override.h"
@@ -65,13 +68,14 @@ struct RiderRoute {
     double total_distance_m = 0.0;
 };
 
-class OverlayCanvas {
+// The settings drawn (layout, styles, aspect_ratio, unit_system and the rider's settings) are the
+// base; the colour fields below are their drawn form.
+class OverlayCanvas : public layout::OverlaySettings {
 public:
     // Takes the layout over; every other field gets its default.
     explicit OverlayCanvas(layout::OverlayLayout layout);
 
-    // ---- layout, selection and modes ----------------------------------------------------
-    layout::OverlayLayout layout;
+    // ---- selection and modes ------------------------------------------------------------
     std::optional<ElementId> selected_overlay;
     // Runtime only: the element a drag is moving. In overlay edit mode the interaction layer draws
     // it and the cached runs leave it out, so the runs stay cached while it moves.
@@ -81,8 +85,6 @@ public:
     bool overlay_edit_mode = false;
     bool animation_edit_mode = false;
     std::optional<float> video_aspect;  // readers use 16:9 when empty
-    // Output aspect: 0 as recorded, 1 16:9, 2 9:16, 3 1:1, 4 4:5.
-    std::uint8_t aspect_ratio = 0;
     drawing::PointF crop_focus{0.5f, 0.5f};
     bool export_preview = false;
 
@@ -117,18 +119,6 @@ public:
     std::shared_ptr<const telemetry::SplitsProfile> splits;
     std::shared_ptr<const telemetry::display_averaging::DisplayAveragingSeries> display_averaging;
 
-    // ---- ride and rider settings --------------------------------------------------------
-    std::uint8_t unit_system = 1;  // 0 metric, 1 imperial
-    std::optional<std::uint16_t> ftp;
-    std::optional<std::uint16_t> cp;
-    std::optional<std::uint32_t> w_prime;
-    std::optional<std::uint8_t> max_hr;
-    std::optional<std::uint8_t> max_hr_source;  // 0 Strava, 1 FitFile, 2 Manual
-    std::optional<std::int8_t> max_hr_offset;
-    std::optional<float> rider_weight_kg;
-    std::optional<std::uint32_t> target_finish_seconds;
-    std::optional<double> target_distance_m;
-
     // ---- track, map, graph and comparison data ------------------------------------------
     std::optional<double> total_distance;
     std::optional<double> ride_duration;
@@ -154,13 +144,12 @@ public:
     std::vector<project::AnimationTrack> animation_tracks;
     mutable LottieCache lottie_cache;
 
-    // ---- style settings -----------------------------------------------------------------
-    // Every OverlayStyles key under its own name (snap settings in styles.snap_config), except
-    // the colour keys: accent_color, gradient_accent_color, custom_accent_color,
+    // ---- the colours as drawn ------------------------------------------------------------
+    // The colour keys of `styles` (accent_color, gradient_accent_color, custom_accent_color,
     // custom_gradient_accent_color, the three minimap colours and
-    // overlay_gradient_accent_overrides are held typed in the fields below, and their text
-    // forms in `styles` stay empty. capture_styles and apply_styles convert.
-    style::OverlayStyles styles;
+    // overlay_gradient_accent_overrides) as the drawing reads them. show_settings derives them
+    // from the texts; the setters below set them alone, and capture_styles writes them back as
+    // texts.
     drawing::Rgba accent_color = kDefaultAccent;
     drawing::Rgba gradient_accent_color = kDefaultGradientAccent;
     std::optional<drawing::Rgba> custom_accent_color;
@@ -169,8 +158,8 @@ public:
     std::optional<drawing::Rgba> minimap_base_color;
     std::optional<drawing::Rgba> minimap_progress_color;
     std::map<OverlayType, drawing::Rgba> overlay_gradient_accent_overrides;
-    // A family an applied preset named but that is not installed; written back by capture.
-    std::optional<std::string> unresolved_font_family;
+    // styles.custom_font_family names a family that is not installed: the theme's font is drawn.
+    bool custom_font_missing = false;
     OverlayTextContext text_context;
 
     // ---- transient drawing state --------------------------------------------------------
@@ -178,6 +167,10 @@ public:
     OverlayCanvasCaches caches;
 
     // ---- construction, access and invalidation ------------------------------------------
+    // Takes the settings to draw when they are not the ones drawn already (then the colours'
+    // drawn forms follow their texts and the caches are cleared); a lifted element takes its new
+    // place without a redraw of the runs. `font_installed`: whether the styles' custom family is.
+    void show_settings(const layout::OverlaySettings& settings, bool font_installed = true);
     // Clears the caches and hands out the layout for editing.
     layout::OverlayLayout& layout_mut();
     void invalidate();
@@ -265,6 +258,7 @@ public:
                                                               const drawing::RectF& rect) const;
     [[nodiscard]] std::string cyberpunk_palette_for(OverlayType kind) const;
     [[nodiscard]] OverlayTextContext kind_text_context(const OverlayTextContext& base, OverlayType kind) const;
+    // The styles with the colour fields written as texts.
     [[nodiscard]] style::OverlayStyles capture_styles() const;
     [[nodiscard]] OverlayCanvas export_preview_copy() const;
     // The speedometer style in effect for an element: its own, else the canvas-wide one.
@@ -311,6 +305,9 @@ public:
     // A drag's move: the first one lifts the element out of the cached runs (clearing them once),
     // later ones only store the position. False when no element has the id.
     bool move_overlay_during_drag(const ElementId& id, float x, float y);
+    // The element a drag moves leaves the cached runs (cleared once); its moves reach the canvas
+    // through show_settings.
+    void lift_overlay(const ElementId& id);
     // Puts a lifted element back into the runs at the end of the gesture.
     void drop_lifted_overlay();
 
@@ -348,7 +345,8 @@ public:
                        float opacity, const OverlayTextContext& context) const;
 
 private:
-    void remove_first_segment_theme_overrides();
+    // The colour fields as the texts of `styles` give them.
+    void draw_colours_of(const style::OverlayStyles& styles);
 };
 
 }  // namespace corvanta::compositor::overlay

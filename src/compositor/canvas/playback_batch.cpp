@@ -181,12 +181,12 @@ void OverlayCanvas::fit_lap_times_element_height() {
     const std::optional<telemetry::LapState> lap = lap_state;
     for (auto& e : layout.elements) {
         if (e.overlay_type != layout::OverlayType::LapTimes) continue;
-        e.measured_size.reset();
+        e.measured_size.value.reset();
         const float element_aspect = e.effective_aspect_ratio(element_speedometer_style(e), layout::override_metric_style(e));
         const float base = e.size.height ? *e.size.height : e.size.width * aspect / element_aspect;
         const std::uint16_t limit = e.style.lap_times_max_rows ? std::min<std::uint16_t>(*e.style.lap_times_max_rows, 20) : 0;
         if (const auto& fit = overlay_routines().lap_times_fitted_size)
-            if (auto size = fit(base, aspect, 1.0f, lap, limit)) e.measured_size = *size;
+            if (auto size = fit(base, aspect, 1.0f, lap, limit)) e.measured_size.value = *size;
         return;
     }
 }

@@ -102,7 +102,7 @@ drawing::FontWeight standard_font_weight(std::optional<std::uint16_t> weight) {
 
 OverlayTextContext pass_text_context(const OverlayCanvas& canvas) {
     OverlayTextContext ctx = canvas.text_context;
-    if (canvas.styles.custom_font_family)
+    if (canvas.styles.custom_font_family && !canvas.custom_font_missing)
         ctx.font = drawing::Font::named(font_discovery::static_family_name(*canvas.styles.custom_font_family),
                                         standard_font_weight(canvas.styles.custom_font_weight));
     else

@@ -1,9 +1,10 @@
-// Overlay themes and style synchronisation: three tables that move the canvas-wide style bytes
+// Overlay themes and style synchronisation: three tables that move the layout-wide style bytes
 // together. The tables disagree on rows 7 to 10 on purpose; each is kept as it is.
 #include <cstdint>
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/canvas/style_tables.h"
 
 namespace corvanta::compositor::overlay {
@@ -55,26 +56,26 @@ T as(std::uint8_t n) {
 }
 }  // namespace
 
-void OverlayCanvas::apply_overlay_theme(std::uint8_t theme) {
+void apply_overlay_theme(layout::OverlaySettings& settings, segment_overlay::SegmentOverlayTheme* segment_theme,
+                         std::uint8_t theme) {
+    auto& styles = settings.styles;
     styles.sync_metric_styles = true;
-    if (theme < std::size(kThemeRows)) {
-        const ThemeRow& r = kThemeRows[theme];
-        styles.speedometer_style = as<style::SpeedometerStyle>(r.speedometer);
-        set_metric_group(styles, as<style::MetricStyle>(r.metric));
-        styles.splits_style = as<style::SplitsStyle>(r.splits);
-        styles.elevation_graph_style = as<style::ElevationGraphStyle>(r.elevation_graph);
-        styles.power_graph_style = as<style::PowerGraphStyle>(r.power_graph);
-        styles.hr_graph_style = as<style::HrGraphStyle>(r.hr_graph);
-        styles.minimap_style = as<style::MiniMapStyle>(r.minimap);
-        styles.compass_style = as<style::CompassStyle>(r.compass);
-        compass_animation.last_update.reset();
-        if (segment_state) segment_state->theme = segment_theme_preset(r.segment);
-        remove_first_segment_theme_overrides();
-    }
-    caches.clear_all();
+    if (theme >= std::size(kThemeRows)) return;
+    const ThemeRow& r = kThemeRows[theme];
+    styles.speedometer_style = as<style::SpeedometerStyle>(r.speedometer);
+    set_metric_group(styles, as<style::MetricStyle>(r.metric));
+    styles.splits_style = as<style::SplitsStyle>(r.splits);
+    styles.elevation_graph_style = as<style::ElevationGraphStyle>(r.elevation_graph);
+    styles.power_graph_style = as<style::PowerGraphStyle>(r.power_graph);
+    styles.hr_graph_style = as<style::HrGraphStyle>(r.hr_graph);
+    styles.minimap_style = as<style::MiniMapStyle>(r.minimap);
+    styles.compass_style = as<style::CompassStyle>(r.compass);
+    if (segment_theme) *segment_theme = segment_theme_preset(r.segment);
+    remove_first_segment_theme_overrides(settings.layout);
 }
 
-void OverlayCanvas::set_metric_style(OverlayType kind, std::uint8_t s) {
+void set_metric_style(style::OverlayStyles& styles, segment_overlay::SegmentOverlayTheme* segment_theme, OverlayType kind,
+                      std::uint8_t s) {
     if (!styles.sync_metric_styles) {
         if (kind == OverlayType::Splits) {
             styles.splits_style = metric_as_splits(s);
@@ -89,26 +90,42 @@ void OverlayCanvas::set_metric_style(OverlayType kind, std::uint8_t s) {
         styles.elevation_graph_style = as<style::ElevationGraphStyle>(r.elevation_graph);
         styles.power_graph_style = as<style::PowerGraphStyle>(r.power_graph);
         styles.minimap_style = as<style::MiniMapStyle>(r.minimap);
-        if (segment_state) segment_state->theme = segment_theme_preset(r.segment);
+        if (segment_theme) *segment_theme = segment_theme_preset(r.segment);
     }
+}
+
+void set_sync_styles(layout::OverlaySettings& settings, segment_overlay::SegmentOverlayTheme* segment_theme, bool on) {
+    auto& styles = settings.styles;
+    styles.sync_metric_styles = on;
+    if (!on) return;
+    const auto s = static_cast<std::size_t>(styles.speedometer_style);
+    if (s < std::size(kSpeedometerSyncRows)) {
+        const SpeedometerSyncRow& r = kSpeedometerSyncRows[s];
+        set_metric_group(styles, as<style::MetricStyle>(r.metric));
+        styles.splits_style = as<style::SplitsStyle>(r.splits);
+        styles.elevation_graph_style = as<style::ElevationGraphStyle>(r.elevation_graph);
+        styles.power_graph_style = as<style::PowerGraphStyle>(r.power_graph);
+        styles.minimap_style = as<style::MiniMapStyle>(r.minimap);
+        if (segment_theme) *segment_theme = segment_theme_preset(r.segment);
+    }
+    remove_first_segment_theme_overrides(settings.layout);
+}
+
+// ---- the canvas's own setters --------------------------------------------------------------
+
+void OverlayCanvas::apply_overlay_theme(std::uint8_t theme) {
+    overlay::apply_overlay_theme(*this, segment_state ? &segment_state->theme : nullptr, theme);
+    if (theme < std::size(kThemeRows)) compass_animation.last_update.reset();
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_metric_style(OverlayType kind, std::uint8_t s) {
+    overlay::set_metric_style(styles, segment_state ? &segment_state->theme : nullptr, kind, s);
     caches.clear_all();
 }
 
 void OverlayCanvas::set_sync_styles(bool on) {
-    styles.sync_metric_styles = on;
-    if (on) {
-        const auto s = static_cast<std::size_t>(styles.speedometer_style);
-        if (s < std::size(kSpeedometerSyncRows)) {
-            const SpeedometerSyncRow& r = kSpeedometerSyncRows[s];
-            set_metric_group(styles, as<style::MetricStyle>(r.metric));
-            styles.splits_style = as<style::SplitsStyle>(r.splits);
-            styles.elevation_graph_style = as<style::ElevationGraphStyle>(r.elevation_graph);
-            styles.power_graph_style = as<style::PowerGraphStyle>(r.power_graph);
-            styles.minimap_style = as<style::MiniMapStyle>(r.minimap);
-            if (segment_state) segment_state->theme = segment_theme_preset(r.segment);
-        }
-        remove_first_segment_theme_overrides();
-    }
+    overlay::set_sync_styles(*this, segment_state ? &segment_state->theme : nullptr, on);
     caches.clear_all();
 }
 

@@ -5,6 +5,7 @@
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/canvas/style_tables.h"
 #include "compositor/layout/element_speedometer_style.h"
 #include "compositor/layout/minimal_text_theme.h"
@@ -81,7 +82,7 @@ style::SpeedometerStyle OverlayCanvas::element_speedometer_style(const layout::O
     return layout::effective_speedometer_style(e, styles.speedometer_style);
 }
 
-MetricStyle OverlayCanvas::resolve_element_style(const layout::OverlayElement& e) const {
+MetricStyle resolve_element_style(const style::OverlayStyles& styles, const layout::OverlayElement& e) {
     if (e.overlay_type == OverlayType::ElevationGraph &&
         e.style.elevation_graph_style.value_or(styles.elevation_graph_style) == style::ElevationGraphStyle::Anime)
         return MetricStyle::Anime;
@@ -92,6 +93,17 @@ MetricStyle OverlayCanvas::resolve_element_style(const layout::OverlayElement& e
     if (e.overlay_type == OverlayType::Splits) return splits_as_metric(styles.splits_style);
     if (const auto field = metric_field_of(e.overlay_type)) return styles.*(*field);
     return MetricStyle::Modern;
+}
+
+MetricStyle OverlayCanvas::resolve_element_style(const layout::OverlayElement& e) const {
+    return overlay::resolve_element_style(styles, e);
+}
+
+void clamp_elements_to_aspect(layout::OverlaySettings& settings, float aspect) {
+    for (auto& e : settings.layout.elements) {
+        const auto speedometer = layout::effective_speedometer_style(e, settings.styles.speedometer_style);
+        e.position = e.clamp_position(e.position, aspect, speedometer, resolve_element_style(settings.styles, e));
+    }
 }
 
 std::optional<std::uint16_t> OverlayCanvas::displayed_power(const layout::OverlayElement& e) const {
@@ -155,7 +167,6 @@ style::OverlayStyles OverlayCanvas::capture_styles() const {
     out.overlay_gradient_accent_overrides.clear();
     for (const auto& [kind, colour] : overlay_gradient_accent_overrides)
         out.overlay_gradient_accent_overrides.emplace(kind, format_hex_color(colour));
-    if (unresolved_font_family) out.custom_font_family = unresolved_font_family;
     return out;
 }
 
@@ -166,9 +177,9 @@ OverlayCanvas OverlayCanvas::export_preview_copy() const {
     return copy;
 }
 
-// ---- edits ---------------------------------------------------------------------------------
+// ---- edits of the settings -------------------------------------------------------------------
 
-void OverlayCanvas::remove_first_segment_theme_overrides() {
+void remove_first_segment_theme_overrides(layout::OverlayLayout& layout) {
     for (OverlayType kind : {OverlayType::SegmentBanner, OverlayType::SegmentProgress, OverlayType::SegmentResult}) {
         layout::OverlayElement* e = first_of_kind(layout, kind);
         if (e && e->style_override && e->style_override->kind() == style::StyleOverrideKind::SegmentTheme)
@@ -176,16 +187,92 @@ void OverlayCanvas::remove_first_segment_theme_overrides() {
     }
 }
 
+void apply_segment_theme_type(layout::OverlayLayout& layout, segment_overlay::SegmentOverlayTheme* segment_theme,
+                              segment_overlay::ThemeType type) {
+    if (segment_theme) *segment_theme = segment_theme_preset(type);
+    remove_first_segment_theme_overrides(layout);
+}
+
+void set_segment_theme_type(layout::OverlaySettings& settings, segment_overlay::SegmentOverlayTheme* segment_theme,
+                            segment_overlay::ThemeType type) {
+    apply_segment_theme_type(settings.layout, segment_theme, type);
+    if (settings.styles.sync_metric_styles) apply_segment_sync_row(settings.styles, type);
+}
+
+namespace {
+
+// The first element of the kind takes the flipped value of what it shows (its own, else the
+// layout's); none stored without such an element.
+bool toggle_label(layout::OverlaySettings& settings, OverlayType kind, std::optional<bool> layout::OverlayElement::*own,
+                  bool style::OverlayStyles::*global) {
+    layout::OverlayElement* e = first_of_kind(settings.layout, kind);
+    const bool next = !(e && e->*own ? *(e->*own) : settings.styles.*global);
+    if (e) e->*own = next;
+    return next;
+}
+
+}  // namespace
+
+bool toggle_bold_labels(layout::OverlaySettings& settings, OverlayType kind) {
+    return toggle_label(settings, kind, &layout::OverlayElement::bold_labels, &style::OverlayStyles::overlay_bold_labels);
+}
+
+bool toggle_icon_labels(layout::OverlaySettings& settings, OverlayType kind) {
+    return toggle_label(settings, kind, &layout::OverlayElement::icon_labels, &style::OverlayStyles::overlay_icon_labels);
+}
+
+void set_cyberpunk_palette_override(style::OverlayStyles& styles, OverlayType kind, std::string palette_id) {
+    if (palette_id == "default" || !drawing::is_known_palette(palette_id))
+        styles.cyberpunk_palette_overrides.erase(kind);
+    else
+        styles.cyberpunk_palette_overrides.insert_or_assign(kind, std::move(palette_id));
+}
+
+std::optional<std::string> colour_text(const std::optional<drawing::Rgba>& c) { return optional_text(c); }
+
+void set_accent_color(style::OverlayStyles& styles, drawing::Rgba c) {
+    styles.accent_color = differs_from(c, kDefaultAccent) ? std::optional(format_hex_color(c)) : std::nullopt;
+}
+
+void set_gradient_accent_color(style::OverlayStyles& styles, drawing::Rgba c) {
+    styles.gradient_accent_color = differs_from(c, kDefaultGradientAccent) ? std::optional(format_hex_color(c)) : std::nullopt;
+}
+
+void set_accent_color_override(style::OverlayStyles& styles, drawing::Rgba c) {
+    styles.custom_accent_color = format_hex_color(c);
+    set_accent_color(styles, c);
+}
+
+void set_gradient_accent_color_override(style::OverlayStyles& styles, drawing::Rgba c) {
+    styles.custom_gradient_accent_color = format_hex_color(c);
+    set_gradient_accent_color(styles, c);
+}
+
+void take_styles(style::OverlayStyles& into, const style::OverlayStyles& from) {
+    const style::SnapConfig own_snap = into.snap_config;
+    into = from;
+    into.snap_config = own_snap;
+    into.snap_config.grid_size = from.snap_config.grid_size;
+    into.snap_config.enabled = from.snap_config.enabled;
+    set_accent_color(into, optional_colour(from.accent_color).value_or(kDefaultAccent));
+    set_gradient_accent_color(into, optional_colour(from.gradient_accent_color).value_or(kDefaultGradientAccent));
+    for (auto* colour : {&into.custom_accent_color, &into.custom_gradient_accent_color, &into.minimap_dot_color,
+                         &into.minimap_base_color, &into.minimap_progress_color})
+        *colour = optional_text(optional_colour(*colour));
+    into.overlay_gradient_accent_overrides.clear();
+    for (const auto& [kind, text] : from.overlay_gradient_accent_overrides)
+        if (const auto c = parse_hex_color(text)) into.overlay_gradient_accent_overrides.emplace(kind, format_hex_color(*c));
+}
+
+// ---- the canvas's own setters ------------------------------------------------------------------
+
 void OverlayCanvas::apply_segment_theme_type(segment_overlay::ThemeType type) {
-    if (segment_state) segment_state->theme = segment_theme_preset(type);
-    remove_first_segment_theme_overrides();
+    overlay::apply_segment_theme_type(layout, segment_state ? &segment_state->theme : nullptr, type);
     caches.clear_all();
 }
 
 void OverlayCanvas::set_segment_theme_type(segment_overlay::ThemeType type) {
-    if (segment_state) segment_state->theme = segment_theme_preset(type);
-    remove_first_segment_theme_overrides();
-    if (styles.sync_metric_styles) apply_segment_sync_row(styles, type);
+    overlay::set_segment_theme_type(*this, segment_state ? &segment_state->theme : nullptr, type);
     caches.clear_all();
 }
 
@@ -224,32 +311,21 @@ void OverlayCanvas::disable_result_celebration() {
 }
 
 bool OverlayCanvas::toggle_bold_labels(OverlayType kind) {
-    layout::OverlayElement* e = first_of_kind(layout, kind);
-    const bool current = e && e->bold_labels ? *e->bold_labels : styles.overlay_bold_labels;
-    const bool next = !current;
-    if (e) {
-        e->bold_labels = next;
-        caches.clear_all();
-    }
+    const bool stored = first_of_kind(layout, kind) != nullptr;
+    const bool next = overlay::toggle_bold_labels(*this, kind);
+    if (stored) caches.clear_all();
     return next;
 }
 
 bool OverlayCanvas::toggle_icon_labels(OverlayType kind) {
-    layout::OverlayElement* e = first_of_kind(layout, kind);
-    const bool current = e && e->icon_labels ? *e->icon_labels : styles.overlay_icon_labels;
-    const bool next = !current;
-    if (e) {
-        e->icon_labels = next;
-        caches.clear_all();
-    }
+    const bool stored = first_of_kind(layout, kind) != nullptr;
+    const bool next = overlay::toggle_icon_labels(*this, kind);
+    if (stored) caches.clear_all();
     return next;
 }
 
 void OverlayCanvas::set_cyberpunk_palette_override(OverlayType kind, std::string palette_id) {
-    if (palette_id == "default" || !drawing::is_known_palette(palette_id))
-        styles.cyberpunk_palette_overrides.erase(kind);
-    else
-        styles.cyberpunk_palette_overrides.insert_or_assign(kind, std::move(palette_id));
+    overlay::set_cyberpunk_palette_override(styles, kind, std::move(palette_id));
     caches.clear_all();
 }
 
@@ -258,13 +334,7 @@ void OverlayCanvas::reset_cyberpunk_palette_override(OverlayType kind) {
     caches.clear_all();
 }
 
-void OverlayCanvas::apply_styles(const style::OverlayStyles& in) {
-    const style::SnapConfig own_snap = styles.snap_config;
-    styles = in;
-    styles.snap_config = own_snap;
-    styles.snap_config.grid_size = in.snap_config.grid_size;
-    styles.snap_config.enabled = in.snap_config.enabled;
-
+void OverlayCanvas::draw_colours_of(const style::OverlayStyles& in) {
     accent_color = optional_colour(in.accent_color).value_or(kDefaultAccent);
     gradient_accent_color = optional_colour(in.gradient_accent_color).value_or(kDefaultGradientAccent);
     text_context.accent_color = accent_color;
@@ -277,7 +347,16 @@ void OverlayCanvas::apply_styles(const style::OverlayStyles& in) {
     overlay_gradient_accent_overrides.clear();
     for (const auto& [kind, text] : in.overlay_gradient_accent_overrides)
         if (const auto c = parse_hex_color(text)) overlay_gradient_accent_overrides.emplace(kind, *c);
-    unresolved_font_family.reset();
+}
+
+void OverlayCanvas::apply_styles(const style::OverlayStyles& in) {
+    const style::SnapConfig own_snap = styles.snap_config;
+    styles = in;
+    styles.snap_config = own_snap;
+    styles.snap_config.grid_size = in.snap_config.grid_size;
+    styles.snap_config.enabled = in.snap_config.enabled;
+    draw_colours_of(in);
+    custom_font_missing = false;
 
     // The colour keys live in the typed fields only.
     styles.accent_color.reset();

@@ -104,8 +104,8 @@ std::optional<OverlayElement> lap_times_sized(const DrawingInputs& inputs, const
     std::optional<telemetry::LapState> lap;
     if (inputs.profiles.laps) lap = inputs.profiles.laps->state_at(frame.timeline_time);
     float h = 0.0f;
-    if (e.measured_size)
-        h = e.measured_size->second;
+    if (e.measured_size.value)
+        h = e.measured_size.value->second;
     else if (e.size.height)
         h = *e.size.height;
     else
@@ -116,7 +116,7 @@ std::optional<OverlayElement> lap_times_sized(const DrawingInputs& inputs, const
     const auto size = inputs.routines->lap_rows_size(h, W / H, 1.0f, lap, limit);
     if (!size) return std::nullopt;
     OverlayElement copy = e;
-    copy.measured_size = *size;
+    copy.measured_size.value = *size;
     return copy;
 }
 

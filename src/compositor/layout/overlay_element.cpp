@@ -72,9 +72,9 @@ drawing::RectF OverlayElement::pixel_rect(float width, float height, std::option
                                           std::optional<MetricStyle> metric) const {
     float w = 0.0f;
     float h = 0.0f;
-    if (measured_size) {
-        w = measured_size->first * width;
-        h = measured_size->second * height;
+    if (const auto& measured = measured_size.value) {
+        w = measured->first * width;
+        h = measured->second * height;
     } else {
         w = size.width * width;
         h = size.height ? *size.height * height : w / effective_aspect_ratio(speedometer, metric);
@@ -91,9 +91,9 @@ NormalizedPosition OverlayElement::clamp_position(NormalizedPosition proposed, f
                                                   std::optional<MetricStyle> metric) const {
     float w = 0.0f;
     float h = 0.0f;
-    if (measured_size) {
-        w = measured_size->first;
-        h = measured_size->second;
+    if (const auto& measured = measured_size.value) {
+        w = measured->first;
+        h = measured->second;
     } else {
         w = size.width;
         h = size.height ? *size.height : size.width * frame_aspect / effective_aspect_ratio(speedometer, metric);

@@ -18,6 +18,14 @@
 namespace corvanta::compositor::layout {
 
 using project::Anchor;
+
+// A value the canvas works out for drawing and keeps on the element: never written and not part of
+// what the element is, so elements alike but for it are equal.
+template <typename T>
+struct DrawingOnly {
+    T value{};
+    bool operator==(const DrawingOnly&) const { return true; }
+};
 using project::LottiePlaybackMode;
 using project::VisibilityMode;
 using ElementId = telemetry::Uuid;
@@ -86,9 +94,8 @@ struct OverlayElement {
     std::optional<float> aspect_ratio_override;
     // The element's own style settings; every field unset by default.
     style::InstanceStyle style;
-    // Runtime only, never written: a measured normalised (width, height) that replaces `size` and
-    // the aspect rules.
-    std::optional<std::pair<float, float>> measured_size;
+    // A measured normalised (width, height) that replaces `size` and the aspect rules.
+    DrawingOnly<std::optional<std::pair<float, float>>> measured_size;
 
     // A new element of that kind with a fresh version-4 id, visible, unlocked, at (0, 0)
     // top-left, 0.15 x 0.15, opacity 1, always on, nothing else set.

@@ -259,8 +259,11 @@ void draw_ambient_frame(VoxelLuxeAmbient& scene, std::unique_ptr<AmbientLayer>& 
     if (flame && gated.flame_enabled) {
         check_flame_target(*flame, size.width, size.height);
         flame->sync_bake = frame.sync_bake;
-        if (frame.value) request_flame_bake(*flame, *frame.value, size.width, size.height);
-        step_flame(*flame, gated, flame_intensity, size.width, size.height);
+        // Framed as the digits are: to the frame below the room.
+        const float room = std::clamp(frame.top_room, 0.0f, 0.9f);
+        const float aspect = static_cast<float>(size.width) / (static_cast<float>(std::max(size.height, 1u)) * (1.0f - room));
+        if (frame.value) request_flame_bake(*flame, *frame.value, size.width, size.height, aspect);
+        step_flame(*flame, gated, flame_intensity, size.width, size.height, nullptr, room);
         with_flame = flame_runs(*flame, flame_intensity);
     }
     step_ambient(scene, gated, frame.intensities, size, frame.clock);

@@ -109,6 +109,7 @@ struct AmbientFrame {
     const kelvo::FrameTime& clock;
     const std::string* value = nullptr;  // the shown value, for the flame's bake
     bool sync_bake = true;               // the export: every bake inline
+    float top_room = 0.0f;               // of the height, above the digits' own frame
 };
 void draw_ambient_frame(VoxelLuxeAmbient& scene, std::unique_ptr<AmbientLayer>& layer, VoxelLuxeFlame* flame,
                         const AmbientFrame& frame, const gpu::Framebuffer& under);

@@ -5,6 +5,7 @@
 #include "compositor/voxel_luxe/ambient.h"
 #include "core/log.h"
 #include "kelvo/scene/scene.h"
+#include "kelvo/voxel_luxe/scenes.h"
 
 namespace corvanta::compositor::voxel_luxe {
 
@@ -62,13 +63,14 @@ FlameVolumeResult bake_flame_volume(const FlameBakeSource& source, std::string_v
     return std::move(*baked);
 }
 
-tl::expected<std::array<float, 16>, std::string> flame_camera(std::uint32_t width, std::uint32_t height) {
+tl::expected<std::array<float, 16>, std::string> flame_camera(std::uint32_t width, std::uint32_t height, float top_room) {
     kelvo::scene::SceneCamera camera;
     camera.id = "hud";
     camera.name = "HUD orthographic";
     camera.transform.translation = {0.0f, 0.0f, 10.0f};
     camera.projection = kelvo::scene::OrthographicProjection{2.0f, 0.01f, 100.0f};
-    const kelvo::scene::RenderableScene scene("voxel_luxe_flame", camera);
+    kelvo::scene::RenderableScene scene("voxel_luxe_flame", camera);
+    kelvo::voxel_luxe::extend_view_upward(scene, top_room);
     auto view = scene.active_camera_view({0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
     if (!view) return tl::unexpected("resolve Voxel Luxe flame camera: " + view.error().to_string());
     return view->inverse_view_projection;
@@ -129,7 +131,7 @@ void forget_flame_bakes(VoxelLuxeFlame& f) {
 }
 
 void step_flame(VoxelLuxeFlame& f, const VoxelLuxeControls& controls, float intensity, std::uint32_t w, std::uint32_t h,
-                const kelvo::scene::RenderableScene* camera_scene) {
+                const kelvo::scene::RenderableScene* camera_scene, float top_room) {
     if (!f.effect) return;
     if (f.worker && f.pending_text) {
         if (auto done = f.worker->take(); done && done->ticket == f.pending_ticket) {
@@ -159,7 +161,7 @@ void step_flame(VoxelLuxeFlame& f, const VoxelLuxeControls& controls, float inte
             else
                 camera = tl::unexpected("resolve Voxel Luxe flame camera: " + view.error().to_string());
         } else {
-            camera = flame_camera(w, h);
+            camera = flame_camera(w, h, top_room);
         }
         if (!camera) {
             log::event(log::Level::Warn, kLog, "Voxel Luxe flame prepare failed; rendering digits without flame this frame",

@@ -27,7 +27,8 @@ using FlameBakeSource = std::function<tl::expected<kelvo::flame::SdfBakeInput, s
 [[nodiscard]] FlameVolumeResult bake_flame_volume(const FlameBakeSource& source, std::string_view value, float aspect);
 
 // The inverse view-projection of the glyph scene's camera (orthographic, 2 units high, at z 10).
-[[nodiscard]] tl::expected<std::array<float, 16>, std::string> flame_camera(std::uint32_t width, std::uint32_t height);
+[[nodiscard]] tl::expected<std::array<float, 16>, std::string> flame_camera(std::uint32_t width, std::uint32_t height,
+                                                                            float top_room = 0.0f);
 
 struct VoxelLuxeFlame {
     std::unique_ptr<kelvo::flame::VolumetricFlameEffect> effect;
@@ -54,9 +55,10 @@ void check_flame_target(VoxelLuxeFlame& flame, std::uint32_t width, std::uint32_
 void request_flame_bake(VoxelLuxeFlame& flame, const std::string& value, std::uint32_t width, std::uint32_t height,
                         std::optional<float> aspect = std::nullopt);
 // Picks up a background result, writes the parameters and resolves the camera: the active camera
-// of `camera_scene` when given (the glyph scene), else the procedural readout's.
+// of `camera_scene` when given (the glyph scene), else the procedural readout's, whose view reaches
+// `top_room` of the height above the digits' frame.
 void step_flame(VoxelLuxeFlame& flame, const VoxelLuxeControls& controls, float intensity, std::uint32_t width,
-                std::uint32_t height, const kelvo::scene::RenderableScene* camera_scene = nullptr);
+                std::uint32_t height, const kelvo::scene::RenderableScene* camera_scene = nullptr, float top_room = 0.0f);
 // Forgets the installed and pending volumes so the next request bakes again (a new framing).
 void forget_flame_bakes(VoxelLuxeFlame& flame);
 // The flame joins the engine chain this frame.

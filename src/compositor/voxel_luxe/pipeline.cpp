@@ -277,6 +277,9 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
     auto& text = *e.text;
     text.set_scene_texture(r.scene ? r.scene->texture : nullptr);
     apply_voxel_luxe_glyph_look(text, r.controls);
+    // The digits keep to the element's own frame, under the unit label the blit draws at its top;
+    // the flame's room above stays theirs.
+    text.settings.top_room = r.top_room;
     text.prepare(e.size.width, e.size.height, metric->value, static_cast<float>(r.frame.time_seconds));
     Status st = text.encode(*e.glyphs.texture, *e.velocity.texture, metric->value);
     if (st && e.bloom) {
@@ -294,7 +297,7 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
     // After the temporal resolve, so moving stars and streaks leave no history trails.
     if (st && e.ambient)
         draw_ambient_frame(*e.ambient, e.ambient_layer, e.flame.get(),
-                           {r.controls, r.pack.kind, r.intensities, e.size, r.frame, &metric->value, r.force},
+                           {r.controls, r.pack.kind, r.intensities, e.size, r.frame, &metric->value, r.force, r.top_room},
                            e.temporal || segment ? e.resolve.framebuffer : e.render.framebuffer);
     if (!st) {
         if (!e.glb && e.render_error != st.error().message) {

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
                 auto trail = layout::OverlayElement::create(layout::OverlayType::SpeedTrail);
                 trail.position = {0.3f, 0.55f};
                 trail.size = {0.45f, 0.3f};
-                auto& elements = state.overlay_canvas.layout_mut().elements;
+                auto& elements = state.document.overlay.layout.elements;
                 elements.push_back(std::move(trail));
                 elements.push_back(std::move(gauge));
                 added = true;
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
                 elevation.position = {0.08f, 0.62f};
                 elevation.size = {0.22f, 0.15f};
                 elevation.style_override = compositor::style::StyleOverride{compositor::style::MetricStyle::VoxelLuxe};
-                auto& elements = state.overlay_canvas.layout_mut().elements;
+                auto& elements = state.document.overlay.layout.elements;
                 elements.push_back(std::move(speed));
                 elements.push_back(std::move(elevation));
                 added = true;
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
                 splits.style_override = style::StyleOverride{style::SplitsStyle::ThreeDDigital};
                 auto elevation = place(layout::OverlayType::ElevationGraph, 0.05f, 0.6f, 0.4f, 0.3f);
                 elevation.style.elevation_graph_style = style::ElevationGraphStyle::VoxelLuxe;
-                auto& elements = state.overlay_canvas.layout_mut().elements;
+                auto& elements = state.document.overlay.layout.elements;
                 for (auto* e : {&power, &heart, &splits, &elevation}) elements.push_back(std::move(*e));
                 added = true;
             }

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         c.fps = 30;
         c.resolution = {1280, 720};
         s.document.timeline.clips.push_back(c);
-        s.overlay_canvas.layout = corvanta::compositor::layout::overlay_layout::cycling_default_layout();
+        s.document.overlay.layout = corvanta::compositor::layout::overlay_layout::cycling_default_layout();
         corvanta::telemetry::TelemetryPoint sample;
         sample.speed_mps = 9.7;
         sample.heart_rate_bpm = 148;

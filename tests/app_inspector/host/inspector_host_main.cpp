@@ -96,7 +96,7 @@ void add_clips(app::AppState& s, std::string_view what) {
 
 app::AppState fixture(std::string_view what) {
     app::AppState s;
-    auto& elements = s.overlay_canvas.layout.elements;
+    auto& elements = s.document.overlay.layout.elements;
     elements.clear();
     auto generic = OverlayElement::create(OverlayType::FlightAltitude);
     generic.position = {0.1f, 0.85f};
@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
     ui::Application<app::AppState, Message> host;
     host.boot = [what] { return std::pair{fixture(what), ui::Task<Message>::none()}; };
     host.update = [](app::AppState& s, Message m) {
-        auto* e = s.editor.selected_overlay ? &s.overlay_canvas.layout.elements[0] : nullptr;
-        for (auto& el : s.overlay_canvas.layout.elements)
+        auto* e = s.editor.selected_overlay ? &s.document.overlay.layout.elements[0] : nullptr;
+        for (auto& el : s.document.overlay.layout.elements)
             if (s.editor.selected_overlay && el.id == *s.editor.selected_overlay) e = &el;
         if (const auto* side = get_if<Message::Sidebar>(&m))
             if (holds<app::SidebarMessage::SelectOverlay>(side->message)) s.editor.selected_overlay.reset();
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         // The speed gauge's effects sit below the fold of the column: shown beside it as well.
         if (what == "speed3d")
             middle = ui::container(app::views::titled_section(
-                "3D DIGITAL", app::views::inspector::voxel_luxe_section(s, s.overlay_canvas.layout.elements[2])));
+                "3D DIGITAL", app::views::inspector::voxel_luxe_section(s, s.document.overlay.layout.elements[2])));
         middle.width(ui::Length::fill()).height(ui::Length::fill()).padding(ui::Padding(24, 24));
         auto r = s.editor.selected_clip && s.editor.left_panel == static_cast<std::uint8_t>(app::views::RailTab::Moves)
                      ? ui::row({app::views::left_sidebar(s), middle, app::views::right_sidebar(s)})

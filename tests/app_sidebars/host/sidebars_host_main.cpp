@@ -21,7 +21,7 @@ void start_as(app::AppState& s, std::string_view mode) {
     s.editor.left_sidebar_collapsed = mode == "collapsed";
     if (mode == "overlays" || mode == "drag") {
         s.editor.left_panel = 1;
-        auto& els = s.overlay_canvas.layout.elements;
+        auto& els = s.document.overlay.layout.elements;
         els.clear();
         for (auto kind : {OverlayType::Elevation, OverlayType::Power, OverlayType::HeartRate, OverlayType::SpeedGauge,
                           OverlayType::SpeedGauge})

@@ -12,6 +12,7 @@
 #include "app/views/kit/option_rows.h"
 #include "app/views/look/info_rows.h"
 #include "compositor/canvas/render_pass.h"
+#include "compositor/canvas/settings_edits.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/renders/canvas_registration.h"
 #include "ui/window.h"
@@ -27,16 +28,16 @@ app::AppState base_state(std::initializer_list<OverlayType> kinds) {
     app::testing::test_home();
     app::AppState s = app::state::defaults::build_initial_state_from({}, false);
     s.shell.native_menu_installed = true;
-    s.overlay_canvas.layout.elements.clear();
-    for (OverlayType k : kinds) s.overlay_canvas.layout.elements.push_back(OverlayElement::create(k));
+    s.document.overlay.layout.elements.clear();
+    for (OverlayType k : kinds) s.document.overlay.layout.elements.push_back(OverlayElement::create(k));
     return s;
 }
 
 app::AppState picker_state() {
     app::AppState s = base_state(
         {OverlayType::Power, OverlayType::ElevationGraph, OverlayType::TrackMap, OverlayType::SegmentBanner, OverlayType::Clock});
-    auto& styles = s.overlay_canvas.styles;
-    auto& e = s.overlay_canvas.layout.elements;
+    auto& styles = s.document.overlay.styles;
+    auto& e = s.document.overlay.layout.elements;
     styles.compass_style = st::CompassStyle::Cyberpunk;
     styles.speedometer_style = app::SpeedometerStyle::FlightCorridor;
     styles.power_style = app::MetricStyle::Apex;
@@ -75,7 +76,7 @@ int write_previews(const std::string& prefix) {
                                   OverlayType::Elevation, OverlayType::Gradient, OverlayType::Temperature, OverlayType::Clock,
                                   OverlayType::AveragePower, OverlayType::NormalizedPower, OverlayType::DistanceLeft,
                                   OverlayType::RideDuration});
-    auto& elements = s.overlay_canvas.layout.elements;
+    auto& elements = s.document.overlay.layout.elements;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         elements[i].position = {0.02f + 0.245f * static_cast<float>(i % 4), 0.04f + 0.32f * static_cast<float>(i / 4)};
         elements[i].size = {0.2f, 0.2f};
@@ -91,7 +92,7 @@ int write_previews(const std::string& prefix) {
     p.temperature_c = 19;
     s.overlay_canvas.set_current_time(600);
     s.overlay_canvas.set_current_sample(p);
-    s.overlay_canvas.set_units(0);
+    s.document.overlay.unit_system = 0;
     const auto shoot = [&](const std::string& name) {
         auto frame = compositor::drawing::ExportFrame::create(1920, 1080);
         if (!frame) return false;
@@ -115,7 +116,7 @@ int choose_accent() {
     ui::Application<app::AppState, app::Message> program;
     program.boot = [] {
         app::AppState s = base_state({});
-        s.overlay_canvas.set_accent_color({1.0f, 0.42f, 0.21f, 1});
+        compositor::overlay::set_accent_color(s.document.overlay.styles, {1.0f, 0.42f, 0.21f, 1});
         auto task = app::update_dispatch(s, app::StyleMessage::ChooseGlobalAccentColor{});
         return std::pair{std::move(s), std::move(task)};
     };

@@ -133,7 +133,7 @@ TEST(PlaybackBatch, LapStateRefitsTheLapTimesElement) {
     EXPECT_EQ(seen.limit, 20);
     EXPECT_FLOAT_EQ(seen.base, 0.5f);
     EXPECT_FLOAT_EQ(seen.aspect, 1.7777778f);
-    EXPECT_EQ(c.layout.elements[0].measured_size, (std::pair{0.3f, 0.4f}));
+    EXPECT_EQ(c.layout.elements[0].measured_size.value, (std::pair{0.3f, 0.4f}));
 
     c.layout.elements[0].style.lap_times_max_rows.reset();
     c.video_aspect = 0.5625f;
@@ -142,7 +142,7 @@ TEST(PlaybackBatch, LapStateRefitsTheLapTimesElement) {
     EXPECT_FLOAT_EQ(seen.aspect, 0.5625f);
     overlay_routines_mut().lap_times_fitted_size = nullptr;
     c.fit_lap_times_element_height();  // until the lap list's size is known, no fitted size
-    EXPECT_FALSE(c.layout.elements[0].measured_size);
+    EXPECT_FALSE(c.layout.elements[0].measured_size.value);
 }
 
 }  // namespace

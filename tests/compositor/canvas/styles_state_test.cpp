@@ -2,6 +2,7 @@
 
 #include "canvas_fixtures.h"
 #include "compositor/canvas/overlay_canvas.h"
+#include "compositor/canvas/render_pass.h"
 
 namespace corvanta::compositor::overlay {
 namespace {
@@ -96,7 +97,7 @@ TEST(StylesState, CaptureAndApplyRoundTrip) {
     EXPECT_TRUE(d.styles.overlay_gradient_accent_overrides.empty());
 }
 
-TEST(StylesState, ApplyDropsUnreadableColoursAndCaptureKeepsAnUnresolvedFont) {
+TEST(StylesState, ApplyDropsUnreadableColoursAndCaptureKeepsAFontNotInstalled) {
     style::OverlayStyles s;
     s.accent_color = "#12345";
     s.minimap_base_color = "green";
@@ -104,16 +105,20 @@ TEST(StylesState, ApplyDropsUnreadableColoursAndCaptureKeepsAnUnresolvedFont) {
     s.overlay_gradient_accent_overrides[OverlayType::Cadence] = "#0000FF";
     s.custom_font_family = "Missing Sans";
     OverlayCanvas c(layout::OverlayLayout::empty());
-    c.unresolved_font_family = "Old";
+    c.custom_font_missing = true;
     c.apply_styles(s);
     EXPECT_EQ(c.accent_color, kDefaultAccent);
     EXPECT_FALSE(c.minimap_base_color);
     EXPECT_EQ(c.overlay_gradient_accent_overrides.size(), 1u);
-    EXPECT_FALSE(c.unresolved_font_family);
+    EXPECT_FALSE(c.custom_font_missing);
 
-    // The presets handler moves a family that is not installed aside; capture writes it back.
-    c.unresolved_font_family = c.styles.custom_font_family;
-    c.styles.custom_font_family.reset();
+    // A family that is not installed draws as the theme's font, and capture writes it back.
+    layout::OverlaySettings shown;
+    shown.layout = layout::OverlayLayout::empty();
+    shown.styles = s;
+    c.show_settings(shown, false);
+    EXPECT_TRUE(c.custom_font_missing);
+    EXPECT_FALSE(pass_text_context(c).font);
     EXPECT_EQ(c.capture_styles().custom_font_family, "Missing Sans");
 }
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/review_png.h"
@@ -166,11 +167,7 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, InkTest,
                          ::testing::Combine(::testing::ValuesIn(ls::kLayouts), ::testing::Range<std::uint8_t>(0, ls::kLookCount),
                                             ::testing::Bool()),
-                         [](const auto& info) {
-                             return fmt::format("{}_{}{}", ls::kLayoutNames[std::size_t(std::get<0>(info.param))],
-                                                ls::kLookNames[std::get<1>(info.param)],
-                                                std::get<2>(info.param) ? "_portrait" : "");
-                         });
+                         [](const auto& info) { return std::apply(ls::case_name, info.param); });
 
 }  // namespace
 }  // namespace corvanta::compositor::headless

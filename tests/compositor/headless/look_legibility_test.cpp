@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "common/source_paths.h"
@@ -154,11 +155,7 @@ constexpr ls::Layout kMeasuredLayouts[] = {ls::Layout::Cycling, ls::Layout::Moto
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, LegibilityTest,
                          ::testing::Combine(::testing::ValuesIn(kMeasuredLayouts),
                                             ::testing::Range<std::uint8_t>(0, ls::kLookCount), ::testing::Bool()),
-                         [](const auto& info) {
-                             return fmt::format("{}_{}{}", ls::kLayoutNames[std::size_t(std::get<0>(info.param))],
-                                                ls::kLookNames[std::get<1>(info.param)],
-                                                std::get<2>(info.param) ? "_portrait" : "");
-                         });
+                         [](const auto& info) { return std::apply(ls::case_name, info.param); });
 
 }  // namespace
 }  // namespace corvanta::compositor::headless

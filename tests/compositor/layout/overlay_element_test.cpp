@@ -156,7 +156,7 @@ TEST(OverlayElement, PixelRectDerivesHeightAndHonoursMeasuredSize) {
     e.anchor = Anchor::BottomRight;
     expect_rect(e.pixel_rect(1920, 1080, {}, {}), 1440, 818.4f, 384, 153.6f);
 
-    e.measured_size = std::pair{0.1f, 0.5f};
+    e.measured_size.value = std::pair{0.1f, 0.5f};
     expect_rect(e.pixel_rect(1920, 1080, {}, {}), 1920 - 96 - 192, 1080 - 108 - 540, 192, 540);
 }
 

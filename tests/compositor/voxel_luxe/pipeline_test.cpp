@@ -31,6 +31,13 @@ protected:
     }
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
 
+    // An asset root with no fonts, matcaps or models: the procedural readout stands in.
+    static void use_empty_asset_root() {
+        const auto empty = std::filesystem::path(::testing::TempDir()) / "voxel_luxe_empty_assets";
+        std::filesystem::create_directories(empty);
+        setenv("KELVO_ASSETS_DIR", empty.c_str(), 1);
+    }
+
     std::unique_ptr<VoxelLuxePipeline> pipeline(kelvo::GpuCapabilities host) {
         auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, std::move(host));
         EXPECT_TRUE(p) << p.error().message;
@@ -143,9 +150,7 @@ TEST_F(VoxelLuxePipelineTest, SplitsAndSegmentPanelDrawThroughTheGlbScene) {
 }
 
 TEST_F(VoxelLuxePipelineTest, EmptyAssetRootStillDrawsTheReadoutWithTheProgramsFont) {
-    const auto empty = std::filesystem::path(::testing::TempDir()) / "voxel_luxe_empty_assets";
-    std::filesystem::create_directories(empty);
-    setenv("KELVO_ASSETS_DIR", empty.c_str(), 1);
+    use_empty_asset_root();
     auto p = pipeline(host_);
     ASSERT_TRUE(p);
     test::LogCapture logs;
@@ -173,6 +178,50 @@ TEST_F(VoxelLuxePipelineTest, EmptyAssetRootStillDrawsTheReadoutWithTheProgramsF
         }
     EXPECT_GT(lit, 300);
     EXPECT_GT(orange, 5);
+}
+
+TEST_F(VoxelLuxePipelineTest, FallbackDigitsStayUnderTheLabelAndShowNoDarkCrack) {
+    // The flame's room above the element: the digits keep to the element's own frame, so the label
+    // the blit draws at the frame's top stays clear of them.
+    use_empty_asset_root();
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    for (const char* value : {"64", "47"}) {
+        auto r = metric(value);
+        r.top_room = 0.4f;
+        p->prepare(r);
+        const auto px = blit(*p);
+        ASSERT_FLOAT_EQ(p->uniforms(id_)->compositing[2], 2.0f) << value;
+        int label_bottom = -1, digits_top = int(kH), orange = 0;
+        for (std::uint32_t y = 0; y < kH; ++y)
+            for (std::uint32_t x = 0; x < kW; ++x) {
+                const auto c = pixel(px, kW, x, y);
+                if (c[3] < 160) continue;
+                if (c[0] > 180 && c[1] > 90 && c[1] < 220 && c[2] < 150) {
+                    ++orange;
+                    label_bottom = std::max(label_bottom, int(y));
+                } else if (c[2] > 150 && c[2] >= c[0]) {
+                    digits_top = std::min(digits_top, int(y));
+                }
+            }
+        EXPECT_GT(orange, 5) << value;
+        EXPECT_LT(label_bottom, digits_top) << value << ": the label's ink meets the digits'";
+        // Every lit pixel of the digits, down to their lowest light row, is at least as light as the
+        // look's navy sides: a slanted stroke's wall seen edge-on is no black crack.
+        int digits_bottom = digits_top;
+        for (std::uint32_t y = 0; y < kH; ++y)
+            for (std::uint32_t x = 0; x < kW; ++x) {
+                const auto c = pixel(px, kW, x, y);
+                if (c[3] >= 160 && c[2] > 150 && c[2] >= c[0]) digits_bottom = std::max(digits_bottom, int(y));
+            }
+        int black = 0;
+        for (int y = digits_top; y <= digits_bottom; ++y)
+            for (std::uint32_t x = 0; x < kW; ++x) {
+                const auto c = pixel(px, kW, x, std::uint32_t(y));
+                if (c[3] >= 220 && std::max({c[0], c[1], c[2]}) < 48) ++black;
+            }
+        EXPECT_LT(black, 4) << value << ": dark pixels inside the digits";
+    }
 }
 
 TEST_F(VoxelLuxePipelineTest, BrokenGlyphModelFallsBackToTheProceduralReadout) {

@@ -38,7 +38,7 @@ void drop_activity(AppState& state) {
 }
 
 void set_map_aspects(AppState& state, float route_aspect) {
-    auto& layout = state.overlay_canvas.layout_mut();
+    auto& layout = state.document.overlay.layout;
     bool mini = false, tile = false;
     for (auto& e : layout.elements) {
         if (!mini && e.overlay_type == OverlayType::MiniMap) {
@@ -56,7 +56,7 @@ void set_up_overlays(AppState& state, bool keep_layout) {
     refresh_export_range(state);
     rebuild_route_map_paths(state);
     refresh_all_derived_profiles(state);
-    auto& layout = state.overlay_canvas.layout_mut();
+    auto& layout = state.document.overlay.layout;
     if (keep_layout)
         ol::fill_project_layout(layout);
     else
@@ -124,7 +124,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
 
     auto& canvas = state.overlay_canvas;
     canvas.power_series.reset();
-    if (auto p = track.power_sparkline(canvas.ftp))
+    if (auto p = track.power_sparkline(state.document.overlay.ftp))
         canvas.power_series = std::make_shared<const corvanta::telemetry::PowerSparkline>(std::move(*p));
     canvas.elevation_series.reset();
     canvas.route_series.reset();

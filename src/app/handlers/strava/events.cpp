@@ -129,7 +129,7 @@ void on_profile(AppState& state, const ev::AthleteFtpLoaded& e) {
     } else {
         state.editor.ftp_sync_status = "No FTP set in Strava profile";
     }
-    if (!state.overlay_canvas.rider_weight_kg && e.weight_kg && std::isfinite(*e.weight_kg)) {
+    if (!state.document.overlay.rider_weight_kg && e.weight_kg && std::isfinite(*e.weight_kg)) {
         log::event(log::Level::Info, kTarget, "Auto-populated rider weight from Strava athlete profile",
                    {{"weight_kg", *e.weight_kg}});
         handlers::ui::styles::set_rider_weight(state, *e.weight_kg);
@@ -138,10 +138,9 @@ void on_profile(AppState& state, const ev::AthleteFtpLoaded& e) {
 
 void on_zones(AppState& state, const ev::MaxHeartRateLoaded& e) {
     state.strava.zones_pending = false;
-    auto& canvas = state.overlay_canvas;
-    if (!e.max_hr || canvas.max_hr_source == kMaxHrManual) return;
-    canvas.max_hr = *e.max_hr;
-    canvas.max_hr_source = kMaxHrFromStrava;
+    if (!e.max_hr || state.document.overlay.max_hr_source == kMaxHrManual) return;
+    state.document.overlay.max_hr = *e.max_hr;
+    state.document.overlay.max_hr_source = kMaxHrFromStrava;
     refresh_heart_rate_sparkline(state);  // its zone threshold follows max_hr
     refresh_speed_summary(state);
     refresh_overlay_canvas_at(state, state.playhead_time);

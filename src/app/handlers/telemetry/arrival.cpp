@@ -79,12 +79,12 @@ void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& 
 
     namespace ol = compositor::layout::overlay_layout;
     if (state.keep_project_layout)
-        ol::fill_project_layout(canvas.layout_mut());
+        ol::fill_project_layout(state.document.overlay.layout);
     else
-        ol::enable_telemetry_overlays(canvas.layout_mut(), state.document.project_sport_type);
+        ol::enable_telemetry_overlays(state.document.overlay.layout, state.document.project_sport_type);
     if (drone_layout) {
         if (auto preset = compositor::layout::preset::builtin::builtin_preset_by_id(kDronePresetId)) {
-            canvas.apply_layout_preset(*preset);
+            ol::merge_preset_into_layout(state.document.overlay.layout, preset->layout);
         } else {
             log::warn(kTarget, "Built-in drone telemetry preset was not found");
         }

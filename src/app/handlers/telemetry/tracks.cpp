@@ -66,7 +66,7 @@ void clear_telemetry_readouts(AppState& state) {
     canvas.track_sport = corvanta::telemetry::sport_byte(std::nullopt);
     state.editor.timeline_canvas.telemetry_offset = 0.0;
     refresh_all_derived_profiles(state);
-    compositor::layout::overlay_layout::disable_telemetry_overlays(canvas.layout_mut());
+    compositor::layout::overlay_layout::disable_telemetry_overlays(state.document.overlay.layout);
     canvas.invalidate();
 }
 
@@ -171,7 +171,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
         refresh_display_averaging(state);
         if (is_primary) refresh_all_derived_profiles(state);
         if (only_track)
-            compositor::layout::overlay_layout::enable_telemetry_overlays(state.overlay_canvas.layout_mut(),
+            compositor::layout::overlay_layout::enable_telemetry_overlays(state.document.overlay.layout,
                                                                           state.document.project_sport_type);
         sync::auto_sync_on_import(state);
         // Part of the file was left out: that outweighs how the clips synced.

@@ -65,10 +65,10 @@ std::uint8_t base_zoom_for_speed(std::optional<double> speed_mps) {
 
 std::vector<TileMapRequest> tile_map_requests(const AppState& state) {
     std::vector<TileMapRequest> out;
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     const auto speed = state.current_sample ? state.current_sample->speed_mps : std::nullopt;
     const int base = base_zoom_for_speed(speed);
-    for (const auto& e : state.overlay_canvas.layout.elements) {
+    for (const auto& e : state.document.overlay.layout.elements) {
         if (e.overlay_type != OverlayType::TileMap || !e.visible) continue;
         const auto w_raw = std::max<std::int64_t>(0, saturating_cast<std::int64_t>(e.size.width * 1920.0));
         const double h_pixels = e.size.height

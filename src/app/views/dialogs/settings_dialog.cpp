@@ -105,7 +105,7 @@ ui::Element graphics_backend_option(ExportGraphicsBackend current, std::size_t i
 ui::Element settings_dialog(const AppState& state) {
     const auto& prefs = state.preferences;
     // The units in use: the overlay style action "Toggle Units" changes them too.
-    const bool imperial = state.overlay_canvas.unit_system == 1;
+    const bool imperial = state.document.overlay.unit_system == 1;
     const bool centis = prefs.ui.show_playhead_centiseconds, auto_sync = prefs.ui.auto_sync_on_import;
     const bool segments = prefs.ui.auto_enable_strava_segments_on_import, keyframes = prefs.ui.camera_keyframes;
 

@@ -46,7 +46,7 @@ Message sidebar(SidebarMessage m) { return Message{Message::Sidebar{std::move(m)
 
 std::vector<AddOverlaySection> add_overlay_sections(const AppState& state) {
     std::vector<AddOverlaySection> sections;
-    const auto& elements = state.overlay_canvas.layout.elements;
+    const auto& elements = state.document.overlay.layout.elements;
     for (const auto& c : kCategories) {
         if (c.category == OverlayCategory::Comparison && !comparison_possible(state)) continue;
         auto kinds = add_overlay::addable_kinds(every_kind(), c.category, state.document.project_sport_type, elements);

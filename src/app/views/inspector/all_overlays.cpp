@@ -52,7 +52,7 @@ ui::Element grid(std::array<std::string_view, 6> first, std::optional<Color> cur
 }
 
 ui::Element units(const AppState& state) {
-    const bool imperial = state.overlay_canvas.unit_system == 1;  // the units the editor draws with
+    const bool imperial = state.document.overlay.unit_system == 1;  // the units the editor draws with
     const auto message = [](DisplayUnitSystem u) {
         return Message{Message::Settings{SettingsMessage{SettingsMessage::SetUnitSystem{u}}}};
     };
@@ -63,7 +63,7 @@ ui::Element units(const AppState& state) {
 }
 
 ui::Element theme_picker(const AppState& state) {
-    const auto current = state.overlay_canvas.styles.speedometer_style;
+    const auto current = state.document.overlay.styles.speedometer_style;
     std::vector<StyleOptionItem> items;
     for (std::uint8_t i = 0; i < 11; ++i) {
         const auto theme = static_cast<SpeedometerStyle>(i);
@@ -75,7 +75,7 @@ ui::Element theme_picker(const AppState& state) {
 
 std::size_t gradient_overrides(const AppState& state) {
     std::size_t n = state.overlay_canvas.overlay_gradient_accent_overrides.size();
-    for (const auto& e : state.overlay_canvas.layout.elements) n += e.style.gradient_accent_color ? 1 : 0;
+    for (const auto& e : state.document.overlay.layout.elements) n += e.style.gradient_accent_color ? 1 : 0;
     return n;
 }
 
@@ -84,7 +84,7 @@ ui::Element accent_block(std::string_view title, ui::Element grid_element) {
 }
 
 std::optional<ui::Element> colours(const AppState& state) {
-    switch (state.overlay_canvas.styles.speedometer_style) {
+    switch (state.document.overlay.styles.speedometer_style) {
         case SpeedometerStyle::Modern: return accent_block("Accent Color", accent_color_grid(state));
         case SpeedometerStyle::GradientRing: {
             auto block = accent_block("Gradient Accent", gradient_accent_grid(state));

@@ -219,23 +219,24 @@ void retro_pixel_font_rows(std::vector<ui::Element>& out, const OverlayElement& 
 namespace {
 
 SpeedometerStyle speedometer_style_of(const AppState& state, const OverlayElement& e) {
-    return e.style.speedometer_style.value_or(state.overlay_canvas.styles.speedometer_style);
+    return e.style.speedometer_style.value_or(state.document.overlay.styles.speedometer_style);
 }
 
 ElevationGraphStyle elevation_graph_style_of(const AppState& state, const OverlayElement& e) {
-    return e.style.elevation_graph_style.value_or(state.overlay_canvas.styles.elevation_graph_style);
+    return e.style.elevation_graph_style.value_or(state.document.overlay.styles.elevation_graph_style);
 }
 
 // The element's resolved metric look: its own override, else the kind-wide look.
 bool metric_look_is_retro(const AppState& state, const OverlayElement& e) {
     if (const auto m = metric_override(&e)) return *m == MetricStyle::RetroPixel;
-    return overlay_style_index(state.overlay_canvas.styles, e.overlay_type) == static_cast<std::uint8_t>(MetricStyle::RetroPixel);
+    return overlay_style_index(state.document.overlay.styles, e.overlay_type) ==
+           static_cast<std::uint8_t>(MetricStyle::RetroPixel);
 }
 
 }  // namespace
 
 // The units the editor draws with, which View > Toggle Units flips without touching the preference.
-bool imperial_units(const AppState& state) { return state.overlay_canvas.unit_system == 1; }
+bool imperial_units(const AppState& state) { return state.document.overlay.unit_system == 1; }
 
 std::optional<ui::Color> parse_colour_text(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;

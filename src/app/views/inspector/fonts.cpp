@@ -81,7 +81,7 @@ ui::Element reset_button(std::string_view text, Message message) {
         ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), std::move(message));
 }
 
-const mt::MinimalTextTheme& theme(const AppState& s) { return s.overlay_canvas.styles.minimal_text; }
+const mt::MinimalTextTheme& theme(const AppState& s) { return s.document.overlay.styles.minimal_text; }
 
 const mt::MinimalTextOverlayStyle* kind_entry(const AppState& s, OverlayType kind) {
     const auto& map = theme(s).overlay_styles;
@@ -190,7 +190,7 @@ std::uint8_t title_style_index(const AppState& s, OverlayType kind) {
 ui::Element font_weight_picker(const AppState& state) {
     const auto& catalogue = state.shell.system_font_families;
     if (!catalogue) return loading();
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     std::vector<ui::Element> items{
         caption("FONT"), gap(4),
         family_list(

@@ -55,7 +55,7 @@ ui::Element profile_section(const PanelContext& ctx) {
 }
 
 ui::Element minimal_graph_section(const AppState& state) {
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     const auto& own = styles.minimal_elevation_graph;
     const auto resolved = compositor::minimal_text::resolve_element_text_colors(own, styles.minimal_text);
     std::vector<ui::Element> items;
@@ -125,7 +125,7 @@ ui::Element graph_panel(const AppState& state, OverlayType kind, GraphKind graph
 }  // namespace
 
 ui::Element minimal_graph_colour_list(const AppState& state, bool outline) {
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     const auto& own = styles.minimal_elevation_graph;
     const auto resolved = compositor::minimal_text::resolve_element_text_colors(own, styles.minimal_text);
     const Color current = from_rgba(outline ? resolved.outline_color : resolved.line_color);

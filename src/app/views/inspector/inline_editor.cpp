@@ -74,7 +74,7 @@ const InlineEditorSpec& inline_editor_spec(InlineSetting setting) {
 
 ui::Element inline_editor(const AppState& state, const InlineEditorSpec& spec, std::optional<std::string> value,
                           std::string_view missing_hint) {
-    const bool imperial = state.overlay_canvas.unit_system == 1;  // the units the editor draws with
+    const bool imperial = state.document.overlay.unit_system == 1;  // the units the editor draws with
     const std::string_view unit = imperial ? spec.imperial_unit : spec.unit;
     const EntryField& field = state.editor.*spec.field;
     std::vector<ui::Element> items;

@@ -136,7 +136,7 @@ ui::Element colour_block(const AppState& state, std::string_view title, RouteCol
     const Message pick = which == RouteColour::Base       ? Message{StyleMessage::ChooseRouteMapBaseColor{}}
                          : which == RouteColour::Progress ? Message{StyleMessage::ChooseRouteMapProgressColor{}}
                                                           : Message{StyleMessage::ChooseRouteMapDotColor{}};
-    const Color accent = stored_colour(state.overlay_canvas.styles.accent_color).value_or(Color{1.0f, 0.42f, 0.21f, 1.0f});
+    const Color accent = stored_colour(state.document.overlay.styles.accent_color).value_or(Color{1.0f, 0.42f, 0.21f, 1.0f});
     auto actions = ui::row(
         {padded_button(label("Use Theme", 12, current ? bs::TEXT_MUTED : bs::ACCENT), ui::Padding(4, 8),
                        ui::ButtonStyleFn(current ? bs::secondary : bs::ghost_selected), reset),
@@ -174,7 +174,7 @@ Message scope_message(st::CumulativeScope s) {
 ui::Element np_gauge_max(const AppState& state) {
     const auto* e = of_kind(state, K::NormalizedPower);
     const auto own = e ? e->style.normalized_power_gauge_max : std::nullopt;
-    const auto custom = own ? own : state.overlay_canvas.styles.normalized_power_gauge_max;
+    const auto custom = own ? own : state.document.overlay.styles.normalized_power_gauge_max;
     const bool open = state.editor.np_gauge_max_input.editing;
     const bool custom_shown = open || custom.has_value();
     const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetNPGaugeMax{}}},
@@ -187,7 +187,7 @@ ui::Element np_gauge_max(const AppState& state) {
         value = std::to_string(*custom);
     } else {
         // What Auto scales to: the FTP when set, else 400 W.
-        const auto ftp = state.overlay_canvas.ftp;
+        const auto ftp = state.document.overlay.ftp;
         value = ftp && *ftp > 0 ? fmt::format("FTP {} W", *ftp) : std::string("Auto 400 W");
         spec.unit = spec.imperial_unit = "";
     }
@@ -251,7 +251,7 @@ ui::Element heart_rate_graph_options(const AppState& state) {
 
 ui::Element route_map_options(const AppState& state, bool synced) {
     const auto* e = route_settings_element(state);
-    const auto& s = state.overlay_canvas.styles;
+    const auto& s = state.document.overlay.styles;
     const bool clip =
         effective_value(e ? e->style.minimap_trim_to_clip : std::nullopt, std::optional(s.minimap_trim_to_clip), true);
     const bool trail = effective_value(e ? e->style.minimap_show_trail : std::nullopt, std::optional(s.minimap_show_trail), true);
@@ -330,7 +330,7 @@ ui::Element segment_result_options(const AppState& state, bool synced) {
 }
 
 ui::Element normalized_power_options(const AppState& state, bool synced) {
-    const auto& s = state.overlay_canvas.styles;
+    const auto& s = state.document.overlay.styles;
     auto items = metric_head(state, K::NormalizedPower, synced, 9, 8);
     items.push_back(gap(16));
     items.push_back(column({caption("GAUGE MAX"), np_gauge_max(state)}, 0));
@@ -356,7 +356,7 @@ ui::Element normalized_power_options(const AppState& state, bool synced) {
 }
 
 ui::Element average_power_options(const AppState& state, bool synced) {
-    const auto& s = state.overlay_canvas.styles;
+    const auto& s = state.document.overlay.styles;
     auto items = metric_head(state, K::AveragePower, synced, 9, 8);
     items.push_back(gap(16));
     items.push_back(behaviour(
@@ -376,7 +376,7 @@ ui::Element average_power_options(const AppState& state, bool synced) {
 }
 
 ui::Element variability_index_options(const AppState& state, bool synced) {
-    const auto& s = state.overlay_canvas.styles;
+    const auto& s = state.document.overlay.styles;
     auto items = metric_head(state, K::VariabilityIndex, synced, 9, 8);
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::VariabilityIndex, &st::InstanceStyle::variability_index_scope,
@@ -391,7 +391,7 @@ ui::Element variability_index_options(const AppState& state, bool synced) {
 }
 
 ui::Element kilojoules_options(const AppState& state, bool synced) {
-    const auto& s = state.overlay_canvas.styles;
+    const auto& s = state.document.overlay.styles;
     auto items = metric_head(state, K::Kilojoules, synced, 9, 8);
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::Kilojoules, &st::InstanceStyle::kilojoules_scope, s.kilojoules_scope) ==
@@ -406,7 +406,7 @@ ui::Element kilojoules_options(const AppState& state, bool synced) {
 }
 
 ui::Element power_to_weight_options(const AppState& state, bool synced) {
-    const auto weight = state.overlay_canvas.rider_weight_kg;
+    const auto weight = state.document.overlay.rider_weight_kg;
     const bool connected = state.strava.connection.connected();
     auto items = metric_head(state, K::PowerToWeight, synced, 9, 8);
     items.push_back(gap(16));
@@ -429,7 +429,7 @@ ui::Element power_to_weight_options(const AppState& state, bool synced) {
 }
 
 ui::Element training_stress_options(const AppState& state, bool synced) {
-    const auto& s = state.overlay_canvas.styles;
+    const auto& s = state.document.overlay.styles;
     auto items = metric_head(state, K::TrainingStress, synced, 9, 8);
     items.push_back(gap(16));
     items.push_back(panel_toggle(state, "Show IF Bar", "tss.if_bar",
@@ -447,34 +447,34 @@ ui::Element training_stress_options(const AppState& state, bool synced) {
 }
 
 ui::Element wbal_gauge_options(const AppState& state, bool synced) {
-    const auto& canvas = state.overlay_canvas;
     auto items = metric_head(state, K::WbalGauge, synced, 7, 8);
     items.push_back(gap(16));
     items.push_back(caption("CONFIGURATION"));
-    if (canvas.cp)
-        items.push_back(setting_row("CP:", {label(fmt::format("{}W", *canvas.cp), 12, bs::TEXT), ui::horizontal_space(),
-                                            clear_button(Message{StyleMessage::SetCP{std::nullopt}})}));
-    else if (canvas.ftp)
-        items.push_back(setting_row("CP:", {label(fmt::format("{}W", *canvas.ftp), 12, bs::TEXT_DISABLED), hgap(4),
-                                            label("(using FTP)", 10, bs::TEXT_DISABLED)}));
+    if (state.document.overlay.cp)
+        items.push_back(setting_row("CP:", {label(fmt::format("{}W", *state.document.overlay.cp), 12, bs::TEXT),
+                                            ui::horizontal_space(), clear_button(Message{StyleMessage::SetCP{std::nullopt}})}));
+    else if (state.document.overlay.ftp)
+        items.push_back(setting_row("CP:", {label(fmt::format("{}W", *state.document.overlay.ftp), 12, bs::TEXT_DISABLED),
+                                            hgap(4), label("(using FTP)", 10, bs::TEXT_DISABLED)}));
     else
         items.push_back(setting_row("CP:", {label("Not set", 12, bs::AMBER)}));
-    const auto effective_cp = canvas.cp ? canvas.cp : canvas.ftp;
+    const auto effective_cp = state.document.overlay.cp ? state.document.overlay.cp : state.document.overlay.ftp;
     std::vector<ui::Element> cp_chips;
     for (std::uint16_t w : {200, 250, 300, 350})
         cp_chips.push_back(chip(std::to_string(w), effective_cp == w, Message{StyleMessage::SetCP{w}}));
     items.push_back(chip_row(std::move(cp_chips)));
     items.push_back(gap(8));
-    if (canvas.w_prime)
+    if (state.document.overlay.w_prime)
         items.push_back(
-            setting_row("W':", {label(fmt::format("{} kJ", *canvas.w_prime / 1000), 12, bs::TEXT), ui::horizontal_space(),
-                                clear_button(Message{StyleMessage::SetWPrime{std::nullopt}})}));
+            setting_row("W':", {label(fmt::format("{} kJ", *state.document.overlay.w_prime / 1000), 12, bs::TEXT),
+                                ui::horizontal_space(), clear_button(Message{StyleMessage::SetWPrime{std::nullopt}})}));
     else
         items.push_back(
             setting_row("W':", {label("20 kJ", 12, bs::TEXT_DISABLED), hgap(4), label("(default)", 10, bs::TEXT_DISABLED)}));
     std::vector<ui::Element> w_chips;
     for (std::uint32_t kj : {15u, 20u, 25u, 30u})
-        w_chips.push_back(chip(fmt::format("{}kJ", kj), canvas.w_prime && *canvas.w_prime / 1000 == kj,
+        w_chips.push_back(chip(fmt::format("{}kJ", kj),
+                               state.document.overlay.w_prime && *state.document.overlay.w_prime / 1000 == kj,
                                Message{StyleMessage::SetWPrime{kj * 1000}}));
     items.push_back(chip_row(std::move(w_chips)));
     items.push_back(gap(16));

@@ -26,7 +26,7 @@ namespace {
 ui::Element empty() { return ui::space(Length::shrink(), Length::shrink()); }
 
 ui::Element average_speed_options(const AppState& state, bool synced) {
-    const auto& s = state.overlay_canvas.styles;
+    const auto& s = state.document.overlay.styles;
     auto items = style_sync_row(synced);
     for (std::uint8_t i = 0; i < 11; ++i) items.push_back(speed_gauge_style_option_row(state, i));
     items.push_back(gap(4));
@@ -41,7 +41,7 @@ ui::Element average_speed_options(const AppState& state, bool synced) {
 
 ui::Element kind_options(const AppState& state, OverlayType kind) {
     using K = OverlayType;
-    const bool synced = state.overlay_canvas.styles.sync_metric_styles;
+    const bool synced = state.document.overlay.styles.sync_metric_styles;
     if (auto own = own_kind_options(state, kind, synced)) return std::move(*own);
     switch (kind) {
         case K::SpeedGauge: return speed_gauge_options(state, synced);
@@ -109,7 +109,7 @@ ui::Element generic_metric_options(const AppState& state, OverlayType kind, bool
 }
 
 ui::Element speed_gauge_options(const AppState& state, bool synced) {
-    const auto& s = state.overlay_canvas.styles;
+    const auto& s = state.document.overlay.styles;
     auto items = style_sync_row(synced);
     for (std::uint8_t i = 0; i < 11; ++i) items.push_back(speed_gauge_style_option_row(state, i));
     const auto style = s.speedometer_style;
@@ -184,7 +184,7 @@ ui::Element animation_options(const AppState& state) {
 
 ui::Element clock_options(const AppState& state) {
     const auto* e = inspected_element(state, OverlayType::Clock, ElementPolicy::SelectedOrFirst);
-    const MetricStyle current = metric_override(e).value_or(state.overlay_canvas.styles.clock_style);
+    const MetricStyle current = metric_override(e).value_or(state.document.overlay.styles.clock_style);
     auto items = style_options<MetricStyle>(
         first_values<MetricStyle>(9), current,
         [](MetricStyle m) { return Message{style_choice(StyleChoice::ChangeClockStyle, m)}; },
@@ -193,14 +193,14 @@ ui::Element clock_options(const AppState& state) {
 }
 
 ui::Element distance_mode_options(const AppState& state, OverlayType kind, bool synced) {
-    const bool remaining = state.overlay_canvas.styles.distance_show_remaining;
+    const bool remaining = state.document.overlay.styles.distance_show_remaining;
     return column({generic_metric_options(state, kind, synced), gap(16), caption("DISPLAY MODE"), gap(4),
                    value_toggle_row("Mode", remaining ? "Remaining" : "Traveled", Message{StyleMessage::ToggleDistanceMode{}})},
                   0);
 }
 
 ui::Element ride_duration_options(const AppState& state, OverlayType kind, bool synced) {
-    const auto& s = state.overlay_canvas.styles;
+    const auto& s = state.document.overlay.styles;
     return column({generic_metric_options(state, kind, synced), gap(16), caption("DISPLAY MODE"), gap(4),
                    value_toggle_row("Mode", s.duration_show_remaining ? "Remaining" : "Elapsed",
                                     Message{StyleMessage::ToggleDurationMode{}}),

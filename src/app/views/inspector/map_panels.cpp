@@ -32,7 +32,7 @@ ui::Element route_section(const AppState& state, OverlayType kind) {
     if (kind == K::MiniMap) {
         const auto* e = route_settings_element(state);
         const bool clip = effective_value(e ? e->style.minimap_trim_to_clip : std::nullopt,
-                                          std::optional(state.overlay_canvas.styles.minimap_trim_to_clip), true);
+                                          std::optional(state.document.overlay.styles.minimap_trim_to_clip), true);
         const SegmentedOption options[] = {{"Full Route", Message{StyleMessage::SetRouteRange{false}}},
                                            {"Clip Range", Message{StyleMessage::SetRouteRange{true}}}};
         items.push_back(segmented_control(options, clip ? 1 : 0,
@@ -47,7 +47,7 @@ ui::Element route_section(const AppState& state, OverlayType kind) {
 ui::Element route_display_section(const AppState& state, OverlayType kind) {
     const auto* e = route_settings_element(state);
     const bool trail = effective_value(e ? e->style.minimap_show_trail : std::nullopt,
-                                       std::optional(state.overlay_canvas.styles.minimap_show_trail), true);
+                                       std::optional(state.document.overlay.styles.minimap_show_trail), true);
     std::vector<ui::Element> items{
         panel_toggle(state, "Progress Trail", "route_map.show_trail", trail, Message{StyleMessage::ToggleRouteMapTrail{}})};
     if (supports_theme_background(state, kind))
@@ -91,7 +91,7 @@ ui::Element tile_map_section(const AppState& state) {
 
 std::optional<Color> route_colour(const AppState& state, RouteColour which) {
     const auto* e = route_settings_element(state);
-    const auto& s = state.overlay_canvas.styles;
+    const auto& s = state.document.overlay.styles;
     using Field = std::optional<std::string> compositor::style::InstanceStyle::*;
     static constexpr Field kOwn[] = {&compositor::style::InstanceStyle::minimap_base_color,
                                      &compositor::style::InstanceStyle::minimap_progress_color,
@@ -127,7 +127,7 @@ ui::Element compass_panel(const AppState& state) {
     const auto ctx = context(state, K::Compass);
     auto items = panel_head(ctx);
     items.push_back(titled_section("STYLE", member_picker(state, "compass.style")));
-    if (state.overlay_canvas.styles.compass_style == compositor::style::CompassStyle::Cyberpunk)
+    if (state.document.overlay.styles.compass_style == compositor::style::CompassStyle::Cyberpunk)
         items.push_back(titled_section("DISPLAY", panel_toggle(state, "Dark Background", "compass.theme_background",
                                                                theme_background_enabled(state, K::Compass),
                                                                Message{StyleMessage::ToggleThemeBackground{K::Compass}})));

@@ -10,7 +10,7 @@ namespace corvanta::app::views::inspector {
 
 MetricStyle effective_look(const PanelContext& ctx) {
     if (const auto m = metric_override(ctx.element)) return *m;
-    return static_cast<MetricStyle>(overlay_style_index(ctx.state.overlay_canvas.styles, ctx.kind));
+    return static_cast<MetricStyle>(overlay_style_index(ctx.state.document.overlay.styles, ctx.kind));
 }
 
 bool look_in(MetricStyle look, std::initializer_list<MetricStyle> set) {

@@ -115,7 +115,7 @@ ui::Element metric_style_picker(const PanelContext& ctx, const std::function<Mes
                                 std::string_view modern_icon) {
     const auto offered = first_values<MetricStyle>(kind_info(ctx.kind).offered_looks);
     std::optional<MetricStyle> current = metric_override(ctx.element);
-    if (!current) current = static_cast<MetricStyle>(overlay_style_index(ctx.state.overlay_canvas.styles, ctx.kind));
+    if (!current) current = static_cast<MetricStyle>(overlay_style_index(ctx.state.document.overlay.styles, ctx.kind));
     auto items = style_options<MetricStyle>(offered, current, make, IconSet::looks(modern_icon));
     return style_picker(std::move(items), ctx.state.editor.ui_animations.value(option_key(ctx.kind, "style")));
 }

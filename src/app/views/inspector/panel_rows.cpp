@@ -21,7 +21,7 @@ using K = OverlayType;
 ui::Element stepper(std::string_view label, const Stepped& s) { return stepper_row(label, s.text, s.minus, s.plus); }
 
 StyleContext style_context(const AppState& state) {
-    return StyleContext{state.overlay_canvas.layout, state.overlay_canvas.styles, state.editor.selected_overlay,
+    return StyleContext{state.document.overlay.layout, state.document.overlay.styles, state.editor.selected_overlay,
                         imperial_units(state) ? st::UnitSystem::Imperial : st::UnitSystem::Metric,
                         state.document.segment_theme.theme_type};
 }
@@ -58,7 +58,7 @@ std::optional<T> own(const OverlayElement* e, std::optional<T> st::InstanceStyle
 
 Stepped elevation_scale_step(const AppState& state) {
     const auto* e = graph_element(state, K::ElevationGraph);
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     // An element's stored scale is kept in range; the layout-wide one is shown as stored.
     const float s = e ? effective_value(e->style.elevation_scale, std::optional<float>(styles.elevation_scale), 1.0f, 0.25f, 2.0f)
                       : styles.elevation_scale;
@@ -83,7 +83,7 @@ Stepped elevation_view_range_step(const AppState& state) {
     using R = st::ElevationViewRange;
     const auto* e = graph_element(state, K::ElevationGraph);
     R v = effective_value(e ? e->style.elevation_view_range : std::nullopt,
-                          std::optional<R>(state.overlay_canvas.styles.elevation_view_range), R::FullRide);
+                          std::optional<R>(state.document.overlay.styles.elevation_view_range), R::FullRide);
     if (static_cast<std::uint8_t>(v) > 4) v = R::FullRide;
     // Plus narrows the window along Full Ride, 10, 5, 2, 1; minus widens it.
     static constexpr R kOrder[] = {R::FullRide, R::Window10km, R::Window5km, R::Window2km, R::Window1km};
@@ -98,7 +98,7 @@ Stepped elevation_view_range_step(const AppState& state) {
 // ---- power and heart-rate graphs ---------------------------------------------------------------
 
 GraphReadout graph_readout(const AppState& state, GraphKind graph) {
-    const auto& s = state.overlay_canvas.styles;
+    const auto& s = state.document.overlay.styles;
     if (graph == GraphKind::Power) {
         const auto* e = graph_element(state, K::PowerGraph);
         return {
@@ -135,7 +135,7 @@ const OverlayElement* route_settings_element(const AppState& state) {
 
 Stepped route_dot_size_step(const AppState& state) {
     const auto* e = route_settings_element(state);
-    const float kind_wide = state.overlay_canvas.styles.minimap_dot_scale;
+    const float kind_wide = state.document.overlay.styles.minimap_dot_scale;
     const float s = e ? effective_value(e->style.minimap_dot_scale, std::optional(kind_wide), 1.0f, 0.7f, 1.4f) : kind_wide;
     Stepped out{fmt::format("{:.1f}x", static_cast<double>(s)), std::nullopt, std::nullopt};
     if (s > 0.71f) out.minus = Message{StyleMessage::ChangeRouteMapDotSize{std::fmax(s - 0.1f, 0.7f)}};
@@ -154,7 +154,7 @@ ui::Element rotation_row(const AppState& state) {
 Stepped zoom_offset_step(const AppState& state) {
     const auto* e = graph_element(state, K::TileMap);
     const int stored = effective_value(e ? e->style.tilemap_zoom_offset : std::nullopt,
-                                       std::optional(state.overlay_canvas.styles.tilemap_zoom_offset), std::int8_t{0});
+                                       std::optional(state.document.overlay.styles.tilemap_zoom_offset), std::int8_t{0});
     const int z = std::clamp(stored, -5, 5);
     Stepped out{zoom_offset_label(static_cast<std::int8_t>(z)), std::nullopt, std::nullopt};
     if (stored > -5) out.minus = Message{StyleMessage::ChangeZoom{static_cast<std::int8_t>(z - 1)}};
@@ -164,7 +164,7 @@ Stepped zoom_offset_step(const AppState& state) {
 
 float map_opacity(const AppState& state) {
     const auto* e = graph_element(state, K::TileMap);
-    const float kind_wide = state.overlay_canvas.styles.tilemap_opacity;
+    const float kind_wide = state.document.overlay.styles.tilemap_opacity;
     return e ? effective_value(e->style.tilemap_opacity, std::optional(kind_wide), 1.0f, 0.0f, 1.0f) : kind_wide;
 }
 

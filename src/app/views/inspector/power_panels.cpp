@@ -145,7 +145,7 @@ ui::Element power_panel(const AppState& state) {
         append_angular_gauge_sections(sections, state, *e);
         sections.push_back(power_reactive_effects(state, *e));
     }
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     const auto window =
         e && e->style.power_display_average_window ? *e->style.power_display_average_window : styles.power_display_average_window;
     const auto scope =
@@ -183,7 +183,7 @@ ui::Element power_zone_panel(const AppState& state) {
 ui::Element normalized_power_panel(const AppState& state) {
     const auto ctx = context(state, K::NormalizedPower);
     const auto* e = ctx.element;
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     std::vector<ui::Element> sections;
     sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeNormalizedPowerStyle), views::icons::lightning()));
 
@@ -195,7 +195,7 @@ ui::Element normalized_power_panel(const AppState& state) {
                                        {"Custom", Message{StyleMessage::EditNPGaugeMax{}}}};
     auto spec = inline_editor_spec(InlineSetting::NpGaugeMax);
     spec.clear = nullptr;
-    std::string value = maximum ? std::to_string(*maximum) : np_auto_text(state.overlay_canvas.ftp);
+    std::string value = maximum ? std::to_string(*maximum) : np_auto_text(state.document.overlay.ftp);
     if (!maximum) spec.unit = spec.imperial_unit = "";
     sections.push_back(titled_section(
         "GAUGE MAX",
@@ -214,7 +214,7 @@ ui::Element normalized_power_panel(const AppState& state) {
 ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
     const auto ctx = context(state, kind);
     const auto* e = ctx.element;
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     std::vector<ui::Element> sections;
     switch (kind) {
         case K::AveragePower: {
@@ -259,36 +259,37 @@ ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
 
 ui::Element wbal_panel(const AppState& state) {
     const auto ctx = context(state, K::WbalGauge);
-    const auto& c = state.overlay_canvas;
     std::vector<ui::Element> sections;
     sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeWbalStyle), views::icons::lightning()));
 
     std::string cp_text = "Not set";
     ui::Color cp_colour = bs::AMBER;
-    if (c.cp) {
-        cp_text = fmt::format("{} W", *c.cp);
+    if (state.document.overlay.cp) {
+        cp_text = fmt::format("{} W", *state.document.overlay.cp);
         cp_colour = bs::TEXT_MUTED;
-    } else if (c.ftp) {
-        cp_text = fmt::format("{} W from FTP", *c.ftp);
+    } else if (state.document.overlay.ftp) {
+        cp_text = fmt::format("{} W from FTP", *state.document.overlay.ftp);
     }
     const SegmentedOption cps[] = {{"200", Message{StyleMessage::SetCP{std::uint16_t{200}}}},
                                    {"250", Message{StyleMessage::SetCP{std::uint16_t{250}}}},
                                    {"300", Message{StyleMessage::SetCP{std::uint16_t{300}}}},
                                    {"350", Message{StyleMessage::SetCP{std::uint16_t{350}}}}};
     std::optional<std::pair<std::string_view, Message>> use_ftp;
-    if (c.cp) use_ftp.emplace("Use FTP", Message{StyleMessage::SetCP{std::nullopt}});
-    auto cp_block =
-        preset_block(state, "Critical Power", cp_text, cp_colour, cps, cp_preset_index(c.cp), "wbal.cp", std::move(use_ftp));
+    if (state.document.overlay.cp) use_ftp.emplace("Use FTP", Message{StyleMessage::SetCP{std::nullopt}});
+    auto cp_block = preset_block(state, "Critical Power", cp_text, cp_colour, cps, cp_preset_index(state.document.overlay.cp),
+                                 "wbal.cp", std::move(use_ftp));
 
     const SegmentedOption ws[] = {{"15kJ", Message{StyleMessage::SetWPrime{std::uint32_t{15000}}}},
                                   {"20kJ", Message{StyleMessage::SetWPrime{std::uint32_t{20000}}}},
                                   {"25kJ", Message{StyleMessage::SetWPrime{std::uint32_t{25000}}}},
                                   {"30kJ", Message{StyleMessage::SetWPrime{std::uint32_t{30000}}}}};
     std::optional<std::pair<std::string_view, Message>> clear_w;
-    if (c.w_prime) clear_w.emplace("Clear W'", Message{StyleMessage::SetWPrime{std::nullopt}});
+    if (state.document.overlay.w_prime) clear_w.emplace("Clear W'", Message{StyleMessage::SetWPrime{std::nullopt}});
     auto w_block = preset_block(
-        state, "W' Capacity", c.w_prime ? fmt::format("{} kJ", *c.w_prime / 1000) : std::string("Not set"),
-        c.w_prime ? bs::TEXT_MUTED : bs::AMBER, ws, w_prime_preset_index(c.w_prime), "wbal.w_prime", std::move(clear_w));
+        state, "W' Capacity",
+        state.document.overlay.w_prime ? fmt::format("{} kJ", *state.document.overlay.w_prime / 1000) : std::string("Not set"),
+        state.document.overlay.w_prime ? bs::TEXT_MUTED : bs::AMBER, ws, w_prime_preset_index(state.document.overlay.w_prime),
+        "wbal.w_prime", std::move(clear_w));
     sections.push_back(titled_section("POWER MODEL", column({cp_block, gap(8), w_block}, 4)));
     sections.push_back(label_display(ctx));
     return assemble_panel(ctx, std::move(sections));
@@ -300,7 +301,7 @@ ui::Element power_to_weight_panel(const AppState& state) {
     auto spec = inline_editor_spec(InlineSetting::RiderWeight);
     spec.clear = nullptr;
     std::string value = "Not set";
-    if (const auto& kg = state.overlay_canvas.rider_weight_kg)
+    if (const auto& kg = state.document.overlay.rider_weight_kg)
         value = rider_weight_text(*kg, imperial);
     else
         spec.unit = spec.imperial_unit = "";
@@ -316,7 +317,7 @@ ui::Element tss_panel(const AppState& state) {
     const auto* e = ctx.element;
     std::vector<ui::Element> sections;
     sections.push_back(style_section(ctx, style_message(StyleChoice::ChangeTssStyle), views::icons::lightning()));
-    const auto scope = e && e->style.tss_scope ? *e->style.tss_scope : state.overlay_canvas.styles.tss_scope;
+    const auto scope = e && e->style.tss_scope ? *e->style.tss_scope : state.document.overlay.styles.tss_scope;
     sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetTSSScope{v}}; }));
     sections.push_back(label_display(ctx));
     return assemble_panel(ctx, std::move(sections));

@@ -70,7 +70,7 @@ std::vector<ui::Element> label_rows(const PanelContext& ctx) {
 
 ui::Element averaging_section(const PanelContext& ctx) {
     const auto* e = ctx.element;
-    const auto& styles = ctx.state.overlay_canvas.styles;
+    const auto& styles = ctx.state.document.overlay.styles;
     const auto window = e && e->style.heart_rate_display_average_window ? *e->style.heart_rate_display_average_window
                                                                         : styles.heart_rate_display_average_window;
     const auto scope = e && e->style.heart_rate_display_average_scope ? *e->style.heart_rate_display_average_scope
@@ -103,7 +103,7 @@ ui::Element heart_rate_family_panel(const AppState& state, OverlayType kind) {
     if (kind == K::HeartRate) sections.push_back(averaging_section(ctx));
     if (kind == K::HeartRateZone) {
         std::vector<ui::Element> rows;
-        if (static_cast<M>(overlay_style_index(state.overlay_canvas.styles, kind)) != M::Cyberpunk) rows = label_rows(ctx);
+        if (static_cast<M>(overlay_style_index(state.document.overlay.styles, kind)) != M::Cyberpunk) rows = label_rows(ctx);
         if (look_in(look, {M::GradientRing, M::Cyberpunk})) rows.push_back(dark_background_toggle(ctx));
         sections.push_back(display_section(std::move(rows)));
     } else if (look_in(look, {M::Modern, M::GradientRing, M::SegmentedLed, M::Cyberpunk, M::VoxelLuxe, M::RetroPixel})) {
@@ -119,7 +119,7 @@ ui::Element heart_rate_family_panel(const AppState& state, OverlayType kind) {
 ui::Element readout_panel(const AppState& state, OverlayType kind) {
     const auto ctx = context(state, kind);
     const auto* e = ctx.element;
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     std::vector<ui::Element> sections;
     sections.push_back(style_section(ctx, style_message(kind), views::icons::clapperboard()));
     if (kind == K::SectionAvgGrade) {
@@ -171,19 +171,20 @@ std::size_t race_distance_preset(std::optional<double> metres) {
 
 std::optional<std::string> target_pace_text(const AppState& state) {
     const auto& c = state.overlay_canvas;
-    const std::optional<double> distance = c.target_distance_m ? c.target_distance_m : c.total_distance;
-    if (!distance || !c.target_finish_seconds || *c.target_finish_seconds == 0) return std::nullopt;
-    const double speed = *distance / static_cast<double>(*c.target_finish_seconds);
+    const std::optional<double> distance =
+        state.document.overlay.target_distance_m ? state.document.overlay.target_distance_m : c.total_distance;
+    if (!distance || !state.document.overlay.target_finish_seconds || *state.document.overlay.target_finish_seconds == 0)
+        return std::nullopt;
+    const double speed = *distance / static_cast<double>(*state.document.overlay.target_finish_seconds);
     if (!(speed > 0)) return std::nullopt;
     const auto [pace, unit] = compositor::renders::format_pace(imperial_units(state), speed);
     return fmt::format("Target pace: {} {}", pace, unit);
 }
 
 ui::Element race_goal_section(const AppState& state) {
-    const auto& c = state.overlay_canvas;
     const bool imperial = imperial_units(state);
     const bool editing_distance = state.editor.race_distance_input.editing;
-    const std::size_t preset = editing_distance ? 4 : race_distance_preset(c.target_distance_m);
+    const std::size_t preset = editing_distance ? 4 : race_distance_preset(state.document.overlay.target_distance_m);
     const SegmentedOption options[] = {{"5K", Message{StyleMessage::SetRaceDistance{kPresets[0]}}},
                                        {"10K", Message{StyleMessage::SetRaceDistance{kPresets[1]}}},
                                        {"Half", Message{StyleMessage::SetRaceDistance{kPresets[2]}}},
@@ -192,19 +193,19 @@ ui::Element race_goal_section(const AppState& state) {
     std::vector<ui::Element> distance{label("Distance", 10, bs::TEXT_MUTED),
                                       animated_choice(state, options, preset, "race_goal.distance")};
     auto distance_spec = inline_editor_spec(InlineSetting::RaceDistance);
-    if (editing_distance || !c.target_distance_m) {
+    if (editing_distance || !state.document.overlay.target_distance_m) {
         distance.push_back(inline_editor(state, distance_spec, std::nullopt));
     } else if (preset == 4) {
-        const double metres = *c.target_distance_m;
+        const double metres = *state.document.overlay.target_distance_m;
         distance.push_back(inline_editor(state, distance_spec, fmt::format("{:.2f}", metres / (imperial ? kMile : 1000.0))));
         distance.push_back(clear_button(Message{StyleMessage::ClearRaceDistance{}}));
     } else {
-        distance.push_back(hint(distance_in_unit(*c.target_distance_m, imperial)));
+        distance.push_back(hint(distance_in_unit(*state.document.overlay.target_distance_m, imperial)));
     }
 
     std::vector<ui::Element> goal;
     const auto& time_spec = inline_editor_spec(InlineSetting::RaceGoalTime);
-    const auto& seconds = c.target_finish_seconds;
+    const auto& seconds = state.document.overlay.target_finish_seconds;
     if (seconds && !state.editor.race_goal_time_input.editing) {
         goal.push_back(inline_editor(state, time_spec, compositor::renders::format_elapsed_seconds(*seconds)));
         goal.push_back(clear_button(Message{StyleMessage::ClearRaceGoalTime{}}));
@@ -236,7 +237,7 @@ ui::Element pace_panel(const AppState& state, OverlayType kind) {
 ui::Element clock_panel(const AppState& state) {
     const auto ctx = context(state, K::Clock);
     const auto* e = ctx.element;
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     const bool h24 = e && e->style.use_24h_clock ? *e->style.use_24h_clock : styles.use_24h_clock;
     std::vector<ui::Element> rows;
     rows.push_back(

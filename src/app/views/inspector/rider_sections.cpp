@@ -19,14 +19,14 @@ ui::Element hint(std::string_view text) { return label(text, 10, bs::TEXT_DISABL
 }  // namespace
 
 std::optional<std::uint8_t> shown_max_hr(const AppState& state) {
-    const auto& c = state.overlay_canvas;
-    if (!c.max_hr) return std::nullopt;
-    const int v = static_cast<int>(*c.max_hr) + static_cast<int>(c.max_hr_offset.value_or(0));
+    if (!state.document.overlay.max_hr) return std::nullopt;
+    const int v =
+        static_cast<int>(*state.document.overlay.max_hr) + static_cast<int>(state.document.overlay.max_hr_offset.value_or(0));
     return static_cast<std::uint8_t>(std::clamp(v, 100, 230));
 }
 
 std::string_view max_hr_unit(const AppState& state) {
-    const auto& source = state.overlay_canvas.max_hr_source;
+    const auto& source = state.document.overlay.max_hr_source;
     if (!source) return "bpm";
     switch (*source) {
         case 0: return "bpm \xC2\xB7 Strava";
@@ -50,7 +50,7 @@ ui::Element max_hr_section(const AppState& state) {
 std::uint16_t shown_power_gauge_max(const AppState& state) {
     const auto* e = inspected_element(state, OverlayType::Power, ElementPolicy::SelectedOrFirst);
     if (e && e->style.power_gauge_max) return *e->style.power_gauge_max;
-    return state.overlay_canvas.styles.max_power_display;
+    return state.document.overlay.styles.max_power_display;
 }
 
 ui::Element power_gauge_scale_section(const AppState& state, std::string_view name) {
@@ -66,7 +66,7 @@ ui::Color ftp_status_colour(std::string_view status) {
 }
 
 ui::Element ftp_section(const AppState& state, std::string_view missing_hint) {
-    const auto& ftp = state.overlay_canvas.ftp;
+    const auto& ftp = state.document.overlay.ftp;
     std::vector<ui::Element> items;
     items.push_back(inline_editor(state, inline_editor_spec(InlineSetting::Ftp),
                                   ftp ? std::optional<std::string>(std::to_string(*ftp)) : std::nullopt, missing_hint));

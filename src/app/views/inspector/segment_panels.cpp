@@ -73,13 +73,13 @@ bool splits_in_three_d(const AppState& state, const OverlayElement* e) {
     if (e && e->style_override)
         if (const auto* s = std::get_if<st::SplitsStyle>(&e->style_override->payload))
             return *s == st::SplitsStyle::ThreeDDigital;
-    return state.overlay_canvas.styles.splits_style == st::SplitsStyle::ThreeDDigital;
+    return state.document.overlay.styles.splits_style == st::SplitsStyle::ThreeDDigital;
 }
 
 // Dark Background: a Metric override's look decides, otherwise the layout-wide splits look.
 bool splits_dark_background(const AppState& state, const OverlayElement* e) {
     if (const auto m = metric_override(e)) return *m == st::MetricStyle::GradientRing || *m == st::MetricStyle::Cyberpunk;
-    const auto s = state.overlay_canvas.styles.splits_style;
+    const auto s = state.document.overlay.styles.splits_style;
     return s == st::SplitsStyle::GradientRing || s == st::SplitsStyle::Cyberpunk;
 }
 

@@ -41,7 +41,7 @@ SpeedUnit unit_of(const OverlayElement* e) { return e && e->style.speed_unit ? *
 
 S shown_style(const AppState& state, const OverlayElement* e) {
     if (e && e->style.speedometer_style) return *e->style.speedometer_style;
-    return state.overlay_canvas.styles.speedometer_style;
+    return state.document.overlay.styles.speedometer_style;
 }
 
 // A toggle row of a per-element flag: by id with an element, else the kind-wide message.
@@ -103,7 +103,7 @@ ui::Element reactive_effects(const AppState& state, const OverlayElement& e) {
 }
 
 ui::Element speed_gauge_display(const AppState& state, const OverlayElement* e, bool angular) {
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     const S s = shown_style(state, e);
     std::vector<ui::Element> rows;
     const bool decimal = e && e->style.show_decimal ? *e->style.show_decimal : styles.speed_show_decimal;
@@ -185,7 +185,7 @@ ui::Element speed_unit_picker(const AppState& state, const OverlayElement& e) {
 
 ui::Element speed_graph_section(const AppState& state, const OverlayElement& e) {
     const auto& s = e.style;
-    const ui::Color accent = parse_colour_text(state.overlay_canvas.styles.accent_color).value_or(bs::ACCENT);
+    const ui::Color accent = parse_colour_text(state.document.overlay.styles.accent_color).value_or(bs::ACCENT);
     std::vector<ui::Element> items;
     items.push_back(custom_color_row("Line Color", parse_colour_text(s.speed_graph_line_color).value_or(bs::WHITE),
                                      s.speed_graph_line_color.has_value(), Message{StyleMessage::ChooseSpeedGraphColor{0, e.id}},
@@ -206,7 +206,7 @@ ui::Element speed_graph_section(const AppState& state, const OverlayElement& e) 
 
 ui::Element max_speed_section(const AppState& state, const OverlayElement* e) {
     std::optional<double> maximum = e ? e->style.speed_gauge_max_mps : std::nullopt;
-    if (!maximum) maximum = state.overlay_canvas.styles.speed_gauge_max_mps;
+    if (!maximum) maximum = state.document.overlay.styles.speed_gauge_max_mps;
     const bool editing = state.editor.max_speed_input.editing;
     const std::size_t selected = editing || maximum ? 1 : 0;
     const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetMaxSpeed{}}},
@@ -240,7 +240,7 @@ ui::Element section_window_selector(const AppState& state) {
     const SegmentedOption options[] = {{"Auto", Message{StyleMessage::SetSectionWindow{0}}},
                                        {"0.1 km", Message{StyleMessage::SetSectionWindow{1}}},
                                        {"0.1 mi", Message{StyleMessage::SetSectionWindow{2}}}};
-    const auto selected = static_cast<std::size_t>(state.overlay_canvas.styles.section_window_unit);
+    const auto selected = static_cast<std::size_t>(state.document.overlay.styles.section_window_unit);
     return segmented_control(options, selected,
                              state.editor.ui_animations.value_or("avg_speed.scope", static_cast<float>(selected)));
 }
@@ -269,7 +269,7 @@ ui::Element speed_gauge_panel(const AppState& state) {
 ui::Element avg_speed_panel(const AppState& state, OverlayType kind) {
     const auto* e = inspected_element(state, kind);
     const PanelContext ctx{state, kind, e};
-    const auto& styles = state.overlay_canvas.styles;
+    const auto& styles = state.document.overlay.styles;
     auto items = e ? panel_head(ctx, Message{StyleMessage::ToggleOverlayOption{e->id, T::Snap}}) : panel_head(ctx);
     if (e) items.push_back(titled_section("UNITS", speed_unit_picker(state, *e)));
     items.push_back(max_speed_section(state, e));

@@ -104,7 +104,7 @@ ui::Element telemetry_clip_inspector(const AppState& state) {
         return collapsible_section(key, title, open.contains(std::string(key)), SectionSet::TelemetryClip, std::move(content));
     };
     const auto summary = track->summary();
-    const bool imperial = state.overlay_canvas.unit_system == 1;  // the units the editor draws with
+    const bool imperial = state.document.overlay.unit_system == 1;  // the units the editor draws with
     std::vector<ui::Element> rows;
     for (auto& r : ride_summary_rows(summary, imperial)) rows.push_back(telemetry_info_row(r.label, r.value));
 

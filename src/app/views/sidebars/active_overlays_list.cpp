@@ -33,7 +33,7 @@ bool listed(const AppState& s, const OverlayElement& e) {
 }
 
 const OverlayElement* element_of(const AppState& s, const ElementId& id) {
-    for (const auto& e : s.overlay_canvas.layout.elements)
+    for (const auto& e : s.document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
 }
@@ -99,7 +99,7 @@ std::vector<std::pair<const OverlayElement*, std::string>> numbered_rows(const A
 
 // (above, below): whether an eligible overlay lies later or earlier in the layout than `id`.
 std::pair<bool, bool> stacking_room(const AppState& s, const ElementId& id) {
-    const auto& elements = s.overlay_canvas.layout.elements;
+    const auto& elements = s.document.overlay.layout.elements;
     std::optional<std::size_t> at;
     std::size_t first = elements.size(), last = 0;
     bool any = false;
@@ -232,7 +232,7 @@ ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::s
 
 std::vector<ElementId> active_overlay_ids(const AppState& state) {
     std::vector<ElementId> ids;
-    const auto& elements = state.overlay_canvas.layout.elements;
+    const auto& elements = state.document.overlay.layout.elements;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
         if (listed(state, *it)) ids.push_back(it->id);
     return ids;

@@ -40,7 +40,7 @@ ui::Element ghost_icon_button(std::string_view svg, float size) {
 }
 
 const OverlayElement* find_element(const AppState& state, const ElementId& id) {
-    const auto& elements = state.overlay_canvas.layout.elements;
+    const auto& elements = state.document.overlay.layout.elements;
     const auto it = std::find_if(elements.begin(), elements.end(), [&](const OverlayElement& e) { return e.id == id; });
     return it == elements.end() ? nullptr : &*it;
 }

@@ -87,7 +87,7 @@ ui::Element connected_view(const AppState& state) {
     } else {
         const bool loading_one = c.kind == StravaConnectionKind::LoadingActivity;
         auto rows = activity_rows(c.activities, loading_one ? c.selected_activity : std::nullopt,
-                                  state.overlay_canvas.unit_system == 1);  // the editor's units
+                                  state.document.overlay.unit_system == 1);  // the editor's units
         for (auto& r : rows) r.width(Length::fill());
         if (c.has_more) {
             auto more = ui::button(label(c.loading_activities ? "Loading..." : "Load More", 10, kStravaOrange));

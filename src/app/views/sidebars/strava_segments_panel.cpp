@@ -66,7 +66,7 @@ std::string cut(std::string_view text, std::size_t whole, std::size_t keep) {
 Message segments_message(SegmentMessage m) { return Message{Message::Segments{std::move(m)}}; }
 Message strava_message(StravaMessage m) { return Message{Message::Strava{std::move(m)}}; }
 
-bool imperial(const AppState& state) { return state.overlay_canvas.unit_system == 1; }  // the editor's units
+bool imperial(const AppState& state) { return state.document.overlay.unit_system == 1; }  // the editor's units
 
 ui::Element connection_badge(bool connected) {
     const ui::Color colour = connected ? bs::GREEN : bs::AMBER;

@@ -280,7 +280,7 @@ double track_duration(const AppState& state) {
 
 RideChart ride_chart(const AppState& state) {
     RideChart chart;
-    const bool imperial = state.overlay_canvas.unit_system == 1;
+    const bool imperial = state.document.overlay.unit_system == 1;
     const auto* e = active_entry(state);
     auto take = [&](const auto& spark, double factor) {
         for (const auto& p : spark.points) chart.points.push_back({p.x, p.y});

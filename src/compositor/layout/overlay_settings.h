@@ -1,0 +1,33 @@
+#pragma once
+// What a project saves of its overlays besides the Kelvo lists: the layout, the layout-wide styles
+// (the colours as the "#RRGGBB" texts a save writes), the output aspect, the units and the
+// rider's and the race's settings. The editor's document holds it; the preview canvas draws a
+// copy it takes after every change.
+#include <cstdint>
+#include <optional>
+
+#include "compositor/layout/overlay_layout.h"
+#include "compositor/style_records/overlay_styles.h"
+
+namespace corvanta::compositor::layout {
+
+struct OverlaySettings {
+    OverlayLayout layout;
+    style::OverlayStyles styles;
+    // Output aspect: 0 as recorded, 1 16:9, 2 9:16, 3 1:1, 4 4:5.
+    std::uint8_t aspect_ratio = 0;
+    std::uint8_t unit_system = 1;  // 0 metric, 1 imperial
+    std::optional<std::uint16_t> ftp;
+    std::optional<std::uint16_t> cp;
+    std::optional<std::uint32_t> w_prime;
+    std::optional<std::uint8_t> max_hr;
+    std::optional<std::uint8_t> max_hr_source;  // 0 Strava, 1 FitFile, 2 Manual
+    std::optional<std::int8_t> max_hr_offset;
+    std::optional<float> rider_weight_kg;
+    std::optional<std::uint32_t> target_finish_seconds;
+    std::optional<double> target_distance_m;
+
+    bool operator==(const OverlaySettings&) const = default;
+};
+
+}  // namespace corvanta::compositor::layout

@@ -118,6 +118,7 @@ TEST(OpenProjectJourney, ALargeProjectShowsAtOnceAndFillsItsPanelsAsTheirProfile
     EXPECT_TRUE(profiles_pending(s));
     EXPECT_FALSE(s.derived_profiles.grade);
     EXPECT_FALSE(s.overlay_canvas.route_series);
+    const std::uint64_t open_batch = s.derived_profiles.builds.batch;
 
     // The window keeps answering meanwhile: a menu item acts and the view follows it.
     const bool left_collapsed = s.editor.left_sidebar_collapsed;
@@ -136,6 +137,8 @@ TEST(OpenProjectJourney, ALargeProjectShowsAtOnceAndFillsItsPanelsAsTheirProfile
     EXPECT_TRUE(s.derived_profiles.zones);
     EXPECT_TRUE(s.overlay_canvas.route_series);
     EXPECT_EQ(s.derived_profiles.athletes.size(), 2u);
+    // One round of builds: the rider's own set is built with the open's batch, not after it.
+    EXPECT_EQ(s.derived_profiles.builds.batch, open_batch);
     EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
     EXPECT_NEAR(s.playhead_time, 5000, 1e-6);

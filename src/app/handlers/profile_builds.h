@@ -20,7 +20,38 @@ using Store = std::function<void(DerivedProfiles&)>;
 // Adds a build to the next batch, unless the batch out already builds that slot (its answer
 // comes first and the refresh after it asks again if it must). A later ask for the same slot
 // replaces an earlier one.
-void ask(ProfileBuildQueue& queue, std::string slot, std::function<Store()> build);
+void ask(ProfileBuildQueue& queue, std::string slot, std::function<Store(const DerivedProfiles&)> build,
+         bool after_others = false);
+
+namespace detail {
+
+template <class Key, class Locate, class Build>
+const auto& kept_or_asked(DerivedProfiles& d, std::string slot, Locate locate, const Key& key, Build build, bool after_others) {
+    auto& kept = *locate(d);
+    using Value = std::remove_cvref_t<decltype(kept.value)>;
+    if (kept.key && *kept.key == key) return kept.value;
+    if (!d.builds.deferring) return kept.get(key, [&] { return build(d); });
+    ask(
+        d.builds, slot,
+        [locate, key, build = std::move(build), slot](const DerivedProfiles& before) mutable -> Store {
+            Value value{};
+            try {
+                value = build(before);
+            } catch (const std::exception& e) {
+                log::error("corvanta::app::handlers::profile_builds", "building {} failed: {}", slot, e.what());
+            }
+            return [locate, key, value = std::move(value)](DerivedProfiles& into) {
+                auto& k = *locate(into);
+                k.key = key;
+                k.value = value;
+            };
+        },
+        after_others);
+    static const Value none{};
+    return none;
+}
+
+}  // namespace detail
 
 // The value the memo slot at `locate(d)` keeps for `key`; else built by `build` now, or, while
 // deferring, asked of the workers (an empty value meanwhile). `build` runs on a worker then: it
@@ -28,25 +59,15 @@ void ask(ProfileBuildQueue& queue, std::string slot, std::function<Store()> buil
 // again for the same inputs.
 template <class Key, class Locate, class Build>
 const auto& kept_or_asked(DerivedProfiles& d, std::string slot, Locate locate, const Key& key, Build build) {
-    auto& kept = *locate(d);
-    using Value = std::remove_cvref_t<decltype(kept.value)>;
-    if (kept.key && *kept.key == key) return kept.value;
-    if (!d.builds.deferring) return kept.get(key, build);
-    ask(d.builds, slot, [locate, key, build = std::move(build), slot]() mutable -> Store {
-        Value value{};
-        try {
-            value = build();
-        } catch (const std::exception& e) {
-            log::error("corvanta::app::handlers::profile_builds", "building {} failed: {}", slot, e.what());
-        }
-        return [locate, key, value = std::move(value)](DerivedProfiles& into) {
-            auto& k = *locate(into);
-            k.key = key;
-            k.value = value;
-        };
-    });
-    static const Value none{};
-    return none;
+    return detail::kept_or_asked(
+        d, std::move(slot), locate, key, [build = std::move(build)](const DerivedProfiles&) mutable { return build(); }, false);
+}
+
+// The same for a profile that reuses others: `build` is given the memo now, or, on a worker,
+// what the batch's other jobs built, so it is asked in the same batch as they are.
+template <class Key, class Locate, class Build>
+const auto& kept_or_asked_after(DerivedProfiles& d, std::string slot, Locate locate, const Key& key, Build build) {
+    return detail::kept_or_asked(d, std::move(slot), locate, key, std::move(build), true);
 }
 
 // Whether a slot of the editor's own profiles (not an athlete's or a rider's route) is asked
@@ -57,11 +78,13 @@ const auto& kept_or_asked(DerivedProfiles& d, std::string slot, Locate locate, c
 // the deferring once every answer is in and nothing more is wanted.
 void start_waiting(ProfileBuildQueue& queue);
 
-// The batch out, run on the worker pool's threads, one message per profile as it is built.
+// The batch out, run on the worker pool's threads: each profile built is left with the batch's
+// answers, and a message tells the UI thread when answers wait that it has not been told of.
 [[nodiscard]] std::optional<ui::Subscription<Message>> running_batch(const AppState& state);
 
-// Puts an answer of the batch out into the memo and refreshes what shows it; an answer of a
-// batch that is not out (a project left meanwhile) is dropped.
+// Puts every answer waiting of the batch out into the memo (answers that arrived together) and
+// refreshes what shows them once; answers of a batch that is not out (a project left meanwhile)
+// are dropped.
 void apply_answer(AppState& state, std::uint64_t batch, const std::string& slot, const SharedProfileStore& store);
 
 // Builds whatever is still missing at once, for work that needs every profile now (an export).

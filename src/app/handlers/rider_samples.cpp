@@ -124,10 +124,9 @@ void refresh_athlete_entries(AppState& state, TrackPrints& prints) {
     std::erase_if(d.memo.athletes, [&](const auto& item) { return !state.document.track_manager.find(item.first); });
     const auto* active = state.document.track_manager.active_entry();
     // The active track's set shares the editor's own profiles: while those are still being built
-    // it waits for them rather than building them twice.
+    // it is built after them in the same batch rather than building them twice.
     const bool own_pending = d.builds.deferring && profile_builds::own_profiles_pending(d.builds);
     for (const auto& e : state.document.track_manager.entries) {
-        if (own_pending && &e == active) continue;
         const auto t = athlete_thresholds(state, e);
         const auto& o = t.stress_options;
         const AthleteKey key{prints.of(e.track),
@@ -135,11 +134,19 @@ void refresh_athlete_entries(AppState& state, TrackPrints& prints) {
                              t.ftp,
                              t.cp,
                              {{}, o.has_ftp, o.ftp_w, o.include_zeros_in_average, o.include_zeros_in_np, o.range_start}};
-        auto profiles = profile_builds::kept_or_asked(
-            d, "athlete/" + e.id.to_string(), [id = e.id](DerivedProfiles& into) { return &into.memo.athletes[id]; }, key,
-            [track = e.track, t, built = already_built(d.memo, key.track, t)] {
-                return std::make_shared<const compare::AthleteProfiles>(compare::build_athlete_profiles(track, t, built));
-            });
+        const auto slot = "athlete/" + e.id.to_string();
+        const auto locate = [id = e.id](DerivedProfiles& into) { return &into.memo.athletes[id]; };
+        const auto build = [track = e.track, t](const compare::AthleteProfiles& built) {
+            return std::make_shared<const compare::AthleteProfiles>(compare::build_athlete_profiles(track, t, built));
+        };
+        auto profiles =
+            own_pending && &e == active
+                ? profile_builds::kept_or_asked_after(d, slot, locate, key,
+                                                      [build, print = key.track, t](const DerivedProfiles& before) {
+                                                          return build(already_built(before.memo, print, t));
+                                                      })
+                : profile_builds::kept_or_asked(d, slot, locate, key,
+                                                [build, built = already_built(d.memo, key.track, t)] { return build(built); });
         if (profiles) d.athletes[e.id] = profiles;
     }
 }

@@ -59,9 +59,15 @@ struct DerivedProfiles;
 // project opens, the editor shows it at once and each panel fills when its profile arrives.
 struct ProfileJob {
     std::string slot;  // the memo slot it fills: one build per slot at a time
-    // Runs on a worker; what it gives puts the profile into the memo on the UI thread.
-    std::function<std::function<void(DerivedProfiles&)>()> build;
+    // Runs on a worker, given what the batch's other jobs built when it runs after them (else
+    // nothing); what it gives puts the profile into the memo on the UI thread.
+    std::function<std::function<void(DerivedProfiles&)>(const DerivedProfiles& built_before)> build;
+    // Reuses what the batch's other jobs build (an athlete's set of the editor's own profiles).
+    bool after_others = false;
 };
+
+// The answers the workers have built and the UI thread has not taken yet.
+struct ProfileAnswers;
 
 struct ProfileBuildQueue {
     // Refreshes ask the workers for what the memo lacks (set while a project opens, until every
@@ -72,6 +78,7 @@ struct ProfileBuildQueue {
     std::uint64_t batch = 0;
     std::shared_ptr<const std::vector<ProfileJob>> running;
     std::set<std::string> unanswered;
+    std::shared_ptr<ProfileAnswers> answers;
 };
 
 struct DerivedProfiles {

@@ -54,6 +54,18 @@ template <typename T>
 T as(std::uint8_t n) {
     return static_cast<T>(n);
 }
+
+// The looks every table moves together: the metric group, splits, both graphs, the minimap and
+// the segment overlay's theme.
+template <typename Row>
+void set_row_looks(style::OverlayStyles& styles, segment_overlay::SegmentOverlayTheme* segment_theme, const Row& r) {
+    set_metric_group(styles, as<style::MetricStyle>(r.metric));
+    styles.splits_style = as<style::SplitsStyle>(r.splits);
+    styles.elevation_graph_style = as<style::ElevationGraphStyle>(r.elevation_graph);
+    styles.power_graph_style = as<style::PowerGraphStyle>(r.power_graph);
+    styles.minimap_style = as<style::MiniMapStyle>(r.minimap);
+    if (segment_theme) *segment_theme = segment_theme_preset(r.segment);
+}
 }  // namespace
 
 void apply_overlay_theme(layout::OverlaySettings& settings, segment_overlay::SegmentOverlayTheme* segment_theme,
@@ -63,14 +75,9 @@ void apply_overlay_theme(layout::OverlaySettings& settings, segment_overlay::Seg
     if (theme >= std::size(kThemeRows)) return;
     const ThemeRow& r = kThemeRows[theme];
     styles.speedometer_style = as<style::SpeedometerStyle>(r.speedometer);
-    set_metric_group(styles, as<style::MetricStyle>(r.metric));
-    styles.splits_style = as<style::SplitsStyle>(r.splits);
-    styles.elevation_graph_style = as<style::ElevationGraphStyle>(r.elevation_graph);
-    styles.power_graph_style = as<style::PowerGraphStyle>(r.power_graph);
+    set_row_looks(styles, segment_theme, r);
     styles.hr_graph_style = as<style::HrGraphStyle>(r.hr_graph);
-    styles.minimap_style = as<style::MiniMapStyle>(r.minimap);
     styles.compass_style = as<style::CompassStyle>(r.compass);
-    if (segment_theme) *segment_theme = segment_theme_preset(r.segment);
     remove_first_segment_theme_overrides(settings.layout);
 }
 
@@ -84,13 +91,8 @@ void set_metric_style(style::OverlayStyles& styles, segment_overlay::SegmentOver
         }
     } else if (s < std::size(kMetricSyncRows)) {
         const SyncRow& r = kMetricSyncRows[s];
-        set_metric_group(styles, as<style::MetricStyle>(r.metric));
+        set_row_looks(styles, segment_theme, r);
         styles.speedometer_style = as<style::SpeedometerStyle>(r.speedometer);
-        styles.splits_style = as<style::SplitsStyle>(r.splits);
-        styles.elevation_graph_style = as<style::ElevationGraphStyle>(r.elevation_graph);
-        styles.power_graph_style = as<style::PowerGraphStyle>(r.power_graph);
-        styles.minimap_style = as<style::MiniMapStyle>(r.minimap);
-        if (segment_theme) *segment_theme = segment_theme_preset(r.segment);
     }
 }
 
@@ -101,12 +103,7 @@ void set_sync_styles(layout::OverlaySettings& settings, segment_overlay::Segment
     const auto s = static_cast<std::size_t>(styles.speedometer_style);
     if (s < std::size(kSpeedometerSyncRows)) {
         const SpeedometerSyncRow& r = kSpeedometerSyncRows[s];
-        set_metric_group(styles, as<style::MetricStyle>(r.metric));
-        styles.splits_style = as<style::SplitsStyle>(r.splits);
-        styles.elevation_graph_style = as<style::ElevationGraphStyle>(r.elevation_graph);
-        styles.power_graph_style = as<style::PowerGraphStyle>(r.power_graph);
-        styles.minimap_style = as<style::MiniMapStyle>(r.minimap);
-        if (segment_theme) *segment_theme = segment_theme_preset(r.segment);
+        set_row_looks(styles, segment_theme, r);
     }
     remove_first_segment_theme_overrides(settings.layout);
 }

@@ -32,8 +32,10 @@ concept SplitDisposable = requires(P p) {
 template <typename Player>
 void drop_player_in_background(Player player) {
     if constexpr (SplitDisposable<Player>) player.free_render_context();
+    // Moved into the work, so no reference stays here: were one left, a thread done before this
+    // returns would leave the last one to the UI thread, and the player would stop here after all.
     auto held = std::make_shared<Player>(std::move(player));
-    run_disposal([held]() mutable { held.reset(); });
+    run_disposal([held = std::move(held)]() mutable { held.reset(); });
 }
 
 }  // namespace corvanta::app::handlers::project::load

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/refresh.h"
+#include "app/state/editor_view_state.h"
+#include "app/state/playback_session.h"
 #include "common/saved_record.h"
 #include "common/unsaved_mark.h"
 #include "fixture.h"

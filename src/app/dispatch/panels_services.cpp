@@ -25,6 +25,7 @@
 #include "app/handlers/updater.h"
 #include "app/handlers/video_loading.h"
 #include "app/state/defaults.h"
+#include "app/state/editor_view_state.h"
 #include "app/tour/onboarding_tours.h"
 #include "app/update.h"
 

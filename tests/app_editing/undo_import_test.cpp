@@ -67,5 +67,44 @@ TEST(UndoImport, ARideImportedOverAnotherIsTakenBackWithItsSport) {
     restore_project_players();
 }
 
+// The project's sport is the user's choice, the ride's is its file's: an Undo brings each back
+// apart, and the preview's readouts scale by both as the document has them.
+TEST(UndoImport, AnUndoneImportKeepsTheRidesSportApartFromTheProjects) {
+    using telemetry::SportType;
+    auto opener = std::make_shared<ScriptedOpener>();
+    opener->duration = 60;
+    script_project_players(opener);
+    FakeZenity zenity;
+    {
+        JourneyDriver d(journey_editor(opener));
+        zenity.answer_video(make_clip("undo_sport.mp4", 1));
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
+        const auto import = [&](const char* name, SportType sport) {
+            zenity.answer_telemetry(make_sport_gpx(name, 90, sport));
+            ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+            ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.document.project_sport_type == sport; }));
+        };
+        const auto expect_sports = [&](const char* when, SportType project, SportType ride) {
+            SCOPED_TRACE(when);
+            const AppState& s = d.state();
+            EXPECT_EQ(s.document.project_sport_type, project);
+            EXPECT_EQ(s.overlay_canvas.activity_sport, telemetry::sport_byte(project));
+            EXPECT_EQ(s.overlay_canvas.track_sport, telemetry::sport_byte(ride));
+        };
+        ASSERT_NO_FATAL_FAILURE(import("undo_sport_ride.gpx", SportType::Cycling));
+        ASSERT_TRUE(choose(d, "header.sport", "Motorsport"));
+        expect_sports("picked", SportType::Motorsport, SportType::Cycling);
+        ASSERT_NO_FATAL_FAILURE(import("undo_sport_run.gpx", SportType::Running));
+        expect_sports("imported", SportType::Running, SportType::Running);
+
+        press(d, 'z', true);
+        expect_sports("undone", SportType::Motorsport, SportType::Cycling);
+        press(d, 'z', true, true);
+        expect_sports("redone", SportType::Running, SportType::Running);
+    }
+    restore_project_players();
+}
+
 }  // namespace
 }  // namespace corvanta::app

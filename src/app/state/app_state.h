@@ -115,11 +115,11 @@ struct AppState {
     bool keep_project_layout = false;
     KelvoState kelvo;
 
-    // The editor loop: the screen shown, the notice counter, the sample at the playhead and what is
-    // derived from the tracks, the timeline's playable length, and the clock (tests set their own).
+    // The editor loop: the screen shown, the notice counter, what is derived from the tracks, the
+    // timeline's playable length, and the clock (tests set their own). The sample at the playhead
+    // is the preview canvas's (`overlay_canvas.current_sample`).
     Screen screen = Screen::Welcome;
     std::uint64_t notice_sequence = 0;
-    std::optional<telemetry::TelemetryPoint> current_sample;
     DerivedProfiles derived_profiles;
     AutoSyncRuns auto_sync;         // clips matched against the ride on a worker
     double duration_seconds = 0.0;  // the playable length of the timeline

@@ -87,12 +87,10 @@ protected:
         ASSERT_EQ(state().editor.selected_overlay, id);
     }
 
-    // The row's last button: its trash can.
-    void delete_in_overlays_tab(ElementId id) {
-        ui::Node* row = d->find("overlay_row." + id.to_string());
-        ASSERT_TRUE(row);
+    // A row's last button: its trash can.
+    void click_trash_of(ui::Node& row) {
         std::optional<ui::Rect> trash;
-        ui::visit(*row, [&](ui::Node& n) {
+        ui::visit(row, [&](ui::Node& n) {
             if (n.kind == ui::Kind::Button)
                 if (auto r = rect_of(n)) trash = r;
             return true;
@@ -102,7 +100,13 @@ protected:
         d->advance(50ms, 10ms);
     }
 
-    // The trash can of the Files tab's row of `name`: the last button of the row holding its name.
+    void delete_in_overlays_tab(ElementId id) {
+        ui::Node* row = d->find("overlay_row." + id.to_string());
+        ASSERT_TRUE(row);
+        click_trash_of(*row);
+    }
+
+    // The trash can of the Files tab's row of `name`: the innermost row holding its name and buttons.
     void remove_in_files_tab(const std::string& name) {
         ASSERT_TRUE(d->click("rail_Files"));
         ui::Node* row = nullptr;
@@ -118,15 +122,7 @@ protected:
             return true;
         });
         ASSERT_TRUE(row) << name;
-        std::optional<ui::Rect> trash;
-        ui::visit(*row, [&](ui::Node& n) {
-            if (n.kind == ui::Kind::Button)
-                if (auto r = rect_of(n)) trash = r;
-            return true;
-        });
-        ASSERT_TRUE(trash);
-        d->click(trash->center());
-        d->advance(50ms, 10ms);
+        click_trash_of(*row);
     }
 
     // Whether the preview's readouts draw a ride's values at the playhead.

@@ -69,7 +69,7 @@ TEST(Boot, CompletedToursComeFromThePreferences) {
     AppState s = state::defaults::build_initial_state_from(p, false);
     EXPECT_TRUE(s.editor.tour_manager.is_completed("editor"));
     EXPECT_FALSE(s.editor.tour_manager.is_completed("welcome"));
-    start_editor_tour(s);
+    start_editor_tour(s.editor);
     EXPECT_FALSE(s.editor.tour_manager.active());
 }
 
@@ -77,7 +77,7 @@ TEST(Boot, SavedStravaSignInStartsConnectedOnTheCurrentMonth) {
     AppState s = state::defaults::build_initial_state_from(preferences::AppPreferences{}, false);
     strava::TokenResponse tokens{"a", "r", 1, strava::Athlete{42, "Ana", "Ruiz", std::nullopt, std::nullopt, std::nullopt}};
     const auto new_year_eve = std::chrono::sys_days{std::chrono::year{2024} / 12 / 31} + std::chrono::hours(23);
-    state::defaults::apply_saved_strava_tokens(s, tokens, new_year_eve);
+    state::defaults::apply_saved_strava_tokens(s.strava, tokens, new_year_eve);
     const auto& c = s.strava.connection;
     EXPECT_TRUE(c.connected());
     EXPECT_EQ(c.athlete_firstname, "Ana");
@@ -87,7 +87,7 @@ TEST(Boot, SavedStravaSignInStartsConnectedOnTheCurrentMonth) {
     EXPECT_EQ(c.page, 1u);
     EXPECT_EQ(c.tokens, tokens);
 
-    state::defaults::apply_saved_strava_tokens(s, std::nullopt, new_year_eve);
+    state::defaults::apply_saved_strava_tokens(s.strava, std::nullopt, new_year_eve);
     EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Disconnected);
     EXPECT_FALSE(s.strava.connection.tokens);
 }

@@ -135,12 +135,12 @@ TEST(Tours, FirstMessageStartsTheWelcomeTourUnlessCompletedOrTermsPending) {
 
 TEST(Tours, StartEditorTourDoesNothingWhileEditorIsCompleted) {
     AppState s = state::defaults::build_initial_state_from(prefs(true, true, true, false), false);
-    start_editor_tour(s);
+    start_editor_tour(s.editor);
     EXPECT_FALSE(s.editor.tour_manager.active());
     EXPECT_TRUE(s.editor.tour_manager.start("editor").empty()) << "no steps were registered";
 
     AppState fresh = state::defaults::build_initial_state_from(prefs(true, true, false, false), false);
-    start_editor_tour(fresh);
+    start_editor_tour(fresh.editor);
     EXPECT_EQ(fresh.editor.tour_manager.active_tour(), "editor");
     EXPECT_EQ(fresh.editor.tour_manager.step_count(), 9u);
 }

@@ -28,7 +28,7 @@ TEST(ShortcutsDialog, CardScrollsItsGroupsUnderAFixedHeader) {
     s.editor.keyboard_shortcuts_visible = true;
     for (float window_height : {900.0f, 400.0f}) {
         SCOPED_TRACE(window_height);
-        ViewHarness h(shortcuts_dialog(s), {1400, window_height});
+        ViewHarness h(shortcuts_dialog(s.editor), {1400, window_height});
         const ui::Rect card = *h.rect("shortcuts.card");
         EXPECT_EQ(card.width, 640);
         EXPECT_LE(card.height, 520);
@@ -44,7 +44,7 @@ TEST(ShortcutsDialog, CardScrollsItsGroupsUnderAFixedHeader) {
 TEST(ShortcutsDialog, ComposedKeyCapsAndTheFixedTable) {
     AppState s = fresh_state();
     s.editor.keyboard_shortcuts_visible = true;
-    ViewHarness h(shortcuts_dialog(s), {1400, 900});
+    ViewHarness h(shortcuts_dialog(s.editor), {1400, 900});
     for (auto cap : {"Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+]", "Ctrl+[", "Alt+Ctrl+]", "Alt+Ctrl+[", "Ctrl+1", "Ctrl+2", "Ctrl+\\",
                      "Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+/", "Space", "Escape", "Shift+\u2190", "Alt+\u2192"})
         EXPECT_TRUE(h.exists(cap)) << cap;
@@ -58,10 +58,10 @@ TEST(ShortcutsDialog, ComposedKeyCapsAndTheFixedTable) {
 
 TEST(ShortcutsDialog, CloseButtonAndBackdropHideIt) {
     AppState s = fresh_state();
-    ViewHarness closed(shortcuts_dialog(s), {1400, 900});
+    ViewHarness closed(shortcuts_dialog(s.editor), {1400, 900});
     EXPECT_EQ(closed.root().bounds.width, 0);
     s.editor.keyboard_shortcuts_visible = true;
-    ViewHarness h(shortcuts_dialog(s), {1400, 900});
+    ViewHarness h(shortcuts_dialog(s.editor), {1400, 900});
     for (const auto& sent : {clicked(h, "shortcuts.close"), backdrop_click(h)}) {
         ASSERT_EQ(sent.size(), 1u);
         const auto* m = get_if<Message::SetKeyboardShortcutsHidden>(&sent[0]);
@@ -73,10 +73,10 @@ TEST(ShortcutsDialog, CloseButtonAndBackdropHideIt) {
 
 TEST(TermsDialog, CardTextsAndOnlyTheTwoAnswersLeave) {
     AppState s = fresh_state();
-    ViewHarness hidden(terms_dialog(s), {1400, 900});
+    ViewHarness hidden(terms_dialog(s.shell), {1400, 900});
     EXPECT_EQ(hidden.root().bounds.height, 0);
     s.shell.show_legal_dialog = true;
-    ViewHarness h(terms_dialog(s), {1400, 900});
+    ViewHarness h(terms_dialog(s.shell), {1400, 900});
     EXPECT_EQ(h.find("terms.card")->bounds.width, 480);
     for (auto t : {"Terms & Conditions", "Version 1.0", "You must accept to use Corvanta", "Please review:"})
         EXPECT_TRUE(h.exists(t)) << t;
@@ -90,11 +90,11 @@ TEST(TermsDialog, CardTextsAndOnlyTheTwoAnswersLeave) {
 
 TEST(SavePresetDialog, EnterEqualsSaveAndTheBackdropCancels) {
     AppState s = fresh_state();
-    ViewHarness hidden(save_preset_dialog(s), {1400, 900});
+    ViewHarness hidden(save_preset_dialog(s.editor), {1400, 900});
     EXPECT_EQ(hidden.root().bounds.width, 0);
     s.editor.presets.save_dialog_open = true;
     s.editor.presets.name_input = "   ";  // only spaces: the dialog still offers Save, the handler refuses it
-    ViewHarness h(save_preset_dialog(s), {1400, 900});
+    ViewHarness h(save_preset_dialog(s.editor), {1400, 900});
     EXPECT_EQ(h.find("save_preset.card")->bounds.width, 420);
     const auto save = described(clicked(h, "save_preset.save"));
     EXPECT_EQ(save, std::vector<std::string>{"Preset(ConfirmSave)"});

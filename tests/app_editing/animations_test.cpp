@@ -112,10 +112,11 @@ TEST(AnimationLibrary, ChipCountsAndFilters) {
     for (std::uint8_t i = 0; i < 5; ++i) EXPECT_EQ(views::library_chip_label(i), want[i]);
     AppState s = editor_testing::editor_state();
     s.editor.animation_library.category = 1;
-    EXPECT_EQ(ids(views::library_entries_shown(s)), (std::vector<std::string>{"success", "confetti", "like", "finish_line"}));
+    EXPECT_EQ(ids(views::library_entries_shown(s.editor)),
+              (std::vector<std::string>{"success", "confetti", "like", "finish_line"}));
     s.editor.animation_library.search = "confetti";
     s.editor.animation_library.category = 3;
-    EXPECT_TRUE(views::library_entries_shown(s).empty());
+    EXPECT_TRUE(views::library_entries_shown(s.editor).empty());
 }
 
 TEST(AnimationLibrary, EveryDocumentRendersItsMiddleFrame) {
@@ -138,7 +139,7 @@ TEST(AnimationLibrary, TheGridFillsItsLastRowWithEmptyCells) {
     EXPECT_TRUE(s.editor.animation_library.open);
     EXPECT_EQ(s.editor.animation_thumbnails.size(), 11u);
     s.editor.animation_library.search = "o";  // a handful of entries
-    const auto shown = views::library_entries_shown(s);
+    const auto shown = views::library_entries_shown(s.editor);
     ui::testing::ViewHarness harness(views::animation_library(s), {1400, 900});
     for (const auto* e : shown) EXPECT_TRUE(harness.exists("animation_card." + std::string(e->id)));
     const auto a = harness.rect("animation_card." + std::string(shown[0]->id));

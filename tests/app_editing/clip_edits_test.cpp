@@ -119,7 +119,7 @@ TEST_F(ClipEdits, RemovingAsksFirstThenIsOneUndoStep) {
     ASSERT_TRUE(s.editor.pending_clip_removal);
     EXPECT_EQ(s.editor.pending_clip_removal->filename, "b.mp4");
     // The question names the clip.
-    auto dialog = views::remove_clip_dialog(s);
+    auto dialog = views::remove_clip_dialog(s.editor);
     ui::testing::ViewHarness harness(dialog, {1400, 900});
     EXPECT_TRUE(harness.exists("Remove \"b.mp4\" from the timeline?"));
     const auto confirm = harness.click<Message>("Remove");

@@ -41,7 +41,7 @@ protected:
 };
 
 std::optional<telemetry::TelemetryTrackId> primary(const AppState& s) {
-    const auto* e = handlers::effective_primary_entry(s);
+    const auto* e = handlers::effective_primary_entry(s.document);
     return e ? std::optional(e->id) : std::nullopt;
 }
 
@@ -88,7 +88,7 @@ TEST_F(MainAthlete, UseMakesTheRiderTheMainOneUndoTakesItBackAndItIsSaved) {
 
     ASSERT_NO_FATAL_FAILURE(save_as_and_reopen(d, zenity, test_home() / "Main Athlete.cvproj"));
     ASSERT_EQ(d.state().document.track_manager.entries.size(), 2u);
-    const auto* main = handlers::effective_primary_entry(d.state());
+    const auto* main = handlers::effective_primary_entry(d.state().document);
     ASSERT_TRUE(main);
     EXPECT_EQ(main->name, "first_rider.gpx");
     const auto* shown = views::main_athlete(d.state());

@@ -30,7 +30,7 @@ void prepare(Editor& e, std::string_view name) {
     }
     if (name == "TourAction" || name == "TourAnchorBounds") {
         s.editor.tour_manager.forget_completion("editor");
-        start_editor_tour(s);
+        start_editor_tour(s.editor);
     }
 }
 

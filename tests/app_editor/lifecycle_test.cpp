@@ -157,7 +157,7 @@ TEST(CloseFlow, DirtyUntitledProjectAsksAndOnlyDontSaveCloses) {
     AppState& s = p.s;
     EXPECT_FALSE(closes_window(project::handle_close_requested(s, 7)));
     EXPECT_TRUE(s.lifecycle.show_unsaved_dialog);
-    EXPECT_EQ(project::unsaved_project_name(s), "Untitled");
+    EXPECT_EQ(project::unsaved_project_name(s.lifecycle), "Untitled");
 
     // Save on an untitled project asks where; cancelling that keeps the window and the work.
     Task save_as = project::unsaved_dialog_save(s);

@@ -203,7 +203,7 @@ TEST(ExportProgressView, PercentFramesSpeedAndRemainingTime) {
     for (const auto& [eta, text] : etas) EXPECT_EQ(remaining_time_text(eta), text);
 
     AppState s = base_state();
-    const auto card = exporting_view(s, 450, 900, 29.97, 12.0);
+    const auto card = exporting_view(s.export_session, 450, 900, 29.97, 12.0);
     for (const char* t : {"Exporting...", "50%", "Frame 450 of 900", "Speed: 30.0 fps"}) EXPECT_TRUE(shows(card, t)) << t;
     EXPECT_EQ(text_node(card.node(), "50%")->text.size, 32);
     ViewHarness h(card);
@@ -213,7 +213,7 @@ TEST(ExportProgressView, PercentFramesSpeedAndRemainingTime) {
 
     s.export_session.dialog = ExportDialogState{};
     s.export_session.dialog->low_disk_space = LowDiskSpaceWarning{1.25, 3.0};
-    const auto low = exporting_view(s, 0, 0, 0, std::nullopt);
+    const auto low = exporting_view(s.export_session, 0, 0, 0, std::nullopt);
     EXPECT_TRUE(shows(low, "0%"));
     EXPECT_TRUE(shows(low, "Frame 0 of 0"));
     EXPECT_TRUE(shows(low, "1.2 GB available, ~3.0 GB needed"));
@@ -234,10 +234,10 @@ TEST(ExportResultView, CompleteFailedAndCancelledCards) {
 
     AppState s = base_state();
     s.export_session.dialog = ExportDialogState{};
-    const auto done = complete_view(s, "/out/ride.mp4", 1'572'864, 65.4);
+    const auto done = complete_view(s.export_session, "/out/ride.mp4", 1'572'864, 65.4);
     for (const char* t : {"Export Complete", "ride.mp4", "Show in File Manager", "Export Another", "Done"})
         EXPECT_TRUE(shows(done, t)) << t;
-    EXPECT_TRUE(shows(complete_view(s, "/", 1, 1), "exported_video.mp4"));
+    EXPECT_TRUE(shows(complete_view(s.export_session, "/", 1, 1), "exported_video.mp4"));
     ViewHarness h(done);
     EXPECT_TRUE(holds<M::RevealInExplorer>(export_messages(h.click<Message>("Show in File Manager")).at(0)));
     EXPECT_TRUE(holds<M::CloseExportDialog>(export_messages(h.click<Message>("export_close")).at(0)));
@@ -245,7 +245,7 @@ TEST(ExportResultView, CompleteFailedAndCancelledCards) {
     EXPECT_FALSE(shows(done, "GPU looks are missing from this export: Kelvo asset root not found"));
     s.export_session.dialog->warnings = {"GPU looks are missing from this export: Kelvo asset root not found",
                                          "Invalid Mapbox API key"};
-    const auto warned = complete_view(s, "/out/ride.mp4", 1'572'864, 65.4);
+    const auto warned = complete_view(s.export_session, "/out/ride.mp4", 1'572'864, 65.4);
     for (const char* t : {"Export Complete", "GPU looks are missing from this export: Kelvo asset root not found",
                           "Invalid Mapbox API key", "Done"})
         EXPECT_TRUE(shows(warned, t)) << t;
@@ -253,7 +253,7 @@ TEST(ExportResultView, CompleteFailedAndCancelledCards) {
 
     s.export_session.dialog->format = ExportFormat::OverlayOnlyProRes4444;
     s.export_session.dialog->separate_comparison = true;
-    const auto two = complete_view(s, "/out/ride.mov", 1, 1);
+    const auto two = complete_view(s.export_session, "/out/ride.mov", 1, 1);
     for (const char* t : {"2 transparent overlay files", "Regular \u00b7 ride.mov", "Comparison \u00b7 ride_comparison.mov"})
         EXPECT_TRUE(shows(two, t)) << t;
 

@@ -102,7 +102,7 @@ TEST(SelectionViews, AnimationClip) {
     auto& track = s.document.animation_tracks.add_track();
     const auto id = *s.document.animation_tracks.add_clip(track.id, "confetti", 1.0);
     {
-        auto h = testing::harness(animation_clip_inspector(s, id, {}));
+        auto h = testing::harness(animation_clip_inspector(s.document, id, {}));
         EXPECT_TRUE(h.exists("Unknown Animation"));
         EXPECT_TRUE(h.exists("Drag to move \xE2\x80\xA2 Corner handles to resize"));
         const auto remove = first<Message::AnimationTracks>(h.click<Message>("Delete Clip"));
@@ -114,7 +114,7 @@ TEST(SelectionViews, AnimationClip) {
     // The close button's message clears the selection.
     s.editor.selected_animation_clip = WordPair{track.id, id};
     ui::Node* close = nullptr;
-    auto h = testing::harness(animation_clip_inspector(s, id, {}));
+    auto h = testing::harness(animation_clip_inspector(s.document, id, {}));
     ui::visit(h.root(), [&](ui::Node& n) {
         if (n.kind == ui::Kind::Button && n.on_press && !close)
             if (const auto* m = std::any_cast<Message>(&*n.on_press); m && get_if<Message::AnimationTracks>(&*m)) close = &n;
@@ -125,9 +125,9 @@ TEST(SelectionViews, AnimationClip) {
     EXPECT_FALSE(s.editor.selected_animation_clip.has_value());
 
     const LibraryAnimationName library[] = {{"confetti", "Confetti {0} Burst"}};
-    auto named = testing::harness(animation_clip_inspector(s, id, library));
+    auto named = testing::harness(animation_clip_inspector(s.document, id, library));
     EXPECT_TRUE(named.exists("Confetti {0} Burst"));  // shown as stored, never formatted
-    auto missing = testing::harness(animation_clip_inspector(s, id + 100, library));
+    auto missing = testing::harness(animation_clip_inspector(s.document, id + 100, library));
     EXPECT_TRUE(missing.exists("Clip not found"));
 }
 

@@ -30,7 +30,7 @@ ui::Element dialog_of(UpdateStatus status) {
     AppState s = fresh_state();
     s.shell.show_update_dialog = true;
     s.shell.update_status = std::move(status);
-    auto layer = views::update_dialog(s);
+    auto layer = views::update_dialog(s.shell);
     EXPECT_TRUE(layer);
     return layer ? *layer : ui::text("");
 }
@@ -79,10 +79,10 @@ TEST(UpdateDialog, EachStateShowsItsTitleBodyAndButtons) {
 TEST(UpdateDialog, HiddenWhileIdleOrClosed) {
     AppState s = fresh_state();
     s.shell.show_update_dialog = true;
-    EXPECT_FALSE(views::update_dialog(s));
+    EXPECT_FALSE(views::update_dialog(s.shell));
     s.shell.update_status = st::UpToDate{};
     s.shell.show_update_dialog = false;
-    EXPECT_FALSE(views::update_dialog(s));
+    EXPECT_FALSE(views::update_dialog(s.shell));
 }
 
 TEST(UpdateDialog, CardSitsInTheTopRightCornerAndWrapsLongErrors) {
@@ -115,7 +115,7 @@ ui::Element whats_new_of(std::optional<std::string> version) {
     AppState s = fresh_state();
     s.shell.show_whats_new = true;
     s.shell.whats_new_version = std::move(version);
-    auto layer = views::whats_new(s);
+    auto layer = views::whats_new(s.shell);
     EXPECT_TRUE(layer);
     return layer ? *layer : ui::text("");
 }
@@ -162,7 +162,7 @@ TEST(WhatsNew, ButtonsAndBackdrop) {
     EXPECT_GE(card->width, 420);  // the column, with or without the card's 1 px border
     EXPECT_LE(card->width, 422);
     AppState hidden = fresh_state();
-    EXPECT_FALSE(views::whats_new(hidden));
+    EXPECT_FALSE(views::whats_new(hidden.shell));
 }
 
 TEST(CrashNotice, ShownOverTheWelcomeScreenWithTheLogFolder) {

@@ -96,7 +96,7 @@ TEST(ComparePanel, AthleteCardsHintsAndTheMainAthlete) {
     EXPECT_TRUE(h3.exists("Manual offset -12.0s"));
     EXPECT_FALSE(h3.exists("Manual offset +7.0s"));
     EXPECT_FALSE(h3.exists("Manual offset +0.0s"));  // a video's track is never an athlete
-    EXPECT_EQ(compare_athletes(three).size(), 3u);
+    EXPECT_EQ(compare_athletes(three.document).size(), 3u);
 
     // An active track that is not an athlete leaves the first athlete as the main one.
     three.document.track_manager.active_track_id = three.document.track_manager.entries.back().id;

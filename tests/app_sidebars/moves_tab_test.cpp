@@ -48,7 +48,7 @@ TEST(MovesTab, CategoriesHoldTheirMovesInOrder) {
     const std::size_t expected[] = {5, 3, 3, 3, 2};
     for (std::uint8_t category = 0; category < 5; ++category) {
         std::vector<ui::Element> rows;
-        moves_library::move_rows(category, camera_moves::all_move_kinds(), s, rows);
+        moves_library::move_rows(category, camera_moves::all_move_kinds(), s.camera, rows);
         EXPECT_EQ(rows.size(), expected[category]) << int(category);
     }
     ViewHarness h(moves_panel(s));
@@ -75,7 +75,7 @@ TEST(MovesTab, RowsSendPreviewDragAndAddMessages) {
     auto s = with_360_clip();
     s.camera.previewed_move = MoveKey::builtin(MoveKind::LookBack);
     std::vector<ui::Element> rows;
-    moves_library::move_rows(0, camera_moves::all_move_kinds(), s, rows);
+    moves_library::move_rows(0, camera_moves::all_move_kinds(), s.camera, rows);
     ViewHarness h(rows[1], {320, 200});
     EXPECT_TRUE(h.exists("Look Back"));
     const auto entered = h.hover_any("Look Back");

@@ -82,7 +82,7 @@ TEST(RightSidebar, SelectionPicksTheInspectorInOrder) {
         AppState s;
         s.document.timeline.clips = {clip(1, "a.mp4", 0, 10), clip(2, "b.mp4", 10, 10)};
         c.setup(s);
-        EXPECT_EQ(inspector_choice(s), c.choice) << c.name;
+        EXPECT_EQ(inspector_choice(s.editor), c.choice) << c.name;
         ViewHarness h(right_sidebar(s));
         EXPECT_TRUE(h.exists(c.title)) << c.name;
         EXPECT_TRUE(h.exists("INSPECTOR")) << c.name;

@@ -62,10 +62,10 @@ TEST(OptionRows, EachBuilderMarksItsCurrentChoiceAndSendsItsMessage) {
         return static_cast<int>(p->mode);
     };
     const Family families[] = {
-        {"compass", [](const AppState& s, std::uint8_t i) { return views::compass_style_option_row(s, i); }, 4, 3, "Modern",
-         value_of<StyleMessage::ChangeCompassStyle>()},
-        {"speed gauge", [](const AppState& s, std::uint8_t i) { return views::speed_gauge_style_option_row(s, i); }, 11, 10,
-         "Modern", value_of<StyleMessage::ChangeSpeedGaugeStyle>()},
+        {"compass", [](const AppState& s, std::uint8_t i) { return views::compass_style_option_row(s.document, i); }, 4, 3,
+         "Modern", value_of<StyleMessage::ChangeCompassStyle>()},
+        {"speed gauge", [](const AppState& s, std::uint8_t i) { return views::speed_gauge_style_option_row(s.document, i); }, 11,
+         10, "Modern", value_of<StyleMessage::ChangeSpeedGaugeStyle>()},
         {"metric", [](const AppState& s, std::uint8_t i) { return views::style_option_row(s, OverlayType::Power, i); }, 11, 9,
          "Modern", metric_asked},
         {"visibility without an overlay of the kind",

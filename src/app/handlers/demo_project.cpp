@@ -39,7 +39,7 @@ Task load_demo_project(AppState& state) {
     // The clip and the ride come in as picked files do: probed and parsed off the UI thread.
     Task video = video_loading::handle_video_files_selected(state, PathList{clip});
     Task telemetry = telemetry::load::handle_telemetry_file_selected(state, ride);
-    if (!state.preferences.ui.editor_tour_completed) start_editor_tour(state);
+    if (!state.preferences.ui.editor_tour_completed) start_editor_tour(state.editor);
     return Task::batch({std::move(video), std::move(telemetry)});
 }
 

@@ -85,7 +85,7 @@ void show_rows(AppState& state) {
 
 // The sport the primary ride's file names: a ride has its own, apart from the project's choice.
 std::optional<corvanta::telemetry::SportType> primary_ride_sport(const AppState& state) {
-    if (const auto* entry = effective_primary_entry(state)) return entry->track.sport;
+    if (const auto* entry = effective_primary_entry(state.document)) return entry->track.sport;
     if (const auto& legacy = state.document.telemetry_track) return legacy->sport;
     return std::nullopt;
 }

@@ -27,9 +27,9 @@ ExportAnalyticsContext export_analytics_context(const AppState& state) {
         c.has_map = state.export_session.dialog->include_map;
     }
     c.range_length_present = c.range_length > 0;
-    c.aspect_ratio_name = std::string(aspect_ratio_name(canvas_aspect_ratio(state)));
+    c.aspect_ratio_name = std::string(aspect_ratio_name(canvas_aspect_ratio(state.document)));
     c.clip_count = state.document.timeline.clips.size();
-    const auto& elements = export_layout_elements(state);
+    const auto& elements = export_layout_elements(state.document);
     c.overlay_count =
         static_cast<std::uint64_t>(std::count_if(elements.begin(), elements.end(), [](const auto& e) { return e.visible; }));
     const auto& entries = state.document.track_manager.entries;

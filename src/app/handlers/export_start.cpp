@@ -236,10 +236,10 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.audio_volume = dialog::clamped_volume(state.playback.audio_volume);
     job.audio_muted = state.playback.audio_muted || d.speed != 0;
     const auto& canvas = state.overlay_canvas;
-    job.aspect_ratio = canvas_aspect_ratio(state);
+    job.aspect_ratio = canvas_aspect_ratio(state.document);
     job.reframe_x = canvas.crop_focus.x;
     job.reframe_y = canvas.crop_focus.y;
-    const auto& elements = export_layout_elements(state);
+    const auto& elements = export_layout_elements(state.document);
     job.export_comparison_separately = job.overlay_only && d.separate_comparison && has_comparison_overlay(elements);
     job.graphics_backend = state.preferences.export_.graphics_backend;
     job.include_map = d.include_map;

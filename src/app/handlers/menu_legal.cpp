@@ -54,7 +54,7 @@ Task show_tour(AppState& s) {
                                                       : tour::kWelcomeTourId);
     s.editor.tour_manager.forget_completion(id);
     if (id == tour::kEditorTourId) {
-        start_editor_tour(s);
+        start_editor_tour(s.editor);
     } else {
         if (id == tour::kWelcomeTourId) s.editor.tour_manager.register_tour(id, tour::welcome_tour_steps());
         (void)s.editor.tour_manager.start(id);

@@ -90,7 +90,7 @@ void nudge_track_offset(AppState& state, double seconds) {
         // project offset mirrors the primary track's, as a dragged track row does.
         entry->offset_seconds += seconds;
         move_pre_merge_tracks(state, entry->id, seconds);
-        if (entry == effective_primary_entry(state)) {
+        if (entry == effective_primary_entry(state.document)) {
             state.document.telemetry_offset = entry->offset_seconds;
             state.editor.timeline_canvas.set_legacy_telemetry_offset(state.document.telemetry_offset);
         }

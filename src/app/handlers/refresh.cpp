@@ -30,7 +30,7 @@ void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t h
 }
 
 RouteRange route_range_for_span(const AppState& state, double in_point, double out_point) {
-    const auto* entry = effective_primary_entry(state);
+    const auto* entry = effective_primary_entry(state.document);
     if (!entry) return {};
     const auto duration = entry->track.duration_seconds();
     if (!duration || !(*duration > 0)) return {};
@@ -47,7 +47,7 @@ void set_in_out(AppState& state, double in, double out) {
 }
 
 std::optional<compositor::overlay::ExportRangeStart> export_range_start(const AppState& state, double in_point) {
-    const auto* entry = effective_primary_entry(state);
+    const auto* entry = effective_primary_entry(state.document);
     if (!entry || !entry->track.start_time) return std::nullopt;
     const auto sample = entry->track.sample_at(entry->track_time(playback::telemetry::telemetry_time_at(state, in_point)));
     if (!sample || !sample->timestamp || !sample->distance_m) return std::nullopt;
@@ -120,7 +120,7 @@ void refresh_timeline_rows(AppState& state) {
 
 void rebuild_route_map_paths(AppState& state) {
     auto& canvas = state.overlay_canvas;
-    const auto* entry = effective_primary_entry(state);
+    const auto* entry = effective_primary_entry(state.document);
     if (!entry) {
         canvas.route_series.reset();
         canvas.set_total_distance(std::nullopt);
@@ -172,7 +172,7 @@ void refresh_canvas(AppState& state, double t) {
     batch.telemetry_time = tt;
     // The only writer of the sample at the playhead: every view reads the canvas's.
     batch.sample = playback::telemetry::telemetry_sample_at(state, t);
-    const auto* primary = effective_primary_entry(state);
+    const auto* primary = effective_primary_entry(state.document);
     if (batch.sample && primary && primary->track.total_distance_m && *primary->track.total_distance_m > 0)
         batch.ride_progress = static_cast<float>(batch.sample->distance_m.value_or(0.0) / *primary->track.total_distance_m);
     batch.heading = primary ? primary->heading_at(tt, 2.0) : canvas.heading;

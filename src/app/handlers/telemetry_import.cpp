@@ -194,7 +194,7 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
         log::warn(kTarget, "telemetry imported with a warning: {}", *partial_notice);
         handlers::notices::set_notice(state, *partial_notice, NoticeKind::Warning);
     }
-    start_editor_tour(state);
+    start_editor_tour(state.editor);
     log::info(kTarget, "telemetry imported from {}", corvanta::project::paths::display_text(path));
 }
 

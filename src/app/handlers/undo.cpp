@@ -53,7 +53,7 @@ RouteInputs route_inputs(const AppState& state) {
     RouteInputs r;
     r.ftp = state.document.overlay.ftp;
     r.max_hr = state.document.overlay.max_hr;
-    const auto* e = effective_primary_entry(state);
+    const auto* e = effective_primary_entry(state.document);
     if (!e) return r;
     const auto& p = e->track.points;
     r.track = e->id;
@@ -170,7 +170,7 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
     show_overlay_settings(state);  // the refreshes below read the canvas
     if (s.timeline) state.document.timeline = *s.timeline;
     playback::controls::reconcile_open_players(state);  // the preview plays the restored clips
-    const auto* primary_before = effective_primary_entry(state);
+    const auto* primary_before = effective_primary_entry(state.document);
     const auto primary_id_before = primary_before ? std::optional(primary_before->id) : std::nullopt;
     if (s.tracks) {
         // Live tracks that still match the very copy being restored need no copying back.
@@ -182,7 +182,7 @@ void restore_with(AppState& state, const DocumentCopy& s, const RestoreInputs& b
     static_cast<DocumentUndone&>(state.document) = s.undone;
     // Another ride came back (an import undone): the timeline's single-track row follows it, as a
     // reopen would fill it.
-    const auto* primary_after = effective_primary_entry(state);
+    const auto* primary_after = effective_primary_entry(state.document);
     if ((primary_after ? std::optional(primary_after->id) : std::nullopt) != primary_id_before)
         telemetry::tracks::install_primary_copies(state);
 

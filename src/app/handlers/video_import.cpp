@@ -91,7 +91,7 @@ void make_preview(AppState& state, timeline::ClipId id, const Path& picked, Vide
     state.playhead_time = 0;
     state.playback.state = PlaybackState::Paused;
     state.screen = Screen::Editor;
-    start_editor_tour(state);
+    start_editor_tour(state.editor);
     report_video_preview_started(state, picked, false, state.playback.software_decode ? "software" : "hardware", clip->is_hdr);
     state.editor.timeline_canvas.set_active_clip(id);
 }

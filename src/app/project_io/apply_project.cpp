@@ -404,7 +404,7 @@ void open_editor(AppState& state) {
     state.screen = Screen::Editor;
     if (auto* bar = menu::installed_menu(); bar && state.shell.native_menu_installed) menu::set_project_items_enabled(*bar, true);
     handlers::refresh_arrange_menu(state);
-    if (!state.preferences.ui.editor_tour_completed) start_editor_tour(state);
+    if (!state.preferences.ui.editor_tour_completed) start_editor_tour(state.editor);
 }
 
 std::string failed_tracks_notice(const std::vector<project::ProjectTelemetryTrack>& tracks) {

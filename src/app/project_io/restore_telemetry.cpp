@@ -132,7 +132,8 @@ void restore_merged_view(AppState& state, const project::ProjectMergedTracks& vi
     manager.active_track_id = id_of(view.active_track_id);
     manager.primary_track_id = id_of(view.primary_track_id);
     manager.speed_source_track_id = id_of(view.speed_source_track_id);
-    if (const auto* primary = handlers::effective_primary_entry(state)) state.document.telemetry_offset = primary->offset_seconds;
+    if (const auto* primary = handlers::effective_primary_entry(state.document))
+        state.document.telemetry_offset = primary->offset_seconds;
     handlers::telemetry::tracks::refresh_after_primary_change(state);
 }
 

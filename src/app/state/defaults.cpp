@@ -51,7 +51,7 @@ AppState build_initial_state(bool crashed) {
                    {{"error", loaded.error().display()}});
     AppState s = build_initial_state_from(loaded ? std::move(*loaded) : preferences::AppPreferences{}, crashed);
     // The saved sign-in (refreshed when it expires within five minutes) and the sign-in settings.
-    apply_saved_strava_tokens(s, strava::load_saved_tokens(), std::chrono::system_clock::now());
+    apply_saved_strava_tokens(s.strava, strava::load_saved_tokens(), std::chrono::system_clock::now());
     if (auto config = strava::oauth_config())
         s.strava.oauth_config = std::move(*config);
     else
@@ -59,10 +59,10 @@ AppState build_initial_state(bool crashed) {
     return s;
 }
 
-void apply_saved_strava_tokens(AppState& s, std::optional<strava::TokenResponse> tokens,
+void apply_saved_strava_tokens(StravaSessionState& strava, std::optional<strava::TokenResponse> tokens,
                                std::chrono::system_clock::time_point now) {
     if (!tokens) {
-        s.strava.connection = StravaConnection{};
+        strava.connection = StravaConnection{};
         return;
     }
     const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(now)};
@@ -74,7 +74,7 @@ void apply_saved_strava_tokens(AppState& s, std::optional<strava::TokenResponse>
     c.month = static_cast<unsigned>(day.month());
     c.page = 1;
     c.tokens = std::move(tokens);
-    s.strava.connection = std::move(c);
+    strava.connection = std::move(c);
 }
 
 namespace {
@@ -178,10 +178,10 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
 
 namespace corvanta::app {
 
-void start_editor_tour(AppState& state) {
-    if (state.editor.tour_manager.is_completed("editor")) return;
-    state.editor.tour_manager.register_tour("editor", tour::editor_tour_steps());
-    (void)state.editor.tour_manager.start("editor");
+void start_editor_tour(EditorViewState& editor) {
+    if (editor.tour_manager.is_completed("editor")) return;
+    editor.tour_manager.register_tour("editor", tour::editor_tour_steps());
+    (void)editor.tour_manager.start("editor");
 }
 
 const timeline::Clip* AppState::find_clip(ClipId id) const {

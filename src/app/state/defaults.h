@@ -34,7 +34,7 @@ Document fresh_document();
 compositor::layout::OverlaySettings fresh_overlay_settings(const preferences::AppPreferences& prefs);
 
 // Connected with the saved tokens (the current UTC month shown, page 1), else Disconnected.
-void apply_saved_strava_tokens(AppState& s, std::optional<::corvanta::strava::TokenResponse> tokens,
+void apply_saved_strava_tokens(StravaSessionState& strava, std::optional<::corvanta::strava::TokenResponse> tokens,
                                std::chrono::system_clock::time_point now);
 
 // The same with the preferences already loaded (tests, and the steps after loading).
@@ -45,6 +45,6 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
 namespace corvanta::app {
 
 // Starts the "editor" tour unless it was completed.
-void start_editor_tour(AppState& state);
+void start_editor_tour(EditorViewState& editor);
 
 }  // namespace corvanta::app

@@ -176,33 +176,34 @@ std::string option_key(OverlayType kind, std::string_view option) {
 
 // ---- elements ---------------------------------------------------------------------------------
 
-const OverlayElement* find_element(const AppState& state, const ElementId& id) {
-    for (const auto& e : state.document.overlay.layout.elements)
+const OverlayElement* find_element(const Document& document, const ElementId& id) {
+    for (const auto& e : document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
 }
 
-const OverlayElement* first_of_kind(const AppState& state, OverlayType kind) {
-    for (const auto& e : state.document.overlay.layout.elements)
+const OverlayElement* first_of_kind(const Document& document, OverlayType kind) {
+    for (const auto& e : document.overlay.layout.elements)
         if (e.overlay_type == kind) return &e;
     return nullptr;
 }
 
 const OverlayElement* selected_of_kind(const AppState& state, OverlayType kind) {
     if (!state.editor.selected_overlay) return nullptr;
-    const auto* e = find_element(state, *state.editor.selected_overlay);
+    const auto* e = find_element(state.document, *state.editor.selected_overlay);
     return e && e->overlay_type == kind ? e : nullptr;
 }
 
 const OverlayElement* inspected_element(const AppState& state, OverlayType kind, ElementPolicy policy) {
     switch (policy) {
         case E::SelectedOnly: return selected_of_kind(state, kind);
-        case E::FirstOfKind: return first_of_kind(state, kind);
+        case E::FirstOfKind: return first_of_kind(state.document, kind);
         case E::RouteMap: {
             if (state.editor.selected_overlay)
-                if (const auto* e = find_element(state, *state.editor.selected_overlay); e && is_route_map(e->overlay_type))
+                if (const auto* e = find_element(state.document, *state.editor.selected_overlay);
+                    e && is_route_map(e->overlay_type))
                     return e;
-            return first_of_kind(state, K::MiniMap);
+            return first_of_kind(state.document, K::MiniMap);
         }
         case E::LapChain:
             for (auto k : {K::LapTimer, K::LapTimes, K::SectorTimes})
@@ -211,7 +212,7 @@ const OverlayElement* inspected_element(const AppState& state, OverlayType kind,
         case E::SelectedOrFirst: break;
     }
     if (const auto* e = selected_of_kind(state, kind)) return e;
-    return first_of_kind(state, kind);
+    return first_of_kind(state.document, kind);
 }
 
 const OverlayElement* inspected_element(const AppState& state, OverlayType kind) {
@@ -300,7 +301,7 @@ bool theme_background_enabled(const AppState& state, OverlayType kind) {
 bool shown_label_flag(const AppState& state, OverlayType kind, LabelFlag flag) {
     const auto member = flag == LabelFlag::Bold ? &OverlayElement::bold_labels : &OverlayElement::icon_labels;
     if (const auto* e = inspected_element(state, kind, E::SelectedOrFirst); e && (e->*member)) return *(e->*member);
-    if (const auto* first = first_of_kind(state, kind); first && (first->*member)) return *(first->*member);
+    if (const auto* first = first_of_kind(state.document, kind); first && (first->*member)) return *(first->*member);
     const auto& styles = state.document.overlay.styles;
     return flag == LabelFlag::Bold ? styles.overlay_bold_labels : styles.overlay_icon_labels;
 }

@@ -107,8 +107,8 @@ struct KindInfo {
 [[nodiscard]] std::string option_key(OverlayType kind, std::string_view option);
 
 // ---- elements ---------------------------------------------------------------------------------
-[[nodiscard]] const OverlayElement* find_element(const AppState& state, const ElementId& id);
-[[nodiscard]] const OverlayElement* first_of_kind(const AppState& state, OverlayType kind);
+[[nodiscard]] const OverlayElement* find_element(const Document& document, const ElementId& id);
+[[nodiscard]] const OverlayElement* first_of_kind(const Document& document, OverlayType kind);
 [[nodiscard]] const OverlayElement* selected_of_kind(const AppState& state, OverlayType kind);
 [[nodiscard]] const OverlayElement* inspected_element(const AppState& state, OverlayType kind, ElementPolicy policy);
 // With the kind's own policy.

@@ -7,9 +7,7 @@ namespace corvanta::app {
 using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
 
-const std::vector<OverlayElement>& export_layout_elements(const AppState& state) {
-    return state.document.overlay.layout.elements;
-}
+const std::vector<OverlayElement>& export_layout_elements(const Document& document) { return document.overlay.layout.elements; }
 
 bool has_comparison_overlay(const std::vector<OverlayElement>& elements) {
     return std::any_of(elements.begin(), elements.end(), [](const OverlayElement& e) {
@@ -20,8 +18,8 @@ bool has_comparison_overlay(const std::vector<OverlayElement>& elements) {
     });
 }
 
-export_::ExportAspectRatio canvas_aspect_ratio(const AppState& state) {
-    const std::uint8_t a = state.document.overlay.aspect_ratio;
+export_::ExportAspectRatio canvas_aspect_ratio(const Document& document) {
+    const std::uint8_t a = document.overlay.aspect_ratio;
     return a <= 4 ? static_cast<export_::ExportAspectRatio>(a) : export_::ExportAspectRatio::Original;
 }
 

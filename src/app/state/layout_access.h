@@ -8,7 +8,7 @@
 
 namespace corvanta::app {
 
-[[nodiscard]] const std::vector<compositor::layout::OverlayElement>& export_layout_elements(const AppState& state);
+[[nodiscard]] const std::vector<compositor::layout::OverlayElement>& export_layout_elements(const Document& document);
 
 // A visible, not hidden ghost delta, climb profile, sprint callout, stat card or rider board.
 [[nodiscard]] bool has_comparison_overlay(const std::vector<compositor::layout::OverlayElement>& elements);
@@ -18,7 +18,7 @@ namespace corvanta::app {
 namespace corvanta::app {
 
 // The canvas's output aspect ratio.
-[[nodiscard]] export_::ExportAspectRatio canvas_aspect_ratio(const AppState& state);
+[[nodiscard]] export_::ExportAspectRatio canvas_aspect_ratio(const Document& document);
 // "Original", "Landscape16x9", "Portrait9x16", "Square1x1", "Portrait4x5".
 [[nodiscard]] std::string_view aspect_ratio_name(export_::ExportAspectRatio a);
 

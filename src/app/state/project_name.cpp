@@ -5,9 +5,9 @@
 
 namespace corvanta::app::handlers::project {
 
-std::string unsaved_project_name(const AppState& state) {
-    return state.lifecycle.project_path ? corvanta::project::paths::display_text(state.lifecycle.project_path->stem())
-                                        : std::string("Untitled");
+std::string unsaved_project_name(const ProjectLifecycleState& lifecycle) {
+    return lifecycle.project_path ? corvanta::project::paths::display_text(lifecycle.project_path->stem())
+                                  : std::string("Untitled");
 }
 
 }  // namespace corvanta::app::handlers::project

@@ -7,6 +7,6 @@
 namespace corvanta::app::handlers::project {
 
 // "Untitled" or the project file's stem: the name the unsaved-changes question shows.
-[[nodiscard]] std::string unsaved_project_name(const AppState& state);
+[[nodiscard]] std::string unsaved_project_name(const ProjectLifecycleState& lifecycle);
 
 }  // namespace corvanta::app::handlers::project

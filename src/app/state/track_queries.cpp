@@ -6,8 +6,8 @@
 
 namespace corvanta::app::handlers {
 
-const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const AppState& state) {
-    const auto& tm = state.document.track_manager;
+const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const Document& document) {
+    const auto& tm = document.track_manager;
     if (tm.primary_track_id)
         if (const auto* e = tm.find(*tm.primary_track_id)) return e;
     return tm.entries.empty() ? nullptr : &tm.entries.front();
@@ -22,7 +22,7 @@ using corvanta::telemetry::TelemetryTrackEntry;
 const TelemetryTrackEntry* offset_nudge_target(const AppState& state) {
     if (const auto& id = state.editor.selected_telemetry_track)
         if (const auto* e = state.document.track_manager.find(*id)) return e;
-    return effective_primary_entry(state);
+    return effective_primary_entry(state.document);
 }
 
 double nudged_offset(const AppState& state) {

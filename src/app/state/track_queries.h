@@ -9,7 +9,7 @@
 namespace corvanta::app::handlers {
 
 // The effective primary track: the entry named primary, else the first; none without entries.
-[[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const AppState& state);
+[[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const Document& document);
 
 }  // namespace corvanta::app::handlers
 

@@ -22,7 +22,7 @@ ui::Element text(std::string content, float size, ui::Color colour) {
 
 }  // namespace
 
-ui::Element crash_notice(const AppState& state) {
+ui::Element crash_notice(const AppShellState& shell) {
     auto title = ui::row({svg_icon(notice_icons::warning_triangle(), 24, bs::AMBER), hgap(8),
                           text("Corvanta Quit Unexpectedly", 20, look::kBright)});
     title.align_y(ui::Align::Center);
@@ -49,9 +49,9 @@ ui::Element crash_notice(const AppState& state) {
             .wrap(true),
         vgap(16), log_lines};
     // The support address is a setting; without one the line is left out.
-    if (!state.shell.support_email.empty()) {
+    if (!shell.support_email.empty()) {
         items.push_back(vgap(8));
-        items.push_back(text("Email: " + state.shell.support_email, 12, look::kMuted));
+        items.push_back(text("Email: " + shell.support_email, 12, look::kMuted));
     }
     items.push_back(vgap(32));
     items.push_back(ui::row({copy, hgap(16), dismiss}));

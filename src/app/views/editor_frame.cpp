@@ -17,8 +17,8 @@ ui::Element side_slot(ui::Element column, std::string id) {
     return c;
 }
 
-ui::Element splitter(const AppState& state, SidebarSide side) {
-    const bool dragging = state.editor.sidebar_resize && state.editor.sidebar_resize->side == side;
+ui::Element splitter(const EditorViewState& editor, SidebarSide side) {
+    const bool dragging = editor.sidebar_resize && editor.sidebar_resize->side == side;
     auto bar = ui::container(ui::space(ui::Length::fixed(4), ui::Length::fill()));
     bar.height(ui::Length::fill()).background(dragging ? look::kAccent : look::kHairline);
     auto area = ui::mouse_area(bar);
@@ -32,9 +32,9 @@ ui::Element splitter(const AppState& state, SidebarSide side) {
 }  // namespace
 
 ui::Element editor_frame(const AppState& state) {
-    auto left = ui::row({side_slot(left_sidebar(state), "tour_left_sidebar"), splitter(state, SidebarSide::Left)});
+    auto left = ui::row({side_slot(left_sidebar(state), "tour_left_sidebar"), splitter(state.editor, SidebarSide::Left)});
     left.height(ui::Length::fill());
-    auto right = ui::row({splitter(state, SidebarSide::Right), side_slot(right_sidebar(state), "tour_right_sidebar")});
+    auto right = ui::row({splitter(state.editor, SidebarSide::Right), side_slot(right_sidebar(state), "tour_right_sidebar")});
     right.height(ui::Length::fill());
     std::vector<ui::Element> middle_items{left};
     // The open drawer slides out beside the rail, over the preview's left edge.

@@ -49,10 +49,10 @@ ui::Element dark_pick_list(ui::Element e) {
     return e;
 }
 
-ui::Element aspect_group(const AppState& state) {
+ui::Element aspect_group(const Document& document) {
     const std::vector<AspectPreset> options(std::begin(kAspects), std::end(kAspects));
     // The canvas keeps the choice as its byte; anything past 4:5 is shown as recorded.
-    const auto current = static_cast<AspectPreset>(std::min<std::uint8_t>(state.document.overlay.aspect_ratio, 4));
+    const auto current = static_cast<AspectPreset>(std::min<std::uint8_t>(document.overlay.aspect_ratio, 4));
     auto picker = dark_pick_list(ui::pick_list_of(options, std::optional<AspectPreset>(current), aspect_label,
                                                   [](AspectPreset a) { return Message{Message::ChangeAspectRatio{a}}; }));
     picker.id("header.aspect");
@@ -61,9 +61,9 @@ ui::Element aspect_group(const AppState& state) {
     return row;
 }
 
-ui::Element sport_group(const AppState& state) {
+ui::Element sport_group(const Document& document) {
     const std::vector<SportType> options(std::begin(kOfferedSports), std::end(kOfferedSports));
-    const SportType shown = state.document.project_sport_type.value_or(SportType::Cycling);
+    const SportType shown = document.project_sport_type.value_or(SportType::Cycling);
     auto picker = dark_pick_list(ui::pick_list_of(options, std::optional<SportType>(shown), sport_label, [](SportType s) {
         return Message{Message::Project{ProjectMessage::SetSportType{s}}};
     }));
@@ -130,7 +130,7 @@ ui::Element editor_header(const AppState& state) {
     name.id("header.clip_name").wrap(false);
     auto logo = ui::container(look::icon(Icon::Logo, 22, look::kAccent));
     logo.padding(ui::Padding(2, 4));
-    auto left = ui::row({logo, hgap(4), name, hgap(24), aspect_group(state), hgap(8), sport_group(state)});
+    auto left = ui::row({logo, hgap(4), name, hgap(24), aspect_group(state.document), hgap(8), sport_group(state.document)});
     left.align_y(ui::Align::Center);
 
     const bool playing = state.is_playing();

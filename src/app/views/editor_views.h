@@ -18,9 +18,9 @@ ui::Element pending_confirmation_dialog(const AppState& state);
 // A card centred over a dimmed window whose presses reach nothing below.
 ui::Element dimmed_modal(ui::Element card);
 // "An export is running": asked before New Project or closing stops it.
-ui::Element export_running_question(const AppState& state);
+ui::Element export_running_question(const ProjectLifecycleState& lifecycle);
 // Nothing without a pending notice.
-std::optional<ui::Element> toast(const AppState& state);
+std::optional<ui::Element> toast(const EditorViewState& editor);
 
 // "Just now", "3 minutes ago", "Yesterday", "2 weeks ago", "Mar 05, 2025" ...
 std::string relative_date_text(std::chrono::system_clock::time_point when, std::chrono::system_clock::time_point now);

@@ -35,9 +35,9 @@ ui::Element dialog_button(const char* text, Message message, bool primary, std::
 
 }  // namespace
 
-std::optional<ui::Element> toast(const AppState& state) {
-    if (!state.editor.status_notice) return std::nullopt;
-    const auto& n = *state.editor.status_notice;
+std::optional<ui::Element> toast(const EditorViewState& editor) {
+    if (!editor.status_notice) return std::nullopt;
+    const auto& n = *editor.status_notice;
     const ui::Color colour = kind_colour(n.kind);
     std::vector<ui::Element> items{look::icon(kind_icon(n.kind), 16, colour), hgap(8), look::label(n.text, 12, look::kBright),
                                    hgap(16)};
@@ -90,16 +90,16 @@ ui::Element dimmed_modal(ui::Element card) {
 
 ui::Element pending_confirmation_dialog(const AppState& state) {
     const std::string title =
-        "Do you want to save the changes you made to \"" + handlers::project::unsaved_project_name(state) + "\"?";
+        "Do you want to save the changes you made to \"" + handlers::project::unsaved_project_name(state.lifecycle) + "\"?";
     auto buttons = ui::row({dialog_button("Don't Save", Message::UnsavedDontSave{}, false, "unsaved.dont_save"),
                             ui::horizontal_space(), dialog_button("Cancel", Message::UnsavedCancel{}, false, "unsaved.cancel"),
                             hgap(8), dialog_button("Save", Message::UnsavedSave{}, true, "unsaved.save")});
     return question_card(title, "Your changes will be lost if you don't save them.", std::move(buttons), "unsaved.card");
 }
 
-ui::Element export_running_question(const AppState& state) {
-    const bool closing = state.lifecycle.export_stop_question &&
-                         state.lifecycle.export_stop_question->kind == UnsavedChangesAction::Kind::CloseWindow;
+ui::Element export_running_question(const ProjectLifecycleState& lifecycle) {
+    const bool closing =
+        lifecycle.export_stop_question && lifecycle.export_stop_question->kind == UnsavedChangesAction::Kind::CloseWindow;
     auto buttons =
         ui::row({ui::horizontal_space(),
                  dialog_button("Keep Exporting", Message::Project{ProjectMessage::KeepExporting{}}, false, "export_running.keep"),

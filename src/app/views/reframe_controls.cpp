@@ -49,8 +49,8 @@ double clip_time(const AppState& state, const timeline::Clip& clip) {
     return std::fmax(state.playhead_time - clip.timeline_start, 0.0) + clip.source_in_or_zero();
 }
 
-bool live_aim(const AppState& state, const timeline::Clip& clip) {
-    return state.camera.steer_take && state.camera.steer_take->clip_id == clip.id;
+bool live_aim(const CameraEditState& camera, const timeline::Clip& clip) {
+    return camera.steer_take && camera.steer_take->clip_id == clip.id;
 }
 
 ui::ButtonStyle current_chip(const ui::Theme&, ui::Status) {
@@ -97,7 +97,7 @@ ui::Element hint(const AppState& state, const timeline::Clip& clip) {
     auto text = text12(reframe_hint_text(state));
     text.wrap(true);
     ui::Element chip = hint_chip(text);
-    if (live_aim(state, clip)) {
+    if (live_aim(state.camera, clip)) {
         auto r = ui::row({svg_icon(kRecordIcon, 12, kRecordRed), text});
         r.spacing(4).align_y(ui::Align::Center);
         chip = hint_chip_row(r);
@@ -248,7 +248,7 @@ std::optional<std::string> current_shot_name(const AppState& state) {
 
 std::string reframe_hint_text(const AppState& state) {
     const auto* clip = active_360(state);
-    if (clip && live_aim(state, *clip)) return "Steering \xC2\xB7 Let go to make it a Shot \xC2\xB7 Esc cancels";
+    if (clip && live_aim(state.camera, *clip)) return "Steering \xC2\xB7 Let go to make it a Shot \xC2\xB7 Esc cancels";
     if (state.is_playing()) return "Drag to steer the camera as it plays \xC2\xB7 Scroll to zoom";
     return "Drag to aim \xC2\xB7 Space, then drag to steer live \xC2\xB7 Scroll to zoom \xC2\xB7 Right-click for more";
 }
@@ -256,7 +256,7 @@ std::string reframe_hint_text(const AppState& state) {
 std::string looking_label(const AppState& state) {
     const auto* clip = active_360(state);
     if (!clip) return {};
-    if (live_aim(state, *clip)) return inspector::look_direction_label(state.camera.steer_take->follower.current);
+    if (live_aim(state.camera, *clip)) return inspector::look_direction_label(state.camera.steer_take->follower.current);
     if (auto shot = current_shot_name(state)) return *shot;
     // The view the picture shows: a previewed Move's while it loops, else the camera's at the playhead.
     const double t = clip_time(state, *clip);

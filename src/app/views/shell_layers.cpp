@@ -29,8 +29,8 @@ ui::Element tour_layer(const AppState& state) {
         ui::Size{state.shell.window_width, state.shell.window_height});
 }
 
-ui::Element about_dialog(const AppState& state) {
-    if (!state.editor.show_about_dialog) return ui::space(ui::Length::shrink(), ui::Length::shrink());
+ui::Element about_dialog(const EditorViewState& editor) {
+    if (!editor.show_about_dialog) return ui::space(ui::Length::shrink(), ui::Length::shrink());
     const menu::AboutInfo info = menu::about_info();
     std::vector<ui::Element> lines{ui::text(info.name).size(22).weight(700), ui::text("Version " + info.version).size(14)};
     if (!info.notice.empty()) lines.push_back(ui::text(info.notice).size(13).wrap(true));

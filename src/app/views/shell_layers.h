@@ -12,6 +12,6 @@ ui::Element menu_bar_row(const AppState& state);
 // The running tour's dimmed backdrop, highlight and card; nothing when no tour runs.
 ui::Element tour_layer(const AppState& state);
 // The About dialog while it is open; nothing otherwise.
-ui::Element about_dialog(const AppState& state);
+ui::Element about_dialog(const EditorViewState& editor);
 
 }  // namespace corvanta::app::views

@@ -13,15 +13,15 @@
 namespace corvanta::app::views {
 
 // The notice after an unclean end of the previous run (a modal row of the view root).
-ui::Element crash_notice(const AppState& state);
+ui::Element crash_notice(const AppShellState& shell);
 
 // The update dialog; none while it is hidden or the updater is idle.
-std::optional<ui::Element> update_dialog(const AppState& state);
+std::optional<ui::Element> update_dialog(const AppShellState& shell);
 // The content column in the 320 px card, placed 24 px from the top-right corner.
 ui::Element update_dialog_card(ui::Element content);
 
 // The What's New dialog; none while it is hidden.
-std::optional<ui::Element> whats_new(const AppState& state);
+std::optional<ui::Element> whats_new(const AppShellState& shell);
 
 // The built-in release notes, newest first.
 struct ReleaseNotes {

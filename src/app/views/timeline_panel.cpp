@@ -37,10 +37,10 @@ ui::Element nudge(const char* text, double seconds) {
     return b;
 }
 
-bool shows_sync_offset(const AppState& state) {
-    if (state.document.track_manager.entries.empty()) return false;
-    if (state.document.timeline.clips.empty()) return true;
-    for (const auto& c : state.document.timeline.clips)
+bool shows_sync_offset(const Document& document) {
+    if (document.track_manager.entries.empty()) return false;
+    if (document.timeline.clips.empty()) return true;
+    for (const auto& c : document.timeline.clips)
         if (!c.telemetry_sync_time) return true;
     return false;
 }
@@ -73,8 +73,8 @@ ui::Element camera_mode_switch(const AppState& state) {
     return control;
 }
 
-ui::Element zoom_strip(const AppState& state) {
-    const ZoomStripValues z = zoom_strip_values(state.editor.timeline_canvas);
+ui::Element zoom_strip(const EditorViewState& editor) {
+    const ZoomStripValues z = zoom_strip_values(editor.timeline_canvas);
     auto strip = timeline_zoom_control(z.label, z.thumb_start, z.thumb_width, z.zoom_out, z.zoom_in,
                                        tl_message(TimelineMessage::FitZoom{}),
                                        [](float f) { return tl_message(TimelineMessage::ScrollToFraction{f}); });
@@ -84,8 +84,8 @@ ui::Element zoom_strip(const AppState& state) {
     return zone;
 }
 
-ui::Element sync_offset_row(const AppState& state) {
-    const double offset = state.document.telemetry_offset;
+ui::Element sync_offset_row(const Document& document) {
+    const double offset = document.telemetry_offset;
     auto value = look::label(fmt::format("{:+.1f}s", offset), 12, std::fabs(offset) < 0.05 ? look::kSecondary : look::kAccent);
     value.id("timeline.offset");
     auto row = ui::row({look::label("Sync Offset:", 10, look::kMuted), hgap(8), nudge("-1s", -1.0), nudge("-0.1s", -0.1), hgap(4),
@@ -105,10 +105,10 @@ ui::Element toolbar(const AppState& state) {
     auto left = ui::container(left_row);
     left.width(ui::Length::fill());
 
-    auto right = ui::container(shows_sync_offset(state) ? sync_offset_row(state) : hgap(0));
+    auto right = ui::container(shows_sync_offset(state.document) ? sync_offset_row(state.document) : hgap(0));
     right.width(ui::Length::fill()).align_x(ui::Align::End);
 
-    auto row = ui::row({left, zoom_strip(state), right});
+    auto row = ui::row({left, zoom_strip(state.editor), right});
     row.padding(ui::Padding(4, 8)).align_y(ui::Align::Center).width(ui::Length::fill());
     return row;
 }
@@ -143,8 +143,8 @@ ui::Element hint_card(const HintCard& card) {
 
 // The timeline widget over the application's TimelineCanvas; its events arrive as timeline
 // messages through the adapter.
-ui::Element timeline_area(const AppState& state) {
-    const auto& tc = state.editor.timeline_canvas;
+ui::Element timeline_area(const EditorViewState& editor) {
+    const auto& tc = editor.timeline_canvas;
     auto program = std::make_shared<ui::timeline::TimelineProgram>(tc, [](ui::timeline::TimelineEvent e) {
         return std::any(Message(Message::Timeline{to_timeline_message(std::move(e))}));
     });
@@ -205,7 +205,7 @@ ui::Element timeline_panel(const AppState& state) {
                        "Sync This Clip or Sync to Map for manual alignment.",
                        Message{Message::DismissAutoSyncFailureHint{}}, Message{Message::NeverShowAutoSyncFailureHint{}}}));
     rows.push_back(toolbar(state));
-    rows.push_back(timeline_area(state));
+    rows.push_back(timeline_area(state.editor));
     auto col = ui::column(std::move(rows));
     col.width(ui::Length::fill());
     auto panel = ui::container(col);

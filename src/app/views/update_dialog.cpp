@@ -112,9 +112,9 @@ ui::Element update_dialog_card(ui::Element content) {
     return layer;
 }
 
-std::optional<ui::Element> update_dialog(const AppState& state) {
-    if (!state.shell.show_update_dialog || std::holds_alternative<st::Idle>(state.shell.update_status)) return std::nullopt;
-    return update_dialog_card(ui::column(content(state.shell.update_status)));
+std::optional<ui::Element> update_dialog(const AppShellState& shell) {
+    if (!shell.show_update_dialog || std::holds_alternative<st::Idle>(shell.update_status)) return std::nullopt;
+    return update_dialog_card(ui::column(content(shell.update_status)));
 }
 
 }  // namespace corvanta::app::views

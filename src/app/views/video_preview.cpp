@@ -41,9 +41,9 @@ ui::Element empty_state() {
     return c;
 }
 
-ui::Element mute_corner(const AppState& state) {
-    auto b = ui::button(state.playback.audio_muted ? look::icon(Icon::SpeakerMuted, 18, look::kMuted)
-                                                   : look::icon(Icon::Speaker, 18, {1, 1, 1, 0.7f}));
+ui::Element mute_corner(const PlaybackSession& playback) {
+    auto b = ui::button(playback.audio_muted ? look::icon(Icon::SpeakerMuted, 18, look::kMuted)
+                                             : look::icon(Icon::Speaker, 18, {1, 1, 1, 0.7f}));
     b.style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message{Message::Audio{AudioMessage::ToggleAudioMute{}}});
     b.id("preview.mute");
     auto inner = ui::container(b);
@@ -165,7 +165,7 @@ ui::Element video_preview(const AppState& state) {
         auto reframe = reframe_layers(state);
         auto rest = reframe.begin();
         if (rest != reframe.end()) layers.push_back(std::move(*rest++));
-        if (state.playback.player) layers.push_back(mute_corner(state));
+        if (state.playback.player) layers.push_back(mute_corner(state.playback));
         for (; rest != reframe.end(); ++rest) layers.push_back(std::move(*rest));
     }
     auto stack = ui::stack(std::move(layers));

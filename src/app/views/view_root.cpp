@@ -34,17 +34,21 @@ struct ModalRow {
 
 // Precedence, highest first.
 const ModalRow kModalRows[] = {
-    {[](const AppState& s) { return s.shell.show_legal_dialog; }, terms_dialog},
-    {[](const AppState& s) { return s.lifecycle.show_crash_notice; }, crash_notice},
+    {[](const AppState& s) { return s.shell.show_legal_dialog; }, [](const AppState& s) { return terms_dialog(s.shell); }},
+    {[](const AppState& s) { return s.lifecycle.show_crash_notice; }, [](const AppState& s) { return crash_notice(s.shell); }},
     {[](const AppState& s) { return s.editor.settings_modal_open; }, settings_modal, true},
-    {[](const AppState& s) { return s.editor.keyboard_shortcuts_visible; }, shortcuts_dialog, true},
+    {[](const AppState& s) { return s.editor.keyboard_shortcuts_visible; },
+     [](const AppState& s) { return shortcuts_dialog(s.editor); }, true},
     {[](const AppState& s) { return s.kelvo.preset_save.has_value(); }, save_kelvo_preset_dialog},
-    {[](const AppState& s) { return s.editor.presets.save_dialog_open; }, save_preset_dialog},
+    {[](const AppState& s) { return s.editor.presets.save_dialog_open; },
+     [](const AppState& s) { return save_preset_dialog(s.editor); }},
     {[](const AppState& s) { return s.sync_view.modal_open; }, sync_modal::view, true},
     {[](const AppState& s) { return s.export_session.dialog.has_value(); }, export_::export_modal, true},
-    {[](const AppState& s) { return s.lifecycle.export_stop_question.has_value(); }, export_running_question},
+    {[](const AppState& s) { return s.lifecycle.export_stop_question.has_value(); },
+     [](const AppState& s) { return export_running_question(s.lifecycle); }},
     {[](const AppState& s) { return s.lifecycle.show_unsaved_dialog; }, pending_confirmation_dialog},
-    {[](const AppState& s) { return s.editor.pending_clip_removal.has_value(); }, remove_clip_dialog},
+    {[](const AppState& s) { return s.editor.pending_clip_removal.has_value(); },
+     [](const AppState& s) { return remove_clip_dialog(s.editor); }},
     {[](const AppState& s) { return s.editor.animation_library.open; }, animation_library},
 };
 
@@ -64,7 +68,8 @@ std::optional<ui::Element> modal_layer(const AppState& state) {
 std::optional<ModalKeys> modal_keys(const AppState& state) {
     // The dialogs stacked above the modal rows come first: About, What's New, the update dialog.
     // None of them has a step in the Escape cascade.
-    if (state.editor.show_about_dialog || state.shell.show_whats_new || (state.shell.show_update_dialog && update_dialog(state)))
+    if (state.editor.show_about_dialog || state.shell.show_whats_new ||
+        (state.shell.show_update_dialog && update_dialog(state.shell)))
         return ModalKeys{};
     if (const ModalRow* row = shown_modal_row(state)) return ModalKeys{row->escape_closes};
     return std::nullopt;
@@ -82,11 +87,11 @@ ui::Element view_root(const AppState& state) {
     // The tour points at the window, never over a question: every dialog lies above its card.
     layers.push_back(tour_layer(state));
     if (auto modal = modal_layer(state)) layers.push_back(std::move(*modal));
-    if (auto update = update_dialog(state)) layers.push_back(std::move(*update));
-    if (auto notes = whats_new(state)) layers.push_back(std::move(*notes));
-    layers.push_back(about_dialog(state));
+    if (auto update = update_dialog(state.shell)) layers.push_back(std::move(*update));
+    if (auto notes = whats_new(state.shell)) layers.push_back(std::move(*notes));
+    layers.push_back(about_dialog(state.editor));
     if (auto chip = video::move_drag_chip(state)) layers.push_back(std::move(*chip));
-    if (auto t = toast(state)) layers.push_back(std::move(*t));
+    if (auto t = toast(state.editor)) layers.push_back(std::move(*t));
     auto window = ui::stack(std::move(layers));
     window.width(ui::Length::fill()).height(ui::Length::fill());
     return window;

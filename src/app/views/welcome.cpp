@@ -76,7 +76,7 @@ ui::Element header() {
     return col;
 }
 
-ui::Element cards(const AppState& state) {
+ui::Element cards(const ProjectLifecycleState& lifecycle) {
     std::vector<ui::Element> items{
         with_id(
             action_card(Icon::Clapperboard, "Open Video", "Import MP4, MOV, or MKV footage", Message::OpenVideoDialog{}, true),
@@ -93,9 +93,9 @@ ui::Element cards(const AppState& state) {
                             Message::ImportFromStrava{}, false),
                 "tour_strava"),
     };
-    if (state.lifecycle.show_recovery_prompt && state.lifecycle.pending_autosave_recovery) {
+    if (lifecycle.show_recovery_prompt && lifecycle.pending_autosave_recovery) {
         items.push_back(vgap(16));
-        const auto& text = state.lifecycle.pending_autosave_recovery->saved_text;
+        const auto& text = lifecycle.pending_autosave_recovery->saved_text;
         items.push_back(card(Icon::Recover, "Recover Unsaved Work", text.empty() ? "From a previous session" : text,
                              Message::Project{ProjectMessage::RecoverProject{}}, false, ui::ButtonStyleFn(bs::card)));
     }
@@ -146,8 +146,9 @@ ui::Element recent_project_row(const preferences::RecentProject& project) {
 }
 
 ui::Element welcome_screen(const AppState& state) {
-    auto col = ui::column({ui::space(ui::Length::shrink(), ui::Length::fill_portion(1)), header(), vgap(48), cards(state),
-                           vgap(48), recent_block(state), ui::space(ui::Length::shrink(), ui::Length::fill_portion(2))});
+    auto col =
+        ui::column({ui::space(ui::Length::shrink(), ui::Length::fill_portion(1)), header(), vgap(48), cards(state.lifecycle),
+                    vgap(48), recent_block(state), ui::space(ui::Length::shrink(), ui::Length::fill_portion(2))});
     col.align_x(ui::Align::Center).height(ui::Length::fill());
     auto page = ui::container(col);
     page.width(ui::Length::fill()).height(ui::Length::fill()).align_x(ui::Align::Center).align_y(ui::Align::Start);

@@ -59,9 +59,9 @@ const ReleaseNotes* find_release_notes(std::string_view version) {
     return nullptr;
 }
 
-std::optional<ui::Element> whats_new(const AppState& state) {
-    if (!state.shell.show_whats_new) return std::nullopt;
-    const std::string version = state.shell.whats_new_version.value_or("unknown");
+std::optional<ui::Element> whats_new(const AppShellState& shell) {
+    if (!shell.show_whats_new) return std::nullopt;
+    const std::string version = shell.whats_new_version.value_or("unknown");
 
     auto title =
         ui::row({svg_icon(notice_icons::sparkle(), 22, bs::ACCENT), hgap(8), text("What's New", 20, look::kBright).weight(700)});

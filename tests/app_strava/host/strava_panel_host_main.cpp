@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
             return std::pair{std::move(s), ui::Task<Message>::none()};
         }
         app::state::defaults::apply_saved_strava_tokens(
-            s,
+            s.strava,
             strava::TokenResponse{"host-access", "host-refresh", 4'000'000'000, strava::Athlete{42, "Ana", "Ruiz", {}, {}, {}}},
             std::chrono::system_clock::now());
         app::handlers::strava::activities::load_activities_for_month(s);

@@ -65,8 +65,8 @@ ui::Element family(const char* title, int count, const std::function<ui::Element
 ui::Element rows_view(const app::AppState& s) {
     using namespace app::views;
     return ui::row({
-        family("COMPASS", 4, [&](std::uint8_t i) { return compass_style_option_row(s, i); }),
-        family("SPEED GAUGE", 11, [&](std::uint8_t i) { return speed_gauge_style_option_row(s, i); }),
+        family("COMPASS", 4, [&](std::uint8_t i) { return compass_style_option_row(s.document, i); }),
+        family("SPEED GAUGE", 11, [&](std::uint8_t i) { return speed_gauge_style_option_row(s.document, i); }),
         family("POWER", 11, [&](std::uint8_t i) { return style_option_row(s, OverlayType::Power, i); }),
         family("CADENCE VISIBILITY", 3, [&](std::uint8_t i) { return visibility_mode_option_row(s, OverlayType::Cadence, i); }),
     });

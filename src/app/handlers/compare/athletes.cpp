@@ -32,7 +32,7 @@ std::size_t eligible_count(const AppState& state) {
 }
 
 const Entry* effective_primary_athlete(const AppState& state) {
-    const Entry* primary = effective_primary_entry(state);
+    const Entry* primary = effective_primary_entry(state.document);
     if (primary && is_eligible_athlete(*primary)) return primary;
     for (const auto& e : state.document.track_manager.entries)
         if (is_eligible_athlete(e)) return &e;
@@ -46,7 +46,7 @@ void athlete_refresh(AppState& state) {
 }
 
 void ensure_primary_athlete(AppState& state) {
-    const Entry* primary = effective_primary_entry(state);
+    const Entry* primary = effective_primary_entry(state.document);
     if (!primary || is_eligible_athlete(*primary)) return;
     const auto& entries = state.document.track_manager.entries;
     const auto first = std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return is_eligible_athlete(e); });

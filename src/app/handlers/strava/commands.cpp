@@ -370,7 +370,7 @@ void import_from_strava(AppState& state) {
     state.editor.left_panel = 3;  // the rail's Strava tab
     state.editor.left_sidebar_collapsed = false;
     refresh_project_menu(state);
-    start_editor_tour(state);
+    start_editor_tour(state.editor);
     if (state.strava.connection.connected())
         activities::load_activities_for_month(state);
     else if (state.strava.connection.kind != StravaConnectionKind::Connecting)

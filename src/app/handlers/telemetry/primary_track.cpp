@@ -11,7 +11,7 @@ namespace corvanta::app::handlers::telemetry::tracks {
 void install_primary_copies(AppState& state) {
     using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
     auto& tc = state.editor.timeline_canvas;
-    const auto* entry = effective_primary_entry(state);
+    const auto* entry = effective_primary_entry(state.document);
     if (!entry) {
         state.document.telemetry_track.reset();
         state.document.primary_telemetry_file.reset();

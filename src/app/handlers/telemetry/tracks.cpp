@@ -131,7 +131,7 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
     }
     abandon_merge(state);
     auto& tm = state.document.track_manager;
-    const Entry* previous_primary = effective_primary_entry(state);
+    const Entry* previous_primary = effective_primary_entry(state.document);
     const std::optional<TelemetryTrackId> previous_id = previous_primary ? std::optional(previous_primary->id) : std::nullopt;
     const std::string previous_name = previous_primary ? previous_primary->name : std::string();
     const bool take_over = previous_primary && came_with_video(*previous_primary);
@@ -269,7 +269,7 @@ void merge_tracks(AppState& state, bool with_undo) {
 }
 
 void set_primary_track(AppState& state, TelemetryTrackId id) {
-    const Entry* primary = effective_primary_entry(state);
+    const Entry* primary = effective_primary_entry(state.document);
     if (primary && primary->id == id) {
         state.editor.selected_telemetry_track = id;
         sidebar::clear_selection(state);

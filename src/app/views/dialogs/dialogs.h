@@ -24,15 +24,15 @@ struct ShortcutEntry {
     std::string keys;
     std::string_view action;
 };
-ui::Element shortcuts_dialog(const AppState& state);
+ui::Element shortcuts_dialog(const EditorViewState& editor);
 ui::Element shortcut_group(std::string_view title, std::span<const ShortcutEntry> entries);
 ui::Element shortcut_row(std::string_view keys, std::string_view action);
 
 // ---- terms ---------------------------------------------------------------------------------
-ui::Element terms_dialog(const AppState& state);
+ui::Element terms_dialog(const AppShellState& shell);
 
 // ---- presets -------------------------------------------------------------------------------
-ui::Element save_preset_dialog(const AppState& state);
+ui::Element save_preset_dialog(const EditorViewState& editor);
 // The Save Kelvo Preset dialog, open while a Kelvo overlay is being saved as a user preset.
 ui::Element save_kelvo_preset_dialog(const AppState& state);
 ui::Element preset_library(const AppState& state);
@@ -41,7 +41,7 @@ ui::Element preset_panel(const AppState& state);
 // What the drawer and the panel share: Import and Save Layout, and the question before a preset is
 // deleted (none while no deletion waits).
 ui::Element preset_header_buttons();
-std::optional<ui::Element> preset_delete_question(const AppState& state);
+std::optional<ui::Element> preset_delete_question(const EditorViewState& editor);
 ui::Element preset_row(std::string name, Message apply, Message duplicate, std::optional<Message> export_message,
                        std::optional<Message> delete_message);
 ui::Element tooltip_icon_button(std::string_view svg, std::string_view tooltip, Message message);

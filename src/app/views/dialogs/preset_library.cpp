@@ -36,9 +36,9 @@ ui::Element rows_column(std::vector<ui::Element> rows) {
     return col;
 }
 
-ui::Element sections(const AppState& state) {
+ui::Element sections(const EditorViewState& editor) {
     std::vector<ui::Element> user;
-    for (const auto& p : state.editor.presets.user_presets)
+    for (const auto& p : editor.presets.user_presets)
         user.push_back(preset_row(p.name, preset(PresetMessage::Apply{p.id}), preset(PresetMessage::Duplicate{p.id}),
                                   preset(PresetMessage::Export{p.id}), preset(PresetMessage::RequestDelete{p.id, p.name})));
     std::vector<ui::Element> builtin;
@@ -91,16 +91,16 @@ ui::Element preset_header_buttons() {
     return header;
 }
 
-std::optional<ui::Element> preset_delete_question(const AppState& state) {
-    const auto& pending = state.editor.presets.pending_deletion;
+std::optional<ui::Element> preset_delete_question(const EditorViewState& editor) {
+    const auto& pending = editor.presets.pending_deletion;
     if (!pending) return std::nullopt;
     return confirm_dialog("Delete Preset?", "\"" + pending->second + "\" will be permanently deleted.", std::nullopt, "Cancel",
                           "Delete", preset(PresetMessage::CancelDelete{}), preset(PresetMessage::ConfirmDelete{pending->first}));
 }
 
 ui::Element preset_library(const AppState& state) {
-    auto question = preset_delete_question(state);
-    auto body = ui::column({question ? std::move(*question) : sections(state)});
+    auto question = preset_delete_question(state.editor);
+    auto body = ui::column({question ? std::move(*question) : sections(state.editor)});
     body.width(Length::fill());
     return drawer_panel("Preset Library", Message::Sidebar{SidebarMessage::ClosePresetLibrary{}}, preset_header_buttons(), body);
 }

@@ -58,9 +58,9 @@ ui::Element overflow_menu(const PanelRow& row, float alpha) {
     return card;
 }
 
-ui::Element panel_row(const AppState& state, const PanelRow& row) {
+ui::Element panel_row(const EditorViewState& editor, const PanelRow& row) {
     const auto& p = *row.preset;
-    const auto& menus = state.editor.presets;
+    const auto& menus = editor.presets;
     auto name = ui::text(p.name).size(13).line_height(1.3f).color(bs::TEXT);
     name.width(Length::fill());
     auto apply = ui::button(
@@ -76,7 +76,7 @@ ui::Element panel_row(const AppState& state, const PanelRow& row) {
 
     std::vector<ui::Element> parts{box};
     const bool open = menus.open_menu == p.id;
-    const float alpha = state.editor.ui_animations.value_or(kMenuKey, open ? 1.0f : 0.0f);
+    const float alpha = editor.ui_animations.value_or(kMenuKey, open ? 1.0f : 0.0f);
     if (open || (menus.fading_menu == p.id && alpha > 0.01f)) parts.push_back(overflow_menu(row, open ? 1.0f : alpha));
     auto column = ui::column(std::move(parts));
     column.width(Length::fill());
@@ -89,7 +89,7 @@ ui::Element panel_row(const AppState& state, const PanelRow& row) {
 
 ui::Element rows(const AppState& state, std::vector<PanelRow> list) {
     std::vector<ui::Element> items;
-    for (const auto& row : list) items.push_back(panel_row(state, row));
+    for (const auto& row : list) items.push_back(panel_row(state.editor, row));
     auto col = ui::column(std::move(items));
     col.width(Length::fill());
     return col;
@@ -104,7 +104,7 @@ ui::Element preset_panel(const AppState& state) {
     auto title = ui::row({svg_icon(sidebar_icons::grid(), 16, bs::ACCENT), hgap(8), ui::text("Presets").size(14).color(bs::TEXT),
                           ui::horizontal_space(), close});
     title.align_y(ui::Align::Center).width(Length::fill());
-    auto body = preset_delete_question(state);
+    auto body = preset_delete_question(state.editor);
     if (!body) {
         std::vector<PanelRow> user, builtin;
         for (const auto& p : state.editor.presets.user_presets) user.push_back({&p, true});

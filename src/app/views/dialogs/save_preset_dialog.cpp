@@ -19,19 +19,19 @@ Message preset(PresetMessage m) { return Message::Preset{std::move(m)}; }
 
 }  // namespace
 
-ui::Element save_preset_dialog(const AppState& state) {
-    if (!state.editor.presets.save_dialog_open) return hidden_dialog();
+ui::Element save_preset_dialog(const EditorViewState& editor) {
+    if (!editor.presets.save_dialog_open) return hidden_dialog();
     const auto field = [](std::string placeholder, const std::string& value, auto changed, std::string id) {
         return save_card::text_field(
             std::move(placeholder), value, [changed](const std::string& t) { return preset(changed(t)); },
             preset(PresetMessage::ConfirmSave{}), std::move(id));
     };
     auto name = field(
-        "Enter preset name...", state.editor.presets.name_input,
-        [](const std::string& t) { return PresetMessage::NameChanged{t}; }, "save_preset.name");
+        "Enter preset name...", editor.presets.name_input, [](const std::string& t) { return PresetMessage::NameChanged{t}; },
+        "save_preset.name");
     // The preset keeps the description with its layout; an empty one is left out.
     auto description = field(
-        "Description (optional)", state.editor.presets.description_input,
+        "Description (optional)", editor.presets.description_input,
         [](const std::string& t) { return PresetMessage::DescriptionChanged{t}; }, "save_preset.description");
     return save_card::card({"save_preset", "Save Preset", svg_icon(dialog_icons::floppy(), 20, bs::ACCENT),
                             svg_icon(dialog_icons::floppy(), 14, bs::WHITE), 4, preset(PresetMessage::ConfirmSave{}),

@@ -107,8 +107,8 @@ ui::Element shortcut_group(std::string_view title, std::span<const ShortcutEntry
                        ui::space(Length::shrink(), Length::fixed(8)), ui::column(std::move(rows)).spacing(4)});
 }
 
-ui::Element shortcuts_dialog(const AppState& state) {
-    if (!state.editor.keyboard_shortcuts_visible) return hidden_dialog();
+ui::Element shortcuts_dialog(const EditorViewState& editor) {
+    if (!editor.keyboard_shortcuts_visible) return hidden_dialog();
     auto close = ui::button(svg_icon(icons::close(), 16, bs::TEXT_DISABLED));
     close.padding(4).style(ui::ButtonStyleFn(bs::icon)).on_press(close_message()).id("shortcuts.close");
     auto header =

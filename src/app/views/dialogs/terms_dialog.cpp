@@ -31,8 +31,8 @@ ui::Element document_button(std::string_view icon, std::string name, LegalAction
 
 }  // namespace
 
-ui::Element terms_dialog(const AppState& state) {
-    if (!state.shell.show_legal_dialog) return hidden_dialog();
+ui::Element terms_dialog(const AppShellState& shell) {
+    if (!shell.show_legal_dialog) return hidden_dialog();
     const std::string version(preferences::kLegalVersion);
     auto title = ui::row({svg_icon(icons::document(), 24, bs::ACCENT), hgap(8), text("Terms & Conditions", 20, bs::TEXT)});
     title.align_y(ui::Align::Center);

@@ -57,12 +57,12 @@ ui::Element chip(std::uint8_t category, bool active) {
     return b;
 }
 
-ui::Element card(const AppState& state, const lib::AnimationLibraryEntry& e) {
+ui::Element card(const EditorViewState& editor, const lib::AnimationLibraryEntry& e) {
     const std::string id(e.id);
-    const auto& picker = state.editor.animation_library;
+    const auto& picker = editor.animation_library;
     const bool hovered = picker.hovered == id, selected = picker.selected == id;
     ui::Element picture = ui::text(e.name.empty() ? std::string("?") : std::string(e.name.substr(0, 1))).size(32).color(kMuted);
-    if (const auto it = state.editor.animation_thumbnails.find(id); it != state.editor.animation_thumbnails.end()) {
+    if (const auto it = editor.animation_thumbnails.find(id); it != editor.animation_thumbnails.end()) {
         picture = ui::image(thumbnail_handle(id, it->second));
         picture.width(64).height(64);
     }
@@ -85,7 +85,8 @@ ui::Element grid(const AppState& state, const std::vector<const lib::AnimationLi
     for (std::size_t i = 0; i < shown.size(); i += kColumns) {
         std::vector<ui::Element> cells;
         for (std::size_t k = i; k < i + kColumns; ++k)
-            cells.push_back(k < shown.size() ? card(state, *shown[k]) : ui::space(Length::fill_portion(1), Length::shrink()));
+            cells.push_back(k < shown.size() ? card(state.editor, *shown[k])
+                                             : ui::space(Length::fill_portion(1), Length::shrink()));
         auto r = ui::row(std::move(cells));
         r.spacing(16).width(Length::fill());
         rows.push_back(std::move(r));
@@ -100,10 +101,10 @@ ui::Element grid(const AppState& state, const std::vector<const lib::AnimationLi
     return scroll;
 }
 
-ui::Element empty_message(const AppState& state) {
+ui::Element empty_message(const EditorViewState& editor) {
     auto col = ui::column(
         {ui::text("No animations found").size(14).color(kPrimary), ui::space(Length::shrink(), Length::fixed(8)),
-         ui::text(state.editor.animation_library.search.empty() ? "No animations available." : "No animations match your search.")
+         ui::text(editor.animation_library.search.empty() ? "No animations available." : "No animations match your search.")
              .size(12)
              .color(kMuted)});
     col.align_x(ui::Align::Center);
@@ -112,12 +113,12 @@ ui::Element empty_message(const AppState& state) {
     return box;
 }
 
-ui::Element footer(const AppState& state) {
+ui::Element footer(const EditorViewState& editor) {
     auto cancel = ui::button(ui::text("Cancel").size(12).color(kSecondary));
     cancel.padding(ui::Padding(8, 24))
         .style(ui::ButtonStyleFn(bs::secondary))
         .on_press(Message{Message::CloseAnimationLibrary{}});
-    const auto& selected = state.editor.animation_library.selected;
+    const auto& selected = editor.animation_library.selected;
     auto apply = ui::button(ui::text("Apply").size(12).color(selected ? bs::WHITE : kMuted));
     apply.padding(ui::Padding(8, 24)).style(ui::ButtonStyleFn(selected ? bs::primary : bs::secondary));
     if (selected) apply.on_press(Message{Message::ChangeCelebration{*selected}});
@@ -128,11 +129,11 @@ ui::Element footer(const AppState& state) {
 
 }  // namespace
 
-std::vector<const lib::AnimationLibraryEntry*> library_entries_shown(const AppState& state) {
-    const auto category = static_cast<lib::AnimationCategory>(state.editor.animation_library.category);
+std::vector<const lib::AnimationLibraryEntry*> library_entries_shown(const EditorViewState& editor) {
+    const auto category = static_cast<lib::AnimationCategory>(editor.animation_library.category);
     std::vector<const lib::AnimationLibraryEntry*> shown;
     for (const auto& e : lib::catalogue())
-        if (e.in_category(category) && e.matches_search(state.editor.animation_library.search)) shown.push_back(&e);
+        if (e.in_category(category) && e.matches_search(editor.animation_library.search)) shown.push_back(&e);
     return shown;
 }
 
@@ -162,9 +163,9 @@ ui::Element animation_library(const AppState& state) {
     auto search_box = ui::container(search);
     search_box.width(Length::fill());
 
-    const auto shown = library_entries_shown(state);
-    auto body =
-        ui::column({header, chip_row, search_box, shown.empty() ? empty_message(state) : grid(state, shown), footer(state)});
+    const auto shown = library_entries_shown(state.editor);
+    auto body = ui::column(
+        {header, chip_row, search_box, shown.empty() ? empty_message(state.editor) : grid(state, shown), footer(state.editor)});
     body.spacing(16).width(Length::fill()).height(Length::fill());
     auto card_box = ui::container(body);
     card_box.width(640).height(520).padding(24).id("animation_library.card");

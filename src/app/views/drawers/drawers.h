@@ -12,7 +12,7 @@
 namespace corvanta::app::views {
 
 // The question before a clip leaves the timeline, over a dimmed window.
-ui::Element remove_clip_dialog(const AppState& state);
+ui::Element remove_clip_dialog(const EditorViewState& editor);
 
 // One category of the Add Overlay drawer: its caption and the kinds it offers, sorted by name.
 struct AddOverlaySection {
@@ -24,7 +24,7 @@ struct AddOverlaySection {
 // The drawer card listing the overlay kinds the project can still add.
 ui::Element add_overlay_menu(const AppState& state);
 // The entries the animation library shows: the category chip and the search text applied.
-[[nodiscard]] std::vector<const animation_library::AnimationLibraryEntry*> library_entries_shown(const AppState& state);
+[[nodiscard]] std::vector<const animation_library::AnimationLibraryEntry*> library_entries_shown(const EditorViewState& editor);
 // "Celebrations (4)": a chip's label with the number of entries in its category.
 [[nodiscard]] std::string library_chip_label(std::uint8_t category);
 // The modal browser of the built-in animations.

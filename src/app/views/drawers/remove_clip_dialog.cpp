@@ -5,8 +5,8 @@
 
 namespace corvanta::app::views {
 
-ui::Element remove_clip_dialog(const AppState& state) {
-    const auto& pending = *state.editor.pending_clip_removal;
+ui::Element remove_clip_dialog(const EditorViewState& editor) {
+    const auto& pending = *editor.pending_clip_removal;
     auto card = ui::container(confirm_dialog("Remove Clip", "Remove \"" + pending.filename + "\" from the timeline?",
                                              std::string("This action cannot be undone."), "Cancel", "Remove",
                                              Message::Timeline{TimelineMessage{TimelineMessage::CancelRemoveClip{}}},

@@ -23,13 +23,12 @@ using handlers::export_::dialog::export_time_range;
 
 namespace {
 
-bool any_360(const AppState& s) {
-    return std::any_of(s.document.timeline.clips.begin(), s.document.timeline.clips.end(),
+bool any_360(const Document& document) {
+    return std::any_of(document.timeline.clips.begin(), document.timeline.clips.end(),
                        [](const auto& c) { return c.reframe.has_value(); });
 }
-bool any_hdr(const AppState& s) {
-    return std::any_of(s.document.timeline.clips.begin(), s.document.timeline.clips.end(),
-                       [](const auto& c) { return c.is_hdr; });
+bool any_hdr(const Document& document) {
+    return std::any_of(document.timeline.clips.begin(), document.timeline.clips.end(), [](const auto& c) { return c.is_hdr; });
 }
 
 Element column_of(std::vector<Element> items) {
@@ -61,10 +60,10 @@ Element checkbox_row(Element text, bool on, ExportMessage m, std::string id) {
 }
 
 // FORMAT: every format with clips on the timeline, only the overlay formats without.
-Element format_section(const AppState& s, const ExportDialogState& d) {
+Element format_section(const Document& document, const ExportDialogState& d) {
     std::vector<ExportFormat> options;
     for (ExportFormat f : kExportFormats)
-        if (!s.document.timeline.clips.empty() || is_overlay_only(f)) options.push_back(f);
+        if (!document.timeline.clips.empty() || is_overlay_only(f)) options.push_back(f);
     return column_of(
         {caption("FORMAT"), gap_v(4),
          styled_pick_list(
@@ -79,7 +78,7 @@ Element quality_pick_list(const ExportDialogState& d) {
 
 Element quality_section(const AppState& s, const ExportDialogState& d) {
     std::vector<Element> items = {caption("QUALITY"), gap_v(4), quality_pick_list(d)};
-    if (any_360(s) && (d.quality == ExportQuality::High1440p || d.quality == ExportQuality::Ultra4K)) {
+    if (any_360(s.document) && (d.quality == ExportQuality::High1440p || d.quality == ExportQuality::Ultra4K)) {
         items.push_back(gap_v(4));
         items.push_back(label("360\u00b0 clips are sharpest at 1080p. Higher settings make bigger files, not sharper video.", 10,
                               palette::secondary));
@@ -116,7 +115,7 @@ Element resolution_section(const AppState& s, const ExportDialogState& d) {
             overlay_fps_label, [](OverlayFps f) { return ExportMessage::SetOverlayFps{f}; }, "export_fps"),
         gap_v(4),
         label("Transparent background, no video layer", 10, palette::muted)};
-    if (has_comparison_overlay(export_layout_elements(s))) {
+    if (has_comparison_overlay(export_layout_elements(s.document))) {
         auto text = ui::column({label("Export comparison overlays separately", 12, palette::primary),
                                 label("Creates a second transparent file for independent editing.", 10, palette::muted)});
         items.push_back(gap_v(16));
@@ -152,7 +151,7 @@ Element advanced_section(const AppState& s, const ExportDialogState& d) {
     if (d.advanced_options_expanded) {
         std::vector<Element> rows = {checkbox_row(label("Hardware acceleration", 12, palette::primary), d.hardware_acceleration,
                                                   ExportMessage::ToggleHardwareAcceleration{}, "export_hw")};
-        if (any_hdr(s)) {
+        if (any_hdr(s.document)) {
             auto text = ui::column(
                 {label("Preserve HDR", 12, palette::primary), label("Export as HEVC HLG/BT.2020", 10, palette::muted)});
             text.spacing(1);
@@ -164,7 +163,7 @@ Element advanced_section(const AppState& s, const ExportDialogState& d) {
 }
 
 std::optional<Element> map_section(const AppState& s, const ExportDialogState& d) {
-    const auto& elements = export_layout_elements(s);
+    const auto& elements = export_layout_elements(s.document);
     const auto first = std::find_if(elements.begin(), elements.end(),
                                     [](const auto& e) { return e.overlay_type == compositor::layout::OverlayType::TileMap; });
     if (first == elements.end() || !first->visible) return std::nullopt;
@@ -187,20 +186,20 @@ std::optional<Element> map_section(const AppState& s, const ExportDialogState& d
     return column_of(std::move(items));
 }
 
-Element audio_section(const AppState& s, const ExportDialogState& d) {
+Element audio_section(const PlaybackSession& playback, const ExportDialogState& d) {
     Element row_content;
     if (d.speed == 0) {
-        auto mute = ui::button(icon(s.playback.audio_muted ? Icon::SpeakerMuted : Icon::SpeakerOn, 20,
-                                    s.playback.audio_muted ? palette::muted : palette::accent));
+        auto mute = ui::button(icon(playback.audio_muted ? Icon::SpeakerMuted : Icon::SpeakerOn, 20,
+                                    playback.audio_muted ? palette::muted : palette::accent));
         mute.style(ui::ButtonStyleFn(button_style::icon))
             .padding(ui::Padding(4, 8))
             .on_press(export_message(ExportMessage::ToggleAudioMuted{}));
         mute.id("export_mute");
         const double volume =
-            std::isnan(s.playback.audio_volume) ? 0.0 : std::clamp(static_cast<double>(s.playback.audio_volume), 0.0, 1.0);
+            std::isnan(playback.audio_volume) ? 0.0 : std::clamp(static_cast<double>(playback.audio_volume), 0.0, 1.0);
         auto slider = ui::slider(0, 1, volume);
         slider.step(0.05).height(16).width(Length::fill()).id("export_volume");
-        if (s.playback.audio_muted) {
+        if (playback.audio_muted) {
             slider.style(ui::SliderStyleFn(muted_slider_style)).on_change([](double) { return Message{Message::Noop{}}; });
         } else {
             slider.style(ui::SliderStyleFn(slider_style)).on_change([](double v) {
@@ -208,8 +207,8 @@ Element audio_section(const AppState& s, const ExportDialogState& d) {
             });
         }
         const int percent =
-            std::isnan(s.playback.audio_volume) ? 0 : round_half_away_i32(static_cast<double>(s.playback.audio_volume) * 100.0);
-        auto value = label(fmt::format("{}%", percent), 12, s.playback.audio_muted ? palette::muted : palette::primary);
+            std::isnan(playback.audio_volume) ? 0 : round_half_away_i32(static_cast<double>(playback.audio_volume) * 100.0);
+        auto value = label(fmt::format("{}%", percent), 12, playback.audio_muted ? palette::muted : palette::primary);
         value.width(45);
         row_content = ui::row({mute, gap_h(8), slider, gap_h(8), value});
     } else {
@@ -254,7 +253,7 @@ Element destination_button(const ExportDialogState& d) {
 Element estimate_row(const AppState& s, const ExportDialogState& d) {
     const double covered = export_time_range(s, d.use_trim_points, d.format).covered;
     const std::uint64_t base = d.custom_bitrate ? *d.custom_bitrate : quality_nominal_bitrate(d.quality);
-    const auto bytes = estimated_size_bytes(covered, base, any_360(s), d.quality_level);
+    const auto bytes = estimated_size_bytes(covered, base, any_360(s.document), d.quality_level);
     auto r = ui::row({label("Estimated Size:", 12, palette::muted), ui::horizontal_space(),
                       label("~" + format_file_size(bytes), 12, palette::primary)});
     r.width(Length::fill());
@@ -272,11 +271,11 @@ std::uint64_t estimated_size_bytes(double duration, std::uint64_t base_bitrate, 
 Element export_settings(const AppState& s, const ExportDialogState& d) {
     const bool video = !is_overlay_only(d.format);
     std::vector<Element> items = {
-        format_section(s, d), gap_v(16), video ? quality_section(s, d) : resolution_section(s, d), gap_v(16),
-        speed_section(s, d),  gap_v(16)};
+        format_section(s.document, d), gap_v(16), video ? quality_section(s, d) : resolution_section(s, d), gap_v(16),
+        speed_section(s, d),           gap_v(16)};
     if (video) items.push_back(advanced_section(s, d));
     if (auto map = map_section(s, d)) items.push_back(*map);
-    if (video) items.push_back(audio_section(s, d));
+    if (video) items.push_back(audio_section(s.playback, d));
     items.insert(items.end(), {gap_v(16), filename_section(d), gap_v(16), caption("DESTINATION FOLDER"), gap_v(4),
                                destination_button(d), gap_v(8)});
     if (video) items.push_back(estimate_row(s, d));

@@ -25,13 +25,13 @@ ui::Element preview_and_time_range(const AppState& state, const ExportDialogStat
 
 // Progress cards.
 ui::Element preparing_view(std::uint64_t tiles_loaded, std::uint64_t tiles_total);
-ui::Element exporting_view(const AppState& state, std::uint64_t frames_done, std::uint64_t total_frames, double fps,
-                           std::optional<double> eta_seconds);
+ui::Element exporting_view(const ExportSessionState& export_session, std::uint64_t frames_done, std::uint64_t total_frames,
+                           double fps, std::optional<double> eta_seconds);
 ui::Element paused_view(std::uint64_t frames_done, std::uint64_t total_frames, double fps);
 
 // Result cards.
-ui::Element complete_view(const AppState& state, const std::filesystem::path& output_path, std::uint64_t file_size_bytes,
-                          double elapsed_seconds);
+ui::Element complete_view(const ExportSessionState& export_session, const std::filesystem::path& output_path,
+                          std::uint64_t file_size_bytes, double elapsed_seconds);
 ui::Element failed_view(const AppState& state, const std::string& message);
 ui::Element cancelled_view(std::uint8_t percent);
 

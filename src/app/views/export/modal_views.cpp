@@ -42,9 +42,9 @@ Element export_modal_card(const AppState& s, const ExportDialogState& d) {
             else if constexpr (std::is_same_v<J, ExportJobState::Preparing>)
                 return preparing_view(j.tiles_loaded, j.tiles_total);
             else if constexpr (std::is_same_v<J, ExportJobState::Running>)
-                return exporting_view(s, j.frames_done, j.total_frames, j.fps, j.eta_seconds);
+                return exporting_view(s.export_session, j.frames_done, j.total_frames, j.fps, j.eta_seconds);
             else if constexpr (std::is_same_v<J, ExportJobState::Completed>)
-                return complete_view(s, j.output_path, j.file_size_bytes, j.elapsed_seconds);
+                return complete_view(s.export_session, j.output_path, j.file_size_bytes, j.elapsed_seconds);
             else if constexpr (std::is_same_v<J, ExportJobState::Failed>)
                 return failed_view(s, j.message);
             else if constexpr (std::is_same_v<J, ExportJobState::Paused>)

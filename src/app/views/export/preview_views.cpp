@@ -19,7 +19,7 @@ namespace {
 
 Element preview_part(const AppState& s) {
     if (!s.export_session.preview_canvas) return gap_v(0);
-    const BoxSize box = preview_box_size(s.export_session.preview_canvas->video_aspect, canvas_aspect_ratio(s));
+    const BoxSize box = preview_box_size(s.export_session.preview_canvas->video_aspect, canvas_aspect_ratio(s.document));
     auto frame = ui::container(ui::space(Length::fill(), Length::fill()));
     frame.width(box.width).height(box.height).background(ui::Color{0, 0, 0, 1}).border({palette::card_border, 1, ui::Radius(4)});
     frame.id("export_preview_box");

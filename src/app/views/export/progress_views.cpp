@@ -85,11 +85,12 @@ Element preparing_view(std::uint64_t loaded, std::uint64_t total) {
                        buttons({secondary("Cancel", ExportMessage::CancelExport{})}), gap_v(16)});
 }
 
-Element exporting_view(const AppState& state, std::uint64_t done, std::uint64_t total, double fps, std::optional<double> eta) {
+Element exporting_view(const ExportSessionState& export_session, std::uint64_t done, std::uint64_t total, double fps,
+                       std::optional<double> eta) {
     const auto p = percent_reached(done, total);
     Element low_disk = gap_v(0);
-    if (state.export_session.dialog && state.export_session.dialog->low_disk_space) {
-        const auto& w = *state.export_session.dialog->low_disk_space;
+    if (export_session.dialog && export_session.dialog->low_disk_space) {
+        const auto& w = *export_session.dialog->low_disk_space;
         low_disk = ui::row({label("\u26a0\ufe0f Low disk space: ", 12, palette::warning),
                             label(fmt::format("{} GB available, ~{} GB needed", fixed(w.available_gb, 1), fixed(w.needed_gb, 1)),
                                   12, palette::warning)});

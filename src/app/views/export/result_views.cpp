@@ -55,10 +55,11 @@ std::string completion_summary(std::uint64_t bytes, double seconds) {
     return fmt::format("{} \u2022 {}m {}s", format_file_size(bytes), m, s);
 }
 
-Element complete_view(const AppState& state, const std::filesystem::path& output, std::uint64_t bytes, double seconds) {
+Element complete_view(const ExportSessionState& export_session, const std::filesystem::path& output, std::uint64_t bytes,
+                      double seconds) {
     const std::string name = display_file_name(output, "exported_video.mp4");
     Element names = label(name, 14, palette::primary);
-    if (const auto& d = state.export_session.dialog; d && is_overlay_only(d->format) && d->separate_comparison) {
+    if (const auto& d = export_session.dialog; d && is_overlay_only(d->format) && d->separate_comparison) {
         const bool folder = d->format == project::ExportFormat::OverlayOnlyPngSequence;
         const std::string comparison =
             display_file_name(file_stem_with_comparison_suffix(output, folder), "comparison overlay layer");
@@ -70,7 +71,7 @@ Element complete_view(const AppState& state, const std::filesystem::path& output
     }
     std::vector<Element> body = {gap_v(24), names, gap_v(4), label(completion_summary(bytes, seconds), 12, palette::muted)};
     // What the job could not do (a map without tiles, looks without their assets) stays readable here.
-    if (const auto& d = state.export_session.dialog; d && !d->warnings.empty()) {
+    if (const auto& d = export_session.dialog; d && !d->warnings.empty()) {
         body.push_back(gap_v(16));
         for (const auto& w : d->warnings) {
             auto line = ui::text(w);

@@ -28,8 +28,8 @@ namespace {
 constexpr std::string_view kDefaultStart = "#00D8FF";
 constexpr std::string_view kDefaultEnd = "#6757FF";
 
-float element_position(const AppState& state, std::string_view key, const OverlayElement& e, std::size_t selected) {
-    return state.editor.ui_animations.element_value_or(key, e.id.bytes, static_cast<float>(selected));
+float element_position(const EditorViewState& editor, std::string_view key, const OverlayElement& e, std::size_t selected) {
+    return editor.ui_animations.element_value_or(key, e.id.bytes, static_cast<float>(selected));
 }
 
 ui::Color fill_colour(const AngularSideGaugeConfig& c, bool end) {
@@ -75,7 +75,7 @@ ui::Element angular_gauge_side_control(const AppState& state, const OverlayEleme
         {"Right", Message{StyleMessage::ChangeGaugeSide{e.id, static_cast<std::uint8_t>(GaugeHandedness::Right)}}},
     };
     const auto selected = static_cast<std::size_t>(side);
-    return segmented_control(options, selected, element_position(state, "angular_side_gauge.side", e, selected));
+    return segmented_control(options, selected, element_position(state.editor, "angular_side_gauge.side", e, selected));
 }
 
 ui::Element angular_gauge_variant_list(const OverlayElement& e) {
@@ -121,7 +121,7 @@ ui::Element angular_gauge_fill_section(const AppState& state, const OverlayEleme
         {"Gradient", Message{StyleMessage::ChangeGaugeFill{e.id, static_cast<std::uint8_t>(GaugeFillMode::Gradient)}}},
     };
     const auto mode = static_cast<std::size_t>(c.fill_mode);
-    items.push_back(segmented_control(modes, mode, element_position(state, "angular_side_gauge.fill_mode", e, mode)));
+    items.push_back(segmented_control(modes, mode, element_position(state.editor, "angular_side_gauge.fill_mode", e, mode)));
     if (c.fill_mode != GaugeFillMode::VariantDefault) items.push_back(angular_gauge_fill_color_section(e, false));
     if (c.fill_mode == GaugeFillMode::Gradient) {
         items.push_back(angular_gauge_fill_color_section(e, true));
@@ -134,7 +134,7 @@ ui::Element angular_gauge_fill_section(const AppState& state, const OverlayEleme
         const auto dir = static_cast<std::size_t>(c.fill_direction);
         items.push_back(titled_section(
             "Direction",
-            segmented_control(directions, dir, element_position(state, "angular_side_gauge.fill_direction", e, dir))));
+            segmented_control(directions, dir, element_position(state.editor, "angular_side_gauge.fill_direction", e, dir))));
     }
     const ElementId id = e.id;
     items.push_back(titled_level_slider(

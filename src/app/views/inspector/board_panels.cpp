@@ -73,7 +73,7 @@ ui::Element metrics_section(const AppState& state, OverlayType kind, const Overl
     const auto shown = compositor::drawing::parse_stat_columns(stored ? std::span<const RiderBoardColumn>(*stored)
                                                                       : std::span<const RiderBoardColumn>{});
     const auto units = e.style.*f.units;
-    const bool imperial = units ? *units == st::UnitSystem::Imperial : imperial_units(state);
+    const bool imperial = units ? *units == st::UnitSystem::Imperial : imperial_units(state.document);
     std::vector<ui::Element> rows;
     for (std::uint8_t i = 0; i < compositor::drawing::kRiderBoardColumnCount; ++i) {
         const auto column_code = static_cast<RiderBoardColumn>(i);

@@ -58,8 +58,8 @@ struct ShotSelection {
     std::optional<std::size_t> stop;  // a valid Stop index only
 };
 
-std::optional<ShotSelection> selected_shot(const AppState& state, const timeline::Clip& clip) {
-    const auto& sel = state.editor.timeline_canvas.selected_shot;
+std::optional<ShotSelection> selected_shot(const EditorViewState& editor, const timeline::Clip& clip) {
+    const auto& sel = editor.timeline_canvas.selected_shot;
     if (!sel || sel->first.clip != clip.id || !clip.reframe) return std::nullopt;
     const auto& shots = clip.reframe->shots;
     if (sel->first.index >= shots.size()) return std::nullopt;
@@ -171,11 +171,11 @@ std::string key_title(const CameraShot& shot, ShotKey key, std::size_t stop) {
     }
 }
 
-std::optional<ui::Element> keyframe_section(const AppState& state, const timeline::Clip& clip, const ShotSelection& sel) {
-    const auto key = state.editor.timeline_canvas.selected_key;
+std::optional<ui::Element> keyframe_section(const EditorViewState& editor, const timeline::Clip& clip, const ShotSelection& sel) {
+    const auto key = editor.timeline_canvas.selected_key;
     if (!key) return std::nullopt;
     const CameraShot& shot = *sel.shot;
-    const std::size_t stop = state.editor.timeline_canvas.selected_shot->second.value_or(0);
+    const std::size_t stop = editor.timeline_canvas.selected_shot->second.value_or(0);
     const auto keys = timeline::camera::shot_key_times(shot);
     const auto found = std::find_if(keys.begin(), keys.end(), [&](const timeline::camera::KeyTime& k) {
         return k.key == *key && (k.key != ShotKey::Stop || k.stop_index == stop);
@@ -226,8 +226,8 @@ std::string stop_title(const CameraShot& shot, std::size_t stop) {
 std::vector<ui::Element> camera_sections(const AppState& state, const timeline::Clip& clip) {
     std::vector<ui::Element> out;
     if (!clip.reframe) return out;
-    if (const auto sel = selected_shot(state, clip)) {
-        if (auto key = keyframe_section(state, clip, *sel)) out.push_back(ruled_section("KEYFRAME", std::move(*key)));
+    if (const auto sel = selected_shot(state.editor, clip)) {
+        if (auto key = keyframe_section(state.editor, clip, *sel)) out.push_back(ruled_section("KEYFRAME", std::move(*key)));
         out.push_back(ruled_section("SHOT", shot_section(clip, *sel)));
     }
     out.push_back(ruled_section("AHEAD \xC2\xB7 WHOLE CLIP", ahead_section(state, clip)));

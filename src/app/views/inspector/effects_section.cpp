@@ -111,10 +111,10 @@ ui::Element threshold_row(const AppState& state, const OverlayElement& e, Thresh
 }
 
 // A toggle row that opens its rows only while on.
-ui::Element effect_group(const AppState& state, std::string_view name, std::string_view key, bool on, Message toggle,
+ui::Element effect_group(const EditorViewState& editor, std::string_view name, std::string_view key, bool on, Message toggle,
                          std::vector<ui::Element> rows_when_on) {
     std::vector<ui::Element> items;
-    items.push_back(toggle_row(name, std::nullopt, state.editor.ui_animations.switch_value(key, on), std::move(toggle), 10, 0));
+    items.push_back(toggle_row(name, std::nullopt, editor.ui_animations.switch_value(key, on), std::move(toggle), 10, 0));
     if (on)
         for (auto& r : rows_when_on) items.push_back(std::move(r));
     return column(std::move(items), 8);
@@ -184,7 +184,7 @@ ui::Element particle_group(const AppState& state, const OverlayElement& e, const
     rows.push_back(group_color_row(g.colour_name, e.style.*g.colour, g.fallback,
                                    Message{StyleMessage::PickColour{g.colour_row, e.id}},
                                    Message{StyleMessage::Colour{g.colour_row, e.id, std::nullopt}}));
-    return effect_group(state, g.name, g.key, on, Message{StyleMessage::Toggle{g.toggle, !on, e.id}}, std::move(rows));
+    return effect_group(state.editor, g.name, g.key, on, Message{StyleMessage::Toggle{g.toggle, !on, e.id}}, std::move(rows));
 }
 
 PixelFontChoice resolved_font(const OverlayElement& e) {
@@ -219,25 +219,24 @@ void retro_pixel_font_rows(std::vector<ui::Element>& out, const OverlayElement& 
 
 namespace {
 
-SpeedometerStyle speedometer_style_of(const AppState& state, const OverlayElement& e) {
-    return e.style.speedometer_style.value_or(state.document.overlay.styles.speedometer_style);
+SpeedometerStyle speedometer_style_of(const Document& document, const OverlayElement& e) {
+    return e.style.speedometer_style.value_or(document.overlay.styles.speedometer_style);
 }
 
-ElevationGraphStyle elevation_graph_style_of(const AppState& state, const OverlayElement& e) {
-    return e.style.elevation_graph_style.value_or(state.document.overlay.styles.elevation_graph_style);
+ElevationGraphStyle elevation_graph_style_of(const Document& document, const OverlayElement& e) {
+    return e.style.elevation_graph_style.value_or(document.overlay.styles.elevation_graph_style);
 }
 
 // The element's resolved metric look: its own override, else the kind-wide look.
-bool metric_look_is_retro(const AppState& state, const OverlayElement& e) {
+bool metric_look_is_retro(const Document& document, const OverlayElement& e) {
     if (const auto m = metric_override(&e)) return *m == MetricStyle::RetroPixel;
-    return overlay_style_index(state.document.overlay.styles, e.overlay_type) ==
-           static_cast<std::uint8_t>(MetricStyle::RetroPixel);
+    return overlay_style_index(document.overlay.styles, e.overlay_type) == static_cast<std::uint8_t>(MetricStyle::RetroPixel);
 }
 
 }  // namespace
 
 // The units the editor draws with, which View > Toggle Units flips without touching the preference.
-bool imperial_units(const AppState& state) { return state.document.overlay.unit_system == 1; }
+bool imperial_units(const Document& document) { return document.overlay.unit_system == 1; }
 
 std::optional<ui::Color> parse_colour_text(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
@@ -248,7 +247,7 @@ std::optional<ui::Color> parse_colour_text(const std::optional<std::string>& tex
 
 std::string_view threshold_unit(const AppState& state, const OverlayElement& e) {
     return compositor::drawing::speed_unit_text(e.style.speed_unit.value_or(compositor::style::SpeedUnit::Auto),
-                                                imperial_units(state));
+                                                imperial_units(state.document));
 }
 
 ui::Element labeled_row(std::string_view name, ui::Element control) {
@@ -280,7 +279,7 @@ ui::Element voxel_luxe_section(const AppState& state, const OverlayElement& e) {
     rows.push_back(voxel_luxe_color_row(e.id, 3, "Rim Color", s.voxel_luxe_rim_color, kRim));
     if (graph) {
         rows.push_back(voxel_luxe_color_row(e.id, 4, "Label Color", s.voxel_luxe_elevation_label_color, kLabel));
-        if (elevation_graph_style_of(state, e) == ElevationGraphStyle::RetroPixel) retro_pixel_font_rows(rows, e, false);
+        if (elevation_graph_style_of(state.document, e) == ElevationGraphStyle::RetroPixel) retro_pixel_font_rows(rows, e, false);
         return column(std::move(rows), 8);
     }
     rows.push_back(labeled_row(
@@ -288,7 +287,7 @@ ui::Element voxel_luxe_section(const AppState& state, const OverlayElement& e) {
     rows.push_back(labeled_row(
         "Reflection", three_d_digital_reflection_picker(e.id, s.voxel_luxe_reflection.value_or(VoxelLuxeAmount::Balanced))));
     if (e.overlay_type == K::SpeedGauge) {
-        if (speedometer_style_of(state, e) == SpeedometerStyle::PixelGlow) {
+        if (speedometer_style_of(state.document, e) == SpeedometerStyle::PixelGlow) {
             retro_pixel_font_rows(rows, e, true);
             rows.push_back(particle_group(state, e, kStarsGroup));
             rows.push_back(particle_group(state, e, kFireGroup));
@@ -296,7 +295,7 @@ ui::Element voxel_luxe_section(const AppState& state, const OverlayElement& e) {
             rows.push_back(particle_group(state, e, kFlameGroup));
             rows.push_back(particle_group(state, e, kWindGroup));
         }
-    } else if (metric_look_is_retro(state, e)) {
+    } else if (metric_look_is_retro(state.document, e)) {
         retro_pixel_font_rows(rows, e, true);
     }
     return column(std::move(rows), 8);

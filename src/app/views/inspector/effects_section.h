@@ -37,6 +37,6 @@ void retro_pixel_font_rows(std::vector<ui::Element>& out, const OverlayElement& 
 [[nodiscard]] std::string_view threshold_unit(const AppState& state, const OverlayElement& element);
 
 // The layout shows imperial units.
-[[nodiscard]] bool imperial_units(const AppState& state);
+[[nodiscard]] bool imperial_units(const Document& document);
 
 }  // namespace corvanta::app::views::inspector

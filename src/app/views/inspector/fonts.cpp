@@ -83,10 +83,10 @@ ui::Element reset_button(std::string_view text, Message message) {
         ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), std::move(message));
 }
 
-const mt::MinimalTextTheme& theme(const AppState& s) { return s.document.overlay.styles.minimal_text; }
+const mt::MinimalTextTheme& theme(const Document& document) { return document.overlay.styles.minimal_text; }
 
 const mt::MinimalTextOverlayStyle* kind_entry(const AppState& s, OverlayType kind) {
-    const auto& map = theme(s).overlay_styles;
+    const auto& map = theme(s.document).overlay_styles;
     const auto it = map.find(kind);
     return it == map.end() ? nullptr : &it->second;
 }
@@ -98,7 +98,7 @@ std::optional<mt::MinimalTextOverlayStyle> element_text_style(const AppState& s,
 }
 
 mt::ResolvedMinimalTextStyle resolved(const AppState& s, OverlayType kind) {
-    return theme(s).resolve_overlay_style(kind, element_text_style(s, kind), is_race_broadcast(s, kind));
+    return theme(s.document).resolve_overlay_style(kind, element_text_style(s, kind), is_race_broadcast(s, kind));
 }
 
 Color from_rgba(const compositor::drawing::Rgba& c) { return {c.r, c.g, c.b, c.a}; }
@@ -115,7 +115,7 @@ struct BodyValues {
 };
 
 BodyValues global_values(const AppState& s) {
-    const auto& t = theme(s);
+    const auto& t = theme(s.document);
     const auto& p = t.palette();
     return {t.show_label.value_or(false), t.unit_font_role.value_or(p.unit_font_role),
             t.outline_enabled.value_or(p.outline_enabled), t.outline_width.value_or(p.outline_width),
@@ -218,7 +218,7 @@ ui::Element text_style_choice_button(std::string_view text, bool selected, Messa
 
 ui::Element text_color_preset_list(const AppState& s, TextLevel level, OverlayType kind, std::optional<TextRole> role,
                                    std::string_view caption_text) {
-    const auto& t = theme(s);
+    const auto& t = theme(s.document);
     const auto& p = t.palette();
     Color current{1, 1, 1, 1};
     bool has_override = false;
@@ -289,7 +289,7 @@ ui::Element text_color_preset_list(const AppState& s, TextLevel level, OverlayTy
 ui::Element text_style_row(const AppState& s, TextLevel level, OverlayType kind, TextRole role, std::string_view caption_text) {
     bool bold = false, italic = false;
     if (level == TextLevel::Global) {
-        const auto& t = theme(s);
+        const auto& t = theme(s.document);
         const auto& p = t.palette();
         switch (role) {
             case TextRole::Number: bold = t.number_bold.value_or(p.number_bold), italic = t.number_italic.value_or(false); break;
@@ -318,7 +318,7 @@ ui::Element font_family_picker(const AppState& s, TextLevel level, OverlayType k
                                std::string_view caption_text) {
     const auto& catalogue = s.shell.system_font_families;
     if (!catalogue) return loading();
-    const auto& t = theme(s);
+    const auto& t = theme(s.document);
     const bool number = role == TextRole::Number;
     const bool global = level == TextLevel::Global;
     std::optional<std::string> family = number ? t.number_font_family : t.label_font_family;
@@ -364,7 +364,7 @@ ui::Element font_family_picker(const AppState& s, TextLevel level, OverlayType k
 }
 
 ui::Element global_text_fonts_section(const AppState& state, std::string_view title) {
-    const auto& t = theme(state);
+    const auto& t = theme(state.document);
     std::vector<ui::Element> head{label(title, 10, bs::TEXT_DISABLED), gap(4)};
     for (const auto& preset : mt::minimal_text_palettes()) {
         const bool marked = t.preset_id == preset.id;

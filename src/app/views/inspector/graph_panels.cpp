@@ -35,8 +35,8 @@ PanelContext context(const AppState& state, OverlayType kind) {
 }
 
 ui::Element dark_background_toggle(const AppState& state, OverlayType kind) {
-    return panel_toggle(state, "Dark Background", option_key(kind, "theme_background"), theme_background_enabled(state, kind),
-                        Message{StyleMessage::ToggleThemeBackground{kind}});
+    return panel_toggle(state.editor, "Dark Background", option_key(kind, "theme_background"),
+                        theme_background_enabled(state, kind), Message{StyleMessage::ToggleThemeBackground{kind}});
 }
 
 ui::Element profile_section(const PanelContext& ctx) {
@@ -60,7 +60,7 @@ ui::Element minimal_graph_section(const AppState& state) {
     const auto& own = styles.minimal_elevation_graph;
     const auto resolved = compositor::minimal_text::resolve_element_text_colors(own, styles.minimal_text);
     std::vector<ui::Element> items;
-    items.push_back(minimal_graph_colour_list(state, false));
+    items.push_back(minimal_graph_colour_list(state.document, false));
     items.push_back(
         toggle_row("Outline", std::nullopt,
                    state.editor.ui_animations.switch_value("elevation_graph.minimal.outline", resolved.outline_enabled),
@@ -75,7 +75,7 @@ ui::Element minimal_graph_section(const AppState& state) {
         slider.on_change(
             [](double w) { return Message{StyleMessage::ChangeMinimalElevationGraphOutlineWidth{static_cast<float>(w)}}; });
         items.push_back(column({width_row, slider}, 4));
-        items.push_back(minimal_graph_colour_list(state, true));
+        items.push_back(minimal_graph_colour_list(state.document, true));
     }
     if (own.line_color || own.outline_enabled || own.outline_color || own.outline_width)
         items.push_back(padded_button(
@@ -98,9 +98,9 @@ ui::Element graph_display_section(const AppState& state, OverlayType kind, Graph
     const auto r = graph_readout(state, graph);
     const bool power = graph == GraphKind::Power;
     std::vector<ui::Element> items;
-    items.push_back(panel_toggle(state, power ? "Watts" : "BPM", option_key(kind, power ? "watts" : "bpm"), r.value_shown,
+    items.push_back(panel_toggle(state.editor, power ? "Watts" : "BPM", option_key(kind, power ? "watts" : "bpm"), r.value_shown,
                                  graph_value_toggle(graph)));
-    items.push_back(panel_toggle(state, "Zone Label", option_key(kind, "zone"), r.zone_shown, graph_zone_toggle(graph)));
+    items.push_back(panel_toggle(state.editor, "Zone Label", option_key(kind, "zone"), r.zone_shown, graph_zone_toggle(graph)));
     if (r.value_shown)
         items.push_back(value_button_row(power ? "Watts Position" : "BPM Position", std::string(position_text(r.top_left)),
                                          graph_position_toggle(graph)));
@@ -125,8 +125,8 @@ ui::Element graph_panel(const AppState& state, OverlayType kind, GraphKind graph
 
 }  // namespace
 
-ui::Element minimal_graph_colour_list(const AppState& state, bool outline) {
-    const auto& styles = state.document.overlay.styles;
+ui::Element minimal_graph_colour_list(const Document& document, bool outline) {
+    const auto& styles = document.overlay.styles;
     const auto& own = styles.minimal_elevation_graph;
     const auto resolved = compositor::minimal_text::resolve_element_text_colors(own, styles.minimal_text);
     const Color current = from_rgba(outline ? resolved.outline_color : resolved.line_color);

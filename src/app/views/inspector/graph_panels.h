@@ -12,7 +12,7 @@ ui::Element heart_rate_graph_panel(const AppState& state);
 
 // "Line Color" / "Outline Color" of the minimal elevation graph: twelve swatches, "Custom..." and,
 // while the colour is set, "Use Default".
-ui::Element minimal_graph_colour_list(const AppState& state, bool outline);
+ui::Element minimal_graph_colour_list(const Document& document, bool outline);
 
 // The 3D Digital / Retro Pixel section of an element drawn in one of those looks; none otherwise.
 std::optional<ui::Element> effects_section(const AppState& state, const OverlayElement* element, bool voxel_luxe,

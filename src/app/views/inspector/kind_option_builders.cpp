@@ -260,7 +260,7 @@ ui::Element route_map_options(const AppState& state, bool synced) {
     auto items = style_sync_row(synced);
     append(items, option_rows_of(state, "route_map.style"));
     items.push_back(gap(16));
-    items.push_back(rotation_row(state));
+    items.push_back(rotation_row(state.editor));
     items.push_back(gap(4));
     items.push_back(value_toggle_row("Route", clip ? "Clip Range" : "Full Route", Message{StyleMessage::ToggleMapTrim{}}));
     items.push_back(gap(16));
@@ -337,7 +337,7 @@ ui::Element normalized_power_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(column({caption("GAUGE MAX"), np_gauge_max(state)}, 0));
     items.push_back(gap(16));
-    items.push_back(panel_toggle(state, "Show Avg Power", "normalized_power.show_average",
+    items.push_back(panel_toggle(state.editor, "Show Avg Power", "normalized_power.show_average",
                                  effective(state, K::NormalizedPower, &st::InstanceStyle::show_np_average, s.show_np_average),
                                  Message{StyleMessage::Toggle{StyleToggle::ToggleNPAverage}}));
     items.push_back(gap(16));
@@ -415,7 +415,7 @@ ui::Element power_to_weight_options(const AppState& state, bool synced) {
     items.push_back(caption("RIDER WEIGHT"));
     items.push_back(gap(4));
     items.push_back(inline_editor(state, inline_editor_spec(InlineSetting::RiderWeight),
-                                  weight ? std::optional(weight_text(*weight, imperial_units(state))) : std::nullopt));
+                                  weight ? std::optional(weight_text(*weight, imperial_units(state.document))) : std::nullopt));
     if (!state.editor.rider_weight_input.editing) {
         if (connected)
             items.push_back(strava_sync_button());
@@ -434,7 +434,7 @@ ui::Element training_stress_options(const AppState& state, bool synced) {
     const auto& s = state.document.overlay.styles;
     auto items = metric_head(state, K::TrainingStress, synced, 9, 8);
     items.push_back(gap(16));
-    items.push_back(panel_toggle(state, "Show IF Bar", "tss.if_bar",
+    items.push_back(panel_toggle(state.editor, "Show IF Bar", "tss.if_bar",
                                  effective(state, K::TrainingStress, &st::InstanceStyle::show_if_bar, s.show_if_bar),
                                  Message{StyleMessage::Toggle{StyleToggle::ToggleIFBar}}));
     items.push_back(gap(16));

@@ -29,7 +29,7 @@ ui::Element empty() { return ui::space(Length::shrink(), Length::shrink()); }
 ui::Element average_speed_options(const AppState& state, bool synced) {
     const auto& s = state.document.overlay.styles;
     auto items = style_sync_row(synced);
-    for (std::uint8_t i = 0; i < 11; ++i) items.push_back(speed_gauge_style_option_row(state, i));
+    for (std::uint8_t i = 0; i < 11; ++i) items.push_back(speed_gauge_style_option_row(state.document, i));
     items.push_back(gap(4));
     items.push_back(value_toggle_row("Decimal", on_off(s.speed_show_decimal), Message{StyleMessage::ToggleSpeedDecimal{}}));
     items.push_back(gap(4));
@@ -112,7 +112,7 @@ ui::Element generic_metric_options(const AppState& state, OverlayType kind, bool
 ui::Element speed_gauge_options(const AppState& state, bool synced) {
     const auto& s = state.document.overlay.styles;
     auto items = style_sync_row(synced);
-    for (std::uint8_t i = 0; i < 11; ++i) items.push_back(speed_gauge_style_option_row(state, i));
+    for (std::uint8_t i = 0; i < 11; ++i) items.push_back(speed_gauge_style_option_row(state.document, i));
     const auto style = s.speedometer_style;
     const bool precise = style == SpeedometerStyle::ApexChronograph || style == SpeedometerStyle::FlightCorridor;
     if (precise) {
@@ -131,7 +131,7 @@ ui::Element speed_gauge_options(const AppState& state, bool synced) {
 
 ui::Element compass_options(const AppState& state) {
     std::vector<ui::Element> items;
-    for (std::uint8_t i = 0; i < 4; ++i) items.push_back(compass_style_option_row(state, i));
+    for (std::uint8_t i = 0; i < 4; ++i) items.push_back(compass_style_option_row(state.document, i));
     return column(std::move(items), 4);
 }
 
@@ -153,7 +153,7 @@ std::string animation_window_text(double start, double end) {
 
 ui::Element animation_options(const AppState& state) {
     using compositor::layout::LottiePlaybackMode;
-    const auto* e = first_of_kind(state, OverlayType::Lottie);
+    const auto* e = first_of_kind(state.document, OverlayType::Lottie);
     const auto* config = e && e->lottie_config ? &*e->lottie_config : nullptr;
     std::vector<ui::Element> items;
     if (config && !config->animation_id.empty())

@@ -39,7 +39,7 @@ ui::Element route_section(const AppState& state, OverlayType kind) {
         items.push_back(segmented_control(options, clip ? 1 : 0,
                                           state.editor.ui_animations.value_or("route_map.trim_to_clip", clip ? 1.0f : 0.0f)));
     }
-    items.push_back(rotation_row(state));
+    items.push_back(rotation_row(state.editor));
     items.push_back(stepper("Dot Size", route_dot_size_step(state)));
     items.push_back(member_picker(state, "route_map.route_width"));
     return column(std::move(items), 8);
@@ -49,10 +49,10 @@ ui::Element route_display_section(const AppState& state, OverlayType kind) {
     const auto* e = route_settings_element(state);
     const bool trail = effective_value(e ? e->style.minimap_show_trail : std::nullopt,
                                        std::optional(state.document.overlay.styles.minimap_show_trail), true);
-    std::vector<ui::Element> items{
-        panel_toggle(state, "Progress Trail", "route_map.show_trail", trail, Message{StyleMessage::ToggleRouteMapTrail{}})};
+    std::vector<ui::Element> items{panel_toggle(state.editor, "Progress Trail", "route_map.show_trail", trail,
+                                                Message{StyleMessage::ToggleRouteMapTrail{}})};
     if (supports_theme_background(state, kind))
-        items.push_back(panel_toggle(state, "Dark Background", "route_map.theme_background",
+        items.push_back(panel_toggle(state.editor, "Dark Background", "route_map.theme_background",
                                      theme_background_enabled(state, kind), Message{StyleMessage::ToggleThemeBackground{kind}}));
     return column(std::move(items), 8);
 }
@@ -81,7 +81,7 @@ ui::Element tile_map_section(const AppState& state) {
     const auto* e = inspected_element(state, K::TileMap, ElementPolicy::SelectedOrFirst);
     // The GPS track is an element's own setting only.
     const bool track = e && e->style.tilemap_show_track.value_or(false);
-    return column({panel_toggle(state, "GPS Track", "tile_map.show_track", track, Message{StyleMessage::ToggleGPSTrack{}},
+    return column({panel_toggle(state.editor, "GPS Track", "tile_map.show_track", track, Message{StyleMessage::ToggleGPSTrack{}},
                                 "Show the route over map tiles"),
                    stepper("Zoom Offset", zoom_offset_step(state)), stepper("Opacity", map_opacity_step(state)),
                    member_picker(state, "tile_map.marker_size")},
@@ -129,7 +129,7 @@ ui::Element compass_panel(const AppState& state) {
     auto items = panel_head(ctx);
     items.push_back(titled_section("STYLE", member_picker(state, "compass.style")));
     if (state.document.overlay.styles.compass_style == compositor::style::CompassStyle::Cyberpunk)
-        items.push_back(titled_section("DISPLAY", panel_toggle(state, "Dark Background", "compass.theme_background",
+        items.push_back(titled_section("DISPLAY", panel_toggle(state.editor, "Dark Background", "compass.theme_background",
                                                                theme_background_enabled(state, K::Compass),
                                                                Message{StyleMessage::ToggleThemeBackground{K::Compass}})));
     for (auto& t : panel_tail(ctx, TailRule::TypographyAndColors)) items.push_back(std::move(t));

@@ -48,15 +48,15 @@ ui::Element dark_background_toggle(const PanelContext& ctx) {
 
 ui::Element display_section(std::vector<ui::Element> rows) { return titled_section("DISPLAY", column(std::move(rows), 0)); }
 
-ui::Element animated_choice(const AppState& state, std::span<const SegmentedOption> options, std::size_t selected,
+ui::Element animated_choice(const EditorViewState& editor, std::span<const SegmentedOption> options, std::size_t selected,
                             std::string_view key) {
-    return segmented_control(options, selected, state.editor.ui_animations.value_or(key, static_cast<float>(selected)));
+    return segmented_control(options, selected, editor.ui_animations.value_or(key, static_cast<float>(selected)));
 }
 
 ui::Element range_section(const PanelContext& ctx, CumulativeScope scope, const std::function<Message(std::uint8_t)>& make) {
     const SegmentedOption options[] = {{"Whole Ride", make(0)}, {"Clip Range", make(1)}};
-    return titled_section("RANGE",
-                          animated_choice(ctx.state, options, static_cast<std::size_t>(scope), option_key(ctx.kind, "scope")));
+    return titled_section(
+        "RANGE", animated_choice(ctx.state.editor, options, static_cast<std::size_t>(scope), option_key(ctx.kind, "scope")));
 }
 
 ui::Element assemble_panel(const PanelContext& ctx, std::vector<ui::Element> sections, PanelTail tail) {

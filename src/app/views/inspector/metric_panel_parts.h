@@ -31,7 +31,7 @@ ui::Element display_section(std::vector<ui::Element> rows);
 // "Whole Ride" / "Clip Range", animated by the kind's `scope` option.
 ui::Element range_section(const PanelContext& ctx, CumulativeScope scope, const std::function<Message(std::uint8_t)>& make);
 // A segmented control whose marker follows `key`, else sits on the selected item.
-ui::Element animated_choice(const AppState& state, std::span<const SegmentedOption> options, std::size_t selected,
+ui::Element animated_choice(const EditorViewState& editor, std::span<const SegmentedOption> options, std::size_t selected,
                             std::string_view key);
 
 // Head (optionally with an id-addressed snap), the sections, then the tail pieces asked for.

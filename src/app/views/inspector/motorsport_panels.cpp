@@ -83,7 +83,8 @@ ui::Element lap_timing_panel(const AppState& state, OverlayType kind) {
     if (kind == K::SectorTimes) {
         const auto* e = element_of(state, K::SectorTimes);
         sections.push_back(titled_section("REFERENCE", member_picker(state, "sector.reference")));
-        sections.push_back(panel_toggle(state, "Show Delta", "sector.show_delta", !e || e->style.show_sector_delta.value_or(true),
+        sections.push_back(panel_toggle(state.editor, "Show Delta", "sector.show_delta",
+                                        !e || e->style.show_sector_delta.value_or(true),
                                         Message{StyleMessage::Toggle{StyleToggle::ToggleSectorDelta}}));
         sections.push_back(stepper("Hold", sector_hold_step(state)));
     }
@@ -96,7 +97,7 @@ ui::Element lap_times_panel(const AppState& state) {
     sections.push_back(panel_style_section(state));
     sections.push_back(
         titled_section("DISPLAY", column({stepper("Max Rows", max_rows_step(state)), gap(8),
-                                          panel_toggle(state, "Highlight Current Lap", "lap_times.row_highlight",
+                                          panel_toggle(state.editor, "Highlight Current Lap", "lap_times.row_highlight",
                                                        !e || e->style.lap_times_show_current_row_highlight.value_or(true),
                                                        Message{StyleMessage::Toggle{StyleToggle::ToggleLapTimesHighlight}})},
                                          0)));
@@ -107,9 +108,9 @@ ui::Element lean_angle_panel(const AppState& state) {
     const auto* e = element_of(state, K::LeanAngle);
     std::vector<ui::Element> sections;
     sections.push_back(titled_section("STYLE", member_picker(state, "lean_angle.style")));
-    sections.push_back(titled_section(
-        "DISPLAY", panel_toggle(state, "Show Max", "lean_angle.show_max", !e || e->style.lean_angle_show_max.value_or(true),
-                                Message{StyleMessage::Toggle{StyleToggle::ToggleLeanAngleMax}})));
+    sections.push_back(titled_section("DISPLAY", panel_toggle(state.editor, "Show Max", "lean_angle.show_max",
+                                                              !e || e->style.lean_angle_show_max.value_or(true),
+                                                              Message{StyleMessage::Toggle{StyleToggle::ToggleLeanAngleMax}})));
     return motorsport_panel(state, K::LeanAngle, std::move(sections));
 }
 

@@ -136,7 +136,7 @@ ui::Element elevation_gain_loss_panel(const AppState& state, OverlayType kind) {
 }
 
 ui::Element overlay_inspector(const AppState& state, const ElementId& id) {
-    const auto* element = find_element(state, id);
+    const auto* element = find_element(state.document, id);
     if (!element) return no_selection_view();
     const OverlayType kind = element->overlay_type;
     const auto panel = kind_info(kind).panel;

@@ -23,7 +23,7 @@ ui::Element stepper(std::string_view label, const Stepped& s) { return stepper_r
 
 StyleContext style_context(const AppState& state) {
     return StyleContext{state.document.overlay.layout, state.document.overlay.styles, state.editor.selected_overlay,
-                        imperial_units(state) ? st::UnitSystem::Imperial : st::UnitSystem::Metric,
+                        imperial_units(state.document) ? st::UnitSystem::Imperial : st::UnitSystem::Metric,
                         state.document.segment_theme.theme_type};
 }
 
@@ -37,9 +37,9 @@ ui::Element member_picker(const AppState& state, std::string_view key) {
     return style_picker(member_options(state, key), state.editor.ui_animations.value(key));
 }
 
-ui::Element panel_toggle(const AppState& state, std::string_view label, std::string_view key, bool on, Message message,
+ui::Element panel_toggle(const EditorViewState& editor, std::string_view label, std::string_view key, bool on, Message message,
                          std::optional<std::string_view> description) {
-    return toggle_row(label, description, state.editor.ui_animations.switch_value(key, on), std::move(message), 10, 12, 12);
+    return toggle_row(label, description, editor.ui_animations.switch_value(key, on), std::move(message), 10, 12, 12);
 }
 
 // ---- elevation profile ------------------------------------------------------------------------
@@ -90,7 +90,7 @@ Stepped elevation_view_range_step(const AppState& state) {
     static constexpr R kOrder[] = {R::FullRide, R::Window10km, R::Window5km, R::Window2km, R::Window1km};
     std::size_t i = 0;
     while (kOrder[i] != v) ++i;
-    Stepped out{std::string(view_range_label(v, imperial_units(state))), std::nullopt, std::nullopt};
+    Stepped out{std::string(view_range_label(v, imperial_units(state.document))), std::nullopt, std::nullopt};
     if (i > 0) out.minus = Message{StyleMessage::ChangeElevationViewRange{kOrder[i - 1]}};
     if (i + 1 < std::size(kOrder)) out.plus = Message{StyleMessage::ChangeElevationViewRange{kOrder[i + 1]}};
     return out;
@@ -144,9 +144,9 @@ Stepped route_dot_size_step(const AppState& state) {
     return out;
 }
 
-ui::Element rotation_row(const AppState& state) {
+ui::Element rotation_row(const EditorViewState& editor) {
     return numeric_input_stepper(
-        "Rotation", "0", state.editor.mini_map_rotation_input, "deg",
+        "Rotation", "0", editor.mini_map_rotation_input, "deg",
         [](const std::string& text) { return Message{StyleMessage::MiniMapRotationInputChanged{text}}; },
         Message{StyleMessage::SetMiniMapRotation{}}, Message{StyleMessage::RotateMiniMap{-45.0f}},
         Message{StyleMessage::RotateMiniMap{45.0f}});
@@ -187,7 +187,7 @@ std::size_t nearest_hold_preset(float h) {
 }
 
 ThemeType segment_theme(const AppState& state, OverlayType kind) {
-    if (const auto* e = first_of_kind(state, kind); e && e->style_override)
+    if (const auto* e = first_of_kind(state.document, kind); e && e->style_override)
         if (const auto* t = std::get_if<ThemeType>(&e->style_override->payload)) return *t;
     return state.document.segment_theme.theme_type;
 }
@@ -196,7 +196,7 @@ ui::Element segment_theme_picker(const AppState& state, OverlayType kind) {
     const std::string key = option_key(kind, "theme");
     auto items = member_options(state, key);
     // The theme is kept on the first element of the kind: with none there is nowhere to store it.
-    if (!first_of_kind(state, kind))
+    if (!first_of_kind(state.document, kind))
         for (auto& item : items) item.enabled = false;
     return style_picker(std::move(items), state.editor.ui_animations.value(key));
 }

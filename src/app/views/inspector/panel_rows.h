@@ -30,7 +30,7 @@ ui::Element stepper(std::string_view label, const Stepped& s);
 ui::Element member_picker(const AppState& state, std::string_view key);
 
 // A panel toggle row: switch position from the key's animation, padding 10 by 12.
-ui::Element panel_toggle(const AppState& state, std::string_view label, std::string_view key, bool on, Message message,
+ui::Element panel_toggle(const EditorViewState& editor, std::string_view label, std::string_view key, bool on, Message message,
                          std::optional<std::string_view> description = std::nullopt);
 
 // ---- elevation profile ------------------------------------------------------------------------
@@ -56,7 +56,7 @@ struct GraphReadout {
 // The route settings' element: the selected route or track map, else the first route map.
 [[nodiscard]] const OverlayElement* route_settings_element(const AppState& state);
 [[nodiscard]] Stepped route_dot_size_step(const AppState& state);
-ui::Element rotation_row(const AppState& state);
+ui::Element rotation_row(const EditorViewState& editor);
 [[nodiscard]] Stepped zoom_offset_step(const AppState& state);
 [[nodiscard]] Stepped map_opacity_step(const AppState& state);
 // The effective opacity of the tile map (an element's own value kept in 0..1).

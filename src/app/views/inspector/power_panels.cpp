@@ -52,7 +52,7 @@ ui::Element power_style(const PanelContext& ctx, bool angular) {
     return titled_section("STYLE", style_picker(std::move(items), ctx.state.editor.ui_animations.value("power.style")));
 }
 
-ui::Element power_reactive_effects(const AppState& state, const OverlayElement& e) {
+ui::Element power_reactive_effects(const EditorViewState& editor, const OverlayElement& e) {
     const auto c = gauge_config_for(e);
     const auto& t = c.power_surge_threshold_watts;
     const bool valid = t && std::isfinite(*t) && *t > 0;
@@ -60,12 +60,12 @@ ui::Element power_reactive_effects(const AppState& state, const OverlayElement& 
     std::vector<ui::Element> items;
     items.push_back(
         toggle_row("Power Surge", "Discharges every 50 W above activation",
-                   state.editor.ui_animations.element_value_or("angular_side_gauge.power_surge", e.id.bytes, surge ? 1.0f : 0.0f),
+                   editor.ui_animations.element_value_or("angular_side_gauge.power_surge", e.id.bytes, surge ? 1.0f : 0.0f),
                    Message{StyleMessage::ToggleGaugePowerSurge{!surge, e.id}}, 10, 12, 12));
-    const auto& editor = state.editor.power_surge_editor;
-    if (editor.open && editor.element == e.id)
+    const auto& surge_editor = editor.power_surge_editor;
+    if (surge_editor.open && surge_editor.element == e.id)
         items.push_back(inline_edit_form(
-            "Activation Power", "250", editor.text, "W",
+            "Activation Power", "250", surge_editor.text, "W",
             [](const std::string& text) {
                 return Message{StyleMessage::Text{StyleText::GaugePowerSurgeThresholdInput, text}};
             },
@@ -100,14 +100,13 @@ ui::Element label_display(const PanelContext& ctx) {
     return display_section(std::move(rows));
 }
 
-ui::Element preset_block(const AppState& state, std::string_view name, std::string value, ui::Color value_colour,
+ui::Element preset_block(const EditorViewState& editor, std::string_view name, std::string value, ui::Color value_colour,
                          std::span<const SegmentedOption> presets, std::size_t selected, std::string_view key,
                          std::optional<std::pair<std::string_view, Message>> reset) {
     auto head = ui::row({label(name, 12, bs::TEXT), ui::horizontal_space(), label(value, 12, value_colour)});
     head.align_y(ui::Align::Center).width(ui::Length::fill());
     std::vector<ui::Element> items{
-        head,
-        compact_segmented_control(presets, selected, state.editor.ui_animations.value_or(key, static_cast<float>(selected)))};
+        head, compact_segmented_control(presets, selected, editor.ui_animations.value_or(key, static_cast<float>(selected)))};
     if (reset)
         items.push_back(padded_button(label(reset->first, 12, bs::TEXT), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
                                       std::move(reset->second)));
@@ -144,7 +143,7 @@ ui::Element power_panel(const AppState& state) {
     sections.push_back(power_style(ctx, angular));
     if (angular) {
         append_angular_gauge_sections(sections, state, *e);
-        sections.push_back(power_reactive_effects(state, *e));
+        sections.push_back(power_reactive_effects(state.editor, *e));
     }
     const auto& styles = state.document.overlay.styles;
     const auto window =
@@ -158,9 +157,10 @@ ui::Element power_panel(const AppState& state) {
     const SegmentedOption scopes[] = {
         {"Full Ride", Message{StyleMessage::ChangePowerAveragingScope{DisplayAveragingScope::FullRide}}},
         {"Export Length", Message{StyleMessage::ChangePowerAveragingScope{DisplayAveragingScope::ExportLength}}}};
-    std::vector<ui::Element> averaging{animated_choice(state, windows, static_cast<std::size_t>(window), "power.averaging")};
+    std::vector<ui::Element> averaging{
+        animated_choice(state.editor, windows, static_cast<std::size_t>(window), "power.averaging")};
     if (window != DisplayAveragingWindow::Instant)
-        averaging.push_back(animated_choice(state, scopes, static_cast<std::size_t>(scope), "power.averaging_scope"));
+        averaging.push_back(animated_choice(state.editor, scopes, static_cast<std::size_t>(scope), "power.averaging_scope"));
     sections.push_back(titled_section("AVERAGING", column(std::move(averaging), 4)));
     if (!angular && look_in(look, {M::Modern, M::GradientRing, M::SegmentedLed, M::Cyberpunk, M::VoxelLuxe, M::RetroPixel}))
         sections.push_back(display_toggles(ctx));
@@ -200,8 +200,8 @@ ui::Element normalized_power_panel(const AppState& state) {
     if (!maximum) spec.unit = spec.imperial_unit = "";
     sections.push_back(titled_section(
         "GAUGE MAX",
-        column({animated_choice(state, options, selected, "normalized_power.gauge_scale"), inline_editor(state, spec, value),
-                hint("Visual scale only \xE2\x80\x94 does not affect NP, IF, TSS, or zones.")},
+        column({animated_choice(state.editor, options, selected, "normalized_power.gauge_scale"),
+                inline_editor(state, spec, value), hint("Visual scale only \xE2\x80\x94 does not affect NP, IF, TSS, or zones.")},
                4)));
     const bool zeros = e && e->style.normalized_power_include_zeros ? *e->style.normalized_power_include_zeros
                                                                     : styles.normalized_power_include_zeros;
@@ -277,8 +277,8 @@ ui::Element wbal_panel(const AppState& state) {
                                    {"350", Message{StyleMessage::SetCP{std::uint16_t{350}}}}};
     std::optional<std::pair<std::string_view, Message>> use_ftp;
     if (state.document.overlay.cp) use_ftp.emplace("Use FTP", Message{StyleMessage::SetCP{std::nullopt}});
-    auto cp_block = preset_block(state, "Critical Power", cp_text, cp_colour, cps, cp_preset_index(state.document.overlay.cp),
-                                 "wbal.cp", std::move(use_ftp));
+    auto cp_block = preset_block(state.editor, "Critical Power", cp_text, cp_colour, cps,
+                                 cp_preset_index(state.document.overlay.cp), "wbal.cp", std::move(use_ftp));
 
     const SegmentedOption ws[] = {{"15kJ", Message{StyleMessage::SetWPrime{std::uint32_t{15000}}}},
                                   {"20kJ", Message{StyleMessage::SetWPrime{std::uint32_t{20000}}}},
@@ -287,7 +287,7 @@ ui::Element wbal_panel(const AppState& state) {
     std::optional<std::pair<std::string_view, Message>> clear_w;
     if (state.document.overlay.w_prime) clear_w.emplace("Clear W'", Message{StyleMessage::SetWPrime{std::nullopt}});
     auto w_block = preset_block(
-        state, "W' Capacity",
+        state.editor, "W' Capacity",
         state.document.overlay.w_prime ? fmt::format("{} kJ", *state.document.overlay.w_prime / 1000) : std::string("Not set"),
         state.document.overlay.w_prime ? bs::TEXT_MUTED : bs::AMBER, ws, w_prime_preset_index(state.document.overlay.w_prime),
         "wbal.w_prime", std::move(clear_w));
@@ -298,7 +298,7 @@ ui::Element wbal_panel(const AppState& state) {
 
 ui::Element power_to_weight_panel(const AppState& state) {
     const auto ctx = context(state, K::PowerToWeight);
-    const bool imperial = imperial_units(state);
+    const bool imperial = imperial_units(state.document);
     auto spec = inline_editor_spec(InlineSetting::RiderWeight);
     spec.clear = nullptr;
     std::string value = "Not set";

@@ -84,9 +84,10 @@ ui::Element averaging_section(const PanelContext& ctx) {
     const SegmentedOption scopes[] = {
         {"Full Ride", Message{StyleMessage::ChangeHeartRateAveragingScope{DisplayAveragingScope::FullRide}}},
         {"Export Length", Message{StyleMessage::ChangeHeartRateAveragingScope{DisplayAveragingScope::ExportLength}}}};
-    std::vector<ui::Element> items{animated_choice(ctx.state, windows, static_cast<std::size_t>(window), "heart_rate.averaging")};
+    std::vector<ui::Element> items{
+        animated_choice(ctx.state.editor, windows, static_cast<std::size_t>(window), "heart_rate.averaging")};
     if (window != DisplayAveragingWindow::Instant)
-        items.push_back(animated_choice(ctx.state, scopes, static_cast<std::size_t>(scope), "heart_rate.averaging_scope"));
+        items.push_back(animated_choice(ctx.state.editor, scopes, static_cast<std::size_t>(scope), "heart_rate.averaging_scope"));
     return titled_section("AVERAGING", column(std::move(items), 4));
 }
 
@@ -128,7 +129,8 @@ ui::Element readout_panel(const AppState& state, OverlayType kind) {
                                            {"0.1 km", Message{StyleMessage::SetSectionWindow{1}}},
                                            {"0.1 mi", Message{StyleMessage::SetSectionWindow{2}}}};
         sections.push_back(titled_section(
-            "SECTION", animated_choice(state, options, static_cast<std::size_t>(styles.section_window_unit), "avg_speed.scope")));
+            "SECTION",
+            animated_choice(state.editor, options, static_cast<std::size_t>(styles.section_window_unit), "avg_speed.scope")));
     }
     std::vector<ui::Element> rows;
     if (kind == K::DistanceLeft) {
@@ -136,7 +138,7 @@ ui::Element readout_panel(const AppState& state, OverlayType kind) {
             e && e->style.distance_show_remaining ? *e->style.distance_show_remaining : styles.distance_show_remaining;
         const SegmentedOption modes[] = {{"Remaining", Message{StyleMessage::SetDistanceMode{true}}},
                                          {"Traveled", Message{StyleMessage::SetDistanceMode{false}}}};
-        rows.push_back(animated_choice(state, modes, remaining ? 0 : 1, "distance.mode"));
+        rows.push_back(animated_choice(state.editor, modes, remaining ? 0 : 1, "distance.mode"));
     }
     if (kind == K::RideDuration) {
         const bool remaining =
@@ -144,7 +146,7 @@ ui::Element readout_panel(const AppState& state, OverlayType kind) {
         const bool millis = e && e->style.duration_show_millis ? *e->style.duration_show_millis : styles.duration_show_millis;
         const SegmentedOption modes[] = {{"Elapsed", Message{StyleMessage::SetDurationMode{false}}},
                                          {"Remaining", Message{StyleMessage::SetDurationMode{true}}}};
-        rows.push_back(animated_choice(state, modes, remaining ? 1 : 0, "timer.mode"));
+        rows.push_back(animated_choice(state.editor, modes, remaining ? 1 : 0, "timer.mode"));
         rows.push_back(option_toggle(ctx, "Milliseconds", "milliseconds", millis,
                                      Message{StyleMessage::Toggle{StyleToggle::ToggleDurationMilliseconds}}));
     }
@@ -178,12 +180,12 @@ std::optional<std::string> target_pace_text(const AppState& state) {
         return std::nullopt;
     const double speed = *distance / static_cast<double>(*state.document.overlay.target_finish_seconds);
     if (!(speed > 0)) return std::nullopt;
-    const auto [pace, unit] = compositor::renders::format_pace(imperial_units(state), speed);
+    const auto [pace, unit] = compositor::renders::format_pace(imperial_units(state.document), speed);
     return fmt::format("Target pace: {} {}", pace, unit);
 }
 
 ui::Element race_goal_section(const AppState& state) {
-    const bool imperial = imperial_units(state);
+    const bool imperial = imperial_units(state.document);
     const bool editing_distance = state.editor.race_distance_input.editing;
     const std::size_t preset = editing_distance ? 4 : race_distance_preset(state.document.overlay.target_distance_m);
     const SegmentedOption options[] = {{"5K", Message{StyleMessage::SetRaceDistance{kPresets[0]}}},
@@ -192,7 +194,7 @@ ui::Element race_goal_section(const AppState& state) {
                                        {"Full", Message{StyleMessage::SetRaceDistance{kPresets[3]}}},
                                        {"Other", Message{StyleMessage::EditRaceDistance{}}}};
     std::vector<ui::Element> distance{label("Distance", 10, bs::TEXT_MUTED),
-                                      animated_choice(state, options, preset, "race_goal.distance")};
+                                      animated_choice(state.editor, options, preset, "race_goal.distance")};
     auto distance_spec = inline_editor_spec(InlineSetting::RaceDistance);
     if (editing_distance || !state.document.overlay.target_distance_m) {
         distance.push_back(inline_editor(state, distance_spec, std::nullopt));

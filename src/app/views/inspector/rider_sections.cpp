@@ -20,15 +20,14 @@ ui::Element hint(std::string_view text) { return label(text, 10, bs::TEXT_DISABL
 
 }  // namespace
 
-std::optional<std::uint8_t> shown_max_hr(const AppState& state) {
-    if (!state.document.overlay.max_hr) return std::nullopt;
-    const int v =
-        static_cast<int>(*state.document.overlay.max_hr) + static_cast<int>(state.document.overlay.max_hr_offset.value_or(0));
+std::optional<std::uint8_t> shown_max_hr(const Document& document) {
+    if (!document.overlay.max_hr) return std::nullopt;
+    const int v = static_cast<int>(*document.overlay.max_hr) + static_cast<int>(document.overlay.max_hr_offset.value_or(0));
     return static_cast<std::uint8_t>(std::clamp(v, 100, 230));
 }
 
-std::string_view max_hr_unit(const AppState& state) {
-    const auto& source = state.document.overlay.max_hr_source;
+std::string_view max_hr_unit(const Document& document) {
+    const auto& source = document.overlay.max_hr_source;
     if (!source) return "bpm";
     switch (*source) {
         case 0: return "bpm \xC2\xB7 Strava";
@@ -40,10 +39,10 @@ std::string_view max_hr_unit(const AppState& state) {
 
 ui::Element max_hr_section(const AppState& state) {
     auto spec = inline_editor_spec(InlineSetting::MaxHr);
-    const auto shown = shown_max_hr(state);
+    const auto shown = shown_max_hr(state.document);
     if (!shown || state.editor.max_hr_input.editing)
         return inline_editor(state, spec, std::nullopt, "Required for HR zone coloring");
-    spec.unit = spec.imperial_unit = max_hr_unit(state);
+    spec.unit = spec.imperial_unit = max_hr_unit(state.document);
     return column({inline_editor(state, spec, std::to_string(*shown)),
                    hint("Used for HR zones and graph coloring. Clear re-enables auto-detection.")},
                   4);

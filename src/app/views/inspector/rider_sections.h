@@ -12,9 +12,9 @@
 namespace corvanta::app::views::inspector {
 
 // Max HR plus its correction, clamped to 100..230; none while no Max HR is set.
-[[nodiscard]] std::optional<std::uint8_t> shown_max_hr(const AppState& state);
+[[nodiscard]] std::optional<std::uint8_t> shown_max_hr(const Document& document);
 // "bpm · Strava", "bpm · FIT file", "bpm · Manual" or "bpm".
-[[nodiscard]] std::string_view max_hr_unit(const AppState& state);
+[[nodiscard]] std::string_view max_hr_unit(const Document& document);
 // The Max HR row, its link or its editor, with the hint under it (a column, spacing 4).
 ui::Element max_hr_section(const AppState& state);
 

@@ -46,7 +46,7 @@ ui::Element retro_pixel_section(const AppState& state, const OverlayElement& e) 
     items.push_back(voxel_luxe_color_row(e.id, 2, "Side Color", s.voxel_luxe_side_color, {0.03f, 0.03f, 0.045f, 1.0f}));
     items.push_back(voxel_luxe_color_row(e.id, 3, "Rim Color", s.voxel_luxe_rim_color, {0.34f, 0.92f, 1.0f, 1.0f}));
     const bool on = e.style.segment_panel_animations.value_or(true);
-    items.push_back(panel_toggle(state, "Entrance Animation", "segment_progress.panel_animations", on,
+    items.push_back(panel_toggle(state.editor, "Entrance Animation", "segment_progress.panel_animations", on,
                                  Message{StyleMessage::Toggle{StyleToggle::ToggleSegmentPanelAnimations, !on, e.id}},
                                  "Accordion in/out when a segment starts and ends."));
     return titled_section("RETRO PIXEL", column(std::move(items), 8));
@@ -69,18 +69,18 @@ constexpr SplitsSlot kSplitsSlots[] = {
 };
 
 // The look the 3D DIGITAL section follows: a Metric override hides it.
-bool splits_in_three_d(const AppState& state, const OverlayElement* e) {
+bool splits_in_three_d(const Document& document, const OverlayElement* e) {
     if (metric_override(e)) return false;
     if (e && e->style_override)
         if (const auto* s = std::get_if<st::SplitsStyle>(&e->style_override->payload))
             return *s == st::SplitsStyle::ThreeDDigital;
-    return state.document.overlay.styles.splits_style == st::SplitsStyle::ThreeDDigital;
+    return document.overlay.styles.splits_style == st::SplitsStyle::ThreeDDigital;
 }
 
 // Dark Background: a Metric override's look decides, otherwise the layout-wide splits look.
-bool splits_dark_background(const AppState& state, const OverlayElement* e) {
+bool splits_dark_background(const Document& document, const OverlayElement* e) {
     if (const auto m = metric_override(e)) return *m == st::MetricStyle::GradientRing || *m == st::MetricStyle::Cyberpunk;
-    const auto s = state.document.overlay.styles.splits_style;
+    const auto s = document.overlay.styles.splits_style;
     return s == st::SplitsStyle::GradientRing || s == st::SplitsStyle::Cyberpunk;
 }
 
@@ -89,7 +89,7 @@ ui::Element three_d_section(const AppState& state, const OverlayElement& e) {
     std::vector<ui::Element> items;
     // Off while shown; unset (shown) while hidden.
     items.push_back(
-        panel_toggle(state, "Panel", "splits.3d_panel", shown,
+        panel_toggle(state.editor, "Panel", "splits.3d_panel", shown,
                      Message{StyleMessage::ChangeThreeDDigitalSplitsPanel{e.id, static_cast<std::uint8_t>(shown ? 1 : 0)}}));
     for (std::uint8_t i = 0; i < std::size(kSplitsSlots); ++i)
         items.push_back(splits_color_row(e.id, i, kSplitsSlots[i].label, e.style.*kSplitsSlots[i].field));
@@ -115,9 +115,9 @@ ui::Element segment_banner_panel(const AppState& state) {
 ui::Element segment_progress_panel(const AppState& state) {
     std::vector<ui::Element> sections;
     sections.push_back(titled_section(
-        "DISPLAY",
-        panel_toggle(state, "PR Ghost Bar", "segment_progress.ghost_bar", state.document.segment_theme.progress.show_ghost_bar,
-                     Message{StyleMessage::ToggleGhostBar{}}, "Shows a comparison bar when segment history is available.")));
+        "DISPLAY", panel_toggle(state.editor, "PR Ghost Bar", "segment_progress.ghost_bar",
+                                state.document.segment_theme.progress.show_ghost_bar, Message{StyleMessage::ToggleGhostBar{}},
+                                "Shows a comparison bar when segment history is available.")));
     sections.push_back(theme_section(state, K::SegmentProgress));
     const auto* e = inspected_element(state, K::SegmentProgress, ElementPolicy::SelectedOrFirst);
     if (e && segment_theme(state, K::SegmentProgress) == ThemeType::RetroPixel)
@@ -135,7 +135,7 @@ ui::Element segment_result_panel(const AppState& state) {
     auto display = column(
         {segmented_control(holds, selected,
                            state.editor.ui_animations.value_or("segment_result.hold_duration", static_cast<float>(selected))),
-         panel_toggle(state, "Celebration Animation", "segment_result.celebration", celebration,
+         panel_toggle(state.editor, "Celebration Animation", "segment_result.celebration", celebration,
                       Message{StyleMessage::ToggleCelebration{}}, "Uses the built-in success animation for PR/KOM results.")},
         8);
     std::vector<ui::Element> sections;
@@ -148,9 +148,9 @@ ui::Element splits_panel(const AppState& state) {
     const auto ctx = context(state, K::Splits);
     auto items = panel_head(ctx);
     items.push_back(titled_section("STYLE", member_picker(state, "splits.style")));
-    if (ctx.element && splits_in_three_d(state, ctx.element)) items.push_back(three_d_section(state, *ctx.element));
-    if (splits_dark_background(state, ctx.element))
-        items.push_back(titled_section("DISPLAY", panel_toggle(state, "Dark Background", "splits.theme_background",
+    if (ctx.element && splits_in_three_d(state.document, ctx.element)) items.push_back(three_d_section(state, *ctx.element));
+    if (splits_dark_background(state.document, ctx.element))
+        items.push_back(titled_section("DISPLAY", panel_toggle(state.editor, "Dark Background", "splits.theme_background",
                                                                theme_background_enabled(state, K::Splits),
                                                                Message{StyleMessage::ToggleThemeBackground{K::Splits}})));
     for (auto& t : panel_tail(ctx, TailRule::TypographyAndColors)) items.push_back(std::move(t));

@@ -34,8 +34,8 @@ ui::Element title_row(std::string_view icon, float icon_size, std::string title,
     return r;
 }
 
-bool any_grouped(const AppState& state, std::span<const ClipId> ids) {
-    for (const auto& g : state.document.timeline.groups)
+bool any_grouped(const Document& document, std::span<const ClipId> ids) {
+    for (const auto& g : document.timeline.groups)
         for (ClipId id : ids)
             if (std::find(g.clip_ids.begin(), g.clip_ids.end(), id) != g.clip_ids.end()) return true;
     return false;
@@ -62,10 +62,10 @@ ui::Element no_selection_view() {
     return ui::column({gap(32), centred});
 }
 
-ui::Element animation_clip_inspector(const AppState& state, std::uint64_t clip_id,
+ui::Element animation_clip_inspector(const Document& document, std::uint64_t clip_id,
                                      std::span<const LibraryAnimationName> library) {
     const project::AnimationClip* clip = nullptr;
-    for (const auto& track : state.document.animation_tracks.tracks)
+    for (const auto& track : document.animation_tracks.tracks)
         for (const auto& c : track.clips)
             if (!clip && c.id == clip_id) clip = &c;
     if (!clip) return label("Clip not found", 12, bs::TEXT_DISABLED);
@@ -104,7 +104,7 @@ ui::Element multi_selection_view(const AppState& state, std::span<const ClipId> 
     }
     auto list = ui::column({caption("SELECTED CLIPS"), gap(4), column(std::move(rows), 4)});
 
-    const bool grouped = any_grouped(state, ids);
+    const bool grouped = any_grouped(state.document, ids);
     auto actions = ui::column({caption("ACTIONS"), gap(8), group_button(!grouped), gap(4),
                                caption(grouped ? "Some clips are already grouped. Ungroup them first."
                                                : "Grouped clips move together and share telemetry sync.")});

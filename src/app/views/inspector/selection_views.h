@@ -18,7 +18,8 @@ struct LibraryAnimationName {
 
 ui::Element no_selection_view();
 // The clip with this clip id in any animation track; "Clip not found" when none has it.
-ui::Element animation_clip_inspector(const AppState& state, std::uint64_t clip_id, std::span<const LibraryAnimationName> library);
+ui::Element animation_clip_inspector(const Document& document, std::uint64_t clip_id,
+                                     std::span<const LibraryAnimationName> library);
 // The selected timeline clips in selection order (ids without a clip are counted, not listed).
 ui::Element multi_selection_view(const AppState& state, std::span<const ClipId> ids);
 

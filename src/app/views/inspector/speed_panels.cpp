@@ -40,15 +40,15 @@ bool in(S s, std::initializer_list<S> set) {
 
 SpeedUnit unit_of(const OverlayElement* e) { return e && e->style.speed_unit ? *e->style.speed_unit : SpeedUnit::Auto; }
 
-S shown_style(const AppState& state, const OverlayElement* e) {
+S shown_style(const Document& document, const OverlayElement* e) {
     if (e && e->style.speedometer_style) return *e->style.speedometer_style;
-    return state.document.overlay.styles.speedometer_style;
+    return document.overlay.styles.speedometer_style;
 }
 
 // A toggle row of a per-element flag: by id with an element, else the kind-wide message.
-ui::Element flag_row(const AppState& state, std::string_view name, std::string_view key, bool on, const OverlayElement* e,
+ui::Element flag_row(const EditorViewState& editor, std::string_view name, std::string_view key, bool on, const OverlayElement* e,
                      T option, Message kind_wide) {
-    return toggle_row(name, std::nullopt, state.editor.ui_animations.switch_value(key, on),
+    return toggle_row(name, std::nullopt, editor.ui_animations.switch_value(key, on),
                       e ? Message{StyleMessage::ToggleOverlayOption{e->id, option}} : std::move(kind_wide), 10, 12, 12);
 }
 
@@ -77,7 +77,7 @@ ui::Element reactive_effects(const AppState& state, const OverlayElement& e) {
                           Message{StyleMessage::ToggleGaugeContinuousNeon{!neon, e.id}}));
 
     const auto unit = unit_of(&e);
-    const bool imperial = imperial_units(state);
+    const bool imperial = imperial_units(state.document);
     const std::string_view unit_name = compositor::drawing::speed_unit_text(unit, imperial);
     const auto& editor = state.editor.neon_speed_editor;
     ui::Element activation = ui::space(ui::Length::shrink(), ui::Length::shrink());
@@ -105,39 +105,39 @@ ui::Element reactive_effects(const AppState& state, const OverlayElement& e) {
 
 ui::Element speed_gauge_display(const AppState& state, const OverlayElement* e, bool angular) {
     const auto& styles = state.document.overlay.styles;
-    const S s = shown_style(state, e);
+    const S s = shown_style(state.document, e);
     std::vector<ui::Element> rows;
     const bool decimal = e && e->style.show_decimal ? *e->style.show_decimal : styles.speed_show_decimal;
-    rows.push_back(
-        flag_row(state, "Decimal", "speed_gauge.decimal", decimal, e, T::Decimal, Message{StyleMessage::ToggleSpeedDecimal{}}));
+    rows.push_back(flag_row(state.editor, "Decimal", "speed_gauge.decimal", decimal, e, T::Decimal,
+                            Message{StyleMessage::ToggleSpeedDecimal{}}));
     const bool precise = in(s, {S::ApexChronograph, S::FlightCorridor});
     if (precise) rows.push_back(label("Precision: 0.1", 12, bs::TEXT_MUTED));
     if (!angular && in(s, {S::Modern, S::GradientRing, S::SegmentedLed, S::Cyberpunk, S::Minimal, S::RaceBroadcast})) {
         const bool dual = e && e->style.show_dual_units ? *e->style.show_dual_units : styles.speed_show_dual_units;
-        rows.push_back(flag_row(state, "Dual Units", "speed_gauge.dual_units", dual, e, T::DualUnits,
+        rows.push_back(flag_row(state.editor, "Dual Units", "speed_gauge.dual_units", dual, e, T::DualUnits,
                                 Message{StyleMessage::ToggleSpeedDualUnits{}}));
     }
     if (!angular &&
         !in(s, {S::Minimal, S::Editorial, S::RaceBroadcast, S::VoxelLuxe, S::PixelGlow, S::ApexChronograph, S::FlightCorridor}))
-        rows.push_back(flag_row(state, "Bold Labels", "speed_gauge.bold_labels",
+        rows.push_back(flag_row(state.editor, "Bold Labels", "speed_gauge.bold_labels",
                                 shown_label_flag(state, K::SpeedGauge, LabelFlag::Bold), e, T::BoldLabels,
                                 Message{StyleMessage::ToggleBoldLabels{K::SpeedGauge}}));
     if (!angular && !precise && in(s, {S::GradientRing, S::Cyberpunk})) {
         const bool bg =
             e && e->style.theme_bg_visible ? *e->style.theme_bg_visible : theme_background_enabled(state, K::SpeedGauge);
-        rows.push_back(flag_row(state, "Dark Background", "speed_gauge.theme_background", bg, e, T::Background,
+        rows.push_back(flag_row(state.editor, "Dark Background", "speed_gauge.theme_background", bg, e, T::Background,
                                 Message{StyleMessage::ToggleThemeBackground{K::SpeedGauge}}));
     }
     return titled_section("DISPLAY", column(std::move(rows), 0));
 }
 
-ui::Element style_list(const AppState& state, std::vector<StyleOptionItem> items, std::string_view key) {
-    return style_picker(std::move(items), state.editor.ui_animations.value(key));
+ui::Element style_list(const EditorViewState& editor, std::vector<StyleOptionItem> items, std::string_view key) {
+    return style_picker(std::move(items), editor.ui_animations.value(key));
 }
 
 // The eleven speedometer looks: by id with an element, else kind-wide.
 std::vector<StyleOptionItem> speedometer_items(const AppState& state, const OverlayElement* e, bool mark) {
-    const S current = shown_style(state, e);
+    const S current = shown_style(state.document, e);
     std::vector<StyleOptionItem> items;
     for (std::uint8_t i = 0; i < 11; ++i) {
         const auto s = static_cast<S>(i);
@@ -152,7 +152,7 @@ std::vector<StyleOptionItem> speedometer_items(const AppState& state, const Over
 }  // namespace
 
 std::string_view speed_unit_name(const AppState& state, const OverlayElement* e) {
-    return compositor::drawing::speed_unit_text(unit_of(e), imperial_units(state));
+    return compositor::drawing::speed_unit_text(unit_of(e), imperial_units(state.document));
 }
 
 std::optional<std::string> max_speed_text(double mps, SpeedUnit unit, bool imperial) {
@@ -177,11 +177,11 @@ ui::Element speed_unit_picker(const AppState& state, const OverlayElement& e) {
     std::vector<StyleOptionItem> items;
     for (std::uint8_t i = 0; i < 6; ++i) {
         const auto unit = static_cast<SpeedUnit>(i);
-        const std::string_view name = i == 0 ? (imperial_units(state) ? "Auto (mph)" : "Auto (km/h)") : kNames[i];
+        const std::string_view name = i == 0 ? (imperial_units(state.document) ? "Auto (mph)" : "Auto (km/h)") : kNames[i];
         items.push_back(StyleOptionItem{Message{StyleMessage::ChangeSpeedUnit{e.id, unit}}, name, std::nullopt, std::nullopt,
                                         unit == current});
     }
-    return style_list(state, std::move(items), "speed_gauge.style");
+    return style_list(state.editor, std::move(items), "speed_gauge.style");
 }
 
 ui::Element speed_graph_section(const AppState& state, const OverlayElement& e) {
@@ -201,7 +201,7 @@ ui::Element speed_graph_section(const AppState& state, const OverlayElement& e) 
     for (std::uint8_t i = 0; i < 4; ++i)
         options.push_back(StyleOptionItem{Message{StyleMessage::Choose{StyleChoice::ChangeSpeedGraphLineThickness, e.id, i}},
                                           kWidths[i], std::nullopt, std::nullopt, static_cast<std::uint8_t>(width) == i});
-    items.push_back(style_list(state, std::move(options), "speed_graph.line_width"));
+    items.push_back(style_list(state.editor, std::move(options), "speed_graph.line_width"));
     return column(std::move(items), 8);
 }
 
@@ -217,7 +217,7 @@ ui::Element max_speed_section(const AppState& state, const OverlayElement* e) {
     std::optional<std::string> value = "Auto";
     spec.unit = spec.imperial_unit = "";
     if (maximum) {
-        value = max_speed_text(*maximum, unit_of(e), imperial_units(state));
+        value = max_speed_text(*maximum, unit_of(e), imperial_units(state.document));
         spec.unit = spec.imperial_unit = speed_unit_name(state, e);
     }
     if (editing) spec.unit = spec.imperial_unit = speed_unit_name(state, e);
@@ -234,7 +234,7 @@ ui::Element speed_gauge_style_options(const AppState& state, const OverlayElemen
     if (e)
         items.push_back(StyleOptionItem{Message{StyleMessage::SelectAngularSideGauge{e->id}}, "Angular Side Gauge", std::nullopt,
                                         std::nullopt, angular});
-    return style_list(state, std::move(items), "speed_gauge.style");
+    return style_list(state.editor, std::move(items), "speed_gauge.style");
 }
 
 ui::Element section_window_selector(const AppState& state) {
@@ -258,7 +258,7 @@ ui::Element speed_gauge_panel(const AppState& state) {
         append_angular_gauge_sections(items, state, *e);
         items.push_back(reactive_effects(state, *e));
     }
-    const S s = shown_style(state, e);
+    const S s = shown_style(state.document, e);
     if (e && !angular && (s == S::VoxelLuxe || s == S::PixelGlow))
         items.push_back(titled_section(s == S::VoxelLuxe ? "3D DIGITAL" : "RETRO PIXEL", voxel_luxe_section(state, *e)));
     items.push_back(speed_gauge_display(state, e, angular));
@@ -274,7 +274,7 @@ ui::Element avg_speed_panel(const AppState& state, OverlayType kind) {
     auto items = e ? panel_head(ctx, Message{StyleMessage::ToggleOverlayOption{e->id, T::Snap}}) : panel_head(ctx);
     if (e) items.push_back(titled_section("UNITS", speed_unit_picker(state, *e)));
     items.push_back(max_speed_section(state, e));
-    items.push_back(titled_section("STYLE", style_list(state, speedometer_items(state, e, true), "avg_speed.style")));
+    items.push_back(titled_section("STYLE", style_list(state.editor, speedometer_items(state, e, true), "avg_speed.style")));
     const bool section = kind == K::SectionAvgSpeed;
     if (section) {
         items.push_back(titled_section("SECTION", section_window_selector(state)));
@@ -289,8 +289,8 @@ ui::Element avg_speed_panel(const AppState& state, OverlayType kind) {
     }
     std::vector<ui::Element> rows;
     const bool decimal = e && e->style.show_decimal ? *e->style.show_decimal : styles.speed_show_decimal;
-    rows.push_back(
-        flag_row(state, "Decimal", "avg_speed.decimal", decimal, e, T::Decimal, Message{StyleMessage::ToggleSpeedDecimal{}}));
+    rows.push_back(flag_row(state.editor, "Decimal", "avg_speed.decimal", decimal, e, T::Decimal,
+                            Message{StyleMessage::ToggleSpeedDecimal{}}));
     if (!section) {
         const bool bar = e && e->style.avg_speed_show_bar ? *e->style.avg_speed_show_bar : styles.avg_speed_show_bar;
         const bool delta = e && e->style.avg_speed_show_delta ? *e->style.avg_speed_show_delta : styles.avg_speed_show_delta;
@@ -300,16 +300,18 @@ ui::Element avg_speed_panel(const AppState& state, OverlayType kind) {
         rows.push_back(toggle_row("Speed Delta", std::nullopt, state.editor.ui_animations.switch_value("avg_speed.delta", delta),
                                   Message{StyleMessage::Toggle{StyleToggle::ToggleAvgSpeedDelta}}, 10, 12, 12));
     }
-    const S s = shown_style(state, e);
+    const S s = shown_style(state.document, e);
     if (!in(s, {S::Minimal, S::Editorial, S::RaceBroadcast})) {
-        rows.push_back(flag_row(state, "Bold Labels", "avg_speed.bold_labels", shown_label_flag(state, kind, LabelFlag::Bold), e,
-                                T::BoldLabels, Message{StyleMessage::ToggleBoldLabels{kind}}));
-        rows.push_back(flag_row(state, "Icon Labels", "avg_speed.icon_labels", shown_label_flag(state, kind, LabelFlag::Icon), e,
-                                T::IconLabels, Message{StyleMessage::ToggleIconLabels{kind}}));
+        rows.push_back(flag_row(state.editor, "Bold Labels", "avg_speed.bold_labels",
+                                shown_label_flag(state, kind, LabelFlag::Bold), e, T::BoldLabels,
+                                Message{StyleMessage::ToggleBoldLabels{kind}}));
+        rows.push_back(flag_row(state.editor, "Icon Labels", "avg_speed.icon_labels",
+                                shown_label_flag(state, kind, LabelFlag::Icon), e, T::IconLabels,
+                                Message{StyleMessage::ToggleIconLabels{kind}}));
     }
     if (supports_theme_background(state, kind)) {
         const bool bg = e && e->style.theme_bg_visible ? *e->style.theme_bg_visible : theme_background_enabled(state, kind);
-        rows.push_back(flag_row(state, "Dark Background", "avg_speed.theme_background", bg, e, T::Background,
+        rows.push_back(flag_row(state.editor, "Dark Background", "avg_speed.theme_background", bg, e, T::Background,
                                 Message{StyleMessage::ToggleThemeBackground{kind}}));
     }
     items.push_back(titled_section("DISPLAY", column(std::move(rows), 0)));

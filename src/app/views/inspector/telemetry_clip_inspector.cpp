@@ -24,17 +24,17 @@ namespace {
 constexpr double kMilesPerKm = 0.621371;
 constexpr double kFeetPerMetre = 3.28084;
 
-const telemetry::TelemetryTrack* loaded_track(const AppState& state) {
-    if (state.document.telemetry_track) return &*state.document.telemetry_track;
-    if (const auto* entry = state.document.track_manager.active_entry()) return &entry->track;
+const telemetry::TelemetryTrack* loaded_track(const Document& document) {
+    if (document.telemetry_track) return &*document.telemetry_track;
+    if (const auto* entry = document.track_manager.active_entry()) return &entry->track;
     return nullptr;
 }
 
 Message track_message(TrackMessage m) { return Message{Message::Track{std::move(m)}}; }
 
-ui::Element header(const AppState& state, const telemetry::TelemetryTrack& track) {
+ui::Element header(const Document& document, const telemetry::TelemetryTrack& track) {
     const std::string title = track.source_name ? display_text(*track.source_name) : std::string("Unknown");
-    const bool strava = state.document.telemetry_source.strava_activity_id.has_value();
+    const bool strava = document.telemetry_source.strava_activity_id.has_value();
     auto row = centred_row({svg_icon(icons::line_chart(), 20, bs::ACCENT), hgap(8), label(title, 14, bs::TEXT)});
     return column({row, gap(4), caption(strava ? "Telemetry \xE2\x80\xA2 Strava Activity" : "Telemetry \xE2\x80\xA2 File")}, 0);
 }
@@ -44,10 +44,10 @@ struct FormatChoice {
     bool operator==(const FormatChoice&) const = default;
 };
 
-ui::Element export_row(const AppState& state) {
+ui::Element export_row(const EditorViewState& editor) {
     const std::vector<FormatChoice> options{{false}, {true}};
     auto pick = ui::pick_list_of(
-        options, std::optional<FormatChoice>(FormatChoice{state.editor.telemetry_export_as_csv}),
+        options, std::optional<FormatChoice>(FormatChoice{editor.telemetry_export_as_csv}),
         [](const FormatChoice& f) { return std::string(f.csv ? "CSV" : "GPX"); },
         [](const FormatChoice& f) { return track_message(TrackMessage{TrackMessage::SetExportAsCsv{f.csv}}); });
     pick.id("telemetry-export-format").size(12).padding(ui::Padding(8, 16)).style(ui::PickListStyleFn(bs::pick_list));
@@ -97,7 +97,7 @@ std::vector<SummaryRow> ride_summary_rows(const telemetry::TrackSummary& s, bool
 }
 
 ui::Element telemetry_clip_inspector(const AppState& state) {
-    const auto* track = loaded_track(state);
+    const auto* track = loaded_track(state.document);
     if (!track) return column({label("No telemetry loaded", 12, bs::TEXT_DISABLED)}, 0);
 
     const auto& open = state.editor.inspector_open_sections.telemetry_clip;
@@ -109,9 +109,9 @@ ui::Element telemetry_clip_inspector(const AppState& state) {
     std::vector<ui::Element> rows;
     for (auto& r : ride_summary_rows(summary, imperial)) rows.push_back(telemetry_info_row(r.label, r.value));
 
-    std::vector<ui::Element> items{header(state, *track),
+    std::vector<ui::Element> items{header(state.document, *track),
                                    gap(16),
-                                   export_row(state),
+                                   export_row(state.editor),
                                    gap(8),
                                    section("summary", "RIDE SUMMARY", column(std::move(rows), 4)),
                                    gap(8)};

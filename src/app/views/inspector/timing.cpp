@@ -80,13 +80,13 @@ std::string fade_value_text(float x) {
     return fmt::format("{:.1f}s", x);
 }
 
-ui::Element fade_row(const AppState& state, OverlayType kind, bool fade_in, float current) {
+ui::Element fade_row(const EditorViewState& editor, OverlayType kind, bool fade_in, float current) {
     const std::size_t selected = nearest_fade_preset(current);
     std::vector<SegmentedOption> options;
     for (std::size_t i = 0; i < kFadePresets.size(); ++i)
         options.push_back({kFadeLabels[i], fade_message(kind, fade_in, kFadePresets[i])});
     float position = static_cast<float>(selected);
-    if (const auto key = fade_animation_key(kind, fade_in)) position = state.editor.ui_animations.value_or(*key, position);
+    if (const auto key = fade_animation_key(kind, fade_in)) position = editor.ui_animations.value_or(*key, position);
     return column({header_row(fade_in ? "Fade In" : "Fade Out", fade_value_text(current)),
                    compact_segmented_control(options, selected, position)},
                   4);
@@ -96,7 +96,7 @@ ui::Element timing_section(const AppState& state, OverlayType kind) {
     const auto w = window_of(inspected_element(state, kind, ElementPolicy::SelectedOrFirst));
     auto rows = column({value_button_row("Start", format_window_time(w.start), Message{StyleMessage::SetVisibilityStart{kind}}),
                         value_button_row("End", format_window_time(w.end), Message{StyleMessage::SetVisibilityEnd{kind}}),
-                        fade_row(state, kind, true, w.fade_in), fade_row(state, kind, false, w.fade_out)},
+                        fade_row(state.editor, kind, true, w.fade_in), fade_row(state.editor, kind, false, w.fade_out)},
                        8);
     return titled_section("TIMING", rows);
 }

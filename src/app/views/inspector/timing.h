@@ -17,7 +17,7 @@ namespace corvanta::app::views::inspector {
 [[nodiscard]] std::string fade_value_text(float x);
 
 ui::Element timing_section(const AppState& state, OverlayType kind);
-ui::Element fade_row(const AppState& state, OverlayType kind, bool fade_in, float current);
+ui::Element fade_row(const EditorViewState& editor, OverlayType kind, bool fade_in, float current);
 ui::Element visibility_timing_section(const AppState& state, OverlayType kind);
 ui::Element fade_preset_button(OverlayType kind, bool fade_in, float preset, float current);
 

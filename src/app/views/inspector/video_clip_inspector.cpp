@@ -44,13 +44,12 @@ ui::Element reset_button(Message message) {
     return padded_button(content, ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), std::move(message));
 }
 
-ui::Element sync_to_map_button(const AppState& state, ClipId id) {
+ui::Element sync_to_map_button(const Document& document, ClipId id) {
     auto content = centred_row({svg_icon(icons::folded_map(), 16, bs::WHITE), hgap(8), label("Sync to Map", 12, bs::WHITE)});
     auto inner = ui::container(content);
     inner.width(Length::fill()).align_x(ui::Align::Center);
     std::optional<Message> message;
-    if (state.document.track_manager.active_entry())
-        message = Message{Message::Sync{SyncMessage{SyncMessage::EnterSyncMode{id}}}};
+    if (document.track_manager.active_entry()) message = Message{Message::Sync{SyncMessage{SyncMessage::EnterSyncMode{id}}}};
     auto b = padded_button(inner, ui::Padding(8, 16), ui::ButtonStyleFn(bs::primary), std::move(message));
     b.width(Length::fill());
     return b;
@@ -85,11 +84,12 @@ ui::Element sync_section(const AppState& state, const timeline::Clip& clip) {
         for (double step : kSteps) nudges.push_back(offset_message(offset + step));
         reset = offset_message(0.0);
     }
-    return column({label(name, 12, bs::TEXT_MUTED), gap(4),
-                   time_nudge_buttons(std::move(value), std::move(nudges[0]), std::move(nudges[1]), std::move(nudges[2]),
-                                      std::move(nudges[3])),
-                   gap(4), caption(hint), gap(8), reset_button(std::move(*reset)), gap(8), sync_to_map_button(state, clip.id)},
-                  0);
+    return column(
+        {label(name, 12, bs::TEXT_MUTED), gap(4),
+         time_nudge_buttons(std::move(value), std::move(nudges[0]), std::move(nudges[1]), std::move(nudges[2]),
+                            std::move(nudges[3])),
+         gap(4), caption(hint), gap(8), reset_button(std::move(*reset)), gap(8), sync_to_map_button(state.document, clip.id)},
+        0);
 }
 
 ui::Element move_button(std::string_view text, std::optional<Message> message) {
@@ -119,15 +119,15 @@ ui::Element timing_section(const AppState& state, const timeline::Clip& clip) {
                   4);
 }
 
-ui::Element flip_row(std::string_view name, std::string_view key, bool on, const AppState& state, Message message) {
-    return toggle_row(name, std::nullopt, state.editor.ui_animations.switch_value(key, on), std::move(message), 8, 0);
+ui::Element flip_row(std::string_view name, std::string_view key, bool on, const EditorViewState& editor, Message message) {
+    return toggle_row(name, std::nullopt, editor.ui_animations.switch_value(key, on), std::move(message), 8, 0);
 }
 
 ui::Element transform_section(const AppState& state, const timeline::Clip& clip) {
     using T = TimelineMessage;
-    std::vector<ui::Element> items{flip_row("Flip Horizontal", "video.flip_horizontal", clip.flip_horizontal, state,
+    std::vector<ui::Element> items{flip_row("Flip Horizontal", "video.flip_horizontal", clip.flip_horizontal, state.editor,
                                             timeline_message(T{T::FlipHorizontal{clip.id}})),
-                                   flip_row("Flip Vertical", "video.flip_vertical", clip.flip_vertical, state,
+                                   flip_row("Flip Vertical", "video.flip_vertical", clip.flip_vertical, state.editor,
                                             timeline_message(T{T::FlipVertical{clip.id}})),
                                    gap(8), caption("Correct upside-down or mirrored video")};
     const auto& clips = state.document.timeline.clips;
@@ -137,10 +137,10 @@ ui::Element transform_section(const AppState& state, const timeline::Clip& clip)
         items.push_back(gap(16));
         items.push_back(caption(fmt::format("ALL CLIPS ({})", clips.size())));
         items.push_back(gap(4));
-        items.push_back(flip_row("Flip All Horizontal", "video.flip_all_horizontal", all_h, state,
+        items.push_back(flip_row("Flip All Horizontal", "video.flip_all_horizontal", all_h, state.editor,
                                  timeline_message(T{T::FlipAllHorizontal{}})));
-        items.push_back(
-            flip_row("Flip All Vertical", "video.flip_all_vertical", all_v, state, timeline_message(T{T::FlipAllVertical{}})));
+        items.push_back(flip_row("Flip All Vertical", "video.flip_all_vertical", all_v, state.editor,
+                                 timeline_message(T{T::FlipAllVertical{}})));
     }
     return column(std::move(items), 0);
 }

@@ -49,14 +49,14 @@ ui::Element style_option_row(const AppState& state, OverlayType kind, std::uint8
                       Message{StyleMessage::ChangeOverlayStyle{kind, static_cast<MetricStyle>(index)}});
 }
 
-ui::Element speed_gauge_style_option_row(const AppState& state, std::uint8_t index) {
-    const bool selected = static_cast<std::uint8_t>(state.document.overlay.styles.speedometer_style) == index;
+ui::Element speed_gauge_style_option_row(const Document& document, std::uint8_t index) {
+    const bool selected = static_cast<std::uint8_t>(document.overlay.styles.speedometer_style) == index;
     return option_row(speed_gauge_style_label(index), selected,
                       Message{StyleMessage::ChangeSpeedGaugeStyle{static_cast<SpeedometerStyle>(index)}});
 }
 
-ui::Element compass_style_option_row(const AppState& state, std::uint8_t index) {
-    const bool selected = static_cast<std::uint8_t>(state.document.overlay.styles.compass_style) == index;
+ui::Element compass_style_option_row(const Document& document, std::uint8_t index) {
+    const bool selected = static_cast<std::uint8_t>(document.overlay.styles.compass_style) == index;
     return option_row(metric_style_label(index), selected,
                       Message{StyleMessage::ChangeCompassStyle{static_cast<CompassStyle>(index)}});
 }

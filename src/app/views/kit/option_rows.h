@@ -14,8 +14,8 @@ ui::Element option_row(std::string_view name, bool selected, Message message);
 
 // The families the inspector sections use; `index` is the choice's position in its list.
 ui::Element style_option_row(const AppState& state, OverlayType kind, std::uint8_t index);
-ui::Element speed_gauge_style_option_row(const AppState& state, std::uint8_t index);
-ui::Element compass_style_option_row(const AppState& state, std::uint8_t index);
+ui::Element speed_gauge_style_option_row(const Document& document, std::uint8_t index);
+ui::Element compass_style_option_row(const Document& document, std::uint8_t index);
 // "Always On", "Timed", "Hidden" for the overlay of the kind (selected, else the first).
 ui::Element visibility_mode_option_row(const AppState& state, OverlayType kind, std::uint8_t index);
 

@@ -29,12 +29,12 @@ bool is_segment_kind(OverlayType t) {
     return t == OverlayType::SegmentBanner || t == OverlayType::SegmentProgress || t == OverlayType::SegmentResult;
 }
 
-bool listed(const AppState& s, const OverlayElement& e) {
-    return e.visible && (!is_segment_kind(e.overlay_type) || !s.document.segments.empty());
+bool listed(const Document& document, const OverlayElement& e) {
+    return e.visible && (!is_segment_kind(e.overlay_type) || !document.segments.empty());
 }
 
-const OverlayElement* element_of(const AppState& s, const ElementId& id) {
-    for (const auto& e : s.document.overlay.layout.elements)
+const OverlayElement* element_of(const Document& document, const ElementId& id) {
+    for (const auto& e : document.overlay.layout.elements)
         if (e.id == id) return &e;
     return nullptr;
 }
@@ -88,7 +88,7 @@ std::vector<std::pair<const OverlayElement*, std::string>> numbered_rows(const A
     std::vector<std::pair<const OverlayElement*, std::string>> rows;
     std::map<std::string, int> count;
     for (const auto& id : ids)
-        if (const auto* e = element_of(s, id)) {
+        if (const auto* e = element_of(s.document, id)) {
             rows.emplace_back(e, overlay_list_label(*e));
             ++count[rows.back().second];
         }
@@ -105,7 +105,7 @@ std::pair<bool, bool> stacking_room(const AppState& s, const ElementId& id) {
     std::size_t first = elements.size(), last = 0;
     bool any = false;
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (!listed(s, elements[i])) continue;
+        if (!listed(s.document, elements[i])) continue;
         if (elements[i].id == id) at = i;
         first = std::min(first, i), last = std::max(last, i), any = true;
     }
@@ -149,8 +149,8 @@ struct DragView {
 
 // The row's vertical shift: the dragged row follows the pointer, the rows between its place and
 // the target make room, and every row glides back to 0 after a drop.
-float row_offset(const AppState& s, const DragView& d, const ElementId& id) {
-    if (!d.drag) return s.editor.ui_animations.element_value_or(kOverlayListGlide, id.bytes, 0.0f);
+float row_offset(const EditorViewState& editor, const DragView& d, const ElementId& id) {
+    if (!d.drag) return editor.ui_animations.element_value_or(kOverlayListGlide, id.bytes, 0.0f);
     const auto& g = *d.drag;
     if (!g.moved) return 0;
     if (id == g.start.id) return (g.pointer_y - g.pointer_start_y) + (d.scroll - g.scroll_start);
@@ -163,7 +163,7 @@ float row_offset(const AppState& s, const DragView& d, const ElementId& id) {
         target = kOverlayListRowHeight;
     else if (a < b && a < i && i <= b)
         target = -kOverlayListRowHeight;
-    return s.editor.ui_animations.element_value_or(kOverlayListGlide, id.bytes, target);
+    return editor.ui_animations.element_value_or(kOverlayListGlide, id.bytes, target);
 }
 
 ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::string& label, const DragView& d,
@@ -211,7 +211,7 @@ ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::s
     pressable.width(Length::fill()).on_right_press(sidebar(SidebarMessage::ToggleOverlayListEntry{e.id}));
     ui::Element entry = menu_open ? ui::column({pressable, overlay_menu(s, e)}) : ui::Element(pressable);
     auto floating = ui::floating(entry);
-    floating.translate(0, row_offset(s, d, e.id));
+    floating.translate(0, row_offset(s.editor, d, e.id));
     if (dragged) floating.scale(1.01f);
     floating.width(Length::fill());
     if (!dragged || d.drag->target_index == d.drag->source_index) return floating;
@@ -235,7 +235,7 @@ std::vector<ElementId> active_overlay_ids(const AppState& state) {
     std::vector<ElementId> ids;
     const auto& elements = state.document.overlay.layout.elements;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if (listed(state, *it)) ids.push_back(it->id);
+        if (listed(state.document, *it)) ids.push_back(it->id);
     return ids;
 }
 

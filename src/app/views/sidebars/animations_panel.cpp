@@ -42,8 +42,8 @@ ui::Element wide_button(std::string_view svg, ui::Color icon_colour, float icon_
     return b;
 }
 
-ui::Element track_header(const AppState& s, const project::AnimationTrack& t, bool expanded) {
-    const bool selected = s.editor.selected_animation_track == t.id;
+ui::Element track_header(const EditorViewState& editor, const project::AnimationTrack& t, bool expanded) {
+    const bool selected = editor.selected_animation_track == t.id;
     auto chevron = icon_action(svg_icon(expanded ? icons::chevron_down() : icons::chevron_right(), 12, bs::TEXT_DISABLED),
                                tracks_message(AnimationTrackMessage::ToggleTrackCollapsed{t.id}));
     auto name = ui::button(panel_text(t.name, 12, selected ? bs::TEXT : bs::TEXT_MUTED));
@@ -121,7 +121,7 @@ ui::Element animations_panel(const AppState& state) {
     const auto& tracks = state.document.animation_tracks.tracks;
     for (const auto& t : tracks) {
         const bool expanded = !state.editor.collapsed_animation_tracks.contains(t.id);
-        items.push_back(track_header(state, t, expanded));
+        items.push_back(track_header(state.editor, t, expanded));
         if (expanded) items.push_back(track_body(t));
         items.push_back(panel_gap_y(8));
     }

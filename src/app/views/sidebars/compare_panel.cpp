@@ -53,7 +53,7 @@ ui::Element offset_chip(bool main, double offset) {
     return chip;
 }
 
-ui::Element athlete_card(const AppState& s, const TelemetryTrackEntry& e, bool main) {
+ui::Element athlete_card(const EditorViewState& editor, const TelemetryTrackEntry& e, bool main) {
     const ui::Color colour = e.color ? ui::Color{e.color->r, e.color->g, e.color->b, e.color->a} : bs::ACCENT;
     auto square = ui::container(ui::space(Length::fixed(12), Length::fixed(12)));
     square.width(12).height(12).background(colour).border({bs::white(0.25f), 1, ui::Radius(4)});
@@ -61,8 +61,8 @@ ui::Element athlete_card(const AppState& s, const TelemetryTrackEntry& e, bool m
     swatch.padding(ui::Padding(0)).style(ui::ButtonStyleFn(bs::icon)).on_press(compare(CompareMessage::ResetAthleteColor{e.id}));
 
     ui::Element name;
-    if (s.editor.athlete_rename == e.id) {
-        name = ui::text_input("Athlete name", s.editor.athlete_name_edit);
+    if (editor.athlete_rename == e.id) {
+        name = ui::text_input("Athlete name", editor.athlete_name_edit);
         name.size(12).max_length(kFieldMaxChars).width(Length::fill()).id("compare.rename");
         name.on_input([](const std::string& t) { return compare(CompareMessage::AthleteNameChanged{t}); });
         name.on_submit(compare(CompareMessage::CommitAthleteRename{}));
@@ -112,9 +112,9 @@ ui::Element main_athlete_box(const std::vector<const TelemetryTrackEntry*>& athl
 
 }  // namespace
 
-std::vector<const TelemetryTrackEntry*> compare_athletes(const AppState& state) {
+std::vector<const TelemetryTrackEntry*> compare_athletes(const Document& document) {
     std::vector<const TelemetryTrackEntry*> out;
-    for (const auto& e : state.document.track_manager.entries)
+    for (const auto& e : document.track_manager.entries)
         if (std::holds_alternative<ProjectTelemetryTrackSource::File>(e.source.kind) ||
             std::holds_alternative<ProjectTelemetryTrackSource::Strava>(e.source.kind))
             out.push_back(&e);
@@ -122,7 +122,7 @@ std::vector<const TelemetryTrackEntry*> compare_athletes(const AppState& state) 
 }
 
 const TelemetryTrackEntry* main_athlete(const AppState& state) {
-    const auto athletes = compare_athletes(state);
+    const auto athletes = compare_athletes(state.document);
     if (athletes.empty()) return nullptr;
     if (const auto& active = state.document.track_manager.active_track_id)
         for (const auto* a : athletes)
@@ -131,14 +131,14 @@ const TelemetryTrackEntry* main_athlete(const AppState& state) {
 }
 
 ui::Element compare_panel(const AppState& state) {
-    const auto athletes = compare_athletes(state);
+    const auto athletes = compare_athletes(state.document);
     const auto* main = main_athlete(state);
     std::vector<ui::Element> items{panel_text("ATHLETES", 10, bs::TEXT_DISABLED)};
     if (athletes.empty())
         items.push_back(panel_text("Add at least two activity files to build a comparison.", 10, bs::TEXT_DISABLED));
     else if (athletes.size() >= 2)
         items.push_back(panel_text("Drag athlete tracks on the timeline to set their offsets manually.", 10, bs::TEXT_DISABLED));
-    for (const auto* a : athletes) items.push_back(athlete_card(state, *a, a == main));
+    for (const auto* a : athletes) items.push_back(athlete_card(state.editor, *a, a == main));
     items.push_back(panel_gap_y(4));
 
     auto add_content = ui::row({svg_icon(icons::plus(), 14, bs::ACCENT), panel_text("Add Athletes", 12, bs::ACCENT)});

@@ -94,16 +94,16 @@ ui::Element move_row(std::string_view name, std::string_view description, double
     return area;
 }
 
-void move_rows(std::uint8_t category, std::span<const MoveKind> kinds, const AppState& state, std::vector<ui::Element>& out) {
+void move_rows(std::uint8_t category, std::span<const MoveKind> kinds, const CameraEditState& camera,
+               std::vector<ui::Element>& out) {
     for (MoveKind kind : kinds) {
         if (camera_moves::move_category(kind) != category) continue;
         const auto key = MoveKey::builtin(kind);
         std::optional<ui::ImageHandle> preview;
-        if (!state.camera.move_pictures.empty())
-            if (const auto it = state.camera.move_pictures.find(key); it != state.camera.move_pictures.end())
-                preview = it->second;
+        if (!camera.move_pictures.empty())
+            if (const auto it = camera.move_pictures.find(key); it != camera.move_pictures.end()) preview = it->second;
         out.push_back(move_row(timeline::named_move_label(kind), camera_moves::move_description(kind),
-                               camera_moves::move_length(kind), preview, state.camera.previewed_move == key,
+                               camera_moves::move_length(kind), preview, camera.previewed_move == key,
                                builtin_move_messages(kind)));
     }
 }
@@ -146,7 +146,7 @@ ui::Element moves_panel(const AppState& state) {
     const auto& kinds = camera_moves::all_move_kinds();
     for (std::uint8_t category = 0; category < camera_moves::kMoveCategories; ++category) {
         std::vector<ui::Element> group{section_caption(std::string(camera_moves::move_category_title(category)))};
-        moves_library::move_rows(category, kinds, state, group);
+        moves_library::move_rows(category, kinds, state.camera, group);
         groups.push_back(column(std::move(group), 4));
     }
     groups.push_back(saved_moves(state));

@@ -37,7 +37,7 @@ struct MoveRowMessages {
 ui::Element move_row(std::string_view name, std::string_view description, double length,
                      const std::optional<ui::ImageHandle>& preview, bool highlighted, MoveRowMessages messages);
 // Appends the rows of the kinds of one category, in the order given.
-void move_rows(std::uint8_t category, std::span<const camera_moves::MoveKind> kinds, const AppState& state,
+void move_rows(std::uint8_t category, std::span<const camera_moves::MoveKind> kinds, const CameraEditState& camera,
                std::vector<ui::Element>& column);
 
 }  // namespace moves_library

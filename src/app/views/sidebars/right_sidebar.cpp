@@ -40,8 +40,8 @@ ui::Element ghost_icon_button(std::string_view svg, float size) {
     return b;
 }
 
-const OverlayElement* find_element(const AppState& state, const ElementId& id) {
-    const auto& elements = state.document.overlay.layout.elements;
+const OverlayElement* find_element(const Document& document, const ElementId& id) {
+    const auto& elements = document.overlay.layout.elements;
     const auto it = std::find_if(elements.begin(), elements.end(), [&](const OverlayElement& e) { return e.id == id; });
     return it == elements.end() ? nullptr : &*it;
 }
@@ -54,9 +54,9 @@ ui::Element caption(std::string_view text) {
     return ui::text(std::string(text)).size(10).line_height(1.3f).color(bs::TEXT_DISABLED);
 }
 
-ui::Element speed_source_block(const AppState& state, std::vector<SpeedSourceOption> options) {
+ui::Element speed_source_block(const Document& document, std::vector<SpeedSourceOption> options) {
     std::optional<SpeedSourceOption> selected;
-    if (const auto& id = state.document.track_manager.speed_source_track_id)
+    if (const auto& id = document.track_manager.speed_source_track_id)
         for (const auto& o : options)
             if (o.track_id == *id) selected = o;
     auto pick = ui::pick_list_of(
@@ -91,11 +91,12 @@ ui::Element with_block_above(ui::Element block, ui::Element below) {
 }
 
 ui::Element overlay_block(const AppState& state, const ElementId& id) {
-    const OverlayElement* element = find_element(state, id);
+    const OverlayElement* element = find_element(state.document, id);
     ui::Element content = inspector::overlay_inspector(state, id);
     if (element && shows_speed(element->overlay_type)) {
         auto options = speed_source_options(state.document.track_manager);
-        if (options.size() >= 2) content = with_block_above(speed_source_block(state, std::move(options)), std::move(content));
+        if (options.size() >= 2)
+            content = with_block_above(speed_source_block(state.document, std::move(options)), std::move(content));
     }
     if (state.preferences.labs.multi_track_telemetry) {
         const auto athletes = athlete_tracks(state.document.track_manager);
@@ -115,9 +116,10 @@ const std::vector<inspector::LibraryAnimationName>& library_names() {
 }
 
 ui::Element selection_content(const AppState& state) {
-    switch (inspector_choice(state)) {
+    switch (inspector_choice(state.editor)) {
         case InspectorChoice::AnimationClip:
-            return inspector::animation_clip_inspector(state, state.editor.selected_animation_clip->second, library_names());
+            return inspector::animation_clip_inspector(state.document, state.editor.selected_animation_clip->second,
+                                                       library_names());
         case InspectorChoice::MultipleClips: return inspector::multi_selection_view(state, state.editor.selected_clips);
         case InspectorChoice::VideoClip: return inspector::video_clip_inspector(state, state.editor.selected_clip->id);
         case InspectorChoice::TelemetryClip: return inspector::telemetry_clip_inspector(state);
@@ -131,9 +133,9 @@ ui::Element selection_content(const AppState& state) {
 
 // What the inspector shows: another subject is another scroll, so a newly chosen panel opens at
 // its top instead of at the last one's offset, where the next click lands on a stranger control.
-std::string inspector_subject(const AppState& state, InspectorChoice choice) {
+std::string inspector_subject(const EditorViewState& editor, InspectorChoice choice) {
     std::string key = "inspector.scroll." + std::to_string(static_cast<int>(choice));
-    const auto& e = state.editor;
+    const auto& e = editor;
     switch (choice) {
         case InspectorChoice::AnimationClip:
             key +=
@@ -148,15 +150,15 @@ std::string inspector_subject(const AppState& state, InspectorChoice choice) {
 
 }  // namespace
 
-InspectorChoice inspector_choice(const AppState& state) {
-    if (state.editor.selected_animation_clip) return InspectorChoice::AnimationClip;
-    if (state.editor.selected_clips.size() >= 2) return InspectorChoice::MultipleClips;
-    if (state.editor.selected_clip)
-        return state.editor.selected_clip->kind == SelectedClip::Kind::Video ? InspectorChoice::VideoClip
-                                                                             : InspectorChoice::TelemetryClip;
-    if (state.editor.selected_overlay) return InspectorChoice::Overlay;
-    if (state.editor.preset_follow_up) return InspectorChoice::Presets;
-    if (state.editor.left_panel == static_cast<std::uint8_t>(RailTab::Overlays)) return InspectorChoice::AllOverlays;
+InspectorChoice inspector_choice(const EditorViewState& editor) {
+    if (editor.selected_animation_clip) return InspectorChoice::AnimationClip;
+    if (editor.selected_clips.size() >= 2) return InspectorChoice::MultipleClips;
+    if (editor.selected_clip)
+        return editor.selected_clip->kind == SelectedClip::Kind::Video ? InspectorChoice::VideoClip
+                                                                       : InspectorChoice::TelemetryClip;
+    if (editor.selected_overlay) return InspectorChoice::Overlay;
+    if (editor.preset_follow_up) return InspectorChoice::Presets;
+    if (editor.left_panel == static_cast<std::uint8_t>(RailTab::Overlays)) return InspectorChoice::AllOverlays;
     return InspectorChoice::NoSelection;
 }
 
@@ -198,7 +200,7 @@ ui::Element right_sidebar(const AppState& state) {
     auto body = ui::container(selection_content(state));
     body.width(Length::fill()).padding(ui::Padding(0, 20, 0, 8));
     auto scroll = ui::scrollable(body);
-    scroll.id(inspector_subject(state, inspector_choice(state))).width(Length::fill()).height(Length::fill());
+    scroll.id(inspector_subject(state.editor, inspector_choice(state.editor))).width(Length::fill()).height(Length::fill());
     ui::ScrollbarStyle bar;
     bar.width = 10, bar.margin = 4, bar.scroller = bs::BORDER;
     scroll.style(bar);

@@ -20,7 +20,7 @@ enum class InspectorChoice : std::uint8_t {
     AllOverlays,
     NoSelection
 };
-[[nodiscard]] InspectorChoice inspector_choice(const AppState& state);
+[[nodiscard]] InspectorChoice inspector_choice(const EditorViewState& editor);
 
 struct SpeedSourceOption {
     std::string label;  // "GPS · ride.gpx", "Wheel sensor · bike.fit"

@@ -67,7 +67,7 @@ std::string cut(std::string_view text, std::size_t whole, std::size_t keep) {
 Message segments_message(SegmentMessage m) { return Message{Message::Segments{std::move(m)}}; }
 Message strava_message(StravaMessage m) { return Message{Message::Strava{std::move(m)}}; }
 
-bool imperial(const AppState& state) { return state.document.overlay.unit_system == 1; }  // the editor's units
+bool imperial(const Document& document) { return document.overlay.unit_system == 1; }  // the editor's units
 
 ui::Element connection_badge(bool connected) {
     const ui::Color colour = connected ? bs::GREEN : bs::AMBER;
@@ -104,18 +104,18 @@ ui::Element loading_bar(double fraction) {
     return track;
 }
 
-ui::Element loading_block(const AppState& state) {
+ui::Element loading_block(const StravaSessionState& strava) {
     auto cancel_content =
         centred_row({svg_icon(icons::close(), 10, bs::TEXT_DISABLED), hgap(2), label("Cancel", 10, bs::TEXT_DISABLED)});
     auto cancel = padded_button(cancel_content, ui::Padding(2, 6), ui::ButtonStyleFn(bs::icon),
                                 strava_message(StravaMessage{StravaMessage::Cancel{}}));
-    const auto& progress = state.strava.segment_progress;
+    const auto& progress = strava.segment_progress;
     auto top = centred_row({svg_icon(kSpinner, 14, bs::ACCENT), hgap(4),
-                            label(segment_loading_label(progress, state.strava.segment_total), 10, bs::ACCENT),
-                            ui::horizontal_space(), cancel});
+                            label(segment_loading_label(progress, strava.segment_total), 10, bs::ACCENT), ui::horizontal_space(),
+                            cancel});
     top.width(Length::fill());
     std::vector<ui::Element> lines{top};
-    if (const auto fraction = segment_loading_fraction(progress, state.strava.segment_total)) {
+    if (const auto fraction = segment_loading_fraction(progress, strava.segment_total)) {
         lines.push_back(gap(4));
         lines.push_back(loading_bar(*fraction));
     }
@@ -168,7 +168,7 @@ ui::Element segment_row(const AppState& state, std::size_t index) {
                             label(segment_row_name(s.name), 12, s.visible && enabled ? bs::TEXT : bs::TEXT_DISABLED),
                             ui::horizontal_space(), std::move(status)});
     top.width(Length::fill());
-    std::vector<ui::Element> stats{caption(segment_distance(s.distance, imperial(state))), hgap(8),
+    std::vector<ui::Element> stats{caption(segment_distance(s.distance, imperial(state.document))), hgap(8),
                                    caption(fmt::format("{:.1f}%", s.average_grade)), hgap(8),
                                    caption(segment_elapsed(s.elapsed_time))};
     if (named_track) {
@@ -238,7 +238,7 @@ ui::Element strava_segments_panel(const AppState& state) {
     std::vector<ui::Element> items{
         column({head, gap(4), caption(fmt::format("{} of {} visible", shown, state.document.segments.size()))}, 0), gap(8)};
     if (state.strava.loading) {
-        items.push_back(loading_block(state));
+        items.push_back(loading_block(state.strava));
         items.push_back(gap(8));
     }
     if (!connected) {

@@ -105,14 +105,14 @@ ui::Element action_button(std::string_view svg, std::string_view label, Message 
     return b;
 }
 
-ui::Element empty_state(const AppState& state) {
+ui::Element empty_state(const Document& document) {
     auto texts = ui::column({ui::text("No telemetry loaded").size(12).color(bs::TEXT_DISABLED),
                              ui::space(Length::shrink(), Length::fixed(4)), caption("Import GPX/FIT or load from Strava")});
     texts.align_x(ui::Align::Center);
     auto box = ui::container(texts);
     box.width(Length::fill()).padding(ui::Padding(16)).align_x(ui::Align::Center);
-    auto col = ui::column(
-        {box, ui::space(Length::shrink(), Length::fixed(8)), add_telemetry_button(state.document.track_manager.entries)});
+    auto col =
+        ui::column({box, ui::space(Length::shrink(), Length::fixed(8)), add_telemetry_button(document.track_manager.entries)});
     col.width(Length::fill());
     return col;
 }
@@ -126,7 +126,7 @@ bool from_video(const TelemetryTrackEntry& entry) {
 
 ui::Element telemetry_tracks_panel(const AppState& state) {
     const auto& entries = state.document.track_manager.entries;
-    if (entries.empty()) return empty_state(state);
+    if (entries.empty()) return empty_state(state.document);
 
     // The active track falls back to the first when the stored id names no listed track.
     const TelemetryTrackEntry* active = state.document.track_manager.active_entry();

@@ -51,8 +51,8 @@ private:
     RideChart chart_;
 };
 
-const corvanta::telemetry::TelemetryTrackEntry* active_entry(const AppState& state) {
-    return state.document.track_manager.active_entry();
+const corvanta::telemetry::TelemetryTrackEntry* active_entry(const Document& document) {
+    return document.track_manager.active_entry();
 }
 
 ui::Element text(std::string content, float size, ui::Color colour) { return look::label(std::move(content), size, colour); }
@@ -119,7 +119,7 @@ ui::Element video_pane(const AppState& state) {
 }
 
 std::optional<std::pair<double, double>> picked_point(const AppState& state) {
-    const auto* e = active_entry(state);
+    const auto* e = active_entry(state.document);
     if (!e || !state.sync_view.picked_point) return std::nullopt;
     const std::size_t i = state.sync_view.picked_point->first;
     if (i >= e->track.points.size()) return std::nullopt;
@@ -128,9 +128,9 @@ std::optional<std::pair<double, double>> picked_point(const AppState& state) {
     return std::pair{*p.latitude, *p.longitude};
 }
 
-const ComposedSyncMap* shown_image(const AppState& state) {
-    if (state.sync_view.point_view && state.sync_view.point_image) return &*state.sync_view.point_image;
-    if (state.sync_view.overview_image) return &*state.sync_view.overview_image;
+const ComposedSyncMap* shown_image(const SyncViewState& sync_view) {
+    if (sync_view.point_view && sync_view.point_image) return &*sync_view.point_image;
+    if (sync_view.overview_image) return &*sync_view.overview_image;
     return nullptr;
 }
 
@@ -143,7 +143,7 @@ std::optional<telemetry::TelemetryPoint> ride_sample(const AppState& state) {
 namespace {
 
 float ride_progress(const AppState& state) {
-    const auto* e = active_entry(state);
+    const auto* e = active_entry(state.document);
     const auto d = e ? e->track.duration_seconds() : std::nullopt;
     if (!d) return static_cast<float>(state.sync_view.ride_time);
     if (*d <= 0) return 0.0f;
@@ -155,12 +155,12 @@ ui::Element map_canvas(const AppState& state) {
     map->marker_a = picked_point(state);
     if (const auto here = ride_sample(state); here && here->latitude && here->longitude)
         map->marker_b = std::pair{*here->latitude, *here->longitude};
-    if (const auto* e = active_entry(state)) {
+    if (const auto* e = active_entry(state.document)) {
         map->route.reserve(e->track.points.size());
         for (const auto& p : e->track.points)
             if (p.latitude && p.longitude) map->route.emplace_back(*p.latitude, *p.longitude);
     }
-    if (const auto* image = shown_image(state)) map->map = image->image;
+    if (const auto* image = shown_image(state.sync_view)) map->map = image->image;
     if (auto scale = map_scale(state))
         map->zoom_animation = ZoomAnimation{scale->first, scale->second.first, scale->second.second};
     map->tracks = &state.document.track_manager;
@@ -198,7 +198,7 @@ ui::Element map_pane(const AppState& state) {
     toolbar.spacing(8).padding(ui::Padding(0, 4)).align_y(ui::Align::Center);
 
     ui::Element canvas = map_canvas(state);
-    if (!shown_image(state) && state.sync_view.map_unavailable) {
+    if (!shown_image(state.sync_view) && state.sync_view.map_unavailable) {
         // Why there is no map, above the route drawn alone.
         auto reason = ui::container(text(*state.sync_view.map_unavailable, 11, look::kSecondary));
         reason.id("sync_modal.no_map").width(ui::Length::fill()).padding(ui::Padding(2, 4));
@@ -272,7 +272,7 @@ std::string sync_title(const AppState& state) {
     std::string clip = "Unknown clip";
     if (state.sync_view.clip)
         if (const auto* c = state.find_clip(*state.sync_view.clip)) clip = c->filename;
-    const auto* e = active_entry(state);
+    const auto* e = active_entry(state.document);
     return "Sync " + clip + " \u2192 " + (e ? e->name : std::string("telemetry"));
 }
 
@@ -283,7 +283,7 @@ double clip_duration(const AppState& state) {
 }
 
 double track_duration(const AppState& state) {
-    const auto* e = active_entry(state);
+    const auto* e = active_entry(state.document);
     if (!e) return 1.0;
     return e->track.duration_seconds().value_or(1.0);
 }
@@ -291,7 +291,7 @@ double track_duration(const AppState& state) {
 RideChart ride_chart(const AppState& state) {
     RideChart chart;
     const bool imperial = state.document.overlay.unit_system == 1;
-    const auto* e = active_entry(state);
+    const auto* e = active_entry(state.document);
     auto take = [&](const auto& spark, double factor) {
         for (const auto& p : spark.points) chart.points.push_back({p.x, p.y});
         chart.min = spark.min_value * factor;
@@ -325,7 +325,7 @@ double nudged(double time, double step, double duration) { return std::fmax(0.0,
 
 std::optional<std::pair<double, std::pair<double, double>>> map_scale(const AppState& state) {
     const double z = state.sync_view.map_zoom + static_cast<double>(state.sync_view.map_zoom_fraction);
-    const auto* image = shown_image(state);
+    const auto* image = shown_image(state.sync_view);
     const double zi = image ? image->image.zoom : z;
     const double s = std::exp2(z - zi);
     const auto& zt = state.sync_view.zoom_transition;

@@ -26,7 +26,7 @@ ui::Element parameter_field(std::string_view overlay_id, const ResolvedParameter
 ui::Element text_parameter_input(const AppState& state, std::string_view overlay_id, const ResolvedParameter& parameter,
                                  std::string_view placeholder);
 ui::Element parameter_hint(const std::optional<std::string>& description);
-[[nodiscard]] std::string parameter_draft_text(const AppState& state, std::string_view overlay_id,
+[[nodiscard]] std::string parameter_draft_text(const KelvoState& kelvo, std::string_view overlay_id,
                                                std::string_view parameter_key);
 ui::Element inspector_note(std::string_view title, std::string_view body);
 

@@ -79,7 +79,7 @@ ui::Element switch_row(std::string_view overlay_id, const ResolvedParameter& p) 
 
 ui::Element text_input(const AppState& state, std::string_view overlay_id, const ResolvedParameter& p,
                        std::string_view placeholder) {
-    auto input = ui::text_input(std::string(placeholder), parameter_draft_text(state, overlay_id, p.key));
+    auto input = ui::text_input(std::string(placeholder), parameter_draft_text(state.kelvo, overlay_id, p.key));
     // The typed text is stored as the override as it stands; it names no file to open.
     input.on_input(
         [o = std::string(overlay_id), key = p.key](const std::string& t) { return text_parameter_message(o, key, t); });
@@ -90,7 +90,7 @@ ui::Element text_input(const AppState& state, std::string_view overlay_id, const
 
 ui::Element colour_row(const AppState& state, std::string_view overlay_id, const ResolvedParameter& p) {
     auto swatch = ui::container(ui::space(Length::fill(), Length::fill()));
-    swatch.width(26).height(26).style(ui::ContainerStyle{swatch_colour(parameter_draft_text(state, overlay_id, p.key)),
+    swatch.width(26).height(26).style(ui::ContainerStyle{swatch_colour(parameter_draft_text(state.kelvo, overlay_id, p.key)),
                                                          std::nullopt,
                                                          ui::Border{bs::BORDER_HOVER, 1, ui::Radius(4)},
                                                          {}});
@@ -141,9 +141,9 @@ ui::Color swatch_colour(std::string_view draft) {
     return kFallbackSwatch;
 }
 
-std::string parameter_draft_text(const AppState& state, std::string_view overlay_id, std::string_view parameter_key) {
-    const auto it = state.kelvo.parameter_drafts.find(app::kelvo::draft_key(overlay_id, parameter_key));
-    return it == state.kelvo.parameter_drafts.end() ? std::string() : it->second;
+std::string parameter_draft_text(const KelvoState& kelvo, std::string_view overlay_id, std::string_view parameter_key) {
+    const auto it = kelvo.parameter_drafts.find(app::kelvo::draft_key(overlay_id, parameter_key));
+    return it == kelvo.parameter_drafts.end() ? std::string() : it->second;
 }
 
 ui::Element parameter_hint(const std::optional<std::string>& description) {
